@@ -1,0 +1,60 @@
+# Helpers that keep the per-folder build files to one or two lines.
+#
+#   vxm_module(COL DEPENDS ... LIBS ...)
+#       A static library vxm_COL from every .cpp/.c file of the calling folder.
+#       DEPENDS names other modules (by prefix), LIBS external libraries or targets.
+#
+#   vxm_subsystem(core COL LEG MT)
+#       An interface library vxm_core that links the modules of one subsystem.
+#
+#   vxm_test(COL DEPENDS ... LIBS ...)
+#       A GoogleTest executable test_COL from every .cpp of the calling folder,
+#       linked with module vxm_COL and the given extras, registered with CTest.
+
+function(vxm_module name)
+  cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(vxm_${name} STATIC ${srcs})
+  target_include_directories(vxm_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                                                ${PROJECT_SOURCE_DIR}/include)
+  foreach(dep IN LISTS M_DEPENDS)
+    target_link_libraries(vxm_${name} PUBLIC vxm_${dep})
+  endforeach()
+  target_link_libraries(vxm_${name} PUBLIC ${M_LIBS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VXM_MODULES ${name})
+endfunction()
+
+function(vxm_subsystem name)
+  add_library(vxm_${name} INTERFACE)
+  foreach(mod IN LISTS ARGN)
+    if(TARGET vxm_${mod})
+      target_link_libraries(vxm_${name} INTERFACE vxm_${mod})
+    endif()
+  endforeach()
+endfunction()
+
+function(vxm_test name)
+  cmake_parse_arguments(T "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(test_${name} PRIVATE vxm_${name} GTest::gtest GTest::gtest_main)
+  foreach(dep IN LISTS T_DEPENDS)
+    target_link_libraries(test_${name} PRIVATE vxm_${dep})
+  endforeach()
+  target_link_libraries(test_${name} PRIVATE ${T_LIBS})
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# Adds every sub-folder of the calling folder that has a CMakeLists.txt.
+function(vxm_add_subfolders)
+  file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(dir ${l} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

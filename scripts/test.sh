@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds the library and its tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test through CTest.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scripts/deps.sh
+
+build="${VXM_TEST_BUILD_DIR:-$root/build/test}"
+jobs="$(nproc)"
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DVXM_SANITIZE=ON -DVXM_BUILD_TESTS=ON
+cmake --build "$build" -j "$jobs"
+
+# Results must not depend on the machine: fixed zone, locale and home.
+test_home="$(mktemp -d)"
+trap 'rm -rf "$test_home"' EXIT
+export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$test_home"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
