@@ -31,26 +31,28 @@
 // The fatal-assertion path: writes the assertion text to COLcerr and calls COLfatalError.
 [[noreturn]] void COLassertionFailed(const char* Expression, int Line, const char* File);
 
-#define COL_CHECK_IMPL_(Kind, Expr, Msg, File)                                                     \
+// The expression text is taken in the outer macros, before NULL and other macros in it expand.
+#define COL_CHECK_IMPL_(Kind, Cond, Text, Msg, File)                                               \
    do                                                                                              \
    {                                                                                               \
-      if (!(Expr)) [[unlikely]]                                                                    \
-         ::COLcheckFailed(Kind, #Expr, Msg, __LINE__, File);                                       \
+      if (!(Cond)) [[unlikely]]                                                                    \
+         ::COLcheckFailed(Kind, Text, Msg, __LINE__, File);                                        \
    } while (0)
 
-#define COL_PRE(Expr) COL_CHECK_IMPL_(0, Expr, nullptr, __FILE__)
-#define COL_PRE_MSG(Expr, Msg) COL_CHECK_IMPL_(0, Expr, Msg, __FILE__)
-#define COL_POST(Expr) COL_CHECK_IMPL_(1, Expr, nullptr, __FILE__)
-#define COL_POST_MSG(Expr, Msg) COL_CHECK_IMPL_(1, Expr, Msg, __FILE__)
-#define COL_PRE_AT(File, Expr) COL_CHECK_IMPL_(0, Expr, nullptr, File)
-#define COL_PRE_MSG_AT(File, Expr, Msg) COL_CHECK_IMPL_(0, Expr, Msg, File)
-#define COL_POST_AT(File, Expr) COL_CHECK_IMPL_(1, Expr, nullptr, File)
-#define COL_POST_MSG_AT(File, Expr, Msg) COL_CHECK_IMPL_(1, Expr, Msg, File)
+#define COL_PRE(Expr) COL_CHECK_IMPL_(0, Expr, #Expr, nullptr, __FILE__)
+#define COL_PRE_MSG(Expr, Msg) COL_CHECK_IMPL_(0, Expr, #Expr, Msg, __FILE__)
+#define COL_POST(Expr) COL_CHECK_IMPL_(1, Expr, #Expr, nullptr, __FILE__)
+#define COL_POST_MSG(Expr, Msg) COL_CHECK_IMPL_(1, Expr, #Expr, Msg, __FILE__)
+#define COL_PRE_AT(File, Expr) COL_CHECK_IMPL_(0, Expr, #Expr, nullptr, File)
+#define COL_PRE_MSG_AT(File, Expr, Msg) COL_CHECK_IMPL_(0, Expr, #Expr, Msg, File)
+#define COL_POST_AT(File, Expr) COL_CHECK_IMPL_(1, Expr, #Expr, nullptr, File)
+#define COL_POST_MSG_AT(File, Expr, Msg) COL_CHECK_IMPL_(1, Expr, #Expr, Msg, File)
 
-#define COL_ASSERT_AT(File, Expr)                                                                  \
+#define COL_ASSERT_IMPL_(Cond, Text, File)                                                         \
    do                                                                                              \
    {                                                                                               \
-      if (!(Expr)) [[unlikely]]                                                                    \
-         ::COLassertionFailed(#Expr, __LINE__, File);                                              \
+      if (!(Cond)) [[unlikely]]                                                                    \
+         ::COLassertionFailed(Text, __LINE__, File);                                               \
    } while (0)
-#define COL_ASSERT(Expr) COL_ASSERT_AT(__FILE__, Expr)
+#define COL_ASSERT_AT(File, Expr) COL_ASSERT_IMPL_(Expr, #Expr, File)
+#define COL_ASSERT(Expr) COL_ASSERT_IMPL_(Expr, #Expr, __FILE__)

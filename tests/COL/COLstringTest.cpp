@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 
 TEST(COLstringStorage, DefaultIsEmptyInline)
@@ -355,12 +356,21 @@ TEST(COLstring, WideConversion)
    }
 }
 
+// The fatal texts go to standard output; send it to standard error, which the death test reads.
+#define COL_EXPECT_FATAL(Statement, Regex)                                                         \
+   EXPECT_DEATH(                                                                                   \
+       {                                                                                           \
+          dup2(2, 1);                                                                              \
+          Statement;                                                                               \
+       },                                                                                          \
+       Regex)
+
 TEST(COLstringDeath, IndexOutOfRange)
 {
    COLstring s("abc");
-   EXPECT_DEATH(s[3] = 'x', "COLstring:[0-9]+ Assertion failed: CharIndex >= 0 && CharIndex < size\\(\\)");
+   COL_EXPECT_FATAL(s[3] = 'x', "COLstring:[0-9]+ Assertion failed: CharIndex >= 0 && CharIndex < size\\(\\)");
    const COLstring& c = s;
-   EXPECT_DEATH((void)c[-1], "Assertion failed: pos >= 0 && pos < _length");
-   EXPECT_DEATH(s.setSize(16), "Assertion failed: NewSize < _capacity");
-   EXPECT_DEATH(s.eraseFront(4), "Assertion failed: n <= _length");
+   COL_EXPECT_FATAL((void)c[-1], "Assertion failed: pos >= 0 && pos < _length");
+   COL_EXPECT_FATAL(s.setSize(16), "Assertion failed: NewSize < _capacity");
+   COL_EXPECT_FATAL(s.eraseFront(4), "Assertion failed: n <= _length");
 }
