@@ -1,0 +1,104 @@
+#include "COLmath.h"
+
+#include "COLerror.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+void COLseedRandom() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+int COLrandom(int Max)
+{
+   COL_PRE(Max < RAND_MAX);
+   return std::rand() % Max;
+}
+
+uint64_t COLpower(uint64_t Base, int Exponent)
+{
+   COL_PRE(Exponent >= 0);
+   uint64_t Result = 1;
+   for (int i = 0; i < Exponent; ++i)
+      Result *= Base;
+   return Result;
+}
+
+uint64_t COLdecimalToUInt64(const char* Text, size_t Length)
+{
+   const uint64_t Overflow = ~static_cast<uint64_t>(0);
+   if (Length == 0)
+      return 0;
+   if (Length > 20 || (Length == 20 && Text[0] >= '2' && Text[0] <= '9'))
+      return Overflow;
+   uint64_t Sum = 0;
+   for (size_t i = 0; i < Length; ++i)
+   {
+      const char c = Text[i];
+      if (c < '0' || c > '9')
+         return 0;
+      const uint64_t Digit = static_cast<uint64_t>(c - '0');
+      const uint64_t Contribution = Digit * COLpower(10, static_cast<int>(Length - 1 - i));
+      if (Sum > Overflow - Contribution)
+         return Overflow;
+      Sum += Contribution;
+   }
+   return Sum;
+}
+
+uint16_t COLtextToUInt16(const char* Text)
+{
+   if (Text == nullptr)
+      return 0;
+   while (*Text == ' ' || *Text == '\t')
+      ++Text;
+   if (*Text == '\0' || *Text == '-')
+      return 0;
+   const int Value = std::atoi(Text);
+   return Value > 65535 ? 0 : static_cast<uint16_t>(Value);
+}
+
+int64_t COLstringToInt64(const char* Text) { return std::atoll(Text); }
+
+signed char COLtoUpperChar(char Byte)
+{
+   return static_cast<signed char>(std::toupper(static_cast<unsigned char>(Byte)));
+}
+
+int COLmultiByteCharLength(const char* Text)
+{
+   if (*Text == '\0')
+      return 1;
+   const int Length = std::mblen(Text, MB_CUR_MAX);
+   if (Length < 0)
+      throw COLerror("Invalid multibyte sequence", __LINE__, "COLmath", 0x80000100);
+   return Length == 0 ? 1 : Length;
+}
+
+int COLnextMultiByteChar(const char*& TextPointer)
+{
+   const int Length = COLmultiByteCharLength(TextPointer);
+   TextPointer += Length;
+   return Length;
+}
+
+const void* COLfindBytes(const void* Block, size_t BlockLength, const void* Pattern,
+                         size_t PatternLength)
+{
+   if (Block == nullptr || Pattern == nullptr || BlockLength == 0 || PatternLength == 0 ||
+       PatternLength > BlockLength)
+      return nullptr;
+   const unsigned char* Bytes = static_cast<const unsigned char*>(Block);
+   const unsigned char* Wanted = static_cast<const unsigned char*>(Pattern);
+   const unsigned char* Last = Bytes + (BlockLength - PatternLength);
+   for (const unsigned char* p = Bytes; p <= Last; ++p)
+   {
+      p = static_cast<const unsigned char*>(std::memchr(p, Wanted[0], Last - p + 1));
+      if (p == nullptr)
+         return nullptr;
+      if (std::memcmp(p + 1, Wanted + 1, PatternLength - 1) == 0)
+         return p;
+   }
+   return nullptr;
+}

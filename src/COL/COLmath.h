@@ -1,0 +1,27 @@
+// Small numeric and text routines: random numbers, integer power, decimal text conversions,
+// multibyte character stepping and byte-pattern search.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Seeds the C library's generator with the current time in seconds.
+void COLseedRandom();
+// rand() modulo Max; Max must be below RAND_MAX (failed precondition) and at least 1.
+int COLrandom(int Max);
+// Base to the power Exponent in wrapping unsigned 64-bit arithmetic; Exponent must not be
+// negative (failed precondition).
+uint64_t COLpower(uint64_t Base, int Exponent);
+// The value of Length decimal digits; all bits set on overflow, 0 when a byte is not a digit.
+uint64_t COLdecimalToUInt64(const char* Text, size_t Length);
+// Leading blanks skipped; 0 for an empty or negative text or a value above 65535.
+uint16_t COLtextToUInt16(const char* Text);
+int64_t COLstringToInt64(const char* Text);
+signed char COLtoUpperChar(char Byte);
+// The length of the multibyte character at *TextPointer (the terminator counts as 1), advancing
+// the pointer past it. An invalid sequence throws COLerror "Invalid multibyte sequence".
+int COLnextMultiByteChar(const char*& TextPointer);
+int COLmultiByteCharLength(const char* Text);
+// The first occurrence of Pattern in Block, or null.
+const void* COLfindBytes(const void* Block, size_t BlockLength, const void* Pattern,
+                         size_t PatternLength);

@@ -1,0 +1,118 @@
+#include "../../src/COL/COLerror.h"
+#include "../../src/COL/COLfileUtil.h"
+#include "../../src/COL/COLmath.h"
+#include "../../src/COL/COLstrerror.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(COLmath, RandomAndPower)
+{
+   COLseedRandom();
+   for (int i = 0; i < 100; ++i)
+   {
+      const int r = COLrandom(10);
+      EXPECT_GE(r, 0);
+      EXPECT_LT(r, 10);
+   }
+   try
+   {
+      COLrandom(0x7FFFFFFF);
+      FAIL();
+   }
+   catch (const COLerror& e)
+   {
+      EXPECT_EQ(0x80000100u, e.code());
+      EXPECT_STREQ("Failed precondition: Max < RAND_MAX", e.description().c_str());
+      EXPECT_STREQ("COLmath", e.file().c_str());
+   }
+   EXPECT_EQ(1u, COLpower(10, 0));
+   EXPECT_EQ(1024u, COLpower(2, 10));
+   EXPECT_THROW(COLpower(2, -1), COLerror);
+}
+
+TEST(COLmath, DecimalConversions)
+{
+   const uint64_t All = ~0ull;
+   struct Case
+   {
+      const char* text;
+      uint64_t value;
+   } cases[] = {
+       {"18446744073709551615", All}, {"18446744073709551616", All}, {"12a", 0},
+       {"", 0},                       {"0042", 42},                  {"30000000000000000000", All},
+       {"123456789012345678901", All}, {"10000000000000000000", 10000000000000000000ull},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(c.value, COLdecimalToUInt64(c.text, std::strlen(c.text))) << c.text;
+   EXPECT_EQ(8080, COLtextToUInt16("  8080"));
+   EXPECT_EQ(0, COLtextToUInt16("70000"));
+   EXPECT_EQ(0, COLtextToUInt16("-1"));
+   EXPECT_EQ(0, COLtextToUInt16("   "));
+   EXPECT_EQ(-9000000000LL, COLstringToInt64("-9000000000"));
+   EXPECT_EQ('A', COLtoUpperChar('a'));
+}
+
+TEST(COLmath, MultiByteStepping)
+{
+   std::setlocale(LC_ALL, "C.UTF-8");
+   const char* text = "\xC3\xA9x";
+   EXPECT_EQ(2, COLmultiByteCharLength(text));
+   EXPECT_EQ(2, COLnextMultiByteChar(text));
+   EXPECT_EQ(1, COLnextMultiByteChar(text));
+   EXPECT_EQ(1, COLmultiByteCharLength(text)); // the terminator
+   const char* bad = "\xC3(";
+   try
+   {
+      COLnextMultiByteChar(bad);
+      FAIL();
+   }
+   catch (const COLerror& e)
+   {
+      EXPECT_STREQ("Invalid multibyte sequence", e.description().c_str());
+      EXPECT_EQ(0x80000100u, e.code());
+   }
+   std::setlocale(LC_ALL, "C");
+}
+
+TEST(COLmath, FindBytes)
+{
+   const char block[] = "abcd";
+   EXPECT_EQ(block + 1, COLfindBytes(block, 4, "bc", 2));
+   EXPECT_EQ(nullptr, COLfindBytes(block, 4, "cde", 3));
+   EXPECT_EQ(block + 3, COLfindBytes(block, 4, "d", 1));
+   EXPECT_EQ(nullptr, COLfindBytes(block, 4, "", 0));
+   EXPECT_EQ(nullptr, COLfindBytes(nullptr, 4, "a", 1));
+}
+
+TEST(COLstrerror, Texts)
+{
+   EXPECT_STREQ("No error info. (errno may not have been set - it was 0)",
+                COLstrerror(0).c_str());
+   EXPECT_STREQ(std::strerror(ENOENT), COLstrerror(ENOENT).c_str());
+   EXPECT_STREQ(std::strerror(0), COLstrerrorUnlocked(0).c_str());
+}
+
+TEST(COLreadWholeFile, ReadsAllBytesOrReportsErrno)
+{
+   char path[] = "/tmp/colreadXXXXXX";
+   const int fd = mkstemp(path);
+   ASSERT_GE(fd, 0);
+   const char content[] = "line1\n\0line2";
+   ASSERT_EQ(static_cast<ssize_t>(sizeof content - 1), write(fd, content, sizeof content - 1));
+   close(fd);
+   COLstring text("old");
+   int error = 0;
+   EXPECT_TRUE(COLreadWholeFile(path, text, error));
+   EXPECT_EQ(12, text.size());
+   EXPECT_EQ(0, std::memcmp(content, text.c_str(), 12));
+   EXPECT_TRUE(COLfileAccessible(path, R_OK));
+   unlink(path);
+   EXPECT_FALSE(COLreadWholeFile(path, text, error));
+   EXPECT_EQ(ENOENT, error);
+   EXPECT_FALSE(COLfileAccessible(path, F_OK));
+}
