@@ -1,0 +1,3 @@
+#include "COLreadable.h"
+
+COLreadable::~COLreadable() = default;
