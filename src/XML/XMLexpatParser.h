@@ -1,0 +1,78 @@
+#pragma once
+// The base of every XML reader: one expat parser per parse, with virtual handlers for start
+// tags, end tags, character data, comments and CDATA sections.
+//
+// Handlers report failure by throwing COLerror. The error is held until expat returns, so
+// that no exception unwinds through expat; the rest of the document reaches no handler, and
+// the parse call then throws a copy of it. Syntax errors are located by line and column.
+//
+// The reader takes untrusted input and never fetches anything a document names: external
+// entities and external DTD subsets are not loaded, and expat's protection against entity
+// expansion ("billion laughs") stays on.
+
+#include "../COL/COLerror.h"
+
+class COLstring;
+class XMLexpatParserPrivate;
+
+// A syntax error with expat's position of the failing event.
+class XMLexpatParserError : public COLerror
+{
+public:
+   XMLexpatParserError(const COLstring& Description, unsigned Code, unsigned LineNumber,
+                       unsigned ColumnNumber, long ByteIndex, int ByteCount);
+
+   unsigned lineNumber() const { return m_LineNumber; }
+   unsigned columnNumber() const { return m_ColumnNumber; }
+   long byteIndex() const { return m_ByteIndex; }
+   int byteCount() const { return m_ByteCount; }
+
+private:
+   unsigned m_LineNumber;
+   unsigned m_ColumnNumber;
+   long m_ByteIndex;
+   int m_ByteCount;
+};
+
+class XMLexpatParser
+{
+public:
+   XMLexpatParser();
+   virtual ~XMLexpatParser();
+   XMLexpatParser(const XMLexpatParser&) = delete;
+   XMLexpatParser& operator=(const XMLexpatParser&) = delete;
+
+   // Attributes: null-terminated array of alternating names and values, in document order.
+   virtual void startElement(const char* Name, const char** Attributes) = 0;
+   virtual void endElement(const char* Name) = 0;
+   // Data is not NUL-terminated; one run of text may arrive in several calls.
+   virtual void characterData(const char* Data, int Length) = 0;
+   virtual void comment(const char* Text);
+   virtual void startCdataSection();
+   virtual void endCdataSection();
+   // The error a syntax error is thrown as: "xml error on line <n> column <n>. <message>",
+   // code 0x80000500.
+   virtual XMLexpatParserError createError(const COLstring& Message, unsigned Line,
+                                           unsigned Column, long ByteIndex, int ByteCount);
+
+   // Parses a whole document; the object is idle again afterwards, whatever happens.
+   void parse(const COLstring& Text);
+
+   // Chunked parsing: parseBegin, parseChunk... (the last one final, or parseFinish), parseEnd.
+   void parseBegin();
+   void parseChunk(const char* Data, unsigned Length, bool IsFinal);
+   void parseFinish();
+   void parseEnd();
+
+   // Where expat is (line from 1, column from 0); readable after a failed chunk until parseEnd.
+   unsigned currentLineNumber() const;
+   unsigned currentColumnNumber() const;
+
+   unsigned countOfStartElements() const;
+   unsigned countOfEndElements() const;
+   bool isInElement() const;
+
+private:
+   friend class XMLexpatParserPrivate;
+   XMLexpatParserPrivate* pMember;
+};

@@ -1,0 +1,358 @@
+#include "../../src/COL/COLerror.h"
+#include "../../src/XML/XMLexpatParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Records every handler call as one text; consecutive character data is joined, since one
+// run of text may arrive in several calls.
+class RecordingParser : public XMLexpatParser
+{
+public:
+   void startElement(const char* Name, const char** Attributes) override
+   {
+      std::string Event = std::string("start ") + Name;
+      for (int i = 0; Attributes[i]; i += 2)
+         Event += std::string(" ") + Attributes[i] + "=" + Attributes[i + 1];
+      Events.push_back(Event);
+      if (ThrowOnStart)
+         throw COLerror("handler failed", 0x1234);
+      if (ThrowForeignOnStart)
+         throw std::runtime_error("foreign failure");
+   }
+   void endElement(const char* Name) override { Events.push_back(std::string("end ") + Name); }
+   void characterData(const char* Data, int Length) override
+   {
+      if (!Events.empty() && Events.back().rfind("text ", 0) == 0)
+         Events.back().append(Data, Length);
+      else
+         Events.push_back("text " + std::string(Data, Length));
+   }
+   void comment(const char* Text) override { Events.push_back(std::string("comment ") + Text); }
+   void startCdataSection() override { Events.push_back("cdata"); }
+   void endCdataSection() override { Events.push_back("/cdata"); }
+
+   std::vector<std::string> Events;
+   bool ThrowOnStart = false;
+   bool ThrowForeignOnStart = false;
+};
+
+const char Document[] =
+   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+   "<!-- a comment -->\n"
+   "<MSG id=\"1\" note='a &amp; b'>\n"
+   "  <PID.3>caf\xC3\xA9 &lt;&#65;&#x42;&gt; \xE2\x82\xAC</PID.3>\n"
+   "  <![CDATA[<raw> & text]]>\n"
+   "  <empty/>\n"
+   "</MSG>";
+
+std::string errorText(const std::function<void()>& Action)
+{
+   try
+   {
+      Action();
+   }
+   catch (const COLerror& Error)
+   {
+      return Error.description().c_str();
+   }
+   return "no error";
+}
+} // namespace
+
+TEST(XMLexpatParser, DeliversEveryEventInOrder)
+{
+   RecordingParser Parser;
+   Parser.parse(COLstring(Document));
+   const std::vector<std::string> Expected = {
+      "comment  a comment ",
+      "start MSG id=1 note=a & b",
+      "text \n  ",
+      "start PID.3",
+      "text caf\xC3\xA9 <AB> \xE2\x82\xAC",
+      "end PID.3",
+      "text \n  ",
+      "cdata",
+      "text <raw> & text",
+      "/cdata",
+      "text \n  ",
+      "start empty",
+      "end empty",
+      "text \n",
+      "end MSG",
+   };
+   EXPECT_EQ(Expected, Parser.Events);
+   EXPECT_EQ(3u, Parser.countOfStartElements());
+   EXPECT_EQ(3u, Parser.countOfEndElements());
+   EXPECT_FALSE(Parser.isInElement());
+}
+
+TEST(XMLexpatParser, DocumentSplitAtEveryByteGivesTheSameEvents)
+{
+   RecordingParser Whole;
+   Whole.parse(COLstring(Document));
+   const unsigned Length = sizeof(Document) - 1;
+   for (unsigned Split = 0; Split <= Length; ++Split)
+   {
+      RecordingParser Chunked;
+      Chunked.parseBegin();
+      Chunked.parseChunk(Document, Split, false);
+      Chunked.parseChunk(Document + Split, Length - Split, false);
+      Chunked.parseFinish();
+      Chunked.parseEnd();
+      ASSERT_EQ(Whole.Events, Chunked.Events) << "split at " << Split;
+   }
+   RecordingParser ByteByByte;
+   ByteByByte.parseBegin();
+   for (unsigned i = 0; i < Length; ++i)
+      ByteByByte.parseChunk(Document + i, 1, i + 1 == Length);
+   ByteByByte.parseEnd();
+   EXPECT_EQ(Whole.Events, ByteByByte.Events);
+}
+
+TEST(XMLexpatParser, CountsOpenElementsDuringAChunkedParse)
+{
+   RecordingParser Parser;
+   Parser.parseBegin();
+   Parser.parseChunk("<a><b>", 6, false);
+   EXPECT_TRUE(Parser.isInElement());
+   EXPECT_EQ(2u, Parser.countOfStartElements());
+   EXPECT_EQ(0u, Parser.countOfEndElements());
+   Parser.parseChunk("</b></a>", 8, true);
+   EXPECT_FALSE(Parser.isInElement());
+   Parser.parseEnd();
+   EXPECT_EQ(2u, Parser.countOfEndElements());
+}
+
+TEST(XMLexpatParser, SyntaxErrorsAreLocated)
+{
+   struct Case
+   {
+      const char* Text;
+      const char* Expected;
+   };
+   const Case Cases[] = {
+      {"", "xml error on line 1 column 0. no element found"},
+      {"<a>\n  <b></a>", "xml error on line 2 column 7. mismatched tag"},
+      {"<a>\n\n x=&undefined;</a>", "xml error on line 3 column 3. undefined entity"},
+      {"<a b='1' b='2'/>", "xml error on line 1 column 9. duplicate attribute"},
+      {"<a>&#1;</a>", "xml error on line 1 column 3. reference to invalid character number"},
+      {"<a/><b/>", "xml error on line 1 column 4. junk after document element"},
+   };
+   for (const Case& c : Cases)
+   {
+      RecordingParser Parser;
+      try
+      {
+         Parser.parse(COLstring(c.Text));
+         ADD_FAILURE() << "no error for " << c.Text;
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_STREQ(c.Expected, Error.description().c_str()) << c.Text;
+         EXPECT_EQ(0x80000500u, Error.code());
+      }
+   }
+}
+
+TEST(XMLexpatParser, ChunkedSyntaxErrorKeepsItsPosition)
+{
+   RecordingParser Parser;
+   Parser.parseBegin();
+   Parser.parseChunk("<a>\n<b>", 7, false);
+   try
+   {
+      Parser.parseChunk("</c>", 4, false);
+      FAIL() << "no error";
+   }
+   catch (const XMLexpatParserError& Error)
+   {
+      EXPECT_EQ(2u, Error.lineNumber());
+      EXPECT_EQ(5u, Error.columnNumber());
+      EXPECT_EQ(9, Error.byteIndex());
+      EXPECT_STREQ("xml error on line 2 column 5. mismatched tag", Error.description().c_str());
+   }
+   EXPECT_EQ(2u, Parser.currentLineNumber());
+   EXPECT_EQ(5u, Parser.currentColumnNumber());
+   Parser.parseEnd();
+   EXPECT_EQ("Failed precondition: pMember->parser != NULL",
+             errorText([&] { Parser.currentLineNumber(); }));
+}
+
+TEST(XMLexpatParser, HandlerFailureStopsEventsAndIsThrownAfterwards)
+{
+   RecordingParser Parser;
+   Parser.ThrowOnStart = true;
+   try
+   {
+      Parser.parse(COLstring("<a><b/>text</a>"));
+      FAIL() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_STREQ("handler failed", Error.description().c_str());
+      EXPECT_EQ(0x1234u, Error.code());
+   }
+   EXPECT_EQ(std::vector<std::string>{"start a"}, Parser.Events);
+
+   // The object is idle again and parses the next text.
+   Parser.ThrowOnStart = false;
+   Parser.Events.clear();
+   Parser.parse(COLstring("<x/>"));
+   EXPECT_EQ((std::vector<std::string>{"start x", "end x"}), Parser.Events);
+}
+
+TEST(XMLexpatParser, SyntaxErrorTakesPrecedenceOverHandlerFailure)
+{
+   RecordingParser Parser;
+   Parser.ThrowOnStart = true;
+   EXPECT_EQ("xml error on line 1 column 8. mismatched tag",
+             errorText([&] { Parser.parse(COLstring("<a><b></a>")); }));
+}
+
+TEST(XMLexpatParser, HandlerFailureInAChunkIsThrownByEveryLaterChunk)
+{
+   RecordingParser Parser;
+   Parser.ThrowOnStart = true;
+   Parser.parseBegin();
+   EXPECT_EQ("handler failed", errorText([&] { Parser.parseChunk("<a>", 3, false); }));
+   EXPECT_EQ("handler failed", errorText([&] { Parser.parseChunk("</a>", 4, true); }));
+   Parser.parseEnd();
+   EXPECT_EQ(1u, Parser.Events.size());
+}
+
+TEST(XMLexpatParser, OtherExceptionsLeaveUnchangedAfterExpatReturns)
+{
+   RecordingParser Parser;
+   Parser.ThrowForeignOnStart = true;
+   EXPECT_THROW(Parser.parse(COLstring("<a><b/></a>")), std::runtime_error);
+   EXPECT_EQ(std::vector<std::string>{"start a"}, Parser.Events);
+   Parser.ThrowForeignOnStart = false;
+   EXPECT_NO_THROW(Parser.parse(COLstring("<a/>")));
+}
+
+TEST(XMLexpatParser, StateMisuseFailsPreconditions)
+{
+   RecordingParser Parser;
+   EXPECT_EQ("Failed precondition: pMember->parser != NULL",
+             errorText([&] { Parser.parseChunk("<a/>", 4, true); }));
+   EXPECT_EQ("Failed precondition: pMember->parser != NULL",
+             errorText([&] { Parser.parseFinish(); }));
+   Parser.parseBegin();
+   Parser.parseBegin(); // harmless
+   EXPECT_EQ("Failed precondition: parser == NULL",
+             errorText([&] { Parser.parse(COLstring("<a/>")); }));
+   Parser.parseChunk("<a/>", 4, true);
+   Parser.parseEnd();
+   EXPECT_EQ("Failed precondition: pMember->parser != NULL",
+             errorText([&] { Parser.parseChunk("<a/>", 4, true); }));
+}
+
+TEST(XMLexpatParser, OverriddenCreateErrorWordsSyntaxErrors)
+{
+   class Custom : public RecordingParser
+   {
+   public:
+      XMLexpatParserError createError(const COLstring& Message, unsigned Line, unsigned Column,
+                                      long ByteIndex, int ByteCount) override
+      {
+         return XMLexpatParserError(COLstring("custom: ") + Message, 7, Line, Column, ByteIndex,
+                                    ByteCount);
+      }
+   } Parser;
+   try
+   {
+      Parser.parse(COLstring("<a>"));
+      FAIL() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_STREQ("custom: no element found", Error.description().c_str());
+      EXPECT_EQ(7u, Error.code());
+   }
+}
+
+// A document from outside must never make the reader open what it names.
+class XMLexpatParserExternal : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      char Template[] = "/tmp/xmlexternalXXXXXX";
+      ASSERT_NE(nullptr, mkdtemp(Template));
+      Directory = Template;
+      std::ofstream(Directory + "/secret.txt") << "SECRET-MARKER";
+      std::ofstream(Directory + "/subset.dtd")
+         << "<!ENTITY fromSubset 'SUBSET-MARKER'>\n<!ENTITY % p SYSTEM 'secret.txt'>\n%p;";
+   }
+   void TearDown() override
+   {
+      remove((Directory + "/secret.txt").c_str());
+      remove((Directory + "/subset.dtd").c_str());
+      rmdir(Directory.c_str());
+   }
+
+   std::string joinedText(const RecordingParser& Parser)
+   {
+      std::string All;
+      for (const std::string& Event : Parser.Events)
+         All += Event + "\n";
+      return All;
+   }
+
+   std::string Directory;
+};
+
+TEST_F(XMLexpatParserExternal, ExternalGeneralEntityIsLeftUnexpanded)
+{
+   const std::string Text = "<!DOCTYPE r [<!ENTITY ext SYSTEM 'file://" + Directory +
+                            "/secret.txt'>]><r>before&ext;after</r>";
+   RecordingParser Parser;
+   Parser.parse(COLstring(Text.c_str()));
+   EXPECT_EQ((std::vector<std::string>{"start r", "text beforeafter", "end r"}), Parser.Events);
+}
+
+TEST_F(XMLexpatParserExternal, ExternalSubsetAndParameterEntitiesAreNotRead)
+{
+   const std::string Text = "<!DOCTYPE r SYSTEM '" + Directory +
+                            "/subset.dtd' [<!ENTITY % q SYSTEM '" + Directory +
+                            "/secret.txt'> %q;]><r>&fromSubset;</r>";
+   RecordingParser Parser;
+   Parser.parse(COLstring(Text.c_str()));
+   const std::string All = joinedText(Parser);
+   EXPECT_EQ(std::string::npos, All.find("MARKER")) << All;
+   EXPECT_EQ((std::vector<std::string>{"start r", "end r"}), Parser.Events);
+}
+
+TEST(XMLexpatParser, BillionLaughsIsRefused)
+{
+   std::string Text = "<!DOCTYPE lolz [<!ENTITY lol0 'lol'>";
+   for (int i = 1; i <= 9; ++i)
+      Text += "<!ENTITY lol" + std::to_string(i) + " '" +
+              [&]
+      {
+         std::string Ten;
+         for (int k = 0; k < 10; ++k)
+            Ten += "&lol" + std::to_string(i - 1) + ";";
+         return Ten;
+      }() + "'>";
+   Text += "]><lolz>&lol9;</lolz>";
+
+   class CountingParser : public RecordingParser
+   {
+   public:
+      void characterData(const char*, int Length) override { Delivered += Length; }
+      unsigned long long Delivered = 0;
+   } Parser;
+   const std::string Error = errorText([&] { Parser.parse(COLstring(Text.c_str())); });
+   EXPECT_NE(std::string::npos, Error.find("amplification")) << Error;
+   EXPECT_LT(Parser.Delivered, 64ull * 1024 * 1024);
+}
