@@ -39,7 +39,10 @@ uint64_t COLhashString(const char* Text, int32_t Length);
 
 template <> struct COLhash<COLstring>
 {
-   uint64_t operator()(const COLstring& Key) const { return COLhashString(Key.c_str(), Key.size()); }
+   uint64_t operator()(const COLstring& Key) const
+   {
+      return COLhashString(Key.c_str(), Key.size());
+   }
 };
 
 template <> struct COLhash<unsigned long long>

@@ -2,16 +2,19 @@
 
 // The bucket counts, ended by 0.
 static const uint32_t COLhashmapPrimes[] = {
-    2,     5,     11,     17,     29,     47,     71,     107,    163,    251,    379,
-    569,   857,   1289,   1949,   2927,   4391,   6599,   9901,   14867,  22303,  33457,
+    2,     5,     11,     17,     29,     47,     71,     107,    163,   251,   379,
+    569,   857,   1289,   1949,   2927,   4391,   6599,   9901,   14867, 22303, 33457,
     50207, 75323, 112997, 169501, 254257, 381389, 572087, 858149, 0};
 
 COLvoidLookup::COLvoidLookup()
-    : buckets_(new COLvoidLookupNode* [COLhashmapPrimes[0]]()), prime_(COLhashmapPrimes)
+    : buckets_(new COLvoidLookupNode*[COLhashmapPrimes[0]]()), prime_(COLhashmapPrimes)
 {
 }
 
-COLvoidLookup::~COLvoidLookup() { delete[] buckets_; }
+COLvoidLookup::~COLvoidLookup()
+{
+   delete[] buckets_;
+}
 
 size_t COLvoidLookup::chainLength(size_t Bucket) const
 {
@@ -110,7 +113,7 @@ COLvoidLookupNode* COLvoidLookup::insertNode(uint64_t Hash, const void* Key,
 void COLvoidLookup::rehash()
 {
    const size_t NewCount = prime_[1];
-   COLvoidLookupNode** NewBuckets = new COLvoidLookupNode* [NewCount]();
+   COLvoidLookupNode** NewBuckets = new COLvoidLookupNode*[NewCount]();
    // Take the nodes out in iteration order onto a list that ends up reversed,
    // then push them from its front onto their new chains, so that each new
    // chain keeps the order in which the nodes were met.
@@ -190,7 +193,7 @@ void COLvoidLookup::removeAll()
    deleteAllNodes();
    if (prime_ != COLhashmapPrimes)
    {
-      COLvoidLookupNode** Fresh = new COLvoidLookupNode* [COLhashmapPrimes[0]]();
+      COLvoidLookupNode** Fresh = new COLvoidLookupNode*[COLhashmapPrimes[0]]();
       delete[] buckets_;
       buckets_ = Fresh;
       prime_ = COLhashmapPrimes;

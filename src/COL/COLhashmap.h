@@ -183,7 +183,10 @@ protected:
 
 private:
    static uint64_t defaultHash(const K& Key) { return H()(Key); }
-   static Node* makeNode(const K& Key, const V& Value) { return new (std::nothrow) Node(Key, Value); }
+   static Node* makeNode(const K& Key, const V& Value)
+   {
+      return new (std::nothrow) Node(Key, Value);
+   }
 
    void copyFrom(const COLhashmap& Other)
    {

@@ -164,7 +164,10 @@ public:
    void clear() { freeStorage(); }
 
 private:
-   static T* allocate(int Count) { return std::allocator<T>().allocate(static_cast<size_t>(Count)); }
+   static T* allocate(int Count)
+   {
+      return std::allocator<T>().allocate(static_cast<size_t>(Count));
+   }
    static void deallocate(T* Data, int Count)
    {
       if (Data)

@@ -185,7 +185,10 @@ public:
    }
 
 private:
-   static T* allocate(int Count) { return std::allocator<T>().allocate(static_cast<size_t>(Count)); }
+   static T* allocate(int Count)
+   {
+      return std::allocator<T>().allocate(static_cast<size_t>(Count));
+   }
    static void deallocate(T* Data, int Count)
    {
       if (Data)

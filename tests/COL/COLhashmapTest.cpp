@@ -1,5 +1,5 @@
-#include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLhashmap.h"
+#include "../../src/COL/COLauto.h"
 #include "COLcheckedError.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@ template <class K, class V, class H> std::vector<K> keysInOrder(const COLhashmap
    return Keys;
 }
 
-uint32_t rotateRight(uint32_t v, int s) { return (v >> s) | (v << (32 - s)); }
+uint32_t rotateRight(uint32_t v, int s)
+{
+   return (v >> s) | (v << (32 - s));
+}
 
 struct Tracked
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -13,7 +14,8 @@ namespace
 // Checks the AVL invariants of the subtree under Node and returns its height:
 // parent links, balance = height(right) - height(left) within -1..+1, and
 // in-order keys not descending.
-template <class Map> int checkSubtree(const Map& M, COLavlNode* Node, COLavlNode* Parent, int& Count)
+template <class Map>
+int checkSubtree(const Map& M, COLavlNode* Node, COLavlNode* Parent, int& Count)
 {
    if (!Node)
       return 0;
@@ -91,9 +93,14 @@ TEST(COLmap, NeighbourSearches)
    for (const auto& c : Cases)
    {
       if (c.Expected == 0)
+      {
          EXPECT_EQ(c.Found, nullptr);
-      else if (EXPECT_NE(c.Found, nullptr), c.Found)
+      }
+      else
+      {
+         ASSERT_NE(c.Found, nullptr) << c.Expected;
          EXPECT_EQ(M.key(c.Found), c.Expected);
+      }
    }
    EXPECT_EQ(M.previous(nullptr), M.last());
    EXPECT_EQ(M.key(M.last()), 30);

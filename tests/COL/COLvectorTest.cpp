@@ -1,5 +1,5 @@
-#include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLvector.h"
+#include "../../src/COL/COLauto.h"
 #include "COLcheckedError.h"
 
 #include <gtest/gtest.h>

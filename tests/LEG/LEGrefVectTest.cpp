@@ -94,8 +94,7 @@ TEST(LEGrefVect, FailedPreconditions)
    LEGrefVect<int> v;
    EXPECT_PRECONDITION(v.pop_back(), "m_Size > 0", "../LEG/LEGrefVect");
    EXPECT_PRECONDITION(v.back(), "m_Size > 0", "../LEG/LEGrefVect");
-   EXPECT_PRECONDITION(v.remove(0), "(iItemIndex < m_Size) && (m_Size != 0)",
-                       "../LEG/LEGrefVect");
+   EXPECT_PRECONDITION(v.remove(0), "(iItemIndex < m_Size) && (m_Size != 0)", "../LEG/LEGrefVect");
    EXPECT_PRECONDITION(v.reserve(0), "RequiredSize > 0", "../LEG/LEGrefVect");
    v.push_back(3);
    EXPECT_PRECONDITION(v[1], "ItemIndex < m_Size", "../LEG/LEGrefVect");

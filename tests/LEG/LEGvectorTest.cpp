@@ -1,5 +1,5 @@
-#include "../../src/COL/COLauto.h"
 #include "../../src/LEG/LEGvector.h"
+#include "../../src/COL/COLauto.h"
 #include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +49,7 @@ TEST(LEGvector, GrowthAndInsertPositions)
    EXPECT_EQ(contents(v), (std::vector<int>{0, 1, 2, 3, -1, 4, 5, 6, 7}));
    EXPECT_PRECONDITION(v.insert(9, v.size() + 1), "ItemIndex >= 0 && ItemIndex <= size_",
                        "../LEG/LEGvector");
-   EXPECT_PRECONDITION(v.insert(9, -1), "ItemIndex >= 0 && ItemIndex <= size_",
-                       "../LEG/LEGvector");
+   EXPECT_PRECONDITION(v.insert(9, -1), "ItemIndex >= 0 && ItemIndex <= size_", "../LEG/LEGvector");
    EXPECT_EQ(v.size(), 9);
 }
 
@@ -82,14 +81,15 @@ TEST(LEGvector, InsertingOwnElement)
    v.insert(v[0], 1);
    v.insert(v[2], 0);
    ASSERT_EQ(v.size(), 5);
-   EXPECT_STREQ(v[0].c_str(), "zero is long enough to live on the heap");
+   EXPECT_STREQ(v[0].c_str(), "one");
+   EXPECT_STREQ(v[1].c_str(), "zero is long enough to live on the heap");
    EXPECT_STREQ(v[2].c_str(), "zero is long enough to live on the heap");
    EXPECT_STREQ(v[3].c_str(), "one");
    // Full: the value lives in the storage that is replaced.
    while (v.size() < v.capacity())
       v.push_back("filler");
-   v.insert(v[3], 0);
-   EXPECT_STREQ(v[0].c_str(), "one");
+   v.insert(v[1], 0);
+   EXPECT_STREQ(v[0].c_str(), "zero is long enough to live on the heap");
    EXPECT_EQ(v.capacity(), 16);
 }
 
