@@ -1,0 +1,204 @@
+#include "XMLbiztalkSchemaFormatter.h"
+
+#include "../COL/COLerror.h"
+#include "XMLschema.h"
+#include "XMLtextWriter.h"
+
+namespace
+{
+const XMLschemaSequence& mainSequence(const XMLschemaCollection& Collection)
+{
+   const XMLschemaNode& MainNode = Collection.mainNode();
+   COL_PRE(MainNode.nodeType() == XMLschemaNode::eSequence);
+   return static_cast<const XMLschemaSequence&>(MainNode);
+}
+
+const XMLschemaElement& referencedElement(const XMLschemaNode& Node)
+{
+   const XMLschemaReference* pReference = dynamic_cast<const XMLschemaReference*>(&Node);
+   COL_PRE(pReference);
+   return *pReference->element();
+}
+
+const XMLschemaElement& elementNode(const XMLschemaNode& Node)
+{
+   const XMLschemaElement* pElementToPrint = dynamic_cast<const XMLschemaElement*>(&Node);
+   COL_PRE(pElementToPrint);
+   return *pElementToPrint;
+}
+} // namespace
+
+void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
+                                      const XMLschemaNamespaceSettings&)
+{
+   // The first global element is the root; without one nothing is written.
+   const COLstring RootName = Schema.element(0)->name();
+   XMLtextWriter Writer(Out);
+   m_pWriter = &Writer;
+   struct ClearWriter
+   {
+      XMLtextWriter*& Pointer;
+      ~ClearWriter() { Pointer = nullptr; }
+   } Clear{m_pWriter};
+
+   Writer.processingInstruction("xml");
+   Writer.attribute("version", "1.0");
+   Writer.attribute("encoding", "UTF-8");
+   Writer.endProcessingInstruction();
+
+   Writer.openTag("Schema");
+   Writer.attribute("name", RootName.c_str());
+   Writer.attribute("b", "BizTalkServerEditorTool_Version", "1.0");
+   Writer.attribute("b", "root_reference", RootName.c_str());
+   Writer.attribute("b", "standard", "XML");
+   Writer.attribute("xmlns", "urn:schemas-microsoft-com:xml-data");
+   Writer.attribute("xmlns", "b", "urn:schemas-microsoft-com:BizTalkServer");
+   Writer.attribute("xmlns", "d", "urn:schemas-microsoft-com:datatypes");
+   Writer.closeStartTag();
+   Writer.openTag("b", "SelectionFields");
+   Writer.closeEmptyTag();
+
+   for (unsigned i = 0; i < Schema.countOfElements(); ++i)
+      printElement(*Schema.element(i), Out);
+   for (unsigned i = 0; i < Schema.countOfTypes(); ++i)
+      printType(*Schema.type(i), Out);
+   Writer.endTag();
+}
+
+void XMLbiztalkSchemaFormatter::printTextElement(const XMLschemaElement& Element,
+                                                 const char* DataType)
+{
+   m_pWriter->openTag("ElementType");
+   m_pWriter->attribute("name", Element.name().c_str());
+   m_pWriter->attribute("model", "closed");
+   m_pWriter->attribute("content", "textOnly");
+   m_pWriter->attribute("d", "type", DataType);
+   m_pWriter->closeStartTag();
+   m_pWriter->openTag("b", "FieldInfo");
+   m_pWriter->closeEmptyTag();
+   m_pWriter->endTag();
+}
+
+void XMLbiztalkSchemaFormatter::printReference(const XMLschemaReference&, COLostream&) {}
+
+void XMLbiztalkSchemaFormatter::printStringElement(const XMLschemaSimple&,
+                                                   const XMLschemaElement& Element, COLostream&)
+{
+   printTextElement(Element, "string");
+}
+
+void XMLbiztalkSchemaFormatter::printIntegerElement(const XMLschemaSimple&,
+                                                    const XMLschemaElement& Element, COLostream&)
+{
+   printTextElement(Element, "int");
+}
+
+void XMLbiztalkSchemaFormatter::printDoubleElement(const XMLschemaSimple&,
+                                                   const XMLschemaElement& Element, COLostream&)
+{
+   printTextElement(Element, "double");
+}
+
+void XMLbiztalkSchemaFormatter::printDateTimeElement(const XMLschemaSimple&,
+                                                     const XMLschemaElement& Element,
+                                                     COLostream&)
+{
+   printTextElement(Element, "dateTime");
+}
+
+void XMLbiztalkSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration&,
+                                                        const XMLschemaElement& Element,
+                                                        COLostream&)
+{
+   printTextElement(Element, "string");
+}
+
+void XMLbiztalkSchemaFormatter::printCollectionElement(const XMLschemaCollection& Type,
+                                                       const XMLschemaElement& Element,
+                                                       COLostream& Out)
+{
+   const XMLschemaSequence& Sequence = mainSequence(Type);
+   if (!Element.typeIsShared())
+      printRecordDeclarations(Sequence, Out);
+   m_pWriter->openTag("ElementType");
+   m_pWriter->attribute("name", Element.name().c_str());
+   m_pWriter->attribute("model", "closed");
+   m_pWriter->attribute("content", "eltOnly");
+   m_pWriter->closeStartTag();
+   m_pWriter->openTag("b", "RecordInfo");
+   m_pWriter->closeEmptyTag();
+   printSequence(Sequence, Out);
+   m_pWriter->endTag();
+}
+
+void XMLbiztalkSchemaFormatter::printOccurs(const XMLschemaNode& Node)
+{
+   m_pWriter->attribute("minOccurs", Node.minOccurs);
+   if (Node.maxOccurs == XMLschemaUnbounded)
+      m_pWriter->attribute("maxOccurs", "*");
+   else
+      m_pWriter->attribute("maxOccurs", Node.maxOccurs);
+}
+
+void XMLbiztalkSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COLostream& Out)
+{
+   m_pWriter->openTag("group");
+   m_pWriter->attribute("order", "seq");
+   printOccurs(Sequence);
+   m_pWriter->closeStartTag();
+   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+   {
+      const XMLschemaNode& Node = *Sequence.node(i);
+      const XMLschemaElement* pElement = nullptr;
+      switch (Node.nodeType())
+      {
+      case XMLschemaNode::eSequence:
+         printSequence(static_cast<const XMLschemaSequence&>(Node), Out);
+         continue;
+      case XMLschemaNode::eElement:
+         pElement = &elementNode(Node);
+         break;
+      case XMLschemaNode::eReference:
+         pElement = &referencedElement(Node);
+         break;
+      default:
+         throw COLerror("Unknown node type", __LINE__, "XMLbiztalkSchemaFormatter", 0);
+      }
+      m_pWriter->openTag("element");
+      m_pWriter->attribute("type", pElement->name().c_str());
+      printOccurs(Node);
+      m_pWriter->closeEmptyTag();
+   }
+   m_pWriter->endTag();
+}
+
+void XMLbiztalkSchemaFormatter::printEnumerationType(const XMLschemaEnumeration&, COLostream&) {}
+
+void XMLbiztalkSchemaFormatter::printCollectionType(const XMLschemaCollection& Type,
+                                                    COLostream& Out)
+{
+   printRecordDeclarations(mainSequence(Type), Out);
+}
+
+void XMLbiztalkSchemaFormatter::printRecordDeclarations(const XMLschemaSequence& Sequence,
+                                                        COLostream& Out)
+{
+   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+   {
+      const XMLschemaNode& Node = *Sequence.node(i);
+      switch (Node.nodeType())
+      {
+      case XMLschemaNode::eElement:
+         printElement(elementNode(Node), Out);
+         break;
+      case XMLschemaNode::eReference:
+         printReference(static_cast<const XMLschemaReference&>(Node), Out);
+         break;
+      case XMLschemaNode::eSequence:
+         printRecordDeclarations(static_cast<const XMLschemaSequence&>(Node), Out);
+         break;
+      default:
+         throw COLerror("Unknown Node", __LINE__, "XMLbiztalkSchemaFormatter", 0);
+      }
+   }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Writes a schema as DTD element declarations, one per line: every element becomes one
+// declaration, a collection's sequence its content model.
+
+#include "XMLschemaFormatter.h"
+
+class XMLdtdSchemaFormatter : public XMLschemaFormatter
+{
+public:
+   const char* name() const override { return "DTD Schema"; }
+   const char* extension() const override { return ".dtd"; }
+   void write(const XMLschema& Schema, COLostream& Out,
+              const XMLschemaNamespaceSettings& Settings) override;
+
+   void printReference(const XMLschemaReference& Reference, COLostream& Out) override;
+   void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                           COLostream& Out) override;
+   void printIntegerElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                            COLostream& Out) override;
+   void printDoubleElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                           COLostream& Out) override;
+   void printDateTimeElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                             COLostream& Out) override;
+   void printEnumerationElement(const XMLschemaEnumeration& Type, const XMLschemaElement& Element,
+                                COLostream& Out) override;
+   void printCollectionElement(const XMLschemaCollection& Type, const XMLschemaElement& Element,
+                               COLostream& Out) override;
+   // The content model: the nodes with their occurrence marks, separated by ", ".
+   void printSequence(const XMLschemaSequence& Sequence, COLostream& Out) override;
+   void printEnumerationType(const XMLschemaEnumeration& Type, COLostream& Out) override;
+   void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) override;
+
+   // Declares the elements inside a sequence, nested sequences included.
+   void printRecordDeclarations(const XMLschemaSequence& Sequence, COLostream& Out);
+
+private:
+   void printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out);
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The interface of the schema formatters (XSD, DTD, BizTalk XDR): each writes a whole
+// XMLschema to a stream, with one operation per kind of element, type and node. The two
+// dispatch operations choose the operation for an element or a global type.
+
+class COLostream;
+class XMLschema;
+class XMLschemaCollection;
+class XMLschemaElement;
+class XMLschemaEnumeration;
+class XMLschemaNamespaceSettings;
+class XMLschemaReference;
+class XMLschemaSequence;
+class XMLschemaSimple;
+class XMLschemaType;
+
+class XMLschemaFormatter
+{
+public:
+   virtual ~XMLschemaFormatter() = default;
+   virtual const char* name() const = 0;
+   virtual const char* extension() const = 0; // with its dot
+   virtual void write(const XMLschema& Schema, COLostream& Out,
+                      const XMLschemaNamespaceSettings& Settings) = 0;
+
+   virtual void printReference(const XMLschemaReference& Reference, COLostream& Out) = 0;
+   virtual void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                                   COLostream& Out) = 0;
+   virtual void printIntegerElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                                    COLostream& Out) = 0;
+   virtual void printDoubleElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                                   COLostream& Out) = 0;
+   virtual void printDateTimeElement(const XMLschemaSimple& Type,
+                                     const XMLschemaElement& Element, COLostream& Out) = 0;
+   virtual void printEnumerationElement(const XMLschemaEnumeration& Type,
+                                        const XMLschemaElement& Element, COLostream& Out) = 0;
+   virtual void printCollectionElement(const XMLschemaCollection& Type,
+                                       const XMLschemaElement& Element, COLostream& Out) = 0;
+   virtual void printSequence(const XMLschemaSequence& Sequence, COLostream& Out) = 0;
+   virtual void printEnumerationType(const XMLschemaEnumeration& Type, COLostream& Out) = 0;
+   virtual void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) = 0;
+
+   // Calls the print operation for the element's kind of type.
+   void printElement(const XMLschemaElement& Element, COLostream& Out);
+   // Calls the print operation for a global collection or enumeration; a simple type
+   // writes nothing.
+   void printType(const XMLschemaType& Type, COLostream& Out);
+};

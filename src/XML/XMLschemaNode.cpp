@@ -1,0 +1,65 @@
+#include "XMLschemaNode.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../LEG/LEGvector.h"
+#include "XMLschemaType.h"
+
+// The index checks compare an unsigned index with the vector's int size, never negative.
+#pragma GCC diagnostic ignored "-Wsign-compare"
+
+class XMLschemaElementPrivate
+{
+public:
+   COLstring Name;
+   bool OwnsType;
+   XMLschemaType* pType;
+};
+
+XMLschemaElement::XMLschemaElement(const COLstring& Name, XMLschemaType* Type, bool SharedType)
+   : pMember(new XMLschemaElementPrivate{Name, !SharedType, Type})
+{
+}
+
+XMLschemaElement::~XMLschemaElement()
+{
+   if (pMember->OwnsType)
+      delete pMember->pType;
+   delete pMember;
+}
+
+const COLstring& XMLschemaElement::name() const { return pMember->Name; }
+void XMLschemaElement::setName(const COLstring& Name) { pMember->Name = Name; }
+XMLschemaType* XMLschemaElement::type() const { return pMember->pType; }
+bool XMLschemaElement::typeIsShared() const { return !pMember->OwnsType; }
+
+class XMLschemaSequencePrivate
+{
+public:
+   LEGvector<XMLschemaPointer<XMLschemaNode>> Nodes;
+};
+
+XMLschemaSequence::XMLschemaSequence() : pMember(new XMLschemaSequencePrivate) {}
+XMLschemaSequence::~XMLschemaSequence() { delete pMember; }
+
+void XMLschemaSequence::addNode(XMLschemaPointer<XMLschemaNode>& Node)
+{
+   pMember->Nodes.push_back(Node);
+}
+
+unsigned XMLschemaSequence::countOfNodes() const
+{
+   return static_cast<unsigned>(pMember->Nodes.size());
+}
+
+const XMLschemaNode* XMLschemaSequence::node(unsigned NodeIndex) const
+{
+   COL_PRE_AT("XMLschemaSequence", NodeIndex < pMember->Nodes.size());
+   return pMember->Nodes[NodeIndex].get();
+}
+
+XMLschemaNode* XMLschemaSequence::node(unsigned NodeIndex)
+{
+   COL_PRE_AT("XMLschemaSequence", NodeIndex < pMember->Nodes.size());
+   return pMember->Nodes[NodeIndex].get();
+}

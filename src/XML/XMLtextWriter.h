@@ -1,0 +1,31 @@
+#pragma once
+// A small indenting writer of XML text onto a COLostream, one tag per line, nested content
+// indented by one tab per level. Attribute values are written as given, without escaping.
+
+class COLostream;
+class XMLtextWriterPrivate;
+
+class XMLtextWriter
+{
+public:
+   explicit XMLtextWriter(COLostream& Out);
+   ~XMLtextWriter();
+   XMLtextWriter(const XMLtextWriter&) = delete;
+   XMLtextWriter& operator=(const XMLtextWriter&) = delete;
+
+   void declaration(const char* Text);          // "<!" Text
+   void processingInstruction(const char* Target); // "<?" Target
+   void endProcessingInstruction();             // "?>" and the line end
+   void openTag(const char* Name);              // indentation, "<" Name
+   void openTag(const char* Prefix, const char* Name);
+   void closeStartTag(); // ">" and the line end; one level deeper
+   void closeEmptyTag(); // "/>" and the line end
+   void endTag();        // one level up; indentation, "</" the open tag's name, ">", line end
+   void attribute(const char* Name, const char* Value);
+   void attribute(const char* Prefix, const char* Name, const char* Value);
+   void attribute(const char* Name, unsigned Value);
+   void attribute(const char* Prefix, const char* Name, unsigned Value);
+
+private:
+   XMLtextWriterPrivate* pMember;
+};
