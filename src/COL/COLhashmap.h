@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 struct COLvoidLookupNode
 {
@@ -83,6 +84,7 @@ public:
    struct Node : COLvoidLookupNode
    {
       Node(const K& Key, const V& Value) : key(Key), value(Value) {}
+      Node(const K& Key, V&& Value) : key(Key), value(std::move(Value)) {}
       K key;
       V value;
    };
@@ -105,10 +107,15 @@ public:
 
    COLhashmapPlace find(const K& Key) const { return findNode(hash_(Key), &Key); }
 
-   // The new node, or null when Key is present (the old value stays).
+   // The new node, or null when Key is present (the old value stays and the
+   // new one is destroyed). An rvalue Value is moved in.
    COLhashmapPlace insert(const K& Key, const V& Value)
    {
-      return insertNode(hash_(Key), &Key, makeNode(Key, Value));
+      return insertNode(hash_(Key), &Key, new (std::nothrow) Node(Key, Value));
+   }
+   COLhashmapPlace insert(const K& Key, V&& Value)
+   {
+      return insertNode(hash_(Key), &Key, new (std::nothrow) Node(Key, std::move(Value)));
    }
 
    // The value of Key, inserted with a default value when missing.
@@ -117,7 +124,7 @@ public:
       const uint64_t Hash = hash_(Key);
       COLvoidLookupNode* Place = findNode(Hash, &Key);
       if (!Place)
-         Place = insertNode(Hash, &Key, makeNode(Key, V()));
+         Place = insertNode(Hash, &Key, new (std::nothrow) Node(Key, V()));
       return static_cast<Node*>(Place)->value;
    }
 
@@ -183,10 +190,6 @@ protected:
 
 private:
    static uint64_t defaultHash(const K& Key) { return H()(Key); }
-   static Node* makeNode(const K& Key, const V& Value)
-   {
-      return new (std::nothrow) Node(Key, Value);
-   }
 
    void copyFrom(const COLhashmap& Other)
    {

@@ -78,6 +78,7 @@ public:
    struct Node : COLvoidListNode
    {
       explicit Node(const T& Value) : value(Value) {}
+      explicit Node(T&& Value) : value(std::move(Value)) {}
       T value;
    };
 
@@ -100,7 +101,10 @@ public:
    }
    ~COLlist() override { removeAll(); }
 
+   // Values are copied in, or moved from an rvalue (an owning element hands
+   // its object over).
    COLlistPlace push_back(const T& Value) { return append(new Node(Value)); }
+   COLlistPlace push_back(T&& Value) { return append(new Node(std::move(Value))); }
    COLlistPlace push_front(const T& Value) { return insertBefore(new Node(Value), first()); }
    // Inserts a copy of Value in front of Place; a null Place appends.
    COLlistPlace insert(const T& Value, COLlistPlace Place)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 struct COLavlNode
 {
@@ -82,6 +83,7 @@ public:
    struct Node : COLavlNode
    {
       Node(const K& Key, const V& Value) : key(Key), value(Value) {}
+      Node(const K& Key, V&& Value) : key(Key), value(std::move(Value)) {}
       K key;
       V value;
    };
@@ -102,16 +104,21 @@ public:
    }
    ~COLavlTree() override { removeAll(); }
 
-   COLmapPlace insert(const K& Key, const V& Value)
+   // An rvalue Value is moved in (an owning value hands its object over).
+   COLmapPlace insert(const K& Key, const V& Value) { return link(new Node(Key, Value), false); }
+   COLmapPlace insert(const K& Key, V&& Value)
    {
-      Node* Item = new Node(Key, Value);
-      return insertNode(Item, &Item->key, false);
+      return link(new Node(Key, std::move(Value)), false);
    }
-   // Null, and the map unchanged, when the key is present.
+   // Null, and the map unchanged, when the key is present; the new value is
+   // destroyed.
    COLmapPlace insertUnique(const K& Key, const V& Value)
    {
-      Node* Item = new Node(Key, Value);
-      return insertNode(Item, &Item->key, true);
+      return link(new Node(Key, Value), true);
+   }
+   COLmapPlace insertUnique(const K& Key, V&& Value)
+   {
+      return link(new Node(Key, std::move(Value)), true);
    }
 
    COLmapPlace find(const K& Key) const { return findNode(&Key); }
@@ -163,6 +170,8 @@ protected:
    }
 
 private:
+   COLmapPlace link(Node* Item, bool Unique) { return insertNode(Item, &Item->key, Unique); }
+
    void copyFrom(const COLavlTree& Other)
    {
       for (COLmapPlace p = Other.first(); p; p = Other.next(p))

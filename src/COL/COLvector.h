@@ -99,32 +99,11 @@ public:
          relocate(grownCapacity(n));
    }
 
-   // Appends a copy of Value and returns the new element. Value may be an
-   // element of this array: the copy is made before the old storage goes.
-   T& push_back(const T& Value)
-   {
-      if (size_ < capacity_)
-      {
-         ::new (static_cast<void*>(data_ + size_)) T(Value);
-         return data_[size_++];
-      }
-      int NewCapacity = grownCapacity(size_ + 1);
-      T* NewData = allocate(NewCapacity);
-      try
-      {
-         ::new (static_cast<void*>(NewData + size_)) T(Value);
-      }
-      catch (...)
-      {
-         deallocate(NewData, NewCapacity);
-         throw;
-      }
-      moveInto(NewData);
-      deallocate(data_, capacity_);
-      data_ = NewData;
-      capacity_ = NewCapacity;
-      return data_[size_++];
-   }
+   // Appends a copy of Value (moved from an rvalue, so that an owning
+   // element hands its object over) and returns the new element. Value may be
+   // an element of this array: the copy is made before the old storage goes.
+   T& push_back(const T& Value) { return append(Value); }
+   T& push_back(T&& Value) { return append(std::move(Value)); }
 
    void remove(int ItemIndex)
    {
@@ -164,6 +143,31 @@ public:
    void clear() { freeStorage(); }
 
 private:
+   template <class U> T& append(U&& Value)
+   {
+      if (size_ < capacity_)
+      {
+         ::new (static_cast<void*>(data_ + size_)) T(std::forward<U>(Value));
+         return data_[size_++];
+      }
+      int NewCapacity = grownCapacity(size_ + 1);
+      T* NewData = allocate(NewCapacity);
+      try
+      {
+         ::new (static_cast<void*>(NewData + size_)) T(std::forward<U>(Value));
+      }
+      catch (...)
+      {
+         deallocate(NewData, NewCapacity);
+         throw;
+      }
+      moveInto(NewData);
+      deallocate(data_, capacity_);
+      data_ = NewData;
+      capacity_ = NewCapacity;
+      return data_[size_++];
+   }
+
    static T* allocate(int Count)
    {
       return std::allocator<T>().allocate(static_cast<size_t>(Count));

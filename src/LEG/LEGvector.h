@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 template <class T> class LEGvector
 {
@@ -82,60 +83,13 @@ public:
       return data_[size_ - 1];
    }
 
-   T& push_back(const T& Value) { return insert(Value, size_); }
+   T& push_back(const T& Value) { return insertValue(Value, size_); }
+   T& push_back(T&& Value) { return insertValue(std::move(Value), size_); }
 
-   // Inserts a copy of Value before ItemIndex; ItemIndex size() appends.
-   // Value may be an element of this array.
-   T& insert(const T& Value, int ItemIndex)
-   {
-      COL_PRE_AT("../LEG/LEGvector", ItemIndex >= 0 && ItemIndex <= size_);
-      const int Tail = size_ - ItemIndex;
-      if (size_ == capacity_)
-      {
-         const int NewCapacity = grownCapacity();
-         T* NewData = allocate(NewCapacity);
-         try
-         {
-            ::new (static_cast<void*>(NewData + ItemIndex)) T(Value);
-         }
-         catch (...)
-         {
-            deallocate(NewData, NewCapacity);
-            throw;
-         }
-         if (data_)
-         {
-            std::memcpy(static_cast<void*>(NewData), static_cast<const void*>(data_),
-                        sizeof(T) * ItemIndex);
-            std::memcpy(static_cast<void*>(NewData + ItemIndex + 1),
-                        static_cast<const void*>(data_ + ItemIndex), sizeof(T) * Tail);
-         }
-         deallocate(data_, capacity_);
-         data_ = NewData;
-         capacity_ = NewCapacity;
-      }
-      else
-      {
-         const T* Source = &Value;
-         std::memmove(static_cast<void*>(data_ + ItemIndex + 1),
-                      static_cast<const void*>(data_ + ItemIndex), sizeof(T) * Tail);
-         // A Value inside the moved tail now sits one place further up.
-         if (Source >= data_ + ItemIndex && Source < data_ + size_)
-            ++Source;
-         try
-         {
-            ::new (static_cast<void*>(data_ + ItemIndex)) T(*Source);
-         }
-         catch (...)
-         {
-            std::memmove(static_cast<void*>(data_ + ItemIndex),
-                         static_cast<const void*>(data_ + ItemIndex + 1), sizeof(T) * Tail);
-            throw;
-         }
-      }
-      ++size_;
-      return data_[ItemIndex];
-   }
+   // Inserts a copy of Value (moved from an rvalue) before ItemIndex;
+   // ItemIndex size() appends. Value may be an element of this array.
+   T& insert(const T& Value, int ItemIndex) { return insertValue(Value, ItemIndex); }
+   T& insert(T&& Value, int ItemIndex) { return insertValue(std::move(Value), ItemIndex); }
 
    void remove(int ItemIndex)
    {
@@ -185,6 +139,57 @@ public:
    }
 
 private:
+   template <class U> T& insertValue(U&& Value, int ItemIndex)
+   {
+      COL_PRE_AT("../LEG/LEGvector", ItemIndex >= 0 && ItemIndex <= size_);
+      const int Tail = size_ - ItemIndex;
+      if (size_ == capacity_)
+      {
+         const int NewCapacity = grownCapacity();
+         T* NewData = allocate(NewCapacity);
+         try
+         {
+            ::new (static_cast<void*>(NewData + ItemIndex)) T(std::forward<U>(Value));
+         }
+         catch (...)
+         {
+            deallocate(NewData, NewCapacity);
+            throw;
+         }
+         if (data_)
+         {
+            std::memcpy(static_cast<void*>(NewData), static_cast<const void*>(data_),
+                        sizeof(T) * ItemIndex);
+            std::memcpy(static_cast<void*>(NewData + ItemIndex + 1),
+                        static_cast<const void*>(data_ + ItemIndex), sizeof(T) * Tail);
+         }
+         deallocate(data_, capacity_);
+         data_ = NewData;
+         capacity_ = NewCapacity;
+      }
+      else
+      {
+         T* Source = const_cast<T*>(&Value);
+         std::memmove(static_cast<void*>(data_ + ItemIndex + 1),
+                      static_cast<const void*>(data_ + ItemIndex), sizeof(T) * Tail);
+         // A Value inside the moved tail now sits one place further up.
+         if (Source >= data_ + ItemIndex && Source < data_ + size_)
+            ++Source;
+         try
+         {
+            ::new (static_cast<void*>(data_ + ItemIndex)) T(static_cast<U&&>(*Source));
+         }
+         catch (...)
+         {
+            std::memmove(static_cast<void*>(data_ + ItemIndex),
+                         static_cast<const void*>(data_ + ItemIndex + 1), sizeof(T) * Tail);
+            throw;
+         }
+      }
+      ++size_;
+      return data_[ItemIndex];
+   }
+
    static T* allocate(int Count)
    {
       return std::allocator<T>().allocate(static_cast<size_t>(Count));

@@ -158,6 +158,11 @@ TEST(COLhashmap, NullPointerKeyAndOwnedValues)
       Map[nullptr].reset(new Tracked);
       int Other = 0;
       Map[&Other].reset(new Tracked);
+      int Third = 0;
+      Map.insert(&Third, COLauto<Tracked>(new Tracked));                     // moved in
+      EXPECT_EQ(Map.insert(&Third, COLauto<Tracked>(new Tracked)), nullptr); // dropped
+      EXPECT_EQ(Tracked::Live, 3);
+      Map.remove(&Third);
       EXPECT_NE(Map.find(nullptr), nullptr);
       EXPECT_EQ(Tracked::Live, 2);
       Map.remove(static_cast<const int*>(nullptr));

@@ -1,4 +1,5 @@
 #include "../../src/COL/COLlist.h"
+#include "../../src/COL/COLauto.h"
 #include "COLcheckedError.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,10 @@ TEST(COLlist, ValuesAreDestroyed)
       for (int i = 0; i < 4; ++i)
          List.push_back(Tracked());
       EXPECT_EQ(Tracked::Live, 4);
+      COLlist<COLauto<Tracked>> Owners;
+      Owners.push_back(COLauto<Tracked>(new Tracked)); // moved in
+      EXPECT_EQ(Tracked::Live, 5);
+      Owners.removeAll();
       List.remove(List.first());
       EXPECT_EQ(Tracked::Live, 3);
       COLlist<Tracked> Copy(List);

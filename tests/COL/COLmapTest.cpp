@@ -1,3 +1,4 @@
+#include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLmap.h"
 #include "COLcheckedError.h"
 
@@ -208,6 +209,28 @@ TEST(COLmap, CopyAndErase)
    EXPECT_EQ(Copy.size(), 9u);
    M = Copy;
    EXPECT_EQ(values(M), values(Copy));
+}
+
+TEST(COLmap, OwnedValues)
+{
+   struct Tracked
+   {
+      explicit Tracked(int& Counter) : Live(Counter) { ++Live; }
+      ~Tracked() { --Live; }
+      int& Live;
+   };
+   int Live = 0;
+   {
+      COLmap<int, COLauto<Tracked>> M;
+      M.insert(1, COLauto<Tracked>(new Tracked(Live)));
+      EXPECT_EQ(M.insertUnique(1, COLauto<Tracked>(new Tracked(Live))), nullptr);
+      M[2].reset(new Tracked(Live));
+      M.insert(3, COLauto<Tracked>(new Tracked(Live)));
+      EXPECT_EQ(Live, 3);
+      M.removeKey(2);
+      EXPECT_EQ(Live, 2);
+   }
+   EXPECT_EQ(Live, 0);
 }
 
 TEST(COLmap, FailedChecks)

@@ -61,6 +61,19 @@ TEST(COLvector, OwnedElementsSurviveRelocation)
    EXPECT_EQ(Tracked::Live, 0);
 }
 
+TEST(COLvector, MovedInOwnerHandsItsObjectOver)
+{
+   Tracked::Live = 0;
+   {
+      COLvector<COLauto<Tracked>> v;
+      for (int i = 0; i < 9; ++i)
+         v.push_back(COLauto<Tracked>(new Tracked(i)));
+      EXPECT_EQ(Tracked::Live, 9);
+      EXPECT_EQ(v[8]->value, 8);
+   }
+   EXPECT_EQ(Tracked::Live, 0);
+}
+
 TEST(COLvector, AppendingOwnElementWhileGrowing)
 {
    COLvector<COLstring> v;

@@ -60,7 +60,7 @@ TEST(LEGvector, OwnedElementsRelocateAndDieLastFirst)
       LEGvector<COLauto<Tracked>> v;
       for (int i = 0; i < 9; ++i)
          v.push_back(COLauto<Tracked>()).reset(new Tracked(i));
-      v.insert(COLauto<Tracked>(), 0).reset(new Tracked(100));
+      v.insert(COLauto<Tracked>(new Tracked(100)), 0); // moved in: the vector owns it
       EXPECT_TRUE(Tracked::Deaths.empty());
       EXPECT_EQ(v[0]->value, 100);
       EXPECT_EQ(v[9]->value, 8);
