@@ -67,12 +67,13 @@ COLvoidLookupNode* COLvoidLookup::previous(COLvoidLookupNode* Place) const
    COLvoidLookupNode Head;
    Head.Next = buckets_[Bucket];
    COLvoidLookupNode* Current = &Head;
+   COLvoidLookupNode* Before = nullptr; // Place is not the head, so this ends on a node
    while (Current->Next != Place)
    {
       COL_PRE(Current->Next != NULL);
-      Current = Current->Next;
+      Before = Current = Current->Next;
    }
-   return Current;
+   return Before;
 }
 
 COLvoidLookupNode* COLvoidLookup::findNode(uint64_t Hash, const void* Key) const
