@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <mutex>
+
 #include "COLcheck.h"
 #include "COLdateTimeCalendar.h"
 #include "COLerror.h"
@@ -260,26 +262,16 @@ COLdateTime COLdateTime::currentTime()
    static bool CacheBuilt = false;
 
    time_t Now = time(nullptr);
-   CacheLock.lock();
-   try
-   {
-      if (!CacheBuilt || Now != CachedTime)
-      {
-         CachedTime = Now;
-         CacheBuilt = true;
-         Cached.setFromTimeT(Now);
-      }
-      COLdateTime Copy(Cached);
-      CacheLock.unlock();
-      return Copy;
-   }
-   catch (...)
+   std::lock_guard<COLmutex> Guard(CacheLock);
+   if (!CacheBuilt || Now != CachedTime)
    {
       // A failed conversion must not leave a cache that looks up to date.
       CacheBuilt = false;
-      CacheLock.unlock();
-      throw;
+      Cached.setFromTimeT(Now);
+      CachedTime = Now;
+      CacheBuilt = true;
    }
+   return Cached;
 }
 
 COLdateTime COLdateTime::currentDate()

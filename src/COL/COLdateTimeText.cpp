@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
+
 #include "COLcheck.h"
 #include "COLdateTime.h"
 #include "COLdateTimeCalendar.h"
@@ -122,9 +124,9 @@ void fillMonthTable(COLhashmap<COLstring, int>& Months)
 int COLdateTimeMonthTable::monthOf(const COLstring& Abbreviation)
 {
    MonthAbbreviations& Table = monthAbbreviations();
-   COLlocker Guard(Table.Lock);
+   std::lock_guard<COLmutex> Guard(Table.Lock);
    fillMonthTable(Table.Months);
-   auto* Node = Table.Months.find(Abbreviation);
+   COLhashmapPlace Node = Table.Months.find(Abbreviation);
    return Node ? Table.Months.value(Node) : -1;
 }
 
@@ -133,9 +135,9 @@ COLstring COLdateTimeMonthTable::abbreviationOf(int Month)
    if (Month < 1 || Month > 12)
       return COLstring();
    MonthAbbreviations& Table = monthAbbreviations();
-   COLlocker Guard(Table.Lock);
+   std::lock_guard<COLmutex> Guard(Table.Lock);
    fillMonthTable(Table.Months);
-   for (auto* Node = Table.Months.first(); Node; Node = Table.Months.next(Node))
+   for (COLhashmapPlace Node = Table.Months.first(); Node; Node = Table.Months.next(Node))
    {
       if (Table.Months.value(Node) == Month)
          return Table.Months.key(Node);
