@@ -8,6 +8,9 @@ cd "$root"
 scripts/deps.sh
 
 build="${VXM_TEST_BUILD_DIR:-$root/build/test}"
+
+# Let ccache share results between clones of the tree (CI builds a fresh clone).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 jobs="$(nproc)"
 
 cmake -S . -B "$build" -G Ninja \
