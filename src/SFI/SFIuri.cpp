@@ -10,8 +10,7 @@ COLstring SFIuriEscape(const COLstring& Input, bool SpaceAsPlus, bool KeepMarks)
    COLstring Output;
    COLsinkString Sink(Output);
    SFIuriEscapeFilter Filter(&Sink);
-   Filter.writeEscaped(Input.c_str(), static_cast<unsigned>(Input.size()), SpaceAsPlus,
-                       KeepMarks);
+   Filter.writeEscaped(Input.c_str(), static_cast<unsigned>(Input.size()), SpaceAsPlus, KeepMarks);
    return Output;
 }
 

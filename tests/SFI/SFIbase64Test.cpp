@@ -40,9 +40,9 @@ std::string allBytes()
 TEST(SFIbase64, BufferEncodingFollowsTheRfcVectors)
 {
    const std::pair<const char*, const char*> Cases[] = {
-       {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-       {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},  {"foobar", "Zm9vYmFy"},
-       {"abc", "YWJj"},       {"ab", "YWI="},         {"a", "YQ=="},
+       {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+       {"abc", "YWJj"},      {"ab", "YWI="},        {"a", "YQ=="},
    };
    for (const auto& [Plain, Encoded] : Cases)
    {
