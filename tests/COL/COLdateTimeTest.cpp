@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <math.h>
 #include <stdlib.h>
 #include <string>
@@ -253,6 +254,30 @@ TEST(COLdateTime, TimeTInUtc)
    }
 }
 
+TEST(COLdateTime, TimeTThatIsNoDate)
+{
+   // Beyond the year 9999: the calendar rejects the parts.
+   COLdateTime Far(time_t(253402300800)); // 10000-01-01 00:00:00 UTC
+   EXPECT_EQ(COLdateTime::invalid, Far.status());
+   COLdateTime Last(time_t(253402300799)); // 9999-12-31 23:59:59 UTC
+   EXPECT_EQ(COLdateTime::valid, Last.status());
+
+   // localtime_r itself fails: invalid, then the failed check.
+   COLdateTime d(2.0);
+   try
+   {
+      d.setFromTimeT(std::numeric_limits<time_t>::max());
+      FAIL();
+   }
+   catch (const COLerror& e)
+   {
+      EXPECT_STREQ("Failed precondition: false", e.description().c_str());
+      EXPECT_EQ(0x80000100u, e.code());
+      EXPECT_STREQ("COLdateTime", e.file().c_str());
+   }
+   EXPECT_EQ(COLdateTime::invalid, d.status());
+}
+
 TEST(COLdateTime, TimeTFollowsLocalZoneAndDaylightSaving)
 {
    ScopedTimeZone Zone("EST5EDT,M3.2.0,M11.1.0");
@@ -336,7 +361,11 @@ TEST(COLdateTime, StatusFractionAndZone)
    // Assigning a day number keeps the other fields; copies take all of them.
    d = 3.0;
    EXPECT_EQ(0.25, d.secondFraction());
-   COLdateTime Copy(d);
+   COLdateTime* Shared = new COLdateTime(d);
+   Shared->AddRef();
+   COLdateTime Copy(*Shared);
+   EXPECT_EQ(0, Copy.referenceCount()); // a copy has its own count
+   Shared->Release();
    EXPECT_EQ(3.0, Copy.asOleDate());
    EXPECT_EQ(-330, Copy.zoneOffset());
    EXPECT_EQ(0.25, Copy.secondFraction());
