@@ -40,8 +40,7 @@ const unsigned DateTimeErrorCode = 0x80002000;
 // --- Calendar arithmetic ------------------------------------------------------
 
 // Days before each month of a common year, and the year's total.
-static const int CumulativeDays[13] = {0,   31,  59,  90,  120, 151, 181,
-                                       212, 243, 273, 304, 334, 365};
+static const int CumulativeDays[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 static bool isLeapYear(long long Year)
 {
@@ -223,12 +222,12 @@ COLdateTime::COLdateTime(time_t Time) : pMember(new COLdateTimePrivate)
 }
 
 COLdateTime::COLdateTime(const COLdateTime& Other)
-   : COLrefCounted(), pMember(new COLdateTimePrivate(*Other.pMember))
+    : COLrefCounted(), pMember(new COLdateTimePrivate(*Other.pMember))
 {
 }
 
 COLdateTime::COLdateTime(int Year, int Month, int Day, int Hour, int Minute, int Second)
-   : pMember(new COLdateTimePrivate)
+    : pMember(new COLdateTimePrivate)
 {
    // Parts that are not a date give an invalid value, not a valid 30 December 1899.
    setDateTime(Year, Month, Day, Hour, Minute, Second);

@@ -72,8 +72,8 @@ public:
    int hour() const;
    int minute() const;
    int second() const;
-   int dayOfWeek() const; // 1 to 7, Sunday = 1
-   int dayOfYear() const; // 1 to 366
+   int dayOfWeek() const;  // 1 to 7, Sunday = 1
+   int dayOfYear() const;  // 1 to 366
    int weekOfYear() const; // weeks start on Sunday; before the first Sunday is week 0
    time_t asTimeT() const; // local time; a null value gives -1
 
@@ -115,8 +115,8 @@ public:
 
    // Parsing. The two fixed forms throw when the text does not hold six numbers
    // and otherwise return the resulting status.
-   Status parseDayMonthYear(const COLstring& Text);  // DD/MM/YYYY HH:MM:SS
-   Status parseYearMonthDay(const COLstring& Text);  // YYYY-MM-DD HH:MM:SS
+   Status parseDayMonthYear(const COLstring& Text);         // DD/MM/YYYY HH:MM:SS
+   Status parseYearMonthDay(const COLstring& Text);         // YYYY-MM-DD HH:MM:SS
    static COLdateTime fromBuildText(const COLstring& Text); // "Mmm dd yyyy hh:mm:ss"
    static COLdateTime buildTime();
    static COLdateTime fromCompactText(const COLstring& Text); // YYYYMMDDhhmmss

@@ -10,15 +10,15 @@ class COLdateTimeNamesInit
 public:
    COLdateTimeNamesInit();
 
-   COLstring LongDayNames[7];    // Sunday first
+   COLstring LongDayNames[7]; // Sunday first
    COLstring ShortDayNames[7];
    COLstring LongMonthNames[12]; // January first
    COLstring ShortMonthNames[12];
-   COLstring DayOrdinals[31];    // "1st" to "31st"
-   COLstring AmPm[2];            // "AM", "PM"
-   COLstring DottedAmPm[2];      // "a.m.", "p.m."
-   COLstring Empty;              // for any index outside a table
-   COLstring SpanUnits[4];       // "day", "hour", "minute", "second"
+   COLstring DayOrdinals[31]; // "1st" to "31st"
+   COLstring AmPm[2];         // "AM", "PM"
+   COLstring DottedAmPm[2];   // "a.m.", "p.m."
+   COLstring Empty;           // for any index outside a table
+   COLstring SpanUnits[4];    // "day", "hour", "minute", "second"
 };
 
 const COLdateTimeNamesInit& COLdateTimeNames();

@@ -50,7 +50,7 @@ int partOf(double Scaled, int UnitsPerLarger)
 } // namespace
 
 COLdateTimeSpan::COLdateTimeSpan(long long Days, int Hours, int Minutes, int Seconds)
-   : m_Days(((Seconds / 60.0 + Minutes) / 60.0 + Hours) / 24.0 + double(Days)), m_Status(valid)
+    : m_Days(((Seconds / 60.0 + Minutes) / 60.0 + Hours) / 24.0 + double(Days)), m_Status(valid)
 {
 }
 

@@ -25,9 +25,9 @@ COLdateTimeNamesInit::COLdateTimeNamesInit()
    static const char* const LongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
    static const char* const ShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-   static const char* const LongMonths[12] = {"January", "February", "March",     "April",
-                                              "May",     "June",     "July",      "August",
-                                              "September", "October", "November", "December"};
+   static const char* const LongMonths[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
    static const char* const ShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
    for (int i = 0; i < 7; ++i)
@@ -47,10 +47,17 @@ COLdateTimeNamesInit::COLdateTimeNamesInit()
       {
          switch (Day % 10)
          {
-         case 1: Suffix = "st"; break;
-         case 2: Suffix = "nd"; break;
-         case 3: Suffix = "rd"; break;
-         default: break;
+         case 1:
+            Suffix = "st";
+            break;
+         case 2:
+            Suffix = "nd";
+            break;
+         case 3:
+            Suffix = "rd";
+            break;
+         default:
+            break;
          }
       }
       DayOrdinals[Day - 1] = COLstring::fromNumber(Day) + Suffix;
@@ -347,8 +354,7 @@ COLdateTime::Status COLdateTime::parseDayMonthYear(const COLstring& Text)
    if (sscanf(Text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &Day, &Month, &Year, &Hour, &Minute,
               &Second) != 6)
    {
-      throw COLerror("Couldn't parse date '" + Text +
-                         "'.  Required format is DD/MM/YYYY HH:MM:DD",
+      throw COLerror("Couldn't parse date '" + Text + "'.  Required format is DD/MM/YYYY HH:MM:DD",
                      0x80000100);
    }
    return setDateTime(Year, Month, Day, Hour, Minute, Second);
@@ -360,8 +366,7 @@ COLdateTime::Status COLdateTime::parseYearMonthDay(const COLstring& Text)
    if (sscanf(Text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &Year, &Month, &Day, &Hour, &Minute,
               &Second) != 6)
    {
-      throw COLerror("Couldn't parse date '" + Text +
-                         "'.  Required format is YYYY-MM-DD HH:MM:DD",
+      throw COLerror("Couldn't parse date '" + Text + "'.  Required format is YYYY-MM-DD HH:MM:DD",
                      0x80000100);
    }
    return setDateTime(Year, Month, Day, Hour, Minute, Second);

@@ -13,8 +13,8 @@ COLtimeValue COLtimeValue::now()
    return COLtimeValue((unsigned long long)Now.tv_sec, (unsigned long long)Now.tv_usec);
 }
 
-void COLtimeValue::localParts(int& Year, int& Month, int& Day, int& Hour, int& Minute,
-                              int& Second, int& Millisecond) const
+void COLtimeValue::localParts(int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second,
+                              int& Millisecond) const
 {
    time_t Seconds = time_t(m_Seconds);
    struct tm Local = tm();

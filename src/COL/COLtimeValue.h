@@ -12,7 +12,7 @@ class COLtimeValue
 public:
    COLtimeValue() : m_Seconds(0), m_Microseconds(0) {}
    COLtimeValue(unsigned long long Seconds, unsigned long long Microseconds)
-      : m_Seconds(Seconds), m_Microseconds(Microseconds)
+       : m_Seconds(Seconds), m_Microseconds(Microseconds)
    {
    }
 

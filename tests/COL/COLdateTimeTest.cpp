@@ -91,7 +91,7 @@ TEST(COLdateTime, DayNumbersToParts)
        {36585.0, 2000, 2, 29, 0, 0, 0, 3, 60},
        {36586.0, 2000, 3, 1, 0, 0, 0, 4, 61},
        {36891.0, 2000, 12, 31, 0, 0, 0, 1, 366},
-       {1.0 - 0.4 / 86400, 1899, 12, 31, 0, 0, 0, 1, 365},   // rounds up to midnight
+       {1.0 - 0.4 / 86400, 1899, 12, 31, 0, 0, 0, 1, 365},    // rounds up to midnight
        {1.0 - 0.6 / 86400, 1899, 12, 30, 23, 59, 59, 7, 364}, // rounds down
    };
    for (const Expected& c : Cases)
@@ -175,8 +175,8 @@ TEST(COLdateTime, WholeRangeMatchesIndependentCalendar)
 
 TEST(COLdateTime, OutOfRangeValuesStayValidButCannotBeSplit)
 {
-   const double Values[] = {2958465.0 + 1.0 / 86400, 2958466.0, -657434.0 - 1e-6, -657435.0,
-                            1e300, NAN};
+   const double Values[] = {
+       2958465.0 + 1.0 / 86400, 2958466.0, -657434.0 - 1e-6, -657435.0, 1e300, NAN};
    for (double v : Values)
    {
       SCOPED_TRACE(v);
@@ -323,8 +323,8 @@ TEST(COLdateTime, WeekOfYear)
    {
       int Y, M, D, Week;
    } const Cases[] = {
-       {2023, 1, 1, 0},  {2023, 1, 7, 0},  {2023, 1, 8, 1},   {2022, 1, 1, 0},
-       {2022, 1, 2, 1},  {2024, 12, 31, 52}, {1899, 12, 29, 51}, {1899, 12, 31, 52},
+       {2023, 1, 1, 0}, {2023, 1, 7, 0},    {2023, 1, 8, 1},    {2022, 1, 1, 0},
+       {2022, 1, 2, 1}, {2024, 12, 31, 52}, {1899, 12, 29, 51}, {1899, 12, 31, 52},
    };
    for (const auto& c : Cases)
       EXPECT_EQ(c.Week, COLdateTime(c.Y, c.M, c.D, 0, 0, 0).weekOfYear())
@@ -502,14 +502,16 @@ TEST(COLdateTime, CurrentTimeFromManyThreads)
    std::vector<int> Failures(4, 0);
    for (int t = 0; t < 4; ++t)
    {
-      Threads.emplace_back([t, &Failures] {
-         for (int i = 0; i < 2000; ++i)
-         {
-            COLdateTime Now = COLdateTime::currentTime();
-            if (Now.status() != COLdateTime::valid || Now.year() < 2020)
-               Failures[t]++;
-         }
-      });
+      Threads.emplace_back(
+          [t, &Failures]
+          {
+             for (int i = 0; i < 2000; ++i)
+             {
+                COLdateTime Now = COLdateTime::currentTime();
+                if (Now.status() != COLdateTime::valid || Now.year() < 2020)
+                   Failures[t]++;
+             }
+          });
    }
    for (std::thread& t : Threads)
       t.join();

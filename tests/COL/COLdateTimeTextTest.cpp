@@ -60,7 +60,7 @@ TEST(COLdateTimeText, NameTables)
       int Hour;
       const char* Plain;
       const char* Dotted;
-   } Halves[] = {{0, "AM", "a.m."}, {11, "AM", "a.m."}, {12, "PM", "p.m."},
+   } Halves[] = {{0, "AM", "a.m."},  {11, "AM", "a.m."}, {12, "PM", "p.m."},
                  {23, "PM", "p.m."}, {24, "", ""},       {-1, "", ""}};
    for (const auto& h : Halves)
    {
