@@ -106,10 +106,15 @@ public:
    COLlistPlace push_back(const T& Value) { return append(new Node(Value)); }
    COLlistPlace push_back(T&& Value) { return append(new Node(std::move(Value))); }
    COLlistPlace push_front(const T& Value) { return insertBefore(new Node(Value), first()); }
-   // Inserts a copy of Value in front of Place; a null Place appends.
+   COLlistPlace push_front(T&& Value) { return insertBefore(new Node(std::move(Value)), first()); }
+   // Inserts Value in front of Place; a null Place appends.
    COLlistPlace insert(const T& Value, COLlistPlace Place)
    {
       return insertBefore(new Node(Value), Place);
+   }
+   COLlistPlace insert(T&& Value, COLlistPlace Place)
+   {
+      return insertBefore(new Node(std::move(Value)), Place);
    }
 
    T& operator[](COLlistPlace Place)

@@ -57,6 +57,10 @@ TEST(COLlist, AppendInsertRemove)
    EXPECT_EQ(List.size(), 0u);
    EXPECT_EQ(List.first(), nullptr);
    EXPECT_EQ(List.last(), nullptr);
+   List.push_front("y");
+   List.push_front("x");
+   EXPECT_EQ(forward(List), "xy");
+   EXPECT_EQ(backward(List), "yx");
 }
 
 TEST(COLlist, Swap)
