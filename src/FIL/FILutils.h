@@ -82,8 +82,7 @@ void FILgetTemporaryDirectory(COLstring& Directory);
 // --- Copies and removal of trees ---------------------------------------------------------
 
 void FILcopyFile(const COLstring& From, const COLstring& To, bool Overwrite);
-void FILcopyDirectory(const COLstring& From, const COLstring& To, unsigned Mode,
-                      bool CopyHidden);
+void FILcopyDirectory(const COLstring& From, const COLstring& To, unsigned Mode, bool CopyHidden);
 // The first failure stops the removal with its error.
 void FILremoveDirectory(const COLstring& Path);
 // Failures are written to Log and the removal goes on.

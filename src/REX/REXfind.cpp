@@ -76,8 +76,8 @@ void REXfind::compile(const char* pPattern, int Options)
                                  &ErrorCode, &pErrorText, &ErrorOffset, nullptr);
    if (m_pCompiled == nullptr)
    {
-      raise("Regular expression error at character " + COLstring::fromNumber(ErrorOffset) +
-            ": " + compileMessage(ErrorCode, pErrorText));
+      raise("Regular expression error at character " + COLstring::fromNumber(ErrorOffset) + ": " +
+            compileMessage(ErrorCode, pErrorText));
    }
    pErrorText = nullptr;
    m_pStudyData =
@@ -116,9 +116,9 @@ bool REXfind::next()
    if (m_Position == REX_FIND_POSITION_FINISHED)
       return false;
    COL_ASSERT(m_pCompiled != NULL);
-   int ReturnCode = ::pcre_exec(m_pCompiled, m_pStudyData, m_pSubject, m_SubjectLength,
-                                m_Position, static_cast<int>(m_Options & MatchOptionMask),
-                                m_pSubstrings, m_SubStringSize);
+   int ReturnCode =
+       ::pcre_exec(m_pCompiled, m_pStudyData, m_pSubject, m_SubjectLength, m_Position,
+                   static_cast<int>(m_Options & MatchOptionMask), m_pSubstrings, m_SubStringSize);
    if (ReturnCode == 0)
       raise("Regular expression has too many match groups.");
    m_pPreceding = m_pSubject + m_Position;
@@ -141,7 +141,9 @@ REXtextPiece REXfind::preceding() const
 REXtextPiece REXfind::group(int i) const
 {
    COL_ASSERT(i >= 0 && i <= m_CaptureCount);
+   // clang-format off
    COL_ASSERT(m_pSubstrings[i*2] != -1);
+   // clang-format on
    return REXtextPiece{m_pSubject + m_pSubstrings[i * 2],
                        m_pSubstrings[i * 2 + 1] - m_pSubstrings[i * 2]};
 }

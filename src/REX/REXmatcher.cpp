@@ -43,15 +43,16 @@ void expandBackReferences(COLstring& Result, const COLstring& Template, const ch
       int Dollar = Result.findChar('$', Position);
       if (Dollar < 0)
          return;
-      if (Dollar + 1 >= Result.size() || !std::isdigit(static_cast<unsigned char>(Result[Dollar + 1])))
+      if (Dollar + 1 >= Result.size() ||
+          !std::isdigit(static_cast<unsigned char>(Result[Dollar + 1])))
       {
          Position = Dollar + 1;
          continue;
       }
       int Group = Result[Dollar + 1] - '0';
       const char* pGroup = nullptr;
-      int Length = ::pcre_get_substring(pSubject, const_cast<int*>(pOffsets), ReturnCode, Group,
-                                        &pGroup);
+      int Length =
+          ::pcre_get_substring(pSubject, const_cast<int*>(pOffsets), ReturnCode, Group, &pGroup);
       if (Length < 0)
          throw COLerror("Error finding back reference", __LINE__, "REXmatcher", 0x80000101);
       COLstring GroupText(pGroup, Length);
@@ -153,8 +154,8 @@ COLstring REXmatcher::compile(const COLstring& Expression, unsigned Options)
       return M.ErrorMessage;
    }
    pErrorMessage = nullptr;
-   M.pStudyData = ::pcre_study(M.pCompiledExpression,
-                               static_cast<int>(Options & StudyOptionMask), &pErrorMessage);
+   M.pStudyData = ::pcre_study(M.pCompiledExpression, static_cast<int>(Options & StudyOptionMask),
+                               &pErrorMessage);
    if (pErrorMessage != nullptr)
    {
       M.freeCompiled();
@@ -202,8 +203,7 @@ bool REXmatcher::match(const char* pData, int Length) const
    return ReturnCode >= 0;
 }
 
-bool REXmatcher::find(const char* pString, unsigned Start, unsigned& Begin,
-                      unsigned& End) const
+bool REXmatcher::find(const char* pString, unsigned Start, unsigned& Begin, unsigned& End) const
 {
    COL_PRE(pString != NULL);
    return find(pString, static_cast<unsigned>(std::strlen(pString)), Start, Begin, End);

@@ -151,7 +151,8 @@ TEST(STMZIPfilter, CorruptAndTrailingInputIsAnError)
    Damaged[Damaged.size() / 2] ^= 0x55;
    RecordingSink DamagedOut;
    STMZIPfilterDecompress Decompress(&DamagedOut);
-   expectBzipError([&] { Decompress.write(Damaged.data(), static_cast<unsigned>(Damaged.size())); });
+   expectBzipError([&]
+                   { Decompress.write(Damaged.data(), static_cast<unsigned>(Damaged.size())); });
 
    RecordingSink TrailingOut;
    STMZIPfilterDecompress Trailing(&TrailingOut);
