@@ -10,8 +10,7 @@ namespace
 const char HexDigits[] = "0123456789ABCDEF";
 const unsigned BytesPerLine = 16;
 
-void dumpIntoStream(COLostream& Stream, const void* Data, unsigned long Count,
-                    const char* LineEnd)
+void dumpIntoStream(COLostream& Stream, const void* Data, unsigned long Count, const char* LineEnd)
 {
    FMTbinaryDump(*Stream.sink(), Data, Count, LineEnd);
 }
@@ -87,5 +86,5 @@ COLostreamManip3<const void*, unsigned long, const char*>*
 FMTbinaryDumpManip(const void* Data, unsigned long Count, const char* LineEnd)
 {
    return new COLostreamManip3<const void*, unsigned long, const char*>(&dumpIntoStream, Data,
-                                                                       Count, LineEnd);
+                                                                        Count, LineEnd);
 }

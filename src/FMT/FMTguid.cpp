@@ -23,10 +23,10 @@ COLstring FMTguidToString(const FMTguid& Guid)
 {
    static const char Digits[] = "0123456789ABCDEF";
    uint8_t Bytes[16] = {
-      static_cast<uint8_t>(Guid.firstPart >> 24), static_cast<uint8_t>(Guid.firstPart >> 16),
-      static_cast<uint8_t>(Guid.firstPart >> 8),  static_cast<uint8_t>(Guid.firstPart),
-      static_cast<uint8_t>(Guid.secondPart >> 8), static_cast<uint8_t>(Guid.secondPart),
-      static_cast<uint8_t>(Guid.thirdPart >> 8),  static_cast<uint8_t>(Guid.thirdPart)};
+       static_cast<uint8_t>(Guid.firstPart >> 24), static_cast<uint8_t>(Guid.firstPart >> 16),
+       static_cast<uint8_t>(Guid.firstPart >> 8),  static_cast<uint8_t>(Guid.firstPart),
+       static_cast<uint8_t>(Guid.secondPart >> 8), static_cast<uint8_t>(Guid.secondPart),
+       static_cast<uint8_t>(Guid.thirdPart >> 8),  static_cast<uint8_t>(Guid.thirdPart)};
    memcpy(Bytes + 8, Guid.lastPart, 8);
    char Text[36];
    int Out = 0;
@@ -42,8 +42,7 @@ COLstring FMTguidToString(const FMTguid& Guid)
 
 bool FMTguidFromString(const COLstring& Text, FMTguid& Guid)
 {
-   static const int PairPositions[16] = {0,  2,  4,  6,  9,  11, 14, 16,
-                                         19, 21, 24, 26, 28, 30, 32, 34};
+   static const int PairPositions[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
    if (Text.size() < 36)
       return false;
    const char* Chars = Text.c_str();

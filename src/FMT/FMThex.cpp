@@ -28,7 +28,10 @@ bool FMTisHexDigit(char Digit)
           (Digit >= 'a' && Digit <= 'f');
 }
 
-bool FMTisHexPair(char High, char Low) { return FMTisHexDigit(High) && FMTisHexDigit(Low); }
+bool FMTisHexPair(char High, char Low)
+{
+   return FMTisHexDigit(High) && FMTisHexDigit(Low);
+}
 
 unsigned FMThexDigitValue(char Digit)
 {

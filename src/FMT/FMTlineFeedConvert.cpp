@@ -17,8 +17,8 @@ COLstring FMTlineFeedConvert(const COLstring& Text, const COLstring& LineEnd,
       Source.append(Text.c_str(), static_cast<int>(MaximumLength));
       COLostream Notice(Source);
       Notice << "<message output is truncated to " << MaximumLength
-             << " bytes from original length of " << static_cast<unsigned>(Text.size())
-             << " bytes>" << Notice.newLine();
+             << " bytes from original length of " << static_cast<unsigned>(Text.size()) << " bytes>"
+             << Notice.newLine();
    }
    else
    {

@@ -18,8 +18,7 @@ COLstring FMTlineFeedConvert(const COLstring& Text, const COLstring& LineEnd,
 class FMTlineFeedConvertManip
 {
 public:
-   FMTlineFeedConvertManip(const char* Text, const char* LineEnd)
-      : m_Text(Text), m_LineEnd(LineEnd)
+   FMTlineFeedConvertManip(const char* Text, const char* LineEnd) : m_Text(Text), m_LineEnd(LineEnd)
    {
    }
    const char* text() const { return m_Text; }

@@ -100,8 +100,7 @@ void XMLbiztalkSchemaFormatter::printDoubleElement(const XMLschemaSimple&,
 }
 
 void XMLbiztalkSchemaFormatter::printDateTimeElement(const XMLschemaSimple&,
-                                                     const XMLschemaElement& Element,
-                                                     COLostream&)
+                                                     const XMLschemaElement& Element, COLostream&)
 {
    printTextElement(Element, "dateTime");
 }

@@ -46,8 +46,7 @@ void XMLdtdSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
       printType(*Schema.type(i), Out);
 }
 
-void XMLdtdSchemaFormatter::printSimpleDeclaration(const XMLschemaElement& Element,
-                                                   COLostream& Out)
+void XMLdtdSchemaFormatter::printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out)
 {
    XMLtextWriter Writer(Out);
    Writer.declaration("ELEMENT");
@@ -76,8 +75,7 @@ void XMLdtdSchemaFormatter::printDoubleElement(const XMLschemaSimple&,
 }
 
 void XMLdtdSchemaFormatter::printDateTimeElement(const XMLschemaSimple&,
-                                                 const XMLschemaElement& Element,
-                                                 COLostream& Out)
+                                                 const XMLschemaElement& Element, COLostream& Out)
 {
    printSimpleDeclaration(Element, Out);
 }
@@ -90,8 +88,7 @@ void XMLdtdSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration&,
 }
 
 void XMLdtdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Type,
-                                                   const XMLschemaElement& Element,
-                                                   COLostream& Out)
+                                                   const XMLschemaElement& Element, COLostream& Out)
 {
    const XMLschemaSequence& Sequence = mainSequence(Type);
    {

@@ -116,28 +116,45 @@ public:
 };
 
 XMLexpatAnsiParser::XMLexpatAnsiParser() : pMember(new XMLexpatAnsiParserPrivate(this)) {}
-XMLexpatAnsiParser::~XMLexpatAnsiParser() { delete pMember; }
+XMLexpatAnsiParser::~XMLexpatAnsiParser()
+{
+   delete pMember;
+}
 
 void XMLexpatAnsiParser::comment(const char*) {}
 void XMLexpatAnsiParser::startCdataSection() {}
 void XMLexpatAnsiParser::endCdataSection() {}
 
 XMLexpatParserError XMLexpatAnsiParser::createError(const COLstring& Message, unsigned Line,
-                                                    unsigned Column, long ByteIndex,
-                                                    int ByteCount)
+                                                    unsigned Column, long ByteIndex, int ByteCount)
 {
    return pMember->XMLexpatParser::createError(Message, Line, Column, ByteIndex, ByteCount);
 }
 
-void XMLexpatAnsiParser::parse(const COLstring& Text) { pMember->parse(Text); }
-void XMLexpatAnsiParser::parseBegin() { pMember->parseBegin(); }
+void XMLexpatAnsiParser::parse(const COLstring& Text)
+{
+   pMember->parse(Text);
+}
+void XMLexpatAnsiParser::parseBegin()
+{
+   pMember->parseBegin();
+}
 void XMLexpatAnsiParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
 {
    pMember->parseChunk(Data, Length, IsFinal);
 }
-void XMLexpatAnsiParser::parseFinish() { pMember->parseFinish(); }
-void XMLexpatAnsiParser::parseEnd() { pMember->parseEnd(); }
-unsigned XMLexpatAnsiParser::currentLineNumber() const { return pMember->currentLineNumber(); }
+void XMLexpatAnsiParser::parseFinish()
+{
+   pMember->parseFinish();
+}
+void XMLexpatAnsiParser::parseEnd()
+{
+   pMember->parseEnd();
+}
+unsigned XMLexpatAnsiParser::currentLineNumber() const
+{
+   return pMember->currentLineNumber();
+}
 unsigned XMLexpatAnsiParser::currentColumnNumber() const
 {
    return pMember->currentColumnNumber();

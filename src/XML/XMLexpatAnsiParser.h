@@ -29,8 +29,8 @@ public:
    virtual void endCdataSection();
    // Not consulted for the syntax errors of this reader: they are always built by the
    // standard XMLexpatParser::createError, which this returns too.
-   virtual XMLexpatParserError createError(const COLstring& Message, unsigned Line,
-                                           unsigned Column, long ByteIndex, int ByteCount);
+   virtual XMLexpatParserError createError(const COLstring& Message, unsigned Line, unsigned Column,
+                                           long ByteIndex, int ByteCount);
 
    void parse(const COLstring& Text);
    void parseBegin();

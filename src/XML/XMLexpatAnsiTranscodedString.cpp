@@ -48,7 +48,10 @@ COLstring& ConstCharKind::colString(const XMLexpatAnsiTranscodedString&) const
    throw COLerror("Invalid Call", __LINE__, "XMLexpatAnsiParser", 0);
 }
 
-bool ConstCharKind::isTranscoded(const XMLexpatAnsiTranscodedString&) const { return false; }
+bool ConstCharKind::isTranscoded(const XMLexpatAnsiTranscodedString&) const
+{
+   return false;
+}
 
 unsigned ConstCharKind::length(const XMLexpatAnsiTranscodedString& String) const
 {
@@ -97,7 +100,10 @@ COLstring& ColStringKind::colString(const XMLexpatAnsiTranscodedString& String) 
    return *String.m_pString;
 }
 
-bool ColStringKind::isTranscoded(const XMLexpatAnsiTranscodedString&) const { return true; }
+bool ColStringKind::isTranscoded(const XMLexpatAnsiTranscodedString&) const
+{
+   return true;
+}
 
 unsigned ColStringKind::length(const XMLexpatAnsiTranscodedString& String) const
 {
@@ -105,25 +111,25 @@ unsigned ColStringKind::length(const XMLexpatAnsiTranscodedString& String) const
 }
 
 XMLexpatAnsiTranscodedString::XMLexpatAnsiTranscodedString()
-   : m_pKind(&ConstCharKind::instance()), m_pText(nullptr)
+    : m_pKind(&ConstCharKind::instance()), m_pText(nullptr)
 {
 }
 
 XMLexpatAnsiTranscodedString::XMLexpatAnsiTranscodedString(
-   const XMLexpatAnsiTranscodedStringType& Kind, const char* Text)
-   : m_pKind(&Kind), m_pText(nullptr)
+    const XMLexpatAnsiTranscodedStringType& Kind, const char* Text)
+    : m_pKind(&Kind), m_pText(nullptr)
 {
    m_pKind->init(*this, Text);
 }
 
 XMLexpatAnsiTranscodedString::XMLexpatAnsiTranscodedString(COLstring* Converted)
-   : m_pKind(&ColStringKind::instance()), m_pString(Converted)
+    : m_pKind(&ColStringKind::instance()), m_pString(Converted)
 {
 }
 
 XMLexpatAnsiTranscodedString::XMLexpatAnsiTranscodedString(
-   const XMLexpatAnsiTranscodedString& Other)
-   : m_pKind(&ConstCharKind::instance()), m_pText(nullptr)
+    const XMLexpatAnsiTranscodedString& Other)
+    : m_pKind(&ConstCharKind::instance()), m_pText(nullptr)
 {
    m_pKind->assign(*this, Other);
 }
@@ -136,4 +142,7 @@ XMLexpatAnsiTranscodedString::operator=(const XMLexpatAnsiTranscodedString& Othe
    return *this;
 }
 
-XMLexpatAnsiTranscodedString::~XMLexpatAnsiTranscodedString() { m_pKind->destroy(*this); }
+XMLexpatAnsiTranscodedString::~XMLexpatAnsiTranscodedString()
+{
+   m_pKind->destroy(*this);
+}

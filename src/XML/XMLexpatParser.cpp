@@ -9,10 +9,10 @@
 #include <expat.h>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
-                                         unsigned LineNumber, unsigned ColumnNumber,
-                                         long ByteIndex, int ByteCount)
-   : COLerror(Description, Code), m_LineNumber(LineNumber), m_ColumnNumber(ColumnNumber),
-     m_ByteIndex(ByteIndex), m_ByteCount(ByteCount)
+                                         unsigned LineNumber, unsigned ColumnNumber, long ByteIndex,
+                                         int ByteCount)
+    : COLerror(Description, Code), m_LineNumber(LineNumber), m_ColumnNumber(ColumnNumber),
+      m_ByteIndex(ByteIndex), m_ByteCount(ByteCount)
 {
 }
 
@@ -91,7 +91,8 @@ public:
    }
    static void XMLCALL onComment(void* UserData, const XML_Char* Text)
    {
-      dispatch(UserData, [&](XMLexpatParser& Owner, XMLexpatParserPrivate&) { Owner.comment(Text); });
+      dispatch(UserData,
+               [&](XMLexpatParser& Owner, XMLexpatParserPrivate&) { Owner.comment(Text); });
    }
    static void XMLCALL onStartCdata(void* UserData)
    {
@@ -170,8 +171,8 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
    do
    {
       const unsigned Slice = Length > MaxSlice ? MaxSlice : Length;
-      Status = XML_Parse(pMember->parser, Data, static_cast<int>(Slice),
-                         IsFinal && Slice == Length);
+      Status =
+          XML_Parse(pMember->parser, Data, static_cast<int>(Slice), IsFinal && Slice == Length);
       Data += Slice;
       Length -= Slice;
    } while (Status == XML_STATUS_OK && Length > 0);
@@ -191,9 +192,15 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
       throw COLerror(*pMember->PendingError);
 }
 
-void XMLexpatParser::parseFinish() { parseChunk(nullptr, 0, true); }
+void XMLexpatParser::parseFinish()
+{
+   parseChunk(nullptr, 0, true);
+}
 
-void XMLexpatParser::parseEnd() { pMember->freeParser(); }
+void XMLexpatParser::parseEnd()
+{
+   pMember->freeParser();
+}
 
 void XMLexpatParser::parse(const COLstring& Text)
 {
@@ -233,6 +240,15 @@ unsigned XMLexpatParser::currentColumnNumber() const
    return static_cast<unsigned>(XML_GetCurrentColumnNumber(pMember->parser));
 }
 
-unsigned XMLexpatParser::countOfStartElements() const { return pMember->StartCount; }
-unsigned XMLexpatParser::countOfEndElements() const { return pMember->EndCount; }
-bool XMLexpatParser::isInElement() const { return pMember->StartCount != pMember->EndCount; }
+unsigned XMLexpatParser::countOfStartElements() const
+{
+   return pMember->StartCount;
+}
+unsigned XMLexpatParser::countOfEndElements() const
+{
+   return pMember->EndCount;
+}
+bool XMLexpatParser::isInElement() const
+{
+   return pMember->StartCount != pMember->EndCount;
+}

@@ -52,8 +52,8 @@ public:
    virtual void endCdataSection();
    // The error a syntax error is thrown as: "xml error on line <n> column <n>. <message>",
    // code 0x80000500.
-   virtual XMLexpatParserError createError(const COLstring& Message, unsigned Line,
-                                           unsigned Column, long ByteIndex, int ByteCount);
+   virtual XMLexpatParserError createError(const COLstring& Message, unsigned Line, unsigned Column,
+                                           long ByteIndex, int ByteCount);
 
    // Parses a whole document; the object is idle again afterwards, whatever happens.
    void parse(const COLstring& Text);

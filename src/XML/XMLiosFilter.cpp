@@ -12,13 +12,31 @@ template <unsigned N> void writeText(XMLiosFilter& Filter, const char (&Text)[N]
    Filter.m_pSink->write(Text, N - 1);
 }
 
-void writeAmp(XMLiosFilter& Filter, unsigned char) { writeText(Filter, "&amp;"); }
-void writeLt(XMLiosFilter& Filter, unsigned char) { writeText(Filter, "&lt;"); }
-void writeGt(XMLiosFilter& Filter, unsigned char) { writeText(Filter, "&gt;"); }
-void writeQuot(XMLiosFilter& Filter, unsigned char) { writeText(Filter, "&quot;"); }
-void writeApos(XMLiosFilter& Filter, unsigned char) { writeText(Filter, "&apos;"); }
+void writeAmp(XMLiosFilter& Filter, unsigned char)
+{
+   writeText(Filter, "&amp;");
+}
+void writeLt(XMLiosFilter& Filter, unsigned char)
+{
+   writeText(Filter, "&lt;");
+}
+void writeGt(XMLiosFilter& Filter, unsigned char)
+{
+   writeText(Filter, "&gt;");
+}
+void writeQuot(XMLiosFilter& Filter, unsigned char)
+{
+   writeText(Filter, "&quot;");
+}
+void writeApos(XMLiosFilter& Filter, unsigned char)
+{
+   writeText(Filter, "&apos;");
+}
 void writeNothing(XMLiosFilter&, unsigned char) {}
-void writeUnderscore(XMLiosFilter& Filter, unsigned char) { Filter.m_pSink->write("_", 1); }
+void writeUnderscore(XMLiosFilter& Filter, unsigned char)
+{
+   Filter.m_pSink->write("_", 1);
+}
 
 // XML 1.0 allows no control character but tab, line feed and carriage return, not even as
 // a character reference.
@@ -125,7 +143,10 @@ unsigned XMLiosFilter::write(const void* Data, unsigned Length)
    return Length;
 }
 
-XMLiosDataFilter::XMLiosDataFilter(COLsink* pSink) : XMLiosFilter(pSink) { dataTable(); }
+XMLiosDataFilter::XMLiosDataFilter(COLsink* pSink) : XMLiosFilter(pSink)
+{
+   dataTable();
+}
 
 unsigned XMLiosDataFilter::write(const void* Data, unsigned Length)
 {
@@ -139,7 +160,10 @@ void XMLiosDataFilter::escapeCharacter(unsigned char Character, COLsink& Output)
    writeReference(Output, Character);
 }
 
-XMLiosFilter::Handler const* XMLiosDataFilter::table() const { return dataTable().Entries; }
+XMLiosFilter::Handler const* XMLiosDataFilter::table() const
+{
+   return dataTable().Entries;
+}
 
 void XMLiosNullDataFilter::escapeCharacter(unsigned char Character, COLsink& Output)
 {
@@ -148,7 +172,7 @@ void XMLiosNullDataFilter::escapeCharacter(unsigned char Character, COLsink& Out
 }
 
 XMLiosAttributeDataFilter::XMLiosAttributeDataFilter(COLsink* pSink)
-   : XMLiosFilter(pSink), m_SpaceFlag(false)
+    : XMLiosFilter(pSink), m_SpaceFlag(false)
 {
    attributeTable();
 }
@@ -166,7 +190,7 @@ XMLiosFilter::Handler const* XMLiosAttributeDataFilter::table() const
 }
 
 XMLiosTagFilter::XMLiosTagFilter(char Delimiter, COLsink* pSink)
-   : XMLiosFilter(pSink), m_Delimiter(Delimiter)
+    : XMLiosFilter(pSink), m_Delimiter(Delimiter)
 {
    for (unsigned Byte = 0; Byte < 256; ++Byte)
    {

@@ -22,10 +22,10 @@ public:
    };
 
    XMLiosStreamPrivate(char Delimiter, COLsink* pOutput, bool Owns)
-      : pTagFilter(nullptr), pDataFilter(new XMLiosDataFilter(pOutput)),
-        pAttributeFilter(new XMLiosAttributeDataFilter(pOutput)), pOutput(pOutput),
-        OwnsOutput(Owns), NameSink(PendingText), State(eInData), Newline("\n"),
-        Delimiter(Delimiter)
+       : pTagFilter(nullptr), pDataFilter(new XMLiosDataFilter(pOutput)),
+         pAttributeFilter(new XMLiosAttributeDataFilter(pOutput)), pOutput(pOutput),
+         OwnsOutput(Owns), NameSink(PendingText), State(eInData), Newline("\n"),
+         Delimiter(Delimiter)
    {
       pTagFilter = new XMLiosTagFilter(Delimiter, &NameSink);
    }
@@ -109,7 +109,7 @@ public:
 };
 
 XMLiosStream::XMLiosStream(char Delimiter, COLsink* Output, bool OwnsOutput)
-   : pMember(new XMLiosStreamPrivate(Delimiter, Output, OwnsOutput))
+    : pMember(new XMLiosStreamPrivate(Delimiter, Output, OwnsOutput))
 {
 }
 
@@ -130,9 +130,15 @@ XMLiosStream::~XMLiosStream()
    delete pMember;
 }
 
-XMLiosStream& XMLiosStream::insertManipulator(Manipulator Manip) { return Manip(*this); }
+XMLiosStream& XMLiosStream::insertManipulator(Manipulator Manip)
+{
+   return Manip(*this);
+}
 
-XMLiosStream& XMLiosStream::insertChar(char Character) { return write(&Character, 1); }
+XMLiosStream& XMLiosStream::insertChar(char Character)
+{
+   return write(&Character, 1);
+}
 
 XMLiosStream& XMLiosStream::insertCString(const char* Text)
 {
@@ -229,7 +235,10 @@ void XMLiosStream::setOutput(COLsink* Output, bool OwnsOutput)
    pMember->pAttributeFilter->m_pSink = Output;
 }
 
-void XMLiosStream::setNewline(const char* Newline) { pMember->Newline = Newline; }
+void XMLiosStream::setNewline(const char* Newline)
+{
+   pMember->Newline = Newline;
+}
 
 void XMLiosStream::reset()
 {

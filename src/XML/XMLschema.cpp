@@ -30,7 +30,10 @@ void XMLschema::addType(XMLschemaType* Type)
    pMember->Types.push_back(XMLschemaPointer<XMLschemaType>(Type, true));
 }
 
-unsigned XMLschema::countOfTypes() const { return static_cast<unsigned>(pMember->Types.size()); }
+unsigned XMLschema::countOfTypes() const
+{
+   return static_cast<unsigned>(pMember->Types.size());
+}
 
 const XMLschemaType* XMLschema::type(unsigned Index) const
 {

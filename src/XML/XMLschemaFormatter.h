@@ -30,8 +30,8 @@ public:
                                     COLostream& Out) = 0;
    virtual void printDoubleElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
                                    COLostream& Out) = 0;
-   virtual void printDateTimeElement(const XMLschemaSimple& Type,
-                                     const XMLschemaElement& Element, COLostream& Out) = 0;
+   virtual void printDateTimeElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
+                                     COLostream& Out) = 0;
    virtual void printEnumerationElement(const XMLschemaEnumeration& Type,
                                         const XMLschemaElement& Element, COLostream& Out) = 0;
    virtual void printCollectionElement(const XMLschemaCollection& Type,

@@ -17,7 +17,7 @@ public:
 };
 
 XMLschemaElement::XMLschemaElement(const COLstring& Name, XMLschemaType* Type, bool SharedType)
-   : pMember(new XMLschemaElementPrivate{Name, !SharedType, Type})
+    : pMember(new XMLschemaElementPrivate{Name, !SharedType, Type})
 {
 }
 
@@ -28,10 +28,22 @@ XMLschemaElement::~XMLschemaElement()
    delete pMember;
 }
 
-const COLstring& XMLschemaElement::name() const { return pMember->Name; }
-void XMLschemaElement::setName(const COLstring& Name) { pMember->Name = Name; }
-XMLschemaType* XMLschemaElement::type() const { return pMember->pType; }
-bool XMLschemaElement::typeIsShared() const { return !pMember->OwnsType; }
+const COLstring& XMLschemaElement::name() const
+{
+   return pMember->Name;
+}
+void XMLschemaElement::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+XMLschemaType* XMLschemaElement::type() const
+{
+   return pMember->pType;
+}
+bool XMLschemaElement::typeIsShared() const
+{
+   return !pMember->OwnsType;
+}
 
 class XMLschemaSequencePrivate
 {
@@ -40,7 +52,10 @@ public:
 };
 
 XMLschemaSequence::XMLschemaSequence() : pMember(new XMLschemaSequencePrivate) {}
-XMLschemaSequence::~XMLschemaSequence() { delete pMember; }
+XMLschemaSequence::~XMLschemaSequence()
+{
+   delete pMember;
+}
 
 void XMLschemaSequence::addNode(XMLschemaPointer<XMLschemaNode>& Node)
 {

@@ -9,7 +9,8 @@ template <class T> class XMLschemaPointer
 public:
    XMLschemaPointer() : m_Owns(false), m_pObject(nullptr) {}
    XMLschemaPointer(T* pObject, bool Owns) : m_Owns(Owns), m_pObject(pObject) {}
-   XMLschemaPointer(const XMLschemaPointer& Other) : m_Owns(Other.m_Owns), m_pObject(Other.m_pObject)
+   XMLschemaPointer(const XMLschemaPointer& Other)
+       : m_Owns(Other.m_Owns), m_pObject(Other.m_pObject)
    {
       Other.m_Owns = false;
    }

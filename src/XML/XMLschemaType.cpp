@@ -6,7 +6,10 @@
 // The index checks compare an unsigned index with the vector's int size, never negative.
 #pragma GCC diagnostic ignored "-Wsign-compare"
 
-const COLstring& XMLschemaType::name() const { return m_Name; }
+const COLstring& XMLschemaType::name() const
+{
+   return m_Name;
+}
 
 // Built at start-up in this order and destroyed at exit.
 XMLschemaSimple XMLschemaSimple::String(XMLschemaSimple::eString);
@@ -21,18 +24,24 @@ public:
 };
 
 XMLschemaEnumeration::XMLschemaEnumeration()
-   : XMLschemaType(COLstring()), pMember(new XMLschemaEnumerationPrivate)
+    : XMLschemaType(COLstring()), pMember(new XMLschemaEnumerationPrivate)
 {
 }
 
 XMLschemaEnumeration::XMLschemaEnumeration(const COLstring& Name)
-   : XMLschemaType(Name), pMember(new XMLschemaEnumerationPrivate)
+    : XMLschemaType(Name), pMember(new XMLschemaEnumerationPrivate)
 {
 }
 
-XMLschemaEnumeration::~XMLschemaEnumeration() { delete pMember; }
+XMLschemaEnumeration::~XMLschemaEnumeration()
+{
+   delete pMember;
+}
 
-void XMLschemaEnumeration::addValue(const COLstring& Value) { pMember->Enumeration.push_back(Value); }
+void XMLschemaEnumeration::addValue(const COLstring& Value)
+{
+   pMember->Enumeration.push_back(Value);
+}
 
 unsigned XMLschemaEnumeration::countOfValues() const
 {
@@ -60,19 +69,28 @@ public:
 };
 
 XMLschemaCollection::XMLschemaCollection()
-   : XMLschemaType(COLstring()), pMember(new XMLschemaCollectionPrivate)
+    : XMLschemaType(COLstring()), pMember(new XMLschemaCollectionPrivate)
 {
 }
 
 XMLschemaCollection::XMLschemaCollection(const COLstring& Name)
-   : XMLschemaType(Name), pMember(new XMLschemaCollectionPrivate)
+    : XMLschemaType(Name), pMember(new XMLschemaCollectionPrivate)
 {
 }
 
-XMLschemaCollection::~XMLschemaCollection() { delete pMember; }
+XMLschemaCollection::~XMLschemaCollection()
+{
+   delete pMember;
+}
 
-const XMLschemaNode& XMLschemaCollection::mainNode() const { return *pMember->MainNode; }
-XMLschemaNode& XMLschemaCollection::mainNode() { return *pMember->MainNode; }
+const XMLschemaNode& XMLschemaCollection::mainNode() const
+{
+   return *pMember->MainNode;
+}
+XMLschemaNode& XMLschemaCollection::mainNode()
+{
+   return *pMember->MainNode;
+}
 
 unsigned XMLschemaCollection::countOfNodes() const
 {
@@ -86,6 +104,15 @@ void XMLschemaCollection::addNode(XMLschemaNode* Node)
    static_cast<XMLschemaSequence*>(pMember->MainNode)->addNode(Owned);
 }
 
-void XMLschemaCollection::addElement(XMLschemaElement* Element) { addNode(Element); }
-void XMLschemaCollection::addSequence(XMLschemaSequence* Sequence) { addNode(Sequence); }
-void XMLschemaCollection::addReference(XMLschemaReference* Reference) { addNode(Reference); }
+void XMLschemaCollection::addElement(XMLschemaElement* Element)
+{
+   addNode(Element);
+}
+void XMLschemaCollection::addSequence(XMLschemaSequence* Sequence)
+{
+   addNode(Sequence);
+}
+void XMLschemaCollection::addReference(XMLschemaReference* Reference)
+{
+   addNode(Reference);
+}

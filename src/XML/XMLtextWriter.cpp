@@ -25,13 +25,25 @@ public:
 };
 
 XMLtextWriter::XMLtextWriter(COLostream& Out) : pMember(new XMLtextWriterPrivate(Out)) {}
-XMLtextWriter::~XMLtextWriter() { delete pMember; }
+XMLtextWriter::~XMLtextWriter()
+{
+   delete pMember;
+}
 
-void XMLtextWriter::declaration(const char* Text) { pMember->Out << "<!" << Text; }
+void XMLtextWriter::declaration(const char* Text)
+{
+   pMember->Out << "<!" << Text;
+}
 
-void XMLtextWriter::processingInstruction(const char* Target) { pMember->Out << "<?" << Target; }
+void XMLtextWriter::processingInstruction(const char* Target)
+{
+   pMember->Out << "<?" << Target;
+}
 
-void XMLtextWriter::endProcessingInstruction() { pMember->Out << "?>" << COLendl; }
+void XMLtextWriter::endProcessingInstruction()
+{
+   pMember->Out << "?>" << COLendl;
+}
 
 void XMLtextWriter::openTag(const char* Name)
 {

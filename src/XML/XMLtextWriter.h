@@ -13,10 +13,10 @@ public:
    XMLtextWriter(const XMLtextWriter&) = delete;
    XMLtextWriter& operator=(const XMLtextWriter&) = delete;
 
-   void declaration(const char* Text);          // "<!" Text
+   void declaration(const char* Text);             // "<!" Text
    void processingInstruction(const char* Target); // "<?" Target
-   void endProcessingInstruction();             // "?>" and the line end
-   void openTag(const char* Name);              // indentation, "<" Name
+   void endProcessingInstruction();                // "?>" and the line end
+   void openTag(const char* Name);                 // indentation, "<" Name
    void openTag(const char* Prefix, const char* Name);
    void closeStartTag(); // ">" and the line end; one level deeper
    void closeEmptyTag(); // "/>" and the line end

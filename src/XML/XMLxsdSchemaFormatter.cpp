@@ -102,8 +102,7 @@ void XMLxsdSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration& 
 }
 
 void XMLxsdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Type,
-                                                   const XMLschemaElement& Element,
-                                                   COLostream& Out)
+                                                   const XMLschemaElement& Element, COLostream& Out)
 {
    m_pWriter->openTag(XsdPrefix, "element");
    m_pWriter->attribute("name", Element.name().c_str());

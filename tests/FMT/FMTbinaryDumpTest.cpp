@@ -1,8 +1,8 @@
+#include "../../src/FMT/FMTbinaryDump.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLostreamManip.h"
 #include "../../src/COL/COLsinkString.h"
-#include "../../src/FMT/FMTbinaryDump.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST(FMTbinaryDump, StreamFormsUseNewlineTextOrGivenLineEnd)
 
    Text.clear();
    COLostreamManip3<const void*, unsigned long, const char*>* Manip =
-      FMTbinaryDumpManip(Bytes, 2, "$");
+       FMTbinaryDumpManip(Bytes, 2, "$");
    Stream << *Manip;
    delete Manip;
    EXPECT_EQ(Line + "$", std::string(Text.c_str(), Text.size()));

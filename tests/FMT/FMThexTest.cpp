@@ -1,7 +1,7 @@
+#include "../../src/FMT/FMThex.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLsinkString.h"
-#include "../../src/FMT/FMThex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "../../src/COL/COLostream.h"
 #include "../../src/FMT/FMTlineFeedConvert.h"
+#include "../../src/COL/COLostream.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ std::string convert(const std::string& Text, const std::string& LineEnd,
                     unsigned Maximum = FMTnoLengthLimit)
 {
    const COLstring Result =
-      FMTlineFeedConvert(COLstring(Text.data(), static_cast<int>(Text.size())),
-                         COLstring(LineEnd.data(), static_cast<int>(LineEnd.size())), Maximum);
+       FMTlineFeedConvert(COLstring(Text.data(), static_cast<int>(Text.size())),
+                          COLstring(LineEnd.data(), static_cast<int>(LineEnd.size())), Maximum);
    return std::string(Result.c_str(), Result.size());
 }
 } // namespace
@@ -26,17 +26,17 @@ TEST(FMTlineFeedConvert, MakesEveryLineEndUniform)
       const char* Expected;
    };
    const Case Cases[] = {
-      {"a\nb\rc\r\nd", "\r\n", "a\r\nb\r\nc\r\nd"},
-      // CR and LF are replaced one by one unless they form the line end itself.
-      {"a\r\nb", "\n", "a\n\nb"},
-      {"a\r\nb\n", "<br>", "a<br><br>b<br>"},
-      {"\r\r\n", "\r\n", "\r\n\r\n"},
-      {"x<br>y\n", "<br>", "x<br>y<br>"},
-      {"no line end", "\n", "no line end"},
-      {"", "\r\n", ""},
-      {"a\nb", "", "ab"},
-      // Bytes with the high bit set are ordinary text.
-      {"\xE9\xFF\n\x80", "\r", "\xE9\xFF\r\x80"},
+       {"a\nb\rc\r\nd", "\r\n", "a\r\nb\r\nc\r\nd"},
+       // CR and LF are replaced one by one unless they form the line end itself.
+       {"a\r\nb", "\n", "a\n\nb"},
+       {"a\r\nb\n", "<br>", "a<br><br>b<br>"},
+       {"\r\r\n", "\r\n", "\r\n\r\n"},
+       {"x<br>y\n", "<br>", "x<br>y<br>"},
+       {"no line end", "\n", "no line end"},
+       {"", "\r\n", ""},
+       {"a\nb", "", "ab"},
+       // Bytes with the high bit set are ordinary text.
+       {"\xE9\xFF\n\x80", "\r", "\xE9\xFF\r\x80"},
    };
    for (const Case& c : Cases)
       EXPECT_EQ(c.Expected, convert(c.Text, c.LineEnd)) << c.Text;

@@ -1,5 +1,5 @@
-#include "../../src/COL/COLerror.h"
 #include "../../src/XML/XMLexpatAnsiParser.h"
+#include "../../src/COL/COLerror.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +80,16 @@ std::string errorText(const std::function<void()>& Action)
 TEST(XMLexpatAnsiParser, DeliversLatin1)
 {
    LatinRecorder Parser;
-   Parser.parse(COLstring("<r\xC3\xA9 a\xC3\xA9='\xC3\xBF'><!--\xC3\xA0-->caf\xC3\xA9<![CDATA[\xC2\xA0]]>"
-                          "</r\xC3\xA9>"));
-   const std::vector<std::string> Expected = {
-      "start r\xE9 a\xE9=\xFF", "comment \xE0", "text caf\xE9", "cdata", "text \xA0",
-      "/cdata",                 "end r\xE9"};
+   Parser.parse(
+       COLstring("<r\xC3\xA9 a\xC3\xA9='\xC3\xBF'><!--\xC3\xA0-->caf\xC3\xA9<![CDATA[\xC2\xA0]]>"
+                 "</r\xC3\xA9>"));
+   const std::vector<std::string> Expected = {"start r\xE9 a\xE9=\xFF",
+                                              "comment \xE0",
+                                              "text caf\xE9",
+                                              "cdata",
+                                              "text \xA0",
+                                              "/cdata",
+                                              "end r\xE9"};
    EXPECT_EQ(Expected, Parser.Events);
 }
 
@@ -118,7 +123,8 @@ TEST(XMLexpatAnsiParser, Latin1DocumentIsDecodedByExpat)
 
 TEST(XMLexpatAnsiParser, ChunkedParsingSplitsNoCharacter)
 {
-   const std::string Document = "<r\xC3\xA9 a='\xC3\xBF\xC3\xBF'>caf\xC3\xA9 cr\xC3\xA8me</r\xC3\xA9>";
+   const std::string Document =
+       "<r\xC3\xA9 a='\xC3\xBF\xC3\xBF'>caf\xC3\xA9 cr\xC3\xA8me</r\xC3\xA9>";
    LatinRecorder Whole;
    Whole.parse(COLstring(Document.c_str()));
    for (unsigned Split = 0; Split <= Document.size(); ++Split)
@@ -192,6 +198,5 @@ TEST(XMLexpatAnsiParser, TranscodingFunctions)
              errorText([&] { Parser.transcode("\xC3"); }));
    EXPECT_EQ("Failed precondition: pInput[2] != '\\0'",
              errorText([&] { Parser.transcode("\xE0\x83"); }));
-   EXPECT_EQ("Failed precondition: false",
-             errorText([&] { Parser.transcodeCharacter("", Byte); }));
+   EXPECT_EQ("Failed precondition: false", errorText([&] { Parser.transcodeCharacter("", Byte); }));
 }

@@ -1,5 +1,5 @@
-#include "../../src/COL/COLerror.h"
 #include "../../src/XML/XMLexpatParser.h"
+#include "../../src/COL/COLerror.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,13 @@ public:
    bool ThrowForeignOnStart = false;
 };
 
-const char Document[] =
-   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-   "<!-- a comment -->\n"
-   "<MSG id=\"1\" note='a &amp; b'>\n"
-   "  <PID.3>caf\xC3\xA9 &lt;&#65;&#x42;&gt; \xE2\x82\xAC</PID.3>\n"
-   "  <![CDATA[<raw> & text]]>\n"
-   "  <empty/>\n"
-   "</MSG>";
+const char Document[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!-- a comment -->\n"
+                        "<MSG id=\"1\" note='a &amp; b'>\n"
+                        "  <PID.3>caf\xC3\xA9 &lt;&#65;&#x42;&gt; \xE2\x82\xAC</PID.3>\n"
+                        "  <![CDATA[<raw> & text]]>\n"
+                        "  <empty/>\n"
+                        "</MSG>";
 
 std::string errorText(const std::function<void()>& Action)
 {
@@ -73,21 +72,21 @@ TEST(XMLexpatParser, DeliversEveryEventInOrder)
    RecordingParser Parser;
    Parser.parse(COLstring(Document));
    const std::vector<std::string> Expected = {
-      "comment  a comment ",
-      "start MSG id=1 note=a & b",
-      "text \n  ",
-      "start PID.3",
-      "text caf\xC3\xA9 <AB> \xE2\x82\xAC",
-      "end PID.3",
-      "text \n  ",
-      "cdata",
-      "text <raw> & text",
-      "/cdata",
-      "text \n  ",
-      "start empty",
-      "end empty",
-      "text \n",
-      "end MSG",
+       "comment  a comment ",
+       "start MSG id=1 note=a & b",
+       "text \n  ",
+       "start PID.3",
+       "text caf\xC3\xA9 <AB> \xE2\x82\xAC",
+       "end PID.3",
+       "text \n  ",
+       "cdata",
+       "text <raw> & text",
+       "/cdata",
+       "text \n  ",
+       "start empty",
+       "end empty",
+       "text \n",
+       "end MSG",
    };
    EXPECT_EQ(Expected, Parser.Events);
    EXPECT_EQ(3u, Parser.countOfStartElements());
@@ -140,12 +139,12 @@ TEST(XMLexpatParser, SyntaxErrorsAreLocated)
       const char* Expected;
    };
    const Case Cases[] = {
-      {"", "xml error on line 1 column 0. no element found"},
-      {"<a>\n  <b></a>", "xml error on line 2 column 7. mismatched tag"},
-      {"<a>\n\n x=&undefined;</a>", "xml error on line 3 column 3. undefined entity"},
-      {"<a b='1' b='2'/>", "xml error on line 1 column 9. duplicate attribute"},
-      {"<a>&#1;</a>", "xml error on line 1 column 3. reference to invalid character number"},
-      {"<a/><b/>", "xml error on line 1 column 4. junk after document element"},
+       {"", "xml error on line 1 column 0. no element found"},
+       {"<a>\n  <b></a>", "xml error on line 2 column 7. mismatched tag"},
+       {"<a>\n\n x=&undefined;</a>", "xml error on line 3 column 3. undefined entity"},
+       {"<a b='1' b='2'/>", "xml error on line 1 column 9. duplicate attribute"},
+       {"<a>&#1;</a>", "xml error on line 1 column 3. reference to invalid character number"},
+       {"<a/><b/>", "xml error on line 1 column 4. junk after document element"},
    };
    for (const Case& c : Cases)
    {
@@ -291,7 +290,7 @@ protected:
       Directory = Template;
       std::ofstream(Directory + "/secret.txt") << "SECRET-MARKER";
       std::ofstream(Directory + "/subset.dtd")
-         << "<!ENTITY fromSubset 'SUBSET-MARKER'>\n<!ENTITY % p SYSTEM 'secret.txt'>\n%p;";
+          << "<!ENTITY fromSubset 'SUBSET-MARKER'>\n<!ENTITY % p SYSTEM 'secret.txt'>\n%p;";
    }
    void TearDown() override
    {

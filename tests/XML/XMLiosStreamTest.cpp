@@ -1,7 +1,7 @@
+#include "../../src/XML/XMLiosStream.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/XML/XMLiosFilter.h"
-#include "../../src/XML/XMLiosStream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 namespace
 {
-std::string text(const COLstring& String) { return std::string(String.c_str(), String.size()); }
+std::string text(const COLstring& String)
+{
+   return std::string(String.c_str(), String.size());
+}
 
 // Output of one filter for one input.
 template <class Filter> std::string filtered(const std::string& Input)
@@ -77,15 +80,15 @@ TEST(XMLiosFilter, AttributeValueEscaping)
       const char* Expected;
    };
    const Case Cases[] = {
-      {"a>b", "a>b"},
-      {"a  b", "a &#x20;b"},
-      {"a & b", "a &amp;&#x20;b"}, // the entity does not clear the space flag
-      {"   ", " &#x20;&#x20;"},
-      {"a b c", "a b c"},
-      {"<\"'&", "&lt;&quot;&apos;&amp;"},
-      {"\t\n\r", "&#x09;&#x0A;&#x0D;"},
-      {"\xE9\x80\x7F", "&#xE9;&#x80;\x7F"},
-      {"\x01 \x02", "&#xE001; &#xE002;"},
+       {"a>b", "a>b"},
+       {"a  b", "a &#x20;b"},
+       {"a & b", "a &amp;&#x20;b"}, // the entity does not clear the space flag
+       {"   ", " &#x20;&#x20;"},
+       {"a b c", "a b c"},
+       {"<\"'&", "&lt;&quot;&apos;&amp;"},
+       {"\t\n\r", "&#x09;&#x0A;&#x0D;"},
+       {"\xE9\x80\x7F", "&#xE9;&#x80;\x7F"},
+       {"\x01 \x02", "&#xE001; &#xE002;"},
    };
    for (const Case& c : Cases)
       EXPECT_EQ(c.Expected, filtered<XMLiosAttributeDataFilter>(c.Input)) << c.Input;

@@ -21,10 +21,7 @@ public:
          AttributeValues.push_back(Attributes[i + 1]);
    }
    void endElement(const char*) override {}
-   void characterData(const char* Data, int Length) override
-   {
-      Texts.back().append(Data, Length);
-   }
+   void characterData(const char* Data, int Length) override { Texts.back().append(Data, Length); }
 
    std::vector<std::string> Texts;
    std::vector<std::string> AttributeValues;
@@ -51,17 +48,15 @@ TEST(XMLroundTrip, EveryByteOfElementDataAndAttributeValues)
              << XMLiosOpenEndTag << "b" << XMLiosCloseTag;
       }
       Xml << XMLiosOpenStartTag << "every" << XMLiosCloseTag
-          << COLstring(AllBytes.data(), static_cast<int>(AllBytes.size()))
-          << XMLiosOpenEndTag << "every" << XMLiosCloseTag << XMLiosOpenEndTag << "all"
-          << XMLiosCloseTagNewline;
+          << COLstring(AllBytes.data(), static_cast<int>(AllBytes.size())) << XMLiosOpenEndTag
+          << "every" << XMLiosCloseTag << XMLiosOpenEndTag << "all" << XMLiosCloseTagNewline;
    }
 
    ValueReader Reader;
    Reader.parse(Document);
    ASSERT_EQ(258u, Reader.Texts.size());
    for (int Byte = 0; Byte < 256; ++Byte)
-      EXPECT_EQ(std::string(1, static_cast<char>(Byte)), Reader.Texts[Byte + 1])
-         << "byte " << Byte;
+      EXPECT_EQ(std::string(1, static_cast<char>(Byte)), Reader.Texts[Byte + 1]) << "byte " << Byte;
    EXPECT_EQ(AllBytes, Reader.Texts[257]);
    ASSERT_EQ(1u, Reader.AttributeValues.size());
    EXPECT_EQ(AttributeBytes, Reader.AttributeValues[0]);

@@ -132,8 +132,10 @@ TEST(XMLschemaFormatter, XsdOccurrenceAttributes)
    Schema.addElement(element("G", &XMLschemaSimple::String, true, 0, 9));
    XMLxsdSchemaFormatter Xsd;
    const std::string Text = written(Xsd, Schema);
-   EXPECT_NE(std::string::npos, Text.find("<xsd:element name=\"A\" type=\"xsd:string\" minOccurs=\"0\"/>\n"));
-   EXPECT_NE(std::string::npos, Text.find("<xsd:element name=\"B\" type=\"xsd:string\" maxOccurs=\"5\"/>\n"));
+   EXPECT_NE(std::string::npos,
+             Text.find("<xsd:element name=\"A\" type=\"xsd:string\" minOccurs=\"0\"/>\n"));
+   EXPECT_NE(std::string::npos,
+             Text.find("<xsd:element name=\"B\" type=\"xsd:string\" maxOccurs=\"5\"/>\n"));
    EXPECT_NE(std::string::npos,
              Text.find("<xsd:element name=\"C\" type=\"xsd:string\" minOccurs=\"2\" "
                        "maxOccurs=\"unbounded\"/>\n"));
@@ -165,14 +167,14 @@ TEST(XMLschemaFormatter, FactoryRegistry)
       const char* Name;
       const char* Extension;
    };
-   const Expected ByNumber[] = {{"XSD Schema", ".xsd"},
-                                {"DTD Schema", ".dtd"},
-                                {"Microsoft Biztalk XML Schema", ".xml"}};
+   const Expected ByNumber[] = {
+       {"XSD Schema", ".xsd"}, {"DTD Schema", ".dtd"}, {"Microsoft Biztalk XML Schema", ".xml"}};
    for (unsigned i = 0; i < 3; ++i)
    {
       EXPECT_STREQ(ByNumber[i].Name, XMLschemaFormatterFactory::formatter(i).name());
       EXPECT_STREQ(ByNumber[i].Extension, XMLschemaFormatterFactory::formatter(i).extension());
-      EXPECT_EQ(&XMLschemaFormatterFactory::formatter(i), &XMLschemaFormatterFactory::formatterAt(i));
+      EXPECT_EQ(&XMLschemaFormatterFactory::formatter(i),
+                &XMLschemaFormatterFactory::formatterAt(i));
    }
    EXPECT_EQ("Unknown schema format 3 requested from schema formatter factory.",
              errorText([] { XMLschemaFormatterFactory::formatter(3); }));

@@ -1,5 +1,5 @@
-#include "../../src/COL/COLerror.h"
 #include "../../src/XML/XMLschema.h"
+#include "../../src/COL/COLerror.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ std::string errorText(const std::function<void()>& Action)
 class CountedType : public XMLschemaEnumeration
 {
 public:
-   explicit CountedType(int& Deleted) : XMLschemaEnumeration(COLstring("Counted")), m_Deleted(Deleted)
+   explicit CountedType(int& Deleted)
+       : XMLschemaEnumeration(COLstring("Counted")), m_Deleted(Deleted)
    {
    }
    ~CountedType() override { ++m_Deleted; }
@@ -40,9 +41,9 @@ TEST(XMLschema, NewNodesOccurOnce)
    XMLschemaElement Element(COLstring("E"), &XMLschemaSimple::String, true);
    XMLschemaReference Reference(&Element);
    XMLschemaSequence Sequence;
-   for (const XMLschemaNode* Node : {static_cast<const XMLschemaNode*>(&Element),
-                                     static_cast<const XMLschemaNode*>(&Reference),
-                                     static_cast<const XMLschemaNode*>(&Sequence)})
+   for (const XMLschemaNode* Node :
+        {static_cast<const XMLschemaNode*>(&Element), static_cast<const XMLschemaNode*>(&Reference),
+         static_cast<const XMLschemaNode*>(&Sequence)})
    {
       EXPECT_EQ(1u, Node->minOccurs);
       EXPECT_EQ(1u, Node->maxOccurs);
@@ -59,8 +60,7 @@ TEST(XMLschema, FindsTheFirstOfAName)
    EXPECT_EQ(nullptr, Schema.findElement(COLstring("A")));
    EXPECT_EQ(nullptr, Schema.findType(COLstring("T")));
    XMLschemaElement* First = new XMLschemaElement(COLstring("A"), &XMLschemaSimple::String, true);
-   XMLschemaElement* Second =
-      new XMLschemaElement(COLstring("A"), &XMLschemaSimple::Integer, true);
+   XMLschemaElement* Second = new XMLschemaElement(COLstring("A"), &XMLschemaSimple::Integer, true);
    Schema.addElement(First);
    Schema.addElement(Second);
    EXPECT_EQ(First, Schema.findElement(COLstring("A")));
@@ -129,7 +129,7 @@ TEST(XMLschema, CollectionsOwnTheirNodes)
    {
       XMLschemaCollection Collection(COLstring("C"));
       XMLschemaElement* Element =
-         new XMLschemaElement(COLstring("E"), new CountedType(Deleted), false);
+          new XMLschemaElement(COLstring("E"), new CountedType(Deleted), false);
       Collection.addElement(Element);
       Collection.addSequence(new XMLschemaSequence);
       Collection.addReference(new XMLschemaReference(Element));
