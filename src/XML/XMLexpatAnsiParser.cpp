@@ -61,7 +61,9 @@ public:
 
    const char** convertAttributes(const char** Attributes)
    {
-      ConvertedAttributes.clear();
+      // Emptied from the end, so that the storage is reused by the next start tag.
+      while (ConvertedAttributes.size() > 0)
+         ConvertedAttributes.remove(ConvertedAttributes.size() - 1);
       if (!Attributes[0])
          return Attributes;
       bool AnyConverted = false;
