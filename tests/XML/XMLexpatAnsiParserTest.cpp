@@ -1,5 +1,6 @@
 #include "../../src/XML/XMLexpatAnsiParser.h"
 #include "../../src/COL/COLerror.h"
+#include "../../src/XML/XMLexpatAnsiTranscodedString.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,30 @@ TEST(XMLexpatAnsiParser, TranscodingFunctions)
    EXPECT_EQ("Failed precondition: pInput[2] != '\\0'",
              errorText([&] { Parser.transcode("\xE0\x83"); }));
    EXPECT_EQ("Failed precondition: false", errorText([&] { Parser.transcodeCharacter("", Byte); }));
+}
+
+TEST(XMLexpatAnsiTranscodedString, BorrowedAndOwnedKinds)
+{
+   const char* Text = "borrowed";
+   XMLexpatAnsiTranscodedString Borrowed(XMLexpatAnsiTranscodedStringTypeConstChar::instance(),
+                                         Text);
+   EXPECT_EQ(Text, Borrowed.c_str());
+   EXPECT_FALSE(Borrowed.isTranscoded());
+   EXPECT_EQ(8u, Borrowed.length());
+   EXPECT_EQ("Invalid Call", errorText([&] { Borrowed.colString(); }));
+
+   XMLexpatAnsiTranscodedString Owned(new COLstring("x\0y", 3));
+   EXPECT_TRUE(Owned.isTranscoded());
+   EXPECT_EQ(3u, Owned.length());
+
+   // Copies of an owned string own their own copy, zero bytes included.
+   XMLexpatAnsiTranscodedString Copy(Owned);
+   EXPECT_TRUE(Copy.isTranscoded());
+   EXPECT_NE(Owned.c_str(), Copy.c_str());
+   EXPECT_EQ(3u, Copy.length());
+   Copy = Borrowed;
+   EXPECT_EQ(Text, Copy.c_str());
+   Borrowed = Owned;
+   EXPECT_TRUE(Borrowed.isTranscoded());
+   EXPECT_EQ(3u, Borrowed.length());
 }
