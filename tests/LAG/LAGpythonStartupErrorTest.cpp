@@ -62,10 +62,9 @@ TEST_P(LAGpythonStartupErrorTest, NamesVariableDirectoryAndOriginalError)
    EXPECT_EQ(0x80000100u, Error.code());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variable, LAGpythonStartupErrorTest,
-    ::testing::Values(LibPathCase{nullptr, "this variable is not defined. "},
-                      LibPathCase{"/opt/py:/srv/lib", "'/opt/py:/srv/lib'. "},
-                      LibPathCase{"", "''. "}));
+INSTANTIATE_TEST_SUITE_P(Variable, LAGpythonStartupErrorTest,
+                         ::testing::Values(LibPathCase{nullptr, "this variable is not defined. "},
+                                           LibPathCase{"/opt/py:/srv/lib", "'/opt/py:/srv/lib'. "},
+                                           LibPathCase{"", "''. "}));
 
 } // namespace

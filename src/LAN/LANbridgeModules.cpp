@@ -1,0 +1,43 @@
+#include <Python.h>
+
+#include "LANbridgeModules.h"
+
+#include <atomic>
+
+namespace
+{
+
+std::atomic<LANmoduleInitFunction> LANvaranexModuleInit{nullptr};
+std::atomic<LANmoduleInitFunction> LANdavoModuleInit{nullptr};
+
+PyObject* LANcallModuleInit(LANmoduleInitFunction Init, const char* Name)
+{
+   if (!Init)
+   {
+      PyErr_Format(PyExc_ModuleNotFoundError, "No module named '%s'", Name);
+      return nullptr;
+   }
+   return Init();
+}
+
+} // namespace
+
+void LANsetVaranexModuleInit(LANmoduleInitFunction Init)
+{
+   LANvaranexModuleInit.store(Init);
+}
+
+void LANsetDavoModuleInit(LANmoduleInitFunction Init)
+{
+   LANdavoModuleInit.store(Init);
+}
+
+PyObject* LANvaranexModuleEntry()
+{
+   return LANcallModuleInit(LANvaranexModuleInit.load(), "varanex");
+}
+
+PyObject* LANdavoModuleEntry()
+{
+   return LANcallModuleInit(LANdavoModuleInit.load(), "davo");
+}

@@ -1,0 +1,407 @@
+// The Python engine: one sub-interpreter per engine, and the lock that makes it current.
+#include <Python.h>
+
+#include "LANengine.h"
+
+#include "../COL/COLauto.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLhashmap.h"
+#include "../COL/COLostream.h"
+#include "LANdictionaryInserter.h"
+#include "LANfunctionPrivate.h"
+#include "LANioRedirectModule.h"
+#include "LANobjectPtr.h"
+#include "LANpythonError.h"
+#include "LANstringConversion.h"
+#include "LANutil.h"
+
+class LANenginePrivate
+{
+public:
+   // Creates the sub-interpreter.
+   explicit LANenginePrivate(COLostream* pOutputStream);
+   // Ends the sub-interpreter.
+   ~LANenginePrivate();
+   LANenginePrivate(const LANenginePrivate&) = delete;
+   LANenginePrivate& operator=(const LANenginePrivate&) = delete;
+
+   // The engine's thread state for the calling thread, made on first use. Called with the
+   // interpreter lock held.
+   PyThreadState* threadStateOfCurrentThread(bool& Created);
+   // Records the output stream in the current thread state's dictionary, where the output
+   // module looks for it.
+   void storeOutputStream();
+
+   // Borrowed: __main__ stays in the sub-interpreter's module table.
+   PyObject* pGlobals = nullptr;
+   PyObject* pLocals = nullptr;
+   COLstring LibraryPath;
+   // The thread state that Py_NewInterpreter returned.
+   PyThreadState* pThreadState = nullptr;
+   COLostream* pOutputStream;
+   COLhashmap<COLstring, COLauto<LANdictionaryInserter>, COLhash<COLstring>> KeyValues;
+   COLhashmap<COLstring, int, COLhash<COLstring>> ExecutedTexts;
+
+   PyInterpreterState* pInterpreter = nullptr;
+   // One thread state per thread that used the engine. A sub-interpreter can only be ended
+   // through its last thread state, so the others are deleted first.
+   COLhashmap<unsigned long long, PyThreadState*, COLhash<unsigned long long>> ThreadStates;
+   // sys.path as the interpreter set it up: the standard library, searched after the
+   // engine's own path.
+   PyObject* pStandardPath = nullptr;
+};
+
+namespace
+{
+
+// Source text crosses as Latin-1: each byte is one character, so every byte of a script
+// (string literals included) survives; the interpreter reads the text as UTF-8.
+COLstring LANlatin1ToUtf8(const char* Text)
+{
+   COLstring Result;
+   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(Text); *p; ++p)
+   {
+      if (*p < 0x80)
+         Result += static_cast<char>(*p);
+      else
+      {
+         Result += static_cast<char>(0xC0 | (*p >> 6));
+         Result += static_cast<char>(0x80 | (*p & 0x3F));
+      }
+   }
+   return Result;
+}
+
+// The UTF-8 text above is compiled as it is, whatever coding declaration it holds.
+PyCompilerFlags LANsourceFlags()
+{
+   PyCompilerFlags Flags = _PyCompilerFlags_INIT;
+   Flags.cf_flags = PyCF_IGNORE_COOKIE | PyCF_SOURCE_IS_UTF8;
+   return Flags;
+}
+
+} // namespace
+
+LANenginePrivate::LANenginePrivate(COLostream* pOutputStream) : pOutputStream(pOutputStream)
+{
+   LANinterpreterLockScope Lock;
+   PyThreadState* pBefore = PyThreadState_Swap(nullptr);
+   pThreadState = Py_NewInterpreter();
+   if (!pThreadState)
+   {
+      PyThreadState_Swap(pBefore);
+      throw COLerror("Unable to create a Python sub-interpreter", 0x80000100);
+   }
+   pInterpreter = PyThreadState_GetInterpreter(pThreadState);
+   ThreadStates[LANcurrentThreadId()] = pThreadState;
+
+   // threading remembers the thread that imported it first as its main thread, and ending the
+   // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
+   // creating thread's state, which the engine deletes or ends itself.
+   PyObject* pThreading = PyImport_ImportModule("threading");
+   if (!pThreading)
+      PyErr_Clear();
+   Py_XDECREF(pThreading);
+
+   PyObject* pPath = PySys_GetObject("path");
+   pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
+   if (!pStandardPath)
+      PyErr_Clear();
+
+   if (pOutputStream)
+      storeOutputStream();
+   PyThreadState_Swap(pBefore);
+   LANinterpreterEngineCreated();
+}
+
+LANenginePrivate::~LANenginePrivate()
+{
+   {
+      LANinterpreterLockScope Lock;
+      bool Created = false;
+      PyThreadState* pMine = threadStateOfCurrentThread(Created);
+      PyThreadState* pBefore = PyThreadState_Swap(pMine);
+      KeyValues.removeAll();
+      Py_CLEAR(pStandardPath);
+      for (auto Item = ThreadStates.begin(); Item != ThreadStates.end(); ++Item)
+      {
+         if (Item->value != pMine)
+         {
+            PyThreadState_Clear(Item->value);
+            PyThreadState_Delete(Item->value);
+         }
+      }
+      ThreadStates.removeAll();
+      Py_EndInterpreter(pMine);
+      // Py_EndInterpreter leaves no thread state current; the one before comes back.
+      PyThreadState_Swap(pBefore == pMine ? nullptr : pBefore);
+   }
+   LANinterpreterEngineDestroyed();
+}
+
+PyThreadState* LANenginePrivate::threadStateOfCurrentThread(bool& Created)
+{
+   const unsigned long long Thread = LANcurrentThreadId();
+   COLhashmapPlace Place = ThreadStates.find(Thread);
+   if (Place)
+   {
+      Created = false;
+      return ThreadStates.value(Place);
+   }
+   PyThreadState* pState = PyThreadState_New(pInterpreter);
+   if (!pState)
+      throw COLerror("Unable to create a Python thread state", 0x80000100);
+   ThreadStates.insert(Thread, pState);
+   Created = true;
+   return pState;
+}
+
+void LANenginePrivate::storeOutputStream()
+{
+   PyObject* pDictionary = PyThreadState_GetDict();
+   PyObject* pPointer = PyLong_FromVoidPtr(pOutputStream);
+   if (!pDictionary || !pPointer ||
+       PyDict_SetItemString(pDictionary, LANoutputStreamKey, pPointer) != 0)
+      PyErr_Clear();
+   Py_XDECREF(pPointer);
+}
+
+LANengineLock::LANengineLock(LANengine& Engine)
+{
+   bool Created = false;
+   PyThreadState* pMine = Engine.pMember->threadStateOfCurrentThread(Created);
+   PyThreadState* pBefore = PyThreadState_Swap(pMine);
+   if (pBefore != pMine)
+   {
+      Swapped = true;
+      pPrevious = pBefore;
+   }
+   if (Created && Engine.pMember->pOutputStream)
+      Engine.pMember->storeOutputStream();
+}
+
+LANengineLock::~LANengineLock()
+{
+   // A nested lock of another engine hands the outer engine's thread state back.
+   if (Swapped)
+      PyThreadState_Swap(pPrevious);
+}
+
+LANengine::LANengine(COLostream* pOutputStream) : pMember(new LANenginePrivate(pOutputStream)) {}
+
+LANengine::LANengine() : pMember(new LANenginePrivate(nullptr)) {}
+
+LANengine::~LANengine()
+{
+   delete pMember;
+}
+
+bool LANengine::initialize(COLstring& ErrorText)
+{
+   try
+   {
+      LANengineLock Lock(*this);
+      PyObject* pMain = PyImport_ImportModule("__main__");
+      LANcheckPythonResult(pMain);
+      pMember->pGlobals = PyModule_GetDict(pMain);
+      pMember->pLocals = pMember->pGlobals;
+      Py_DECREF(pMain);
+      execute(LANioRedirectText);
+   }
+   catch (const COLerror& Error)
+   {
+      ErrorText = Error.description();
+      return false;
+   }
+   try
+   {
+      LANengineLock Lock(*this);
+      execute("import string\n");
+   }
+   catch (const COLerror& Error)
+   {
+      ErrorText = Error.description();
+      return false;
+   }
+   return true;
+}
+
+void LANengine::setLibraryPath(const COLstring& Path)
+{
+   LANengineLock Lock(*this);
+   pMember->LibraryPath = Path;
+
+   LANobjectPtr List(PyList_New(0));
+   LANcheckPythonResult(List.get());
+   const char* pText = Path.c_str();
+   const char* pEnd = pText + Path.size();
+   for (;;)
+   {
+      const char* pColon = pText;
+      while (pColon < pEnd && *pColon != ':')
+         ++pColon;
+      LANobjectPtr Entry(PyUnicode_DecodeFSDefaultAndSize(pText, pColon - pText));
+      LANcheckPythonResult(Entry.get());
+      if (PyList_Append(List.get(), Entry.get()) != 0)
+         LANthrowPendingPythonError();
+      if (pColon == pEnd)
+         break;
+      pText = pColon + 1;
+   }
+   if (pMember->pStandardPath)
+   {
+      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(pMember->pStandardPath); ++i)
+      {
+         PyObject* pEntry = PyList_GET_ITEM(pMember->pStandardPath, i);
+         int Present = PySequence_Contains(List.get(), pEntry);
+         if (Present < 0 || (!Present && PyList_Append(List.get(), pEntry) != 0))
+            LANthrowPendingPythonError();
+      }
+   }
+   if (PySys_SetObject("path", List.get()) != 0)
+      LANthrowPendingPythonError();
+}
+
+const COLstring& LANengine::libraryPath() const
+{
+   return pMember->LibraryPath;
+}
+
+void LANengine::execute(const char* Text)
+{
+   LANengineLock Lock(*this);
+   COL_PRE(pMember->pGlobals != NULL);
+   const COLstring Source = LANlatin1ToUtf8(Text);
+   PyCompilerFlags Flags = LANsourceFlags();
+   PyObject* pResult = PyRun_StringFlags(Source.c_str(), Py_file_input, pMember->pGlobals,
+                                         pMember->pLocals, &Flags);
+   LANcheckPythonResult(pResult);
+   Py_DECREF(pResult);
+}
+
+void LANengine::executeOnce(const char* Text)
+{
+   const COLstring Key(Text);
+   if (pMember->ExecutedTexts.find(Key))
+      return;
+   pMember->ExecutedTexts.insert(Key, 0);
+   execute(Text);
+}
+
+PyObject* LANengine::compile(const char* Text)
+{
+   LANengineLock Lock(*this);
+   COLstring Copy(Text);
+   LANremoveCarriageReturns(Copy);
+   const COLstring Source = LANlatin1ToUtf8(Copy.c_str());
+   PyCompilerFlags Flags = LANsourceFlags();
+   LANobjectPtr Code(
+       Py_CompileStringExFlags(Source.c_str(), "<stdout>", Py_file_input, &Flags, -1));
+   LANcheckPythonResult(Code.get());
+   LANthrowIfPythonError();
+   return Code.release();
+}
+
+void LANengine::evaluate(PyObject* pCode)
+{
+   LANengineLock Lock(*this);
+   COL_PRE(pMember->pGlobals != NULL);
+   PyObject* pResult = PyEval_EvalCode(pCode, pMember->pGlobals, pMember->pLocals);
+   LANcheckPythonResult(pResult);
+   Py_DECREF(pResult);
+   LANthrowIfPythonError();
+}
+
+void LANengine::releaseFunction(LANfunctionPrivate* pFunction)
+{
+   LANengineLock Lock(*this);
+   Py_CLEAR(pFunction->pCode);
+   LANthrowIfPythonError();
+}
+
+void LANengine::setKeyValuePair(const char* Key, const char* Value)
+{
+   LANengineLock Lock(*this);
+   COL_PRE(pMember->pGlobals != NULL);
+   const COLstring KeyText(Key);
+   const COLstring ValueText(Value);
+   pMember->KeyValues.remove(KeyText);
+
+   LANobjectPtr pPyKey(LANstringToPython(KeyText.c_str(), KeyText.size()));
+   LANobjectPtr pPyValue(LANstringToPython(ValueText.c_str(), ValueText.size()));
+   if (!pPyKey.get() || !pPyValue.get())
+      PyErr_Clear();
+   COL_PRE(pPyKey.get() && pPyValue.get());
+
+   COLauto<LANdictionaryInserter> Inserter(
+       new LANdictionaryInserter(pMember->pGlobals, pPyKey.get(), pPyValue.get()));
+   pMember->KeyValues[KeyText] = std::move(Inserter);
+}
+
+void LANengine::setOutputStream(COLostream* pStream)
+{
+   LANengineLock Lock(*this);
+   pMember->pOutputStream = pStream;
+   // Every thread state of the engine carries the stream.
+   PyThreadState* pMine = PyThreadState_Get();
+   for (auto Item = pMember->ThreadStates.begin(); Item != pMember->ThreadStates.end(); ++Item)
+   {
+      PyThreadState_Swap(Item->value);
+      pMember->storeOutputStream();
+   }
+   PyThreadState_Swap(pMine);
+}
+
+void LANengine::callModuleFunction(const COLstring& ModuleName, const COLstring& FunctionName)
+{
+   LANobjectPtr Name(PyUnicode_DecodeLatin1(ModuleName.c_str(), ModuleName.size(), nullptr));
+   LANobjectPtr Module(Name.get() ? PyImport_Import(Name.get()) : nullptr);
+   if (!Module.get())
+   {
+      PyErr_Clear();
+      COLcerr << "pModule is null\n";
+      return;
+   }
+   const COLstring Function(FunctionName.c_str());
+   LANobjectPtr Callable(PyObject_GetAttrString(Module.get(), Function.c_str()));
+   if (!Callable.get())
+   {
+      PyErr_Clear();
+      COLcerr << "pFunc invalid\n";
+      COLcerr << "pFunc doesn't exist\n";
+      return;
+   }
+   if (!PyCallable_Check(Callable.get()))
+   {
+      COLcerr << "pFunc invalid\n";
+      COLcerr << "pFunc is not callable\n";
+      return;
+   }
+   // The function's own exception is not reported; it must not stay pending either.
+   LANobjectPtr Result(PyObject_CallObject(Callable.get(), nullptr));
+   if (!Result.get())
+      PyErr_Clear();
+}
+
+PyObject* LANengine::globals() const
+{
+   return pMember->pGlobals;
+}
+
+PyObject* LANengine::locals() const
+{
+   return pMember->pLocals;
+}
+
+PyThreadState* LANengine::threadState() const
+{
+   return pMember->pThreadState;
+}
+
+void LANengine::reset()
+{
+   LANenginePrivate* pNew = new LANenginePrivate(pMember->pOutputStream);
+   LANenginePrivate* pOld = pMember;
+   pMember = pNew;
+   delete pOld;
+}

@@ -1,0 +1,85 @@
+// LANengine: one Python sub-interpreter with its own modules, module search path, __main__
+// dictionary and output stream. Every definition engine owns one; scripts of one engine never
+// see the globals of another.
+//
+// LANengineLock holds the interpreter lock with the engine's thread state current. The engine
+// keeps one thread state per thread that uses it, so an engine may be used by several threads
+// in turn (one at a time). Every operation that calls the interpreter takes the lock itself;
+// callers that bind globals or read results between calls hold one around the whole sequence.
+#pragma once
+
+#include "../COL/COLrefCounted.h"
+#include "../COL/COLstring.h"
+#include "LANinterpreter.h"
+#include "LANpythonTypes.h"
+
+class COLostream;
+class LANenginePrivate;
+class LANfunctionPrivate;
+
+// The host's answer to a script's query (the text may be null); the answer stays the host's.
+using LANqueryCallback = const char* (*)(const char* Query, const char* Text, void* Context);
+
+class LANengine : public COLrefCounted
+{
+public:
+   // The output stream receives what scripts print; it is not owned and may be null.
+   explicit LANengine(COLostream* pOutputStream);
+   LANengine();
+   ~LANengine() override;
+   LANengine(const LANengine&) = delete;
+   LANengine& operator=(const LANengine&) = delete;
+
+   // Binds the __main__ dictionary, redirects the output and imports "string"; false with the
+   // error text when that fails.
+   bool initialize(COLstring& ErrorText);
+   // The module search path: entries separated by ":", searched before the interpreter's
+   // standard library.
+   void setLibraryPath(const COLstring& Path);
+   const COLstring& libraryPath() const;
+
+   // Runs statements in the engine's dictionaries; Python errors throw COLerror.
+   void execute(const char* Text);
+   // The same, unless this engine has run exactly this text before.
+   void executeOnce(const char* Text);
+   // Compiles a script (file input, file name "<stdout>"); the caller owns the code object and
+   // gives it back through releaseFunction.
+   PyObject* compile(const char* Text);
+   void evaluate(PyObject* pCode);
+   void releaseFunction(LANfunctionPrivate* pFunction);
+
+   // Sets a text global that lasts until the key is set again, the engine is reset or ends.
+   void setKeyValuePair(const char* Key, const char* Value);
+   void setOutputStream(COLostream* pStream);
+   // Imports a module and calls one of its functions without arguments; reports on COLcerr
+   // only. Runs on the current thread state: the caller holds the engine lock.
+   void callModuleFunction(const COLstring& ModuleName, const COLstring& FunctionName);
+   void setQueryCallback(LANqueryCallback Callback, void* Context);
+
+   PyObject* globals() const;
+   PyObject* locals() const;
+   PyThreadState* threadState() const;
+
+   // Replaces the sub-interpreter by a fresh one with the same output stream; the caller sets
+   // the library path and initialises again.
+   void reset();
+
+private:
+   friend class LANengineLock;
+   LANenginePrivate* pMember;
+};
+
+class LANengineLock
+{
+public:
+   explicit LANengineLock(LANengine& Engine);
+   explicit LANengineLock(LANengine* pEngine) : LANengineLock(*pEngine) {}
+   ~LANengineLock();
+   LANengineLock(const LANengineLock&) = delete;
+   LANengineLock& operator=(const LANengineLock&) = delete;
+
+private:
+   LANinterpreterLockScope InterpreterLock;
+   bool Swapped = false;
+   PyThreadState* pPrevious = nullptr;
+};

@@ -1,0 +1,175 @@
+#include "LANfunction.h"
+
+#include "../COL/COLerror.h"
+#include "LANengine.h"
+#include "LANfunctionPrivate.h"
+#include "LANutil.h"
+
+namespace
+{
+
+// Compiles the source again with the bound engine; a failure stays in the error text.
+void LANrecompile(LANfunctionPrivate& Function)
+{
+   Function.pEngine->releaseFunction(&Function);
+   if (LANisBlank(Function.Source))
+   {
+      Function.State = 0;
+      return;
+   }
+   Function.State = 3;
+   try
+   {
+      Function.pCode = Function.pEngine->compile(Function.Source.c_str());
+   }
+   catch (const COLerror& Error)
+   {
+      Function.ErrorText = Error.description();
+      return;
+   }
+   if (Function.pCode)
+      Function.State = 1;
+}
+
+} // namespace
+
+LANfunction::LANfunction() : pMember(new LANfunctionPrivate) {}
+
+LANfunction::LANfunction(LANengine* pEngine) : pMember(new LANfunctionPrivate)
+{
+   setEngine(pEngine);
+   COL_POST(pMember->stateConsistent());
+}
+
+LANfunction::LANfunction(const LANfunction& Other) : pMember(new LANfunctionPrivate)
+{
+   setCode(Other.pMember->Source);
+   setEngine(Other.pMember->pEngine);
+}
+
+LANfunction& LANfunction::operator=(const LANfunction& Other)
+{
+   if (this != &Other)
+   {
+      setCode(Other.pMember->Source);
+      setEngine(Other.pMember->pEngine);
+   }
+   return *this;
+}
+
+LANfunction::~LANfunction()
+{
+   if (pMember->pEngine && pMember->pCode)
+   {
+      try
+      {
+         pMember->pEngine->releaseFunction(pMember);
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
+   delete pMember;
+}
+
+void LANfunction::setCode(const COLstring& Text)
+{
+   if (LANisBlank(Text))
+   {
+      pMember->Source.clear();
+      pMember->State = 0;
+   }
+   else
+   {
+      pMember->Source = Text;
+      LANnormalizeLineEnds(pMember->Source);
+      pMember->State = 3;
+      try
+      {
+         compile();
+      }
+      catch (const COLerror&)
+      {
+         // Unbound: compiled when an engine is bound.
+      }
+   }
+   COL_POST(pMember->stateConsistent());
+}
+
+const COLstring& LANfunction::code() const
+{
+   return pMember->Source;
+}
+
+void LANfunction::setEngine(LANengine* pEngine)
+{
+   if (pEngine == pMember->pEngine)
+   {
+      COL_POST(pMember->stateConsistent());
+      return;
+   }
+   if (pMember->pEngine)
+   {
+      pMember->pEngine->releaseFunction(pMember);
+      // Without an engine a source has no code object: it waits to be compiled again.
+      if (pMember->State == 1)
+         pMember->State = 3;
+   }
+   pMember->pEngine = pEngine;
+   if (pEngine)
+   {
+      try
+      {
+         compile();
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
+   COL_POST(pMember->stateConsistent());
+}
+
+LANengine* LANfunction::engine() const
+{
+   return pMember->pEngine;
+}
+
+void LANfunction::compile()
+{
+   COL_PRE(pMember->pEngine != NULL);
+   if (pMember->State == 0)
+      return;
+   LANrecompile(*pMember);
+   COL_POST(pMember->stateConsistent());
+}
+
+bool LANfunction::isValid() const
+{
+   return pMember->State != 3;
+}
+
+bool LANfunction::isCompiled() const
+{
+   return pMember->State == 1;
+}
+
+bool LANfunction::isValidAndCompiled() const
+{
+   return pMember->State == 1 && pMember->pCode;
+}
+
+PyObject* LANfunction::compiledCode() const
+{
+   return pMember->pCode;
+}
+
+const COLstring& LANfunction::errorText() const
+{
+   return pMember->ErrorText;
+}
+
+void LANfunction::forgetEngine(LANengine* pEngine)
+{
+   COL_PRE(pMember->pEngine == pEngine);
+   pMember->pEngine = nullptr;
+}

@@ -1,0 +1,42 @@
+// LANfunction: one user script held as source text together with its compiled code object,
+// bound to a LANengine. A failed compile is kept as error text, never thrown out of setCode or
+// setEngine.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "LANpythonTypes.h"
+
+class LANengine;
+class LANfunctionPrivate;
+
+class LANfunction
+{
+public:
+   LANfunction();
+   explicit LANfunction(LANengine* pEngine);
+   // The copy compiles the same source again in the same engine.
+   LANfunction(const LANfunction& Other);
+   LANfunction& operator=(const LANfunction& Other);
+   ~LANfunction();
+
+   // Sets the source (blank text empties the function) and compiles when bound.
+   void setCode(const COLstring& Text);
+   const COLstring& code() const;
+   // Rebinds and compiles; null unbinds.
+   void setEngine(LANengine* pEngine);
+   LANengine* engine() const;
+   // Compiles with the bound engine; without one, a failed precondition.
+   void compile();
+
+   // An empty function is valid; one whose source did not compile is not.
+   bool isValid() const;
+   bool isCompiled() const;
+   bool isValidAndCompiled() const;
+   PyObject* compiledCode() const;
+   const COLstring& errorText() const;
+   // Drops the engine pointer without giving the code back (the engine is going away).
+   void forgetEngine(LANengine* pEngine);
+
+private:
+   LANfunctionPrivate* pMember;
+};

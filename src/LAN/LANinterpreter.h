@@ -1,0 +1,55 @@
+// The process-wide embedded interpreter and its recursive lock.
+//
+// The interpreter starts on first use (the first engine or the first lock), once per process,
+// and is finalised at process exit when no engine is left. Threads enter it through
+// LANinterpreterLockAcquire: the first level of a thread takes the interpreter's global lock
+// with a thread state of the main interpreter that belongs to that thread; further levels only
+// count. LANengineLock (LANengine.h) adds the swap to an engine's own thread state.
+#pragma once
+
+#include "LANpythonTypes.h"
+
+// The calling thread's identifier (pthread_self), the key of the per-thread tables.
+unsigned long long LANcurrentThreadId();
+
+// Starts the interpreter unless it runs already. A failed start throws COLerror 0x80000100.
+void LANinterpreterStart();
+
+// Bookkeeping of live engines: the interpreter cannot be finalised while a sub-interpreter is
+// alive, so finalisation at exit is skipped then.
+void LANinterpreterEngineCreated();
+void LANinterpreterEngineDestroyed();
+
+// Ends the interpreter when it runs, no engine is alive and no thread holds its lock; runs at
+// process exit. Nothing restarts the interpreter afterwards.
+void LANinterpreterFinalize();
+
+void LANinterpreterLockAcquire();
+void LANinterpreterLockRelease();
+
+class LANinterpreterLockScope
+{
+public:
+   LANinterpreterLockScope() { LANinterpreterLockAcquire(); }
+   ~LANinterpreterLockScope() { LANinterpreterLockRelease(); }
+   LANinterpreterLockScope(const LANinterpreterLockScope&) = delete;
+   LANinterpreterLockScope& operator=(const LANinterpreterLockScope&) = delete;
+};
+
+// Gives the interpreter's global lock back around a blocking call made on behalf of a script;
+// only a thread's outermost level does so. The thread keeps its interpreter-lock levels
+// meanwhile: the blocking call must not enter the interpreter on the same thread.
+void LANallowThreadsBegin(PyThreadState*& pSaved);
+void LANallowThreadsEnd(PyThreadState* pSaved);
+
+class LANallowThreadsScope
+{
+public:
+   LANallowThreadsScope() { LANallowThreadsBegin(pSaved); }
+   ~LANallowThreadsScope() { LANallowThreadsEnd(pSaved); }
+   LANallowThreadsScope(const LANallowThreadsScope&) = delete;
+   LANallowThreadsScope& operator=(const LANallowThreadsScope&) = delete;
+
+private:
+   PyThreadState* pSaved = nullptr;
+};

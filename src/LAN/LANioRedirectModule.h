@@ -1,0 +1,20 @@
+// The built-in module "_qorv_io" and the redirection of sys.stdout and sys.stderr into the
+// engine's output stream, so that print in a script writes to the engine's log.
+#pragma once
+
+#include "LANpythonTypes.h"
+
+class COLostream;
+
+// Run by LANengine::initialize in each sub-interpreter.
+extern const char LANioRedirectText[];
+// The key of the thread-state dictionary entry that holds the output stream's address.
+extern const char LANoutputStreamKey[];
+
+// The output stream of the current thread state, or null.
+COLostream* LANcurrentOutputStream();
+// The function "write" of "_qorv_io": one text argument, written with the stream's own line
+// ends in place of CR, LF and CR LF; dropped when no stream is installed.
+PyObject* LANioWrite(PyObject* pSelf, PyObject* pArgs);
+// The entry of "_qorv_io" in the table of built-in modules.
+PyObject* LANioRedirectModuleInit();

@@ -1,0 +1,141 @@
+#include <Python.h>
+
+#include "LANpythonError.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "LANobjectPtr.h"
+#include "LANstringConversion.h"
+
+void LANcheckPythonResult(PyObject* pResult)
+{
+   if (!pResult)
+      LANthrowPendingPythonError();
+}
+
+void LANthrowIfPythonError()
+{
+   if (PyErr_Occurred())
+      LANthrowPendingPythonError();
+}
+
+void LANthrowPendingPythonError()
+{
+   PyObject* pType = nullptr;
+   PyObject* pValue = nullptr;
+   PyObject* pTraceback = nullptr;
+   PyErr_Fetch(&pType, &pValue, &pTraceback);
+   // The holders give the references back when the throw leaves this function.
+   LANobjectPtr Type(pType);
+   LANobjectPtr Value(pValue);
+   LANobjectPtr Traceback(pTraceback);
+   LANthrowPythonException(pType, pValue, pTraceback);
+}
+
+void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback)
+{
+   // The traceback module wants an exception instance that carries its traceback.
+   Py_XINCREF(pType);
+   Py_XINCREF(pValue);
+   Py_XINCREF(pTraceback);
+   if (pType)
+   {
+      PyErr_NormalizeException(&pType, &pValue, &pTraceback);
+      if (pValue && pTraceback && PyExceptionInstance_Check(pValue))
+         PyException_SetTraceback(pValue, pTraceback);
+   }
+   LANobjectPtr Type(pType);
+   LANobjectPtr Value(pValue);
+   LANobjectPtr Traceback(pTraceback);
+
+   COLstring Message;
+   if (!LANformatTraceback(pTraceback, pType, pValue, Message))
+   {
+      Message.clear();
+      if (pType)
+         Message += LANobjectToText(pType);
+      if (pValue)
+      {
+         Message += " ";
+         Message += LANobjectToText(pValue);
+      }
+      if (pTraceback)
+      {
+         Message += " ";
+         Message += LANobjectToText(pTraceback);
+      }
+   }
+   throw COLerror(Message, 0x80000100);
+}
+
+bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue, COLstring& Out)
+{
+   Out.clear();
+   COLostream Stream(Out);
+   LANobjectPtr Name(PyUnicode_FromString("traceback"));
+   LANobjectPtr Module(Name.get() ? PyImport_Import(Name.get()) : nullptr);
+   if (!pTraceback || !Module.get())
+   {
+      PyErr_Clear();
+      return false;
+   }
+   PyObject* pFormat = PyDict_GetItemString(PyModule_GetDict(Module.get()), "format_exception");
+   if (!pFormat || !PyCallable_Check(pFormat))
+      return false;
+   LANobjectPtr List(PyObject_CallFunctionObjArgs(pFormat, pType ? pType : Py_None,
+                                                  pValue ? pValue : Py_None, pTraceback, nullptr));
+   if (!List.get())
+   {
+      PyErr_Clear();
+      return false;
+   }
+   LANobjectPtr Items(PySequence_Fast(List.get(), "format_exception"));
+   if (!Items.get())
+   {
+      PyErr_Clear();
+      return false;
+   }
+   const Py_ssize_t Count = PySequence_Fast_GET_SIZE(Items.get());
+   for (Py_ssize_t i = 0; i < Count; ++i)
+   {
+      COLstring Item;
+      if (!LANpythonToString(PySequence_Fast_GET_ITEM(Items.get(), i), &Item))
+      {
+         PyErr_Clear();
+         return false;
+      }
+      // Each item becomes exactly one line.
+      Item.remove('\r');
+      Item.remove('\n');
+      Stream << Item << "\r\n";
+   }
+   return Out.size() > 0;
+}
+
+COLstring LANobjectToText(PyObject* pObject)
+{
+   LANobjectPtr Text;
+   if (!PyUnicode_Check(pObject) && !PyBytes_Check(pObject))
+   {
+      Text.reset(PyObject_Str(pObject));
+      if (!Text.get())
+      {
+         PyErr_Clear();
+         return "<unknown>";
+      }
+      pObject = Text.get();
+   }
+   COLstring Result;
+   if (LANpythonToString(pObject, &Result))
+      return Result;
+   PyErr_Clear();
+   if (PyUnicode_Check(pObject))
+      return "<unicode>";
+   Result.assign(PyBytes_AS_STRING(pObject), static_cast<int32_t>(PyBytes_GET_SIZE(pObject)));
+   for (int32_t i = 0; i < Result.size(); ++i)
+   {
+      if (static_cast<unsigned char>(Result[i]) >= 128)
+         Result[i] = '?';
+   }
+   return Result;
+}

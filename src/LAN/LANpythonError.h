@@ -1,0 +1,21 @@
+// Python exceptions turned into COLerror (code 0x80000100) whose description is the formatted
+// traceback. Call these with the interpreter lock held.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "LANpythonTypes.h"
+
+// Throws the pending Python exception when the result is null.
+void LANcheckPythonResult(PyObject* pResult);
+// Throws the pending Python exception when there is one.
+void LANthrowIfPythonError();
+// Fetches (and so clears) the pending exception and throws it.
+[[noreturn]] void LANthrowPendingPythonError();
+// Throws a COLerror describing the exception: its traceback, or else the texts of type, value
+// and traceback separated by spaces. The arguments stay the caller's.
+[[noreturn]] void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback);
+// The traceback module's text of the exception, one line per item, each ended by CR LF; false
+// when there is no traceback object or it cannot be formatted.
+bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue, COLstring& Out);
+// The text of an object for an error message.
+COLstring LANobjectToText(PyObject* pObject);

@@ -1,0 +1,8 @@
+// The interpreter's object and thread-state types, declared without Python.h so that headers
+// of the engine stay light. Units that call the interpreter include Python.h first.
+#pragma once
+
+struct _object;
+typedef struct _object PyObject;
+struct _ts;
+typedef struct _ts PyThreadState;

@@ -1,0 +1,148 @@
+#include <Python.h>
+
+#include "LANstringConversion.h"
+
+#include "../COL/COLerror.h"
+#include "LANobjectPtr.h"
+
+#include <cstdint>
+
+LANpythonToStringFunction LANpythonToString = &LANpythonToStringDefault;
+LANstringToPythonFunction LANstringToPython = &LANstringToPythonBytes;
+
+namespace
+{
+
+int LANtypeError(PyObject* pObject)
+{
+   PyErr_Format(PyExc_TypeError, "expected string or Unicode object, %.200s found",
+                Py_TYPE(pObject)->tp_name);
+   return 0;
+}
+
+// Replaces the string's text by the bytes; a COLerror becomes a RuntimeError.
+int LANstoreBytes(void* pString, const char* pBytes, Py_ssize_t Length)
+{
+   if (Length > INT32_MAX - 1)
+   {
+      PyErr_SetString(PyExc_RuntimeError, "text too long for a string");
+      return 0;
+   }
+   try
+   {
+      COLstring& Target = *static_cast<COLstring*>(pString);
+      Target.clear();
+      Target.append(pBytes, static_cast<int32_t>(Length));
+      return 1;
+   }
+   catch (const COLerror& Error)
+   {
+      PyErr_SetString(PyExc_RuntimeError, Error.description().c_str());
+      return 0;
+   }
+}
+
+int LANstoreBytesObject(void* pString, PyObject* pBytes)
+{
+   return LANstoreBytes(pString, PyBytes_AS_STRING(pBytes), PyBytes_GET_SIZE(pBytes));
+}
+
+} // namespace
+
+int LANpythonToStringDefault(PyObject* pObject, void* pString)
+{
+   if (PyBytes_Check(pObject))
+      return LANstoreBytesObject(pString, pObject);
+   if (!PyUnicode_Check(pObject))
+      return LANtypeError(pObject);
+   // A str of Latin-1 characters only is stored one byte per character already.
+   if (PyUnicode_READY(pObject) == 0 && PyUnicode_KIND(pObject) == PyUnicode_1BYTE_KIND)
+      return LANstoreBytes(pString, reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(pObject)),
+                           PyUnicode_GET_LENGTH(pObject));
+   LANobjectPtr Encoded(PyUnicode_AsLatin1String(pObject));
+   if (!Encoded.get())
+      return 0;
+   return LANstoreBytesObject(pString, Encoded.get());
+}
+
+int LANpythonToStringUtf8(PyObject* pObject, void* pString)
+{
+   LANobjectPtr Decoded;
+   if (PyBytes_Check(pObject))
+   {
+      Decoded.reset(
+          PyUnicode_DecodeLatin1(PyBytes_AS_STRING(pObject), PyBytes_GET_SIZE(pObject), nullptr));
+      if (!Decoded.get())
+         return 0;
+      pObject = Decoded.get();
+   }
+   else if (!PyUnicode_Check(pObject))
+      return LANtypeError(pObject);
+   Py_ssize_t Length = 0;
+   const char* pUtf8 = PyUnicode_AsUTF8AndSize(pObject, &Length);
+   if (!pUtf8)
+      return 0;
+   return LANstoreBytes(pString, pUtf8, Length);
+}
+
+PyObject* LANstringToPythonBytes(const char* pBytes, int Length)
+{
+   return PyUnicode_DecodeLatin1(pBytes, Length, nullptr);
+}
+
+PyObject* LANstringToPythonUnicode(const char* pBytes, int Length)
+{
+   return PyUnicode_DecodeLatin1(pBytes, Length, "replace");
+}
+
+PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length)
+{
+   return PyUnicode_DecodeUTF8(pBytes, Length, "replace");
+}
+
+PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length)
+{
+   LANobjectPtr Decoded(PyUnicode_DecodeUTF8(pBytes, Length, "replace"));
+   if (!Decoded.get())
+      return nullptr;
+   LANobjectPtr Latin1(PyUnicode_AsEncodedString(Decoded.get(), "latin-1", "replace"));
+   if (!Latin1.get())
+      return nullptr;
+   return PyUnicode_DecodeLatin1(PyBytes_AS_STRING(Latin1.get()), PyBytes_GET_SIZE(Latin1.get()),
+                                 nullptr);
+}
+
+namespace
+{
+
+bool LANunicodeEnabled()
+{
+   return LANstringToPython == &LANstringToPythonUnicode ||
+          LANstringToPython == &LANstringToPythonUtf8Unicode;
+}
+
+bool LANutf8Optimized()
+{
+   return LANpythonToString == &LANpythonToStringUtf8;
+}
+
+void LANchooseConverters(bool Unicode, bool Utf8)
+{
+   LANpythonToString = Utf8 ? &LANpythonToStringUtf8 : &LANpythonToStringDefault;
+   if (Utf8)
+      LANstringToPython = Unicode ? &LANstringToPythonUtf8Unicode : &LANstringToPythonUtf8Default;
+   else
+      LANstringToPython = Unicode ? &LANstringToPythonUnicode : &LANstringToPythonBytes;
+}
+
+} // namespace
+
+void LANenableUnicode(int Flag)
+{
+   LANchooseConverters(Flag != 0, LANutf8Optimized());
+}
+
+void LANoptimizeForUtf8(int Flag)
+{
+   LANchooseConverters(LANunicodeEnabled(), Flag != 0);
+}

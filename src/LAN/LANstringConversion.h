@@ -1,0 +1,35 @@
+// The process-wide converters between Python objects and COLstring.
+//
+// Text crosses as Latin-1: each byte of a COLstring is one character of a Python str, so every
+// byte survives the round trip. Two switches choose other converters for every engine at once:
+// with Unicode enabled, texts handed to scripts are decoded with "replace"; with the UTF-8
+// optimisation, the system's texts are taken as UTF-8 on the way in and come back as UTF-8.
+#pragma once
+
+#include "LANpythonTypes.h"
+
+// (object, COLstring* to fill) → 1, or 0 with a Python exception set: the shape of an "O&"
+// converter of PyArg_ParseTuple.
+using LANpythonToStringFunction = int (*)(PyObject* pObject, void* pString);
+// (bytes, length) → a new object, or null with a Python exception set.
+using LANstringToPythonFunction = PyObject* (*)(const char* pBytes, int Length);
+
+extern LANpythonToStringFunction LANpythonToString;
+extern LANstringToPythonFunction LANstringToPython;
+
+// bytes as they are; str encoded as Latin-1 (strict); anything else a TypeError.
+int LANpythonToStringDefault(PyObject* pObject, void* pString);
+// bytes read as Latin-1, then UTF-8; str encoded as UTF-8.
+int LANpythonToStringUtf8(PyObject* pObject, void* pString);
+// A str of the bytes read as Latin-1.
+PyObject* LANstringToPythonBytes(const char* pBytes, int Length);
+// A str decoded with "replace" from Latin-1 (every byte decodes).
+PyObject* LANstringToPythonUnicode(const char* pBytes, int Length);
+// A str decoded from UTF-8 with "replace".
+PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length);
+// Decoded from UTF-8 with "replace", then limited to Latin-1 ("replace" again: '?').
+PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length);
+
+// The work of the exported switches; each keeps the choice the other made.
+void LANenableUnicode(int Flag);
+void LANoptimizeForUtf8(int Flag);
