@@ -1,4 +1,5 @@
 // The fatal path: message and stack trace to standard output, then abort.
+#include "COLdateTime.h"
 #include "COLerror.h"
 #include "COLostream.h"
 
@@ -26,7 +27,9 @@ COLstring COLbacktrace()
 
    COLstring Text;
    COLostream Stream(Text);
-   Stream << "\nStack trace captured " << '\n';
+   Stream << "\nStack trace captured ";
+   COLdateTime::currentTime().print(Stream);
+   Stream << '\n';
    Stream << "COLbacktrace: " << reinterpret_cast<const void*>(&COLbacktrace) << '\n';
    for (int i = 0; i < Count; ++i)
    {

@@ -249,7 +249,8 @@ TEST(COLerrorDeath, FatalAssertionWritesMessageAndStackTraceThenAborts)
        testing::KilledBySignal(SIGABRT),
        "COLerrorTest:[0-9]+ Assertion failed: 1 \\+ 1 == 3\n"
        "Fatal Error. Abort with message: COLerrorTest:[0-9]+ Assertion failed: 1 \\+ 1 == 3\n"
-       "Stack trace captured .*\nCOLbacktrace: 0x[0-9a-f]+\n.+\n");
+       "Stack trace captured [A-Z][a-z]+day, [A-Z][a-z]+ [0-9]+(st|nd|rd|th), [0-9]+ @ "
+       "[01][0-9]:[0-5][0-9]:[0-5][0-9] [AP]M\nCOLbacktrace: 0x[0-9a-f]+\n.+\n");
 }
 
 TEST(COLerrorDeath, FatalErrorAborts)
