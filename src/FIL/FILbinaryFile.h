@@ -43,8 +43,8 @@ public:
    uint64_t size();
    uint64_t position64();
    void setPositionDirect(uint64_t Offset);
+   // Back to the start; a 32-bit offset converts to the 64-bit form above.
    void setPosition() { setPosition(static_cast<uint64_t>(0)); }
-   void setPosition(unsigned Offset) { setPosition(static_cast<uint64_t>(Offset)); }
    const COLstring& path() const;
    void setPath(const COLstring& Path);
 

@@ -205,6 +205,7 @@ bool REXmatcher::match(const char* pData, int Length) const
 
 bool REXmatcher::find(const char* pString, unsigned Start, unsigned& Begin, unsigned& End) const
 {
+   COL_PRE(pMember->pCompiledExpression != NULL);
    COL_PRE(pString != NULL);
    return find(pString, static_cast<unsigned>(std::strlen(pString)), Start, Begin, End);
 }

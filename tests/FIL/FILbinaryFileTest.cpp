@@ -169,7 +169,7 @@ TEST_P(FILbinaryFileBackEnd, ReadAfterWriteAndAtEnd)
    FILbinaryFile File(Dir.path("rw").c_str(), 3, Unbuffered());
    EXPECT_EQ(File.write("", 0), 0u);
    File.write("abcdef", 6);
-   File.setPosition(static_cast<uint64_t>(2));
+   File.setPosition(2);
    char Buffer[8] = {};
    EXPECT_EQ(File.read(Buffer, 4), 4u);
    EXPECT_STREQ(Buffer, "cdef");
