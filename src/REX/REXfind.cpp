@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 
+#include <algorithm>
 #include <pcre.h>
 
 namespace
@@ -67,6 +68,7 @@ void REXfind::freeCompiled()
 
 void REXfind::compile(const char* pPattern, int Options)
 {
+   COL_PRE(pPattern != NULL);
    freeCompiled();
    m_Options = Options;
    int ErrorCode = 0;
@@ -98,7 +100,9 @@ void REXfind::compile(const char* pPattern, int Options)
    }
    m_CaptureCount = CaptureCount;
    m_SubStringSize = Size;
+   // Every group starts unset, so that a group asked for before any match is refused.
    m_pSubstrings = new int[Size];
+   std::fill(m_pSubstrings, m_pSubstrings + Size, -1);
 }
 
 void REXfind::setSubject(const char* pSubject, int Length)

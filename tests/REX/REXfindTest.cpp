@@ -123,3 +123,14 @@ TEST(REXfindDeathTest, NextWithoutSubjectIsFatal)
    Finder.compile("a", 0);
    EXPECT_DEATH(Finder.next(), "m_Position != REX_FIND_POSITION_UNINITIALIZED");
 }
+
+TEST(REXfindDeathTest, GroupBeforeAnyMatchIsFatal)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   REXfind Finder;
+   Finder.compile("(a)", 0);
+   Finder.setSubject("b", 1);
+   EXPECT_FALSE(Finder.isGroupSet(1));
+   EXPECT_DEATH(Finder.group(1), "m_pSubstrings\\[i\\*2\\] != -1");
+   EXPECT_DEATH(Finder.group(2), "i >= 0 && i <= m_CaptureCount");
+}
