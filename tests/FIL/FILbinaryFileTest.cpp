@@ -299,3 +299,16 @@ TEST_P(FILbinaryFileBackEnd, WriteFailuresNameTheCallAndErrno)
    EXPECT_EQ(Error.Text, Call + " failed on '/dev/full'. " + COLstrerror(ENOSPC).c_str() + ".");
    EXPECT_EQ(Error.Code, unsigned(ENOSPC));
 }
+
+TEST_P(FILbinaryFileBackEnd, ReadRightAfterWriteSeesTheFollowingBytes)
+{
+   Dir.writeFile("rw", "abcdef");
+   FILbinaryFile File(Dir.path("rw").c_str(), 1, Unbuffered());
+   File.write("XY", 2);
+   char Buffer[3] = {};
+   EXPECT_EQ(File.read(Buffer, 2), 2u);
+   EXPECT_STREQ(Buffer, "cd");
+   File.write("Z", 1);
+   File.close();
+   EXPECT_EQ(Dir.readFile("rw"), "XYcdZf");
+}
