@@ -3,6 +3,7 @@
 #include "../../src/COL/COLerror.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LAN/LANinterpreter.h"
+#include "../../src/LAN/LANpythonLibraryPath.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -224,6 +225,20 @@ TEST(LANengine, LibraryPathComesFirstAndKeepsTheStandardLibrary)
    std::filesystem::remove_all(Template);
 }
 
+TEST(LANengine, ModuleSearchPathDefaultsToWorkingDirectory)
+{
+   char Buffer[4096];
+   ASSERT_TRUE(getcwd(Buffer, sizeof(Buffer)));
+   const COLstring Directory = COLstring(Buffer) + "/";
+
+   unsetenv("VXM_PYTHON_LIB_PATH");
+   EXPECT_EQ(Directory + "python_lib/:" + Directory, LANpythonLibraryPath());
+
+   setenv("VXM_PYTHON_LIB_PATH", "/opt/py", 1);
+   EXPECT_EQ(Directory + "python_lib/:" + Directory + ":/opt/py", LANpythonLibraryPath());
+   unsetenv("VXM_PYTHON_LIB_PATH");
+}
+
 // The host side of the query module.
 struct QueryHost
 {
@@ -369,7 +384,9 @@ TEST(LANengine, ThreadsRunTheirOwnEnginesAtOnce)
 
 TEST(LANengine, EngineEndsAfterScriptsUsedThreading)
 {
-   auto* pEngine = new LANtestEngine;
+   // Created on one thread, used on a second, ended on a third.
+   LANtestEngine* pEngine = nullptr;
+   LANrunWithTimeout([&] { pEngine = new LANtestEngine; });
    LANrunWithTimeout(
        [&]
        {
@@ -381,7 +398,6 @@ TEST(LANengine, EngineEndsAfterScriptsUsedThreading)
                                   "value = str(len(done))\n");
        });
    EXPECT_STREQ("1", LANtestGlobal(pEngine->Engine).c_str());
-   // Ended on yet another thread, which never used the engine.
    LANrunWithTimeout([&] { delete pEngine; });
 }
 

@@ -7,6 +7,7 @@
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLstring.h"
 #include "../../src/LAN/LANengine.h"
+#include "../../src/LAN/LANpythonLibraryPath.h"
 #include "../../src/LAN/LANstringConversion.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct LANtestEngine
 
    LANtestEngine()
    {
-      Engine.setLibraryPath(LANtestLibraryPath());
+      Engine.setLibraryPath(LANpythonLibraryPath());
       COLstring Error;
       EXPECT_TRUE(Engine.initialize(Error)) << Error.c_str();
    }
