@@ -1,0 +1,63 @@
+// VXMsegmentSubField: one field of a segment grammar: name, composite type, repeat, required and
+// width settings, incoming and outgoing script functions, and the validation rules attached to
+// it, which the field owns.
+//
+// Copying a field copies every rule into a new rule of the same kind; the copies stay bound to
+// the source's grammar until the grammar that takes them re-binds them.
+#pragma once
+
+#include "../COL/COLauto.h"
+#include "../COL/COLstring.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGvector.h"
+#include "VXMsegmentValidationRule.h"
+
+class VXMcompositeGrammar;
+
+class VXMsegmentSubField
+{
+public:
+   VXMsegmentSubField();
+   VXMsegmentSubField(const VXMsegmentSubField& Other);
+   VXMsegmentSubField& operator=(const VXMsegmentSubField& Other);
+   ~VXMsegmentSubField();
+
+   const COLstring& name() const { return Name; }
+   void setName(const COLstring& NewName) { Name = NewName; }
+   // 0: the field does not repeat.
+   unsigned maxRepeats() const { return MaxRepeats; }
+   void setMaxRepeats(unsigned Count) { MaxRepeats = Count; }
+   bool isRequired() const { return IsRequired; }
+   void setIsRequired(bool Flag) { IsRequired = Flag; }
+   // 0xFFFFFFFF: no fixed width.
+   unsigned width() const { return Width; }
+   void setWidth(unsigned NewWidth) { Width = NewWidth; }
+   VXMcompositeGrammar* type() const { return pType; }
+   void setType(VXMcompositeGrammar* pComposite) { pType = pComposite; }
+   LANfunction& incomingFunction() { return IncomingFunction; }
+   const LANfunction& incomingFunction() const { return IncomingFunction; }
+   LANfunction& outgoingFunction() { return OutgoingFunction; }
+   const LANfunction& outgoingFunction() const { return OutgoingFunction; }
+
+   unsigned countOfValidationRules() const { return static_cast<unsigned>(Rules.size()); }
+   // The list's bounds precondition applies to RuleIndex.
+   VXMsegmentValidationRule* validationRule(unsigned RuleIndex) const
+   {
+      return Rules[static_cast<int>(RuleIndex)].get();
+   }
+   // Appends a rule the field then owns.
+   void appendValidationRule(VXMsegmentValidationRule* pRule);
+   void removeValidationRule(unsigned RuleIndex);
+
+private:
+   void copyRules(const VXMsegmentSubField& Other);
+
+   LEGvector<COLauto<VXMsegmentValidationRule>> Rules;
+   COLstring Name;
+   unsigned MaxRepeats;
+   bool IsRequired;
+   unsigned Width;
+   LANfunction IncomingFunction;
+   LANfunction OutgoingFunction;
+   VXMcompositeGrammar* pType;
+};
