@@ -1,5 +1,5 @@
 #include "../../src/VXM/VXMcleanName.h"
-#include "VXMtestSupport.h"
+#include "VXMsegmentTestSupport.h"
 
 namespace
 {

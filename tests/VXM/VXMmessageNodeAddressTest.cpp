@@ -1,5 +1,5 @@
 #include "../../src/VXM/VXMmessageNodeAddress.h"
-#include "VXMtestSupport.h"
+#include "VXMsegmentTestSupport.h"
 
 namespace
 {
