@@ -200,6 +200,16 @@ TEST(LANengine, ExecuteOnceRunsEachTextOnce)
    E.Engine.executeOnce("runs.append(2)\nraise KeyError\n");
    E.Engine.execute("value = str(len(runs))\n");
    EXPECT_STREQ("3", LANtestGlobal(E.Engine).c_str());
+
+   // A fresh sub-interpreter has run nothing yet.
+   E.Engine.reset();
+   E.Engine.setLibraryPath(LANtestLibraryPath());
+   COLstring Error;
+   ASSERT_TRUE(E.Engine.initialize(Error)) << Error.c_str();
+   E.Engine.execute("runs = []\n");
+   E.Engine.executeOnce("runs.append(1)\n");
+   E.Engine.execute("value = str(len(runs))\n");
+   EXPECT_STREQ("1", LANtestGlobal(E.Engine).c_str());
 }
 
 TEST(LANengine, LibraryPathComesFirstAndKeepsTheStandardLibrary)
@@ -330,6 +340,18 @@ TEST(LANengineLock, NestedLocksOfTwoEnginesRestoreTheOuterState)
    // Nothing is held any more: another thread gets the lock at once.
    LANrunWithTimeout([&] { A.Engine.execute("value = 'other thread'\n"); });
    EXPECT_STREQ("other thread", LANtestGlobal(A.Engine).c_str());
+}
+
+TEST(LANengineLock, NestedLockOnTheSameEngineKeepsItsState)
+{
+   LANtestEngine E;
+   LANengineLock Outer(E.Engine);
+   PyThreadState* pState = PyThreadState_Get();
+   {
+      LANengineLock Inner(E.Engine);
+      EXPECT_EQ(pState, PyThreadState_Get());
+   }
+   EXPECT_EQ(pState, PyThreadState_Get());
 }
 
 TEST(LANinterpreterLock, SecondThreadWaitsForTheLastRelease)
