@@ -1,0 +1,101 @@
+// VXMtableInternal: a result table, the data a parse produces and a generation consumes. It is
+// bound to one node of a message's table-grammar tree and takes its shape from it: a table node
+// gives a grid of typed cells (rows x the columns of its table definition, stored by column); a
+// group node gives rows that each hold one sub-table per sub grammar. Reference counted; the
+// construction leaves the count at 0.
+#pragma once
+
+#include "../COL/COLref.h"
+#include "../COL/COLrefCounted.h"
+#include "../COL/COLstring.h"
+#include "../LEG/LEGrefVect.h"
+
+#include <cstdint>
+
+enum VXMdataType : uint32_t;
+class COLostream;
+class VXMdateTimeInternal;
+class VXMtableDefinitionInternal;
+class VXMtableGrammarInternal;
+class VXMtableItem;
+class VXMtableInternal;
+class VXMtableInternalPrivate;
+
+// The cells of one column, by row.
+class VXMtableInternalColumn : public COLrefCounted
+{
+public:
+   LEGrefVect<COLref<VXMtableItem>> Items;
+};
+
+// The sub-tables of one row of a group, one per sub grammar.
+class VXMtableInternalCollection : public COLrefCounted
+{
+public:
+   LEGrefVect<COLref<VXMtableInternal>> Tables;
+};
+
+class VXMtableInternal : public COLrefCounted
+{
+public:
+   VXMtableInternal();
+   ~VXMtableInternal() override;
+   VXMtableInternal(const VXMtableInternal&) = delete;
+   VXMtableInternal& operator=(const VXMtableInternal&) = delete;
+
+   // Binds to a grammar node and rebuilds the shape with no rows; binding again clears.
+   void setTableGrammar(VXMtableGrammarInternal* pTableGrammar);
+   VXMtableGrammarInternal* tableGrammar() const;
+   VXMtableDefinitionInternal* tableDefinition() const;
+   bool isNode() const;
+   VXMtableInternal* parent() const;
+   void setParent(VXMtableInternal* pParent);
+
+   uint64_t countOfRow() const;
+   uint64_t countOfColumn() const;
+   VXMdataType columnType(uint64_t ColumnIndex) const;
+   const COLstring& columnName(uint64_t ColumnIndex) const;
+   uint64_t columnIndex(const COLstring& Name) const;
+   const char* columnTypeName(uint64_t ColumnIndex) const;
+   uint64_t countOfSubTable() const;
+   uint64_t subTableIndex(const COLstring& Name) const;
+   uint64_t countOfRowSubTable(uint64_t RowIndex) const;
+
+   // Inserts at min(RowIndex, countOfRow()); returns the position.
+   uint64_t addRow(uint64_t RowIndex);
+   void removeRow(uint64_t RowIndex);
+
+   VXMtableInternal* subTable(uint64_t RowIndex, uint64_t TableIndex);
+   const VXMtableInternal* subTableConst(uint64_t RowIndex, uint64_t TableIndex) const;
+   VXMtableInternal* rowSubTable(uint64_t RowIndex, uint64_t TableIndex);
+
+   // Cells.
+   unsigned state(uint64_t ColumnIndex, uint64_t RowIndex);
+   bool isNull(uint64_t ColumnIndex, uint64_t RowIndex);
+   COLstring valueAsString(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   COLstring& getString(uint64_t ColumnIndex, uint64_t RowIndex);
+   double getDouble(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   int64_t getInteger(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   // The cell's own object: changes a caller makes to it are taken in at the next look.
+   VXMdateTimeInternal* getDateTime(uint64_t ColumnIndex, uint64_t RowIndex);
+   void setString(uint64_t ColumnIndex, uint64_t RowIndex, const COLstring& Value);
+   void setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value);
+   void setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
+   void setDateTime(uint64_t ColumnIndex, uint64_t RowIndex, const VXMdateTimeInternal& Value);
+   void setNull(uint64_t ColumnIndex, uint64_t RowIndex);
+   void setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex);
+   void setInvalid(uint64_t ColumnIndex, uint64_t RowIndex);
+
+   void checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   void checkColumnType(uint64_t ColumnIndex, VXMdataType Type) const;
+   // Replaces a cell whose state no longer matches its date-time object's status.
+   void syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIndex) const;
+
+   // Lines end with CR LF; sub-tables three blanks further in.
+   void dump(COLostream& Out, const COLstring& Indent) const;
+
+private:
+   VXMtableInternalPrivate* pMember;
+};
+
+COLostream& operator<<(COLostream& Out, const VXMtableInternal& Table);
