@@ -1,0 +1,36 @@
+// VXMdbInfo: one database connection record of a configuration, the connection that scripts
+// select by its label.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class VXMdbInfo
+{
+public:
+   const COLstring& label() const { return Label; }
+   void setLabel(const COLstring& Value) { Label = Value; }
+   const COLstring& api() const { return ApiName; }
+   void setApi(const COLstring& Value) { ApiName = Value; }
+   const COLstring& databaseName() const { return DatabaseName; }
+   void setDatabaseName(const COLstring& Value) { DatabaseName = Value; }
+   const COLstring& userName() const { return UserName; }
+   void setUserName(const COLstring& Value) { UserName = Value; }
+   const COLstring& password() const { return Password; }
+   void setPassword(const COLstring& Value) { Password = Value; }
+
+   void setValues(const COLstring& NewLabel, const COLstring& NewApiName,
+                  const COLstring& NewDatabaseName, const COLstring& NewUserName,
+                  const COLstring& NewPassword);
+
+   // Definition files name the Oracle interface "OCI - Oracle 9i+"; in memory it is
+   // "OCI - Oracle". Readers apply the first function, writers the second; other names pass.
+   static COLstring apiFromStoredName(const COLstring& Name);
+   static COLstring apiToStoredName(const COLstring& Name);
+
+private:
+   COLstring Label;
+   COLstring ApiName;
+   COLstring DatabaseName;
+   COLstring UserName;
+   COLstring Password;
+};

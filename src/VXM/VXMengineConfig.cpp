@@ -1,0 +1,182 @@
+#include "VXMengineConfig.h"
+
+#include "../COL/COLauto.h"
+#include "../COL/COLerror.h"
+#include "../LEG/LEGvector.h"
+#include "VXMcompositeGrammar.h"
+#include "VXMconfig.h"
+#include "VXMdateTimeGrammar.h"
+#include "VXMengineConfigPrivate.h"
+#include "VXMengineInternal.h"
+#include "VXMenumerationGrammar.h"
+
+VXMengineConfig::VXMengineConfig() : pMember(new VXMengineConfigPrivate) {}
+
+VXMengineConfig::~VXMengineConfig() { delete pMember; }
+
+const COLstring& VXMengineConfig::name() const { return pMember->Name; }
+void VXMengineConfig::setName(const COLstring& Name) { pMember->Name = Name; }
+VXMengineInternal* VXMengineConfig::rootEngine() const { return pMember->pRootEngine; }
+
+void VXMengineConfig::setRootEngine(VXMengineInternal* pEngine)
+{
+   pMember->pRootEngine = pEngine;
+   pMember->Config.setRootEngine(pEngine);
+}
+
+VXMconfig& VXMengineConfig::config() { return pMember->Config; }
+const VXMconfig& VXMengineConfig::config() const { return pMember->Config; }
+uint32_t VXMengineConfig::ackMessageIndex() const { return pMember->AckMessageIndex; }
+void VXMengineConfig::setAckMessageIndex(uint32_t MessageIndex)
+{
+   pMember->AckMessageIndex = MessageIndex;
+}
+
+namespace
+{
+// Appends a new grammar as an owned entry and returns its index.
+template <class T> unsigned appendOwned(LEGvector<COLauto<T>>& List, T* pGrammar)
+{
+   List.push_back(COLauto<T>()).reset(pGrammar);
+   return List.size() - 1;
+}
+} // namespace
+
+unsigned VXMengineConfig::countOfDateTimeGrammar() const { return pMember->DateTimeGrammars.size(); }
+
+VXMdateTimeGrammar* VXMengineConfig::dateTimeGrammar(unsigned DateTimeIndex) const
+{
+   return pMember->DateTimeGrammars[static_cast<int>(DateTimeIndex)].get();
+}
+
+unsigned VXMengineConfig::addDateTimeGrammar()
+{
+   VXMdateTimeGrammar* pGrammar = new VXMdateTimeGrammar;
+   const unsigned Index = appendOwned(pMember->DateTimeGrammars, pGrammar);
+   pGrammar->setRootEngine(pMember->pRootEngine);
+   return Index;
+}
+
+void VXMengineConfig::removeDateTimeGrammar(unsigned DateTimeIndex)
+{
+   pMember->DateTimeGrammars.remove(static_cast<int>(DateTimeIndex));
+}
+
+unsigned VXMengineConfig::countOfComposite() const { return pMember->Composites.size(); }
+
+VXMcompositeGrammar* VXMengineConfig::composite(unsigned CompositeIndex) const
+{
+   return pMember->Composites[static_cast<int>(CompositeIndex)].get();
+}
+
+unsigned VXMengineConfig::addComposite()
+{
+   VXMcompositeGrammar* pGrammar = new VXMcompositeGrammar;
+   const unsigned Index = appendOwned(pMember->Composites, pGrammar);
+   pGrammar->setRootEngine(pMember->pRootEngine);
+   return Index;
+}
+
+void VXMengineConfig::removeComposite(unsigned CompositeIndex)
+{
+   pMember->Composites.remove(static_cast<int>(CompositeIndex));
+}
+
+unsigned VXMengineConfig::countOfEnumerationGrammar() const
+{
+   return pMember->EnumerationGrammars.size();
+}
+
+VXMenumerationGrammar* VXMengineConfig::enumerationGrammar(unsigned EnumIndex) const
+{
+   return pMember->EnumerationGrammars[static_cast<int>(EnumIndex)].get();
+}
+
+unsigned VXMengineConfig::addEnumerationGrammar()
+{
+   return appendOwned(pMember->EnumerationGrammars, new VXMenumerationGrammar);
+}
+
+void VXMengineConfig::removeEnumerationGrammar(unsigned EnumIndex)
+{
+   pMember->EnumerationGrammars.remove(static_cast<int>(EnumIndex));
+}
+
+COLlistPlace VXMengineConfig::firstMessage() const { return pMember->MatchOrder.first(); }
+COLlistPlace VXMengineConfig::nextMessage(COLlistPlace Place) const
+{
+   return pMember->MatchOrder.next(Place);
+}
+COLlistPlace VXMengineConfig::lastMessage() const { return pMember->MatchOrder.last(); }
+unsigned VXMengineConfig::countOfMatchOrder() const
+{
+   return static_cast<unsigned>(pMember->MatchOrder.size());
+}
+
+uint32_t VXMengineConfig::messageIndexFromMatchIndex(COLlistPlace Place) const
+{
+   return pMember->MatchOrder[Place];
+}
+
+void VXMengineConfig::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32_t MessageIndex)
+{
+   pMember->MatchOrder[Place] = MessageIndex;
+}
+
+COLlistPlace VXMengineConfig::insertMessageInMatchOrder(COLlistPlace Place, uint32_t MessageIndex)
+{
+   return pMember->MatchOrder.insert(MessageIndex, Place);
+}
+
+uint32_t VXMengineConfig::removeFromMatchOrder(COLlistPlace Place)
+{
+   const uint32_t MessageIndex = pMember->MatchOrder[Place];
+   pMember->MatchOrder.remove(Place);
+   return MessageIndex;
+}
+
+void VXMengineConfig::clearMatchOrder() { pMember->MatchOrder.removeAll(); }
+
+void VXMengineConfig::resetMatchOrder()
+{
+   pMember->MatchOrder.removeAll();
+   const unsigned Count = pMember->pRootEngine ? pMember->pRootEngine->countOfMessage() : 0;
+   for (unsigned i = 0; i < Count; ++i)
+      pMember->MatchOrder.push_back(i);
+}
+
+bool VXMengineConfig::lastMessageMatchesAll() const { return pMember->LastMessageMatchesAll; }
+void VXMengineConfig::setLastMessageMatchesAll(bool Flag)
+{
+   pMember->LastMessageMatchesAll = Flag;
+}
+
+uint32_t VXMengineConfig::ignoreMessageIndex() const
+{
+   if (!pMember->LastMessageMatchesAll)
+      return 0xFFFFFFFF;
+   return pMember->MatchOrder[pMember->MatchOrder.last()];
+}
+
+void VXMengineConfig::setIgnoreMessageIndex(uint32_t MessageIndex)
+{
+   if (pMember->MatchOrder.size() == 0)
+      resetMatchOrder();
+   const unsigned CountOfMessage =
+       pMember->pRootEngine ? pMember->pRootEngine->countOfMessage() : 0;
+   if (MessageIndex >= CountOfMessage)
+   {
+      pMember->LastMessageMatchesAll = false;
+      return;
+   }
+   pMember->LastMessageMatchesAll = true;
+   for (COLlistPlace Place = pMember->MatchOrder.first(); Place; Place = Place->next)
+   {
+      if (pMember->MatchOrder[Place] == MessageIndex)
+      {
+         pMember->MatchOrder.remove(Place);
+         break;
+      }
+   }
+   pMember->MatchOrder.push_back(MessageIndex);
+}

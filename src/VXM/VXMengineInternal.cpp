@@ -1,0 +1,460 @@
+#include "VXMengineInternal.h"
+
+#include "../COL/COLerror.h"
+#include "../FIL/FILutils.h"
+#include "../PIP/PIPutils.h"
+#include "VXMcompositeGrammar.h"
+#include "VXMconfig.h"
+#include "VXMdateTimeGrammar.h"
+#include "VXMengineConfig.h"
+#include "VXMengineInternalPrivate.h"
+#include "VXMenumerationGrammar.h"
+
+#include <exception>
+
+namespace
+{
+// The module search path of the engine's scripts: the working directory's "python_lib"
+// folder, the working directory, then VXM_PYTHON_LIB_PATH when it is set.
+COLstring pythonLibraryPathFor(const char* /*LibraryFileName*/)
+{
+   COLstring Directory = FILgetCurrentDirectory();
+   if (Directory.size() > 1 && Directory[Directory.size() - 1] == '/')
+      Directory.setSize(Directory.size() - 1);
+   COLstring Path = Directory;
+   Path += Directory == "/" ? "python_lib" : "/python_lib";
+   Path += ":";
+   Path += Directory;
+   const COLstring Extra = PIPgetenv("VXM_PYTHON_LIB_PATH");
+   if (Extra.size() > 0)
+   {
+      Path += ":";
+      Path += Extra;
+   }
+   return Path;
+}
+
+int asIndex(unsigned Index) { return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index); }
+} // namespace
+
+VXMengineInternal::VXMengineInternal() : pMember(new VXMengineInternalPrivate)
+{
+   try
+   {
+      pMember->PythonLibraryPath = pythonLibraryPathFor("VXM_LIB3.dll");
+      initPythonEngine();
+      clear();
+   }
+   catch (...)
+   {
+      delete pMember;
+      throw;
+   }
+}
+
+VXMengineInternal::~VXMengineInternal() { delete pMember; }
+
+void VXMengineInternal::clear()
+{
+   pMember->CurrentConfig = 0;
+   pMember->OutgoingConfig = 0;
+   pMember->IncomingConfig = 0;
+   pMember->UseMachineDoubleTypeInJavaGeneration = false;
+   pMember->RejectBadSegmentGrammar = false;
+   pMember->IsUsingPassthruMapping = false;
+   pMember->UseDotNetProperties = true;
+
+   while (pMember->Configs.size() > 0)
+      pMember->Configs.remove(pMember->Configs.size() - 1);
+   pMember->clearDefinitions();
+
+   VXMengineConfig* pConfig = new VXMengineConfig;
+   pMember->Configs.push_back(COLauto<VXMengineConfig>()).reset(pConfig);
+   pConfig->setRootEngine(this);
+   pConfig->setName("default");
+}
+
+void VXMengineInternal::initPythonEngine()
+{
+   pMember->PythonEngine.setLibraryPath(pMember->PythonLibraryPath);
+   COLstring ErrorText;
+   if (!pMember->PythonEngine.initialize(ErrorText))
+      throw COLerror(ErrorText, __LINE__, "VXMengineInternal", 0x80000100);
+}
+
+void VXMengineInternal::resetPythonEngine()
+{
+   pMember->PythonEngine.reset();
+   initPythonEngine();
+}
+
+LANengine* VXMengineInternal::pythonEngine() { return &pMember->PythonEngine; }
+const COLstring& VXMengineInternal::pythonLibraryPath() const
+{
+   return pMember->PythonLibraryPath;
+}
+
+// --- Configurations ------------------------------------------------------------------------
+
+unsigned VXMengineInternal::countOfConfig() const { return pMember->Configs.size(); }
+unsigned VXMengineInternal::currentConfig() const { return pMember->CurrentConfig; }
+
+void VXMengineInternal::setCurrentConfig(unsigned ConfigIndex)
+{
+   if (ConfigIndex < countOfConfig())
+   {
+      pMember->CurrentConfig = ConfigIndex;
+      return;
+   }
+   COLstring Text;
+   COLostream Stream(Text);
+   Stream << "Config Index of '" << ConfigIndex << "' is not a valid index. Maximum index is '"
+          << static_cast<int>(countOfConfig()) - 1 << "' and minimum index is 0";
+   throw COLerror(Text, __LINE__, "VXMengineInternal", 0x80000100);
+}
+
+void VXMengineInternal::addConfig(const COLstring& Name)
+{
+   VXMengineConfig* pConfig = new VXMengineConfig;
+   pMember->Configs.push_back(COLauto<VXMengineConfig>()).reset(pConfig);
+   pConfig->setRootEngine(this);
+   pConfig->setName(Name);
+   pMember->addConfigToDefinitions();
+}
+
+void VXMengineInternal::deleteConfig(unsigned ConfigIndex)
+{
+   pMember->Configs.remove(asIndex(ConfigIndex));
+   pMember->removeConfigFromDefinitions(ConfigIndex);
+   if (pMember->CurrentConfig > ConfigIndex)
+      setCurrentConfig(pMember->CurrentConfig - 1);
+}
+
+const COLstring& VXMengineInternal::configName(unsigned ConfigIndex) const
+{
+   return engineConfig(ConfigIndex).name();
+}
+
+void VXMengineInternal::renameConfig(unsigned ConfigIndex, const COLstring& Name)
+{
+   engineConfig(ConfigIndex).setName(Name);
+}
+
+VXMengineConfig& VXMengineInternal::engineConfig(unsigned ConfigIndex)
+{
+   return *pMember->Configs[asIndex(ConfigIndex)];
+}
+
+const VXMengineConfig& VXMengineInternal::engineConfig(unsigned ConfigIndex) const
+{
+   return *pMember->Configs[asIndex(ConfigIndex)];
+}
+
+VXMconfig& VXMengineInternal::config() { return engineConfig(currentConfig()).config(); }
+const VXMconfig& VXMengineInternal::config() const
+{
+   return engineConfig(currentConfig()).config();
+}
+
+unsigned VXMengineInternal::incomingConfigIndex() const { return pMember->IncomingConfig; }
+void VXMengineInternal::setIncomingConfigIndex(unsigned ConfigIndex)
+{
+   pMember->IncomingConfig = ConfigIndex;
+}
+unsigned VXMengineInternal::outgoingConfigIndex() const { return pMember->OutgoingConfig; }
+void VXMengineInternal::setOutgoingConfigIndex(unsigned ConfigIndex)
+{
+   pMember->OutgoingConfig = ConfigIndex;
+}
+
+uint32_t VXMengineInternal::ackMessageIndex(unsigned ConfigIndex) const
+{
+   return engineConfig(ConfigIndex).ackMessageIndex();
+}
+
+void VXMengineInternal::setAckMessageIndex(unsigned ConfigIndex, uint32_t MessageIndex)
+{
+   engineConfig(ConfigIndex).setAckMessageIndex(MessageIndex);
+}
+
+uint32_t VXMengineInternal::currentAckMessageIndex() const
+{
+   return ackMessageIndex(currentConfig());
+}
+
+// --- Messages and the match order ----------------------------------------------------------
+
+unsigned VXMengineInternal::addMessage()
+{
+   const unsigned Index = appendMessage();
+   for (unsigned i = 0; i < countOfConfig(); ++i)
+   {
+      VXMengineConfig& Config = engineConfig(i);
+      if (Config.lastMessageMatchesAll() && Config.lastMessage())
+         Config.insertMessageInMatchOrder(Config.lastMessage(), Index);
+      else
+         Config.insertMessageInMatchOrder(nullptr, Index);
+   }
+   return Index;
+}
+
+void VXMengineInternal::removeMessage(unsigned MessageIndex)
+{
+   for (unsigned i = 0; i < countOfConfig(); ++i)
+   {
+      VXMengineConfig& Config = engineConfig(i);
+      const uint32_t Ack = Config.ackMessageIndex();
+      if (Ack == MessageIndex)
+         Config.setAckMessageIndex(0xFFFFFFFF);
+      else if (Ack != 0xFFFFFFFF && Ack > MessageIndex)
+         Config.setAckMessageIndex(Ack - 1);
+
+      COLlistPlace RemoveMatchIndex = 0;
+      for (COLlistPlace Place = Config.firstMessage(); Place; Place = Config.nextMessage(Place))
+      {
+         const uint32_t Index = Config.messageIndexFromMatchIndex(Place);
+         if (Index == MessageIndex)
+            RemoveMatchIndex = Place;
+         else if (Index > MessageIndex)
+            Config.setMessageIndexFromMatchIndex(Place, Index - 1);
+      }
+      COL_POST(RemoveMatchIndex != 0);
+      if (RemoveMatchIndex == Config.lastMessage())
+         Config.setLastMessageMatchesAll(false);
+      Config.removeFromMatchOrder(RemoveMatchIndex);
+   }
+   pMember->removeMessageDefinition(MessageIndex);
+}
+
+COLlistPlace VXMengineInternal::firstMessage() const
+{
+   return engineConfig(currentConfig()).firstMessage();
+}
+COLlistPlace VXMengineInternal::nextMessage(COLlistPlace Place) const
+{
+   return engineConfig(currentConfig()).nextMessage(Place);
+}
+COLlistPlace VXMengineInternal::lastMessage() const
+{
+   return engineConfig(currentConfig()).lastMessage();
+}
+uint32_t VXMengineInternal::messageIndexFromMatchIndex(COLlistPlace Place) const
+{
+   return engineConfig(currentConfig()).messageIndexFromMatchIndex(Place);
+}
+void VXMengineInternal::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32_t MessageIndex)
+{
+   engineConfig(currentConfig()).setMessageIndexFromMatchIndex(Place, MessageIndex);
+}
+COLlistPlace VXMengineInternal::insertMessageInMatchOrder(COLlistPlace Place,
+                                                         uint32_t MessageIndex)
+{
+   return engineConfig(currentConfig()).insertMessageInMatchOrder(Place, MessageIndex);
+}
+uint32_t VXMengineInternal::removeFromMatchOrder(COLlistPlace Place)
+{
+   return engineConfig(currentConfig()).removeFromMatchOrder(Place);
+}
+void VXMengineInternal::clearMatchOrder() { engineConfig(currentConfig()).clearMatchOrder(); }
+void VXMengineInternal::resetMatchOrder() { engineConfig(currentConfig()).resetMatchOrder(); }
+bool VXMengineInternal::lastMessageMatchesAll() const
+{
+   return engineConfig(currentConfig()).lastMessageMatchesAll();
+}
+void VXMengineInternal::setLastMessageMatchesAll(bool Flag)
+{
+   engineConfig(currentConfig()).setLastMessageMatchesAll(Flag);
+}
+uint32_t VXMengineInternal::ignoreMessageIndex() const
+{
+   return engineConfig(currentConfig()).ignoreMessageIndex();
+}
+void VXMengineInternal::setIgnoreMessageIndex(uint32_t MessageIndex)
+{
+   engineConfig(currentConfig()).setIgnoreMessageIndex(MessageIndex);
+}
+void VXMengineInternal::setIgnoreMessageIndex(unsigned ConfigIndex, uint32_t MessageIndex)
+{
+   engineConfig(ConfigIndex).setIgnoreMessageIndex(MessageIndex);
+}
+
+unsigned VXMengineInternal::matchIndexOfMessage(const VXMmessageDefinitionInternal* pMessage) const
+{
+   unsigned MatchIndex = 0;
+   for (COLlistPlace Place = firstMessage(); Place; Place = nextMessage(Place), ++MatchIndex)
+   {
+      const uint32_t Index = messageIndexFromMatchIndex(Place);
+      if (Index < countOfMessage() && message(Index) == pMessage)
+         return MatchIndex;
+   }
+   throw COLerror("Message not in matching order.", 0x80000100);
+}
+
+void VXMengineInternal::initEmptyMatchOrders()
+{
+   const unsigned Remembered = currentConfig();
+   for (unsigned i = 0; i < countOfConfig(); ++i)
+   {
+      if (engineConfig(i).firstMessage() == nullptr)
+      {
+         setCurrentConfig(i);
+         resetMatchOrder();
+      }
+   }
+   if (Remembered < countOfConfig())
+      setCurrentConfig(Remembered);
+}
+
+// --- Grammars of the current configuration -------------------------------------------------
+
+unsigned VXMengineInternal::countOfComposite() const
+{
+   return engineConfig(currentConfig()).countOfComposite();
+}
+VXMcompositeGrammar* VXMengineInternal::composite(unsigned CompositeIndex)
+{
+   return engineConfig(currentConfig()).composite(CompositeIndex);
+}
+const VXMcompositeGrammar* VXMengineInternal::composite(unsigned CompositeIndex) const
+{
+   return engineConfig(currentConfig()).composite(CompositeIndex);
+}
+unsigned VXMengineInternal::addComposite() { return engineConfig(currentConfig()).addComposite(); }
+void VXMengineInternal::removeComposite(unsigned CompositeIndex)
+{
+   COL_PRE(CompositeIndex < countOfComposite());
+   engineConfig(currentConfig()).removeComposite(CompositeIndex);
+}
+int VXMengineInternal::compositeByName(const COLstring& Name) const
+{
+   for (unsigned i = 0; i < countOfComposite(); ++i)
+      if (composite(i)->name() == Name)
+         return static_cast<int>(i);
+   return -1;
+}
+
+unsigned VXMengineInternal::countOfSegment() const
+{
+   return engineConfig(currentConfig()).countOfSegment();
+}
+VXMsegmentGrammar* VXMengineInternal::segment(unsigned SegmentIndex)
+{
+   return engineConfig(currentConfig()).segment(SegmentIndex);
+}
+const VXMsegmentGrammar* VXMengineInternal::segment(unsigned SegmentIndex) const
+{
+   return engineConfig(currentConfig()).segment(SegmentIndex);
+}
+unsigned VXMengineInternal::addSegment() { return engineConfig(currentConfig()).addSegment(); }
+void VXMengineInternal::removeSegment(unsigned SegmentIndex)
+{
+   COL_PRE(SegmentIndex < countOfSegment());
+   engineConfig(currentConfig()).removeSegment(SegmentIndex);
+}
+
+unsigned VXMengineInternal::countOfDateTimeGrammar() const
+{
+   return engineConfig(currentConfig()).countOfDateTimeGrammar();
+}
+VXMdateTimeGrammar* VXMengineInternal::dateTimeGrammar(unsigned DateTimeIndex)
+{
+   return engineConfig(currentConfig()).dateTimeGrammar(DateTimeIndex);
+}
+const VXMdateTimeGrammar* VXMengineInternal::dateTimeGrammar(unsigned DateTimeIndex) const
+{
+   return engineConfig(currentConfig()).dateTimeGrammar(DateTimeIndex);
+}
+unsigned VXMengineInternal::addDateTimeGrammar()
+{
+   return engineConfig(currentConfig()).addDateTimeGrammar();
+}
+void VXMengineInternal::removeDateTimeGrammar(unsigned DateTimeIndex)
+{
+   engineConfig(currentConfig()).removeDateTimeGrammar(DateTimeIndex);
+}
+int VXMengineInternal::dateTimeGrammarByName(const COLstring& Name) const
+{
+   for (unsigned i = 0; i < countOfDateTimeGrammar(); ++i)
+      if (dateTimeGrammar(i)->name() == Name)
+         return static_cast<int>(i);
+   return -1;
+}
+
+unsigned VXMengineInternal::countOfEnumerationGrammar() const
+{
+   return engineConfig(currentConfig()).countOfEnumerationGrammar();
+}
+VXMenumerationGrammar* VXMengineInternal::enumerationGrammar(unsigned EnumIndex)
+{
+   return engineConfig(currentConfig()).enumerationGrammar(EnumIndex);
+}
+const VXMenumerationGrammar* VXMengineInternal::enumerationGrammar(unsigned EnumIndex) const
+{
+   return engineConfig(currentConfig()).enumerationGrammar(EnumIndex);
+}
+unsigned VXMengineInternal::addEnumerationGrammar()
+{
+   return engineConfig(currentConfig()).addEnumerationGrammar();
+}
+void VXMengineInternal::removeEnumerationGrammar(unsigned EnumIndex)
+{
+   engineConfig(currentConfig()).removeEnumerationGrammar(EnumIndex);
+}
+
+// --- Flags, log and lock -------------------------------------------------------------------
+
+bool VXMengineInternal::useMachineDoubleTypeInJavaGeneration() const
+{
+   return pMember->UseMachineDoubleTypeInJavaGeneration;
+}
+void VXMengineInternal::setUseMachineDoubleTypeInJavaGeneration(bool Flag)
+{
+   pMember->UseMachineDoubleTypeInJavaGeneration = Flag;
+}
+bool VXMengineInternal::rejectBadSegmentGrammarFlag() const
+{
+   return pMember->RejectBadSegmentGrammar;
+}
+void VXMengineInternal::setRejectBadSegmentGrammarFlag(bool Flag)
+{
+   pMember->RejectBadSegmentGrammar = Flag;
+}
+bool VXMengineInternal::isUsingPassthruMapping() const { return pMember->IsUsingPassthruMapping; }
+void VXMengineInternal::setIsUsingPassthruMapping(bool Flag)
+{
+   pMember->IsUsingPassthruMapping = Flag;
+}
+bool VXMengineInternal::useDotNetProperties() const { return pMember->UseDotNetProperties; }
+void VXMengineInternal::setUseDotNetProperties(bool Flag) { pMember->UseDotNetProperties = Flag; }
+const COLstring& VXMengineInternal::vmdDescription() const { return pMember->VmdDescription; }
+void VXMengineInternal::setVmdDescription(const COLstring& Text)
+{
+   pMember->VmdDescription = Text;
+}
+const COLstring& VXMengineInternal::newLine() const { return pMember->NewLine; }
+
+COLostream& VXMengineInternal::logStream() { return pMember->LogStream; }
+
+void VXMengineInternal::setLogCallBack(COLsink* pSink, bool Owns)
+{
+   pMember->LogStream.setSink(pSink, Owns);
+}
+
+COLmutex& VXMengineInternal::mutex() { return pMember->Mutex; }
+
+VXMcurrentConfigRestorer::~VXMcurrentConfigRestorer() noexcept(false)
+{
+   if (std::uncaught_exceptions() > 0)
+   {
+      // An error of the restore must not replace the one already on its way.
+      try
+      {
+         Engine.setCurrentConfig(ConfigIndex);
+      }
+      catch (const COLerror&)
+      {
+      }
+      return;
+   }
+   Engine.setCurrentConfig(ConfigIndex);
+}
