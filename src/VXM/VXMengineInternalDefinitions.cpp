@@ -22,13 +22,13 @@ unsigned VXMengineInternal::countOfMessage() const { return 0; }
 
 VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageIndex)
 {
-   COL_PRE(MessageIndex < countOfMessage());
+   COL_PRE_AT("VXMengineInternal", MessageIndex < countOfMessage());
    return nullptr;
 }
 
 const VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageIndex) const
 {
-   COL_PRE(MessageIndex < countOfMessage());
+   COL_PRE_AT("VXMengineInternal", MessageIndex < countOfMessage());
    return nullptr;
 }
 
