@@ -41,7 +41,8 @@ public:
 
    T*& operator[](unsigned Index)
    {
-      COL_PRE(Index < m_Size);
+      const unsigned Size = m_Size;
+      COL_PRE(Index < Size);
       return m_pData[Index];
    }
 

@@ -1,6 +1,7 @@
 #include "../../src/XML/XMLexpatAnsiParser.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/XML/XMLexpatAnsiTranscodedString.h"
+#include "../../src/XML/XMLptrArray.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,24 @@ TEST(XMLexpatAnsiTranscodedString, BorrowedAndOwnedKinds)
    Borrowed = Owned;
    EXPECT_TRUE(Borrowed.isTranscoded());
    EXPECT_EQ(3u, Borrowed.length());
+}
+
+TEST(XMLptrArray, IndexPastSizeFailsPreconditionAndStaysNullTerminated)
+{
+   XMLptrArray<const char> Array;
+   EXPECT_EQ(Array.data()[0], nullptr);
+   Array.resize(3);
+   Array[2] = "c";
+   EXPECT_EQ(Array.data()[3], nullptr);
+   try
+   {
+      Array[3];
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_STREQ(Error.description().c_str(), "Failed precondition: Index < Size");
+      EXPECT_STREQ(Error.file().c_str(), "../XML/XMLptrArray");
+      EXPECT_EQ(Error.code(), 0x80000100u);
+   }
 }
