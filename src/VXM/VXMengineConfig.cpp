@@ -59,7 +59,10 @@ unsigned VXMengineConfig::addDateTimeGrammar()
 
 void VXMengineConfig::removeDateTimeGrammar(unsigned DateTimeIndex)
 {
+   const VXMdateTimeGrammar* pRemoved =
+       DateTimeIndex < countOfDateTimeGrammar() ? dateTimeGrammar(DateTimeIndex) : nullptr;
    pMember->DateTimeGrammars.remove(static_cast<int>(DateTimeIndex));
+   pMember->forgetSubFieldGrammar(pRemoved);
 }
 
 unsigned VXMengineConfig::countOfComposite() const { return pMember->Composites.size(); }
@@ -79,7 +82,11 @@ unsigned VXMengineConfig::addComposite()
 
 void VXMengineConfig::removeComposite(unsigned CompositeIndex)
 {
+   const VXMcompositeGrammar* pRemoved =
+       CompositeIndex < countOfComposite() ? composite(CompositeIndex) : nullptr;
    pMember->Composites.remove(static_cast<int>(CompositeIndex));
+   pMember->forgetSubFieldGrammar(pRemoved);
+   pMember->forgetSegmentFieldType(pRemoved);
 }
 
 unsigned VXMengineConfig::countOfEnumerationGrammar() const
@@ -99,7 +106,39 @@ unsigned VXMengineConfig::addEnumerationGrammar()
 
 void VXMengineConfig::removeEnumerationGrammar(unsigned EnumIndex)
 {
+   const VXMenumerationGrammar* pRemoved =
+       EnumIndex < countOfEnumerationGrammar() ? enumerationGrammar(EnumIndex) : nullptr;
    pMember->EnumerationGrammars.remove(static_cast<int>(EnumIndex));
+   pMember->forgetSubFieldGrammar(pRemoved);
+}
+
+// A sub-field whose grammar was removed becomes a plain string without the pointer, so that
+// nothing follows a pointer to a deleted grammar.
+void VXMengineConfigPrivate::forgetSubFieldGrammar(const void* pRemoved)
+{
+   for (COLauto<VXMcompositeGrammar>& Composite : Composites)
+   {
+      for (unsigned i = 0; i < Composite->countOfField(); ++i)
+      {
+         VXMcompositeSubField* pField = Composite->field(i);
+         const VXMdataType Type = pField->dataType();
+         const void* pUsed = nullptr;
+         if (Type == VXMcompositeType)
+            pUsed = pField->compositeType();
+         else if (Type == VXMdateTimeType)
+            pUsed = pField->dateTimeGrammar();
+         else if (Type == VXMenumerationType)
+            pUsed = pField->enumerationGrammar();
+         if (pUsed == pRemoved)
+            pField->setDataType(VXMstringType);
+         if (pField->compositeType() == pRemoved)
+            pField->setCompositeType(nullptr);
+         if (pField->dateTimeGrammar() == pRemoved)
+            pField->setDateTimeGrammar(nullptr);
+         if (pField->enumerationGrammar() == pRemoved)
+            pField->setEnumerationGrammar(nullptr);
+      }
+   }
 }
 
 COLlistPlace VXMengineConfig::firstMessage() const { return pMember->MatchOrder.first(); }

@@ -32,4 +32,8 @@ public:
    VXMconfig Config;
    VXMengineInternal* pRootEngine = nullptr;
    uint32_t AckMessageIndex = 0xFFFFFFFF;
+
+   // Drops every reference of a sub-field or a segment field to a grammar just removed.
+   void forgetSubFieldGrammar(const void* pRemoved);
+   void forgetSegmentFieldType(const VXMcompositeGrammar* pRemoved);
 };

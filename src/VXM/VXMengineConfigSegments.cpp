@@ -25,3 +25,5 @@ void VXMengineConfig::removeSegment(unsigned SegmentIndex)
 {
    COL_PRE(SegmentIndex < countOfSegment());
 }
+
+void VXMengineConfigPrivate::forgetSegmentFieldType(const VXMcompositeGrammar*) {}

@@ -266,3 +266,32 @@ TEST(VXMengineInternal, CurrentConfigRestorer)
    }
    EXPECT_EQ(0u, Engine.currentConfig());
 }
+
+TEST(VXMengineInternal, RemovedGrammarsLeaveNoReferenceBehind)
+{
+   VXMengineInternal Engine;
+   VXMcompositeGrammar* pOuter = Engine.composite(Engine.addComposite());
+   VXMcompositeGrammar* pInner = Engine.composite(Engine.addComposite());
+   VXMdateTimeGrammar* pDate = Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
+   VXMenumerationGrammar* pEnum = Engine.enumerationGrammar(Engine.addEnumerationGrammar());
+   for (int i = 0; i < 4; ++i)
+      pOuter->addField();
+   pOuter->setFieldCompositeType(0, pInner);
+   pOuter->setFieldDateTimeGrammar(1, pDate);
+   pOuter->setFieldEnumerationGrammar(2, pEnum);
+   pOuter->setFieldDataType(3, VXMintegerType);
+
+   Engine.removeComposite(1);
+   EXPECT_EQ(VXMstringType, pOuter->fieldDataType(0));
+   EXPECT_EQ(nullptr, pOuter->field(0)->compositeType());
+   Engine.removeDateTimeGrammar(0);
+   EXPECT_EQ(VXMstringType, pOuter->fieldDataType(1));
+   EXPECT_EQ(nullptr, pOuter->field(1)->dateTimeGrammar());
+   Engine.removeEnumerationGrammar(0);
+   EXPECT_EQ(VXMstringType, pOuter->fieldDataType(2));
+   EXPECT_EQ(nullptr, pOuter->field(2)->enumerationGrammar());
+   EXPECT_EQ(VXMintegerType, pOuter->fieldDataType(3));
+   EXPECT_EQ("Composite: \n  Field[1] (String)\n  Field[2] (String)\n  Field[3] (String)\n"
+             "  Field[4] (Integer)\n",
+             VXMdumpText([&](COLostream& S) { S << *pOuter; }));
+}
