@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "VXMengineConfig.h"
 #include "VXMengineConfigPrivate.h"
+#include "VXMengineInternal.h"
 
 VXMengineConfigPrivate::VXMengineConfigPrivate() = default;
 VXMengineConfigPrivate::~VXMengineConfigPrivate() = default;
@@ -27,3 +28,5 @@ void VXMengineConfig::removeSegment(unsigned SegmentIndex)
 }
 
 void VXMengineConfigPrivate::forgetSegmentFieldType(const VXMcompositeGrammar*) {}
+
+int VXMengineInternal::segmentByName(const COLstring&) const { return -1; }
