@@ -128,6 +128,10 @@ void VXMengineInternal::deleteConfig(unsigned ConfigIndex)
    pMember->removeConfigFromDefinitions(ConfigIndex);
    if (pMember->CurrentConfig > ConfigIndex)
       setCurrentConfig(pMember->CurrentConfig - 1);
+   else if (pMember->CurrentConfig >= countOfConfig() && countOfConfig() > 0)
+      // The current configuration was the last one: the one before it becomes current, so
+      // that the current index stays valid.
+      setCurrentConfig(countOfConfig() - 1);
 }
 
 const COLstring& VXMengineInternal::configName(unsigned ConfigIndex) const
