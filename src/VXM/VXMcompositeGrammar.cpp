@@ -36,22 +36,40 @@ VXMcompositeGrammar& VXMcompositeGrammar::operator=(const VXMcompositeGrammar& O
    return *this;
 }
 
-VXMcompositeGrammar::~VXMcompositeGrammar() { delete pMember; }
+VXMcompositeGrammar::~VXMcompositeGrammar()
+{
+   delete pMember;
+}
 
-const COLstring& VXMcompositeGrammar::name() const { return pMember->Name; }
-void VXMcompositeGrammar::setName(const COLstring& Name) { pMember->Name = Name; }
-const COLstring& VXMcompositeGrammar::description() const { return pMember->Description; }
+const COLstring& VXMcompositeGrammar::name() const
+{
+   return pMember->Name;
+}
+void VXMcompositeGrammar::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+const COLstring& VXMcompositeGrammar::description() const
+{
+   return pMember->Description;
+}
 void VXMcompositeGrammar::setDescription(const COLstring& Description)
 {
    pMember->Description = Description;
 }
-VXMengineInternal* VXMcompositeGrammar::rootEngine() const { return pMember->pRootEngine; }
+VXMengineInternal* VXMcompositeGrammar::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
 void VXMcompositeGrammar::setRootEngine(VXMengineInternal* pEngine)
 {
    pMember->pRootEngine = pEngine;
 }
 
-unsigned VXMcompositeGrammar::countOfField() const { return pMember->Fields.size(); }
+unsigned VXMcompositeGrammar::countOfField() const
+{
+   return pMember->Fields.size();
+}
 
 VXMcompositeSubField* VXMcompositeGrammar::field(unsigned FieldIndex)
 {
@@ -114,8 +132,7 @@ VXMcompositeGrammar* VXMcompositeGrammar::fieldCompositeType(unsigned FieldIndex
    return field(FieldIndex)->compositeType();
 }
 
-void VXMcompositeGrammar::setFieldCompositeType(unsigned FieldIndex,
-                                                VXMcompositeGrammar* pNewValue)
+void VXMcompositeGrammar::setFieldCompositeType(unsigned FieldIndex, VXMcompositeGrammar* pNewValue)
 {
    COL_PRE(pNewValue != NULL);
    VXMcompositeSubField* pField = field(FieldIndex);
@@ -144,8 +161,7 @@ VXMdateTimeGrammar* VXMcompositeGrammar::fieldDateTimeGrammar(unsigned FieldInde
    return pField->dateTimeGrammar();
 }
 
-void VXMcompositeGrammar::setFieldDateTimeGrammar(unsigned FieldIndex,
-                                                  VXMdateTimeGrammar* pGrammar)
+void VXMcompositeGrammar::setFieldDateTimeGrammar(unsigned FieldIndex, VXMdateTimeGrammar* pGrammar)
 {
    VXMcompositeSubField* pField = field(FieldIndex);
    pField->setDataType(VXMdateTimeType);
@@ -174,7 +190,10 @@ bool VXMcompositeGrammar::isFieldOfType(unsigned FieldIndex, VXMdataType Type) c
    return FieldType == Type || (Type == VXMstringType && FieldType == VXMenumerationType);
 }
 
-void VXMcompositeGrammar::addField() { insertFieldAt(countOfField()); }
+void VXMcompositeGrammar::addField()
+{
+   insertFieldAt(countOfField());
+}
 
 void VXMcompositeGrammar::insertFieldAt(unsigned FieldIndex)
 {
@@ -184,7 +203,7 @@ void VXMcompositeGrammar::insertFieldAt(unsigned FieldIndex)
 
 void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 {
-   COL_PRE(FieldIndex >=0 && FieldIndex < countOfField());
+   COL_PRE(FieldIndex >= 0 && FieldIndex < countOfField());
    pMember->Fields.remove(FieldIndex);
 }
 
@@ -230,8 +249,8 @@ struct VXMdumpPath
    }
 };
 
-void dumpComposite(const VXMcompositeGrammar& Grammar, COLostream& Stream,
-                   const COLstring& Indent, const VXMdumpPath* pOuter)
+void dumpComposite(const VXMcompositeGrammar& Grammar, COLostream& Stream, const COLstring& Indent,
+                   const VXMdumpPath* pOuter)
 {
    const VXMdumpPath Path{&Grammar, pOuter};
    Stream << Indent << "Composite: " << Grammar.name() << COLendl;

@@ -56,9 +56,9 @@ public:
 
 namespace
 {
-const char* const EncodingNames[] = {"EXPANDED",          "Full Tree Validation",
+const char* const EncodingNames[] = {"EXPANDED",           "Full Tree Validation",
                                      "TABLE - Short Tags", "TABLE - Long Tags",
-                                     "STANDARD VER 2",    "STANDARD"};
+                                     "STANDARD VER 2",     "STANDARD"};
 } // namespace
 
 VXMxmlEncoding VXMxmlEncodingFromName(const COLstring& Name)
@@ -100,7 +100,10 @@ VXMconfig& VXMconfig::operator=(const VXMconfig& Other)
    return *this;
 }
 
-VXMconfig::~VXMconfig() { delete pMember; }
+VXMconfig::~VXMconfig()
+{
+   delete pMember;
+}
 
 void VXMconfig::setRootEngine(VXMengineInternal* pRootEngine)
 {
@@ -129,60 +132,153 @@ void VXMconfig::setRootEngine(VXMengineInternal* pRootEngine)
    }
 }
 
-VXMengineInternal* VXMconfig::rootEngine() const { return pMember->pRootEngine; }
+VXMengineInternal* VXMconfig::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
 
-const COLstring& VXMconfig::headerSegment() const { return pMember->HeaderSegment; }
-void VXMconfig::setHeaderSegment(const COLstring& Name) { pMember->HeaderSegment = Name; }
-char VXMconfig::eomChar() const { return pMember->EomChar; }
-void VXMconfig::setEomChar(char C) { pMember->EomChar = C; }
-char VXMconfig::octalEscapeChar() const { return pMember->OctalEscapeChar; }
-void VXMconfig::setOctalEscapeChar(char C) { pMember->OctalEscapeChar = C; }
-unsigned char VXMconfig::escapeChar() const { return pMember->EscapeChar; }
-void VXMconfig::setEscapeChar(unsigned char C) { pMember->EscapeChar = C; }
-unsigned char VXMconfig::escapeCharEscaped() const { return pMember->EscapeCharEscaped; }
-void VXMconfig::setEscapeCharEscaped(unsigned char C) { pMember->EscapeCharEscaped = C; }
-uint32_t VXMconfig::escapeCharPosition() const { return pMember->EscapeCharPosition; }
+const COLstring& VXMconfig::headerSegment() const
+{
+   return pMember->HeaderSegment;
+}
+void VXMconfig::setHeaderSegment(const COLstring& Name)
+{
+   pMember->HeaderSegment = Name;
+}
+char VXMconfig::eomChar() const
+{
+   return pMember->EomChar;
+}
+void VXMconfig::setEomChar(char C)
+{
+   pMember->EomChar = C;
+}
+char VXMconfig::octalEscapeChar() const
+{
+   return pMember->OctalEscapeChar;
+}
+void VXMconfig::setOctalEscapeChar(char C)
+{
+   pMember->OctalEscapeChar = C;
+}
+unsigned char VXMconfig::escapeChar() const
+{
+   return pMember->EscapeChar;
+}
+void VXMconfig::setEscapeChar(unsigned char C)
+{
+   pMember->EscapeChar = C;
+}
+unsigned char VXMconfig::escapeCharEscaped() const
+{
+   return pMember->EscapeCharEscaped;
+}
+void VXMconfig::setEscapeCharEscaped(unsigned char C)
+{
+   pMember->EscapeCharEscaped = C;
+}
+uint32_t VXMconfig::escapeCharPosition() const
+{
+   return pMember->EscapeCharPosition;
+}
 void VXMconfig::setEscapeCharPosition(uint32_t Position)
 {
    pMember->EscapeCharPosition = Position;
 }
-const COLstring& VXMconfig::stubFileDir() const { return pMember->StubFileDir; }
-void VXMconfig::setStubFileDir(const COLstring& Dir) { pMember->StubFileDir = Dir; }
-const COLstring& VXMconfig::stubFilePrefix() const { return pMember->StubFilePrefix; }
+const COLstring& VXMconfig::stubFileDir() const
+{
+   return pMember->StubFileDir;
+}
+void VXMconfig::setStubFileDir(const COLstring& Dir)
+{
+   pMember->StubFileDir = Dir;
+}
+const COLstring& VXMconfig::stubFilePrefix() const
+{
+   return pMember->StubFilePrefix;
+}
 void VXMconfig::setStubFilePrefix(const COLstring& Prefix)
 {
    pMember->StubFilePrefix = Prefix;
    pMember->StubFilePrefix.remove(' ');
 }
-const COLstring& VXMconfig::stubFileLanguage() const { return pMember->StubFileLanguage; }
+const COLstring& VXMconfig::stubFileLanguage() const
+{
+   return pMember->StubFileLanguage;
+}
 void VXMconfig::setStubFileLanguage(const COLstring& Language)
 {
    pMember->StubFileLanguage = Language;
 }
-bool VXMconfig::outputTrailingSeparators() const { return pMember->OutputTrailingSeparators; }
+bool VXMconfig::outputTrailingSeparators() const
+{
+   return pMember->OutputTrailingSeparators;
+}
 void VXMconfig::setOutputTrailingSeparators(bool Flag)
 {
    pMember->OutputTrailingSeparators = Flag;
 }
-bool VXMconfig::parseSeparatorChars() const { return pMember->ParseSeparatorChars; }
-void VXMconfig::setParseSeparatorChars(bool Flag) { pMember->ParseSeparatorChars = Flag; }
-uint16_t VXMconfig::lowestNonEscapedChar() const { return pMember->LowestNonEscapedChar; }
-void VXMconfig::setLowestNonEscapedChar(uint16_t C) { pMember->LowestNonEscapedChar = C; }
-uint16_t VXMconfig::highestNonEscapedChar() const { return pMember->HighestNonEscapedChar; }
-void VXMconfig::setHighestNonEscapedChar(uint16_t C) { pMember->HighestNonEscapedChar = C; }
-const COLstring& VXMconfig::presetConfig() const { return pMember->PresetConfig; }
-void VXMconfig::setPresetConfig(const COLstring& Name) { pMember->PresetConfig = Name; }
+bool VXMconfig::parseSeparatorChars() const
+{
+   return pMember->ParseSeparatorChars;
+}
+void VXMconfig::setParseSeparatorChars(bool Flag)
+{
+   pMember->ParseSeparatorChars = Flag;
+}
+uint16_t VXMconfig::lowestNonEscapedChar() const
+{
+   return pMember->LowestNonEscapedChar;
+}
+void VXMconfig::setLowestNonEscapedChar(uint16_t C)
+{
+   pMember->LowestNonEscapedChar = C;
+}
+uint16_t VXMconfig::highestNonEscapedChar() const
+{
+   return pMember->HighestNonEscapedChar;
+}
+void VXMconfig::setHighestNonEscapedChar(uint16_t C)
+{
+   pMember->HighestNonEscapedChar = C;
+}
+const COLstring& VXMconfig::presetConfig() const
+{
+   return pMember->PresetConfig;
+}
+void VXMconfig::setPresetConfig(const COLstring& Name)
+{
+   pMember->PresetConfig = Name;
+}
 
-LANfunction& VXMconfig::mainFunction() { return pMember->MainFunction; }
-const LANfunction& VXMconfig::mainFunction() const { return pMember->MainFunction; }
-LANfunction& VXMconfig::parseCompleteFunction() { return pMember->ParseCompleteFunction; }
+LANfunction& VXMconfig::mainFunction()
+{
+   return pMember->MainFunction;
+}
+const LANfunction& VXMconfig::mainFunction() const
+{
+   return pMember->MainFunction;
+}
+LANfunction& VXMconfig::parseCompleteFunction()
+{
+   return pMember->ParseCompleteFunction;
+}
 const LANfunction& VXMconfig::parseCompleteFunction() const
 {
    return pMember->ParseCompleteFunction;
 }
-LANfunction& VXMconfig::postProcessFunction() { return pMember->PostProcessFunction; }
-const LANfunction& VXMconfig::postProcessFunction() const { return pMember->PostProcessFunction; }
-LANfunction& VXMconfig::outgoingMainFunction() { return pMember->OutgoingMainFunction; }
+LANfunction& VXMconfig::postProcessFunction()
+{
+   return pMember->PostProcessFunction;
+}
+const LANfunction& VXMconfig::postProcessFunction() const
+{
+   return pMember->PostProcessFunction;
+}
+LANfunction& VXMconfig::outgoingMainFunction()
+{
+   return pMember->OutgoingMainFunction;
+}
 const LANfunction& VXMconfig::outgoingMainFunction() const
 {
    return pMember->OutgoingMainFunction;
@@ -196,22 +292,55 @@ const LANfunction& VXMconfig::outgoingPostProcessFunction() const
    return pMember->OutgoingPostProcessFunction;
 }
 
-bool VXMconfig::outputSegmentLineFeeds() const { return pMember->OutputSegmentLineFeeds; }
-void VXMconfig::setOutputSegmentLineFeeds(bool Flag) { pMember->OutputSegmentLineFeeds = Flag; }
-char VXMconfig::xmlDelimiter() const { return pMember->XmlDelimiter; }
-void VXMconfig::setXmlDelimiter(char C) { pMember->XmlDelimiter = C; }
-const char* VXMconfig::xmlEncoder() const { return VXMxmlEncodingName(pMember->XmlEncoding); }
+bool VXMconfig::outputSegmentLineFeeds() const
+{
+   return pMember->OutputSegmentLineFeeds;
+}
+void VXMconfig::setOutputSegmentLineFeeds(bool Flag)
+{
+   pMember->OutputSegmentLineFeeds = Flag;
+}
+char VXMconfig::xmlDelimiter() const
+{
+   return pMember->XmlDelimiter;
+}
+void VXMconfig::setXmlDelimiter(char C)
+{
+   pMember->XmlDelimiter = C;
+}
+const char* VXMconfig::xmlEncoder() const
+{
+   return VXMxmlEncodingName(pMember->XmlEncoding);
+}
 void VXMconfig::setXmlEncoder(const char* TranslationName)
 {
    COL_PRE(TranslationName != NULL);
    pMember->XmlEncoding = VXMxmlEncodingFromName(TranslationName);
 }
-VXMxmlEncoding VXMconfig::xmlEncoding() const { return pMember->XmlEncoding; }
-uint32_t VXMconfig::parserVersion() const { return pMember->ParserVersion; }
-void VXMconfig::setParserVersion(uint32_t Version) { pMember->ParserVersion = Version; }
-bool VXMconfig::xmlSchemaSingleFile() const { return pMember->XmlSchemaSingleFile; }
-void VXMconfig::setXmlSchemaSingleFile(bool Flag) { pMember->XmlSchemaSingleFile = Flag; }
-uint32_t VXMconfig::countOfHeaderFieldToSkip() const { return pMember->CountOfHeaderFieldToSkip; }
+VXMxmlEncoding VXMconfig::xmlEncoding() const
+{
+   return pMember->XmlEncoding;
+}
+uint32_t VXMconfig::parserVersion() const
+{
+   return pMember->ParserVersion;
+}
+void VXMconfig::setParserVersion(uint32_t Version)
+{
+   pMember->ParserVersion = Version;
+}
+bool VXMconfig::xmlSchemaSingleFile() const
+{
+   return pMember->XmlSchemaSingleFile;
+}
+void VXMconfig::setXmlSchemaSingleFile(bool Flag)
+{
+   pMember->XmlSchemaSingleFile = Flag;
+}
+uint32_t VXMconfig::countOfHeaderFieldToSkip() const
+{
+   return pMember->CountOfHeaderFieldToSkip;
+}
 void VXMconfig::setCountOfHeaderFieldToSkip(uint32_t Count)
 {
    pMember->CountOfHeaderFieldToSkip = Count;
@@ -232,20 +361,47 @@ void VXMconfig::setMaximumRepeatMappingLimit(uint32_t Limit)
 {
    pMember->MaximumRepeatMappingLimit = Limit;
 }
-bool VXMconfig::escapeDataForXmlToHL7() const { return pMember->EscapeDataForXmlToHL7; }
-void VXMconfig::setEscapeDataForXmlToHL7(bool Flag) { pMember->EscapeDataForXmlToHL7 = Flag; }
-bool VXMconfig::validateDataForXmlToHL7() const { return pMember->ValidateDataForXmlToHL7; }
+bool VXMconfig::escapeDataForXmlToHL7() const
+{
+   return pMember->EscapeDataForXmlToHL7;
+}
+void VXMconfig::setEscapeDataForXmlToHL7(bool Flag)
+{
+   pMember->EscapeDataForXmlToHL7 = Flag;
+}
+bool VXMconfig::validateDataForXmlToHL7() const
+{
+   return pMember->ValidateDataForXmlToHL7;
+}
 void VXMconfig::setValidateDataForXmlToHL7(bool Flag)
 {
    pMember->ValidateDataForXmlToHL7 = Flag;
 }
-bool VXMconfig::isDatabaseFunctionOn() const { return pMember->IsDatabaseFunctionOn; }
-void VXMconfig::setIsDatabaseFunctionOn(bool Flag) { pMember->IsDatabaseFunctionOn = Flag; }
-bool VXMconfig::disablePythonNone() const { return pMember->DisablePythonNone; }
-void VXMconfig::setDisablePythonNone(bool Flag) { pMember->DisablePythonNone = Flag; }
+bool VXMconfig::isDatabaseFunctionOn() const
+{
+   return pMember->IsDatabaseFunctionOn;
+}
+void VXMconfig::setIsDatabaseFunctionOn(bool Flag)
+{
+   pMember->IsDatabaseFunctionOn = Flag;
+}
+bool VXMconfig::disablePythonNone() const
+{
+   return pMember->DisablePythonNone;
+}
+void VXMconfig::setDisablePythonNone(bool Flag)
+{
+   pMember->DisablePythonNone = Flag;
+}
 
-VXMxsdSettings& VXMconfig::xsdSettings() { return pMember->XsdSettings; }
-const VXMxsdSettings& VXMconfig::xsdSettings() const { return pMember->XsdSettings; }
+VXMxsdSettings& VXMconfig::xsdSettings()
+{
+   return pMember->XsdSettings;
+}
+const VXMxsdSettings& VXMconfig::xsdSettings() const
+{
+   return pMember->XsdSettings;
+}
 
 void VXMconfig::updateXsdSettingsFromEnvironment()
 {
@@ -253,16 +409,25 @@ void VXMconfig::updateXsdSettingsFromEnvironment()
    const COLstring TargetNamespace = PIPgetenv("VXM_XSD_TARGET_NAMESPACE");
    const COLstring ElementFormDefault = PIPgetenv("VXM_XSD_ELEMENT_FORM_DEFAULT");
    VXMxsdSettings& Settings = pMember->XsdSettings;
-   Settings.setXmlNamespace(
-       XmlNamespace.size() ? (XmlNamespace + pMember->StubFilePrefix).c_str() : "");
+   Settings.setXmlNamespace(XmlNamespace.size() ? (XmlNamespace + pMember->StubFilePrefix).c_str()
+                                                : "");
    Settings.setTargetNamespace(
        TargetNamespace.size() ? (TargetNamespace + pMember->StubFilePrefix).c_str() : "");
    Settings.setElementFormDefault(ElementFormDefault.c_str());
 }
 
-void* VXMconfig::createDatabaseFp() const { return pMember->pCreateDatabaseFp; }
-void VXMconfig::setCreateDatabaseFp(void* pFunction) { pMember->pCreateDatabaseFp = pFunction; }
-void* VXMconfig::createDatabaseFpContext() const { return pMember->pCreateDatabaseFpContext; }
+void* VXMconfig::createDatabaseFp() const
+{
+   return pMember->pCreateDatabaseFp;
+}
+void VXMconfig::setCreateDatabaseFp(void* pFunction)
+{
+   pMember->pCreateDatabaseFp = pFunction;
+}
+void* VXMconfig::createDatabaseFpContext() const
+{
+   return pMember->pCreateDatabaseFpContext;
+}
 void VXMconfig::setCreateDatabaseFpContext(void* pContext)
 {
    pMember->pCreateDatabaseFpContext = pContext;
@@ -272,7 +437,8 @@ unsigned VXMconfig::minimumMessageSize() const
 {
    const uint32_t npos = VXMsepInfo::npos;
    uint32_t MinMessageSize = pMember->HeaderSegment.size();
-   auto Cover = [&](uint32_t Position) {
+   auto Cover = [&](uint32_t Position)
+   {
       if (Position != npos && Position + 1 > MinMessageSize)
          MinMessageSize = Position + 1;
    };
@@ -291,9 +457,8 @@ void VXMconfig::dump(COLostream& Stream) const
    const unsigned char Escape = pMember->EscapeChar;
    Stream << "Header segment: " << pMember->HeaderSegment << COLendl;
    Stream << "Minimum message size: " << minimumMessageSize() << COLendl;
-   Stream << "Default Escape Char:'" << Escape << "' at position "
-          << pMember->EscapeCharPosition << " with escape sequence " << Escape
-          << pMember->EscapeCharEscaped << Escape << COLendl;
+   Stream << "Default Escape Char:'" << Escape << "' at position " << pMember->EscapeCharPosition
+          << " with escape sequence " << Escape << pMember->EscapeCharEscaped << Escape << COLendl;
    Stream << "There are " << countOfLevel() << " levels." << COLendl;
    for (unsigned i = 0; i < countOfLevel(); ++i)
    {
@@ -304,14 +469,17 @@ void VXMconfig::dump(COLostream& Stream) const
       if (Level.RepeatChar != 0)
       {
          Stream << "Default Repeat Char('" << Level.RepeatChar << "') "
-                << "Header Position(" << Level.RepeatCharPosition << ") Escape Sequence "
-                << Escape << Level.EscapedRepeatChar << Escape;
+                << "Header Position(" << Level.RepeatCharPosition << ") Escape Sequence " << Escape
+                << Level.EscapedRepeatChar << Escape;
       }
       Stream << COLendl;
    }
 }
 
-unsigned VXMconfig::countOfLevel() const { return pMember->Seperator.size(); }
+unsigned VXMconfig::countOfLevel() const
+{
+   return pMember->Seperator.size();
+}
 
 VXMsepInfo& VXMconfig::sepInfo(unsigned LevelIndex)
 {
@@ -323,7 +491,10 @@ const VXMsepInfo& VXMconfig::sepInfo(unsigned LevelIndex) const
    return pMember->Seperator[static_cast<int>(LevelIndex)];
 }
 
-void VXMconfig::addSepChar() { pMember->Seperator.push_back(VXMsepInfo()); }
+void VXMconfig::addSepChar()
+{
+   pMember->Seperator.push_back(VXMsepInfo());
+}
 
 void VXMconfig::addSepCharAt(unsigned LevelIndex)
 {
@@ -353,7 +524,10 @@ void VXMconfig::removeLastSepChar()
       pMember->Seperator.remove(pMember->Seperator.size() - 1);
 }
 
-unsigned VXMconfig::countOfDatabase() const { return pMember->Databases.size(); }
+unsigned VXMconfig::countOfDatabase() const
+{
+   return pMember->Databases.size();
+}
 
 unsigned VXMconfig::addDatabase()
 {
@@ -387,7 +561,10 @@ int VXMconfig::databaseIndex(const COLstring& Label) const
    return -1;
 }
 
-int VXMconfig::defaultDatabaseIndex() const { return countOfDatabase() > 0 ? 0 : -1; }
+int VXMconfig::defaultDatabaseIndex() const
+{
+   return countOfDatabase() > 0 ? 0 : -1;
+}
 
 void VXMconfig::setDefaultDatabaseIndex(unsigned DatabaseIndex)
 {

@@ -36,24 +36,48 @@ VXMdateTimeGrammar& VXMdateTimeGrammar::operator=(const VXMdateTimeGrammar& Othe
    return *this;
 }
 
-VXMdateTimeGrammar::~VXMdateTimeGrammar() { delete pMember; }
+VXMdateTimeGrammar::~VXMdateTimeGrammar()
+{
+   delete pMember;
+}
 
-VXMengineInternal* VXMdateTimeGrammar::rootEngine() const { return pMember->pRootEngine; }
+VXMengineInternal* VXMdateTimeGrammar::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
 void VXMdateTimeGrammar::setRootEngine(VXMengineInternal* pEngine)
 {
    pMember->pRootEngine = pEngine;
 }
-const COLstring& VXMdateTimeGrammar::name() const { return pMember->Name; }
-void VXMdateTimeGrammar::setName(const COLstring& Name) { pMember->Name = Name; }
-const COLstring& VXMdateTimeGrammar::description() const { return pMember->Description; }
+const COLstring& VXMdateTimeGrammar::name() const
+{
+   return pMember->Name;
+}
+void VXMdateTimeGrammar::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+const COLstring& VXMdateTimeGrammar::description() const
+{
+   return pMember->Description;
+}
 void VXMdateTimeGrammar::setDescription(const COLstring& Description)
 {
    pMember->Description = Description;
 }
-bool VXMdateTimeGrammar::allFieldsRequired() const { return pMember->AllFieldsRequired; }
-void VXMdateTimeGrammar::setAllFieldsRequired(bool Flag) { pMember->AllFieldsRequired = Flag; }
+bool VXMdateTimeGrammar::allFieldsRequired() const
+{
+   return pMember->AllFieldsRequired;
+}
+void VXMdateTimeGrammar::setAllFieldsRequired(bool Flag)
+{
+   pMember->AllFieldsRequired = Flag;
+}
 
-unsigned VXMdateTimeGrammar::countOfMaskItem() const { return pMember->MaskVector.size(); }
+unsigned VXMdateTimeGrammar::countOfMaskItem() const
+{
+   return pMember->MaskVector.size();
+}
 
 VXMdateTimeGrammar::VXMdateTimeInternalMaskItem
 VXMdateTimeGrammar::maskItem(unsigned ItemIndex) const
@@ -68,7 +92,10 @@ void VXMdateTimeGrammar::setMaskItem(unsigned ItemIndex, uint32_t Code)
    pMember->MaskVector[ItemIndex] = Code;
 }
 
-void VXMdateTimeGrammar::addMaskItem() { pMember->MaskVector.push_back(Year); }
+void VXMdateTimeGrammar::addMaskItem()
+{
+   pMember->MaskVector.push_back(Year);
+}
 
 void VXMdateTimeGrammar::addMaskItemAt(unsigned ItemIndex)
 {

@@ -12,11 +12,23 @@
 
 VXMengineConfig::VXMengineConfig() : pMember(new VXMengineConfigPrivate) {}
 
-VXMengineConfig::~VXMengineConfig() { delete pMember; }
+VXMengineConfig::~VXMengineConfig()
+{
+   delete pMember;
+}
 
-const COLstring& VXMengineConfig::name() const { return pMember->Name; }
-void VXMengineConfig::setName(const COLstring& Name) { pMember->Name = Name; }
-VXMengineInternal* VXMengineConfig::rootEngine() const { return pMember->pRootEngine; }
+const COLstring& VXMengineConfig::name() const
+{
+   return pMember->Name;
+}
+void VXMengineConfig::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+VXMengineInternal* VXMengineConfig::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
 
 void VXMengineConfig::setRootEngine(VXMengineInternal* pEngine)
 {
@@ -24,9 +36,18 @@ void VXMengineConfig::setRootEngine(VXMengineInternal* pEngine)
    pMember->Config.setRootEngine(pEngine);
 }
 
-VXMconfig& VXMengineConfig::config() { return pMember->Config; }
-const VXMconfig& VXMengineConfig::config() const { return pMember->Config; }
-uint32_t VXMengineConfig::ackMessageIndex() const { return pMember->AckMessageIndex; }
+VXMconfig& VXMengineConfig::config()
+{
+   return pMember->Config;
+}
+const VXMconfig& VXMengineConfig::config() const
+{
+   return pMember->Config;
+}
+uint32_t VXMengineConfig::ackMessageIndex() const
+{
+   return pMember->AckMessageIndex;
+}
 void VXMengineConfig::setAckMessageIndex(uint32_t MessageIndex)
 {
    pMember->AckMessageIndex = MessageIndex;
@@ -42,7 +63,10 @@ template <class T> unsigned appendOwned(LEGvector<COLauto<T>>& List, T* pGrammar
 }
 } // namespace
 
-unsigned VXMengineConfig::countOfDateTimeGrammar() const { return pMember->DateTimeGrammars.size(); }
+unsigned VXMengineConfig::countOfDateTimeGrammar() const
+{
+   return pMember->DateTimeGrammars.size();
+}
 
 VXMdateTimeGrammar* VXMengineConfig::dateTimeGrammar(unsigned DateTimeIndex) const
 {
@@ -65,7 +89,10 @@ void VXMengineConfig::removeDateTimeGrammar(unsigned DateTimeIndex)
    pMember->forgetSubFieldGrammar(pRemoved);
 }
 
-unsigned VXMengineConfig::countOfComposite() const { return pMember->Composites.size(); }
+unsigned VXMengineConfig::countOfComposite() const
+{
+   return pMember->Composites.size();
+}
 
 VXMcompositeGrammar* VXMengineConfig::composite(unsigned CompositeIndex) const
 {
@@ -141,12 +168,18 @@ void VXMengineConfigPrivate::forgetSubFieldGrammar(const void* pRemoved)
    }
 }
 
-COLlistPlace VXMengineConfig::firstMessage() const { return pMember->MatchOrder.first(); }
+COLlistPlace VXMengineConfig::firstMessage() const
+{
+   return pMember->MatchOrder.first();
+}
 COLlistPlace VXMengineConfig::nextMessage(COLlistPlace Place) const
 {
    return pMember->MatchOrder.next(Place);
 }
-COLlistPlace VXMengineConfig::lastMessage() const { return pMember->MatchOrder.last(); }
+COLlistPlace VXMengineConfig::lastMessage() const
+{
+   return pMember->MatchOrder.last();
+}
 unsigned VXMengineConfig::countOfMatchOrder() const
 {
    return static_cast<unsigned>(pMember->MatchOrder.size());
@@ -174,7 +207,10 @@ uint32_t VXMengineConfig::removeFromMatchOrder(COLlistPlace Place)
    return MessageIndex;
 }
 
-void VXMengineConfig::clearMatchOrder() { pMember->MatchOrder.removeAll(); }
+void VXMengineConfig::clearMatchOrder()
+{
+   pMember->MatchOrder.removeAll();
+}
 
 void VXMengineConfig::resetMatchOrder()
 {
@@ -184,7 +220,10 @@ void VXMengineConfig::resetMatchOrder()
       pMember->MatchOrder.push_back(i);
 }
 
-bool VXMengineConfig::lastMessageMatchesAll() const { return pMember->LastMessageMatchesAll; }
+bool VXMengineConfig::lastMessageMatchesAll() const
+{
+   return pMember->LastMessageMatchesAll;
+}
 void VXMengineConfig::setLastMessageMatchesAll(bool Flag)
 {
    pMember->LastMessageMatchesAll = Flag;

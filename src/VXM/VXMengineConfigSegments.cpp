@@ -8,7 +8,10 @@
 VXMengineConfigPrivate::VXMengineConfigPrivate() = default;
 VXMengineConfigPrivate::~VXMengineConfigPrivate() = default;
 
-unsigned VXMengineConfig::countOfSegment() const { return 0; }
+unsigned VXMengineConfig::countOfSegment() const
+{
+   return 0;
+}
 
 VXMsegmentGrammar* VXMengineConfig::segment(unsigned SegmentIndex) const
 {
@@ -29,4 +32,7 @@ void VXMengineConfig::removeSegment(unsigned SegmentIndex)
 
 void VXMengineConfigPrivate::forgetSegmentFieldType(const VXMcompositeGrammar*) {}
 
-int VXMengineInternal::segmentByName(const COLstring&) const { return -1; }
+int VXMengineInternal::segmentByName(const COLstring&) const
+{
+   return -1;
+}

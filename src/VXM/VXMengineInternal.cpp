@@ -34,7 +34,10 @@ COLstring pythonLibraryPathFor(const char* /*LibraryFileName*/)
    return Path;
 }
 
-int asIndex(unsigned Index) { return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index); }
+int asIndex(unsigned Index)
+{
+   return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
+}
 } // namespace
 
 VXMengineInternal::VXMengineInternal() : pMember(new VXMengineInternalPrivate)
@@ -52,7 +55,10 @@ VXMengineInternal::VXMengineInternal() : pMember(new VXMengineInternalPrivate)
    }
 }
 
-VXMengineInternal::~VXMengineInternal() { delete pMember; }
+VXMengineInternal::~VXMengineInternal()
+{
+   delete pMember;
+}
 
 void VXMengineInternal::clear()
 {
@@ -88,7 +94,10 @@ void VXMengineInternal::resetPythonEngine()
    initPythonEngine();
 }
 
-LANengine* VXMengineInternal::pythonEngine() { return &pMember->PythonEngine; }
+LANengine* VXMengineInternal::pythonEngine()
+{
+   return &pMember->PythonEngine;
+}
 const COLstring& VXMengineInternal::pythonLibraryPath() const
 {
    return pMember->PythonLibraryPath;
@@ -96,8 +105,14 @@ const COLstring& VXMengineInternal::pythonLibraryPath() const
 
 // --- Configurations ------------------------------------------------------------------------
 
-unsigned VXMengineInternal::countOfConfig() const { return pMember->Configs.size(); }
-unsigned VXMengineInternal::currentConfig() const { return pMember->CurrentConfig; }
+unsigned VXMengineInternal::countOfConfig() const
+{
+   return pMember->Configs.size();
+}
+unsigned VXMengineInternal::currentConfig() const
+{
+   return pMember->CurrentConfig;
+}
 
 void VXMengineInternal::setCurrentConfig(unsigned ConfigIndex)
 {
@@ -154,18 +169,27 @@ const VXMengineConfig& VXMengineInternal::engineConfig(unsigned ConfigIndex) con
    return *pMember->Configs[asIndex(ConfigIndex)];
 }
 
-VXMconfig& VXMengineInternal::config() { return engineConfig(currentConfig()).config(); }
+VXMconfig& VXMengineInternal::config()
+{
+   return engineConfig(currentConfig()).config();
+}
 const VXMconfig& VXMengineInternal::config() const
 {
    return engineConfig(currentConfig()).config();
 }
 
-unsigned VXMengineInternal::incomingConfigIndex() const { return pMember->IncomingConfig; }
+unsigned VXMengineInternal::incomingConfigIndex() const
+{
+   return pMember->IncomingConfig;
+}
 void VXMengineInternal::setIncomingConfigIndex(unsigned ConfigIndex)
 {
    pMember->IncomingConfig = ConfigIndex;
 }
-unsigned VXMengineInternal::outgoingConfigIndex() const { return pMember->OutgoingConfig; }
+unsigned VXMengineInternal::outgoingConfigIndex() const
+{
+   return pMember->OutgoingConfig;
+}
 void VXMengineInternal::setOutgoingConfigIndex(unsigned ConfigIndex)
 {
    pMember->OutgoingConfig = ConfigIndex;
@@ -250,8 +274,7 @@ void VXMengineInternal::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32
 {
    engineConfig(currentConfig()).setMessageIndexFromMatchIndex(Place, MessageIndex);
 }
-COLlistPlace VXMengineInternal::insertMessageInMatchOrder(COLlistPlace Place,
-                                                         uint32_t MessageIndex)
+COLlistPlace VXMengineInternal::insertMessageInMatchOrder(COLlistPlace Place, uint32_t MessageIndex)
 {
    return engineConfig(currentConfig()).insertMessageInMatchOrder(Place, MessageIndex);
 }
@@ -259,8 +282,14 @@ uint32_t VXMengineInternal::removeFromMatchOrder(COLlistPlace Place)
 {
    return engineConfig(currentConfig()).removeFromMatchOrder(Place);
 }
-void VXMengineInternal::clearMatchOrder() { engineConfig(currentConfig()).clearMatchOrder(); }
-void VXMengineInternal::resetMatchOrder() { engineConfig(currentConfig()).resetMatchOrder(); }
+void VXMengineInternal::clearMatchOrder()
+{
+   engineConfig(currentConfig()).clearMatchOrder();
+}
+void VXMengineInternal::resetMatchOrder()
+{
+   engineConfig(currentConfig()).resetMatchOrder();
+}
 bool VXMengineInternal::lastMessageMatchesAll() const
 {
    return engineConfig(currentConfig()).lastMessageMatchesAll();
@@ -323,7 +352,10 @@ const VXMcompositeGrammar* VXMengineInternal::composite(unsigned CompositeIndex)
 {
    return engineConfig(currentConfig()).composite(CompositeIndex);
 }
-unsigned VXMengineInternal::addComposite() { return engineConfig(currentConfig()).addComposite(); }
+unsigned VXMengineInternal::addComposite()
+{
+   return engineConfig(currentConfig()).addComposite();
+}
 void VXMengineInternal::removeComposite(unsigned CompositeIndex)
 {
    COL_PRE(CompositeIndex < countOfComposite());
@@ -349,7 +381,10 @@ const VXMsegmentGrammar* VXMengineInternal::segment(unsigned SegmentIndex) const
 {
    return engineConfig(currentConfig()).segment(SegmentIndex);
 }
-unsigned VXMengineInternal::addSegment() { return engineConfig(currentConfig()).addSegment(); }
+unsigned VXMengineInternal::addSegment()
+{
+   return engineConfig(currentConfig()).addSegment();
+}
 void VXMengineInternal::removeSegment(unsigned SegmentIndex)
 {
    COL_PRE(SegmentIndex < countOfSegment());
@@ -423,28 +458,49 @@ void VXMengineInternal::setRejectBadSegmentGrammarFlag(bool Flag)
 {
    pMember->RejectBadSegmentGrammar = Flag;
 }
-bool VXMengineInternal::isUsingPassthruMapping() const { return pMember->IsUsingPassthruMapping; }
+bool VXMengineInternal::isUsingPassthruMapping() const
+{
+   return pMember->IsUsingPassthruMapping;
+}
 void VXMengineInternal::setIsUsingPassthruMapping(bool Flag)
 {
    pMember->IsUsingPassthruMapping = Flag;
 }
-bool VXMengineInternal::useDotNetProperties() const { return pMember->UseDotNetProperties; }
-void VXMengineInternal::setUseDotNetProperties(bool Flag) { pMember->UseDotNetProperties = Flag; }
-const COLstring& VXMengineInternal::vmdDescription() const { return pMember->VmdDescription; }
+bool VXMengineInternal::useDotNetProperties() const
+{
+   return pMember->UseDotNetProperties;
+}
+void VXMengineInternal::setUseDotNetProperties(bool Flag)
+{
+   pMember->UseDotNetProperties = Flag;
+}
+const COLstring& VXMengineInternal::vmdDescription() const
+{
+   return pMember->VmdDescription;
+}
 void VXMengineInternal::setVmdDescription(const COLstring& Text)
 {
    pMember->VmdDescription = Text;
 }
-const COLstring& VXMengineInternal::newLine() const { return pMember->NewLine; }
+const COLstring& VXMengineInternal::newLine() const
+{
+   return pMember->NewLine;
+}
 
-COLostream& VXMengineInternal::logStream() { return pMember->LogStream; }
+COLostream& VXMengineInternal::logStream()
+{
+   return pMember->LogStream;
+}
 
 void VXMengineInternal::setLogCallBack(COLsink* pSink, bool Owns)
 {
    pMember->LogStream.setSink(pSink, Owns);
 }
 
-COLmutex& VXMengineInternal::mutex() { return pMember->Mutex; }
+COLmutex& VXMengineInternal::mutex()
+{
+   return pMember->Mutex;
+}
 
 VXMcurrentConfigRestorer::~VXMcurrentConfigRestorer() noexcept(false)
 {

@@ -18,7 +18,10 @@ void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned) {}
 void VXMengineInternalPrivate::clearDefinitions() {}
 void VXMengineInternalPrivate::removeMessageDefinition(unsigned) {}
 
-unsigned VXMengineInternal::countOfMessage() const { return 0; }
+unsigned VXMengineInternal::countOfMessage() const
+{
+   return 0;
+}
 
 VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageIndex)
 {
@@ -38,11 +41,20 @@ unsigned VXMengineInternal::appendMessage()
                   0x80000100);
 }
 
-int VXMengineInternal::messageByName(const COLstring&) const { return -1; }
+int VXMengineInternal::messageByName(const COLstring&) const
+{
+   return -1;
+}
 
-COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const { return Base; }
+COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const
+{
+   return Base;
+}
 
-unsigned VXMengineInternal::countOfTable() const { return 0; }
+unsigned VXMengineInternal::countOfTable() const
+{
+   return 0;
+}
 
 VXMtableDefinitionInternal* VXMengineInternal::table(unsigned TableIndex)
 {
@@ -62,4 +74,7 @@ unsigned VXMengineInternal::addTable()
                   0x80000100);
 }
 
-void VXMengineInternal::removeTable(unsigned TableIndex) { COL_PRE(TableIndex < countOfTable()); }
+void VXMengineInternal::removeTable(unsigned TableIndex)
+{
+   COL_PRE(TableIndex < countOfTable());
+}

@@ -26,11 +26,23 @@ VXMenumerationGrammar& VXMenumerationGrammar::operator=(const VXMenumerationGram
    return *this;
 }
 
-VXMenumerationGrammar::~VXMenumerationGrammar() { delete pMember; }
+VXMenumerationGrammar::~VXMenumerationGrammar()
+{
+   delete pMember;
+}
 
-const COLstring& VXMenumerationGrammar::name() const { return pMember->Name; }
-void VXMenumerationGrammar::setName(const COLstring& Name) { pMember->Name = Name; }
-const COLstring& VXMenumerationGrammar::description() const { return pMember->Description; }
+const COLstring& VXMenumerationGrammar::name() const
+{
+   return pMember->Name;
+}
+void VXMenumerationGrammar::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+const COLstring& VXMenumerationGrammar::description() const
+{
+   return pMember->Description;
+}
 void VXMenumerationGrammar::setDescription(const COLstring& Description)
 {
    pMember->Description = Description;
@@ -53,7 +65,10 @@ void VXMenumerationGrammar::setValueAt(unsigned ItemIndex, const COLstring& Valu
    pMember->Enum[ItemIndex] = Value;
 }
 
-void VXMenumerationGrammar::addValue() { pMember->Enum.push_back(COLstring()); }
+void VXMenumerationGrammar::addValue()
+{
+   pMember->Enum.push_back(COLstring());
+}
 
 void VXMenumerationGrammar::insertValueAt(unsigned ItemIndex)
 {

@@ -171,8 +171,8 @@ TEST(VXMcompositeGrammar, DumpWithNestedComposites)
              "  Field[3] Zip(Integer)\n",
              dump(Address));
 
-   std::string Line = VXMdumpText(
-       [&](COLostream& S) { VXMcompositeGrammar::dumpField(Address, S, 1, "--"); });
+   std::string Line =
+       VXMdumpText([&](COLostream& S) { VXMcompositeGrammar::dumpField(Address, S, 1, "--"); });
    EXPECT_EQ("--Field[2] City(Composite - ST)", Line);
 }
 

@@ -174,8 +174,8 @@ TEST_F(VXMconfigTest, DumpOfTheDefaultConfiguration)
 
 TEST_F(VXMconfigTest, XmlEncodingNames)
 {
-   const char* Names[] = {"EXPANDED",       "Full Tree Validation", "TABLE - Short Tags",
-                          "TABLE - Long Tags", "STANDARD VER 2",    "STANDARD"};
+   const char* Names[] = {"EXPANDED",          "Full Tree Validation", "TABLE - Short Tags",
+                          "TABLE - Long Tags", "STANDARD VER 2",       "STANDARD"};
    for (uint32_t i = 0; i < 6; ++i)
    {
       EXPECT_EQ(i, VXMxmlEncodingFromName(Names[i]));
@@ -183,8 +183,7 @@ TEST_F(VXMconfigTest, XmlEncodingNames)
    }
    Config.setXmlEncoder("X12");
    EXPECT_STREQ("Full Tree Validation", Config.xmlEncoder());
-   VXM_EXPECT_ERROR(Config.setXmlEncoder("standard"), "Unknown XML encoding: standard",
-                    0x80000100);
+   VXM_EXPECT_ERROR(Config.setXmlEncoder("standard"), "Unknown XML encoding: standard", 0x80000100);
    EXPECT_STREQ("Full Tree Validation", Config.xmlEncoder());
    VXM_EXPECT_PRE(Config.setXmlEncoder(nullptr), "TranslationName != NULL");
    VXM_EXPECT_ERROR(VXMxmlEncodingName(static_cast<VXMxmlEncoding>(6)), "Unknown XML encoding6",

@@ -85,7 +85,8 @@ TEST(VXMengineInternal, DeleteConfigMovesTheCurrentIndex)
       unsigned Current, Deleted, ExpectedCurrent;
       const char* ExpectedCurrentName;
    };
-   const Case Cases[] = {{2, 0, 1, "c"}, {0, 1, 0, "a"}, {1, 1, 1, "c"}, {1, 0, 0, "b"}, {2, 2, 1, "b"}};
+   const Case Cases[] = {
+       {2, 0, 1, "c"}, {0, 1, 0, "a"}, {1, 1, 1, "c"}, {1, 0, 0, "b"}, {2, 2, 1, "b"}};
    for (const Case& C : Cases)
    {
       VXMengineInternal Engine;

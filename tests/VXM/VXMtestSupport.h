@@ -9,7 +9,7 @@
 #include <string>
 
 // Runs Statement and checks that it throws a COLerror with the given description and code.
-#define VXM_EXPECT_ERROR(Statement, Text, Code)                                                   \
+#define VXM_EXPECT_ERROR(Statement, Text, Code)                                                    \
    do                                                                                              \
    {                                                                                               \
       try                                                                                          \
@@ -19,7 +19,7 @@
       }                                                                                            \
       catch (const COLerror& Error)                                                                \
       {                                                                                            \
-         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                  \
+         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
          EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
       }                                                                                            \
    } while (0)
