@@ -203,7 +203,9 @@ void VXMcompositeGrammar::insertFieldAt(unsigned FieldIndex)
 
 void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 {
-   COL_PRE(FieldIndex >= 0 && FieldIndex < countOfField());
+   // clang-format off: the expression text is part of the error message.
+   COL_PRE(FieldIndex >=0 && FieldIndex < countOfField());
+   // clang-format on
    pMember->Fields.remove(FieldIndex);
 }
 
