@@ -53,6 +53,8 @@ public:
    void setName(const COLstring& Name);
    VXMtableDefinitionInternal* table();
    const VXMtableDefinitionInternal* table() const;
+   // A table node bound to pTable (a node without table is bound to nothing).
+   bool isBoundTo(const VXMtableDefinitionInternal* pTable) const;
    // Binds a table to a node without children and selects map set 0 in every configuration.
    void setTable(VXMtableDefinitionInternal* pTable);
    VXMmessageDefinitionInternal* messageDefinition() const;

@@ -1,0 +1,210 @@
+#include "VXMtableItem.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+
+namespace
+{
+const uint32_t ConversionErrorCode = 0x80000100;
+
+[[noreturn]] void conversionFailed(const char* Kind, const COLstring& Value, const char* Target)
+{
+   throw COLerror(COLstring("Trying to access ") + Kind + " '" + Value + "' " + Target,
+                  ConversionErrorCode);
+}
+
+COLstring doubleText(double Value)
+{
+   COLstring Text;
+   COLostream(Text) << Value;
+   return Text;
+}
+
+// Integers are written in full: the text of a cell must not lose the high bits of its value.
+COLstring integerText(int64_t Value)
+{
+   COLstring Text;
+   COLostream(Text) << (long long)Value;
+   return Text;
+}
+
+COLstring dateTimeTextOf(const VXMdateTimeInternal& Value)
+{
+   COLstring Text;
+   COLostream Stream(Text);
+   Stream << Value;
+   return Text;
+}
+} // namespace
+
+// --- Base ----------------------------------------------------------------------
+
+VXMtableItem::~VXMtableItem()
+{
+   try
+   {
+      DateTime = nullptr;
+   }
+   catch (const COLerror&)
+   {
+      // A failure while letting the date-time go must not escape a destructor.
+   }
+}
+
+void VXMtableItem::resetDateTime()
+{
+   if (DateTime)
+      *DateTime = VXMdateTimeInternal();
+}
+
+VXMdateTimeInternal* VXMtableItem::ensureDateTime() const
+{
+   if (!DateTime)
+      DateTime = new VXMdateTimeInternal;
+   return DateTime;
+}
+
+COLostream& operator<<(COLostream& Out, const VXMtableItem& Item)
+{
+   Item.print(Out);
+   return Out;
+}
+
+// --- String --------------------------------------------------------------------
+
+void VXMtableInternalStringItem::print(COLostream& Out) const
+{
+   Out << '"' << Text << '"';
+}
+
+unsigned VXMtableInternalStringItem::state() const
+{
+   if (Text.size() == 0)
+      return EmptyState;
+   if (Text.size() == 2 && Text.c_str()[0] == '"' && Text.c_str()[1] == '"')
+      return ExplicitNullState;
+   return ValueState;
+}
+
+double VXMtableInternalStringItem::getDouble() const
+{
+   if (state() == ValueState)
+      conversionFailed("string", Text, "as a double");
+   return 0.0;
+}
+
+int64_t VXMtableInternalStringItem::getInteger() const
+{
+   if (state() == ValueState)
+      conversionFailed("string", Text, "as an integer");
+   return 0;
+}
+
+VXMdateTimeInternal* VXMtableInternalStringItem::getDateTime()
+{
+   if (state() == ValueState)
+      conversionFailed("string", Text, "as a datetime");
+   return ensureDateTime();
+}
+
+// --- Double --------------------------------------------------------------------
+
+void VXMtableInternalDoubleItem::print(COLostream& Out) const
+{
+   Out << Value;
+}
+COLstring VXMtableInternalDoubleItem::valueAsString() const
+{
+   return doubleText(Value);
+}
+
+COLstring& VXMtableInternalDoubleItem::getString()
+{
+   conversionFailed("double", doubleText(Value), "as a string");
+}
+
+int64_t VXMtableInternalDoubleItem::getInteger() const
+{
+   conversionFailed("double", doubleText(Value), "as an integer");
+}
+
+VXMdateTimeInternal* VXMtableInternalDoubleItem::getDateTime()
+{
+   conversionFailed("double", doubleText(Value), "as a datetime");
+}
+
+// --- Integer -------------------------------------------------------------------
+
+void VXMtableInternalIntegerItem::print(COLostream& Out) const
+{
+   Out << integerText(Value);
+}
+COLstring VXMtableInternalIntegerItem::valueAsString() const
+{
+   return integerText(Value);
+}
+
+COLstring& VXMtableInternalIntegerItem::getString()
+{
+   conversionFailed("integer", integerText(Value), "as a string");
+}
+
+double VXMtableInternalIntegerItem::getDouble() const
+{
+   conversionFailed("integer", integerText(Value), "as an double");
+}
+
+VXMdateTimeInternal* VXMtableInternalIntegerItem::getDateTime()
+{
+   conversionFailed("integer", integerText(Value), "as a datetime");
+}
+
+// --- Date-time -----------------------------------------------------------------
+
+COLstring VXMtableInternalDateTimeItem::dateTimeText() const
+{
+   return dateTimeTextOf(*ensureDateTime());
+}
+
+void VXMtableInternalDateTimeItem::print(COLostream& Out) const
+{
+   Out << *ensureDateTime();
+}
+COLstring VXMtableInternalDateTimeItem::valueAsString() const
+{
+   return dateTimeText();
+}
+
+COLstring& VXMtableInternalDateTimeItem::getString()
+{
+   conversionFailed("datetime", dateTimeText(), "as an string");
+}
+
+double VXMtableInternalDateTimeItem::getDouble() const
+{
+   conversionFailed("datetime", dateTimeText(), "as an double");
+}
+
+int64_t VXMtableInternalDateTimeItem::getInteger() const
+{
+   conversionFailed("datetime", dateTimeText(), "as an integer");
+}
+
+void VXMtableInternalDateTimeItem::setDateTime(const VXMdateTimeInternal& Value)
+{
+   *ensureDateTime() = Value;
+}
+
+// --- Invalid -------------------------------------------------------------------
+
+void VXMtableInternalInvalidItem::print(COLostream& Out) const
+{
+   Out << "<invalid_value>";
+}
+
+void VXMtableInternalInvalidItem::resetDateTime()
+{
+   VXMdateTimeInternal* pDateTime = ensureDateTime();
+   *pDateTime = VXMdateTimeInternal();
+   pDateTime->setStatus(VXMdateTimeInternal::invalid);
+}

@@ -1,0 +1,129 @@
+#include "VXMtableMapSet.h"
+
+#include "../COL/COLcheck.h"
+#include "../LEG/LEGvector.h"
+#include "VXMmapItem.h"
+#include "VXMtableDefinitionInternal.h"
+
+// The checks compare unsigned indexes with the list's int size, which is never negative.
+#pragma GCC diagnostic ignored "-Wsign-compare"
+
+class VXMtableMapSetPrivate
+{
+public:
+   VXMtableDefinitionInternal* pTable = nullptr;
+   COLstring Name = "Mapset";
+   LEGvector<VXMmapItem> MapItem;
+};
+
+VXMtableMapSet::VXMtableMapSet() : pMember(new VXMtableMapSetPrivate) {}
+
+VXMtableMapSet::VXMtableMapSet(const VXMtableMapSet& Other)
+    : pMember(new VXMtableMapSetPrivate(*Other.pMember))
+{
+}
+
+VXMtableMapSet::VXMtableMapSet(VXMtableMapSet&& Other) noexcept : pMember(Other.pMember)
+{
+   Other.pMember = new VXMtableMapSetPrivate;
+}
+
+VXMtableMapSet& VXMtableMapSet::operator=(const VXMtableMapSet& Other)
+{
+   if (this != &Other)
+   {
+      pMember->Name = Other.pMember->Name;
+      pMember->MapItem = Other.pMember->MapItem;
+      pMember->pTable = Other.pMember->pTable;
+   }
+   return *this;
+}
+
+VXMtableMapSet::~VXMtableMapSet()
+{
+   delete pMember;
+}
+
+void VXMtableMapSet::growToColumnCount() const
+{
+   if (!pMember->pTable)
+      return;
+   const int Count = int(pMember->pTable->countOfColumn());
+   while (pMember->MapItem.size() < Count)
+      pMember->MapItem.push_back(VXMmapItem());
+}
+
+void VXMtableMapSet::setTable(VXMtableDefinitionInternal* pTable)
+{
+   pMember->pTable = pTable;
+   growToColumnCount();
+}
+
+VXMtableDefinitionInternal* VXMtableMapSet::table() const
+{
+   return pMember->pTable;
+}
+const COLstring& VXMtableMapSet::name() const
+{
+   return pMember->Name;
+}
+void VXMtableMapSet::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+
+unsigned VXMtableMapSet::countOfMapItem() const
+{
+   growToColumnCount();
+   return unsigned(pMember->MapItem.size());
+}
+
+VXMmapItem& VXMtableMapSet::mapItem(unsigned MapIndex)
+{
+   growToColumnCount();
+   COL_PRE(MapIndex < pMember->MapItem.size());
+   return pMember->MapItem[int(MapIndex)];
+}
+
+const VXMmapItem& VXMtableMapSet::mapItem(unsigned MapIndex) const
+{
+   growToColumnCount();
+   COL_PRE(MapIndex < pMember->MapItem.size());
+   return pMember->MapItem[int(MapIndex)];
+}
+
+void VXMtableMapSet::setMapItem(unsigned MapIndex, const VXMmapItem& Item)
+{
+   growToColumnCount();
+   COL_PRE(MapIndex < pMember->MapItem.size());
+   VXMmapItem& Target = pMember->MapItem[int(MapIndex)];
+   if (&Target == &Item)
+      return;
+   Target.clearNodeAddress();
+   Target = Item;
+}
+
+void VXMtableMapSet::insertMapItem(unsigned ColumnIndex)
+{
+   if (ColumnIndex == 0xFFFFFFFF)
+      pMember->MapItem.push_back(VXMmapItem());
+   else
+      pMember->MapItem.insert(VXMmapItem(), int(ColumnIndex));
+}
+
+void VXMtableMapSet::removeMapItem(unsigned ColumnIndex)
+{
+   COL_PRE(ColumnIndex < pMember->MapItem.size());
+   pMember->MapItem.remove(int(ColumnIndex));
+}
+
+void VXMtableMapSet::moveMapItem(unsigned FromIndex, unsigned ToIndex)
+{
+   COL_PRE(FromIndex < pMember->MapItem.size());
+   COL_PRE(ToIndex < pMember->MapItem.size());
+   COL_PRE(FromIndex != ToIndex);
+   VXMmapItem Copy(mapItem(FromIndex));
+   pMember->MapItem.remove(int(FromIndex));
+   pMember->MapItem.insert(VXMmapItem(), int(ToIndex));
+   pMember->MapItem[int(ToIndex)] = Copy;
+}
