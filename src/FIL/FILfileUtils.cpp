@@ -94,6 +94,32 @@ bool sameFile(const COLstring& A, const COLstring& B)
           First.st_dev == Second.st_dev && First.st_ino == Second.st_ino;
 }
 
+// Whether Path, or one of its existing ancestors, is the directory Directory itself: a copy
+// of Directory to such a path would copy its own output again and again.
+bool isInside(const COLstring& Directory, const COLstring& Path)
+{
+   struct stat Outer;
+   if (::stat(Directory.c_str(), &Outer) != 0)
+      return false;
+   COLstring Base;
+   COLstring Current = FILstripTrailingSeparators(FILmakeAbsolutePath(Path, Base), false);
+   for (;;)
+   {
+      struct stat Status;
+      const char* Text = Current.size() == 0 ? "/" : Current.c_str();
+      if (::stat(Text, &Status) == 0 && Status.st_dev == Outer.st_dev &&
+          Status.st_ino == Outer.st_ino)
+         return true;
+      int Last = Current.rfind(COLstring("/"));
+      if (Last < 0)
+         return false;
+      Current = Current.substr(0, Last);
+   }
+}
+
+void copyDirectoryEntries(const COLstring& From, const COLstring& To, unsigned Mode,
+                          bool CopyHidden);
+
 void writeWhole(const COLstring& Path, const COLstring& Contents, unsigned Mode)
 {
    FILbinaryFile File(Path, Mode, false);
@@ -246,6 +272,18 @@ void FILcopyFile(const COLstring& From, const COLstring& To, bool Overwrite)
 
 void FILcopyDirectory(const COLstring& From, const COLstring& To, unsigned Mode, bool CopyHidden)
 {
+   if (isInside(From, To))
+   {
+      FIL_ERROR("Cannot copy directory '" + From + "' into itself ('" + To + "').", 0x80000100);
+   }
+   copyDirectoryEntries(From, To, Mode, CopyHidden);
+}
+
+namespace
+{
+void copyDirectoryEntries(const COLstring& From, const COLstring& To, unsigned Mode,
+                          bool CopyHidden)
+{
    if (!FILexists(To))
       FILmakeDirectories(To, Mode, nullptr);
    const char* const Patterns[] = {"*", ".*"};
@@ -261,12 +299,13 @@ void FILcopyDirectory(const COLstring& From, const COLstring& To, unsigned Mode,
          if (isLink(SourceEntry))
             copyLink(SourceEntry, DestinationEntry);
          else if (Listing.isDirectory())
-            FILcopyDirectory(SourceEntry, DestinationEntry, Mode, CopyHidden);
+            copyDirectoryEntries(SourceEntry, DestinationEntry, Mode, CopyHidden);
          else
             FILcopyFile(SourceEntry, DestinationEntry, true);
       }
    }
 }
+} // namespace
 
 void FILremoveDirectory(const COLstring& Path)
 {

@@ -156,6 +156,31 @@ TEST(FILfileUtils, CopyDirectory)
    EXPECT_EQ(Dir.readFile("all/.h"), "H");
 }
 
+TEST(FILfileUtils, CopyDirectoryIntoItselfIsRefused)
+{
+   // Such a copy would list its own output and nest copies until paths grow too long.
+   FILtestDirectory Dir;
+   Dir.makeDirectory("from");
+   Dir.writeFile("from/a", "A");
+   const std::string Cases[] = {"from/sub", "from/./deeper/sub", "from", "from/"};
+   for (const std::string& To : Cases)
+   {
+      unsigned Code = 0;
+      EXPECT_EQ(
+          raisedText([&] { FILcopyDirectory(Dir.colPath("from"), Dir.colPath(To), 0700, true); },
+                     &Code),
+          "Cannot copy directory '" + Dir.path("from") + "' into itself ('" + Dir.path(To) + "').")
+          << To;
+      EXPECT_EQ(Code, 0x80000100u);
+   }
+   EXPECT_FALSE(Dir.exists("from/sub"));
+   EXPECT_FALSE(Dir.exists("from/deeper"));
+   EXPECT_EQ(Dir.readFile("from/a"), "A");
+   // A sibling whose name merely begins with the source's name is not inside it.
+   FILcopyDirectory(Dir.colPath("from"), Dir.colPath("from2"), 0700, true);
+   EXPECT_EQ(Dir.readFile("from2/a"), "A");
+}
+
 TEST(FILfileUtils, RemoveDirectoryTakesHiddenEntriesAndLeavesLinkTargets)
 {
    FILtestDirectory Dir;
