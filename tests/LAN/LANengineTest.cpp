@@ -1,6 +1,8 @@
 #include "LANtestSupport.h"
 
 #include "../../src/COL/COLerror.h"
+#include "../../src/COL/COLsinkFileHandle.h"
+#include "../../src/COL/COLsinkString.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LAN/LANinterpreter.h"
 #include "../../src/LAN/LANpythonLibraryPath.h"
@@ -445,6 +447,46 @@ TEST(LANengine, BridgeModulesAreMissingUntilTheBridgeProvidesThem)
                     "except ImportError as e:\n"
                     "  value = str(e)\n");
    EXPECT_STREQ("No module named 'varanex'", LANtestGlobal(E.Engine).c_str());
+}
+
+// What callModuleFunction writes to the error stream while it runs.
+COLstring CallModuleFunctionReport(LANtestEngine& E, const char* Module, const char* Function)
+{
+   COLstring Report;
+   COLcerr.setSink(new COLsinkString(Report), true);
+   {
+      LANengineLock Lock(E.Engine);
+      E.Engine.callModuleFunction(Module, Function);
+   }
+   COLcerr.flush();
+   COLcerr.setSink(new COLsinkStandardErr, true);
+   return Report;
+}
+
+TEST(LANengine, CallModuleFunctionReportsOnTheErrorStream)
+{
+   LANtestEngine E;
+   E.Engine.execute("import sys, types\n"
+                    "probe = types.ModuleType('lanprobe')\n"
+                    "probe.calls = 0\n"
+                    "def hit():\n"
+                    "   probe.calls += 1\n"
+                    "def fail():\n"
+                    "   raise ValueError('not reported')\n"
+                    "probe.hit = hit\n"
+                    "probe.fail = fail\n"
+                    "probe.number = 5\n"
+                    "sys.modules['lanprobe'] = probe\n");
+   EXPECT_STREQ("", CallModuleFunctionReport(E, "lanprobe", "hit").c_str());
+   EXPECT_STREQ("pModule is null\n", CallModuleFunctionReport(E, "no_such_module", "hit").c_str());
+   EXPECT_STREQ("pFunc invalid\npFunc doesn't exist\n",
+                CallModuleFunctionReport(E, "lanprobe", "missing").c_str());
+   EXPECT_STREQ("pFunc invalid\npFunc is not callable\n",
+                CallModuleFunctionReport(E, "lanprobe", "number").c_str());
+   // The function's own exception is neither reported nor left pending.
+   EXPECT_STREQ("", CallModuleFunctionReport(E, "lanprobe", "fail").c_str());
+   E.Engine.execute("value = str(probe.calls)\n");
+   EXPECT_STREQ("1", LANtestGlobal(E.Engine).c_str());
 }
 
 } // namespace
