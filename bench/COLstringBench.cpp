@@ -17,6 +17,18 @@ static void appendBytes(benchmark::State& State)
 }
 BENCHMARK(appendBytes)->Arg(3)->Arg(1000);
 
+static void appendChars(benchmark::State& State)
+{
+   for (auto _ : State)
+   {
+      COLstring Text;
+      for (int i = 0; i < 1000; ++i)
+         Text += static_cast<char>('a' + i % 26);
+      benchmark::DoNotOptimize(Text.c_str());
+   }
+}
+BENCHMARK(appendChars);
+
 static void copyString(benchmark::State& State)
 {
    const COLstring Source(static_cast<int32_t>(State.range(0)), 'x');

@@ -96,7 +96,15 @@ public:
    COLstring& append(int32_t Count, char Byte);
    COLstring& operator+=(const char* Text) { return append(Text, -1); }
    COLstring& operator+=(const COLstring& Other) { return append(Other.c_str(), Other._length); }
-   COLstring& operator+=(char Byte) { return append(1, Byte); }
+   COLstring& operator+=(char Byte)
+   {
+      if (_capacity <= _length + 1) // the growth rule of append (Count, Byte)
+         return append(1, Byte);
+      char* Text = data();
+      Text[_length++] = Byte;
+      Text[_length] = '\0';
+      return *this;
+   }
    // The string as a byte target: appends Size bytes and returns Size.
    int32_t write(const void* Data, int32_t Size)
    {

@@ -104,10 +104,16 @@ TEST(COLstringStorage, AppendGrowthRule)
    EXPECT_EQ(64, t.capacity());
    EXPECT_EQ(31, t.size());
    COLstring u;
-   u.append(15, 'x'); // capacity 16 is at most 15 + 0? no: grows when capacity <= length + Count
+   u.append(15, 'x'); // grows only when the capacity is at most length + Count
    EXPECT_EQ(16, u.capacity());
    u.append(1, 'y');
    EXPECT_EQ(32, u.capacity());
+   COLstring v(14, 'c');
+   v += 'd'; // 15 bytes still fit inline
+   EXPECT_EQ(16, v.capacity());
+   v += 'e';
+   EXPECT_EQ(32, v.capacity());
+   EXPECT_STREQ("ccccccccccccccde", v.c_str());
 }
 
 TEST(COLstringStorage, AppendOwnTail)
