@@ -1,7 +1,8 @@
 #include "MLGfileUtil.h"
 
+#include "MLGfileCursor.h"
+
 #include "../COL/COLerror.h"
-#include "../FIL/FILbinaryFile.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@ const unsigned BlockSize = 128;
 const unsigned IsaLength = 106;
 } // namespace
 
-void MLGskipByteOrderMark(FILbinaryFile& File)
+void MLGskipByteOrderMark(MLGfileCursor& File)
 {
    if (File.position64() != 0)
       return;
@@ -24,7 +25,8 @@ bool MLGfileStartsWith(const COLstring& Path, const char* Start, unsigned SizeOf
 {
    char pBuffer[16];
    COL_ASSERT(SizeOfStart <= sizeof(pBuffer));
-   FILbinaryFile File(Path, 0);
+   MLGfileCursor File;
+   File.open(Path);
    MLGskipByteOrderMark(File);
    return File.read(pBuffer, SizeOfStart) == SizeOfStart &&
           std::memcmp(pBuffer, Start, SizeOfStart) == 0;
@@ -32,7 +34,8 @@ bool MLGfileStartsWith(const COLstring& Path, const char* Start, unsigned SizeOf
 
 int MLGanalyzeLineEnds(const COLstring& Path)
 {
-   FILbinaryFile File(Path, 0);
+   MLGfileCursor File;
+   File.open(Path);
    int Flags = 0;
    bool AfterCR = false;
    char Block[BlockSize];
@@ -54,7 +57,8 @@ int MLGanalyzeLineEnds(const COLstring& Path)
 
 char MLGx12SegmentTerminator(const COLstring& Path, char Default)
 {
-   FILbinaryFile File(Path, 0);
+   MLGfileCursor File;
+   File.open(Path);
    MLGskipByteOrderMark(File);
    char Isa[IsaLength];
    if (File.read(Isa, IsaLength) == IsaLength && std::memcmp(Isa, "ISA", 3) == 0)
@@ -62,7 +66,7 @@ char MLGx12SegmentTerminator(const COLstring& Path, char Default)
    return Default;
 }
 
-int MLGreadSegment(FILbinaryFile& File, COLstring& Out, int LineEnds, char EndOfData,
+int MLGreadSegment(MLGfileCursor& File, COLstring& Out, int LineEnds, char EndOfData,
                    char Separator)
 {
    Out.clear();

@@ -4,7 +4,7 @@
 
 #include "../COL/COLstring.h"
 
-class FILbinaryFile;
+class MLGfileCursor;
 
 // Line-end kinds, also used as flag sets.
 enum
@@ -16,7 +16,7 @@ enum
 };
 
 // At position 0: steps over a UTF-8 byte-order mark, or stays at 0 when there is none.
-void MLGskipByteOrderMark(FILbinaryFile& File);
+void MLGskipByteOrderMark(MLGfileCursor& File);
 
 // Whether the file begins (after a byte-order mark) with the first SizeOfStart bytes of Start;
 // SizeOfStart is at most 16.
@@ -33,5 +33,5 @@ char MLGx12SegmentTerminator(const COLstring& Path, char Default);
 // consumes; a separator byte that is CR or LF counts as that line end. Returns the kind found,
 // or 0 at the end of the file. A byte equal to EndOfData moves the file to its end. A CR that
 // is no line end of the set stays in the data, except at the very end of the file.
-int MLGreadSegment(FILbinaryFile& File, COLstring& Out, int LineEnds, char EndOfData,
+int MLGreadSegment(MLGfileCursor& File, COLstring& Out, int LineEnds, char EndOfData,
                    char Separator);

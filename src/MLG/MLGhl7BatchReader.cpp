@@ -5,7 +5,7 @@
 #include "MLGsegmentText.h"
 
 #include "../COL/COLerror.h"
-#include "../FIL/FILbinaryFile.h"
+#include "MLGfileCursor.h"
 
 #define MLG_SOURCE "MLGhl7BatchReader"
 
@@ -22,7 +22,7 @@ enum
 class MLGhl7BatchReaderPrivate
 {
 public:
-   FILbinaryFile File;
+   MLGfileCursor File;
    int State = OutsideFile;
 };
 
@@ -59,7 +59,7 @@ uint64_t MLGhl7BatchReader::size()
 
 void MLGhl7BatchReader::open(const COLstring& Path)
 {
-   pMember->File.open(Path, 0);
+   pMember->File.open(Path);
    MLGskipByteOrderMark(pMember->File);
    pMember->State = OutsideFile;
 }
@@ -78,7 +78,7 @@ void MLGhl7BatchReader::readMessage(COLstring& Out)
 {
    COL_PRE(pMember->File.isOpen());
    Out.clear();
-   FILbinaryFile& File = pMember->File;
+   MLGfileCursor& File = pMember->File;
    int& State = pMember->State;
    COLstring Segment;
    for (;;)

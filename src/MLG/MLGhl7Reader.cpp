@@ -5,12 +5,12 @@
 #include "MLGsegmentText.h"
 
 #include "../COL/COLerror.h"
-#include "../FIL/FILbinaryFile.h"
+#include "MLGfileCursor.h"
 
 class MLGhl7ReaderPrivate
 {
 public:
-   FILbinaryFile File;
+   MLGfileCursor File;
    COLstring MessageStart;
 };
 
@@ -72,7 +72,7 @@ uint64_t MLGhl7Reader::size()
 
 void MLGhl7Reader::open(const COLstring& Path)
 {
-   pMember->File.open(Path, 0);
+   pMember->File.open(Path);
    MLGskipByteOrderMark(pMember->File);
 }
 
@@ -97,7 +97,7 @@ void MLGhl7Reader::readMessage(COLstring& Out)
    const int LineEnds = lineEndsOf(m_Format);
    COL_PRE(pMember->File.isOpen());
    Out.clear();
-   FILbinaryFile& File = pMember->File;
+   MLGfileCursor& File = pMember->File;
    const COLstring& Marker = pMember->MessageStart;
    COLstring Segment;
    for (;;)

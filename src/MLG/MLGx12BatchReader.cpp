@@ -4,7 +4,7 @@
 #include "MLGx12Segment.h"
 
 #include "../COL/COLerror.h"
-#include "../FIL/FILbinaryFile.h"
+#include "MLGfileCursor.h"
 
 #define MLG_SOURCE "MLGx12BatchReader"
 
@@ -27,7 +27,7 @@ public:
       SetFinished = false;
    }
 
-   FILbinaryFile m_File;
+   MLGfileCursor m_File;
    int State = OutsideSet;
    int32_t EnvelopeCount = 0;
    bool SetFinished = false;
@@ -70,7 +70,7 @@ uint64_t MLGx12BatchReader::size()
 void MLGx12BatchReader::open(const COLstring& Path)
 {
    pMember->SegmentTerminator = MLGx12SegmentTerminator(Path, '\r');
-   pMember->m_File.open(Path, 0);
+   pMember->m_File.open(Path);
    MLGskipByteOrderMark(pMember->m_File);
    pMember->reset();
 }
@@ -95,7 +95,7 @@ void MLGx12BatchReader::readMessage(COLstring& Out)
    COL_PRE(pMember->m_File.isOpen());
    Out.clear();
    MLGx12BatchReaderPrivate& M = *pMember;
-   FILbinaryFile& File = M.m_File;
+   MLGfileCursor& File = M.m_File;
    COLstring Segment;
    for (;;)
    {

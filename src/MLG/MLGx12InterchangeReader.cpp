@@ -4,7 +4,7 @@
 #include "MLGx12Segment.h"
 
 #include "../COL/COLerror.h"
-#include "../FIL/FILbinaryFile.h"
+#include "MLGfileCursor.h"
 
 #define MLG_SOURCE "MLGx12InterchangeReader"
 
@@ -22,7 +22,7 @@ enum
 class MLGx12InterchangeReaderPrivate
 {
 public:
-   FILbinaryFile m_File;
+   MLGfileCursor m_File;
    int State = Outside;
    char SegmentTerminator = '\r';
 };
@@ -64,7 +64,7 @@ uint64_t MLGx12InterchangeReader::size()
 void MLGx12InterchangeReader::open(const COLstring& Path)
 {
    pMember->SegmentTerminator = MLGx12SegmentTerminator(Path, '\r');
-   pMember->m_File.open(Path, 0);
+   pMember->m_File.open(Path);
    MLGskipByteOrderMark(pMember->m_File);
    pMember->State = Outside;
 }
@@ -88,7 +88,7 @@ void MLGx12InterchangeReader::readMessage(COLstring& Out)
 {
    COL_PRE(pMember->m_File.isOpen());
    Out.clear();
-   FILbinaryFile& File = pMember->m_File;
+   MLGfileCursor& File = pMember->m_File;
    int& State = pMember->State;
    const char Terminator = pMember->SegmentTerminator;
    COLstring Segment;

@@ -13,7 +13,7 @@
 // CR, also by CR LF). Line breaks written between a terminator and the next segment are not
 // part of the segment; Start, the offset where the reading began, is moved past them. Returns
 // the line-end kind, 0 at the end of the file.
-inline int MLGx12ReadSegment(FILbinaryFile& File, COLstring& Segment, char Terminator,
+inline int MLGx12ReadSegment(MLGfileCursor& File, COLstring& Segment, char Terminator,
                              char EndOfData, uint64_t& Start)
 {
    const int LineEnds = MLGlineEndSeparator | (Terminator == '\r' ? MLGlineEndCRLF : 0);

@@ -119,6 +119,7 @@ bool PIPrunCommand(const COLstring& WorkingDirectory, const COLstring& CommandLi
    PIPprocess Process;
    if (pEnvironment != nullptr)
       Process.setEnvironment(pEnvironment);
+   COL_PRE(BufferSize > 0);
    Process.setCommandLine(CommandLine);
    Process.setWorkingDirectory(WorkingDirectory);
    startRedirected(Process, pError == nullptr);
@@ -149,6 +150,7 @@ bool PIPrunCommandWithOptions(const COLstring& CommandLine, const PIPprocessOpti
    PIPprocess Process;
    if (Options.pEnvironment != nullptr)
       Process.setEnvironment(Options.pEnvironment);
+   COL_PRE(Options.BufferSize > 0);
    Process.setCommandLine(CommandLine);
    Process.setWorkingDirectory(Options.WorkingDirectory);
 

@@ -159,10 +159,17 @@ void readByte(int Descriptor)
 
 std::atomic<PIPterminationHandler*> ActiveTerminationHandler{nullptr};
 
+// Owns the installed handler; at unload the signal function stops seeing it before it goes.
+struct TerminationHandlerHolder
+{
+   ~TerminationHandlerHolder() { ActiveTerminationHandler.store(nullptr); }
+   COLauto<PIPterminationHandler> Handler;
+};
+
 COLauto<PIPterminationHandler>& terminationHandlerHolder()
 {
-   static COLauto<PIPterminationHandler> Holder;
-   return Holder;
+   static TerminationHandlerHolder Holder;
+   return Holder.Handler;
 }
 
 void onTermination(int)

@@ -27,7 +27,7 @@ protected:
       Messages Result;
       for (int Guard = 0; Reader.hasMore(); ++Guard)
       {
-         if (Guard > 1000)
+         if (Guard > 100000)
          {
             ADD_FAILURE() << "the reader does not advance";
             break;
@@ -130,6 +130,30 @@ TEST_F(MLGreaderTest, Hl7StandardFileSplitsAtEachHeader)
    Reader->readMessage(Message);
    EXPECT_EQ(std::string(Message.c_str()), Msh1 + "\r" + Pid1 + "\r\n");
    EXPECT_EQ(Reader->position(), Msh1.size() + Pid1.size() + 3);
+}
+
+TEST_F(MLGreaderTest, LargeFileReadsWholeAcrossReadAheadWindows)
+{
+   std::string Bytes;
+   Messages Expected;
+   for (int i = 0; i < 3000; ++i)
+   {
+      const std::string Message = "MSH|^~\\&|LAB|GENERAL|||2024||ORU^R01|" + std::to_string(i) +
+                                  "|P|2.3\r" + Pid1 + "\r" + Obx + "\r";
+      Bytes += Message + "\n";
+      Expected.push_back(Message + "\n");
+   }
+   MLGhl7Reader Reader(MLGhl7Standard);
+   EXPECT_EQ(readAll(Reader, Bytes), Expected);
+   EXPECT_EQ(Reader.position(), Bytes.size());
+   EXPECT_EQ(Reader.size(), Bytes.size());
+
+   // Far back, outside what was read ahead, and forward again.
+   Reader.setPosition(Bytes.find("MSH|^~\\&|LAB|GENERAL|||2024||ORU^R01|1500|"));
+   EXPECT_EQ(std::string(Reader.readMessage().c_str()), Expected[1500]);
+   EXPECT_EQ(std::string(Reader.readMessage().c_str()), Expected[1501]);
+   Reader.setPosition(0);
+   EXPECT_EQ(std::string(Reader.readMessage().c_str()), Expected[0]);
 }
 
 TEST_F(MLGreaderTest, LayoutsByLineEnds)
