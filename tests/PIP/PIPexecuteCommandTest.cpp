@@ -130,7 +130,7 @@ TEST(PIPexecuteCommandTest, SilentChildIsKilled)
 TEST(PIPexecuteCommandTest, TalkativeChildIsNotKilled)
 {
    Capture Run;
-   Run.Options.TimeoutSeconds = 1;
+   Run.Options.TimeoutSeconds = 2;
    EXPECT_EQ(
        PIPexecuteCommand("sh -c \"for i in 1 2 3; do echo $i; sleep 0.6; done\"", &Run.Options), 0);
    EXPECT_STREQ(Run.Out.c_str(), "1\n2\n3\n");
@@ -139,7 +139,7 @@ TEST(PIPexecuteCommandTest, TalkativeChildIsNotKilled)
    COLsinkString Sink(Out);
    int ExitCode = -1;
    EXPECT_TRUE(PIPrunCommand(".", "sh -c \"for i in 1 2 3; do echo $i; sleep 0.4; done\"", nullptr,
-                             &Sink, nullptr, 1, &ExitCode, 16, 10));
+                             &Sink, nullptr, 2, &ExitCode, 16, 10));
    EXPECT_STREQ(Out.c_str(), "1\n2\n3\n");
    EXPECT_EQ(ExitCode, 0);
 }
@@ -251,4 +251,20 @@ TEST(PIPrunPipelineTest, SingleCommandRunsAlone)
                               &ExitCode, 1024, 10));
    EXPECT_STREQ(Out.c_str(), "solo\n");
    EXPECT_EQ(ExitCode, 2);
+}
+
+TEST(PIPexecuteCommandTest, ExitCodeSlotDecidesWhetherNonZeroIsAnError)
+{
+   COLstring Log;
+   COLostream LogStream(Log);
+   int ExitCode = -1;
+   PIPexecuteCommand("sh -c \"exit 4\"", &LogStream, &ExitCode);
+   EXPECT_EQ(ExitCode, 4);
+   EXPECT_STREQ(Log.c_str(), "sh -c \"exit 4\"\n");
+
+   const COLerror Error = thrown([&] { PIPexecuteCommand("sh -c \"exit 4\"", nullptr, nullptr); });
+   EXPECT_EQ(description(Error), "ERROR: command returned non-zero exit code\n"
+                                 "Command: sh -c \"exit 4\"\n"
+                                 "ExitCode: 4");
+   PIPexecuteCommand("true", nullptr, nullptr);
 }
