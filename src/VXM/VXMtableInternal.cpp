@@ -1,0 +1,490 @@
+#include "VXMtableInternal.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "VXMdataType.h"
+#include "VXMdateTimeInternal.h"
+#include "VXMtableDefinitionInternal.h"
+#include "VXMtableGrammarInternal.h"
+#include "VXMtableItem.h"
+
+namespace
+{
+const uint32_t IndexErrorCode = 0x80002000;
+const uint32_t TypeErrorCode = 0x80000801;
+
+// Indexes and counts appear in the messages as unsigned 32-bit decimals.
+COLstring number(uint64_t Value)
+{
+   COLstring Text;
+   COLostream(Text) << unsigned(Value);
+   return Text;
+}
+} // namespace
+
+class VXMtableInternalPrivate
+{
+public:
+   uint64_t RowCount = 0;
+   LEGrefVect<COLref<VXMtableInternalColumn>> Columns;
+   LEGrefVect<COLref<VXMtableInternalCollection>> Collections;
+   VXMtableGrammarInternal* pTableGrammar = nullptr;
+   VXMtableInternal* pParent = nullptr;
+
+   COLref<VXMtableItem>& cell(uint64_t ColumnIndex, uint64_t RowIndex)
+   {
+      return Columns[ColumnIndex]->Items[RowIndex];
+   }
+};
+
+VXMtableInternal::VXMtableInternal() : pMember(new VXMtableInternalPrivate) {}
+
+VXMtableInternal::~VXMtableInternal()
+{
+   delete pMember;
+}
+
+// --- Binding and shape ---------------------------------------------------------
+
+void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
+{
+   COL_PRE(pTableGrammar != NULL);
+   // Checked before anything changes: a table node must have its table.
+   const VXMtableDefinitionInternal* pDefinition =
+       pTableGrammar->isNode() ? pTableGrammar->table() : nullptr;
+   pMember->RowCount = 0;
+   pMember->Columns = LEGrefVect<COLref<VXMtableInternalColumn>>();
+   pMember->Collections = LEGrefVect<COLref<VXMtableInternalCollection>>();
+   pMember->pTableGrammar = pTableGrammar;
+   if (pDefinition)
+      for (unsigned c = 0, n = pDefinition->countOfColumn(); c < n; ++c)
+         pMember->Columns.push_back(COLref<VXMtableInternalColumn>(new VXMtableInternalColumn));
+}
+
+VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
+{
+   return pMember->pTableGrammar;
+}
+
+VXMtableDefinitionInternal* VXMtableInternal::tableDefinition() const
+{
+   COL_PRE(pMember->pTableGrammar != NULL);
+   return pMember->pTableGrammar->table();
+}
+
+bool VXMtableInternal::isNode() const
+{
+   COL_PRE(pMember->pTableGrammar != NULL);
+   return pMember->pTableGrammar->isNode();
+}
+
+VXMtableInternal* VXMtableInternal::parent() const
+{
+   return pMember->pParent;
+}
+
+void VXMtableInternal::setParent(VXMtableInternal* pParent)
+{
+   COL_PRE(pParent != NULL);
+   pMember->pParent = pParent;
+}
+
+uint64_t VXMtableInternal::countOfRow() const
+{
+   return pMember->RowCount;
+}
+uint64_t VXMtableInternal::countOfColumn() const
+{
+   return pMember->Columns.size();
+}
+
+VXMdataType VXMtableInternal::columnType(uint64_t ColumnIndex) const
+{
+   return tableDefinition()->columnType(unsigned(ColumnIndex));
+}
+
+const COLstring& VXMtableInternal::columnName(uint64_t ColumnIndex) const
+{
+   return tableDefinition()->columnName(unsigned(ColumnIndex));
+}
+
+uint64_t VXMtableInternal::columnIndex(const COLstring& Name) const
+{
+   return tableDefinition()->columnIndexFromName(Name);
+}
+
+const char* VXMtableInternal::columnTypeName(uint64_t ColumnIndex) const
+{
+   return VXMdataTypeName(columnType(ColumnIndex));
+}
+
+uint64_t VXMtableInternal::countOfSubTable() const
+{
+   COL_PRE(NULL != pMember->pTableGrammar);
+   return pMember->pTableGrammar->countOfSubGrammar();
+}
+
+uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
+{
+   COL_PRE(NULL != pMember->pTableGrammar);
+   const VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
+   for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
+      if (Grammar.subGrammar(i)->name() == Name)
+         return i;
+   return 0xFFFFFFFF;
+}
+
+uint64_t VXMtableInternal::countOfRowSubTable(uint64_t RowIndex) const
+{
+   return pMember->Collections[RowIndex]->Tables.size();
+}
+
+// --- Rows ----------------------------------------------------------------------
+
+uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
+{
+   COL_PRE(pMember->pTableGrammar != NULL);
+   const uint64_t Position = RowIndex < countOfRow() ? RowIndex : countOfRow();
+   VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
+   if (Grammar.isNode())
+   {
+      COL_PRE(tableDefinition()->countOfColumn() == pMember->Columns.size());
+      for (uint64_t c = 0; c < pMember->Columns.size(); ++c)
+         pMember->Columns[c]->Items.insert(COLref<VXMtableItem>(new VXMtableInternalStringItem),
+                                           Position);
+   }
+   else
+   {
+      COLref<VXMtableInternalCollection> Collection(new VXMtableInternalCollection);
+      for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
+      {
+         COLref<VXMtableInternal> SubTable(new VXMtableInternal);
+         SubTable->setTableGrammar(Grammar.subGrammar(i));
+         SubTable->setParent(this);
+         Collection->Tables.push_back(SubTable);
+      }
+      pMember->Collections.insert(Collection, Position);
+   }
+   ++pMember->RowCount;
+   return Position;
+}
+
+void VXMtableInternal::removeRow(uint64_t RowIndex)
+{
+   COL_PRE(pMember->pTableGrammar != NULL);
+   COL_PRE(RowIndex < countOfRow());
+   if (pMember->pTableGrammar->isNode())
+   {
+      COL_PRE(tableDefinition()->countOfColumn() == pMember->Columns.size());
+      for (uint64_t c = 0; c < pMember->Columns.size(); ++c)
+         pMember->Columns[c]->Items.remove(RowIndex);
+   }
+   else
+      pMember->Collections.remove(RowIndex);
+   --pMember->RowCount;
+}
+
+// --- Sub-tables ----------------------------------------------------------------
+
+VXMtableInternal* VXMtableInternal::subTable(uint64_t RowIndex, uint64_t TableIndex)
+{
+   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+   if (RowIndex >= countOfRow())
+      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
+                         " should be less than " + number(countOfRow()),
+                     IndexErrorCode);
+   if (TableIndex >= countOfSubTable())
+      throw COLerror("Invalid table index " + number(TableIndex) +
+                         " accessed. The actual range should be less than " +
+                         number(countOfSubTable()) + " for the " + Name + " table.",
+                     IndexErrorCode);
+   return rowSubTable(RowIndex, TableIndex);
+}
+
+const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
+                                                        uint64_t TableIndex) const
+{
+   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+   if (RowIndex >= countOfRow())
+      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
+                         " should be from 0 to " + number(countOfRow() - 1),
+                     IndexErrorCode);
+   if (TableIndex >= countOfSubTable())
+      throw COLerror("Invalid table index " + number(TableIndex) +
+                         " accessed. The actual range should be from 0 to " +
+                         number(countOfSubTable() - 1) + " for the " + Name + " table.",
+                     IndexErrorCode);
+   return pMember->Collections[RowIndex]->Tables[TableIndex];
+}
+
+VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t TableIndex)
+{
+   return pMember->Collections[RowIndex]->Tables[TableIndex];
+}
+
+// --- Checks --------------------------------------------------------------------
+
+void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   if (ColumnIndex >= countOfColumn())
+      throw COLerror("Invalid column index " + number(ColumnIndex) +
+                         " accessed. The actual range of Columns is from 0 to " +
+                         number(countOfColumn() - 1) + " for the " +
+                         pMember->pTableGrammar->name() + " table.",
+                     IndexErrorCode);
+   if (RowIndex >= countOfRow())
+   {
+      COLstring Text = "Boundary error accessing row index of '" + number(RowIndex) +
+                       " of column " + columnName(ColumnIndex) + " of " +
+                       pMember->pTableGrammar->name() + ".  ";
+      if (countOfRow() == 1)
+         Text += "There is only one valid row in the table so the index should be zero.";
+      else if (countOfRow() > 1)
+         Text += "' the row index  should be from 0 to " + number(countOfRow() - 1);
+      else
+         Text += COLstring("There are zero rows in the table.  You either need to check the "
+                           "number of ") +
+                 "rows in the table or use an Add method to add rows to the table.";
+      throw COLerror(Text, IndexErrorCode);
+   }
+}
+
+void VXMtableInternal::checkColumnType(uint64_t ColumnIndex, VXMdataType Type) const
+{
+   const VXMdataType Actual = columnType(ColumnIndex);
+   if (Actual == Type)
+      return;
+   COLstring Text =
+       "The program has attempted to access column number " + number(ColumnIndex) + "(" +
+       columnName(ColumnIndex) + ") of the table " + tableDefinition()->tableName() +
+       " assuming it is of the data type " + VXMdataTypeName(Type) + " when in fact is of type " +
+       VXMdataTypeName(Actual) +
+       ".  This problem typically arises in two situations.  Either you are writing " +
+       "using the dynamic interface and have made an error or you are using a message " +
+       "definition file which has different tables from the original file used to "
+       "generate " +
+       "the table stub code files from which this error has arisen.";
+   throw COLerror(Text, TypeErrorCode);
+}
+
+void VXMtableInternal::syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
+   const COLref<VXMdateTimeInternal> DateTime = Slot->dateTime();
+   if (!DateTime)
+      return;
+   const unsigned State = Slot->state();
+   const uint32_t Status = DateTime->status();
+   const bool Empty = State == VXMtableItem::ExplicitNullState || State == VXMtableItem::EmptyState;
+   if (Status == VXMdateTimeInternal::null)
+   {
+      if (Empty)
+         Slot->resetDateTime();
+      else if (State == VXMtableItem::ValueState || State == VXMtableItem::InvalidState)
+         Slot = new VXMtableInternalStringItem(DateTime);
+   }
+   else if (Status == VXMdateTimeInternal::invalid)
+   {
+      if (State != VXMtableItem::InvalidState)
+      {
+         Slot = new VXMtableInternalInvalidItem(DateTime);
+         Slot->resetDateTime();
+      }
+   }
+   else if (Status == VXMdateTimeInternal::valid)
+   {
+      if (State != VXMtableItem::ValueState)
+         Slot = new VXMtableInternalDateTimeItem(DateTime);
+   }
+}
+
+// --- Cells ---------------------------------------------------------------------
+
+unsigned VXMtableInternal::state(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   syncItemWithDateTime(ColumnIndex, RowIndex);
+   return pMember->cell(ColumnIndex, RowIndex)->state();
+}
+
+bool VXMtableInternal::isNull(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   const unsigned State = state(ColumnIndex, RowIndex);
+   return State == VXMtableItem::EmptyState || State == VXMtableItem::InvalidState;
+}
+
+COLstring VXMtableInternal::valueAsString(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   return pMember->cell(ColumnIndex, RowIndex)->valueAsString();
+}
+
+COLstring& VXMtableInternal::getString(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMstringType);
+   return pMember->cell(ColumnIndex, RowIndex)->getString();
+}
+
+double VXMtableInternal::getDouble(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMdoubleType);
+   return pMember->cell(ColumnIndex, RowIndex)->getDouble();
+}
+
+int64_t VXMtableInternal::getInteger(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMintegerType);
+   return pMember->cell(ColumnIndex, RowIndex)->getInteger();
+}
+
+VXMdateTimeInternal* VXMtableInternal::getDateTime(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMdateTimeType);
+   syncItemWithDateTime(ColumnIndex, RowIndex);
+   return pMember->cell(ColumnIndex, RowIndex)->getDateTime();
+}
+
+namespace
+{
+// The cell of class T in Slot, replacing a cell of any other class by a fresh one.
+template <class T> T& cellOfClass(COLref<VXMtableItem>& Slot)
+{
+   if (T* pCell = dynamic_cast<T*>(Slot.get()))
+      return *pCell;
+   T* pCell = new T;
+   Slot = pCell;
+   return *pCell;
+}
+} // namespace
+
+void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const COLstring& Value)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMstringType);
+   cellOfClass<VXMtableInternalStringItem>(pMember->cell(ColumnIndex, RowIndex)).setString(Value);
+}
+
+void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMdoubleType);
+   cellOfClass<VXMtableInternalDoubleItem>(pMember->cell(ColumnIndex, RowIndex)).setDouble(Value);
+}
+
+void VXMtableInternal::setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMintegerType);
+   cellOfClass<VXMtableInternalIntegerItem>(pMember->cell(ColumnIndex, RowIndex)).setInteger(Value);
+}
+
+void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
+                                   const VXMdateTimeInternal& Value)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMdateTimeType);
+   cellOfClass<VXMtableInternalDateTimeItem>(pMember->cell(ColumnIndex, RowIndex))
+       .setDateTime(Value);
+}
+
+void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   // A change the caller made to the cell's date-time object counts before the state test.
+   syncItemWithDateTime(ColumnIndex, RowIndex);
+   COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
+   if (Slot->state() == VXMtableItem::EmptyState)
+      return;
+   Slot = new VXMtableInternalStringItem(Slot->dateTime());
+   Slot->resetDateTime();
+}
+
+void VXMtableInternal::setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   // A change the caller made to the cell's date-time object counts before the state test.
+   syncItemWithDateTime(ColumnIndex, RowIndex);
+   COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
+   if (Slot->state() == VXMtableItem::ExplicitNullState)
+      return;
+   VXMtableInternalStringItem* pCell = new VXMtableInternalStringItem(Slot->dateTime());
+   pCell->setString("\"\"");
+   Slot = pCell;
+   Slot->resetDateTime();
+}
+
+void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   // A change the caller made to the cell's date-time object counts before the state test.
+   syncItemWithDateTime(ColumnIndex, RowIndex);
+   COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
+   if (Slot->state() == VXMtableItem::InvalidState)
+      return;
+   Slot = new VXMtableInternalInvalidItem(Slot->dateTime());
+   Slot->resetDateTime();
+}
+
+// --- Dump ----------------------------------------------------------------------
+
+void VXMtableInternal::dump(COLostream& Out, const COLstring& Indent) const
+{
+   COL_PRE(pMember->pTableGrammar != NULL);
+   VXMtableInternal& Table = const_cast<VXMtableInternal&>(*this);
+   const COLstring Name = pMember->pTableGrammar->name();
+   if (!pMember->pTableGrammar->isNode())
+   {
+      Out << Indent << "Group '" << Name << "'\r\n";
+      const COLstring SubIndent = Indent + "   ";
+      for (uint64_t r = 0; r < countOfRow(); ++r)
+      {
+         Out << Indent << "Row " << (unsigned long long)r << "\r\n";
+         for (uint64_t i = 0; i < countOfSubTable(); ++i)
+            subTableConst(r, i)->dump(Out, SubIndent);
+      }
+      return;
+   }
+   const VXMtableDefinitionInternal& Definition = *tableDefinition();
+   Out << Indent << "Table " << Name << " - " << Definition.description() << "\r\n";
+   for (uint64_t r = 0; r < countOfRow(); ++r)
+   {
+      Out << Indent << "Row " << (unsigned long long)r << "\r\n";
+      for (uint64_t c = 0; c < countOfColumn(); ++c)
+      {
+         Out << Indent << "  " << columnName(c) << " = ";
+         switch (columnType(c))
+         {
+         case VXMstringType:
+            Out << "'" << Table.getString(c, r) << "'";
+            break;
+         case VXMintegerType:
+            Out << (long long)getInteger(c, r);
+            break;
+         case VXMdoubleType:
+            Out << getDouble(c, r);
+            break;
+         case VXMdateTimeType:
+            Out << *Table.getDateTime(c, r);
+            break;
+         default:
+            Out << "Unknown data type!";
+            break;
+         }
+         const COLstring& Description = Definition.columnDescription(unsigned(c));
+         if (Description.size() != 0)
+            Out << " (" << Description << ")";
+         Out << "\r\n";
+      }
+   }
+}
+
+COLostream& operator<<(COLostream& Out, const VXMtableInternal& Table)
+{
+   Table.dump(Out, COLstring());
+   return Out;
+}

@@ -1,0 +1,337 @@
+#include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/VXM/VXMdataType.h"
+#include "../../src/VXM/VXMdateTimeInternal.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "VXMsegmentTestSupport.h"
+#include "VXMtestSupport.h"
+
+namespace
+{
+const unsigned npos = 0xFFFFFFFF;
+const uint32_t IndexError = 0x80002000;
+
+// The tree operations used here only store the message definition; they never reach it.
+VXMmessageDefinitionInternal* const pSomeMessage =
+    reinterpret_cast<VXMmessageDefinitionInternal*>(0x1000);
+
+class ResultTableFixture : public ::testing::Test
+{
+protected:
+   ResultTableFixture()
+   {
+      Patient.setRootEngine(&Engine);
+      Patient.setTableName("Patient");
+      Patient.setDescription("Patient data");
+      Patient.addColumn("Name", VXMstringType, npos);
+      Patient.setColumnDescription(0, "Patient name");
+      Patient.addColumn("Age", VXMintegerType, npos);
+      Patient.addColumn("Weight", VXMdoubleType, npos);
+      Patient.addColumn("Born", VXMdateTimeType, npos);
+      Node.setIsNode(true);
+      Node.setTable(&Patient);
+      Table = new VXMtableInternal;
+      Table->setTableGrammar(&Node);
+   }
+
+   VXMengineInternal Engine;
+   VXMtableDefinitionInternal Patient;
+   VXMtableGrammarInternal Node;
+   COLref<VXMtableInternal> Table;
+};
+
+enum Column
+{
+   Name,
+   Age,
+   Weight,
+   Born
+};
+} // namespace
+
+TEST_F(ResultTableFixture, FreshRowsAreEmpty)
+{
+   EXPECT_EQ(0, Table->referenceCount() - 1);
+   EXPECT_TRUE(Table->isNode());
+   EXPECT_EQ(&Patient, Table->tableDefinition());
+   EXPECT_EQ(4u, Table->countOfColumn());
+   EXPECT_EQ(3u, Table->columnIndex("Born"));
+   EXPECT_EQ(npos, Table->columnIndex("born"));
+   EXPECT_STREQ("Double", Table->columnTypeName(Weight));
+   EXPECT_EQ(0u, Table->addRow(0));
+   for (unsigned c = 0; c < 4; ++c)
+   {
+      EXPECT_EQ(2u, Table->state(c, 0));
+      EXPECT_TRUE(Table->isNull(c, 0));
+   }
+   EXPECT_EQ(0, Table->getInteger(Age, 0));
+   EXPECT_EQ(0.0, Table->getDouble(Weight, 0));
+   EXPECT_EQ("", VXMtestText(Table->getString(Name, 0)));
+   EXPECT_TRUE(Table->getDateTime(Born, 0)->isNull());
+
+   EXPECT_EQ(1u, Table->addRow(1));
+   Table->setString(Name, 1, "second");
+   EXPECT_EQ(2u, Table->addRow(1000));
+   EXPECT_EQ(0u, Table->addRow(0));
+   EXPECT_EQ(4u, Table->countOfRow());
+   EXPECT_EQ("second", VXMtestText(Table->valueAsString(Name, 2)));
+   Table->removeRow(0);
+   EXPECT_EQ("second", VXMtestText(Table->valueAsString(Name, 1)));
+   VXM_EXPECT_PRE(Table->removeRow(3), "RowIndex < countOfRow()");
+   EXPECT_EQ(3u, Table->countOfRow());
+
+   // Binding again clears the table.
+   Table->setTableGrammar(&Node);
+   EXPECT_EQ(0u, Table->countOfRow());
+   EXPECT_EQ(4u, Table->countOfColumn());
+}
+
+TEST_F(ResultTableFixture, TypedValuesAndNulls)
+{
+   Table->addRow(0);
+   Table->setString(Name, 0, "Smith");
+   Table->setInteger(Age, 0, 5000000000LL);
+   Table->setDouble(Weight, 0, 71.5);
+   EXPECT_EQ("Smith", VXMtestText(Table->getString(Name, 0)));
+   EXPECT_EQ(5000000000LL, Table->getInteger(Age, 0));
+   EXPECT_EQ(71.5, Table->getDouble(Weight, 0));
+   EXPECT_EQ("71.500000", VXMtestText(Table->valueAsString(Weight, 0)));
+   EXPECT_EQ(0u, Table->state(Age, 0));
+
+   Table->setExplicitNull(Age, 0);
+   EXPECT_EQ(1u, Table->state(Age, 0));
+   EXPECT_FALSE(Table->isNull(Age, 0));
+   EXPECT_EQ(0, Table->getInteger(Age, 0));
+   Table->setExplicitNull(Name, 0);
+   EXPECT_EQ("\"\"", VXMtestText(Table->getString(Name, 0)));
+   Table->setString(Name, 0, "");
+   EXPECT_EQ(2u, Table->state(Name, 0));
+   Table->setString(Name, 0, "\"\"");
+   EXPECT_EQ(1u, Table->state(Name, 0));
+   EXPECT_FALSE(Table->isNull(Name, 0));
+
+   Table->setInvalid(Weight, 0);
+   EXPECT_EQ(3u, Table->state(Weight, 0));
+   EXPECT_TRUE(Table->isNull(Weight, 0));
+   EXPECT_EQ(0.0, Table->getDouble(Weight, 0));
+   Table->setNull(Weight, 0);
+   EXPECT_EQ(2u, Table->state(Weight, 0));
+   Table->setDouble(Weight, 0, 1.0);
+   EXPECT_EQ(0u, Table->state(Weight, 0));
+}
+
+TEST_F(ResultTableFixture, TypeCheck)
+{
+   Table->addRow(0);
+   VXM_EXPECT_ERROR(
+       Table->setDouble(Name, 0, 1.0),
+       "The program has attempted to access column number 0(Name) of the table Patient assuming "
+       "it is of the data type Double when in fact is of type String.  This problem typically "
+       "arises in two situations.  Either you are writing using the dynamic interface and have "
+       "made an error or you are using a message definition file which has different tables "
+       "from the original file used to generate the table stub code files from which this error "
+       "has arisen.",
+       0x80000801);
+   VXM_EXPECT_ERROR(Table->getDateTime(Age, 0),
+                    "The program has attempted to access column number 1(Age) of the table "
+                    "Patient assuming it is of the data type DateTime when in fact is of type "
+                    "Integer.  This problem typically arises in two situations.  Either you are "
+                    "writing using the dynamic interface and have made an error or you are using "
+                    "a message definition file which has different tables from the original file "
+                    "used to generate the table stub code files from which this error has arisen.",
+                    0x80000801);
+   EXPECT_EQ(2u, Table->state(Name, 0));
+}
+
+TEST_F(ResultTableFixture, IndexChecks)
+{
+   VXM_EXPECT_ERROR(Table->state(5, 0),
+                    "Invalid column index 5 accessed. The actual range of Columns is from 0 to 3 "
+                    "for the Patient table.",
+                    IndexError);
+   VXM_EXPECT_ERROR(Table->state(0, 3),
+                    "Boundary error accessing row index of '3 of column Name of Patient.  There "
+                    "are zero rows in the table.  You either need to check the number of rows in "
+                    "the table or use an Add method to add rows to the table.",
+                    IndexError);
+   Table->addRow(0);
+   VXM_EXPECT_ERROR(Table->getInteger(Age, 1),
+                    "Boundary error accessing row index of '1 of column Age of Patient.  There is "
+                    "only one valid row in the table so the index should be zero.",
+                    IndexError);
+   Table->addRow(1);
+   Table->addRow(2);
+   VXM_EXPECT_ERROR(Table->setNull(Born, 5),
+                    "Boundary error accessing row index of '5 of column Born of Patient.  ' the "
+                    "row index  should be from 0 to 2",
+                    IndexError);
+   // The column test comes first.
+   VXM_EXPECT_ERROR(Table->state(4, 9),
+                    "Invalid column index 4 accessed. The actual range of Columns is from 0 to 3 "
+                    "for the Patient table.",
+                    IndexError);
+}
+
+TEST_F(ResultTableFixture, LiveDateTime)
+{
+   Table->addRow(0);
+   COLref<VXMdateTimeInternal> Held(Table->getDateTime(Born, 0));
+   Held->setDateTime(2024, 3, 1, 8, 0, 0);
+   EXPECT_EQ(0u, Table->state(Born, 0));
+   EXPECT_EQ(Held.get(), Table->getDateTime(Born, 0));
+   EXPECT_EQ("2024/03/01 08:00:00", VXMtestText(Table->valueAsString(Born, 0)));
+   Held->setNull();
+   EXPECT_EQ(2u, Table->state(Born, 0));
+   Held->setStatus(VXMdateTimeInternal::invalid);
+   EXPECT_EQ(3u, Table->state(Born, 0));
+   EXPECT_EQ(3u, Table->state(Born, 0));
+   EXPECT_TRUE(Table->isNull(Born, 0));
+   Held->setDATE(1.0);
+   EXPECT_EQ(0u, Table->state(Born, 0));
+   Held->setNull();
+   EXPECT_TRUE(Table->isNull(Born, 0));
+
+   // setNull on the cell resets the caller's object too: both stay connected.
+   Held->setDATE(2.0);
+   Table->setNull(Born, 0);
+   EXPECT_TRUE(Held->isNull());
+   Table->setInvalid(Born, 0);
+   EXPECT_EQ(1u, Held->status());
+
+   // setDateTime on a cell of another class makes a new object; the held one is cut off.
+   Table->setNull(Born, 0);
+   Table->setDateTime(Born, 0, VXMdateTimeInternal(10.0));
+   EXPECT_NE(Held.get(), Table->getDateTime(Born, 0));
+   Held->setDATE(20.0);
+   EXPECT_EQ(10.0, Table->getDateTime(Born, 0)->asDATE());
+}
+
+TEST_F(ResultTableFixture, DumpOfATableNode)
+{
+   VXMtableDefinitionInternal Small;
+   Small.setRootEngine(&Engine);
+   Small.setTableName("Patient");
+   Small.setDescription("Patient data");
+   Small.addColumn("Name", VXMstringType, npos);
+   Small.setColumnDescription(0, "Patient name");
+   Small.addColumn("Age", VXMintegerType, npos);
+   VXMtableGrammarInternal SmallNode;
+   SmallNode.setIsNode(true);
+   SmallNode.setTable(&Small);
+   COLref<VXMtableInternal> Result(new VXMtableInternal);
+   Result->setTableGrammar(&SmallNode);
+   Result->addRow(0);
+   Result->setString(0, 0, "Smith");
+   Result->setInteger(1, 0, 42);
+   EXPECT_EQ("Table Patient - Patient data\r\nRow 0\r\n  Name = 'Smith' (Patient name)\r\n"
+             "  Age = 42\r\n",
+             VXMtestPrint(*Result));
+
+   Table->addRow(0);
+   Table->setDouble(Weight, 0, 2.5);
+   Table->setDateTime(Born, 0, VXMdateTimeInternal(2024, 3, 1, 0, 0, 0));
+   EXPECT_EQ("Table Patient - Patient data\r\nRow 0\r\n  Name = '' (Patient name)\r\n"
+             "  Age = 0\r\n  Weight = 2.500000\r\n  Born = 2024/03/01 00:00:00\r\n",
+             VXMtestPrint(*Table));
+}
+
+TEST_F(ResultTableFixture, ChangedDefinitionIsRefusedUntilBoundAgain)
+{
+   Table->addRow(0);
+   Patient.addColumn("Extra", VXMstringType, npos);
+   VXM_EXPECT_PRE(Table->addRow(0),
+                  "tableDefinition()->countOfColumn() == pMember->Columns.size()");
+   VXM_EXPECT_PRE(Table->removeRow(0),
+                  "tableDefinition()->countOfColumn() == pMember->Columns.size()");
+   EXPECT_EQ(1u, Table->countOfRow());
+   Table->setTableGrammar(&Node);
+   EXPECT_EQ(5u, Table->countOfColumn());
+   EXPECT_EQ(0u, Table->addRow(0));
+}
+
+TEST_F(ResultTableFixture, Groups)
+{
+   VXMtableGrammarInternal Root;
+   Root.setMessageDefinition(pSomeMessage, 1);
+   Root.setName("ADT");
+   Root.addSubGrammarAt(0);
+   Root.addSubGrammarAt(1);
+   Root.subGrammar(0)->setIsNode(true);
+   Root.subGrammar(0)->setTable(&Patient);
+   Root.subGrammar(1)->setName("Visits");
+   Root.subGrammar(1)->addSubGrammarAt(0);
+   Root.subGrammar(1)->subGrammar(0)->setName("Empty");
+
+   COLref<VXMtableInternal> Group(new VXMtableInternal);
+   Group->setTableGrammar(&Root);
+   EXPECT_FALSE(Group->isNode());
+   EXPECT_EQ(0u, Group->countOfColumn());
+   EXPECT_EQ(2u, Group->countOfSubTable());
+   EXPECT_EQ(1u, Group->subTableIndex("Visits"));
+   EXPECT_EQ(0u, Group->subTableIndex("Patient"));
+   EXPECT_EQ(npos, Group->subTableIndex("visits"));
+   EXPECT_EQ(0u, Group->addRow(0));
+   EXPECT_EQ(2u, Group->countOfRowSubTable(0));
+   for (unsigned i = 0; i < 2; ++i)
+   {
+      VXMtableInternal* pSub = Group->subTable(0, i);
+      EXPECT_EQ(0u, pSub->countOfRow());
+      EXPECT_EQ(Group.get(), pSub->parent());
+      EXPECT_EQ(Root.subGrammar(i), pSub->tableGrammar());
+   }
+   EXPECT_EQ(Group->subTable(0, 1), Group->rowSubTable(0, 1));
+   Group->subTable(0, 0)->addRow(0);
+   Group->subTable(0, 0)->setString(Name, 0, "Smith");
+   Group->subTable(0, 1)->addRow(0);
+
+   EXPECT_EQ("Group 'ADT'\r\nRow 0\r\n   Table Patient - Patient data\r\n   Row 0\r\n"
+             "     Name = 'Smith' (Patient name)\r\n     Age = 0\r\n     Weight = 0.000000\r\n"
+             "     Born = <null>\r\n   Group 'Visits'\r\n   Row 0\r\n      Group 'Empty'\r\n",
+             VXMtestPrint(*Group));
+
+   VXM_EXPECT_ERROR(Group->subTable(1, 0),
+                    "Boundary error accessing sub table 'ADT' index 1 should be less than 1",
+                    IndexError);
+   VXM_EXPECT_ERROR(Group->subTable(0, 2),
+                    "Invalid table index 2 accessed. The actual range should be less than 2 for "
+                    "the ADT table.",
+                    IndexError);
+   VXM_EXPECT_ERROR(Group->subTableConst(1, 0),
+                    "Boundary error accessing sub table 'ADT' index 1 should be from 0 to 0",
+                    IndexError);
+   VXM_EXPECT_ERROR(Group->subTableConst(0, 2),
+                    "Invalid table index 2 accessed. The actual range should be from 0 to 1 for "
+                    "the ADT table.",
+                    IndexError);
+
+   // A sub-table outlives its row while somebody holds it.
+   COLref<VXMtableInternal> Kept(Group->subTable(0, 0));
+   Group->removeRow(0);
+   EXPECT_EQ(0u, Group->countOfRow());
+   EXPECT_EQ("Smith", VXMtestText(Kept->getString(Name, 0)));
+}
+
+TEST_F(ResultTableFixture, GroupWithoutSubGrammarsAndOddColumns)
+{
+   VXMtableGrammarInternal Root;
+   Root.setMessageDefinition(pSomeMessage, 1);
+   Root.setName("Lone");
+   COLref<VXMtableInternal> Group(new VXMtableInternal);
+   Group->setTableGrammar(&Root);
+   Group->addRow(0);
+   EXPECT_EQ(0u, Group->countOfRowSubTable(0));
+   VXM_EXPECT_ERROR(Group->subTableConst(0, 0),
+                    "Invalid table index 0 accessed. The actual range should be from 0 to "
+                    "4294967295 for the Lone table.",
+                    IndexError);
+
+   Patient.setColumnType(Weight, VXMcompositeType);
+   Patient.setColumnType(Born, VXMenumerationType);
+   Table->addRow(0);
+   EXPECT_EQ("Table Patient - Patient data\r\nRow 0\r\n  Name = '' (Patient name)\r\n"
+             "  Age = 0\r\n  Weight = Unknown data type!\r\n  Born = Unknown data type!\r\n",
+             VXMtestPrint(*Table));
+   VXM_EXPECT_PRE(VXMtableInternal().countOfSubTable(), "NULL != pMember->pTableGrammar");
+   VXM_EXPECT_PRE(VXMtableInternal().addRow(0), "pMember->pTableGrammar != NULL");
+}
