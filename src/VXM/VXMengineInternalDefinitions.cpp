@@ -3,6 +3,15 @@
 #include "../COL/COLerror.h"
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
+#include "VXMtableDefinitionInternal.h"
+
+namespace
+{
+int asIndex(unsigned Index)
+{
+   return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
+}
+} // namespace
 
 VXMengineInternalPrivate::VXMengineInternalPrivate() = default;
 
@@ -13,10 +22,25 @@ VXMengineInternalPrivate::~VXMengineInternalPrivate()
    clearDefinitions();
 }
 
-void VXMengineInternalPrivate::addConfigToDefinitions() {}
-void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned) {}
-void VXMengineInternalPrivate::clearDefinitions() {}
+void VXMengineInternalPrivate::addConfigToDefinitions()
+{
+   for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
+      Table->addConfig();
+}
+
+void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned ConfigIndex)
+{
+   for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
+      Table->removeConfig(ConfigIndex);
+}
+
 void VXMengineInternalPrivate::removeMessageDefinition(unsigned) {}
+
+void VXMengineInternalPrivate::clearDefinitions()
+{
+   while (Tables.size() > 0)
+      Tables.remove(Tables.size() - 1);
+}
 
 unsigned VXMengineInternal::countOfMessage() const
 {
@@ -53,28 +77,28 @@ COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const
 
 unsigned VXMengineInternal::countOfTable() const
 {
-   return 0;
+   return pMember->Tables.size();
 }
 
 VXMtableDefinitionInternal* VXMengineInternal::table(unsigned TableIndex)
 {
-   COL_PRE(TableIndex < countOfTable());
-   return nullptr;
+   return pMember->Tables[asIndex(TableIndex)].get();
 }
 
 const VXMtableDefinitionInternal* VXMengineInternal::table(unsigned TableIndex) const
 {
-   COL_PRE(TableIndex < countOfTable());
-   return nullptr;
+   return pMember->Tables[asIndex(TableIndex)].get();
 }
 
 unsigned VXMengineInternal::addTable()
 {
-   throw COLerror("Table definitions are not available yet.", __LINE__, "VXMengineInternal",
-                  0x80000100);
+   VXMtableDefinitionInternal* pTable = new VXMtableDefinitionInternal;
+   pMember->Tables.push_back(COLauto<VXMtableDefinitionInternal>()).reset(pTable);
+   pTable->setRootEngine(this);
+   return pMember->Tables.size() - 1;
 }
 
 void VXMengineInternal::removeTable(unsigned TableIndex)
 {
-   COL_PRE(TableIndex < countOfTable());
+   pMember->Tables.remove(asIndex(TableIndex));
 }

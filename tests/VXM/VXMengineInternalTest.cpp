@@ -3,11 +3,15 @@
 #include "../../src/COL/COLmutex.h"
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/LAN/LANengine.h"
+#include "../../src/VXM/VXMcolumnDefinition.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeGrammar.h"
 #include "../../src/VXM/VXMengineConfig.h"
 #include "../../src/VXM/VXMenumerationGrammar.h"
+#include "../../src/VXM/VXMtableConfig.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableMapSet.h"
 #include "VXMtestSupport.h"
 
 #include <vector>
@@ -295,4 +299,35 @@ TEST(VXMengineInternal, RemovedGrammarsLeaveNoReferenceBehind)
    EXPECT_EQ("Composite: \n  Field[1] (String)\n  Field[2] (String)\n  Field[3] (String)\n"
              "  Field[4] (Integer)\n",
              VXMdumpText([&](COLostream& S) { S << *pOuter; }));
+}
+
+TEST(VXMengineInternal, TablesFollowTheConfigurations)
+{
+   VXMengineInternal Engine;
+   EXPECT_EQ(0u, Engine.addTable());
+   EXPECT_EQ(1u, Engine.addTable());
+   VXMtableDefinitionInternal* pTable = Engine.table(1);
+   EXPECT_EQ(&Engine, pTable->rootEngine());
+   EXPECT_EQ(1u, pTable->countOfConfig());
+   pTable->addColumn("id", VXMstringType, 0xFFFFFFFF);
+   pTable->setIncomingEquation(0, 0, "# first\r\n");
+   Engine.addConfig("second");
+   Engine.addConfig("third");
+   ASSERT_EQ(3u, pTable->countOfConfig());
+   EXPECT_EQ(3u, pTable->column(0).countOfConfig());
+   EXPECT_EQ(1u, pTable->tableConfig(2).countOfMapSet());
+   EXPECT_EQ(1u, pTable->tableConfig(2).mapSet(0).countOfMapItem());
+   pTable->setIncomingEquation(2, 0, "# third\r\n");
+   Engine.deleteConfig(1);
+   ASSERT_EQ(2u, pTable->countOfConfig());
+   EXPECT_EQ(COLstring("# first\r\n"), pTable->incomingEquation(0, 0));
+   EXPECT_EQ(COLstring("# third\r\n"), pTable->incomingEquation(1, 0));
+
+   Engine.removeTable(0);
+   EXPECT_EQ(1u, Engine.countOfTable());
+   EXPECT_EQ(pTable, Engine.table(0));
+   VXM_EXPECT_PRE(Engine.removeTable(1), "ItemIndex >= 0 && ItemIndex < size_");
+   VXM_EXPECT_PRE(Engine.table(1), "n >= 0 && n < size_");
+   Engine.clear();
+   EXPECT_EQ(0u, Engine.countOfTable());
 }
