@@ -4,6 +4,7 @@
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMtableDefinitionInternal.h"
+#include "VXMtableGrammarInternal.h"
 
 namespace
 {
@@ -100,5 +101,17 @@ unsigned VXMengineInternal::addTable()
 
 void VXMengineInternal::removeTable(unsigned TableIndex)
 {
+   if (TableIndex < countOfTable() && countOfMessage() > 0)
+   {
+      // Table grammar nodes bound to the definition are left bound to none, so that no node
+      // refers to a deleted table definition.
+      const VXMtableDefinitionInternal* pRemoved = table(TableIndex);
+      for (VXMtableGrammarInternal* pNode = VXMtableGrammarInternal::firstInEngine(message(0));
+           pNode; pNode = pNode->next())
+      {
+         if (pNode->table() == pRemoved)
+            pNode->setTable(nullptr);
+      }
+   }
    pMember->Tables.remove(asIndex(TableIndex));
 }
