@@ -1,0 +1,393 @@
+#include "VXMsegmentGrammar.h"
+
+#include "../COL/COLauto.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGvector.h"
+#include "VXMcompositeGrammar.h"
+#include "VXMengineInternal.h"
+#include "VXMmessageNodeAddress.h"
+#include "VXMsegmentIdentifier.h"
+#include "VXMsegmentSubField.h"
+#include "VXMsegmentValidationRule.h"
+
+namespace
+{
+// The owning list of fields, counted unsigned like the field indexes.
+class VXMsegmentFieldList : public LEGvector<COLauto<VXMsegmentSubField>>
+{
+public:
+   unsigned size() const { return static_cast<unsigned>(LEGvector::size()); }
+};
+} // namespace
+
+class VXMsegmentGrammarPrivate
+{
+public:
+   COLstring Name;
+   COLstring Description;
+   VXMsegmentFieldList Field;
+   LEGvector<VXMsegmentIdentifier> Identifiers;
+   bool HasDelimiters = true;
+   VXMengineInternal* pRootEngine = nullptr;
+
+   // Copies everything but the engine; each field (and rule) is a new,
+   // independent copy.
+   void copyFrom(const VXMsegmentGrammarPrivate& Other)
+   {
+      VXMsegmentFieldList Fields;
+      for (const COLauto<VXMsegmentSubField>& F : Other.Field)
+         Fields.push_back(COLauto<VXMsegmentSubField>(new VXMsegmentSubField(*F)));
+      Field.clear();
+      for (COLauto<VXMsegmentSubField>& F : Fields)
+         Field.push_back(std::move(F));
+      Name = Other.Name;
+      Description = Other.Description;
+      Identifiers = Other.Identifiers;
+      HasDelimiters = Other.HasDelimiters;
+   }
+
+   LANengine* pythonEngine() const
+   {
+      return pRootEngine != nullptr ? pRootEngine->pythonEngine() : nullptr;
+   }
+
+   void bindFunctions(VXMsegmentSubField& F) const
+   {
+      LANengine* pEngine = pythonEngine();
+      if (pEngine == nullptr)
+         return;
+      F.incomingFunction().setEngine(pEngine);
+      F.outgoingFunction().setEngine(pEngine);
+   }
+};
+
+VXMsegmentGrammar::VXMsegmentGrammar() : pMember(new VXMsegmentGrammarPrivate) {}
+
+VXMsegmentGrammar::VXMsegmentGrammar(const VXMsegmentGrammar& Other)
+    : pMember(new VXMsegmentGrammarPrivate)
+{
+   try
+   {
+      pMember->copyFrom(*Other.pMember);
+   }
+   catch (...)
+   {
+      delete pMember;
+      throw;
+   }
+   pMember->pRootEngine = Other.pMember->pRootEngine;
+   rebindValidationRules();
+}
+
+VXMsegmentGrammar& VXMsegmentGrammar::operator=(const VXMsegmentGrammar& Other)
+{
+   if (this != &Other)
+   {
+      pMember->copyFrom(*Other.pMember);
+      for (COLauto<VXMsegmentSubField>& F : pMember->Field)
+         pMember->bindFunctions(*F);
+      rebindValidationRules();
+   }
+   return *this;
+}
+
+VXMsegmentGrammar::~VXMsegmentGrammar()
+{
+   delete pMember;
+}
+
+const COLstring& VXMsegmentGrammar::name() const
+{
+   return pMember->Name;
+}
+void VXMsegmentGrammar::setName(const COLstring& Name)
+{
+   pMember->Name = Name;
+}
+const COLstring& VXMsegmentGrammar::description() const
+{
+   return pMember->Description;
+}
+void VXMsegmentGrammar::setDescription(const COLstring& Description)
+{
+   pMember->Description = Description;
+}
+bool VXMsegmentGrammar::hasDelimiters() const
+{
+   return pMember->HasDelimiters;
+}
+void VXMsegmentGrammar::setHasDelimiters(bool Flag)
+{
+   pMember->HasDelimiters = Flag;
+}
+VXMengineInternal* VXMsegmentGrammar::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
+
+void VXMsegmentGrammar::setRootEngine(VXMengineInternal* pEngine)
+{
+   COL_PRE(pEngine != NULL);
+   pMember->pRootEngine = pEngine;
+   for (COLauto<VXMsegmentSubField>& F : pMember->Field)
+      pMember->bindFunctions(*F);
+}
+
+// ---- fields
+
+unsigned VXMsegmentGrammar::countOfField() const
+{
+   return pMember->Field.size();
+}
+
+VXMsegmentSubField& VXMsegmentGrammar::field(unsigned FieldIndex)
+{
+   COL_PRE(FieldIndex < pMember->Field.size());
+   return *pMember->Field[static_cast<int>(FieldIndex)];
+}
+
+const VXMsegmentSubField& VXMsegmentGrammar::field(unsigned FieldIndex) const
+{
+   COL_PRE(FieldIndex < pMember->Field.size());
+   return *pMember->Field[static_cast<int>(FieldIndex)];
+}
+
+const COLstring& VXMsegmentGrammar::fieldName(unsigned FieldIndex) const
+{
+   return field(FieldIndex).name();
+}
+void VXMsegmentGrammar::setFieldName(unsigned FieldIndex, const COLstring& Name)
+{
+   field(FieldIndex).setName(Name);
+}
+VXMcompositeGrammar* VXMsegmentGrammar::fieldType(unsigned FieldIndex) const
+{
+   return field(FieldIndex).type();
+}
+void VXMsegmentGrammar::setFieldType(unsigned FieldIndex, VXMcompositeGrammar* pCompositeGrammar)
+{
+   VXMsegmentSubField& F = field(FieldIndex);
+   COL_PRE(pCompositeGrammar != NULL);
+   F.setType(pCompositeGrammar);
+}
+unsigned VXMsegmentGrammar::fieldMaxRepeats(unsigned FieldIndex) const
+{
+   return field(FieldIndex).maxRepeats();
+}
+void VXMsegmentGrammar::setFieldMaxRepeats(unsigned FieldIndex, unsigned MaxRepeats)
+{
+   field(FieldIndex).setMaxRepeats(MaxRepeats);
+}
+bool VXMsegmentGrammar::fieldIsRequired(unsigned FieldIndex) const
+{
+   return field(FieldIndex).isRequired();
+}
+void VXMsegmentGrammar::setFieldIsRequired(unsigned FieldIndex, bool Flag)
+{
+   field(FieldIndex).setIsRequired(Flag);
+}
+unsigned VXMsegmentGrammar::fieldWidth(unsigned FieldIndex) const
+{
+   return field(FieldIndex).width();
+}
+void VXMsegmentGrammar::setFieldWidth(unsigned FieldIndex, unsigned Width)
+{
+   field(FieldIndex).setWidth(Width);
+}
+LANfunction& VXMsegmentGrammar::fieldIncomingFunction(unsigned FieldIndex)
+{
+   return field(FieldIndex).incomingFunction();
+}
+const LANfunction& VXMsegmentGrammar::fieldIncomingFunction(unsigned FieldIndex) const
+{
+   return field(FieldIndex).incomingFunction();
+}
+LANfunction& VXMsegmentGrammar::fieldOutgoingFunction(unsigned FieldIndex)
+{
+   return field(FieldIndex).outgoingFunction();
+}
+const LANfunction& VXMsegmentGrammar::fieldOutgoingFunction(unsigned FieldIndex) const
+{
+   return field(FieldIndex).outgoingFunction();
+}
+
+void VXMsegmentGrammar::addField()
+{
+   addFieldAt(countOfField());
+}
+
+void VXMsegmentGrammar::addFieldAt(unsigned FieldIndex)
+{
+   COL_PRE(FieldIndex <= countOfField());
+   COLauto<VXMsegmentSubField> NewField(new VXMsegmentSubField);
+   pMember->bindFunctions(*NewField);
+   pMember->Field.insert(std::move(NewField), static_cast<int>(FieldIndex));
+   rebindValidationRules();
+}
+
+void VXMsegmentGrammar::removeField(unsigned FieldIndex)
+{
+   COL_PRE(FieldIndex < countOfField());
+   pMember->Field.remove(static_cast<int>(FieldIndex));
+   rebindValidationRules();
+}
+
+void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
+{
+   COL_PRE(FromIndex < countOfField());
+   COL_PRE(ToIndex < countOfField());
+   COL_PRE(FromIndex != ToIndex);
+   // Taking the field out leaves an empty slot behind, which goes without
+   // deleting anything.
+   COLauto<VXMsegmentSubField> Moved(std::move(pMember->Field[static_cast<int>(FromIndex)]));
+   pMember->Field.remove(static_cast<int>(FromIndex));
+   pMember->Field.insert(std::move(Moved), static_cast<int>(ToIndex));
+   rebindValidationRules();
+}
+
+// ---- identifiers
+
+unsigned VXMsegmentGrammar::countOfIdentifier() const
+{
+   return static_cast<unsigned>(pMember->Identifiers.size());
+}
+
+VXMsegmentIdentifier& VXMsegmentGrammar::identifier(unsigned IdentIndex)
+{
+   return pMember->Identifiers[static_cast<int>(IdentIndex)];
+}
+
+const VXMsegmentIdentifier& VXMsegmentGrammar::identifier(unsigned IdentIndex) const
+{
+   return pMember->Identifiers[static_cast<int>(IdentIndex)];
+}
+
+void VXMsegmentGrammar::addIdentifier()
+{
+   addIdentifierAt(countOfIdentifier());
+}
+
+void VXMsegmentGrammar::addIdentifierAt(unsigned IdentIndex)
+{
+   // Stored as a copy of a default identifier: the empty pattern compiled,
+   // matching all.
+   const VXMsegmentIdentifier Default;
+   pMember->Identifiers.insert(Default, static_cast<int>(IdentIndex));
+}
+
+void VXMsegmentGrammar::removeIdentifier(unsigned IdentIndex)
+{
+   pMember->Identifiers.remove(static_cast<int>(IdentIndex));
+}
+
+// ---- validation rules
+
+unsigned VXMsegmentGrammar::countOfValidationRules(unsigned FieldIndex) const
+{
+   return field(FieldIndex).countOfValidationRules();
+}
+
+VXMsegmentValidationRule* VXMsegmentGrammar::addValidationRule(unsigned FieldIndex, unsigned Kind)
+{
+   COL_PRE(FieldIndex < countOfField());
+   VXMsegmentValidationRule* pRule = VXMcreateValidationRule(Kind);
+   field(FieldIndex).appendValidationRule(pRule);
+   pRule->attach(this, FieldIndex);
+   return pRule;
+}
+
+VXMsegmentValidationRule* VXMsegmentGrammar::validationRule(unsigned FieldIndex, unsigned RuleIndex)
+{
+   return field(FieldIndex).validationRule(RuleIndex);
+}
+
+const VXMsegmentValidationRule* VXMsegmentGrammar::validationRule(unsigned FieldIndex,
+                                                                  unsigned RuleIndex) const
+{
+   return field(FieldIndex).validationRule(RuleIndex);
+}
+
+void VXMsegmentGrammar::removeValidationRule(unsigned FieldIndex, unsigned RuleIndex)
+{
+   field(FieldIndex).removeValidationRule(RuleIndex);
+}
+
+void VXMsegmentGrammar::rebindValidationRules()
+{
+   for (unsigned FieldIndex = 0; FieldIndex < countOfField(); ++FieldIndex)
+   {
+      VXMsegmentSubField& F = field(FieldIndex);
+      for (unsigned RuleIndex = 0; RuleIndex < F.countOfValidationRules(); ++RuleIndex)
+         F.validationRule(RuleIndex)->attach(this, FieldIndex);
+   }
+}
+
+// ---- names and output
+
+COLstring VXMsegmentGrammar::fullName() const
+{
+   COLstring Name = pMember->Name;
+   if (countOfIdentifier() == 0)
+      return Name;
+   Name += "[";
+   for (unsigned i = 0; i < countOfIdentifier(); ++i)
+   {
+      Name += identifier(i).value();
+      Name += "-";
+   }
+   Name[Name.size() - 1] = ']';
+   return Name;
+}
+
+bool VXMsegmentGrammar::hasSameIdentity(const VXMsegmentGrammar& Other) const
+{
+   if (name() != Other.name() || countOfIdentifier() != Other.countOfIdentifier() ||
+       description() != Other.description())
+      return false;
+   for (unsigned i = 0; i < countOfIdentifier(); ++i)
+   {
+      if (identifier(i).value() != Other.identifier(i).value() ||
+          identifier(i).nodeAddress() != Other.identifier(i).nodeAddress())
+         return false;
+   }
+   return true;
+}
+
+void VXMsegmentGrammar::dump(COLostream& Stream, const COLstring& Indent) const
+{
+   Stream << Indent << "Segment: " << pMember->Name << COLendl;
+   const COLstring FieldIndent = Indent + "  ";
+   for (unsigned i = 0; i < countOfField(); ++i)
+   {
+      dumpField(Stream, i, FieldIndent);
+      Stream << COLendl;
+   }
+}
+
+void VXMsegmentGrammar::dumpField(COLostream& Stream, unsigned FieldIndex,
+                                  const COLstring& Indent) const
+{
+   const VXMsegmentSubField& F = field(FieldIndex);
+   Stream << Indent << "Field[" << (FieldIndex + 1) << "] " << F.name() << " (";
+   // A field that has no type yet shows an empty type name.
+   if (F.type() != nullptr)
+      Stream << F.type()->name();
+   Stream << ")"
+          << " Max Repeat = " << F.maxRepeats();
+}
+
+COLostream& operator<<(COLostream& Stream, const VXMsegmentGrammar& Grammar)
+{
+   Grammar.dump(Stream, COLstring());
+   return Stream;
+}
+
+void VXMsegmentGrammarAddFieldAt(VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+{
+   COL_PRE(Grammar.rootEngine() != NULL);
+   COL_PRE(Grammar.rootEngine()->countOfComposite() > 0);
+   Grammar.addFieldAt(FieldIndex);
+   Grammar.setFieldType(FieldIndex, Grammar.rootEngine()->composite(0));
+}
