@@ -1,0 +1,347 @@
+#include "VXMmessageDefinitionInternal.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGvector.h"
+#include "VXMcleanName.h"
+#include "VXMconfig.h"
+#include "VXMengineInternal.h"
+#include "VXMidentifier.h"
+#include "VXMmessageConfig.h"
+#include "VXMmessageGrammar.h"
+#include "VXMmessageNodeAddress.h"
+#include "VXMsegmentGrammar.h"
+#include "VXMtableGrammarInternal.h"
+
+class VXMmessageDefinitionInternalPrivate
+{
+public:
+   COLstring Description;
+   VXMtableGrammarInternal TableGrammar;
+   LEGvector<VXMmessageConfig> Configs;
+   VXMengineInternal* pRootEngine = nullptr;
+};
+
+VXMmessageDefinitionInternal::VXMmessageDefinitionInternal()
+    : pMember(new VXMmessageDefinitionInternalPrivate)
+{
+}
+
+VXMmessageDefinitionInternal::~VXMmessageDefinitionInternal()
+{
+   // The configuration parts (scripts, identifiers, grammar trees) go first,
+   // then the table grammar tree that pointed into them.
+   pMember->Configs.clear();
+   delete pMember;
+}
+
+// ---- engine and configurations
+
+void VXMmessageDefinitionInternal::setRootEngine(VXMengineInternal* pEngine, unsigned)
+{
+   pMember->pRootEngine = pEngine;
+   COL_PRE(rootEngine() != NULL);
+   const unsigned ConfigCount = pEngine->countOfConfig();
+   pMember->TableGrammar.setMessageDefinition(this, ConfigCount);
+   LANengine* pPython = pEngine->pythonEngine();
+   COL_PRE(pPython != NULL);
+   pMember->Configs.resize(static_cast<int>(ConfigCount));
+   pMember->TableGrammar.resetParentLinks();
+   for (unsigned i = 0; i < ConfigCount; ++i)
+   {
+      VXMmessageConfig& Part = pMember->Configs[static_cast<int>(i)];
+      Part.incomingEquation().setEngine(pPython);
+      Part.outgoingEquation().setEngine(pPython);
+      Part.messageGrammar().setMessage(this);
+      pMember->TableGrammar.setMessageGrammarOfConfig(i, &Part.messageGrammar());
+   }
+}
+
+VXMengineInternal* VXMmessageDefinitionInternal::rootEngine() const
+{
+   return pMember->pRootEngine;
+}
+
+void VXMmessageDefinitionInternal::addConfig()
+{
+   VXMmessageConfig& Part = pMember->Configs.push_back(VXMmessageConfig());
+   if (pMember->pRootEngine != nullptr)
+   {
+      LANengine* pPython = pMember->pRootEngine->pythonEngine();
+      Part.incomingEquation().setEngine(pPython);
+      Part.outgoingEquation().setEngine(pPython);
+   }
+   Part.messageGrammar().setMessage(this);
+   pMember->TableGrammar.addConfig();
+   pMember->TableGrammar.setMessageGrammarOfConfig(countOfConfig() - 1, &Part.messageGrammar());
+}
+
+void VXMmessageDefinitionInternal::removeConfig(unsigned ConfigIndex)
+{
+   pMember->Configs.remove(static_cast<int>(ConfigIndex));
+   pMember->TableGrammar.removeConfig(ConfigIndex);
+}
+
+unsigned VXMmessageDefinitionInternal::countOfConfig() const
+{
+   return static_cast<unsigned>(pMember->Configs.size());
+}
+
+VXMmessageConfig& VXMmessageDefinitionInternal::messageConfig(unsigned ConfigIndex)
+{
+   return pMember->Configs[static_cast<int>(ConfigIndex)];
+}
+
+const VXMmessageConfig& VXMmessageDefinitionInternal::messageConfig(unsigned ConfigIndex) const
+{
+   return pMember->Configs[static_cast<int>(ConfigIndex)];
+}
+
+VXMmessageConfig& VXMmessageDefinitionInternal::current()
+{
+   COL_PRE(pMember->pRootEngine != NULL);
+   return pMember->Configs[static_cast<int>(pMember->pRootEngine->currentConfig())];
+}
+
+const VXMmessageConfig& VXMmessageDefinitionInternal::current() const
+{
+   COL_PRE(pMember->pRootEngine != NULL);
+   return pMember->Configs[static_cast<int>(pMember->pRootEngine->currentConfig())];
+}
+
+// ---- names and table grammar
+
+COLstring VXMmessageDefinitionInternal::name() const
+{
+   return pMember->TableGrammar.name();
+}
+
+void VXMmessageDefinitionInternal::setName(const COLstring& Name)
+{
+   COLstring Clean(Name);
+   VXMcleanGrammarName(Clean);
+   if (Clean.size() == 0)
+      Clean = "Message";
+   pMember->TableGrammar.setName(Clean);
+}
+
+const COLstring& VXMmessageDefinitionInternal::description() const
+{
+   return pMember->Description;
+}
+
+void VXMmessageDefinitionInternal::setDescription(const COLstring& Description)
+{
+   pMember->Description = Description;
+}
+
+VXMtableGrammarInternal& VXMmessageDefinitionInternal::tableGrammar()
+{
+   return pMember->TableGrammar;
+}
+
+const VXMtableGrammarInternal& VXMmessageDefinitionInternal::tableGrammar() const
+{
+   return pMember->TableGrammar;
+}
+
+VXMmessageDefinitionInternal* VXMmessageDefinitionInternal::nextMessage() const
+{
+   VXMengineInternal* pEngine = pMember->pRootEngine;
+   if (pEngine == nullptr)
+      return nullptr;
+   const unsigned Count = pEngine->countOfMessage();
+   for (unsigned i = 0; i + 1 < Count; ++i)
+   {
+      if (pEngine->message(i) == this)
+         return pEngine->message(i + 1);
+   }
+   return nullptr;
+}
+
+void VXMmessageDefinitionInternal::resetTableGrammar()
+{
+   const COLstring Name = name();
+   VXMtableGrammarInternal& Root = pMember->TableGrammar;
+   while (Root.countOfSubGrammar() > 0)
+      Root.removeSubGrammar(Root.countOfSubGrammar() - 1);
+   Root.setIsNode(false);
+   Root.setName(COLstring());
+   if (pMember->pRootEngine != nullptr &&
+       pMember->pRootEngine->currentConfig() < Root.countOfConfig())
+   {
+      VXMtableGrammarConfig& Entry = Root.grammarConfig(pMember->pRootEngine->currentConfig());
+      Entry.pMessageGrammar = nullptr;
+      Entry.MessageGrammarFieldIndex = 0xFFFFFFFFu;
+      Entry.TableMapSetIndex = 0xFFFFFFFFu;
+   }
+   Root.setMessageDefinition(this, countOfConfig());
+   for (unsigned i = 0; i < countOfConfig(); ++i)
+      Root.setMessageGrammarOfConfig(i, &pMember->Configs[static_cast<int>(i)].messageGrammar());
+   setName(Name);
+}
+
+namespace
+{
+// Unbinds Node and, through groups, the nodes below it from pGrammar in the current
+// configuration.
+void clearBindings(VXMtableGrammarInternal& Node, unsigned ConfigIndex,
+                   const VXMmessageGrammar* pGrammar)
+{
+   VXMtableGrammarConfig& Entry = Node.grammarConfig(ConfigIndex);
+   if (Entry.pMessageGrammar == pGrammar)
+      Entry.pMessageGrammar = nullptr;
+   if (Node.isNode())
+      return;
+   for (unsigned i = 0; i < Node.countOfSubGrammar(); ++i)
+      clearBindings(*Node.subGrammar(i), ConfigIndex, pGrammar);
+}
+} // namespace
+
+void VXMmessageDefinitionInternal::clearTableGrammarBindings(const VXMmessageGrammar* pGrammar)
+{
+   if (pMember->pRootEngine == nullptr)
+      return;
+   clearBindings(pMember->TableGrammar, pMember->pRootEngine->currentConfig(), pGrammar);
+}
+
+// ---- current configuration
+
+VXMmessageGrammar& VXMmessageDefinitionInternal::messageGrammar()
+{
+   return current().messageGrammar();
+}
+const VXMmessageGrammar& VXMmessageDefinitionInternal::messageGrammar() const
+{
+   return current().messageGrammar();
+}
+bool VXMmessageDefinitionInternal::ignoreUnknownSegments() const
+{
+   return current().ignoreUnknownSegments();
+}
+void VXMmessageDefinitionInternal::setIgnoreUnknownSegments(bool Flag)
+{
+   current().setIgnoreUnknownSegments(Flag);
+}
+bool VXMmessageDefinitionInternal::ignoreSegmentOrder() const
+{
+   return current().ignoreSegmentOrder();
+}
+void VXMmessageDefinitionInternal::setIgnoreSegmentOrder(bool Flag)
+{
+   current().setIgnoreSegmentOrder(Flag);
+}
+const LANfunction& VXMmessageDefinitionInternal::outgoingFunction() const
+{
+   return current().outgoingEquation();
+}
+
+unsigned VXMmessageDefinitionInternal::countOfIdentifier() const
+{
+   return current().countOfIdentifier();
+}
+VXMidentifier& VXMmessageDefinitionInternal::identifier(unsigned IdentIndex)
+{
+   return current().identifier(IdentIndex);
+}
+const VXMidentifier& VXMmessageDefinitionInternal::identifier(unsigned IdentIndex) const
+{
+   return current().identifier(IdentIndex);
+}
+const COLstring& VXMmessageDefinitionInternal::identSegment(unsigned IdentIndex) const
+{
+   return identifier(IdentIndex).segment();
+}
+void VXMmessageDefinitionInternal::setIdentSegment(unsigned IdentIndex, const COLstring& Segment)
+{
+   identifier(IdentIndex).setSegment(Segment);
+}
+const COLstring& VXMmessageDefinitionInternal::identValue(unsigned IdentIndex) const
+{
+   return identifier(IdentIndex).value();
+}
+void VXMmessageDefinitionInternal::setIdentValue(unsigned IdentIndex, const COLstring& Expression)
+{
+   identifier(IdentIndex).setValue(Expression);
+}
+bool VXMmessageDefinitionInternal::identifierValidRegex(unsigned IdentIndex) const
+{
+   return identifier(IdentIndex).isValid();
+}
+VXMmessageNodeAddress& VXMmessageDefinitionInternal::identAddress(unsigned IdentIndex)
+{
+   return identifier(IdentIndex).nodeAddress();
+}
+const VXMmessageNodeAddress& VXMmessageDefinitionInternal::identAddress(unsigned IdentIndex) const
+{
+   return identifier(IdentIndex).nodeAddress();
+}
+
+void VXMmessageDefinitionInternal::insertIdentifier(unsigned IdentIndex)
+{
+   current().insertIdentifier(IdentIndex);
+}
+
+void VXMmessageDefinitionInternal::addIdentifier()
+{
+   addIdentifierAt(countOfIdentifier());
+}
+
+void VXMmessageDefinitionInternal::addIdentifierAt(unsigned IdentIndex)
+{
+   const VXMmessageDefinitionInternal& Message = *this;
+   COL_PRE(Message.rootEngine() != NULL);
+   COL_PRE(Message.rootEngine()->countOfSegment() > 0);
+   VXMengineInternal& Engine = *rootEngine();
+   VXMidentifier& Identifier = current().insertIdentifier(IdentIndex);
+   // The segment named like the header segment, otherwise the first one.
+   unsigned SegmentIndex = 0;
+   for (unsigned i = 0; i < Engine.countOfSegment(); ++i)
+   {
+      if (Engine.segment(i)->name() == Engine.config().headerSegment())
+      {
+         SegmentIndex = i;
+         break;
+      }
+   }
+   Identifier.setSegment(Engine.segment(SegmentIndex)->name());
+}
+
+void VXMmessageDefinitionInternal::removeIdentifier(unsigned IdentIndex)
+{
+   current().removeIdentifier(IdentIndex);
+}
+
+// ---- scripts by configuration
+
+const COLstring& VXMmessageDefinitionInternal::incomingEquation(unsigned ConfigIndex) const
+{
+   return messageConfig(ConfigIndex).incomingEquation().code();
+}
+
+void VXMmessageDefinitionInternal::setIncomingEquation(unsigned ConfigIndex, const COLstring& Code)
+{
+   messageConfig(ConfigIndex).incomingEquation().setCode(Code);
+}
+
+const COLstring& VXMmessageDefinitionInternal::outgoingEquation(unsigned ConfigIndex) const
+{
+   return messageConfig(ConfigIndex).outgoingEquation().code();
+}
+
+void VXMmessageDefinitionInternal::setOutgoingEquation(unsigned ConfigIndex, const COLstring& Code)
+{
+   messageConfig(ConfigIndex).outgoingEquation().setCode(Code);
+}
+
+COLostream& operator<<(COLostream& Stream, const VXMmessageDefinitionInternal& Message)
+{
+   Stream << "Message: " << Message.name() << "   ";
+   for (unsigned i = 0; i < Message.countOfIdentifier(); ++i)
+      Stream << Message.identValue(i) << "^";
+   Stream << " " << Message.description() << COLendl;
+   Stream << "Segment Grammar: " << Message.messageGrammar() << COLendl;
+   Stream << "Table Grammar  : " << Message.tableGrammar() << COLendl;
+   return Stream;
+}
