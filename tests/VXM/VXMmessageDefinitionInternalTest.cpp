@@ -6,6 +6,7 @@
 #include "../../src/VXM/VXMmessageGrammar.h"
 #include "../../src/VXM/VXMmessageNodeAddress.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "VXMsegmentTestSupport.h"
 
 TEST(VXMmessageDefinitionInternal, BindingGivesOnePartPerConfiguration)
@@ -205,4 +206,59 @@ TEST(VXMmessageDefinitionInternal, Dump)
    const std::string Head =
        "Message: ADT_A01   ADT^A01^ Admit\nSegment Grammar: MSH \nTable Grammar  : ";
    EXPECT_EQ(Head, Text.substr(0, Head.size()));
+}
+
+TEST(VXMmessageDefinitionInternal, TableGrammarFollowsTheParts)
+{
+   VXMengineInternal Engine;
+   Engine.addConfig("second");
+   VXMmessageDefinitionInternal Message;
+   Message.setRootEngine(&Engine, 0);
+   VXMtableGrammarInternal& Table = Message.tableGrammar();
+   ASSERT_EQ(2u, Table.countOfConfig());
+   EXPECT_EQ(&Message, Table.messageDefinition());
+   EXPECT_EQ(&Message.messageConfig(0).messageGrammar(), Table.messageGrammarOfConfig(0));
+   EXPECT_EQ(&Message.messageConfig(1).messageGrammar(), Table.messageGrammarOfConfig(1));
+
+   // Removing configuration 0 keeps the former part 1 bound to the root table grammar.
+   VXMmessageGrammar* pSecond = &Message.messageConfig(1).messageGrammar();
+   Engine.deleteConfig(0);
+   Message.removeConfig(0);
+   ASSERT_EQ(1u, Table.countOfConfig());
+   EXPECT_EQ(pSecond, Table.messageGrammarOfConfig(0));
+
+   Engine.addConfig("third");
+   Message.addConfig();
+   ASSERT_EQ(2u, Table.countOfConfig());
+   EXPECT_EQ(&Message.messageConfig(1).messageGrammar(), Table.messageGrammarOfConfig(1));
+}
+
+TEST(VXMmessageDefinitionInternal, RemovingGrammarNodesUnbindsTableGrammarsOfTheCurrentConfig)
+{
+   VXMengineInternal Engine;
+   Engine.addConfig("second");
+   VXMmessageDefinitionInternal Message;
+   Message.setRootEngine(&Engine, 0);
+   VXMsegmentGrammar PID;
+   PID.setName("PID");
+
+   // The same shape in both configurations; table grammar nodes bound to the group's segment.
+   VXMmessageGrammar* pSegment[2];
+   for (unsigned Config = 0; Config < 2; ++Config)
+   {
+      VXMmessageGrammar& Root = Message.messageConfig(Config).messageGrammar();
+      pSegment[Config] = Root.insertGroup("PATIENT", 0xFFFFFFFFu)->insertSegmentNode(&PID, 0);
+   }
+   VXMtableGrammarInternal& Table = Message.tableGrammar();
+   Table.addSubGrammarAt(0);
+   VXMtableGrammarInternal& Child = *Table.subGrammar(0);
+   Child.grammarConfig(0).pMessageGrammar = pSegment[0];
+   Child.grammarConfig(1).pMessageGrammar = pSegment[1];
+
+   Message.messageConfig(0).messageGrammar().removeSubGrammar(0);
+   EXPECT_EQ(nullptr, Child.grammarConfig(0).pMessageGrammar);
+   EXPECT_EQ(pSegment[1], Child.grammarConfig(1).pMessageGrammar);
+   EXPECT_EQ(&Message.messageConfig(0).messageGrammar(), Table.messageGrammarOfConfig(0));
+   EXPECT_EQ(" Empty Group  ", VXMtestPrint(Message.messageConfig(0).messageGrammar()));
+   EXPECT_EQ("PATIENT", VXMtestText(pSegment[1]->parent()->grammarName()));
 }
