@@ -1,0 +1,45 @@
+// Removing a map set of a table definition: refused while any message's table grammar selects
+// it, and the selections of later sets move down by one.
+#include "../COL/COLcheck.h"
+#include "VXMengineInternal.h"
+#include "VXMmessageDefinitionInternal.h"
+#include "VXMtableConfig.h"
+#include "VXMtableDefinitionInternal.h"
+#include "VXMtableGrammarInternal.h"
+
+namespace
+{
+// Calls Action on every table node of the subtree bound to pTable.
+template <class F>
+void forEachUse(VXMtableGrammarInternal& Grammar, const VXMtableDefinitionInternal* pTable,
+                F Action)
+{
+   if (Grammar.isNode())
+   {
+      if (Grammar.isBoundTo(pTable))
+         Action(Grammar);
+      return;
+   }
+   for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
+      forEachUse(*Grammar.subGrammar(i), pTable, Action);
+}
+} // namespace
+
+void VXMtableDefinitionInternal::removeMapSet(unsigned SetIndex)
+{
+   COL_PRE(SetIndex < countOfMapSet());
+   VXMengineInternal& Engine = *rootEngine();
+   const unsigned MapSetIndex = SetIndex;
+   for (unsigned m = 0, n = Engine.countOfMessage(); m < n; ++m)
+      forEachUse(Engine.message(m)->tableGrammar(), this,
+                 [&](VXMtableGrammarInternal& TableGrammar)
+                 { COL_PRE(TableGrammar.tableMapSetIndex() != MapSetIndex); });
+   for (unsigned m = 0, n = Engine.countOfMessage(); m < n; ++m)
+      forEachUse(Engine.message(m)->tableGrammar(), this,
+                 [&](VXMtableGrammarInternal& TableGrammar)
+                 {
+                    if (TableGrammar.tableMapSetIndex() > SetIndex)
+                       TableGrammar.grammarConfig(Engine.currentConfig()).TableMapSetIndex--;
+                 });
+   currentTableConfig().removeMapSet(SetIndex);
+}

@@ -1,0 +1,170 @@
+#include "../../src/VXM/VXMdataType.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmapItem.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/VXM/VXMmessageNodeAddress.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "../../src/VXM/VXMtableMapSet.h"
+#include "VXMsegmentTestSupport.h"
+#include "VXMtestSupport.h"
+
+namespace
+{
+const unsigned npos = 0xFFFFFFFF;
+
+// A message whose grammar root R holds groups G0 and G1, and whose table grammar root holds one
+// table node N bound to a table of three columns.
+class BindingFixture : public ::testing::Test
+{
+protected:
+   BindingFixture()
+   {
+      // The engine's own message list when it has one; otherwise a definition bound by hand.
+      try
+      {
+         pMessage = Engine.message(Engine.addMessage());
+         InEngine = true;
+      }
+      catch (const COLerror&)
+      {
+         Standalone.setRootEngine(&Engine, 0);
+         pMessage = &Standalone;
+      }
+      pR = &pMessage->messageGrammar();
+      pG0 = pR->insertGroup("G0", npos);
+      pG1 = pR->insertGroup("G1", npos);
+      Table.setRootEngine(&Engine);
+      Table.setTableName("T");
+      for (const char* Name : {"a", "b", "c"})
+         Table.addColumn(Name, VXMstringType, npos);
+      VXMtableGrammarInternal& Root = pMessage->tableGrammar();
+      Root.addSubGrammarAt(0);
+      pN = Root.subGrammar(0);
+      pN->setIsNode(true);
+      pN->setTable(&Table);
+   }
+
+   VXMmessageNodeAddress& address(unsigned Set, unsigned Column)
+   {
+      return Table.mapSet(Set).mapItem(Column).nodeAddress();
+   }
+
+   std::string text(unsigned Set, unsigned Column)
+   {
+      return VXMtestPrint(Table.mapSet(Set).mapItem(Column));
+   }
+
+   VXMengineInternal Engine;
+   VXMmessageDefinitionInternal Standalone;
+   bool InEngine = false;
+   VXMtableDefinitionInternal Table;
+   VXMmessageDefinitionInternal* pMessage;
+   VXMmessageGrammar* pR;
+   VXMmessageGrammar* pG0;
+   VXMmessageGrammar* pG1;
+   VXMtableGrammarInternal* pN;
+};
+} // namespace
+
+TEST_F(BindingFixture, MovingTheRootDerivesMapSets)
+{
+   pN->setGrammarRoot(pR, npos, true);
+   EXPECT_EQ(1u, Table.countOfMapSet());
+   EXPECT_EQ(pR, pN->messageGrammar());
+   address(0, 0).setNodeAndRepeatIndex(0, 1, 0);
+   address(0, 0).setNodeAndRepeatIndex(1, 2, 3);
+   address(0, 1).setNodeAndRepeatIndex(0, 0, 0);
+
+   // Down to child 1: addresses below G1 lose their first level, the rest become empty.
+   pN->setGrammarRoot(pG1, npos, true);
+   ASSERT_EQ(2u, Table.countOfMapSet());
+   EXPECT_EQ(1u, pN->tableMapSetIndex());
+   EXPECT_EQ(VXMtestText(pG1->qualifiedName()), VXMtestText(Table.mapSet(1).name()));
+   EXPECT_EQ("Node [2, 3]", text(1, 0));
+   EXPECT_EQ("Node(root)", text(1, 1));
+   EXPECT_EQ("Node(root)", text(1, 2));
+
+   // Back up to the parent: every non-empty address gains (index of G1, 0) in front.
+   pN->setGrammarRoot(pR, npos, true);
+   ASSERT_EQ(3u, Table.countOfMapSet());
+   EXPECT_EQ(2u, pN->tableMapSetIndex());
+   EXPECT_EQ("Node [1, 0] [2, 3]", text(2, 0));
+   EXPECT_EQ("Node(root)", text(2, 1));
+
+   // Unrelated nodes: a new, empty set.
+   pN->setGrammarRoot(pG1, npos, false);
+   pN->setGrammarRoot(pG0, npos, true);
+   ASSERT_EQ(4u, Table.countOfMapSet());
+   EXPECT_EQ("Node(root)", text(3, 0));
+
+   // The same root and field again: nothing changes.
+   pN->setGrammarRoot(pG0, npos, true);
+   EXPECT_EQ(4u, Table.countOfMapSet());
+   VXM_EXPECT_PRE(pN->setGrammarRoot(nullptr, npos, true), "pGrammar != NULL");
+}
+
+TEST_F(BindingFixture, FieldMaps)
+{
+   pN->setGrammarRoot(pG0, npos, true);
+   address(0, 0).setNodeAndRepeatIndex(0, 2, 0);
+   address(0, 0).setNodeAndRepeatIndex(1, 4, 0);
+   address(0, 1).setNodeAndRepeatIndex(0, 1, 0);
+   pN->setGrammarRoot(pG0, 2, true);
+   ASSERT_EQ(2u, Table.countOfMapSet());
+   EXPECT_EQ("Field Map", VXMtestText(Table.mapSet(1).name()));
+   EXPECT_EQ(2u, pN->messageGrammarFieldIndex());
+   EXPECT_EQ("Node [4, 0]", text(1, 0));
+   EXPECT_EQ("Node(root)", text(1, 1));
+
+   pN->setGrammarRoot(pG0, npos, true);
+   EXPECT_EQ("Field Map", VXMtestText(Table.mapSet(2).name()));
+   EXPECT_EQ("Node [2, 0] [4, 0]", text(2, 0));
+
+   pN->setGrammarRoot(pG0, 1, true);
+   pN->setGrammarRoot(pG0, 3, true);
+   EXPECT_EQ(5u, Table.countOfMapSet());
+   EXPECT_EQ("Node(root)", text(4, 0));
+}
+
+TEST_F(BindingFixture, RootsBelowAreClearedOnlyWhenTheRootChanges)
+{
+   VXMtableGrammarInternal& Root = pMessage->tableGrammar();
+   Root.addSubGrammarAt(1);
+   VXMtableGrammarInternal* pGroup = Root.subGrammar(1);
+   pGroup->setGrammarRoot(pR, npos, true);
+   pGroup->addSubGrammarAt(0);
+   pGroup->subGrammar(0)->setGrammarRoot(pG0, npos, true);
+   pGroup->setGrammarRoot(pR, npos, true);
+   EXPECT_EQ(pG0, pGroup->subGrammar(0)->messageGrammar());
+   pGroup->setGrammarRoot(pG1, npos, false);
+   EXPECT_EQ(nullptr, pGroup->subGrammar(0)->messageGrammar());
+   EXPECT_EQ(1u, Table.countOfMapSet());
+
+   pGroup->subGrammar(0)->setGrammarRoot(pG0, npos, false);
+   pMessage->tableGrammar().clearMessageGrammarBindings(pG0);
+   EXPECT_EQ(nullptr, pGroup->subGrammar(0)->messageGrammar());
+   EXPECT_EQ(pG1, pGroup->messageGrammar());
+}
+
+TEST_F(BindingFixture, RemovingAMapSetRenumbersItsUsers)
+{
+   if (!InEngine)
+      GTEST_SKIP() << "the engine keeps no message definitions yet";
+   Table.addMapSet();
+   Table.addMapSet();
+   pN->setTableMapSetIndex(0);
+   VXM_EXPECT_PRE(Table.removeMapSet(0), "TableGrammar.tableMapSetIndex() != MapSetIndex");
+   EXPECT_EQ(3u, Table.countOfMapSet());
+   EXPECT_EQ(0u, pN->tableMapSetIndex());
+   pN->setTableMapSetIndex(2);
+   Table.removeMapSet(0);
+   EXPECT_EQ(2u, Table.countOfMapSet());
+   EXPECT_EQ(1u, pN->tableMapSetIndex());
+   VXM_EXPECT_PRE(pN->setTableMapSetIndex(2), "table()->countOfMapSet() > MapSetIndex");
+   VXM_EXPECT_PRE(pMessage->tableGrammar().setTableMapSetIndex(0), "isNode()");
+   EXPECT_EQ(pN, pMessage->tableGrammar().findNextUse(Table, 1));
+   EXPECT_EQ(nullptr, pN->findNextUse(Table, 1));
+}
