@@ -155,22 +155,13 @@ unsigned char COLbinaryBuffer::byteAt(size_t Position) const
 
 void COLbinaryBuffer::append(const void* Bytes, size_t Size)
 {
-   pMember->makeRoom(Size);
-   if (Size > 0)
-      memcpy(pMember->pData + pMember->Start + pMember->Length, Bytes, Size);
-   pMember->Length += Size;
-   pMember->checkInvariants();
-}
-
-void COLbinaryBuffer::append(const COLbinaryBuffer& Other)
-{
-   if (&Other == this)
+   const unsigned char* Source = static_cast<const unsigned char*>(Bytes);
+   if (Size > 0 && pMember->pData != nullptr && Source >= pMember->pData &&
+       Source < pMember->pData + pMember->Capacity)
    {
-      // The source bytes would move while room is made; append from a copy.
-      size_t Size = pMember->Length;
-      unsigned char* pCopy = new unsigned char[Size ? Size : 1];
-      if (Size > 0)
-         memcpy(pCopy, begin(), Size);
+      // The bytes lie in this buffer, which making room may compact or regrow.
+      unsigned char* pCopy = new unsigned char[Size];
+      memcpy(pCopy, Source, Size);
       try
       {
          append(pCopy, Size);
@@ -183,6 +174,16 @@ void COLbinaryBuffer::append(const COLbinaryBuffer& Other)
       delete[] pCopy;
       return;
    }
+   pMember->makeRoom(Size);
+   if (Size > 0)
+      memcpy(pMember->pData + pMember->Start + pMember->Length, Bytes, Size);
+   pMember->Length += Size;
+   pMember->checkInvariants();
+}
+
+void COLbinaryBuffer::append(const COLbinaryBuffer& Other)
+{
+   // Appending a buffer to itself is handled by the aliasing check of the byte form.
    append(Other.begin(), Other.length());
 }
 

@@ -108,6 +108,14 @@ unsigned COLsimpleBuffer::write(const void* Data, unsigned Count)
    uint32_t Need = WritePosition + Count;
    if (Need > Capacity)
    {
+      const unsigned char* Bytes = static_cast<const unsigned char*>(Data);
+      if (Count != 0 && pData != nullptr && Bytes >= pData && Bytes < pData + Capacity)
+      {
+         // The bytes lie in this buffer, which the reallocation below may move or free.
+         COLsimpleBuffer Copy;
+         Copy.write(Data, Count);
+         return write(Copy.data(), Count);
+      }
       // Twice the need as capacity, the need as size.
       resize(2 * Need);
       resize(Need);

@@ -185,3 +185,25 @@ TEST(COLbinaryBuffer, PumpsHeldBytesWithoutConsuming)
    Buffer.pumpAll(1024);
    EXPECT_EQ(Sink.Chunks, (std::vector<unsigned>{10}));
 }
+
+TEST(COLbinaryBuffer, AppendingItsOwnBytesWhileCompactingOrGrowing)
+{
+   // Compaction: 900 bytes consumed from the front, the held bytes move when 150 more come.
+   COLbinaryBuffer Compacted(1024, false, 2);
+   std::string Text(1000, 'x');
+   for (int i = 0; i < 100; ++i)
+      Text[900 + i] = static_cast<char>('a' + i % 26);
+   Compacted.append(Text.data(), Text.size());
+   Compacted.removeFront(900);
+   Compacted.append(Compacted.begin(), 100);
+   ASSERT_EQ(Compacted.length(), 200u);
+   EXPECT_EQ(Compacted.capacity(), 1024u);
+   const std::string Tail = Text.substr(900);
+   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Compacted.begin()), 200), Tail + Tail);
+
+   // Growth: the old storage is freed while the bytes are still to be copied.
+   COLbinaryBuffer Grown("abcd");
+   Grown.append(Grown.begin() + 1, 3);
+   ASSERT_EQ(Grown.length(), 7u);
+   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Grown.begin()), 7), "abcdbcd");
+}

@@ -209,3 +209,14 @@ TEST(COLstringToWide, ConvertsUnderTheCurrentLocale)
    }
    setlocale(LC_CTYPE, Previous.c_str());
 }
+
+TEST(COLsimpleBuffer, WritingItsOwnBytesWhileGrowing)
+{
+   // The bytes come from the buffer itself, which the growth reallocates.
+   COLsimpleBuffer Buffer;
+   Buffer.write("abc", 3);
+   Buffer.write(Buffer.data(), Buffer.size());
+   Buffer.write(Buffer.data() + 1, 4);
+   ASSERT_EQ(Buffer.size(), 10u);
+   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Buffer.data()), 10), "abcabcbcab");
+}
