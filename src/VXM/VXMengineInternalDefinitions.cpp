@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
+#include "VXMmessageDefinitionInternal.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
 
@@ -11,6 +12,14 @@ namespace
 int asIndex(unsigned Index)
 {
    return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
+}
+
+void unbindTable(VXMtableGrammarInternal& Node, const VXMtableDefinitionInternal* pTable)
+{
+   if (Node.isBoundTo(pTable))
+      Node.setTable(nullptr);
+   for (unsigned i = 0; i < Node.countOfSubGrammar(); ++i)
+      unbindTable(*Node.subGrammar(i), pTable);
 }
 } // namespace
 
@@ -27,53 +36,71 @@ void VXMengineInternalPrivate::addConfigToDefinitions()
 {
    for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
       Table->addConfig();
+   for (COLauto<VXMmessageDefinitionInternal>& Message : Messages)
+      Message->addConfig();
 }
 
 void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned ConfigIndex)
 {
    for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
       Table->removeConfig(ConfigIndex);
+   for (COLauto<VXMmessageDefinitionInternal>& Message : Messages)
+      Message->removeConfig(ConfigIndex);
 }
 
-void VXMengineInternalPrivate::removeMessageDefinition(unsigned) {}
+void VXMengineInternalPrivate::removeMessageDefinition(unsigned MessageIndex)
+{
+   Messages.remove(asIndex(MessageIndex));
+}
 
 void VXMengineInternalPrivate::clearDefinitions()
 {
    while (Tables.size() > 0)
       Tables.remove(Tables.size() - 1);
+   while (Messages.size() > 0)
+      Messages.remove(Messages.size() - 1);
 }
 
 unsigned VXMengineInternal::countOfMessage() const
 {
-   return 0;
+   return pMember->Messages.size();
 }
 
 VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageIndex)
 {
    COL_PRE_AT("VXMengineInternal", MessageIndex < countOfMessage());
-   return nullptr;
+   return pMember->Messages[MessageIndex].get();
 }
 
 const VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageIndex) const
 {
    COL_PRE_AT("VXMengineInternal", MessageIndex < countOfMessage());
-   return nullptr;
+   return pMember->Messages[MessageIndex].get();
 }
 
 unsigned VXMengineInternal::appendMessage()
 {
-   throw COLerror("Message definitions are not available yet.", __LINE__, "VXMengineInternal",
-                  0x80000100);
+   VXMmessageDefinitionInternal* pMessage = new VXMmessageDefinitionInternal;
+   pMember->Messages.push_back(COLauto<VXMmessageDefinitionInternal>()).reset(pMessage);
+   const unsigned Index = pMember->Messages.size() - 1;
+   pMessage->setRootEngine(this, Index);
+   return Index;
 }
 
-int VXMengineInternal::messageByName(const COLstring&) const
+int VXMengineInternal::messageByName(const COLstring& Name) const
 {
+   for (unsigned i = 0; i < countOfMessage(); ++i)
+      if (message(i)->name() == Name)
+         return static_cast<int>(i);
    return -1;
 }
 
 COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const
 {
-   return Base;
+   COLstring Candidate = Base;
+   for (unsigned Counter = 1; messageByName(Candidate) != -1; ++Counter)
+      Candidate = Base + COLstring::fromNumber(Counter);
+   return Candidate;
 }
 
 unsigned VXMengineInternal::countOfTable() const
@@ -101,17 +128,13 @@ unsigned VXMengineInternal::addTable()
 
 void VXMengineInternal::removeTable(unsigned TableIndex)
 {
-   if (TableIndex < countOfTable() && countOfMessage() > 0)
+   if (TableIndex < countOfTable())
    {
       // Table grammar nodes bound to the definition are left bound to none, so that no node
       // refers to a deleted table definition.
       const VXMtableDefinitionInternal* pRemoved = table(TableIndex);
-      for (VXMtableGrammarInternal* pNode = VXMtableGrammarInternal::firstInEngine(message(0));
-           pNode; pNode = pNode->next())
-      {
-         if (pNode->table() == pRemoved)
-            pNode->setTable(nullptr);
-      }
+      for (unsigned m = 0; m < countOfMessage(); ++m)
+         unbindTable(message(m)->tableGrammar(), pRemoved);
    }
    pMember->Tables.remove(asIndex(TableIndex));
 }
