@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -194,7 +195,11 @@ PIPprocess::~PIPprocess()
 
 void PIPprocess::setCommandLine(const COLstring& CommandLine)
 {
-   PIPsplitCommandLine(CommandLine, &pMember->Arguments);
+   // Split aside first: a command line that cannot be split leaves the process unchanged, and
+   // the argument vector never points at texts that are gone.
+   COLvector<COLstring> Arguments;
+   PIPsplitCommandLine(CommandLine, &Arguments);
+   pMember->Arguments = std::move(Arguments);
    PIPmakeArgv(pMember->Arguments, &pMember->Argv);
    pMember->CommandLine = CommandLine;
 }

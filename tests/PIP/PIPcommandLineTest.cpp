@@ -1,4 +1,5 @@
 #include "PIPcommandLine.h"
+#include "PIPtestSupport.h"
 
 #include "../COL/COLerror.h"
 
@@ -41,20 +42,6 @@ struct SplitCase
    Strings Expected;
 };
 
-// Switches the character type to UTF-8 for one test.
-class Utf8Locale
-{
-public:
-   Utf8Locale() : Previous(setlocale(LC_CTYPE, nullptr))
-   {
-      Active = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-   }
-   ~Utf8Locale() { setlocale(LC_CTYPE, Previous.c_str()); }
-   bool Active;
-
-private:
-   std::string Previous;
-};
 } // namespace
 
 TEST(PIPcommandLineTest, PosixSplitting)
@@ -114,7 +101,7 @@ TEST(PIPcommandLineTest, QuotingAndJoiningRoundTrip)
 
 TEST(PIPcommandLineTest, MultibyteCharactersAreCopiedWhole)
 {
-   Utf8Locale Locale;
+   PIPutf8Locale Locale;
    if (!Locale.Active)
       GTEST_SKIP() << "no UTF-8 locale";
    // The second byte of each character stays with its first, even after a backslash.

@@ -79,6 +79,20 @@ TEST(PIPprocessTest, ArgumentsReachTheProgramUnchangedByAnyShell)
    EXPECT_EQ(Result.Out, "a b c '$HOME' ;\n");
 }
 
+TEST(PIPprocessTest, CommandLineThatCannotBeSplitLeavesTheProcessAsItWas)
+{
+   PIPutf8Locale Locale;
+   if (!Locale.Active)
+      GTEST_SKIP() << "no UTF-8 locale";
+   PIPprocess Process;
+   Process.setCommandLine("/bin/echo kept");
+   EXPECT_THROW(Process.setCommandLine("/bin/echo \xC3("), COLerror);
+   EXPECT_STREQ(Process.commandLine().c_str(), "/bin/echo kept");
+   Process.start(false, true, false);
+   EXPECT_EQ(PIPreadAll(Process.standardOutput()), "kept\n");
+   EXPECT_TRUE(Process.wait(nullptr, Patience));
+}
+
 TEST(PIPprocessTest, InputReachesTheChild)
 {
    PIPprocess Process;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -37,3 +38,18 @@ inline std::string PIPreadAll(PIPpipe& Pipe, int TimeoutMilliseconds = 10000)
       Result.append(Buffer, static_cast<size_t>(Count));
    }
 }
+
+// Switches the character type to UTF-8 for one test.
+class PIPutf8Locale
+{
+public:
+   PIPutf8Locale() : Previous(setlocale(LC_CTYPE, nullptr))
+   {
+      Active = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+   }
+   ~PIPutf8Locale() { setlocale(LC_CTYPE, Previous.c_str()); }
+   bool Active;
+
+private:
+   std::string Previous;
+};
