@@ -22,17 +22,7 @@ class BindingFixture : public ::testing::Test
 protected:
    BindingFixture()
    {
-      // The engine's own message list when it has one; otherwise a definition bound by hand.
-      try
-      {
-         pMessage = Engine.message(Engine.addMessage());
-         InEngine = true;
-      }
-      catch (const COLerror&)
-      {
-         Standalone.setRootEngine(&Engine, 0);
-         pMessage = &Standalone;
-      }
+      pMessage = Engine.message(Engine.addMessage());
       pR = &pMessage->messageGrammar();
       pG0 = pR->insertGroup("G0", npos);
       pG1 = pR->insertGroup("G1", npos);
@@ -58,8 +48,6 @@ protected:
    }
 
    VXMengineInternal Engine;
-   VXMmessageDefinitionInternal Standalone;
-   bool InEngine = false;
    VXMtableDefinitionInternal Table;
    VXMmessageDefinitionInternal* pMessage;
    VXMmessageGrammar* pR;
@@ -151,8 +139,6 @@ TEST_F(BindingFixture, RootsBelowAreClearedOnlyWhenTheRootChanges)
 
 TEST_F(BindingFixture, RemovingAMapSetRenumbersItsUsers)
 {
-   if (!InEngine)
-      GTEST_SKIP() << "the engine keeps no message definitions yet";
    Table.addMapSet();
    Table.addMapSet();
    pN->setTableMapSetIndex(0);
