@@ -11,6 +11,8 @@
 #include "VXMsegmentTestSupport.h"
 #include "VXMtestSupport.h"
 
+#include <vector>
+
 namespace
 {
 const unsigned npos = 0xFFFFFFFF;
@@ -153,4 +155,37 @@ TEST_F(BindingFixture, RemovingAMapSetRenumbersItsUsers)
    VXM_EXPECT_PRE(pMessage->tableGrammar().setTableMapSetIndex(0), "isNode()");
    EXPECT_EQ(pN, pMessage->tableGrammar().findNextUse(Table, 1));
    EXPECT_EQ(nullptr, pN->findNextUse(Table, 1));
+}
+
+TEST_F(BindingFixture, WalkOverEveryMessage)
+{
+   VXMmessageDefinitionInternal* pSecond = Engine.message(Engine.addMessage());
+   VXMtableGrammarInternal& SecondRoot = pSecond->tableGrammar();
+   SecondRoot.addSubGrammarAt(0);
+   SecondRoot.subGrammar(0)->addSubGrammarAt(0);
+   VXMtableGrammarInternal* pUse = SecondRoot.subGrammar(0)->subGrammar(0);
+   pUse->setIsNode(true);
+   pUse->setTable(&Table);
+
+   VXMtableGrammarInternal* pFirst = VXMtableGrammarInternal::firstInEngine(pMessage);
+   ASSERT_EQ(&pMessage->tableGrammar(), pFirst);
+   std::vector<VXMtableGrammarInternal*> Order;
+   for (VXMtableGrammarInternal* p = pFirst; p; p = p->next())
+      Order.push_back(p);
+   const std::vector<VXMtableGrammarInternal*> Expected = {pFirst, pN, &SecondRoot,
+                                                           SecondRoot.subGrammar(0), pUse};
+   EXPECT_EQ(Expected, Order);
+   EXPECT_EQ(&SecondRoot, pFirst->subGrammar(0)->nextSkippingChildren());
+   EXPECT_EQ(nullptr, SecondRoot.nextSkippingChildren());
+   EXPECT_EQ(pUse, pN->findNextUse(Table, 0));
+   VXM_EXPECT_PRE(pN->findNextUse(Table, 1), "MapSetIndex < Table.countOfMapSet()");
+
+   // A reset node is an empty group again.
+   SecondRoot.subGrammar(0)->setGrammarRoot(pR, npos, false);
+   SecondRoot.subGrammar(0)->setName("G");
+   SecondRoot.subGrammar(0)->reset();
+   EXPECT_EQ(0u, SecondRoot.subGrammar(0)->countOfSubGrammar());
+   EXPECT_EQ("", VXMtestText(SecondRoot.subGrammar(0)->name()));
+   EXPECT_EQ(nullptr, SecondRoot.subGrammar(0)->messageGrammar());
+   EXPECT_EQ(npos, SecondRoot.subGrammar(0)->tableMapSetIndex());
 }
