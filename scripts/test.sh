@@ -28,3 +28,14 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The concurrency tests once more under ThreadSanitizer: a second, small build of the core
+# modules and the thread tests only (test_MT carries the core library's thread tests there).
+tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"
+cmake -S . -B "$tsan_build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
+cmake --build "$tsan_build" -j "$jobs" --target test_MT test_EVN
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN)$'
