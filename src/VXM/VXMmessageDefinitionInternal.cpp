@@ -163,47 +163,18 @@ VXMmessageDefinitionInternal* VXMmessageDefinitionInternal::nextMessage() const
 void VXMmessageDefinitionInternal::resetTableGrammar()
 {
    const COLstring Name = name();
-   VXMtableGrammarInternal& Root = pMember->TableGrammar;
-   while (Root.countOfSubGrammar() > 0)
-      Root.removeSubGrammar(Root.countOfSubGrammar() - 1);
-   Root.setIsNode(false);
-   Root.setName(COLstring());
-   if (pMember->pRootEngine != nullptr &&
-       pMember->pRootEngine->currentConfig() < Root.countOfConfig())
-   {
-      VXMtableGrammarConfig& Entry = Root.grammarConfig(pMember->pRootEngine->currentConfig());
-      Entry.pMessageGrammar = nullptr;
-      Entry.MessageGrammarFieldIndex = 0xFFFFFFFFu;
-      Entry.TableMapSetIndex = 0xFFFFFFFFu;
-   }
-   Root.setMessageDefinition(this, countOfConfig());
+   pMember->TableGrammar.reset();
+   pMember->TableGrammar.setMessageDefinition(this, countOfConfig());
    for (unsigned i = 0; i < countOfConfig(); ++i)
-      Root.setMessageGrammarOfConfig(i, &pMember->Configs[static_cast<int>(i)].messageGrammar());
+      pMember->TableGrammar.setMessageGrammarOfConfig(
+          i, &pMember->Configs[static_cast<int>(i)].messageGrammar());
    setName(Name);
 }
 
-namespace
-{
-// Unbinds Node and, through groups, the nodes below it from pGrammar in the current
-// configuration.
-void clearBindings(VXMtableGrammarInternal& Node, unsigned ConfigIndex,
-                   const VXMmessageGrammar* pGrammar)
-{
-   VXMtableGrammarConfig& Entry = Node.grammarConfig(ConfigIndex);
-   if (Entry.pMessageGrammar == pGrammar)
-      Entry.pMessageGrammar = nullptr;
-   if (Node.isNode())
-      return;
-   for (unsigned i = 0; i < Node.countOfSubGrammar(); ++i)
-      clearBindings(*Node.subGrammar(i), ConfigIndex, pGrammar);
-}
-} // namespace
-
 void VXMmessageDefinitionInternal::clearTableGrammarBindings(const VXMmessageGrammar* pGrammar)
 {
-   if (pMember->pRootEngine == nullptr)
-      return;
-   clearBindings(pMember->TableGrammar, pMember->pRootEngine->currentConfig(), pGrammar);
+   if (pMember->pRootEngine != nullptr)
+      pMember->TableGrammar.clearMessageGrammarBindings(pGrammar);
 }
 
 // ---- current configuration

@@ -262,3 +262,44 @@ TEST(VXMmessageDefinitionInternal, RemovingGrammarNodesUnbindsTableGrammarsOfThe
    EXPECT_EQ(" Empty Group  ", VXMtestPrint(Message.messageConfig(0).messageGrammar()));
    EXPECT_EQ("PATIENT", VXMtestText(pSegment[1]->parent()->grammarName()));
 }
+
+TEST(VXMmessageDefinitionInternal, ExportedIdentifiersTakeTheHeaderSegment)
+{
+   VXMengineInternal Engine;
+   Engine.segment(Engine.addSegment())->setName("PID");
+   Engine.segment(Engine.addSegment())->setName("MSH");
+   VXMmessageDefinitionInternal& Message = *Engine.message(Engine.addMessage());
+   Message.addIdentifier();
+   EXPECT_EQ("MSH", VXMtestText(Message.identSegment(0)));
+   EXPECT_TRUE(Message.identifierValidRegex(0));
+   EXPECT_TRUE(Message.identifier(0).matches("anything"));
+   EXPECT_EQ(0u, Message.identAddress(0).depth());
+
+   Engine.segment(1)->setName("MSX");
+   Message.addIdentifierAt(0);
+   EXPECT_EQ("PID", VXMtestText(Message.identSegment(0)));
+   EXPECT_EQ("MSH", VXMtestText(Message.identSegment(1)));
+}
+
+TEST(VXMmessageDefinitionInternal, NextMessage)
+{
+   VXMengineInternal Engine;
+   VXMmessageDefinitionInternal* pFirst = Engine.message(Engine.addMessage());
+   EXPECT_EQ(nullptr, pFirst->nextMessage());
+   VXMmessageDefinitionInternal* pSecond = Engine.message(Engine.addMessage());
+   EXPECT_EQ(pSecond, pFirst->nextMessage());
+   EXPECT_EQ(nullptr, pSecond->nextMessage());
+}
+
+TEST(VXMmessageDefinitionInternal, ResettingTheTableGrammarKeepsTheName)
+{
+   VXMengineInternal Engine;
+   VXMmessageDefinitionInternal& Message = *Engine.message(Engine.addMessage());
+   Message.setName("ADT_A01");
+   Message.tableGrammar().addSubGrammarAt(0);
+   Message.resetTableGrammar();
+   EXPECT_EQ("ADT_A01", VXMtestText(Message.name()));
+   EXPECT_EQ(0u, Message.tableGrammar().countOfSubGrammar());
+   EXPECT_EQ(&Message.messageGrammar(), Message.tableGrammar().messageGrammar());
+   EXPECT_EQ(&Message, Message.tableGrammar().messageDefinition());
+}
