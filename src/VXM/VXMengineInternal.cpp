@@ -1,8 +1,7 @@
 #include "VXMengineInternal.h"
 
 #include "../COL/COLerror.h"
-#include "../FIL/FILutils.h"
-#include "../PIP/PIPutils.h"
+#include "../LAN/LANpythonLibraryPath.h"
 #include "VXMcompositeGrammar.h"
 #include "VXMconfig.h"
 #include "VXMdateTimeGrammar.h"
@@ -14,26 +13,6 @@
 
 namespace
 {
-// The module search path of the engine's scripts: the working directory's "python_lib"
-// folder, the working directory, then VXM_PYTHON_LIB_PATH when it is set.
-COLstring pythonLibraryPathFor(const char* /*LibraryFileName*/)
-{
-   COLstring Directory = FILgetCurrentDirectory();
-   if (Directory.size() > 1 && Directory[Directory.size() - 1] == '/')
-      Directory.setSize(Directory.size() - 1);
-   COLstring Path = Directory;
-   Path += Directory == "/" ? "python_lib" : "/python_lib";
-   Path += ":";
-   Path += Directory;
-   const COLstring Extra = PIPgetenv("VXM_PYTHON_LIB_PATH");
-   if (Extra.size() > 0)
-   {
-      Path += ":";
-      Path += Extra;
-   }
-   return Path;
-}
-
 int asIndex(unsigned Index)
 {
    return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
@@ -44,7 +23,7 @@ VXMengineInternal::VXMengineInternal() : pMember(new VXMengineInternalPrivate)
 {
    try
    {
-      pMember->PythonLibraryPath = pythonLibraryPathFor("VXM_LIB3.dll");
+      pMember->PythonLibraryPath = LANpythonLibraryPath();
       initPythonEngine();
       clear();
    }

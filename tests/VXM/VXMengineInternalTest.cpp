@@ -52,7 +52,7 @@ TEST(VXMengineInternal, NewEngineHasOneDefaultConfiguration)
    EXPECT_NE(nullptr, Engine.pythonEngine());
    EXPECT_EQ(COLstring("\r\n"), Engine.newLine());
    EXPECT_TRUE(Engine.useDotNetProperties());
-   EXPECT_NE(-1, Engine.pythonLibraryPath().find("python_lib:"));
+   EXPECT_NE(-1, Engine.pythonLibraryPath().find("python_lib"));
 }
 
 TEST(VXMengineInternal, ClearKeepsTheDescriptionAndResetsTheFlags)
