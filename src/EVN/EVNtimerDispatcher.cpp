@@ -29,9 +29,14 @@ EVNtimerDispatcher::EVNtimerDispatcher(MTqueue* pQueue)
 
 EVNtimerDispatcher::~EVNtimerDispatcher()
 {
-   requestStop();
-   PendingEvent.signal();
-   WakeEvent.signal();
+   {
+      // Under the timer lock: the thread resets the pending event only under it, after
+      // testing for a stop request, so this wake-up cannot be lost.
+      EVNlock Lock(TimerLock);
+      requestStop();
+      PendingEvent.signal();
+      WakeEvent.signal();
+   }
    try
    {
       wait(0xFFFFFFFF);
@@ -152,6 +157,8 @@ void EVNtimerDispatcher::run()
          return;
 
       EVNlock Lock(TimerLock);
+      if (stopRequested())
+         return;
       COLlistPlace First = m_TimerQueue.first();
       if (!First)
       {
