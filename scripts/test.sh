@@ -13,9 +13,10 @@ build="${VXM_TEST_BUILD_DIR:-$root/build/test}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 jobs="$(nproc)"
 
+# -O0: the sanitizers catch the same faults, and the tests compile about three times faster.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" -DCMAKE_C_FLAGS_DEBUG="-O0 -g" \
   -DVXM_SANITIZE=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
