@@ -9,11 +9,6 @@ namespace
 // Sets the stream's input pointer to a non-null value so that the filter knows the library
 // stream was started, even before any byte was given.
 char NoInput;
-
-uint64_t totalOut(const bz_stream& Stream)
-{
-   return (static_cast<uint64_t>(Stream.total_out_hi32) << 32) | Stream.total_out_lo32;
-}
 } // namespace
 
 void STMZIPraiseError(int Line, const char* File)
@@ -51,10 +46,10 @@ unsigned STMZIPfilterCompress::write(const void* Data, unsigned Count)
    {
       Stream.next_out = pMember->Output;
       Stream.avail_out = STMZIPfilterPrivate::BufferSize;
-      uint64_t Before = totalOut(Stream);
+      uint64_t Before = pMember->totalOut();
       if (::BZ2_bzCompress(&Stream, BZ_RUN) != BZ_RUN_OK)
          STMZIPraiseError(__LINE__, "STMZIPfilterCompress");
-      unsigned Produced = static_cast<unsigned>(totalOut(Stream) - Before);
+      unsigned Produced = static_cast<unsigned>(pMember->totalOut() - Before);
       if (Produced > 0)
          next()->write(pMember->Output, Produced);
    }
@@ -71,11 +66,11 @@ void STMZIPfilterCompress::flush()
       {
          Stream.next_out = pMember->Output;
          Stream.avail_out = STMZIPfilterPrivate::BufferSize;
-         uint64_t Before = totalOut(Stream);
+         uint64_t Before = pMember->totalOut();
          int Result = ::BZ2_bzCompress(&Stream, BZ_FINISH);
          if (Result != BZ_FINISH_OK && Result != BZ_STREAM_END)
             STMZIPraiseError(__LINE__, "STMZIPfilterCompress");
-         unsigned Produced = static_cast<unsigned>(totalOut(Stream) - Before);
+         unsigned Produced = static_cast<unsigned>(pMember->totalOut() - Before);
          if (Produced > 0)
             next()->write(pMember->Output, Produced);
          if (Result == BZ_STREAM_END)

@@ -7,11 +7,6 @@
 namespace
 {
 char NoInput;
-
-uint64_t totalOut(const bz_stream& Stream)
-{
-   return (static_cast<uint64_t>(Stream.total_out_hi32) << 32) | Stream.total_out_lo32;
-}
 } // namespace
 
 STMZIPfilterDecompress::STMZIPfilterDecompress(COLsink* pNext)
@@ -42,7 +37,7 @@ unsigned STMZIPfilterDecompress::write(const void* Data, unsigned Count)
    Stream.avail_in = Count;
    for (;;)
    {
-      uint64_t Before = totalOut(Stream);
+      uint64_t Before = pMember->totalOut();
       Stream.next_out = pMember->Output;
       Stream.avail_out = STMZIPfilterPrivate::BufferSize;
       int Result = ::BZ2_bzDecompress(&Stream);
@@ -52,7 +47,7 @@ unsigned STMZIPfilterDecompress::write(const void* Data, unsigned Count)
          Stream.avail_in = 0;
          STMZIPraiseError(__LINE__, "STMZIPfilterDecompress");
       }
-      unsigned Produced = static_cast<unsigned>(totalOut(Stream) - Before);
+      unsigned Produced = static_cast<unsigned>(pMember->totalOut() - Before);
       if (Produced > 0)
          next()->write(pMember->Output, Produced);
       // A full output buffer may leave decompressed bytes inside the library even when all

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bzlib.h>
+#include <cstdint>
 #include <cstring>
 
 class STMZIPfilterPrivate
@@ -13,6 +14,12 @@ public:
 
    // The library stream is started once its input pointer has been set.
    bool started() const { return Stream.next_in != nullptr; }
+
+   // Bytes the library has produced so far, from its two 32-bit halves.
+   uint64_t totalOut() const
+   {
+      return (static_cast<uint64_t>(Stream.total_out_hi32) << 32) | Stream.total_out_lo32;
+   }
 
    char Output[BufferSize];
    bz_stream Stream;
