@@ -11,7 +11,8 @@ build="${VXM_TEST_BUILD_DIR:-$root/build/test}"
 
 # Let ccache share results between clones of the tree (CI builds a fresh clone).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-jobs="$(nproc)"
+# VXM_JOBS limits the parallel jobs on a shared machine.
+jobs="${VXM_JOBS:-$(nproc)}"
 
 # -O0: the sanitizers catch the same faults, and the tests compile about three times faster.
 cmake -S . -B "$build" -G Ninja \
