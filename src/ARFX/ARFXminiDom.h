@@ -2,12 +2,17 @@
 // Only the first attribute of an element is kept. The text of an element is what its
 // character data and CDATA sections held since the last start tag, so only leaves have
 // meaningful text. All text arrives as 8-bit bytes (the reader's Latin-1 form of UTF-8).
+//
+// Elements may nest at most ARFXmaximumDepth levels: the tree and the readers over it walk the
+// nesting recursively, and a definition file never comes near the bound.
 #pragma once
 
 #include "../XML/XMLexpatAnsiParser.h"
 #include "../COL/COLstring.h"
 
 class ARFXnode;
+
+constexpr unsigned ARFXmaximumDepth = 1000;
 
 class ARFXminiDom : public XMLexpatAnsiParser
 {
@@ -25,4 +30,5 @@ public:
 private:
    COLstring Text;
    ARFXnode* pCurrent = nullptr;
+   unsigned Depth = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -194,5 +195,79 @@ TEST_F(ANTerrors, SavingInAnUnknownFormat)
       ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, "/nonexistent/x.vmd", Format),
                        "VXARengineInternal: writing not allowed on this platform");
    expectUnchanged();
+}
+} // namespace
+
+namespace
+{
+TEST(ANThostileInput, DeepNestingIsRefused)
+{
+   std::string Text = "<engine version=\"1.0\">";
+   for (int i = 0; i < 1000; ++i)
+      Text += "<a>";
+   for (int i = 0; i < 1000; ++i)
+      Text += "</a>";
+   Text += "</engine>";
+   VXMengineInternal Engine;
+   try
+   {
+      ANTloadText(Engine, Text);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_NE(std::string::npos,
+                std::string(Error.description().c_str()).find("nested deeper than 1000 levels"))
+          << Error.description().c_str();
+   }
+}
+
+TEST(ANThostileInput, ReferencesOutOfRangeFailCleanly)
+{
+   const char* const Replacements[][2] = {
+       {"<segment_ref>0</segment_ref>", "<segment_ref>-1</segment_ref>"},
+       {"<segment_ref>0</segment_ref>", "<segment_ref>7</segment_ref>"},
+       {"<mapset_ref>S</mapset_ref>", "<grammar_root_ref>-1</grammar_root_ref>"},
+       {"<node_address></node_address>",
+        "<node_address><pair><node_index>-1</node_index><repeat_index>4294967295</repeat_index>"
+        "</pair></node_address>"}};
+   for (const auto& Replacement : Replacements)
+   {
+      std::string Text = Base;
+      Text.replace(Text.find(Replacement[0]), strlen(Replacement[0]), Replacement[1]);
+      VXMengineInternal Engine;
+      try
+      {
+         ANTloadText(Engine, Text);
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
+}
+
+// Every load of a damaged document either succeeds or throws COLerror, also part way.
+TEST(ANThostileInput, DocumentsWithALineRemovedNeverCrash)
+{
+   VXMengineInternal Rich;
+   ANTbuildRichDefinition(Rich);
+   const std::string Text = ANTsaveText(Rich);
+   std::vector<size_t> LineStarts{0};
+   for (size_t i = 0; i < Text.size(); ++i)
+      if (Text[i] == '\n')
+         LineStarts.push_back(i + 1);
+   VXMengineInternal Engine;
+   for (size_t Line = 1; Line + 1 < LineStarts.size(); Line += 97)
+   {
+      std::string Damaged = Text;
+      Damaged.erase(LineStarts[Line], LineStarts[Line + 1] - LineStarts[Line]);
+      try
+      {
+         ANTloadEngine(Damaged.data(), static_cast<unsigned>(Damaged.size()), Engine);
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
 }
 } // namespace
