@@ -122,7 +122,9 @@ TEST(ANTroundTrip, SavedFileWithPasswordIsOwnerOnly)
    ASSERT_EQ(0, stat(Plain.c_str(), &PlainStat));
    ASSERT_EQ(0, stat(Secret.c_str(), &SecretStat));
    EXPECT_EQ(0600u, SecretStat.st_mode & 0777);
-   EXPECT_NE(0u, PlainStat.st_mode & 0044 & ~0u) << "plain files follow the umask";
+   const mode_t Mask = umask(022);
+   umask(Mask);
+   EXPECT_EQ(0666u & ~Mask, PlainStat.st_mode & 0777) << "other files follow the umask";
 
    VXMengineInternal Loaded;
    EXPECT_EQ(XML, VXMvmdFileLoad(Loaded, Secret));
