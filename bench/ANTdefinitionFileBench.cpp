@@ -42,8 +42,7 @@ void buildDefinition(VXMengineInternal& Engine)
    VXMtableDefinitionInternal& Table = *Engine.table(TableIndex);
    Table.setTableName("Rows");
    for (unsigned Column = 0; Column < 8; ++Column)
-      Table.addColumn(COLstring("Col") + COLstring::fromNumber(Column), VXMstringType,
-                      0xFFFFFFFF);
+      Table.addColumn(COLstring("Col") + COLstring::fromNumber(Column), VXMstringType, 0xFFFFFFFF);
    for (unsigned Index = 0; Index < 100; ++Index)
    {
       VXMmessageDefinitionInternal& Message = *Engine.message(Engine.addMessage());

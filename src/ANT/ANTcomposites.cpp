@@ -51,8 +51,8 @@ void ANTwriteComposites(VXMengineInternal& Engine, ARFwriter& Writer, const ARFe
    for (unsigned Index = 0; Index < Engine.countOfComposite(); ++Index)
    {
       const VXMcompositeGrammar& Composite = *Engine.composite(Index);
-      ARFwriteScope Element(Writer, ARFelement(&Config, "composite",
-                                               ARFattribute("name", Composite.name())));
+      ARFwriteScope Element(
+          Writer, ARFelement(&Config, "composite", ARFattribute("name", Composite.name())));
       ANTwriteText(Writer, Element.element(), "description", Composite.description());
       for (unsigned FieldIndex = 0; FieldIndex < Composite.countOfField(); ++FieldIndex)
       {
@@ -87,12 +87,10 @@ void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& F
                                         ANTreadFlag(Reader, Field, "is_length_restricted"));
    const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Field, "data_type"));
    if (Type == VXMcompositeType)
-      Pending.push_back(
-          {CompositeIndex, FieldIndex, ANTreadValue(Reader, Field, "composite_ref")});
+      Pending.push_back({CompositeIndex, FieldIndex, ANTreadValue(Reader, Field, "composite_ref")});
    else if (Type == VXMdateTimeType)
       Composite.setFieldDateTimeGrammar(
-          FieldIndex,
-          ANTfindDateTimeGrammar(Engine, ANTreadValue(Reader, Field, "datetime_ref")));
+          FieldIndex, ANTfindDateTimeGrammar(Engine, ANTreadValue(Reader, Field, "datetime_ref")));
    else
       Composite.setFieldDataType(FieldIndex, Type);
 }
@@ -124,7 +122,10 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    for (const ANTcompositeFieldType& Reference : Pending)
    {
       const int DestCompIndex = Engine.compositeByName(Reference.CompositeName);
+      // The expression is the text of the error: keep its spacing.
+      // clang-format off
       COL_PRE((DestCompIndex !=npos) && "loading composites, second pass - composite must exist");
+      // clang-format on
       Engine.composite(Reference.CompositeIndex)
           ->setFieldCompositeType(Reference.FieldIndex,
                                   Engine.composite(static_cast<unsigned>(DestCompIndex)));

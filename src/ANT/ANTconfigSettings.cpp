@@ -22,9 +22,9 @@ void ANTwriteMatchOrder(VXMengineInternal& Engine, ARFwriter& Writer, const ARFe
    for (COLlistPlace Place = Engine.firstMessage(); Place; Place = Engine.nextMessage(Place))
    {
       const uint32_t MessageIndex = Engine.messageIndexFromMatchIndex(Place);
-      ARFwriteScope Match(Writer, ARFelement(&Config, "match",
-                                             ARFattribute("msg",
-                                                          Engine.message(MessageIndex)->name())));
+      ARFwriteScope Match(
+          Writer,
+          ARFelement(&Config, "match", ARFattribute("msg", Engine.message(MessageIndex)->name())));
    }
 }
 
@@ -52,8 +52,7 @@ void writeSeparatorInfo(ARFwriter& Writer, const ARFelement& Parent, const VXMse
    ARFwriteScope Info(Writer, ARFelement(&Parent, "separator_info"));
    const ARFelement& E = Info.element();
    ANTwriteUnsigned(Writer, E, "sep_char_default", static_cast<unsigned char>(Level.SepChar));
-   ANTwriteUnsigned(Writer, E, "repeat_char_default",
-                    static_cast<unsigned char>(Level.RepeatChar));
+   ANTwriteUnsigned(Writer, E, "repeat_char_default", static_cast<unsigned char>(Level.RepeatChar));
    ANTwriteUnsigned(Writer, E, "sep_char_escape", static_cast<unsigned char>(Level.SepEscapedChar));
    ANTwriteUnsigned(Writer, E, "repeat_char_escape",
                     static_cast<unsigned char>(Level.EscapedRepeatChar));
@@ -182,15 +181,13 @@ void ANTwriteAppSettings(VXMengineInternal& Engine, ARFwriter& Writer, const ARF
    ANTwriteFlag(Writer, E, "output_trailing_separators", Config.outputTrailingSeparators());
    ANTwriteFlag(Writer, E, "parse_separator_chars", Config.parseSeparatorChars());
    ANTwriteText(Writer, E, "lowest_unescaped_char", ANTshortText(Config.lowestNonEscapedChar()));
-   ANTwriteText(Writer, E, "highest_unescaped_char",
-                ANTshortText(Config.highestNonEscapedChar()));
+   ANTwriteText(Writer, E, "highest_unescaped_char", ANTshortText(Config.highestNonEscapedChar()));
    ANTwriteText(Writer, E, "preset_config", Config.presetConfig());
    ANTwriteCode(Writer, E, "main_equation", Config.mainFunction().code());
    ANTwriteCode(Writer, E, "parse_complete_equation", Config.parseCompleteFunction().code());
    ANTwriteCode(Writer, E, "postprocess_equation", Config.postProcessFunction().code());
    ANTwriteCode(Writer, E, "main_out_equation", Config.outgoingMainFunction().code());
-   ANTwriteCode(Writer, E, "postprocess_out_equation",
-                Config.outgoingPostProcessFunction().code());
+   ANTwriteCode(Writer, E, "postprocess_out_equation", Config.outgoingPostProcessFunction().code());
    ANTwriteFlag(Writer, E, "output_segment_line_feed", Config.outputSegmentLineFeeds());
    ANTwriteInt(Writer, E, "xml_delimiter", static_cast<signed char>(Config.xmlDelimiter()));
    ANTwriteText(Writer, E, "xml_translation_type", Config.xmlEncoder());
@@ -199,8 +196,7 @@ void ANTwriteAppSettings(VXMengineInternal& Engine, ARFwriter& Writer, const ARF
    ANTwriteUnsigned(Writer, E, "header_fields_to_skip", Config.countOfHeaderFieldToSkip());
    ANTwriteFlag(Writer, E, "disable_untyped_tree_in_exception",
                 Config.disableUntypedTreeInException());
-   ANTwriteUnsigned(Writer, E, "maximum_repeat_mapping_limit",
-                    Config.maximumRepeatMappingLimit());
+   ANTwriteUnsigned(Writer, E, "maximum_repeat_mapping_limit", Config.maximumRepeatMappingLimit());
    ANTwriteFlag(Writer, E, "database_equation_on", Config.isDatabaseFunctionOn());
    ANTwriteFlag(Writer, E, "disable_python_none", Config.disablePythonNone());
    ANTwriteText(Writer, E, "header_segment", Config.headerSegment());

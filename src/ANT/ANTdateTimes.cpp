@@ -12,11 +12,14 @@ struct MaskItemName
    const char* Name;
 };
 
-const MaskItemName MaskItemNames[] = {
-    {VXMdateTimeGrammar::Year, "YYYY"},         {VXMdateTimeGrammar::Month, "MM"},
-    {VXMdateTimeGrammar::Day, "DD"},            {VXMdateTimeGrammar::Hour, "HH"},
-    {VXMdateTimeGrammar::Minute, "mm"},         {VXMdateTimeGrammar::Second, "SS"},
-    {VXMdateTimeGrammar::SecondFraction, ".SSSS"}, {VXMdateTimeGrammar::ZoneOffset, "+/-ZZZZ"}};
+const MaskItemName MaskItemNames[] = {{VXMdateTimeGrammar::Year, "YYYY"},
+                                      {VXMdateTimeGrammar::Month, "MM"},
+                                      {VXMdateTimeGrammar::Day, "DD"},
+                                      {VXMdateTimeGrammar::Hour, "HH"},
+                                      {VXMdateTimeGrammar::Minute, "mm"},
+                                      {VXMdateTimeGrammar::Second, "SS"},
+                                      {VXMdateTimeGrammar::SecondFraction, ".SSSS"},
+                                      {VXMdateTimeGrammar::ZoneOffset, "+/-ZZZZ"}};
 } // namespace
 
 const char* ANTdateTimeMaskItemName(uint32_t Item)
@@ -52,8 +55,8 @@ void ANTwriteDateTimes(VXMengineInternal& Engine, ARFwriter& Writer, const ARFel
    for (unsigned Index = 0; Index < Engine.countOfDateTimeGrammar(); ++Index)
    {
       const VXMdateTimeGrammar& Grammar = *Engine.dateTimeGrammar(Index);
-      ARFwriteScope DateTime(Writer, ARFelement(&Config, "date_time",
-                                                ARFattribute("name", Grammar.name())));
+      ARFwriteScope DateTime(
+          Writer, ARFelement(&Config, "date_time", ARFattribute("name", Grammar.name())));
       ANTwriteText(Writer, DateTime.element(), "description", Grammar.description());
       ANTwriteFlag(Writer, DateTime.element(), "fields_required", Grammar.allFieldsRequired());
       for (unsigned Item = 0; Item < Grammar.countOfMaskItem(); ++Item)

@@ -181,8 +181,8 @@ void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine)
    ARFwriteScope Top(Writer, ARFelement(nullptr, "engine", ARFattribute("version", "1.0")));
    writeEngineSettings(Writer, Top.element(), Engine);
    {
-      ARFwriteScope Global(Writer, ARFelement(&Top.element(), "global",
-                                              ARFattribute("name", "global")));
+      ARFwriteScope Global(Writer,
+                           ARFelement(&Top.element(), "global", ARFattribute("name", "global")));
       ANTwriteTables(Engine, Writer, Global.element());
       ANTwriteMessages(Engine, Writer, Global.element());
    }
@@ -192,9 +192,9 @@ void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine)
       for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
       {
          Engine.setCurrentConfig(ConfigIndex);
-         ARFwriteScope Config(Writer, ARFelement(&Top.element(), "config",
-                                                 ARFattribute("name",
-                                                              Engine.configName(ConfigIndex))));
+         ARFwriteScope Config(Writer,
+                              ARFelement(&Top.element(), "config",
+                                         ARFattribute("name", Engine.configName(ConfigIndex))));
          writeConfig(Writer, Config.element(), Engine);
       }
    }

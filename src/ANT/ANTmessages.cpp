@@ -73,8 +73,8 @@ VXMmessageGrammar* ANTmessageGrammarByPreorderId(VXMmessageGrammar& Root, uint32
 void ANTwriteTableGrammar(VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar,
                           ARFwriter& Writer, const ARFelement& Parent)
 {
-   ARFwriteScope Element(Writer, ARFelement(&Parent, "table_grammar",
-                                            ARFattribute("name", Grammar.name())));
+   ARFwriteScope Element(
+       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
    ANTwriteText(Writer, Element.element(), "type", Grammar.isNode() ? "table" : "group");
    if (Grammar.isNode())
       ANTwriteText(Writer, Element.element(), "table_ref", Grammar.table()->tableName());
@@ -122,8 +122,8 @@ void ANTwriteMessages(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
    for (unsigned Index = 0; Index < Engine.countOfMessage(); ++Index)
    {
       const VXMmessageDefinitionInternal& Message = *Engine.message(Index);
-      ARFwriteScope Element(Writer, ARFelement(&Global, "message",
-                                               ARFattribute("name", Message.name())));
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Global, "message", ARFattribute("name", Message.name())));
       ANTwriteText(Writer, Element.element(), "description", Message.description());
       ANTwriteTableGrammar(Engine, Message.tableGrammar(), Writer, Element.element());
    }
@@ -187,8 +187,8 @@ void readMessageGrammarChildren(VXMengineInternal& Engine, VXMmessageGrammar& No
    {
       VXMmessageGrammar* pChild;
       if (ANTreadValue(Reader, Element, "type") == "segment")
-         pChild = Node.insertSegmentNode(
-             Engine.segment(ANTreadInt(Reader, Element, "segment_ref")), 0xFFFFFFFF);
+         pChild = Node.insertSegmentNode(Engine.segment(ANTreadInt(Reader, Element, "segment_ref")),
+                                         0xFFFFFFFF);
       else
          pChild = Node.insertGroup(ANTreadValue(Reader, Element, "name"), 0xFFFFFFFF);
       readNodeSettings(*pChild, Reader, Element);
@@ -252,8 +252,8 @@ const VXMmessageGrammar& treeRoot(const VXMmessageGrammar& Node)
 void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
                                 ARFwriter& Writer, const ARFelement& Parent)
 {
-   ARFwriteScope Element(Writer, ARFelement(&Parent, "table_grammar",
-                                            ARFattribute("name", Grammar.name())));
+   ARFwriteScope Element(
+       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
    const ARFelement& E = Element.element();
    ANTwriteText(Writer, E, "type", Grammar.isNode() ? "table" : "group");
    ANTwriteIndex(Writer, E, "grammar_field_index", Grammar.messageGrammarFieldIndex());
@@ -273,18 +273,22 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
    ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
    if (!Reader.beginElement(Element))
       return false;
+   // The expressions are the texts of the errors: keep their spacing.
+   // clang-format off
    if (ANTreadValue(Reader, Element, "type") == "table")
       COL_PRE(Grammar.isNode());
    else
       COL_PRE(! Grammar.isNode());
+   // clang-format on
    Grammar.setMessageGrammarFieldIndex(ANTreadInt(Reader, Element, "grammar_field_index"));
    if (Grammar.isNode())
       Grammar.setTableMapSetIndex(
           ANTfindMapSet(*Grammar.table(), ANTreadValue(Reader, Element, "mapset_ref")));
    const COLstring RootRef = ANTreadValue(Reader, Element, "grammar_root_ref");
    if (Reader.success())
-      Grammar.setMessageGrammar(ANTmessageGrammarByPreorderId(
-          Grammar.messageDefinition()->messageGrammar(), ANTtextToInt(RootRef, "grammar_root_ref")));
+      Grammar.setMessageGrammar(
+          ANTmessageGrammarByPreorderId(Grammar.messageDefinition()->messageGrammar(),
+                                        ANTtextToInt(RootRef, "grammar_root_ref")));
    else
       Grammar.setMessageGrammar(nullptr);
    // The children are read whether or not this node is bound: the writer writes them always.
@@ -314,15 +318,14 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
    return true;
 }
 
-void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer,
-                            const ARFelement& Config)
+void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config)
 {
    const unsigned ConfigIndex = Engine.currentConfig();
    for (unsigned Index = 0; Index < Engine.countOfMessage(); ++Index)
    {
       VXMmessageDefinitionInternal& Message = *Engine.message(Index);
-      ARFwriteScope Element(Writer, ARFelement(&Config, "message",
-                                               ARFattribute("name", Message.name())));
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Config, "message", ARFattribute("name", Message.name())));
       const ARFelement& E = Element.element();
       ANTwriteFlag(Writer, E, "ignore_unknown_segments", Message.ignoreUnknownSegments());
       ANTwriteFlag(Writer, E, "ignore_segment_order", Message.ignoreSegmentOrder());
@@ -335,8 +338,7 @@ void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer,
    }
 }
 
-void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader,
-                           const ARFelement& Config)
+void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
    const unsigned ConfigIndex = Engine.currentConfig();
    ARFelement Element(&Config, "message", ARFattribute("name"));

@@ -20,10 +20,8 @@ class VXMtableGrammarInternal;
 
 void ANTwriteMessages(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Global);
 void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Global);
-void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer,
-                            const ARFelement& Config);
-void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader,
-                           const ARFelement& Config);
+void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config);
+void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 
 void ANTwriteTableGrammar(VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar,
                           ARFwriter& Writer, const ARFelement& Parent);

@@ -33,8 +33,7 @@ void writeField(const VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFwriter
    const VXMcompositeGrammar* pType = Grammar.fieldType(FieldIndex);
    if (pType && pType->name().size() != 0)
       ANTwriteText(Writer, E, "composite_ref", pType->name());
-   for (unsigned RuleIndex = 0; RuleIndex < Grammar.countOfValidationRules(FieldIndex);
-        ++RuleIndex)
+   for (unsigned RuleIndex = 0; RuleIndex < Grammar.countOfValidationRules(FieldIndex); ++RuleIndex)
       ANTwriteValidationRule(*Grammar.validationRule(FieldIndex, RuleIndex), Writer, E);
 }
 
@@ -194,8 +193,8 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
    for (unsigned Index = 0; Index < Engine.countOfSegment(); ++Index)
    {
       const VXMsegmentGrammar& Grammar = *Engine.segment(Index);
-      ARFwriteScope Segment(Writer, ARFelement(&Config, "segment",
-                                               ARFattribute("id", ANTunsignedText(Index))));
+      ARFwriteScope Segment(
+          Writer, ARFelement(&Config, "segment", ARFattribute("id", ANTunsignedText(Index))));
       const ARFelement& E = Segment.element();
       ANTwriteText(Writer, E, "name", Grammar.name());
       ANTwriteText(Writer, E, "description", Grammar.description());

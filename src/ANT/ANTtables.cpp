@@ -31,8 +31,8 @@ void ANTwriteTables(VXMengineInternal& Engine, ARFwriter& Writer, const ARFeleme
    for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(Index);
-      ARFwriteScope Element(Writer, ARFelement(&Global, "table",
-                                               ARFattribute("name", Table.tableName())));
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Global, "table", ARFattribute("name", Table.tableName())));
       ANTwriteText(Writer, Element.element(), "description", Table.description());
       ANTwriteUnsigned(Writer, Element.element(), "action", Table.dbAction());
       for (unsigned Column = 0; Column < Table.countOfColumn(); ++Column)
@@ -72,10 +72,9 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
 void ANTwriteConfigMapSets(VXMengineInternal& Engine, VXMtableDefinitionInternal& Table,
                            ARFwriter& Writer, const ARFelement& TableElement)
 {
-   ARFwriteScope ConfigMapSet(Writer,
-                              ARFelement(&TableElement, "config_mapset",
-                                         ARFattribute("name",
-                                                      Engine.configName(Engine.currentConfig()))));
+   ARFwriteScope ConfigMapSet(
+       Writer, ARFelement(&TableElement, "config_mapset",
+                          ARFattribute("name", Engine.configName(Engine.currentConfig()))));
    for (unsigned SetIndex = 0; SetIndex < Table.countOfMapSet(); ++SetIndex)
    {
       const VXMtableMapSet& MapSet = Table.mapSetConst(SetIndex);
@@ -121,8 +120,7 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
       }
       // A table must keep at least one map set in every configuration.
       if (Count == 0)
-         ANTthrow(COLstring("config_mapset of table `") + Table.tableName() +
-                      "' holds no mapset.",
+         ANTthrow(COLstring("config_mapset of table `") + Table.tableName() + "' holds no mapset.",
                   __LINE__, "ANTtables");
       Table.removeMapSet(Table.countOfMapSet() - 1);
       Reader.endElement(ConfigMapSet);
@@ -135,17 +133,17 @@ void ANTwriteTableConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const AR
    for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
    {
       VXMtableDefinitionInternal& Table = *Engine.table(Index);
-      ARFwriteScope Element(Writer, ARFelement(&Config, "table",
-                                               ARFattribute("name", Table.tableName())));
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Config, "table", ARFattribute("name", Table.tableName())));
       ANTwriteConfigMapSets(Engine, Table, Writer, Element.element());
       for (unsigned Column = 0; Column < Table.countOfColumn(); ++Column)
       {
          ARFwriteScope ColumnElement(Writer,
                                      ARFelement(&Element.element(), "column",
                                                 ARFattribute("name", Table.columnName(Column))));
-         ARFwriteScope Inner(Writer, ARFelement(&ColumnElement.element(), "config",
-                                                ARFattribute("name",
-                                                             Engine.configName(ConfigIndex))));
+         ARFwriteScope Inner(Writer,
+                             ARFelement(&ColumnElement.element(), "config",
+                                        ARFattribute("name", Engine.configName(ConfigIndex))));
          ANTwriteFlag(Writer, Inner.element(), "is_key", Table.columnIsKey(Column));
          ANTwriteCode(Writer, Inner.element(), "in_equation",
                       Table.incomingEquation(ConfigIndex, Column));

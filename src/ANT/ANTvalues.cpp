@@ -127,8 +127,7 @@ void ANTwriteIndex(ARFwriter& Writer, const ARFelement& Parent, const char* Name
    ANTwriteText(Writer, Parent, Name, ANTindexText(Value));
 }
 
-void ANTwriteUnsigned(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
-                      unsigned Value)
+void ANTwriteUnsigned(ARFwriter& Writer, const ARFelement& Parent, const char* Name, unsigned Value)
 {
    ANTwriteText(Writer, Parent, Name, ANTunsignedText(Value));
 }
@@ -150,8 +149,7 @@ void ANTwriteNodeAddress(ARFwriter& Writer, const ARFelement& Parent,
    }
 }
 
-bool ANTreadNodeAddress(ARFreader& Reader, const ARFelement& Parent,
-                        VXMmessageNodeAddress& Address)
+bool ANTreadNodeAddress(ARFreader& Reader, const ARFelement& Parent, VXMmessageNodeAddress& Address)
 {
    ARFreadScope NodeAddress(Reader, ARFelement(&Parent, "node_address"));
    if (!NodeAddress.found())

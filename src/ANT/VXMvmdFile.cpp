@@ -92,8 +92,7 @@ void loadTreBinFile(VXMengineInternal&, const COLstring& Path)
 
 void loadArcMemory(VXMengineInternal&, const void*, uint32_t)
 {
-   fail("In memory VMD is in the ARC format; ARC definition files cannot be loaded yet.",
-        __LINE__);
+   fail("In memory VMD is in the ARC format; ARC definition files cannot be loaded yet.", __LINE__);
 }
 
 void saveArchive(VXMengineInternal&, const COLstring&)
@@ -254,8 +253,8 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       File.close();
       const char* pBytes = reinterpret_cast<const char*>(Whole.data());
       const unsigned Count = Whole.size();
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target)
-                       { ANTloadEngine(pBytes, Count, Target); });
+      loadAllOrNothing(Engine,
+                       [&](VXMengineInternal& Target) { ANTloadEngine(pBytes, Count, Target); });
       break;
    }
    case ARC:
@@ -284,12 +283,12 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
    switch (Format)
    {
    case XML:
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target)
-                       { ANTloadEngine(pText, Size, Target); });
+      loadAllOrNothing(Engine,
+                       [&](VXMengineInternal& Target) { ANTloadEngine(pText, Size, Target); });
       break;
    case ARC:
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target)
-                       { loadArcMemory(Target, pText, Size); });
+      loadAllOrNothing(Engine,
+                       [&](VXMengineInternal& Target) { loadArcMemory(Target, pText, Size); });
       break;
    case TREBIN:
       fail("This VMD file format is not in the format required by this version of Varanex.  "

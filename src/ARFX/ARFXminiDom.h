@@ -7,8 +7,8 @@
 // nesting recursively, and a definition file never comes near the bound.
 #pragma once
 
-#include "../XML/XMLexpatAnsiParser.h"
 #include "../COL/COLstring.h"
+#include "../XML/XMLexpatAnsiParser.h"
 
 class ARFXnode;
 

@@ -55,9 +55,8 @@ TEST(ANTedgeCases, ParserVersionAndItsOlderFlag)
       ANTloadText(Engine, document("", "", Case.Settings));
       EXPECT_EQ(Case.Version, Engine.config().parserVersion()) << Case.Settings;
       const std::string Saved = ANTsaveText(Engine);
-      EXPECT_NE(std::string::npos,
-                Saved.find(std::string("<use_segment_checker3>") +
-                           (Case.Version == 1 ? "True" : "False")));
+      EXPECT_NE(std::string::npos, Saved.find(std::string("<use_segment_checker3>") +
+                                              (Case.Version == 1 ? "True" : "False")));
       EXPECT_NE(std::string::npos, Saved.find("<parser_version>" + std::to_string(Case.Version)));
    }
 }

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -85,7 +85,8 @@ const BrokenFile BrokenFiles[] = {
     {"<node_address></node_address></mapset>",
      "<node_address></node_address><node_address></node_address></mapset>",
      "mapset `S' of table `T' has more node addresses than columns."},
-    {"<header_segment>", "<header_fields_to_skip>99999999999</header_fields_to_skip><header_segment>",
+    {"<header_segment>",
+     "<header_fields_to_skip>99999999999</header_fields_to_skip><header_segment>",
      "number `99999999999' of property `header_fields_to_skip' is out of range."},
     {"<segment id=\"0\">", "<segment id=\"-1\">", "number `-1' of property `id' is out of range."},
     {"<segment id=\"0\">", "<segment id=\"65536\">",
@@ -142,8 +143,9 @@ TEST_F(ANTerrors, MalformedXmlFailsWithTheParserPosition)
    }
    catch (const COLerror& Error)
    {
-      EXPECT_EQ(0u, std::string(Error.description().c_str()).find("xml error on line 17 column 2. "))
-                    << Error.description().c_str();
+      EXPECT_EQ(0u,
+                std::string(Error.description().c_str()).find("xml error on line 17 column 2. "))
+          << Error.description().c_str();
    }
    expectUnchanged();
 }

@@ -171,12 +171,11 @@ TEST(ANThandWritten, EveryFieldIsRead)
    EXPECT_EQ(COLstring("PV1"), Pv1.name());
    EXPECT_EQ(0xFFFFFFFFu, Pv1.fieldMaxRepeats(0));
    ASSERT_EQ(2u, Pv1.countOfValidationRules(0)) << "the rule of no known kind is dropped";
-   EXPECT_EQ(0u, static_cast<const VXMsegmentValidationRuleConditionalField*>(
-                     Pv1.validationRule(0, 0))
-                     ->requiredFieldIndex());
+   EXPECT_EQ(0u,
+             static_cast<const VXMsegmentValidationRuleConditionalField*>(Pv1.validationRule(0, 0))
+                 ->requiredFieldIndex());
    EXPECT_EQ(COLstring("^(I|O)$"),
-             static_cast<const VXMsegmentValidationRuleRegularExpression*>(
-                 Pv1.validationRule(0, 1))
+             static_cast<const VXMsegmentValidationRuleRegularExpression*>(Pv1.validationRule(0, 1))
                  ->regExp()
                  .expression());
    ASSERT_EQ(1u, Pv1.countOfIdentifier());

@@ -50,9 +50,9 @@ TEST(ANTroundTrip, RichDefinitionSavesLoadsAndSavesAgainIdentically)
    EXPECT_EQ(Loaded.dateTimeGrammar(0), Ce.fieldDateTimeGrammar(3));
    const VXMsegmentGrammar& Msh = *Loaded.segment(0);
    ASSERT_EQ(2u, Msh.countOfValidationRules(2));
-   EXPECT_EQ(COLstring("must be \"short\""),
-             static_cast<const VXMsegmentValidationRulePython*>(Msh.validationRule(2, 0))
-                 ->description());
+   EXPECT_EQ(
+       COLstring("must be \"short\""),
+       static_cast<const VXMsegmentValidationRulePython*>(Msh.validationRule(2, 0))->description());
    const VXMmessageDefinitionInternal& Adt = *Loaded.message(0);
    const VXMtableGrammarInternal& Patient = *Adt.tableGrammar().subGrammar(0);
    EXPECT_EQ(1u, Patient.tableMapSetIndex());

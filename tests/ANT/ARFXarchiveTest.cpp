@@ -121,7 +121,8 @@ TEST(ARFXarchive, MalformedDocumentFailsInTheConstructor)
 
 TEST(ARFXarchive, ExternalEntitiesAreNotFetched)
 {
-   const char Document[] = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r><p>&x;</p></r>";
+   const char Document[] =
+       "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r><p>&x;</p></r>";
    try
    {
       ARFXreader Reader(Document, sizeof(Document) - 1);

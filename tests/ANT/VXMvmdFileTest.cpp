@@ -79,9 +79,8 @@ TEST_F(VXMvmdFiles, DetectsTheThreeFormatsByTheirFirstBytes)
 TEST_F(VXMvmdFiles, EmptyAndMissingFiles)
 {
    const COLstring Empty = file("empty.vmd", "");
-   const std::string SizeZero =
-       std::string("VMD file, ") + Empty.c_str() +
-       " is of size 0: The VMD file is not properly formatted.";
+   const std::string SizeZero = std::string("VMD file, ") + Empty.c_str() +
+                                " is of size 0: The VMD file is not properly formatted.";
    ANT_EXPECT_ERROR(VXMvmdFileDetectFormat(Empty), SizeZero);
    EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(Empty));
    VXMengineInternal Engine;
