@@ -10,26 +10,33 @@ VXARengineInternal::VXARengineInternal() : pMember(new VXARengineInternalPrivate
    pMember->pEngine = this;
 }
 
-VXARengineInternal::~VXARengineInternal()
+void VXARdisposeEnginePrivate(VXARengineInternalPrivate* pPrivate) noexcept
 {
    // Grammars may refer to each other in cycles (a composite typed by itself): the records'
-   // references are dropped first so that every record is freed with the engine.
-   VXARengineInternalPrivate* pPrivate = pMember;
+   // references are dropped first so that every record is freed with the engine. After a
+   // failed read, lists may hold empty places.
    try
    {
       for (uint64_t i = 0; i < pPrivate->Arena.size(); ++i)
-         pPrivate->Arena[i]->releaseReferences();
+         if (pPrivate->Arena[i].get())
+            pPrivate->Arena[i]->releaseReferences();
       for (uint64_t c = 0; c < pPrivate->ConfigurationList.size(); ++c)
       {
          VXARconfigPlugin* pPlugin = pPrivate->ConfigurationList[c].get();
-         for (uint32_t i = 0; i < pPlugin->countOfComposite(); ++i)
-            pPlugin->composite(i)->releaseReferences();
+         for (uint32_t i = 0; pPlugin && i < pPlugin->countOfComposite(); ++i)
+            if (pPlugin->composite(i))
+               pPlugin->composite(i)->releaseReferences();
       }
    }
    catch (...)
    {
    }
    pPrivate->Release();
+}
+
+VXARengineInternal::~VXARengineInternal()
+{
+   VXARdisposeEnginePrivate(pMember);
 }
 
 VXARconfigPlugin& VXARengineInternal::current() const

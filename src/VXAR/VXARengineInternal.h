@@ -45,6 +45,9 @@ private:
    void writeRecord(VXARarchive& Archive);
 };
 
+// Releases a root part, first breaking the reference cycles among its records.
+void VXARdisposeEnginePrivate(VXARengineInternalPrivate* pPrivate) noexcept;
+
 class VXARengineInternal : public COLrefCounted
 {
 public:

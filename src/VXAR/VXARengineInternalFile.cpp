@@ -8,28 +8,6 @@
 
 #include <cstring>
 
-namespace
-{
-// Frees a private part whose records may refer to each other in cycles.
-void disposePrivate(VXARengineInternalPrivate* pPrivate) noexcept
-{
-   try
-   {
-      for (uint64_t i = 0; i < pPrivate->Arena.size(); ++i)
-         pPrivate->Arena[i]->releaseReferences();
-      for (uint64_t c = 0; c < pPrivate->ConfigurationList.size(); ++c)
-      {
-         VXARconfigPlugin* pPlugin = pPrivate->ConfigurationList[c].get();
-         for (uint32_t i = 0; i < pPlugin->countOfComposite(); ++i)
-            pPlugin->composite(i)->releaseReferences();
-      }
-   }
-   catch (...)
-   {
-   }
-   pPrivate->Release();
-}
-} // namespace
 
 void VXARengineInternal::loadFrom(VXARreader* pReader)
 {
@@ -45,13 +23,13 @@ void VXARengineInternal::loadFrom(VXARreader* pReader)
    catch (...)
    {
       Archive.takeObjects(pNew->Arena);
-      disposePrivate(pNew);
+      VXARdisposeEnginePrivate(pNew);
       throw;
    }
    Archive.takeObjects(pNew->Arena);
    VXARengineInternalPrivate* pOld = pMember;
    pMember = pNew;
-   disposePrivate(pOld);
+   VXARdisposeEnginePrivate(pOld);
 }
 
 void VXARengineInternal::load(const COLstring& Path)

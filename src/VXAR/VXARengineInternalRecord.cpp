@@ -425,15 +425,27 @@ void VXARengineInternalPrivate::readRecord(VXARarchive& Archive, unsigned long V
          Cfg[c]->config()->setIsDatabaseFunctionOn(readBool(Archive));
    if (!Archive.atEnd())
    {
+      // The connections themselves follow in the next group, which an older file lacks.
+      LEGrefVect<unsigned long> Counts;
+      unsigned long Total = 0;
       for (uint64_t c = 0; c < CountOfConfig; ++c)
       {
-         // Each connection takes its header and five string lengths.
-         const unsigned long Count = Archive.readCount(28);
-         Cfg[c]->config()->setCountOfDatabase(static_cast<uint32_t>(Count));
+         Counts.push_back(readU32(Archive));
+         Total += Counts[c];
       }
+      const bool ConnectionsFollow = !Archive.atEnd();
+      // Each connection takes its header and five string lengths.
+      if (ConnectionsFollow)
+         Archive.checkCount(Total, 28);
+      else if (Total > 0xFFFF)
+         throw COLerror("Invalid definition file format.", __LINE__, "VXARengineInternal",
+                        0x80001000);
       for (uint64_t c = 0; c < CountOfConfig; ++c)
-         for (uint32_t d = 0; d < Cfg[c]->config()->countOfDatabase(); ++d)
-            Cfg[c]->config()->database(d)->serializeObject(Archive);
+         Cfg[c]->config()->setCountOfDatabase(static_cast<uint32_t>(Counts[c]));
+      if (ConnectionsFollow)
+         for (uint64_t c = 0; c < CountOfConfig; ++c)
+            for (uint32_t d = 0; d < Cfg[c]->config()->countOfDatabase(); ++d)
+               Cfg[c]->config()->database(d)->serializeObject(Archive);
    }
    for (uint64_t t = 0; t < Table.size(); ++t)
       for (unsigned long k = 0; k < Table[t]->countOfColumn() && !Archive.atEnd(); ++k)

@@ -36,7 +36,8 @@ void VXARsegmentIdentifier::setNodeAddress(VXARmessageNodeAddress* pAddress)
 void VXARsegmentGrammar::releaseReferences()
 {
    for (uint64_t i = 0; i < Fields.size(); ++i)
-      Fields[i]->releaseReferences();
+      if (Fields[i].get())
+         Fields[i]->releaseReferences();
 }
 
 void VXARsegmentGrammar::addIdentifier()

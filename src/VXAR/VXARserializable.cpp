@@ -35,11 +35,9 @@ unsigned long VXARserializable::serializeObject(VXARarchive& Archive)
       return Version;
    }
    const unsigned long Version = version();
-   Archive.setLocation("VXARserializable", __LINE__);
+   // The header belongs to the field that embeds the object: the location stays the caller's.
    Archive.writeUnsignedLong(isA());
-   Archive.setLocation("VXARserializable", __LINE__);
    Archive.writeUnsignedLong(Version);
-   Archive.setLocation(nullptr, 0);
    serialize(Archive, Version);
    return Version;
 }
