@@ -340,3 +340,18 @@ TEST(ATTroundTrip, ArchiveOnlyValuesAreMappedOnLoad)
    Again.setCurrentConfig(1);
    EXPECT_EQ(0u, Again.ignoreMessageIndex());
 }
+
+TEST(ATTroundTrip, MapSetsWithFewerItemsThanColumnsLoad)
+{
+   // Tables from records older than version 4 have map sets without items.
+   VXMengineInternal Original;
+   fill(Original);
+   VXARengineInternal Archive;
+   ASSERT_EQ("", errorOf([&] { TTAcopyEngine(Original, Archive); }));
+   Archive.table(0)->addColumn("Extra", 0);
+   VXMengineInternal Copy;
+   ASSERT_EQ("", errorOf([&] { ATTcopyEngine(Archive, Copy); }));
+   EXPECT_EQ(3u, Copy.table(0)->countOfColumn());
+   Copy.setCurrentConfig(0);
+   EXPECT_EQ(7u, Copy.table(0)->mapSetConst(0).mapItem(1).nodeAddress().nodeIndex(1));
+}

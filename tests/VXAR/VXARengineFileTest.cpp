@@ -298,3 +298,30 @@ TEST(VXARengineFile, EveryCutAtAGroupBoundaryLoadsWithDefaults)
       loadError(Engine, std::vector<unsigned char>(Bytes.begin(), Bytes.begin() + Length));
    }
 }
+
+TEST(VXARengineFile, AConfigurationWithoutMapSetsReadsBack)
+{
+   VXARengineInternal Original;
+   fill(Original);
+   Original.table(0)->removeMapSet(1, 0);
+   Original.table(0)->removeMapSet(0, 0);
+   const std::vector<unsigned char> Bytes = written(Original);
+   VXARengineInternal Copy;
+   ASSERT_EQ("", loadError(Copy, Bytes));
+   EXPECT_EQ(0u, Copy.table(0)->countOfMapSet(0));
+   EXPECT_EQ(0u, Copy.table(0)->countOfMapSet(1));
+   EXPECT_EQ(1u, Copy.table(0)->countOfMapSet(2));
+   EXPECT_EQ(Bytes, written(Copy));
+}
+
+TEST(VXARengineFile, AMatchOrderShorterThanTheMessagesIsNotWritten)
+{
+   VXARengineInternal Engine;
+   fill(Engine);
+   Engine.configPlugin(2)->setCountOfMatch(1);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   const std::string Error = VXARerrorOf([&] { Engine.writeToMemory(pBuffer, Size); });
+   EXPECT_NE(std::string::npos, Error.find("EngineConfig.countOfMatch() == Message.size()")) << Error;
+   EXPECT_EQ(nullptr, pBuffer);
+}
