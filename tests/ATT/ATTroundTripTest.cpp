@@ -1,6 +1,8 @@
 // A runtime definition copied into the archive model, written as an ARC file, read back and
 // copied into a new runtime engine arrives unchanged.
 #include "../../src/ATT/ATTcopyEngine.h"
+#include "../../src/ATT/ATTloadDefinition.h"
+#include "../../src/TTA/TTAsaveDefinition.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/REX/REXmatcher.h"
 #include "../../src/TTA/TTAcopyEngine.h"
@@ -26,6 +28,8 @@
 #include "../../src/VXM/VXMtableMapSet.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -354,4 +358,35 @@ TEST(ATTroundTrip, MapSetsWithFewerItemsThanColumnsLoad)
    EXPECT_EQ(3u, Copy.table(0)->countOfColumn());
    Copy.setCurrentConfig(0);
    EXPECT_EQ(7u, Copy.table(0)->mapSetConst(0).mapItem(1).nodeAddress().nodeIndex(1));
+}
+
+TEST(ATTloadDefinition, AFileThatFailsToReadKeepsTheEngine)
+{
+   VXMengineInternal Original;
+   fill(Original);
+   std::vector<unsigned char> Bytes = toArc(Original);
+   EXPECT_TRUE(ATTisArcFile(Bytes.data(), Bytes.size()));
+   EXPECT_FALSE(ATTisArcFile(Bytes.data(), 3));
+
+   char Path[] = "/tmp/attXXXXXX";
+   const int Fd = mkstemp(Path);
+   ASSERT_GE(Fd, 0);
+   Bytes[4] = 3; // a newer record version
+   ASSERT_EQ(static_cast<ssize_t>(Bytes.size()), write(Fd, Bytes.data(), Bytes.size()));
+   close(Fd);
+   VXMengineInternal Engine;
+   fill(Engine);
+   EXPECT_EQ("This data file is from a newer version of the product.",
+             errorOf([&] { ATTloadDefinition(COLstring(" ") + Path + " ", Engine); }));
+   EXPECT_EQ(3u, Engine.countOfConfig());
+   EXPECT_EQ(2u, Engine.countOfMessage());
+
+   Bytes[4] = 2;
+   VXMengineInternal Loaded;
+   ASSERT_EQ("", errorOf([&] { ATTloadDefinition(Bytes.data(), Bytes.size(), Loaded); }));
+   EXPECT_EQ(3u, Loaded.countOfConfig());
+   unlink(Path);
+
+   EXPECT_EQ("VXARengineInternal: writing not allowed on this platform",
+             errorOf([&] { TTAsaveDefinition(Original, "/tmp/never.arc"); }));
 }
