@@ -480,8 +480,9 @@ void ATTcopyEngine(const VXARengineInternal& Source, VXMengineInternal& Target)
    Target.clear();
    CopyState State{Source, Target};
    // The archive itself is not changed: a current index past the configurations counts as 0.
-   if (Source.countOfConfig() == 0)
-      COL_PRE_AT("VXARengineInternal", 0 < Source.countOfConfig());
+   // An archive without configurations fails as its own index check would.
+   COL_CHECK_IMPL_(0, Source.countOfConfig() > 0, "ConfigIndex < pMember->ConfigurationList.size()",
+                   nullptr, "VXARengineInternal");
    const unsigned long Saved = Source.currentConfig() < Source.countOfConfig() ? Source.currentConfig() : 0;
    while (Target.countOfConfig() < Source.countOfConfig())
       Target.addConfig(Source.configPlugin(Target.countOfConfig())->configName());

@@ -195,6 +195,7 @@ void VXARmessageGrammar::serialize(VXARarchive& Archive, unsigned long)
    IsRepeating = (Flags & 2) != 0;
    IgnoreSegmentOrder = (Flags & 4) != 0;
    const unsigned long Count = Archive.readCount(8);
+   Height = 1;
    VXARresize(SubGrammar, Count);
    for (unsigned long i = 0; i < Count; ++i)
    {
@@ -205,11 +206,15 @@ void VXARmessageGrammar::serialize(VXARarchive& Archive, unsigned long)
                 "pRestoredGrammar->isA() == __CVXAR_MESSAGE_GRAMMAR");
       VXARmessageGrammar* pChild = static_cast<VXARmessageGrammar*>(pRestored);
       // A node listed twice, or inside its own subtree, would make a graph of the tree.
-      if (pChild->BeingRead || pChild->pParent || pChild->pMessage)
+      // A tree deeper than the nesting of records allows is refused too: every walk of
+      // the tree recurses once per level.
+      if (pChild->BeingRead || pChild->pParent || pChild->pMessage || pChild->Height >= VXARarchive::MaximumNesting)
          throw COLerror("Invalid definition file format.", __LINE__, "VXARmessageGrammar",
                         0x80001000);
       SubGrammar[i] = pChild;
       pChild->pParent = this;
+      if (pChild->Height + 1 > Height)
+         Height = pChild->Height + 1;
    }
    if (!IsNode)
       Archive.readString(GrammarName);

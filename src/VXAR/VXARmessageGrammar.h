@@ -71,4 +71,6 @@ private:
    VXARmessageGrammar* pParent = nullptr;
    VXARmessageDefinitionInternal* pMessage = nullptr;
    bool BeingRead = false;
+   // Levels of the subtree read from a file (1 for a node without children).
+   unsigned long Height = 1;
 };

@@ -48,6 +48,8 @@ private:
    uint32_t Mode = 0;
    COLstring Path;
    uint64_t FileSize = 0;
+   // False for a stream whose size cannot be asked (a pipe): counts are then not bounded.
+   bool SizeKnown = false;
 };
 
 class VXARreaderMemory : public VXARreader

@@ -17,9 +17,11 @@ VXARreaderFile::VXARreaderFile(const COLstring& Path, uint32_t Mode)
    if (fseek(File, 0, SEEK_END) == 0)
    {
       const long End = ftell(File);
+      SizeKnown = End >= 0;
       FileSize = End > 0 ? static_cast<uint64_t>(End) : 0;
    }
-   fseek(File, 0, SEEK_SET);
+   if (fseek(File, 0, SEEK_SET) != 0)
+      SizeKnown = false;
 }
 
 VXARreaderFile::~VXARreaderFile()
@@ -49,6 +51,8 @@ bool VXARreaderFile::atEnd()
 
 uint64_t VXARreaderFile::bytesLeft()
 {
+   if (!SizeKnown)
+      return UINT64_MAX;
    const long Position = ftell(File);
    if (Position < 0 || static_cast<uint64_t>(Position) >= FileSize)
       return 0;

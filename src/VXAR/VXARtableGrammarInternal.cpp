@@ -301,6 +301,7 @@ void VXARtableGrammarInternal::serialize(VXARarchive& Archive, unsigned long Ver
       return;
    }
    const unsigned long Count = Archive.readCount(8);
+   Height = 1;
    VXARresize(SubGrammar, Count);
    for (unsigned long i = 0; i < Count; ++i)
    {
@@ -312,11 +313,15 @@ void VXARtableGrammarInternal::serialize(VXARarchive& Archive, unsigned long Ver
       VXARtableGrammarInternal* pChild = static_cast<VXARtableGrammarInternal*>(pRestoredObject);
       // A node listed twice, inside its own subtree, or also the root of a message would
       // make a graph of the tree.
-      if (pChild->BeingRead || pChild->pParent || pChild->pMessageDefinition)
+      // A tree deeper than the nesting of records allows is refused too: every walk of
+      // the tree recurses once per level.
+      if (pChild->BeingRead || pChild->pParent || pChild->pMessageDefinition || pChild->Height >= VXARarchive::MaximumNesting)
          throw COLerror("Invalid definition file format.", __LINE__,
                         "VXARtableGrammarInternal", 0x80001000);
       SubGrammar[i] = pChild;
       pChild->pParent = this;
+      if (pChild->Height + 1 > Height)
+         Height = pChild->Height + 1;
    }
 }
 

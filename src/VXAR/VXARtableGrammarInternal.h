@@ -75,4 +75,6 @@ private:
    LEGrefVect<COLref<VXARtableGrammarInternal>> SubGrammar;
    VXARtableGrammarInternal* pParent = nullptr;
    bool BeingRead = false;
+   // Levels of the subtree read from a file (1 for a node without children).
+   unsigned long Height = 1;
 };

@@ -57,6 +57,7 @@ void fill(VXARengineInternal& Engine)
       Segment.addField();
       Segment.setFieldType(0, &Composite);
       Segment.setFieldName(0, "Patient");
+      Segment.setFieldDefault(0, "it's \\ x\n");
       Segment.setFieldIncomingFunction(0, "x = 1\n");
       Segment.setFieldWidth(0, 12);
       Segment.addValidationRule(0, 2)->setProperty("FieldRegExp", "[");
@@ -264,6 +265,9 @@ TEST(VXARengineFile, EveryCutAtAGroupBoundaryLoadsWithDefaults)
       {
          // Groups 1 to 7 are always read, and groups 15 to 22 form one block.
          EXPECT_EQ(Group == 8 ? "" : "Read failed.", Error) << "cut before group " << Group;
+         // Without the field scripts, a default value becomes a Python assignment.
+         if (Group == 8)
+            EXPECT_STREQ("value = 'it\\'s \\\\ x\\n'\r\n", Engine.segment(0)->fieldOutgoingFunction(0).c_str());
          continue;
       }
       ASSERT_EQ("", Error) << "cut before group " << Group;

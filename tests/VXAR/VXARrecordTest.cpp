@@ -241,3 +241,17 @@ TEST(VXARtableGrammar, WritingAnUnboundNodeLeavesItUnbound)
    ASSERT_NE(nullptr, Read->messageGrammar(0));
    EXPECT_STREQ("None", Read->messageGrammar(0)->grammarName().c_str());
 }
+
+TEST(VXARmessageGrammarRecord, TreesDeeperThanTheNestingLimitAreRefused)
+{
+   // Each grammar takes the one before as its only child, through a back-reference.
+   VXARbytes Bytes;
+   Bytes.header(0x54333545, 1).u32(0).boolean(false).u16(0).u32(0).str("G");
+   for (unsigned long i = 0; i < 1000; ++i)
+      Bytes.header(0x54333545, 1).u32(0).boolean(false).u16(0).u32(1).u32(0x1000).u32(i).str("G");
+   VXARreadStream In(Bytes);
+   VXARserializable* pObject = nullptr;
+   for (unsigned long i = 0; i < 1000; ++i)
+      ASSERT_EQ("", VXARerrorOf([&] { In.Archive.readObjectReference(pObject); })) << i;
+   EXPECT_EQ("Invalid definition file format.", VXARerrorOf([&] { In.Archive.readObjectReference(pObject); }));
+}
