@@ -390,3 +390,21 @@ TEST(ATTloadDefinition, AFileThatFailsToReadKeepsTheEngine)
    EXPECT_EQ("VXARengineInternal: writing not allowed on this platform",
              errorOf([&] { TTAsaveDefinition(Original, "/tmp/never.arc"); }));
 }
+
+TEST(ATTloadDefinition, DamagedFilesFailCleanly)
+{
+   VXMengineInternal Original;
+   fill(Original);
+   const std::vector<unsigned char> Bytes = toArc(Original);
+   VXMengineInternal Engine;
+   size_t Copied = 0;
+   for (size_t Position = 8; Position < Bytes.size(); Position += 29)
+      for (unsigned char Value : {0x00, 0x03, 0xFF})
+      {
+         std::vector<unsigned char> Damaged = Bytes;
+         Damaged[Position] = Value;
+         if (errorOf([&] { ATTloadDefinition(Damaged.data(), Damaged.size(), Engine); }).empty())
+            ++Copied;
+      }
+   EXPECT_GT(Copied, 0u);
+}

@@ -329,3 +329,26 @@ TEST(VXARengineFile, AMatchOrderShorterThanTheMessagesIsNotWritten)
    EXPECT_NE(std::string::npos, Error.find("EngineConfig.countOfMatch() == Message.size()")) << Error;
    EXPECT_EQ(nullptr, pBuffer);
 }
+
+TEST(VXARengineFile, DamagedFilesFailCleanly)
+{
+   VXARengineInternal Original;
+   fill(Original);
+   const std::vector<unsigned char> Bytes = written(Original);
+   const unsigned char Values[] = {0x00, 0x03, 0x10, 0xFF};
+   size_t Loaded = 0;
+   for (size_t Position = 8; Position < Bytes.size(); Position += 11)
+      for (unsigned char Value : Values)
+      {
+         std::vector<unsigned char> Damaged = Bytes;
+         Damaged[Position] = Value;
+         VXARengineInternal Engine;
+         if (loadError(Engine, Damaged).empty())
+         {
+            ++Loaded;
+            // What loaded can be written again, or refuses cleanly.
+            VXARerrorOf([&] { written(Engine); });
+         }
+      }
+   EXPECT_GT(Loaded, 0u);
+}
