@@ -477,6 +477,7 @@ void ATTcopyNodeAddress(const VXARmessageNodeAddress& From, VXMmessageNodeAddres
 
 void ATTcopyEngine(const VXARengineInternal& Source, VXMengineInternal& Target)
 {
+   ATTcheckEngine(Source);
    Target.clear();
    CopyState State{Source, Target};
    // The archive itself is not changed: a current index past the configurations counts as 0.

@@ -9,5 +9,8 @@ class VXARmessageNodeAddress;
 class VXMengineInternal;
 class VXMmessageNodeAddress;
 
+// Refuses, with the error the copy would raise, a definition the copy could not finish: the
+// target is then left untouched.
+void ATTcheckEngine(const VXARengineInternal& Source);
 void ATTcopyEngine(const VXARengineInternal& Source, VXMengineInternal& Target);
 void ATTcopyNodeAddress(const VXARmessageNodeAddress& From, VXMmessageNodeAddress& To);

@@ -38,6 +38,8 @@ public:
    bool isNode() const { return IsNode; }
    void setIsNode(bool Flag);
    VXARtableDefinitionInternal* table() const;
+   // The bound table, or null, without the checks of table().
+   VXARtableDefinitionInternal* boundTable() const { return pTable.get(); }
    void setTable(VXARtableDefinitionInternal* pTable);
    unsigned long countOfSubGrammar() const { return SubGrammar.size(); }
    VXARtableGrammarInternal* subGrammar(long aIndex) const;

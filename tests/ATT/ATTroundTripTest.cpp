@@ -397,6 +397,7 @@ TEST(ATTloadDefinition, DamagedFilesFailCleanly)
    fill(Original);
    const std::vector<unsigned char> Bytes = toArc(Original);
    VXMengineInternal Engine;
+   ATTloadDefinition(Bytes.data(), Bytes.size(), Engine);
    size_t Copied = 0;
    for (size_t Position = 8; Position < Bytes.size(); Position += 29)
       for (unsigned char Value : {0x00, 0x03, 0xFF})
@@ -405,6 +406,12 @@ TEST(ATTloadDefinition, DamagedFilesFailCleanly)
          Damaged[Position] = Value;
          if (errorOf([&] { ATTloadDefinition(Damaged.data(), Damaged.size(), Engine); }).empty())
             ++Copied;
+         else
+         {
+            // A file that cannot be loaded leaves the engine as it was.
+            ASSERT_EQ(3u, Engine.countOfConfig()) << Position;
+            ASSERT_EQ(2u, Engine.countOfMessage()) << Position;
+         }
       }
    EXPECT_GT(Copied, 0u);
 }
