@@ -1,5 +1,7 @@
 #include "VXARconfig.h"
 
+#include "VXARcheck.h"
+
 #include "../COL/COLerror.h"
 
 VXARsepInfo::VXARsepInfo(char SepCharDefault, char RepeatCharDefault, char SepCharEscape,
@@ -188,7 +190,8 @@ void VXARconfig::setDefaultDatabaseIndex(uint32_t Index)
 
 void VXARconfig::serialize(VXARarchive& Archive, unsigned long Version)
 {
-   COL_PRE(Version >= 6 || Archive.isReading());
+   // Older layouts are only ever read; writing always uses the current one.
+   VXAR_PRE(Version >= 6 || Archive.isReading(), "Archive.isReading()");
    Archive.serialize(HeaderSegment);
    Archive.serialize(EomChar);
    Archive.serialize(OctalEscapeChar);

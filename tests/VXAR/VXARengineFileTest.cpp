@@ -352,3 +352,39 @@ TEST(VXARengineFile, DamagedFilesFailCleanly)
       }
    EXPECT_GT(Loaded, 0u);
 }
+
+TEST(VXARengineFile, KindWordsAndConfigurationIndexesAreReadSafely)
+{
+   VXARengineInternal Original;
+   fill(Original);
+   GroupRecorder* pRecorder = new GroupRecorder;
+   COLref<VXARreader> Hold(pRecorder);
+   {
+      VXARarchive Archive(pRecorder, 0);
+      pRecorder->pArchive = &Archive;
+      Original.writeTo(Archive);
+   }
+   const std::vector<unsigned char> Bytes = written(Original);
+   auto patched = [&](size_t Offset, uint32_t Word) {
+      std::vector<unsigned char> Copy = Bytes;
+      for (int i = 0; i < 4; ++i)
+         Copy[Offset + i] = static_cast<unsigned char>(Word >> (8 * i));
+      return Copy;
+   };
+   // Configuration 1's kind word opens group 20.
+   const size_t KindWord = pRecorder->Start[20];
+   VXARengineInternal Engine;
+   ASSERT_EQ("", loadError(Engine, patched(KindWord, 0xFFFFFFFF)));
+   EXPECT_EQ(0u, Engine.configPluginId(1));
+   EXPECT_EQ(0xFFFFFFFFu, Engine.ackMessageIndex(1));
+   ASSERT_EQ("", loadError(Engine, patched(KindWord, 0x00010005)));
+   EXPECT_EQ(1u, Engine.configPluginId(1));
+   EXPECT_EQ(5u, Engine.ackMessageIndex(1));
+   EXPECT_EQ("Class object 2 is not registered.", loadError(Engine, patched(KindWord, 0x00020000)));
+
+   // Group 22: configuration indexes past the last configuration read as 0.
+   ASSERT_EQ("", loadError(Engine, patched(pRecorder->Start[22], 5)));
+   EXPECT_EQ(0u, Engine.incomingConfigIndex());
+   ASSERT_EQ("", loadError(Engine, patched(pRecorder->Start[22], 1)));
+   EXPECT_EQ(1u, Engine.incomingConfigIndex());
+}
