@@ -86,7 +86,8 @@ const void* VXARfactory::registerClass(unsigned long ClassId, CreationFunction F
    std::unique_ptr<CreationMap>& Map = creationMap();
    if (!Map)
       Map.reset(new CreationMap(40));
-   COL_PRE(!Map->findValue(ClassId));
+   COL_CHECK_IMPL_(0, !Map->findValue(ClassId), "!VXARfactoryCreationFunc->has(ClassId)", nullptr,
+                   __FILE__);
    Map->set(ClassId, Func);
    return Map->findValue(ClassId);
 }

@@ -219,7 +219,7 @@ TEST(VXARclassFactory, FamiliesAndKinds)
 
    EXPECT_EQ("Serialization problem.  Class ID doesn't exist.",
              VXARerrorOf([] { delete VXARfactory::create(0x4242); }));
-   EXPECT_EQ("Failed precondition: !Map->findValue(ClassId)",
+   EXPECT_EQ("Failed precondition: !VXARfactoryCreationFunc->has(ClassId)",
              VXARerrorOf([] { VXARfactory::registerClass(0x9463, [] { return (VXARserializable*)nullptr; }); }));
 }
 
