@@ -50,6 +50,7 @@ struct CopyState
 {
    const VXARengineInternal& Source;
    VXMengineInternal& Target;
+   CopyState(const VXARengineInternal& Source, VXMengineInternal& Target) : Source(Source), Target(Target) {}
    // The archive configuration being copied (the target's current one).
    unsigned long Config = 0;
    PairingMap<VXARcompositeGrammar, VXMcompositeGrammar> Composites;
@@ -479,7 +480,7 @@ void ATTcopyEngine(const VXARengineInternal& Source, VXMengineInternal& Target)
 {
    ATTcheckEngine(Source);
    Target.clear();
-   CopyState State{Source, Target};
+   CopyState State(Source, Target);
    // The archive itself is not changed: a current index past the configurations counts as 0.
    // An archive without configurations fails as its own index check would.
    COL_CHECK_IMPL_(0, Source.countOfConfig() > 0, "ConfigIndex < pMember->ConfigurationList.size()",

@@ -50,6 +50,7 @@ struct CopyState
 {
    VXMengineInternal& Source;
    VXARengineInternal& Target;
+   CopyState(VXMengineInternal& Source, VXARengineInternal& Target) : Source(Source), Target(Target) {}
    unsigned Config = 0;
    // Composites by name; the first of two equal names stays.
    std::unordered_map<std::string, VXARcompositeGrammar*> CompositeByName;
@@ -489,7 +490,7 @@ void TTAcopyEngine(const VXMengineInternal& ConstSource, VXARengineInternal& Tar
       Source.setCurrentConfig(0);
    const unsigned Saved = Source.currentConfig();
    SourceConfigRestorer Restorer(Source, Saved);
-   CopyState State{Source, Target};
+   CopyState State(Source, Target);
    while (Target.countOfConfig() < Source.countOfConfig())
       Target.addConfig(COLstring(), 0);
    Target.setIncomingConfigIndex(Source.incomingConfigIndex());
