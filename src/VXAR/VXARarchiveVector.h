@@ -20,15 +20,6 @@ template <class T> void VXARresize(LEGrefVect<T>& Vector, uint64_t Size)
       Vector.push_back(T());
 }
 
-// The object reference as its element class; null when it is of another class.
-template <class T>
-T* VXARrestoredAs(VXARserializable* pRestoredObject, unsigned long ClassId)
-{
-   if (!pRestoredObject || pRestoredObject->isA() != ClassId)
-      return nullptr;
-   return static_cast<T*>(pRestoredObject);
-}
-
 template <class T>
 void serializeVector(VXARarchive& Archive, LEGrefVect<COLref<T>>& Vector, unsigned long ClassId)
 {

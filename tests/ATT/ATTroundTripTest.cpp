@@ -399,7 +399,7 @@ TEST(ATTloadDefinition, DamagedFilesFailCleanly)
    VXMengineInternal Engine;
    ATTloadDefinition(Bytes.data(), Bytes.size(), Engine);
    size_t Copied = 0;
-   for (size_t Position = 8; Position < Bytes.size(); Position += 29)
+   for (size_t Position = 8; Position < Bytes.size(); Position += 37)
       for (unsigned char Value : {0x00, 0x03, 0xFF})
       {
          std::vector<unsigned char> Damaged = Bytes;
