@@ -5,6 +5,7 @@
 #include "../../src/VXP/VXPmessageChecker3.h"
 #include "../../src/VXP/VXPmessageChecker3Private.h"
 #include "../../src/VXP/VXPparser.h"
+#include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "VXPgrammarTestSupport.h"
 #include "VXPtestSupport.h"
@@ -214,4 +215,25 @@ TEST_F(VXPparseMessageTest, SegmentVariantsByIdentifier)
    Message.replace(Message.find("OBX|2|NM"), 8, "OBX|2|TX");
    parse(Message, 0);
    EXPECT_EQ(pText, Context.typedTree().node(4, 0).segmentGrammar());
+}
+
+TEST_F(VXPparseMessageTest, FirstMatchInTheOrderWins)
+{
+   // ORU also accepts ADT messages; it wins once it stands before ADT in the order.
+   Def.Oru->setIdentValue(0, "^(ADT|ORU)$");
+   Context.reset();
+   VXPparseToUntypedTree(COLstring(AdtMessage), Context.parser(), Context.escaper(),
+                         Context.untypedTree());
+   EXPECT_EQ(0u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   Def.Engine.removeFromMatchOrder(Def.Engine.nextMessage(Def.Engine.firstMessage()));
+   Def.Engine.insertMessageInMatchOrder(Def.Engine.firstMessage(), 1);
+   EXPECT_EQ(1u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   EXPECT_EQ(1, Context.environment().messageIndex());
+   // A definition without identifiers never matches.
+   Def.Oru->removeIdentifier(0);
+   EXPECT_EQ(0u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   // An identifier whose field lies beyond the segment does not match.
+   Def.Adt->identAddress(0).setNodeAndRepeatIndex(0, 40, 0);
+   EXPECT_EQ(0xFFFFFFFFu, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   EXPECT_EQ(-1, Context.environment().messageIndex());
 }
