@@ -22,7 +22,8 @@ class VXMuntypedMessageTree;
 struct LAGmessageGrammarObject;
 
 // Told when a situational validation rule's script makes a grammar node required
-// (set_situationally_required of the script's MessageGrammar object).
+// (set_situationally_required of the script's MessageGrammar object, LAGmessageGrammarObject.h,
+// which carries the grammar node and the rule).
 class LAGvaranexMessageGrammarObjectListener
 {
 public:

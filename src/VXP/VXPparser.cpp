@@ -169,10 +169,13 @@ void VXPbuilder::run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
    const unsigned Levels = Scanner.highestLevel() > 2 ? Scanner.highestLevel() : 2;
    m_FieldCount = LEGrefVect<unsigned long>();
    m_RepeatCount = LEGrefVect<unsigned long>();
+   Path = LEGrefVect<VXMuntypedMessageTree*>();
+   ValidPathDepth = 0;
    for (unsigned Level = 0; Level < Levels; ++Level)
    {
       m_FieldCount.push_back(Level == 1 ? Skip : 0);
       m_RepeatCount.push_back(0);
+      Path.push_back(nullptr);
    }
    BUILDER_PRE(m_FieldCount.size() == m_RepeatCount.size(),
                "m_FieldCount.size() == m_RepeatCount.size()");
@@ -210,6 +213,7 @@ void VXPbuilder::separator(unsigned Level)
       storeToken();
       ++m_FieldCount[L];
       m_RepeatCount[L] = 0;
+      invalidatePathFrom(L);
       CurrentLevel = L;
       return;
    }
@@ -222,9 +226,11 @@ void VXPbuilder::separator(unsigned Level)
       m_FieldCount[l] = 0;
       m_RepeatCount[l] = 0;
    }
+   invalidatePathFrom(LowLevel);
    CurrentLevel = L;
    storeToken();
    m_FieldCount[L] = 1;
+   invalidatePathFrom(L);
 }
 
 void VXPbuilder::repeat(unsigned Level)
@@ -241,15 +247,22 @@ void VXPbuilder::repeat(unsigned Level)
    storeToken();
    CurrentLevel = Level;
    ++m_RepeatCount[Level];
+   invalidatePathFrom(Level);
 }
 
 void VXPbuilder::storeToken()
 {
    if (*pCurrentToken == '\0')
       return;
-   VXMuntypedMessageTree* pNode = pTree;
-   for (unsigned long long l = 0; l <= CurrentLevel; ++l)
+   unsigned long long l = ValidPathDepth < CurrentLevel + 1 ? ValidPathDepth : CurrentLevel + 1;
+   VXMuntypedMessageTree* pNode = l == 0 ? pTree : Path[l - 1];
+   for (; l <= CurrentLevel; ++l)
+   {
       pNode = &pNode->node(static_cast<unsigned>(m_FieldCount[l]),
                            static_cast<unsigned>(m_RepeatCount[l]));
+      Path[l] = pNode;
+   }
+   if (ValidPathDepth < CurrentLevel + 1)
+      ValidPathDepth = CurrentLevel + 1;
    pNode->setValue(pCurrentToken);
 }

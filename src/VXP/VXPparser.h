@@ -65,10 +65,20 @@ private:
    void separator(unsigned Level);
    void repeat(unsigned Level);
    void storeToken();
+   // The counters of Level changed: the cached path below it no longer holds.
+   void invalidatePathFrom(unsigned long long Level)
+   {
+      if (ValidPathDepth > Level)
+         ValidPathDepth = Level;
+   }
 
    LEGrefVect<unsigned long> m_FieldCount;
    LEGrefVect<unsigned long> m_RepeatCount;
    char* pCurrentToken = nullptr;
    VXMuntypedMessageTree* pTree = nullptr;
    unsigned long long CurrentLevel = 0;
+   // Path[l]: the node addressed by the counters of levels 0 to l; the first ValidPathDepth
+   // entries are current, so a token needs only the steps below them.
+   LEGrefVect<VXMuntypedMessageTree*> Path;
+   unsigned long long ValidPathDepth = 0;
 };
