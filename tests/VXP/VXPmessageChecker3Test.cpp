@@ -1,4 +1,5 @@
 #include "../../src/LAG/LAGenvironment.h"
+#include "../../src/LAG/LAGmessageGrammarObject.h"
 #include "../../src/SCC/SCCescaper.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXM/VXMsegmentValidationRuleSituationalPython.h"
@@ -27,8 +28,12 @@ void requireOnSegmentA(COLstring& Text, VXPparser&, VXMuntypedMessageTree& Segme
       return;
    for (int i = 0; i < TimesToRequire; ++i)
    {
-      pRunningChecker->privatePart().onSituationallyRequired(pSituationalNode, pSourceRule,
-                                                             !pSituationalNode->isOptional());
+      // What the script grammar object does: tell its listener, then clear the flag.
+      LAGmessageGrammarObject Object{};
+      Object.pMessageGrammar = pSituationalNode;
+      Object.pRule = pSourceRule;
+      Object.pListener = &pRunningChecker->privatePart();
+      Object.pListener->onSetSituationallyRequired(&Object, !pSituationalNode->isOptional());
       pSituationalNode->setIsOptional(false);
    }
 }
