@@ -237,3 +237,13 @@ TEST_F(VXPparseMessageTest, FirstMatchInTheOrderWins)
    EXPECT_EQ(0xFFFFFFFFu, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
    EXPECT_EQ(-1, Context.environment().messageIndex());
 }
+
+TEST_F(VXPparseMessageTest, IdentifierValuesForGeneration)
+{
+   VXMtypedMessageTree Segment;
+   VXPsetIdentifierValues(*Def.Adt, "MSH", Segment);
+   EXPECT_EQ("^ADT$", std::string(Segment.node(8, 0).node(0, 0).getString().c_str()));
+   VXMtypedMessageTree Other;
+   VXPsetIdentifierValues(*Def.Adt, "PID", Other);
+   EXPECT_EQ(0u, Other.countOfSubNode());
+}
