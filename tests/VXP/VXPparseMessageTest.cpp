@@ -247,3 +247,58 @@ TEST_F(VXPparseMessageTest, IdentifierValuesForGeneration)
    VXPsetIdentifierValues(*Def.Adt, "PID", Other);
    EXPECT_EQ(0u, Other.countOfSubNode());
 }
+
+namespace
+{
+std::string CallLog;
+
+void loggingSegmentText(COLstring& Text, VXPparser& Parser, VXMuntypedMessageTree& Segment)
+{
+   Text = COLstring(Segment.node(0, 0).getValue()) + COLstring(1, static_cast<char>(Parser.sepChar(1)));
+   CallLog += std::string("text:") + Text.c_str() + " ";
+}
+
+void rejectingCheck(VXPparser&, VXMuntypedMessageTree&, VXMsegmentGrammar& Grammar,
+                    const COLstring& Text)
+{
+   CallLog += std::string("check:") + Grammar.name().c_str() + "=" + Text.c_str() + " ";
+   if (Grammar.name() == "PV1")
+   {
+      LEGerror Error("Segment PV1 failed validation:", 0x80002006);
+      Error.setParameter("SegmentGrammarName", Grammar.name());
+      throw Error;
+   }
+}
+} // namespace
+
+TEST_F(VXPparseMessageTest, SecondGenerationSegmentChecksWhenBadGrammarIsRejected)
+{
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   for (unsigned Version : {0u, 1u})
+   {
+      CallLog.clear();
+      Def.Engine.config().setParserVersion(Version);
+      pTable = COLref<VXMtableInternal>(new VXMtableInternal);
+      try
+      {
+         VXPparseMessage(Context, COLstring(AdtMessage), MessageIndex, *pTable,
+                         loggingSegmentText, rejectingCheck);
+         ADD_FAILURE() << "no error";
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ("Segment PV1 failed validation:", std::string(Error.description().c_str()));
+         EXPECT_EQ(0x80002006u, Error.code());
+         // Checker 3 places the error at its segment.
+         EXPECT_EQ(Version == 0 ? "SegmentGrammarName=PV1"
+                                : "GrammarSegmentName=PV1;MessageSegmentIndex=4;"
+                                  "MessageSegmentName=PV1;SegmentGrammarName=PV1;"
+                                  "SegmentRepeatIndex=0",
+                   VXPtestParameters(Error));
+      }
+      EXPECT_EQ("text:MSH| check:MSH=MSH| text:EVN| check:EVN=EVN| text:PID| check:PID=PID| "
+                "text:PV1| check:PV1=PV1| ",
+                CallLog)
+          << Version;
+   }
+}
