@@ -1,11 +1,8 @@
-// Composite generation: turns one field repeat of a typed message tree into the matching nodes
-// of an untyped message tree, sub-field by sub-field as the field's composite grammar says.
-// Values are formatted by their type and strings escaped; missing required values, ignored
-// extra components and over-long values are recorded as node errors (codes 0, 2 and 3) and
-// clear the caller's success flag (extra components excepted). Only contract failures throw.
+// VXPcompositeGenerator: the composite side of message generation. checkFields compares a
+// typed composite with its grammar before it is written and records, as per-node errors of the
+// untyped node being written, missing required sub-fields and ignored extra information.
 #pragma once
 
-class SCCescaper;
 class VXMcompositeGrammar;
 class VXMtypedMessageTree;
 class VXMuntypedMessageTree;
@@ -13,30 +10,9 @@ class VXMuntypedMessageTree;
 class VXPcompositeGenerator
 {
 public:
-   // Records on Untyped the required sub-fields that lie beyond Typed's last sub-node, and on
-   // each untyped sub-node beyond the grammar's last sub-field that its information is ignored.
-   void checkFields(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                    const VXMcompositeGrammar& Grammar, bool& AllWell) const;
+   // Never throws. A missing required sub-field adds "Required fields missing: " with the field
+   // lines (code 0) to Untyped and clears AllWell; every typed sub-node beyond the grammar adds
+   // "Warning extra field information ignored." (code 2) to the matching untyped sub-node.
+   static void checkFields(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                           const VXMcompositeGrammar& Grammar, bool& AllWell);
 };
-
-// One field (or nested composite) of Typed into Untyped.
-void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                          const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper,
-                          bool& AllWell);
-// Sub-field FieldIndex of Grammar: nested composites recurse, other types are written as a
-// value.
-void VXPgenerateSubField(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                         const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
-                         const SCCescaper& Escaper, bool& AllWell);
-// The value of a simple sub-field, formatted by its type.
-void VXPgenerateSubFieldValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                              const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
-                              const SCCescaper& Escaper, bool& AllWell);
-// Records an over-long value of a length-restricted sub-field (code 3).
-void VXPcheckSubFieldLength(const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
-                            const char* pText, unsigned Length, VXMuntypedMessageTree& Untyped,
-                            bool& AllWell);
-// A single typed value for a composite of two or more sub-fields: written as sub-field 0.
-void VXPgenerateCompositeFromValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                                   const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper,
-                                   bool& AllWell);

@@ -6,7 +6,7 @@
 #include "../LAG/LAGexecuteScript.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMsegmentGrammar.h"
-#include "VXPcompositeGenerator.h"
+#include "VXPgenerateComposite.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 

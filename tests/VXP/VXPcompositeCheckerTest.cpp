@@ -1,4 +1,5 @@
 #include "../../src/VXP/VXPcompositeChecker.h"
+#include "../../src/VXP/VXPcompositeGenerator.h"
 
 #include "../../src/SCC/SCCescaper.h"
 #include "../../src/VXM/VXMconfig.h"
@@ -153,4 +154,34 @@ TEST_F(VXPcompositeCheckerTest, ContractFailures)
    VXM_EXPECT_PRE(VXPcompositeChecker::checkComposite(Field, Typed, *pBroken, Escaper,
                                                       Tree.buffer(), false),
                   "Grammar.fieldCompositeType(FieldIndex) != NULL");
+}
+
+TEST_F(VXPcompositeCheckerTest, GenerationSideFieldCheck)
+{
+   VXMcompositeGrammar* pFive = Def.composite(
+       "FIVE", {VXMstringType, VXMstringType, VXMstringType, VXMstringType, VXMstringType});
+   pFive->setFieldIsRequired(3, true);
+   pFive->setFieldIsRequired(4, true);
+   VXMtypedMessageTree Typed;
+   Typed.makeNode(1, 0);
+   VXMuntypedMessageTree Untyped;
+   bool AllWell = true;
+   VXPcompositeGenerator::checkFields(Typed, Untyped, *pFive, AllWell);
+   EXPECT_FALSE(AllWell);
+   ASSERT_EQ(1u, Untyped.countOfError());
+   EXPECT_EQ(0u, Untyped.errorCode(0));
+   EXPECT_EQ("Required fields missing:  Field[4] C4(String) Field[5] C5(String)",
+             std::string(Untyped.errorDescription(0).c_str()));
+
+   // Extra information is a warning on the untyped sub-node; the flag stays.
+   VXMtypedMessageTree Wide;
+   Wide.makeNode(3, 0);
+   VXMuntypedMessageTree Written;
+   AllWell = true;
+   VXPcompositeGenerator::checkFields(Wide, Written, *Def.XPN, AllWell);
+   EXPECT_TRUE(AllWell);
+   EXPECT_EQ(0u, Written.countOfError());
+   EXPECT_EQ("Warning extra field information ignored.",
+             std::string(Written.node(2, 0).errorDescription(0).c_str()));
+   EXPECT_EQ(2u, Written.node(3, 0).errorCode(0));
 }

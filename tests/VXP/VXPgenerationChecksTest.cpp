@@ -3,7 +3,7 @@
 #include "../../src/SCC/SCCescaper.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMsepInfo.h"
-#include "../../src/VXP/VXPcompositeGenerator.h"
+#include "../../src/VXP/VXPgenerateComposite.h"
 #include "../../src/VXP/VXPmessageWriter.h"
 #include "../../src/VXP/VXPsegmentGenerator.h"
 #include "../../src/VXP/VXPtypedMessageTree.h"

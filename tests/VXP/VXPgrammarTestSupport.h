@@ -87,7 +87,7 @@ public:
       {
          VXMtypedMessageTree& Occurrence = N.repeatNode(r);
          // The order-tolerant parser places segments without present marks.
-         if (!Occurrence.isPresent() && !(G.isNode() && Occurrence.countOfSubNode() > 0))
+         if (!Top && !Occurrence.isPresent() && !(G.isNode() && Occurrence.countOfSubNode() > 0))
             continue;
          if (G.isNode())
          {

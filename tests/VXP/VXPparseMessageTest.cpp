@@ -5,6 +5,7 @@
 #include "../../src/VXP/VXPmessageChecker3.h"
 #include "../../src/VXP/VXPmessageChecker3Private.h"
 #include "../../src/VXP/VXPparser.h"
+#include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "VXPgrammarTestSupport.h"
 #include "VXPtestSupport.h"
@@ -214,4 +215,90 @@ TEST_F(VXPparseMessageTest, SegmentVariantsByIdentifier)
    Message.replace(Message.find("OBX|2|NM"), 8, "OBX|2|TX");
    parse(Message, 0);
    EXPECT_EQ(pText, Context.typedTree().node(4, 0).segmentGrammar());
+}
+
+TEST_F(VXPparseMessageTest, FirstMatchInTheOrderWins)
+{
+   // ORU also accepts ADT messages; it wins once it stands before ADT in the order.
+   Def.Oru->setIdentValue(0, "^(ADT|ORU)$");
+   Context.reset();
+   VXPparseToUntypedTree(COLstring(AdtMessage), Context.parser(), Context.escaper(),
+                         Context.untypedTree());
+   EXPECT_EQ(0u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   Def.Engine.removeFromMatchOrder(Def.Engine.nextMessage(Def.Engine.firstMessage()));
+   Def.Engine.insertMessageInMatchOrder(Def.Engine.firstMessage(), 1);
+   EXPECT_EQ(1u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   EXPECT_EQ(1, Context.environment().messageIndex());
+   // A definition without identifiers never matches.
+   Def.Oru->removeIdentifier(0);
+   EXPECT_EQ(0u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   // An identifier whose field lies beyond the segment does not match.
+   Def.Adt->identAddress(0).setNodeAndRepeatIndex(0, 40, 0);
+   EXPECT_EQ(0xFFFFFFFFu, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
+   EXPECT_EQ(-1, Context.environment().messageIndex());
+}
+
+TEST_F(VXPparseMessageTest, IdentifierValuesForGeneration)
+{
+   VXMtypedMessageTree Segment;
+   VXPsetIdentifierValues(*Def.Adt, "MSH", Segment);
+   EXPECT_EQ("^ADT$", std::string(Segment.node(8, 0).node(0, 0).getString().c_str()));
+   VXMtypedMessageTree Other;
+   VXPsetIdentifierValues(*Def.Adt, "PID", Other);
+   EXPECT_EQ(0u, Other.countOfSubNode());
+}
+
+namespace
+{
+std::string CallLog;
+
+void loggingSegmentText(COLstring& Text, VXPparser& Parser, VXMuntypedMessageTree& Segment)
+{
+   Text = COLstring(Segment.node(0, 0).getValue()) + COLstring(1, static_cast<char>(Parser.sepChar(1)));
+   CallLog += std::string("text:") + Text.c_str() + " ";
+}
+
+void rejectingCheck(VXPparser&, VXMuntypedMessageTree&, VXMsegmentGrammar& Grammar,
+                    const COLstring& Text)
+{
+   CallLog += std::string("check:") + Grammar.name().c_str() + "=" + Text.c_str() + " ";
+   if (Grammar.name() == "PV1")
+   {
+      LEGerror Error("Segment PV1 failed validation:", 0x80002006);
+      Error.setParameter("SegmentGrammarName", Grammar.name());
+      throw Error;
+   }
+}
+} // namespace
+
+TEST_F(VXPparseMessageTest, SecondGenerationSegmentChecksWhenBadGrammarIsRejected)
+{
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   for (unsigned Version : {0u, 1u})
+   {
+      CallLog.clear();
+      Def.Engine.config().setParserVersion(Version);
+      pTable = COLref<VXMtableInternal>(new VXMtableInternal);
+      try
+      {
+         VXPparseMessage(Context, COLstring(AdtMessage), MessageIndex, *pTable,
+                         loggingSegmentText, rejectingCheck);
+         ADD_FAILURE() << "no error";
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ("Segment PV1 failed validation:", std::string(Error.description().c_str()));
+         EXPECT_EQ(0x80002006u, Error.code());
+         // Checker 3 places the error at its segment.
+         EXPECT_EQ(Version == 0 ? "SegmentGrammarName=PV1"
+                                : "GrammarSegmentName=PV1;MessageSegmentIndex=4;"
+                                  "MessageSegmentName=PV1;SegmentGrammarName=PV1;"
+                                  "SegmentRepeatIndex=0",
+                   VXPtestParameters(Error));
+      }
+      EXPECT_EQ("text:MSH| check:MSH=MSH| text:EVN| check:EVN=EVN| text:PID| check:PID=PID| "
+                "text:PV1| check:PV1=PV1| ",
+                CallLog)
+          << Version;
+   }
 }
