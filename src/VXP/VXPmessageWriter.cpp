@@ -84,7 +84,8 @@ void VXPmessageWriter::writeHeader(COLstring& Output, const VXMuntypedMessageTre
    const size_t NameLength = std::strlen(pName);
    if (NameLength > static_cast<size_t>(Output.size()))
       Output.append(static_cast<int32_t>(NameLength - Output.size()), ' ');
-   std::memcpy(&Output[0], pName, NameLength);
+   if (NameLength != 0)
+      std::memcpy(&Output[0], pName, NameLength);
    for (unsigned Level = 0; Level < Config.countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = Config.sepInfo(Level);
