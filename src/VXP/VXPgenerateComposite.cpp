@@ -65,6 +65,30 @@ void formatDouble(double Value, COLstring& Text)
    }
    Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }
+constexpr int MaximumNesting = 64;
+thread_local int Nesting = 0;
+
+struct NestingGuard
+{
+   explicit NestingGuard(const VXMcompositeGrammar& Grammar)
+   {
+      if (Nesting >= MaximumNesting)
+      {
+         COLstring Text;
+         {
+            COLostream Stream(Text);
+            Stream << "Error generating " << Grammar.name()
+                   << " composite: its composites nest more than " << MaximumNesting
+                   << " levels deep.";
+         }
+         throw COLerror(Text, 0x80000100);
+      }
+      ++Nesting;
+   }
+   ~NestingGuard() { --Nesting; }
+   NestingGuard(const NestingGuard&) = delete;
+   NestingGuard& operator=(const NestingGuard&) = delete;
+};
 } // namespace
 
 
@@ -72,6 +96,9 @@ void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Unt
                           const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper,
                           bool& AllWell)
 {
+   // A composite that nests itself in its first sub-field would recurse without end on a
+   // single value; no message has more levels than this.
+   NestingGuard Guard(Grammar);
    const unsigned CountOfField = Grammar.countOfField();
    if (CountOfField == 0)
       return;

@@ -245,3 +245,19 @@ TEST_F(VXPgenerationChecksTest, OutgoingScriptsRunOrFailClearly)
                     "run.Segment: PID\nField  : 8 (Sex)\n",
                     0x80000100);
 }
+
+TEST_F(VXPgenerationChecksTest, SelfNestingCompositeStopsWithAnError)
+{
+   VXMcompositeGrammar* pLoop = Def.composite("LOOP", {VXMcompositeType, VXMstringType});
+   pLoop->setFieldCompositeType(0, pLoop);
+   COLref<VXMtypedMessageTree> pTyped(new VXMtypedMessageTree);
+   pTyped->setString("x");
+   COLref<VXMuntypedMessageTree> pField(new VXMuntypedMessageTree);
+   VXM_EXPECT_ERROR(VXPgenerateComposite(*pTyped, *pField, *pLoop, Escaper, AllWell),
+                    "Error generating LOOP composite: its composites nest more than 64 levels "
+                    "deep.",
+                    0x80000100);
+   // The guard is released: a sound composite still generates.
+   VXPgenerateComposite(*pTyped, *pField, *Def.ST, Escaper, AllWell);
+   EXPECT_STREQ("x", pField->getValue());
+}
