@@ -45,6 +45,8 @@ public:
 
    uint32_t operation() const { return Operation; }
    IPsocket* socket() const { return pSocket; }
+   // Names the socket concerned without changing the description.
+   void setSocket(IPsocket* pNewSocket) { pSocket = pNewSocket; }
 
 private:
    uint32_t Operation;
