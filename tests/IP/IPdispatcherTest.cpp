@@ -305,8 +305,9 @@ TEST_F(IPdispatcherTest, EachResolverAnswersOnItsOwnThread)
    Answers OtherGot;
    std::unique_ptr<IPnameResolver> pOther(new IPnameResolver(&OtherQueue));
    OtherGot.connect(*pOther);
-   Requester Asker;
-   pOther->resolve("127.0.0.1", &Asker);
+   // Requesters belong to the thread of their resolver.
+   Requester OtherAsker, Asker;
+   pOther->resolve("127.0.0.1", &OtherAsker);
    std::thread::id OtherId;
    OtherThread = std::thread([&] {
       OtherId = std::this_thread::get_id();
