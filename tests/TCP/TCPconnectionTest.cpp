@@ -229,18 +229,20 @@ TEST_F(TCPtest, CloseWaitsForPendingOutputThenPeerClose)
    Client.close();
    EXPECT_STRNE(TCPgetSocketInfo(Client.handle())->Status.c_str(), "shutdown_send ");
 
-   // The reader sees every byte and then the end of the stream.
+   // The reader sees every byte and then the end of the stream; it then closes its side.
    std::string Received;
-   std::thread Reader([&] { Received = Peer.readAll(); });
-   const bool Drained = Loop.run([&] {
-      return !Client.hasPendingOutput() &&
-             strcmp(TCPgetSocketInfo(Client.handle())->Status.c_str(), "shutdown_send ") == 0;
+   bool SawEnd = false;
+   std::thread Reader([&] {
+      Received = Peer.readAll();
+      char Byte;
+      SawEnd = ::recv(Peer.Handle, &Byte, 1, 0) == 0;
+      Peer.close();
    });
+   const bool Closed = Loop.run([&] { return Client.Disconnects == 1; });
    Reader.join();
-   EXPECT_TRUE(Drained);
+   EXPECT_TRUE(Closed);
+   EXPECT_TRUE(SawEnd);
    EXPECT_TRUE(Received == Data) << Received.size();
-   Peer.close();
-   ASSERT_TRUE(Loop.run([&] { return Client.Disconnects == 1; }));
    EXPECT_FALSE(Client.isValidHandle());
 }
 
