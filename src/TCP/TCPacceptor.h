@@ -43,7 +43,7 @@ public:
    void connectionClosed(TCPconnector* pConnection);
    void connectionFailed(TCPconnector* pConnection, const IPexception& Error);
    // Removes and deletes the connector without a callback.
-   void detachConnection(TCPconnector* pConnection);
+   virtual void detachConnection(TCPconnector* pConnection);
    // Shuts an accepted descriptor down, closes it and removes its record.
    void refuseConnection(int Handle);
 
