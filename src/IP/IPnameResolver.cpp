@@ -5,6 +5,7 @@
 
 #include "IPutils.h"
 
+#include "../COL/COLdateTime.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLmutex.h"
 #include "../COL/COLrunnable.h"
@@ -64,7 +65,11 @@ struct IPnameResolverPool
 
 static IPnameResolverPool& pool()
 {
+   // A starting thread enters the thread registry, which reads the cached current time. Making
+   // that cache before the pool makes it outlive the pool, whose destructor joins the threads.
+   static const bool ClockReady = (COLdateTime::currentTime(), true);
    static IPnameResolverPool Pool;
+   (void)ClockReady;
    return Pool;
 }
 
