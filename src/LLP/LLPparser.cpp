@@ -131,6 +131,8 @@ void LLPparserPrivate::frame()
 
 unsigned LLPparser::write(const void* Data, unsigned Size)
 {
+   // The buffer counts in signed 32 bits.
+   COL_PRE(Size <= 0x7FFFFFFFu);
    if (Size > 0 && Data)
    {
       LEGfifoBufferWrite Window(pMember->Buffer, static_cast<int32_t>(Size));

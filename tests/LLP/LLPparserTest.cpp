@@ -255,3 +255,20 @@ TEST(LLPparser, SlotExceptionReachesTheCaller)
    Parser.write("", 0);
    EXPECT_EQ(t.Calls, 2);
 }
+
+// An error raised while framing is a record of its own type, never one that looks like
+// received bytes; the parser goes on afterwards.
+TEST(LLPpullParser, ErrorsAreRecordsOfTheirOwnType)
+{
+   LLPpullParser Parser;
+   const char Byte = 'x';
+   EXPECT_EQ(Parser.write(&Byte, 0x80000000u), 0x80000000u);
+   LLPparserRecord r;
+   ASSERT_TRUE(Parser.pull(r));
+   EXPECT_EQ(r.Type, LLPrecordError);
+   EXPECT_EQ(std::string(r.Data.c_str()).rfind("Failed precondition: ", 0), 0u);
+   Parser.write("\x0b" "A\x1c\r", 4);
+   ASSERT_TRUE(Parser.pull(r));
+   EXPECT_EQ(r.Type, LLPrecordMessage);
+   EXPECT_STREQ(r.Data.c_str(), "A");
+}
