@@ -307,7 +307,15 @@ void TCPacceptor::onAccept(int Handle, const IPaddress& PeerAddress, unsigned sh
       refuseConnection(Handle);
       return;
    }
-   adoptConnection(pConnection);
+   try
+   {
+      adoptConnection(pConnection);
+   }
+   catch (...)
+   {
+      delete pConnection; // not ours to keep: its destructor closes the descriptor
+      throw;
+   }
    pConnection->attachAccepted(PeerAddress, PeerPort);
    onNewConnection(pConnection);
 }
