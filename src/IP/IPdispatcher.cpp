@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <bitset>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -55,6 +57,18 @@ public:
       Changed.store(true);
       wake();
    }
+   // Returns once no poll started before the last change is still running. A descriptor
+   // that is about to be closed must be out of every poll first: a poll that still holds it
+   // keeps the socket alive (a closed listener would keep its port).
+   void waitForStalePoll()
+   {
+      std::unique_lock<std::mutex> State(PollMutex);
+      if (!InPoll)
+         return;
+      const uint64_t Passes = PollPasses;
+      wake();
+      PollEnded.wait_for(State, std::chrono::seconds(1), [&] { return PollPasses != Passes; });
+   }
 
    IPhandleSet ReadInterest, WriteInterest;
    IPhandleSet ReadResult, WriteResult;
@@ -63,6 +77,11 @@ public:
    std::atomic<int> MaxHandle{-1};
    MTevent Done;
    int WakeHandle;
+   // Whether the worker is inside poll, and how many polls have ended; guarded by PollMutex.
+   std::mutex PollMutex;
+   std::condition_variable PollEnded;
+   bool InPoll = false;
+   uint64_t PollPasses = 0;
    IPdispatcherPrivate* pDispatcher = nullptr;
 };
 
@@ -106,11 +125,15 @@ void IPselectWorker::run()
    std::vector<pollfd> Polled;
    while (!stopRequested())
    {
-      if (Changed.exchange(false))
       {
-         std::lock_guard<COLmutex> Guard(Lock);
-         ReadCopy = ReadInterest;
-         WriteCopy = WriteInterest;
+         std::lock_guard<std::mutex> State(PollMutex);
+         if (Changed.exchange(false))
+         {
+            std::lock_guard<COLmutex> Guard(Lock);
+            ReadCopy = ReadInterest;
+            WriteCopy = WriteInterest;
+         }
+         InPoll = true;
       }
       const int Max = MaxHandle.load();
       Polled.clear();
@@ -122,6 +145,12 @@ void IPselectWorker::run()
             Polled.push_back(pollfd{h, Events, 0});
       }
       const int Count = poll(Polled.data(), Polled.size(), 100);
+      {
+         std::lock_guard<std::mutex> State(PollMutex);
+         InPoll = false;
+         ++PollPasses;
+      }
+      PollEnded.notify_all();
       if (Count <= 0)
       {
          if (Count < 0 && errno != EINTR)
@@ -336,6 +365,7 @@ void IPdispatcher::removeSocket(IPsocket& Socket)
    pMember->SocketsByHandle.erase(Entry);
    pMember->clearInterest(Handle, true, true);
    pMember->recomputeMaxHandle();
+   pMember->Worker.waitForStalePoll();
 }
 
 void IPdispatcher::enableWrite(IPsocket& Socket)
@@ -399,6 +429,7 @@ void IPdispatcher::forgetSocket(IPsocket& Socket)
          pMember->SocketsByHandle.erase(Entry);
          pMember->clearInterest(Handle, true, true);
          pMember->recomputeMaxHandle();
+         pMember->Worker.waitForStalePoll();
          break;
       }
 }

@@ -44,6 +44,8 @@ public:
    // Registers the socket under its handle with read and write interest; cancels a pending
    // deferred release of it.
    void addSocket(IPsocket& Socket);
+   // Unregisters the socket; on return the worker no longer watches its descriptor, which
+   // the caller may then close.
    void removeSocket(IPsocket& Socket);
    void enableWrite(IPsocket& Socket);
    void disableWrite(IPsocket& Socket);

@@ -189,6 +189,21 @@ TEST_F(TCPtest, ListenFailures)
    EXPECT_EQ(TCPcountOfSocketInfo(), Records);
 }
 
+// Closing a listener frees its port at once, even while the worker is polling its descriptor.
+TEST_F(TCPtest, StoppedListenerFreesItsPortAtOnce)
+{
+   PortGuard Guard;
+   TestAcceptor Acceptor(Loop);
+   std::vector<RawSocket> Peers;
+   for (size_t i = 0; i < 10; ++i)
+   {
+      ASSERT_NO_THROW(Acceptor.listen(Guard.Port, loopback(), false)) << i;
+      Peers.push_back(RawSocket::connected(Guard.Port));
+      ASSERT_TRUE(Loop.run([&] { return Acceptor.Live.size() == i + 1; }));
+      Acceptor.stopListen();
+   }
+}
+
 TEST_F(TCPtest, LargeWritesToASlowReaderKeepOrder)
 {
    unsigned short Port;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class TestMulti : public TCPmultiAcceptor
@@ -61,16 +63,26 @@ TEST_F(TCPmultiTest, ListensOnSeveralPorts)
    TestMulti Multi(Loop);
    EXPECT_STREQ(printed(Multi).c_str(), "TCP acceptor, listening on ports: \n");
    EXPECT_FALSE(Multi.isListening(TCPallPorts));
-   Multi.startListen(0, loopback(), false);
-   Multi.startListen(0, loopback(), false);
+   PortGuard Low, High;
+   std::vector<unsigned short> Ports = {Low.Port, High.Port};
+   std::sort(Ports.begin(), Ports.end());
+   Multi.startListen(Ports[1], loopback(), false);
+   Multi.startListen(Ports[0], loopback(), false);
    ASSERT_EQ(Multi.countOfConnection(TCPallPorts), 0u);
-   std::vector<unsigned short> Ports;
-   for (unsigned short p = 1; p < TCPallPorts && Ports.size() < 2; ++p)
-      if (Multi.isListening(p))
-         Ports.push_back(p);
-   ASSERT_EQ(Ports.size(), 2u);
-   const std::string Expected = "TCP acceptor, listening on ports: " + std::to_string(Ports[0]) +
-                                ", " + std::to_string(Ports[1]) + "\n";
+   // A port the system chooses is entered under that port.
+   Multi.startListen(0, loopback(), false);
+   EXPECT_EQ(Multi.countOfConnection(TCPallPorts), 0u);
+   unsigned short Chosen = 0;
+   for (unsigned short p = 1; p < TCPallPorts && !Chosen; ++p)
+      if (p != Ports[0] && p != Ports[1] && Multi.isListening(p))
+         Chosen = p;
+   ASSERT_NE(Chosen, 0);
+   EXPECT_EQ(Multi.acceptor(Chosen)->port(), Chosen);
+   Multi.stopListen(Chosen);
+   std::vector<unsigned short> All = {Ports[0], Ports[1], Chosen};
+   std::sort(All.begin(), All.end());
+   const std::string Expected = "TCP acceptor, listening on ports: " + std::to_string(All[0]) + ", " +
+                                std::to_string(All[1]) + ", " + std::to_string(All[2]) + "\n";
    EXPECT_EQ(std::string(printed(Multi).c_str()), Expected);
 
    try
@@ -84,7 +96,9 @@ TEST_F(TCPmultiTest, ListensOnSeveralPorts)
                 "Failed listen on port " + std::to_string(Ports[0]) + "; already bound.");
       EXPECT_EQ(e.code(), 14u);
    }
-   const unsigned short Unused = Ports[1] == 65534 ? 65533 : 65534;
+   unsigned short Unused = 65534;
+   while (Multi.isListening(Unused))
+      --Unused;
    try
    {
       Multi.acceptor(Unused);
@@ -112,7 +126,7 @@ TEST_F(TCPmultiTest, ListensOnSeveralPorts)
    EXPECT_FALSE(Multi.acceptor(Ports[0])->isListening());
    EXPECT_TRUE(Multi.isListening(TCPallPorts));
    Multi.closeAll(TCPallPorts);
-   EXPECT_EQ(Multi.Closed, (std::vector<unsigned short>{Ports[0], TCPallPorts}));
+   EXPECT_EQ(Multi.Closed, (std::vector<unsigned short>{All[0], All[1], TCPallPorts}));
 
    // A stopped port may listen again.
    Multi.startListen(Ports[0], loopback(), false);
@@ -154,8 +168,9 @@ public:
 
 TEST_F(TCPmultiTest, SharedListenerOffersConnectionsInTurn)
 {
+   PortGuard Guard;
    std::unique_ptr<TCPsharedAcceptorServer> pServer(
-      new TCPsharedAcceptorServer(&Loop.Dispatcher, 0, loopback(), false));
+      new TCPsharedAcceptorServer(&Loop.Dispatcher, Guard.Port, loopback(), false));
    TestClient First(Loop, *pServer), Second(Loop, *pServer);
    First.startListen();
    Second.startListen();

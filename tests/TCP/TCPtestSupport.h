@@ -119,6 +119,12 @@ public:
       ++AllClosed;
       Loop.check();
    }
+   void detachConnection(TCPconnector* pConnection) override
+   {
+      forget(pConnection);
+      TCPacceptor::detachConnection(pConnection);
+      Loop.check();
+   }
    void forget(TCPconnector* pConnection)
    {
       Live.erase(std::remove(Live.begin(), Live.end(), pConnection), Live.end());
@@ -209,6 +215,32 @@ private:
       timeval Timeout{static_cast<time_t>(TestTimeoutMs / 1000), 0};
       setsockopt(Handle, SOL_SOCKET, SO_RCVTIMEO, &Timeout, sizeof Timeout);
    }
+};
+
+// Holds a port for a test that listens on it more than once: a bound socket that does not
+// listen lets a listener with SO_REUSEADDR use the port, and keeps the outgoing connections of
+// other processes from taking it as their local port while the listener is closed.
+class PortGuard
+{
+public:
+   PortGuard() : Handle(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+   {
+      const int One = 1;
+      setsockopt(Handle, SOL_SOCKET, SO_REUSEADDR, &One, sizeof One);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      bind(Handle, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      socklen_t Length = sizeof a;
+      getsockname(Handle, reinterpret_cast<sockaddr*>(&a), &Length);
+      Port = ntohs(a.sin_port);
+   }
+   ~PortGuard() { ::close(Handle); }
+   PortGuard(const PortGuard&) = delete;
+   PortGuard& operator=(const PortGuard&) = delete;
+
+   int Handle;
+   unsigned short Port = 0;
 };
 
 // Bytes whose position can be checked: order and completeness show in the content.
