@@ -3,6 +3,7 @@
 #include "IPexception.h"
 #include "IPnameResolver.h"
 #include "IPsocket.h"
+#include "IPutils.h"
 
 #include "COLostream.h"
 
@@ -327,4 +328,39 @@ TEST_F(IPdispatcherTest, EachResolverAnswersOnItsOwnThread)
    if (!OtherGot.Threads.empty())
       EXPECT_EQ(OtherGot.Threads[0], OtherId);
    pOther.reset();
+}
+
+namespace
+{
+struct RecordingHandler : IPerrorHandler
+{
+   std::vector<std::string> Errors;
+   void onError(IPexception& Error) override { Errors.push_back(Error.description().c_str()); }
+};
+} // namespace
+
+TEST_F(IPdispatcherTest, ErrorsWithoutSocketAndStoppingTheLoop)
+{
+   IPexception Orphan(nullptr, COLstring("no socket"), 5);
+   Loop.Dispatcher.reportError(Orphan); // no handler: nothing happens
+   RecordingHandler Handler;
+   Loop.Dispatcher.setErrorHandler(&Handler);
+   Loop.Dispatcher.reportError(Orphan);
+   EXPECT_EQ(Handler.Errors, std::vector<std::string>{"no socket"});
+   Loop.Dispatcher.setErrorHandler(nullptr);
+
+   Loop.Dispatcher.stopMessageLoop();
+   Loop.Queue.runMessageLoop(); // returns at once
+}
+
+TEST(IPsocketFunctions, LocalPortAndNames)
+{
+   unsigned short Port = 7;
+   EXPECT_FALSE(IPlocalPort(-1, &Port));
+   EXPECT_EQ(Port, 0);
+   SocketPair Pair;
+   EXPECT_FALSE(IPlocalPort(Pair.Ends[0], &Port)); // not an IP socket
+   IPaddress Loopback;
+   IPstringToAddress("127.0.0.1", Loopback);
+   EXPECT_GT(IPaddressToHostName(Loopback).size(), 0); // "localhost" from the hosts file
 }
