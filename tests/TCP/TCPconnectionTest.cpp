@@ -92,12 +92,9 @@ TEST_F(TCPtest, ConnectByLocalhostName)
 
 TEST_F(TCPtest, ConnectFailures)
 {
-   unsigned short ClosedPort;
-   {
-      RawSocket Probe = RawSocket::listening(ClosedPort);
-   }
+   PortGuard Closed; // bound, never listening: connections are refused
    TestConnector Refused(Loop);
-   Refused.connect(loopback(), ClosedPort);
+   Refused.connect(loopback(), Closed.Port);
    TestConnector Unknown(Loop);
    Unknown.connect(COLstring("no-such-host.invalid"), 2575);
    ASSERT_TRUE(Loop.run([&] { return Refused.Errors.size() == 1 && Unknown.Errors.size() == 1; }));
