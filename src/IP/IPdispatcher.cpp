@@ -110,6 +110,13 @@ public:
       return Entry != SocketsByHandle.end() && Entry->second == &Socket;
    }
    void detach() { detachFromQueue(); }
+   bool destroyedInThisPass(IPsocket* pSocket) const
+   {
+      for (IPsocket* p : DestroyedSockets)
+         if (p == pSocket)
+            return true;
+      return false;
+   }
 
    IPselectWorker Worker;
    IPdispatcher* pOwner;
@@ -117,6 +124,8 @@ public:
    IPnameResolver Resolver;
    std::map<int, IPsocket*> SocketsByHandle;
    std::map<IPsocket*, unsigned long> PendingReleases;
+   // Sockets destroyed while the current result is processed: their pointers are dead.
+   std::vector<IPsocket*> DestroyedSockets;
 };
 
 void IPselectWorker::run()
@@ -216,6 +225,7 @@ void IPdispatcherPrivate::processResult()
    if (Worker.Changed.load())
       return;
    std::vector<ReadyRecord> Records;
+   DestroyedSockets.clear();
    for (const auto& Entry : SocketsByHandle)
    {
       const int h = Entry.first;
@@ -266,12 +276,15 @@ void IPdispatcherPrivate::processResult()
          catch (IPexception& Error)
          {
             r.Events = 0;
+            // A socket that destroyed itself before throwing: the error handler gets it.
+            if (destroyedInThisPass(Error.socket()))
+               Error.setSocket(nullptr);
             pOwner->reportError(Error);
          }
          catch (const COLerror& Error)
          {
             r.Events = 0;
-            IPexception Wrapped(r.pSocket, Error);
+            IPexception Wrapped(destroyedInThisPass(r.pSocket) ? nullptr : r.pSocket, Error);
             pOwner->reportError(Wrapped);
          }
       }
@@ -421,6 +434,7 @@ void IPdispatcher::stopMessageLoop() { pMember->queue().quit(); }
 
 void IPdispatcher::forgetSocket(IPsocket& Socket)
 {
+   pMember->DestroyedSockets.push_back(&Socket);
    pMember->PendingReleases.erase(&Socket);
    for (auto Entry = pMember->SocketsByHandle.begin(); Entry != pMember->SocketsByHandle.end(); ++Entry)
       if (Entry->second == &Socket)

@@ -334,8 +334,14 @@ namespace
 {
 struct RecordingHandler : IPerrorHandler
 {
+   TestLoop* pLoop = nullptr;
    std::vector<std::string> Errors;
-   void onError(IPexception& Error) override { Errors.push_back(Error.description().c_str()); }
+   void onError(IPexception& Error) override
+   {
+      Errors.push_back(Error.description().c_str());
+      if (pLoop)
+         pLoop->check();
+   }
 };
 } // namespace
 
@@ -363,4 +369,27 @@ TEST(IPsocketFunctions, LocalPortAndNames)
    IPaddress Loopback;
    IPstringToAddress("127.0.0.1", Loopback);
    EXPECT_GT(IPaddressToHostName(Loopback).size(), 0); // "localhost" from the hosts file
+}
+
+// A socket that destroys itself and then throws: the error goes to the error handler, and
+// nothing touches the destroyed socket.
+TEST_F(IPdispatcherTest, SocketDestroyedBeforeItsCallbackThrows)
+{
+   RecordingHandler Handler;
+   Handler.pLoop = &Loop;
+   Loop.Dispatcher.setErrorHandler(&Handler);
+   SocketPair Pair;
+   PairSocket* pDoomed = new PairSocket(Loop, Pair.Ends[0]);
+   pDoomed->OnEvent = [&](unsigned short) {
+      delete pDoomed;
+      throw COLerror("gone", 0x80000100);
+   };
+   pDoomed->registerWithDispatcher();
+   SocketPair Other;
+   PairSocket Witness(Loop, Other.Ends[0]);
+   Witness.registerWithDispatcher();
+   ASSERT_TRUE(Loop.run([&] { return Handler.Errors.size() == 1 && !Witness.Events.empty(); }));
+   EXPECT_EQ(Handler.Errors[0], "gone");
+   Witness.unregisterFromDispatcher();
+   Loop.Dispatcher.setErrorHandler(nullptr);
 }
