@@ -57,6 +57,9 @@ struct DBtestScenarioOptions
    // num <double>, flag <integer>, note <varchar(50)>)
    std::string CreateSql;
    bool Binary = true;
+   // The false written into the integer column of row 6 (PostgreSQL takes no boolean literal
+   // into an integer column).
+   DBvariant False = DBvariant(false);
 };
 
 inline DBvariant DBtestCell(DBresultSet& Result, unsigned Row, const char* Column)
@@ -89,7 +92,7 @@ inline COLref<DBresultSet> DBtestSelectAll(DBdatabase& Database, const std::stri
    return Database.execute(Select, 0, 0);
 }
 
-inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions& Options)
+inline void DBtestRunScenarioBody(DBdatabase& Database, const DBtestScenarioOptions& Options)
 {
    const std::string& Table = Options.Table;
    try
@@ -110,7 +113,7 @@ inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions&
    DBtestInsertRow(Database, Table, 5, DBvariant(""), DBvariant(), DBvariant(0.0), DBvariant(0),
                    DBvariant(""));
    DBtestInsertRow(Database, Table, 6, DBvariant(), Options.Binary ? DBtestBinary(std::string("\0x", 2)) : DBvariant(),
-                   DBvariant(), DBvariant(false), DBvariant());
+                   DBvariant(), Options.False, DBvariant());
 
    COLref<DBresultSet> First = DBtestSelectAll(Database, Table);
    COLref<DBresultSet> Second = DBtestSelectAll(Database, Table);
@@ -120,9 +123,11 @@ inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions&
    for (int i = 0; i < 4; ++i)
    {
       EXPECT_EQ(DBtestCell(*First, i, "id").toInteger(), i + 1);
-      EXPECT_EQ(DBtestBytes(DBtestCell(*First, i, "txt")), DBtestText(Sizes[i])) << Sizes[i];
+      EXPECT_TRUE(DBtestBytes(DBtestCell(*First, i, "txt")) == DBtestText(Sizes[i]))
+         << Sizes[i] << " bytes, read " << DBtestBytes(DBtestCell(*First, i, "txt")).size();
       if (Options.Binary)
-         EXPECT_EQ(DBtestBytes(DBtestCell(*First, i, "bin")), DBtestBlob(Sizes[i])) << Sizes[i];
+         EXPECT_TRUE(DBtestBytes(DBtestCell(*First, i, "bin")) == DBtestBlob(Sizes[i]))
+            << Sizes[i] << " bytes, read " << DBtestBytes(DBtestCell(*First, i, "bin")).size();
       EXPECT_EQ(DBtestCell(*First, i, "num").toDouble(), i + 0.5);
       EXPECT_EQ(DBtestCell(*First, i, "flag").toInteger(), i);
    }
@@ -141,7 +146,7 @@ inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions&
    if (Options.Binary)
       EXPECT_EQ(DBtestBytes(DBtestCell(*First, 5, "bin")), std::string("\0x", 2));
    ASSERT_EQ(Second->countOfRow(), 6u);
-   EXPECT_EQ(DBtestBytes(DBtestCell(*Second, 3, "txt")), DBtestText(10000));
+   EXPECT_TRUE(DBtestBytes(DBtestCell(*Second, 3, "txt")) == DBtestText(10000));
 
    // A window of the rows.
    COLref<DBresultSet> Window =
@@ -218,4 +223,16 @@ inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions&
    DBsqlDropTable Drop;
    Drop.setTableName(Table.c_str(), false);
    Database.execute(Drop, 0, 0);
+}
+
+inline void DBtestRunScenario(DBdatabase& Database, const DBtestScenarioOptions& Options)
+{
+   try
+   {
+      DBtestRunScenarioBody(Database, Options);
+   }
+   catch (const COLerror& Error)
+   {
+      ADD_FAILURE() << "COLerror " << Error.code() << ": " << Error.description().c_str();
+   }
 }
