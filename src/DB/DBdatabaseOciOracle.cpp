@@ -811,6 +811,8 @@ COLstring DBdatabaseOciOraclePrivate::literalStatement(const DBsqlInsert& Comman
          pDatabase->writeDateTimeLiteral(Stream, Value.dateTimeValue());
       else if (Value.dataType() == DBbinaryType)
          pDatabase->writeBinaryLiteral(Stream, Value.binaryValue());
+      else if (Value.dataType() == DBbooleanType)
+         Stream << (Value.booleanValue() ? "1" : "0"); // as bound
       else
          Stream << Value.toString();
       Literals.push_back(Literal);
