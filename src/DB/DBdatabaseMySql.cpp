@@ -532,7 +532,10 @@ void DBdatabaseMySql::writeNotNull(COLostream& Stream, const DBsqlCreateTable& T
 void DBdatabaseMySql::writeForeignKeyPrefix(COLostream& Stream, const DBsqlCreateTable& Table,
                                             unsigned ColumnIndex)
 {
-   Stream << ",INDEX (" << Table.column(ColumnIndex).name() << ')';
+   const DBsqlCreateTableColumn& Column = Table.column(ColumnIndex);
+   Stream << ",INDEX (";
+   writeIdentifier(Stream, Column.name(), Column.quoteName());
+   Stream << ')';
 }
 
 void DBdatabaseMySql::writeTableOptions(COLostream& Stream, const DBsqlCreateTable&)

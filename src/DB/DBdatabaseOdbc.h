@@ -119,6 +119,10 @@ public:
    // The statement text with its parameter markers replaced by the row-0 values.
    COLstring substituteParameters(const DBsqlInsert& Command, const COLstring& Text);
 
+protected:
+   // Runs a query whose single "?" marker is bound to Parameter as text.
+   COLref<DBresultSet> executeSqlWithText(const COLstring& Sql, const COLstring& Parameter);
+
 private:
    friend class DBdatabaseOdbcPrivate;
    void closeConnection();

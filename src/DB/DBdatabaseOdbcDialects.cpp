@@ -179,11 +179,10 @@ COLref<DBresultSet> DBdatabaseOdbcPostgreSql::userTables()
 }
 bool DBdatabaseOdbcPostgreSql::isSystemTable(const char* TableName)
 {
-   // The name is written as a literal of this dialect, never pasted into the text.
-   COLstring Sql("SELECT table_schema from information_schema.tables WHERE table_name = ");
-   COLostream Stream(Sql);
-   writeStringLiteral(Stream, COLstring(TableName));
-   COLref<DBresultSet> Query = executeSql(Sql, 0, 0, nullptr);
+   // The name is bound as a parameter, never pasted into the text.
+   COLref<DBresultSet> Query = executeSqlWithText(
+      "SELECT table_schema from information_schema.tables WHERE table_name = ?",
+      COLstring(TableName));
    if (!Query || Query->countOfRow() == 0)
       return false;
    DB_PRE("DBdatabaseOdbcPostgreSql", Query->countOfRow() == 1,
@@ -257,12 +256,11 @@ COLref<DBresultSet> DBdatabaseOdbcInterbase::userTables()
 }
 bool DBdatabaseOdbcInterbase::isSystemTable(const char* TableName)
 {
-   // Restricted to the given name, written as a literal.
-   COLstring Sql("SELECT DISTINCT RDB$RELATION_NAME AS TABLE_NAME FROM RDB$RELATIONS WHERE "
-                 "RDB$SYSTEM_FLAG <> 0 AND RDB$RELATION_NAME = ");
-   COLostream Stream(Sql);
-   writeStringLiteral(Stream, COLstring(TableName));
-   COLref<DBresultSet> Query = executeSql(Sql, 0, 0, nullptr);
+   // Restricted to the given name, which is bound as a parameter.
+   COLref<DBresultSet> Query = executeSqlWithText(
+      "SELECT DISTINCT RDB$RELATION_NAME AS TABLE_NAME FROM RDB$RELATIONS WHERE "
+      "RDB$SYSTEM_FLAG <> 0 AND RDB$RELATION_NAME = ?",
+      COLstring(TableName));
    return Query && Query->countOfRow() > 0;
 }
 void DBdatabaseOdbcInterbase::writeStringLiteral(COLostream& Stream, const COLstring& Text)

@@ -507,3 +507,28 @@ COLref<DBresultSet> DBdatabaseOdbc::columns(const char* TableName)
    Set->setTotalCountOfRow(Set->countOfRow());
    return Set;
 }
+
+COLref<DBresultSet> DBdatabaseOdbc::executeSqlWithText(const COLstring& Sql,
+                                                       const COLstring& Parameter)
+{
+   DB_ODBC_REQUIRE_CONNECTION(pMember);
+   DBodbcStatement Statement(pMember->pConnection.get());
+   SQLHANDLE Handle = Statement.handle();
+   if (dll().SQLPrepare(Handle, text(Sql.c_str()), Sql.size()) == DB_SQL_ERROR)
+      throwOdbcError(DB_SQL_HANDLE_STMT, Handle, Sql, this, __LINE__);
+   SQLLEN Length = Parameter.size();
+   if (dll().SQLBindParameter(Handle, 1, 1, DB_SQL_C_CHAR, DB_SQL_VARCHAR,
+                              static_cast<SQLULEN>(Parameter.size() ? Parameter.size() : 1), 0,
+                              const_cast<char*>(Parameter.c_str()), Parameter.size(),
+                              &Length) == DB_SQL_ERROR)
+      throwStatementError("Error while attempting to bind to string: " + Parameter, __LINE__, Sql,
+                          COLstring(), Handle, this);
+   if (dll().SQLExecute(Handle) == DB_SQL_ERROR)
+      throwOdbcError(DB_SQL_HANDLE_STMT, Handle, Sql, this, __LINE__);
+   SQLSMALLINT Count = -1;
+   if (dll().SQLNumResultCols(Handle, &Count) == DB_SQL_ERROR)
+      throwOdbcError(DB_SQL_HANDLE_STMT, Handle, Sql, this, __LINE__);
+   if (Count <= 0)
+      return COLref<DBresultSet>();
+   return pMember->fetchResultSet(Handle, Sql, Count, 0, 0);
+}
