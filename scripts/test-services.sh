@@ -4,7 +4,8 @@
 # listening on loopback ports only, writes a private unixODBC configuration (MariaDB, SQLite
 # and PostgreSQL data sources) and exports the connection details in VXM_DB_* variables.
 # vxm_services_stop stops the servers and removes the directory. A server that cannot start
-# is reported and its variables stay unset, so its tests fail loudly under test.sh.
+# is reported and its variables stay unset; VXM_DB_SERVICES tells the tests that they run under
+# test.sh, so that a missing server fails them instead of skipping them.
 
 vxm_services_dir=""
 vxm_mariadb_pid=""
@@ -100,7 +101,7 @@ Servername=127.0.0.1
 Port=$pgport
 Database=vxmtest
 INI
-  export ODBCSYSINI="$dir" ODBCINI="$dir/odbc.ini"
+  export ODBCSYSINI="$dir" ODBCINI="$dir/odbc.ini" VXM_DB_SERVICES=1
   export VXM_DB_ODBC_SQLITE="vxm_sqlite"
   if [ -n "${VXM_DB_MYSQL_SOURCE:-}" ]; then
     export VXM_DB_ODBC_MYSQL="vxm_mariadb"

@@ -2,6 +2,7 @@
 // temporary directory. Loading registers a library for the whole process, so the loads run
 // in a child process each.
 #include "DBdatabaseMySqlDll.h"
+#include "DBdatabaseOdbcDll.h"
 #include "DBlibrarySearch.h"
 
 #include "COLostream.h"
@@ -184,4 +185,24 @@ TEST(DBloaderDeathTest, SearchesTheLibraryPathFirst)
          std::_Exit(Good ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(DBloaderDeathTest, OdbcDriverManagerWithoutItsFunctions)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   TemporaryDirectory Directory;
+   Directory.copy(DB_FAKE_MYSQL_GOOD, "libodbc.so.9");
+   const std::string Folder = Directory.Path + "/";
+   expectReport(
+      [&] {
+         setenv("LD_LIBRARY_PATH", Directory.Path.c_str(), 1);
+         COLstring Text;
+         COLostream Log(Text);
+         const bool Loaded = DBloadOdbcLibrary(Log);
+         return std::string(Text.c_str()) + (Loaded ? "loaded" : "not loaded");
+      },
+      "Trying to load ODBC... Searching directories from LD_LIBRARY_PATH\n " + Directory.Path +
+         "\nNo Unix ODBC found at /usr/local/Cellar/unixobdc/\nSearching " + Folder +
+         "\nlibodbc.so.9 best match so far (major version=9)\n" + Folder +
+         "libodbc.so.9  NO (not supported)\nnot loaded");
 }

@@ -296,6 +296,9 @@ TEST(DBoci, BindVariablesAreNumbered)
              "NAME|TYPE|SIZE|VALUE\n==========\nNAME|String|7|toolong\n----------\n"
              "COUNT|32 Bit Integer|4|3\n----------\n\nPlease compare the SQL statement column "
              "information with your database schema.");
+   Fake.FailExecute("ORA-00942: table or view does not exist");
+   EXPECT_EQ(DBtestErrorText([&] { Database->executeSql("DELETE FROM GONE", 0, 0, nullptr); }),
+             "ORA-00942: table or view does not exist\n\nProblem in statement: DELETE FROM GONE");
    EXPECT_EQ(DBtestErrorText([&] { Database->setOption("UseUnicode", "YES"); }),
              "Parameter is unsupported: \"UseUnicode\"=\"YES\"");
 }

@@ -189,6 +189,17 @@ inline void DBtestRunScenarioBody(DBdatabase& Database, const DBtestScenarioOpti
    COLref<DBresultSet> Columns = Database.columns(Table.c_str());
    ASSERT_TRUE(Columns);
    EXPECT_EQ(Columns->countOfRow(), 6u);
+   bool KeyFound = false;
+   for (unsigned r = 0; r < Columns->countOfRow(); ++r)
+   {
+      COLstring Name = Columns->value(r, COLstring("COLUMN_NAME")).toString();
+      Name.toLower();
+      const DBvariant& Key = Columns->value(r, COLstring("PRIMARY_KEY"));
+      const bool IsKey = Key.dataType() == DBbooleanType && Key.booleanValue();
+      EXPECT_EQ(IsKey, Name == "id") << Name.c_str();
+      KeyFound = KeyFound || IsKey;
+   }
+   EXPECT_TRUE(KeyFound);
    EXPECT_FALSE(Database.isSystemTable(Table.c_str()));
 
    // Transactions: rolled back, then committed.
