@@ -3,6 +3,7 @@
 #include "DBtestUtil.h"
 
 #include "COLsinkString.h"
+#include "DBtransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,38 @@ TEST(DBdatabase, ResultSetDump)
    DBwriteResultSet(Stream, Result, 0, 0, 3);
    const std::string Row = "0\t\tabc...\t\t7\t\t\n" + std::string(69, '-') + "\n";
    EXPECT_NE(std::string(Text.c_str()).find(Row), std::string::npos);
+}
+
+TEST(DBdatabase, TransactionsBeginOnceAndRollBackOnce)
+{
+   DBtestDatabase Database;
+   EXPECT_EQ(DBtestErrorText([&] { DBtransaction Transaction(&Database); }),
+             "Cannot make database transaction because connection is not ready.");
+   Database.connect("", "", "");
+   {
+      DBtransaction First(&Database);
+      EXPECT_TRUE(Database.isInTransaction());
+      EXPECT_EQ(DBtestErrorText([&] { DBtransaction Second(&Database); }),
+                "Cannot make database transaction because an active transaction already exists.");
+      First.rollback();
+   }
+   {
+      DBtransaction Committed(&Database);
+      Committed.commit();
+   }
+   {
+      DBtransaction Dropped(&Database);
+   }
+   EXPECT_EQ(Database.Calls, (std::vector<std::string>{"autocommit off", "rollback",
+                                                       "autocommit on", "autocommit off",
+                                                       "commit", "autocommit on",
+                                                       "autocommit off", "rollback",
+                                                       "autocommit on"}));
+   // A transaction whose connection went away is not rolled back on destruction.
+   Database.Calls.clear();
+   {
+      DBtransaction Open(&Database);
+      Database.Connected = false;
+   }
+   EXPECT_EQ(Database.Calls, (std::vector<std::string>{"autocommit off"}));
 }

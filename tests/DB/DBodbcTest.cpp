@@ -7,8 +7,21 @@
 
 #include "COLostream.h"
 
+#include <dlfcn.h>
+
 namespace
 {
+// The driver manager loads and unloads the ODBC drivers with each connection. Kept loaded, their
+// frames stay named in leak reports, so that the suppressions of scripts/lsan.supp apply.
+const bool DriversKept = [] {
+   for (const char* Library :
+        {"libodbcinst.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so",
+         "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so",
+         "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"})
+      dlopen(Library, RTLD_NOW | RTLD_NODELETE);
+   return true;
+}();
+
 void loadOdbc()
 {
    COLstring Log;
@@ -207,6 +220,15 @@ TEST(DBodbc, RoundTripOnPostgreSql)
    EXPECT_EQ(Last->countOfColumn(), 2u);
    EXPECT_EQ(Last->value(0, COLstring("c")).toInteger(), 3);
 
+   // Binary columns are refused unless binary values are asked for.
+   Database->setUseBinaryType(false);
+   EXPECT_EQ(DBtestErrorText([&] {
+                Database->executeSql("SELECT CAST('ab' AS BYTEA) AS b", 0, 0, nullptr);
+             }),
+             "Unsupported database type encountered while executing SQL query:\nSELECT "
+             "CAST('ab' AS BYTEA) AS b\n\nColumn: b\nDatabase Type: (-4) ");
+   Database->setUseBinaryType(true);
+
    EXPECT_FALSE(Database->isSystemTable("no_such_table' OR '1'='1"));
    EXPECT_TRUE(Database->isSystemTable("pg_class"));
    COLref<DBresultSet> User = Database->userTables();
@@ -215,4 +237,23 @@ TEST(DBodbc, RoundTripOnPostgreSql)
    const std::string Text = errorOf(*Database, "SELEC 1", Code);
    EXPECT_EQ(Text.find("SELEC 1\nODBC Error:\n"), 0u) << Text;
    EXPECT_NE(Text.find("syntax error"), std::string::npos) << Text;
+}
+
+TEST(DBodbc, PostgreSqlWithUnicode)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
+   loadOdbc();
+   COLref<DBdatabase> Database(new DBdatabaseOdbcPostgreSql);
+   Database->setOption("UseUnicode", "yes");
+   Database->connect(DBtestVariable("VXM_DB_ODBC_POSTGRES").c_str(),
+                     DBtestVariable("VXM_DB_PG_USER").c_str(),
+                     DBtestVariable("VXM_DB_PG_PASSWORD").c_str());
+   Database->executeSql("CREATE TEMP TABLE vxm_unicode (t TEXT)", 0, 0, nullptr);
+   DBsqlInsert Insert;
+   Insert.setTableName("vxm_unicode", false);
+   Insert.addColumn("t", DBvariant("caf\xC3\xA9 \xF0\x9F\x98\x80"), false, false, 1);
+   Database->execute(Insert, 0, 0);
+   COLref<DBresultSet> Back = Database->executeSql("SELECT t FROM vxm_unicode", 0, 0, nullptr);
+   ASSERT_EQ(Back->countOfRow(), 1u);
+   EXPECT_EQ(Back->value(0, 0u).stringValue(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
 }
