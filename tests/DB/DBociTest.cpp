@@ -302,3 +302,26 @@ TEST(DBoci, BindVariablesAreNumbered)
    EXPECT_EQ(DBtestErrorText([&] { Database->setOption("UseUnicode", "YES"); }),
              "Parameter is unsupported: \"UseUnicode\"=\"YES\"");
 }
+
+TEST(DBoci, UnicodeEnvironmentAndNationalLiterals)
+{
+   FakeOci& Fake = fake();
+   DBdatabaseOciOracle Database;
+   Database.setOption("UseUnicode", "yes");
+   Database.connect("ORCL", "scott", "tiger");
+   EXPECT_EQ(Fake.log().find("OCIEnvNlsCreate(871,871)\nOCIHandleAlloc(2)\nOCILogon(scott,ORCL)\n"),
+             0u)
+      << Fake.log();
+   COLstring Text;
+   COLostream Stream(Text);
+   Database.writeStringLiteral(Stream, "caf\xC3\xA9");
+   EXPECT_EQ(Text, "N'caf\xC3\xA9'");
+   Database.setOption("UseUnicode", "");
+   Text.clear();
+   Database.writeStringLiteral(Stream, "caf\xC3\xA9");
+   EXPECT_EQ(Text, "'caf\xC3\xA9'");
+   COLref<DBresultSet> Tables = Database.tables();
+   EXPECT_NE(Fake.log().find("OCIStmtPrepare(SELECT TABLE_NAME FROM USER_TABLES)"),
+             std::string::npos);
+   EXPECT_FALSE(Database.columns("T"));
+}
