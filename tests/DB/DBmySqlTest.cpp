@@ -136,6 +136,11 @@ TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)
    EXPECT_TRUE(Before->value(0, 0u) == After->value(0, 0u));
    EXPECT_EQ(DBtestErrorText([&] { Database->setOption("UseUnicode", "YES"); }),
              "Parameter is unsupported: \"UseUnicode\"=\"YES\"");
+   COLref<DBresultSet> Names = static_cast<DBdatabaseMySql&>(*Database).databaseNames();
+   bool Found = false;
+   for (unsigned r = 0; r < Names->countOfRow(); ++r)
+      Found = Found || Names->value(r, 0u).toString() == "vxmtest";
+   EXPECT_TRUE(Found);
    Database->disconnect();
    EXPECT_FALSE(Database->isConnected());
 }

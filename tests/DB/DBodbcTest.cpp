@@ -257,3 +257,24 @@ TEST(DBodbc, PostgreSqlWithUnicode)
    ASSERT_EQ(Back->countOfRow(), 1u);
    EXPECT_EQ(Back->value(0, 0u).stringValue(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
 }
+
+TEST(DBodbc, LostConnectionDisconnectsAndReconnects)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
+   const std::string Dsn = DBtestVariable("VXM_DB_ODBC_POSTGRES");
+   const std::string User = DBtestVariable("VXM_DB_PG_USER");
+   const std::string Password = DBtestVariable("VXM_DB_PG_PASSWORD");
+   COLref<DBdatabase> Database =
+      connectOdbc<DBdatabaseOdbcPostgreSql>(Dsn.c_str(), User.c_str(), Password.c_str());
+   // The server ends this session; the next statement meets a connection-class error.
+   EXPECT_NE(DBtestErrorText([&] {
+                Database->executeSql("SELECT pg_terminate_backend(pg_backend_pid())", 0, 0,
+                                     nullptr);
+                Database->executeSql("SELECT 1", 0, 0, nullptr);
+             }),
+             "(no error)");
+   EXPECT_FALSE(Database->isConnected());
+   Database->connect(Dsn.c_str(), User.c_str(), Password.c_str());
+   EXPECT_TRUE(Database->isConnected());
+   EXPECT_EQ(Database->executeSql("SELECT 1 AS one", 0, 0, nullptr)->value(0, 0u).toInteger(), 1);
+}
