@@ -23,6 +23,7 @@
 
 class COLostream;
 class SCCescaper;
+class VXMconfig;
 class VXMmessageNodeAddress;
 class VXMsegmentGrammar;
 class VXPmessageBuffer;
@@ -98,6 +99,9 @@ public:
    void dumpToString(COLstring& Text) const;
    // Replaces every value that holds escape sequences by its plain form.
    void unescapeAll(const SCCescaper& Escaper, bool ReportErrors);
+   // Writes the tree as delimited text with the configuration's separators from Level on
+   // (0: a whole message, replacing Output), through the message writer (VXPmessageWriter).
+   void flatwire(COLstring& Output, const VXMconfig& Config, unsigned Level) const;
 
 private:
    VXMuntypedMessageTreePrivate* pMember;

@@ -1,0 +1,133 @@
+#include "ANTcomposites.h"
+
+#include "../COL/COLerror.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMengineInternal.h"
+#include "ANTvalues.h"
+
+#include <vector>
+
+const char* ANTdataTypeName(VXMdataType Type)
+{
+   switch (Type)
+   {
+   case VXMstringType:
+      return "String";
+   case VXMintegerType:
+      return "Integer";
+   case VXMdoubleType:
+      return "Double";
+   case VXMcompositeType:
+      return "Composite";
+   case VXMdateTimeType:
+      return "DateTime";
+   default:
+      ANTthrow("Unknown data type.", __LINE__, "ANTcomposites");
+   }
+}
+
+VXMdataType ANTdataTypeFromName(const COLstring& Text)
+{
+   if (Text == "String")
+      return VXMstringType;
+   if (Text == "Integer")
+      return VXMintegerType;
+   if (Text == "Double")
+      return VXMdoubleType;
+   if (Text == "DateTime")
+      return VXMdateTimeType;
+   return VXMcompositeType;
+}
+
+VXMcompositeGrammar* ANTfindComposite(VXMengineInternal& Engine, const COLstring& Name)
+{
+   const int Index = Engine.compositeByName(Name);
+   return Index < 0 ? nullptr : Engine.composite(static_cast<unsigned>(Index));
+}
+
+void ANTwriteComposites(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config)
+{
+   for (unsigned Index = 0; Index < Engine.countOfComposite(); ++Index)
+   {
+      const VXMcompositeGrammar& Composite = *Engine.composite(Index);
+      ARFwriteScope Element(
+          Writer, ARFelement(&Config, "composite", ARFattribute("name", Composite.name())));
+      ANTwriteText(Writer, Element.element(), "description", Composite.description());
+      for (unsigned FieldIndex = 0; FieldIndex < Composite.countOfField(); ++FieldIndex)
+      {
+         const VXMcompositeSubField& Field = *Composite.field(FieldIndex);
+         ARFwriteScope FieldElement(Writer, ARFelement(&Element.element(), "field"));
+         const ARFelement& E = FieldElement.element();
+         ANTwriteText(Writer, E, "name", Field.name());
+         ANTwriteIndex(Writer, E, "max_length", Field.maxLength());
+         ANTwriteFlag(Writer, E, "is_required", Field.isRequired());
+         ANTwriteFlag(Writer, E, "is_length_restricted", Field.isLengthRestricted());
+         ANTwriteText(Writer, E, "data_type", ANTdataTypeName(Field.dataType()));
+         if (Field.dataType() == VXMcompositeType && Field.compositeType())
+            ANTwriteText(Writer, E, "composite_ref", Field.compositeType()->name());
+         if (Field.dataType() == VXMdateTimeType && Field.dateTimeGrammar())
+            ANTwriteText(Writer, E, "datetime_ref", Field.dateTimeGrammar()->name());
+      }
+   }
+}
+
+namespace
+{
+void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Field,
+               unsigned CompositeIndex, std::vector<ANTcompositeFieldType>& Pending)
+{
+   VXMcompositeGrammar& Composite = *Engine.composite(CompositeIndex);
+   Composite.addField();
+   const unsigned FieldIndex = Composite.countOfField() - 1;
+   Composite.setFieldName(FieldIndex, ANTreadValue(Reader, Field, "name"));
+   Composite.setFieldMaxLength(FieldIndex, ANTreadInt(Reader, Field, "max_length"));
+   Composite.setFieldIsRequired(FieldIndex, ANTreadFlag(Reader, Field, "is_required"));
+   Composite.setFieldIsLengthRestricted(FieldIndex,
+                                        ANTreadFlag(Reader, Field, "is_length_restricted"));
+   const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Field, "data_type"));
+   if (Type == VXMcompositeType)
+      Pending.push_back({CompositeIndex, FieldIndex, ANTreadValue(Reader, Field, "composite_ref")});
+   else if (Type == VXMdateTimeType)
+      Composite.setFieldDateTimeGrammar(
+          FieldIndex, ANTfindDateTimeGrammar(Engine, ANTreadValue(Reader, Field, "datetime_ref")));
+   else
+      Composite.setFieldDataType(FieldIndex, Type);
+}
+} // namespace
+
+void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
+{
+   std::vector<ANTcompositeFieldType> Pending;
+   ARFelement Element(&Config, "composite", ARFattribute("name"));
+   while (Reader.beginElement(Element))
+   {
+      const VXMcompositeGrammar* pComp = ANTfindComposite(Engine, Element.attribute.value);
+      COL_PRE((!pComp) && "duplicate composite not allowed");
+      const unsigned CompositeIndex = Engine.addComposite();
+      VXMcompositeGrammar& Composite = *Engine.composite(CompositeIndex);
+      Composite.setName(Element.attribute.value);
+      Composite.setDescription(ANTreadValue(Reader, Element, "description"));
+      ARFelement Field(&Element, "field");
+      while (Reader.beginElement(Field))
+      {
+         readField(Engine, Reader, Field, CompositeIndex, Pending);
+         Reader.endElement(Field);
+      }
+      Reader.endElement(Element);
+   }
+
+   // Second pass: every composite of the configuration now exists.
+   const int npos = -1;
+   for (const ANTcompositeFieldType& Reference : Pending)
+   {
+      const int DestCompIndex = Engine.compositeByName(Reference.CompositeName);
+      // The expression is the text of the error: keep its spacing.
+      // clang-format off
+      COL_PRE((DestCompIndex !=npos) && "loading composites, second pass - composite must exist");
+      // clang-format on
+      Engine.composite(Reference.CompositeIndex)
+          ->setFieldCompositeType(Reference.FieldIndex,
+                                  Engine.composite(static_cast<unsigned>(DestCompIndex)));
+   }
+}

@@ -1,0 +1,48 @@
+// Inside each config element, first: the date-time grammars ("date_time", with their mask
+// items) and the composite grammars ("composite", with their sub-fields). Sub-fields refer to
+// date-time grammars and to other composites by name; composite references are resolved after
+// the last composite, so a composite may refer to a later one or to itself.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../VXM/VXMdataType.h"
+
+#include <cstdint>
+
+class ARFelement;
+class ARFreader;
+class ARFwriter;
+class VXMcompositeGrammar;
+class VXMdateTimeGrammar;
+class VXMengineInternal;
+
+void ANTwriteDateTimes(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config);
+void ANTreadDateTimes(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
+void ANTwriteComposites(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config);
+void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
+
+// "YYYY", "MM", "DD", "HH", "mm", "SS", ".SSSS", "+/-ZZZZ"; another value fails with
+// "Unknown date time mask item.".
+const char* ANTdateTimeMaskItemName(uint32_t Item);
+// The names above and "YY" (the year); another text fails with
+// "Unknown date time mask item type `Text'.".
+uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text);
+// "String", "Integer", "Double", "Composite", "DateTime"; another type fails with
+// "Unknown data type.".
+const char* ANTdataTypeName(VXMdataType Type);
+// Any text but the four plain names, none included, is the composite type.
+VXMdataType ANTdataTypeFromName(const COLstring& Text);
+
+// The first grammar of the current configuration with exactly that name; none fails with
+// "illegal reference to nonexistent Date/Time grammar `Name'.".
+VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name);
+// The first composite of the current configuration with exactly that name, or null.
+VXMcompositeGrammar* ANTfindComposite(VXMengineInternal& Engine, const COLstring& Name);
+
+// A composite sub-field whose composite type is resolved after the last composite.
+struct ANTcompositeFieldType
+{
+   unsigned CompositeIndex;
+   unsigned FieldIndex;
+   COLstring CompositeName;
+};

@@ -1,0 +1,357 @@
+#include "ANTmessages.h"
+
+#include "../COL/COLerror.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageConfig.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableMapSet.h"
+#include "ANTtables.h"
+#include "ANTvalues.h"
+
+VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name)
+{
+   const int Index = Engine.messageByName(Name);
+   if (Index < 0)
+      ANTthrow(COLstring("illegal reference to message `") + Name + "'.", __LINE__, "ANTmessages");
+   return Engine.message(static_cast<unsigned>(Index));
+}
+
+unsigned ANTsegmentIndex(const VXMengineInternal& Engine, const VXMsegmentGrammar& Segment)
+{
+   for (unsigned Index = 0; Index < Engine.countOfSegment(); ++Index)
+      if (Engine.segment(Index) == &Segment)
+         return Index;
+   ANTthrow(COLstring("Could not find equivalent segment to ") + Segment.name(), __LINE__,
+            "ANTsegments");
+}
+
+namespace
+{
+// Counts the nodes before Node in preorder; true once Node is reached.
+bool countBefore(const VXMmessageGrammar& Tree, const VXMmessageGrammar& Node, unsigned& Count)
+{
+   if (&Tree == &Node)
+      return true;
+   ++Count;
+   for (unsigned Index = 0; Index < Tree.countOfSubGrammar(); ++Index)
+      if (countBefore(*Tree.subGrammar(Index), Node, Count))
+         return true;
+   return false;
+}
+
+VXMmessageGrammar* findByPreorder(VXMmessageGrammar& Tree, uint32_t& Remaining)
+{
+   if (Remaining == 0)
+      return &Tree;
+   --Remaining;
+   for (unsigned Index = 0; Index < Tree.countOfSubGrammar(); ++Index)
+      if (VXMmessageGrammar* pFound = findByPreorder(*Tree.subGrammar(Index), Remaining))
+         return pFound;
+   return nullptr;
+}
+} // namespace
+
+unsigned ANTmessageGrammarPreorderId(const VXMmessageGrammar& Root, const VXMmessageGrammar& Node)
+{
+   unsigned Count = 0;
+   countBefore(Root, Node, Count);
+   return Count;
+}
+
+VXMmessageGrammar* ANTmessageGrammarByPreorderId(VXMmessageGrammar& Root, uint32_t Id)
+{
+   return findByPreorder(Root, Id);
+}
+
+// Engine-wide part.
+
+void ANTwriteTableGrammar(VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar,
+                          ARFwriter& Writer, const ARFelement& Parent)
+{
+   ARFwriteScope Element(
+       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
+   ANTwriteText(Writer, Element.element(), "type", Grammar.isNode() ? "table" : "group");
+   if (Grammar.isNode())
+      ANTwriteText(Writer, Element.element(), "table_ref", Grammar.table()->tableName());
+   for (unsigned Index = 0; Index < Grammar.countOfSubGrammar(); ++Index)
+      ANTwriteTableGrammar(Engine, *Grammar.subGrammar(Index), Writer, Element.element());
+}
+
+bool ANTreadTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                         ARFreader& Reader, const ARFelement& Parent)
+{
+   ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
+   if (!Reader.beginElement(Element))
+      return false;
+   if (Grammar.parent())
+      Grammar.setName(Element.attribute.value);
+   else
+      // The root carries the message's name, which is always kept clean.
+      Grammar.messageDefinition()->setName(Element.attribute.value);
+   const COLstring Type = ANTreadValue(Reader, Element, "type");
+   const bool HasType = Reader.success();
+   if (Type == "table")
+   {
+      Grammar.setIsNode(true);
+      Grammar.setTable(ANTfindTable(Engine, ANTreadValue(Reader, Element, "table_ref")));
+   }
+   else if (HasType)
+   {
+      for (;;)
+      {
+         const unsigned Index = Grammar.countOfSubGrammar();
+         Grammar.addSubGrammarAt(Index);
+         if (!ANTreadTableGrammar(Engine, *Grammar.subGrammar(Index), Reader, Element))
+         {
+            Grammar.removeSubGrammar(Index);
+            break;
+         }
+      }
+   }
+   Reader.endElement(Element);
+   return true;
+}
+
+void ANTwriteMessages(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Global)
+{
+   for (unsigned Index = 0; Index < Engine.countOfMessage(); ++Index)
+   {
+      const VXMmessageDefinitionInternal& Message = *Engine.message(Index);
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Global, "message", ARFattribute("name", Message.name())));
+      ANTwriteText(Writer, Element.element(), "description", Message.description());
+      ANTwriteTableGrammar(Engine, Message.tableGrammar(), Writer, Element.element());
+   }
+}
+
+void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Global)
+{
+   ARFelement Element(&Global, "message", ARFattribute("name"));
+   while (Reader.beginElement(Element))
+   {
+      VXMmessageDefinitionInternal& Message = *Engine.message(Engine.appendMessage());
+      Message.setName(Element.attribute.value);
+      Message.setDescription(ANTreadValue(Reader, Element, "description"));
+      ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
+      Reader.endElement(Element);
+   }
+}
+
+// Per-configuration part.
+
+namespace
+{
+void writeMessageGrammar(VXMengineInternal& Engine, const VXMmessageGrammar& Node,
+                         ARFwriter& Writer, const ARFelement& Parent, unsigned& Counter)
+{
+   ARFwriteScope Element(Writer, ARFelement(&Parent, "message_grammar",
+                                            ARFattribute("id", ANTunsignedText(Counter))));
+   const ARFelement& E = Element.element();
+   ANTwriteText(Writer, E, "name", Node.grammarName());
+   ANTwriteFlag(Writer, E, "is_optional", Node.isOptional());
+   ANTwriteFlag(Writer, E, "is_repeating", Node.isRepeating());
+   ANTwriteFlag(Writer, E, "ignore_segment_order", Node.ignoreSegmentOrder());
+   ANTwriteIndex(Writer, E, "max_repeats", Node.maximumRepeat());
+   if (Node.isNode())
+   {
+      ANTwriteText(Writer, E, "type", "segment");
+      ANTwriteIndex(Writer, E, "segment_ref", ANTsegmentIndex(Engine, *Node.segment()));
+   }
+   else
+      ANTwriteText(Writer, E, "type", "group");
+   for (unsigned Index = 0; Index < Node.countOfSubGrammar(); ++Index)
+   {
+      ++Counter;
+      writeMessageGrammar(Engine, *Node.subGrammar(Index), Writer, E, Counter);
+   }
+}
+
+void readNodeSettings(VXMmessageGrammar& Node, ARFreader& Reader, const ARFelement& E)
+{
+   Node.setIsOptional(ANTreadFlag(Reader, E, "is_optional"));
+   Node.setIsRepeating(ANTreadFlag(Reader, E, "is_repeating"));
+   Node.setIgnoreSegmentOrder(ANTreadFlag(Reader, E, "ignore_segment_order"));
+   Node.setMaximumRepeat(ANTreadInt(Reader, E, "max_repeats"));
+}
+
+void readMessageGrammarChildren(VXMengineInternal& Engine, VXMmessageGrammar& Node,
+                                ARFreader& Reader, const ARFelement& Parent)
+{
+   ARFelement Element(&Parent, "message_grammar", ARFattribute("id"));
+   while (Reader.beginElement(Element))
+   {
+      VXMmessageGrammar* pChild;
+      if (ANTreadValue(Reader, Element, "type") == "segment")
+         pChild = Node.insertSegmentNode(Engine.segment(ANTreadInt(Reader, Element, "segment_ref")),
+                                         0xFFFFFFFF);
+      else
+         pChild = Node.insertGroup(ANTreadValue(Reader, Element, "name"), 0xFFFFFFFF);
+      readNodeSettings(*pChild, Reader, Element);
+      readMessageGrammarChildren(Engine, *pChild, Reader, Element);
+      Reader.endElement(Element);
+   }
+}
+
+void readMessageGrammar(VXMengineInternal& Engine, VXMmessageGrammar& Root, ARFreader& Reader,
+                        const ARFelement& Message)
+{
+   ARFreadScope Element(Reader, ARFelement(&Message, "message_grammar", ARFattribute("id")));
+   COL_PRE_MSG(Reader.success(), "Message grammar must have root.");
+   Root.setGrammarName(ANTreadValue(Reader, Element.element(), "name"));
+   readNodeSettings(Root, Reader, Element.element());
+   readMessageGrammarChildren(Engine, Root, Reader, Element.element());
+}
+
+void writeIdentifiers(const VXMmessageDefinitionInternal& Message, ARFwriter& Writer,
+                      const ARFelement& Parent)
+{
+   for (unsigned Index = 0; Index < Message.countOfIdentifier(); ++Index)
+   {
+      ARFwriteScope Element(Writer, ARFelement(&Parent, "identifier"));
+      ANTwriteText(Writer, Element.element(), "segment_ref", Message.identSegment(Index));
+      ANTwriteText(Writer, Element.element(), "value", Message.identValue(Index));
+      ANTwriteNodeAddress(Writer, Element.element(), Message.identAddress(Index));
+   }
+}
+
+void readIdentifiers(VXMmessageDefinitionInternal& Message, ARFreader& Reader,
+                     const ARFelement& Parent)
+{
+   ARFelement Element(&Parent, "identifier");
+   while (Reader.beginElement(Element))
+   {
+      const unsigned Index = Message.countOfIdentifier();
+      Message.insertIdentifier(Index);
+      Message.setIdentSegment(Index, ANTreadValue(Reader, Element, "segment_ref"));
+      Message.setIdentValue(Index, ANTreadValue(Reader, Element, "value"));
+      ANTreadNodeAddress(Reader, Element, Message.identAddress(Index));
+      Reader.endElement(Element);
+   }
+}
+
+// The root of the message grammar tree that holds Node.
+const VXMmessageGrammar& treeRoot(const VXMmessageGrammar& Node)
+{
+   const VXMmessageGrammar* pNode = &Node;
+   while (pNode->parent())
+      pNode = pNode->parent();
+   return *pNode;
+}
+
+[[noreturn]] void failCheck(const char* Expression, int Line)
+{
+   COLcheckFailed(0, Expression, nullptr, Line, __FILE__);
+}
+} // namespace
+
+void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                                ARFwriter& Writer, const ARFelement& Parent)
+{
+   ARFwriteScope Element(
+       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
+   const ARFelement& E = Element.element();
+   ANTwriteText(Writer, E, "type", Grammar.isNode() ? "table" : "group");
+   ANTwriteIndex(Writer, E, "grammar_field_index", Grammar.messageGrammarFieldIndex());
+   if (Grammar.isNode())
+      ANTwriteText(Writer, E, "mapset_ref",
+                   Grammar.table()->mapSetConst(Grammar.tableMapSetIndex()).name());
+   if (const VXMmessageGrammar* pBound = Grammar.messageGrammar())
+      ANTwriteIndex(Writer, E, "grammar_root_ref",
+                    ANTmessageGrammarPreorderId(treeRoot(*pBound), *pBound));
+   for (unsigned Index = 0; Index < Grammar.countOfSubGrammar(); ++Index)
+      ANTwriteTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Writer, E);
+}
+
+bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                               ARFreader& Reader, const ARFelement& Parent)
+{
+   ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
+   if (!Reader.beginElement(Element))
+      return false;
+   // The expressions are the texts of the errors: keep their spacing.
+   // clang-format off
+   if (ANTreadValue(Reader, Element, "type") == "table")
+      COL_PRE(Grammar.isNode());
+   else
+      COL_PRE(! Grammar.isNode());
+   // clang-format on
+   Grammar.setMessageGrammarFieldIndex(ANTreadInt(Reader, Element, "grammar_field_index"));
+   if (Grammar.isNode())
+      Grammar.setTableMapSetIndex(
+          ANTfindMapSet(*Grammar.table(), ANTreadValue(Reader, Element, "mapset_ref")));
+   const COLstring RootRef = ANTreadValue(Reader, Element, "grammar_root_ref");
+   if (Reader.success())
+      Grammar.setMessageGrammar(
+          ANTmessageGrammarByPreorderId(Grammar.messageDefinition()->messageGrammar(),
+                                        ANTtextToInt(RootRef, "grammar_root_ref")));
+   else
+      Grammar.setMessageGrammar(nullptr);
+   // The children are read whether or not this node is bound: the writer writes them always.
+   if (!Grammar.isNode())
+   {
+      const unsigned Count = Grammar.countOfSubGrammar();
+      for (unsigned Index = 0; Index < Count; ++Index)
+         if (!ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Reader, Element))
+            failCheck("0 == \"prematurely failed to load a per-config table_grammar\"", __LINE__);
+      // One more element than there are sub-grammars is an error.
+      Grammar.addSubGrammarAt(Count);
+      bool Overflow;
+      try
+      {
+         Overflow = ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Count), Reader, Element);
+      }
+      catch (...)
+      {
+         Grammar.removeSubGrammar(Count);
+         throw;
+      }
+      Grammar.removeSubGrammar(Count);
+      if (Overflow)
+         failCheck("0 == \"load succeeded while in overflow\"", __LINE__);
+   }
+   Reader.endElement(Element);
+   return true;
+}
+
+void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config)
+{
+   const unsigned ConfigIndex = Engine.currentConfig();
+   for (unsigned Index = 0; Index < Engine.countOfMessage(); ++Index)
+   {
+      VXMmessageDefinitionInternal& Message = *Engine.message(Index);
+      ARFwriteScope Element(Writer,
+                            ARFelement(&Config, "message", ARFattribute("name", Message.name())));
+      const ARFelement& E = Element.element();
+      ANTwriteFlag(Writer, E, "ignore_unknown_segments", Message.ignoreUnknownSegments());
+      ANTwriteFlag(Writer, E, "ignore_segment_order", Message.ignoreSegmentOrder());
+      ANTwriteCode(Writer, E, "in_equation", Message.incomingEquation(ConfigIndex));
+      ANTwriteCode(Writer, E, "out_equation", Message.outgoingEquation(ConfigIndex));
+      unsigned Counter = 0;
+      writeMessageGrammar(Engine, Message.messageGrammar(), Writer, E, Counter);
+      writeIdentifiers(Message, Writer, E);
+      ANTwriteTableGrammarConfig(Engine, Message.tableGrammar(), Writer, E);
+   }
+}
+
+void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
+{
+   const unsigned ConfigIndex = Engine.currentConfig();
+   ARFelement Element(&Config, "message", ARFattribute("name"));
+   while (Reader.beginElement(Element))
+   {
+      VXMmessageDefinitionInternal& Message = *ANTfindMessage(Engine, Element.attribute.value);
+      Message.setIgnoreUnknownSegments(ANTreadFlag(Reader, Element, "ignore_unknown_segments"));
+      Message.setIgnoreSegmentOrder(ANTreadFlag(Reader, Element, "ignore_segment_order"));
+      Message.setIncomingEquation(ConfigIndex, ANTreadValue(Reader, Element, "in_equation"));
+      Message.setOutgoingEquation(ConfigIndex, ANTreadValue(Reader, Element, "out_equation"));
+      readMessageGrammar(Engine, Message.messageGrammar(), Reader, Element);
+      readIdentifiers(Message, Reader, Element);
+      ANTreadTableGrammarConfig(Engine, Message.tableGrammar(), Reader, Element);
+      Reader.endElement(Element);
+   }
+}

@@ -1,0 +1,230 @@
+#include "ANTsegments.h"
+
+#include "../REX/REXmatcher.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentIdentifier.h"
+#include "../VXM/VXMsegmentSubField.h"
+#include "../VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../VXM/VXMsegmentValidationRulePython.h"
+#include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
+#include "../VXM/VXMsegmentValidationRuleRegularExpression.h"
+#include "../VXM/VXMsegmentValidationRuleSituationalPython.h"
+#include "ANTcomposites.h"
+#include "ANTvalues.h"
+
+namespace
+{
+const char* const RuleTypeNames[] = {"conditional_field", "regex", "regex_pair", "python",
+                                     "situational_python"};
+
+void writeField(const VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFwriter& Writer,
+                const ARFelement& Segment)
+{
+   ARFwriteScope Field(Writer, ARFelement(&Segment, "field"));
+   const ARFelement& E = Field.element();
+   ANTwriteText(Writer, E, "name", Grammar.fieldName(FieldIndex));
+   ANTwriteIndex(Writer, E, "max_repeats", Grammar.fieldMaxRepeats(FieldIndex));
+   ANTwriteFlag(Writer, E, "is_required", Grammar.fieldIsRequired(FieldIndex));
+   ANTwriteIndex(Writer, E, "width", Grammar.fieldWidth(FieldIndex));
+   ANTwriteCode(Writer, E, "in_equation", Grammar.fieldIncomingFunction(FieldIndex).code());
+   ANTwriteCode(Writer, E, "out_equation", Grammar.fieldOutgoingFunction(FieldIndex).code());
+   const VXMcompositeGrammar* pType = Grammar.fieldType(FieldIndex);
+   if (pType && pType->name().size() != 0)
+      ANTwriteText(Writer, E, "composite_ref", pType->name());
+   for (unsigned RuleIndex = 0; RuleIndex < Grammar.countOfValidationRules(FieldIndex); ++RuleIndex)
+      ANTwriteValidationRule(*Grammar.validationRule(FieldIndex, RuleIndex), Writer, E);
+}
+
+void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader& Reader,
+               const ARFelement& Field)
+{
+   const COLstring CompositeName = ANTreadValue(Reader, Field, "composite_ref");
+   const unsigned FieldIndex = Grammar.countOfField();
+   if (!Reader.success())
+      VXMsegmentGrammarAddFieldAt(Grammar, FieldIndex);
+   else
+   {
+      Grammar.addField();
+      Grammar.setFieldType(FieldIndex, ANTfindComposite(Engine, CompositeName));
+   }
+   Grammar.setFieldName(FieldIndex, ANTreadValue(Reader, Field, "name"));
+   Grammar.setFieldMaxRepeats(FieldIndex, ANTreadInt(Reader, Field, "max_repeats"));
+   Grammar.setFieldIsRequired(FieldIndex, ANTreadFlag(Reader, Field, "is_required"));
+   Grammar.setFieldWidth(FieldIndex, ANTreadInt(Reader, Field, "width"));
+   Grammar.fieldIncomingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "in_equation"));
+   Grammar.fieldOutgoingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "out_equation"));
+   ANTreadValidationRules(Grammar, FieldIndex, Reader, Field);
+}
+
+void writeIdentifier(const VXMsegmentIdentifier& Identifier, ARFwriter& Writer,
+                     const ARFelement& Segment)
+{
+   ARFwriteScope Identity(Writer, ARFelement(&Segment, "identity"));
+   ANTwriteText(Writer, Identity.element(), "value", Identifier.value());
+   ANTwriteNodeAddress(Writer, Identity.element(), Identifier.nodeAddress());
+}
+
+void readIdentifiers(VXMsegmentGrammar& Grammar, ARFreader& Reader, const ARFelement& Segment)
+{
+   ARFelement Identity(&Segment, "identity");
+   while (Reader.beginElement(Identity))
+   {
+      Grammar.addIdentifier();
+      VXMsegmentIdentifier& Identifier = Grammar.identifier(Grammar.countOfIdentifier() - 1);
+      Identifier.setValue(ANTreadValue(Reader, Identity, "value"));
+      ANTreadNodeAddress(Reader, Identity, Identifier.nodeAddress());
+      Reader.endElement(Identity);
+   }
+}
+
+void compile(REXmatcher& Matcher, const COLstring& Expression)
+{
+   // A pattern that does not compile leaves the matcher invalid; the rule reports it when run.
+   Matcher.compile(Expression, 0);
+}
+} // namespace
+
+void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Writer,
+                            const ARFelement& Field)
+{
+   const unsigned Kind = Rule.ruleId();
+   if (Kind > VXMsegmentValidationRule::eSituationalPython)
+      ANTthrow("unknown validation rule.", __LINE__, "ANTsegments");
+   ARFwriteScope Element(Writer, ARFelement(&Field, "rule"));
+   const ARFelement& E = Element.element();
+   ANTwriteText(Writer, E, "type", RuleTypeNames[Kind]);
+   switch (Kind)
+   {
+   case VXMsegmentValidationRule::eConditionalField:
+      ANTwriteIndex(
+          Writer, E, "required_field_index",
+          static_cast<const VXMsegmentValidationRuleConditionalField&>(Rule).requiredFieldIndex());
+      break;
+   case VXMsegmentValidationRule::eRegularExpression:
+      ANTwriteCode(Writer, E, "regex",
+                   static_cast<const VXMsegmentValidationRuleRegularExpression&>(Rule)
+                       .regExp()
+                       .expression());
+      break;
+   case VXMsegmentValidationRule::eRegExpPair:
+   {
+      const auto& Pair = static_cast<const VXMsegmentValidationRuleRegExpPair&>(Rule);
+      ANTwriteIndex(Writer, E, "dep_field_index", Pair.dependentFieldIndex());
+      ANTwriteCode(Writer, E, "dep_field_regex", Pair.dependentFieldRegExp().expression());
+      ANTwriteCode(Writer, E, "field_regex", Pair.fieldRegExp().expression());
+      break;
+   }
+   case VXMsegmentValidationRule::ePython:
+   {
+      const auto& Python = static_cast<const VXMsegmentValidationRulePython&>(Rule);
+      ANTwriteText(Writer, E, "description", Python.description());
+      ANTwriteCode(Writer, E, "code", Python.code());
+      break;
+   }
+   default:
+   {
+      const auto& Python = static_cast<const VXMsegmentValidationRuleSituationalPython&>(Rule);
+      ANTwriteText(Writer, E, "description", Python.description());
+      ANTwriteCode(Writer, E, "code", Python.code());
+      ANTwriteCode(Writer, E, "code_on_error", Python.codeOnError());
+      break;
+   }
+   }
+}
+
+void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFreader& Reader,
+                            const ARFelement& Field)
+{
+   ARFelement Element(&Field, "rule");
+   while (Reader.beginElement(Element))
+   {
+      const COLstring Type = ANTreadValue(Reader, Element, "type");
+      unsigned Kind = 0;
+      while (Kind <= VXMsegmentValidationRule::eSituationalPython && Type != RuleTypeNames[Kind])
+         ++Kind;
+      // A rule of no known kind is dropped.
+      if (Kind <= VXMsegmentValidationRule::eSituationalPython)
+      {
+         VXMsegmentValidationRule* pRule = Grammar.addValidationRule(FieldIndex, Kind);
+         switch (Kind)
+         {
+         case VXMsegmentValidationRule::eConditionalField:
+            static_cast<VXMsegmentValidationRuleConditionalField*>(pRule)->setRequiredFieldIndex(
+                ANTreadInt(Reader, Element, "required_field_index"));
+            break;
+         case VXMsegmentValidationRule::eRegularExpression:
+            compile(static_cast<VXMsegmentValidationRuleRegularExpression*>(pRule)->regExpRef(),
+                    ANTreadValue(Reader, Element, "regex"));
+            break;
+         case VXMsegmentValidationRule::eRegExpPair:
+         {
+            auto* pPair = static_cast<VXMsegmentValidationRuleRegExpPair*>(pRule);
+            pPair->setDependentFieldIndex(ANTreadInt(Reader, Element, "dep_field_index"));
+            compile(pPair->dependentFieldRegExpRef(),
+                    ANTreadValue(Reader, Element, "dep_field_regex"));
+            compile(pPair->fieldRegExpRef(), ANTreadValue(Reader, Element, "field_regex"));
+            break;
+         }
+         case VXMsegmentValidationRule::ePython:
+         {
+            auto* pPython = static_cast<VXMsegmentValidationRulePython*>(pRule);
+            pPython->setDescription(ANTreadValue(Reader, Element, "description"));
+            pPython->setCode(ANTreadValue(Reader, Element, "code"));
+            break;
+         }
+         default:
+         {
+            auto* pPython = static_cast<VXMsegmentValidationRuleSituationalPython*>(pRule);
+            pPython->setDescription(ANTreadValue(Reader, Element, "description"));
+            pPython->setCode(ANTreadValue(Reader, Element, "code"));
+            pPython->setCodeOnError(ANTreadValue(Reader, Element, "code_on_error"));
+            break;
+         }
+         }
+      }
+      Reader.endElement(Element);
+   }
+}
+
+void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config)
+{
+   for (unsigned Index = 0; Index < Engine.countOfSegment(); ++Index)
+   {
+      const VXMsegmentGrammar& Grammar = *Engine.segment(Index);
+      ARFwriteScope Segment(
+          Writer, ARFelement(&Config, "segment", ARFattribute("id", ANTunsignedText(Index))));
+      const ARFelement& E = Segment.element();
+      ANTwriteText(Writer, E, "name", Grammar.name());
+      ANTwriteText(Writer, E, "description", Grammar.description());
+      ANTwriteFlag(Writer, E, "has_delimiters", Grammar.hasDelimiters());
+      for (unsigned FieldIndex = 0; FieldIndex < Grammar.countOfField(); ++FieldIndex)
+         writeField(Grammar, FieldIndex, Writer, E);
+      for (unsigned IdentIndex = 0; IdentIndex < Grammar.countOfIdentifier(); ++IdentIndex)
+         writeIdentifier(Grammar.identifier(IdentIndex), Writer, E);
+   }
+}
+
+void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
+{
+   ARFelement Segment(&Config, "segment", ARFattribute("id"));
+   while (Reader.beginElement(Segment))
+   {
+      const int64_t Id = ANTtextToNumber(Segment.attribute.value, "id", 0, ANTmaximumSegmentId);
+      while (Engine.countOfSegment() <= Id)
+         Engine.addSegment();
+      VXMsegmentGrammar& Grammar = *Engine.segment(static_cast<unsigned>(Id));
+      Grammar.setName(ANTreadValue(Reader, Segment, "name"));
+      Grammar.setDescription(ANTreadValue(Reader, Segment, "description"));
+      Grammar.setHasDelimiters(ANTreadFlag(Reader, Segment, "has_delimiters"));
+      ARFelement Field(&Segment, "field");
+      while (Reader.beginElement(Field))
+      {
+         readField(Engine, Grammar, Reader, Field);
+         Reader.endElement(Field);
+      }
+      readIdentifiers(Grammar, Reader, Segment);
+      Reader.endElement(Segment);
+   }
+}

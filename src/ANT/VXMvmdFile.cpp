@@ -1,0 +1,329 @@
+#include "VXMvmdFile.h"
+
+#include "../ATT/ATTcopyEngine.h"
+#include "../ATT/ATTloadDefinition.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLsimpleBuffer.h"
+#include "../COL/COLsinkString.h"
+#include "../COL/COLstrerror.h"
+#include "../FIL/FILbinaryFile.h"
+#include "../TTA/TTAsaveDefinition.h"
+#include "../VXAR/VXARengineInternal.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdbInfo.h"
+#include "../VXM/VXMengineConfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "ANTload.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const unsigned DetectionWindow = 100;
+
+[[noreturn]] void fail(const COLstring& Description, int Line)
+{
+   throw COLerror(Description, Line, "VXMvmdFile", 0x80000100);
+}
+
+uint32_t firstWord(const COLsimpleBuffer& Window)
+{
+   const unsigned char* p = Window.data();
+   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+COLstring sizeZeroText(const COLstring& Path)
+{
+   return COLstring("VMD file, ") + Path + " is of size 0: The VMD file is not properly formatted.";
+}
+
+// Reads up to Limit bytes of an open file from its position into Buffer.
+void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
+{
+   const unsigned Count = static_cast<unsigned>(Limit);
+   Buffer.resize(Count);
+   unsigned Done = 0;
+   while (Done < Count)
+   {
+      const unsigned Read = File.read(Buffer.data() + Done, Count - Done);
+      if (Read == 0)
+         break;
+      Done += Read;
+   }
+   Buffer.resize(Done);
+}
+
+// The detection window: the first bytes of an open file.
+void readWindow(FILbinaryFile& File, uint64_t Size, COLsimpleBuffer& Window)
+{
+   readBytes(File, Size < DetectionWindow ? Size : DetectionWindow, Window);
+}
+
+VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
+{
+   if (ANTisXmlDefinition(Window))
+      return XML;
+   if (VXMvmdFileIsArc(Window))
+      return ARC;
+   if (VXMvmdFileIsTreBinary(Window))
+      return TREBIN;
+   return NONE;
+}
+
+// The TREBIN format is recognised, but its reader is not part of this build yet.
+[[noreturn]] void failNotYetReadable(const COLstring& Path, const char* Format, int Line)
+{
+   fail(COLstring("VMD file ") + Path + " is in the " + Format + " format; " + Format +
+            " definition files cannot be loaded yet.",
+        Line);
+}
+
+void loadTreBinFile(VXMengineInternal&, const COLstring& Path)
+{
+   failNotYetReadable(Path, "TREBIN", __LINE__);
+}
+
+// Loads into a scratch engine first; only a complete load reaches the caller's engine.
+template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& load)
+{
+   {
+      VXMengineInternal* pScratch = new VXMengineInternal;
+      pScratch->AddRef();
+      try
+      {
+         load(*pScratch);
+         VXMvmdFileAfterLoad(*pScratch);
+      }
+      catch (...)
+      {
+         pScratch->Release();
+         throw;
+      }
+      pScratch->Release();
+   }
+   // The same bytes loaded once already: this load succeeds as well.
+   load(Engine);
+   VXMvmdFileAfterLoad(Engine);
+}
+
+// The archive is read whole, once, before any engine is touched; the copies into the scratch
+// engine and into the caller's engine then both start from the same archive.
+void loadArchive(VXMengineInternal& Engine, const VXARengineInternal& Archive)
+{
+   loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { ATTcopyEngine(Archive, Target); });
+}
+
+bool holdsPassword(VXMengineInternal& Engine)
+{
+   for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
+   {
+      const VXMconfig& Config = Engine.engineConfig(ConfigIndex).config();
+      for (unsigned Index = 0; Index < Config.countOfDatabase(); ++Index)
+         if (Config.database(Index)->password().size() != 0)
+            return true;
+   }
+   return false;
+}
+
+COLstring systemError(int Error)
+{
+   return COLstrerror(Error);
+}
+
+// Writes Text to Path through a temporary file beside it, flushed to disk before the rename.
+void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool OwnerOnly)
+{
+   static std::atomic<unsigned> Counter{0};
+   COLstring TempPath;
+   int Fd = -1;
+   for (int Attempt = 0; Fd < 0; ++Attempt)
+   {
+      TempPath = Path + "." + COLstring::fromNumber(static_cast<long>(getpid())) + "." +
+                 COLstring::fromNumber(Counter++) + ".tmp";
+      Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  OwnerOnly ? 0600 : 0666);
+      if (Fd < 0 && (errno != EEXIST || Attempt > 100))
+         fail(COLstring("Open file '") + TempPath + "' failed. " + systemError(errno) + ".",
+              __LINE__);
+   }
+   const char* p = Text.c_str();
+   size_t Left = static_cast<size_t>(Text.size());
+   int Error = 0;
+   while (Left > 0 && Error == 0)
+   {
+      const ssize_t Written = ::write(Fd, p, Left);
+      if (Written < 0 && errno == EINTR)
+         continue;
+      if (Written <= 0)
+         Error = Written < 0 ? errno : EIO;
+      else
+      {
+         p += Written;
+         Left -= static_cast<size_t>(Written);
+      }
+   }
+   if (Error == 0 && ::fsync(Fd) != 0)
+      Error = errno;
+   if (::close(Fd) != 0 && Error == 0)
+      Error = errno;
+   if (Error == 0 && ::rename(TempPath.c_str(), Path.c_str()) != 0)
+      Error = errno;
+   if (Error != 0)
+   {
+      ::unlink(TempPath.c_str());
+      fail(COLstring("Write file '") + Path + "' failed. " + systemError(Error) + ".", __LINE__);
+   }
+}
+} // namespace
+
+bool VXMvmdFileIsArc(const COLsimpleBuffer& Window)
+{
+   return ATTisArcFile(Window.data(), Window.size());
+}
+
+bool VXMvmdFileIsTreBinary(const COLsimpleBuffer& Window)
+{
+   return Window.size() >= 4 && firstWord(Window) == 0xFF455254;
+}
+
+const char* VXMvmdFileFormatName(uint32_t Format)
+{
+   static const char* const Names[] = {"NONE", "ARC", "TREBIN", "XML"};
+   return Format <= XML ? Names[Format] : "bad_value";
+}
+
+VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path)
+{
+   FILbinaryFile File(Path, 0);
+   const uint64_t Size = File.size();
+   COLsimpleBuffer Window;
+   readWindow(File, Size, Window);
+   if (Size == 0)
+      fail(sizeZeroText(Path), __LINE__);
+   const VXMvmdFileFormat Format = formatOf(Window);
+   if (Format == NONE)
+      fail(COLstring("The file ") + Path + " does not appear to be a valid VMD file.", __LINE__);
+   return Format;
+}
+
+VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
+{
+   try
+   {
+      FILbinaryFile File(Path, 0);
+      const uint64_t Size = File.size();
+      COLsimpleBuffer Window;
+      readWindow(File, Size, Window);
+      return Size == 0 ? NONE : formatOf(Window);
+   }
+   catch (...)
+   {
+      return NONE;
+   }
+}
+
+VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path)
+{
+   FILbinaryFile File(Path, 0);
+   const uint64_t Size = File.size();
+   if (Size == 0)
+      fail(sizeZeroText(Path), __LINE__);
+   COLsimpleBuffer Window;
+   readWindow(File, Size, Window);
+   const VXMvmdFileFormat Format = formatOf(Window);
+   switch (Format)
+   {
+   case XML:
+   {
+      if (Size > 0x7FFFFFFF)
+         fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
+      COLsimpleBuffer Whole;
+      File.setPosition(static_cast<uint64_t>(0));
+      readBytes(File, Size, Whole);
+      File.close();
+      const char* pBytes = reinterpret_cast<const char*>(Whole.data());
+      const unsigned Count = Whole.size();
+      loadAllOrNothing(Engine,
+                       [&](VXMengineInternal& Target) { ANTloadEngine(pBytes, Count, Target); });
+      break;
+   }
+   case ARC:
+   {
+      File.close();
+      COLref<VXARengineInternal> Archive(new VXARengineInternal);
+      Archive->load(Path);
+      loadArchive(Engine, *Archive);
+      break;
+   }
+   case TREBIN:
+      File.close();
+      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinFile(Target, Path); });
+      break;
+   default:
+      fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
+   }
+   return Format;
+}
+
+VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void* pBytes,
+                                          uint32_t Size)
+{
+   if (Size == 0)
+      fail("VMD file is of size 0: The VMD file is not properly formatted.", __LINE__);
+   COLsimpleBuffer Buffer(Size);
+   std::memcpy(Buffer.data(), pBytes, Size);
+   const char* pText = reinterpret_cast<const char*>(Buffer.data());
+   const VXMvmdFileFormat Format = formatOf(Buffer);
+   switch (Format)
+   {
+   case XML:
+      loadAllOrNothing(Engine,
+                       [&](VXMengineInternal& Target) { ANTloadEngine(pText, Size, Target); });
+      break;
+   case ARC:
+   {
+      COLref<VXARengineInternal> Archive(new VXARengineInternal);
+      Archive->load(Buffer.data(), Size);
+      loadArchive(Engine, *Archive);
+      break;
+   }
+   case TREBIN:
+      fail("This VMD file format is not in the format required by this version of Varanex.  "
+           "Please load into Varanex and resave to adjust the file.",
+           __LINE__);
+   default:
+      fail("In memory VMD is not of a recognized format.", __LINE__);
+   }
+   return Format;
+}
+
+void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t Format)
+{
+   switch (Format)
+   {
+   case XML:
+   {
+      // The whole document is built first: a writer error leaves the target untouched.
+      COLstring Text;
+      {
+         COLsinkString Sink(Text);
+         ANTsaveEngine(Sink, Engine);
+      }
+      writeFileAtomically(Path, Text, holdsPassword(Engine));
+      break;
+   }
+   case ARC:
+   case TREBIN:
+      // The definition is copied into the archive model, whose writer refuses: nothing is
+      // written, and errors of the copy come first.
+      TTAsaveDefinition(Engine, Path);
+      break;
+   default:
+      fail("Cannot save to this VMD file format.", __LINE__);
+   }
+}

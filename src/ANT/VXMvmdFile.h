@@ -1,0 +1,49 @@
+// Definition files (VMD files): recognising the format from the first bytes, loading a file of
+// any format into an engine, and saving an engine (as XML; the archive formats refuse).
+//
+// Loading is all or nothing: the file is first loaded into a scratch engine, and the caller's
+// engine is replaced only once that load has succeeded; a file that fails to load leaves the
+// caller's definition as it was. Every load ends with the post-load step (VXMvmdFileAfterLoad).
+//
+// Saving writes a temporary file beside the target, flushes it to disk and renames it over the
+// target, so the target is either the old file or the whole new one. A definition that holds a
+// database password is written to a file only its owner can read.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+#include <cstdint>
+
+class COLsimpleBuffer;
+class VXMengineInternal;
+
+enum VXMvmdFileFormat : uint32_t
+{
+   NONE = 0,   // not recognised
+   ARC = 1,    // little-endian object archive
+   TREBIN = 2, // reflective binary container
+   XML = 3     // XML definition file
+};
+
+// The format of the file; an empty or unrecognised file throws.
+VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path);
+// The same test; every failure gives NONE.
+VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept;
+VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path);
+VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void* pBytes,
+                                          uint32_t Size);
+void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t Format);
+// "NONE", "ARC", "TREBIN", "XML", or "bad_value" above 3.
+const char* VXMvmdFileFormatName(uint32_t Format);
+
+// The post-load step: empty match orders get every message, and composites that share a name
+// within a configuration are merged into one.
+void VXMvmdFileAfterLoad(VXMengineInternal& Engine);
+// Keeps, per configuration and name, the last composite with a description (else the first),
+// points every segment field and composite sub-field typed with a removed one at it, and
+// removes the others.
+void VXMmergeDuplicateComposites(VXMengineInternal& Engine);
+
+// Signatures, tested on the first bytes with nothing skipped.
+bool VXMvmdFileIsArc(const COLsimpleBuffer& Window);
+bool VXMvmdFileIsTreBinary(const COLsimpleBuffer& Window);

@@ -1,0 +1,34 @@
+// ARFXminiDom: builds the ARFXnode tree of a whole document in one pass of the XML reader.
+// Only the first attribute of an element is kept. The text of an element is what its
+// character data and CDATA sections held since the last start tag, so only leaves have
+// meaningful text. All text arrives as 8-bit bytes (the reader's Latin-1 form of UTF-8).
+//
+// Elements may nest at most ARFXmaximumDepth levels: the tree and the readers over it walk the
+// nesting recursively, and a definition file never comes near the bound.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../XML/XMLexpatAnsiParser.h"
+
+class ARFXnode;
+
+constexpr unsigned ARFXmaximumDepth = 1000;
+
+class ARFXminiDom : public XMLexpatAnsiParser
+{
+public:
+   ARFXminiDom() = default;
+
+   // Parses the bytes as one complete document into Root's children; a malformed document
+   // throws the XML reader's error.
+   void parse(const char* pText, int32_t Size, ARFXnode& Root);
+
+   void startElement(const char* Name, const char** Attributes) override;
+   void endElement(const char* Name) override;
+   void characterData(const char* Data, int Length) override;
+
+private:
+   COLstring Text;
+   ARFXnode* pCurrent = nullptr;
+   unsigned Depth = 0;
+};

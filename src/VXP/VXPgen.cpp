@@ -1,0 +1,323 @@
+#include "VXPgen.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLref.h"
+#include "../LAG/LAGenvironment.h"
+#include "../LAG/LAGexecuteScript.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMcolumnDefinition.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmapItem.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXM/VXMtableMapSet.h"
+#include "VXPglobalScripts.h"
+#include "VXPmessageNode.h"
+#include "VXPmessagePostProcessor2.h"
+#include "VXPparseContext.h"
+#include "VXPsegmentGenerator.h"
+#include "VXPtypedMessageTree.h"
+#include "VXPuntypedMessageTree.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr unsigned NoFieldIndex = 0xFFFFFFFF;
+
+VXMtypedMessageTree& walkTo(const VXMmessageNodeAddress& Address, VXMtypedMessageTree& RowNode)
+{
+   VXMtypedMessageTree* pNode = &VXPmakeTypedNode(Address, RowNode, 0);
+   COL_POST(pNode != NULL);
+   return *pNode;
+}
+
+// Writes cell (Column, Row) of Table into the row node at the column's address, after its
+// outgoing equation when it has one.
+void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinition& Column,
+               unsigned ColumnIndex, uint64_t Row, const VXMmessageNodeAddress& Address,
+               VXMtypedMessageTree& RowNode, LAGenvironment& Environment)
+{
+   const LANfunction& Equation = Column.outgoingEquation();
+   const bool HasEquation = Equation.isValidAndCompiled();
+   bool IsNull = Table.isNull(ColumnIndex, Row);
+   if (IsNull && !HasEquation)
+      return;
+   const bool Mapped = Address.depth() != 0;
+   switch (Table.columnType(ColumnIndex))
+   {
+   case VXMstringType:
+   {
+      COLstring Value(Table.getString(ColumnIndex, Row));
+      if (HasEquation)
+         LAGexecuteStringScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
+                                Environment);
+      if (Value.size() != 0 && Mapped && (!IsNull || DisablePythonNone))
+      {
+         VXMtypedMessageTree& Node = walkTo(Address, RowNode);
+         Node.setString(Value);
+         Node.setPresentUpwards();
+      }
+      return;
+   }
+   case VXMintegerType:
+   {
+      VXMtypedMessageTree* pNode = Mapped ? &walkTo(Address, RowNode) : nullptr;
+      int64_t Value = Table.getInteger(ColumnIndex, Row);
+      if (HasEquation)
+         LAGexecuteIntegerScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
+                                 Environment);
+      if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
+      {
+         pNode->setInteger(Value);
+         pNode->setPresentUpwards();
+      }
+      return;
+   }
+   case VXMdoubleType:
+   {
+      VXMtypedMessageTree* pNode = Mapped ? &walkTo(Address, RowNode) : nullptr;
+      double Value = Table.getDouble(ColumnIndex, Row);
+      if (HasEquation)
+         LAGexecuteDoubleScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
+                                Environment);
+      if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
+      {
+         pNode->setDouble(Value);
+         pNode->setPresentUpwards();
+      }
+      return;
+   }
+   case VXMdateTimeType:
+   {
+      VXMtypedMessageTree* pNode = Mapped ? &walkTo(Address, RowNode) : nullptr;
+      VXMdateTimeInternal Value(*Table.getDateTime(ColumnIndex, Row));
+      if (HasEquation)
+      {
+         double Date = Value.asDATE();
+         LAGexecuteDoubleScript(Equation, Date, DisablePythonNone, IsNull, LAGtableEquation,
+                                Environment);
+         Value.setDATE(Date);
+      }
+      if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
+      {
+         pNode->setDateTime(Value);
+         pNode->setPresentUpwards();
+      }
+      return;
+   }
+   default:
+      throw COLerror("Unknown type in mapping.", 0x80000900);
+   }
+}
+
+[[noreturn]] void throwIllegalRoot(const VXMtableGrammarInternal& TableGrammar)
+{
+   COLstring Text("The table ");
+   Text += TableGrammar.name();
+   Text += " in the message ";
+   if (TableGrammar.messageDefinition() != nullptr)
+      Text += TableGrammar.messageDefinition()->name();
+   Text += " has a illegal grammar root.  Please check this in the table grammar window for the "
+           "message.";
+   throw COLerror(Text, 0x80000800);
+}
+
+// Writes into the typed header segment every identifier value of the definition that belongs
+// to the header segment and stands for one literal text; patterns are not stamped.
+void stampIdentifiers(const VXMmessageDefinitionInternal& Message, const COLstring& HeaderName,
+                      VXMtypedMessageTree& Header)
+{
+   for (unsigned k = 0; k < Message.countOfIdentifier(); ++k)
+   {
+      if (Message.identSegment(k) != HeaderName)
+         continue;
+      COLstring Literal;
+      if (!VXPidentifierLiteral(Message.identValue(k).c_str(), Literal))
+         continue;
+      walkTo(Message.identAddress(k), Header).setString(Literal);
+   }
+}
+} // namespace
+
+bool VXPidentifierLiteral(const char* pPattern, COLstring& Literal)
+{
+   static const char Meta[] = "\\^$.|?*+()[]{}";
+   Literal.assign("", 0);
+   const char* p = pPattern;
+   if (*p == '^')
+      ++p;
+   for (; *p != '\0'; ++p)
+   {
+      if (*p == '$' && p[1] == '\0')
+         break;
+      if (*p == '\\')
+      {
+         // Only an escaped metacharacter is a literal byte; \d, \w and the like are classes.
+         if (p[1] == '\0' || std::strchr(Meta, p[1]) == nullptr)
+            return false;
+         ++p;
+      }
+      else if (std::strchr(Meta, *p) != nullptr)
+         return false;
+      Literal += *p;
+   }
+   return Literal.size() != 0;
+}
+
+void VXPbuildTreeSkeleton(const VXMmessageGrammar& Grammar, VXMtypedMessageTree& Tree)
+{
+   Tree.setLabel(Grammar.grammarName());
+   if (Grammar.isNode())
+   {
+      Tree.addSubNode();
+      Tree.setSegmentGrammar(Grammar.segment());
+      Tree.setPresent(false);
+      return;
+   }
+   for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
+   {
+      Tree.addSubNode();
+      VXMtypedMessageTree& Sub = Tree.node(i, 0);
+      VXPbuildTreeSkeleton(*Grammar.subGrammar(i), Sub);
+      Sub.setPresent(false);
+   }
+}
+
+void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* pTableGrammar,
+                              VXMmessageGrammar* pMessageGrammar, VXMtableInternal* pTable,
+                              VXMtypedMessageTree* pMessageTree, LAGenvironment& Environment)
+{
+   COL_PRE(pMessageTree != NULL);
+   COL_PRE(pTable != NULL);
+   COL_PRE(pMessageGrammar != NULL);
+   COL_PRE(pTableGrammar != NULL);
+   VXMmessageGrammar* pRoot = pTableGrammar->messageGrammar();
+   // A table grammar bound to no grammar node maps nothing, as on the parse side.
+   if (pRoot == nullptr)
+      return;
+   VXMtypedMessageTree* pNode = pMessageTree;
+   VXMmessageGrammar* pGrammar = pMessageGrammar;
+   if (pRoot != pGrammar)
+   {
+      unsigned i = 0;
+      while (i < pGrammar->countOfSubGrammar() && pGrammar->subGrammar(i) != pRoot)
+         ++i;
+      if (i == pGrammar->countOfSubGrammar())
+         throwIllegalRoot(*pTableGrammar);
+      pGrammar = pRoot;
+      pNode = &pNode->makeNode(i, 0);
+   }
+   const uint64_t CountOfRow = pTable->countOfRow();
+   if (!pTableGrammar->isNode())
+   {
+      while (pNode->countOfRepeat() < CountOfRow)
+      {
+         pNode->addRepeat();
+         VXPbuildTreeSkeleton(*pGrammar, pNode->repeatNode(pNode->countOfRepeat() - 1));
+      }
+      for (uint64_t r = 0; r < CountOfRow; ++r)
+         for (unsigned j = 0; j < pTableGrammar->countOfSubGrammar(); ++j)
+            VXPgenerateTreeFromTable(DisablePythonNone, pTableGrammar->subGrammar(j), pGrammar,
+                                     pTable->subTable(r, j),
+                                     &pNode->makeRepeatNode(static_cast<unsigned>(r)),
+                                     Environment);
+      return;
+   }
+   const unsigned FieldIndex = pTableGrammar->messageGrammarFieldIndex();
+   if (FieldIndex != NoFieldIndex)
+      pNode = &pNode->makeNode(FieldIndex, 0);
+   while (pNode->countOfRepeat() < CountOfRow)
+   {
+      pNode->addRepeat();
+      if (FieldIndex == NoFieldIndex)
+         VXPbuildTreeSkeleton(*pGrammar, pNode->repeatNode(pNode->countOfRepeat() - 1));
+   }
+   VXMtableDefinitionInternal* pDefinition = pTableGrammar->table();
+   COL_PRE(pDefinition != NULL);
+   unsigned CountOfColumn = pDefinition->countOfColumn();
+   if (pTable->countOfColumn() < CountOfColumn)
+      CountOfColumn = static_cast<unsigned>(pTable->countOfColumn());
+   const VXMtableMapSet& MapSet = pDefinition->mapSetConst(pTableGrammar->tableMapSetIndex());
+   for (uint64_t r = 0; r < CountOfRow; ++r)
+   {
+      VXMtypedMessageTree& RowNode = pNode->makeRepeatNode(static_cast<unsigned>(r));
+      for (unsigned c = 0; c < CountOfColumn; ++c)
+         writeCell(DisablePythonNone, *pTable, pDefinition->column(c), c, r,
+                   MapSet.mapItem(c).nodeAddress(), RowNode, Environment);
+   }
+}
+
+void VXPcreateEmptyMessageTable(VXMengineInternal& Engine, unsigned Index, VXMtableInternal& Table)
+{
+   if (Index < Engine.countOfMessage())
+   {
+      Table.setTableGrammar(&Engine.message(Index)->tableGrammar());
+      return;
+   }
+   if (Engine.countOfMessage() == 0)
+      throw COLerror("No messages are loaded.  This is probably because you have not loaded the "
+                     "message definition file (*.vmd).  Hint for VB users - use the Load method "
+                     "on the engine object rather than the MappingFile property.",
+                     0x80000100);
+   throw COLerror("Message index exceeds count of messages.  This is probably because this "
+                  "message definition file does not match the generated control/stubcode.",
+                  0x80000100);
+}
+
+const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtableInternal& Table)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   VXMmessageDefinitionInternal* pMessage = Engine.message(Index);
+   Context.reset();
+   LAGenvironment& Environment = Context.environment();
+   Environment.setMessageIndex(static_cast<int32_t>(Index));
+   COLstring& Text = Context.message();
+   Text.assign("", 0);
+   if (&pMessage->tableGrammar() != Table.tableGrammar())
+      throw COLerror("Table does not match required structure for this message.", 0x80000100);
+   Context.resetMappingTree();
+   VXMtypedMessageTree& MappingTree = *Context.mappingTree();
+   const VXMconfig& Config = Engine.config();
+   VXPrunOutboundPreprocessScript(Config, Environment);
+   VXMmessageGrammar& Grammar = pMessage->messageGrammar();
+   VXPbuildTreeSkeleton(Grammar, MappingTree);
+   VXPgenerateTreeFromTable(Config.disablePythonNone(), &pMessage->tableGrammar(), &Grammar,
+                            &Table, &MappingTree, Environment);
+
+   VXMtypedMessageTree& Segments = Context.typedTree();
+   Segments.clear();
+   VXPmessagePostProcessor2 PostProcessor;
+   PostProcessor.markRequiredPresent(Grammar, MappingTree);
+   PostProcessor.flatten(Grammar, MappingTree, Segments);
+   const unsigned CountOfSegment = Segments.countOfSubNode();
+   Environment.addCountOfSegment(CountOfSegment);
+   Environment.setCountOfGeneratedSegment(CountOfSegment);
+   if (CountOfSegment == 0)
+      return Text.c_str();
+
+   stampIdentifiers(*pMessage, Config.headerSegment(), Segments.node(0, 0));
+   COLref<VXMuntypedMessageTree> pUntyped(new VXMuntypedMessageTree);
+   VXPsegmentGenerator Generator;
+   bool AllWell = true;
+   for (unsigned i = 0; i < CountOfSegment; ++i)
+   {
+      VXMtypedMessageTree& Segment = Segments.node(i, 0);
+      VXMsegmentGrammar* pSegmentGrammar = Segment.segmentGrammar();
+      COL_PRE(pSegmentGrammar != NULL);
+      Generator.generateSegment(Engine.pythonEngine(), Segment, *pUntyped, *pSegmentGrammar,
+                                Context.escaper(), AllWell, Environment);
+   }
+   pUntyped->flatwire(Text, Config, 0);
+   VXPrunOutboundPostProcessScript(Config, Text, Environment);
+   return Context.message().c_str();
+}

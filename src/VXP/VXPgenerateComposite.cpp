@@ -1,0 +1,249 @@
+#include "VXPgenerateComposite.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../SCC/SCCescaper.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdataType.h"
+#include "VXPdateTime.h"
+#include "VXPtypedMessageTree.h"
+#include "VXPuntypedMessageTree.h"
+
+#include <charconv>
+#include <cstdio>
+
+// A precondition whose text names the checked expression as this unit's callers know it; the
+// failures carry the composite generator's name as their source.
+#define GEN_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, "VXPcompositeGenerator")
+
+namespace
+{
+// "Required fields missing: " and the field line of every required sub-field from First on.
+void recordMissingFields(const VXMcompositeGrammar& Grammar, unsigned First,
+                         VXMuntypedMessageTree& Untyped, bool& AllWell)
+{
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Required fields missing: ";
+      for (unsigned i = First; i < Grammar.countOfField(); ++i)
+         if (Grammar.fieldIsRequired(i))
+            VXMcompositeGrammar::dumpField(Grammar, Stream, i, COLstring(" "));
+   }
+   Untyped.addError(0, Text);
+   AllWell = false;
+}
+
+// The first required sub-field at or after First, or the sub-field count when none.
+unsigned firstRequiredField(const VXMcompositeGrammar& Grammar, unsigned First)
+{
+   unsigned i = First;
+   while (i < Grammar.countOfField() && !Grammar.fieldIsRequired(i))
+      ++i;
+   return i;
+}
+
+// The decimal of a 64-bit integer; all digits, whatever its width.
+void formatInteger(int64_t Value, COLstring& Text)
+{
+   char Buffer[24];
+   std::to_chars_result Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+   Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
+}
+
+// A double with six decimals ("%f"), with a decimal point whatever the process locale is.
+void formatDouble(double Value, COLstring& Text)
+{
+   char Buffer[400];
+   std::to_chars_result Result =
+       std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::fixed, 6);
+   if (Result.ec != std::errc())
+   {
+      Text = "0.000000";
+      return;
+   }
+   Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
+}
+constexpr int MaximumNesting = 64;
+thread_local int Nesting = 0;
+
+struct NestingGuard
+{
+   explicit NestingGuard(const VXMcompositeGrammar& Grammar)
+   {
+      if (Nesting >= MaximumNesting)
+      {
+         COLstring Text;
+         {
+            COLostream Stream(Text);
+            Stream << "Error generating " << Grammar.name()
+                   << " composite: its composites nest more than " << MaximumNesting
+                   << " levels deep.";
+         }
+         throw COLerror(Text, 0x80000100);
+      }
+      ++Nesting;
+   }
+   ~NestingGuard() { --Nesting; }
+   NestingGuard(const NestingGuard&) = delete;
+   NestingGuard& operator=(const NestingGuard&) = delete;
+};
+} // namespace
+
+
+void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                          const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper,
+                          bool& AllWell)
+{
+   // A composite that nests itself in its first sub-field would recurse without end on a
+   // single value; no message has more levels than this.
+   NestingGuard Guard(Grammar);
+   const unsigned CountOfField = Grammar.countOfField();
+   if (CountOfField == 0)
+      return;
+   if (CountOfField == 1)
+   {
+      VXPgenerateSubField(Typed, Untyped, Grammar, 0, Escaper, AllWell);
+      return;
+   }
+   if (Typed.countOfSubNode() == 0)
+   {
+      VXPgenerateCompositeFromValue(Typed, Untyped, Grammar, Escaper, AllWell);
+      return;
+   }
+   VXPcompositeGenerator::checkFields(Typed, Untyped, Grammar, AllWell);
+   const unsigned Count =
+       Typed.countOfSubNode() < CountOfField ? Typed.countOfSubNode() : CountOfField;
+   for (unsigned i = 0; i < Count; ++i)
+      VXPgenerateSubField(Typed.node(i, 0), Untyped.node(i, 0), Grammar, i, Escaper, AllWell);
+}
+
+void VXPgenerateSubField(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                         const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
+                         const SCCescaper& Escaper, bool& AllWell)
+{
+   if (Grammar.fieldDataType(FieldIndex) != VXMcompositeType)
+   {
+      if (Grammar.countOfField() >= 2)
+         Untyped.setLabel(Grammar.fieldName(FieldIndex));
+      VXPgenerateSubFieldValue(Typed, Untyped, Grammar, FieldIndex, Escaper, AllWell);
+      return;
+   }
+   GEN_PRE(Grammar.fieldCompositeType(FieldIndex) != NULL,
+           "Grammar.fieldCompositeType(FieldIndex) != NULL");
+   Untyped.setLabel(Grammar.fieldName(FieldIndex));
+   VXPgenerateComposite(Typed, Untyped, *Grammar.fieldCompositeType(FieldIndex), Escaper,
+                        AllWell);
+}
+
+void VXPgenerateSubFieldValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                              const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
+                              const SCCescaper& Escaper, bool& AllWell)
+{
+   GEN_PRE(Grammar.fieldDataType(FieldIndex) != VXMcompositeType,
+           "Grammar.fieldDataType(FieldIndex) != VXMcompositeType");
+   VXMtypedMessageTree* pOriginal = &Typed;
+   while (pOriginal->countOfSubNode() > 0)
+   {
+      if (Grammar.countOfField() != 1)
+         return;
+      pOriginal = &pOriginal->node(0, 0);
+   }
+   VXMtypedMessageTree& OriginalField = *pOriginal;
+   if (!Grammar.isFieldOfType(FieldIndex, OriginalField.type()))
+      return;
+   if (OriginalField.isNull())
+   {
+      if (Grammar.fieldIsRequired(FieldIndex))
+      {
+         COLstring Text("Required field: ");
+         Text += Grammar.name();
+         Text += ".";
+         Text += Grammar.fieldName(FieldIndex);
+         Text += " not present.";
+         Untyped.addError(0, Text);
+         AllWell = false;
+      }
+      return;
+   }
+   COLstring Text;
+   switch (Grammar.fieldDataType(FieldIndex))
+   {
+   case VXMstringType:
+   {
+      GEN_PRE(OriginalField.type() == VXMstringType,
+              "OriginalField.dataType() == VXMstringType");
+      const COLstring& Value = OriginalField.getString();
+      VXPcheckSubFieldLength(Grammar, FieldIndex, Value.c_str(),
+                             static_cast<unsigned>(Value.size()), Untyped, AllWell);
+      Escaper.escape(Text, Value);
+      break;
+   }
+   case VXMintegerType:
+      GEN_PRE(OriginalField.type() == VXMintegerType,
+              "OriginalField.dataType() == VXMintegerType");
+      formatInteger(OriginalField.getInteger(), Text);
+      VXPcheckSubFieldLength(Grammar, FieldIndex, Text.c_str(), static_cast<unsigned>(Text.size()),
+                             Untyped, AllWell);
+      break;
+   case VXMdoubleType:
+      GEN_PRE(OriginalField.type() == VXMdoubleType,
+              "OriginalField.dataType() == VXMdoubleType");
+      formatDouble(OriginalField.getDouble(), Text);
+      VXPcheckSubFieldLength(Grammar, FieldIndex, Text.c_str(), static_cast<unsigned>(Text.size()),
+                             Untyped, AllWell);
+      break;
+   case VXMdateTimeType:
+      GEN_PRE(OriginalField.type() == VXMdateTimeType,
+              "OriginalField.dataType() == VXMdateTimeType");
+      GEN_PRE(Grammar.fieldDateTimeGrammar(FieldIndex) != NULL,
+              "Grammar.fieldDateTimeGrammar(FieldIndex) != NULL");
+      VXPformatDateTime(*Grammar.fieldDateTimeGrammar(FieldIndex), OriginalField.getDateTime(),
+                        Text);
+      break;
+   case VXMenumerationType:
+   {
+      GEN_PRE(OriginalField.type() == VXMenumerationType ||
+                  OriginalField.type() == VXMstringType,
+              "OriginalField.dataType() == VXMenumerationType || OriginalField.dataType() == "
+              "VXMstringType");
+      GEN_PRE(Grammar.fieldEnumerationGrammar(FieldIndex) != NULL,
+              "Grammar.fieldEnumerationGrammar(FieldIndex) != NULL");
+      const COLstring& Value = OriginalField.getString();
+      VXPcheckSubFieldLength(Grammar, FieldIndex, Value.c_str(),
+                             static_cast<unsigned>(Value.size()), Untyped, AllWell);
+      Escaper.escape(Text, Value);
+      break;
+   }
+   default:
+      return;
+   }
+   Untyped.setStringValue(Text);
+}
+
+void VXPcheckSubFieldLength(const VXMcompositeGrammar& Grammar, unsigned FieldIndex,
+                            const char* /*pText*/, unsigned Length,
+                            VXMuntypedMessageTree& Untyped, bool& AllWell)
+{
+   if (!Grammar.fieldIsLengthRestricted(FieldIndex) || Length <= Grammar.fieldMaxLength(FieldIndex))
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Field " << Grammar.fieldName(FieldIndex) << " length longer than the maximum "
+             << static_cast<unsigned>(Grammar.fieldMaxLength(FieldIndex)) << " allowed";
+   }
+   Untyped.addError(3, Text);
+   AllWell = false;
+}
+
+void VXPgenerateCompositeFromValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                                   const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper,
+                                   bool& AllWell)
+{
+   const unsigned First = firstRequiredField(Grammar, 1);
+   if (First < Grammar.countOfField())
+      recordMissingFields(Grammar, First, Untyped, AllWell);
+   VXPgenerateSubField(Typed, Untyped.node(0, 0), Grammar, 0, Escaper, AllWell);
+}

@@ -1,0 +1,113 @@
+#include "VXPglobalScripts.h"
+
+#include "../COL/COLerror.h"
+#include "../LAG/LAGenvironment.h"
+#include "../LAG/LAGexecuteScript.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "VXPhl7.h"
+#include "VXPmessage.h"
+#include "VXPparseContext.h"
+#include "VXPparser.h"
+#include "VXPuntypedMessageTree.h"
+
+namespace
+{
+// A script error as a plain COLerror with the hook's prefix.
+[[noreturn]] void throwWrapped(const char* Prefix, const COLerror& Error)
+{
+   COLstring Text(Prefix);
+   Text += Error.description();
+   throw COLerror(Text, 0x80000100);
+}
+
+void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLstring& Value,
+                     LAGscriptContext Context, LAGenvironment& Environment, const char* Prefix)
+{
+   COLstring Result(Value);
+   bool IsNull = false;
+   try
+   {
+      LAGexecuteStringScript(Function, Result, Config.disablePythonNone(), IsNull, Context,
+                             Environment);
+   }
+   catch (const COLerror& Error)
+   {
+      throwWrapped(Prefix, Error);
+   }
+   if (!IsNull)
+      Value = Result;
+}
+} // namespace
+
+void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
+                         const COLstring& Message, VXMuntypedMessageTree& Tree,
+                         unsigned& MessageIndex)
+{
+   COLstring Text(Message);
+   const VXMconfig& Config = Engine.config();
+   if (Config.mainFunction().isValidAndCompiled())
+      runStringScript(Config.mainFunction(), Config, Text, LAGglobalInboundScript,
+                      Context.environment(), "Global Inbound Script error: ");
+   Tree.clear();
+   Context.reset();
+   VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Tree);
+   for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+   {
+      VXMuntypedMessageTree& Segment = Tree.node(i, 0);
+      if (Segment.countOfSubNode() == 0)
+      {
+         if (Segment.isNull())
+            break;
+         continue;
+      }
+      if (Segment.constNode(0, 0).isNull())
+         continue;
+      VXPnameSegment(Engine, Segment);
+   }
+   const unsigned Index = VXPfindMessageIndex(Engine, Context, Tree);
+   MessageIndex = Index == 0xFFFFFFFF ? Engine.countOfMessage() : Index;
+}
+
+int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
+                            const COLstring& Message)
+{
+   COLref<VXMuntypedMessageTree> pScratch(new VXMuntypedMessageTree);
+   unsigned Index = 0;
+   try
+   {
+      VXPparseAndIdentify(Engine, Context, Message, *pScratch, Index);
+   }
+   catch (const COLerror&)
+   {
+      return -1;
+   }
+   if (Index >= Engine.countOfMessage())
+      return -1;
+   return static_cast<int>(Index);
+}
+
+void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment)
+{
+   const LANfunction& Function = Config.outgoingMainFunction();
+   if (!Function.isValidAndCompiled())
+      return;
+   try
+   {
+      LAGexecuteScript(Function, LAGglobalOutboundScript, Environment);
+   }
+   catch (const COLerror& Error)
+   {
+      throwWrapped("Global Outbound Preprocess Script error: ", Error);
+   }
+}
+
+void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message,
+                                     LAGenvironment& Environment)
+{
+   const LANfunction& Function = Config.outgoingPostProcessFunction();
+   if (Function.isValidAndCompiled())
+      runStringScript(Function, Config, Message, LAGoutboundPostProcessScript, Environment,
+                      "Global Outbound Post Process Script error: ");
+}

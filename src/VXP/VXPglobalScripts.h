@@ -1,0 +1,28 @@
+// The global scripts of a configuration that parser versions 0 and 1 run around a whole
+// message: the simple parse (inbound main script, split into an untyped tree, segments named,
+// message identified), and the outgoing preprocess and post-process scripts of generation.
+// A script runs only when its function is valid and compiled; a script error comes back as
+// COLerror 0x80000100 whose text starts with the hook's prefix ("Global Inbound Script error: ",
+// "Global Outbound Preprocess Script error: ", "Global Outbound Post Process Script error: ").
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class LAGenvironment;
+class VXMconfig;
+class VXMengineInternal;
+class VXMuntypedMessageTree;
+class VXPparseContext;
+
+// Fills Tree from Message and names its segments; MessageIndex receives the identified
+// definition, or the count of message definitions when none matches.
+void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
+                         const COLstring& Message, VXMuntypedMessageTree& Tree,
+                         unsigned& MessageIndex);
+// The identified definition of Message, or -1 when none matches or any COLerror is raised.
+int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
+                            const COLstring& Message);
+void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment);
+// The script's value replaces Message.
+void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message,
+                                     LAGenvironment& Environment);

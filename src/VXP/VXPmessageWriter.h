@@ -1,0 +1,38 @@
+// VXPmessageWriter: writes an untyped message tree as delimited message text with the
+// separators, repeat characters, escape character, header block, trailing separators, segment
+// terminators and line feeds of one configuration. Every message text produced from a tree
+// goes through it. Node values are written as they stand: they are already escaped.
+//
+// The writer holds no state; each write takes everything it needs as arguments.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class VXMconfig;
+class VXMuntypedMessageTree;
+
+class VXPmessageWriter
+{
+public:
+   // Level 0 writes Tree as a whole message and replaces Output; a level above 0 writes Tree
+   // as one node of that level and appends to Output. NoTrailingSeparator leaves out the
+   // separator that otherwise closes every segment (level 0) or the node (other levels).
+   // Errors (COLerror 0x80000100): a node with two sub-nodes at a level that has no separator,
+   // a repeat at a level without repeat character; what was written before stays in Output.
+   void write(COLstring& Output, const VXMuntypedMessageTree& Tree, const VXMconfig& Config,
+              bool NoTrailingSeparator, unsigned Level) const;
+
+   void writeMessage(COLstring& Output, const VXMuntypedMessageTree& Tree,
+                     const VXMconfig& Config, bool NoTrailingSeparator) const;
+   // The header block: the first segment's name, then every configured separator, repeat and
+   // escape character at its position, then the field separator.
+   void writeHeader(COLstring& Output, const VXMuntypedMessageTree& Tree,
+                    const VXMconfig& Config) const;
+   // Node's value when it has a non-empty one, else its sub-nodes from First on, joined by the
+   // separator of Level.
+   void writeComposite(COLstring& Output, const VXMuntypedMessageTree& Node, unsigned First,
+                       unsigned Level, const VXMconfig& Config) const;
+   // Node and its further repeats, joined by the repeat character of Level.
+   void writeRepeats(COLstring& Output, const VXMuntypedMessageTree& Node, unsigned Level,
+                     const VXMconfig& Config) const;
+};

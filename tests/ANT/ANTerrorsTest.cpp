@@ -1,0 +1,273 @@
+// Malformed definition files: one per error text, each leaving the loaded definition as it was.
+#include "ANTtestSupport.h"
+
+#include "../../src/VXM/VXMconfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const std::string Base = R"(<engine version="1.0">
+<global name="global">
+ <table name="T"><column name="C"><type>String</type></column></table>
+ <message name="M"><table_grammar name="M"><type>group</type>
+  <table_grammar name="T"><type>table</type><table_ref>T</table_ref></table_grammar>
+ </table_grammar></message>
+</global>
+<config name="A">
+ <date_time name="D"><mask>YYYY</mask></date_time>
+ <composite name="X"><field><data_type>DateTime</data_type><datetime_ref>D</datetime_ref></field><field><data_type>Composite</data_type><composite_ref>X</composite_ref></field></composite>
+ <segment id="0"><name>MSH</name><field><composite_ref>X</composite_ref></field></segment>
+ <table name="T"><config_mapset name="A"><mapset name="S"><node_address></node_address></mapset></config_mapset><column name="C"><config name="A"><is_key>True</is_key></config></column></table>
+ <message name="M"><message_grammar id="0"><name>Message</name><message_grammar id="1"><type>segment</type><segment_ref>0</segment_ref></message_grammar></message_grammar>
+  <table_grammar name="M"><type>group</type><table_grammar name="T"><type>table</type><mapset_ref>S</mapset_ref></table_grammar></table_grammar></message>
+ <app_settings><config name="A"><xml_translation_type>STANDARD</xml_translation_type><header_segment>MSH</header_segment></config></app_settings>
+</config>
+</engine>
+)";
+
+struct BrokenFile
+{
+   const char* Find;
+   const char* Replacement;
+   const char* Error;
+};
+
+const BrokenFile BrokenFiles[] = {
+    {"<app_settings><config name=\"A\">", "<app_settings><config name=\"B\">",
+     "illegal reference to nonexistent configuration `B'."},
+    {"<column name=\"C\"><config name=\"A\">", "<column name=\"C\"><config name=\"B\">",
+     "illegal reference to nonexistent configuration `B'."},
+    {"<column name=\"C\"><config", "<column name=\"Z\"><config",
+     "Failed precondition: ColumnIndex < countOfColumn()"},
+    {"<table name=\"T\"><config_mapset", "<table name=\"U\"><config_mapset",
+     "illegal reference to nonexistent table `U'."},
+    {"<table_ref>T</table_ref>", "<table_ref>U</table_ref>",
+     "illegal reference to nonexistent table `U'."},
+    {"<mapset_ref>S</mapset_ref>", "<mapset_ref>R</mapset_ref>",
+     "illegal reference to mapset `R'."},
+    {"<message name=\"M\"><message_grammar", "<message name=\"N\"><message_grammar",
+     "illegal reference to message `N'."},
+    {"<datetime_ref>D</datetime_ref>", "<datetime_ref>E</datetime_ref>",
+     "illegal reference to nonexistent Date/Time grammar `E'."},
+    {"<composite_ref>X</composite_ref></field></composite>",
+     "<composite_ref>Y</composite_ref></field></composite>",
+     "Failed precondition: (DestCompIndex !=npos) && \"loading composites, second pass - "
+     "composite must exist\""},
+    {"<segment id", "<composite name=\"X\"></composite><segment id",
+     "Failed precondition: (!pComp) && \"duplicate composite not allowed\""},
+    {"<mask>YYYY</mask>", "<mask>YYY</mask>", "Unknown date time mask item type `YYY'."},
+    {"<field><composite_ref>X</composite_ref></field></segment>",
+     "<field><composite_ref>Y</composite_ref></field></segment>",
+     "Failed precondition: pCompositeGrammar != NULL"},
+    {"<global name", "<current_config>3</current_config><global name",
+     "Config Index of '3' is not a valid index. Maximum index is '0' and minimum index is 0"},
+    {"<message_grammar id=\"0\"><name>Message</name><message_grammar id=\"1\"><type>segment</type>"
+     "<segment_ref>0</segment_ref></message_grammar></message_grammar>",
+     "", "Failed precondition: Reader.success(), Message grammar must have root."},
+    {"<table_grammar name=\"T\"><type>table</type><mapset_ref>",
+     "<table_grammar name=\"T\"><type>group</type><mapset_ref>",
+     "Failed precondition: ! Grammar.isNode()"},
+    {"<table_grammar name=\"M\"><type>group</type><table_grammar",
+     "<table_grammar name=\"M\"><type>table</type><table_grammar",
+     "Failed precondition: Grammar.isNode()"},
+    {"<table_grammar name=\"T\"><type>table</type><mapset_ref>S</mapset_ref></table_grammar>", "",
+     "Failed precondition: 0 == \"prematurely failed to load a per-config table_grammar\""},
+    {"<mapset_ref>S</mapset_ref></table_grammar>",
+     "<mapset_ref>S</mapset_ref></table_grammar><table_grammar name=\"T\"><type>group</type>"
+     "</table_grammar>",
+     "Failed precondition: 0 == \"load succeeded while in overflow\""},
+    {"<mapset name=\"S\"><node_address></node_address></mapset>", "",
+     "config_mapset of table `T' holds no mapset."},
+    {"<node_address></node_address></mapset>",
+     "<node_address></node_address><node_address></node_address></mapset>",
+     "mapset `S' of table `T' has more node addresses than columns."},
+    {"<header_segment>",
+     "<header_fields_to_skip>99999999999</header_fields_to_skip><header_segment>",
+     "number `99999999999' of property `header_fields_to_skip' is out of range."},
+    {"<segment id=\"0\">", "<segment id=\"-1\">", "number `-1' of property `id' is out of range."},
+    {"<segment id=\"0\">", "<segment id=\"65536\">",
+     "number `65536' of property `id' is out of range."},
+    {"<xml_translation_type>STANDARD</xml_translation_type>", "", "Unknown XML encoding: "},
+};
+
+std::string broken(const BrokenFile& Case)
+{
+   std::string Text = Base;
+   const size_t At = Text.find(Case.Find);
+   EXPECT_NE(std::string::npos, At) << Case.Find;
+   return Text.replace(At, strlen(Case.Find), Case.Replacement);
+}
+
+class ANTerrors : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ANTbuildRichDefinition(Engine);
+      Before = ANTsaveText(Engine);
+   }
+   void expectUnchanged() { EXPECT_EQ(Before, ANTsaveText(Engine)) << "the old definition stays"; }
+
+   VXMengineInternal Engine;
+   std::string Before;
+};
+
+TEST_F(ANTerrors, BaseDocumentLoads)
+{
+   ANTloadText(Engine, Base);
+   EXPECT_EQ(1u, Engine.countOfMessage());
+}
+
+TEST_F(ANTerrors, EachBrokenFileFailsWithItsTextAndKeepsTheDefinition)
+{
+   for (const BrokenFile& Case : BrokenFiles)
+   {
+      SCOPED_TRACE(Case.Error);
+      ANT_EXPECT_ERROR(ANTloadText(Engine, broken(Case)), Case.Error);
+      expectUnchanged();
+   }
+}
+
+TEST_F(ANTerrors, MalformedXmlFailsWithTheParserPosition)
+{
+   std::string Text = Base;
+   Text.replace(Text.find("</engine>"), 9, "</engin>");
+   try
+   {
+      ANTloadText(Engine, Text);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_EQ(0u,
+                std::string(Error.description().c_str()).find("xml error on line 17 column 2. "))
+          << Error.description().c_str();
+   }
+   expectUnchanged();
+}
+
+TEST_F(ANTerrors, DocumentWithoutConfigurationFails)
+{
+   const std::string Text = "<engine version=\"1.0\">\n</engine>\n";
+   try
+   {
+      ANTloadText(Engine, Text);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_EQ(0u, std::string(Error.description().c_str()).find("Config Index of '0'"));
+   }
+   expectUnchanged();
+}
+
+TEST_F(ANTerrors, MissingTopLevelElement)
+{
+   const char Text[] = "<definition version=\"1.0\"></definition>";
+   VXMengineInternal Scratch;
+   ANT_EXPECT_ERROR(ANTloadEngine(Text, sizeof(Text) - 1, Scratch),
+                    "missing toplevel `engine' object in source file.");
+}
+
+TEST_F(ANTerrors, MemoryImagesThatAreNoDefinition)
+{
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "", 0),
+                    "VMD file is of size 0: The VMD file is not properly formatted.");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "<?xml version=\"1.0\"?>", 21),
+                    "In memory VMD is not of a recognized format.");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "TRE\xFF\x10\x00", 6),
+                    "This VMD file format is not in the format required by this version of "
+                    "Varanex.  Please load into Varanex and resave to adjust the file.");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5), "Read failed.");
+   expectUnchanged();
+}
+
+TEST_F(ANTerrors, SavingInAnUnknownFormat)
+{
+   for (uint32_t Format : {0u, 4u, 99u})
+      ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, "/nonexistent/x.vmd", Format),
+                       "Cannot save to this VMD file format.");
+   for (uint32_t Format : {1u, 2u})
+      ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, "/nonexistent/x.vmd", Format),
+                       "VXARengineInternal: writing not allowed on this platform");
+   expectUnchanged();
+}
+} // namespace
+
+namespace
+{
+TEST(ANThostileInput, DeepNestingIsRefused)
+{
+   std::string Text = "<engine version=\"1.0\">";
+   for (int i = 0; i < 1000; ++i)
+      Text += "<a>";
+   for (int i = 0; i < 1000; ++i)
+      Text += "</a>";
+   Text += "</engine>";
+   VXMengineInternal Engine;
+   try
+   {
+      ANTloadText(Engine, Text);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_NE(std::string::npos,
+                std::string(Error.description().c_str()).find("nested deeper than 1000 levels"))
+          << Error.description().c_str();
+   }
+}
+
+TEST(ANThostileInput, ReferencesOutOfRangeFailCleanly)
+{
+   const char* const Replacements[][2] = {
+       {"<segment_ref>0</segment_ref>", "<segment_ref>-1</segment_ref>"},
+       {"<segment_ref>0</segment_ref>", "<segment_ref>7</segment_ref>"},
+       {"<mapset_ref>S</mapset_ref>", "<grammar_root_ref>-1</grammar_root_ref>"},
+       {"<node_address></node_address>",
+        "<node_address><pair><node_index>-1</node_index><repeat_index>4294967295</repeat_index>"
+        "</pair></node_address>"}};
+   for (const auto& Replacement : Replacements)
+   {
+      std::string Text = Base;
+      Text.replace(Text.find(Replacement[0]), strlen(Replacement[0]), Replacement[1]);
+      VXMengineInternal Engine;
+      try
+      {
+         ANTloadText(Engine, Text);
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
+}
+
+// Every load of a damaged document either succeeds or throws COLerror, also part way.
+TEST(ANThostileInput, DocumentsWithALineRemovedNeverCrash)
+{
+   VXMengineInternal Rich;
+   ANTbuildRichDefinition(Rich);
+   const std::string Text = ANTsaveText(Rich);
+   std::vector<size_t> LineStarts{0};
+   for (size_t i = 0; i < Text.size(); ++i)
+      if (Text[i] == '\n')
+         LineStarts.push_back(i + 1);
+   VXMengineInternal Engine;
+   for (size_t Line = 1; Line + 1 < LineStarts.size(); Line += 97)
+   {
+      std::string Damaged = Text;
+      Damaged.erase(LineStarts[Line], LineStarts[Line + 1] - LineStarts[Line]);
+      try
+      {
+         ANTloadEngine(Damaged.data(), static_cast<unsigned>(Damaged.size()), Engine);
+      }
+      catch (const COLerror&)
+      {
+      }
+   }
+}
+} // namespace

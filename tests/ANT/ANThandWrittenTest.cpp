@@ -1,0 +1,251 @@
+// A definition file written by hand, loaded and checked field by field.
+#include "ANTtestSupport.h"
+
+#include "../../src/LAN/LANfunction.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMdateTimeGrammar.h"
+#include "../../src/VXM/VXMdbInfo.h"
+#include "../../src/VXM/VXMmapItem.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/VXM/VXMmessageNodeAddress.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMsegmentIdentifier.h"
+#include "../../src/VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../../src/VXM/VXMsegmentValidationRuleRegularExpression.h"
+#include "../../src/VXM/VXMsepInfo.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "../../src/VXM/VXMtableMapSet.h"
+
+namespace
+{
+const char HandWritten[] = R"(<engine version="1.0">
+<use_passthrough_mapping>True</use_passthrough_mapping>
+<current_config>0</current_config>
+<outgoing_config>-1</outgoing_config>
+<vmd_description>Hand &amp; made</vmd_description>
+<global name="whatever">
+  <table name="Visit">
+    <description>visits</description>
+    <action>3</action>
+    <column name="Number"><description>visit no</description><type>Integer</type></column>
+    <column name="When"><type>Misspelt</type></column>
+  </table>
+  <message name="ADT A01">
+    <description>admit</description>
+    <table_grammar name="ADT_A01">
+      <type>group</type>
+      <table_grammar name="Visit"><type>table</type><table_ref>Visit</table_ref></table_grammar>
+      <table_grammar name=""><type>group</type></table_grammar>
+    </table_grammar>
+  </message>
+</global>
+<config name="Main">
+  <date_time name="TS"><fields_required>True</fields_required><mask>YY</mask><mask>MM</mask></date_time>
+  <composite name="XCN">
+    <field><name>id</name><max_length>15</max_length><data_type>Composite</data_type><composite_ref>HD</composite_ref></field>
+    <field><name>at</name><data_type>DateTime</data_type><datetime_ref>TS</datetime_ref></field>
+  </composite>
+  <composite name="HD"><description>hierarchic</description>
+    <field><name>ns</name><data_type>String</data_type><is_required>True</is_required></field>
+  </composite>
+  <segment id="1">
+    <name>PV1</name>
+    <field><name>class</name><max_repeats>-1</max_repeats><composite_ref>XCN</composite_ref>
+      <rule><type>conditional_field</type><required_field_index>0</required_field_index></rule>
+      <rule><type>no such kind</type></rule>
+      <rule><type>regex</type><regex><![CDATA[^(I|O)$]]></regex></rule>
+    </field>
+    <identity><value>^V</value><node_address><pair><node_index>2</node_index><repeat_index>0</repeat_index></pair><pair><node_index>3</node_index></pair></node_address></identity>
+  </segment>
+  <segment id="0"><name>MSH</name><has_delimiters>True</has_delimiters>
+    <field><name>sep</name><width>1</width><in_equation><![CDATA[value = 'x']]></in_equation></field>
+  </segment>
+  <match msg="ADT_A01"></match>
+  <table name="Visit">
+    <config_mapset name="ignored">
+      <mapset name="First"><node_address><pair><node_index>4</node_index><repeat_index>1</repeat_index></pair></node_address></mapset>
+      <mapset name="Second"><node_address></node_address><node_address><pair><node_index>9</node_index><repeat_index>0</repeat_index></pair></node_address></mapset>
+    </config_mapset>
+    <column name="When"><config name="Main"><is_key>True</is_key><in_equation><![CDATA[value = 1]]></in_equation></config></column>
+  </table>
+  <message name="ADT_A01">
+    <ignore_segment_order>True</ignore_segment_order>
+    <message_grammar id="0"><name>Message</name>
+      <message_grammar id="0"><type>segment</type><segment_ref>0</segment_ref></message_grammar>
+      <message_grammar id="0"><type>group</type><name>VISIT</name><is_repeating>True</is_repeating><max_repeats>3</max_repeats>
+        <message_grammar id="0"><type>segment</type><segment_ref>1</segment_ref><is_optional>True</is_optional></message_grammar>
+      </message_grammar>
+    </message_grammar>
+    <identifier><segment_ref>MSH</segment_ref><value>^ADT</value><node_address><pair><node_index>8</node_index><repeat_index>0</repeat_index></pair></node_address></identifier>
+    <table_grammar name="ADT_A01"><type>group</type><grammar_root_ref>0</grammar_root_ref>
+      <table_grammar name="Visit"><type>table</type><mapset_ref>Second</mapset_ref><grammar_field_index>2</grammar_field_index><grammar_root_ref>2</grammar_root_ref></table_grammar>
+      <table_grammar name=""><type>group</type><grammar_root_ref>99</grammar_root_ref></table_grammar>
+    </table_grammar>
+  </message>
+  <app_settings>
+    <config name="Main">
+      <ack_message>ADT_A01</ack_message>
+      <eom_char>-1</eom_char>
+      <escape_default>233</escape_default>
+      <escape_position>-1</escape_position>
+      <stub_file_prefix>a b c</stub_file_prefix>
+      <preset_config>False</preset_config>
+      <main_equation><![CDATA[value = value]]></main_equation>
+      <xml_delimiter>46</xml_delimiter>
+      <xml_translation_type>X12</xml_translation_type>
+      <use_segment_checker3>True</use_segment_checker3>
+      <header_fields_to_skip>2</header_fields_to_skip>
+      <header_segment>MSH</header_segment>
+      <separator_info><sep_char_default>13</sep_char_default><sep_char_position>-1</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>
+      <separator_info><sep_char_default>124</sep_char_default><repeat_char_default>126</repeat_char_default><sep_char_escape>70</sep_char_escape><sep_char_position>3</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>
+      <connection_info><label>db</label><api>OCI - Oracle 9i+</api><db_name>orcl</db_name><username>u</username><password>p</password></connection_info>
+    </config>
+  </app_settings>
+</config>
+</engine>
+)";
+
+TEST(ANThandWritten, EveryFieldIsRead)
+{
+   VXMengineInternal Engine;
+   ANTloadText(Engine, HandWritten);
+
+   EXPECT_FALSE(Engine.rejectBadSegmentGrammarFlag());
+   EXPECT_TRUE(Engine.isUsingPassthruMapping());
+   EXPECT_FALSE(Engine.useDotNetProperties()) << "absent flags read as false";
+   EXPECT_EQ(0xFFFFFFFFu, Engine.outgoingConfigIndex());
+   EXPECT_EQ(COLstring("Hand & made"), Engine.vmdDescription());
+   ASSERT_EQ(1u, Engine.countOfConfig());
+   EXPECT_EQ(COLstring("Main"), Engine.configName(0));
+
+   // Tables.
+   ASSERT_EQ(1u, Engine.countOfTable());
+   VXMtableDefinitionInternal& Visit = *Engine.table(0);
+   EXPECT_EQ(COLstring("visits"), Visit.description());
+   EXPECT_EQ(3u, Visit.dbAction());
+   ASSERT_EQ(2u, Visit.countOfColumn());
+   EXPECT_EQ(VXMintegerType, Visit.columnType(0));
+   EXPECT_EQ(COLstring("visit no"), Visit.columnDescription(0));
+   EXPECT_EQ(VXMcompositeType, Visit.columnType(1));
+   EXPECT_TRUE(Visit.columnIsKey(1));
+   EXPECT_EQ(COLstring("value = 1\r\n"), Visit.incomingEquation(0, 1));
+   ASSERT_EQ(2u, Visit.countOfMapSet());
+   EXPECT_EQ(COLstring("First"), Visit.mapSetConst(0).name());
+   EXPECT_EQ(1u, Visit.mapSetConst(0).mapItem(0).nodeAddress().depth());
+   EXPECT_EQ(4u, Visit.mapSetConst(0).mapItem(0).nodeAddress().nodeIndex(0));
+   EXPECT_EQ(1u, Visit.mapSetConst(0).mapItem(0).nodeAddress().repeatIndex(0));
+   EXPECT_EQ(0u, Visit.mapSetConst(0).mapItem(1).nodeAddress().depth());
+   EXPECT_EQ(0u, Visit.mapSetConst(1).mapItem(0).nodeAddress().depth());
+   EXPECT_EQ(9u, Visit.mapSetConst(1).mapItem(1).nodeAddress().nodeIndex(0));
+
+   // Date-time grammars and composites.
+   ASSERT_EQ(1u, Engine.countOfDateTimeGrammar());
+   const VXMdateTimeGrammar& Ts = *Engine.dateTimeGrammar(0);
+   EXPECT_TRUE(Ts.allFieldsRequired());
+   ASSERT_EQ(2u, Ts.countOfMaskItem());
+   EXPECT_EQ(VXMdateTimeGrammar::Year, Ts.maskItem(0));
+   EXPECT_EQ(VXMdateTimeGrammar::Month, Ts.maskItem(1));
+   ASSERT_EQ(2u, Engine.countOfComposite());
+   const VXMcompositeGrammar& Xcn = *Engine.composite(0);
+   const VXMcompositeGrammar& Hd = *Engine.composite(1);
+   EXPECT_EQ(&Hd, Xcn.fieldCompositeType(0));
+   EXPECT_EQ(15u, Xcn.fieldMaxLength(0));
+   EXPECT_EQ(&Ts, Xcn.fieldDateTimeGrammar(1));
+   EXPECT_EQ(0u, Xcn.fieldMaxLength(1)) << "an absent number reads as 0";
+   EXPECT_EQ(COLstring("hierarchic"), Hd.description());
+   EXPECT_EQ(VXMstringType, Hd.fieldDataType(0));
+   EXPECT_TRUE(Hd.fieldIsRequired(0));
+
+   // Segments: id 1 came first.
+   ASSERT_EQ(2u, Engine.countOfSegment());
+   const VXMsegmentGrammar& Msh = *Engine.segment(0);
+   const VXMsegmentGrammar& Pv1 = *Engine.segment(1);
+   EXPECT_EQ(COLstring("MSH"), Msh.name());
+   EXPECT_TRUE(Msh.hasDelimiters());
+   EXPECT_EQ(&Xcn, Msh.fieldType(0)) << "no composite_ref: the first composite";
+   EXPECT_EQ(1u, Msh.fieldWidth(0));
+   EXPECT_EQ(COLstring("value = 'x'\r\n"), Msh.fieldIncomingFunction(0).code());
+   EXPECT_EQ(COLstring("PV1"), Pv1.name());
+   EXPECT_EQ(0xFFFFFFFFu, Pv1.fieldMaxRepeats(0));
+   ASSERT_EQ(2u, Pv1.countOfValidationRules(0)) << "the rule of no known kind is dropped";
+   EXPECT_EQ(0u,
+             static_cast<const VXMsegmentValidationRuleConditionalField*>(Pv1.validationRule(0, 0))
+                 ->requiredFieldIndex());
+   EXPECT_EQ(COLstring("^(I|O)$"),
+             static_cast<const VXMsegmentValidationRuleRegularExpression*>(Pv1.validationRule(0, 1))
+                 ->regExp()
+                 .expression());
+   ASSERT_EQ(1u, Pv1.countOfIdentifier());
+   EXPECT_EQ(COLstring("^V"), Pv1.identifier(0).value());
+   EXPECT_EQ(1u, Pv1.identifier(0).nodeAddress().depth()) << "a pair without repeat_index";
+
+   // The message: cleaned name, grammar, identifiers, bindings; the unnamed group is pruned.
+   ASSERT_EQ(1u, Engine.countOfMessage());
+   VXMmessageDefinitionInternal& Adt = *Engine.message(0);
+   EXPECT_EQ(COLstring("ADT_A01"), Adt.name());
+   EXPECT_EQ(COLstring("admit"), Adt.description());
+   EXPECT_TRUE(Adt.ignoreSegmentOrder());
+   EXPECT_FALSE(Adt.ignoreUnknownSegments());
+   const VXMmessageGrammar& Root = Adt.messageGrammar();
+   ASSERT_EQ(2u, Root.countOfSubGrammar());
+   EXPECT_EQ(&Msh, Root.subGrammar(0)->segment());
+   const VXMmessageGrammar& VisitGroup = *Root.subGrammar(1);
+   EXPECT_EQ(COLstring("VISIT"), VisitGroup.grammarName());
+   EXPECT_TRUE(VisitGroup.isRepeating());
+   EXPECT_EQ(3u, VisitGroup.maximumRepeat());
+   ASSERT_EQ(1u, VisitGroup.countOfSubGrammar());
+   EXPECT_TRUE(VisitGroup.subGrammar(0)->isOptional());
+   ASSERT_EQ(1u, Adt.countOfIdentifier());
+   EXPECT_EQ(COLstring("^ADT"), Adt.identValue(0));
+   EXPECT_EQ(8u, Adt.identAddress(0).nodeIndex(0));
+   VXMtableGrammarInternal& TableRoot = Adt.tableGrammar();
+   ASSERT_EQ(1u, TableRoot.countOfSubGrammar());
+   EXPECT_EQ(&Root, TableRoot.messageGrammar());
+   EXPECT_EQ(&VisitGroup, TableRoot.subGrammar(0)->messageGrammar());
+   EXPECT_EQ(1u, TableRoot.subGrammar(0)->tableMapSetIndex());
+   EXPECT_EQ(2u, TableRoot.subGrammar(0)->messageGrammarFieldIndex());
+
+   // Settings.
+   const VXMconfig& Config = Engine.config();
+   EXPECT_EQ(0u, Engine.ackMessageIndex(0));
+   EXPECT_EQ(static_cast<char>(0xFF), Config.eomChar());
+   EXPECT_EQ(0xE9u, Config.escapeChar());
+   EXPECT_EQ(0xFFFFFFFFu, Config.escapeCharPosition());
+   EXPECT_EQ(COLstring("abc"), Config.stubFilePrefix());
+   EXPECT_EQ(COLstring("Custom"), Config.presetConfig());
+   EXPECT_EQ(COLstring("value = value\r\n"), Config.mainFunction().code());
+   EXPECT_EQ('.', Config.xmlDelimiter());
+   EXPECT_EQ(std::string("Full Tree Validation"), Config.xmlEncoder());
+   EXPECT_EQ(1u, Config.parserVersion());
+   EXPECT_EQ(2u, Config.countOfHeaderFieldToSkip());
+   EXPECT_FALSE(Config.disablePythonNone()) << "the defaults do not survive a load";
+   EXPECT_FALSE(Config.escapeDataForXmlToHL7());
+   ASSERT_EQ(2u, Config.countOfLevel());
+   EXPECT_EQ('\r', Config.sepInfo(0).SepChar);
+   EXPECT_EQ('|', Config.sepInfo(1).SepChar);
+   EXPECT_EQ('~', Config.sepInfo(1).RepeatChar);
+   EXPECT_EQ('F', Config.sepInfo(1).SepEscapedChar);
+   EXPECT_EQ(3u, Config.sepInfo(1).SepCharPosition);
+   EXPECT_EQ(VXMsepInfo::npos, Config.sepInfo(1).RepeatCharPosition);
+   ASSERT_EQ(1u, Config.countOfDatabase());
+   EXPECT_EQ(COLstring("OCI - Oracle"), Config.database(0)->api());
+   EXPECT_EQ(COLstring("p"), Config.database(0)->password());
+   EXPECT_EQ(1u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()) + 1);
+   EXPECT_FALSE(Engine.lastMessageMatchesAll());
+}
+
+TEST(ANThandWritten, UnknownMatchNameGivesEveryMessageAndLoadGoesOn)
+{
+   std::string Text(HandWritten);
+   Text.replace(Text.find("<match msg=\"ADT_A01\">"), 21, "<match msg=\"NOPE\">");
+   VXMengineInternal Engine;
+   ANTloadText(Engine, Text);
+   ASSERT_NE(nullptr, Engine.firstMessage());
+   EXPECT_EQ(0u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()));
+   EXPECT_EQ(nullptr, Engine.nextMessage(Engine.firstMessage()));
+   EXPECT_EQ(2u, Engine.config().countOfLevel()) << "the settings after it were read";
+}
+} // namespace

@@ -1,0 +1,317 @@
+// Format detection, the file-level load and save, and the post-load step.
+#include "ANTtestSupport.h"
+
+#include "../../src/COL/COLsimpleBuffer.h"
+#include "../../src/TTA/TTAcopyEngine.h"
+#include "../../src/VXAR/VXARengineInternal.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
+
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// The definition as an ARC image, laid out by the archive writer.
+std::string arcImage(const VXMengineInternal& Engine)
+{
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   Archive.writeToMemory(pBuffer, Size);
+   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
+   delete[] pBuffer;
+   return Image;
+}
+
+std::vector<uint32_t> matchOrder(VXMengineInternal& Engine, unsigned ConfigIndex)
+{
+   Engine.setCurrentConfig(ConfigIndex);
+   std::vector<uint32_t> Order;
+   for (COLlistPlace Place = Engine.firstMessage(); Place; Place = Engine.nextMessage(Place))
+      Order.push_back(Engine.messageIndexFromMatchIndex(Place));
+   return Order;
+}
+
+class VXMvmdFiles : public ::testing::Test
+{
+protected:
+   void SetUp() override { ASSERT_NE(nullptr, mkdtemp(Dir)); }
+   void TearDown() override
+   {
+      if (DIR* pDir = opendir(Dir))
+      {
+         while (dirent* pEntry = readdir(pDir))
+            if (pEntry->d_name[0] != '.')
+               unlink((std::string(Dir) + "/" + pEntry->d_name).c_str());
+         closedir(pDir);
+      }
+      rmdir(Dir);
+   }
+   COLstring file(const char* Name, const std::string& Bytes)
+   {
+      const std::string Path = std::string(Dir) + "/" + Name;
+      std::ofstream(Path, std::ios::binary) << Bytes;
+      return COLstring(Path.c_str());
+   }
+   unsigned countOfFiles()
+   {
+      unsigned Count = 0;
+      DIR* pDir = opendir(Dir);
+      while (dirent* pEntry = readdir(pDir))
+         Count += pEntry->d_name[0] != '.';
+      closedir(pDir);
+      return Count;
+   }
+
+   char Dir[32] = "/tmp/vmdXXXXXX";
+};
+
+TEST_F(VXMvmdFiles, DetectsTheThreeFormatsByTheirFirstBytes)
+{
+   const std::string Xml = "<engine version=\"1.0\">";
+   EXPECT_EQ(XML, VXMvmdFileDetectFormat(file("a.vmd", Xml + "\nbroken")));
+   EXPECT_EQ(ARC, VXMvmdFileDetectFormat(file("b.vmd", std::string("\x60\x34\x46\x84", 4))));
+   EXPECT_EQ(TREBIN, VXMvmdFileDetectFormat(file("c.vmd", std::string("TRE\xFF\x05\x00", 6))));
+
+   struct
+   {
+      const char* Name;
+      std::string Bytes;
+   } const Unrecognised[] = {{"short", Xml.substr(0, 21)},
+                             {"three", std::string("\x60\x34\x46", 3)},
+                             {"bom", "\xEF\xBB\xBF" + Xml},
+                             {"blank", " " + Xml},
+                             {"declared", "<?xml version=\"1.0\"?>" + Xml},
+                             {"other", "<engine version=\"2.0\">"}};
+   for (const auto& Case : Unrecognised)
+   {
+      const COLstring Path = file(Case.Name, Case.Bytes);
+      ANT_EXPECT_ERROR(VXMvmdFileDetectFormat(Path),
+                       std::string("The file ") + Path.c_str() +
+                           " does not appear to be a valid VMD file.");
+      EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(Path));
+      VXMengineInternal Engine;
+      ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Path),
+                       std::string("VMD file format of ") + Path.c_str() + " is not supported.");
+   }
+}
+
+TEST_F(VXMvmdFiles, EmptyAndMissingFiles)
+{
+   const COLstring Empty = file("empty.vmd", "");
+   const std::string SizeZero = std::string("VMD file, ") + Empty.c_str() +
+                                " is of size 0: The VMD file is not properly formatted.";
+   ANT_EXPECT_ERROR(VXMvmdFileDetectFormat(Empty), SizeZero);
+   EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(Empty));
+   VXMengineInternal Engine;
+   ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Empty), SizeZero);
+   EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(COLstring(Dir) + "/missing.vmd"));
+}
+
+// The rich definition, less what the archive model cannot hold: there a message that ignores
+// segment order also ignores unknown segments.
+void buildArchivableDefinition(VXMengineInternal& Engine)
+{
+   ANTbuildRichDefinition(Engine);
+   Engine.setCurrentConfig(1);
+   Engine.message(1)->setIgnoreUnknownSegments(true);
+}
+
+TEST_F(VXMvmdFiles, ArcFilesLoadFromFileAndFromMemory)
+{
+   VXMengineInternal Original;
+   buildArchivableDefinition(Original);
+   const std::string Expected = ANTsaveText(Original);
+   const std::string Image = arcImage(Original);
+   const COLstring Path = file("def.arc", Image);
+   EXPECT_EQ(ARC, VXMvmdFileDetectFormat(Path));
+
+   // Each load replaces whatever the engine held before.
+   VXMengineInternal FromFile;
+   FromFile.addConfig("Stale");
+   EXPECT_EQ(ARC, VXMvmdFileLoad(FromFile, Path));
+   EXPECT_EQ(Expected, ANTsaveText(FromFile));
+
+   VXMengineInternal FromMemory;
+   ANTbuildRichDefinition(FromMemory);
+   FromMemory.setVmdDescription("stale");
+   EXPECT_EQ(ARC, VXMvmdFileLoadFromMemory(FromMemory, Image.data(),
+                                           static_cast<uint32_t>(Image.size())));
+   EXPECT_EQ(Expected, ANTsaveText(FromMemory));
+}
+
+TEST_F(VXMvmdFiles, ArcFileWithoutMatchOrdersGetsEveryMessageInOrder)
+{
+   VXMengineInternal Original;
+   buildArchivableDefinition(Original);
+   for (unsigned ConfigIndex = 0; ConfigIndex < 2; ++ConfigIndex)
+   {
+      Original.setCurrentConfig(ConfigIndex);
+      Original.clearMatchOrder();
+      Original.insertMessageInMatchOrder(nullptr, 1);
+      Original.insertMessageInMatchOrder(nullptr, 0);
+      // No catch-all message: its index would reorder the filled match order.
+      Original.setLastMessageMatchesAll(false);
+   }
+   // The description is the last setting before the match orders: a file that ends after it
+   // was written before match orders were stored.
+   const std::string Marker = "description before the match orders";
+   Original.setVmdDescription(Marker.c_str());
+   const std::string Image = arcImage(Original);
+   const size_t End = Image.find(Marker);
+   ASSERT_NE(std::string::npos, End);
+   const std::string Older = Image.substr(0, End + Marker.size());
+
+   VXMengineInternal Loaded;
+   EXPECT_EQ(ARC, VXMvmdFileLoad(Loaded, file("full.arc", Image)));
+   EXPECT_EQ((std::vector<uint32_t>{1, 0}), matchOrder(Loaded, 0));
+   EXPECT_EQ((std::vector<uint32_t>{1, 0}), matchOrder(Loaded, 1));
+   EXPECT_EQ(ARC, VXMvmdFileLoad(Loaded, file("older.arc", Older)));
+   EXPECT_EQ(1u, Loaded.currentConfig());
+   EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Loaded, 0));
+   EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Loaded, 1));
+}
+
+TEST_F(VXMvmdFiles, MalformedArcFilesFailAndKeepTheDefinition)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const std::string Before = ANTsaveText(Engine);
+   std::string Newer = arcImage(Engine);
+   const std::string Truncated = Newer.substr(0, Newer.size() / 2);
+   Newer[4] = 3;
+   const struct
+   {
+      const char* Name;
+      std::string Bytes;
+      const char* Error;
+   } Cases[] = {{"header.arc", Newer.substr(0, 4) + std::string("\x02\0\0\0", 4), "Read failed."},
+                {"newer.arc", Newer, "This data file is from a newer version of the product."},
+                {"truncated.arc", Truncated, "Read failed."}};
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, file(Case.Name, Case.Bytes)), Case.Error);
+      ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, Case.Bytes.data(),
+                                                static_cast<uint32_t>(Case.Bytes.size())),
+                       Case.Error);
+      EXPECT_EQ(Before, ANTsaveText(Engine));
+   }
+}
+
+TEST_F(VXMvmdFiles, TrebinFilesAreNamedInTheirError)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const std::string Before = ANTsaveText(Engine);
+   const COLstring Tre = file("t.vmd", std::string("TRE\xFF\x00\x00", 6));
+   ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Tre),
+                    std::string("VMD file ") + Tre.c_str() +
+                        " is in the TREBIN format; TREBIN definition files cannot be loaded yet.");
+   EXPECT_EQ(Before, ANTsaveText(Engine));
+}
+
+TEST_F(VXMvmdFiles, SavingAsArchiveWritesNothing)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const COLstring Path = COLstring(Dir) + "/def.arc";
+   for (uint32_t Format : {ARC, TREBIN})
+      ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, Format),
+                       "VXARengineInternal: writing not allowed on this platform");
+   // A definition the archive model cannot hold fails in the copy, before the writer.
+   Engine.setCurrentConfig(0);
+   Engine.config().setParserVersion(3);
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, ARC), "Unknown Parser Version 3");
+   EXPECT_EQ(0u, Engine.currentConfig());
+   EXPECT_EQ(0u, countOfFiles());
+}
+
+TEST_F(VXMvmdFiles, FormatNames)
+{
+   EXPECT_STREQ("NONE", VXMvmdFileFormatName(0));
+   EXPECT_STREQ("ARC", VXMvmdFileFormatName(1));
+   EXPECT_STREQ("TREBIN", VXMvmdFileFormatName(2));
+   EXPECT_STREQ("XML", VXMvmdFileFormatName(3));
+   EXPECT_STREQ("bad_value", VXMvmdFileFormatName(4));
+}
+
+TEST_F(VXMvmdFiles, SaveReplacesTheTargetWholeAndLeavesNoTemporaryFile)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const COLstring Path = file("def.vmd", "old contents");
+   VXMvmdFileSave(Engine, Path, XML);
+   EXPECT_EQ(1u, countOfFiles());
+   EXPECT_EQ(XML, VXMvmdFileDetectFormat(Path));
+
+   VXMengineInternal Loaded;
+   EXPECT_EQ(XML, VXMvmdFileLoad(Loaded, Path));
+   EXPECT_EQ(ANTsaveText(Engine), ANTsaveText(Loaded));
+}
+
+TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
+{
+   VXMengineInternal Engine;
+   Engine.addComposite();
+   Engine.composite(0)->addField();
+   Engine.composite(0)->field(0)->setDataType(VXMenumerationType);
+   const COLstring Path = file("def.vmd", "old contents");
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, XML), "Unknown data type.");
+   std::ifstream In(Path.c_str());
+   EXPECT_EQ("old contents", std::string(std::istreambuf_iterator<char>(In), {}));
+   EXPECT_EQ(1u, countOfFiles());
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, COLstring(Dir) + "/no/such/dir/x.vmd", XML),
+                    "Unknown data type.");
+}
+
+TEST(VXMmergeDuplicateComposites, KeepsTheLastDescribedAndRedirectsEveryReference)
+{
+   VXMengineInternal Engine;
+   for (const char* Description : {"", "described", ""})
+   {
+      VXMcompositeGrammar& Composite = *Engine.composite(Engine.addComposite());
+      Composite.setName("CE");
+      Composite.setDescription(Description);
+   }
+   VXMcompositeGrammar& Holder = *Engine.composite(Engine.addComposite());
+   Holder.setName("HOLDER");
+   Holder.addField();
+   Holder.setFieldCompositeType(0, Engine.composite(2));
+   VXMsegmentGrammar& Segment = *Engine.segment(Engine.addSegment());
+   for (unsigned Field = 0; Field < 3; ++Field)
+   {
+      VXMsegmentGrammarAddFieldAt(Segment, Field);
+      Segment.setFieldType(Field, Engine.composite(Field));
+   }
+   VXMcompositeGrammar* pSurvivor = Engine.composite(1);
+
+   VXMvmdFileAfterLoad(Engine);
+   ASSERT_EQ(2u, Engine.countOfComposite());
+   EXPECT_EQ(pSurvivor, Engine.composite(0));
+   for (unsigned Field = 0; Field < 3; ++Field)
+      EXPECT_EQ(pSurvivor, Segment.fieldType(Field));
+   EXPECT_EQ(pSurvivor, Engine.composite(1)->fieldCompositeType(0))
+       << "sub-fields are redirected too";
+}
+
+TEST(VXMmergeDuplicateComposites, WithoutDescriptionsTheFirstSurvives)
+{
+   VXMengineInternal Engine;
+   Engine.addComposite();
+   Engine.addComposite();
+   Engine.composite(0)->setName("X");
+   Engine.composite(1)->setName("X");
+   VXMcompositeGrammar* pFirst = Engine.composite(0);
+   VXMmergeDuplicateComposites(Engine);
+   ASSERT_EQ(1u, Engine.countOfComposite());
+   EXPECT_EQ(pFirst, Engine.composite(0));
+}
+} // namespace
