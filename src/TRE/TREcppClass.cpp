@@ -1,0 +1,109 @@
+#include "TREcppClass.h"
+
+#include "COLcheck.h"
+#include "COLerror.h"
+#include "TREinstanceComplex.h"
+#include "TREnamespace.h"
+
+#include <mutex>
+
+TREcppClass::~TREcppClass()
+{
+   try
+   {
+      if (pInstance != nullptr && pInstance->cppClass() == this)
+         pInstance->setCppClass(nullptr);
+   }
+   catch (const COLerror&)
+   {
+   }
+   pInstance = nullptr;
+}
+
+void TREcppClass::instanceDetached(TREinstance* pOld)
+{
+   if (pInstance == pOld)
+      pInstance = nullptr;
+}
+
+TREtypeComplex* TREcppClass::initializeClassType(TREtypeComplex*)
+{
+   return nullptr;
+}
+
+uint16_t TREcppClass::bindMembers(TREinstanceComplex*, TREtypeComplex*)
+{
+   return 0;
+}
+
+TREinstanceComplex& TREcppClass::instance() const
+{
+   COL_PRE_AT("../TRE/TREcppClass", pInstance != NULL);
+   return *pInstance;
+}
+
+TREtypeComplex* TREcppClass::initializeType(const char* TypeName, const char* Description,
+                                            TREcppClass* (*Create)(), bool& IsNew,
+                                            bool CascadeLock)
+{
+   TREnamespace& Namespace = TREnamespace::instance();
+   std::lock_guard<COLmutex> Lock(Namespace.mutex());
+   TREtypeComplex* pType = Namespace.complexType(TypeName, Create, Description);
+   IsNew = pType->countOfMember() == 0;
+   pType->setCascadeLock(CascadeLock);
+   return pType;
+}
+
+void TREcppClass::initializeBaseType(TREtypeComplex* pDerivedType, TREtypeComplex* pBaseType)
+{
+   if (pDerivedType != nullptr && !pDerivedType->hasBaseType())
+      pDerivedType->setBaseType(pBaseType);
+}
+
+uint16_t TREcppClass::attachInstance(TREinstanceComplex* pNewInstance)
+{
+   COL_PRE(pNewInstance != NULL);
+   if (pInstance != nullptr && pInstance != pNewInstance && pInstance->cppClass() == this)
+      pInstance->setCppClass(nullptr);
+   pInstance = pNewInstance;
+   TREtypeComplex* pClassType = initializeClassType(nullptr);
+   if (pClassType != nullptr)
+   {
+      if (!pNewInstance->hasType())
+         pNewInstance->setType(pClassType);
+      else
+      {
+         TREtypeComplex* pHeld = pNewInstance->type();
+         if (pHeld == pClassType || pClassType->isDerivedFrom(pHeld))
+            pNewInstance->setType(pClassType);
+         else if (!pHeld->isDerivedFrom(pClassType))
+            throw COLerror(COLstring("Cannot convert unrelated types, from: ") + pHeld->name() +
+                               " to " + pClassType->name(),
+                           107, "TREcppClass", 0x80000100);
+      }
+   }
+   pNewInstance->setCppClass(this);
+   const uint16_t Next = bindMembers(pNewInstance, nullptr);
+   instanceAttached();
+   return Next;
+}
+
+void TREcppClass::copy(const TREcppClass& Other)
+{
+   COL_PRE(pInstance != NULL);
+   if (Other.pInstance == nullptr)
+   {
+      attachInstance(pInstance);
+      return;
+   }
+   pInstance->assign(*Other.pInstance);
+}
+
+TREinstanceComplex* TREcppClass::parentComplexInstance() const
+{
+   COL_PRE(pInstance != NULL);
+   for (TREinstance* pUp = pInstance->parent(); pUp != nullptr; pUp = pUp->parent())
+      if (pUp->classType() == TREinstance::eComplex)
+         return static_cast<TREinstanceComplex*>(pUp);
+   return nullptr;
+}
