@@ -1,0 +1,106 @@
+#include "COLsinkString.h"
+#include "TREinstanceIteration.h"
+#include "TREsinkBinaryDebug.h"
+#include "TREstreamFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+std::string hexOf(const std::string& Bytes)
+{
+   static const char Digits[] = "0123456789ABCDEF";
+   std::string Text;
+   for (unsigned char c : Bytes)
+   {
+      Text += Digits[c >> 4];
+      Text += Digits[c & 15];
+      Text += ' ';
+   }
+   return Text;
+}
+
+bool treesEqual(TREinstanceComplex& Left, TREinstanceComplex& Right, std::string* pReport = nullptr)
+{
+   TREtaskEqualityPair Task;
+   TREinstanceIterationDepthFirstPair Iteration;
+   Iteration.iterate(Left, Right, Task);
+   if (pReport != nullptr)
+      *pReport = Task.report().c_str();
+   return Task.isEqual();
+}
+} // namespace
+
+TEST(TREbinaryStream, WorkedExampleIsByteExact)
+{
+   TRErootInstance Root;
+   fillRootItem(Root);
+   const std::string Bytes = writeStream(Root.instance());
+   ASSERT_EQ(140u, Bytes.size());
+   EXPECT_EQ(hexOf(rootItemGolden()), hexOf(Bytes));
+
+   // Each write consumes one object id per written type.
+   const std::string Second = writeStream(Root.instance());
+   EXPECT_EQ(2, Second[17]);
+   EXPECT_EQ(2, Second[52]);
+}
+
+TEST(TREbinaryStream, WorkedExampleReadsBack)
+{
+   rootItemTypes();
+   TRErootInstance Root;
+   readStream(Root.instance(), rootItemGolden(), 7);
+   EXPECT_EQ(COLstring("Root"), Root.instance().type()->name());
+   TREinstance* pItem = Root.instance().child("Child");
+   EXPECT_EQ(COLstring("ab"), simpleChild(pItem, "Text")->value().asString());
+   EXPECT_EQ(7, simpleChild(pItem, "Count")->value().integer());
+   EXPECT_EQ(1u, Root.lastObjectId("Root"));
+   EXPECT_EQ(1u, Root.lastObjectId("Item"));
+   std::string Again = writeStream(Root.instance());
+   EXPECT_EQ(2, Again[17]); // the counters went on from the stored ids
+   Again[17] = Again[52] = 1;
+   EXPECT_EQ(hexOf(rootItemGolden()), hexOf(Again));
+}
+
+TEST(TREbinaryStream, RoundTripKeepsBytesApartFromIdCounters)
+{
+   TRErootInstance Source;
+   fillRootItem(Source);
+   const std::string Bytes = writeStream(Source.instance());
+   TRErootInstance Copy;
+   readStream(Copy.instance(), Bytes);
+   std::string Again = writeStream(Copy.instance());
+   // Reading set the counters to the stored values; this write hands out the next ones.
+   EXPECT_EQ(2, Again[17]);
+   Again[17] = Bytes[17];
+   Again[52] = Bytes[52];
+   EXPECT_EQ(hexOf(Bytes), hexOf(Again));
+}
+
+TEST(TREbinaryStream, DebugDumpTracesFields)
+{
+   rootItemTypes();
+   TRErootInstance Root;
+   COLsinkString Trace;
+   {
+      TREtestSource Source(rootItemGolden());
+      TREsinkBinaryDebug Sink(&Root.instance(), &Trace);
+      Source.setNext(&Sink);
+      Source.pumpAll(1024);
+   }
+   const std::string Text = Trace.string().c_str();
+   EXPECT_EQ(0u, Text.find("0x00000000 [001] BlockId R\n"
+                           "0x00000001 [002] BlockSize 6\n"
+                           "0x00000003 [002] Version Count 1\n"
+                           "0x00000005 [002] Current Version 0\n"
+                           "0x00000005      readBlocks()\n"
+                           "0x00000007 [001]   ChunkType : T\n"))
+       << Text;
+   EXPECT_NE(std::string::npos, Text.find("0 : Text\n"));
+   EXPECT_NE(std::string::npos, Text.find("   Min : 0\n"));
+   EXPECT_NE(std::string::npos, Text.find("Type : Root TypeId : 0\n"));
+   EXPECT_EQ(std::string::npos, Text.find("Count Of Type"));
+   EXPECT_NE(std::string::npos, Text.find("Value : [ab]"));
+}
