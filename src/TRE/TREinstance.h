@@ -49,9 +49,9 @@ class TREinstance
 {
 public:
    using EClassType = TREtype::EClassType;
-   static const EClassType eSimple = TREtype::eSimple;
-   static const EClassType eComplex = TREtype::eComplex;
-   static const EClassType eVector = TREtype::eVector;
+   static constexpr EClassType eSimple = TREtype::eSimple;
+   static constexpr EClassType eComplex = TREtype::eComplex;
+   static constexpr EClassType eVector = TREtype::eVector;
 
    TREinstance() = default;
    TREinstance(const TREinstance&) = delete;

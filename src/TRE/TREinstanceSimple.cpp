@@ -193,14 +193,20 @@ TREinstance* TREinstanceSimple::initialize(int Kind, TREtype* pMemberType)
       TREinstanceComplex* pComplex = Value.pInstanceComplex;
       if (pComplex->hasType())
          return pComplex;
-      COL_PRE(pMemberType->classType() == TREtype::eComplex);
+      const TREtype& Type = *pMemberType;
+      const TREtype::EClassType eComplex = TREtype::eComplex;
+      COL_PRE(Type.classType() == eComplex);
       pComplex->setType(static_cast<TREtypeComplex*>(pMemberType));
       return pComplex;
    }
    case 0:
       if (pType != nullptr)
          return this;
-      COL_PRE(pMemberType->classType() == TREtype::eSimple);
+   {
+      const TREtype& Type = *pMemberType;
+      const TREtype::EClassType eSimple = TREtype::eSimple;
+      COL_PRE(Type.classType() == eSimple);
+   }
       pType = pMemberType;
       return this;
    default: throw COLerror("Incorrect data type.", 0x80000100);

@@ -125,7 +125,8 @@ TREtypeComplex* TREnamespace::complexType(const char* Name, TREtypeComplex::Crea
    TREtypeComplex* pComplex;
    if (pType != nullptr)
    {
-      COL_PRE(pType->classType() == TREtype::eComplex);
+      const TREtype::EClassType eComplex = TREtype::eComplex;
+      COL_PRE(pType->classType() == eComplex);
       pComplex = static_cast<TREtypeComplex*>(pType);
    }
    else
