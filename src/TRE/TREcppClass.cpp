@@ -6,6 +6,11 @@
 #include "TREnamespace.h"
 
 #include <mutex>
+#include <vector>
+
+class TREtypeComplex;
+bool TREbeginDeclaring(TREtypeComplex* pType);
+void TREendDeclaring(TREtypeComplex* pType);
 
 TREcppClass::~TREcppClass()
 {
@@ -106,4 +111,34 @@ TREinstanceComplex* TREcppClass::parentComplexInstance() const
       if (pUp->classType() == TREinstance::eComplex)
          return static_cast<TREinstanceComplex*>(pUp);
    return nullptr;
+}
+
+namespace
+{
+std::vector<TREtypeComplex*>& declaringTypes()
+{
+   static std::vector<TREtypeComplex*> Types;
+   return Types;
+}
+} // namespace
+
+bool TREbeginDeclaring(TREtypeComplex* pType)
+{
+   // Called under the global mutex.
+   for (TREtypeComplex* pBusy : declaringTypes())
+      if (pBusy == pType)
+         return false;
+   declaringTypes().push_back(pType);
+   return true;
+}
+
+void TREendDeclaring(TREtypeComplex* pType)
+{
+   std::vector<TREtypeComplex*>& Types = declaringTypes();
+   for (size_t i = Types.size(); i-- > 0;)
+      if (Types[i] == pType)
+      {
+         Types.erase(Types.begin() + i);
+         break;
+      }
 }
