@@ -128,6 +128,18 @@ public:
       return pValue;
    }
    T* operator->() { return value(); }
+   // As value, but null when no object can be built (an abstract type).
+   T* tryValue()
+   {
+      if (pInstance == nullptr)
+         return nullptr;
+      if (pValue == nullptr || isStale())
+      {
+         valueFromInstance(complex());
+         syncVersion();
+      }
+      return pValue;
+   }
 
    // Copies Object's content into this member's instance.
    void set(const T& Object)
@@ -159,6 +171,16 @@ public:
          pObject->attachInstance(&complex());
       IsOwner = true;
       syncVersion();
+   }
+
+   // Replaces the value by Object (owned), on an instance emptied first: the new object may
+   // be of a class unrelated to the old one.
+   void replace(T* pObject)
+   {
+      checkInstance();
+      clearValue();
+      complex().clearContent();
+      adopt(pObject);
    }
 
    void instanceAssigned(TREinstance*) override

@@ -97,6 +97,25 @@ void TREinstanceComplex::clearType()
    pType = nullptr;
 }
 
+void TREinstanceComplex::clearContent()
+{
+   if (pCppClass != nullptr)
+   {
+      TREcppClass* pObject = pCppClass;
+      pCppClass = nullptr;
+      pObject->instanceDetached(this);
+   }
+   if (ObjectId != 0 && pRoot != nullptr && hasType())
+   {
+      pRoot->unregisterInstance(*this);
+      ObjectId = 0;
+   }
+   Children.clear();
+   HasChildren = false;
+   pVersions.reset();
+   pType = nullptr;
+}
+
 void TREinstanceComplex::setCppClass(TREcppClass* pObject)
 {
    TREcppClass* pPrevious = pCppClass;

@@ -51,6 +51,9 @@ public:
    void setType(TREtypeComplex* pNewType);
    void setType(TREtype* pNewType);
    void clearType();
+   // Back to a new, untyped instance: drops the bound object, the children and the version
+   // tables (the object id stays).
+   void clearContent();
 
    TREcppClass* cppClass() const { return pCppClass; }
    void setCppClass(TREcppClass* pObject);
