@@ -1,5 +1,6 @@
 // References written by member relationships, and members that follow them.
 #include "TREcppMemberReference.h"
+#include "TREinstanceTasks.h"
 #include "TREreferenceStep.h"
 #include "TREstreamFixture.h"
 
@@ -122,4 +123,25 @@ TEST(TRErelationship, AbsoluteAndGlobalReferences)
    EXPECT_EQ(COLstring("Model#/ID:TSegment.1/"), textOf(&ReferenceInstance));
    EXPECT_EQ(&pSeg->instance(), TREcppRelationshipReference::resolve(ReferenceInstance, ReferenceInstance));
    TREreferenceGlobals::unregisterInstance("Model");
+}
+
+TEST(TRErelationship, CopiedIdsFollowTheCopy)
+{
+   TRErootInstance Root;
+   TModel Model;
+   Model.attachInstance(&Root.instance());
+   TSegment* pSeg = Model.Segments.add();
+   pSeg->Name.set("OBX");
+   TGrammar* pGrammar = Model.Grammars.add();
+   pGrammar->ById.set(*pSeg);
+
+   // Copy the model into a second tree, then repoint the copy's references.
+   TRErootInstance Copy;
+   Copy.setLastObjectId("TSegment", 40);
+   Copy.instance().assign(Root.instance());
+   TREfixCopiedIds(Root.instance(), Copy.instance());
+   TModel Copied;
+   Copied.attachInstance(&Copy.instance());
+   EXPECT_EQ(41u, Copied.Segments[0]->instance().objectId());
+   EXPECT_EQ(Copied.Segments[0], Copied.Grammars[0]->ById.value());
 }

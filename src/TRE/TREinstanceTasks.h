@@ -1,0 +1,45 @@
+// Tasks over whole trees that keep references by object id right when trees are copied:
+// after a copy, fixCopiedIds gives the copied instances ids and points every reference by
+// id in the copy's tree at the copies instead of the originals.
+#pragma once
+
+#include "TREinstanceIteration.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class TREinstanceComplex;
+
+// Per type name: old object id to new object id.
+using TREidTable = std::unordered_map<std::string, std::unordered_map<uint32_t, uint32_t>>;
+
+// Pairs the instances of a source tree and its copy; gives each copy of an instance with an
+// id an id of its own and notes old to new.
+class TREinstanceTaskIdList : public TREinstanceTaskPair
+{
+public:
+   bool enterComplexPair(TREinstance& Source, TREinstance& Copy,
+                         TREinstanceIterationParameters& Parameters) override;
+   TREidTable Ids;
+};
+
+// Rewrites the object id of every reference step by id that the table maps (one lookup, or
+// following chains when FollowChains is set).
+class TREinstanceTaskFixIds : public TREinstanceTask
+{
+public:
+   explicit TREinstanceTaskFixIds(const TREidTable& Ids, bool FollowChains = false)
+       : Ids(Ids), FollowChains(FollowChains)
+   {
+   }
+   bool enterComplex(TREinstance& Instance, TREinstanceIterationParameters& Parameters) override;
+
+private:
+   const TREidTable& Ids;
+   bool FollowChains;
+};
+
+// After Copy was made from Source (same shape): the references by id in Copy's whole tree
+// that name instances of Source name the corresponding instances of Copy.
+void TREfixCopiedIds(TREinstanceComplex& Source, TREinstanceComplex& Copy);
