@@ -90,6 +90,9 @@ public:
    virtual void collapseToVersion(uint16_t Version) = 0;
    virtual bool isVersionEqual(const TREinstance& Other, uint16_t Version, uint16_t OtherVersion,
                                bool IdentityOnly) const = 0;
+   // Copies every version of Other (of another root) into this instance's versions from
+   // FirstVersion on; object ids move from Other to this instance.
+   virtual void copyVersion(TREinstance& Other, uint16_t FirstVersion) = 0;
 
    virtual TREtype* instanceType() const { return pType; }
    bool hasType() const { return pType != nullptr; }

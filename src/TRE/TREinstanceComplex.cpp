@@ -740,3 +740,79 @@ bool TREinstanceComplex::isVersionEqual(const TREinstance& Other, uint16_t Versi
          return false;
    return true;
 }
+
+void TREinstanceComplex::copyVersion(TREinstance& Other, uint16_t FirstVersion)
+{
+   COL_PRE(Other.classType() == eComplex);
+   TREinstanceComplex& Source = static_cast<TREinstanceComplex&>(Other);
+   if (!Source.HasChildren || !Source.hasType())
+      return;
+   if (!hasType())
+      setType(static_cast<TREtypeComplex*>(Source.type()));
+   const bool SourceMulti = Source.pVersions != nullptr;
+   if (!pVersions && !SourceMulti && Source.type() == type())
+   {
+      // Same single type on both sides: member by member.
+      initializeChildren();
+      const uint16_t Count = type()->countOfMember();
+      for (uint16_t m = 0; m < Count && m < Source.Children.size(); ++m)
+         child(m)->copyVersion(*Source.child(m), FirstVersion);
+   }
+   else
+   {
+      initializeChildren();
+      switchToMultiVersion();
+      // Per version of the source: the entry of its type here, and the source's entry.
+      std::vector<std::pair<uint16_t, uint16_t>> Pairs;
+      const uint16_t Count = Source.countOfVersion();
+      for (uint16_t v = 0; v < Count; ++v)
+      {
+         const uint16_t Theirs = SourceMulti ? Source.pVersions->Versions[v] : 0xFFFF;
+         TREtypeComplex* pVersionType =
+             SourceMulti ? Source.pVersions->Types[Theirs].pType : Source.type();
+         const uint16_t Mine = findVersionTypeInfo(pVersionType, false);
+         const uint32_t Target = uint32_t(FirstVersion) + v;
+         if (Target < pVersions->Versions.size())
+            pVersions->Versions[Target] = Mine;
+         bool Known = false;
+         for (auto& Pair : Pairs)
+            if (Pair.first == Mine)
+            {
+               Pair.second = Theirs;
+               Known = true;
+            }
+         if (!Known)
+            Pairs.emplace_back(Mine, Theirs);
+      }
+      for (const auto& [Mine, Theirs] : Pairs)
+      {
+         TREtypeComplex* pPairType = pVersions->Types[Mine].pType;
+         const uint16_t Members = pPairType->countOfMember();
+         for (uint16_t m = 0; m < Members; ++m)
+         {
+            TREinstance* pMine = childSlot(slotOfMemberIn(Mine, m))->childInstance();
+            TREinstance* pTheirs = Theirs == 0xFFFF
+                                       ? Source.child(m)
+                                       : Source.childSlot(Source.slotOfMemberIn(Theirs, m))->childInstance();
+            pMine->copyVersion(*pTheirs, FirstVersion);
+         }
+      }
+   }
+   // The object id moves here; the source gives it up (and leaves its root's table).
+   const uint32_t TheirId = Source.ObjectId;
+   if (TheirId != 0 && pRoot != nullptr)
+   {
+      if (Source.pRoot != nullptr)
+         Source.setObjectId(0);
+      else
+         Source.ObjectId = 0;
+      if (ObjectId == 0)
+         setObjectId(TheirId);
+      else
+      {
+         if (ObjectId != TheirId)
+            pRoot->recordMergedId(type()->name(), TheirId, ObjectId);
+         pRoot->registerInstance(*this);
+      }
+   }
+}

@@ -461,3 +461,44 @@ bool TREinstanceSimple::isVersionEqual(const TREinstance& Other, uint16_t Versio
        OtherSimple.pVersions ? OtherSimple.valueOfVersion(OtherVersion) : OtherSimple.value();
    return Mine == Theirs;
 }
+
+void TREinstanceSimple::copyVersion(TREinstance& Other, uint16_t FirstVersion)
+{
+   COL_PRE(Other.classType() == eSimple);
+   TREinstanceSimple& Source = static_cast<TREinstanceSimple&>(Other);
+   if (isHolding() || Source.isHolding())
+   {
+      if (isHolding() && Source.isHolding())
+         childInstance()->copyVersion(*Source.childInstance(), FirstVersion);
+      return;
+   }
+   if (!pVersions)
+   {
+      if (pRoot == nullptr)
+         return;
+      pRoot->setModified();
+      if (pRoot->countOfVersion() < 2 || IsGlobal)
+         return;
+      switchToMultiVersion();
+   }
+   if (pType == nullptr)
+      pType = Source.pType;
+   COL_PRE(pVersions->Values.size() + Source.countOfVersionValue() + 1 < 0xFFFF);
+   const uint16_t Base = uint16_t(pVersions->Values.size());
+   pVersions->Values.push_back(std::make_unique<TREvariant>(Source.baseValue()));
+   for (uint16_t k = 0; k < Source.countOfVersionValue(); ++k)
+      pVersions->Values.push_back(std::make_unique<TREvariant>(Source.versionValue(k)));
+   const uint16_t Count = Source.countOfVersion();
+   for (uint16_t v = 0; v < Count; ++v)
+   {
+      uint16_t Entry = Base;
+      if (Source.pVersions && v < Source.pVersions->Versions.size())
+      {
+         const uint16_t Theirs = Source.pVersions->Versions[v];
+         Entry = Theirs == 0xFFFF ? Base : uint16_t(Base + 1 + Theirs);
+      }
+      const uint32_t Target = uint32_t(FirstVersion) + v;
+      if (Target < pVersions->Versions.size())
+         pVersions->Versions[Target] = Entry;
+   }
+}

@@ -44,6 +44,7 @@ public:
    void collapseToVersion(uint16_t Version) override;
    bool isVersionEqual(const TREinstance& Other, uint16_t Version, uint16_t OtherVersion,
                        bool IdentityOnly) const override;
+   void copyVersion(TREinstance& Other, uint16_t FirstVersion) override;
 
    void onInstanceVectorCreated(TREinstanceVector* pInstance) override;
    void onInstanceComplexCreated(TREinstanceComplex* pInstance) override;

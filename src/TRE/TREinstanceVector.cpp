@@ -608,3 +608,51 @@ void TREinstanceVector::setElementListOfVersion(uint16_t Version, uint16_t List)
    checkIndex(List, pVersions->ElementLists.size());
    pVersions->Version[Version] = List;
 }
+
+void TREinstanceVector::copyVersion(TREinstance& Other, uint16_t FirstVersion)
+{
+   COL_PRE(Other.classType() == eVector);
+   TREinstanceVector& Source = static_cast<TREinstanceVector&>(Other);
+   if (!pVersions)
+   {
+      prepareChangeOf(0xFFFF);
+      if (!pVersions)
+      {
+         for (uint32_t i = 0; i < Storage.size() && i < Source.Storage.size(); ++i)
+            Storage[i]->copyVersion(*Source.Storage[i], FirstVersion);
+         return;
+      }
+   }
+   if (pType == nullptr)
+      pType = Source.pType;
+   const uint32_t Start = uint32_t(Storage.size());
+   setStorageSize(Start + Source.storageSize());
+   for (uint32_t i = 0; i < Source.storageSize(); ++i)
+      Storage[Start + i]->copyVersion(*Source.Storage[i], FirstVersion);
+   const uint16_t FirstList = uint16_t(pVersions->ElementLists.size());
+   const uint16_t Count = Source.countOfVersion();
+   auto useList = [&](uint16_t Version, uint16_t List) {
+      const uint32_t Target = uint32_t(FirstVersion) + Version;
+      if (Target < pVersions->Version.size())
+         pVersions->Version[Target] = List;
+   };
+   if (!Source.pVersions || Source.pVersions->ElementLists.empty())
+   {
+      std::vector<uint16_t> All;
+      for (uint32_t i = 0; i < Source.size(); ++i)
+         All.push_back(uint16_t(Start + Source.storageIndex(i)));
+      pVersions->ElementLists.push_back(All);
+      for (uint16_t v = 0; v < Count; ++v)
+         useList(v, FirstList);
+      return;
+   }
+   for (const std::vector<uint16_t>& List : Source.pVersions->ElementLists)
+   {
+      std::vector<uint16_t> Raised;
+      for (uint16_t Entry : List)
+         Raised.push_back(uint16_t(Start + Entry));
+      pVersions->ElementLists.push_back(Raised);
+   }
+   for (uint16_t v = 0; v < Count && v < Source.pVersions->Version.size(); ++v)
+      useList(v, uint16_t(FirstList + Source.pVersions->Version[v]));
+}

@@ -50,6 +50,7 @@ public:
    void collapseToVersion(uint16_t Version) override;
    bool isVersionEqual(const TREinstance& Other, uint16_t Version, uint16_t OtherVersion,
                        bool IdentityOnly) const override;
+   void copyVersion(TREinstance& Other, uint16_t FirstVersion) override;
 
    // The element type; fails "pType != NULL" while the vector has none.
    TREtype* type() const;

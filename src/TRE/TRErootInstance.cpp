@@ -1,6 +1,7 @@
 #include "TRErootInstance.h"
 
 #include "COLcheck.h"
+#include "TREinstanceTasks.h"
 
 TRErootInstance::TRErootInstance()
 {
@@ -127,4 +128,59 @@ uint32_t TRErootInstance::mergedId(const char* TypeName, uint32_t OldId)
       return OldId;
    auto Found = Type->second.find(OldId);
    return Found == Type->second.end() ? OldId : Found->second;
+}
+
+namespace
+{
+// Gives every complex instance with an id a new id from its own root and notes old to new.
+class TaskVersionsChangeIds : public TREinstanceTask
+{
+public:
+   explicit TaskVersionsChangeIds(TREidTable& Ids) : Ids(Ids) {}
+   bool enterComplex(TREinstance& Instance, TREinstanceIterationParameters&) override
+   {
+      TREinstanceComplex& Complex = static_cast<TREinstanceComplex&>(Instance);
+      if (Complex.objectId() == 0)
+         return true;
+      COL_PRE(Instance.root() != NULL);
+      const uint32_t NewId = Instance.root()->nextObjectId(Complex.type()->name());
+      Ids[Complex.type()->name()][Complex.objectId()] = NewId;
+      Complex.setObjectId(NewId);
+      return true;
+   }
+
+private:
+   TREidTable& Ids;
+};
+} // namespace
+
+void TRErootInstance::addVersions(TRErootInstance& Other)
+{
+   TREidTable Renumbered;
+   {
+      TaskVersionsChangeIds Change(Renumbered);
+      TREinstanceIterationDepthFirstDefault Walk;
+      Walk.IncludeDefaults = true;
+      Walk.iterate(Other.instance(), Change);
+      TREinstanceTaskFixIds Fix(Renumbered, true);
+      TREinstanceIterationDepthFirst FixWalk;
+      FixWalk.iterate(Other.instance(), Fix);
+   }
+   MergedInstances.clear();
+   const uint16_t First = CountOfVersion;
+   COL_PRE(uint32_t(CountOfVersion) + Other.countOfVersion() <= 0xFFFF);
+   for (uint16_t v = 0; v < Other.countOfVersion(); ++v)
+   {
+      ++CountOfVersion;
+      pRoot->addVersion(0);
+   }
+   pRoot->copyVersion(Other.instance(), First);
+   TREidTable Merged;
+   for (const auto& [TypeName, Ids] : MergedInstances)
+      for (const auto& [OldId, NewId] : Ids)
+         Merged[TypeName][OldId] = NewId;
+   TREinstanceTaskFixIds Fix(Merged, true);
+   TREinstanceIterationDepthFirst FixWalk;
+   FixWalk.iterate(*pRoot, Fix);
+   MergedInstances.clear();
 }

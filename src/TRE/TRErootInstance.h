@@ -46,6 +46,11 @@ public:
    void recordMergedId(const char* TypeName, uint32_t OldId, uint32_t NewId);
    uint32_t mergedId(const char* TypeName, uint32_t OldId);
 
+   // Appends every version of Other as new versions of this root: Other's ids are renumbered
+   // from its own counters first (its references by id follow), then its content is copied
+   // version by version; references by id in this tree follow merged ids.
+   void addVersions(TRErootInstance& Other);
+
    bool isModified() const { return IsModified; }
    void setModified() { IsModified = true; }
    void clearModified() { IsModified = false; }

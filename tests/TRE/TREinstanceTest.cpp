@@ -403,3 +403,35 @@ TEST(TREiteration, EqualityReportsDifferences)
    EXPECT_FALSE(Task.isEqual());
    EXPECT_EQ(COLstring(""), Task.report());
 }
+
+TEST(TREversions, AddVersionsAppendsAnotherRootsVersions)
+{
+   TRErootInstance Root;
+   Root.instance().setType(peopleType());
+   setName(persons(Root)->addElement(), "Ann");
+
+   TRErootInstance Other;
+   Other.instance().setType(peopleType());
+   setName(persons(Other)->addElement(), "Bob");
+   setName(persons(Other)->addElement(), "Cy");
+   Other.addVersion(0);
+   Other.setCurrentVersion(1);
+   persons(Other)->removeElement(0);
+   Other.setCurrentVersion(0);
+
+   Root.addVersions(Other);
+   ASSERT_EQ(3, Root.countOfVersion());
+   EXPECT_EQ("Ann,", names(persons(Root)));
+   Root.setCurrentVersion(1);
+   EXPECT_EQ("Bob,Cy,", names(persons(Root)));
+   Root.setCurrentVersion(2);
+   EXPECT_EQ("Cy,", names(persons(Root)));
+
+   // Writing and reading keeps all three versions.
+   TRErootInstance Back;
+   readStream(Back.instance(), writeStream(Root.instance()));
+   Back.setCurrentVersion(1);
+   EXPECT_EQ("Bob,Cy,", names(persons(Back)));
+   Back.setCurrentVersion(0);
+   EXPECT_EQ("Ann,", names(persons(Back)));
+}
