@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -103,4 +106,29 @@ TEST(TREbinaryStream, DebugDumpTracesFields)
    EXPECT_NE(std::string::npos, Text.find("Type : Root TypeId : 0\n"));
    EXPECT_EQ(std::string::npos, Text.find("Count Of Type"));
    EXPECT_NE(std::string::npos, Text.find("Value : [ab]"));
+}
+
+TEST(TREbinaryStream, ConcurrentReadsAndRegistrations)
+{
+   rootItemTypes();
+   std::vector<std::thread> Threads;
+   std::atomic<int> Good{0};
+   for (int t = 0; t < 4; ++t)
+      Threads.emplace_back([t, &Good] {
+         for (int i = 0; i < 20; ++i)
+         {
+            // New types from streams and from registration race with each other.
+            std::string Bytes = rootItemGolden();
+            Bytes[10] = char('A' + t); // a type name of this thread: "Aoot", "Boot", ...
+            Bytes[11] = char('a' + i % 26);
+            TRErootInstance Root;
+            readStream(Root.instance(), Bytes);
+            TREtypeComplex::lookup("Item");
+            if (simpleChild(Root.instance().child("Child"), "Count")->value().integer() == 7)
+               ++Good;
+         }
+      });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(80, Good.load());
 }
