@@ -12,6 +12,21 @@ class TREtypeComplex;
 bool TREbeginDeclaring(TREtypeComplex* pType);
 void TREendDeclaring(TREtypeComplex* pType);
 
+namespace
+{
+TREcppClass* createGeneric()
+{
+   return new TREcppClass();
+}
+} // namespace
+
+TREtypeComplex* TREcppClass::genericType()
+{
+   static TREtypeComplex* pGeneric =
+       TREtypeComplex::lookup("TREcppClass", &createGeneric, "Variant type for all TREcppClasses");
+   return pGeneric;
+}
+
 TREcppClass::~TREcppClass()
 {
    try
@@ -79,7 +94,14 @@ uint16_t TREcppClass::attachInstance(TREinstanceComplex* pNewInstance)
       else
       {
          TREtypeComplex* pHeld = pNewInstance->type();
-         if (pHeld == pClassType || pClassType->isDerivedFrom(pHeld))
+         // A more derived class narrows the instance's type; so does a class bound to an
+         // instance of the generic type, of "ComplexType" or of a reference.
+         TREtype* pReference = TREnamespace::instance().findType("Reference");
+         const bool Widens =
+             pHeld == genericType() || pHeld == TREnamespace::instance().findType("ComplexType") ||
+             (pReference != nullptr && pReference->classType() == TREtype::eComplex &&
+              pClassType->isDerivedFrom(static_cast<TREtypeComplex*>(pReference)));
+         if (pHeld == pClassType || pClassType->isDerivedFrom(pHeld) || Widens)
             pNewInstance->setType(pClassType);
          else if (!pHeld->isDerivedFrom(pClassType))
             throw COLerror(COLstring("Cannot convert unrelated types, from: ") + pHeld->name() +

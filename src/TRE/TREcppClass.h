@@ -48,6 +48,9 @@ public:
                                          TREcppClass* (*Create)(), bool& IsNew,
                                          bool CascadeLock);
    static void initializeBaseType(TREtypeComplex* pDerivedType, TREtypeComplex* pBaseType);
+   // The generic type "TREcppClass": no members; an instance of it takes the type of any
+   // reflected class bound to it.
+   static TREtypeComplex* genericType();
 
 protected:
    TREinstanceComplex* pInstance = nullptr;

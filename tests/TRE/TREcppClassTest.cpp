@@ -252,3 +252,19 @@ TEST(TREcppClass, AdoptMovesABoundObject)
    EXPECT_EQ(COLstring("Pine"), pLoose->Street.get());
    EXPECT_EQ(B.instance().child("Home"), &pLoose->instance());
 }
+
+TEST(TREcppClass, GenericInstanceTakesAnyClassType)
+{
+   TRErootInstance Root;
+   Root.instance().setType(TREcppClass::genericType());
+   EXPECT_EQ(COLstring("Variant type for all TREcppClasses"), TREcppClass::genericType()->description());
+   TAddress Address;
+   Address.attachInstance(&Root.instance());
+   EXPECT_EQ(TAddress::registerType(), Root.instance().type());
+   Address.Street.set("Lane");
+   // A copy from an unbound object only rebinds.
+   TAddress Unbound;
+   Address.copy(Unbound);
+   EXPECT_EQ(COLstring("Lane"), Address.Street.get());
+   EXPECT_EQ(nullptr, Address.parentComplexInstance());
+}
