@@ -93,6 +93,8 @@ public:
    // Copies every version of Other (of another root) into this instance's versions from
    // FirstVersion on; object ids move from Other to this instance.
    virtual void copyVersion(TREinstance& Other, uint16_t FirstVersion) = 0;
+   // Copies Other's content into the versions that Mask selects (one flag per version).
+   virtual void copyVersions(TREinstance& Other, const std::vector<bool>& Mask) = 0;
 
    virtual TREtype* instanceType() const { return pType; }
    bool hasType() const { return pType != nullptr; }

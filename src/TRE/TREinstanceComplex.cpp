@@ -816,3 +816,69 @@ void TREinstanceComplex::copyVersion(TREinstance& Other, uint16_t FirstVersion)
       }
    }
 }
+
+void TREinstanceComplex::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
+{
+   if (Other.classType() != eComplex)
+      return;
+   TREinstanceComplex& Source = static_cast<TREinstanceComplex&>(Other);
+   if (!Source.hasType())
+      return;
+   if (!hasType())
+      setType(static_cast<TREtypeComplex*>(Source.type()));
+   auto sourceTypeIn = [&](size_t v) {
+      return Source.pVersions ? Source.pVersions->Types[Source.pVersions->Versions[v]].pType
+                              : Source.type();
+   };
+   bool OneType = !pVersions;
+   for (size_t v = 0; OneType && v < Mask.size(); ++v)
+      if (Mask[v] && sourceTypeIn(v) != type())
+         OneType = false;
+   if (OneType && !Source.pVersions)
+   {
+      initializeChildren();
+      Source.initializeChildren();
+      const uint16_t Count = type()->countOfMember();
+      for (uint16_t m = 0; m < Count; ++m)
+         child(m)->copyVersions(*Source.child(m), Mask);
+   }
+   else
+   {
+      initializeChildren();
+      switchToMultiVersion();
+      for (size_t v = 0; v < Mask.size() && v < pVersions->Versions.size(); ++v)
+      {
+         if (!Mask[v])
+            continue;
+         TREtypeComplex* pVersionType = sourceTypeIn(v);
+         const uint16_t Mine = findVersionTypeInfo(pVersionType, false);
+         pVersions->Versions[v] = Mine;
+         const uint16_t Members = pVersionType->countOfMember();
+         for (uint16_t m = 0; m < Members; ++m)
+         {
+            TREinstance* pMine = childSlot(slotOfMemberIn(Mine, m))->childInstance();
+            TREinstance* pTheirs =
+                Source.pVersions
+                    ? Source.childSlot(Source.slotOfMemberIn(Source.pVersions->Versions[v], m))->childInstance()
+                    : Source.child(m);
+            pMine->copyVersions(*pTheirs, Mask);
+         }
+      }
+   }
+   const uint32_t TheirId = Source.ObjectId;
+   if (TheirId != 0 && pRoot != nullptr)
+   {
+      if (Source.pRoot != nullptr)
+         Source.setObjectId(0);
+      else
+         Source.ObjectId = 0;
+      if (ObjectId == 0)
+         setObjectId(TheirId);
+      else
+      {
+         if (ObjectId != TheirId)
+            pRoot->recordMergedId(type()->name(), TheirId, ObjectId);
+         pRoot->registerInstance(*this);
+      }
+   }
+}

@@ -45,6 +45,7 @@ public:
    bool isVersionEqual(const TREinstance& Other, uint16_t Version, uint16_t OtherVersion,
                        bool IdentityOnly) const override;
    void copyVersion(TREinstance& Other, uint16_t FirstVersion) override;
+   void copyVersions(TREinstance& Other, const std::vector<bool>& Mask) override;
    TREtype* instanceType() const override { return type(); }
 
    // The type of the current version; fails "pType != NULL" while untyped.

@@ -502,3 +502,41 @@ void TREinstanceSimple::copyVersion(TREinstance& Other, uint16_t FirstVersion)
          pVersions->Versions[Target] = Entry;
    }
 }
+
+void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
+{
+   COL_PRE(Other.classType() == eSimple);
+   TREinstanceSimple& Source = static_cast<TREinstanceSimple&>(Other);
+   if (isHolding() || Source.isHolding())
+   {
+      if (isHolding() && Source.isHolding())
+         childInstance()->copyVersions(*Source.childInstance(), Mask);
+      return;
+   }
+   if (!pVersions)
+   {
+      if (pRoot == nullptr)
+         return;
+      pRoot->setModified();
+      if (pRoot->countOfVersion() < 2 || IsGlobal)
+         return;
+      switchToMultiVersion();
+   }
+   COL_PRE(pVersions->Values.size() + Source.countOfVersionValue() + 1 < 0xFFFF);
+   const uint16_t Base = uint16_t(pVersions->Values.size());
+   pVersions->Values.push_back(std::make_unique<TREvariant>(Source.baseValue()));
+   for (uint16_t k = 0; k < Source.countOfVersionValue(); ++k)
+      pVersions->Values.push_back(std::make_unique<TREvariant>(Source.versionValue(k)));
+   for (size_t v = 0; v < Mask.size() && v < pVersions->Versions.size(); ++v)
+   {
+      if (!Mask[v])
+         continue;
+      uint16_t Entry = Base;
+      if (Source.pVersions && v < Source.pVersions->Versions.size())
+      {
+         const uint16_t Theirs = Source.pVersions->Versions[v];
+         Entry = Theirs == 0xFFFF ? Base : uint16_t(Base + 1 + Theirs);
+      }
+      pVersions->Versions[v] = Entry;
+   }
+}

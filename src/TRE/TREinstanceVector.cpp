@@ -433,23 +433,28 @@ void TREinstanceVector::collapseToVersion(uint16_t Version)
    else
       for (size_t i = 0; i < Storage.size(); ++i)
          Kept.push_back(uint16_t(i));
+   becomeSingleVersion(Kept, true, Version);
+}
+
+void TREinstanceVector::becomeSingleVersion(std::vector<uint16_t> Kept, bool Collapse,
+                                            uint16_t Version)
+{
    for (size_t s = Storage.size(); s-- > 0;)
    {
-      if (std::find(Kept.begin(), Kept.end(), uint16_t(s)) != Kept.end())
-         Storage[s]->collapseToVersion(Version);
-      else
+      if (std::find(Kept.begin(), Kept.end(), uint16_t(s)) == Kept.end())
          removeStorageSlot(uint32_t(s));
+      else if (Collapse)
+         Storage[s]->collapseToVersion(Version);
    }
    // The remaining slots take the order of the kept list, so the single version keeps the
    // element order it had.
-   std::vector<uint16_t> Order = Kept;
    std::vector<uint16_t> Sorted = Kept;
    std::sort(Sorted.begin(), Sorted.end());
    Sorted.erase(std::unique(Sorted.begin(), Sorted.end()), Sorted.end());
-   if (Sorted.size() == Storage.size() && Order.size() == Sorted.size())
+   if (Sorted.size() == Storage.size() && Kept.size() == Sorted.size())
    {
       std::vector<std::unique_ptr<TREinstanceSimple>> Reordered;
-      for (uint16_t Old : Order)
+      for (uint16_t Old : Kept)
       {
          const size_t Position = std::lower_bound(Sorted.begin(), Sorted.end(), Old) - Sorted.begin();
          Reordered.push_back(std::move(Storage[Position]));
@@ -471,29 +476,70 @@ void TREinstanceVector::compactVersions()
    }
    std::vector<std::vector<uint16_t>>& Lists = pVersions->ElementLists;
    std::vector<uint16_t>& Version = pVersions->Version;
-   // 1: slots no version uses are removed; slots used by one version keep only it.
+   auto dropSlot = [&](size_t s, size_t Into) {
+      removeStorageSlot(uint32_t(s));
+      for (std::vector<uint16_t>& List : Lists)
+         for (uint16_t& Entry : List)
+         {
+            if (Entry == s)
+               Entry = uint16_t(Into);
+            else if (Entry > s)
+               --Entry;
+         }
+   };
+   // 1: per slot, the versions that use it. Unused slots go; a slot of one version keeps
+   // only that version's values; a slot of every version needs nothing more.
+   std::vector<std::vector<uint16_t>> Users(Storage.size());
    for (size_t s = Storage.size(); s-- > 0;)
    {
-      std::vector<uint16_t> Users;
       for (size_t v = 0; v < Version.size(); ++v)
-         if (!Lists.empty() && Version[v] < Lists.size())
+         if (Version[v] < Lists.size())
          {
             const std::vector<uint16_t>& List = Lists[Version[v]];
             if (std::find(List.begin(), List.end(), uint16_t(s)) != List.end())
-               Users.push_back(uint16_t(v));
+               Users[s].push_back(uint16_t(v));
          }
-      if (Users.empty())
+      if (Users[s].empty())
       {
-         removeStorageSlot(uint32_t(s));
-         for (std::vector<uint16_t>& List : Lists)
-            for (uint16_t& Entry : List)
-               if (Entry > s)
-                  --Entry;
+         dropSlot(s, s);
+         Users.erase(Users.begin() + s);
       }
-      else if (Users.size() == 1)
-         Storage[s]->collapseToVersion(Users[0]);
-      else
+      else if (Users[s].size() == 1)
+         Storage[s]->collapseToVersion(Users[s][0]);
+      else if (Users[s].size() == Version.size())
+         Users[s].clear();
+   }
+   // 2: a slot whose versions another slot does not use, holding the same element (by
+   // identity), merges into that slot as per-version values.
+   for (size_t s = Storage.size(); s-- > 0;)
+   {
+      if (Users[s].empty())
+         continue;
+      size_t Into = s;
+      for (size_t t = 0; t < s && Into == s; ++t)
+      {
+         if (Users[t].empty())
+            continue;
+         bool Disjoint = true;
+         for (uint16_t v : Users[s])
+            Disjoint = Disjoint && std::find(Users[t].begin(), Users[t].end(), v) == Users[t].end();
+         if (Disjoint && storageElement(uint32_t(t))->isVersionEqual(*storageElement(uint32_t(s)),
+                                                                     Users[t].back(), Users[s].front(), true))
+            Into = t;
+      }
+      if (Into == s)
+      {
          Storage[s]->compactVersions();
+         continue;
+      }
+      std::vector<bool> Mask(Version.size(), false);
+      for (uint16_t v : Users[s])
+         Mask[v] = true;
+      Storage[Into]->copyVersions(*Storage[s], Mask);
+      Users[Into].insert(Users[Into].end(), Users[s].begin(), Users[s].end());
+      Storage[Into]->compactVersions();
+      dropSlot(s, Into);
+      Users.erase(Users.begin() + s);
    }
    // 3: equal lists merge; lists no version uses go.
    for (size_t l = Lists.size(); l-- > 0;)
@@ -519,9 +565,10 @@ void TREinstanceVector::compactVersions()
             --Entry;
       }
    }
-   // 4: one list left: single-version again, in that list's order.
+   // 4: one list left: single-version again, in that list's order. The slots keep their
+   // per-version values.
    if (Lists.size() == 1)
-      collapseToVersion(0);
+      becomeSingleVersion(Lists[0], false, 0);
 }
 
 bool TREinstanceVector::isVersionEqual(const TREinstance& Other, uint16_t VersionA,
@@ -655,4 +702,54 @@ void TREinstanceVector::copyVersion(TREinstance& Other, uint16_t FirstVersion)
    }
    for (uint16_t v = 0; v < Count && v < Source.pVersions->Version.size(); ++v)
       useList(v, uint16_t(FirstList + Source.pVersions->Version[v]));
+}
+
+void TREinstanceVector::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
+{
+   COL_PRE(Other.classType() == eVector);
+   TREinstanceVector& Source = static_cast<TREinstanceVector&>(Other);
+   if (&Source == this)
+      return;
+   if (!pVersions)
+   {
+      prepareChangeOf(0xFFFF);
+      if (!pVersions)
+         return;
+   }
+   const uint32_t Start = uint32_t(Storage.size());
+   const uint32_t Old = Start;
+   setStorageSize(Start + Source.storageSize());
+   for (uint32_t i = 0; i < Source.storageSize(); ++i)
+   {
+      Storage[Start + i]->assignFrom(Source.Storage[i].get());
+      Storage[Start + i]->attach(pRoot, this);
+   }
+   const uint16_t FirstList = uint16_t(pVersions->ElementLists.size());
+   auto useList = [&](size_t Version, uint16_t List) {
+      if (Version < pVersions->Version.size() && Version < Mask.size() && Mask[Version])
+         pVersions->Version[Version] = List;
+   };
+   if (Source.pVersions && !Source.pVersions->ElementLists.empty())
+   {
+      for (const std::vector<uint16_t>& List : Source.pVersions->ElementLists)
+      {
+         std::vector<uint16_t> Raised;
+         for (uint16_t Entry : List)
+            Raised.push_back(uint16_t(Start + Entry));
+         pVersions->ElementLists.push_back(Raised);
+      }
+      for (size_t v = 0; v < Source.pVersions->Version.size(); ++v)
+         useList(v, uint16_t(FirstList + Source.pVersions->Version[v]));
+   }
+   else
+   {
+      std::vector<uint16_t> All;
+      for (uint32_t i = 0; i < Source.storageSize(); ++i)
+         All.push_back(uint16_t(Start + i));
+      pVersions->ElementLists.push_back(All);
+      for (size_t v = 0; v < Mask.size(); ++v)
+         useList(v, FirstList);
+   }
+   for (TREeventsInstanceVector* pListener : std::vector<TREeventsInstanceVector*>(VectorListeners))
+      pListener->storageResized(Old, uint32_t(Storage.size()));
 }

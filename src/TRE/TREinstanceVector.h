@@ -51,6 +51,7 @@ public:
    bool isVersionEqual(const TREinstance& Other, uint16_t Version, uint16_t OtherVersion,
                        bool IdentityOnly) const override;
    void copyVersion(TREinstance& Other, uint16_t FirstVersion) override;
+   void copyVersions(TREinstance& Other, const std::vector<bool>& Mask) override;
 
    // The element type; fails "pType != NULL" while the vector has none.
    TREtype* type() const;
@@ -101,6 +102,9 @@ private:
    const std::vector<uint16_t>& currentList() const;
    TREinstanceSimple* newSlot();
    void removeStorageSlot(uint32_t Slot);
+   // Drops the element lists: the slots of Kept remain, in Kept's order (each collapsed to
+   // Version when Collapse is set).
+   void becomeSingleVersion(std::vector<uint16_t> Kept, bool Collapse, uint16_t Version);
    void checkVersionCount() const;
 
    std::vector<std::unique_ptr<TREinstanceSimple>> Storage;

@@ -435,3 +435,29 @@ TEST(TREversions, AddVersionsAppendsAnotherRootsVersions)
    Back.setCurrentVersion(0);
    EXPECT_EQ("Ann,", names(persons(Back)));
 }
+
+TEST(TREversions, CompactionMergesOneElementAddedInTwoVersions)
+{
+   // The same person appended separately in both versions ends as one element with a value
+   // per version, and the vector single-version again.
+   TRErootInstance Root;
+   Root.instance().setType(peopleType());
+   TREinstanceVector* pPersons = persons(Root);
+   Root.addVersion(0);
+   TREinstance* pFirst = pPersons->addElement();
+   setName(pFirst, "Ann");
+   simpleChild(pFirst, "Age")->setValue(TREvariant(30));
+   Root.setCurrentVersion(1);
+   TREinstance* pSecond = pPersons->addElement();
+   setName(pSecond, "Ann");
+   simpleChild(pSecond, "Age")->setValue(TREvariant(31));
+   EXPECT_EQ(2u, pPersons->storageSize());
+
+   pPersons->compactVersions();
+   EXPECT_EQ(1u, pPersons->storageSize());
+   EXPECT_FALSE(pPersons->isMultiVersion());
+   EXPECT_EQ(31, simpleChild(pPersons->element(0), "Age")->value().integer());
+   Root.setCurrentVersion(0);
+   EXPECT_EQ(30, simpleChild(pPersons->element(0), "Age")->value().integer());
+   EXPECT_EQ("Ann,", names(pPersons));
+}
