@@ -1,6 +1,8 @@
 #include "TREinstanceTasks.h"
 
 #include "TREinstanceComplex.h"
+#include "TREcppRelationship.h"
+#include "TREinstanceVector.h"
 #include "TREreferenceStep.h"
 #include "TRErootInstance.h"
 
@@ -52,4 +54,52 @@ void TREfixCopiedIds(TREinstanceComplex& Source, TREinstanceComplex& Copy)
    TREinstanceTaskFixIds Fix(List.Ids);
    TREinstanceIterationDepthFirst Walk;
    Walk.iterate(Copy.root()->instance(), Fix);
+}
+
+bool TREinstanceTaskCopyReferences::enterComplexPair(TREinstance& Left, TREinstance& Right,
+                                                     TREinstanceIterationParameters&)
+{
+   TREinstanceComplex& L = static_cast<TREinstanceComplex&>(Left);
+   if (!L.hasType() || L.type()->name() != std::string("Reference"))
+      return true;
+   TREreference Reference;
+   Reference.attachInstance(&L);
+   if (Reference.Element.size() == 0)
+      return true;
+   TREreferenceStepId* pStep = dynamic_cast<TREreferenceStepId*>(Reference.Element[0]->Step.tryValue());
+   if (pStep == nullptr)
+      return true;
+   TREinstance* pTarget = Reference.evaluate(&Right);
+   if (pTarget == nullptr || pTarget->parent() == nullptr)
+      return true;
+
+   // The same place in the left tree, by member names and identity values.
+   TRErootInstance Scratch;
+   Scratch.instance().setType(TREtypeComplex::lookup("Reference", &TREreference::create));
+   TREcppRelationshipReferenceT<TREcppRelationshipReferenceStepNamed,
+                                TREcppRelationshipReferencePathAbsolute>
+       Absolute;
+   Absolute.makeReference(*pTarget, Scratch.instance());
+   TREreference Path;
+   Path.attachInstance(&Scratch.instance());
+   TREinstance* pLast = nullptr;
+   TREinstance* pCounterpart = Path.evaluate(&Left, nullptr, &pLast);
+   if (pCounterpart != nullptr && pCounterpart->classType() == TREinstance::eComplex)
+   {
+      TREinstanceComplex* pFound = static_cast<TREinstanceComplex*>(pCounterpart);
+      pFound->assignObjectId();
+      pStep->ObjectId.set(pFound->objectId());
+      return true;
+   }
+   if (pLast != nullptr && pLast->classType() == TREinstance::eVector)
+   {
+      TREinstanceVector* pVector = static_cast<TREinstanceVector*>(pLast);
+      auto* pNew = static_cast<TREinstanceComplex*>(pVector->addElement(*pTarget));
+      pNew->assignObjectId();
+      pStep->ObjectId.set(pNew->objectId());
+      TREinstanceTaskCopyReferences Nested;
+      TREinstanceIterationDepthFirstPair Pairs;
+      Pairs.iterate(*pNew, *pTarget, Nested);
+   }
+   return true;
 }

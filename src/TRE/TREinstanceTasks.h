@@ -40,6 +40,17 @@ private:
    bool FollowChains;
 };
 
+// Run over (tree that received copies, tree they came from): every reference by id in the
+// first tree that named an instance of the second is pointed at the corresponding instance
+// of the first, found by an absolute path of member names and identity values; when there is
+// none, a copy of the target is appended to the vector that should hold it.
+class TREinstanceTaskCopyReferences : public TREinstanceTaskPair
+{
+public:
+   bool enterComplexPair(TREinstance& Left, TREinstance& Right,
+                         TREinstanceIterationParameters& Parameters) override;
+};
+
 // After Copy was made from Source (same shape): the references by id in Copy's whole tree
 // that name instances of Source name the corresponding instances of Copy.
 void TREfixCopiedIds(TREinstanceComplex& Source, TREinstanceComplex& Copy);

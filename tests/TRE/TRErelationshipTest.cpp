@@ -145,3 +145,32 @@ TEST(TRErelationship, CopiedIdsFollowTheCopy)
    EXPECT_EQ(41u, Copied.Segments[0]->instance().objectId());
    EXPECT_EQ(Copied.Segments[0], Copied.Grammars[0]->ById.value());
 }
+
+TEST(TRErelationship, CopyReferencesBringsTargetsAlong)
+{
+   TRErootInstance Source;
+   TModel From;
+   From.attachInstance(&Source.instance());
+   TSegment* pUsed = From.Segments.add();
+   pUsed->Name.set("PV1");
+   TGrammar* pGrammar = From.Grammars.add();
+   pGrammar->ById.set(*pUsed);
+
+   // A model that received a copy of the grammar but not the segment it refers to.
+   TRErootInstance Target;
+   TModel To;
+   To.attachInstance(&Target.instance());
+   To.Segments.add()->Name.set("MSH");
+   To.Grammars.add()->instance().assign(pGrammar->instance());
+
+   TREinstanceTaskCopyReferences Task;
+   TREinstanceIterationDepthFirstPair Pairs;
+   Pairs.iterate(Target.instance(), Source.instance(), Task);
+   ASSERT_EQ(2u, To.Segments.size());
+   EXPECT_EQ(COLstring("PV1"), To.Segments[1]->Name.get());
+   EXPECT_EQ(To.Segments[1], To.Grammars[0]->ById.value());
+
+   // Run again: the segment is found now, nothing more is copied.
+   Pairs.iterate(Target.instance(), Source.instance(), Task);
+   EXPECT_EQ(2u, To.Segments.size());
+}
