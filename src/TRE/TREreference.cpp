@@ -87,6 +87,15 @@ uint16_t TREreference::initializeMembers(TREinstanceComplex* pInstance, TREtypeC
    return Members.next();
 }
 
+TREtypeComplex* TREreference::type()
+{
+   static TREtype* const pReturnType = TREnamespace::instance().findType("Reference");
+   COL_PRE(pReturnType != NULL);
+   const TREtype::EClassType eComplex = TREtype::eComplex;
+   COL_PRE(pReturnType->classType() == eComplex);
+   return static_cast<TREtypeComplex*>(pReturnType);
+}
+
 TREreferenceElement* TREreference::addElement(TREreferenceStep* pStep)
 {
    TREreferenceElement* pElement = Element.add();

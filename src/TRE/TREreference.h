@@ -61,6 +61,8 @@ public:
    // Replaces the elements by those the text describes.
    void parse(const COLstring& Text);
    COLstring asString();
+   // The registered type "Reference" (found once and kept).
+   static TREtypeComplex* type();
    // Appends an element whose step is Step (owned by the element from then on).
    TREreferenceElement* addElement(TREreferenceStep* pStep);
 };

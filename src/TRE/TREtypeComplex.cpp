@@ -32,6 +32,15 @@ bool TREtypeComplex::cascadeLock() const
    return CascadeLock;
 }
 
+TREtypeComplex* TREtypeComplex::type()
+{
+   static TREtype* const pReturnType = TREnamespace::instance().findType("ComplexType");
+   COL_PRE(pReturnType != NULL);
+   const TREtype::EClassType eComplex = TREtype::eComplex;
+   COL_PRE(pReturnType->classType() == eComplex);
+   return static_cast<TREtypeComplex*>(pReturnType);
+}
+
 TREtypeComplex* TREtypeComplex::lookup(const char* TypeName, CreateFunction Create,
                                        const char* Text)
 {

@@ -52,6 +52,8 @@ public:
    EClassType classType() const override { return eComplex; }
    bool cascadeLock() const override;
 
+   // The meta type "ComplexType".
+   static TREtypeComplex* type();
    // Finds or creates the complex type Name in the global namespace; a create function given
    // replaces the type's; a description is taken only by a new type.
    static TREtypeComplex* lookup(const char* Name, CreateFunction Create = nullptr,

@@ -1,5 +1,6 @@
 // Reflected classes bound to instance trees through member holders.
 #include "TREclassRegistration.h"
+#include "TREcppClassInstance.h"
 #include "TREstreamFixture.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +268,14 @@ TEST(TREcppClass, GenericInstanceTakesAnyClassType)
    Address.copy(Unbound);
    EXPECT_EQ(COLstring("Lane"), Address.Street.get());
    EXPECT_EQ(nullptr, Address.parentComplexInstance());
+}
+
+TEST(TREcppClass, ClassInstanceOwnsItsTree)
+{
+   TREcppClassInstance<TClub> Club;
+   Club.object().Title.set("Go");
+   Club.object().Members.add()->Name.set("Eve");
+   EXPECT_EQ(TClub::registerType(), Club.root().instance().type());
+   EXPECT_EQ(COLstring("Go"), simpleChild(&Club.root().instance(), "Title")->value().asString());
+   EXPECT_EQ(TREtypeComplex::type(), TREnamespace::instance().findType("ComplexType"));
 }
