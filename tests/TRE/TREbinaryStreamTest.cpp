@@ -1,4 +1,7 @@
+#include "COLsimpleBuffer.h"
 #include "COLsinkString.h"
+
+#include <cstring>
 #include "TREinstanceIteration.h"
 #include "TREsinkBinaryDebug.h"
 #include "TREstreamFixture.h"
@@ -131,4 +134,36 @@ TEST(TREbinaryStream, ConcurrentReadsAndRegistrations)
    for (std::thread& Thread : Threads)
       Thread.join();
    EXPECT_EQ(80, Good.load());
+}
+
+TEST(TREbinaryStream, DebugPositionsPassSixtyFourKilobytes)
+{
+   // A 70,000-byte value: the fields after it stand beyond 0xFFFF.
+   TREtypeComplex* pType = TREtypeComplex::lookup("BigBlob");
+   if (pType->countOfMember() == 0)
+   {
+      pType->addMember("Data", 1, 1, simpleType(TREvariantTypeEnum::eBinary), false, false);
+      pType->addMember("After", 1, 1, simpleType(TREvariantTypeEnum::eInteger), false, false);
+   }
+   TRErootInstance Root;
+   Root.instance().setType(pType);
+   COLsimpleBuffer Bytes(70000);
+   memset(Bytes.data(), 0x5A, Bytes.size());
+   simpleChild(&Root.instance(), "Data")->setValue(TREvariant(Bytes));
+   simpleChild(&Root.instance(), "After")->setValue(TREvariant(9));
+   const std::string Stream = writeStream(Root.instance());
+
+   TRErootInstance Back;
+   COLsinkString Trace;
+   {
+      TREtestSource Source(Stream, 4096);
+      TREsinkBinaryDebug Sink(&Back.instance(), &Trace);
+      Source.setNext(&Sink);
+      Source.pumpAll(1024);
+   }
+   char Expected[32];
+   snprintf(Expected, sizeof Expected, "0x%.8X [004]", unsigned(Stream.size() - 4));
+   EXPECT_NE(std::string::npos, std::string(Trace.string().c_str()).find(Expected));
+   EXPECT_EQ(9, simpleChild(&Back.instance(), "After")->value().integer());
+   EXPECT_TRUE(simpleChild(&Back.instance(), "Data")->value().binary() == Bytes);
 }

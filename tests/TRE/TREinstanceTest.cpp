@@ -461,3 +461,41 @@ TEST(TREversions, CompactionMergesOneElementAddedInTwoVersions)
    EXPECT_EQ(30, simpleChild(pPersons->element(0), "Age")->value().integer());
    EXPECT_EQ("Ann,", names(pPersons));
 }
+
+TEST(TREinstanceVector, SlotsKeepVersionsWhenTheStorageGrows)
+{
+   // Per-version values of an element survive many inserts in front of it (the storage
+   // reallocates many times).
+   TRErootInstance Root;
+   Root.instance().setType(peopleType());
+   TREinstanceVector* pPersons = persons(Root);
+   TREinstance* pAnn = pPersons->addElement();
+   Root.addVersion(0);
+   Root.setCurrentVersion(1);
+   setName(pAnn, "Ann in 1");
+   Root.setCurrentVersion(0);
+   setName(pAnn, "Ann in 0");
+   for (int i = 0; i < 100; ++i)
+      pPersons->insertElement(0);
+   EXPECT_EQ(pAnn, pPersons->element(100));
+   EXPECT_EQ("Ann in 0", nameOf(pAnn));
+   Root.setCurrentVersion(1);
+   EXPECT_EQ("Ann in 1", nameOf(pAnn));
+   EXPECT_EQ(1u, pPersons->size()); // the inserts were made in version 0 only
+}
+
+TEST(TREiteration, ValidateReportsMissingLinks)
+{
+   TREinstanceComplex Loose;
+   Loose.setType(personType());
+   simpleChild(&Loose, "Name")->setValue(TREvariant("Zed"));
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      TREtaskValidate Task(Stream);
+      TREinstanceIterationDepthFirst Walk;
+      Walk.iterate(Loose, Task);
+   }
+   EXPECT_EQ(0, Text.find("[Zed]: NULL parent \n"));
+   EXPECT_NE(-1, Text.find("Name: NULL root \n"));
+}
