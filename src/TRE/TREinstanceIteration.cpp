@@ -1,6 +1,7 @@
 #include "TREinstanceIteration.h"
 
 #include "COLcheck.h"
+#include "COLerror.h"
 #include "COLostream.h"
 #include "TREinstanceComplex.h"
 #include "TREinstanceVector.h"
@@ -28,6 +29,15 @@ bool TREinstanceTask::leave(TREinstance& Instance, TREinstanceIterationParameter
    }
 }
 
+TREinstanceIteration::DepthGuard::DepthGuard(unsigned& Level) : Depth(Level)
+{
+   if (++Depth > MaxDepth)
+   {
+      --Depth;
+      throw COLerror("Instance tree nested deeper than 256 levels", 0x80000100);
+   }
+}
+
 bool TREinstanceIteration::iterate(TREinstance& Instance, TREinstanceTask& Task)
 {
    TREinstanceIterationParameters Parameters;
@@ -39,6 +49,7 @@ bool TREinstanceIterationDepthFirst::iterate(TREinstance& Instance, TREinstanceT
 {
    if (IsStopped)
       return false;
+   DepthGuard Guard(Depth);
    Parameters.pIteration = this;
    if (Instance.classType() == TREinstance::eSimple)
       return Task.visitSimple(Instance, Parameters);
@@ -73,15 +84,17 @@ bool TREinstanceIterationDepthFirst::iterate(TREinstance& Instance, TREinstanceT
    return Task.leaveComplex(Instance, Parameters);
 }
 
-bool TREinstanceIterationDepthFirstDefault::holdsOnlyDefaults(TREinstance& Instance)
+bool TREinstanceIterationDepthFirstDefault::holdsOnlyDefaults(TREinstance& Instance, unsigned Depth)
 {
+   if (Depth > MaxDepth)
+      throw COLerror("Instance tree nested deeper than 256 levels", 0x80000100);
    switch (Instance.classType())
    {
    case TREinstance::eSimple:
    {
       TREinstanceSimple& Simple = static_cast<TREinstanceSimple&>(Instance);
       if (Simple.isHolding())
-         return holdsOnlyDefaults(*Simple.childInstance());
+         return holdsOnlyDefaults(*Simple.childInstance(), Depth + 1);
       return Simple.baseValue().baseType() == TREvariantTypeEnum::eNull ||
              Simple.baseValue().isEmpty();
    }
@@ -89,7 +102,7 @@ bool TREinstanceIterationDepthFirstDefault::holdsOnlyDefaults(TREinstance& Insta
    {
       TREinstanceVector& Vector = static_cast<TREinstanceVector&>(Instance);
       for (uint32_t s = 0; s < Vector.storageSize(); ++s)
-         if (!holdsOnlyDefaults(*Vector.storageElement(s)))
+         if (!holdsOnlyDefaults(*Vector.storageElement(s), Depth + 1))
             return false;
       return true;
    }
@@ -102,7 +115,7 @@ bool TREinstanceIterationDepthFirstDefault::holdsOnlyDefaults(TREinstance& Insta
          return true;
       const uint16_t Count = Complex.countOfChildSlot();
       for (uint16_t s = 0; s < Count; ++s)
-         if (!holdsOnlyDefaults(*Complex.childSlot(s)))
+         if (!holdsOnlyDefaults(*Complex.childSlot(s), Depth + 1))
             return false;
       return true;
    }
@@ -114,6 +127,7 @@ bool TREinstanceIterationDepthFirstDefault::iterate(TREinstance& Instance, TREin
 {
    if (IsStopped)
       return false;
+   DepthGuard Guard(Depth);
    if (!IncludeDefaults && holdsOnlyDefaults(Instance))
       return true;
    Parameters.pIteration = this;
@@ -178,6 +192,14 @@ bool TREinstanceIterationDepthFirstPair::iterate(TREinstance& Left, TREinstance&
                                                  TREinstanceTaskPair& Task,
                                                  TREinstanceIterationParameters& Parameters)
 {
+   if (Depth >= TREinstanceIteration::MaxDepth)
+      throw COLerror("Instance tree nested deeper than 256 levels", 0x80000100);
+   struct Level
+   {
+      unsigned& D;
+      explicit Level(unsigned& D) : D(D) { ++D; }
+      ~Level() { --D; }
+   } Guard(Depth);
    const auto LeftKind = Left.classType(), RightKind = Right.classType();
    if (LeftKind == TREinstance::eComplex && RightKind == TREinstance::eComplex)
    {

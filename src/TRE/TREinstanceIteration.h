@@ -62,6 +62,20 @@ public:
 
    bool IsStopped = false;
    bool IncludeDefaults = false;
+
+   // A type may hold itself (a member of its own type): such a tree has no end, and a walk
+   // that creates children as it goes stops at this depth with an error.
+   static const unsigned MaxDepth = 256;
+
+protected:
+   // Counts the levels of the running walk; throws beyond MaxDepth.
+   struct DepthGuard
+   {
+      explicit DepthGuard(unsigned& Depth);
+      ~DepthGuard() { --Depth; }
+      unsigned& Depth;
+   };
+   unsigned Depth = 0;
 };
 
 class TREinstanceIterationDepthFirst : public TREinstanceIteration
@@ -79,7 +93,7 @@ public:
    bool iterate(TREinstance& Instance, TREinstanceTask& Task,
                 TREinstanceIterationParameters& Parameters) override;
    // True when the instance holds nothing but null or empty values and no object id.
-   static bool holdsOnlyDefaults(TREinstance& Instance);
+   static bool holdsOnlyDefaults(TREinstance& Instance, unsigned Depth = 0);
 };
 
 class TREinstanceIterationDepthFirstPair
@@ -89,6 +103,9 @@ public:
    virtual bool iterate(TREinstance& Left, TREinstance& Right, TREinstanceTaskPair& Task);
    virtual bool iterate(TREinstance& Left, TREinstance& Right, TREinstanceTaskPair& Task,
                         TREinstanceIterationParameters& Parameters);
+
+private:
+   unsigned Depth = 0;
 };
 
 // Compares two trees and reports each difference on a line of its own.

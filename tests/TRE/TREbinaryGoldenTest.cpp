@@ -253,3 +253,16 @@ TEST(TREbinaryGolden, SeededMutationsNeverCrashOrHang)
    }
    EXPECT_GT(Failures, 0);
 }
+
+TEST(TREbinaryGolden, SelfContainingTypeFailsInsteadOfRecursingForever)
+{
+   // A stream may declare a type that holds itself; reading stops at the stream's end, and
+   // writing such a tree (whose default children never end) fails cleanly.
+   const std::string Bytes = fromHex("52 0600 0100 0000"
+                                     "54 1F00 4576696C00 FFFF 01000000 0100"
+                                     "4D6500 4576696C00 01000000 01000000"
+                                     "44 0000 00000000 0000 0000");
+   TRErootInstance Root;
+   readStream(Root.instance(), Bytes);
+   EXPECT_NE(std::string::npos, errorText([&] { writeStream(Root.instance()); }).find("nested deeper"));
+}
