@@ -174,3 +174,32 @@ TEST(TRErelationship, CopyReferencesBringsTargetsAlong)
    Pairs.iterate(Target.instance(), Source.instance(), Task);
    EXPECT_EQ(2u, To.Segments.size());
 }
+
+TEST(TRErelationship, AddVersionsKeepsReferencesById)
+{
+   TRErootInstance Root;
+   {
+      TModel Model;
+      Model.attachInstance(&Root.instance());
+      TSegment* pSeg = Model.Segments.add();
+      pSeg->Name.set("ROOTSEG");
+      Model.Grammars.add()->ById.set(*pSeg);
+   }
+   TRErootInstance Other;
+   {
+      TModel Model;
+      Model.attachInstance(&Other.instance());
+      Model.Segments.add()->Name.set("SPARE");
+      TSegment* pSeg = Model.Segments.add();
+      pSeg->Name.set("OTHERSEG");
+      Model.Grammars.add()->ById.set(*pSeg);
+   }
+   Root.addVersions(Other);
+   ASSERT_EQ(2, Root.countOfVersion());
+   TModel Merged;
+   Merged.attachInstance(&Root.instance());
+   EXPECT_EQ(COLstring("ROOTSEG"), Merged.Grammars[0]->ById->Name.get());
+   Root.setCurrentVersion(1);
+   ASSERT_EQ(1u, Merged.Grammars.size());
+   EXPECT_EQ(COLstring("OTHERSEG"), Merged.Grammars[0]->ById->Name.get());
+}
