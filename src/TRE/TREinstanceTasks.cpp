@@ -18,16 +18,15 @@ bool TREinstanceTaskIdList::enterComplexPair(TREinstance& Source, TREinstance& C
    return true;
 }
 
-bool TREinstanceTaskFixIds::enterComplex(TREinstance& Instance, TREinstanceIterationParameters&)
+void TREinstanceTaskFixIds::remap(TREinstanceComplex& Complex)
 {
-   TREinstanceComplex& Complex = static_cast<TREinstanceComplex&>(Instance);
    if (!Complex.hasType() || Complex.type()->name() != std::string("ReferenceStepId"))
-      return true;
+      return;
    TREreferenceStepId Step;
    Step.attachInstance(&Complex);
    auto Type = Ids.find(Step.TypeName.get().c_str());
    if (Type == Ids.end())
-      return true;
+      return;
    uint32_t Id = Step.ObjectId.get();
    // A chain ends at an id without entry; a loop of entries ends where it started.
    for (size_t Steps = 0; Steps <= Type->second.size(); ++Steps)
@@ -41,6 +40,31 @@ bool TREinstanceTaskFixIds::enterComplex(TREinstance& Instance, TREinstanceItera
    }
    if (Id != Step.ObjectId.get())
       Step.ObjectId.set(Id);
+}
+
+bool TREinstanceTaskFixIds::enterComplex(TREinstance& Instance, TREinstanceIterationParameters&)
+{
+   TREinstanceComplex& Complex = static_cast<TREinstanceComplex&>(Instance);
+   TRErootInstance* pRoot = Complex.root();
+   if (!AllVersions || pRoot == nullptr || pRoot->countOfVersion() < 2)
+   {
+      remap(Complex);
+      return true;
+   }
+   const uint16_t Saved = pRoot->currentVersion();
+   bool Seen = false;
+   for (uint16_t v = 0; v < pRoot->countOfVersion(); ++v)
+   {
+      pRoot->setCurrentVersion(v);
+      if (Complex.hasType() && Complex.type()->name() == std::string("ReferenceStepId"))
+      {
+         remap(Complex);
+         Seen = true;
+      }
+   }
+   pRoot->setCurrentVersion(Saved);
+   if (Seen)
+      Complex.compactVersions();
    return true;
 }
 

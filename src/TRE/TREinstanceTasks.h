@@ -29,15 +29,20 @@ public:
 class TREinstanceTaskFixIds : public TREinstanceTask
 {
 public:
-   explicit TREinstanceTaskFixIds(const TREidTable& Ids, bool FollowChains = false)
-       : Ids(Ids), FollowChains(FollowChains)
+   // AllVersions: a step's id is remapped in every version of the tree, one at a time, and
+   // equal per-version ids are merged afterwards.
+   explicit TREinstanceTaskFixIds(const TREidTable& Ids, bool FollowChains = false,
+                                  bool AllVersions = false)
+       : Ids(Ids), FollowChains(FollowChains), AllVersions(AllVersions)
    {
    }
    bool enterComplex(TREinstance& Instance, TREinstanceIterationParameters& Parameters) override;
 
 private:
+   void remap(TREinstanceComplex& Instance);
    const TREidTable& Ids;
    bool FollowChains;
+   bool AllVersions;
 };
 
 // Run over (tree that received copies, tree they came from): every reference by id in the

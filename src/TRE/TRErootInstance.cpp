@@ -162,8 +162,9 @@ void TRErootInstance::addVersions(TRErootInstance& Other)
       TREinstanceIterationDepthFirstDefault Walk;
       Walk.IncludeDefaults = true;
       Walk.iterate(Other.instance(), Change);
-      TREinstanceTaskFixIds Fix(Renumbered, true);
-      TREinstanceIterationDepthFirst FixWalk;
+      TREinstanceTaskFixIds Fix(Renumbered, true, true);
+      TREinstanceIterationDepthFirstDefault FixWalk;
+      FixWalk.IncludeDefaults = true;
       FixWalk.iterate(Other.instance(), Fix);
    }
    MergedInstances.clear();
@@ -179,8 +180,9 @@ void TRErootInstance::addVersions(TRErootInstance& Other)
    for (const auto& [TypeName, Ids] : MergedInstances)
       for (const auto& [OldId, NewId] : Ids)
          Merged[TypeName][OldId] = NewId;
-   TREinstanceTaskFixIds Fix(Merged, true);
-   TREinstanceIterationDepthFirst FixWalk;
+   TREinstanceTaskFixIds Fix(Merged, true, true);
+   TREinstanceIterationDepthFirstDefault FixWalk;
+   FixWalk.IncludeDefaults = true;
    FixWalk.iterate(*pRoot, Fix);
    MergedInstances.clear();
 }
