@@ -2,12 +2,13 @@
 //
 //   TREcppMemberSimple<T>   a simple value (texts, flags, integers, doubles) kept in the
 //                           bound simple instance; reads see the root's current version
-//   TREcppMember<T>         a reflected object of class T bound to the member's complex
+//   TREcppMemberComplex<T>         a reflected object of class T bound to the member's complex
 //                           instance; created (and owned) on first read, rebuilt when the
 //                           root's current version changes
 //   TREcppMemberVector<T>   a list of reflected objects, one element holder per storage slot
 //                           of the bound vector instance, kept in step through its events
 //
+// TREcppMember<T, Relationship> picks the holder for a value type and relationship.
 // T of the object holders provides: static const char* typeName(), static TREcppClass*
 // create(), static TREtypeComplex* registerType().
 #pragma once
@@ -20,8 +21,10 @@
 #include "TREinstanceSimple.h"
 #include "TREinstanceVector.h"
 #include "TRErootInstance.h"
+#include "TREcppRelationship.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 template <class T> struct TREvalueTraits;
@@ -82,6 +85,7 @@ public:
       Value.requireType(TREvalueTraits<T>::Base);
       return TREvalueTraits<T>::get(Value);
    }
+   void setValue(const T& NewValue) { set(NewValue); }
    // Writes into the current version only (other versions keep their values).
    void set(const T& NewValue)
    {
@@ -101,11 +105,11 @@ private:
    }
 };
 
-template <class T> class TREcppMember : public TREcppMemberBase
+template <class T> class TREcppMemberComplex : public TREcppMemberBase
 {
 public:
-   TREcppMember() = default;
-   ~TREcppMember() override { clearValue(); }
+   TREcppMemberComplex() = default;
+   ~TREcppMemberComplex() override { clearValue(); }
 
    TREtype* memberType() const override { return TREtypeComplex::lookup(T::typeName(), &T::create); }
    void declareMember(const char* Name, TREtypeComplex* pType, bool Identity, bool Global) override
@@ -251,7 +255,8 @@ private:
    bool IsOwner = false;
 };
 
-template <class T> class TREcppMemberVector : public TREcppMemberBase, public TREeventsInstanceVector
+template <class T, class Relationship = TREcppRelationshipOwner>
+class TREcppMemberVector : public TREcppMemberBase, public TREeventsInstanceVector
 {
 public:
    TREcppMemberVector() = default;
@@ -294,7 +299,7 @@ public:
    uint32_t size() const { return vector().size(); }
    // The object of the i-th element of the current version.
    T* operator[](uint32_t Index) { return holder(Index).value(); }
-   TREcppMember<T>& holder(uint32_t Index)
+   TREcppMemberComplex<T>& holder(uint32_t Index)
    {
       const uint32_t Slot = vector().storageIndex(Index);
       const uint64_t ItemIndex = Slot, m_Size = Elements.size();
@@ -318,7 +323,7 @@ public:
    // Vector events: the element holders follow the storage slots.
    void elementInserted(TREinstance* pElement, uint32_t Slot) override
    {
-      auto pHolder = std::make_unique<TREcppMember<T>>();
+      auto pHolder = std::make_unique<TREcppMemberComplex<T>>();
       pHolder->attachInstance(pElement);
       if (Slot > Elements.size())
          Slot = uint32_t(Elements.size());
@@ -353,13 +358,13 @@ private:
    void bindElements()
    {
       TREinstanceVector& Vector = vector();
-      std::vector<std::unique_ptr<TREcppMember<T>>> Old = std::move(Elements);
+      std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Old = std::move(Elements);
       Elements.clear();
       for (uint32_t s = 0; s < Vector.storageSize(); ++s)
       {
          TREinstance* pElement = Vector.storageElement(s);
-         std::unique_ptr<TREcppMember<T>> pHolder;
-         for (std::unique_ptr<TREcppMember<T>>& pCandidate : Old)
+         std::unique_ptr<TREcppMemberComplex<T>> pHolder;
+         for (std::unique_ptr<TREcppMemberComplex<T>>& pCandidate : Old)
             if (pCandidate && pCandidate->instance() == pElement)
             {
                pHolder = std::move(pCandidate);
@@ -367,15 +372,50 @@ private:
             }
          if (!pHolder)
          {
-            pHolder = std::make_unique<TREcppMember<T>>();
+            pHolder = std::make_unique<TREcppMemberComplex<T>>();
             pHolder->attachInstance(pElement);
          }
          Elements.push_back(std::move(pHolder));
       }
    }
 
-   std::vector<std::unique_ptr<TREcppMember<T>>> Elements;
+   std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Elements;
 };
+
+template <class T, class Relationship> class TREcppMemberReference;
+
+// The holder of a single member, chosen as the member's value type and relationship ask:
+// a simple holder for texts, flags and integers, an object holder for a reflected class
+// under the owner relationship, a reference holder under a reference relationship.
+template <class T> struct TREisSimpleValue : std::false_type
+{
+};
+template <> struct TREisSimpleValue<COLstring> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<bool> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<char> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<short> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<unsigned short> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<unsigned int> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<int> : std::true_type
+{
+};
+template <class T, class Relationship = TREcppRelationshipOwner>
+using TREcppMember = std::conditional_t<
+    TREisSimpleValue<T>::value, TREcppMemberSimple<T>,
+    std::conditional_t<std::is_same_v<Relationship, TREcppRelationshipOwner>, TREcppMemberComplex<T>,
+                       TREcppMemberReference<T, Relationship>>>;
 
 // The registration steps of a reflected class C with an optional reflected base class B
 // (void for none). C provides typeName(), create(), cascadeLock() and the member function

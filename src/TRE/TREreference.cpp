@@ -284,9 +284,9 @@ void TREreferenceElement::parseStep(const COLstring& Text, bool First)
 
 namespace
 {
-void parseInto(TREcppMember<TREreferenceExpression>& Member, const COLstring& Source);
+void parseInto(TREcppMemberComplex<TREreferenceExpression>& Member, const COLstring& Source);
 
-void parseAtom(TREcppMember<TREreferenceExpression>& Member, const COLstring& Atom)
+void parseAtom(TREcppMemberComplex<TREreferenceExpression>& Member, const COLstring& Atom)
 {
    const char* p = Atom.c_str();
    if (findText(Atom, "/") < 0)
@@ -350,7 +350,7 @@ TREreferenceExpressionBinaryOperator* makeOperator(int Which)
    }
 }
 
-void parseInto(TREcppMember<TREreferenceExpression>& Member, const COLstring& Source)
+void parseInto(TREcppMemberComplex<TREreferenceExpression>& Member, const COLstring& Source)
 {
    int32_t Skip = 0;
    while (Skip < Source.size() && strchr("\r\n\t ", Source.c_str()[Skip]) != nullptr)

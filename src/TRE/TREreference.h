@@ -37,8 +37,8 @@ class TREreferenceElement : public TREcppClass
 public:
    TREreferenceElement();
    ~TREreferenceElement() override;
-   TREcppMember<TREreferenceStep> Step;
-   TREcppMember<TREreferenceExpression> Expression;
+   TREcppMemberComplex<TREreferenceStep> Step;
+   TREcppMemberComplex<TREreferenceExpression> Expression;
 
    // The expression, or null when the element has none.
    TREreferenceExpression* expression();

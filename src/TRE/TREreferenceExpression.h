@@ -18,7 +18,7 @@ class TREreferenceExpressionPath : public TREreferenceExpression
 {
    TRE_REFLECTED_CLASS(TREreferenceExpressionPath, TREreferenceExpression, "TREreferenceExpressionPath", false)
 public:
-   TREcppMember<TREreference> Path;
+   TREcppMemberComplex<TREreference> Path;
    void evaluate(TREinstance* pCurrent, TREvariant& Result, TREvariableTable* pTable) override;
    COLstring asString() override { return Path->asString(); }
 };
@@ -69,8 +69,8 @@ class TREreferenceExpressionBinaryOperator : public TREreferenceExpression
    TRE_REFLECTED_ABSTRACT(TREreferenceExpressionBinaryOperator, TREreferenceExpression,
                           "ReferenceExpressionBinaryOperator")
 public:
-   TREcppMember<TREreferenceExpression> RightHandSide;
-   TREcppMember<TREreferenceExpression> LeftHandSide;
+   TREcppMemberComplex<TREreferenceExpression> RightHandSide;
+   TREcppMemberComplex<TREreferenceExpression> LeftHandSide;
    void evaluate(TREinstance* pCurrent, TREvariant& Result, TREvariableTable* pTable) override;
    // The outcome of the operator on the two operand values.
    virtual void apply(TREvariant&, TREvariant&, TREvariant&) {}

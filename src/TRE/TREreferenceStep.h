@@ -112,7 +112,7 @@ class TREreferenceStepExpression : public TREreferenceStep
 {
    TRE_REFLECTED_CLASS(TREreferenceStepExpression, TREreferenceStep, "TREreferenceStepExpression", false)
 public:
-   TREcppMember<TREreferenceElement> Element;
+   TREcppMemberComplex<TREreferenceElement> Element;
    TREinstance* evaluate(TREinstance* pCurrent) override;
    TREinstance* evaluateWithVariables(TREinstance* pCurrent, TREvariableTable& Table) override;
    COLstring asString() override;

@@ -37,7 +37,7 @@ class TPerson : public TREcppClass
 public:
    TREcppMemberSimple<COLstring> Name;
    TREcppMemberSimple<unsigned int> Age;
-   TREcppMember<TAddress> Home;
+   TREcppMemberComplex<TAddress> Home;
 
    static const char* typeName() { return "TPerson"; }
    static TREcppClass* create() { return new TPerson; }

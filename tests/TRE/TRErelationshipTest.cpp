@@ -12,7 +12,7 @@ class TSegment : public TREcppClass
 {
    TRE_REFLECTED_CLASS(TSegment, void, "TSegment", false)
 public:
-   TREcppMemberSimple<COLstring> Name;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
 };
 
 uint16_t TSegment::initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType, uint16_t First)
@@ -29,7 +29,7 @@ class TGrammar : public TREcppClass
 {
    TRE_REFLECTED_CLASS(TGrammar, void, "TGrammar", false)
 public:
-   TREcppMemberReference<TSegment, PathRelation> ByPath;
+   TREcppMember<TSegment, PathRelation> ByPath;
    TREcppMemberReference<TSegment, TREcppRelationshipReferenceId> ById;
 };
 
@@ -45,7 +45,7 @@ class TModel : public TREcppClass
 {
    TRE_REFLECTED_CLASS(TModel, void, "TModel", false)
 public:
-   TREcppMemberVector<TSegment> Segments;
+   TREcppMemberVector<TSegment, TREcppRelationshipOwner> Segments;
    TREcppMemberVector<TGrammar> Grammars;
 };
 
