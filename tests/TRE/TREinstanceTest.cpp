@@ -499,3 +499,47 @@ TEST(TREiteration, ValidateReportsMissingLinks)
    EXPECT_EQ(0, Text.find("[Zed]: NULL parent \n"));
    EXPECT_NE(-1, Text.find("Name: NULL root \n"));
 }
+
+namespace
+{
+class RecordingListener : public TREeventsInstanceVector
+{
+public:
+   void instanceDeleted(TREinstance*) override { Log += "deleted;"; }
+   void elementInserted(TREinstance*, uint32_t Slot) override { Log += "inserted " + std::to_string(Slot) + ";"; }
+   void elementRemoved(uint32_t Slot) override { Log += "removed " + std::to_string(Slot) + ";"; }
+   void storageResized(uint32_t Old, uint32_t New) override
+   {
+      Log += "resized " + std::to_string(Old) + "->" + std::to_string(New) + ";";
+   }
+   void cleared() override { Log += "cleared;"; }
+   void elementsMoved(uint32_t From) override { Log += "moved " + std::to_string(From) + ";"; }
+   std::string Log;
+};
+} // namespace
+
+TEST(TREinstanceVector, ListenersHearChangesInOrder)
+{
+   TRErootInstance Root;
+   Root.instance().setType(peopleType());
+   TREinstanceVector* pPersons = persons(Root);
+   RecordingListener Listener;
+   pPersons->addListener(&Listener);
+   pPersons->addElement();
+   pPersons->insertElement(0);
+   pPersons->removeElement(0);
+   pPersons->setSize(3);
+   pPersons->clear();
+   EXPECT_EQ("inserted 0;inserted 0;moved 0;removed 0;moved 0;resized 1->3;cleared;", Listener.Log);
+   pPersons->removeListener(&Listener);
+
+   // A listener added twice is removed with both entries.
+   TREinstanceComplex Instance;
+   RecordingListener Twice;
+   Instance.addListener(&Twice);
+   Instance.addListener(&Twice);
+   Instance.removeListener(&Twice);
+   Instance.detachBindings();
+   EXPECT_EQ("", Twice.Log);
+   EXPECT_NE("", errorText([&] { Instance.addListener(nullptr); }));
+}
