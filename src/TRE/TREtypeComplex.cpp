@@ -175,12 +175,13 @@ TREtypeComplex* TREtypeComplex::baseType() const
 void TREtypeComplex::setBaseType(TREtypeComplex* pBase)
 {
    COL_PRE(pBase != NULL);
+   // A type cannot derive from itself, directly or through its bases: the base chain would
+   // never end. Checked before this type's mutex is taken: the walk locks the base chain
+   // one type at a time, and a base's mutex is never taken before its derived type's.
+   COL_PRE(!pBase->isDerivedFrom(this));
    Lock Guard(Mutex);
    if (pBaseType != nullptr)
       return;
-   // A type cannot derive from itself, directly or through its bases: the base chain would
-   // never end.
-   COL_PRE(!pBase->isDerivedFrom(this));
    pBaseType = pBase;
    BaseMemberCount = pBase->countOfMember();
    rebuildIndexMap();
