@@ -19,7 +19,6 @@ class TREtypeSimple;
 class TREinstanceSimple : public TREinstance, public TREvariant
 {
 public:
-   using TREinstance::pType;
    TREinstanceSimple() = default;
    ~TREinstanceSimple() override;
 
@@ -79,6 +78,10 @@ public:
    void setVersionValueIndex(uint16_t Version, uint16_t ValueIndex);
    TREvariant& appendVersionValue();
    void unshareVersionValue(uint16_t Version);
+
+protected:
+   // The instance's type; the variant base has a type pointer of its own.
+   using TREinstance::pType;
 
 private:
    struct Versions
