@@ -1,0 +1,426 @@
+// Member holders of reflected classes:
+//
+//   TREcppMemberSimple<T>   a simple value (texts, flags, integers, doubles) kept in the
+//                           bound simple instance; reads see the root's current version
+//   TREcppMemberComplex<T>         a reflected object of class T bound to the member's complex
+//                           instance; created (and owned) on first read, rebuilt when the
+//                           root's current version changes
+//   TREcppMemberVector<T>   a list of reflected objects, one element holder per storage slot
+//                           of the bound vector instance, kept in step through its events
+//
+// TREcppMember<T, Relationship> picks the holder for a value type and relationship.
+// T of the object holders provides: static const char* typeName(), static TREcppClass*
+// create(), static TREtypeComplex* registerType().
+#pragma once
+
+#include "COLcheck.h"
+#include "COLstring.h"
+#include "TREcppClass.h"
+#include "TREcppMemberBase.h"
+#include "TREinstanceComplex.h"
+#include "TREinstanceSimple.h"
+#include "TREinstanceVector.h"
+#include "TRErootInstance.h"
+#include "TREcppRelationship.h"
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+template <class T> struct TREvalueTraits;
+template <> struct TREvalueTraits<COLstring>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eString;
+   static COLstring get(const TREvariant& V) { return *V.Value.pString; }
+   static void put(TREvariant& V, const COLstring& X) { *V.Value.pString = X; }
+};
+template <> struct TREvalueTraits<bool>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eBoolean;
+   static bool get(const TREvariant& V) { return V.Value.Boolean; }
+   static void put(TREvariant& V, bool X) { V.Value.Boolean = X; }
+};
+template <> struct TREvalueTraits<char>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eTinyInteger;
+   static char get(const TREvariant& V) { return char(V.Value.TinyInteger); }
+   static void put(TREvariant& V, char X) { V.Value.TinyInteger = int8_t(X); }
+};
+template <> struct TREvalueTraits<short>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
+   static short get(const TREvariant& V) { return V.Value.SmallInteger; }
+   static void put(TREvariant& V, short X) { V.Value.SmallInteger = X; }
+};
+template <> struct TREvalueTraits<unsigned short>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
+   static unsigned short get(const TREvariant& V) { return uint16_t(V.Value.SmallInteger); }
+   static void put(TREvariant& V, unsigned short X) { V.Value.SmallInteger = int16_t(X); }
+};
+template <> struct TREvalueTraits<unsigned int>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
+   static unsigned int get(const TREvariant& V) { return uint32_t(V.Value.Integer); }
+   static void put(TREvariant& V, unsigned int X) { V.Value.Integer = int32_t(X); }
+};
+template <> struct TREvalueTraits<int>
+{
+   static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
+   static int get(const TREvariant& V) { return V.Value.Integer; }
+   static void put(TREvariant& V, int X) { V.Value.Integer = X; }
+};
+
+template <class T> class TREcppMemberSimple : public TREcppMemberBase
+{
+public:
+   TREtype* memberType() const override { return TREtypeSimple::forBaseType(TREvalueTraits<T>::Base); }
+   void invalidateValue() override {}
+
+   // The value of the current version; a null value reads as the type's empty value.
+   T get() const
+   {
+      checkInstance();
+      TREvariant& Value = simple().value();
+      Value.requireType(TREvalueTraits<T>::Base);
+      return TREvalueTraits<T>::get(Value);
+   }
+   void setValue(const T& NewValue) { set(NewValue); }
+   // Writes into the current version only (other versions keep their values).
+   void set(const T& NewValue)
+   {
+      COL_PRE_MSG(this->pInstance != NULL, "this->pInstance != NULL");
+      simple().prepareChange();
+      TREvariant& Value = simple().value();
+      Value.requireType(TREvalueTraits<T>::Base);
+      TREvalueTraits<T>::put(Value, NewValue);
+   }
+
+private:
+   TREinstanceSimple& simple() const
+   {
+      const bool Simple = pInstance->classType() == TREinstance::eSimple;
+      COL_PRE_MSG(Simple, "pLocalBoundInstance->classType() == TInstance::ClassType");
+      return *static_cast<TREinstanceSimple*>(pInstance);
+   }
+};
+
+template <class T> class TREcppMemberComplex : public TREcppMemberBase
+{
+public:
+   TREcppMemberComplex() = default;
+   ~TREcppMemberComplex() override { clearValue(); }
+
+   TREtype* memberType() const override { return TREtypeComplex::lookup(T::typeName(), &T::create); }
+   void declareMember(const char* Name, TREtypeComplex* pType, bool Identity, bool Global) override
+   {
+      T::registerType();
+      TREcppMemberBase::declareMember(Name, pType, Identity, Global);
+   }
+   void invalidateValue() override { clearValue(); }
+
+   // The object of the current version, built on first use.
+   T* value()
+   {
+      if (pValue == nullptr || isStale())
+      {
+         checkInstance();
+         valueFromInstance(complex());
+         syncVersion();
+      }
+      COL_PRE_AT("../TRE/TREcppMemberBaseT", pValue != NULL);
+      return pValue;
+   }
+   T* operator->() { return value(); }
+   // As value, but null when no object can be built (an abstract type).
+   T* tryValue()
+   {
+      if (pInstance == nullptr)
+         return nullptr;
+      if (pValue == nullptr || isStale())
+      {
+         valueFromInstance(complex());
+         syncVersion();
+      }
+      return pValue;
+   }
+
+   // Copies Object's content into this member's instance.
+   void set(const T& Object)
+   {
+      checkInstance();
+      T* pMine = value();
+      if (pMine != &Object)
+         pMine->copy(Object);
+      syncVersion();
+   }
+
+   // Takes Object as the value and owns it; a bound Object's content moves into this member.
+   void adopt(T* pObject)
+   {
+      checkInstance();
+      if (pObject == pValue)
+         return;
+      clearValue();
+      pValue = pObject;
+      if (pObject->isBound())
+      {
+         TREinstanceComplex& Source = pObject->instance();
+         if (Source.boundMember() != nullptr)
+            static_cast<TREcppMemberBase*>(Source.boundMember())->invalidateValue();
+         complex().reattach(&Source);
+         pObject->attachInstance(&complex());
+      }
+      else
+         pObject->attachInstance(&complex());
+      IsOwner = true;
+      syncVersion();
+   }
+
+   // Replaces the value by Object (owned), on an instance emptied first: the new object may
+   // be of a class unrelated to the old one.
+   void replace(T* pObject)
+   {
+      checkInstance();
+      clearValue();
+      complex().clearContent();
+      adopt(pObject);
+   }
+
+   void instanceAssigned(TREinstance*) override
+   {
+      if (pValue != nullptr && pInstance != nullptr)
+         pValue->attachInstance(&complex());
+   }
+
+   void instanceDeleted(TREinstance* pOld) override
+   {
+      if (pOld == pInstance)
+      {
+         clearValue();
+         pInstance = nullptr;
+      }
+   }
+
+   bool isOwner() const { return IsOwner; }
+
+private:
+   TREinstanceComplex& complex() const
+   {
+      const bool Complex = pInstance->classType() == TREinstance::eComplex;
+      COL_PRE_MSG(Complex, "pLocalBoundInstance->classType() == TInstance::ClassType");
+      return *static_cast<TREinstanceComplex*>(pInstance);
+   }
+
+   void clearValue()
+   {
+      T* pOld = pValue;
+      const bool Owned = IsOwner;
+      pValue = nullptr;
+      IsOwner = false;
+      if (Owned)
+         delete pOld;
+   }
+
+   void valueFromInstance(TREinstanceComplex& Instance)
+   {
+      if (Instance.cppClass() != nullptr)
+      {
+         T* pBound = dynamic_cast<T*>(Instance.cppClass());
+         if (pBound != pValue)
+         {
+            clearValue();
+            pValue = pBound;
+         }
+         return;
+      }
+      clearValue();
+      TREcppClass* pNew = nullptr;
+      if (Instance.hasType() && Instance.type()->hasCreateFunction())
+         pNew = Instance.type()->createCppClass();
+      else
+         pNew = T::create();
+      T* pObject = dynamic_cast<T*>(pNew);
+      if (pObject == nullptr)
+      {
+         delete pNew;
+         return;
+      }
+      pObject->attachInstance(&Instance);
+      pValue = pObject;
+      IsOwner = true;
+   }
+
+   T* pValue = nullptr;
+   bool IsOwner = false;
+};
+
+template <class T, class Relationship = TREcppRelationshipOwner>
+class TREcppMemberVector : public TREcppMemberBase, public TREeventsInstanceVector
+{
+public:
+   TREcppMemberVector() = default;
+   ~TREcppMemberVector() override
+   {
+      if (pInstance != nullptr && pInstance->classType() == TREinstance::eVector)
+         vector().removeListener(this);
+      Elements.clear();
+   }
+
+   uint32_t minOccurs() const override { return 0; }
+   uint32_t maxOccurs() const override { return 0xFFFFFFFF; }
+   TREtype* memberType() const override { return TREtypeComplex::lookup(T::typeName(), &T::create); }
+   void declareMember(const char* Name, TREtypeComplex* pType, bool Identity, bool Global) override
+   {
+      T::registerType();
+      TREcppMemberBase::declareMember(Name, pType, Identity, Global);
+   }
+   void invalidateValue() override {}
+
+   void attachInstance(TREinstance* pNewInstance) override
+   {
+      if (pNewInstance == nullptr || pNewInstance == pInstance)
+         return;
+      const bool Vector = pNewInstance->classType() == TREinstance::eVector;
+      COL_PRE_MSG(Vector, "Instance.classType() == _INSTANCE::ClassType");
+      if (pInstance != nullptr)
+         vector().removeListener(this);
+      Elements.clear();
+      TREcppMemberBase::attachInstance(pNewInstance);
+      bindElements();
+      vector().addListener(this);
+   }
+
+   TREinstanceVector& vector() const
+   {
+      COL_PRE_AT("../TRE/TREcppMemberVector", pInstance != NULL);
+      return *static_cast<TREinstanceVector*>(pInstance);
+   }
+   uint32_t size() const { return vector().size(); }
+   // The object of the i-th element of the current version.
+   T* operator[](uint32_t Index) { return holder(Index).value(); }
+   TREcppMemberComplex<T>& holder(uint32_t Index)
+   {
+      const uint32_t Slot = vector().storageIndex(Index);
+      const uint64_t ItemIndex = Slot, m_Size = Elements.size();
+      COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+      return *Elements[Slot];
+   }
+   T* add()
+   {
+      vector().addElement();
+      return (*this)[size() - 1];
+   }
+   T* insert(uint32_t Index)
+   {
+      vector().insertElement(Index);
+      return (*this)[Index];
+   }
+   void remove(uint32_t Index) { vector().removeElement(Index); }
+   void clear() { vector().clear(); }
+   size_t countOfElementHolder() const { return Elements.size(); }
+
+   // Vector events: the element holders follow the storage slots.
+   void elementInserted(TREinstance* pElement, uint32_t Slot) override
+   {
+      auto pHolder = std::make_unique<TREcppMemberComplex<T>>();
+      pHolder->attachInstance(pElement);
+      if (Slot > Elements.size())
+         Slot = uint32_t(Elements.size());
+      Elements.insert(Elements.begin() + Slot, std::move(pHolder));
+   }
+   void elementRemoved(uint32_t Slot) override
+   {
+      const uint64_t iItemIndex = Slot, m_Size = Elements.size();
+      COL_PRE_AT("../LEG/LEGrefVect", (iItemIndex < m_Size) && (m_Size != 0));
+      Elements.erase(Elements.begin() + Slot);
+   }
+   void storageResized(uint32_t, uint32_t) override { bindElements(); }
+   void cleared() override
+   {
+      if (!vector().isMultiVersion())
+         Elements.clear();
+   }
+   void elementsMoved(uint32_t) override { bindElements(); }
+   void instanceAssigned(TREinstance*) override { bindElements(); }
+   void instanceDeleted(TREinstance* pOld) override
+   {
+      if (pOld == pInstance)
+      {
+         pInstance = nullptr;
+         Elements.clear();
+      }
+   }
+
+private:
+   // One holder per storage slot, in storage order; a holder already bound to a slot's
+   // element keeps it (and its object).
+   void bindElements()
+   {
+      TREinstanceVector& Vector = vector();
+      std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Old = std::move(Elements);
+      Elements.clear();
+      for (uint32_t s = 0; s < Vector.storageSize(); ++s)
+      {
+         TREinstance* pElement = Vector.storageElement(s);
+         std::unique_ptr<TREcppMemberComplex<T>> pHolder;
+         for (std::unique_ptr<TREcppMemberComplex<T>>& pCandidate : Old)
+            if (pCandidate && pCandidate->instance() == pElement)
+            {
+               pHolder = std::move(pCandidate);
+               break;
+            }
+         if (!pHolder)
+         {
+            pHolder = std::make_unique<TREcppMemberComplex<T>>();
+            pHolder->attachInstance(pElement);
+         }
+         Elements.push_back(std::move(pHolder));
+      }
+   }
+
+   std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Elements;
+};
+
+template <class T, class Relationship> class TREcppMemberReference;
+
+// The holder of a single member, chosen as the member's value type and relationship ask:
+// a simple holder for texts, flags and integers, an object holder for a reflected class
+// under the owner relationship, a reference holder under a reference relationship.
+template <class T> struct TREisSimpleValue : std::false_type
+{
+};
+template <> struct TREisSimpleValue<COLstring> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<bool> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<char> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<short> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<unsigned short> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<unsigned int> : std::true_type
+{
+};
+template <> struct TREisSimpleValue<int> : std::true_type
+{
+};
+template <class T, class Relationship = TREcppRelationshipOwner>
+using TREcppMember = std::conditional_t<
+    TREisSimpleValue<T>::value, TREcppMemberSimple<T>,
+    std::conditional_t<std::is_same_v<Relationship, TREcppRelationshipOwner>, TREcppMemberComplex<T>,
+                       TREcppMemberReference<T, Relationship>>>;
+
+// The registration steps of a reflected class C with an optional reflected base class B
+// (void for none). C provides typeName(), create(), cascadeLock() and the member function
+// initializeMembers(Instance, Type, FirstIndex).
+template <class C, class B = void> struct TREclassRegistration
+{
+   static TREtypeComplex* registerType(TREtypeComplex* pDerivedType = nullptr);
+};

@@ -1,0 +1,87 @@
+// TREnamespace: the process-wide registry of the store's types by name.
+//
+// It holds every registered type (complex and simple) in a name table of 10 buckets, the
+// simple types (one per variant base type), the complex types that classes and streams
+// registered (in registration order), the meta types that describe the store's own
+// descriptions ("ComplexType", "ComplexTypeMember", "TypeComplexParameter",
+// "TypeComplexFunction", "Namespace") and the store's global mutex.
+//
+// Lock order: the namespace mutex is taken before any type mutex, never after one.
+#pragma once
+
+#include "COLmutex.h"
+#include "TREfastHashKey.h"
+#include "TREtypeComplex.h"
+
+#include <memory>
+#include <vector>
+
+class TREnamespace
+{
+public:
+   // The global namespace, created with its meta types once per process.
+   static TREnamespace& instance();
+
+   // The store's global mutex (recursive).
+   COLmutex& mutex() { return Mutex; }
+
+   TREtype* findType(const char* Name);
+   // As findType; an unknown name throws "The following type is not registered: " + Name,
+   // code 0x80000500.
+   TREtype* type(const char* Name);
+   // Enters the type under its name unless the name is taken (the first entry stays).
+   void addType(TREtype* pType);
+   void removeType(const char* Name);
+   // Finds or creates a complex type (see TREtypeComplex::lookup).
+   TREtypeComplex* complexType(const char* Name, TREtypeComplex::CreateFunction Create,
+                               const char* Description);
+   TREtypeSimple* simpleType(TREvariantTypeEnum::EBaseType BaseType);
+
+   // Complex types registered through complexType, in order of registration.
+   uint16_t countOfType();
+   TREtypeComplex* typeAt(uint16_t Index);
+
+   TREtypeComplex* complexMemberType() { return pMetaMember; }
+   TREtypeComplex* functionType() { return pMetaFunction; }
+   TREtypeComplex* parameterType() { return pMetaParameter; }
+
+   // Journal of registry changes, so that a failed stream read can undo what it changed.
+   // While a journal is open, new types, new bases and new members are recorded; rollback
+   // undoes them in reverse order (types created meanwhile stay alive but unregistered, as
+   // instances of the failed read may still point at them).
+   void beginJournal();
+   void commitJournal();
+   void rollbackJournal();
+   void noteBaseSet(TREtypeComplex* pType);
+   void noteMemberAdded(TREtypeComplex* pType);
+
+private:
+   TREnamespace();
+   void bootstrap();
+   TREtypeComplex* makeMetaType(const char* Name);
+
+   COLmutex Mutex;
+   TREnameTable<TREtype*> TypesByName;
+   std::vector<std::unique_ptr<TREtypeSimple>> SimpleTypes;
+   std::vector<std::unique_ptr<TREtypeComplex>> MetaTypes;
+   std::vector<std::unique_ptr<TREtypeComplex>> Types;
+   std::vector<std::unique_ptr<TREtypeComplex>> RetiredTypes;
+   TREtypeComplex* pMetaComplex = nullptr;
+   TREtypeComplex* pMetaMember = nullptr;
+   TREtypeComplex* pMetaParameter = nullptr;
+   TREtypeComplex* pMetaFunction = nullptr;
+   TREtypeComplex* pMetaNamespace = nullptr;
+
+   struct JournalEntry
+   {
+      enum Kind
+      {
+         eTypeCreated,
+         eBaseSet,
+         eMemberAdded
+      } What;
+      TREtypeComplex* pType;
+   };
+   int JournalDepth = 0;
+   std::vector<JournalEntry> Journal;
+};

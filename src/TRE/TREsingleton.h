@@ -1,0 +1,46 @@
+// TREsingleton: the store's process-wide stateless objects (variant types, instance states,
+// lookup holders), each created on first use under one shared recursive mutex.
+#pragma once
+
+#include "COLerror.h"
+#include "COLmutex.h"
+
+#include <cstdlib>
+#include <mutex>
+
+// The one mutex of every singleton of the store; created on first use, never destroyed.
+COLmutex& TREsingletonMutex();
+
+// Kind 0: lives until the process ends. Kind 1: destroyed at exit through atexit.
+template <class T, int DestroyAtExit = 0> class TREsingleton
+{
+public:
+   static T* instance()
+   {
+      std::lock_guard<COLmutex> Lock(TREsingletonMutex());
+      if (pObject != nullptr)
+         return pObject;
+      if (Destroyed)
+         throw COLerror("Singleton Accessed after destruction", 0);
+      pObject = new T();
+      if (DestroyAtExit)
+         atexit(&destroy);
+      return pObject;
+   }
+
+   static void destroy()
+   {
+      std::lock_guard<COLmutex> Lock(TREsingletonMutex());
+      if (Destroyed)
+         return; // a second destruction changes nothing
+      delete pObject;
+      pObject = nullptr;
+      Destroyed = true;
+   }
+
+   static bool isDestroyed() { return Destroyed; }
+
+private:
+   static inline T* pObject = nullptr;
+   static inline bool Destroyed = false;
+};

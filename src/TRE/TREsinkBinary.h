@@ -1,0 +1,75 @@
+// TREsinkBinary: reads the reflective binary stream (see TREsourceBinary) back into an
+// existing top instance. On the way it registers the stream's types and extends registered
+// types with members they lack; types, members and member types match by name.
+//
+// The stream is untrusted input. The reader pulls the whole stream first, so every count is
+// checked against the bytes that are left before anything is allocated for it; nesting is
+// limited to MaxDepth; a truncated or corrupt stream fails with a COLerror and never waits
+// for bytes that cannot come. A failed read leaves the type registry as it was (new types,
+// bases and members are undone); what was read into the instance graph stays.
+#pragma once
+
+#include "COLsinkReading.h"
+#include "COLstring.h"
+
+#include <cstdint>
+#include <vector>
+
+class COLostream;
+class TREinstance;
+class TREinstanceComplex;
+class TREinstanceSimple;
+class TREinstanceVector;
+class TREtypeComplex;
+
+class TREsinkBinary : public COLsinkReading
+{
+public:
+   static const unsigned MaxDepth = 200;
+   // A stream is a definition body; anything larger is refused rather than buffered.
+   static const size_t MaxStreamSize = size_t(1) << 30;
+
+   explicit TREsinkBinary(TREinstanceComplex* pRootInstance);
+   ~TREsinkBinary() override;
+
+   // Stores the source, reads the whole stream into the top instance and answers true (the
+   // source then pushes nothing).
+   bool setSource(COLsource* Source) override;
+
+protected:
+   void readAll();
+   void readRootBlock();
+   void readBlocks();
+   void readTypeBlock();
+   void readInstance(TREinstance& Instance, unsigned Depth, int Level);
+   void readComplex(TREinstanceComplex& Instance, unsigned Depth, int Level);
+   void readVector(TREinstanceVector& Vector, unsigned Depth, int Level);
+   void readSimple(TREinstanceSimple& Simple, int Level);
+   const COLstring& memberNameOf(TREtypeComplex* pType, uint16_t StoredTypeId, uint16_t MemberId);
+
+   // Field readers: each notes the position before it reads.
+   uint8_t readU8();
+   uint16_t readU16();
+   uint32_t readU32();
+   COLstring readText();
+   size_t bytesLeft() const;
+   // Fails unless Count items of at least ItemSize bytes each can still follow.
+   void requireBytes(uint64_t Count, uint64_t ItemSize, const char* What);
+
+   // Trace hooks (TREsinkBinaryDebug): a field line after each field, a header line that
+   // reads nothing. Without a trace stream they do nothing.
+   void traceField(int Level, const COLstring& Text);
+   void traceHeader(int Level, const COLstring& Text);
+
+   TREinstanceComplex* pRootInstance;
+   COLostream* pTrace = nullptr;
+   uint32_t Position = 0;
+
+   std::vector<COLstring> TypeIds;
+   std::vector<uint16_t> BaseTypeIds;
+   std::vector<std::vector<COLstring>> MemberNames;
+   uint16_t StreamVersionCount = 1;
+
+private:
+   void traceLine(int Level, const COLstring& Text, bool IsField);
+};

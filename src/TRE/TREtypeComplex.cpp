@@ -1,0 +1,290 @@
+#include "TREtypeComplex.h"
+
+#include "COLcheck.h"
+#include "COLerror.h"
+#include "TREcppClass.h"
+#include "TREinstanceComplex.h"
+#include "TREnamespace.h"
+
+#include <mutex>
+
+using Lock = std::lock_guard<COLmutex>;
+
+TREtype* TREtypeComplexMember::type() const
+{
+   if (pType == nullptr)
+      pType = TREnamespace::instance().type(TypeName.c_str());
+   return pType;
+}
+
+bool TREtypeComplexMember::isVector() const
+{
+   return MaxOccurs >= 2;
+}
+
+TREtypeComplex::TREtypeComplex(const COLstring& TypeName) : Name(TypeName) {}
+
+TREtypeComplex::~TREtypeComplex() = default;
+
+bool TREtypeComplex::cascadeLock() const
+{
+   Lock Guard(Mutex);
+   return CascadeLock;
+}
+
+TREtypeComplex* TREtypeComplex::type()
+{
+   static TREtype* const pReturnType = TREnamespace::instance().findType("ComplexType");
+   COL_PRE(pReturnType != NULL);
+   const TREtype::EClassType eComplex = TREtype::eComplex;
+   COL_PRE(pReturnType->classType() == eComplex);
+   return static_cast<TREtypeComplex*>(pReturnType);
+}
+
+TREtypeComplex* TREtypeComplex::lookup(const char* TypeName, CreateFunction Create,
+                                       const char* Text)
+{
+   return TREnamespace::instance().complexType(TypeName, Create, Text);
+}
+
+void TREtypeComplex::addMember(const COLstring& MemberName, uint32_t MinOccurs,
+                               uint32_t MaxOccurs, TREtype* pMemberType, bool Identity,
+                               bool Global)
+{
+   Lock Guard(Mutex);
+   COL_PRE(pMemberType != NULL);
+   COL_PRE(size_t(BaseMemberCount) + Members.size() < 0xFFFF);
+   auto pMember = std::make_unique<TREtypeComplexMember>();
+   pMember->Name = MemberName;
+   pMember->MinOccurs = MinOccurs;
+   pMember->MaxOccurs = MaxOccurs;
+   pMember->TypeName = pMemberType->name();
+   pMember->pType = pMemberType;
+   pMember->Identity = Identity;
+   pMember->Global = Global;
+   const uint16_t Index = uint16_t(BaseMemberCount + Members.size());
+   Members.push_back(std::move(pMember));
+   // A repeated name maps to the newer member.
+   MemberIndexes.remove(MemberName.c_str());
+   MemberIndexes.insert(TREfastHashKey(Members.back()->Name.c_str()), Index);
+   if (Identity)
+      Identities.push_back(Index);
+}
+
+void TREtypeComplex::removeLastOwnMember()
+{
+   Lock Guard(Mutex);
+   if (Members.empty())
+      return;
+   const uint16_t Index = uint16_t(BaseMemberCount + Members.size() - 1);
+   if (!Identities.empty() && Identities.back() == Index)
+      Identities.pop_back();
+   Members.pop_back();
+   rebuildIndexMap();
+}
+
+void TREtypeComplex::rebuildIndexMap()
+{
+   MemberIndexes.clear();
+   for (size_t i = 0; i < Members.size(); ++i)
+   {
+      MemberIndexes.remove(Members[i]->Name.c_str());
+      MemberIndexes.insert(TREfastHashKey(Members[i]->Name.c_str()), uint16_t(BaseMemberCount + i));
+   }
+}
+
+uint16_t TREtypeComplex::countOfMember() const
+{
+   Lock Guard(Mutex);
+   return uint16_t(BaseMemberCount + Members.size());
+}
+
+uint16_t TREtypeComplex::countOfOwnMember() const
+{
+   Lock Guard(Mutex);
+   return uint16_t(Members.size());
+}
+
+uint16_t TREtypeComplex::firstOwnMemberIndex() const
+{
+   Lock Guard(Mutex);
+   return BaseMemberCount;
+}
+
+const TREtypeComplexMember& TREtypeComplex::member(uint16_t Index) const
+{
+   Lock Guard(Mutex);
+   if (Index < BaseMemberCount && pBaseType != nullptr)
+      return pBaseType->member(Index);
+   const uint64_t ItemIndex = uint64_t(Index) - BaseMemberCount;
+   const uint64_t m_Size = Members.size();
+   COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+   return *Members[ItemIndex];
+}
+
+uint16_t TREtypeComplex::memberIndex(const char* MemberName) const
+{
+   Lock Guard(Mutex);
+   if (uint16_t* pIndex = const_cast<TREnameTable<uint16_t>&>(MemberIndexes).find(MemberName))
+      return *pIndex;
+   if (pBaseType != nullptr)
+      return pBaseType->memberIndex(MemberName);
+   return 0xFFFF;
+}
+
+const TREtypeComplexMember* TREtypeComplex::findMember(const char* MemberName) const
+{
+   Lock Guard(Mutex);
+   const uint16_t Count = countOfMember();
+   for (uint16_t i = 0; i < Count; ++i)
+   {
+      const TREtypeComplexMember& Member = member(i);
+      if (Member.Name == MemberName)
+         return &Member;
+   }
+   return nullptr;
+}
+
+uint16_t TREtypeComplex::countOfIdentity() const
+{
+   Lock Guard(Mutex);
+   return uint16_t(Identities.size());
+}
+
+uint16_t TREtypeComplex::identityMemberIndex(uint16_t Position) const
+{
+   Lock Guard(Mutex);
+   const uint64_t ItemIndex = Position, m_Size = Identities.size();
+   COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+   return Identities[Position];
+}
+
+bool TREtypeComplex::hasBaseType() const
+{
+   Lock Guard(Mutex);
+   return pBaseType != nullptr;
+}
+
+TREtypeComplex* TREtypeComplex::baseType() const
+{
+   Lock Guard(Mutex);
+   COL_PRE(pBaseType != NULL);
+   return pBaseType;
+}
+
+void TREtypeComplex::setBaseType(TREtypeComplex* pBase)
+{
+   COL_PRE(pBase != NULL);
+   // A type cannot derive from itself, directly or through its bases: the base chain would
+   // never end. Checked before this type's mutex is taken: the walk locks the base chain
+   // one type at a time, and a base's mutex is never taken before its derived type's.
+   COL_PRE(!pBase->isDerivedFrom(this));
+   Lock Guard(Mutex);
+   if (pBaseType != nullptr)
+      return;
+   pBaseType = pBase;
+   BaseMemberCount = pBase->countOfMember();
+   rebuildIndexMap();
+   {
+      Lock BaseGuard(pBase->Mutex);
+      pBase->DerivedTypes.push_back(this);
+   }
+}
+
+void TREtypeComplex::clearBaseType()
+{
+   Lock Guard(Mutex);
+   if (pBaseType == nullptr)
+      return;
+   {
+      Lock BaseGuard(pBaseType->Mutex);
+      std::vector<TREtypeComplex*>& Derived = pBaseType->DerivedTypes;
+      for (size_t i = Derived.size(); i-- > 0;)
+         if (Derived[i] == this)
+         {
+            Derived.erase(Derived.begin() + i);
+            break;
+         }
+   }
+   pBaseType = nullptr;
+   BaseMemberCount = 0;
+   rebuildIndexMap();
+}
+
+bool TREtypeComplex::isDerivedFrom(const TREtypeComplex* pOther) const
+{
+   for (const TREtypeComplex* pType = this; pType != nullptr;)
+   {
+      if (pType == pOther)
+         return true;
+      Lock Guard(pType->Mutex);
+      pType = pType->pBaseType;
+   }
+   return false;
+}
+
+uint16_t TREtypeComplex::countOfDerivedType() const
+{
+   Lock Guard(Mutex);
+   return uint16_t(DerivedTypes.size());
+}
+
+TREtypeComplex* TREtypeComplex::derivedType(uint16_t Position) const
+{
+   Lock Guard(Mutex);
+   const uint64_t ItemIndex = Position, m_Size = DerivedTypes.size();
+   COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+   return DerivedTypes[Position];
+}
+
+const COLstring& TREtypeComplex::description() const
+{
+   Lock Guard(Mutex);
+   return Description;
+}
+
+void TREtypeComplex::setDescription(const COLstring& Text)
+{
+   Lock Guard(Mutex);
+   Description = Text;
+}
+
+void TREtypeComplex::setCascadeLock(bool Flag)
+{
+   Lock Guard(Mutex);
+   CascadeLock = Flag;
+}
+
+void TREtypeComplex::setCreateFunction(CreateFunction Create)
+{
+   Lock Guard(Mutex);
+   pCreate = Create;
+}
+
+bool TREtypeComplex::hasCreateFunction() const
+{
+   Lock Guard(Mutex);
+   return pCreate != nullptr;
+}
+
+TREcppClass* TREtypeComplex::createCppClass() const
+{
+   CreateFunction Create;
+   {
+      Lock Guard(Mutex);
+      Create = pCreate;
+   }
+   COL_PRE_MSG(Create != NULL, "pMember->pCreateCppClassFunction != NULL");
+   return Create();
+}
+
+void TREtypeComplex::initializeInstance(TREinstanceComplex& Instance) const
+{
+   const uint16_t Count = countOfMember();
+   for (uint16_t i = 0; i < Count; ++i)
+   {
+      const TREtypeComplexMember& Member = member(i);
+      Instance.bindMember(i, Member.Name.c_str(), Member.MinOccurs, Member.MaxOccurs,
+                          Member.type(), Member.Global);
+   }
+}

@@ -1,0 +1,111 @@
+// TREtypeComplex: a named class with members, an optional base type and a create function for
+// the reflected objects bound to its instances.
+//
+// Members are numbered over the whole base chain, the most basic type's members first; the
+// first own member's index is the base type's total member count. 0xFFFF means no member.
+// Every operation holds the type's own recursive mutex; a derived type locks its base's mutex
+// while holding its own (derived before base), and name resolution takes the namespace mutex
+// after the type's.
+#pragma once
+
+#include "COLmutex.h"
+#include "COLstring.h"
+#include "TREfastHashKey.h"
+#include "TREtype.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TREcppClass;
+class TREinstanceComplex;
+
+class TREtypeComplexMember
+{
+public:
+   COLstring Name;
+   uint32_t MinOccurs = 0;
+   uint32_t MaxOccurs = 0;
+   COLstring TypeName;
+   bool Identity = false;
+   bool Global = false;
+
+   // The member type, resolved by name through the namespace on first use ("The following
+   // type is not registered: " when no type has the name).
+   TREtype* type() const;
+   bool isVector() const;
+
+private:
+   friend class TREtypeComplex;
+   mutable TREtype* pType = nullptr;
+};
+
+class TREtypeComplex : public TREtype
+{
+public:
+   using CreateFunction = TREcppClass* (*)();
+
+   explicit TREtypeComplex(const COLstring& Name);
+   ~TREtypeComplex() override;
+
+   const char* name() const override { return Name.c_str(); }
+   EClassType classType() const override { return eComplex; }
+   bool cascadeLock() const override;
+
+   // The meta type "ComplexType".
+   static TREtypeComplex* type();
+   // Finds or creates the complex type Name in the global namespace; a create function given
+   // replaces the type's; a description is taken only by a new type.
+   static TREtypeComplex* lookup(const char* Name, CreateFunction Create = nullptr,
+                                 const char* Description = nullptr);
+
+   void addMember(const COLstring& Name, uint32_t MinOccurs, uint32_t MaxOccurs,
+                  TREtype* pMemberType, bool Identity, bool Global);
+   uint16_t countOfMember() const;
+   uint16_t countOfOwnMember() const;
+   uint16_t firstOwnMemberIndex() const;
+   const TREtypeComplexMember& member(uint16_t Index) const;
+   uint16_t memberIndex(const char* Name) const;
+   const TREtypeComplexMember* findMember(const char* Name) const;
+   uint16_t countOfIdentity() const;
+   uint16_t identityMemberIndex(uint16_t Position) const;
+
+   bool hasBaseType() const;
+   TREtypeComplex* baseType() const;
+   void setBaseType(TREtypeComplex* pBase);
+   bool isDerivedFrom(const TREtypeComplex* pOther) const;
+   uint16_t countOfDerivedType() const;
+   TREtypeComplex* derivedType(uint16_t Position) const;
+
+   const COLstring& description() const;
+   void setDescription(const COLstring& Text);
+   void setCascadeLock(bool Flag);
+   void setCreateFunction(CreateFunction Create);
+   bool hasCreateFunction() const;
+   // A new unbound object for an instance of this type; the caller owns it.
+   TREcppClass* createCppClass() const;
+
+   // Creates the instance's member slots: the base chain's first, then the own members.
+   void initializeInstance(TREinstanceComplex& Instance) const;
+
+   COLmutex& mutex() const { return Mutex; }
+
+   // Undo steps of a failed stream read, which must leave the registry as it was.
+   void removeLastOwnMember();
+   void clearBaseType();
+
+private:
+   void rebuildIndexMap();
+
+   COLstring Name;
+   COLstring Description;
+   bool CascadeLock = false;
+   CreateFunction pCreate = nullptr;
+   std::vector<std::unique_ptr<TREtypeComplexMember>> Members; // own members, in order
+   TREnameTable<uint16_t> MemberIndexes;                        // own name -> full index
+   std::vector<uint16_t> Identities;
+   std::vector<TREtypeComplex*> DerivedTypes;
+   TREtypeComplex* pBaseType = nullptr;
+   uint16_t BaseMemberCount = 0;
+   mutable COLmutex Mutex;
+};

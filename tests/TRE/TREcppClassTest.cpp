@@ -1,0 +1,281 @@
+// Reflected classes bound to instance trees through member holders.
+#include "TREclassRegistration.h"
+#include "TREcppClassInstance.h"
+#include "TREstreamFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TAddress : public TREcppClass
+{
+public:
+   TREcppMemberSimple<COLstring> Street;
+
+   static const char* typeName() { return "TAddress"; }
+   static TREcppClass* create() { return new TAddress; }
+   static bool cascadeLock() { return false; }
+   static TREtypeComplex* registerType(TREtypeComplex* pDerived = nullptr)
+   {
+      return TREclassRegistration<TAddress>::registerType(pDerived);
+   }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override { return registerType(pDerived); }
+   uint16_t bindMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType) override
+   {
+      return initializeMembers(pInstance, pType, 0);
+   }
+   uint16_t initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType, uint16_t First)
+   {
+      TREmemberList Members(pInstance, pType, First);
+      Members.add(Street, "Street");
+      return Members.next();
+   }
+};
+
+class TPerson : public TREcppClass
+{
+public:
+   TREcppMemberSimple<COLstring> Name;
+   TREcppMemberSimple<unsigned int> Age;
+   TREcppMemberComplex<TAddress> Home;
+
+   static const char* typeName() { return "TPerson"; }
+   static TREcppClass* create() { return new TPerson; }
+   static bool cascadeLock() { return false; }
+   static TREtypeComplex* registerType(TREtypeComplex* pDerived = nullptr)
+   {
+      return TREclassRegistration<TPerson>::registerType(pDerived);
+   }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override { return registerType(pDerived); }
+   uint16_t bindMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType) override
+   {
+      return initializeMembers(pInstance, pType, 0);
+   }
+   uint16_t initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType, uint16_t First)
+   {
+      TREmemberList Members(pInstance, pType, First);
+      Members.add(Name, "Name", true);
+      Members.add(Age, "Age");
+      Members.add(Home, "Home");
+      return Members.next();
+   }
+};
+
+class TEmployee : public TPerson
+{
+public:
+   TREcppMemberSimple<bool> Manager;
+
+   static const char* typeName() { return "TEmployee"; }
+   static TREcppClass* create() { return new TEmployee; }
+   static TREtypeComplex* registerType(TREtypeComplex* pDerived = nullptr)
+   {
+      return TREclassRegistration<TEmployee, TPerson>::registerType(pDerived);
+   }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override { return registerType(pDerived); }
+   uint16_t bindMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType) override
+   {
+      const uint16_t First = pInstance != nullptr ? TPerson::bindMembers(pInstance, nullptr) : 0;
+      return initializeMembers(pInstance, pType, First);
+   }
+   uint16_t initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType, uint16_t First)
+   {
+      TREmemberList Members(pInstance, pType, First);
+      Members.add(Manager, "Manager");
+      return Members.next();
+   }
+};
+
+class TClub : public TREcppClass
+{
+public:
+   TREcppMemberSimple<COLstring> Title;
+   TREcppMemberVector<TPerson> Members;
+
+   static const char* typeName() { return "TClub"; }
+   static TREcppClass* create() { return new TClub; }
+   static bool cascadeLock() { return false; }
+   static TREtypeComplex* registerType(TREtypeComplex* pDerived = nullptr)
+   {
+      return TREclassRegistration<TClub>::registerType(pDerived);
+   }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override { return registerType(pDerived); }
+   uint16_t bindMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType) override
+   {
+      return initializeMembers(pInstance, pType, 0);
+   }
+   uint16_t initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType, uint16_t First)
+   {
+      TREmemberList List(pInstance, pType, First);
+      List.add(Title, "Title");
+      List.add(Members, "Members");
+      return List.next();
+   }
+};
+
+std::string names(TClub& Club)
+{
+   std::string Text;
+   for (uint32_t i = 0; i < Club.Members.size(); ++i)
+      Text += std::string(Club.Members[i]->Name.get().c_str()) + ",";
+   return Text;
+}
+} // namespace
+
+TEST(TREcppClass, RegistrationDeclaresMembersOnce)
+{
+   TREtypeComplex* pType = TClub::registerType();
+   EXPECT_EQ(pType, TClub::registerType());
+   EXPECT_EQ(2, pType->countOfMember());
+   const TREtypeComplexMember& Members = pType->member(1);
+   EXPECT_EQ(0u, Members.MinOccurs);
+   EXPECT_EQ(0xFFFFFFFFu, Members.MaxOccurs);
+   EXPECT_EQ(COLstring("TPerson"), Members.TypeName);
+   TREtypeComplex* pPerson = TPerson::registerType();
+   EXPECT_EQ(1u, pPerson->member(0).MaxOccurs);
+   EXPECT_TRUE(pPerson->member(0).Identity);
+
+   TREtypeComplex* pEmployee = TEmployee::registerType();
+   EXPECT_EQ(pPerson, pEmployee->baseType());
+   EXPECT_EQ(4, pEmployee->countOfMember());
+   EXPECT_EQ(3, pEmployee->memberIndex("Manager"));
+}
+
+TEST(TREcppClass, MembersReadAndWriteTheInstance)
+{
+   TRErootInstance Root;
+   TEmployee Employee;
+   Employee.attachInstance(&Root.instance());
+   EXPECT_EQ(TEmployee::registerType(), Root.instance().type());
+   Employee.Name.set("Ann");
+   Employee.Age.set(41);
+   Employee.Manager.set(true);
+   Employee.Home->Street.set("Main");
+   EXPECT_EQ(COLstring("Ann"), simpleChild(&Root.instance(), "Name")->value().asString());
+   EXPECT_EQ(COLstring("Main"),
+             simpleChild(Root.instance().child("Home"), "Street")->value().asString());
+   // An unrelated class cannot bind to the instance.
+   TAddress Address;
+   EXPECT_EQ("Cannot convert unrelated types, from: TEmployee to TAddress",
+             errorText([&] { Address.attachInstance(&Root.instance()); }));
+
+   // A base class object keeps the derived type.
+   TRErootInstance Other;
+   Other.instance().setType(TEmployee::registerType());
+   TPerson Person;
+   Person.attachInstance(&Other.instance());
+   EXPECT_EQ(TEmployee::registerType(), Other.instance().type());
+}
+
+TEST(TREcppClass, StreamRoundTripOfBoundObjects)
+{
+   TRErootInstance Root;
+   TClub Club;
+   Club.attachInstance(&Root.instance());
+   Club.Title.set("Chess");
+   TPerson* pAnn = Club.Members.add();
+   pAnn->Name.set("Ann");
+   pAnn->Home->Street.set("Elm");
+   Club.Members.add()->Name.set("Bob");
+
+   TRErootInstance Copy;
+   readStream(Copy.instance(), writeStream(Root.instance()));
+   TClub Read;
+   Read.attachInstance(&Copy.instance());
+   EXPECT_EQ(COLstring("Chess"), Read.Title.get());
+   EXPECT_EQ("Ann,Bob,", names(Read));
+   EXPECT_EQ(COLstring("Elm"), Read.Members[0]->Home->Street.get());
+}
+
+TEST(TREcppClass, BoundObjectsSurviveInsertRemoveClearAndVersionSwitch)
+{
+   TRErootInstance Root;
+   TClub Club;
+   Club.attachInstance(&Root.instance());
+   TPerson* pAnn = Club.Members.add();
+   pAnn->Name.set("Ann");
+   TPerson* pBob = Club.Members.add();
+   pBob->Name.set("Bob");
+
+   TPerson* pZoe = Club.Members.insert(0);
+   pZoe->Name.set("Zoe");
+   EXPECT_EQ("Zoe,Ann,Bob,", names(Club));
+   EXPECT_EQ(pAnn, Club.Members[1]);
+   EXPECT_EQ(COLstring("Ann"), pAnn->Name.get());
+
+   Club.Members.remove(0);
+   EXPECT_EQ(pAnn, Club.Members[0]);
+   EXPECT_EQ(pBob, Club.Members[1]);
+   EXPECT_EQ(COLstring("Bob"), pBob->Name.get());
+
+   // Two versions: version 1 gains Cy; each version sees its own list and names.
+   Root.addVersion(0);
+   Root.setCurrentVersion(1);
+   Club.Members.add()->Name.set("Cy");
+   pAnn->Name.set("Anne");
+   EXPECT_EQ("Ann,Bob,", (Root.setCurrentVersion(0), names(Club)));
+   EXPECT_EQ("Anne,Bob,Cy,", (Root.setCurrentVersion(1), names(Club)));
+   EXPECT_EQ(pAnn, Club.Members[0]);
+
+   // Clearing version 1 leaves version 0 and its objects alone.
+   Club.Members.clear();
+   EXPECT_EQ(0u, Club.Members.size());
+   Root.setCurrentVersion(0);
+   EXPECT_EQ("Ann,Bob,", names(Club));
+   EXPECT_EQ(pBob, Club.Members[1]);
+
+   // A single-version clear drops the element holders.
+   Root.instance().collapseToVersion(0);
+   Root.removeVersion(1);
+   Club.Members.clear();
+   EXPECT_EQ(0u, Club.Members.countOfElementHolder());
+   EXPECT_EQ(0u, Club.Members.size());
+}
+
+TEST(TREcppClass, AdoptMovesABoundObject)
+{
+   TRErootInstance A, B;
+   TPerson First, Second;
+   First.attachInstance(&A.instance());
+   Second.attachInstance(&B.instance());
+   TAddress* pHome = First.Home.value();
+   pHome->Street.set("Oak");
+   First.Home.adopt(pHome); // the current value: nothing happens
+   EXPECT_EQ(COLstring("Oak"), pHome->Street.get());
+
+   TAddress* pLoose = new TAddress;
+   TRErootInstance Scratch;
+   pLoose->attachInstance(&Scratch.instance());
+   pLoose->Street.set("Pine");
+   Second.Home.adopt(pLoose);
+   EXPECT_TRUE(Second.Home.isOwner());
+   EXPECT_EQ(pLoose, Second.Home.value());
+   EXPECT_EQ(COLstring("Pine"), pLoose->Street.get());
+   EXPECT_EQ(B.instance().child("Home"), &pLoose->instance());
+}
+
+TEST(TREcppClass, GenericInstanceTakesAnyClassType)
+{
+   TRErootInstance Root;
+   Root.instance().setType(TREcppClass::genericType());
+   EXPECT_EQ(COLstring("Variant type for all TREcppClasses"), TREcppClass::genericType()->description());
+   TAddress Address;
+   Address.attachInstance(&Root.instance());
+   EXPECT_EQ(TAddress::registerType(), Root.instance().type());
+   Address.Street.set("Lane");
+   // A copy from an unbound object only rebinds.
+   TAddress Unbound;
+   Address.copy(Unbound);
+   EXPECT_EQ(COLstring("Lane"), Address.Street.get());
+   EXPECT_EQ(nullptr, Address.parentComplexInstance());
+}
+
+TEST(TREcppClass, ClassInstanceOwnsItsTree)
+{
+   TREcppClassInstance<TClub> Club;
+   Club.object().Title.set("Go");
+   Club.object().Members.add()->Name.set("Eve");
+   EXPECT_EQ(TClub::registerType(), Club.root().instance().type());
+   EXPECT_EQ(COLstring("Go"), simpleChild(&Club.root().instance(), "Title")->value().asString());
+   EXPECT_EQ(TREtypeComplex::type(), TREnamespace::instance().findType("ComplexType"));
+}
