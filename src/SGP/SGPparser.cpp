@@ -33,6 +33,16 @@ struct DelimiterList
    void clear() { Count = 0; }
    void append(char Byte) { Items[Count++] = Byte; }
 };
+// A field of one repeat, one component and one value.
+void setSingleValue(SGMfieldRepeats& Field, const char* Data, uint32_t Size)
+{
+   Field.repeats().resize(1);
+   SGMfield& Repeat = Field.repeats().at(0);
+   Repeat.subFields().resize(1);
+   SGMsubField& Component = Repeat.subFields().at(0);
+   Component.values().resize(1);
+   Component.values().at(0).set(Data, Size);
+}
 } // namespace
 
 void SGPsetOptimizeForUtf8(bool On) { OptimizeForUtf8.store(On, std::memory_order_relaxed); }
@@ -46,13 +56,17 @@ public:
 
    uint32_t analyseHeader(const char* Text, uint32_t Length, SGMsegment& Header,
                           SGMdelimiters& Delimiters, const SGPparserOptions& Options,
-                          uint32_t& Start, uint8_t& PreviousClass);
+                          uint32_t& Start, uint8_t& PreviousClass, bool& NameSet);
    void assignClass(uint8_t Class, uint8_t Byte);
    void tokenize(const char* Text, uint32_t Start, uint32_t Length, uint8_t PreviousClass);
 
    // Appends the value of a text token at the current counters.
    void handleText(const char* Start, const char* End);
    SGMsegment& currentSegment();
+   void leaveComponent();
+   void leaveRepeat();
+   void leaveField();
+   void leaveSegment();
 
    uint8_t ClassTable[256];
    uint8_t ClassChar[7];
@@ -101,7 +115,7 @@ void SGPparserPrivate::assignClass(uint8_t Class, uint8_t Byte)
 uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMsegment& Header,
                                          SGMdelimiters& Delimiters,
                                          const SGPparserOptions& Options, uint32_t& Start,
-                                         uint8_t& PreviousClass)
+                                         uint8_t& PreviousClass, bool& NameSet)
 {
    const uint32_t Code = Options.validate();
    if (Code != 0)
@@ -110,7 +124,8 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
    const COLstring& Name = Options.headerSegment();
    if (Name.size() == 0)
    {
-      // The tokenizer reads the first segment's name from the text.
+      // The tokenizer reads the first segment's name from the text, and the header position
+      // it starts in gets what the text gives it.
       DelimiterArray.append(Options.segmentDelimiter());
       DelimiterArray.append(Options.fieldDelimiter().Character);
       DelimiterArray.append(Options.repeatDelimiter().Character);
@@ -136,6 +151,7 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
       return 4;
    }
    Header.name().set(Text, NameLength);
+   NameSet = true;
 
    // Every position read lies below maxPosition, which the length check above guarantees.
    auto Read = [&](const SGPdelimiterOption& Option) -> char
@@ -229,18 +245,19 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
       ErrorValue.set(Text, Length);
       return 3;
    }
-   Header.setCountOfField(2);
-   for (int Position = 0; Position < 2; ++Position)
-   {
-      SGMfield& Repeat0 = Header.field(Position);
-      Repeat0.setCountOfSubField(1);
-   }
-   Header.field(0).value().set(Text + P1, 1);
-   Header.field(1).value().set(Text + P1 + 1, P2 - P1 - 1);
+   if (Header.countOfField() < 2)
+      Header.setCountOfField(2);
+   setSingleValue(Header.fields().at(0), Text + P1, 1);
+   setSingleValue(Header.fields().at(1), Text + P1 + 1, P2 - P1 - 1);
    Start = P2 + 1;
    PreviousClass = FieldClass;
    return 0;
 }
+
+// The list is refilled in place: an element the previous message left at a position is
+// overwritten, and when the parse leaves an element its child count is cut to what this
+// message gave it (the surplus children are emptied). Every kept object is touched once, and
+// nothing of the previous message remains.
 
 SGMsegment& SGPparserPrivate::currentSegment()
 {
@@ -294,70 +311,93 @@ void SGPparserPrivate::handleText(const char* Start, const char* End)
    Values.at(static_cast<int32_t>(SC)).set(Start, Size);
 }
 
+void SGPparserPrivate::leaveComponent()
+{
+   if (pSubField)
+   {
+      pSubField->values().resize(static_cast<int32_t>(SC + 1));
+      pSubField = nullptr;
+   }
+}
+
+void SGPparserPrivate::leaveRepeat()
+{
+   leaveComponent();
+   if (pField)
+   {
+      pField->subFields().resize(static_cast<int32_t>(C + 1));
+      pField = nullptr;
+   }
+}
+
+void SGPparserPrivate::leaveField()
+{
+   leaveRepeat();
+   if (pRepeats)
+   {
+      pRepeats->repeats().resize(static_cast<int32_t>(R + 1));
+      pRepeats = nullptr;
+   }
+}
+
+void SGPparserPrivate::leaveSegment()
+{
+   leaveField();
+   currentSegment().fields().resize(static_cast<int32_t>(F));
+   pSegment = nullptr;
+   ++S;
+   F = R = C = SC = 0;
+}
+
 void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Length,
                                 uint8_t PreviousClass)
 {
    const uint8_t* const Table = ClassTable;
    const char* p = Text + Start;
    const char* const End = Text + Length;
-   for (;;)
+   while (p != End)
    {
       const char* TokenStart = p;
-      uint8_t Class;
-      if (p == End)
-         break;
-      Class = Table[static_cast<uint8_t>(*p)];
+      const uint8_t Class = Table[static_cast<uint8_t>(*p)];
       if (Class == TextClass)
       {
          ++p;
          while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
             ++p;
+         handleText(TokenStart, p);
+         PreviousClass = TextClass;
+         continue;
       }
-      else if (Class == EndClass)
-      {
+      if (Class == EndClass)
          break;
-      }
-      else
-      {
-         ++p;
-         if (Class == SegmentClass && p != End && *p == '\n')
-            ++p;
-         // Two delimiters in a row (or one at the start) enclose an empty value.
-         if (PreviousClass != TextClass)
-            handleText(TokenStart, TokenStart);
-      }
-
+      ++p;
+      // Two delimiters in a row (or one at the start) enclose an empty value.
+      if (PreviousClass != TextClass)
+         handleText(TokenStart, TokenStart);
       switch (Class)
       {
-      case TextClass:
-         handleText(TokenStart, p);
-         break;
       case SegmentClass:
-         ++S;
-         F = R = C = SC = 0;
-         pSegment = nullptr;
-         pRepeats = nullptr;
-         pField = nullptr;
-         pSubField = nullptr;
+         // One LF after the segment delimiter belongs to it.
+         if (p != End && *p == '\n')
+            ++p;
+         leaveSegment();
          break;
       case FieldClass:
+         leaveField();
          ++F;
          R = C = SC = 0;
-         currentSegment().setCountOfField(static_cast<int32_t>(F));
-         pRepeats = nullptr;
-         pField = nullptr;
-         pSubField = nullptr;
+         if (static_cast<uint32_t>(currentSegment().countOfField()) < F)
+            currentSegment().setCountOfField(static_cast<int32_t>(F));
          break;
       case RepeatClass:
+         leaveRepeat();
          ++R;
          C = SC = 0;
-         pField = nullptr;
-         pSubField = nullptr;
          break;
       case SubFieldClass:
+         leaveComponent();
          ++C;
          SC = 0;
-         pSubField = nullptr;
          break;
       default:
          ++SC;
@@ -368,10 +408,8 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    if (PreviousClass != TextClass && PreviousClass != SegmentClass)
       handleText(p, p);
    if (PreviousClass != SegmentClass)
-   {
-      ++S;
-      F = R = C = SC = 0;
-   }
+      leaveSegment();
+   pList->segments().resize(static_cast<int32_t>(S));
 }
 
 SGPparser::SGPparser() : pMember(new SGPparserPrivate) {}
@@ -389,20 +427,26 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
    d.pRepeats = nullptr;
    d.pField = nullptr;
    d.pSubField = nullptr;
-   // Nothing of the previous message stays: the first segment is emptied like the rest.
-   List.setCountOfSegment(1);
-   SGMsegment& Header = List.segments().at(0);
-   Header.clear();
    d.S = d.F = d.R = d.C = d.SC = 0;
+   SGMsegment& Header = d.currentSegment();
+   bool NameSet = false;
 
    uint32_t Start = 0;
    uint8_t PreviousClass = FieldClass;
    const uint32_t Code =
-      d.analyseHeader(Text, Length, Header, Delimiters, Options, Start, PreviousClass);
+      d.analyseHeader(Text, Length, Header, Delimiters, Options, Start, PreviousClass, NameSet);
    if (Code != 0)
    {
-      if (Header.name().size() == 0)
+      // Nothing of the previous message stays; the header keeps a name it was given.
+      if (NameSet && Header.name().size() > 0)
+      {
+         Header.fields().resize(0);
+         List.setCountOfSegment(1);
+      }
+      else
+      {
          List.setCountOfSegment(0);
+      }
       return Code;
    }
    const DelimiterList& DelimiterArray = d.DelimiterArray;

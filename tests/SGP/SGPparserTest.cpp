@@ -242,3 +242,63 @@ TEST(SGPparser, SegmentDelimiterLfAndTheScannerSwitch)
    SGPsetOptimizeForUtf8(false);
    EXPECT_EQ(Bytes.Tree, parse("MSH|^~\\&|\xE3|x").Tree);
 }
+
+namespace
+{
+// True when every kept object beyond a vector's current size holds nothing, at every level.
+template <class T> bool keptAreEmpty(const SGMvector<T>& Vector);
+
+bool isEmpty(const SGMvalue& Value) { return Value.data() == nullptr && Value.size() == 0; }
+bool isEmpty(const SGMsubField& Component) { return Component.countOfSubSubField() == 0; }
+bool isEmpty(const SGMfield& Field) { return Field.countOfSubField() == 0; }
+bool isEmpty(const SGMfieldRepeats& Field) { return Field.countOfRepeat() == 0; }
+bool isEmpty(const SGMsegment& Segment)
+{
+   return Segment.countOfField() == 0 && isEmpty(Segment.name());
+}
+bool childrenClean(const SGMvalue&) { return true; }
+bool childrenClean(const SGMsubField& Component) { return keptAreEmpty(Component.values()); }
+bool childrenClean(const SGMfield& Field) { return keptAreEmpty(Field.subFields()); }
+bool childrenClean(const SGMfieldRepeats& Field) { return keptAreEmpty(Field.repeats()); }
+bool childrenClean(const SGMsegment& Segment) { return keptAreEmpty(Segment.fields()); }
+
+template <class T> bool keptAreEmpty(const SGMvector<T>& Vector)
+{
+   for (int i = 0; i < Vector.countOfKept(); ++i)
+   {
+      if (i >= Vector.size() && !isEmpty(Vector.at(i)))
+         return false;
+      if (!childrenClean(Vector.at(i)))
+         return false;
+   }
+   return true;
+}
+} // namespace
+
+TEST(SGPparser, AnyRefillEqualsAFreshParse)
+{
+   const std::string Texts[] = {
+      "MSH|^~\\&|a^b^c~d|e&f\rPID|1|2|3^4&5~6\rOBX|x|y|z\rNTE|n",
+      "MSH|^~\\&|q\rPID|1",
+      "MSH|^~\\&|\r\rA|&&&^^^~~~|||\r\n",
+      "MSH|^~\\&|1^2^3^4^5^6^7^8^9|a~b~c~d~e~f~g~h~i~j\rZZ1|a&b&c&d&e&f&g&h&i",
+      "MSH|^~\\&",
+      "MSH*:%!#*a:b%c#d!e\rZ*1:2",
+      "PID|wrong header",
+      "MSH|^~\\&|tail\rA|1\rB",
+   };
+   for (const std::string& First : Texts)
+   {
+      for (const std::string& Second : Texts)
+      {
+         SGPparser Parser;
+         SGMsegmentList Reused;
+         parse(Parser, Reused, First);
+         const Parsed Refilled = parse(Parser, Reused, Second);
+         const Parsed Fresh = parse(Second);
+         EXPECT_EQ(Fresh.Code, Refilled.Code) << First << " then " << Second;
+         EXPECT_EQ(Fresh.Tree, Refilled.Tree) << First << " then " << Second;
+         EXPECT_TRUE(keptAreEmpty(Reused.segments())) << First << " then " << Second;
+      }
+   }
+}
