@@ -112,3 +112,21 @@ BENCHMARK(BM_PlainSplit_Mixed);
 BENCHMARK(BM_RawParse_Mixed);
 BENCHMARK(BM_PlainSplit_LargeOru);
 BENCHMARK(BM_RawParse_LargeOru);
+
+// One small message over and over: the kept objects stay in the cache.
+static void BM_RawParse_OneMessage(benchmark::State& State)
+{
+   SGPbenchCorpus One;
+   One.Messages.push_back(SGPbenchCorpus::mixed().Messages[0]);
+   One.Bytes = One.Messages[0].size();
+   runRawParse(State, One);
+}
+static void BM_PlainSplit_OneMessage(benchmark::State& State)
+{
+   SGPbenchCorpus One;
+   One.Messages.push_back(SGPbenchCorpus::mixed().Messages[0]);
+   One.Bytes = One.Messages[0].size();
+   runPlainSplit(State, One);
+}
+BENCHMARK(BM_PlainSplit_OneMessage);
+BENCHMARK(BM_RawParse_OneMessage);

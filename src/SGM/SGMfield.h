@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-class SGMsubField : public COLrefCounted
+class SGMsubField : public COLrefCounted, public SGMpooled
 {
 public:
    int32_t countOfSubSubField() const { return m_Values.size(); }
@@ -28,7 +28,7 @@ private:
    SGMvector<SGMvalue> m_Values;
 };
 
-class SGMfield : public COLrefCounted
+class SGMfield : public COLrefCounted, public SGMpooled
 {
 public:
    int32_t countOfSubField() const { return m_SubFields.size(); }
@@ -60,7 +60,7 @@ private:
    SGMvector<SGMsubField> m_SubFields;
 };
 
-class SGMfieldRepeats : public COLrefCounted
+class SGMfieldRepeats : public COLrefCounted, public SGMpooled
 {
 public:
    int32_t countOfRepeat() const { return m_Repeats.size(); }

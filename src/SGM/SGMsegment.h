@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class SGMsegment : public COLrefCounted
+class SGMsegment : public COLrefCounted, public SGMpooled
 {
 public:
    SGMsegment() : m_Name(new SGMvalue) {}

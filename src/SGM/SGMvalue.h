@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../COL/COLrefCounted.h"
+#include "SGMobjectPool.h"
 #include "../COL/COLstring.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 class COLostream;
 class SGMstringPool;
 
-class SGMvalue : public COLrefCounted
+class SGMvalue : public COLrefCounted, public SGMpooled
 {
 public:
    SGMvalue() = default;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "../COL/COLcheck.h"
+#include "SGMobjectPool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,7 @@ public:
       for (int32_t i = 0; i < Kept; ++i)
          Items[i]->Release();
       if (Items != &Inline)
-         ::operator delete(Items);
+         SGMfreeObject(Items, sizeof(T*) * size_t(Capacity));
    }
 
    int32_t size() const { return CurrentSize; }
@@ -44,15 +45,32 @@ public:
       return *Items[i];
    }
 
+   // Where the element pointers lie (prefetching).
+   const void* items() const { return Items; }
+
    // The element at a position known to be below the current size (the parser's hot path).
    T& at(int32_t i) { return *Items[i]; }
    const T& at(int32_t i) const { return *Items[i]; }
 
    void resize(int32_t Count)
    {
+      if (Count != CurrentSize)
+         resizeTo(Count);
+   }
+
+   // Raises the size by one and returns the new last element (empty).
+   T& grow()
+   {
+      if (CurrentSize < Kept)
+         return *Items[CurrentSize++];
+      resizeTo(CurrentSize + 1);
+      return *Items[CurrentSize - 1];
+   }
+
+private:
+   __attribute__((noinline)) void resizeTo(int32_t Count)
+   {
       COL_PRE_AT("SGMvector", Count >= 0);
-      if (Count == CurrentSize)
-         return;
       if (Count < CurrentSize)
       {
          for (int32_t i = Count; i < CurrentSize; ++i)
@@ -80,16 +98,6 @@ public:
       CurrentSize = Count;
    }
 
-   // Raises the size by one and returns the new last element (empty).
-   T& grow()
-   {
-      if (CurrentSize < Kept)
-         return *Items[CurrentSize++];
-      resize(CurrentSize + 1);
-      return *Items[CurrentSize - 1];
-   }
-
-private:
    void reserve(int32_t Count)
    {
       if (Count <= Capacity)
@@ -101,10 +109,10 @@ private:
          NewCapacity = 4;
       if (NewCapacity > INT32_MAX)
          NewCapacity = INT32_MAX;
-      T** NewItems = static_cast<T**>(::operator new(sizeof(T*) * size_t(NewCapacity)));
+      T** NewItems = static_cast<T**>(SGMallocateObject(sizeof(T*) * size_t(NewCapacity)));
       std::memcpy(NewItems, Items, sizeof(T*) * size_t(Kept));
       if (Items != &Inline)
-         ::operator delete(Items);
+         SGMfreeObject(Items, sizeof(T*) * size_t(Capacity));
       Items = NewItems;
       Capacity = static_cast<int32_t>(NewCapacity);
    }

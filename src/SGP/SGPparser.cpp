@@ -56,30 +56,18 @@ public:
 
    uint32_t analyseHeader(const char* Text, uint32_t Length, SGMsegment& Header,
                           SGMdelimiters& Delimiters, const SGPparserOptions& Options,
-                          uint32_t& Start, uint8_t& PreviousClass, bool& NameSet);
+                          uint32_t& Start, bool& NameSet);
    void assignClass(uint8_t Class, uint8_t Byte);
-   void tokenize(const char* Text, uint32_t Start, uint32_t Length, uint8_t PreviousClass);
+   void tokenize(const char* Text, uint32_t Start, uint32_t Length);
 
-   // Appends the value of a text token at the current counters.
-   void handleText(const char* Start, const char* End);
-   SGMsegment& currentSegment();
-   void leaveComponent();
-   void leaveRepeat();
-   void leaveField();
-   void leaveSegment();
 
    uint8_t ClassTable[256];
    uint8_t ClassChar[7];
-   uint32_t S = 0, F = 0, R = 0, C = 0, SC = 0;
+   uint32_t F = 0;
    SGMsegmentList* pList = nullptr;
    SGMvalue ErrorValue;
    DelimiterList DelimiterArray;
 
-   // The objects at the current counters, found once and kept until a delimiter moves on.
-   SGMsegment* pSegment = nullptr;
-   SGMfieldRepeats* pRepeats = nullptr;
-   SGMfield* pField = nullptr;
-   SGMsubField* pSubField = nullptr;
 };
 
 SGPparserPrivate::SGPparserPrivate()
@@ -115,7 +103,7 @@ void SGPparserPrivate::assignClass(uint8_t Class, uint8_t Byte)
 uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMsegment& Header,
                                          SGMdelimiters& Delimiters,
                                          const SGPparserOptions& Options, uint32_t& Start,
-                                         uint8_t& PreviousClass, bool& NameSet)
+                                         bool& NameSet)
 {
    const uint32_t Code = Options.validate();
    if (Code != 0)
@@ -220,9 +208,8 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
 
    if (!Options.hl7Mode())
    {
-      // The name is the first token: the text after it is read as any other segment's.
-      Start = NameLength;
-      PreviousClass = TextClass;
+      // The header is read as any other segment, from its name on.
+      Start = 0;
       return 0;
    }
 
@@ -250,7 +237,6 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
    setSingleValue(Header.fields().at(0), Text + P1, 1);
    setSingleValue(Header.fields().at(1), Text + P1 + 1, P2 - P1 - 1);
    Start = P2 + 1;
-   PreviousClass = FieldClass;
    return 0;
 }
 
@@ -258,158 +244,228 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
 // overwritten, and when the parse leaves an element its child count is cut to what this
 // message gave it (the surplus children are emptied). Every kept object is touched once, and
 // nothing of the previous message remains.
+//
+// Between two delimiters lies exactly one text token, empty when they are adjacent; so every
+// delimiter decides at once which value the next text goes to (Target), and a text token is a
+// single store.
 
-SGMsegment& SGPparserPrivate::currentSegment()
+namespace
 {
-   if (!pSegment)
-   {
-      SGMvector<SGMsegment>& Segments = pList->segments();
-      while (static_cast<uint32_t>(Segments.size()) <= S)
-         Segments.grow();
-      pSegment = &Segments.at(static_cast<int32_t>(S));
-   }
-   return *pSegment;
+template <class T> inline T& slot(SGMvector<T>& Vector, uint32_t Index)
+{
+   while (static_cast<uint32_t>(Vector.size()) <= Index)
+      Vector.grow();
+   return Vector.at(static_cast<int32_t>(Index));
 }
 
-void SGPparserPrivate::handleText(const char* Start, const char* End)
+// Component C of a repeat; a component always has a value.
+inline SGMsubField& component(SGMfield& Field, uint32_t C)
 {
-   SGMsegment& Segment = currentSegment();
-   const uint32_t Size = static_cast<uint32_t>(End - Start);
-   if (F == 0)
+   SGMvector<SGMsubField>& Components = Field.subFields();
+   while (static_cast<uint32_t>(Components.size()) <= C)
    {
-      Segment.name().set(Start, Size);
-      return;
+      SGMsubField& New = Components.grow();
+      if (New.countOfSubSubField() == 0)
+         New.values().grow();
    }
-   if (!pSubField)
+   return Components.at(static_cast<int32_t>(C));
+}
+} // namespace
+
+// The kept objects a refill writes were placed in memory for earlier messages and are rarely
+// in the cache, and each level is reached only through the one above it. On entering segment
+// S the parse starts loading, one level per segment of distance, the objects of the segments
+// ahead: field objects four segments ahead, repeats three ahead, the component arrays two
+// ahead, the components one ahead and the values of S itself. Each step reads only pointers
+// that an earlier step has brought in, so the loads overlap instead of waiting on each other.
+namespace
+{
+template <class Visit> inline void forEachRepeat(SGMsegment& Segment, Visit&& Each)
+{
+   SGMvector<SGMfieldRepeats>& Fields = Segment.fields();
+   for (int32_t f = 0; f < Fields.size(); ++f)
    {
-      if (!pField)
+      SGMvector<SGMfield>& Repeats = Fields.at(f).repeats();
+      for (int32_t r = 0; r < Repeats.size(); ++r)
+         Each(Repeats.at(r));
+   }
+}
+} // namespace
+
+void prefetchAhead(SGMvector<SGMsegment>& Segments, uint32_t S)
+{
+   const uint32_t Kept = static_cast<uint32_t>(Segments.countOfKept());
+   if (S + 5 < Kept)
+      __builtin_prefetch(&Segments.at(int32_t(S + 5)));
+   if (S + 4 < Kept)
+   {
+      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 4)).fields();
+      for (int32_t f = 0; f < Fields.size(); ++f)
+         __builtin_prefetch(&Fields.at(f));
+   }
+   if (S + 3 < Kept)
+   {
+      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 3)).fields();
+      for (int32_t f = 0; f < Fields.size(); ++f)
       {
-         if (!pRepeats)
-         {
-            if (static_cast<uint32_t>(Segment.countOfField()) < F)
-               Segment.setCountOfField(static_cast<int32_t>(F));
-            pRepeats = &Segment.fields().at(static_cast<int32_t>(F - 1));
-         }
-         SGMvector<SGMfield>& Repeats = pRepeats->repeats();
-         while (static_cast<uint32_t>(Repeats.size()) <= R)
-            Repeats.grow();
-         pField = &Repeats.at(static_cast<int32_t>(R));
+         SGMvector<SGMfield>& Repeats = Fields.at(f).repeats();
+         for (int32_t r = 0; r < Repeats.size(); ++r)
+            __builtin_prefetch(&Repeats.at(r));
       }
-      SGMvector<SGMsubField>& Components = pField->subFields();
-      while (static_cast<uint32_t>(Components.size()) <= C)
-      {
-         // A component always has a value.
-         SGMsubField& New = Components.grow();
-         if (New.countOfSubSubField() == 0)
-            New.values().grow();
-      }
-      pSubField = &Components.at(static_cast<int32_t>(C));
    }
-   SGMvector<SGMvalue>& Values = pSubField->values();
-   while (static_cast<uint32_t>(Values.size()) <= SC)
-      Values.grow();
-   Values.at(static_cast<int32_t>(SC)).set(Start, Size);
+   if (S + 2 < Kept)
+      forEachRepeat(Segments.at(int32_t(S + 2)),
+                    [](SGMfield& Repeat) { __builtin_prefetch(Repeat.subFields().items()); });
+   if (S + 1 < Kept)
+      forEachRepeat(Segments.at(int32_t(S + 1)),
+                    [](SGMfield& Repeat)
+                    {
+                       SGMvector<SGMsubField>& Components = Repeat.subFields();
+                       for (int32_t c = 0; c < Components.size(); ++c)
+                          __builtin_prefetch(&Components.at(c));
+                    });
+   if (S < Kept)
+      forEachRepeat(Segments.at(int32_t(S)),
+                    [](SGMfield& Repeat)
+                    {
+                       SGMvector<SGMsubField>& Components = Repeat.subFields();
+                       for (int32_t c = 0; c < Components.size(); ++c)
+                       {
+                          SGMvector<SGMvalue>& Values = Components.at(c).values();
+                          for (int32_t v = 0; v < Values.size(); ++v)
+                             __builtin_prefetch(&Values.at(v), 1);
+                       }
+                    });
 }
 
-void SGPparserPrivate::leaveComponent()
-{
-   if (pSubField)
-   {
-      pSubField->values().resize(static_cast<int32_t>(SC + 1));
-      pSubField = nullptr;
-   }
-}
-
-void SGPparserPrivate::leaveRepeat()
-{
-   leaveComponent();
-   if (pField)
-   {
-      pField->subFields().resize(static_cast<int32_t>(C + 1));
-      pField = nullptr;
-   }
-}
-
-void SGPparserPrivate::leaveField()
-{
-   leaveRepeat();
-   if (pRepeats)
-   {
-      pRepeats->repeats().resize(static_cast<int32_t>(R + 1));
-      pRepeats = nullptr;
-   }
-}
-
-void SGPparserPrivate::leaveSegment()
-{
-   leaveField();
-   currentSegment().fields().resize(static_cast<int32_t>(F));
-   pSegment = nullptr;
-   ++S;
-   F = R = C = SC = 0;
-}
-
-void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Length,
-                                uint8_t PreviousClass)
+void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Length)
 {
    const uint8_t* const Table = ClassTable;
    const char* p = Text + Start;
    const char* const End = Text + Length;
-   while (p != End)
+   SGMvector<SGMsegment>& Segments = pList->segments();
+
+   uint32_t S = 0, F = this->F, R = 0, C = 0, SC = 0;
+   SGMsegment* pSegment = &slot(Segments, 0);
+   SGMfieldRepeats* pRepeats = nullptr;
+   SGMfield* pField = nullptr;
+   SGMsubField* pSubField = nullptr;
+   SGMvalue* Target;
+
+   // The field a field delimiter (or the header) opens: repeat 0, component 0, value 0.
+   auto openField = [&]() __attribute__((always_inline))
+   {
+      SGMvector<SGMfieldRepeats>& Fields = pSegment->fields();
+      if (static_cast<uint32_t>(Fields.size()) < F)
+         pSegment->setCountOfField(static_cast<int32_t>(F));
+      pRepeats = &Fields.at(static_cast<int32_t>(F - 1));
+      SGMvector<SGMfield>& Repeats = pRepeats->repeats();
+      if (Repeats.size() == 0)
+         Repeats.grow();
+      pField = &Repeats.at(0);
+      if (pField->subFields().size() == 0)
+         component(*pField, 0);
+      pSubField = &pField->subFields().at(0);
+      Target = &pSubField->values().at(0);
+   };
+   auto leaveField = [&]() __attribute__((always_inline))
+   {
+      if (pRepeats)
+      {
+         pSubField->values().resize(static_cast<int32_t>(SC + 1));
+         pField->subFields().resize(static_cast<int32_t>(C + 1));
+         pRepeats->repeats().resize(static_cast<int32_t>(R + 1));
+      }
+   };
+
+   if (F == 0)
+      Target = &pSegment->name();
+   else
+      openField();
+
+   uint8_t Last = FieldClass;
+   for (;;)
    {
       const char* TokenStart = p;
-      const uint8_t Class = Table[static_cast<uint8_t>(*p)];
-      if (Class == TextClass)
-      {
+      while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
          ++p;
-         while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
-            ++p;
-         handleText(TokenStart, p);
-         PreviousClass = TextClass;
-         continue;
-      }
+      const uint8_t Class = p == End ? static_cast<uint8_t>(EndClass)
+                                     : Table[static_cast<uint8_t>(*p)];
       if (Class == EndClass)
+      {
+         // A text that ends on a segment delimiter has no segment after it.
+         if (p != TokenStart || Last != SegmentClass)
+         {
+            Target->set(TokenStart, static_cast<uint32_t>(p - TokenStart));
+            leaveField();
+            pSegment->fields().resize(static_cast<int32_t>(F));
+            ++S;
+         }
          break;
+      }
+      Target->set(TokenStart, static_cast<uint32_t>(p - TokenStart));
       ++p;
-      // Two delimiters in a row (or one at the start) enclose an empty value.
-      if (PreviousClass != TextClass)
-         handleText(TokenStart, TokenStart);
+      Last = Class;
       switch (Class)
       {
-      case SegmentClass:
-         // One LF after the segment delimiter belongs to it.
-         if (p != End && *p == '\n')
-            ++p;
-         leaveSegment();
+      case SubSubFieldClass:
+         if (F == 0)
+         {
+            ++SC;
+            break;
+         }
+         Target = &slot(pSubField->values(), ++SC);
+         break;
+      case SubFieldClass:
+         if (F == 0)
+         {
+            ++C;
+            SC = 0;
+            break;
+         }
+         pSubField->values().resize(static_cast<int32_t>(SC + 1));
+         SC = 0;
+         pSubField = &component(*pField, ++C);
+         Target = &pSubField->values().at(0);
+         break;
+      case RepeatClass:
+         if (F == 0)
+         {
+            ++R;
+            C = SC = 0;
+            break;
+         }
+         pSubField->values().resize(static_cast<int32_t>(SC + 1));
+         pField->subFields().resize(static_cast<int32_t>(C + 1));
+         C = SC = 0;
+         pField = &slot(pRepeats->repeats(), ++R);
+         pSubField = &component(*pField, 0);
+         Target = &pSubField->values().at(0);
          break;
       case FieldClass:
          leaveField();
          ++F;
          R = C = SC = 0;
-         if (static_cast<uint32_t>(currentSegment().countOfField()) < F)
-            currentSegment().setCountOfField(static_cast<int32_t>(F));
-         break;
-      case RepeatClass:
-         leaveRepeat();
-         ++R;
-         C = SC = 0;
-         break;
-      case SubFieldClass:
-         leaveComponent();
-         ++C;
-         SC = 0;
+         openField();
          break;
       default:
-         ++SC;
+         // Segment delimiter; one LF after it belongs to it.
+         if (p != End && *p == '\n')
+            ++p;
+         leaveField();
+         pSegment->fields().resize(static_cast<int32_t>(F));
+         ++S;
+         F = R = C = SC = 0;
+         pRepeats = nullptr;
+         pField = nullptr;
+         pSubField = nullptr;
+         pSegment = &slot(Segments, S);
+         Target = &pSegment->name();
+         prefetchAhead(Segments, S);
          break;
       }
-      PreviousClass = Class;
    }
-   if (PreviousClass != TextClass && PreviousClass != SegmentClass)
-      handleText(p, p);
-   if (PreviousClass != SegmentClass)
-      leaveSegment();
-   pList->segments().resize(static_cast<int32_t>(S));
+   Segments.resize(static_cast<int32_t>(S));
 }
 
 SGPparser::SGPparser() : pMember(new SGPparserPrivate) {}
@@ -423,18 +479,12 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
 {
    SGPparserPrivate& d = *pMember;
    d.pList = &List;
-   d.pSegment = nullptr;
-   d.pRepeats = nullptr;
-   d.pField = nullptr;
-   d.pSubField = nullptr;
-   d.S = d.F = d.R = d.C = d.SC = 0;
-   SGMsegment& Header = d.currentSegment();
+   d.F = 0;
+   SGMsegment& Header = slot(List.segments(), 0);
    bool NameSet = false;
 
    uint32_t Start = 0;
-   uint8_t PreviousClass = FieldClass;
-   const uint32_t Code =
-      d.analyseHeader(Text, Length, Header, Delimiters, Options, Start, PreviousClass, NameSet);
+   const uint32_t Code = d.analyseHeader(Text, Length, Header, Delimiters, Options, Start, NameSet);
    if (Code != 0)
    {
       // Nothing of the previous message stays; the header keeps a name it was given.
@@ -453,6 +503,6 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
    COL_PRE(DelimiterArray.size() == 5);
    for (uint8_t Class = SegmentClass; Class <= SubSubFieldClass; ++Class)
       d.assignClass(Class, static_cast<uint8_t>(DelimiterArray.Items[Class - SegmentClass]));
-   d.tokenize(Text, Start, Length, PreviousClass);
+   d.tokenize(Text, Start, Length);
    return 0;
 }
