@@ -1,0 +1,344 @@
+#include "LAGenvironment.h"
+
+#include <Python.h>
+
+#include "../COL/COLerror.h"
+#include "../LAN/LANengine.h"
+#include "../LAN/LANinterpreter.h"
+#include "../LAN/LANobjectPtr.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMsepInfo.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+
+namespace
+{
+const char* const KeyNames[] = {"environment", "value",   "vxmexception",     "field",
+                                "table",       "segment", "validation_field", "message_grammar_iterator"};
+constexpr size_t KeyCount = sizeof KeyNames / sizeof KeyNames[0];
+} // namespace
+
+class LAGenvironmentPrivate
+{
+public:
+   size_t CountOfSegment = 0;
+   size_t CountOfGeneratedSegment = 0;
+   VXMuntypedMessageTree* pField = nullptr;
+   VXMengineInternal* pEngine = nullptr;
+   VXPparseContext* pParseContext = nullptr;
+   const VXMtableDefinitionInternal* pTableDefinition = nullptr;
+   VXMtableInternal* pOutputTable = nullptr;
+   LAGscriptContext Context = LAGglobalInboundScript;
+   LANobjectPtr EnvironmentObject;
+   LANobjectPtr Keys[KeyCount];
+};
+
+LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
+    : MessageIndex(-2), pMember(new LAGenvironmentPrivate)
+{
+   pMember->pParseContext = pParseContext;
+   try
+   {
+      LANinterpreterLockScope Lock;
+      for (size_t i = 0; i < KeyCount; ++i)
+      {
+         pMember->Keys[i].reset(PyUnicode_InternFromString(KeyNames[i]));
+         if (!pMember->Keys[i].get())
+         {
+            PyErr_Clear();
+            throw COLerror(COLstring("Cannot create the script key ") + KeyNames[i], 0x80000100);
+         }
+      }
+   }
+   catch (...)
+   {
+      LANinterpreterLockScope Lock;
+      delete pMember;
+      throw;
+   }
+}
+
+LAGenvironment::~LAGenvironment()
+{
+   LANinterpreterLockScope Lock;
+   delete pMember; // gives back the key strings and the environment object
+}
+
+void LAGenvironment::setEngine(VXMengineInternal* pEngine)
+{
+   pMember->pEngine = pEngine;
+}
+
+VXMengineInternal* LAGenvironment::engine() const
+{
+   return pMember->pEngine;
+}
+
+void LAGenvironment::setParseContext(VXPparseContext* pParseContext)
+{
+   pMember->pParseContext = pParseContext;
+}
+
+VXPparseContext* LAGenvironment::parseContext() const
+{
+   return pMember->pParseContext;
+}
+
+void LAGenvironment::setField(VXMuntypedMessageTree* pField)
+{
+   pMember->pField = pField;
+}
+
+VXMuntypedMessageTree* LAGenvironment::field() const
+{
+   return pMember->pField;
+}
+
+void LAGenvironment::setTableDefinition(const VXMtableDefinitionInternal* pTableDefinition)
+{
+   pMember->pTableDefinition = pTableDefinition;
+}
+
+const VXMtableDefinitionInternal* LAGenvironment::tableDefinition() const
+{
+   return pMember->pTableDefinition;
+}
+
+void LAGenvironment::setOutputTable(VXMtableInternal* pTable)
+{
+   pMember->pOutputTable = pTable;
+}
+
+VXMtableInternal* LAGenvironment::outputTable() const
+{
+   return pMember->pOutputTable;
+}
+
+void LAGenvironment::setCountOfSegment(size_t Count)
+{
+   pMember->CountOfSegment = Count;
+}
+
+void LAGenvironment::addCountOfSegment(size_t Count)
+{
+   pMember->CountOfSegment += Count;
+}
+
+size_t LAGenvironment::countOfSegment() const
+{
+   return pMember->CountOfSegment;
+}
+
+void LAGenvironment::setCountOfGeneratedSegment(size_t Count)
+{
+   pMember->CountOfGeneratedSegment = Count;
+}
+
+size_t LAGenvironment::countOfGeneratedSegment() const
+{
+   return pMember->CountOfGeneratedSegment;
+}
+
+void LAGenvironment::setContext(LAGscriptContext Context)
+{
+   pMember->Context = Context;
+}
+
+LAGscriptContext LAGenvironment::context() const
+{
+   return pMember->Context;
+}
+
+VXMuntypedMessageTree* LAGenvironment::untypedTree() const
+{
+   return pMember->pParseContext ? &pMember->pParseContext->untypedTree() : nullptr;
+}
+
+VXMconfig& LAGenvironment::config() const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   return pMember->pEngine->config();
+}
+
+PyObject* LAGenvironment::environmentKey() const
+{
+   return pMember->Keys[0].get();
+}
+PyObject* LAGenvironment::valueKey() const
+{
+   return pMember->Keys[1].get();
+}
+PyObject* LAGenvironment::exceptionKey() const
+{
+   return pMember->Keys[2].get();
+}
+PyObject* LAGenvironment::fieldKey() const
+{
+   return pMember->Keys[3].get();
+}
+PyObject* LAGenvironment::tableKey() const
+{
+   return pMember->Keys[4].get();
+}
+PyObject* LAGenvironment::segmentKey() const
+{
+   return pMember->Keys[5].get();
+}
+PyObject* LAGenvironment::validationFieldKey() const
+{
+   return pMember->Keys[6].get();
+}
+PyObject* LAGenvironment::messageGrammarIteratorKey() const
+{
+   return pMember->Keys[7].get();
+}
+
+LANobjectPtr& LAGenvironment::environmentObject()
+{
+   return pMember->EnvironmentObject;
+}
+
+void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
+{
+   PyObject* pObject = pMember->EnvironmentObject.get() ? pMember->EnvironmentObject.get() : Py_None;
+   if (PyDict_SetItem(Engine.globals(), environmentKey(), pObject) != 0)
+   {
+      PyErr_Clear();
+      throw COLerror("Cannot bind the script environment.", 0x80000100);
+   }
+}
+
+size_t LAGenvironment::countOfSubfield() const
+{
+   COL_PRE(pMember->pField != NULL);
+   return pMember->pField->countOfSubNode();
+}
+
+size_t LAGenvironment::countOfRepeat() const
+{
+   COL_PRE(pMember->pField != NULL);
+   return pMember->pField->countOfRepeat();
+}
+
+void LAGenvironment::clearField()
+{
+   COL_PRE(pMember->pField != NULL);
+   pMember->pField->clear();
+}
+
+const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) const
+{
+   if (pMember->Context != LAGsegmentEquation)
+      throw COLerror("subfield can only be invoked in the context of a segment equation",
+                     0x80000100);
+   COL_PRE(pMember->pField != NULL);
+   const VXMuntypedMessageTree& Field = *pMember->pField;
+   if (RepeatIndex >= Field.countOfRepeat())
+      return "";
+   const VXMuntypedMessageTree& Repeat = Field.constRepeatedNode(static_cast<unsigned>(RepeatIndex));
+   if (FieldIndex == 0)
+      return Repeat.firstLeafValue();
+   if (Repeat.countOfSubNode() <= FieldIndex)
+      return "";
+   const VXMuntypedMessageTree& Sub = Repeat.constNode(static_cast<unsigned>(FieldIndex), 0);
+   if (Sub.isNull())
+      return "";
+   return Sub.firstLeafValue();
+}
+
+void LAGenvironment::setSubfield(size_t FieldIndex, size_t RepeatIndex, const char* Text)
+{
+   if (pMember->Context != LAGsegmentEquation)
+      throw COLerror("setsubfield can only be invoked in the context of a segment equation",
+                     0x80000100);
+   COL_PRE(pMember->pField != NULL);
+   if (FieldIndex == 0 && RepeatIndex == 0)
+      throw COLerror("The setsubfield function cannot be used to set the first field of a "
+                     "segment.  Use the value variable instead.",
+                     0x80000100);
+   VXMuntypedMessageTree& Field = *pMember->pField;
+   if (Field.countOfSubNode() == 0)
+      Field.clear();
+   VXMuntypedMessageTree& Target =
+      RepeatIndex == 0
+         ? Field.node(static_cast<unsigned>(FieldIndex), 0)
+         : Field.repeatedNode(static_cast<unsigned>(RepeatIndex)).node(static_cast<unsigned>(FieldIndex), 0);
+   Target.setStringValue(COLstring(Text));
+}
+
+char LAGenvironment::separatorChar(size_t CharIndex) const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   COL_PRE(pMember->pEngine->config().countOfLevel() > CharIndex);
+   return pMember->pEngine->config().sepInfo(static_cast<unsigned>(CharIndex)).SepChar;
+}
+
+void LAGenvironment::setSeparatorChar(size_t CharIndex, char C)
+{
+   COL_PRE(pMember->pEngine != NULL);
+   COL_PRE(pMember->pEngine->config().countOfLevel() > CharIndex);
+   pMember->pEngine->config().sepInfo(static_cast<unsigned>(CharIndex)).SepChar = C;
+}
+
+char LAGenvironment::repeatChar() const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   COL_PRE(pMember->pEngine->config().countOfLevel() > 1);
+   return pMember->pEngine->config().sepInfo(1).RepeatChar;
+}
+
+void LAGenvironment::setRepeatChar(char C)
+{
+   COL_PRE(pMember->pEngine != NULL);
+   COL_PRE(pMember->pEngine->config().countOfLevel() > 1);
+   pMember->pEngine->config().sepInfo(1).RepeatChar = C;
+}
+
+char LAGenvironment::escapeChar() const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   return static_cast<char>(pMember->pEngine->config().escapeChar());
+}
+
+void LAGenvironment::setEscapeChar(char C)
+{
+   COL_PRE(pMember->pEngine != NULL);
+   pMember->pEngine->config().setEscapeChar(static_cast<unsigned char>(C));
+}
+
+size_t LAGenvironment::countOfDatabase() const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   return pMember->pEngine->config().countOfDatabase();
+}
+
+int LAGenvironment::databaseIndex(const COLstring& Label) const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   return pMember->pEngine->config().databaseIndex(Label);
+}
+
+int LAGenvironment::defaultDatabaseIndex() const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   return pMember->pEngine->config().countOfDatabase() > 0 ? 0 : -1;
+}
+
+const VXMdbInfo* LAGenvironment::databaseInfo(int Index) const
+{
+   COL_PRE(pMember->pEngine != NULL);
+   const VXMconfig& Config = pMember->pEngine->config();
+   if (Index < 0 || static_cast<unsigned>(Index) >= Config.countOfDatabase())
+      return nullptr;
+   return Config.database(static_cast<unsigned>(Index));
+}
+
+DBdatabase* LAGenvironment::database(const char* ApiName, const char* /*DatabaseName*/,
+                                     const char* /*UserName*/, const char* /*Password*/)
+{
+   COL_PRE(pMember->pEngine != NULL);
+   // No database kind is available to scripts yet: every kind is refused as the database
+   // factory refuses one it does not know.
+   throw COLerror(COLstring("'") + COLstring(ApiName) + "' is not supported.", 0x80000100);
+}

@@ -1,0 +1,59 @@
+// VXPparseContext: everything one parse or one generation of parser versions 0 and 1 works on:
+// the engine, the tokenizer and escaper of the configuration current at the last reset, the
+// message text, the script environment and the trees a parse fills (the untyped tree, the flat
+// list of typed segments and the grammar-shaped mapping tree). Every operation resets the
+// context first; the trees are reused from one operation to the next.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class LAGenvironment;
+class SCCescaper;
+class VXMengineInternal;
+class VXMtypedMessageTree;
+class VXMuntypedMessageTree;
+class VXPparser;
+class VXPparseContextPrivate;
+
+class VXPparseContext
+{
+public:
+   // Binds a new environment to this context and the engine, then resets.
+   explicit VXPparseContext(VXMengineInternal* pEngine);
+   ~VXPparseContext();
+   VXPparseContext(const VXPparseContext&) = delete;
+   VXPparseContext& operator=(const VXPparseContext&) = delete;
+
+   // A new tokenizer and escaper for the engine's current configuration; trees, message and
+   // environment stay as they are.
+   void reset();
+
+   void setEngine(VXMengineInternal* pEngine);
+   VXMengineInternal* engine() const;
+   COLstring& message();
+   const COLstring& message() const;
+   void setMessage(const COLstring& Message);
+
+   // Both exist after the first reset.
+   VXPparser& parser();
+   const VXPparser& parser() const;
+   SCCescaper& escaper();
+   const SCCescaper& escaper() const;
+   const SCCescaper& constEscaper() const;
+
+   LAGenvironment& environment();
+   const LAGenvironment& environment() const;
+   VXMuntypedMessageTree& untypedTree();
+   const VXMuntypedMessageTree& untypedTree() const;
+   // Sub-node i, repeat 0, is segment i of the message.
+   VXMtypedMessageTree& typedTree();
+   const VXMtypedMessageTree& typedTree() const;
+
+   // Replaces the mapping tree by a new empty one.
+   void resetMappingTree();
+   // Null until the first resetMappingTree.
+   VXMtypedMessageTree* mappingTree() const;
+
+private:
+   VXPparseContextPrivate* pMember;
+};

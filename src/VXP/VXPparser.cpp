@@ -1,0 +1,255 @@
+#include "VXPparser.h"
+
+#include "../COL/COLerror.h"
+#include "../SCC/SCCescaper.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMsepInfo.h"
+#include "VXPdelimiterScanner.h"
+#include "VXPmessageBuffer.h"
+#include "VXPuntypedMessageTree.h"
+
+#include <cstring>
+
+#define PARSER_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, __FILE__)
+#define BUILDER_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, "VXPbuilder")
+#define PARSER_POST(Cond, Text) COL_CHECK_IMPL_(1, (Cond), Text, nullptr, __FILE__)
+
+VXPparser::VXPparser(const VXMconfig& Config) : EscapeChar(0), pConfig(&Config)
+{
+}
+
+VXPparser::~VXPparser() = default;
+
+unsigned VXPparser::countOfLevel() const
+{
+   return static_cast<unsigned>(SepChar.size());
+}
+
+int VXPparser::sepChar(unsigned Level) const
+{
+   return SepChar[Level];
+}
+
+int VXPparser::repeatChar(unsigned Level) const
+{
+   return RepChar[Level];
+}
+
+void VXPparser::useDefaultSeparators()
+{
+   SepChar = LEGrefVect<char>();
+   RepChar = LEGrefVect<char>();
+   for (unsigned Level = 0; Level < pConfig->countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = pConfig->sepInfo(Level);
+      PARSER_PRE(Info.SepChar != 0, "pConfig->sepCharInfo(Level).sepCharDefault() != 0");
+      SepChar.push_back(Info.SepChar);
+      RepChar.push_back(Info.RepeatChar);
+   }
+   PARSER_POST(SepChar.size() == RepChar.size(), "SepChar.size() == RepChar.size()");
+   PARSER_POST(SepChar.size() == pConfig->countOfLevel(),
+               "SepChar.size() == pConfig->countOfLevel()");
+}
+
+void VXPparser::readSeparatorsFromMessage(const COLstring& Message, SCCescaper& Escaper)
+{
+   const unsigned MinimumSize = pConfig->minimumMessageSize();
+   if (static_cast<unsigned>(Message.size()) < MinimumSize)
+   {
+      COLstring Text("Message is too short.  It needs to be at least ");
+      Text += COLstring::fromNumber(MinimumSize);
+      Text += " characters to fit the header segment and encoding characters.";
+      throw COLerror(Text, 0x80001100);
+   }
+   const COLstring& Header = pConfig->headerSegment();
+   if (std::memcmp(Message.c_str(), Header.c_str(), static_cast<size_t>(Header.size())) != 0)
+      throw COLerror("Header segment '" + Header + "' not present in message.", 0x80001200);
+
+   // Every position below lies inside the minimum size, so inside the message.
+   EscapeChar = static_cast<char>(pConfig->escapeChar());
+   if (pConfig->escapeCharPosition() != VXMsepInfo::npos)
+      EscapeChar = Message[static_cast<int32_t>(pConfig->escapeCharPosition())];
+   SepChar = LEGrefVect<char>();
+   RepChar = LEGrefVect<char>();
+   for (unsigned Level = 0; Level < pConfig->countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = pConfig->sepInfo(Level);
+      PARSER_PRE(Info.SepChar != 0, "pConfig->sepCharInfo(Level).sepCharDefault() != 0");
+      SepChar.push_back(Info.SepCharPosition != VXMsepInfo::npos
+                           ? Message[static_cast<int32_t>(Info.SepCharPosition)]
+                           : Info.SepChar);
+      char Repeat = 0;
+      if (Info.RepeatChar != 0)
+         Repeat = Info.RepeatCharPosition != VXMsepInfo::npos
+                     ? Message[static_cast<int32_t>(Info.RepeatCharPosition)]
+                     : Info.RepeatChar;
+      RepChar.push_back(Repeat);
+   }
+   PARSER_POST(SepChar.size() == RepChar.size(), "SepChar.size() == RepChar.size()");
+   PARSER_POST(SepChar.size() == pConfig->countOfLevel(),
+               "SepChar.size() == pConfig->countOfLevel()");
+   Escaper.reconfigure(SepChar, RepChar, EscapeChar, *pConfig);
+}
+
+void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, SCCescaper& Escaper)
+{
+   PARSER_PRE(Result.countOfSubNode() == 0, "Result.countOfSubNode() == 0");
+   PARSER_PRE(Result.countOfRepeat() == 1, "Result.countOfRepeat() == 1");
+   if (pConfig->parseSeparatorChars())
+      readSeparatorsFromMessage(Message, Escaper);
+   else
+      useDefaultSeparators();
+
+   const size_t Length = static_cast<size_t>(Message.size());
+   const unsigned HeaderFieldsToSkip = pConfig->countOfHeaderFieldToSkip();
+   const bool HeaderHandling = HeaderFieldsToSkip >= 3;
+   size_t EndOfEncoding = 0;
+   if (HeaderHandling)
+   {
+      const char FieldSeparator = SepChar[1];
+      const char* Text = Message.c_str();
+      const void* pFirst = std::memchr(Text, FieldSeparator, Length);
+      const void* pSecond = nullptr;
+      if (pFirst)
+      {
+         const size_t First = static_cast<const char*>(pFirst) - Text;
+         pSecond = std::memchr(Text + First + 1, FieldSeparator, Length - First - 1);
+      }
+      if (!pSecond)
+         throw COLerror("Couldn't find the end of the encoding character segment.", 0x80001201);
+      EndOfEncoding = static_cast<const char*>(pSecond) - Text;
+   }
+
+   auto* pBuffer = new VXPmessageBuffer(Message.c_str(), Length);
+   Result.setBuffer(pBuffer);
+   char* Buffer = pBuffer->text();
+
+   // The fixed header part holds the delimiters themselves: it is never scanned. Without the
+   // header checks the message may be shorter than that part; the scan is then empty.
+   size_t ScanStart = 0;
+   if (HeaderHandling)
+   {
+      ScanStart = pConfig->minimumMessageSize();
+      if (ScanStart > Length)
+         ScanStart = Length;
+   }
+   VXPdelimiterScanner Scanner;
+   Scanner.init(Buffer + ScanStart, SepChar, RepChar);
+   VXPbuilder Builder;
+   Builder.run(Result, Scanner, HeaderFieldsToSkip);
+
+   if (HeaderHandling)
+   {
+      size_t NameEnd = static_cast<size_t>(pConfig->headerSegment().size());
+      if (NameEnd < Length)
+         Buffer[NameEnd] = '\0';
+      Buffer[EndOfEncoding] = '\0';
+      VXMuntypedMessageTree& Header = Result.node(0, 0);
+      Header.node(0, 0).setValue(Buffer);
+      Header.node(1, 0).setStringValue(COLstring(1, SepChar[1]));
+      const size_t EncodingStart = NameEnd + 1 < Length ? NameEnd + 1 : Length;
+      Header.node(2, 0).setValue(Buffer + EncodingStart);
+   }
+}
+
+void VXPparseToUntypedTree(const COLstring& Message, VXPparser& Parser, SCCescaper& Escaper,
+                           VXMuntypedMessageTree& Tree)
+{
+   Tree.clear();
+   Parser.parse(Message, Tree, Escaper);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void VXPbuilder::run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
+                     unsigned HeaderFieldsToSkip)
+{
+   pTree = &Tree;
+   const unsigned long Skip = HeaderFieldsToSkip == 0 ? 0 : HeaderFieldsToSkip - 1;
+   const unsigned Levels = Scanner.highestLevel() > 2 ? Scanner.highestLevel() : 2;
+   m_FieldCount = LEGrefVect<unsigned long>();
+   m_RepeatCount = LEGrefVect<unsigned long>();
+   for (unsigned Level = 0; Level < Levels; ++Level)
+   {
+      m_FieldCount.push_back(Level == 1 ? Skip : 0);
+      m_RepeatCount.push_back(0);
+   }
+   BUILDER_PRE(m_FieldCount.size() == m_RepeatCount.size(),
+               "m_FieldCount.size() == m_RepeatCount.size()");
+   CurrentLevel = Skip != 0 ? 1 : 0;
+
+   bool SawDelimiter = false;
+   bool LastIsRepeat = false;
+   unsigned LastLevel = static_cast<unsigned>(CurrentLevel);
+   bool IsRepeat = false;
+   unsigned Level = 0;
+   while (Scanner.nextToken(pCurrentToken, IsRepeat, Level))
+   {
+      SawDelimiter = true;
+      LastIsRepeat = IsRepeat;
+      LastLevel = Level;
+      if (IsRepeat)
+         repeat(Level);
+      else
+         separator(Level);
+   }
+   // The rest of the text ends as the last delimiter did.
+   if (SawDelimiter && LastIsRepeat)
+      repeat(LastLevel);
+   else
+      separator(LastLevel);
+}
+
+void VXPbuilder::separator(unsigned Level)
+{
+   const unsigned long long L = Level;
+   if (CurrentLevel == 0 && L == 0)
+      return; // a segment without field separator, or an empty line, adds no segment
+   if (CurrentLevel >= L)
+   {
+      storeToken();
+      ++m_FieldCount[L];
+      m_RepeatCount[L] = 0;
+      CurrentLevel = L;
+      return;
+   }
+   const unsigned long long LowLevel = CurrentLevel + 1;
+   const unsigned long long HighLevel = L;
+   BUILDER_PRE(LowLevel < m_FieldCount.size(), "LowLevel < (int)m_FieldCount.size()");
+   BUILDER_PRE(HighLevel < m_FieldCount.size(), "HighLevel < (int)m_FieldCount.size()");
+   for (unsigned long long l = LowLevel; l <= HighLevel; ++l)
+   {
+      m_FieldCount[l] = 0;
+      m_RepeatCount[l] = 0;
+   }
+   CurrentLevel = L;
+   storeToken();
+   m_FieldCount[L] = 1;
+}
+
+void VXPbuilder::repeat(unsigned Level)
+{
+   if (Level > CurrentLevel)
+   {
+      COLstring Text("A Repeat character for level ");
+      Text += COLstring::fromNumber(Level);
+      Text += " was in the message when the level being parsed was ";
+      Text += COLstring::fromNumber(CurrentLevel);
+      Text += ".";
+      throw COLerror(Text, 0x80000700);
+   }
+   storeToken();
+   CurrentLevel = Level;
+   ++m_RepeatCount[Level];
+}
+
+void VXPbuilder::storeToken()
+{
+   if (*pCurrentToken == '\0')
+      return;
+   VXMuntypedMessageTree* pNode = pTree;
+   for (unsigned long long l = 0; l <= CurrentLevel; ++l)
+      pNode = &pNode->node(static_cast<unsigned>(m_FieldCount[l]),
+                           static_cast<unsigned>(m_RepeatCount[l]));
+   pNode->setValue(pCurrentToken);
+}

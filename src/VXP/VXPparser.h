@@ -1,0 +1,74 @@
+// VXPparser: the tokenizer of parser versions 0 and 1. It settles the separator and repeat
+// character of every separator level (read from the message header, or the configuration's
+// defaults), checks the header, copies the message into a buffer owned by the untyped tree and
+// cuts that copy in place into the tree: the tree's values point into the buffer.
+//
+// After a parse it holds the separators the message used; the writers of segment text read
+// them through countOfLevel, sepChar and repeatChar.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../LEG/LEGrefVect.h"
+
+class SCCescaper;
+class VXMconfig;
+class VXMuntypedMessageTree;
+class VXPdelimiterScanner;
+
+class VXPparser
+{
+public:
+   // Config: the settings of the current configuration; not owned, must outlive the parser.
+   explicit VXPparser(const VXMconfig& Config);
+   ~VXPparser();
+   VXPparser(const VXPparser&) = delete;
+   VXPparser& operator=(const VXPparser&) = delete;
+
+   // Fills the empty tree Result from Message; with separators read from the message the
+   // escaper's decoding side is re-pointed to them. Errors: message too short (0x80001100),
+   // header segment missing (0x80001200), end of the encoding characters not found
+   // (0x80001201), a repeat character deeper than the level being parsed (0x80000700).
+   void parse(const COLstring& Message, VXMuntypedMessageTree& Result, SCCescaper& Escaper);
+
+   unsigned countOfLevel() const;
+   int sepChar(unsigned Level) const;
+   int repeatChar(unsigned Level) const;
+   // The escape character read from the message (the configuration's until then).
+   char escapeChar() const { return EscapeChar; }
+   const VXMconfig& config() const { return *pConfig; }
+
+private:
+   void useDefaultSeparators();
+   void readSeparatorsFromMessage(const COLstring& Message, SCCescaper& Escaper);
+
+   LEGrefVect<char> SepChar;
+   LEGrefVect<char> RepChar;
+   char EscapeChar;
+   const VXMconfig* pConfig;
+};
+
+// Clears Tree, then parses Message into it.
+void VXPparseToUntypedTree(const COLstring& Message, VXPparser& Parser, SCCescaper& Escaper,
+                           VXMuntypedMessageTree& Tree);
+
+// Places the tokens of a scanner in an untyped tree by their delimiters' levels and kinds; lives
+// for one parse.
+class VXPbuilder
+{
+public:
+   VXPbuilder() = default;
+   // HeaderFieldsToSkip: 0 or 1 start at field 0 of segment 0; n >= 2 starts at field n - 1.
+   void run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
+            unsigned HeaderFieldsToSkip);
+
+private:
+   void separator(unsigned Level);
+   void repeat(unsigned Level);
+   void storeToken();
+
+   LEGrefVect<unsigned long> m_FieldCount;
+   LEGrefVect<unsigned long> m_RepeatCount;
+   char* pCurrentToken = nullptr;
+   VXMuntypedMessageTree* pTree = nullptr;
+   unsigned long long CurrentLevel = 0;
+};

@@ -1,0 +1,104 @@
+// VXMuntypedMessageTree: a delimited message held as text, before or without typing. Every node
+// is itself a tree: an optional value, an ordered list of sub-nodes and an ordered list of
+// repeats (repeat 0 is the node itself, repeat r >= 1 entry r - 1 of the list). In a tokenized
+// message the root's sub-nodes are the segments, a segment's are its fields (field 0 is the
+// segment name), a field's its components and a component's its sub-components.
+//
+// A node may also carry a label, the segment grammar chosen for it, the message buffer that the
+// values of a tokenized tree point into, and a list of errors; a node gets this label part the
+// first time one of those is set.
+//
+// Values: setValue stores the caller's pointer (the text must outlive its use by the node);
+// setStringValue stores a copy. A null value and an empty one differ.
+//
+// Clearing keeps the node objects in the lists, so that the next message parsed into the same
+// tree reuses them; clearAndFree releases them.
+#pragma once
+
+#include "../COL/COLrefCounted.h"
+#include "../COL/COLref.h"
+#include "../COL/COLstring.h"
+
+#include <cstdint>
+
+class COLostream;
+class SCCescaper;
+class VXMmessageNodeAddress;
+class VXMsegmentGrammar;
+class VXPmessageBuffer;
+class VXMuntypedMessageTreePrivate;
+
+class VXMuntypedMessageTree : public COLrefCounted
+{
+public:
+   enum NodeType
+   {
+      eNode = 0,
+      eLabelNode = 1
+   };
+
+   VXMuntypedMessageTree();
+   ~VXMuntypedMessageTree() override;
+   VXMuntypedMessageTree(const VXMuntypedMessageTree&) = delete;
+   VXMuntypedMessageTree& operator=(const VXMuntypedMessageTree&) = delete;
+
+   NodeType nodeType() const;
+
+   // Values.
+   bool isNull() const;
+   const char* getValue() const;
+   // Stores the pointer, no copy; null makes the value null.
+   void setValue(const char* pValue);
+   void setNull();
+   // Stores a copy; an empty text gives the empty (not null) value.
+   void setStringValue(const COLstring& Value);
+   // The value of the first leaf reached through sub-node 0 of repeat 0, "" when null.
+   const char* firstLeafValue() const;
+   void setFirstLeafValue(const COLstring& Value);
+
+   // Structure. node and repeatedNode grow the lists as needed; the const forms require the
+   // entry to exist within the lists (a null entry inside them is filled with an empty node).
+   unsigned countOfSubNode() const;
+   unsigned countOfRepeat() const;
+   VXMuntypedMessageTree& node(unsigned SubNodeIndex, unsigned RepeatIndex);
+   const VXMuntypedMessageTree& constNode(unsigned SubNodeIndex, unsigned RepeatNodeIndex) const;
+   VXMuntypedMessageTree& repeatedNode(unsigned RepeatIndex);
+   const VXMuntypedMessageTree& constRepeatedNode(unsigned NodeIndex) const;
+   void addSubNode();
+   // Makes room as node does and puts pTree (shared, may be null) into that entry.
+   void setNode(unsigned SubNodeIndex, unsigned RepeatIndex, VXMuntypedMessageTree* pTree);
+   void setCountOfSubNode(unsigned Count);
+   // Count 0 throws "Every field has a minimum on one repeat." (0x80000100); added repeats are
+   // null but the last, which gets the empty value.
+   void setCountOfRepeat(unsigned Count);
+   void clear();
+   void clearAndFree();
+
+   // Label part.
+   void setLabel(const COLstring& Label);
+   const COLstring& label() const;
+   void setSegment(VXMsegmentGrammar* pSegment);
+   VXMsegmentGrammar* segment() const;
+   void setBuffer(VXPmessageBuffer* pBuffer);
+   // Null on a plain node.
+   VXPmessageBuffer* buffer() const;
+   void addError(uint32_t Code, const COLstring& Description);
+   unsigned countOfError() const;
+   uint32_t errorCode(unsigned ErrorIndex) const;
+   const COLstring& errorDescription(unsigned ErrorIndex) const;
+   // Empties the error lists of this node and of every node below it.
+   void clearErrors();
+   // The first node below this one (sub-nodes in order, each with its repeats, depth first)
+   // that has errors; Address, at this node's address, is extended to it. Null when none, with
+   // Address as it was.
+   VXMuntypedMessageTree* firstErrorNode(VXMmessageNodeAddress& Address);
+
+   // Whole tree.
+   void dump(COLostream& Stream, const COLstring& Prefix, const char* LineEnd) const;
+   void dumpToString(COLstring& Text) const;
+   // Replaces every value that holds escape sequences by its plain form.
+   void unescapeAll(const SCCescaper& Escaper, bool ReportErrors);
+
+private:
+   VXMuntypedMessageTreePrivate* pMember;
+};

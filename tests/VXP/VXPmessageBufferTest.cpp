@@ -1,0 +1,28 @@
+#include "../../src/VXP/VXPmessageBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(VXPmessageBuffer, CopiesTheTextAndFreesItWithTheLastHolder)
+{
+   const std::string Text("MSH|^~\\&|A\rPID|1\r");
+   auto* pBuffer = new VXPmessageBuffer(Text.c_str());
+   EXPECT_EQ(static_cast<int32_t>(Text.size()), pBuffer->length());
+   EXPECT_EQ(Text, pBuffer->text());
+   EXPECT_NE(Text.c_str(), pBuffer->text());
+   pBuffer->addRef();
+   pBuffer->addRef();
+   pBuffer->release();
+   EXPECT_EQ(1, pBuffer->referenceCount());
+   pBuffer->release(); // deleted here; the sanitizers report a leak otherwise
+}
+
+TEST(VXPmessageBuffer, SizedBuffersAreZeroTerminated)
+{
+   VXPmessageBuffer Part("abcdef", 3);
+   EXPECT_EQ(std::string("abc"), Part.text());
+   VXPmessageBuffer Empty(static_cast<size_t>(4));
+   EXPECT_EQ(4, Empty.length());
+   EXPECT_EQ(std::string(), Empty.text());
+}

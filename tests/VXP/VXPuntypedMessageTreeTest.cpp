@@ -1,0 +1,255 @@
+#include "../../src/VXP/VXPuntypedMessageTree.h"
+
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/VXM/VXMmessageNodeAddress.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/SCC/SCCescaper.h"
+#include "../../src/VXP/VXPmessageBuffer.h"
+#include "../../src/VXP/VXPmessageNode.h"
+#include "../../src/VXP/VXPtypedMessageTree.h"
+#include "VXPtestSupport.h"
+
+namespace
+{
+std::string dumpOf(const VXMuntypedMessageTree& Tree)
+{
+   return VXMdumpText([&](COLostream& Stream) { Tree.dump(Stream, COLstring(), "\n"); });
+}
+} // namespace
+
+TEST(VXPuntypedMessageTree, ValuesNullEmptyAndCopied)
+{
+   VXMuntypedMessageTree Tree;
+   EXPECT_TRUE(Tree.isNull());
+   EXPECT_EQ(0u, Tree.countOfSubNode());
+   EXPECT_EQ(1u, Tree.countOfRepeat());
+   EXPECT_EQ(" NoLabel <NULL>\n", dumpOf(Tree));
+   VXM_EXPECT_PRE(Tree.getValue(), "!isNull()");
+   Tree.setStringValue(COLstring());
+   EXPECT_FALSE(Tree.isNull());
+   EXPECT_STREQ("", Tree.getValue());
+   COLstring Text("abc");
+   Tree.setStringValue(Text);
+   Text = "xyz";
+   EXPECT_STREQ("abc", Tree.getValue());
+   const char* Constant = "const";
+   Tree.setValue(Constant);
+   EXPECT_EQ(Constant, Tree.getValue());
+   Tree.setNull();
+   EXPECT_TRUE(Tree.isNull());
+}
+
+TEST(VXPuntypedMessageTree, GrowingAndReadOnlyAccess)
+{
+   VXMuntypedMessageTree Tree;
+   Tree.node(5, 0).setStringValue("five");
+   EXPECT_EQ(6u, Tree.countOfSubNode());
+   EXPECT_TRUE(Tree.constNode(2, 0).isNull());
+   Tree.node(1, 3);
+   EXPECT_EQ(4u, Tree.constNode(1, 0).countOfRepeat());
+   VXM_EXPECT_PRE(Tree.constNode(6, 0), "SubNodeIndex < pMember->subNode().size()");
+
+   VXMuntypedMessageTree Field;
+   Field.node(0, 1);
+   EXPECT_EQ(2u, Field.constNode(0, 0).countOfRepeat());
+   VXM_EXPECT_PRE(Field.constNode(0, 2),
+                  "RepeatNodeIndex <= pMember->subNode()[SubNodeIndex]->pMember->repeatNode().size()");
+   VXM_EXPECT_PRE(Field.constRepeatedNode(1), "NodeIndex <= pMember->repeatNode().size()");
+
+   Tree.setCountOfSubNode(2);
+   EXPECT_EQ(2u, Tree.countOfSubNode());
+   Tree.setCountOfSubNode(4);
+   EXPECT_EQ(4u, Tree.countOfSubNode());
+   EXPECT_TRUE(Tree.constNode(3, 0).isNull());
+}
+
+TEST(VXPuntypedMessageTree, SetCountOfRepeat)
+{
+   VXMuntypedMessageTree Field;
+   Field.setStringValue("A");
+   Field.setCountOfRepeat(3);
+   EXPECT_EQ(3u, Field.countOfRepeat());
+   EXPECT_TRUE(Field.constRepeatedNode(1).isNull());
+   EXPECT_STREQ("", Field.constRepeatedNode(2).getValue());
+   Field.setCountOfRepeat(1);
+   EXPECT_EQ(1u, Field.countOfRepeat());
+   VXM_EXPECT_ERROR(Field.setCountOfRepeat(0), "Every field has a minimum on one repeat.",
+                    0x80000100);
+}
+
+TEST(VXPuntypedMessageTree, LabelPartAndErrors)
+{
+   VXMuntypedMessageTree Root;
+   Root.node(0, 1).setStringValue("x");
+   EXPECT_EQ(VXMuntypedMessageTree::eNode, Root.nodeType());
+   EXPECT_EQ(nullptr, Root.segment());
+   EXPECT_EQ(nullptr, Root.buffer());
+   EXPECT_EQ(0u, Root.countOfError());
+   VXM_EXPECT_ERROR(Root.errorCode(0), "Node ErrorIndex", 0x80000500);
+   Root.setLabel("Message");
+   EXPECT_EQ(VXMuntypedMessageTree::eLabelNode, Root.nodeType());
+   EXPECT_EQ(2u, Root.constNode(0, 0).countOfRepeat()); // lists kept
+   VXM_EXPECT_PRE(Root.buffer(), "pCastMember->buffer() != NULL");
+   VXM_EXPECT_ERROR(Root.errorCode(0), "Failed precondition: ItemIndex < m_Size", 0x80000100);
+
+   // An error two levels down, behind a root that never had errors.
+   VXMuntypedMessageTree& Deep = Root.node(2, 0).node(1, 1);
+   Deep.addError(7, "bad");
+   Deep.addError(8, "worse");
+   EXPECT_EQ(2u, Deep.countOfError());
+   EXPECT_EQ(8u, Deep.errorCode(1));
+   EXPECT_EQ(COLstring("worse"), Deep.errorDescription(1));
+   VXMmessageNodeAddress Address;
+   EXPECT_EQ(&Deep, Root.firstErrorNode(Address));
+   EXPECT_EQ(2u, Address.depth());
+   EXPECT_EQ(2u, Address.nodeIndex(0));
+   EXPECT_EQ(1u, Address.nodeIndex(1));
+   EXPECT_EQ(1u, Address.repeatIndex(1));
+   // Clearing from the root reaches nodes below nodes that never had errors.
+   Root.clearErrors();
+   EXPECT_EQ(0u, Deep.countOfError());
+   VXMmessageNodeAddress None;
+   None.setNodeAndRepeatIndex(0, 4, 4);
+   EXPECT_EQ(nullptr, Root.firstErrorNode(None));
+   EXPECT_EQ(1u, None.depth());
+}
+
+TEST(VXPuntypedMessageTree, BufferIsSharedAndReleasedByItsLastHolder)
+{
+   auto* pBuffer = new VXPmessageBuffer("MSH|x");
+   {
+      VXMuntypedMessageTree First;
+      VXMuntypedMessageTree Second;
+      First.setBuffer(pBuffer);
+      Second.setBuffer(pBuffer);
+      EXPECT_EQ(2, pBuffer->referenceCount());
+      First.setBuffer(pBuffer);
+      EXPECT_EQ(2, pBuffer->referenceCount());
+      First.clear(); // keeps the buffer
+      EXPECT_EQ(pBuffer, First.buffer());
+      Second.setBuffer(new VXPmessageBuffer("other"));
+      EXPECT_EQ(1, pBuffer->referenceCount());
+   } // the sanitizers report a leak when the last holder does not free it
+}
+
+TEST(VXPuntypedMessageTree, DumpOfValuesRepeatsAndErrors)
+{
+   VXMuntypedMessageTree Root;
+   Root.node(0, 0).setStringValue("A");
+   Root.node(0, 1).setStringValue("B");
+   EXPECT_EQ(" NoLabel \n"
+             "    NoLabel 'A'\n"
+             "  R NoLabel 'B'\n",
+             dumpOf(Root));
+   Root.node(1, 0).setLabel("PID");
+   Root.node(1, 0).addError(1, "no good");
+   COLstring Text;
+   Root.dumpToString(Text);
+   EXPECT_EQ(COLstring(" NoLabel \r\n    NoLabel 'A'\r\n  R NoLabel 'B'\r\n    PID <NULL> *ERRORS*: "
+                       "'no good' \r\n"),
+             Text);
+}
+
+TEST(VXPuntypedMessageTree, ClearKeepsNodesForReuseWithoutOldValues)
+{
+   VXMuntypedMessageTree Root;
+   VXMuntypedMessageTree* pKept = &Root.node(0, 0);
+   pKept->node(3, 0).setStringValue("old");
+   pKept->setLabel("PID");
+   Root.clear();
+   EXPECT_EQ(0u, Root.countOfSubNode());
+   EXPECT_EQ(pKept, &Root.node(0, 0)); // the same node object again
+   EXPECT_EQ(0u, pKept->countOfSubNode());
+   EXPECT_EQ(COLstring(""), pKept->label());
+   Root.clearAndFree();
+   EXPECT_EQ(0u, Root.countOfSubNode());
+   EXPECT_TRUE(Root.node(0, 0).isNull());
+}
+
+TEST(VXPuntypedMessageTree, FirstLeafValues)
+{
+   VXMuntypedMessageTree Field;
+   EXPECT_STREQ("", Field.firstLeafValue());
+   Field.node(0, 0).node(0, 0).setStringValue("leaf");
+   Field.node(1, 0).setStringValue("other");
+   EXPECT_STREQ("leaf", Field.firstLeafValue());
+   Field.setFirstLeafValue("new");
+   EXPECT_STREQ("new", Field.constNode(0, 0).constNode(0, 0).getValue());
+}
+
+TEST(VXPuntypedMessageTree, UnescapeAllReplacesEscapedValues)
+{
+   VXMengineInternal Engine;
+   SCCescaper Escaper(Engine.config());
+   VXMuntypedMessageTree Root;
+   Root.node(0, 0).setValue("a\\F\\b");
+   Root.node(0, 1).node(2, 0).setValue("\\T\\");
+   Root.node(1, 0).setValue("plain");
+   Root.unescapeAll(Escaper, true);
+   EXPECT_STREQ("a|b", Root.constNode(0, 0).getValue());
+   EXPECT_STREQ("&", Root.constNode(0, 1).constNode(2, 0).getValue());
+   EXPECT_STREQ("plain", Root.constNode(1, 0).getValue());
+   Root.node(2, 0).setValue("\\Q\\");
+   VXM_EXPECT_ERROR(Root.unescapeAll(Escaper, true),
+                    "This character sequence \\Q\\ is an unrecognized escape sequence.",
+                    0x80000100);
+}
+
+TEST(VXPmessageNode, LookupsByAddress)
+{
+   VXMuntypedMessageTree Segment;
+   Segment.node(8, 0).node(0, 0).setValue("ADT");
+   Segment.node(8, 0).node(1, 0).setValue("A01");
+   Segment.node(9, 0).setValue("plain");
+   Segment.node(9, 1).setValue("second");
+   VXMmessageNodeAddress Address;
+   Address.setNodeAndRepeatIndex(0, 8, 0);
+   Address.setNodeAndRepeatIndex(1, 0, 0);
+   COLstring Value;
+   EXPECT_TRUE(VXPuntypedValueAt(Address, Value, Segment, 0));
+   EXPECT_EQ(COLstring("ADT"), Value);
+   Address.setNodeIndex(0, 9); // no components: component 0 is the field
+   EXPECT_TRUE(VXPuntypedValueAt(Address, Value, Segment, 0));
+   EXPECT_EQ(COLstring("plain"), Value);
+   Address.setRepeatIndex(0, 1);
+   EXPECT_TRUE(VXPuntypedValueAt(Address, Value, Segment, 0));
+   EXPECT_EQ(COLstring("second"), Value);
+   Address.setRepeatIndex(0, 2);
+   EXPECT_EQ(nullptr, VXPfindUntypedNode(Address, Segment, 0));
+   EXPECT_FALSE(VXPuntypedValueAt(Address, Value, Segment, 0));
+   EXPECT_EQ(COLstring(""), Value);
+   Address.setNodeAndRepeatIndex(0, 4, 0); // a null field
+   EXPECT_FALSE(VXPuntypedValueAt(Address, Value, Segment, 0));
+   VXM_EXPECT_PRE(VXPfindUntypedNode(Address, Segment, 3), "Level <= NodeAddress.depth()");
+
+   VXMmessageNodeAddress Deep;
+   Deep.setNodeAndRepeatIndex(0, 2, 1);
+   Deep.setNodeAndRepeatIndex(1, 3, 0);
+   VXPmakeUntypedNode(Deep, Segment, 0).setValue("made");
+   EXPECT_STREQ("made", VXPfindUntypedNode(Deep, Segment, 0)->getValue());
+   EXPECT_STREQ("made", VXPfindUntypedNode(Deep, Segment.node(2, 1), 1)->getValue());
+
+   VXMtypedMessageTree Typed;
+   EXPECT_EQ(nullptr, VXPfindTypedNode(Deep, Typed));
+   VXPmakeTypedNode(Deep, Typed, 0).setString("typed");
+   EXPECT_EQ(COLstring("typed"), VXPfindTypedNode(Deep, Typed)->getString());
+}
+
+TEST(VXPmessageNode, OptionalAncestors)
+{
+   VXMengineInternal Engine;
+   unsigned Segment = Engine.addSegment();
+   Engine.segment(Segment)->setName("OBX");
+   VXMmessageGrammar& Root = Engine.message(Engine.addMessage())->messageGrammar();
+   VXMmessageGrammar* pGroup = Root.insertGroup("ORDER", 0xFFFFFFFF);
+   VXMmessageGrammar* pLeaf = pGroup->insertSegmentNode(Engine.segment(Segment), 0xFFFFFFFF);
+   EXPECT_FALSE(VXPhasOptionalAncestor(pLeaf));
+   Root.setIsOptional(true); // the root does not count
+   EXPECT_FALSE(VXPhasOptionalAncestor(pLeaf));
+   pGroup->setIsOptional(true);
+   EXPECT_TRUE(VXPhasOptionalAncestor(pLeaf));
+   EXPECT_FALSE(VXPhasOptionalAncestor(&Root));
+}
