@@ -260,3 +260,43 @@ TEST_F(MapFixture, TableGrammarErrorsAndPaths)
    EXPECT_EQ(4, SGCtableGrammarChildIndex(pNode));
    EXPECT_EQ(-1, SGCtableGrammarChildIndex(&pMessage->tableGrammar()));
 }
+
+#include "../../src/LAN/LANfunction.h"
+#include "../../src/SGC/SGCequations.h"
+#include "../../src/SGM/SGMstringPool.h"
+
+TEST_F(MapFixture, EquationsNeverSkipACompiledScript)
+{
+   VXMtableGrammarInternal* pNte = table("NTE", root().subGrammar(1), npos,
+                                         {{"text", VXMstringType, {{0, 0}}},
+                                          {"num", VXMintegerType, {{1, 0}}}});
+   COLref<VXMtableInternal> Result = map("MSH|^~\\&|app\rNTE|a|1\rNTE|b|2\rPID|7");
+   // Without compiled equations the pass changes nothing.
+   SGCrunTableEquations(*Result, true);
+   EXPECT_EQ("[a,1][b,2]", cells(*Result->subTable(0, 0)));
+
+   LANfunction& Equation = pNte->table()->incomingFunction(1);
+   Equation.setEngine(Engine.pythonEngine());
+   Equation.setCode("value = value + 1\n");
+   Equation.compile();
+   ASSERT_TRUE(Equation.isValidAndCompiled());
+   SGC_EXPECT_ERROR(SGCrunTableEquations(*Result, true),
+                    "Incoming Script error: Python scripts cannot run yet: the script runner for "
+                    "the table equation of column num is not available, so its script was not "
+                    "run.Table  : NTE\nColumn : num\n",
+                    0x80000100);
+
+   LANfunction Field(Engine.pythonEngine());
+   Field.setCode("value = 'x'\n");
+   Field.compile();
+   COLref<SGMstringPool> Pool(new SGMstringPool);
+   COLref<SGMsegmentList> Segments(new SGMsegmentList);
+   SGMdelimiters Delimiters;
+   ASSERT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), *Segments, Delimiters,
+                              SGPparserOptions()));
+   SGC_EXPECT_ERROR(SGCexecuteSegmentEquations(Field, Pool, Segments, 1, 4),
+                    "Python scripts cannot run yet: the script runner for the field equation of "
+                    "field 5 of segment NTE (segment 2) is not available, so its script was not "
+                    "run.",
+                    0x80000100);
+}
