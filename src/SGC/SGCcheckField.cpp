@@ -274,6 +274,13 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
       const VXMcompositeGrammar* pComposite = Grammar.fieldType(f);
       if (!pComposite)
          continue;
+      // A simple text field without a length limit has nothing to check in any repeat.
+      if (SGCisSimpleWrapper(pComposite) && !pComposite->fieldIsLengthRestricted(0))
+      {
+         const VXMdataType Type = pComposite->fieldDataType(0);
+         if (Type == VXMstringType || Type == VXMenumerationType)
+            continue;
+      }
       for (uint32_t r = 0; r < R; ++r)
          SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);
    }
