@@ -90,6 +90,23 @@ void SGCsetEscaper(const VXMconfig& Config, const SGMdelimiters& Delimiters, SCC
                          static_cast<char>(Config.escapeCharEscaped()));
 }
 
+namespace
+{
+bool holds(const SGMvalue& Value, char Byte)
+{
+   const uint32_t Size = Value.size();
+   const char* p = Value.data();
+   if (Size > 32)
+      return std::memchr(p, Byte, Size) != nullptr;
+   for (uint32_t i = 0; i < Size; ++i)
+   {
+      if (p[i] == Byte)
+         return true;
+   }
+   return false;
+}
+} // namespace
+
 void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHeader,
                      SGMsegment& Segment, uint32_t SegmentIndex, const VXMsegmentGrammar& Grammar,
                      SGMstringPool* pPool, SGCerrorList& Errors, bool Strict)
@@ -113,8 +130,8 @@ void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHead
                SGMvalue& Value = Values.at(t);
                if (Value.size() == 0)
                   continue;
-               // Most values hold no escape character: nothing to decode.
-               if (Escape == 0 || !std::memchr(Value.data(), Escape, Value.size()))
+               // Most values are short and hold no escape character: nothing to decode.
+               if (Escape == 0 || !holds(Value, Escape))
                   continue;
                Decoded.clear();
                try
