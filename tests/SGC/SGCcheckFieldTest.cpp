@@ -273,3 +273,43 @@ TEST_F(CheckFixture, InvalidEscapeTexts)
              "SegmentGrammarErrorDescription=Bad Escape Sequence;SubFieldIndex=2;",
              render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 8, 1, 1, SGCerror::None)));
 }
+
+TEST_F(CheckFixture, RandomSegmentsNeverBreakTheErrorObjects)
+{
+   // Every error of a random segment can describe itself, place itself and set its
+   // parameters; its marker lies inside the segment's text.
+   const char Alphabet[] = "|^~&\\12ab\".x";
+   uint32_t Seed = 99;
+   auto next = [&Seed]() { return Seed = Seed * 1103515245u + 12345u; };
+   for (int i = 0; i < 300; ++i)
+   {
+      std::string Segment = "ZZZ|";
+      const int Length = static_cast<int>(next() % 40);
+      for (int j = 0; j < Length; ++j)
+         Segment += Alphabet[(next() >> 8) % (sizeof Alphabet - 1)];
+      const std::string Text = "MSH|^~\\&|x\r" + Segment;
+      SGMdelimiters Delimiters;
+      ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()));
+      const SGMsegment& Checked = List.segment(1);
+      SGCerrorList Errors;
+      SGCcheckSegment(Checked, 1, *pZZZ, Errors);
+      for (int32_t e = 0; e < Errors.size(); ++e)
+      {
+         COLstring Description;
+         {
+            COLostream Stream(Description);
+            Errors[e]->describe(Checked, Stream);
+         }
+         EXPECT_GT(Description.size(), 0);
+         LEGerror Parameters("", 0);
+         Errors[e]->setParameters(Checked, Parameters);
+         const uint32_t Start = Errors[e]->startColumn(Checked);
+         if (Start != 0xFFFFFFFFu)
+         {
+            const uint32_t End = Errors[e]->endColumn(Checked);
+            EXPECT_LE(Start, End) << Segment;
+            EXPECT_LE(End, Segment.size()) << Segment;
+         }
+      }
+   }
+}

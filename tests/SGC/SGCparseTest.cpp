@@ -118,3 +118,40 @@ TEST(SGCparse, RepeatLimitAndRootPrecondition)
    SGC_EXPECT_ERROR(SGCparseBuildTree(*Fixture.root().subGrammar(0)),
                     "Failed precondition: !Rule.isNode()", 0x80000100);
 }
+
+TEST(SGCparse, EverySegmentIsPlacedOnceOrReported)
+{
+   const char* const Grammars[] = {"MSH {(A [{B}] <C D>)} [E]", "MSH <A {B} (C [D])> {E}",
+                                   "MSH [{(A {(B C)})}] D"};
+   const char* const Names[] = {"A", "B", "C", "D", "E", "X"};
+   uint32_t Seed = 7;
+   auto next = [&Seed]() { return Seed = Seed * 1103515245u + 12345u; };
+   for (const char* Grammar : Grammars)
+   {
+      SGCgrammarFixture Fixture;
+      SGCgrammarBuilder(Fixture).build(Fixture.root(), Grammar);
+      for (int i = 0; i < 60; ++i)
+      {
+         std::string Segments = "MSH";
+         const int Count = static_cast<int>(next() % 12);
+         for (int j = 0; j < Count; ++j)
+            Segments += std::string(" ") + Names[(next() >> 8) % 6];
+         const std::string Text = SGCtestMessage(Segments);
+         SGMsegmentList List;
+         SGMdelimiters Delimiters;
+         SGPparser Parser;
+         ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()));
+         SGCparseContext Context;
+         SGCparse(Context, Fixture.root(), List);
+         std::vector<int> Seen(static_cast<size_t>(List.countOfSegment()), 0);
+         for (SGCparsed* p = Context.root(); p; p = SGCparsedNext(p))
+            if (SGCparsedSegment* pSegment = p->segment())
+               ++Seen[pSegment->messageSegmentIndex()];
+         for (int32_t e = 0; e < Context.errors().size(); ++e)
+            if (Context.errors()[e]->kind() == SGCparsedError::SegmentNotPlaced)
+               ++Seen[Context.errors()[e]->messageSegmentIndex()];
+         for (size_t s = 0; s < Seen.size(); ++s)
+            EXPECT_EQ(1, Seen[s]) << Grammar << " / " << Segments << " segment " << s;
+      }
+   }
+}

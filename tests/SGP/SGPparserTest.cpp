@@ -302,3 +302,28 @@ TEST(SGPparser, AnyRefillEqualsAFreshParse)
       }
    }
 }
+
+TEST(SGPparser, RandomTextsRefillLikeFreshParses)
+{
+   // Texts from an alphabet rich in delimiters, parsed one after another into one list: each
+   // result equals a parse into a fresh list, and no kept object holds anything.
+   const char Alphabet[] = "MSH|^~\\&|\r\n\rAB12|^~&\xE3\x81\x82";
+   uint32_t Seed = 12345;
+   auto next = [&Seed]() { return Seed = Seed * 1103515245u + 12345u; };
+   SGPparser Parser;
+   SGMsegmentList Reused;
+   for (int i = 0; i < 400; ++i)
+   {
+      std::string Text = (next() % 4 == 0) ? "" : "MSH|^~\\&|";
+      const int Length = static_cast<int>(next() % 120);
+      for (int j = 0; j < Length; ++j)
+         Text += Alphabet[(next() >> 8) % (sizeof Alphabet - 1)];
+      if (next() % 10 == 0)
+         Text += '\0';
+      const Parsed Refilled = parse(Parser, Reused, Text);
+      const Parsed Fresh = parse(Text);
+      ASSERT_EQ(Fresh.Code, Refilled.Code) << i;
+      ASSERT_EQ(Fresh.Tree, Refilled.Tree) << i;
+      ASSERT_TRUE(keptAreEmpty(Reused.segments())) << i;
+   }
+}
