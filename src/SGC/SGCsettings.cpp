@@ -105,6 +105,34 @@ bool holds(const SGMvalue& Value, char Byte)
    }
    return false;
 }
+
+// The segment's values lie in one stretch of message text, from the name to the end of the last
+// value, as long as nothing has been written through the pool. When that stretch holds no
+// escape character, no value of the segment needs decoding.
+bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char Escape)
+{
+   if (!pPool || pPool->countOfBuffer() != 0)
+      return true;
+   const SGMvalue& Name = Segment.name();
+   const int32_t Fields = Segment.countOfField();
+   if (!Name.data() || Fields == 0)
+      return true;
+   const SGMfieldRepeats& Last = Segment.fields().at(Fields - 1);
+   if (Last.countOfRepeat() == 0)
+      return true;
+   const SGMfield& Repeat = Last.repeats().at(Last.countOfRepeat() - 1);
+   if (Repeat.countOfSubField() == 0)
+      return true;
+   const SGMsubField& Component = Repeat.subFields().at(Repeat.countOfSubField() - 1);
+   if (Component.countOfSubSubField() == 0)
+      return true;
+   const SGMvalue& Value = Component.values().at(Component.countOfSubSubField() - 1);
+   const char* Begin = Name.data();
+   const char* End = Value.data() ? Value.data() + Value.size() : nullptr;
+   if (!End || End < Begin)
+      return true;
+   return std::memchr(Begin, Escape, static_cast<size_t>(End - Begin)) != nullptr;
+}
 } // namespace
 
 void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHeader,
@@ -112,6 +140,8 @@ void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHead
                      SGMstringPool* pPool, SGCerrorList& Errors, bool Strict)
 {
    const char Escape = Escaper.decodingEscapeChar();
+   if (Escape == 0 || !mayHoldEscapes(Segment, pPool, Escape))
+      return;
    COLstring Decoded;
    SGMvector<SGMfieldRepeats>& Fields = Segment.fields();
    for (int32_t f = 0; f < Fields.size(); ++f)
