@@ -1,0 +1,217 @@
+#include "../../src/LEG/LEGerror.h"
+#include "../../src/VXJ/VXJautoAck.h"
+#include "../../src/VXJ/VXJdiagnostic.h"
+#include "../../src/VXJ/VXJhl7.h"
+#include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXP/VXPparseContext.h"
+#include "../../src/LAG/LAGenvironment.h"
+#include "../VXP/VXPgenerationSupport.h"
+#include "../VXP/VXPtestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string text(const COLstring& Text) { return std::string(Text.c_str(), Text.size()); }
+
+// Code, PlainError and every other parameter of an error, in key order.
+std::string errorSummary(const LEGerror& Error)
+{
+   char Code[16];
+   std::snprintf(Code, sizeof Code, "%08X", Error.code());
+   std::string Out = std::string("code ") + Code + "\n";
+   for (COLmapPlace Place = Error.first(); Place; Place = Error.next(Place))
+      Out += text(Error.key(Place)) + ": " + text(Error.value(Place)) + "\n";
+   return Out;
+}
+
+struct Outcome
+{
+   bool Parsed = false;
+   uint64_t MessageIndex = 0;
+   std::string Text; // the result-table dump, or the error summary
+   std::string Description;
+};
+
+class VXJparseMessageTest : public ::testing::Test
+{
+protected:
+   VXJparseMessageTest() : State(Def.Engine)
+   {
+      Def.Engine.setAckMessageIndex(Def.Engine.currentConfig(), 2);
+   }
+
+   Outcome parse(const std::string& Message, unsigned Version)
+   {
+      Def.Engine.config().setParserVersion(Version);
+      Outcome Result;
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      try
+      {
+         VXJparseMessage(State, COLstring(std::string_view(Message)), Result.MessageIndex,
+                         *pTable);
+         Result.Parsed = true;
+         Result.Text = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+      }
+      catch (const LEGerror& Error)
+      {
+         Result.Text = errorSummary(Error);
+         Result.Description = text(Error.description());
+      }
+      return Result;
+   }
+
+   VXProundTripDefinition Def;
+   VXJparseState State;
+};
+
+const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
+                          "EVN|A01|202403011230\r"
+                          "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
+                          "PV1|1|I\r";
+const char OruMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
+                          "PID|1|P200\r"
+                          "OBR|1|||GLU^Glucose\r"
+                          "OBX|1|NM|GLU||5.5\r"
+                          "OBX|2|NM|K||4.1\r"
+                          "NTE|1||note\r"
+                          "OBR|2|||NA^Sodium\r"
+                          "OBX|1|NM|NA||140\r";
+const char RtaMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||RTA^R01|CTRL3|P|2.3\r"
+                          "PID|1|P300|7^Smith&J~8^Jones&K||Smith^John||198001021530|F|60.25\r"
+                          "OBR|1|PL1||GLU^Glucose\r"
+                          "OBX|1|NM|GLU||5.5\r";
+} // namespace
+
+TEST_F(VXJparseMessageTest, EveryParserVersionFillsTheSameResultTable)
+{
+   for (const char* Message : {AdtMessage, OruMessage})
+   {
+      const Outcome Version0 = parse(Message, 0);
+      ASSERT_TRUE(Version0.Parsed) << Message << Version0.Text;
+      for (unsigned Version : {1u, 2u})
+      {
+         const Outcome Other = parse(Message, Version);
+         ASSERT_TRUE(Other.Parsed) << Version << " " << Message << Other.Text;
+         EXPECT_EQ(Version0.Text, Other.Text) << "version " << Version;
+         EXPECT_EQ(Version0.MessageIndex, Other.MessageIndex);
+      }
+      // The parse context keeps the text as the caller gave it.
+      EXPECT_EQ(std::string(Message), text(State.parseContext().message()));
+   }
+   EXPECT_EQ(0u, parse(AdtMessage, 2).MessageIndex);
+   EXPECT_EQ(1u, parse(OruMessage, 2).MessageIndex);
+   // Version 2 reads the message without the blanks and line ends around it.
+   EXPECT_EQ(parse(AdtMessage, 2).Text,
+             parse(std::string("\r\n \t") + AdtMessage + "\r\n  ", 2).Text);
+}
+
+TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
+{
+   const std::string Unidentified = "MSH|^~\\&|||||||XYZ^A01|C\rPID|1\r";
+   const std::string NoPid = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\r";
+   const std::string Repeats = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1~2|P1\r";
+   const std::string BadEscape = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P\\Q1\r";
+   const std::string NoHeader = "XYZ|^~\\&|\r";
+   const std::string TooShort = "MSH|^~\\";
+   struct Case
+   {
+      const std::string& Message;
+      bool Reject;
+      uint32_t Codes[3]; // by parser version; 0: parsed
+   };
+   const Case Cases[] = {
+       {Unidentified, false, {0x80002001, 0x80002001, 0x80002001}},
+       {Unidentified, true, {0x80002001, 0x80002001, 0x80002001}},
+       {NoPid, false, {0x80002004, 0x80002008, 0x80002008}},
+       {NoPid, true, {0x80002004, 0x80002008, 0x80002008}},
+       {Repeats, false, {0, 0, 0}},
+       {Repeats, true, {0x80002003, 0x80002003, 0x80002003}},
+       // Only version 2 checks escape sequences, and only when rejecting bad segments.
+       {BadEscape, false, {0, 0, 0}},
+       {BadEscape, true, {0, 0, 0x80002003}},
+       {NoHeader, false, {0x80001200, 0x80001200, 0x80001200}},
+       {NoHeader, true, {0x80001200, 0x80001200, 0x80001200}},
+       {TooShort, false, {0x80001100, 0x80001100, 0x80001100}},
+   };
+   for (const Case& C : Cases)
+   {
+      Def.Engine.setRejectBadSegmentGrammarFlag(C.Reject);
+      std::string PlainErrors[3];
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(C.Message, Version);
+         SCOPED_TRACE(C.Message + " reject " + std::to_string(C.Reject) + " version " +
+                      std::to_string(Version) + "\n" + Result.Text);
+         ASSERT_EQ(C.Codes[Version] == 0, Result.Parsed);
+         if (Result.Parsed)
+            continue;
+         char Code[16];
+         std::snprintf(Code, sizeof Code, "%08X", C.Codes[Version]);
+         EXPECT_EQ(0u, Result.Text.find(std::string("code ") + Code + "\n"));
+         const size_t At = Result.Text.find("PlainError: ");
+         ASSERT_NE(std::string::npos, At);
+         PlainErrors[Version] = Result.Text.substr(At, Result.Text.find("\n", At) - At);
+         // The description is the diagnostic text quoting the caller's message.
+         EXPECT_EQ(0u, Result.Description.find(std::string("Error Code: 0x") + Code));
+         EXPECT_NE(std::string::npos,
+                   Result.Description.find("Message with linefeeds added:\r\n\r\n"));
+      }
+      if (C.Codes[0] == C.Codes[2] && C.Codes[0] == 0x80002001)
+      {
+         EXPECT_EQ(PlainErrors[0], PlainErrors[1]);
+         EXPECT_EQ(PlainErrors[0], PlainErrors[2]);
+      }
+   }
+
+   // Version 2 keeps its own tokenizer texts.
+   Def.Engine.config().setHeaderSegment("MSH");
+   EXPECT_NE(std::string::npos,
+             parse(NoHeader, 2).Text.find("PlainError: The header segment 'MSH' was not found.\n"));
+   EXPECT_NE(std::string::npos,
+             parse(TooShort, 2)
+                 .Text.find("PlainError: The message is too short. Each message must include "
+                            "the MSH segment and encoding characters.\n"));
+   EXPECT_NE(std::string::npos, parse(NoHeader, 0).Text.find("PlainError: Header segment 'MSH' "
+                                                             "not present in message.\n"));
+   const std::string Delimiters = parse("MSH|^^\\&|||||||ADT^A01|C\r", 2).Text;
+   EXPECT_EQ("code 80001201\nPlainError: Some delimiters in the message were repeated.\n",
+             Delimiters);
+   EXPECT_EQ("code 80001201\nPlainError: Message delimiters were not found.\n",
+             parse("MSH|^~\\&", 2).Text);
+   parse(Unidentified, 2);
+   EXPECT_EQ(-1, State.parseContext().environment().messageIndex());
+
+   // The segment check of every version: the first fault, its place and its parameters.
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string Version2 = parse(Repeats, 2).Text;
+   EXPECT_EQ("code 80002003\n"
+             "FieldIndex: 1\n"
+             "FieldName: SetId\n"
+             "GrammarSegmentName: PID\n"
+             "MessageSegmentIndex: 3\n"
+             "MessageSegmentName: PID\n"
+             "PlainError: Segment PID failed validation:\n"
+             "Maximum field repeats of 0 exceeded by 1 in field 1 'SetId'\n"
+             "PID|1~2|P1\n"
+             "      ^\n"
+             "SegmentGrammarErrorCode: 1\n"
+             "SegmentGrammarErrorDescription: Field max repeats exceeded\n"
+             "SegmentGrammarName: PID\n"
+             "SegmentRepeatIndex: 0\n",
+             Version2);
+   // Version 0 reports the check as it is raised, without the segment's position.
+   EXPECT_EQ("code 80002003\n"
+             "FieldIndex: 1\n"
+             "FieldName: SetId\n"
+             "PlainError: Segment PID failed validation:\n"
+             "Maximum field repeats of 0 exceeded by 1 in field 1 'SetId'\n"
+             "PID|1~2|P1\n"
+             "      ^\n"
+             "SegmentGrammarErrorCode: 1\n"
+             "SegmentGrammarErrorDescription: Field max repeats exceeded\n"
+             "SegmentGrammarName: PID\n",
+             parse(Repeats, 0).Text);
+}
