@@ -1,3 +1,4 @@
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJdiagnostic.h"
@@ -33,6 +34,7 @@ struct Outcome
    uint64_t MessageIndex = 0;
    std::string Text; // the result-table dump, or the error summary
    std::string Description;
+   std::string PlainError;
 };
 
 class VXJparseMessageTest : public ::testing::Test
@@ -59,6 +61,7 @@ protected:
       {
          Result.Text = errorSummary(Error);
          Result.Description = text(Error.description());
+         Result.PlainError = text(const_cast<LEGerror&>(Error).parameter("PlainError"));
       }
       return Result;
    }
@@ -214,4 +217,197 @@ TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
              "SegmentGrammarErrorDescription: Field max repeats exceeded\n"
              "SegmentGrammarName: PID\n",
              parse(Repeats, 0).Text);
+}
+
+TEST_F(VXJparseMessageTest, UnknownParserVersionCarriesTheFullDiagnostics)
+{
+   const Outcome Result = parse("MSH|^~\\&|A\rPID|1\r", 3);
+   ASSERT_FALSE(Result.Parsed);
+   EXPECT_EQ("code 80000100\nPlainError: Unknown Parser Version : 3\n", Result.Text);
+   EXPECT_EQ("Error Code: 0x80000100\r\n"
+             "Description: Unknown Parser Version : 3\r\n"
+             "Line: 528\r\n"
+             "File: VXJhl7\r\n"
+             "\r\n"
+             "Diagnostic info follows:\r\n"
+             "\r\n"
+             "Message with linefeeds added:\r\n"
+             "\r\n"
+             "MSH|^~\\&|A\r\n"
+             "PID|1\r\n"
+             "\r\n"
+             "Hex Dump of message data:\r\n"
+             "\r\n"
+             "4D 53 48 7C 5E 7E 5C 26   7C 41 0D 50 49 44 7C 31   MSH|^~\\& |A.PID|1\n"
+             "0D                                                  . \n"
+             "Engine version: 6.2 Build: 0\r\n"
+             "\r\n"
+             "Please include all the diagnostic info above together with the message definition\r\n"
+             "file for any support inquiries.\r\n",
+             Result.Description);
+}
+
+TEST(VXJdiagnosticTest, ErrorParametersAndTextFunctions)
+{
+   LEGerror Error(COLstring("bad field"), 0x80002005);
+   Error.setParameter("MessageSegmentIndex", 2);
+   Error.setParameter("FieldIndex", 4);
+   try
+   {
+      VXJthrowDiagnosticError(Error, COLstring("\n"), COLstring("A\rB"));
+      ADD_FAILURE() << "no error";
+   }
+   catch (const LEGerror& Raised)
+   {
+      EXPECT_EQ("code 80002005\nFieldIndex: 4\nMessageSegmentIndex: 2\nPlainError: bad field\n",
+                errorSummary(Raised));
+      EXPECT_EQ("Error Code: 0x80002005\n"
+                "Description: bad field\n"
+                "FieldIndex: 4\n"
+                "MessageSegmentIndex: 2\n"
+                "\n"
+                "Diagnostic info follows:\n\n"
+                "Message with linefeeds added:\n\n"
+                "A\nB\n"
+                "Hex Dump of message data:\n\n"
+                "41 0D 42                                            A.B \n"
+                "Engine version: 6.2 Build: 0\n\n"
+                "Please include all the diagnostic info above together with the message "
+                "definition\nfile for any support inquiries.\n",
+                text(Raised.description()));
+   }
+   // A plain COLerror keeps its code, file and line.
+   try
+   {
+      VXJthrowDiagnosticError(COLerror("plain", 7, "Here", 0x80001100), COLstring("\r\n"),
+                              COLstring());
+      ADD_FAILURE() << "no error";
+   }
+   catch (const LEGerror& Raised)
+   {
+      EXPECT_EQ(0x80001100u, Raised.code());
+      EXPECT_EQ("Here", text(Raised.file()));
+      EXPECT_EQ(7, Raised.line());
+      EXPECT_EQ("code 80001100\nPlainError: plain\n", errorSummary(Raised));
+   }
+
+   EXPECT_EQ("A\r\nB\r\nC\r\n", text(VXJmakePrintable(COLstring("A\rB\nC\r\n"), COLstring("\r\n"))));
+   EXPECT_EQ("A\rB\rC", text(VXJmakeParseable(COLstring("A\r\nB\r\nC"), COLstring("\r\n"))));
+   EXPECT_EQ("A\nB", text(VXJmakeParseable(COLstring("A\nB"), COLstring())));
+   EXPECT_EQ("6.2 Build: 0", text(VXJversionString()));
+   EXPECT_STREQ("6.2 Build: 0", VXJversionText());
+   EXPECT_STREQ("A\rB", VXJmakeParseableText("A||B", "||"));
+   EXPECT_STREQ("A\nB\n", VXJmakePrintableText("A\rB\r", "\n"));
+}
+
+TEST_F(VXJparseMessageTest, AcknowledgesFromTheHeaderSegmentOnly)
+{
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      ASSERT_TRUE(parse(AdtMessage, Version).Parsed);
+      EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r", std::string(VXJautoAck(State, AdtMessage)));
+   }
+   // Segments after the header are never read, and a message without a segment delimiter is
+   // its own header.
+   EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r",
+             std::string(VXJautoAck(State, "MSH|^~\\&|A|B\rnot a segment at all")));
+   EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r", std::string(VXJautoAck(State, "MSH|^~\\&|A|B")));
+
+   Def.Engine.config().setHeaderSegment("ZZZ");
+   const char Message[] = "ZZZ|^~\\&|A\rPID|1\r";
+   try
+   {
+      VXJautoAck(State, Message);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const LEGerror& Error)
+   {
+      EXPECT_EQ("code 80000100\nPlainError: Cannot generate ACK, as the VMD does not contain a "
+                "definition for the header segment:  ZZZ\n",
+                errorSummary(Error));
+      // The diagnostics quote the whole message, not only the header.
+      EXPECT_NE(std::string::npos,
+                text(Error.description()).find("ZZZ|^~\\&|A\r\nPID|1\r\n\r\nHex Dump"));
+   }
+}
+
+namespace
+{
+const char NoRunner[] = "Python scripts cannot run yet: the script runner for ";
+
+void compile(VXJparseMessageTest* /*unused*/, VXMengineInternal& Engine, LANfunction& Function,
+             const char* Code)
+{
+   Function.setEngine(Engine.pythonEngine());
+   Function.setCode(Code);
+   ASSERT_TRUE(Function.isValidAndCompiled());
+}
+
+std::string plainError(const Outcome& Result) { return Result.PlainError; }
+} // namespace
+
+TEST_F(VXJparseMessageTest, CompiledScriptsRunOrFailNeverSkipped)
+{
+   VXMconfig& Config = Def.Engine.config();
+   struct Case
+   {
+      LANfunction* pFunction;
+      const char* Prefix;
+   };
+   const Case Cases[] = {{&Config.mainFunction(), "Global Inbound Script error: "},
+                         {&Config.parseCompleteFunction(),
+                          "Global Inbound Parse-complete Script error: "}};
+   for (const Case& C : Cases)
+   {
+      compile(nullptr, Def.Engine, *C.pFunction, "value = value");
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const std::string Error = plainError(parse(AdtMessage, Version));
+         EXPECT_EQ(0u, Error.find(std::string(C.Prefix) + NoRunner)) << Error;
+      }
+      C.pFunction->setCode("");
+   }
+   // The inbound script sees only the header when acknowledging.
+   compile(nullptr, Def.Engine, Config.mainFunction(), "value = value");
+   try
+   {
+      VXJautoAck(State, AdtMessage);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const LEGerror& Error)
+   {
+      EXPECT_EQ(0u, text(const_cast<LEGerror&>(Error).parameter("PlainError"))
+                        .find(std::string("Global Inbound Script error: ") + NoRunner));
+   }
+   Config.mainFunction().setCode("");
+
+   // Post-processing raises its error undecorated.
+   compile(nullptr, Def.Engine, Config.postProcessFunction(), "value = value");
+   try
+   {
+      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_EQ(nullptr, dynamic_cast<const LEGerror*>(&Error));
+      EXPECT_EQ(0u, text(Error.description())
+                        .find(std::string("Global Inbound Post Process Script error: ") +
+                              NoRunner));
+   }
+   Config.postProcessFunction().setCode("");
+   VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+
+   // Version 2: a field equation fails as raised, a table equation names its table and column.
+   compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(1), "value = value");
+   EXPECT_EQ(0u, plainError(parse(AdtMessage, 2)).find(NoRunner));
+   Def.PID->fieldIncomingFunction(1).setCode("");
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = value");
+   const std::string TableError = plainError(parse(AdtMessage, 2));
+   EXPECT_EQ(0u, TableError.find(std::string("Incoming Script error: ") + NoRunner)) << TableError;
+   const std::string Tail = "Table  : Header\nColumn : Event\n";
+   ASSERT_GT(TableError.size(), Tail.size());
+   EXPECT_EQ(Tail, TableError.substr(TableError.size() - Tail.size()));
+   Def.Header->incomingFunction(1).setCode("");
+   EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
 }
