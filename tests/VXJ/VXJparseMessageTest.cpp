@@ -1,6 +1,10 @@
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
+#include "../../src/SGM/SGMsegment.h"
+#include "../../src/SGM/SGMwrite.h"
 #include "../../src/VXJ/VXJautoAck.h"
+#include "../../src/VXJ/VXJcheckUntypedTreeSegment.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXJ/VXJdiagnostic.h"
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
@@ -410,4 +414,69 @@ TEST_F(VXJparseMessageTest, CompiledScriptsRunOrFailNeverSkipped)
    EXPECT_EQ(Tail, TableError.substr(TableError.size() - Tail.size()));
    Def.Header->incomingFunction(1).setCode("");
    EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
+}
+
+TEST_F(VXJparseMessageTest, RequiredFieldsCheckedByEveryParserVersion)
+{
+   Def.PID->setFieldIsRequired(1, true);
+   const std::string Missing = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1||7\r";
+   const std::string Present = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P1|7\r";
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      Def.Engine.setRejectBadSegmentGrammarFlag(false);
+      EXPECT_TRUE(parse(Missing, Version).Parsed) << Version;
+      Def.Engine.setRejectBadSegmentGrammarFlag(true);
+      EXPECT_TRUE(parse(Present, Version).Parsed) << Version;
+      const Outcome Result = parse(Missing, Version);
+      ASSERT_FALSE(Result.Parsed) << Version;
+      EXPECT_EQ(0u, Result.Text.find("code 80002003\n")) << Result.Text;
+      EXPECT_NE(std::string::npos, Result.Text.find("SegmentGrammarName: PID\n"));
+      EXPECT_NE(std::string::npos, Result.Text.find("FieldName: PatientId\n"));
+      EXPECT_EQ(0u, Result.PlainError.find("Segment PID failed validation:\n"));
+      // Only version 0 reports the check without the segment's position.
+      EXPECT_EQ(Version != 0, Result.Text.find("MessageSegmentIndex: 3\n") != std::string::npos);
+   }
+}
+
+TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
+{
+   COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);
+   pNode->node(0, 0).setStringValue(COLstring("PID"));
+   pNode->node(1, 0).setStringValue(COLstring("1"));
+   pNode->node(1, 1).setStringValue(COLstring("2"));
+   pNode->node(2, 0).node(0, 0).setStringValue(COLstring("A"));
+   pNode->node(2, 0).node(1, 0).node(0, 0).setStringValue(COLstring("B"));
+   pNode->node(2, 0).node(1, 0).node(1, 0).setStringValue(COLstring("C"));
+   // A component repeat has no place in the segment model.
+   pNode->node(2, 0).node(0, 1).setStringValue(COLstring("lost"));
+   COLref<SGMsegment> pSegment(new SGMsegment);
+   VXJsegmentFromUntypedTree(*pNode, *pSegment);
+   SGMdelimiters Delimiters;
+   EXPECT_EQ("PID|1~2|A^B&C", VXMdumpText([&](COLostream& Stream) {
+                SGMwriteSegment(*pSegment, Delimiters, Stream);
+             }));
+
+   pNode->node(2, 0).node(1, 0).node(1, 0).node(0, 0).setStringValue(COLstring("D"));
+   VXM_EXPECT_ERROR(VXJsegmentFromUntypedTree(*pNode, *pSegment), "Segment too deeply nested.",
+                    0x80000100);
+
+   SGCerrorList Empty;
+   LEGerror Error(COLstring(), 0);
+   VXM_EXPECT_ERROR(VXJsegmentValidationError(Error, *pSegment, Delimiters, Empty),
+                    "Failed precondition: ErrorList.size() > 0", 0x80000100);
+}
+
+TEST_F(VXJparseMessageTest, Version2HeaderSettings)
+{
+   // Empty and blank messages reach the parser with length 0.
+   for (const char* Blank : {"", " \r\n\t "})
+      EXPECT_EQ("The message is too short. Each message must include the MSH segment and "
+                "encoding characters.",
+                parse(Blank, 2).PlainError);
+   // The configured header segment, not a fixed name.
+   Def.Engine.config().setHeaderSegment("ZZZ");
+   EXPECT_EQ("The message is too short. Each message must include the ZZZ segment and "
+             "encoding characters.",
+             parse("ZZZ|^", 2).PlainError);
+   EXPECT_EQ("The header segment 'ZZZ' was not found.", parse(AdtMessage, 2).PlainError);
 }
