@@ -389,6 +389,7 @@ void runPipeline(benchmark::State& State, const SGPbenchCorpus& Corpus)
    }
    long long WorstPeak = 0;
    double WorstRatio = 0;
+   double PeakSum = 0, ByteSum = 0;
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
@@ -402,8 +403,11 @@ void runPipeline(benchmark::State& State, const SGPbenchCorpus& Corpus)
          const double Ratio = double(Peak) / double(Message.size());
          if (Ratio > WorstRatio)
             WorstRatio = Ratio;
+         PeakSum += double(Peak);
+         ByteSum += double(Message.size());
       }
    }
+   State.counters["peak_per_msg_byte_mean"] = ByteSum > 0 ? PeakSum / ByteSum : 0;
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
    State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
    State.counters["peak_bytes_max"] = double(WorstPeak);

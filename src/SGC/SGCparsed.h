@@ -11,6 +11,7 @@
 #include "../COL/COLref.h"
 #include "../COL/COLrefCounted.h"
 #include "../LEG/LEGvector.h"
+#include "../SGM/SGMobjectPool.h"
 
 #include <cstdint>
 
@@ -22,7 +23,9 @@ class SGCparsedGroup;
 class SGCparsedRepeats;
 class SGCparsedCollection;
 
-class SGCparsed : public COLrefCounted
+// Nodes come from the model's object pool: a parse builds and drops a tree per message, and
+// the pool hands the same memory out again without a heap call.
+class SGCparsed : public COLrefCounted, public SGMpooled
 {
 public:
    explicit SGCparsed(const VXMmessageGrammar* pRule) : m_pRule(pRule) {}
