@@ -1,10 +1,14 @@
 #include "VXMvmdFile.h"
 
+#include "../ATT/ATTcopyEngine.h"
+#include "../ATT/ATTloadDefinition.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLsimpleBuffer.h"
 #include "../COL/COLsinkString.h"
 #include "../COL/COLstrerror.h"
 #include "../FIL/FILbinaryFile.h"
+#include "../TTA/TTAsaveDefinition.h"
+#include "../VXAR/VXARengineInternal.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
 #include "../VXM/VXMengineConfig.h"
@@ -71,8 +75,7 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    return NONE;
 }
 
-// The binary formats are recognised, but their readers and the archive writer are not part of
-// this build yet.
+// The TREBIN format is recognised, but its reader is not part of this build yet.
 [[noreturn]] void failNotYetReadable(const COLstring& Path, const char* Format, int Line)
 {
    fail(COLstring("VMD file ") + Path + " is in the " + Format + " format; " + Format +
@@ -80,24 +83,9 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
         Line);
 }
 
-void loadArcFile(VXMengineInternal&, const COLstring& Path)
-{
-   failNotYetReadable(Path, "ARC", __LINE__);
-}
-
 void loadTreBinFile(VXMengineInternal&, const COLstring& Path)
 {
    failNotYetReadable(Path, "TREBIN", __LINE__);
-}
-
-void loadArcMemory(VXMengineInternal&, const void*, uint32_t)
-{
-   fail("In memory VMD is in the ARC format; ARC definition files cannot be loaded yet.", __LINE__);
-}
-
-void saveArchive(VXMengineInternal&, const COLstring&)
-{
-   fail("VXARengineInternal: writing not allowed on this platform", __LINE__);
 }
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.
@@ -121,6 +109,13 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
    // The same bytes loaded once already: this load succeeds as well.
    load(Engine);
    VXMvmdFileAfterLoad(Engine);
+}
+
+// The archive is read whole, once, before any engine is touched; the copies into the scratch
+// engine and into the caller's engine then both start from the same archive.
+void loadArchive(VXMengineInternal& Engine, const VXARengineInternal& Archive)
+{
+   loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { ATTcopyEngine(Archive, Target); });
 }
 
 bool holdsPassword(VXMengineInternal& Engine)
@@ -188,7 +183,7 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
 
 bool VXMvmdFileIsArc(const COLsimpleBuffer& Window)
 {
-   return Window.size() >= 4 && firstWord(Window) == 0x84463460;
+   return ATTisArcFile(Window.data(), Window.size());
 }
 
 bool VXMvmdFileIsTreBinary(const COLsimpleBuffer& Window)
@@ -258,9 +253,13 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       break;
    }
    case ARC:
+   {
       File.close();
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadArcFile(Target, Path); });
+      COLref<VXARengineInternal> Archive(new VXARengineInternal);
+      Archive->load(Path);
+      loadArchive(Engine, *Archive);
       break;
+   }
    case TREBIN:
       File.close();
       loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinFile(Target, Path); });
@@ -287,9 +286,12 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
                        [&](VXMengineInternal& Target) { ANTloadEngine(pText, Size, Target); });
       break;
    case ARC:
-      loadAllOrNothing(Engine,
-                       [&](VXMengineInternal& Target) { loadArcMemory(Target, pText, Size); });
+   {
+      COLref<VXARengineInternal> Archive(new VXARengineInternal);
+      Archive->load(Buffer.data(), Size);
+      loadArchive(Engine, *Archive);
       break;
+   }
    case TREBIN:
       fail("This VMD file format is not in the format required by this version of Varanex.  "
            "Please load into Varanex and resave to adjust the file.",
@@ -317,7 +319,9 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
    }
    case ARC:
    case TREBIN:
-      saveArchive(Engine, Path);
+      // The definition is copied into the archive model, whose writer refuses: nothing is
+      // written, and errors of the copy come first.
+      TTAsaveDefinition(Engine, Path);
       break;
    default:
       fail("Cannot save to this VMD file format.", __LINE__);

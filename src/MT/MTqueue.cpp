@@ -20,7 +20,12 @@ private:
 
 MTqueue::MTqueue() : LastDispatcherId(0), RunningDispatcherId(0), LoopThreadId(0) {}
 
-MTqueue::~MTqueue() {}
+// Messages never run (posted after the loop's last run) are deleted with the queue.
+MTqueue::~MTqueue()
+{
+   while (Items.size() > 0)
+      delete Items.pop().pMessage;
+}
 
 int MTqueue::addDispatcher(MTdispatcher* pDispatcher)
 {

@@ -182,9 +182,7 @@ TEST_F(ANTerrors, MemoryImagesThatAreNoDefinition)
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "TRE\xFF\x10\x00", 6),
                     "This VMD file format is not in the format required by this version of "
                     "Varanex.  Please load into Varanex and resave to adjust the file.");
-   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5),
-                    "In memory VMD is in the ARC format; ARC definition files cannot be loaded "
-                    "yet.");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5), "Read failed.");
    expectUnchanged();
 }
 

@@ -2,16 +2,43 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/COL/COLsimpleBuffer.h"
+#include "../../src/TTA/TTAcopyEngine.h"
+#include "../../src/VXAR/VXARengineInternal.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
 
 #include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
+// The definition as an ARC image, laid out by the archive writer.
+std::string arcImage(const VXMengineInternal& Engine)
+{
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   Archive.writeToMemory(pBuffer, Size);
+   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
+   delete[] pBuffer;
+   return Image;
+}
+
+std::vector<uint32_t> matchOrder(VXMengineInternal& Engine, unsigned ConfigIndex)
+{
+   Engine.setCurrentConfig(ConfigIndex);
+   std::vector<uint32_t> Order;
+   for (COLlistPlace Place = Engine.firstMessage(); Place; Place = Engine.nextMessage(Place))
+      Order.push_back(Engine.messageIndexFromMatchIndex(Place));
+   return Order;
+}
+
 class VXMvmdFiles : public ::testing::Test
 {
 protected:
@@ -88,20 +115,123 @@ TEST_F(VXMvmdFiles, EmptyAndMissingFiles)
    EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(COLstring(Dir) + "/missing.vmd"));
 }
 
-TEST_F(VXMvmdFiles, BinaryFormatsAreNamedInTheirError)
+// The rich definition, less what the archive model cannot hold: there a message that ignores
+// segment order also ignores unknown segments.
+void buildArchivableDefinition(VXMengineInternal& Engine)
+{
+   ANTbuildRichDefinition(Engine);
+   Engine.setCurrentConfig(1);
+   Engine.message(1)->setIgnoreUnknownSegments(true);
+}
+
+TEST_F(VXMvmdFiles, ArcFilesLoadFromFileAndFromMemory)
+{
+   VXMengineInternal Original;
+   buildArchivableDefinition(Original);
+   const std::string Expected = ANTsaveText(Original);
+   const std::string Image = arcImage(Original);
+   const COLstring Path = file("def.arc", Image);
+   EXPECT_EQ(ARC, VXMvmdFileDetectFormat(Path));
+
+   // Each load replaces whatever the engine held before.
+   VXMengineInternal FromFile;
+   FromFile.addConfig("Stale");
+   EXPECT_EQ(ARC, VXMvmdFileLoad(FromFile, Path));
+   EXPECT_EQ(Expected, ANTsaveText(FromFile));
+
+   VXMengineInternal FromMemory;
+   ANTbuildRichDefinition(FromMemory);
+   FromMemory.setVmdDescription("stale");
+   EXPECT_EQ(ARC, VXMvmdFileLoadFromMemory(FromMemory, Image.data(),
+                                           static_cast<uint32_t>(Image.size())));
+   EXPECT_EQ(Expected, ANTsaveText(FromMemory));
+}
+
+TEST_F(VXMvmdFiles, ArcFileWithoutMatchOrdersGetsEveryMessageInOrder)
+{
+   VXMengineInternal Original;
+   buildArchivableDefinition(Original);
+   for (unsigned ConfigIndex = 0; ConfigIndex < 2; ++ConfigIndex)
+   {
+      Original.setCurrentConfig(ConfigIndex);
+      Original.clearMatchOrder();
+      Original.insertMessageInMatchOrder(nullptr, 1);
+      Original.insertMessageInMatchOrder(nullptr, 0);
+      // No catch-all message: its index would reorder the filled match order.
+      Original.setLastMessageMatchesAll(false);
+   }
+   // The description is the last setting before the match orders: a file that ends after it
+   // was written before match orders were stored.
+   const std::string Marker = "description before the match orders";
+   Original.setVmdDescription(Marker.c_str());
+   const std::string Image = arcImage(Original);
+   const size_t End = Image.find(Marker);
+   ASSERT_NE(std::string::npos, End);
+   const std::string Older = Image.substr(0, End + Marker.size());
+
+   VXMengineInternal Loaded;
+   EXPECT_EQ(ARC, VXMvmdFileLoad(Loaded, file("full.arc", Image)));
+   EXPECT_EQ((std::vector<uint32_t>{1, 0}), matchOrder(Loaded, 0));
+   EXPECT_EQ((std::vector<uint32_t>{1, 0}), matchOrder(Loaded, 1));
+   EXPECT_EQ(ARC, VXMvmdFileLoad(Loaded, file("older.arc", Older)));
+   EXPECT_EQ(1u, Loaded.currentConfig());
+   EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Loaded, 0));
+   EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Loaded, 1));
+}
+
+TEST_F(VXMvmdFiles, MalformedArcFilesFailAndKeepTheDefinition)
 {
    VXMengineInternal Engine;
    ANTbuildRichDefinition(Engine);
    const std::string Before = ANTsaveText(Engine);
-   const COLstring Arc = file("a.vmd", std::string("\x60\x34\x46\x84\x00\x00", 6));
+   std::string Newer = arcImage(Engine);
+   const std::string Truncated = Newer.substr(0, Newer.size() / 2);
+   Newer[4] = 3;
+   const struct
+   {
+      const char* Name;
+      std::string Bytes;
+      const char* Error;
+   } Cases[] = {{"header.arc", Newer.substr(0, 4) + std::string("\x02\0\0\0", 4), "Read failed."},
+                {"newer.arc", Newer, "This data file is from a newer version of the product."},
+                {"truncated.arc", Truncated, "Read failed."}};
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, file(Case.Name, Case.Bytes)), Case.Error);
+      ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, Case.Bytes.data(),
+                                                static_cast<uint32_t>(Case.Bytes.size())),
+                       Case.Error);
+      EXPECT_EQ(Before, ANTsaveText(Engine));
+   }
+}
+
+TEST_F(VXMvmdFiles, TrebinFilesAreNamedInTheirError)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const std::string Before = ANTsaveText(Engine);
    const COLstring Tre = file("t.vmd", std::string("TRE\xFF\x00\x00", 6));
-   ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Arc),
-                    std::string("VMD file ") + Arc.c_str() +
-                        " is in the ARC format; ARC definition files cannot be loaded yet.");
    ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Tre),
                     std::string("VMD file ") + Tre.c_str() +
                         " is in the TREBIN format; TREBIN definition files cannot be loaded yet.");
    EXPECT_EQ(Before, ANTsaveText(Engine));
+}
+
+TEST_F(VXMvmdFiles, SavingAsArchiveWritesNothing)
+{
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const COLstring Path = COLstring(Dir) + "/def.arc";
+   for (uint32_t Format : {ARC, TREBIN})
+      ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, Format),
+                       "VXARengineInternal: writing not allowed on this platform");
+   // A definition the archive model cannot hold fails in the copy, before the writer.
+   Engine.setCurrentConfig(0);
+   Engine.config().setParserVersion(3);
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, ARC), "Unknown Parser Version 3");
+   EXPECT_EQ(0u, Engine.currentConfig());
+   EXPECT_EQ(0u, countOfFiles());
 }
 
 TEST_F(VXMvmdFiles, FormatNames)
