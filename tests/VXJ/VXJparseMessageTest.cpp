@@ -9,6 +9,7 @@
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
@@ -479,4 +480,30 @@ TEST_F(VXJparseMessageTest, Version2HeaderSettings)
              "encoding characters.",
              parse("ZZZ|^", 2).PlainError);
    EXPECT_EQ("The header segment 'ZZZ' was not found.", parse(AdtMessage, 2).PlainError);
+}
+
+TEST_F(VXJparseMessageTest, ValidationRulesReadUnescapedValues)
+{
+   VXMsegmentValidationRule* pRule =
+       Def.PID->addValidationRule(1, VXMsegmentValidationRule::eRegularExpression);
+   pRule->setProperty("RegularExpression", "^P[|]1$");
+   const std::string Good = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P\\F\\1\r";
+   const std::string Bad = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|X1\r";
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      EXPECT_TRUE(parse(Good, Version).Parsed) << parse(Good, Version).Text;
+      const Outcome Result = parse(Bad, Version);
+      ASSERT_FALSE(Result.Parsed);
+      EXPECT_EQ(0u, Result.Text.find("code 80002006\n")) << Result.Text;
+      EXPECT_EQ(0u, Result.PlainError.find("A validation rule has failed. The field PID.PatientId "
+                                           "has failed the regular expression"))
+          << Result.PlainError;
+      if (Version == 2)
+      {
+         EXPECT_NE(std::string::npos, Result.Text.find("MessageSegmentIndex: 3\n"));
+         EXPECT_NE(std::string::npos, Result.Text.find("MessageSegmentName: PID\n"));
+         EXPECT_NE(std::string::npos, Result.Text.find("GrammarSegmentName: PID\n"));
+      }
+   }
 }
