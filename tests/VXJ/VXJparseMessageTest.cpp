@@ -338,7 +338,6 @@ TEST_F(VXJparseMessageTest, AcknowledgesFromTheHeaderSegmentOnly)
 
 namespace
 {
-const char NoRunner[] = "Python scripts cannot run yet: the script runner for ";
 
 void compile(VXJparseMessageTest* /*unused*/, VXMengineInternal& Engine, LANfunction& Function,
              const char* Code)
@@ -348,46 +347,86 @@ void compile(VXJparseMessageTest* /*unused*/, VXMengineInternal& Engine, LANfunc
    ASSERT_TRUE(Function.isValidAndCompiled());
 }
 
-std::string plainError(const Outcome& Result) { return Result.PlainError; }
 } // namespace
 
-TEST_F(VXJparseMessageTest, CompiledScriptsRunOrFailNeverSkipped)
+// The value a table dump shows for one column, e.g. "Family = 'Smith'".
+bool shows(const Outcome& Result, const std::string& Cell)
 {
-   VXMconfig& Config = Def.Engine.config();
-   struct Case
-   {
-      LANfunction* pFunction;
-      const char* Prefix;
-   };
-   const Case Cases[] = {{&Config.mainFunction(), "Global Inbound Script error: "},
-                         {&Config.parseCompleteFunction(),
-                          "Global Inbound Parse-complete Script error: "}};
-   for (const Case& C : Cases)
-   {
-      compile(nullptr, Def.Engine, *C.pFunction, "value = value");
-      for (unsigned Version : {0u, 1u, 2u})
-      {
-         const std::string Error = plainError(parse(AdtMessage, Version));
-         EXPECT_EQ(0u, Error.find(std::string(C.Prefix) + NoRunner)) << Error;
-      }
-      C.pFunction->setCode("");
-   }
-   // The inbound script sees only the header when acknowledging.
-   compile(nullptr, Def.Engine, Config.mainFunction(), "value = value");
+   return Result.Parsed && Result.Text.find(Cell) != std::string::npos;
+}
+
+// Until the script bridge is part of the build, a compiled script fails with the error that
+// names its hook, behind the hook's prefix: never skipped.
+bool hookMissing(const std::string& PlainError, const std::string& Prefix)
+{
+   return PlainError.find(Prefix + "Python scripts cannot run yet: the script runner for ") == 0;
+}
+
+std::string ackError(VXJparseState& State, const char* pMessage)
+{
    try
    {
-      VXJautoAck(State, AdtMessage);
-      ADD_FAILURE() << "no error";
+      return std::string("ack ") + VXJautoAck(State, pMessage);
    }
    catch (const LEGerror& Error)
    {
-      EXPECT_EQ(0u, text(const_cast<LEGerror&>(Error).parameter("PlainError"))
-                        .find(std::string("Global Inbound Script error: ") + NoRunner));
+      return text(const_cast<LEGerror&>(Error).parameter("PlainError"));
    }
+}
+
+TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
+{
+   VXMconfig& Config = Def.Engine.config();
+   const std::string Inbound = "Global Inbound Script error: ";
+   const std::string Complete = "Global Inbound Parse-complete Script error: ";
+   const std::string Post = "Global Inbound Post Process Script error: ";
+   // The inbound script changes what is parsed, not the text the context keeps.
+   compile(nullptr, Def.Engine, Config.mainFunction(),
+           "value = value.replace('Smith^John', 'Doe^Jane')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse(AdtMessage, Version);
+      EXPECT_TRUE(hookMissing(Result.PlainError, Inbound) || shows(Result, "Family = 'Doe'"))
+          << Version << Result.Text;
+      EXPECT_EQ(std::string(AdtMessage), text(State.parseContext().message()));
+   }
+   compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('inbound broke')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse(AdtMessage, Version);
+      EXPECT_EQ(0u, Result.PlainError.find(Inbound)) << Result.PlainError;
+      EXPECT_TRUE(hookMissing(Result.PlainError, Inbound) ||
+                  Result.PlainError.find("inbound broke") != std::string::npos);
+      EXPECT_EQ(0u, Result.Text.find("code 80000100\n"));
+      // The diagnostics quote the caller's text.
+      EXPECT_NE(std::string::npos, Result.Description.find("Smith^John"));
+   }
+   // The acknowledgement's inbound script sees the header segment only.
+   compile(nullptr, Def.Engine, Config.mainFunction(),
+           "if value.count('\\r') != 1: raise RuntimeError('more than the header')");
+   const std::string Ack = ackError(State, AdtMessage);
+   EXPECT_TRUE(hookMissing(Ack, Inbound) || Ack == "ack MSH|^~\\&|||||||ACK|\rMSA||\r") << Ack;
+   compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('no ack')");
+   EXPECT_EQ(0u, ackError(State, AdtMessage).find(Inbound));
    Config.mainFunction().setCode("");
 
+   // The parse-complete script finds the result table; its value is not used.
+   compile(nullptr, Def.Engine, Config.parseCompleteFunction(),
+           "value = 'ignored'\n"
+           "if environment is None: raise RuntimeError('no environment')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse(AdtMessage, Version);
+      EXPECT_TRUE(hookMissing(Result.PlainError, Complete) || shows(Result, "Family = 'Smith'"))
+          << Version << Result.Text;
+   }
+   compile(nullptr, Def.Engine, Config.parseCompleteFunction(), "raise RuntimeError('late')");
+   for (unsigned Version : {0u, 1u, 2u})
+      EXPECT_EQ(0u, parse(AdtMessage, Version).PlainError.find(Complete));
+   Config.parseCompleteFunction().setCode("");
+
    // Post-processing raises its error undecorated.
-   compile(nullptr, Def.Engine, Config.postProcessFunction(), "value = value");
+   compile(nullptr, Def.Engine, Config.postProcessFunction(), "raise RuntimeError('post')");
    try
    {
       VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
@@ -396,25 +435,60 @@ TEST_F(VXJparseMessageTest, CompiledScriptsRunOrFailNeverSkipped)
    catch (const COLerror& Error)
    {
       EXPECT_EQ(nullptr, dynamic_cast<const LEGerror*>(&Error));
-      EXPECT_EQ(0u, text(Error.description())
-                        .find(std::string("Global Inbound Post Process Script error: ") +
-                              NoRunner));
+      EXPECT_EQ(0u, text(Error.description()).find(Post));
+   }
+   compile(nullptr, Def.Engine, Config.postProcessFunction(), "value = 'x'");
+   try
+   {
+      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_TRUE(hookMissing(text(Error.description()), Post));
    }
    Config.postProcessFunction().setCode("");
    VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+}
 
-   // Version 2: a field equation fails as raised, a table equation names its table and column.
-   compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(1), "value = value");
-   EXPECT_EQ(0u, plainError(parse(AdtMessage, 2)).find(NoRunner));
-   Def.PID->fieldIncomingFunction(1).setCode("");
-   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = value");
-   const std::string TableError = plainError(parse(AdtMessage, 2));
-   EXPECT_EQ(0u, TableError.find(std::string("Incoming Script error: ") + NoRunner)) << TableError;
+// Until the string-pool model's script runners exist, a version-2 equation fails with the error
+// that names its hook: never skipped.
+bool runnerMissing(const Outcome& Result)
+{
+   return !Result.Parsed &&
+          Result.PlainError.find("Python scripts cannot run yet: the script runner for ") !=
+              std::string::npos;
+}
+
+TEST_F(VXJparseMessageTest, Version2FieldAndTableEquations)
+{
+   // A field equation reads the field as the raw parser left it and rewrites it.
+   compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(4),
+           "value = value.replace('Smith', 'Brown')");
+   const Outcome Field = parse(AdtMessage, 2);
+   EXPECT_TRUE(runnerMissing(Field) || shows(Field, "Family = 'Brown'")) << Field.Text;
+   Def.PID->fieldIncomingFunction(4).setCode("");
+
+   // A table equation changes its cell, or removes its row.
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = 'B02'");
+   const Outcome Cell = parse(AdtMessage, 2);
+   EXPECT_TRUE(runnerMissing(Cell) || shows(Cell, "Event = 'B02'")) << Cell.Text;
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "table.remove_current_row()");
+   const Outcome Removed = parse(AdtMessage, 2);
+   if (!runnerMissing(Removed))
+   {
+      ASSERT_TRUE(Removed.Parsed) << Removed.Text;
+      EXPECT_EQ(std::string::npos, Removed.Text.find("ControlId"));
+      EXPECT_TRUE(shows(Removed, "Family = 'Smith'"));
+   }
+
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "raise RuntimeError('cell')");
+   const std::string TableError = parse(AdtMessage, 2).PlainError;
+   EXPECT_EQ(0u, TableError.find("Incoming Script error: ")) << TableError;
    const std::string Tail = "Table  : Header\nColumn : Event\n";
    ASSERT_GT(TableError.size(), Tail.size());
    EXPECT_EQ(Tail, TableError.substr(TableError.size() - Tail.size()));
    Def.Header->incomingFunction(1).setCode("");
-   EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
+   EXPECT_TRUE(shows(parse(AdtMessage, 2), "Event = 'A01'"));
 }
 
 TEST_F(VXJparseMessageTest, RequiredFieldsCheckedByEveryParserVersion)
