@@ -1,0 +1,33 @@
+// Parse diagnostics: every operation that reads message text raises its failures through
+// VXJthrowDiagnosticError, so the host gets one error that holds what a support case needs -
+// the error itself, the message with one segment per line, a hex dump of its bytes and the
+// engine version - while the error's code and parameters stay testable and "PlainError" keeps
+// the short text. Beside it the small message text functions of the exported interface.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class COLerror;
+class LEGerror;
+
+// Raises a copy of Error (code, file, line, parameters kept) whose description is the
+// diagnostic text and whose "PlainError" parameter is Error's own description.
+[[noreturn]] void VXJthrowDiagnosticError(const LEGerror& Error, const COLstring& LineEnd,
+                                          const COLstring& Message);
+// The same for a plain COLerror, first copied into a LEGerror without parameters.
+[[noreturn]] void VXJthrowDiagnosticError(const COLerror& Error, const COLstring& LineEnd,
+                                          const COLstring& Message);
+
+// Message with every line end, carriage return and line feed turned into LineEnd.
+COLstring VXJmakePrintable(const COLstring& Message, const COLstring& LineEnd);
+// Message with every Separator replaced by a carriage return; an empty Separator changes
+// nothing.
+COLstring VXJmakeParseable(const COLstring& Message, const COLstring& Separator);
+// "6.2 Build: 0".
+COLstring VXJversionString();
+
+// The same three for the exported interface: the text stays valid until the same function is
+// called again on the same thread (each thread has its own result texts).
+const char* VXJmakePrintableText(const char* pMessage, const char* pLineEnd);
+const char* VXJmakeParseableText(const char* pMessage, const char* pSeparator);
+const char* VXJversionText();

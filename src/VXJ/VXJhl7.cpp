@@ -1,0 +1,183 @@
+#include "VXJhl7.h"
+
+#include "VXJcheckUntypedTreeSegment.h"
+#include "VXJdiagnostic.h"
+#include "VXJparseState.h"
+#include "VXJparseVersion2.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAG/LAGenvironment.h"
+#include "../LAG/LAGexecuteScript.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGerror.h"
+#include "../SGM/SGMsegment.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXP/VXPmessage.h"
+#include "../VXP/VXPparseContext.h"
+
+namespace
+{
+bool isBlank(char C) { return C == ' ' || (C >= 9 && C <= 13); }
+
+[[noreturn]] void throwScriptError(const char* pPrefix, const COLerror& Error)
+{
+   throw COLerror(pPrefix + Error.description(), 0x80000100);
+}
+
+// Hands the version-2 parser the text without surrounding blanks, in place: the byte after
+// the passed range is set to 0 for the call and restored afterwards, also on failure.
+uint32_t parseTrimmed(COLstring& Working, VXMengineInternal& Engine, VXJparseState& State,
+                      LAGenvironment& Environment, VXMtableInternal& ResultTable)
+{
+   COLref<SGMsegmentList> List = State.segmentList();
+   char* pText = Working.size() > 0 ? Working.c_str() : nullptr;
+   const int32_t Size = Working.size();
+   int32_t Begin = 0;
+   while (Begin < Size && isBlank(pText[Begin]))
+      ++Begin;
+   int32_t End = Size;
+   if (Begin < Size)
+   {
+      while (End > Begin && isBlank(pText[End - 1]))
+         --End;
+   }
+   else
+   {
+      Begin = 0;
+      End = 0;
+   }
+   if (!pText)
+      return VXJparseVersion2("", 0, Engine, List, Environment, ResultTable);
+   const bool Trimmed = Begin > 0 || End < Size || End == 0;
+   if (!Trimmed)
+      return VXJparseVersion2(pText, Size, Engine, List, Environment, ResultTable);
+   // Working is NUL-terminated, so the byte at End always exists.
+   const char Saved = pText[End];
+   pText[End] = '\0';
+   try
+   {
+      const uint32_t Index =
+         VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable);
+      pText[End] = Saved;
+      return Index;
+   }
+   catch (...)
+   {
+      pText[End] = Saved;
+      throw;
+   }
+}
+
+void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
+                VXMtableInternal& ResultTable)
+{
+   VXPparseContext& Context = State.parseContext();
+   LAGenvironment& Environment = Context.environment();
+   VXMengineInternal& Engine = *Context.engine();
+   Context.reset();
+   Context.setMessage(Message);
+
+   COLstring Working;
+   VXJrunInboundScript(Engine.config(), Message, Working, Environment);
+
+   const uint32_t Version = Engine.config().parserVersion();
+   if (Version == 0 || Version == 1)
+   {
+      VXPparseMessage(Context, Working, MessageIndex, ResultTable, VXJuntypedTreeSegmentText,
+                      VXJcheckUntypedTreeSegment);
+   }
+   else if (Version == 2)
+   {
+      MessageIndex = parseTrimmed(Working, Engine, State, Environment, ResultTable);
+   }
+   else
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "Unknown Parser Version : " << Version;
+      }
+      throw COLerror(Text, 528, "VXJhl7", 0x80000100);
+   }
+
+   const VXMconfig& Config = Engine.config();
+   const LANfunction& Function = Config.parseCompleteFunction();
+   if (Function.isValidAndCompiled())
+   {
+      Environment.setOutputTable(&ResultTable);
+      try
+      {
+         // The value the script leaves is not used.
+         bool IsNull = false;
+         LAGexecuteStringScript(Function, Working, Config.disablePythonNone(), IsNull,
+                                LAGparseCompleteScript, Environment);
+      }
+      catch (const COLerror& Error)
+      {
+         throwScriptError("Global Inbound Parse-complete Script error: ", Error);
+      }
+   }
+}
+} // namespace
+
+bool VXJhasInboundScript(const VXMconfig& Config)
+{
+   return Config.mainFunction().isValidAndCompiled();
+}
+
+void VXJrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
+                         LAGenvironment& Environment)
+{
+   if (&Result != &Message)
+      Result = Message;
+   if (!VXJhasInboundScript(Config))
+      return;
+   try
+   {
+      bool IsNull = false;
+      LAGexecuteStringScript(Config.mainFunction(), Result, Config.disablePythonNone(), IsNull,
+                             LAGglobalInboundScript, Environment);
+   }
+   catch (const COLerror& Error)
+   {
+      throwScriptError("Global Inbound Script error: ", Error);
+   }
+}
+
+void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
+                     VXMtableInternal& ResultTable)
+{
+   VXMengineInternal& Engine = *State.parseContext().engine();
+   try
+   {
+      parseSteps(State, Message, MessageIndex, ResultTable);
+   }
+   catch (const COLerror& Error)
+   {
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Message);
+   }
+}
+
+void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
+                           VXMtableInternal* pResultTable)
+{
+   VXPparseContext& Context = State.parseContext();
+   const VXMconfig& Config = Context.engine()->config();
+   const LANfunction& Function = Config.postProcessFunction();
+   if (!Function.isValidAndCompiled())
+      return;
+   try
+   {
+      COLstring Copy(Message);
+      Context.environment().setOutputTable(pResultTable);
+      bool IsNull = false;
+      LAGexecuteStringScript(Function, Copy, Config.disablePythonNone(), IsNull,
+                             LAGpostProcessScript, Context.environment());
+   }
+   catch (const COLerror& Error)
+   {
+      throwScriptError("Global Inbound Post Process Script error: ", Error);
+   }
+}

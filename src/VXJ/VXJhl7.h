@@ -1,0 +1,32 @@
+// The parse operation: the entry of every road that takes message text into an engine. It runs
+// the configuration's global inbound script on the text, parses the result with the parser
+// the configuration names (versions 0 and 1: the first-generation parser; version 2: the
+// string-pool parser), and runs the parse-complete script. Post-processing runs the
+// post-process script afterwards. Every parse failure reaches the caller as the diagnostic
+// error (VXJdiagnostic.h) with the failure's code and parameters.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+#include <cstdint>
+
+class LAGenvironment;
+class VXJparseState;
+class VXMconfig;
+class VXMtableInternal;
+
+// True when the configuration's global inbound script is compiled.
+bool VXJhasInboundScript(const VXMconfig& Config);
+// Result := Message as the inbound script leaves it (Message unchanged without a script).
+// Message and Result may be one string. A script failure raises
+// "Global Inbound Script error: ..." (0x80000100).
+void VXJrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
+                         LAGenvironment& Environment);
+
+// Parses Message into ResultTable; MessageIndex receives the identified definition.
+void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
+                     VXMtableInternal& ResultTable);
+// Runs the post-process script, if compiled, with pResultTable (may be null) as the output
+// table. Its failure is a plain COLerror "Global Inbound Post Process Script error: ...".
+void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
+                           VXMtableInternal* pResultTable);

@@ -1,0 +1,27 @@
+// VXJparseState: the working state of one engine that every parse, acknowledgement,
+// translation and transformation of that engine reuses - the first-generation parse context
+// (with the script environment and the message text) and the segment list that every
+// version-2 parse refills. One operation at a time: the state takes no lock of its own.
+#pragma once
+
+#include "../COL/COLref.h"
+
+class SGMsegmentList;
+class VXMengineInternal;
+class VXPparseContext;
+class VXJparseStatePrivate;
+
+class VXJparseState
+{
+public:
+   explicit VXJparseState(VXMengineInternal& Engine);
+   ~VXJparseState();
+   VXJparseState(const VXJparseState&) = delete;
+   VXJparseState& operator=(const VXJparseState&) = delete;
+
+   VXPparseContext& parseContext();
+   const COLref<SGMsegmentList>& segmentList();
+
+private:
+   VXJparseStatePrivate* pMember;
+};

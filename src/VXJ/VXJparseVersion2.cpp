@@ -1,0 +1,262 @@
+#include "VXJparseVersion2.h"
+
+#include "VXJcheckUntypedTreeSegment.h"
+#include "VXJtableEquations.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAG/LAGenvironment.h"
+#include "../LAN/LANengine.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGerror.h"
+#include "../SCC/SCCescaper.h"
+#include "../SGC/SGCcheckField.h"
+#include "../SGC/SGCequations.h"
+#include "../SGC/SGCidentify.h"
+#include "../SGC/SGCmap.h"
+#include "../SGC/SGCparseContext.h"
+#include "../SGC/SGCsettings.h"
+#include "../SGC/SGCvalidationRule.h"
+#include "../SGM/SGMdelimiters.h"
+#include "../SGM/SGMsegment.h"
+#include "../SGM/SGMstringPool.h"
+#include "../SGP/SGPparser.h"
+#include "../SGP/SGPparserOptions.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMtableInternal.h"
+
+#include <cstring>
+
+namespace
+{
+[[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName)
+{
+   switch (Result)
+   {
+   case 1:
+      throw COLerror("Some delimiters in the message were repeated.", 338, "VXJhl7", 0x80001201);
+   case 2:
+      throw COLerror("The message is too short. Each message must include the " + HeaderName +
+                        " segment and encoding characters.",
+                     341, "VXJhl7", 0x80001100);
+   case 3:
+      throw COLerror("Message delimiters were not found.", 344, "VXJhl7", 0x80001201);
+   case 4:
+      throw COLerror("The header segment '" + HeaderName + "' was not found.", 347, "VXJhl7",
+                     0x80001200);
+   case 5:
+      throw COLerror("A header segment name must be defined.", 350, "VXJhl7", 0x80001202);
+   case 6:
+      throw COLerror("A segment delimiter must be defined.", 353, "VXJhl7", 0x80001203);
+   case 7:
+      throw COLerror("When parsing HL7 data, a field delimiter must be defined.", 356, "VXJhl7",
+                     0x80001204);
+   case 8:
+      throw COLerror("When parsing HL7 data with the subfield delimiter disabled, the "
+                     "sub-subfield delimiter must also be disabled.",
+                     359, "VXJhl7", 0x80001205);
+   default:
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "Unknown Raw Parse Result from SGPparse: " << Result;
+      }
+      throw COLerror(Text, 363, "VXJhl7", 0x80000100);
+   }
+   }
+}
+
+// Every segment named like the header holds its encoding characters as one value of four
+// bytes, never reaching past the end of the text.
+void fixUpHeaders(SGMsegmentList& List, const COLstring& HeaderName, const char* Text,
+                  int32_t Length)
+{
+   const char* pEnd = Text + Length;
+   const uint32_t Offset = static_cast<uint32_t>(HeaderName.size()) + 1;
+   for (int32_t i = 0; i < List.countOfSegment(); ++i)
+   {
+      SGMsegment& Segment = List.segment(i);
+      if (!(Segment.name() == HeaderName))
+         continue;
+      SGMvalue& Encoding = Segment.field(1, 0).value(0, 0);
+      const char* pStart = Segment.name().data() + Offset;
+      uint32_t Size = 0;
+      if (pStart < pEnd)
+         Size = static_cast<uint32_t>(pEnd - pStart) < 4 ? static_cast<uint32_t>(pEnd - pStart)
+                                                           : 4;
+      else
+         pStart = pEnd;
+      Encoding.set(pStart, Size);
+   }
+}
+
+[[noreturn]] void throwUnidentified()
+{
+   COLstring Text("Message type is unidentified.   Often this means that a ");
+   Text += "new message needs to be defined or that the identifier fields were in the wrong place "
+           "or that the values ";
+   Text += "were different from what was expected i.e. wrong case or a zero character instead of "
+           "the letter 'O' ";
+   Text += "you can add a default message handler in the option screen which will be invoked "
+           "every time an ";
+   Text += "unidentified message is encountered.  See the manual for details.";
+   throw COLerror(Text, 0x80002001);
+}
+
+void setSegmentPosition(LEGerror& Error, SGCparsedSegment& Node)
+{
+   SGCparsed* pParent = Node.parent();
+   const uint32_t Repeat =
+      pParent && pParent->repeats() ? static_cast<uint32_t>(Node.indexInParent()) : 0;
+   const COLstring Name = SGMvalueToString(Node.messageSegment()->name());
+   SCCsetSegmentErrorParameters(Error, Node.rule(), Name.c_str(), Node.messageSegmentIndex(),
+                                Repeat);
+}
+
+struct SegmentPass
+{
+   VXMengineInternal& Engine;
+   const COLref<SGMsegmentList>& List;
+   const COLref<SGMstringPool>& Pool;
+   LAGenvironment& Environment;
+   SCCescaper& Escaper;
+   const SGMdelimiters& Delimiters;
+   SGCerrorList& Errors;
+   bool Reject;
+   bool Hl7Mode;
+
+   void run(SGCparsedSegment& Node)
+   {
+      const VXMsegmentGrammar* pSegmentGrammar = Node.rule()->segment();
+      COL_PRE_AT("VXJhl7", pSegmentGrammar);
+      const uint32_t SegmentIndex = Node.messageSegmentIndex();
+      SGMsegment& Segment = *Node.messageSegment();
+
+      for (unsigned f = 0; f < pSegmentGrammar->countOfField(); ++f)
+      {
+         const LANfunction& Function = pSegmentGrammar->fieldIncomingFunction(f);
+         COL_PRE_AT("VXJhl7", Function.engine());
+         if (!Function.isValidAndCompiled())
+            continue;
+         LANengineLock Lock(Function.engine());
+         Environment.bindEnvironmentObject(*Function.engine());
+         Environment.setContext(LAGsegmentEquation);
+         SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
+      }
+
+      Errors.clear();
+      if (Reject)
+         SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors);
+      SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex,
+                      *pSegmentGrammar, Pool.get(), Errors, Reject);
+      if (Reject && Errors.size() > 0)
+      {
+         LEGerror Error(COLstring(), 0);
+         VXJsegmentValidationError(Error, Segment, Delimiters, Errors);
+         setSegmentPosition(Error, Node);
+         throw Error;
+      }
+
+      const COLref<SGMsegment> SegmentRef(&Segment);
+      for (unsigned f = 0; f < pSegmentGrammar->countOfField(); ++f)
+      {
+         for (unsigned k = 0; k < pSegmentGrammar->countOfValidationRules(f); ++k)
+         {
+            const VXMsegmentValidationRule* pRule = pSegmentGrammar->validationRule(f, k);
+            try
+            {
+               // The rule's runner sets the script context of a validation rule itself.
+               LANengineLock Lock(Engine.pythonEngine());
+               Environment.bindEnvironmentObject(*Engine.pythonEngine());
+               SGCdoSegmentValidationRule(*pRule, Pool, SegmentRef, Engine);
+            }
+            catch (const LEGerror& RuleError)
+            {
+               LEGerror Error(RuleError);
+               setSegmentPosition(Error, Node);
+               throw Error;
+            }
+            catch (const COLerror& RuleError)
+            {
+               LEGerror Error(RuleError);
+               setSegmentPosition(Error, Node);
+               throw Error;
+            }
+         }
+      }
+   }
+};
+} // namespace
+
+uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& Engine,
+                          const COLref<SGMsegmentList>& SegmentList, LAGenvironment& Environment,
+                          VXMtableInternal& ResultTable)
+{
+   const VXMconfig& Config = Engine.config();
+   SGPparser Parser;
+   SGPparserOptions Options;
+   SGCsetParserOptions(Config, Options);
+   SGMdelimiters Delimiters;
+
+   const uint32_t RawResult = Parser.parse(Text, static_cast<uint32_t>(Length < 0 ? 0 : Length),
+                                           *SegmentList, Delimiters, Options);
+   if (RawResult != 0)
+      throwRawParseError(RawResult, Config.headerSegment());
+   if (Options.hl7Mode())
+      fixUpHeaders(*SegmentList, Config.headerSegment(), Text, Length);
+
+   const uint32_t MessageIndex = SGCmatchMessage(*SegmentList, Engine);
+   if (MessageIndex >= Engine.countOfMessage())
+   {
+      Environment.setMessageIndex(-1);
+      throwUnidentified();
+   }
+   Environment.setMessageIndex(static_cast<int32_t>(MessageIndex));
+   VXMmessageDefinitionInternal& Message = *Engine.message(MessageIndex);
+
+   SGCparseContext ParseContext;
+   if (!SGCparse(ParseContext, Message.messageGrammar(), *SegmentList))
+   {
+      const SGCparsedErrorList& ParsedErrors = ParseContext.errors();
+      COL_PRE_AT("VXJhl7", ParsedErrors.size() > 0);
+      const SGCparsedError* pErrorObj = nullptr;
+      for (int32_t i = 0; i < ParsedErrors.size() && !pErrorObj; ++i)
+      {
+         if (ParsedErrors[i]->isFatal())
+            pErrorObj = ParsedErrors[i].get();
+      }
+      COL_PRE_AT("VXJhl7", pErrorObj != 0);
+      LEGerror Error(COLstring(), 0x80000100);
+      SGCformatParsedError(Message.name(), *pErrorObj, Error);
+      throw Error;
+   }
+
+   COLref<SGMstringPool> Pool(new SGMstringPool);
+   COL_PRE_AT("VXJhl7", ParseContext.root() != 0);
+   Environment.setCountOfSegment(static_cast<size_t>(SegmentList->countOfSegment()));
+   {
+      const bool Reject = Engine.rejectBadSegmentGrammarFlag();
+      SCCescaper Escaper(Config);
+      SGCsetEscaper(Config, Delimiters, Escaper);
+      SGCerrorList Errors;
+      SegmentPass Pass{Engine,  SegmentList, Pool,   Environment,      Escaper,
+                       Delimiters, Errors,   Reject, Options.hl7Mode()};
+      for (SGCparsed* pNode = ParseContext.root(); pNode; pNode = SGCparsedNext(pNode))
+      {
+         if (SGCparsedSegment* pSegmentNode = pNode->segment())
+            Pass.run(*pSegmentNode);
+      }
+   }
+
+   SGCmap(ParseContext.root(), ResultTable);
+   COL_PRE_AT("VXJhl7", !ResultTable.isNode());
+   COL_PRE_AT("VXJhl7", ResultTable.countOfRow() <= 1);
+   VXJrunTableEquations(Engine, ResultTable, Environment);
+   return MessageIndex;
+}
