@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace
@@ -105,6 +106,10 @@ std::string highDescriptorCase(int Target)
 
 void runHighDescriptorCase(int Target)
 {
+   // The filler above may replace a descriptor that a starting thread of the run-time library
+   // opened between the test and dup2; a write to it must fail this case with its text, not
+   // end the child by a signal.
+   signal(SIGPIPE, SIG_IGN);
    alarm(30);
    const std::string Failure = highDescriptorCase(Target);
    if (!Failure.empty())
