@@ -203,6 +203,23 @@ bool REXmatcher::match(const char* pData, int Length) const
    return ReturnCode >= 0;
 }
 
+int REXmatcher::matchWithLimits(const char* pData, int Length, unsigned long MatchLimit,
+                                unsigned long RecursionLimit) const
+{
+   COL_PRE(pMember->pCompiledExpression != NULL);
+   COL_PRE(pData != NULL);
+   // A private copy of the study data carries the limits; the shared one stays untouched.
+   pcre_extra Extra;
+   std::memset(&Extra, 0, sizeof(Extra));
+   if (pMember->pStudyData != nullptr)
+      Extra = *pMember->pStudyData;
+   Extra.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+   Extra.match_limit = MatchLimit;
+   Extra.match_limit_recursion = RecursionLimit;
+   return ::pcre_exec(pMember->pCompiledExpression, &Extra, pData, Length, 0,
+                      static_cast<int>(pMember->Options & MatchOptionMask), nullptr, 0);
+}
+
 bool REXmatcher::find(const char* pString, unsigned Start, unsigned& Begin, unsigned& End) const
 {
    COL_PRE(pMember->pCompiledExpression != NULL);

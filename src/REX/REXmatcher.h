@@ -35,6 +35,12 @@ public:
    // True when the expression matches anywhere in the text.
    virtual bool match(const char* pData) const;
    bool match(const char* pData, int Length) const;
+   // The same search with PCRE's match and recursion limits set, for expressions that come
+   // from outside and run on outside text. Returns PCRE's code: 0 or more a match, -1 no match,
+   // any other negative value an error (PCRE_ERROR_MATCHLIMIT -8, PCRE_ERROR_RECURSIONLIMIT
+   // -21, ...). Never throws for such an error.
+   int matchWithLimits(const char* pData, int Length, unsigned long MatchLimit,
+                       unsigned long RecursionLimit) const;
 
    // The first match at or after Start: Begin is its first byte, End its last byte. Without a
    // match both are 4294967295.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <pcre.h>
+#include <string>
 
 TEST(REXmatcher, BadExpressionLeavesMatcherInvalidWithoutThrowing)
 {
@@ -193,4 +194,16 @@ TEST(REXmatcher, PrintsTheExpression)
       Stream << REXmatcher("a+b", 0);
    }
    EXPECT_EQ(Text, "Regex: 'a+b'");
+}
+
+TEST(REXmatcher, LimitedMatchStopsACatastrophicPattern)
+{
+   REXmatcher Nested("^(a+)+$", 0);
+   ASSERT_TRUE(Nested.isValid());
+   std::string Text(40, 'a');
+   Text += "b";
+   EXPECT_EQ(Nested.matchWithLimits(Text.c_str(), static_cast<int>(Text.size()), 10000, 1000),
+             PCRE_ERROR_MATCHLIMIT);
+   EXPECT_EQ(Nested.matchWithLimits("aaa", 3, 10000, 1000), 0);
+   EXPECT_EQ(Nested.matchWithLimits("aab", 3, 10000, 1000), PCRE_ERROR_NOMATCH);
 }

@@ -1,0 +1,171 @@
+#include "VXPcompositeChecker.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../SCC/SCCescaper.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "VXPdateTime.h"
+#include "VXPtypedMessageTree.h"
+#include "VXPuntypedMessageTree.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace
+{
+bool isCBlank(char Character)
+{
+   return Character == ' ' || (Character >= '\t' && Character <= '\r');
+}
+
+// The "C" locale, made once; strtod_l reads with it whatever setlocale has chosen.
+locale_t cLocale()
+{
+   static locale_t Locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+   return Locale;
+}
+} // namespace
+
+long long VXPreadLenientInteger(const char* pText)
+{
+   while (isCBlank(*pText))
+      ++pText;
+   bool Negative = false;
+   if (*pText == '+' || *pText == '-')
+      Negative = *pText++ == '-';
+   // Accumulate towards the negative side, which holds one more value than the positive.
+   long long Value = 0;
+   for (; *pText >= '0' && *pText <= '9'; ++pText)
+   {
+      int Digit = *pText - '0';
+      if (Value < (LLONG_MIN + Digit) / 10)
+      {
+         Value = LLONG_MIN;
+         while (pText[1] >= '0' && pText[1] <= '9')
+            ++pText;
+         continue;
+      }
+      Value = Value * 10 - Digit;
+   }
+   if (Negative)
+      return Value;
+   return Value == LLONG_MIN ? LLONG_MAX : -Value;
+}
+
+double VXPreadLenientDouble(const char* pText)
+{
+   locale_t Locale = cLocale();
+   if (Locale == static_cast<locale_t>(0))
+      return std::strtod(pText, nullptr);
+   return ::strtod_l(pText, nullptr, Locale);
+}
+
+void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtypedMessageTree& Typed,
+                                         const VXMcompositeGrammar& Grammar, SCCescaper& Escaper,
+                                         const VXPmessageBuffer* pBuffer, bool ReportErrors)
+{
+   COL_PRE(pBuffer != NULL);
+   unsigned CountOfField = Grammar.countOfField();
+   if (CountOfField == 1)
+   {
+      checkCompositeField(Untyped, Typed, Grammar, 0, Escaper, pBuffer, ReportErrors);
+      return;
+   }
+   if (CountOfField == 0)
+      return;
+   if (Untyped.countOfSubNode() > 0)
+   {
+      // Components beyond the grammar are ignored; sub-fields beyond the message get no node.
+      unsigned Count = Untyped.countOfSubNode() < CountOfField
+                           ? static_cast<unsigned>(Untyped.countOfSubNode())
+                           : CountOfField;
+      for (unsigned i = 0; i < Count; ++i)
+      {
+         Typed.makeNode(i, 0);
+         checkCompositeField(Untyped.node(i, 0), Typed.node(i, 0), Grammar, i, Escaper,
+                             pBuffer, ReportErrors);
+      }
+      return;
+   }
+   if (Untyped.isNull())
+   {
+      Typed.setNull();
+      return;
+   }
+   // A plain value where components were expected is the first component.
+   Typed.makeNode(0, 0);
+   checkCompositeField(Untyped, Typed.node(0, 0), Grammar, 0, Escaper, pBuffer, ReportErrors);
+}
+
+void VXPcompositeChecker::checkCompositeField(VXMuntypedMessageTree& Untyped,
+                                              VXMtypedMessageTree& Typed,
+                                              const VXMcompositeGrammar& Grammar,
+                                              unsigned FieldIndex, SCCescaper& Escaper,
+                                              const VXPmessageBuffer* pBuffer, bool ReportErrors)
+{
+   if (Grammar.fieldDataType(FieldIndex) != VXMcompositeType)
+   {
+      checkLeaf(Untyped, Grammar, Typed, FieldIndex, Escaper, ReportErrors);
+      return;
+   }
+   COL_PRE(Grammar.fieldCompositeType(FieldIndex) != NULL);
+   checkComposite(Untyped, Typed, *Grammar.fieldCompositeType(FieldIndex), Escaper, pBuffer,
+                  ReportErrors);
+}
+
+void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
+                                    const VXMcompositeGrammar& Grammar, VXMtypedMessageTree& Typed,
+                                    unsigned FieldIndex, SCCescaper& Escaper, bool ReportErrors)
+{
+   COL_PRE(Grammar.fieldDataType(FieldIndex) != VXMcompositeType);
+   VXMuntypedMessageTree* pValueNode = &Untyped;
+   if (Untyped.countOfSubNode() > 0)
+   {
+      // A leaf that arrives with components takes its first component.
+      COL_PRE(Untyped.isNull());
+      pValueNode = &Untyped.node(0, 0);
+   }
+   if (pValueNode->isNull())
+   {
+      Typed.setValueState(0);
+      return;
+   }
+   const char* pValue = pValueNode->getValue();
+   COL_POST(pValue != NULL);
+   Typed.setValueState(1);
+
+   switch (Grammar.fieldDataType(FieldIndex))
+   {
+   case VXMstringType:
+   case VXMenumerationType:
+   {
+      COLstring Plain;
+      Escaper.unescape(Plain, pValue, ReportErrors);
+      Typed.setString(Plain.size() == 0 ? COLstring(pValue) : Plain);
+      break;
+   }
+   case VXMintegerType:
+      Typed.setInteger(VXPreadLenientInteger(pValue));
+      break;
+   case VXMdoubleType:
+      Typed.setDouble(VXPreadLenientDouble(pValue));
+      break;
+   case VXMdateTimeType:
+   {
+      COL_PRE(NULL != Grammar.fieldDateTimeGrammar(FieldIndex));
+      VXMdateTimeInternal Value;
+      Value.setNull();
+      if (!VXPparseDateTime(*Grammar.fieldDateTimeGrammar(FieldIndex), pValue, Value))
+         Typed.setValueState(2);
+      Typed.setDateTime(Value);
+      break;
+   }
+   default:
+      break;
+   }
+   if (std::strcmp(pValue, "\"\"") == 0)
+      Typed.setValueState(3);
+}

@@ -1,0 +1,156 @@
+#include "../../src/VXP/VXPcompositeChecker.h"
+
+#include "../../src/SCC/SCCescaper.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMdateTimeInternal.h"
+#include "../../src/VXP/VXPparser.h"
+#include "../../src/VXP/VXPtypedMessageTree.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
+#include "VXPdefinitionSupport.h"
+#include "VXPtestSupport.h"
+
+#include <climits>
+#include <clocale>
+#include <string>
+
+namespace
+{
+class VXPcompositeCheckerTest : public ::testing::Test
+{
+protected:
+   VXPcompositeCheckerTest() : Escaper(Def.Engine.config()) {}
+
+   // Types field 1 of a "ZZZ|<Field>" segment through Grammar into a fresh typed node.
+   VXMtypedMessageTree& check(const std::string& Field, const VXMcompositeGrammar& Grammar)
+   {
+      VXPparser Parser(Def.Engine.config());
+      std::string Message = "MSH|^~\\&|A\rZZZ|" + Field + "\r";
+      VXPparseToUntypedTree(COLstring(std::string_view(Message)), Parser, Escaper, Tree);
+      pTyped = COLref<VXMtypedMessageTree>(new VXMtypedMessageTree);
+      VXPcompositeChecker::checkComposite(Tree.node(1, 0).node(1, 0), *pTyped, Grammar, Escaper,
+                                          Tree.buffer(), false);
+      return *pTyped;
+   }
+
+   VXPtestDefinition Def;
+   SCCescaper Escaper;
+   VXMuntypedMessageTree Tree;
+   COLref<VXMtypedMessageTree> pTyped;
+};
+} // namespace
+
+TEST_F(VXPcompositeCheckerTest, LeavesByDataType)
+{
+   struct Case
+   {
+      const char* Field;
+      VXMcompositeGrammar* VXPtestDefinition::*Grammar;
+      int32_t State;
+      std::string Text;
+   };
+   const Case Cases[] = {
+       {"abc", &VXPtestDefinition::ST, 1, "abc"},
+       {"a\\F\\b\\T\\c", &VXPtestDefinition::ST, 1, "a|b&c"},
+       // Malformed sequences are copied leniently on the parse road.
+       {"a\\Qb", &VXPtestDefinition::ST, 1, "a\\Qb"},
+       {"\"\"", &VXPtestDefinition::ST, 3, "\"\""},
+       {"12abc", &VXPtestDefinition::NM, 1, "12"},
+       {"1a", &VXPtestDefinition::NM, 1, "1"},
+       {" -7", &VXPtestDefinition::NM, 1, "-7"},
+       {"abc", &VXPtestDefinition::NM, 1, "0"},
+       {"\"\"", &VXPtestDefinition::NM, 3, "0"},
+       {"3.25kg", &VXPtestDefinition::DB, 1, "3.250000"},
+       {"", &VXPtestDefinition::ST, 0, "0"},
+   };
+   for (const Case& C : Cases)
+   {
+      VXMtypedMessageTree& Typed = check(C.Field, *(Def.*C.Grammar));
+      EXPECT_EQ(0u, Typed.countOfSubNode()) << C.Field;
+      EXPECT_EQ(C.State, Typed.valueState()) << C.Field;
+      EXPECT_EQ(C.Text, std::string(Typed.valueAsString().c_str())) << C.Field;
+   }
+}
+
+TEST_F(VXPcompositeCheckerTest, NumbersDoNotOverflowOrFollowTheLocale)
+{
+   EXPECT_EQ(LLONG_MAX, VXPreadLenientInteger("99999999999999999999999"));
+   EXPECT_EQ(LLONG_MIN, VXPreadLenientInteger("-99999999999999999999999"));
+   EXPECT_EQ(LLONG_MIN, VXPreadLenientInteger("-9223372036854775808"));
+   EXPECT_EQ(9223372036854775807LL, VXPreadLenientInteger("9223372036854775807x"));
+   EXPECT_EQ(0, VXPreadLenientInteger("+"));
+   // A locale with a decimal comma does not change how 2.5 reads.
+   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+   {
+      EXPECT_EQ(2.5, VXPreadLenientDouble("2.5"));
+      std::setlocale(LC_NUMERIC, "C");
+   }
+   EXPECT_EQ(2.5, VXPreadLenientDouble(" 2.5e0x"));
+   EXPECT_EQ(0.0, VXPreadLenientDouble("x"));
+}
+
+TEST_F(VXPcompositeCheckerTest, CompositesTakeComponentsUpToTheGrammar)
+{
+   VXMtypedMessageTree& Full = check("Smith^John^Extra", *Def.XPN);
+   ASSERT_EQ(2u, Full.countOfSubNode());
+   EXPECT_EQ("Smith", std::string(Full.node(0, 0).getString().c_str()));
+   EXPECT_EQ("John", std::string(Full.node(1, 0).getString().c_str()));
+
+   // A plain value where components were expected is the first component.
+   VXMtypedMessageTree& Plain = check("Smith", *Def.XPN);
+   ASSERT_EQ(1u, Plain.countOfSubNode());
+   EXPECT_EQ("Smith", std::string(Plain.node(0, 0).getString().c_str()));
+
+   // An absent composite is marked null and keeps the untouched state.
+   VXMtypedMessageTree& Absent = check("", *Def.XPN);
+   EXPECT_EQ(0u, Absent.countOfSubNode());
+   EXPECT_TRUE(Absent.isNull());
+   EXPECT_EQ(2, Absent.valueState());
+
+   // A nested composite types its sub-components.
+   VXMtypedMessageTree& Nested = check("12^Smith&John", *Def.CX);
+   ASSERT_EQ(2u, Nested.countOfSubNode());
+   EXPECT_EQ(12, Nested.node(0, 0).getInteger());
+   ASSERT_EQ(2u, Nested.node(1, 0).countOfSubNode());
+   EXPECT_EQ("John", std::string(Nested.node(1, 0).node(1, 0).getString().c_str()));
+
+   // A leaf that arrives with components takes the first.
+   VXMtypedMessageTree& Leaf = check("7^8", *Def.NM);
+   EXPECT_EQ(7, Leaf.getInteger());
+}
+
+TEST_F(VXPcompositeCheckerTest, DateTimes)
+{
+   VXMtypedMessageTree& Valid = check("202403011230", *Def.TS);
+   EXPECT_EQ(1, Valid.valueState());
+   EXPECT_EQ(2024, Valid.getDateTime().year());
+   EXPECT_EQ(30, Valid.getDateTime().minute());
+
+   // A date that does not exist keeps state 2 and the value the parser left.
+   VXMtypedMessageTree& Invalid = check("20240231", *Def.TS);
+   EXPECT_EQ(2, Invalid.valueState());
+   EXPECT_EQ(VXMdateTimeType, Invalid.type());
+
+   VXMtypedMessageTree& Letters = check("2024x", *Def.TS);
+   EXPECT_EQ(2, Letters.valueState());
+
+   // A grammar that requires all fields rejects a text that ends early.
+   VXM_EXPECT_ERROR(check("20240301", *Def.TSALL),
+                    "Invalid date/time format '20240301'. It might be an idea to change the "
+                    "Date/Time format 'TSALL' to *not* require all the date/time fields.",
+                    0x80000600);
+}
+
+TEST_F(VXPcompositeCheckerTest, ContractFailures)
+{
+   VXMuntypedMessageTree Node;
+   VXMtypedMessageTree Typed;
+   VXM_EXPECT_PRE(VXPcompositeChecker::checkComposite(Node, Typed, *Def.ST, Escaper, nullptr, false),
+                  "pBuffer != NULL");
+   VXMcompositeGrammar* pBroken = Def.composite("BROKEN", {VXMstringType, VXMstringType});
+   pBroken->field(1)->setDataType(VXMcompositeType);
+   check("a^b", *Def.XPN);
+   VXMuntypedMessageTree& Field = Tree.node(1, 0).node(1, 0);
+   VXM_EXPECT_PRE(VXPcompositeChecker::checkComposite(Field, Typed, *pBroken, Escaper,
+                                                      Tree.buffer(), false),
+                  "Grammar.fieldCompositeType(FieldIndex) != NULL");
+}
