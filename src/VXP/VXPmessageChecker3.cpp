@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../LAG/LAGmessageGrammarObject.h"
 #include "../LEG/LEGerror.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -82,13 +83,12 @@ void VXMmessageChecker3Private::onSituationallyRequired(VXMmessageGrammar* pGram
 }
 
 void VXMmessageChecker3Private::onSetSituationallyRequired(LAGmessageGrammarObject* pGrammarObject,
-                                                           bool)
+                                                           bool WasRequired)
 {
-   // The script grammar objects come with the script bridge, which hands their grammar node and
-   // rule to onSituationallyRequired; no script runs in this build.
    COL_PRE(pGrammarObject != NULL);
-   throw COLerror("Situational grammars cannot be set: the script bridge is not available.",
-                  0x80000100);
+   onSituationallyRequired(pGrammarObject->pMessageGrammar,
+                           const_cast<VXMsegmentValidationRule*>(pGrammarObject->pRule),
+                           WasRequired);
 }
 
 void VXMmessageChecker3Private::restoreSituationalGrammars()
