@@ -11,6 +11,9 @@
 #include "../VXM/VXMsepInfo.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "LAGenvironmentObject.h"
+#include "LAGtypes.h"
+#include "LAGutils.h"
 
 namespace
 {
@@ -50,6 +53,15 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
             throw COLerror(COLstring("Cannot create the script key ") + KeyNames[i], 0x80000100);
          }
       }
+      LAGregisterModules();
+      PyObject* pObject = LAGreadyTypes() ? LAGnewEnvironmentObject() : nullptr;
+      if (!pObject)
+      {
+         PyErr_Clear();
+         throw COLerror("Cannot create the script environment object", 0x80000100);
+      }
+      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = this;
+      pMember->EnvironmentObject.reset(pObject);
    }
    catch (...)
    {
@@ -62,6 +74,9 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
 LAGenvironment::~LAGenvironment()
 {
    LANinterpreterLockScope Lock;
+   // A script may have kept the object in a global: it must not reach this environment again.
+   if (PyObject* pObject = pMember->EnvironmentObject.get())
+      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
    delete pMember; // gives back the key strings and the environment object
 }
 

@@ -1,0 +1,25 @@
+// LAGfieldObject: the script type "Field", read and write access to one node of the untyped
+// message tree of the running operation (a field, one of its repeats, a component or a
+// sub-component). Changes land in the tree at once. The object is a view: it never frees the
+// node, and it expires when the script call that made it ends.
+#pragma once
+
+#include <Python.h>
+
+#include "LAGutils.h"
+
+class VXMuntypedMessageTree;
+
+struct LAGfieldObject
+{
+   PyObject_HEAD
+   LAGviewLink Link;
+   VXMuntypedMessageTree* pField;
+};
+
+extern PyTypeObject LAGfieldObjectType;
+
+// A new Field object with pField unset; the caller sets it at once.
+LAGfieldObject* LAGnewFieldObject();
+// A new Field object over Node (a new reference); a failed allocation throws.
+PyObject* LAGmakeFieldObject(VXMuntypedMessageTree& Node);

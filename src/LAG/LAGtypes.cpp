@@ -1,0 +1,28 @@
+#include <Python.h>
+
+#include "LAGtypes.h"
+
+#include "LAGenvironmentObject.h"
+#include "LAGerrorColObject.h"
+#include "LAGfieldObject.h"
+#include "LAGmessageGrammarIteratorObject.h"
+#include "LAGmessageGrammarObject.h"
+#include "LAGtableObject.h"
+#include "LAGtypedFieldObject.h"
+#include "LAGtypedSegmentObject.h"
+
+bool LAGreadyTypes()
+{
+   static bool Ready = false; // guarded by the interpreter lock
+   if (Ready)
+      return true;
+   PyTypeObject* Types[] = {&LAGenvironmentObjectType, &LAGfieldObjectType,
+                            &LAGtableObjectType,       &LAGtypedFieldObjectType,
+                            &LAGtypedSegmentObjectType, &LAGerrorColObjectType,
+                            &LAGmessageGrammarObjectType, &LAGmessageGrammarIteratorObjectType};
+   for (PyTypeObject* pType : Types)
+      if (PyType_Ready(pType) < 0)
+         return false;
+   Ready = true;
+   return true;
+}
