@@ -15,16 +15,6 @@ PyObject* LAGmakeInputSegmentIterator(LAGenvironment&)
    notAvailable("Segment iterators");
 }
 
-PyObject* LAGmakeTableDefinitionObject(LAGenvironment&)
-{
-   notAvailable("Table definition objects");
-}
-
-PyObject* LAGmakeOutputTableIterator(LAGenvironment&)
-{
-   notAvailable("Table iterators");
-}
-
 PyObject* LAGmakeDatabaseObject(LAGenvironment&, const COLstring&, const COLstring&,
                                 const COLstring&, const COLstring&)
 {

@@ -7,6 +7,8 @@
 #include "LAGfieldObject.h"
 #include "LAGmessageGrammarIteratorObject.h"
 #include "LAGmessageGrammarObject.h"
+#include "LAGtableDefinitionObject.h"
+#include "LAGtableIteratorObject.h"
 #include "LAGtableObject.h"
 #include "LAGtypedFieldObject.h"
 #include "LAGtypedSegmentObject.h"
@@ -19,7 +21,8 @@ bool LAGreadyTypes()
    PyTypeObject* Types[] = {&LAGenvironmentObjectType, &LAGfieldObjectType,
                             &LAGtableObjectType,       &LAGtypedFieldObjectType,
                             &LAGtypedSegmentObjectType, &LAGerrorColObjectType,
-                            &LAGmessageGrammarObjectType, &LAGmessageGrammarIteratorObjectType};
+                            &LAGmessageGrammarObjectType, &LAGmessageGrammarIteratorObjectType,
+                            &LAGtableDefinitionObjectType, &LAGtableIteratorObjectType};
    for (PyTypeObject* pType : Types)
       if (PyType_Ready(pType) < 0)
          return false;
