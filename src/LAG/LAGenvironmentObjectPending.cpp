@@ -26,8 +26,3 @@ PyObject* LAGmakeDefaultDatabaseObject(LAGenvironment&)
    notAvailable("Database objects");
 }
 
-PyObject* LAGtableAccessGetTable(PyObject*, PyObject*, PyObject*)
-{
-   PyErr_SetString(PyExc_RuntimeError, "Table access is not available to scripts in this build.");
-   return nullptr;
-}

@@ -7,6 +7,7 @@
 #include "LAGfieldObject.h"
 #include "LAGmessageGrammarIteratorObject.h"
 #include "LAGmessageGrammarObject.h"
+#include "LAGtableAccess.h"
 #include "LAGtableDefinitionObject.h"
 #include "LAGtableIteratorObject.h"
 #include "LAGtableObject.h"
@@ -26,6 +27,8 @@ bool LAGreadyTypes()
    for (PyTypeObject* pType : Types)
       if (PyType_Ready(pType) < 0)
          return false;
+   if (!LAGtableAccessInitTypes())
+      return false;
    Ready = true;
    return true;
 }
