@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpcre3-dev libbz2-dev
   libpython3-dev python3
+  mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
+  postgresql odbc-postgresql
 )
 
 missing=()

@@ -6,6 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 scripts/deps.sh
+# Database servers for the database layer's tests (started below, stopped on exit).
+source scripts/test-services.sh
 
 build="${VXM_TEST_BUILD_DIR:-$root/build/test}"
 
@@ -23,13 +25,15 @@ cmake --build "$build" -j "$jobs"
 
 # Results must not depend on the machine: fixed zone, locale and home.
 test_home="$(mktemp -d)"
-trap 'rm -rf "$test_home"' EXIT
+trap 'vxm_services_stop; rm -rf "$test_home"' EXIT
 export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$test_home"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
+vxm_services_start
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+vxm_services_stop
 
 # The concurrency tests once more under ThreadSanitizer: a second, small build of the core
 # modules and the thread tests only (test_MT carries the core library's thread tests there).

@@ -1,0 +1,580 @@
+// UTF conversions, wide buffers, hex writer and ASCII test.
+#include "DButf.h"
+
+#include "COLerror.h"
+#include "COLsink.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+const DButf32 ReplacementChar = 0xFFFD;
+const DButf32 MaxBmp = 0xFFFF;
+const DButf32 MaxLegalUtf32 = 0x10FFFF;
+const DButf32 SurrogateHighStart = 0xD800;
+const DButf32 SurrogateHighEnd = 0xDBFF;
+const DButf32 SurrogateLowStart = 0xDC00;
+const DButf32 SurrogateLowEnd = 0xDFFF;
+
+// Sequence length by the first byte (the historical rule up to six bytes).
+int sequenceLength(DButf8 First)
+{
+   if (First < 0xC0)
+      return 1;
+   if (First < 0xE0)
+      return 2;
+   if (First < 0xF0)
+      return 3;
+   if (First < 0xF8)
+      return 4;
+   if (First < 0xFC)
+      return 5;
+   return 6;
+}
+
+const DButf8 FirstByteMark[7] = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+
+DButf32 decodeUtf8(const DButf8* Source, int Length)
+{
+   static const DButf8 Mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+   DButf32 Value = Source[0] & Mask[Length];
+   for (int i = 1; i < Length; ++i)
+      Value = (Value << 6) | (Source[i] & 0x3F);
+   return Value;
+}
+
+int utf8Size(DButf32 Value)
+{
+   if (Value < 0x80)
+      return 1;
+   if (Value < 0x800)
+      return 2;
+   if (Value < 0x10000)
+      return 3;
+   return 4;
+}
+
+void encodeUtf8(DButf32 Value, int Size, DButf8* Target)
+{
+   for (int i = Size - 1; i > 0; --i)
+   {
+      Target[i] = static_cast<DButf8>((Value | 0x80) & 0xBF);
+      Value >>= 6;
+   }
+   Target[0] = static_cast<DButf8>(Value | FirstByteMark[Size]);
+}
+
+[[noreturn]] void throwConversion(const char* What, DBconversionResult Result, int Line)
+{
+   COLstring Text(What);
+   Text += " returned non-OK result ";
+   Text += DBconversionResultName(Result);
+   throw COLerror(Text, Line, "DButf", 0x80000100);
+}
+} // namespace
+
+const char* DBconversionResultName(int Result)
+{
+   switch (Result)
+   {
+   case conversionOK:
+      return "conversionOK";
+   case sourceExhausted:
+      return "sourceExhausted";
+   case targetExhausted:
+      return "targetExhausted";
+   case sourceIllegal:
+      return "sourceIllegal";
+   default:
+      return nullptr;
+   }
+}
+
+bool DBisLegalUtf8(const DButf8* Source, int Length)
+{
+   if (Length < 1 || Length > 4)
+      return false;
+   for (int i = 1; i < Length; ++i)
+      if (Source[i] < 0x80 || Source[i] > 0xBF)
+         return false;
+   if (Length > 1)
+   {
+      const DButf8 Second = Source[1];
+      switch (Source[0])
+      {
+      case 0xE0:
+         if (Second < 0xA0)
+            return false;
+         break;
+      case 0xED:
+         if (Second > 0x9F)
+            return false;
+         break;
+      case 0xF0:
+         if (Second < 0x90)
+            return false;
+         break;
+      case 0xF4:
+         if (Second > 0x8F)
+            return false;
+         break;
+      default:
+         break;
+      }
+   }
+   if (Source[0] >= 0x80 && Source[0] < 0xC2)
+      return false;
+   return Source[0] <= 0xF4;
+}
+
+bool DBisLegalUtf8At(const DButf8* Source, const DButf8* SourceEnd)
+{
+   const int Length = sequenceLength(*Source);
+   if (Source + Length > SourceEnd)
+      return false;
+   return DBisLegalUtf8(Source, Length);
+}
+
+DBconversionResult ConvertUTF8toUTF16(const DButf8** SourceStart, const DButf8* SourceEnd,
+                                      DButf16** TargetStart, DButf16* TargetEnd,
+                                      DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf8* Source = *SourceStart;
+   DButf16* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      const int Length = sequenceLength(*Source);
+      if (Source + Length > SourceEnd)
+      {
+         Result = sourceExhausted;
+         break;
+      }
+      if (!DBisLegalUtf8(Source, Length))
+      {
+         Result = sourceIllegal;
+         break;
+      }
+      const DButf32 Value = decodeUtf8(Source, Length);
+      if (Target >= TargetEnd)
+      {
+         Result = targetExhausted;
+         break;
+      }
+      if (Value <= MaxBmp)
+      {
+         if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
+         {
+            if (Flags == DBconversionStrict)
+            {
+               Result = sourceIllegal;
+               break;
+            }
+            *Target++ = ReplacementChar;
+         }
+         else
+            *Target++ = static_cast<DButf16>(Value);
+      }
+      else if (Value > MaxLegalUtf32)
+      {
+         if (Flags == DBconversionStrict)
+         {
+            Result = sourceIllegal;
+            break;
+         }
+         *Target++ = ReplacementChar;
+      }
+      else
+      {
+         if (Target + 1 >= TargetEnd)
+         {
+            Result = targetExhausted;
+            break;
+         }
+         const DButf32 Rest = Value - 0x10000;
+         *Target++ = static_cast<DButf16>((Rest >> 10) + SurrogateHighStart);
+         *Target++ = static_cast<DButf16>((Rest & 0x3FF) + SurrogateLowStart);
+      }
+      Source += Length;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+DBconversionResult ConvertUTF16toUTF8(const DButf16** SourceStart, const DButf16* SourceEnd,
+                                      DButf8** TargetStart, DButf8* TargetEnd,
+                                      DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf16* Source = *SourceStart;
+   DButf8* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      const DButf16* Start = Source;
+      DButf32 Value = *Source++;
+      if (Value >= SurrogateHighStart && Value <= SurrogateHighEnd)
+      {
+         if (Source >= SourceEnd)
+         {
+            Source = Start;
+            Result = sourceExhausted;
+            break;
+         }
+         const DButf32 Low = *Source;
+         if (Low >= SurrogateLowStart && Low <= SurrogateLowEnd)
+         {
+            Value = ((Value - SurrogateHighStart) << 10) + (Low - SurrogateLowStart) + 0x10000;
+            ++Source;
+         }
+         else if (Flags == DBconversionStrict)
+         {
+            Source = Start;
+            Result = sourceIllegal;
+            break;
+         }
+      }
+      else if (Flags == DBconversionStrict && Value >= SurrogateLowStart && Value <= SurrogateLowEnd)
+      {
+         Source = Start;
+         Result = sourceIllegal;
+         break;
+      }
+      int Size = utf8Size(Value);
+      if (Value >= 0x110000)
+      {
+         Value = ReplacementChar;
+         Size = 3;
+      }
+      if (Target + Size > TargetEnd)
+      {
+         Source = Start;
+         Result = targetExhausted;
+         break;
+      }
+      encodeUtf8(Value, Size, Target);
+      Target += Size;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+DBconversionResult ConvertUTF32toUTF16(const DButf32** SourceStart, const DButf32* SourceEnd,
+                                       DButf16** TargetStart, DButf16* TargetEnd,
+                                       DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf32* Source = *SourceStart;
+   DButf16* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      if (Target >= TargetEnd)
+      {
+         Result = targetExhausted;
+         break;
+      }
+      const DButf32 Value = *Source;
+      if (Value <= MaxBmp)
+      {
+         if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
+         {
+            if (Flags == DBconversionStrict)
+            {
+               Result = sourceIllegal;
+               break;
+            }
+            *Target++ = ReplacementChar;
+         }
+         else
+            *Target++ = static_cast<DButf16>(Value);
+      }
+      else if (Value > MaxLegalUtf32)
+      {
+         if (Flags == DBconversionStrict)
+         {
+            Result = sourceIllegal;
+            break;
+         }
+         *Target++ = ReplacementChar;
+      }
+      else
+      {
+         if (Target + 1 >= TargetEnd)
+         {
+            Result = targetExhausted;
+            break;
+         }
+         const DButf32 Rest = Value - 0x10000;
+         *Target++ = static_cast<DButf16>((Rest >> 10) + SurrogateHighStart);
+         *Target++ = static_cast<DButf16>((Rest & 0x3FF) + SurrogateLowStart);
+      }
+      ++Source;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+DBconversionResult ConvertUTF16toUTF32(const DButf16** SourceStart, const DButf16* SourceEnd,
+                                       DButf32** TargetStart, DButf32* TargetEnd,
+                                       DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf16* Source = *SourceStart;
+   DButf32* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      const DButf16* Start = Source;
+      DButf32 Value = *Source++;
+      if (Value >= SurrogateHighStart && Value <= SurrogateHighEnd)
+      {
+         if (Source >= SourceEnd)
+         {
+            Source = Start;
+            Result = sourceExhausted;
+            break;
+         }
+         const DButf32 Low = *Source;
+         if (Low >= SurrogateLowStart && Low <= SurrogateLowEnd)
+         {
+            Value = ((Value - SurrogateHighStart) << 10) + (Low - SurrogateLowStart) + 0x10000;
+            ++Source;
+         }
+         else if (Flags == DBconversionStrict)
+         {
+            Source = Start;
+            Result = sourceIllegal;
+            break;
+         }
+      }
+      else if (Flags == DBconversionStrict && Value >= SurrogateLowStart && Value <= SurrogateLowEnd)
+      {
+         Source = Start;
+         Result = sourceIllegal;
+         break;
+      }
+      if (Target >= TargetEnd)
+      {
+         Source = Start;
+         Result = targetExhausted;
+         break;
+      }
+      *Target++ = Value;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+DBconversionResult ConvertUTF32toUTF8(const DButf32** SourceStart, const DButf32* SourceEnd,
+                                      DButf8** TargetStart, DButf8* TargetEnd,
+                                      DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf32* Source = *SourceStart;
+   DButf8* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      DButf32 Value = *Source;
+      if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
+      {
+         if (Flags == DBconversionStrict)
+         {
+            Result = sourceIllegal;
+            break;
+         }
+         Value = ReplacementChar;
+      }
+      else if (Value > MaxLegalUtf32)
+      {
+         if (Flags == DBconversionStrict)
+         {
+            Result = sourceIllegal;
+            break;
+         }
+         Value = ReplacementChar;
+      }
+      const int Size = utf8Size(Value);
+      if (Target + Size > TargetEnd)
+      {
+         Result = targetExhausted;
+         break;
+      }
+      encodeUtf8(Value, Size, Target);
+      Target += Size;
+      ++Source;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+DBconversionResult ConvertUTF8toUTF32(const DButf8** SourceStart, const DButf8* SourceEnd,
+                                      DButf32** TargetStart, DButf32* TargetEnd,
+                                      DBconversionFlags Flags)
+{
+   DBconversionResult Result = conversionOK;
+   const DButf8* Source = *SourceStart;
+   DButf32* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      const int Length = sequenceLength(*Source);
+      if (Source + Length > SourceEnd)
+      {
+         Result = sourceExhausted;
+         break;
+      }
+      if (!DBisLegalUtf8(Source, Length))
+      {
+         Result = sourceIllegal;
+         break;
+      }
+      DButf32 Value = decodeUtf8(Source, Length);
+      if (Target >= TargetEnd)
+      {
+         Result = targetExhausted;
+         break;
+      }
+      if ((Value >= SurrogateHighStart && Value <= SurrogateLowEnd) || Value > MaxLegalUtf32)
+      {
+         if (Flags == DBconversionStrict)
+         {
+            Result = sourceIllegal;
+            break;
+         }
+         Value = ReplacementChar;
+      }
+      *Target++ = Value;
+      Source += Length;
+   }
+   *SourceStart = Source;
+   *TargetStart = Target;
+   return Result;
+}
+
+void DBwideBuffer::clear()
+{
+   delete[] pData;
+   pData = nullptr;
+   Count = 0;
+}
+
+void DBwideBuffer::assign(const uint32_t* Source, uint32_t NewCount)
+{
+   clear();
+   pData = new uint32_t[NewCount + 1];
+   if (Source)
+      std::memcpy(pData, Source, NewCount * sizeof(uint32_t));
+   else
+      std::memset(pData, 0, NewCount * sizeof(uint32_t));
+   pData[NewCount] = 0;
+   Count = NewCount;
+}
+
+void DBwideBuffer::assign(const uint16_t* Source, uint32_t NewCount)
+{
+   clear();
+   pData = new uint32_t[NewCount + 1];
+   for (uint32_t i = 0; i < NewCount; ++i)
+      pData[i] = Source ? Source[i] : 0;
+   pData[NewCount] = 0;
+   Count = NewCount;
+}
+
+void DBwideBuffer::assignUtf8(const COLstring& Text)
+{
+   const size_t Length = static_cast<size_t>(Text.size());
+   std::unique_ptr<DButf16[]> Work(new DButf16[2 * Length + 2]());
+   const DButf8* SourceStart = reinterpret_cast<const DButf8*>(Text.c_str());
+   const DButf8* SourceUsed = SourceStart;
+   const DButf8* SourceEnd = SourceStart + Length;
+   DButf16* Utf16Start = Work.get();
+   DButf16* Utf16Used = Utf16Start;
+   DButf16* Utf16End = Utf16Start + 2 * Length + 1;
+   const DBconversionResult Result =
+      ConvertUTF8toUTF16(&SourceUsed, SourceEnd, &Utf16Used, Utf16End, DBconversionStrict);
+   if (Result != conversionOK)
+      throwConversion("ConvertUTF8toUTF16()", Result, __LINE__);
+   COL_PRE(Utf16Used >= Utf16Start && Utf16Used < Utf16End);
+   COL_PRE(SourceUsed == SourceEnd);
+   assign(Work.get(), static_cast<uint32_t>(Utf16Used - Utf16Start));
+}
+
+COLstring DBwideBuffer::toUtf8() const
+{
+   const size_t Length = Count;
+   std::unique_ptr<DButf16[]> Work(new DButf16[Length + 1]);
+   for (size_t i = 0; i < Length; ++i)
+      Work[i] = static_cast<DButf16>(pData[i] & 0xFFFF);
+   std::unique_ptr<DButf8[]> Text(new DButf8[6 * Length + 1]());
+   const DButf16* SourceUsed = Work.get();
+   const DButf16* SourceEnd = SourceUsed + Length;
+   DButf8* Utf8Start = Text.get();
+   DButf8* Utf8Used = Utf8Start;
+   DButf8* Utf8End = Utf8Start + 6 * Length + 1;
+   const DBconversionResult Result =
+      ConvertUTF16toUTF8(&SourceUsed, SourceEnd, &Utf8Used, Utf8End, DBconversionStrict);
+   if (Result != conversionOK)
+      throwConversion("ConvertUTF16toUTF8()", Result, __LINE__);
+   COL_PRE(Utf8Used >= Utf8Start && Utf8Used < Utf8End);
+   COL_PRE(SourceUsed == SourceEnd);
+   return COLstring(reinterpret_cast<const char*>(Utf8Start),
+                    static_cast<int32_t>(Utf8Used - Utf8Start));
+}
+
+void DButf16Buffer::clear()
+{
+   delete[] pData;
+   pData = nullptr;
+   Count = 0;
+}
+
+void DButf16Buffer::assign(const uint16_t* Source, uint32_t NewCount)
+{
+   clear();
+   pData = new uint16_t[NewCount + 1];
+   for (uint32_t i = 0; i < NewCount; ++i)
+      pData[i] = Source ? Source[i] : 0;
+   pData[NewCount] = 0;
+   Count = NewCount;
+}
+
+void DButf16Buffer::assign(const uint32_t* Source, uint32_t NewCount)
+{
+   clear();
+   pData = new uint16_t[NewCount + 1];
+   for (uint32_t i = 0; i < NewCount; ++i)
+      pData[i] = Source ? static_cast<uint16_t>(Source[i] & 0xFFFF) : 0;
+   pData[NewCount] = 0;
+   Count = NewCount;
+}
+
+void DBwriteHex(COLsink& Sink, const unsigned char* Data, unsigned Length)
+{
+   static const char Digits[] = "0123456789abcdef";
+   char Chunk[256];
+   unsigned Used = 0;
+   for (unsigned i = 0; i < Length; ++i)
+   {
+      Chunk[Used++] = Digits[Data[i] >> 4];
+      Chunk[Used++] = Digits[Data[i] & 0x0F];
+      if (Used == sizeof Chunk)
+      {
+         Sink.write(Chunk, Used);
+         Used = 0;
+      }
+   }
+   if (Used)
+      Sink.write(Chunk, Used);
+}
+
+bool DBisAscii(const COLstring& Text)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.c_str());
+   for (int32_t i = 0; i < Text.size(); ++i)
+      if (p[i] >= 0x80)
+         return false;
+   return true;
+}

@@ -1,0 +1,208 @@
+// The client-library search and the MySQL client loader, on stand-in libraries copied into a
+// temporary directory. Loading registers a library for the whole process, so the loads run
+// in a child process each.
+#include "DBdatabaseMySqlDll.h"
+#include "DBdatabaseOdbcDll.h"
+#include "DBlibrarySearch.h"
+
+#include "COLostream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class TemporaryDirectory
+{
+public:
+   TemporaryDirectory()
+   {
+      char Template[] = "/tmp/vxm-dbload.XXXXXX";
+      Path = mkdtemp(Template);
+   }
+   ~TemporaryDirectory() { std::filesystem::remove_all(Path); }
+   void copy(const char* From, const std::string& Name) const
+   {
+      std::filesystem::copy_file(From, Path + "/" + Name);
+   }
+   void touch(const std::string& Name) const { std::fclose(std::fopen((Path + "/" + Name).c_str(), "w")); }
+   std::string Path;
+};
+
+// Runs the loader in a child process and ends it with 0 when the report is the expected one.
+void expectReport(const std::function<std::string()>& Load, const std::string& Expected)
+{
+   EXPECT_EXIT(
+      {
+         const std::string Report = Load();
+         if (Report != Expected)
+         {
+            std::fprintf(stderr, "report:\n%s\nexpected:\n%s\n", Report.c_str(), Expected.c_str());
+            std::_Exit(1);
+         }
+         std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+std::string loadReport(const char* Path)
+{
+   COLstring Text;
+   COLostream Report(Text);
+   const bool Loaded = DBloadMySqlLibrary(Report, Path);
+   Report << (Loaded ? "loaded" : "not loaded");
+   return Text.c_str();
+}
+} // namespace
+
+TEST(DBloader, BestFileOfADirectoryByMajorVersion)
+{
+   TemporaryDirectory Directory;
+   for (const char* Name : {"libmysqlclient.so.18", "libmysqlclient.so.21", "libmysqlclient.so.9"})
+      Directory.touch(Name);
+   COLstring Text;
+   COLostream Report(Text);
+   COLstring Path;
+   EXPECT_TRUE(DBfindLibraryInDirectory(COLstring(Directory.Path.c_str()),
+                                        COLstring("libmysqlclient.so.*"), Path, Report));
+   const std::string Folder = Directory.Path + "/";
+   EXPECT_EQ(std::string(Path.c_str()), Folder + "libmysqlclient.so.21");
+   EXPECT_EQ(std::string(Text.c_str()),
+             "Searching " + Folder + "\n"
+             "libmysqlclient.so.18 best match so far (major version=18)\n"
+             "libmysqlclient.so.21 best match so far (major version=21)\n"
+             "libmysqlclient.so.9 (major version=9)\n");
+
+   Directory.touch("libmysqlclient.so");
+   Text.clear();
+   EXPECT_TRUE(DBfindLibraryInDirectory(COLstring(Directory.Path.c_str()),
+                                        COLstring("libmysqlclient.so*"), Path, Report));
+   EXPECT_EQ(std::string(Path.c_str()), Folder + "libmysqlclient.so");
+
+   EXPECT_EQ(DBlibraryMajorVersion("libmysqlclient.21.dylib"), 21);
+   EXPECT_EQ(DBlibraryMajorVersion("libodbc.so.2"), 2);
+   EXPECT_EQ(DBlibraryMajorVersion("libodbc.so"), -1);
+   std::filesystem::permissions(Directory.Path, std::filesystem::perms::others_write,
+                                std::filesystem::perm_options::add);
+   Text.clear();
+   EXPECT_FALSE(DBfindLibraryInDirectory(COLstring(Directory.Path.c_str()),
+                                         COLstring("libmysqlclient.so.*"), Path, Report));
+   EXPECT_EQ(std::string(Text.c_str()), "Skipping world-writable directory " + Folder + "\n");
+}
+
+TEST(DBloader, VersionsCompareByMajorAndMinor)
+{
+   const struct
+   {
+      const char* Version;
+      int Case;
+   } Cases[] = {{"10.5.5", 3}, {"10.5.8", 3}, {"10.0.38", 3}, {"10.11.6", 3}, {"8.0.21", 3},
+                {"5.7.1", 3},  {"5.1.73", 2}, {"5.0.96", 2},  {"4.1.22", 2},  {"4.0.30", 1},
+                {"3.23.58", 0}, {"3.3.20", 3}, {"9.9.1", -1},  {"6.0", -1},    {"abc", -1},
+                {"", -1}};
+   for (const auto& Case : Cases)
+      EXPECT_EQ(DBmySqlLayoutCase(Case.Version), Case.Case) << Case.Version;
+}
+
+TEST(DBloader, ProbesStandInClients)
+{
+   int Code = 0;
+   EXPECT_TRUE(DBprobeMySqlLibrary(DB_FAKE_MYSQL_GOOD, &Code));
+   EXPECT_EQ(Code, 1);
+   EXPECT_TRUE(DBprobeMySqlLibrary(DB_FAKE_MYSQL_OLD, &Code));
+   EXPECT_FALSE(DBprobeMySqlLibrary(DB_FAKE_MYSQL_UNKNOWN, &Code));
+   EXPECT_FALSE(DBprobeMySqlLibrary(DB_FAKE_MYSQL_NO_PING, &Code));
+   EXPECT_FALSE(DBprobeMySqlLibrary("/nonexistent/libmysqlclient.so.1", &Code));
+   EXPECT_EQ(Code, -3);
+}
+
+TEST(DBloaderDeathTest, ReportsOfTheLoader)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   const std::string Unknown = DB_FAKE_MYSQL_UNKNOWN;
+   expectReport([&] { return loadReport(Unknown.c_str()); },
+                "Trying to load MySQL compliant library... \nLoading from library path..." +
+                   Unknown + "\n" + Unknown + " v9.9.1 NO (not supported)\nnot loaded");
+   const std::string NoPing = DB_FAKE_MYSQL_NO_PING;
+   expectReport([&] { return loadReport(NoPing.c_str()); },
+                "Trying to load MySQL compliant library... \nLoading from library path..." +
+                   NoPing + "\n" + NoPing +
+                   " load error: Could not assign the function 'mysql_ping' from DLL.  For "
+                   "assistance, read the installation notes in README.md\nnot loaded");
+   expectReport([] { return loadReport("/nonexistent/libmysqlclient.so.1"); },
+                "Trying to load MySQL compliant library... \nLoading from library "
+                "path.../nonexistent/libmysqlclient.so.1\nNO (mysql compliant support not "
+                "enabled)\nNot enough permissions to load MySQL compliant library.\nnot loaded");
+   const std::string Good = DB_FAKE_MYSQL_GOOD;
+   expectReport(
+      [&] {
+         std::string First = loadReport(Good.c_str());
+         return First + "|" + loadReport(nullptr);
+      },
+      "Trying to load MySQL compliant library... \nLoading from library path..." + Good + "\n" +
+         Good + " v10.5.8 OK (mysql compliant library enabled)\nloaded|Already loaded MySQL "
+                "compliant library: " +
+         Good + " v10.5.8 OK (mysql compliant library enabled)\nloaded");
+}
+
+TEST(DBloaderDeathTest, SearchesTheLibraryPathFirst)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   TemporaryDirectory Directory;
+   Directory.copy(DB_FAKE_MYSQL_OLD, "libmysqlclient.so.18");
+   Directory.copy(DB_FAKE_MYSQL_GOOD, "libmysqlclient.so.21");
+   const std::string Folder = Directory.Path + "/";
+   expectReport(
+      [&] {
+         setenv("LD_LIBRARY_PATH", Directory.Path.c_str(), 1);
+         return loadReport(nullptr);
+      },
+      "Trying to load MySQL compliant library... \nLoading from default path...\n"
+      "Searching directories from LD_LIBRARY_PATH\n " +
+         Directory.Path + "\nSearching " + Folder +
+         "\nlibmysqlclient.so.18 best match so far (major version=18)\n"
+         "libmysqlclient.so.21 best match so far (major version=21)\n" +
+         Folder + "libmysqlclient.so.21 v10.5.8 OK (mysql compliant library enabled)\nloaded");
+   // Without the variable the system directories are searched and Debian's client is found.
+   EXPECT_EXIT(
+      {
+         unsetenv("LD_LIBRARY_PATH");
+         const std::string Report = loadReport(nullptr);
+         const bool Good =
+            Report.find("Loading from default path...\nEnvironment shared library path variable "
+                        "LD_LIBRARY_PATH not detected.\nSearching /usr/local/lib/\n") !=
+               std::string::npos &&
+            Report.find("libmariadb.so.3 best match so far (major version=3)") !=
+               std::string::npos &&
+            Report.find("OK (mysql compliant library enabled)\nloaded") != std::string::npos;
+         if (!Good)
+            std::fprintf(stderr, "%s\n", Report.c_str());
+         std::_Exit(Good ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(DBloaderDeathTest, OdbcDriverManagerWithoutItsFunctions)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   TemporaryDirectory Directory;
+   Directory.copy(DB_FAKE_MYSQL_GOOD, "libodbc.so.9");
+   const std::string Folder = Directory.Path + "/";
+   expectReport(
+      [&] {
+         setenv("LD_LIBRARY_PATH", Directory.Path.c_str(), 1);
+         COLstring Text;
+         COLostream Log(Text);
+         const bool Loaded = DBloadOdbcLibrary(Log);
+         return std::string(Text.c_str()) + (Loaded ? "loaded" : "not loaded");
+      },
+      "Trying to load ODBC... Searching directories from LD_LIBRARY_PATH\n " + Directory.Path +
+         "\nNo Unix ODBC found at /usr/local/Cellar/unixobdc/\nSearching " + Folder +
+         "\nlibodbc.so.9 best match so far (major version=9)\n" + Folder +
+         "libodbc.so.9  NO (not supported)\nnot loaded");
+}

@@ -1,0 +1,141 @@
+// The native MySQL/MariaDB driver against the MariaDB server of the test run.
+#include "DBdatabaseMySql.h"
+#include "DBdatabaseMySqlDll.h"
+#include "DBtestEnvironment.h"
+#include "DBtestScenario.h"
+
+#include "COLdateTime.h"
+#include "COLostream.h"
+
+namespace
+{
+COLref<DBdatabase> connectMySql(bool Binary, bool Unicode = false)
+{
+   COLstring Report;
+   COLostream ReportStream(Report);
+   EXPECT_TRUE(DBloadMySqlLibrary(ReportStream, nullptr)) << Report.c_str();
+   COLref<DBdatabase> Database(new DBdatabaseMySql(eMariaDb));
+   Database->setUseBinaryType(Binary);
+   if (Unicode)
+      Database->setOption("UseUnicode", "yes");
+   Database->connect(DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   return Database;
+}
+} // namespace
+
+TEST(DBmySql, RoundTripOnMariaDb)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(true);
+   EXPECT_TRUE(Database->isConnected());
+   EXPECT_STREQ(Database->typeName(), "MariaDB");
+   DBtestScenarioOptions Options;
+   Options.Table = "vxm_native";
+   Options.CreateSql = "CREATE TABLE vxm_native (id INTEGER PRIMARY KEY, txt LONGTEXT, bin "
+                       "LONGBLOB, num DOUBLE, flag INTEGER, note VARCHAR(50)) ENGINE=InnoDB";
+   DBtestRunScenario(*Database, Options);
+}
+
+TEST(DBmySql, ErrorsCarryTheServerCodeAndNoPassword)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false);
+   try
+   {
+      Database->executeSql("SELEC 1", 0, 0, nullptr);
+      FAIL() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_EQ(Error.code(), 1064u);
+      const std::string Text = Error.description().c_str();
+      EXPECT_EQ(Text.find("Execution of the following SQL command failed:\nSELEC 1\nMySQL "
+                          "Compliant Database Error Message:\n"),
+                0u)
+         << Text;
+   }
+   COLref<DBdatabase> Wrong(new DBdatabaseMySql(eMySql));
+   const std::string Secret = "not-the-password-4711";
+   try
+   {
+      Wrong->connect(DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str(), "vxm", Secret.c_str());
+      FAIL() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      const std::string Text = Error.description().c_str();
+      EXPECT_EQ(Text.find("Attempted connection to MySQL database failed."), 0u);
+      EXPECT_EQ(Text.find(Secret), std::string::npos);
+      EXPECT_EQ(Error.code(), 1045u);
+   }
+   EXPECT_FALSE(Wrong->isConnected());
+}
+
+TEST(DBmySql, TextBlobsKeepZeroBytesAndUnicodeIsUtf8mb4)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false, true);
+   Database->executeSql("DROP TABLE IF EXISTS vxm_blob", 0, 0, nullptr);
+   DBsqlCreateTable Create;
+   Create.setTableName("vxm_blob", true);
+   DBsqlCreateTableColumn& Id = Create.addColumn();
+   Id.setName("id");
+   Id.setType(DBint32Type);
+   Id.setPrimaryKey(true);
+   DBsqlCreateTableColumn& Text = Create.addColumn();
+   Text.setName("txt");
+   Text.setType(DBtextType);
+   DBsqlCreateTableColumn& When = Create.addColumn();
+   When.setName("stamp");
+   When.setType(DBdateTimeType);
+   Database->execute(Create, 0, 0);
+   COLref<DBresultSet> Created = Database->executeSql("SHOW CREATE TABLE vxm_blob", 0, 0, nullptr);
+   EXPECT_NE(std::string(Created->value(0, 1u).toString().c_str()).find("utf8mb4"),
+             std::string::npos);
+
+   Database->executeSql("CREATE TEMPORARY TABLE vxm_bytes (b BLOB, j JSON, g GEOMETRY)", 0, 0,
+                        nullptr);
+   Database->executeSql("INSERT INTO vxm_bytes VALUES (X'610062', '{\"a\": 1}', POINT(1, 2))",
+                        0, 0, nullptr);
+   COLref<DBresultSet> Bytes = Database->executeSql("SELECT b, j FROM vxm_bytes", 0, 0, nullptr);
+   EXPECT_EQ(Bytes->columnType(0), DBstringType);
+   EXPECT_EQ(DBtestBytes(Bytes->value(0, 0u)), std::string("a\0b", 3));
+   EXPECT_EQ(DBtestBytes(Bytes->value(0, 1u)), "{\"a\": 1}");
+   EXPECT_TRUE(Database->executeSql("SELECT g FROM vxm_bytes", 0, 0, nullptr));
+
+   DBsqlInsert Insert;
+   Insert.setTableName("vxm_blob", true);
+   Insert.addColumn("id", DBvariant(1), false, true, 1);
+   Insert.addColumn("txt", DBvariant("smile \xF0\x9F\x98\x80"), false, true, 1);
+   Insert.addColumn("stamp", DBvariant(COLdateTime(2020, 1, 2, 3, 4, 5)), false, true, 1);
+   Database->execute(Insert, 0, 0);
+   COLref<DBresultSet> Back = Database->executeSql(
+      "SELECT txt, stamp, DATE(stamp) AS day FROM vxm_blob", 0, 0, nullptr);
+   EXPECT_EQ(DBtestBytes(Back->value(0, 0u)), "smile \xF0\x9F\x98\x80");
+   EXPECT_TRUE(Back->value(0, 1u) == DBvariant(COLdateTime(2020, 1, 2, 3, 4, 5)));
+   EXPECT_TRUE(Back->value(0, 2u) == DBvariant(COLdateTime(2020, 1, 2, 0, 0, 0)));
+   COLref<DBresultSet> Columns = Database->columns("vxm_blob");
+   ASSERT_EQ(Columns->countOfRow(), 3u);
+   EXPECT_EQ(Columns->value(0, COLstring("Column_Name")).stringValue(), "id");
+   EXPECT_TRUE(Columns->value(0, COLstring("Primary_Key")).booleanValue());
+   EXPECT_TRUE(Columns->value(0, COLstring("Required")).booleanValue());
+   Database->executeSql("DROP TABLE vxm_blob", 0, 0, nullptr);
+}
+
+TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false);
+   COLref<DBresultSet> Before = Database->executeSql("SELECT CONNECTION_ID()", 0, 0, nullptr);
+   Database->connect(DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+                     DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   COLref<DBresultSet> After = Database->executeSql("SELECT CONNECTION_ID()", 0, 0, nullptr);
+   EXPECT_TRUE(Before->value(0, 0u) == After->value(0, 0u));
+   EXPECT_EQ(DBtestErrorText([&] { Database->setOption("UseUnicode", "YES"); }),
+             "Parameter is unsupported: \"UseUnicode\"=\"YES\"");
+   Database->disconnect();
+   EXPECT_FALSE(Database->isConnected());
+}

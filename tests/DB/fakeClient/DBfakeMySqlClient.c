@@ -1,0 +1,42 @@
+/* A stand-in MySQL client library for the loader tests: it reports the version given at build
+   time and exports the client functions except those the build leaves out. */
+#include <stddef.h>
+
+#define EXPORT __attribute__((visibility("default")))
+
+#ifndef FAKE_VERSION
+#define FAKE_VERSION "10.5.8"
+#endif
+
+EXPORT const char* mysql_get_client_info(void) { return FAKE_VERSION; }
+
+#define STUB(Name) EXPORT void* Name(void) { return NULL; }
+STUB(mysql_close)
+STUB(mysql_data_seek)
+STUB(mysql_error)
+STUB(mysql_fetch_fields)
+STUB(mysql_fetch_lengths)
+STUB(mysql_fetch_row)
+STUB(mysql_free_result)
+STUB(mysql_init)
+STUB(mysql_list_dbs)
+STUB(mysql_list_tables)
+STUB(mysql_num_fields)
+STUB(mysql_num_rows)
+#ifndef FAKE_WITHOUT_PING
+STUB(mysql_ping)
+#endif
+STUB(mysql_query)
+STUB(mysql_errno)
+STUB(mysql_store_result)
+STUB(mysql_thread_init)
+STUB(mysql_thread_end)
+STUB(mysql_real_connect)
+STUB(mysql_list_fields)
+STUB(mysql_library_end)
+#ifndef FAKE_WITHOUT_TRANSACTIONS
+STUB(mysql_commit)
+STUB(mysql_rollback)
+STUB(mysql_autocommit)
+#endif
+EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups) { return 0; }
