@@ -2,7 +2,14 @@
 
 #include <Python.h>
 
+#include <vector>
+
 #include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsinkNull.h"
+#include "../DB/DBdatabase.h"
+#include "../DB/DBdatabaseFactory.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
@@ -35,6 +42,7 @@ public:
    LAGscriptContext Context = LAGglobalInboundScript;
    LANobjectPtr EnvironmentObject;
    LANobjectPtr Keys[KeyCount];
+   std::vector<COLref<DBdatabase>> Connections;
 };
 
 LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
@@ -349,11 +357,35 @@ const VXMdbInfo* LAGenvironment::databaseInfo(int Index) const
    return Config.database(static_cast<unsigned>(Index));
 }
 
-DBdatabase* LAGenvironment::database(const char* ApiName, const char* /*DatabaseName*/,
-                                     const char* /*UserName*/, const char* /*Password*/)
+DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseName,
+                                     const char* UserName, const char* Password)
 {
    COL_PRE(pMember->pEngine != NULL);
-   // No database kind is available to scripts yet: every kind is refused as the database
-   // factory refuses one it does not know.
-   throw COLerror(COLstring("'") + COLstring(ApiName) + "' is not supported.", 0x80000100);
+   for (const COLref<DBdatabase>& Cached : pMember->Connections)
+   {
+      COLref<DBdatabase> Connection(Cached);
+      if (COLstring(Connection->typeName()) == ApiName &&
+          Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
+          Connection->password() == Password)
+      {
+         // Reconnects a connection that has dropped; an open one stays as it is.
+         LANallowThreadsScope Unlocked;
+         Connection->connect(DatabaseName, UserName, Password);
+         return Connection.get();
+      }
+   }
+   COLref<DBdatabase> Connection;
+   {
+      COLsinkNull Discard;
+      COLostream Log(&Discard);
+      DBdatabaseFactory Factory;
+      Factory.initialize(Log);
+      Connection = Factory.create(ApiName);
+   }
+   {
+      LANallowThreadsScope Unlocked;
+      Connection->connect(DatabaseName, UserName, Password);
+   }
+   pMember->Connections.push_back(Connection);
+   return Connection.get();
 }

@@ -2,6 +2,8 @@
 
 #include "LAGtypes.h"
 
+#include "LAGdatabaseObject.h"
+#include "LAGdatabaseResultSetObject.h"
 #include "LAGenvironmentObject.h"
 #include "LAGerrorColObject.h"
 #include "LAGfieldObject.h"
@@ -23,7 +25,9 @@ bool LAGreadyTypes()
                             &LAGtableObjectType,       &LAGtypedFieldObjectType,
                             &LAGtypedSegmentObjectType, &LAGerrorColObjectType,
                             &LAGmessageGrammarObjectType, &LAGmessageGrammarIteratorObjectType,
-                            &LAGtableDefinitionObjectType, &LAGtableIteratorObjectType};
+                            &LAGtableDefinitionObjectType, &LAGtableIteratorObjectType,
+                            &LAGdatabaseObjectType, &LAGdatabaseResultSetObjectType,
+                            &LAGdatabaseResultSetRowObjectType};
    for (PyTypeObject* pType : Types)
       if (PyType_Ready(pType) < 0)
          return false;

@@ -145,7 +145,7 @@ TEST_F(LAGenvironmentTest, SeparatorsAndDatabasesOfTheCurrentConfiguration)
    EXPECT_EQ(Engine.config().countOfDatabase(), Environment.countOfDatabase());
    EXPECT_EQ(nullptr, Environment.databaseInfo(-1));
    EXPECT_EQ(nullptr, Environment.databaseInfo(static_cast<int>(Environment.countOfDatabase())));
-   LAG_EXPECT_ERROR(Environment.database("MySQL", "db", "user", "secret"),
-                    "'MySQL' is not supported.");
+   LAG_EXPECT_ERROR(Environment.database("NoSuchKind", "db", "user", "secret"),
+                    "'NoSuchKind' is not supported.");
 }
 
