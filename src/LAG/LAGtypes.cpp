@@ -9,6 +9,7 @@
 #include "LAGfieldObject.h"
 #include "LAGmessageGrammarIteratorObject.h"
 #include "LAGmessageGrammarObject.h"
+#include "LAGsegmentIteratorObject.h"
 #include "LAGtableAccess.h"
 #include "LAGtableDefinitionObject.h"
 #include "LAGtableIteratorObject.h"
@@ -27,7 +28,7 @@ bool LAGreadyTypes()
                             &LAGmessageGrammarObjectType, &LAGmessageGrammarIteratorObjectType,
                             &LAGtableDefinitionObjectType, &LAGtableIteratorObjectType,
                             &LAGdatabaseObjectType, &LAGdatabaseResultSetObjectType,
-                            &LAGdatabaseResultSetRowObjectType};
+                            &LAGdatabaseResultSetRowObjectType, &LAGsegmentIteratorObjectType};
    for (PyTypeObject* pType : Types)
       if (PyType_Ready(pType) < 0)
          return false;
