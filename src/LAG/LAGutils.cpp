@@ -13,6 +13,7 @@
 #include <cstring>
 
 PyObject* LAGinitVaranex(); // LAGvaranexModule.cpp
+PyObject* DAVOinitModule(); // the module "davo"
 
 namespace
 {
@@ -21,6 +22,7 @@ const char* const ReservedNames[] = {"value",   "environment",      "field",
                                      "message_grammar_iterator"};
 
 thread_local LAGviewScope* pInnermostScope = nullptr;
+void (*ScopeEndHook)(const LAGviewScope*) = nullptr;
 } // namespace
 
 void LAGcheckReservedName(const char* Name, const char* Reserved)
@@ -64,6 +66,7 @@ PyObject* LAGvaranexModule()
 void LAGregisterModules()
 {
    LANsetVaranexModuleInit(&LAGinitVaranex);
+   LANsetDavoModuleInit(&DAVOinitModule);
 }
 
 void LAGsetRuntimeError(const COLerror& Error, const char* Operation)
@@ -159,7 +162,19 @@ LAGviewScope::~LAGviewScope()
       pLink->pPrevious = pLink->pNext = nullptr;
       pLink->Expired = true;
    }
+   if (ScopeEndHook)
+      ScopeEndHook(this);
    pInnermostScope = pOuter;
+}
+
+const LAGviewScope* LAGcurrentViewScope()
+{
+   return pInnermostScope;
+}
+
+void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))
+{
+   ScopeEndHook = Hook;
 }
 
 void LAGviewJoin(LAGviewLink& Link)

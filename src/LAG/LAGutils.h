@@ -82,6 +82,11 @@ private:
    LAGviewScope* pOuter;
 };
 
+// The innermost open scope of the thread, or null.
+const LAGviewScope* LAGcurrentViewScope();
+// Called at the end of every scope (with the interpreter lock held); one hook per process.
+void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
+
 // Joins the innermost open scope of the thread (or stays alone when none is open).
 void LAGviewJoin(LAGviewLink& Link);
 // Leaves the scope (on deallocation).
