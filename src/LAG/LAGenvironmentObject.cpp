@@ -54,7 +54,7 @@ PyObject* inputIdentity(PyObject* pObject, PyObject*)
           static_cast<unsigned>(Environment.MessageIndex) >= pEngine->countOfMessage())
          Py_RETURN_NONE;
       COLstring Name = pEngine->message(static_cast<unsigned>(Environment.MessageIndex))->name();
-      return PyBytes_FromStringAndSize(Name.c_str(), Name.size());
+      return LANstringToPythonBytes(Name.c_str(), Name.size());
    });
 }
 
@@ -170,7 +170,7 @@ PyObject* delimiterChar(PyObject* pObject, PyObject* pArgs)
       LAGenvironment& Environment = environmentOf(pObject);
       checkLevel(Environment, Index);
       char C = Environment.separatorChar(static_cast<size_t>(Index));
-      return PyBytes_FromStringAndSize(&C, 1);
+      return LANstringToPythonBytes(&C, 1);
    });
 }
 

@@ -144,9 +144,9 @@ TEST_F(LAGscriptTest, EnvironmentMethods)
       const char* Statement;
       const char* Expected;
    } Cases[] = {
-       {"out = environment.delimiter_char(1)", "b'|'"},
+       {"out = repr(environment.delimiter_char(1))", "'|'"},
        {"out = (environment.set_delimiter_char(2, '\\0'), environment.delimiter_char(2))",
-        "(1, b'^')"},
+        "(1, '^')"},
        {"out = environment.count_of_generated_segment()", "0"},
        {"out = environment.format_date_time(2.5, '%Y-%m-%d %H:%M')", "1900-01-01 12:00"},
        {"out = environment.input_identity(1, 2)", ""},
