@@ -7,6 +7,7 @@
 #include "../LAN/LANutil.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -36,9 +37,23 @@ void checkIndex(int64_t Index, const char* Name)
    LANrequireBelow(Index, GrowLimit, Name);
 }
 
+void dropNode(Self* self)
+{
+   if (self->HoldsReference && self->pField)
+      self->pField->Release();
+   self->HoldsReference = false;
+   self->pField = nullptr;
+}
+
+void fieldExpired(LAGviewLink& Link)
+{
+   dropNode(reinterpret_cast<Self*>(reinterpret_cast<char*>(&Link) - offsetof(Self, Link)));
+}
+
 void fieldDealloc(PyObject* pObject)
 {
    LAGviewLeave(asField(pObject)->Link);
+   dropNode(asField(pObject));
    PyObject_Free(pObject);
 }
 
@@ -241,14 +256,27 @@ LAGfieldObject* LAGnewFieldObject()
    if (!pObject)
       return nullptr;
    pObject->pField = nullptr;
-   LAGviewJoin(pObject->Link);
+   pObject->HoldsReference = false;
+   LAGviewJoin(pObject->Link, &fieldExpired);
    return pObject;
+}
+
+void LAGsetFieldObjectNode(LAGfieldObject& Object, VXMuntypedMessageTree& Node)
+{
+   dropNode(&Object);
+   Object.pField = &Node;
+   // A root owned by its holder directly (count 0) cannot be cut loose by a script.
+   if (Node.referenceCount() > 0)
+   {
+      Node.AddRef();
+      Object.HoldsReference = true;
+   }
 }
 
 PyObject* LAGmakeFieldObject(VXMuntypedMessageTree& Node)
 {
    Self* pObject = LAGnewFieldObject();
    LANcheckPythonResult(reinterpret_cast<PyObject*>(pObject));
-   pObject->pField = &Node;
+   LAGsetFieldObjectNode(*pObject, Node);
    return reinterpret_cast<PyObject*>(pObject);
 }

@@ -148,6 +148,7 @@ LAGviewScope::LAGviewScope() : pOuter(pInnermostScope)
 {
    Head.pPrevious = Head.pNext = &Head;
    Head.Expired = false;
+   Head.pOnExpire = nullptr;
    pInnermostScope = this;
 }
 
@@ -161,6 +162,8 @@ LAGviewScope::~LAGviewScope()
       pLink->pNext->pPrevious = &Head;
       pLink->pPrevious = pLink->pNext = nullptr;
       pLink->Expired = true;
+      if (pLink->pOnExpire)
+         pLink->pOnExpire(*pLink);
    }
    if (ScopeEndHook)
       ScopeEndHook(this);
@@ -177,9 +180,10 @@ void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))
    ScopeEndHook = Hook;
 }
 
-void LAGviewJoin(LAGviewLink& Link)
+void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link))
 {
    Link.Expired = false;
+   Link.pOnExpire = pOnExpire;
    LAGviewScope* pScope = pInnermostScope;
    if (!pScope)
    {

@@ -66,6 +66,8 @@ struct LAGviewLink
    LAGviewLink* pPrevious;
    LAGviewLink* pNext;
    bool Expired;
+   // Called once when the scope ends with the view still alive (may be null).
+   void (*pOnExpire)(LAGviewLink& Link);
 };
 
 class LAGviewScope
@@ -77,7 +79,7 @@ public:
    LAGviewScope& operator=(const LAGviewScope&) = delete;
 
 private:
-   friend void LAGviewJoin(LAGviewLink& Link);
+   friend void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link));
    LAGviewLink Head;
    LAGviewScope* pOuter;
 };
@@ -88,7 +90,7 @@ const LAGviewScope* LAGcurrentViewScope();
 void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
 
 // Joins the innermost open scope of the thread (or stays alone when none is open).
-void LAGviewJoin(LAGviewLink& Link);
+void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link) = nullptr);
 // Leaves the scope (on deallocation).
 void LAGviewLeave(LAGviewLink& Link);
 // Throws COLerror 0x80000100 "<TypeName> object is no longer valid: ..." when expired.

@@ -60,6 +60,13 @@ TEST_F(LAGfieldTest, FieldObjectMethodsAndErrorTexts)
        {"field.set_count_of_subfield(1); out = field.count_of_subfield()", "1"},
        {"field.clear(); out = (field.value, field.is_null())", "('', 1)"},
        {"out = field.subfield(0, 1).value == '' and field.subfield(0).count_of_subfield()", "2"},
+       // Objects on nodes that the script cut loose stay usable and touch nothing freed.
+       {"c = field.subfield(2); field.set_count_of_subfield(0); c.value = 'x'; "
+        "out = (c.value, field.count_of_subfield())",
+        "('x', 0)"},
+       {"r = field.repeat_field(2); field.set_count_of_repeat(1); r.value = 'y'; "
+        "out = (r.value, field.count_of_repeat())",
+        "('y', 1)"},
    };
    for (const Case& Item : Cases)
    {
