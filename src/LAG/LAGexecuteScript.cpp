@@ -217,6 +217,7 @@ void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context
    LANengineLock Lock(Engine);
    Environment.bindEnvironmentObject(Engine);
    Environment.setContext(Context);
+   LAGaddPythonPackageDirectory();
    Engine.executeOnce(ImportVaranex);
 }
 
@@ -310,6 +311,7 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LAGregisterModules();
    LANengineLock Lock(Engine);
    Environment.bindEnvironmentObject(Engine);
+   LAGaddPythonPackageDirectory();
    LAGviewScope Views;
 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));

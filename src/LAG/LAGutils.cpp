@@ -11,6 +11,7 @@
 #include "LAGpythonStartupError.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 PyObject* LAGinitVaranex(); // LAGvaranexModule.cpp
 PyObject* DAVOinitModule(); // the module "davo"
@@ -61,6 +62,36 @@ PyObject* LAGvaranexModule()
    PyObject* pVaranexModule = PyDict_GetItemString(pModules, "varanex");
    COL_PRE_AT("LAGutils", pVaranexModule != NULL);
    return pVaranexModule;
+}
+
+const char* LAGpythonPackageDirectory()
+{
+   static const char* const Directory = [] {
+      struct stat Info;
+      const COLstring Installed = COLstring(VXM_PYTHON_INSTALL_DIR) + "/qorv";
+      return stat(Installed.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) ? VXM_PYTHON_INSTALL_DIR
+                                                                           : VXM_PYTHON_SOURCE_DIR;
+   }();
+   return Directory;
+}
+
+void LAGaddPythonPackageDirectory()
+{
+   PyObject* pPath = PySys_GetObject("path"); // borrowed
+   if (!pPath || !PyList_Check(pPath))
+      return;
+   PyObject* pDirectory = PyUnicode_DecodeFSDefault(LAGpythonPackageDirectory());
+   if (!pDirectory)
+   {
+      PyErr_Clear();
+      return;
+   }
+   int Found = PySequence_Contains(pPath, pDirectory);
+   if (Found == 0 && PyList_Insert(pPath, 0, pDirectory) != 0)
+      Found = -1;
+   if (Found < 0)
+      PyErr_Clear();
+   Py_DECREF(pDirectory);
 }
 
 void LAGregisterModules()

@@ -23,6 +23,11 @@ COLstring LAGextendLibraryPath(const COLstring& Current, const COLstring& Extra)
 [[noreturn]] void LAGthrowPythonStartupError(const COLerror& Cause);
 // The loaded module "varanex" (borrowed); a failed precondition when it is not loaded.
 PyObject* LAGvaranexModule();
+// The absolute directory that holds the script package qorv.
+const char* LAGpythonPackageDirectory();
+// Puts that directory first on the module path of the current interpreter, once (the caller
+// holds the engine lock).
+void LAGaddPythonPackageDirectory();
 // Hands the interpreter the init function of "varanex" (idempotent).
 void LAGregisterModules();
 
