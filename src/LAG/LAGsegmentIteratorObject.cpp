@@ -5,6 +5,11 @@
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
 #include "../LAN/LANutil.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMsepInfo.h"
+#include "../VXP/VXPhl7.h"
+#include "../VXP/VXPmessageWriter.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPparser.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -49,30 +54,36 @@ PyObject* moveNext(PyObject* pObject, PyObject* pArgs)
    COLstring Name;
    if (!PyArg_ParseTuple(pArgs, "O&:move_next", LANpythonToString, &Name))
       return nullptr;
-   return LAGguard("move_next", NoResult, [&] {
-      Self* self = live(pObject);
-      if (!self->pSegmentList)
-         return PyLong_FromLong(0);
-      const unsigned Count = self->pSegmentList->countOfSubNode();
-      for (uint64_t i = self->SegmentIndex + 1; i < Count; ++i)
-         if (Name == segmentName(self->pSegmentList->constNode(static_cast<unsigned>(i), 0)))
-         {
-            self->SegmentIndex = i;
-            return PyLong_FromLong(1);
-         }
-      return PyLong_FromLong(0);
-   });
+   return LAGguard(
+       "move_next", NoResult,
+       [&]
+       {
+          Self* self = live(pObject);
+          if (!self->pSegmentList)
+             return PyLong_FromLong(0);
+          const unsigned Count = self->pSegmentList->countOfSubNode();
+          for (uint64_t i = self->SegmentIndex + 1; i < Count; ++i)
+             if (Name == segmentName(self->pSegmentList->constNode(static_cast<unsigned>(i), 0)))
+             {
+                self->SegmentIndex = i;
+                return PyLong_FromLong(1);
+             }
+          return PyLong_FromLong(0);
+       });
 }
 
 PyObject* moveOne(PyObject* pObject, PyObject*)
 {
-   return LAGguard("move_one", NoResult, [&] {
-      Self* self = live(pObject);
-      if (!self->pSegmentList || self->SegmentIndex + 1 >= self->pSegmentList->countOfSubNode())
-         return PyLong_FromLong(0);
-      ++self->SegmentIndex;
-      return PyLong_FromLong(1);
-   });
+   return LAGguard("move_one", NoResult,
+                   [&]
+                   {
+                      Self* self = live(pObject);
+                      if (!self->pSegmentList ||
+                          self->SegmentIndex + 1 >= self->pSegmentList->countOfSubNode())
+                         return PyLong_FromLong(0);
+                      ++self->SegmentIndex;
+                      return PyLong_FromLong(1);
+                   });
 }
 
 PyObject* reset(PyObject* pObject, PyObject* pArgs)
@@ -86,35 +97,39 @@ PyObject* reset(PyObject* pObject, PyObject* pArgs)
                                        "instead of the current one.");
       return nullptr;
    }
-   return LAGguard("reset", NoResult, [&] {
-      Self* self = live(pObject);
-      if (!self->pSegmentList)
-         throw COLerror("Iterator is invalid", 0x80000100);
-      self->SegmentIndex = 0;
-      if (HasMessage)
-      {
-         VXPparseContext* pParseContext = self->pEnvironment->parseContext();
-         COL_PRE(pParseContext != NULL);
-         pParseContext->setMessage(Message);
-         VXPparseToUntypedTree(pParseContext->message(), pParseContext->parser(),
-                               pParseContext->escaper(), pParseContext->untypedTree());
-         self->pSegmentList = &pParseContext->untypedTree();
-      }
-      return PyLong_FromLong(1);
-   });
+   return LAGguard("reset", NoResult,
+                   [&]
+                   {
+                      Self* self = live(pObject);
+                      if (!self->pSegmentList)
+                         throw COLerror("Iterator is invalid", 0x80000100);
+                      self->SegmentIndex = 0;
+                      if (HasMessage)
+                      {
+                         VXPparseContext* pParseContext = self->pEnvironment->parseContext();
+                         COL_PRE(pParseContext != NULL);
+                         pParseContext->setMessage(Message);
+                         VXPparseToUntypedTree(pParseContext->message(), pParseContext->parser(),
+                                               pParseContext->escaper(),
+                                               pParseContext->untypedTree());
+                         self->pSegmentList = &pParseContext->untypedTree();
+                      }
+                      return PyLong_FromLong(1);
+                   });
 }
 
 PyObject* segmentId(PyObject* pObject, PyObject*)
 {
    return LAGguard("segment_id", NoResult,
-                   [&] { return LAGstringToPython(currentSegment(live(pObject)).firstLeafValue()); });
+                   [&]
+                   { return LAGstringToPython(currentSegment(live(pObject)).firstLeafValue()); });
 }
 
 PyObject* countOfField(PyObject* pObject, PyObject*)
 {
-   return LAGguard("count_of_field", NoResult, [&] {
-      return PyLong_FromUnsignedLong(currentSegment(live(pObject)).countOfSubNode());
-   });
+   return LAGguard(
+       "count_of_field", NoResult,
+       [&] { return PyLong_FromUnsignedLong(currentSegment(live(pObject)).countOfSubNode()); });
 }
 
 PyObject* field(PyObject* pObject, PyObject* pArgs)
@@ -122,44 +137,95 @@ PyObject* field(PyObject* pObject, PyObject* pArgs)
    long long Index = 0;
    if (!PyArg_ParseTuple(pArgs, "L:field", &Index))
       return nullptr;
-   return LAGguard("field", NoResult, [&] {
-      VXMuntypedMessageTree& Segment = currentSegment(live(pObject));
-      LANrequireAtLeast(Index, 0, "Field Index");
-      // The segment grows up to the field asked for: bound it.
-      LANrequireBelow(Index, 100000, "Field Index");
-      return LAGmakeFieldObject(Segment.node(static_cast<unsigned>(Index), 0));
-   });
+   return LAGguard("field", NoResult,
+                   [&]
+                   {
+                      VXMuntypedMessageTree& Segment = currentSegment(live(pObject));
+                      LANrequireAtLeast(Index, 0, "Field Index");
+                      // The segment grows up to the field asked for: bound it.
+                      LANrequireBelow(Index, 100000, "Field Index");
+                      return LAGmakeFieldObject(Segment.node(static_cast<unsigned>(Index), 0));
+                   });
 }
 
-// Writing segments back as message text and running their outgoing equations come with
-// message generation, which this build does not have yet.
-[[noreturn]] void notAvailable(const char* What)
+// The current segment as message text: its fields from level 1 on, trailing separators as the
+// configuration says.
+COLstring segmentText(Self* self, const VXMuntypedMessageTree& Segment)
 {
-   throw COLerror(COLstring(What) + " is not available to scripts in this build.", 0x80000100);
+   COLstring Text;
+   Segment.flatwire(Text, self->pEngine->config(), 1);
+   return Text;
+}
+
+// The length of the text that the header fields written in place of the header block take at
+// the start of Text: each of the first Count fields with its separator.
+size_t headerFieldsLength(const VXMuntypedMessageTree& Segment, const VXMconfig& Config,
+                          unsigned Count, size_t TextLength)
+{
+   if (Config.countOfLevel() < 2)
+      return 0;
+   COLstring Fields;
+   const VXPmessageWriter Writer;
+   for (unsigned i = 0; i < Count && i < Segment.countOfSubNode(); ++i)
+   {
+      Writer.writeRepeats(Fields, Segment.constNode(i, 0), 1, Config);
+      Fields += Config.sepInfo(1).SepChar;
+   }
+   const size_t Length = static_cast<size_t>(Fields.size());
+   return Length < TextLength ? Length : TextLength;
 }
 
 PyObject* applyTransform(PyObject* pObject, PyObject*)
 {
-   return LAGguard("apply_transform", NoResult, [&]() -> PyObject* {
-      currentSegment(live(pObject));
-      notAvailable("Running the outgoing equations of a segment");
-   });
+   return LAGguard("apply_transform", NoResult,
+                   [&]
+                   {
+                      Self* self = live(pObject);
+                      VXMuntypedMessageTree& Segment = currentSegment(self);
+                      COL_PRE_AT("LAGsegmentIteratorObject", self->pEngine != NULL);
+                      VXPapplyOutgoingFieldEquations(*self->pEngine, Segment, *self->pEnvironment);
+                      return PyLong_FromLong(1);
+                   });
 }
 
 PyObject* output(PyObject* pObject, PyObject*)
 {
-   return LAGguard("output", NoResult, [&]() -> PyObject* {
-      currentSegment(live(pObject));
-      notAvailable("Writing a segment as message text");
-   });
+   return LAGguard(
+       "output", NoResult,
+       [&]
+       {
+          Self* self = live(pObject);
+          COL_PRE_AT("LAGsegmentIteratorObject", self->pEngine != NULL);
+          const VXMconfig& Config = self->pEngine->config();
+          COL_PRE_AT("LAGsegmentIteratorObject", Config.countOfLevel() > 0);
+          const VXMuntypedMessageTree& Segment = currentSegment(self);
+          COLstring Text = segmentText(self, Segment);
+          // The header's leading fields hold the separators as parsed; the configured header block
+          // takes their place, whatever length they have.
+          if (self->SegmentIndex == 0 && Config.countOfHeaderFieldToSkip() == 3)
+          {
+             COLstring Prefix;
+             VXPwriteHeaderPrefix(Prefix, Config);
+             const size_t Replaced =
+                 headerFieldsLength(Segment, Config, 3, static_cast<size_t>(Text.size()));
+             Prefix.append(Text.c_str() + Replaced, static_cast<int32_t>(Text.size() - Replaced));
+             Text = Prefix;
+          }
+          Text += Config.sepInfo(0).SepChar;
+          return LAGstringToPython(Text);
+       });
 }
 
 PyObject* iteratorRepr(PyObject* pObject)
 {
-   return LAGguard("print", NoResult, [&]() -> PyObject* {
-      currentSegment(live(pObject));
-      notAvailable("Writing a segment as message text");
-   });
+   return LAGguard("print", NoResult,
+                   [&]
+                   {
+                      Self* self = live(pObject);
+                      const VXMuntypedMessageTree& Segment = currentSegment(self);
+                      COL_PRE_AT("LAGsegmentIteratorObject", self->pEngine != NULL);
+                      return LAGstringToPython(segmentText(self, Segment));
+                   });
 }
 
 PyMethodDef IteratorMethods[] = {
@@ -179,7 +245,8 @@ PyMethodDef IteratorMethods[] = {
     {nullptr, nullptr, 0, nullptr}};
 } // namespace
 
-PyTypeObject LAGsegmentIteratorObjectType = [] {
+PyTypeObject LAGsegmentIteratorObjectType = []
+{
    PyTypeObject Type = LAGmakeType("SegmentIterator", sizeof(Self));
    Type.tp_dealloc = iteratorDealloc;
    Type.tp_repr = iteratorRepr;

@@ -1,5 +1,7 @@
 #include "LAGscriptFixture.h"
 
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 
@@ -24,7 +26,14 @@ protected:
       LANfunction Function = compile("out = '<unset>'\nit = environment.input_segment_iterator()\n"
                                      "it.reset(message)\n" +
                                      Code);
-      LAGexecuteScript(Function, LAGglobalOutboundScript, Context.environment());
+      try
+      {
+         LAGexecuteScript(Function, LAGglobalOutboundScript, Context.environment());
+      }
+      catch (const COLerror& Error)
+      {
+         return std::string("script failed: ") + Error.description().c_str();
+      }
       return global("out");
    }
 
@@ -58,11 +67,55 @@ TEST_F(LAGsegmentIteratorTest, WalksTheParsedMessage)
                               "use instead of the current one."},
        {"it.field(-1)", "RuntimeError: Range index error. Field Index was -1 when it should have "
                         "been greater or equal to 0 while calling field"},
-       {"it.output()", "RuntimeError: Writing a segment as message text is not available to "
-                       "scripts in this build. while calling output"},
    };
    for (const Case& Item : Errors)
       EXPECT_EQ(Item.Expected, iterate(LAGcatch(Item.Statement))) << Item.Statement;
+}
+
+TEST_F(LAGsegmentIteratorTest, OutputWritesTheCurrentSegment)
+{
+   // The header gets the configured header block in place of its parsed separator fields;
+   // the text form shows the fields as they stand, without the segment terminator.
+   EXPECT_EQ("('MSH|^~\\\\&|A|B|\\r', 'MSH|||^~\\\\&|A|B|', 'PID|2|Y^Z|\\r', 'PID|2|Y^Z|')",
+             iterate("a = it.output(); b = repr(it)\n"
+                     "it.move_next('PID'); it.move_next('PID')\n"
+                     "out = (a, b, it.output(), repr(it))\n"));
+   Engine.config().setOutputTrailingSeparators(false);
+   EXPECT_EQ("MSH|^~\\&|A|B\r", iterate("out = it.output()\n"));
+   // A header whose parsed encoding field is longer than the configured block loses none of
+   // its data fields.
+   LAGsetKey("message", "MSH|^~\\&#|A|B\rPID|1\r");
+   EXPECT_EQ("MSH|^~\\&|A|B\r", iterate("out = it.output()\n"));
+   // A message that failed to parse leaves no segment to write.
+   for (const char* Statement : {"repr(it)", "it.output()"})
+      EXPECT_EQ(std::string("RuntimeError: Invalid iterator must be reset before being used while "
+                            "calling ") +
+                    (Statement[0] == 'r' ? "print" : "output"),
+                iterate("try:\n    it.reset('')\nexcept RuntimeError:\n    pass\n" +
+                        LAGcatch(Statement)));
+}
+
+TEST_F(LAGsegmentIteratorTest, ApplyTransformRunsTheOutgoingEquations)
+{
+   VXMsegmentGrammar* pPid = Engine.segment(Engine.addSegment());
+   pPid->setName("PID");
+   for (unsigned i = 0; i < 3; ++i)
+      pPid->addField();
+   LANfunction& Equation = pPid->fieldOutgoingFunction(1);
+   Equation.setEngine(Engine.pythonEngine());
+   Equation.setCode("value = value.lower() + '!'");
+   ASSERT_TRUE(Equation.isValidAndCompiled());
+   EXPECT_EQ("(1, 'PID|2|y!^Z|\\r', 'NTE|1|\\r')",
+             iterate("it.move_next('NTE'); n = it.apply_transform(); t = it.output()\n"
+                     "it.move_next('PID'); out = (it.apply_transform(), it.output(), t)\n"));
+   // The segment changed in the message tree that later steps write.
+   EXPECT_STREQ("y!", Context.untypedTree().node(3, 0).node(2, 0).firstLeafValue());
+
+   Equation.setCode("raise ValueError('no way')");
+   const std::string Error = iterate("it.move_next('PID')\n" + LAGcatch("it.apply_transform()"));
+   EXPECT_EQ(0u, Error.find("RuntimeError: Traceback")) << Error;
+   EXPECT_NE(std::string::npos, Error.find("ValueError: no way")) << Error;
+   EXPECT_NE(std::string::npos, Error.find(" while calling apply_transform")) << Error;
 }
 
 TEST_F(LAGsegmentIteratorTest, WithoutAParseContext)
