@@ -2,7 +2,14 @@
 
 #include <Python.h>
 
+#include <vector>
+
 #include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsinkNull.h"
+#include "../DB/DBdatabase.h"
+#include "../DB/DBdatabaseFactory.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
@@ -11,6 +18,9 @@
 #include "../VXM/VXMsepInfo.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "LAGenvironmentObject.h"
+#include "LAGtypes.h"
+#include "LAGutils.h"
 
 namespace
 {
@@ -32,6 +42,7 @@ public:
    LAGscriptContext Context = LAGglobalInboundScript;
    LANobjectPtr EnvironmentObject;
    LANobjectPtr Keys[KeyCount];
+   std::vector<COLref<DBdatabase>> Connections;
 };
 
 LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
@@ -50,6 +61,15 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
             throw COLerror(COLstring("Cannot create the script key ") + KeyNames[i], 0x80000100);
          }
       }
+      LAGregisterModules();
+      PyObject* pObject = LAGreadyTypes() ? LAGnewEnvironmentObject() : nullptr;
+      if (!pObject)
+      {
+         PyErr_Clear();
+         throw COLerror("Cannot create the script environment object", 0x80000100);
+      }
+      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = this;
+      pMember->EnvironmentObject.reset(pObject);
    }
    catch (...)
    {
@@ -62,6 +82,9 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
 LAGenvironment::~LAGenvironment()
 {
    LANinterpreterLockScope Lock;
+   // A script may have kept the object in a global: it must not reach this environment again.
+   if (PyObject* pObject = pMember->EnvironmentObject.get())
+      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
    delete pMember; // gives back the key strings and the environment object
 }
 
@@ -334,11 +357,35 @@ const VXMdbInfo* LAGenvironment::databaseInfo(int Index) const
    return Config.database(static_cast<unsigned>(Index));
 }
 
-DBdatabase* LAGenvironment::database(const char* ApiName, const char* /*DatabaseName*/,
-                                     const char* /*UserName*/, const char* /*Password*/)
+DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseName,
+                                     const char* UserName, const char* Password)
 {
    COL_PRE(pMember->pEngine != NULL);
-   // No database kind is available to scripts yet: every kind is refused as the database
-   // factory refuses one it does not know.
-   throw COLerror(COLstring("'") + COLstring(ApiName) + "' is not supported.", 0x80000100);
+   for (const COLref<DBdatabase>& Cached : pMember->Connections)
+   {
+      COLref<DBdatabase> Connection(Cached);
+      if (COLstring(Connection->typeName()) == ApiName &&
+          Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
+          Connection->password() == Password)
+      {
+         // Reconnects a connection that has dropped; an open one stays as it is.
+         LANallowThreadsScope Unlocked;
+         Connection->connect(DatabaseName, UserName, Password);
+         return Connection.get();
+      }
+   }
+   COLref<DBdatabase> Connection;
+   {
+      COLsinkNull Discard;
+      COLostream Log(&Discard);
+      DBdatabaseFactory Factory;
+      Factory.initialize(Log);
+      Connection = Factory.create(ApiName);
+   }
+   {
+      LANallowThreadsScope Unlocked;
+      Connection->connect(DatabaseName, UserName, Password);
+   }
+   pMember->Connections.push_back(Connection);
+   return Connection.get();
 }

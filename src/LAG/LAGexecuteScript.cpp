@@ -1,32 +1,185 @@
+#include <Python.h>
+
 #include "LAGexecuteScript.h"
 
 #include "../COL/COLerror.h"
+#include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonError.h"
+#include "../LAN/LANstringConversion.h"
+#include "../VXP/VXPtypedMessageTree.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "LAGerrorColObject.h"
+#include "LAGfieldObject.h"
+#include "LAGmessageGrammarIteratorObject.h"
+#include "LAGtableObject.h"
+#include "LAGtypedFieldObject.h"
+#include "LAGtypedSegmentObject.h"
+#include "LAGutils.h"
+
+#include <memory>
 
 #define RUNNER_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, __FILE__)
 
 namespace
 {
-[[noreturn]] void runnerUnavailable(const char* Hook)
+const char* const ImportVaranex = "from varanex import *\n";
+
+// Binds one name in a dictionary for the length of a call; the end deletes it again or, when
+// an outer call had bound the name, puts the outer value back.
+class Binding
 {
-   COLstring Text("Python scripts cannot run yet: the script runner for ");
-   Text += Hook;
-   Text += " is not available, so its script was not run.";
-   throw COLerror(Text, 0x80000100);
+public:
+   Binding(PyObject* pDictionary, PyObject* pKey, PyObject* pValue)
+       : pDictionary(pDictionary), pKey(pKey)
+   {
+      PyObject* pOld = PyDict_GetItemWithError(pDictionary, pKey);
+      if (!pOld && PyErr_Occurred())
+         LANthrowPendingPythonError();
+      Py_XINCREF(pOld);
+      Previous.reset(pOld);
+      if (PyDict_SetItem(pDictionary, pKey, pValue) != 0)
+         LANthrowPendingPythonError();
+   }
+   ~Binding()
+   {
+      // Keep an exception being raised by the caller: save and restore the error indicator.
+      PyObject *pType, *pValue, *pTraceback;
+      PyErr_Fetch(&pType, &pValue, &pTraceback);
+      int Result = Previous.get() ? PyDict_SetItem(pDictionary, pKey, Previous.get())
+                                  : PyDict_DelItem(pDictionary, pKey);
+      if (Result != 0)
+         PyErr_Clear(); // the script deleted the name itself
+      PyErr_Restore(pType, pValue, pTraceback);
+   }
+   Binding(const Binding&) = delete;
+   Binding& operator=(const Binding&) = delete;
+
+private:
+   PyObject* pDictionary;
+   PyObject* pKey;
+   LANobjectPtr Previous;
+};
+
+// The context of the environment comes back at the end of a call, for the outer call.
+class ContextScope
+{
+public:
+   explicit ContextScope(LAGenvironment& Environment)
+       : Environment(Environment), Saved(Environment.context())
+   {
+   }
+   ~ContextScope() { Environment.setContext(Saved); }
+
+private:
+   LAGenvironment& Environment;
+   LAGscriptContext Saved;
+};
+
+LANengine& engineOf(const LANfunction& Function)
+{
+   RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
+   RUNNER_PRE(Function.engine() != NULL, "Function.engine() != NULL");
+   return *Function.engine();
 }
 
-void checkValueRunner(const LANfunction& Function, LAGscriptContext Context,
-                      const LAGenvironment& Environment)
+PyObject* checked(PyObject* pObject)
+{
+   LANcheckPythonResult(pObject);
+   return pObject;
+}
+
+// The value the script left under `value`; a deleted one fails the call.
+PyObject* valueAfterCall(LANengine& Engine, LAGenvironment& Environment)
+{
+   PyObject* pValue = PyDict_GetItemWithError(Engine.globals(), Environment.valueKey());
+   if (!pValue)
+   {
+      if (PyErr_Occurred())
+         LANthrowPendingPythonError();
+      throw COLerror("The script deleted the variable 'value', so no result could be read back.",
+                     0x80000100);
+   }
+   return pValue;
+}
+
+PyObject* makeValue(const COLstring& Value)
+{
+   return checked(LANstringToPython(Value.c_str(), Value.size()));
+}
+PyObject* makeValue(int64_t Value)
+{
+   return checked(PyLong_FromLongLong(Value));
+}
+PyObject* makeValue(double Value)
+{
+   return checked(PyFloat_FromDouble(Value));
+}
+
+void readValue(PyObject* pObject, COLstring& Value)
+{
+   COLstring Text;
+   if (!LANpythonToString(pObject, &Text))
+      LANthrowPendingPythonError();
+   Value = Text;
+}
+void readValue(PyObject* pObject, int64_t& Value)
+{
+   long long Result = PyLong_AsLongLong(pObject);
+   if (Result == -1 && PyErr_Occurred())
+      LANthrowPendingPythonError();
+   Value = Result;
+}
+void readValue(PyObject* pObject, double& Value)
+{
+   double Result = PyFloat_AsDouble(pObject);
+   if (Result == -1.0 && PyErr_Occurred())
+      LANthrowPendingPythonError();
+   Value = Result;
+}
+
+// The common body of the value runners; the table runners add `table`.
+template <class T>
+void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNone, bool& IsNull,
+                    LAGscriptContext Context, LAGenvironment& Environment,
+                    VXMtableInternal* pTable, bool* pRemoveRow)
 {
    RUNNER_PRE(Context != LAGsegmentEquation, "Context != LAGsegmentEquation");
-   RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
-   RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
-}
+   LANengine& Engine = engineOf(Function);
+   LANengineLock Lock(Engine);
+   ContextScope RestoreContext(Environment);
+   LAGprepareEnvironment(Function, Context, Environment);
+   LAGviewScope Views;
 
-void checkColumnRunner(const LANfunction& Function, const LAGenvironment& Environment)
-{
-   RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
-   RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
+   LANobjectPtr PythonValue;
+   if (IsNull && !DisablePythonNone)
+   {
+      Py_INCREF(Py_None);
+      PythonValue.reset(Py_None);
+   }
+   else
+      PythonValue.reset(makeValue(Value));
+   Binding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
+   LANobjectPtr TableObject;
+   std::unique_ptr<Binding> BindTable;
+   if (pTable)
+   {
+      TableObject.reset(LAGmakeTableObject(*pTable, *pRemoveRow));
+      BindTable = std::make_unique<Binding>(Engine.globals(), Environment.tableKey(),
+                                            TableObject.get());
+   }
+
+   Engine.evaluate(Function.compiledCode());
+
+   PyObject* pResult = valueAfterCall(Engine, Environment);
+   if (pResult == Py_None && !DisablePythonNone)
+   {
+      IsNull = true;
+      return;
+   }
+   readValue(pResult, Value);
+   IsNull = false;
 }
 } // namespace
 
@@ -54,83 +207,145 @@ const char* LAGscriptContextName(LAGscriptContext Context)
    return "an unknown script kind";
 }
 
-void LAGexecuteScript(const LANfunction& /*Function*/, LAGscriptContext Context,
+void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context,
+                           LAGenvironment& Environment)
+{
+   RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
+   RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
+   LANengine& Engine = engineOf(Function);
+   LAGregisterModules();
+   LANengineLock Lock(Engine);
+   Environment.bindEnvironmentObject(Engine);
+   Environment.setContext(Context);
+   LAGaddPythonPackageDirectory();
+   Engine.executeOnce(ImportVaranex);
+}
+
+void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
                       LAGenvironment& Environment)
 {
-   Environment.setContext(Context);
-   runnerUnavailable(LAGscriptContextName(Context));
+   LANengine& Engine = engineOf(Function);
+   LANengineLock Lock(Engine);
+   ContextScope RestoreContext(Environment);
+   LAGprepareEnvironment(Function, Context, Environment);
+   LAGviewScope Views;
+   Engine.evaluate(Function.compiledCode());
 }
 
-void LAGexecuteStringScript(const LANfunction& Function, COLstring& /*Value*/,
-                            bool /*DisablePythonNone*/, bool& /*IsNull*/, LAGscriptContext Context,
-                            LAGenvironment& Environment)
+void LAGexecuteStringScript(const LANfunction& Function, COLstring& Value, bool DisablePythonNone,
+                            bool& IsNull, LAGscriptContext Context, LAGenvironment& Environment)
 {
-   checkValueRunner(Function, Context, Environment);
-   Environment.setContext(Context);
-   runnerUnavailable(LAGscriptContextName(Context));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, Context, Environment, nullptr,
+                  nullptr);
 }
 
-void LAGexecuteIntegerScript(const LANfunction& Function, int64_t& /*Value*/,
-                             bool /*DisablePythonNone*/, bool& /*IsNull*/, LAGscriptContext Context,
-                             LAGenvironment& Environment)
+void LAGexecuteIntegerScript(const LANfunction& Function, int64_t& Value, bool DisablePythonNone,
+                             bool& IsNull, LAGscriptContext Context, LAGenvironment& Environment)
 {
-   checkValueRunner(Function, Context, Environment);
-   Environment.setContext(Context);
-   runnerUnavailable(LAGscriptContextName(Context));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, Context, Environment, nullptr,
+                  nullptr);
 }
 
-void LAGexecuteDoubleScript(const LANfunction& Function, double& /*Value*/,
-                            bool /*DisablePythonNone*/, bool& /*IsNull*/, LAGscriptContext Context,
-                            LAGenvironment& Environment)
+void LAGexecuteDoubleScript(const LANfunction& Function, double& Value, bool DisablePythonNone,
+                            bool& IsNull, LAGscriptContext Context, LAGenvironment& Environment)
 {
-   checkValueRunner(Function, Context, Environment);
-   Environment.setContext(Context);
-   runnerUnavailable(LAGscriptContextName(Context));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, Context, Environment, nullptr,
+                  nullptr);
 }
 
-void LAGexecuteColumnStringEquation(const LANfunction& Function, VXMtableInternal& /*Table*/,
-                                    bool& /*RemoveRow*/, COLstring& /*Value*/,
-                                    bool /*DisablePythonNone*/, bool& /*IsNull*/,
-                                    LAGenvironment& Environment)
+void LAGexecuteColumnStringEquation(const LANfunction& Function, VXMtableInternal& Table,
+                                    bool& RemoveRow, COLstring& Value, bool DisablePythonNone,
+                                    bool& IsNull, LAGenvironment& Environment)
 {
-   checkColumnRunner(Function, Environment);
-   Environment.setContext(LAGtableEquation);
-   runnerUnavailable(LAGscriptContextName(LAGtableEquation));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, LAGtableEquation, Environment,
+                  &Table, &RemoveRow);
 }
 
-void LAGexecuteColumnIntegerEquation(const LANfunction& Function, VXMtableInternal& /*Table*/,
-                                     bool& /*RemoveRow*/, int64_t& /*Value*/,
-                                     bool /*DisablePythonNone*/, bool& /*IsNull*/,
-                                     LAGenvironment& Environment)
+void LAGexecuteColumnIntegerEquation(const LANfunction& Function, VXMtableInternal& Table,
+                                     bool& RemoveRow, int64_t& Value, bool DisablePythonNone,
+                                     bool& IsNull, LAGenvironment& Environment)
 {
-   checkColumnRunner(Function, Environment);
-   Environment.setContext(LAGtableEquation);
-   runnerUnavailable(LAGscriptContextName(LAGtableEquation));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, LAGtableEquation, Environment,
+                  &Table, &RemoveRow);
 }
 
-void LAGexecuteColumnDoubleEquation(const LANfunction& Function, VXMtableInternal& /*Table*/,
-                                    bool& /*RemoveRow*/, double& /*Value*/,
-                                    bool /*DisablePythonNone*/, bool& /*IsNull*/,
-                                    LAGenvironment& Environment)
+void LAGexecuteColumnDoubleEquation(const LANfunction& Function, VXMtableInternal& Table,
+                                    bool& RemoveRow, double& Value, bool DisablePythonNone,
+                                    bool& IsNull, LAGenvironment& Environment)
 {
-   checkColumnRunner(Function, Environment);
-   Environment.setContext(LAGtableEquation);
-   runnerUnavailable(LAGscriptContextName(LAGtableEquation));
+   runValueScript(Function, Value, DisablePythonNone, IsNull, LAGtableEquation, Environment,
+                  &Table, &RemoveRow);
 }
 
-void LAGexecuteFieldEquation(const LANfunction& /*Function*/, VXMuntypedMessageTree* pField,
+void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree* pField,
                              LAGenvironment& Environment)
 {
    COL_PRE(pField != NULL);
-   Environment.setContext(LAGsegmentEquation);
-   runnerUnavailable(LAGscriptContextName(LAGsegmentEquation));
+   LANengine& Engine = engineOf(Function);
+   LANengineLock Lock(Engine);
+   ContextScope RestoreContext(Environment);
+   LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
+   LAGviewScope Views;
+
+   const COLstring Before(pField->firstLeafValue());
+   LANobjectPtr PythonValue(makeValue(Before));
+   LANobjectPtr FieldObject(LAGmakeFieldObject(*pField));
+   Binding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
+   Binding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
+
+   Engine.evaluate(Function.compiledCode());
+
+   COLstring After;
+   readValue(valueAfterCall(Engine, Environment), After);
+   if (!(After == Before))
+      pField->setFirstLeafValue(After);
 }
 
-void LAGexecuteValidationRule(const LANfunction& /*Function*/, VXMtypedMessageTree* /*pSegment*/,
-                              unsigned /*FieldIndex*/, VXMmessageGrammar* /*pGrammarStart*/,
-                              LAGvaranexMessageGrammarObjectListener* /*pListener*/,
-                              const VXMsegmentValidationRule* /*pRule*/,
-                              LAGenvironment& /*Environment*/)
+void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* pSegment,
+                              unsigned FieldIndex, VXMmessageGrammar* pGrammarStart,
+                              LAGvaranexMessageGrammarObjectListener* pListener,
+                              const VXMsegmentValidationRule* pRule, LAGenvironment& Environment)
 {
-   runnerUnavailable("Python validation rules");
+   COL_PRE(pSegment != NULL);
+   LANengine& Engine = engineOf(Function);
+   LAGregisterModules();
+   LANengineLock Lock(Engine);
+   Environment.bindEnvironmentObject(Engine);
+   LAGaddPythonPackageDirectory();
+   LAGviewScope Views;
+
+   LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
+   Binding BindException(Engine.globals(), Environment.exceptionKey(), ExceptionClass.get());
+   Engine.executeOnce(ImportVaranex);
+   Binding BindModuleException(PyModule_GetDict(LAGvaranexModule()), Environment.exceptionKey(),
+                               ExceptionClass.get());
+
+   LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));
+   Binding BindSegment(Engine.globals(), Environment.segmentKey(), SegmentObject.get());
+
+   LANobjectPtr FieldObject;
+   VXMtypedMessageTree* pField =
+       FieldIndex < pSegment->countOfSubNode() ? &pSegment->node(FieldIndex, 0) : nullptr;
+   if (pField && (!pField->hasNoSubNode() || !pField->isNull()))
+      FieldObject.reset(LAGmakeTypedFieldObject(*pField));
+   else
+   {
+      Py_INCREF(Py_None);
+      FieldObject.reset(Py_None);
+   }
+   Binding BindField(Engine.globals(), Environment.validationFieldKey(), FieldObject.get());
+
+   LANobjectPtr IteratorObject;
+   std::unique_ptr<Binding> BindIterator;
+   if (pGrammarStart)
+   {
+      IteratorObject.reset(LAGmakeMessageGrammarIterator(*pGrammarStart, pListener, pRule));
+      BindIterator = std::make_unique<Binding>(
+          Engine.globals(), Environment.messageGrammarIteratorKey(), IteratorObject.get());
+   }
+
+   LANobjectPtr Result(
+       PyEval_EvalCode(Function.compiledCode(), Engine.globals(), Engine.locals()));
+   if (!Result.get() || PyErr_Occurred())
+      LAGthrowScriptError();
 }

@@ -3,9 +3,9 @@
 // back. Script errors come back as COLerror (a validation rule's own error object as LEGerror
 // 0x80002006).
 //
-// The interpreter side of the runners is not part of this build yet: every runner checks its
-// arguments and then fails with a COLerror (0x80000100) that names the hook whose script could
-// not run, so that a compiled script is never skipped silently.
+// Runners re-enter: a script may call back into the engine that runs it. Each binding made
+// for a call is undone at its end, and an outer call's binding of the same name comes back.
+// Objects handed to the script expire when the call ends.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -34,6 +34,10 @@ public:
 
 // The name of the hook a script context stands for ("the global inbound script", ...).
 const char* LAGscriptContextName(LAGscriptContext Context);
+
+// Binds `environment`, stores the context and imports the names of "varanex" once per engine.
+void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context,
+                           LAGenvironment& Environment);
 
 // Runs Function without a value.
 void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,

@@ -1,23 +1,100 @@
+#include <Python.h>
+
 #include "SGCequations.h"
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../DAVO/DAVOhandles.h"
+#include "../LAG/LAGutils.h"
+#include "../LAN/LANdictionaryInserter.h"
+#include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonError.h"
+#include "../LAN/LANstringConversion.h"
+#include "../SGM/SGMfield.h"
 #include "../SGM/SGMsegment.h"
 #include "../SGM/SGMstringPool.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
+#include "SGCscript.h"
 
 namespace
 {
-[[noreturn]] void runnerUnavailable(const COLstring& Hook)
+const char ImportFieldObject[] = "import qorv.SGMvaranexFieldObject\nimport qorv.SGM\n";
+const char ImportTableObject[] = "import qorv.VXMvaranexTableObject";
+
+PyObject* newText(const COLstring& Text)
 {
-   COLstring Text("Python scripts cannot run yet: the script runner for ");
-   Text += Hook;
-   Text += " is not available, so its script was not run.";
-   throw COLerror(Text, 0x80000100);
+   PyObject* pText = LANstringToPython(Text.c_str(), Text.size());
+   LANcheckPythonResult(pText);
+   return pText;
+}
+
+// The first value of a field repeat, or the empty text when it has none.
+COLstring firstValue(const SGMfield& Field)
+{
+   if (Field.countOfSubField() == 0 || Field.countOfSubSubField(0) == 0)
+      return COLstring();
+   const SGMvalue& Value = Field.value(0, 0);
+   return COLstring(Value.data(), static_cast<int32_t>(Value.size()));
+}
+
+// Repeat 0 of field FieldIndex of the segment, made when missing.
+SGMfield& firstRepeat(SGMsegment& Segment, uint32_t FieldIndex)
+{
+   COL_PRE_AT("SGCexecuteSegmentEquations",
+              static_cast<int32_t>(FieldIndex) < Segment.countOfField());
+   SGMfieldRepeats& Repeats = Segment.fieldRepeats(static_cast<int32_t>(FieldIndex));
+   if (Repeats.countOfRepeat() == 0)
+      Repeats.setCountOfFieldRepeat(1);
+   return Repeats.fieldRepeat(0);
+}
+
+// The text a table equation left in `value` for a string column: a text, or the decimal text
+// of a number; false for anything else.
+bool textOfResult(PyObject* pValue, COLstring& Text)
+{
+   if (LANpythonToString(pValue, &Text))
+      return true;
+   PyErr_Clear();
+   Text.clear();
+   if (!PyLong_Check(pValue) && !PyFloat_Check(pValue))
+      return false;
+   LANobjectPtr Number(PyObject_Str(pValue));
+   LANcheckPythonResult(Number.get());
+   if (!LANpythonToString(Number.get(), &Text))
+   {
+      PyErr_Clear();
+      Text.clear();
+      return false;
+   }
+   return true;
+}
+
+long long integerOfResult(PyObject* pValue)
+{
+   const long long Value = PyLong_AsLongLong(pValue);
+   if (Value == -1 && PyErr_Occurred())
+      LANthrowPendingPythonError();
+   return Value;
+}
+
+double doubleOfResult(PyObject* pValue)
+{
+   const double Value = PyFloat_AsDouble(pValue);
+   if (Value == -1.0 && PyErr_Occurred())
+      LANthrowPendingPythonError();
+   return Value;
+}
+
+[[noreturn]] void unknownState()
+{
+   throw COLerror("Unknown state for table data", __LINE__, "SGCexecuteTableEquations", 0x80000100);
 }
 } // namespace
 
@@ -26,16 +103,51 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
                                 uint32_t FieldIndex)
 {
    COL_PRE(Function.isValidAndCompiled());
+   COL_PRE(Function.engine() != nullptr);
    COL_PRE(Pool.get() != nullptr);
    COL_PRE(List.get() != nullptr);
-   const SGMsegment& Segment = List->segment(static_cast<int32_t>(SegmentIndex));
-   COLstring Hook("the field equation of field ");
+   LANengine& Engine = *Function.engine();
+   SGCscriptScope Scope(Engine);
+
+   SGMsegment& Segment = List->segment(static_cast<int32_t>(SegmentIndex));
+   if (Segment.countOfField() < static_cast<int32_t>(FieldIndex) + 1)
+      Segment.setCountOfField(static_cast<int32_t>(FieldIndex) + 1);
+   SGMfield& Field = firstRepeat(Segment, FieldIndex);
+   const COLstring Before = firstValue(Field);
+   LANobjectPtr Value(newText(Before));
+
+   Engine.executeOnce(ImportFieldObject);
+   COLstring Expression;
    {
-      COLostream Stream(Hook);
-      Stream << (FieldIndex + 1) << " of segment " << Segment.name() << " (segment "
-             << (SegmentIndex + 1) << ")";
+      COLostream Stream(Expression);
+      Stream << "qorv.SGMvaranexFieldObject.VaranexFieldObject(qorv.SGM.SGMstringPool("
+             << static_cast<long long>(DAVOhandleOf(*Pool, DAVOstringPool))
+             << "),qorv.SGM.SGMfieldRepeats("
+             << static_cast<long long>(DAVOhandleOf(
+                    Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)), DAVOfieldRepeats))
+             << "),0)";
    }
-   runnerUnavailable(Hook);
+   LANobjectPtr FieldObject(Scope.evaluate(Expression));
+   LANdictionaryInserter BindField(Engine.globals(), Scope.key("field"), FieldObject.get());
+   LANdictionaryInserter BindValue(Engine.globals(), Scope.key("value"), Value.get());
+
+   Engine.evaluate(Function.compiledCode());
+
+   COLstring After;
+   if (!LANpythonToString(Scope.lookUp("value"), &After))
+   {
+      PyErr_Clear(); // a value that is no text leaves the field as it was
+      return;
+   }
+   if (After == Before)
+      return;
+   SGMsegment& Target = List->segment(static_cast<int32_t>(SegmentIndex));
+   SGMfield& Written = firstRepeat(Target, FieldIndex);
+   if (Written.countOfSubField() == 0)
+      Written.setCountOfSubField(1);
+   if (Written.countOfSubSubField(0) == 0)
+      Written.setCountOfSubSubField(0, 1);
+   Written.value(0, 0).setValue(*Pool, After.c_str(), static_cast<uint32_t>(After.size()));
 }
 
 void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
@@ -43,12 +155,101 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
                               bool& RemoveRow, bool DisablePythonNone)
 {
    COL_PRE(Function.isValidAndCompiled());
-   if (Table.state(Column, Row) > 3)
-      throw COLerror("Unknown state for table data", __LINE__, "SGCexecuteTableEquations",
-                     0x80000100);
-   COLstring Hook("the table equation of column ");
-   Hook += Table.columnName(Column);
-   runnerUnavailable(Hook);
+   LANengine* pRunner = pEngine != nullptr ? pEngine : Function.engine();
+   COL_PRE(pRunner != nullptr);
+   LANengine& Engine = *pRunner;
+   SGCscriptScope Scope(Engine);
+
+   const unsigned State = Table.state(Column, Row);
+   if (State > 3)
+      unknownState();
+   const VXMdataType Type = Table.columnType(Column);
+   LANobjectPtr Value;
+   if (State == 2 && !DisablePythonNone)
+   {
+      Py_INCREF(Py_None);
+      Value = LANobjectPtr(Py_None);
+   }
+   else
+   {
+      switch (Type)
+      {
+      case VXMstringType:
+         Value = LANobjectPtr(newText(Table.getString(Column, Row)));
+         break;
+      case VXMintegerType:
+         Value = LANobjectPtr(PyLong_FromLongLong(Table.getInteger(Column, Row)));
+         break;
+      case VXMdoubleType:
+         Value = LANobjectPtr(PyFloat_FromDouble(Table.getDouble(Column, Row)));
+         break;
+      case VXMdateTimeType:
+         Value = LANobjectPtr(PyFloat_FromDouble(Table.getDateTime(Column, Row)->asDATE()));
+         break;
+      default:
+         unknownState();
+      }
+      LANcheckPythonResult(Value.get());
+   }
+   LANobjectPtr ValueState(PyLong_FromLong(static_cast<long>(State)));
+   LANcheckPythonResult(ValueState.get());
+   LANdictionaryInserter BindValue(Engine.globals(), Scope.key("value"), Value.get());
+   LANdictionaryInserter BindState(Engine.globals(), Scope.key("value_state"), ValueState.get());
+
+   Engine.executeOnce(ImportTableObject);
+   LANobjectPtr TableObject(Scope.evaluate(
+       COLstring("qorv.VXMvaranexTableObject.VaranexTableObject(") + (RemoveRow ? "1)" : "0)")));
+   LANdictionaryInserter BindTable(Engine.globals(), Scope.key("table"), TableObject.get());
+
+   Engine.evaluate(Function.compiledCode());
+
+   PyObject* pResult = Scope.lookUp("value");
+   COLstring Text;
+   const bool IsText = pResult != Py_None && textOfResult(pResult, Text);
+   if (pResult == Py_None && !DisablePythonNone)
+      Table.setNull(Column, Row);
+   else if (IsText && Text == "\"\"")
+      Table.setExplicitNull(Column, Row);
+   else
+   {
+      const bool Compare = Table.state(Column, Row) == 1 || DisablePythonNone;
+      switch (Type)
+      {
+      case VXMstringType:
+         if (!(Compare && Table.getString(Column, Row) == Text))
+            Table.setString(Column, Row, Text);
+         break;
+      case VXMintegerType:
+      {
+         const long long Number = integerOfResult(pResult);
+         if (!(Compare && Table.getInteger(Column, Row) == Number))
+            Table.setInteger(Column, Row, Number);
+         break;
+      }
+      case VXMdoubleType:
+      {
+         const double Number = doubleOfResult(pResult);
+         if (!(Compare && Table.getDouble(Column, Row) == Number))
+            Table.setDouble(Column, Row, Number);
+         break;
+      }
+      case VXMdateTimeType:
+      {
+         const double Number = doubleOfResult(pResult);
+         if (!(Compare && Table.getDateTime(Column, Row)->asDATE() == Number))
+            Table.setDateTime(Column, Row, VXMdateTimeInternal(Number));
+         break;
+      }
+      default:
+         unknownState();
+      }
+   }
+
+   LANobjectPtr Remove(
+       Scope.evaluate("qorv.VXMvaranexTableObject.VaranexTableObjectGetRemoveCurrentRow"));
+   LANobjectPtr Asked(PyObject_CallFunctionObjArgs(Remove.get(), TableObject.get(), nullptr));
+   LANcheckPythonResult(Asked.get());
+   RemoveRow = integerOfResult(Asked.get()) != 0;
 }
 
 void SGCrunTableEquations(VXMtableInternal& Table, bool DisablePythonNone)
@@ -68,8 +269,8 @@ void SGCrunTableEquations(VXMtableInternal& Table, bool DisablePythonNone)
    if (!pDefinition)
       return;
    const uint64_t Columns = Table.countOfColumn() < pDefinition->countOfColumn()
-                               ? Table.countOfColumn()
-                               : pDefinition->countOfColumn();
+                                ? Table.countOfColumn()
+                                : pDefinition->countOfColumn();
    uint64_t Row = 0;
    while (Row < Table.countOfRow())
    {

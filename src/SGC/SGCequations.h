@@ -1,9 +1,10 @@
 // Field and table equations of parser version 2: user scripts that rewrite a field's first
 // value while a message is parsed, or a result-table cell after the mapping.
 //
-// The interpreter side of the script runners is not part of this build yet. A compiled equation
-// is never skipped: running one fails with a COLerror (0x80000100) that names the hook whose
-// script could not run.
+// Each run holds the engine lock and sees the package qorv: a field equation gets `field` (a
+// qorv field object over davo handles of the pool and the field's repeats) and `value`; a table
+// equation gets `value`, `value_state` and `table` (which can ask to remove the row). Script
+// errors come back as COLerror with the interpreter's text.
 #pragma once
 
 #include "../COL/COLref.h"

@@ -1,8 +1,15 @@
+#include <Python.h>
+
 #include "SGCvalidationRule.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../DAVO/DAVOhandles.h"
+#include "../LAN/LANdictionaryInserter.h"
+#include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonError.h"
 #include "../LEG/LEGerror.h"
 #include "../REX/REXmatcher.h"
 #include "../SGM/SGMsegment.h"
@@ -14,6 +21,7 @@
 #include "../VXM/VXMsegmentValidationRulePython.h"
 #include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
 #include "../VXM/VXMsegmentValidationRuleRegularExpression.h"
+#include "SGCscript.h"
 
 namespace
 {
@@ -158,8 +166,154 @@ void checkRegExpPair(const VXMsegmentValidationRuleRegExpPair& Rule, const SGMse
    throw Error;
 }
 
-void runPythonRule(const VXMsegmentValidationRulePython& Rule, const SGMsegment& Segment,
-                   VXMengineInternal& Engine)
+// Imports VaranexException into the engine's globals for the length of a rule; a failed import
+// or removal is ignored.
+class ScopedImport
+{
+public:
+   explicit ScopedImport(LANengine& Engine) : Engine(Engine)
+   {
+      try
+      {
+         Engine.execute("from qorv.COLvaranexException import VaranexException");
+         Made = true;
+      }
+      catch (const COLerror&)
+      {
+         PyErr_Clear();
+      }
+   }
+   ~ScopedImport()
+   {
+      if (!Made)
+         return;
+      try
+      {
+         Engine.execute("del VaranexException");
+      }
+      catch (const COLerror&)
+      {
+         PyErr_Clear();
+      }
+   }
+   ScopedImport(const ScopedImport&) = delete;
+   ScopedImport& operator=(const ScopedImport&) = delete;
+
+private:
+   LANengine& Engine;
+   bool Made = false;
+};
+
+// Calls the qorv function named by Expression with Object; a Python error throws.
+long long callWith(SGCscriptScope& Scope, const char* Expression, PyObject* pObject)
+{
+   LANobjectPtr Function(Scope.evaluate(Expression));
+   LANobjectPtr Result(PyObject_CallFunctionObjArgs(Function.get(), pObject, nullptr));
+   LANthrowIfPythonError();
+   LANcheckPythonResult(Result.get());
+   const long long Value = PyLong_AsLongLong(Result.get());
+   LANthrowIfPythonError();
+   return Value;
+}
+
+// Takes the error a rule exception carries into Error (code 0x80002006); false when Object is
+// no rule exception.
+bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, LEGerror& Error)
+{
+   if (callWith(Scope, "qorv.COLvaranexException.CheckTypeVaranexException", pObject) == 0)
+      return false;
+   const long long Handle =
+       callWith(Scope, "qorv.COLvaranexException.VaranexException.colErrorHandle", pObject);
+   Error = DAVOerrorObject(Handle);
+   Error.setCode(0x80002006);
+   return true;
+}
+
+// The Python error in flight as the rule's failure: the error a rule exception carries, or the
+// traceback text of any other exception.
+[[noreturn]] void raisePythonRuleError(SGCscriptScope& Scope)
+{
+   PyObject* pType = nullptr;
+   PyObject* pValue = nullptr;
+   PyObject* pTraceback = nullptr;
+   PyErr_Fetch(&pType, &pValue, &pTraceback);
+   PyErr_NormalizeException(&pType, &pValue, &pTraceback);
+   LANobjectPtr Type(pType);
+   LANobjectPtr Value(pValue);
+   LANobjectPtr Traceback(pTraceback);
+   LEGerror Error("", 0x80000100);
+   PyObject* pCarrier = pValue ? pValue : pType;
+   if (pCarrier)
+   {
+      LANobjectPtr ErrorObject(PyObject_GetAttrString(pCarrier, "errorobject"));
+      if (!ErrorObject.get())
+         PyErr_Clear();
+      else if (takeScriptError(Scope, ErrorObject.get(), Error))
+         throw Error;
+      if (takeScriptError(Scope, pCarrier, Error))
+         throw Error;
+   }
+   LANthrowPythonException(Type.release(), Value.release(), Traceback.release());
+}
+
+void executePythonRuleScript(LANengine& Engine, const LANfunction& Function, SGMstringPool& Pool,
+                             SGMsegment& Segment, unsigned FieldIndex)
+{
+   SGCscriptScope Scope(Engine);
+   Engine.executeOnce("import qorv.COLvaranexException\nimport qorv.SGM\n"
+                      "import qorv.SGMvaranexFieldObject\nimport qorv.SGMvaranexSegmentObject\n");
+   ScopedImport Import(Engine);
+   LANobjectPtr Exception(Scope.evaluate("qorv.COLvaranexException.CreateLegacyExceptionObject()"));
+   LANdictionaryInserter BindException(Engine.globals(), Scope.key("vxmexception"),
+                                       Exception.get());
+   Engine.executeOnce("from varanex import *\n");
+   PyObject* pVaranexModule = PyDict_GetItemString(PyImport_GetModuleDict(), "varanex");
+   if (pVaranexModule == NULL)
+      throw COLerror("Failed precondition: pVaranexModule != NULL", 233,
+                     "SGCdoSegmentValidationRule", 0x80000100);
+   LANdictionaryInserter BindModuleException(PyModule_GetDict(pVaranexModule),
+                                             Scope.key("vxmexception"), Exception.get());
+
+   const long long PoolHandle = DAVOhandleOf(Pool, DAVOstringPool);
+   COLstring SegmentExpression;
+   {
+      COLostream Stream(SegmentExpression);
+      Stream << "qorv.SGMvaranexSegmentObject.VaranexSegmentObject(qorv.SGM.SGMstringPool("
+             << PoolHandle << "),qorv.SGM.SGMsegment("
+             << static_cast<long long>(DAVOhandleOf(Segment, DAVOsegment)) << "))";
+   }
+   LANobjectPtr SegmentObject(Scope.evaluate(SegmentExpression));
+   LANdictionaryInserter BindSegment(Engine.globals(), Scope.key("segment"), SegmentObject.get());
+
+   LANobjectPtr FieldObject;
+   if (FieldIndex < static_cast<unsigned>(Segment.countOfField()))
+   {
+      COLstring FieldExpression;
+      {
+         COLostream Stream(FieldExpression);
+         Stream << "qorv.SGMvaranexFieldObject.VaranexFieldObject(qorv.SGM.SGMstringPool("
+                << PoolHandle << "),qorv.SGM.SGMfieldRepeats("
+                << static_cast<long long>(DAVOhandleOf(
+                       Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)), DAVOfieldRepeats))
+                << "),0,1)";
+      }
+      FieldObject = LANobjectPtr(Scope.evaluate(FieldExpression));
+   }
+   else
+   {
+      Py_INCREF(Py_None);
+      FieldObject = LANobjectPtr(Py_None);
+   }
+   LANdictionaryInserter BindField(Engine.globals(), Scope.key("validation_field"),
+                                   FieldObject.get());
+
+   LANobjectPtr Result(PyEval_EvalCode(Function.compiledCode(), Engine.globals(), Engine.locals()));
+   if (!Result.get() || PyErr_Occurred())
+      raisePythonRuleError(Scope);
+}
+
+void runPythonRule(const VXMsegmentValidationRulePython& Rule, SGMstringPool& Pool,
+                   SGMsegment& Segment, VXMengineInternal& Engine)
 {
    LANfunction& Function = const_cast<VXMsegmentValidationRulePython&>(Rule).function();
    if (Function.code().size() == 0)
@@ -182,15 +336,7 @@ void runPythonRule(const VXMsegmentValidationRulePython& Rule, const SGMsegment&
    }
    try
    {
-      COLstring Hook;
-      {
-         COLostream Stream(Hook);
-         Stream << "Python scripts cannot run yet: the script runner for the validation rule on "
-                   "field "
-                << segmentName(Rule) << "." << fieldName(Rule, Rule.fieldIndex())
-                << " is not available, so its script was not run.";
-      }
-      throw COLerror(Hook, 0x80000100);
+      executePythonRuleScript(*Function.engine(), Function, Pool, Segment, Rule.fieldIndex());
    }
    catch (const LEGerror& Error)
    {
@@ -225,7 +371,8 @@ void SGCdoSegmentValidationRule(const VXMsegmentValidationRule& Rule,
       // The pool and the segment stay alive for the whole run.
       const COLref<SGMstringPool> KeepPool = Pool;
       const COLref<SGMsegment> KeepSegment = Segment;
-      runPythonRule(static_cast<const VXMsegmentValidationRulePython&>(Rule), *KeepSegment,
+      runPythonRule(static_cast<const VXMsegmentValidationRulePython&>(Rule),
+                    const_cast<SGMstringPool&>(*KeepPool), const_cast<SGMsegment&>(*KeepSegment),
                     Engine);
       return;
    }

@@ -229,8 +229,7 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
          for (unsigned j = 0; j < pTableGrammar->countOfSubGrammar(); ++j)
             VXPgenerateTreeFromTable(DisablePythonNone, pTableGrammar->subGrammar(j), pGrammar,
                                      pTable->subTable(r, j),
-                                     &pNode->makeRepeatNode(static_cast<unsigned>(r)),
-                                     Environment);
+                                     &pNode->makeRepeatNode(static_cast<unsigned>(r)), Environment);
       return;
    }
    const unsigned FieldIndex = pTableGrammar->messageGrammarFieldIndex();
@@ -280,6 +279,8 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    VXMmessageDefinitionInternal* pMessage = Engine.message(Index);
    Context.reset();
    LAGenvironment& Environment = Context.environment();
+   // Scripts of the generation (global, table and field equations) run in this engine.
+   Environment.setEngine(&Engine);
    Environment.setMessageIndex(static_cast<int32_t>(Index));
    COLstring& Text = Context.message();
    Text.assign("", 0);
@@ -291,8 +292,8 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    VXPrunOutboundPreprocessScript(Config, Environment);
    VXMmessageGrammar& Grammar = pMessage->messageGrammar();
    VXPbuildTreeSkeleton(Grammar, MappingTree);
-   VXPgenerateTreeFromTable(Config.disablePythonNone(), &pMessage->tableGrammar(), &Grammar,
-                            &Table, &MappingTree, Environment);
+   VXPgenerateTreeFromTable(Config.disablePythonNone(), &pMessage->tableGrammar(), &Grammar, &Table,
+                            &MappingTree, Environment);
 
    VXMtypedMessageTree& Segments = Context.typedTree();
    Segments.clear();

@@ -47,6 +47,25 @@ void appendSegmentEnd(COLstring& Output, const VXMconfig& Config, bool NoTrailin
       Output += '\n';
    }
 }
+// The header block as Output: the segment name, every configured separator, repeat and escape
+// character at its position, then the field separator.
+void writeHeaderBlock(COLstring& Output, const char* pName, const VXMconfig& Config)
+{
+   Output.assign(static_cast<int32_t>(Config.minimumMessageSize()), ' ');
+   const size_t NameLength = std::strlen(pName);
+   if (NameLength > static_cast<size_t>(Output.size()))
+      Output.append(static_cast<int32_t>(NameLength - Output.size()), ' ');
+   if (NameLength != 0)
+      std::memcpy(&Output[0], pName, NameLength);
+   for (unsigned Level = 0; Level < Config.countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = Config.sepInfo(Level);
+      putAt(Output, Info.SepCharPosition, Info.SepChar);
+      putAt(Output, Info.RepeatCharPosition, Info.RepeatChar);
+   }
+   putAt(Output, Config.escapeCharPosition(), static_cast<char>(Config.escapeChar()));
+   Output += sepCharOf(Config, 1);
+}
 } // namespace
 
 void VXPmessageWriter::write(COLstring& Output, const VXMuntypedMessageTree& Tree,
@@ -79,26 +98,16 @@ void VXPmessageWriter::writeMessage(COLstring& Output, const VXMuntypedMessageTr
 void VXPmessageWriter::writeHeader(COLstring& Output, const VXMuntypedMessageTree& Tree,
                                    const VXMconfig& Config) const
 {
-   Output.assign(static_cast<int32_t>(Config.minimumMessageSize()), ' ');
-   const char* pName = Tree.constNode(0, 0).constNode(0, 0).getValue();
-   const size_t NameLength = std::strlen(pName);
-   if (NameLength > static_cast<size_t>(Output.size()))
-      Output.append(static_cast<int32_t>(NameLength - Output.size()), ' ');
-   if (NameLength != 0)
-      std::memcpy(&Output[0], pName, NameLength);
-   for (unsigned Level = 0; Level < Config.countOfLevel(); ++Level)
-   {
-      const VXMsepInfo& Info = Config.sepInfo(Level);
-      putAt(Output, Info.SepCharPosition, Info.SepChar);
-      putAt(Output, Info.RepeatCharPosition, Info.RepeatChar);
-   }
-   putAt(Output, Config.escapeCharPosition(), static_cast<char>(Config.escapeChar()));
-   Output += sepCharOf(Config, 1);
+   writeHeaderBlock(Output, Tree.constNode(0, 0).constNode(0, 0).getValue(), Config);
+}
+
+void VXPwriteHeaderPrefix(COLstring& Output, const VXMconfig& Config)
+{
+   writeHeaderBlock(Output, Config.headerSegment().c_str(), Config);
 }
 
 void VXPmessageWriter::writeComposite(COLstring& Output, const VXMuntypedMessageTree& Node,
-                                      unsigned First, unsigned Level,
-                                      const VXMconfig& Config) const
+                                      unsigned First, unsigned Level, const VXMconfig& Config) const
 {
    if (!Node.isNull() && Node.getValue()[0] != '\0')
    {
@@ -139,8 +148,8 @@ void VXPmessageWriter::writeRepeats(COLstring& Output, const VXMuntypedMessageTr
          COLstring Text;
          {
             COLostream Stream(Text);
-            Stream << "Delimiter level " << Level + 1 << " (separator = "
-                   << sepCharOf(Config, Level) << ")";
+            Stream << "Delimiter level " << Level + 1
+                   << " (separator = " << sepCharOf(Config, Level) << ")";
             if (Level == 1)
                Stream << " is not configured as being repeating in the options for this VMD "
                          "file.";

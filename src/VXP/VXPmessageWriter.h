@@ -22,8 +22,8 @@ public:
    void write(COLstring& Output, const VXMuntypedMessageTree& Tree, const VXMconfig& Config,
               bool NoTrailingSeparator, unsigned Level) const;
 
-   void writeMessage(COLstring& Output, const VXMuntypedMessageTree& Tree,
-                     const VXMconfig& Config, bool NoTrailingSeparator) const;
+   void writeMessage(COLstring& Output, const VXMuntypedMessageTree& Tree, const VXMconfig& Config,
+                     bool NoTrailingSeparator) const;
    // The header block: the first segment's name, then every configured separator, repeat and
    // escape character at its position, then the field separator.
    void writeHeader(COLstring& Output, const VXMuntypedMessageTree& Tree,
@@ -36,3 +36,8 @@ public:
    void writeRepeats(COLstring& Output, const VXMuntypedMessageTree& Node, unsigned Level,
                      const VXMconfig& Config) const;
 };
+
+// The header block of a message of Config as Output (replaced): the configuration's header
+// segment name, every separator, repeat and escape character at its position, then the field
+// separator; with the usual settings "MSH|^~\\&|".
+void VXPwriteHeaderPrefix(COLstring& Output, const VXMconfig& Config);

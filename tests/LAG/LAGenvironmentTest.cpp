@@ -145,27 +145,7 @@ TEST_F(LAGenvironmentTest, SeparatorsAndDatabasesOfTheCurrentConfiguration)
    EXPECT_EQ(Engine.config().countOfDatabase(), Environment.countOfDatabase());
    EXPECT_EQ(nullptr, Environment.databaseInfo(-1));
    EXPECT_EQ(nullptr, Environment.databaseInfo(static_cast<int>(Environment.countOfDatabase())));
-   LAG_EXPECT_ERROR(Environment.database("MySQL", "db", "user", "secret"),
-                    "'MySQL' is not supported.");
+   LAG_EXPECT_ERROR(Environment.database("NoSuchKind", "db", "user", "secret"),
+                    "'NoSuchKind' is not supported.");
 }
 
-TEST_F(LAGenvironmentTest, ScriptRunnersRefuseToSkipCompiledScripts)
-{
-   LANfunction& Main = Engine.config().mainFunction();
-   Main.setCode("value = 1\n");
-   ASSERT_TRUE(Main.isValidAndCompiled());
-   COLstring Value;
-   bool IsNull = false;
-   LAG_EXPECT_ERROR(LAGexecuteStringScript(Main, Value, true, IsNull, LAGglobalInboundScript,
-                                           Environment),
-                    "Python scripts cannot run yet: the script runner for the global inbound "
-                    "script is not available, so its script was not run.");
-   LAG_EXPECT_ERROR(LAGexecuteStringScript(Main, Value, true, IsNull, LAGsegmentEquation,
-                                           Environment),
-                    "Failed precondition: Context != LAGsegmentEquation");
-   LAG_EXPECT_ERROR(LAGexecuteFieldEquation(Main, &Field, Environment),
-                    "Python scripts cannot run yet: the script runner for segment field "
-                    "equations is not available, so its script was not run.");
-   LAG_EXPECT_ERROR(LAGexecuteFieldEquation(Main, nullptr, Environment),
-                    "Failed precondition: pField != NULL");
-}

@@ -20,7 +20,7 @@ struct Column
 {
    const char* Name;
    VXMdataType Type;
-   std::vector<std::pair<unsigned, unsigned> > Address; // (node, repeat) per level
+   std::vector<std::pair<unsigned, unsigned>> Address; // (node, repeat) per level
 };
 
 // Message MSH {NTE} [ZZZ] PID with typed fields, mapped into tables bound to its items.
@@ -32,8 +32,7 @@ struct MapFixture : testing::Test, SGCgrammarFixture
       VXMcompositeGrammar* pINT = composite("INT", {VXMintegerType});
       VXMcompositeGrammar* pEN = composite("EN", {VXMenumerationType});
       VXMcompositeGrammar* pHD = composite("HD", {VXMstringType, VXMstringType});
-      VXMcompositeGrammar* pCX =
-         composite("CX", {VXMstringType, VXMintegerType, VXMcompositeType});
+      VXMcompositeGrammar* pCX = composite("CX", {VXMstringType, VXMintegerType, VXMcompositeType});
       pCX->setFieldCompositeType(2, pHD);
       VXMcompositeGrammar* pTS = composite("TS", {VXMdateTimeType});
       pDay = Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
@@ -64,7 +63,7 @@ struct MapFixture : testing::Test, SGCgrammarFixture
             pComposite->setFieldDataType(i, Type);
          else if (Type == VXMenumerationType)
             pComposite->setFieldEnumerationGrammar(
-               i, Engine.enumerationGrammar(Engine.addEnumerationGrammar()));
+                i, Engine.enumerationGrammar(Engine.addEnumerationGrammar()));
          ++i;
       }
       return pComposite;
@@ -116,7 +115,7 @@ struct MapFixture : testing::Test, SGCgrammarFixture
       for (const Column& Each : Columns)
       {
          VXMmessageNodeAddress& Address =
-            pDefinition->mapSet(pNode->tableMapSetIndex()).mapItem(c++).nodeAddress();
+             pDefinition->mapSet(pNode->tableMapSetIndex()).mapItem(c++).nodeAddress();
          unsigned Level = 0;
          for (const auto& Step : Each.Address)
             Address.setNodeAndRepeatIndex(Level++, Step.first, Step.second);
@@ -128,8 +127,8 @@ struct MapFixture : testing::Test, SGCgrammarFixture
    {
       m_Text = Text;
       SGMdelimiters Delimiters;
-      EXPECT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters,
-                                 SGPparserOptions()));
+      EXPECT_EQ(0u,
+                Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters, SGPparserOptions()));
       Context.reset(new SGCparseContext);
       EXPECT_TRUE(SGCparse(*Context, root(), List));
       COLref<VXMtableInternal> Result(new VXMtableInternal);
@@ -204,9 +203,9 @@ TEST_F(MapFixture, RowsPerOccurrenceAndConvertedCells)
           {"zzz", VXMstringType, {{2, 0}, {0, 0}}},
           {"app", VXMstringType, {{0, 0}, {2, 0}}}});
 
-   COLref<VXMtableInternal> Result = map(
-      "MSH|^~\\&|app\rNTE|a|1|E1\rNTE|b|2x|E2\rNTE|\"\"|\"\"|E3\r"
-      "PID|7|x1^12^h1&h2~x2^13|20240229");
+   COLref<VXMtableInternal> Result =
+       map("MSH|^~\\&|app\rNTE|a|1|E1\rNTE|b|2x|E2\rNTE|\"\"|\"\"|E3\r"
+           "PID|7|x1^12^h1&h2~x2^13|20240229");
    ASSERT_FALSE(Result->isNode());
    ASSERT_EQ(1u, Result->countOfRow());
    EXPECT_EQ("[a,1,E1,-,invalid][b,invalid,E2,-,invalid][null,null,E3,-,invalid]",
@@ -267,9 +266,9 @@ TEST_F(MapFixture, TableGrammarErrorsAndPaths)
 
 TEST_F(MapFixture, EquationsNeverSkipACompiledScript)
 {
-   VXMtableGrammarInternal* pNte = table("NTE", root().subGrammar(1), npos,
-                                         {{"text", VXMstringType, {{0, 0}}},
-                                          {"num", VXMintegerType, {{1, 0}}}});
+   VXMtableGrammarInternal* pNte =
+       table("NTE", root().subGrammar(1), npos,
+             {{"text", VXMstringType, {{0, 0}}}, {"num", VXMintegerType, {{1, 0}}}});
    COLref<VXMtableInternal> Result = map("MSH|^~\\&|app\rNTE|a|1\rNTE|b|2\rPID|7");
    // Without compiled equations the pass changes nothing.
    SGCrunTableEquations(*Result, true);
@@ -280,23 +279,88 @@ TEST_F(MapFixture, EquationsNeverSkipACompiledScript)
    Equation.setCode("value = value + 1\n");
    Equation.compile();
    ASSERT_TRUE(Equation.isValidAndCompiled());
-   SGC_EXPECT_ERROR(SGCrunTableEquations(*Result, true),
-                    "Incoming Script error: Python scripts cannot run yet: the script runner for "
-                    "the table equation of column num is not available, so its script was not "
-                    "run.Table  : NTE\nColumn : num\n",
-                    0x80000100);
+   SGCrunTableEquations(*Result, true);
+   EXPECT_EQ("[a,2][b,3]", cells(*Result->subTable(0, 0)));
+   Equation.setCode("");
 
-   LANfunction Field(Engine.pythonEngine());
-   Field.setCode("value = 'x'\n");
-   Field.compile();
+   // A row removed at the script's request; a number left in a text column is stored as its
+   // text; two double quotes make an explicit null.
+   LANfunction& Text = pNte->table()->incomingFunction(0);
+   Text.setEngine(Engine.pythonEngine());
+   Text.setCode("if value == 'a':\n    table.remove_current_row()\n"
+                "else:\n    value = value_state * 10 + 7\n");
+   Text.compile();
+   ASSERT_TRUE(Text.isValidAndCompiled());
+   SGCrunTableEquations(*Result, true);
+   EXPECT_EQ("[7,3]", cells(*Result->subTable(0, 0)));
+   Text.setCode("value = '\"\"'\n");
+   Text.compile();
+   SGCrunTableEquations(*Result, true);
+   EXPECT_EQ(1u, Result->subTable(0, 0)->state(0, 0));
+
+   Text.setCode("value = undefined_name\n");
+   Text.compile();
+   try
+   {
+      SGCrunTableEquations(*Result, true);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      const std::string Description = Error.description().c_str();
+      EXPECT_EQ(0u, Description.find("Incoming Script error: Traceback")) << Description;
+      EXPECT_NE(std::string::npos, Description.find("NameError")) << Description;
+      const std::string End = "Table  : NTE\nColumn : text\n";
+      EXPECT_EQ(Description.size() - End.size(), Description.rfind(End)) << Description;
+      EXPECT_EQ(0x80000100u, Error.code());
+   }
+}
+
+TEST_F(MapFixture, FieldEquationsRewriteTheFirstValue)
+{
+   map("MSH|^~\\&|app\rNTE|a^b|1\rPID|7");
    COLref<SGMstringPool> Pool(new SGMstringPool);
    COLref<SGMsegmentList> Segments(new SGMsegmentList);
    SGMdelimiters Delimiters;
-   ASSERT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), *Segments, Delimiters,
-                              SGPparserOptions()));
-   SGC_EXPECT_ERROR(SGCexecuteSegmentEquations(Field, Pool, Segments, 1, 4),
-                    "Python scripts cannot run yet: the script runner for the field equation of "
-                    "field 5 of segment NTE (segment 2) is not available, so its script was not "
-                    "run.",
-                    0x80000100);
+   ASSERT_EQ(0u,
+             Parser.parse(m_Text.data(), m_Text.size(), *Segments, Delimiters, SGPparserOptions()));
+   LANfunction Field(Engine.pythonEngine());
+   auto run = [&](const char* Code, uint32_t FieldIndex)
+   {
+      Field.setCode(Code);
+      Field.compile();
+      ASSERT_TRUE(Field.isValidAndCompiled());
+      SGCexecuteSegmentEquations(Field, Pool, Segments, 1, FieldIndex);
+   };
+   auto first = [&](int32_t FieldIndex)
+   {
+      const SGMvalue& Value = Segments->segment(1).field(FieldIndex).value(0, 0);
+      return std::string(Value.data(), Value.size());
+   };
+   // Unchanged values keep pointing into the message text; numbers change nothing.
+   const char* pBefore = Segments->segment(1).field(0).value(0, 0).data();
+   run("value = value\n", 0);
+   run("value = 5\n", 0);
+   EXPECT_EQ(pBefore, Segments->segment(1).field(0).value(0, 0).data());
+   // The script reads the field object and the value, and rewrites the first value.
+   run("value = value.upper() + field.value + '-' + field.subfield(1).value\n", 0);
+   EXPECT_EQ("Aa-b", first(0));
+   EXPECT_EQ("b", std::string(Segments->segment(1).field(0).value(1, 0).data(), 1));
+   // A field beyond the segment's last one is added first.
+   run("value = '[' + value + ']'\n", 4);
+   ASSERT_EQ(5, Segments->segment(1).countOfField());
+   EXPECT_EQ("[]", first(4));
+
+   Field.setCode("raise ValueError('no')\n");
+   Field.compile();
+   try
+   {
+      SGCexecuteSegmentEquations(Field, Pool, Segments, 1, 0);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_NE(std::string::npos, std::string(Error.description().c_str()).find("ValueError: no"));
+   }
+   EXPECT_EQ("Aa-b", first(0));
 }

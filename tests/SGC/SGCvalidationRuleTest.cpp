@@ -21,8 +21,9 @@ struct RuleFixture : testing::Test, SGCgrammarFixture
       }
    }
 
-   VXMsegmentValidationRule* rule(unsigned Field, unsigned Kind,
-                                  std::initializer_list<std::pair<const char*, const char*> > Properties)
+   VXMsegmentValidationRule*
+   rule(unsigned Field, unsigned Kind,
+        std::initializer_list<std::pair<const char*, const char*>> Properties)
    {
       VXMsegmentValidationRule* pRule = pGrammar->addValidationRule(Field, Kind);
       for (const auto& Property : Properties)
@@ -60,12 +61,12 @@ const std::string Base = "ValidationRuleClassId=";
 TEST_F(RuleFixture, RequiredField)
 {
    const VXMsegmentValidationRule& Rule =
-      *rule(3, VXMsegmentValidationRule::eConditionalField, {{"FieldIndex", "5"}});
+       *rule(3, VXMsegmentValidationRule::eConditionalField, {{"FieldIndex", "5"}});
    EXPECT_EQ("pass", run(Rule, "ZZ1|a|b|c||e|f"));
    EXPECT_EQ("pass", run(Rule, "ZZ1|a|b|c|d|e|f"));
    const std::string Failed = run(Rule, "ZZ1|a|b|c|d");
    EXPECT_EQ("A validation rule has failed. The field ZZ1.NM3 requires ZZ1.NM5 to be present.|" +
-                std::to_string(0x80002006),
+                 std::to_string(0x80002006),
              Failed.substr(0, Failed.find('|', 90)));
    EXPECT_NE(std::string::npos, Failed.find("RequiredFieldIndex=6;RequiredFieldName=NM5;"));
    EXPECT_NE(std::string::npos, Failed.find("FieldIndex=4;FieldName=NM3;"));
@@ -75,7 +76,7 @@ TEST_F(RuleFixture, RequiredField)
 TEST_F(RuleFixture, RegularExpressions)
 {
    const VXMsegmentValidationRule& Digits =
-      *rule(1, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^[0-9]+$"}});
+       *rule(1, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^[0-9]+$"}});
    EXPECT_EQ("pass", run(Digits, "ZZ1|a|123"));
    const std::string Failed = run(Digits, "ZZ1|a|12x^9");
    EXPECT_EQ(0u, Failed.find("A validation rule has failed. The field ZZ1.NM1 has failed the "
@@ -83,16 +84,17 @@ TEST_F(RuleFixture, RegularExpressions)
    EXPECT_NE(std::string::npos, Failed.find("OriginalValue=12x;RegularExpression=^[0-9]+$;"));
    // Beyond the last field the text is empty.
    const VXMsegmentValidationRule& Empty =
-      *rule(5, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^$"}});
+       *rule(5, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^$"}});
    EXPECT_EQ("pass", run(Empty, "ZZ1|a"));
    // An expression that does not compile fails every value.
    const VXMsegmentValidationRule& Broken =
-      *rule(0, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "(a"}});
+       *rule(0, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "(a"}});
    EXPECT_NE(std::string::npos, run(Broken, "ZZ1|a").find("does not compile"));
 
-   const VXMsegmentValidationRule& Pair =
-      *rule(2, VXMsegmentValidationRule::eRegExpPair,
-            {{"DependentFieldIndex", "1"}, {"DependentFieldRegExp", "^Y$"}, {"FieldRegExp", "^[0-9]+$"}});
+   const VXMsegmentValidationRule& Pair = *rule(2, VXMsegmentValidationRule::eRegExpPair,
+                                                {{"DependentFieldIndex", "1"},
+                                                 {"DependentFieldRegExp", "^Y$"},
+                                                 {"FieldRegExp", "^[0-9]+$"}});
    EXPECT_EQ("pass", run(Pair, "ZZ1|a|N|x"));
    EXPECT_EQ("pass", run(Pair, "ZZ1|a|Y|42"));
    const std::string PairFailed = run(Pair, "ZZ1|a|Y|x");
@@ -107,22 +109,40 @@ TEST_F(RuleFixture, ScriptsAndRefusals)
 {
    VXMsegmentValidationRule& Python = *rule(0, VXMsegmentValidationRule::ePython, {});
    EXPECT_EQ("pass", run(Python, "ZZ1|a"));
-   Python.setProperty("Code", "raise vxmexception\n");
-   const std::string Failed = run(Python, "ZZ1|a");
-   EXPECT_EQ(0u, Failed.find("Python scripts cannot run yet: the script runner for the "
-                             "validation rule on field ZZ1.NM0 is not available, so its script "
-                             "was not run.|" + std::to_string(0x80000100) + "|"));
-   EXPECT_NE(std::string::npos, Failed.find("ValidationRuleClassId=3;"));
+   // The script sees the segment and the checked field.
+   Python.setProperty("Code", "if validation_field.value != 'a' or segment.name() != 'ZZ1':\n"
+                              "    raise ValueError('wrong view')\n");
+   EXPECT_EQ("pass", run(Python, "ZZ1|a"));
+   // A rule exception arrives with the script's description and parameters.
+   Python.setProperty("Code", "vxmexception.errorobject.description = 'Bad ' + "
+                              "validation_field.value\n"
+                              "vxmexception.errorobject.set_parameter('Seen', "
+                              "validation_field.value)\n"
+                              "raise vxmexception\n");
+   const std::string Failed = run(Python, "ZZ1|q");
+   EXPECT_EQ(0u, Failed.find("Bad q|" + std::to_string(0x80002006) + "|")) << Failed;
+   EXPECT_NE(std::string::npos, Failed.find("Seen=q;")) << Failed;
+   EXPECT_NE(std::string::npos, Failed.find("ValidationRuleClassId=3;")) << Failed;
+   // Any other exception fails the rule with its traceback.
+   Python.setProperty("Code", "raise ValueError('plain')\n");
+   const std::string Plain = run(Python, "ZZ1|q");
+   EXPECT_EQ(0u, Plain.find("Traceback")) << Plain;
+   EXPECT_NE(std::string::npos, Plain.find("ValueError: plain")) << Plain;
+   EXPECT_NE(std::string::npos, Plain.find("|" + std::to_string(0x80000100) + "|")) << Plain;
+   // Beyond the segment's fields there is no field object.
+   VXMsegmentValidationRule& Beyond = *rule(5, VXMsegmentValidationRule::ePython, {});
+   Beyond.setProperty("Code", "if validation_field is not None:\n    raise ValueError('x')\n");
+   EXPECT_EQ("pass", run(Beyond, "ZZ1|a"));
    Python.setProperty("Code", "x = (\n");
    EXPECT_NE(std::string::npos, run(Python, "ZZ1|a").find("does not compile"));
 
    const VXMsegmentValidationRule& Situational =
-      *rule(0, VXMsegmentValidationRule::eSituationalPython, {});
+       *rule(0, VXMsegmentValidationRule::eSituationalPython, {});
    COLref<SGMsegmentList> List(new SGMsegmentList);
    List->setCountOfSegment(1);
-   SGC_EXPECT_ERROR(SGCdoSegmentValidationRule(Situational, new SGMstringPool,
-                                               &List->segment(0), Engine),
-                    "Situational Python Validation Rules are not supported by this parser "
-                    "version.",
-                    0x80000500);
+   SGC_EXPECT_ERROR(
+       SGCdoSegmentValidationRule(Situational, new SGMstringPool, &List->segment(0), Engine),
+       "Situational Python Validation Rules are not supported by this parser "
+       "version.",
+       0x80000500);
 }

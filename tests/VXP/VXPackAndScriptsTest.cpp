@@ -23,8 +23,6 @@ const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL
 const char OruMessage[] = "MSH#@*!%#LAB#FAC#####ORU@R01#CTRL2\rPID#1\r";
 const char UnknownMessage[] = "MSH|^~\\&|||||||XYZ^A01|CTRL3\rPID|1\r";
 
-const char NoRunner[] = "Python scripts cannot run yet: the script runner for ";
-
 class VXPackAndScriptsTest : public ::testing::Test
 {
 protected:
@@ -70,8 +68,11 @@ TEST_F(VXPackAndScriptsTest, AcknowledgementErrors)
                     0x80000100);
    Def.Engine.config().setHeaderSegment("MSH");
 
-   // An incoming equation of the header is run, never skipped.
-   compile(Def.MSH->fieldIncomingFunction(2), "value = 'X'");
+   // An incoming equation of the header is run on the incoming message, never skipped.
+   compile(Def.MSH->fieldIncomingFunction(2), "value = value.lower() + '-seen'");
+   EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r", std::string(VXPgenerateAck(Context, AdtMessage)));
+   EXPECT_STREQ("snd-seen", Context.untypedTree().node(0, 0).node(3, 0).firstLeafValue());
+   compile(Def.MSH->fieldIncomingFunction(2), "raise ValueError('bad sender')");
    try
    {
       VXPgenerateAck(Context, AdtMessage);
@@ -79,7 +80,8 @@ TEST_F(VXPackAndScriptsTest, AcknowledgementErrors)
    }
    catch (const COLerror& Error)
    {
-      EXPECT_EQ(0u, std::string(Error.description().c_str()).find(NoRunner));
+      const std::string Text(Error.description().c_str());
+      EXPECT_NE(std::string::npos, Text.find("ValueError: bad sender")) << Text;
    }
    Def.MSH->fieldIncomingFunction(2).setCode("");
 
@@ -94,7 +96,8 @@ TEST_F(VXPackAndScriptsTest, OutgoingEquation)
 {
    unsigned Index = 99;
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
-   EXPECT_EQ(std::string(AdtMessage), VXPrunOutgoingEquation(Context, AdtMessage, Index, pTable.get()));
+   EXPECT_EQ(std::string(AdtMessage),
+             VXPrunOutgoingEquation(Context, AdtMessage, Index, pTable.get()));
    EXPECT_EQ(0u, Index);
    EXPECT_EQ(&Def.Adt->tableGrammar(), pTable->tableGrammar());
    EXPECT_EQ(pTable.get(), Context.environment().outputTable());
@@ -116,7 +119,14 @@ TEST_F(VXPackAndScriptsTest, OutgoingEquation)
    }
    EXPECT_EQ(std::string(UnknownMessage), Context.message().c_str());
 
-   compile(Def.Adt->messageConfig(Def.Engine.currentConfig()).outgoingEquation(), "value = value");
+   LANfunction& Equation = Def.Adt->messageConfig(Def.Engine.currentConfig()).outgoingEquation();
+   compile(Equation, "value = value.replace('CTRL1', 'CTRL9')");
+   std::string Expected(AdtMessage);
+   Expected.replace(Expected.find("CTRL1"), 5, "CTRL9");
+   EXPECT_EQ(Expected, VXPrunOutgoingEquation(Context, AdtMessage, Index, nullptr));
+   EXPECT_EQ(0u, Index);
+
+   compile(Equation, "raise ValueError('no way')");
    try
    {
       VXPrunOutgoingEquation(Context, AdtMessage, Index, nullptr);
@@ -125,7 +135,7 @@ TEST_F(VXPackAndScriptsTest, OutgoingEquation)
    catch (const COLerror& Error)
    {
       const std::string Text(Error.description().c_str());
-      EXPECT_EQ(0u, Text.find(NoRunner)) << Text;
+      EXPECT_NE(std::string::npos, Text.find("ValueError: no way")) << Text;
       const std::string End = " when invoking the python function for message ADT";
       EXPECT_EQ(Text.size() - End.size(), Text.rfind(End)) << Text;
    }
@@ -135,23 +145,29 @@ TEST_F(VXPackAndScriptsTest, OutgoingEquationHoldsTheEngineMutex)
 {
    COLmutex& Mutex = Def.Engine.mutex();
    Mutex.lock();
-   std::future<unsigned> Done = std::async(std::launch::async, [&] {
-      unsigned Index = 99;
-      VXPrunOutgoingEquation(Context, AdtMessage, Index, nullptr);
-      return Index;
-   });
+   std::future<unsigned> Done =
+       std::async(std::launch::async,
+                  [&]
+                  {
+                     unsigned Index = 99;
+                     VXPrunOutgoingEquation(Context, AdtMessage, Index, nullptr);
+                     return Index;
+                  });
    EXPECT_EQ(std::future_status::timeout, Done.wait_for(std::chrono::milliseconds(50)));
    Mutex.unlock();
    EXPECT_EQ(0u, Done.get());
    // Released on the error path as well.
    unsigned Index = 0;
    EXPECT_THROW(VXPrunOutgoingEquation(Context, UnknownMessage, Index, nullptr), COLerror);
-   EXPECT_TRUE(std::async(std::launch::async, [&] {
-                  const bool Free = Mutex.tryLock();
-                  if (Free)
-                     Mutex.unlock();
-                  return Free;
-               }).get());
+   EXPECT_TRUE(std::async(std::launch::async,
+                          [&]
+                          {
+                             const bool Free = Mutex.tryLock();
+                             if (Free)
+                                Mutex.unlock();
+                             return Free;
+                          })
+                   .get());
 }
 
 TEST_F(VXPackAndScriptsTest, SimpleParseNamesSegmentsAndIdentifies)
@@ -178,37 +194,58 @@ TEST_F(VXPackAndScriptsTest, SimpleParseNamesSegmentsAndIdentifies)
 TEST_F(VXPackAndScriptsTest, GlobalScriptsAreRunOrReportedNeverSkipped)
 {
    VXMconfig& Config = Def.Engine.config();
-   struct Case
-   {
-      LANfunction* pFunction;
-      const char* Prefix;
-      const char* Hook;
-   };
-   const Case Cases[] = {
-       {&Config.mainFunction(), "Global Inbound Script error: ", "the global inbound script"},
-       {&Config.outgoingMainFunction(), "Global Outbound Preprocess Script error: ",
-        "the global outbound script"},
-       {&Config.outgoingPostProcessFunction(), "Global Outbound Post Process Script error: ",
-        "the outbound post-process script"}};
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    VXPcreateEmptyMessageTable(Def.Engine, 2, *pTable);
-   for (const Case& C : Cases)
+
+   // The global inbound script rewrites the message before it is identified.
+   compile(Config.mainFunction(), "value = value.replace('ADT^A01', 'ORU^R01')");
+   COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);
+   unsigned Index = 0;
+   VXPparseAndIdentify(Def.Engine, Context, COLstring(AdtMessage), *pTree, Index);
+   EXPECT_EQ(1u, Index);
+   compile(Config.mainFunction(), "raise ValueError('inbound')");
+   try
    {
-      compile(*C.pFunction, "value = value");
-      const std::string Expected = std::string(C.Prefix) + NoRunner + C.Hook +
-                                   " is not available, so its script was not run.";
-      if (C.pFunction == &Config.mainFunction())
-      {
-         COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);
-         unsigned Index = 0;
-         VXM_EXPECT_ERROR(VXPparseAndIdentify(Def.Engine, Context, COLstring(AdtMessage), *pTree,
-                                              Index),
-                          Expected, 0x80000100);
-         EXPECT_EQ(-1, VXPidentifyMessageIndex(Def.Engine, Context, COLstring(AdtMessage)));
-      }
-      else
-         VXM_EXPECT_ERROR(VXPgenerateMessage(Context, 2, *pTable), Expected, 0x80000100);
-      C.pFunction->setCode("");
+      VXPparseAndIdentify(Def.Engine, Context, COLstring(AdtMessage), *pTree, Index);
+      ADD_FAILURE() << "no error";
    }
+   catch (const COLerror& Error)
+   {
+      const std::string Text(Error.description().c_str());
+      EXPECT_EQ(0u, Text.find("Global Inbound Script error: Traceback")) << Text;
+      EXPECT_NE(std::string::npos, Text.find("ValueError: inbound")) << Text;
+      EXPECT_EQ(0x80000100u, Error.code());
+   }
+   EXPECT_EQ(-1, VXPidentifyMessageIndex(Def.Engine, Context, COLstring(AdtMessage)));
+   Config.mainFunction().setCode("");
+
+   // The outbound preprocess script runs before the message is generated.
+   compile(Config.outgoingMainFunction(), "environment.set_delimiter_char(1, '!')");
+   EXPECT_EQ(std::string("MSH!^~\\&!!!!!!!ACK!\rMSA!!\r"), VXPgenerateMessage(Context, 2, *pTable));
+   Config.sepInfo(1).SepChar = '|';
+   compile(Config.outgoingMainFunction(), "value = value");
+   VXM_EXPECT_ERROR(VXPgenerateMessage(Context, 2, *pTable),
+                    "Global Outbound Preprocess Script error: Traceback (most recent call last):"
+                    "\r\n  File \"<stdout>\", line 1, in <module>\r\nNameError: name 'value' is "
+                    "not defined\r\n",
+                    0x80000100);
+   Config.outgoingMainFunction().setCode("");
+
+   // The outbound post-process script rewrites the generated text.
+   compile(Config.outgoingPostProcessFunction(), "value = value.replace('ACK', 'ACX')");
+   EXPECT_EQ(std::string("MSH|^~\\&|||||||ACX|\rMSA||\r"), VXPgenerateMessage(Context, 2, *pTable));
+   compile(Config.outgoingPostProcessFunction(), "value = 1 / 0");
+   try
+   {
+      VXPgenerateMessage(Context, 2, *pTable);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      const std::string Text(Error.description().c_str());
+      EXPECT_EQ(0u, Text.find("Global Outbound Post Process Script error: ")) << Text;
+      EXPECT_NE(std::string::npos, Text.find("ZeroDivisionError")) << Text;
+   }
+   Config.outgoingPostProcessFunction().setCode("");
    EXPECT_EQ(std::string("MSH|^~\\&|||||||ACK|\rMSA||\r"), VXPgenerateMessage(Context, 2, *pTable));
 }

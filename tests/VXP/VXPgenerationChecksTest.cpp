@@ -49,8 +49,9 @@ protected:
       pTree = new VXMuntypedMessageTree;
       AllWell = true;
       LAGenvironment Environment;
-      VXPsegmentGenerator().generateSegment(nullptr, *pSegment, *pTree, Grammar, Escaper,
-                                            AllWell, Environment);
+      Environment.setEngine(&Def.Engine);
+      VXPsegmentGenerator().generateSegment(nullptr, *pSegment, *pTree, Grammar, Escaper, AllWell,
+                                            Environment);
       COLstring Text;
       pTree->constNode(0, 0).flatwire(Text, Config, 1);
       return Text.c_str();
@@ -100,7 +101,8 @@ TEST_F(VXPgenerationChecksTest, WriterErrors)
    Deep.setLabel("CX");
    Deep.node(0, 0).setStringValue("a");
    Deep.node(1, 0).setStringValue("b");
-   VXM_EXPECT_ERROR(written(), "Error generating CX composite: missing separator for nesting level 5",
+   VXM_EXPECT_ERROR(written(),
+                    "Error generating CX composite: missing separator for nesting level 5",
                     0x80000100);
 
    pTree = new VXMuntypedMessageTree;
@@ -108,8 +110,7 @@ TEST_F(VXPgenerationChecksTest, WriterErrors)
    VXMuntypedMessageTree& Component = pTree->node(0, 0).node(3, 0).node(1, 0);
    Component.setStringValue("a");
    Component.repeatedNode(1).setStringValue("b");
-   VXM_EXPECT_ERROR(written(), "Delimiter level 3 (separator = ^) cannot be repeated.",
-                    0x80000100);
+   VXM_EXPECT_ERROR(written(), "Delimiter level 3 (separator = ^) cannot be repeated.", 0x80000100);
 
    pTree = new VXMuntypedMessageTree;
    pTree->node(0, 0).node(0, 0).setStringValue("MSH");
@@ -227,23 +228,21 @@ TEST_F(VXPgenerationChecksTest, OutgoingScriptsRunOrFailClearly)
    pSegment->makeNode(0, 0).setInteger(1);
    LANfunction& Script = Def.PID->fieldOutgoingFunction(0);
    Script.setEngine(Def.Engine.pythonEngine());
-   Script.setCode("value = '2'");
+   Script.setCode("value = str(int(value) + 1)");
    ASSERT_TRUE(Script.isValidAndCompiled());
+   EXPECT_EQ("PID|2|", generate(*Def.PID));
+   Script.setCode("raise ValueError('bad id')");
    VXM_EXPECT_ERROR(generate(*Def.PID),
-                    "Outgoing Script error: Python scripts cannot run yet: the script runner for "
-                    "segment field equations is not available, so its script was not "
-                    "run.Segment: PID\nField  : 1 (SetId)\n",
+                    "Outgoing Script error: Traceback (most recent call last):\r\n  File "
+                    "\"<stdout>\", line 1, in <module>\r\nValueError: bad id\r\nSegment: "
+                    "PID\nField  : 1 (SetId)\n",
                     0x80000100);
    // Fields beyond the typed segment still have their scripts run.
    Script.setCode("");
    LANfunction& Later = Def.PID->fieldOutgoingFunction(7);
    Later.setEngine(Def.Engine.pythonEngine());
-   Later.setCode("value = 'M'");
-   VXM_EXPECT_ERROR(generate(*Def.PID),
-                    "Outgoing Script error: Python scripts cannot run yet: the script runner for "
-                    "segment field equations is not available, so its script was not "
-                    "run.Segment: PID\nField  : 8 (Sex)\n",
-                    0x80000100);
+   Later.setCode("value = value + 'M'");
+   EXPECT_EQ("PID|1|||||||M|", generate(*Def.PID));
 }
 
 TEST_F(VXPgenerationChecksTest, SelfNestingCompositeStopsWithAnError)

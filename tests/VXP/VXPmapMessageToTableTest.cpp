@@ -1,6 +1,6 @@
+#include "../../src/VXP/VXPmapMessageToTable.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/VXM/VXMtableInternal.h"
-#include "../../src/VXP/VXPmapMessageToTable.h"
 #include "VXPgrammarTestSupport.h"
 #include "VXPtestSupport.h"
 
@@ -80,14 +80,12 @@ TEST_F(VXPmapMessageToTableTest, ResultTableMustBeEmpty)
 {
    parse(AdtMessage);
    VXMtableInternal* pPatient = pTable->subTable(0, 1);
-   VXM_EXPECT_PRE(VXPmapMessageToTable(Def.Engine, *pPatient,
-                                       Def.Adt->tableGrammar().subGrammar(1),
-                                       &Def.Adt->messageGrammar(), *Context.mappingTree(),
-                                       nullptr, Context.environment()),
+   VXM_EXPECT_PRE(VXPmapMessageToTable(Def.Engine, *pPatient, Def.Adt->tableGrammar().subGrammar(1),
+                                       &Def.Adt->messageGrammar(), *Context.mappingTree(), nullptr,
+                                       Context.environment()),
                   "ResultTable.countOfRow() == 0");
-   VXM_EXPECT_PRE(VXPmapMessageToTable(Def.Engine, *pPatient, nullptr,
-                                       &Def.Adt->messageGrammar(), *Context.mappingTree(),
-                                       nullptr, Context.environment()),
+   VXM_EXPECT_PRE(VXPmapMessageToTable(Def.Engine, *pPatient, nullptr, &Def.Adt->messageGrammar(),
+                                       *Context.mappingTree(), nullptr, Context.environment()),
                   "pTableGrammar != NULL");
 }
 
@@ -96,21 +94,33 @@ TEST_F(VXPmapMessageToTableTest, CompiledScriptsNameTheirHook)
    // A column equation.
    Def.Patient->setIncomingEquation(0, 1, "value = value.upper()");
    ASSERT_TRUE(Def.Patient->incomingFunction(1).isValidAndCompiled());
+   parse(AdtMessage);
+   EXPECT_STREQ("SMITH", pTable->subTable(0, 1)->getString(1, 0).c_str());
+   Def.Patient->setIncomingEquation(0, 1, "raise ValueError('bad name')");
    VXM_EXPECT_ERROR(parse(AdtMessage),
-                    "Incoming Script error: Python scripts cannot run yet: the script runner for "
-                    "table equations is not available, so its script was not run.Table  : "
+                    "Incoming Script error: Traceback (most recent call last):\r\n  File "
+                    "\"<stdout>\", line 1, in <module>\r\nValueError: bad name\r\nTable  : "
                     "Patient\nColumn : Family\n",
                     0x80000100);
    Def.Patient->setIncomingEquation(0, 1, "");
 
    // A field's incoming script, with both parser versions.
-   Def.PID->fieldIncomingFunction(1).setCode("value = value.strip()");
+   LANfunction& SetId = Def.PID->fieldIncomingFunction(0);
+   LANfunction& Script = Def.PID->fieldIncomingFunction(1);
    for (unsigned Version : {0u, 1u})
+   {
+      SetId.setCode("value = str(int(value) + 4)");
+      Script.setCode("");
+      parse(AdtMessage, Version);
+      EXPECT_EQ(5, pTable->subTable(0, 1)->getInteger(0, 0)) << Version;
+      SetId.setCode("");
+      Script.setCode("raise ValueError('bad id')");
       VXM_EXPECT_ERROR(parse(AdtMessage, Version),
-                       "Incoming Script error: Python scripts cannot run yet: the script runner "
-                       "for segment field equations is not available, so its script was not "
-                       "run.Segment: PID\nField  : 2 (PatientId)\n",
+                       "Incoming Script error: Traceback (most recent call last):\r\n  File "
+                       "\"<stdout>\", line 1, in <module>\r\nValueError: bad id\r\nSegment: "
+                       "PID\nField  : 2 (PatientId)\n",
                        0x80000100);
+   }
 }
 
 TEST_F(VXPmapMessageToTableTest, SameNamedSegmentsToldApartByIdentifiers)

@@ -1,9 +1,9 @@
+#include "../../src/VXP/VXPmessageDiff.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/VXM/VXMsegmentIdentifier.h"
 #include "../../src/VXP/VXPglobalScripts.h"
 #include "../../src/VXP/VXPhl7.h"
-#include "../../src/VXP/VXPmessageDiff.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPparser.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
@@ -84,9 +84,13 @@ TEST_F(VXPsegmentLabelTest, OutgoingFieldEquations)
    LAGenvironment& Environment = Context.environment();
    LANfunction& Equation = Def.PID->fieldOutgoingFunction(1);
    Equation.setEngine(Def.Engine.pythonEngine());
-   Equation.setCode("value = 'Y'");
+   Equation.setCode("value = value + 'Y'");
    VXPapplyOutgoingFieldEquations(Def.Engine, pTree->node(2, 0), Environment);
    EXPECT_STREQ("1", pTree->node(2, 0).node(1, 0).getValue());
+   VXPapplyOutgoingFieldEquations(Def.Engine, pTree->node(1, 0), Environment);
+   EXPECT_STREQ("XY", pTree->node(1, 0).node(2, 0).firstLeafValue());
+   EXPECT_EQ(&pTree->node(1, 0).node(2, 0), Environment.field());
+   Equation.setCode("raise ValueError('no')");
    try
    {
       VXPapplyOutgoingFieldEquations(Def.Engine, pTree->node(1, 0), Environment);
@@ -94,11 +98,8 @@ TEST_F(VXPsegmentLabelTest, OutgoingFieldEquations)
    }
    catch (const COLerror& Error)
    {
-      EXPECT_EQ(0u, std::string(Error.description().c_str())
-                        .find("Python scripts cannot run yet: the script runner for segment field "
-                              "equations"));
+      EXPECT_NE(std::string::npos, std::string(Error.description().c_str()).find("ValueError: no"));
    }
-   EXPECT_EQ(&pTree->node(1, 0).node(2, 0), Environment.field());
 }
 
 TEST(VXPmessageDiffTest, Html)
@@ -111,15 +112,12 @@ TEST(VXPmessageDiffTest, Html)
    const std::string Html = VXPmessageDiff(Def.Engine, First, Second, Count).c_str();
    const char* Field = "<td class='field'>";
    const char* Value = "<td class='value'>";
-   auto Cells = [&](const std::string& Address, const std::string& Text) {
-      return Field + Address + "</td>" + Value + Text + "</td>";
-   };
-   auto Row = [&](const char* Class, const std::string& Left, const std::string& Right) {
-      return "<tr class='" + std::string(Class) + "'>" + Left + Right + "</tr>";
-   };
-   auto Equal = [&](const std::string& Address, const std::string& Text) {
-      return Row("equal", Cells(Address, Text), Cells(Address, Text)) + "\n";
-   };
+   auto Cells = [&](const std::string& Address, const std::string& Text)
+   { return Field + Address + "</td>" + Value + Text + "</td>"; };
+   auto Row = [&](const char* Class, const std::string& Left, const std::string& Right)
+   { return "<tr class='" + std::string(Class) + "'>" + Left + Right + "</tr>"; };
+   auto Equal = [&](const std::string& Address, const std::string& Text)
+   { return Row("equal", Cells(Address, Text), Cells(Address, Text)) + "\n"; };
    const std::string Empty = Cells("&nbsp;", "&nbsp;");
    const std::string Segments = "<tr class='segment'><td colspan='2'  class='segment'>";
    EXPECT_EQ(Segments + "MSH</td><td colspan='2'  class='segment'>MSH</td></tr>\n" +

@@ -179,13 +179,19 @@ TEST_F(VXPsegmentRuleTest, RulesThatCannotCheckFailEveryValue)
                                   "PID.PatientId does not compile"))
        << NotCompiled;
    EXPECT_NE(std::string::npos, NotCompiled.find("| 80002006 | FieldIndex=2;"));
-   // A compiled script needs the script runner, which names the hook when it is missing.
-   pPython->setCode("x = 1");
-   EXPECT_EQ("Python scripts cannot run yet: the script runner for Python validation rules is "
-             "not available, so its script was not run. | 80000100 | FieldIndex=2;"
-             "FieldName=PatientId;MessageSegmentName=PID;ValidationRuleClassId=3;"
-             "ValidationRuleClassName=Python Validation Rule;ValidationRuleName=",
-             outcome("PID|1|X", *Def.PID));
+   // A compiled script runs: one that ends normally passes, one that raises the rule's
+   // exception fails with the description and parameters it put into the error object.
+   pPython->setCode("x = validation_field.value");
+   EXPECT_EQ("passed", outcome("PID|1|X", *Def.PID));
+   pPython->setCode("if validation_field.value == 'BAD':\n"
+                    "    vxmexception.errorobject.description = 'bad id ' + validation_field.value + ' of ' + str(segment.count_of_field())\n"
+                    "    vxmexception.errorobject.set_parameter('Why', 'listed')\n"
+                    "    raise vxmexception('not used')\n");
+   EXPECT_EQ("passed", outcome("PID|1|GOOD", *Def.PID));
+   std::string Raised = outcome("PID|1|BAD", *Def.PID);
+   EXPECT_EQ(0u, Raised.find("bad id BAD of ")) << Raised;
+   EXPECT_NE(std::string::npos, Raised.find(" | 80002006 |")) << Raised;
+   EXPECT_NE(std::string::npos, Raised.find("Why=listed")) << Raised;
 }
 
 TEST_F(VXPsegmentRuleTest, SituationalRules)

@@ -1,0 +1,49 @@
+// DAVOhandles: the table behind the integer handles of the module "davo". A handle is a checked
+// entry of the table, never an address: using a handle that names no live object of the
+// expected class raises an error instead of reaching memory.
+//
+// The table holds a counted reference to every object it names, so an object cannot disappear
+// while a handle to it is valid. Scripts count their own references through AddRef and
+// Release: when a script's count returns to 0 the entry goes and the table's reference with it.
+// Entries that a script never took a reference to (new objects and the borrowed children that
+// the Get functions hand out) end with the script call that made them.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../LAN/LANpythonTypes.h"
+
+#include <cstdint>
+
+class COLrefCounted;
+class LEGerror;
+class LAGviewScope;
+
+enum DAVOkind
+{
+   DAVOsegmentList,
+   DAVOsegment,
+   DAVOfieldRepeats,
+   DAVOstringPool,
+   DAVOvalue,
+   DAVOfield,
+   DAVOsubField,
+   DAVOerror
+};
+
+// The handle of Object (the same one while its entry lives), entering it when needed.
+int64_t DAVOhandleOf(COLrefCounted& Object, DAVOkind Kind);
+// Enters a new error object, owned by the table.
+int64_t DAVOhandleOfNewError(LEGerror* pError);
+// The object of a handle; throws COLerror when the handle names no live object of Kind.
+COLrefCounted& DAVOobject(int64_t Handle, DAVOkind Kind);
+LEGerror& DAVOerrorObject(int64_t Handle);
+// The script's own reference count of a handle's object.
+void DAVOaddReference(int64_t Handle, DAVOkind Kind);
+void DAVOreleaseReference(int64_t Handle, DAVOkind Kind);
+// Drops the entries without script references made while Scope was innermost.
+void DAVOscopeEnded(const LAGviewScope* pScope);
+
+// "O&" converter of a handle argument: a non-zero int, else TypeError "handle must be an
+// integer".
+int DAVOhandleFromPython(PyObject* pObject, void* pHandle);
+PyObject* DAVOhandleToPython(int64_t Handle);

@@ -1,0 +1,103 @@
+#include "LAGmessageGrammarObject.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANinterpreter.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "LAGexecuteScript.h"
+
+namespace
+{
+using Self = LAGmessageGrammarObject;
+PyObject* const NoResult = nullptr;
+
+VXMmessageGrammar& grammarOf(PyObject* pObject)
+{
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewCheck(self->Link, "MessageGrammar");
+   COL_PRE(self->pMessageGrammar != NULL);
+   return *self->pMessageGrammar;
+}
+
+void grammarDealloc(PyObject* pObject)
+{
+   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
+   PyObject_Free(pObject);
+}
+
+PyObject* grammarName(PyObject* pObject)
+{
+   return LAGguard("name", NoResult,
+                   [&] { return LAGstringToPython(grammarOf(pObject).grammarName()); });
+}
+
+PyObject* grammarGetAttr(PyObject* pObject, PyObject* pName)
+{
+   if (PyUnicode_Check(pName) && PyUnicode_CompareWithASCIIString(pName, "name") == 0)
+      return grammarName(pObject);
+   return PyObject_GenericGetAttr(pObject, pName);
+}
+
+PyObject* grammarNameMethod(PyObject* pObject, PyObject*)
+{
+   return grammarName(pObject);
+}
+
+PyObject* grammarRepr(PyObject* pObject)
+{
+   return LAGguard("print", NoResult, [&] {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << grammarOf(pObject);
+      }
+      return LAGstringToPython(Text);
+   });
+}
+
+PyObject* setSituationallyRequired(PyObject* pObject, PyObject*)
+{
+   return LAGguard("set_situationally_required", NoResult, [&] {
+      Self* self = reinterpret_cast<Self*>(pObject);
+      VXMmessageGrammar& Grammar = grammarOf(pObject);
+      // The change must be undone when the message check ends; without a check listening
+      // nobody would undo it, and the definition would stay changed for good.
+      if (!self->pListener)
+         throw COLerror("A grammar can only be set situationally required while a message is "
+                        "checked.",
+                        0x80000100);
+      self->pListener->onSetSituationallyRequired(self, !Grammar.isOptional());
+      Grammar.setIsOptional(false);
+      return PyLong_FromLong(1);
+   });
+}
+
+PyMethodDef GrammarMethods[] = {
+    {"name", grammarNameMethod, METH_NOARGS, "gets the name"},
+    {"set_situationally_required", setSituationallyRequired, METH_NOARGS,
+     "sets the grammar to be situationally required."},
+    {nullptr, nullptr, 0, nullptr}};
+} // namespace
+
+PyTypeObject LAGmessageGrammarObjectType = [] {
+   PyTypeObject Type = LAGmakeType("MessageGrammar", sizeof(Self));
+   Type.tp_dealloc = grammarDealloc;
+   Type.tp_repr = grammarRepr;
+   Type.tp_getattro = grammarGetAttr;
+   Type.tp_flags = Py_TPFLAGS_DEFAULT;
+   Type.tp_methods = GrammarMethods;
+   return Type;
+}();
+
+LAGmessageGrammarObject* LAGnewMessageGrammarObject()
+{
+   LANinterpreterLockScope Lock;
+   Self* pObject = PyObject_New(Self, &LAGmessageGrammarObjectType);
+   if (!pObject)
+      return nullptr;
+   pObject->pMessageGrammar = nullptr;
+   pObject->pRule = nullptr;
+   pObject->pListener = nullptr;
+   LAGviewJoin(pObject->Link);
+   return pObject;
+}

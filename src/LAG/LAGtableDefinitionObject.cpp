@@ -1,0 +1,112 @@
+#include "LAGtableDefinitionObject.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANinterpreter.h"
+#include "../LAN/LANpythonError.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "LAGenvironment.h"
+#include "LAGenvironmentObjectParts.h"
+
+namespace
+{
+using Self = LAGtableDefinitionObject;
+PyObject* const NoResult = nullptr;
+
+const VXMtableDefinitionInternal& definitionOf(PyObject* pObject)
+{
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewCheck(self->Link, "TableDefinition");
+   COL_PRE(self->pTableDefinition != NULL);
+   return *self->pTableDefinition;
+}
+
+void definitionDealloc(PyObject* pObject)
+{
+   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
+   PyObject_Free(pObject);
+}
+
+PyObject* definitionRepr(PyObject* pObject)
+{
+   return LAGguard("print", NoResult, [&] {
+      const VXMtableDefinitionInternal& Definition = definitionOf(pObject);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "Name:        " << Definition.tableName() << "\n"
+                << "Description: " << Definition.description() << "\n";
+      }
+      return LAGstringToPython(Text);
+   });
+}
+
+PyObject* definitionName(PyObject* pObject, PyObject*)
+{
+   return LAGguard("name", NoResult,
+                   [&] { return LAGstringToPython(definitionOf(pObject).tableName()); });
+}
+
+PyObject* definitionDescription(PyObject* pObject, PyObject*)
+{
+   return LAGguard("description", NoResult,
+                   [&] { return LAGstringToPython(definitionOf(pObject).description()); });
+}
+
+PyObject* definitionColumnName(PyObject* pObject, PyObject* pArgs)
+{
+   long long Number = 0;
+   if (!PyArg_ParseTuple(pArgs, "L:column_name", &Number))
+      return nullptr;
+   return LAGguard("column_name", NoResult, [&] {
+      const VXMtableDefinitionInternal& Definition = definitionOf(pObject);
+      // Numbers outside 1 .. 2^32 fail the column check as an index past the columns.
+      unsigned ColumnIndex = Number >= 1 && Number <= 0xFFFFFFFFLL
+                                 ? static_cast<unsigned>(Number - 1)
+                                 : 0xFFFFFFFFu;
+      return LAGstringToPython(Definition.columnName(ColumnIndex));
+   });
+}
+
+PyMethodDef DefinitionMethods[] = {
+    {"name", definitionName, METH_VARARGS, "Retrieves the name of the current table definition"},
+    {"column_name", definitionColumnName, METH_VARARGS,
+     "Retrieves the name of the indexed column in the table definition"},
+    {"description", definitionDescription, METH_VARARGS,
+     "Retrieves the description of the current table defintion."},
+    {nullptr, nullptr, 0, nullptr}};
+} // namespace
+
+PyTypeObject LAGtableDefinitionObjectType = [] {
+   PyTypeObject Type = LAGmakeType("TableDefinition", sizeof(Self));
+   Type.tp_dealloc = definitionDealloc;
+   Type.tp_repr = definitionRepr;
+   Type.tp_getattro = PyObject_GenericGetAttr;
+   Type.tp_methods = DefinitionMethods;
+   return Type;
+}();
+
+LAGtableDefinitionObject* LAGnewTableDefinitionObject()
+{
+   LANinterpreterLockScope Lock;
+   Self* pObject = PyObject_New(Self, &LAGtableDefinitionObjectType);
+   if (!pObject)
+      return nullptr;
+   pObject->pTableDefinition = nullptr;
+   LAGviewJoin(pObject->Link);
+   return pObject;
+}
+
+PyObject* LAGmakeTableDefinitionObject(LAGenvironment& Environment)
+{
+   Self* pObject = LAGnewTableDefinitionObject();
+   LANcheckPythonResult(reinterpret_cast<PyObject*>(pObject));
+   pObject->pTableDefinition = Environment.tableDefinition();
+   if (pObject->pTableDefinition == nullptr)
+   {
+      Py_DECREF(pObject);
+      COLcheckFailed(1, "TableDefinition->pTableDefinition != NULL", nullptr, __LINE__,
+                     "LAGenvironmentObject");
+   }
+   return reinterpret_cast<PyObject*>(pObject);
+}

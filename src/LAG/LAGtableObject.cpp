@@ -1,0 +1,61 @@
+#include "LAGtableObject.h"
+
+#include "../COL/COLerror.h"
+#include "../LAN/LANinterpreter.h"
+#include "../LAN/LANpythonError.h"
+
+namespace
+{
+using Self = LAGtableObject;
+
+void tableDealloc(PyObject* pObject)
+{
+   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
+   PyObject_Free(pObject);
+}
+
+PyObject* tableRemoveCurrentRow(PyObject* pObject, PyObject*)
+{
+   return LAGguard("remove_current_row", static_cast<PyObject*>(nullptr), [&] {
+      Self* self = reinterpret_cast<Self*>(pObject);
+      LAGviewCheck(self->Link, "Table");
+      COL_PRE(self->pTable != NULL);
+      *self->pRemoveCurrentRow = true;
+      return PyLong_FromLong(1);
+   });
+}
+
+PyMethodDef TableMethods[] = {{"remove_current_row", tableRemoveCurrentRow, METH_NOARGS,
+                               "Removes the table row being processed at the time of the call."},
+                              {nullptr, nullptr, 0, nullptr}};
+} // namespace
+
+PyTypeObject LAGtableObjectType = [] {
+   PyTypeObject Type = LAGmakeType("Table", sizeof(Self));
+   Type.tp_dealloc = tableDealloc;
+   Type.tp_getattro = PyObject_GenericGetAttr;
+   Type.tp_flags = Py_TPFLAGS_DEFAULT;
+   Type.tp_methods = TableMethods;
+   return Type;
+}();
+
+LAGtableObject* LAGnewTableObject()
+{
+   LANinterpreterLockScope Lock;
+   Self* pObject = PyObject_New(Self, &LAGtableObjectType);
+   if (!pObject)
+      return nullptr;
+   pObject->pTable = nullptr;
+   pObject->pRemoveCurrentRow = nullptr;
+   LAGviewJoin(pObject->Link);
+   return pObject;
+}
+
+PyObject* LAGmakeTableObject(VXMtableInternal& Table, bool& RemoveCurrentRow)
+{
+   Self* pObject = LAGnewTableObject();
+   LANcheckPythonResult(reinterpret_cast<PyObject*>(pObject));
+   pObject->pTable = &Table;
+   pObject->pRemoveCurrentRow = &RemoveCurrentRow;
+   return reinterpret_cast<PyObject*>(pObject);
+}

@@ -1,0 +1,257 @@
+#include <Python.h>
+
+#include "LAGutils.h"
+
+#include "../COL/COLerror.h"
+#include "../LAN/LANbridgeModules.h"
+#include "../LAN/LANengine.h"
+#include "../LAN/LANinterpreter.h"
+#include "../LAN/LANpythonError.h"
+#include "../LAN/LANstringConversion.h"
+#include "LAGpythonStartupError.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+PyObject* LAGinitVaranex(); // LAGvaranexModule.cpp
+PyObject* DAVOinitModule(); // the module "davo"
+
+namespace
+{
+const char* const ReservedNames[] = {"value",   "environment",      "field",
+                                     "segment", "validation_field", "vxmexception",
+                                     "message_grammar_iterator"};
+
+thread_local LAGviewScope* pInnermostScope = nullptr;
+void (*ScopeEndHook)(const LAGviewScope*) = nullptr;
+} // namespace
+
+void LAGcheckReservedName(const char* Name, const char* Reserved)
+{
+   if (std::strcmp(Name, Reserved) == 0)
+      throw COLerror(COLstring(Name) + " is a reserved variable in the global python context ",
+                     __LINE__, "LAGutils", 0x80000500);
+}
+
+void LAGsetPythonKeyValuePair(LANengine& Engine, const char* Key, const char* Value)
+{
+   COL_PRE(Key != NULL);
+   COL_PRE(Value != NULL);
+   for (const char* pReserved : ReservedNames)
+      LAGcheckReservedName(Key, pReserved);
+   Engine.setKeyValuePair(Key, Value);
+}
+
+COLstring LAGextendLibraryPath(const COLstring& Current, const COLstring& Extra)
+{
+   COLstring Copy(Extra);
+   Copy.replaceAll(";", ":");
+   return Current + ":" + Copy;
+}
+
+void LAGthrowPythonStartupError(const COLerror& Cause)
+{
+   LAGpythonStartupError(Cause);
+}
+
+PyObject* LAGvaranexModule()
+{
+   LANinterpreterLockScope Lock;
+   PyObject* pModules = PyImport_GetModuleDict();
+   LANcheckPythonResult(pModules);
+   PyObject* pVaranexModule = PyDict_GetItemString(pModules, "varanex");
+   COL_PRE_AT("LAGutils", pVaranexModule != NULL);
+   return pVaranexModule;
+}
+
+const char* LAGpythonPackageDirectory()
+{
+   static const char* const Directory = [] {
+      struct stat Info;
+      const COLstring Installed = COLstring(VXM_PYTHON_INSTALL_DIR) + "/qorv";
+      return stat(Installed.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) ? VXM_PYTHON_INSTALL_DIR
+                                                                           : VXM_PYTHON_SOURCE_DIR;
+   }();
+   return Directory;
+}
+
+void LAGaddPythonPackageDirectory()
+{
+   PyObject* pPath = PySys_GetObject("path"); // borrowed
+   if (!pPath || !PyList_Check(pPath))
+      return;
+   PyObject* pDirectory = PyUnicode_DecodeFSDefault(LAGpythonPackageDirectory());
+   if (!pDirectory)
+   {
+      PyErr_Clear();
+      return;
+   }
+   int Found = PySequence_Contains(pPath, pDirectory);
+   if (Found == 0 && PyList_Insert(pPath, 0, pDirectory) != 0)
+      Found = -1;
+   if (Found < 0)
+      PyErr_Clear();
+   Py_DECREF(pDirectory);
+}
+
+void LAGregisterModules()
+{
+   LANsetVaranexModuleInit(&LAGinitVaranex);
+   LANsetDavoModuleInit(&DAVOinitModule);
+}
+
+void LAGsetRuntimeError(const COLerror& Error, const char* Operation)
+{
+   COLstring Text(Error.description());
+   Text += " while calling ";
+   Text += Operation;
+   PyObject* pText = LANstringToPython(Text.c_str(), Text.size());
+   if (!pText)
+      return; // the conversion left its own error
+   PyErr_SetObject(PyExc_RuntimeError, pText);
+   Py_DECREF(pText);
+}
+
+void LAGsetRuntimeErrorFromCurrent(const char* Operation)
+{
+   try
+   {
+      throw;
+   }
+   catch (const COLerror& Error)
+   {
+      LAGsetRuntimeError(Error, Operation);
+   }
+   catch (const std::bad_alloc&)
+   {
+      PyErr_NoMemory();
+   }
+   catch (const std::exception& Error)
+   {
+      PyErr_Format(PyExc_RuntimeError, "%s while calling %s", Error.what(), Operation);
+   }
+   catch (...)
+   {
+      PyErr_Format(PyExc_RuntimeError, "unknown error while calling %s", Operation);
+   }
+}
+
+int LAGcharFromPython(PyObject* pObject, void* pChar)
+{
+   char* pTarget = static_cast<char*>(pChar);
+   if (PyBytes_Check(pObject) && PyBytes_GET_SIZE(pObject) == 1)
+   {
+      *pTarget = PyBytes_AS_STRING(pObject)[0];
+      return 1;
+   }
+   if (PyUnicode_Check(pObject) && PyUnicode_GET_LENGTH(pObject) == 1)
+   {
+      Py_UCS4 Code = PyUnicode_READ_CHAR(pObject, 0);
+      if (Code < 256)
+      {
+         *pTarget = static_cast<char>(Code);
+         return 1;
+      }
+   }
+   PyErr_Format(PyExc_TypeError, "expected a string of one character, %s found",
+                Py_TYPE(pObject)->tp_name);
+   return 0;
+}
+
+PyObject* LAGcharToPython(char C)
+{
+   return LANstringToPython(&C, 1);
+}
+
+PyObject* LAGstringToPython(const COLstring& Text)
+{
+   return LANstringToPython(Text.c_str(), Text.size());
+}
+
+PyObject* LAGstringToPython(const char* pText)
+{
+   if (!pText)
+      pText = "";
+   return LANstringToPython(pText, static_cast<int>(std::strlen(pText)));
+}
+
+LAGviewScope::LAGviewScope() : pOuter(pInnermostScope)
+{
+   Head.pPrevious = Head.pNext = &Head;
+   Head.Expired = false;
+   Head.pOnExpire = nullptr;
+   pInnermostScope = this;
+}
+
+LAGviewScope::~LAGviewScope()
+{
+   // Every view still alive loses its data: unlink it and mark it expired.
+   while (Head.pNext != &Head)
+   {
+      LAGviewLink* pLink = Head.pNext;
+      Head.pNext = pLink->pNext;
+      pLink->pNext->pPrevious = &Head;
+      pLink->pPrevious = pLink->pNext = nullptr;
+      pLink->Expired = true;
+      if (pLink->pOnExpire)
+         pLink->pOnExpire(*pLink);
+   }
+   if (ScopeEndHook)
+      ScopeEndHook(this);
+   pInnermostScope = pOuter;
+}
+
+const LAGviewScope* LAGcurrentViewScope()
+{
+   return pInnermostScope;
+}
+
+void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))
+{
+   ScopeEndHook = Hook;
+}
+
+void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link))
+{
+   Link.Expired = false;
+   Link.pOnExpire = pOnExpire;
+   LAGviewScope* pScope = pInnermostScope;
+   if (!pScope)
+   {
+      Link.pPrevious = Link.pNext = nullptr;
+      return;
+   }
+   Link.pNext = &pScope->Head;
+   Link.pPrevious = pScope->Head.pPrevious;
+   pScope->Head.pPrevious->pNext = &Link;
+   pScope->Head.pPrevious = &Link;
+}
+
+void LAGviewLeave(LAGviewLink& Link)
+{
+   if (Link.pNext)
+   {
+      Link.pPrevious->pNext = Link.pNext;
+      Link.pNext->pPrevious = Link.pPrevious;
+   }
+   Link.pPrevious = Link.pNext = nullptr;
+}
+
+void LAGviewCheck(const LAGviewLink& Link, const char* TypeName)
+{
+   if (Link.Expired)
+      throw COLerror(COLstring(TypeName) +
+                         " object is no longer valid: the script call that made it has ended",
+                     0x80000100);
+}
+
+PyTypeObject LAGmakeType(const char* Name, size_t BasicSize)
+{
+   PyTypeObject Type;
+   std::memset(&Type, 0, sizeof Type);
+   Py_SET_REFCNT(reinterpret_cast<PyObject*>(&Type), 1);
+   Type.tp_name = Name;
+   Type.tp_basicsize = static_cast<Py_ssize_t>(BasicSize);
+   Type.tp_flags = Py_TPFLAGS_DEFAULT;
+   return Type;
+}

@@ -1,0 +1,106 @@
+// Shared pieces of the script bridge: the reserved script variables, the module path, the
+// lookup of the module "varanex", the frame that turns C++ errors of a Python-callable
+// operation into Python exceptions, one-character arguments, and the lifetime scopes of the
+// objects that view data of a running operation.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../LAN/LANpythonTypes.h"
+
+#include <exception>
+
+class COLerror;
+class LANengine;
+
+// Throws COLerror 0x80000500 "<Name> is a reserved variable in the global python context "
+// when Name equals Reserved.
+void LAGcheckReservedName(const char* Name, const char* Reserved);
+// Refuses the seven reserved names, then stores Key = Value as a text global of the engine.
+void LAGsetPythonKeyValuePair(LANengine& Engine, const char* Key, const char* Value);
+// Current + ":" + Extra with every ";" of Extra turned into ":".
+COLstring LAGextendLibraryPath(const COLstring& Current, const COLstring& Extra);
+// Throws the explanation of a failed interpreter start, quoting Cause.
+[[noreturn]] void LAGthrowPythonStartupError(const COLerror& Cause);
+// The loaded module "varanex" (borrowed); a failed precondition when it is not loaded.
+PyObject* LAGvaranexModule();
+// The absolute directory that holds the script package qorv.
+const char* LAGpythonPackageDirectory();
+// Puts that directory first on the module path of the current interpreter, once (the caller
+// holds the engine lock).
+void LAGaddPythonPackageDirectory();
+// Hands the interpreter the init function of "varanex" (idempotent).
+void LAGregisterModules();
+
+// Sets a RuntimeError "<description> while calling <Operation>" for the error in flight.
+void LAGsetRuntimeError(const COLerror& Error, const char* Operation);
+// The same for the exception being handled (COLerror, std::exception or anything else).
+void LAGsetRuntimeErrorFromCurrent(const char* Operation);
+
+// Runs Work, a callable returning PyObject* (or int for setters); a C++ exception becomes a
+// Python RuntimeError and the failure value Failed is returned. No C++ exception leaves.
+template <class Result, class Work>
+Result LAGguard(const char* Operation, Result Failed, Work&& Body) noexcept
+{
+   try
+   {
+      return Body();
+   }
+   catch (...)
+   {
+      LAGsetRuntimeErrorFromCurrent(Operation);
+      return Failed;
+   }
+}
+
+// "O&" converter of a one-character argument: a str of one character below 256 or a bytes
+// object of one byte, stored into the char pointed at.
+int LAGcharFromPython(PyObject* pObject, void* pChar);
+// A one-character str (through the process-wide text maker).
+PyObject* LAGcharToPython(char C);
+// A str of the text through the process-wide text maker.
+PyObject* LAGstringToPython(const COLstring& Text);
+PyObject* LAGstringToPython(const char* pText);
+
+// Objects that view data of a running operation (fields, segments, tables, grammar nodes)
+// start with this link after their head. While a LAGviewScope is open on the thread, each new
+// view joins it; when the scope ends (the script call returns), every view still alive is
+// marked expired, so that a script keeping one in a global gets an error instead of reaching
+// freed data. All of it runs with the interpreter lock held.
+struct LAGviewLink
+{
+   LAGviewLink* pPrevious;
+   LAGviewLink* pNext;
+   bool Expired;
+   // Called once when the scope ends with the view still alive (may be null).
+   void (*pOnExpire)(LAGviewLink& Link);
+};
+
+class LAGviewScope
+{
+public:
+   LAGviewScope();
+   ~LAGviewScope();
+   LAGviewScope(const LAGviewScope&) = delete;
+   LAGviewScope& operator=(const LAGviewScope&) = delete;
+
+private:
+   friend void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link));
+   LAGviewLink Head;
+   LAGviewScope* pOuter;
+};
+
+// The innermost open scope of the thread, or null.
+const LAGviewScope* LAGcurrentViewScope();
+// Called at the end of every scope (with the interpreter lock held); one hook per process.
+void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
+
+// Joins the innermost open scope of the thread (or stays alone when none is open).
+void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link) = nullptr);
+// Leaves the scope (on deallocation).
+void LAGviewLeave(LAGviewLink& Link);
+// Throws COLerror 0x80000100 "<TypeName> object is no longer valid: ..." when expired.
+void LAGviewCheck(const LAGviewLink& Link, const char* TypeName);
+
+// A static type object with its head set (one reference), the name, the record size and the
+// default flags; every other slot empty.
+PyTypeObject LAGmakeType(const char* Name, size_t BasicSize);

@@ -1,0 +1,54 @@
+#include <Python.h>
+
+#include "SGCscript.h"
+
+#include "../COL/COLerror.h"
+#include "../LAN/LANpythonError.h"
+
+namespace
+{
+// Registers the bridge's modules before the lock is taken: the interpreter may start then.
+LANengine& registered(LANengine& Engine)
+{
+   LAGregisterModules();
+   return Engine;
+}
+} // namespace
+
+SGCscriptScope::SGCscriptScope(LANengine& Engine) : Engine(registered(Engine)), Lock(Engine)
+{
+   LAGaddPythonPackageDirectory();
+}
+
+SGCscriptScope::~SGCscriptScope() = default;
+
+PyObject* SGCscriptScope::evaluate(const COLstring& Expression)
+{
+   PyObject* pResult =
+       PyRun_String(Expression.c_str(), Py_eval_input, Engine.globals(), Engine.locals());
+   LANcheckPythonResult(pResult);
+   return pResult;
+}
+
+PyObject* SGCscriptScope::key(const char* pName)
+{
+   LANobjectPtr& Key = Keys[pName];
+   if (!Key.get())
+   {
+      Key = LANobjectPtr(PyUnicode_InternFromString(pName));
+      LANcheckPythonResult(Key.get());
+   }
+   return Key.get();
+}
+
+PyObject* SGCscriptScope::lookUp(const char* pName)
+{
+   PyObject* pValue = PyDict_GetItemWithError(Engine.globals(), key(pName));
+   if (!pValue)
+   {
+      if (PyErr_Occurred())
+         LANthrowPendingPythonError();
+      throw COLerror(COLstring("The script left no '") + pName + "' to read back.", 0x80000100);
+   }
+   return pValue;
+}

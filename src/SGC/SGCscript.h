@@ -1,0 +1,36 @@
+// What the version-2 script runners share: the engine lock for the run, the package qorv on the
+// module path, handles of "davo" that end with the run, and small helpers over the engine's
+// dictionaries.
+#pragma once
+
+#include "../COL/COLstring.h"
+#include "../LAG/LAGutils.h"
+#include "../LAN/LANengine.h"
+#include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonTypes.h"
+
+#include <map>
+#include <string>
+
+class SGCscriptScope
+{
+public:
+   explicit SGCscriptScope(LANengine& Engine);
+   ~SGCscriptScope();
+   SGCscriptScope(const SGCscriptScope&) = delete;
+   SGCscriptScope& operator=(const SGCscriptScope&) = delete;
+
+   // The value of Expression in the engine's dictionaries (a new reference); a Python error
+   // throws as COLerror.
+   PyObject* evaluate(const COLstring& Expression);
+   // An interned name for binding (owned by the scope).
+   PyObject* key(const char* pName);
+   // The global Name after a script ran (borrowed); a missing entry throws.
+   PyObject* lookUp(const char* pName);
+
+private:
+   LANengine& Engine;
+   LANengineLock Lock;
+   std::map<std::string, LANobjectPtr> Keys;
+   LAGviewScope Views; // handles and objects made for the run end with it
+};

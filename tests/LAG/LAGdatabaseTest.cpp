@@ -1,0 +1,119 @@
+#include "LAGscriptFixture.h"
+
+#include "../../src/LAG/LAGutils.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../DB/DBtestEnvironment.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+// The connection cache loads the client libraries for each new connection and the driver
+// manager unloads drivers again. Kept loaded, their frames stay named in leak reports, so that
+// the suppressions of scripts/lsan.supp apply.
+const bool ClientsKept = [] {
+   for (const char* Library :
+        {"libodbc.so.2", "libodbcinst.so.2", "libmariadb.so.3",
+         "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so",
+         "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"})
+      dlopen(Library, RTLD_NOW | RTLD_NODELETE);
+   return true;
+}();
+} // namespace
+
+TEST_F(LAGscriptTest, DatabaseWithoutConnection)
+{
+   EXPECT_EQ("(1, 1, \"it's\")",
+             out("db = environment.get_database('OCI - Oracle 9i+', 'd', 'u', 'p')\n"
+                 "out = (db.execute(), db.execute('SELECT 1'), db.escape_string(\"it's\"))\n"));
+   EXPECT_EQ("RuntimeError: There is no default database specified for the current "
+             "configuration. while calling get_default_database",
+             out(LAGcatch("environment.get_default_database()")));
+}
+
+TEST_F(LAGscriptTest, ResultSetsBuiltByScripts)
+{
+   const std::string Db = "db = environment.get_database('x', 'd', 'u', 'p')\n";
+   EXPECT_EQ("(0, None, 'v', 7, 2.5, 1.5, 2)",
+             out(Db + "rs = db.get_empty_default_result_set('a, b ,c')\n"
+                      "n = rs.count_of_row()\n"
+                      "r = rs.add_row()\n"
+                      "empty = rs.value(0, 'B')\n"
+                      "r.set_string_value(0, 'v'); r.set_integer_value(1, 7); "
+                      "r.set_time_value(2, 2.5)\n"
+                      "r2 = rs.add_row(); r2.set_double_value(0, 1.5)\n"
+                      "out = (n, empty, rs.value(0, 'a'), rs.value(0, 1), rs.value(0, 'C'), "
+                      "rs.value(1, 0), rs.count_of_row())\n"));
+   struct Case
+   {
+      const char* Statement;
+      const char* Expected;
+   } Errors[] = {
+       {"db.get_empty_default_result_set('a,,b')",
+        "RuntimeError: Failed precondition: !ColumnName.is_null() while calling "
+        "get_empty_default_result_set"},
+       {"db.get_empty_default_result_set('a,b').value(0, 'x')",
+        "ValueError: Column `x' does not exist. Valid column names are 'a', 'b'"},
+       {"db.get_empty_default_result_set('a,').value(0, 'x')",
+        "ValueError: Column `x' does not exist. Valid column name is 'a'"},
+       {"db.get_empty_default_result_set('a').value(0, 0)",
+        "IndexError: This result set is empty, it has no rows."},
+       {"rs = db.get_empty_default_result_set('a'); rs.add_row(); rs.add_row(); rs.value(5, 0)",
+        "IndexError: Row at index 5 does not exist.  Valid indices range between 0 and 1, "
+        "inclusive."},
+       {"db.get_empty_default_result_set('a').value(0)",
+        "TypeError: Expected two arguments: The row index, and either the column name or its "
+        "index."},
+       {"db.get_empty_default_result_set('').add_row().set_string_value(0, 'x')",
+        "IndexError: Column at index 0 does not exist.  Valid indices range between 0 and -1, "
+        "inclusive."},
+       {"db.get_empty_default_result_set('a,b').add_row().set_integer_value(2, 1)",
+        "IndexError: Column at index 2 does not exist.  Valid indices range between 0 and 1, "
+        "inclusive."},
+   };
+   for (const Case& Item : Errors)
+      EXPECT_EQ(Item.Expected, out(Db + LAGcatch(Item.Statement))) << Item.Statement;
+}
+
+namespace
+{
+// Creates a table, writes a row with a quote and high bytes through escape_string and reads
+// it back through a second connection request (the cache hands out the same connection).
+std::string roundTrip(const std::string& Api, const std::string& Source, const std::string& User,
+                      const std::string& Password)
+{
+   return "db = environment.get_database(" + Api + ", " + Source + ", " + User + ", " + Password +
+          ")\n"
+          "db.execute('DROP TABLE IF EXISTS vxm_lag_script')\n"
+          "db.execute('CREATE TABLE vxm_lag_script (name VARCHAR(40), n INTEGER)')\n"
+          "text = \"O'Neil\"\n"
+          "assert db.execute('INSERT INTO vxm_lag_script VALUES (' + db.escape_string(text) + "
+          "', 42)') is None\n"
+          "again = environment.get_database(" +
+          Api + ", " + Source + ", " + User + ", " + Password +
+          ")\n"
+          "rs = again.execute_select('SELECT name, n FROM vxm_lag_script')\n"
+          "out = (rs.count_of_row(), rs.value(0, 'NAME'), int(rs.value(0, 1)))\n"
+          "db.execute('DROP TABLE vxm_lag_script')\n";
+}
+} // namespace
+
+TEST_F(LAGscriptTest, SqliteThroughDatabaseObjects)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   LAGsetPythonKeyValuePair(*Engine.pythonEngine(), "dsn",
+                            DBtestVariable("VXM_DB_ODBC_SQLITE").c_str());
+   EXPECT_EQ("(1, \"O'Neil\", 42)", out(roundTrip("'ODBC - IBM DB2'", "dsn", "''", "''")));
+}
+
+TEST_F(LAGscriptTest, MariaDbThroughDatabaseObjects)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   LANengine& Python = *Engine.pythonEngine();
+   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
+   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
+   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   EXPECT_EQ("(1, \"O'Neil\", 42)", out(roundTrip("'MariaDB'", "source", "user", "password")));
+}

@@ -1,0 +1,66 @@
+// Engines on several threads at once, and many engines in a row. Run under AddressSanitizer in
+// the sanitizer build (the interpreter is not built for ThreadSanitizer).
+#include "../../src/LAG/LAGenvironment.h"
+#include "../../src/LAG/LAGexecuteScript.h"
+#include "../../src/LAN/LANfunction.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Runs a field equation Rounds times; false at the first wrong result.
+bool runEquations(int Thread, int Rounds)
+{
+   VXMengineInternal Engine;
+   LAGenvironment Environment;
+   Environment.setEngine(&Engine);
+   LANfunction Function(Engine.pythonEngine());
+   Function.setCode("count = globals().get('count', 0) + 1\n"
+                    "field.subfield(1).value = str(count)\n"
+                    "value = value + '-' + str(separator_char(environment, 1))\n");
+   for (int Round = 0; Round < Rounds; ++Round)
+   {
+      VXMuntypedMessageTree Field;
+      Field.setStringValue(COLstring(std::to_string(Thread).c_str()));
+      Environment.setField(&Field);
+      LAGexecuteFieldEquation(Function, &Field, Environment);
+      if (std::string(Field.firstLeafValue()) != std::to_string(Thread) + "-|" ||
+          std::string(Field.node(1, 0).getValue()) != std::to_string(Round + 1))
+         return false;
+   }
+   return true;
+}
+} // namespace
+
+TEST(LAGthreadTest, FourEnginesRunScriptsAtOnce)
+{
+   std::atomic<int> Good{0};
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 4; ++Thread)
+      Threads.emplace_back([&Good, Thread] {
+         try
+         {
+            if (runEquations(Thread, 30))
+               ++Good;
+         }
+         catch (...)
+         {
+         }
+      });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(4, Good.load());
+}
+
+TEST(LAGthreadTest, HundredEnginesInARow)
+{
+   for (int Engine = 0; Engine < 100; ++Engine)
+      ASSERT_TRUE(runEquations(Engine, 1)) << Engine;
+}
