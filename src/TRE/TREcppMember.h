@@ -32,69 +32,93 @@ template <> struct TREvalueTraits<COLstring>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eString;
    static COLstring get(const TREvariant& V) { return *V.Value.pString; }
-   static void put(TREvariant& V, const COLstring& X) { *V.Value.pString = X; }
+   static COLstring* pointer(TREvariant& V) { return V.Value.pString; }
 };
 template <> struct TREvalueTraits<bool>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eBoolean;
    static bool get(const TREvariant& V) { return V.Value.Boolean; }
-   static void put(TREvariant& V, bool X) { V.Value.Boolean = X; }
+   static bool* pointer(TREvariant& V) { return &V.Value.Boolean; }
 };
 template <> struct TREvalueTraits<char>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eTinyInteger;
    static char get(const TREvariant& V) { return char(V.Value.TinyInteger); }
-   static void put(TREvariant& V, char X) { V.Value.TinyInteger = int8_t(X); }
+   static char* pointer(TREvariant& V) { return reinterpret_cast<char*>(&V.Value.TinyInteger); }
 };
 template <> struct TREvalueTraits<short>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
    static short get(const TREvariant& V) { return V.Value.SmallInteger; }
-   static void put(TREvariant& V, short X) { V.Value.SmallInteger = X; }
+   static short* pointer(TREvariant& V) { return &V.Value.SmallInteger; }
 };
 template <> struct TREvalueTraits<unsigned short>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
    static unsigned short get(const TREvariant& V) { return uint16_t(V.Value.SmallInteger); }
-   static void put(TREvariant& V, unsigned short X) { V.Value.SmallInteger = int16_t(X); }
+   static unsigned short* pointer(TREvariant& V)
+   {
+      return reinterpret_cast<unsigned short*>(&V.Value.SmallInteger);
+   }
 };
 template <> struct TREvalueTraits<unsigned int>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
    static unsigned int get(const TREvariant& V) { return uint32_t(V.Value.Integer); }
-   static void put(TREvariant& V, unsigned int X) { V.Value.Integer = int32_t(X); }
+   static unsigned int* pointer(TREvariant& V)
+   {
+      return reinterpret_cast<unsigned int*>(&V.Value.Integer);
+   }
 };
 template <> struct TREvalueTraits<int>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
    static int get(const TREvariant& V) { return V.Value.Integer; }
-   static void put(TREvariant& V, int X) { V.Value.Integer = X; }
+   static int* pointer(TREvariant& V) { return &V.Value.Integer; }
 };
 
 template <class T> class TREcppMemberSimple : public TREcppMemberBase
 {
 public:
-   TREtype* memberType() const override { return TREtypeSimple::forBaseType(TREvalueTraits<T>::Base); }
-   void invalidateValue() override {}
+   // The simple type of T's base type in the global namespace.
+   static TREtypeSimple* valueType() { return TREtypeSimple::forBaseType(TREvalueTraits<T>::Base); }
+   TREtype* memberType() const override { return valueType(); }
+   void invalidateValue() override { pValue = nullptr; }
 
-   // The value of the current version; a null value reads as the type's empty value.
-   T get() const
+   // Points into the variant of the current version (never a copy). The pointer is kept
+   // while the root's version stays the same; the instance drops it when its values move.
+   T* value()
    {
-      checkInstance();
-      TREvariant& Value = simple().value();
-      Value.requireType(TREvalueTraits<T>::Base);
-      return TREvalueTraits<T>::get(Value);
+      if (pValue == nullptr || isStale() || pVariant->baseType() != TREvalueTraits<T>::Base)
+      {
+         checkInstance();
+         valueFromInstance(simple());
+         syncVersion();
+      }
+      COL_PRE_AT("../TRE/TREcppMemberBaseT", pValue != NULL);
+      return pValue;
    }
-   void setValue(const T& NewValue) { set(NewValue); }
+   const T* value() const { return const_cast<TREcppMemberSimple*>(this)->value(); }
+   // The value of the current version; a null value reads as the type's empty value.
+   T get() const { return *value(); }
+
    // Writes into the current version only (other versions keep their values).
-   void set(const T& NewValue)
+   T& setValue(const T& NewValue)
    {
       COL_PRE_MSG(this->pInstance != NULL, "this->pInstance != NULL");
       simple().prepareChange();
-      TREvariant& Value = simple().value();
-      Value.requireType(TREvalueTraits<T>::Base);
-      TREvalueTraits<T>::put(Value, NewValue);
+      pValue = nullptr;
+      T& Stored = *value();
+      Stored = NewValue;
+      return Stored;
    }
+   T& setValue(const TREcppRelationshipOwner&, const T& NewValue) { return setValue(NewValue); }
+   void set(const T& NewValue) { setValue(NewValue); }
+
+   // The instance's values moved or were replaced: the cached pointer is no longer valid.
+   void instanceAssigning(TREinstance*) override { pValue = nullptr; }
+   void instanceAssigned(TREinstance*) override { pValue = nullptr; }
+   void instanceVersionsChanged(TREinstance*) override { pValue = nullptr; }
 
 private:
    TREinstanceSimple& simple() const
@@ -103,6 +127,20 @@ private:
       COL_PRE_MSG(Simple, "pLocalBoundInstance->classType() == TInstance::ClassType");
       return *static_cast<TREinstanceSimple*>(pInstance);
    }
+
+   // The current version's variant is made to hold T's base type (a null one takes it, one
+   // of another base type fails) and the cache points at its value.
+   void valueFromInstance(TREinstanceSimple& Instance)
+   {
+      pValue = nullptr;
+      TREvariant& Variant = Instance.value();
+      Variant.requireType(TREvalueTraits<T>::Base);
+      pVariant = &Variant;
+      pValue = TREvalueTraits<T>::pointer(Variant);
+   }
+
+   T* pValue = nullptr;
+   TREvariant* pVariant = nullptr;
 };
 
 template <class T> class TREcppMemberComplex : public TREcppMemberBase

@@ -279,3 +279,57 @@ TEST(TREcppClass, ClassInstanceOwnsItsTree)
    EXPECT_EQ(COLstring("Go"), simpleChild(&Club.root().instance(), "Title")->value().asString());
    EXPECT_EQ(TREtypeComplex::type(), TREnamespace::instance().findType("ComplexType"));
 }
+
+TEST(TREcppMember, SimpleHolderPointsIntoTheVariantOfTheCurrentVersion)
+{
+   TRErootInstance Root;
+   TPerson Person;
+   Person.attachInstance(&Root.instance());
+   COLstring& Stored = Person.Name.setValue("Ann");
+   TREinstanceSimple* pName = simpleChild(&Root.instance(), "Name");
+   // The holder hands out the instance's own text, not a copy, and keeps it while valid.
+   EXPECT_EQ(pName->value().Value.pString, &Stored);
+   EXPECT_EQ(&Stored, Person.Name.value());
+   EXPECT_EQ(41u, Person.Age.setValue(41));
+   EXPECT_EQ(41u, *Person.Age.value());
+
+   // Version 1 gets a value of its own; each version reads its own.
+   Root.addVersion(0);
+   Root.setCurrentVersion(1);
+   EXPECT_EQ(COLstring("Ann"), Person.Name.get());
+   Person.Name.setValue("Anne");
+   Root.setCurrentVersion(0);
+   EXPECT_EQ(COLstring("Ann"), *Person.Name.value());
+   Root.setCurrentVersion(1);
+   EXPECT_EQ(COLstring("Anne"), *Person.Name.value());
+
+   // Merging the versions frees the other values: the holder reads the kept one.
+   Root.instance().collapseToVersion(1);
+   EXPECT_EQ(COLstring("Anne"), Person.Name.get());
+   Root.removeVersion(0);
+   EXPECT_EQ(COLstring("Anne"), Person.Name.get());
+
+   // A value of another base type written behind the holder's back replaces the text.
+   pName->setValue(TREvariant(5));
+   EXPECT_EQ("Incorrect type expected string but got integer",
+             errorText([&] { Person.Name.get(); }));
+   pName->setValue(TREvariant(COLstring("Bo")));
+   EXPECT_EQ(COLstring("Bo"), Person.Name.get());
+
+   TREcppMemberSimple<COLstring> Unbound;
+   EXPECT_NE(std::string::npos,
+             errorText([&] { Unbound.setValue("x"); }).find("this->pInstance != NULL"));
+}
+
+TEST(TREcppMember, HoldersDeclareTheirOccurrences)
+{
+   TREtypeComplex* pType = TClub::registerType();
+   const TREtypeComplexMember* pMembers = pType->findMember("Members");
+   ASSERT_NE(nullptr, pMembers);
+   EXPECT_EQ(0u, pMembers->MinOccurs);
+   EXPECT_EQ(0xFFFFFFFFu, pMembers->MaxOccurs);
+   const TREtypeComplexMember* pTitle = pType->findMember("Title");
+   ASSERT_NE(nullptr, pTitle);
+   EXPECT_EQ(1u, pTitle->MinOccurs);
+   EXPECT_EQ(1u, pTitle->MaxOccurs);
+}
