@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 TEST(TREtypeComplexFunction, HoldsNameAndParametersInItsInstance)
@@ -122,4 +124,38 @@ TEST(TREnamespaceDeathTest, DestroyedGlobalNamespaceIsBuiltAgainOrReplaced)
           _exit(Ok ? 0 : 1);
        },
        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TREnamespace, ConcurrentRegistrationAndReadsKeepOneLockOrder)
+{
+   // Registration (namespace, then type), member reads down the base chain (derived, then
+   // base) and method lists, raced from several threads: the sanitizer pass checks the order.
+   TREtypeComplex* pBase = TREtypeComplex::lookup("RaceBase");
+   TREtypeComplex* pDerived = TREtypeComplex::lookup("RaceDerived");
+   {
+      std::lock_guard<COLmutex> Lock(TREnamespace::instance().mutex());
+      if (pBase->countOfMember() == 0)
+         pBase->addMember("a", 1, 1, TREtypeSimple::forBaseType(TREvariantTypeEnum::eString),
+                          true, false);
+      pDerived->setBaseType(pBase);
+   }
+   std::thread Threads[3];
+   for (int t = 0; t < 3; ++t)
+      Threads[t] = std::thread([=] {
+         for (int i = 0; i < 20; ++i)
+         {
+            TREcppClassInstance<TREtypeComplexFunction> Function;
+            Function.object().Parameter.add()->Name.setValue("p");
+            EXPECT_EQ(0, pDerived->memberIndex("a"));
+            EXPECT_EQ(0xFFFF, pDerived->memberIndex("zz"));
+            EXPECT_EQ(pBase, pDerived->baseType());
+            EXPECT_TRUE(pDerived->isDerivedFrom(pBase));
+            pDerived->countOfMethod();
+            EXPECT_EQ(pDerived, TREnamespace::instance().findType("RaceDerived"));
+         }
+         pBase->addMethod("m");
+      });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(3, pDerived->countOfMethod());
 }
