@@ -156,6 +156,16 @@ public:
       TREcppMemberBase::declareMember(Name, pType, Identity, Global);
    }
    void invalidateValue() override { clearValue(); }
+   void releaseValue(TREcppClass* pObject) override
+   {
+      if (pValue != nullptr && static_cast<TREcppClass*>(pValue) == pObject)
+      {
+         pValue = nullptr;
+         IsOwner = false;
+      }
+      else
+         clearValue();
+   }
 
    // The object of the current version, built on first use.
    T* value()
@@ -205,7 +215,7 @@ public:
       {
          TREinstanceComplex& Source = pObject->instance();
          if (Source.boundMember() != nullptr)
-            static_cast<TREcppMemberBase*>(Source.boundMember())->invalidateValue();
+            static_cast<TREcppMemberBase*>(Source.boundMember())->releaseValue(pObject);
          complex().reattach(&Source);
          pObject->attachInstance(&complex());
       }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class TREcppClass;
 class TREtype;
 class TREtypeComplex;
 
@@ -26,6 +27,13 @@ public:
    virtual void declareMember(const char* Name, TREtypeComplex* pType, bool Identity, bool Global);
    // Drops the cached value so that the next read rebuilds it.
    virtual void invalidateValue() = 0;
+   // Object leaves this holder for another one: the holder forgets it without deleting it
+   // (and stops owning it) when it is the holder's value; otherwise as invalidateValue.
+   virtual void releaseValue(TREcppClass* pObject)
+   {
+      (void)pObject;
+      invalidateValue();
+   }
 
    // Binds the holder to Instance (null: nothing).
    virtual void attachInstance(TREinstance* pNewInstance);

@@ -333,3 +333,23 @@ TEST(TREcppMember, HoldersDeclareTheirOccurrences)
    EXPECT_EQ(1u, pTitle->MinOccurs);
    EXPECT_EQ(1u, pTitle->MaxOccurs);
 }
+
+TEST(TREcppMember, AdoptTakesOverAnObjectAnotherHolderOwns)
+{
+   TRErootInstance A, B;
+   TPerson First, Second;
+   First.attachInstance(&A.instance());
+   Second.attachInstance(&B.instance());
+   TAddress* pHome = First.Home.value(); // created and owned by First's holder
+   ASSERT_TRUE(First.Home.isOwner());
+   pHome->Street.set("Birch");
+
+   Second.Home.adopt(pHome);
+   EXPECT_TRUE(Second.Home.isOwner());
+   EXPECT_FALSE(First.Home.isOwner());
+   EXPECT_EQ(pHome, Second.Home.value());
+   EXPECT_EQ(B.instance().child("Home"), &pHome->instance());
+   EXPECT_EQ(COLstring("Birch"), pHome->Street.get());
+   // First's member builds a new object of its own on the next read.
+   EXPECT_NE(pHome, First.Home.value());
+}
