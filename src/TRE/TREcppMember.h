@@ -156,15 +156,63 @@ public:
       TREcppMemberBase::declareMember(Name, pType, Identity, Global);
    }
    void invalidateValue() override { clearValue(); }
-   void releaseValue(TREcppClass* pObject) override
+   bool releaseValue(TREcppClass* pObject) override
    {
       if (pValue != nullptr && static_cast<TREcppClass*>(pValue) == pObject)
       {
+         const bool Owned = IsOwner;
          pValue = nullptr;
          IsOwner = false;
+         return Owned;
       }
+      clearValue();
+      return false;
+   }
+
+   // The type of T, found or created (its members are not declared here).
+   static TREtypeComplex* valueType() { return TREtypeComplex::lookup(T::typeName(), &T::create); }
+
+   // Takes Object as the value, bound to this member's instance and owned.
+   void adoptObject(TREcppClass* pObject)
+   {
+      checkInstance();
+      clearValue();
+      T* pTyped = dynamic_cast<T*>(pObject);
+      COL_PRE(pTyped != NULL);
+      pTyped->attachInstance(&complex());
+      pValue = pTyped;
+      IsOwner = true;
+   }
+
+   // Object becomes the value and this member's instance takes a copy of Object's content;
+   // Object is bound to this member's instance from then on. The holder owns Object only
+   // when the holder it leaves owned it.
+   void assignValue(T* pObject)
+   {
+      COL_PRE(pObject != NULL);
+      if (pObject == pValue)
+         return;
+      bool TakesOwnership = false;
+      TREinstanceComplex* pSource = pObject->isBound() ? &pObject->instance() : nullptr;
+      if (pSource != nullptr && pSource->boundMember() != nullptr && pSource->boundMember() != this)
+         TakesOwnership =
+             static_cast<TREcppMemberBase*>(pSource->boundMember())->releaseValue(pObject);
+      clearValue();
+      pValue = pObject;
+      IsOwner = TakesOwnership;
+      checkInstance();
+      if (pSource != nullptr)
+         complex().assign(*pSource); // raises instanceAssigned, which binds Object here
       else
-         clearValue();
+         pObject->attachInstance(&complex());
+      syncVersion();
+   }
+
+   // Tells the value, if any, that its instance was notified.
+   void notifyValue()
+   {
+      if (pValue != nullptr)
+         pValue->instanceNotified();
    }
 
    // The object of the current version, built on first use.

@@ -29,10 +29,12 @@ public:
    virtual void invalidateValue() = 0;
    // Object leaves this holder for another one: the holder forgets it without deleting it
    // (and stops owning it) when it is the holder's value; otherwise as invalidateValue.
-   virtual void releaseValue(TREcppClass* pObject)
+   // Answers whether the holder owned Object.
+   virtual bool releaseValue(TREcppClass* pObject)
    {
       (void)pObject;
       invalidateValue();
+      return false;
    }
 
    // Binds the holder to Instance (null: nothing).

@@ -353,3 +353,41 @@ TEST(TREcppMember, AdoptTakesOverAnObjectAnotherHolderOwns)
    // First's member builds a new object of its own on the next read.
    EXPECT_NE(pHome, First.Home.value());
 }
+
+TEST(TREcppMember, AssignValueCopiesContentAndRebindsTheObject)
+{
+   TRErootInstance A, B;
+   TPerson First, Second;
+   First.attachInstance(&A.instance());
+   Second.attachInstance(&B.instance());
+   TAddress* pHome = First.Home.value();
+   pHome->Street.set("Cedar");
+
+   Second.Home.assignValue(pHome);
+   EXPECT_EQ(pHome, Second.Home.value());
+   EXPECT_TRUE(Second.Home.isOwner()); // First's holder owned it and let it go
+   EXPECT_EQ(B.instance().child("Home"), &pHome->instance());
+   EXPECT_EQ(COLstring("Cedar"),
+             simpleChild(B.instance().child("Home"), "Street")->value().asString());
+   // First's instance kept its content; its member builds a new object over it.
+   TAddress* pFresh = First.Home.value();
+   EXPECT_NE(pHome, pFresh);
+   EXPECT_EQ(COLstring("Cedar"), pFresh->Street.get());
+
+   // An object the caller owns stays the caller's.
+   TRErootInstance Scratch;
+   TAddress Local;
+   Local.attachInstance(&Scratch.instance());
+   Local.Street.set("Fir");
+   Second.Home.assignValue(&Local);
+   EXPECT_FALSE(Second.Home.isOwner());
+   EXPECT_EQ(COLstring("Fir"), Second.Home.value()->Street.get());
+
+   // adoptObject binds an unbound object and owns it.
+   TAddress* pLoose = new TAddress;
+   Second.Home.adoptObject(pLoose);
+   EXPECT_TRUE(Second.Home.isOwner());
+   EXPECT_EQ(pLoose, Second.Home.value());
+   EXPECT_EQ(B.instance().child("Home"), &pLoose->instance());
+   EXPECT_EQ(TAddress::registerType(), TREcppMemberComplex<TAddress>::valueType());
+}
