@@ -431,13 +431,35 @@ public:
       COL_PRE_AT("../LEG/LEGrefVect", (iItemIndex < m_Size) && (m_Size != 0));
       Elements.erase(Elements.begin() + Slot);
    }
-   void storageResized(uint32_t, uint32_t) override { bindElements(); }
-   void cleared() override
+   void storageResized(uint32_t, uint32_t) override { rebindElements(); }
+   void cleared() override { elementsCleared(); }
+   void elementsMoved(uint32_t From) override { rebindElementsFrom(From); }
+
+   // The bound vector instance.
+   TREinstanceVector* value() { return &vector(); }
+   // The element holders go; the objects they own with them.
+   void forgetElements() { Elements.clear(); }
+   // One holder per storage slot again, objects already bound staying with their elements.
+   void rebindElements()
    {
-      if (!vector().isMultiVersion())
-         Elements.clear();
+      if (pInstance != nullptr)
+         bindElements();
    }
-   void elementsMoved(uint32_t) override { bindElements(); }
+   // A single-version vector dropped its slots, so do its holders; a multi-version one
+   // keeps the slots of its other versions.
+   void elementsCleared()
+   {
+      const TREinstance* pValue = pInstance;
+      COL_PRE_AT("../TRE/TREcppMemberVector", pValue != NULL);
+      if (!vector().isMultiVersion())
+         forgetElements();
+   }
+   // The slots from From on moved: their holders follow (the earlier ones are untouched).
+   void rebindElementsFrom(uint32_t From)
+   {
+      (void)From;
+      rebindElements();
+   }
    void instanceAssigned(TREinstance*) override { bindElements(); }
    void instanceDeleted(TREinstance* pOld) override
    {

@@ -391,3 +391,25 @@ TEST(TREcppMember, AssignValueCopiesContentAndRebindsTheObject)
    EXPECT_EQ(B.instance().child("Home"), &pLoose->instance());
    EXPECT_EQ(TAddress::registerType(), TREcppMemberComplex<TAddress>::valueType());
 }
+
+TEST(TREcppMember, VectorHolderFollowsItsVectorInstance)
+{
+   TREcppMemberVector<TPerson> Unbound;
+   EXPECT_NE(std::string::npos, errorText([&] { Unbound.elementsCleared(); }).find("pValue != NULL"));
+   Unbound.rebindElements(); // unbound: nothing to do
+
+   TREcppClassInstance<TClub> Club;
+   TREcppMemberVector<TPerson>& Members = Club.object().Members;
+   EXPECT_EQ(Club.root().instance().child("Members"), Members.value());
+   TPerson* pAnn = Members.add();
+   pAnn->Name.set("Ann");
+   Members.add()->Name.set("Bob");
+   Members.rebindElements();
+   EXPECT_EQ(pAnn, Members[0]);
+   EXPECT_EQ(2u, Members.countOfElementHolder());
+   Members.forgetElements();
+   EXPECT_EQ(0u, Members.countOfElementHolder());
+   Members.rebindElements();
+   EXPECT_EQ(2u, Members.countOfElementHolder());
+   EXPECT_EQ(COLstring("Bob"), Members[1]->Name.get());
+}
