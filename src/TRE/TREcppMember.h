@@ -33,24 +33,28 @@ template <> struct TREvalueTraits<COLstring>
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eString;
    static COLstring get(const TREvariant& V) { return *V.Value.pString; }
    static COLstring* pointer(TREvariant& V) { return V.Value.pString; }
+   static void put(TREvariant& V, const COLstring& X) { *V.Value.pString = X; }
 };
 template <> struct TREvalueTraits<bool>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eBoolean;
    static bool get(const TREvariant& V) { return V.Value.Boolean; }
    static bool* pointer(TREvariant& V) { return &V.Value.Boolean; }
+   static void put(TREvariant& V, bool X) { V.Value.Boolean = X; }
 };
 template <> struct TREvalueTraits<char>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eTinyInteger;
    static char get(const TREvariant& V) { return char(V.Value.TinyInteger); }
    static char* pointer(TREvariant& V) { return reinterpret_cast<char*>(&V.Value.TinyInteger); }
+   static void put(TREvariant& V, char X) { V.Value.TinyInteger = int8_t(X); }
 };
 template <> struct TREvalueTraits<short>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
    static short get(const TREvariant& V) { return V.Value.SmallInteger; }
    static short* pointer(TREvariant& V) { return &V.Value.SmallInteger; }
+   static void put(TREvariant& V, short X) { V.Value.SmallInteger = X; }
 };
 template <> struct TREvalueTraits<unsigned short>
 {
@@ -60,6 +64,7 @@ template <> struct TREvalueTraits<unsigned short>
    {
       return reinterpret_cast<unsigned short*>(&V.Value.SmallInteger);
    }
+   static void put(TREvariant& V, unsigned short X) { V.Value.SmallInteger = int16_t(X); }
 };
 template <> struct TREvalueTraits<unsigned int>
 {
@@ -69,12 +74,14 @@ template <> struct TREvalueTraits<unsigned int>
    {
       return reinterpret_cast<unsigned int*>(&V.Value.Integer);
    }
+   static void put(TREvariant& V, unsigned int X) { V.Value.Integer = int32_t(X); }
 };
 template <> struct TREvalueTraits<int>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
    static int get(const TREvariant& V) { return V.Value.Integer; }
    static int* pointer(TREvariant& V) { return &V.Value.Integer; }
+   static void put(TREvariant& V, int X) { V.Value.Integer = X; }
 };
 
 template <class T> class TREcppMemberSimple : public TREcppMemberBase
