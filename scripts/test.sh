@@ -37,12 +37,12 @@ vxm_services_stop
 
 # The concurrency tests once more under ThreadSanitizer: a second, small build of the core
 # modules and the thread tests only (test_MT carries the core library's thread tests there; test_IP
-# and test_TCP the socket dispatcher and its name resolver).
+# and test_TCP the socket dispatcher and its name resolver; test_TRE the store's lock order).
 tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"
 cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
-cmake --build "$tsan_build" -j "$jobs" --target test_MT test_EVN test_IP test_TCP
+cmake --build "$tsan_build" -j "$jobs" --target test_MT test_EVN test_IP test_TCP test_TRE
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE)$'

@@ -32,69 +32,100 @@ template <> struct TREvalueTraits<COLstring>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eString;
    static COLstring get(const TREvariant& V) { return *V.Value.pString; }
+   static COLstring* pointer(TREvariant& V) { return V.Value.pString; }
    static void put(TREvariant& V, const COLstring& X) { *V.Value.pString = X; }
 };
 template <> struct TREvalueTraits<bool>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eBoolean;
    static bool get(const TREvariant& V) { return V.Value.Boolean; }
+   static bool* pointer(TREvariant& V) { return &V.Value.Boolean; }
    static void put(TREvariant& V, bool X) { V.Value.Boolean = X; }
 };
 template <> struct TREvalueTraits<char>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eTinyInteger;
    static char get(const TREvariant& V) { return char(V.Value.TinyInteger); }
+   static char* pointer(TREvariant& V) { return reinterpret_cast<char*>(&V.Value.TinyInteger); }
    static void put(TREvariant& V, char X) { V.Value.TinyInteger = int8_t(X); }
 };
 template <> struct TREvalueTraits<short>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
    static short get(const TREvariant& V) { return V.Value.SmallInteger; }
+   static short* pointer(TREvariant& V) { return &V.Value.SmallInteger; }
    static void put(TREvariant& V, short X) { V.Value.SmallInteger = X; }
 };
 template <> struct TREvalueTraits<unsigned short>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eSmallInteger;
    static unsigned short get(const TREvariant& V) { return uint16_t(V.Value.SmallInteger); }
+   static unsigned short* pointer(TREvariant& V)
+   {
+      return reinterpret_cast<unsigned short*>(&V.Value.SmallInteger);
+   }
    static void put(TREvariant& V, unsigned short X) { V.Value.SmallInteger = int16_t(X); }
 };
 template <> struct TREvalueTraits<unsigned int>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
    static unsigned int get(const TREvariant& V) { return uint32_t(V.Value.Integer); }
+   static unsigned int* pointer(TREvariant& V)
+   {
+      return reinterpret_cast<unsigned int*>(&V.Value.Integer);
+   }
    static void put(TREvariant& V, unsigned int X) { V.Value.Integer = int32_t(X); }
 };
 template <> struct TREvalueTraits<int>
 {
    static const TREvariantTypeEnum::EBaseType Base = TREvariantTypeEnum::eInteger;
    static int get(const TREvariant& V) { return V.Value.Integer; }
+   static int* pointer(TREvariant& V) { return &V.Value.Integer; }
    static void put(TREvariant& V, int X) { V.Value.Integer = X; }
 };
 
 template <class T> class TREcppMemberSimple : public TREcppMemberBase
 {
 public:
-   TREtype* memberType() const override { return TREtypeSimple::forBaseType(TREvalueTraits<T>::Base); }
-   void invalidateValue() override {}
+   // The simple type of T's base type in the global namespace.
+   static TREtypeSimple* valueType() { return TREtypeSimple::forBaseType(TREvalueTraits<T>::Base); }
+   TREtype* memberType() const override { return valueType(); }
+   void invalidateValue() override { pValue = nullptr; }
 
-   // The value of the current version; a null value reads as the type's empty value.
-   T get() const
+   // Points into the variant of the current version (never a copy). The pointer is kept
+   // while the root's version stays the same; the instance drops it when its values move.
+   T* value()
    {
-      checkInstance();
-      TREvariant& Value = simple().value();
-      Value.requireType(TREvalueTraits<T>::Base);
-      return TREvalueTraits<T>::get(Value);
+      if (pValue == nullptr || isStale() || pVariant->baseType() != TREvalueTraits<T>::Base)
+      {
+         checkInstance();
+         valueFromInstance(simple());
+         syncVersion();
+      }
+      COL_PRE_AT("../TRE/TREcppMemberBaseT", pValue != NULL);
+      return pValue;
    }
-   void setValue(const T& NewValue) { set(NewValue); }
+   const T* value() const { return const_cast<TREcppMemberSimple*>(this)->value(); }
+   // The value of the current version; a null value reads as the type's empty value.
+   T get() const { return *value(); }
+
    // Writes into the current version only (other versions keep their values).
-   void set(const T& NewValue)
+   T& setValue(const T& NewValue)
    {
       COL_PRE_MSG(this->pInstance != NULL, "this->pInstance != NULL");
       simple().prepareChange();
-      TREvariant& Value = simple().value();
-      Value.requireType(TREvalueTraits<T>::Base);
-      TREvalueTraits<T>::put(Value, NewValue);
+      pValue = nullptr;
+      T& Stored = *value();
+      Stored = NewValue;
+      return Stored;
    }
+   T& setValue(const TREcppRelationshipOwner&, const T& NewValue) { return setValue(NewValue); }
+   void set(const T& NewValue) { setValue(NewValue); }
+
+   // The instance's values moved or were replaced: the cached pointer is no longer valid.
+   void instanceAssigning(TREinstance*) override { pValue = nullptr; }
+   void instanceAssigned(TREinstance*) override { pValue = nullptr; }
+   void instanceVersionsChanged(TREinstance*) override { pValue = nullptr; }
 
 private:
    TREinstanceSimple& simple() const
@@ -103,6 +134,20 @@ private:
       COL_PRE_MSG(Simple, "pLocalBoundInstance->classType() == TInstance::ClassType");
       return *static_cast<TREinstanceSimple*>(pInstance);
    }
+
+   // The current version's variant is made to hold T's base type (a null one takes it, one
+   // of another base type fails) and the cache points at its value.
+   void valueFromInstance(TREinstanceSimple& Instance)
+   {
+      pValue = nullptr;
+      TREvariant& Variant = Instance.value();
+      Variant.requireType(TREvalueTraits<T>::Base);
+      pVariant = &Variant;
+      pValue = TREvalueTraits<T>::pointer(Variant);
+   }
+
+   T* pValue = nullptr;
+   TREvariant* pVariant = nullptr;
 };
 
 template <class T> class TREcppMemberComplex : public TREcppMemberBase
@@ -118,6 +163,64 @@ public:
       TREcppMemberBase::declareMember(Name, pType, Identity, Global);
    }
    void invalidateValue() override { clearValue(); }
+   bool releaseValue(TREcppClass* pObject) override
+   {
+      if (pValue != nullptr && static_cast<TREcppClass*>(pValue) == pObject)
+      {
+         const bool Owned = IsOwner;
+         pValue = nullptr;
+         IsOwner = false;
+         return Owned;
+      }
+      clearValue();
+      return false;
+   }
+
+   // The type of T, found or created (its members are not declared here).
+   static TREtypeComplex* valueType() { return TREtypeComplex::lookup(T::typeName(), &T::create); }
+
+   // Takes Object as the value, bound to this member's instance and owned.
+   void adoptObject(TREcppClass* pObject)
+   {
+      checkInstance();
+      clearValue();
+      T* pTyped = dynamic_cast<T*>(pObject);
+      COL_PRE(pTyped != NULL);
+      pTyped->attachInstance(&complex());
+      pValue = pTyped;
+      IsOwner = true;
+   }
+
+   // Object becomes the value and this member's instance takes a copy of Object's content;
+   // Object is bound to this member's instance from then on. The holder owns Object only
+   // when the holder it leaves owned it.
+   void assignValue(T* pObject)
+   {
+      COL_PRE(pObject != NULL);
+      if (pObject == pValue)
+         return;
+      bool TakesOwnership = false;
+      TREinstanceComplex* pSource = pObject->isBound() ? &pObject->instance() : nullptr;
+      if (pSource != nullptr && pSource->boundMember() != nullptr && pSource->boundMember() != this)
+         TakesOwnership =
+             static_cast<TREcppMemberBase*>(pSource->boundMember())->releaseValue(pObject);
+      clearValue();
+      pValue = pObject;
+      IsOwner = TakesOwnership;
+      checkInstance();
+      if (pSource != nullptr)
+         complex().assign(*pSource); // raises instanceAssigned, which binds Object here
+      else
+         pObject->attachInstance(&complex());
+      syncVersion();
+   }
+
+   // Tells the value, if any, that its instance was notified.
+   void notifyValue()
+   {
+      if (pValue != nullptr)
+         pValue->instanceNotified();
+   }
 
    // The object of the current version, built on first use.
    T* value()
@@ -167,7 +270,7 @@ public:
       {
          TREinstanceComplex& Source = pObject->instance();
          if (Source.boundMember() != nullptr)
-            static_cast<TREcppMemberBase*>(Source.boundMember())->invalidateValue();
+            static_cast<TREcppMemberBase*>(Source.boundMember())->releaseValue(pObject);
          complex().reattach(&Source);
          pObject->attachInstance(&complex());
       }
@@ -335,13 +438,35 @@ public:
       COL_PRE_AT("../LEG/LEGrefVect", (iItemIndex < m_Size) && (m_Size != 0));
       Elements.erase(Elements.begin() + Slot);
    }
-   void storageResized(uint32_t, uint32_t) override { bindElements(); }
-   void cleared() override
+   void storageResized(uint32_t, uint32_t) override { rebindElements(); }
+   void cleared() override { elementsCleared(); }
+   void elementsMoved(uint32_t From) override { rebindElementsFrom(From); }
+
+   // The bound vector instance.
+   TREinstanceVector* value() { return &vector(); }
+   // The element holders go; the objects they own with them.
+   void forgetElements() { Elements.clear(); }
+   // One holder per storage slot again, objects already bound staying with their elements.
+   void rebindElements()
    {
-      if (!vector().isMultiVersion())
-         Elements.clear();
+      if (pInstance != nullptr)
+         bindElements();
    }
-   void elementsMoved(uint32_t) override { bindElements(); }
+   // A single-version vector dropped its slots, so do its holders; a multi-version one
+   // keeps the slots of its other versions.
+   void elementsCleared()
+   {
+      const TREinstance* pValue = pInstance;
+      COL_PRE_AT("../TRE/TREcppMemberVector", pValue != NULL);
+      if (!vector().isMultiVersion())
+         forgetElements();
+   }
+   // The slots from From on moved: their holders follow (the earlier ones are untouched).
+   void rebindElementsFrom(uint32_t From)
+   {
+      (void)From;
+      rebindElements();
+   }
    void instanceAssigned(TREinstance*) override { bindElements(); }
    void instanceDeleted(TREinstance* pOld) override
    {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class TREcppClass;
 class TREtype;
 class TREtypeComplex;
 
@@ -26,6 +27,15 @@ public:
    virtual void declareMember(const char* Name, TREtypeComplex* pType, bool Identity, bool Global);
    // Drops the cached value so that the next read rebuilds it.
    virtual void invalidateValue() = 0;
+   // Object leaves this holder for another one: the holder forgets it without deleting it
+   // (and stops owning it) when it is the holder's value; otherwise as invalidateValue.
+   // Answers whether the holder owned Object.
+   virtual bool releaseValue(TREcppClass* pObject)
+   {
+      (void)pObject;
+      invalidateValue();
+      return false;
+   }
 
    // Binds the holder to Instance (null: nothing).
    virtual void attachInstance(TREinstance* pNewInstance);

@@ -77,6 +77,8 @@ void TREinstanceSimple::setValue(const TREvariant& NewValue)
 {
    prepareChange();
    value() = NewValue;
+   // A value of another base type replaces the variant's storage.
+   raiseVersionsChanged();
 }
 
 void TREinstanceSimple::onInstanceVectorCreated(TREinstanceVector* pInstance)
@@ -273,6 +275,7 @@ void TREinstanceSimple::setVersionValueIndex(uint16_t Version, uint16_t ValueInd
    const uint64_t ItemIndex = Version, m_Size = pVersions->Versions.size();
    COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
    pVersions->Versions[Version] = ValueIndex;
+   raiseVersionsChanged();
 }
 
 TREvariant& TREinstanceSimple::appendVersionValue()
@@ -303,6 +306,7 @@ void TREinstanceSimple::unshareVersionValue(uint16_t Version)
    COL_PRE(pVersions->Values.size() < 0xFFFF);
    pVersions->Values.push_back(std::make_unique<TREvariant>(versionValue(Shared)));
    pVersions->Versions[Version] = uint16_t(pVersions->Values.size() - 1);
+   raiseVersionsChanged();
 }
 
 void TREinstanceSimple::prepareChange()
@@ -501,6 +505,7 @@ void TREinstanceSimple::copyVersion(TREinstance& Other, uint16_t FirstVersion)
       if (Target < pVersions->Versions.size())
          pVersions->Versions[Target] = Entry;
    }
+   raiseVersionsChanged();
 }
 
 void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
@@ -539,4 +544,5 @@ void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>
       }
       pVersions->Versions[v] = Entry;
    }
+   raiseVersionsChanged();
 }

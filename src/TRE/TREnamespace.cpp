@@ -2,6 +2,7 @@
 
 #include "COLcheck.h"
 #include "COLerror.h"
+#include "TREtypeComplexFunction.h"
 
 #include <atomic>
 #include <mutex>
@@ -10,27 +11,70 @@ using Lock = std::lock_guard<COLmutex>;
 
 namespace
 {
-std::atomic<TREnamespace*> pGlobalInstance{nullptr};
-std::once_flag GlobalOnce;
+// Published only once its bootstrap has finished, so the lock-free read in instance() never
+// sees a half-built namespace.
+std::atomic<TREnamespace*> GlobalInstance{nullptr};
+
+// Held only while the global namespace is created, replaced or destroyed.
+COLmutex& creationMutex()
+{
+   static COLmutex Mutex;
+   return Mutex;
+}
+
+TREcppClass* createParameter()
+{
+   return new TREtypeComplexParameter();
+}
+
+TREcppClass* createFunction()
+{
+   return new TREtypeComplexFunction();
+}
 } // namespace
 
 TREnamespace& TREnamespace::instance()
 {
-   // The pointer is published only after the bootstrap finished, so other threads never see
-   // a half-built namespace; nested calls during the bootstrap reach it through the member
-   // functions themselves, not through instance().
-   TREnamespace* pNamespace = pGlobalInstance.load(std::memory_order_acquire);
+   TREnamespace* pNamespace = GlobalInstance.load(std::memory_order_acquire);
    if (pNamespace != nullptr)
       return *pNamespace;
-   std::call_once(GlobalOnce, [] {
-      TREnamespace* pNew = new TREnamespace();
-      pNew->bootstrap();
-      pGlobalInstance.store(pNew, std::memory_order_release);
-   });
-   return *pGlobalInstance.load(std::memory_order_acquire);
+   Lock Guard(creationMutex());
+   pNamespace = GlobalInstance.load(std::memory_order_acquire);
+   if (pNamespace == nullptr)
+   {
+      // The constructor builds the meta and simple types without going through instance().
+      pNamespace = new TREnamespace();
+      GlobalInstance.store(pNamespace, std::memory_order_release);
+   }
+   return *pNamespace;
 }
 
-TREnamespace::TREnamespace() = default;
+void TREnamespace::setGlobalInstance(TREnamespace* pNamespace)
+{
+   Lock Guard(creationMutex());
+   TREnamespace* pGlobalInstance = GlobalInstance.load(std::memory_order_acquire);
+   if (pNamespace == pGlobalInstance)
+      return;
+   COL_PRE(pGlobalInstance == NULL);
+   GlobalInstance.store(pNamespace, std::memory_order_release);
+}
+
+void TREnamespace::destroyGlobalInstance()
+{
+   Lock Guard(creationMutex());
+   TREnamespace* pCurrent = GlobalInstance.load(std::memory_order_acquire);
+   if (pCurrent == nullptr)
+      return;
+   delete pCurrent;
+   GlobalInstance.store(nullptr, std::memory_order_release);
+}
+
+TREnamespace::TREnamespace()
+{
+   bootstrap();
+}
+
+TREnamespace::~TREnamespace() = default;
 
 TREtypeComplex* TREnamespace::makeMetaType(const char* Name)
 {
@@ -83,6 +127,9 @@ void TREnamespace::bootstrap()
 
    pMetaFunction->addMember("Name", 1, 1, pString, false, false);
    pMetaFunction->addMember("Parameter", 0, 0xFFFFFFFF, pMetaParameter, false, false);
+
+   pMetaParameter->setCreateFunction(&createParameter);
+   pMetaFunction->setCreateFunction(&createFunction);
 
    pMetaNamespace->addMember("Type", 0, 0xFFFFFFFF, pMetaComplex, false, false);
    pMetaNamespace->addMember("Name", 1, 1, pString, false, false);

@@ -21,6 +21,18 @@ class TREnamespace
 public:
    // The global namespace, created with its meta types once per process.
    static TREnamespace& instance();
+   // Makes Namespace the global namespace; fails "pGlobalInstance == NULL" while another one
+   // is global. Setting the current global namespace again does nothing.
+   static void setGlobalInstance(TREnamespace* pNamespace);
+   // Deletes the global namespace, if any, and forgets it; the next instance() builds a new
+   // one. Types handed out before become invalid, so nothing in the library calls this.
+   static void destroyGlobalInstance();
+
+   // A namespace of its own, with its meta types and simple types built.
+   TREnamespace();
+   ~TREnamespace();
+   TREnamespace(const TREnamespace&) = delete;
+   TREnamespace& operator=(const TREnamespace&) = delete;
 
    // The store's global mutex (recursive).
    COLmutex& mutex() { return Mutex; }
@@ -56,7 +68,6 @@ public:
    void noteMemberAdded(TREtypeComplex* pType);
 
 private:
-   TREnamespace();
    void bootstrap();
    TREtypeComplex* makeMetaType(const char* Name);
 

@@ -5,6 +5,8 @@
 #include "TREcppClass.h"
 #include "TREinstanceComplex.h"
 #include "TREnamespace.h"
+#include "TREcppClassInstance.h"
+#include "TREtypeComplexFunction.h"
 
 #include <mutex>
 
@@ -235,6 +237,37 @@ TREtypeComplex* TREtypeComplex::derivedType(uint16_t Position) const
    const uint64_t ItemIndex = Position, m_Size = DerivedTypes.size();
    COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
    return DerivedTypes[Position];
+}
+
+uint16_t TREtypeComplex::countOfMethod() const
+{
+   Lock Guard(Mutex);
+   const size_t Inherited = pBaseType != nullptr ? pBaseType->countOfMethod() : 0;
+   return uint16_t(Inherited + Methods.size());
+}
+
+TREtypeComplexFunction& TREtypeComplex::method(uint16_t Position) const
+{
+   Lock Guard(Mutex);
+   const uint16_t Inherited = pBaseType != nullptr ? pBaseType->countOfMethod() : 0;
+   if (Position < Inherited)
+      return pBaseType->method(Position);
+   const uint64_t ItemIndex = uint64_t(Position) - Inherited, m_Size = Methods.size();
+   COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+   return Methods[ItemIndex]->object();
+}
+
+TREtypeComplexFunction& TREtypeComplex::addMethod(const COLstring& MethodName)
+{
+   // Built before the type's mutex is taken: registering "TypeComplexFunction" takes the
+   // namespace mutex, which is never taken after a type mutex.
+   auto pNew = std::make_unique<TREcppClassInstance<TREtypeComplexFunction>>();
+   TREtypeComplexFunction& Function = pNew->object();
+   Function.Name.setValue(MethodName);
+   Lock Guard(Mutex);
+   COL_PRE(countOfMethod() < 0xFFFF);
+   Methods.push_back(std::move(pNew));
+   return Function;
 }
 
 const COLstring& TREtypeComplex::description() const

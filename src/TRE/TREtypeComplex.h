@@ -19,6 +19,8 @@
 
 class TREcppClass;
 class TREinstanceComplex;
+class TREtypeComplexFunction;
+template <class T> class TREcppClassInstance;
 
 class TREtypeComplexMember
 {
@@ -77,6 +79,12 @@ public:
    uint16_t countOfDerivedType() const;
    TREtypeComplex* derivedType(uint16_t Position) const;
 
+   // Methods ("Method" entries of "ComplexType"): the base chain's first, then the own ones.
+   uint16_t countOfMethod() const;
+   TREtypeComplexFunction& method(uint16_t Position) const;
+   // Appends an own method of that name (without parameters) and returns it.
+   TREtypeComplexFunction& addMethod(const COLstring& MethodName);
+
    const COLstring& description() const;
    void setDescription(const COLstring& Text);
    void setCascadeLock(bool Flag);
@@ -105,6 +113,7 @@ private:
    TREnameTable<uint16_t> MemberIndexes;                        // own name -> full index
    std::vector<uint16_t> Identities;
    std::vector<TREtypeComplex*> DerivedTypes;
+   std::vector<std::unique_ptr<TREcppClassInstance<TREtypeComplexFunction>>> Methods;
    TREtypeComplex* pBaseType = nullptr;
    uint16_t BaseMemberCount = 0;
    mutable COLmutex Mutex;

@@ -279,3 +279,137 @@ TEST(TREcppClass, ClassInstanceOwnsItsTree)
    EXPECT_EQ(COLstring("Go"), simpleChild(&Club.root().instance(), "Title")->value().asString());
    EXPECT_EQ(TREtypeComplex::type(), TREnamespace::instance().findType("ComplexType"));
 }
+
+TEST(TREcppMember, SimpleHolderPointsIntoTheVariantOfTheCurrentVersion)
+{
+   TRErootInstance Root;
+   TPerson Person;
+   Person.attachInstance(&Root.instance());
+   COLstring& Stored = Person.Name.setValue("Ann");
+   TREinstanceSimple* pName = simpleChild(&Root.instance(), "Name");
+   // The holder hands out the instance's own text, not a copy, and keeps it while valid.
+   EXPECT_EQ(pName->value().Value.pString, &Stored);
+   EXPECT_EQ(&Stored, Person.Name.value());
+   EXPECT_EQ(41u, Person.Age.setValue(41));
+   EXPECT_EQ(41u, *Person.Age.value());
+
+   // Version 1 gets a value of its own; each version reads its own.
+   Root.addVersion(0);
+   Root.setCurrentVersion(1);
+   EXPECT_EQ(COLstring("Ann"), Person.Name.get());
+   Person.Name.setValue("Anne");
+   Root.setCurrentVersion(0);
+   EXPECT_EQ(COLstring("Ann"), *Person.Name.value());
+   Root.setCurrentVersion(1);
+   EXPECT_EQ(COLstring("Anne"), *Person.Name.value());
+
+   // Merging the versions frees the other values: the holder reads the kept one.
+   Root.instance().collapseToVersion(1);
+   EXPECT_EQ(COLstring("Anne"), Person.Name.get());
+   Root.removeVersion(0);
+   EXPECT_EQ(COLstring("Anne"), Person.Name.get());
+
+   // A value of another base type written behind the holder's back replaces the text.
+   pName->setValue(TREvariant(5));
+   EXPECT_EQ("Incorrect type expected string but got integer",
+             errorText([&] { Person.Name.get(); }));
+   pName->setValue(TREvariant(COLstring("Bo")));
+   EXPECT_EQ(COLstring("Bo"), Person.Name.get());
+
+   TREcppMemberSimple<COLstring> Unbound;
+   EXPECT_NE(std::string::npos,
+             errorText([&] { Unbound.setValue("x"); }).find("this->pInstance != NULL"));
+}
+
+TEST(TREcppMember, HoldersDeclareTheirOccurrences)
+{
+   TREtypeComplex* pType = TClub::registerType();
+   const TREtypeComplexMember* pMembers = pType->findMember("Members");
+   ASSERT_NE(nullptr, pMembers);
+   EXPECT_EQ(0u, pMembers->MinOccurs);
+   EXPECT_EQ(0xFFFFFFFFu, pMembers->MaxOccurs);
+   const TREtypeComplexMember* pTitle = pType->findMember("Title");
+   ASSERT_NE(nullptr, pTitle);
+   EXPECT_EQ(1u, pTitle->MinOccurs);
+   EXPECT_EQ(1u, pTitle->MaxOccurs);
+}
+
+TEST(TREcppMember, AdoptTakesOverAnObjectAnotherHolderOwns)
+{
+   TRErootInstance A, B;
+   TPerson First, Second;
+   First.attachInstance(&A.instance());
+   Second.attachInstance(&B.instance());
+   TAddress* pHome = First.Home.value(); // created and owned by First's holder
+   ASSERT_TRUE(First.Home.isOwner());
+   pHome->Street.set("Birch");
+
+   Second.Home.adopt(pHome);
+   EXPECT_TRUE(Second.Home.isOwner());
+   EXPECT_FALSE(First.Home.isOwner());
+   EXPECT_EQ(pHome, Second.Home.value());
+   EXPECT_EQ(B.instance().child("Home"), &pHome->instance());
+   EXPECT_EQ(COLstring("Birch"), pHome->Street.get());
+   // First's member builds a new object of its own on the next read.
+   EXPECT_NE(pHome, First.Home.value());
+}
+
+TEST(TREcppMember, AssignValueCopiesContentAndRebindsTheObject)
+{
+   TRErootInstance A, B;
+   TPerson First, Second;
+   First.attachInstance(&A.instance());
+   Second.attachInstance(&B.instance());
+   TAddress* pHome = First.Home.value();
+   pHome->Street.set("Cedar");
+
+   Second.Home.assignValue(pHome);
+   EXPECT_EQ(pHome, Second.Home.value());
+   EXPECT_TRUE(Second.Home.isOwner()); // First's holder owned it and let it go
+   EXPECT_EQ(B.instance().child("Home"), &pHome->instance());
+   EXPECT_EQ(COLstring("Cedar"),
+             simpleChild(B.instance().child("Home"), "Street")->value().asString());
+   // First's instance kept its content; its member builds a new object over it.
+   TAddress* pFresh = First.Home.value();
+   EXPECT_NE(pHome, pFresh);
+   EXPECT_EQ(COLstring("Cedar"), pFresh->Street.get());
+
+   // An object the caller owns stays the caller's.
+   TRErootInstance Scratch;
+   TAddress Local;
+   Local.attachInstance(&Scratch.instance());
+   Local.Street.set("Fir");
+   Second.Home.assignValue(&Local);
+   EXPECT_FALSE(Second.Home.isOwner());
+   EXPECT_EQ(COLstring("Fir"), Second.Home.value()->Street.get());
+
+   // adoptObject binds an unbound object and owns it.
+   TAddress* pLoose = new TAddress;
+   Second.Home.adoptObject(pLoose);
+   EXPECT_TRUE(Second.Home.isOwner());
+   EXPECT_EQ(pLoose, Second.Home.value());
+   EXPECT_EQ(B.instance().child("Home"), &pLoose->instance());
+   EXPECT_EQ(TAddress::registerType(), TREcppMemberComplex<TAddress>::valueType());
+}
+
+TEST(TREcppMember, VectorHolderFollowsItsVectorInstance)
+{
+   TREcppMemberVector<TPerson> Unbound;
+   EXPECT_NE(std::string::npos, errorText([&] { Unbound.elementsCleared(); }).find("pValue != NULL"));
+   Unbound.rebindElements(); // unbound: nothing to do
+
+   TREcppClassInstance<TClub> Club;
+   TREcppMemberVector<TPerson>& Members = Club.object().Members;
+   EXPECT_EQ(Club.root().instance().child("Members"), Members.value());
+   TPerson* pAnn = Members.add();
+   pAnn->Name.set("Ann");
+   Members.add()->Name.set("Bob");
+   Members.rebindElements();
+   EXPECT_EQ(pAnn, Members[0]);
+   EXPECT_EQ(2u, Members.countOfElementHolder());
+   Members.forgetElements();
+   EXPECT_EQ(0u, Members.countOfElementHolder());
+   Members.rebindElements();
+   EXPECT_EQ(2u, Members.countOfElementHolder());
+   EXPECT_EQ(COLstring("Bob"), Members[1]->Name.get());
+}
