@@ -8,7 +8,7 @@ namespace
 {
 // Sizes are rounded up to 16 bytes; larger objects go to the general heap.
 constexpr size_t Granule = 16;
-constexpr size_t MaxPooled = 128;
+constexpr size_t MaxPooled = 256;
 constexpr size_t BlockBytes = 64 * 1024;
 
 struct FreeObject
