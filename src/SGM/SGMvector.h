@@ -113,8 +113,17 @@ public:
    const void* items() const { return Items; }
 
    // The element at a position known to be below the current size (the parser's hot path).
-   T& at(int32_t i) { return *Items[i]; }
-   const T& at(int32_t i) const { return *Items[i]; }
+   // Position 0 of a vector that holds its first object is reached without a load.
+   T& at(int32_t i)
+   {
+      if constexpr (EmbedsFirst)
+      {
+         if (__builtin_constant_p(i) && i == 0)
+            return *First.object();
+      }
+      return *Items[i];
+   }
+   const T& at(int32_t i) const { return const_cast<SGMvector*>(this)->at(i); }
 
    void resize(int32_t Count)
    {
