@@ -127,8 +127,15 @@ public:
 
    void resize(int32_t Count)
    {
-      if (Count != CurrentSize)
-         resizeTo(Count);
+      if (Count == CurrentSize)
+         return;
+      if (Count > CurrentSize && Count <= Kept)
+      {
+         // Kept objects beyond the size are already empty.
+         CurrentSize = Count;
+         return;
+      }
+      resizeTo(Count);
    }
 
    // Raises the size by one and returns the new last element (empty).

@@ -319,7 +319,13 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    {
       SGMvector<SGMfieldRepeats>& Fields = pSegment->fields();
       if (static_cast<uint32_t>(Fields.size()) < F)
-         pSegment->setCountOfField(static_cast<int32_t>(F));
+      {
+         // A new field comes empty; its first repeat is made below.
+         if (static_cast<uint32_t>(Fields.size()) + 1 == F)
+            Fields.grow();
+         else
+            pSegment->setCountOfField(static_cast<int32_t>(F));
+      }
       pRepeats = &Fields.at(static_cast<int32_t>(F - 1));
       SGMvector<SGMfield>& Repeats = pRepeats->repeats();
       if (Repeats.size() == 0)
