@@ -7,6 +7,7 @@
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentSubField.h"
 
 namespace
 {
@@ -240,9 +241,10 @@ void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& G
                            uint32_t SegmentIndex, SGCerrorList& Errors)
 {
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
-   for (uint32_t f = N; f < Grammar.countOfField(); ++f)
+   const uint32_t G = Grammar.countOfField();
+   for (uint32_t f = N; f < G; ++f)
    {
-      if (Grammar.fieldIsRequired(f))
+      if (Grammar.field(f).isRequired())
          append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
    }
 }
@@ -253,12 +255,15 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
    const uint32_t G = Grammar.countOfField();
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
    const uint32_t n = G < N ? G : N;
+   // Most fields share one plain text type: the last type found to need no check is kept.
+   const VXMcompositeGrammar* pNothingToCheck = nullptr;
    for (uint32_t f = 0; f < n; ++f)
    {
+      const VXMsegmentSubField& GrammarField = Grammar.field(f);
       const uint32_t R = static_cast<uint32_t>(Segment.countOfFieldRepeat(int32_t(f)));
-      if (R > 0 && Grammar.fieldMaxRepeats(f) < R - 1)
+      if (R > 0 && GrammarField.maxRepeats() < R - 1)
          append<SGCerrorFieldRepeatExceeded>(Errors, std::cref(Grammar), SegmentIndex, f);
-      if (Grammar.fieldIsRequired(f))
+      if (GrammarField.isRequired())
       {
          bool Missing = R == 0;
          if (!Missing)
@@ -271,15 +276,18 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
          if (Missing)
             append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
       }
-      const VXMcompositeGrammar* pComposite = Grammar.fieldType(f);
-      if (!pComposite)
+      const VXMcompositeGrammar* pComposite = GrammarField.type();
+      if (!pComposite || pComposite == pNothingToCheck)
          continue;
       // A simple text field without a length limit has nothing to check in any repeat.
       if (SGCisSimpleWrapper(pComposite) && !pComposite->fieldIsLengthRestricted(0))
       {
          const VXMdataType Type = pComposite->fieldDataType(0);
          if (Type == VXMstringType || Type == VXMenumerationType)
+         {
+            pNothingToCheck = pComposite;
             continue;
+         }
       }
       for (uint32_t r = 0; r < R; ++r)
          SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);

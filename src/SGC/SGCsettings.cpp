@@ -106,10 +106,28 @@ bool holds(const SGMvalue& Value, char Byte)
    return false;
 }
 
+// The end of the last value of a field, null when the field has none.
+const char* endOfField(const SGMfieldRepeats& Field)
+{
+   if (Field.countOfRepeat() == 0)
+      return nullptr;
+   const SGMfield& Repeat = Field.repeats().at(Field.countOfRepeat() - 1);
+   if (Repeat.countOfSubField() == 0)
+      return nullptr;
+   const SGMsubField& Component = Repeat.subFields().at(Repeat.countOfSubField() - 1);
+   if (Component.countOfSubSubField() == 0)
+      return nullptr;
+   const SGMvalue& Value = Component.values().at(Component.countOfSubSubField() - 1);
+   return Value.data() ? Value.data() + Value.size() : nullptr;
+}
+
 // The segment's values lie in one stretch of message text, from the name to the end of the last
 // value, as long as nothing has been written through the pool. When that stretch holds no
-// escape character, no value of the segment needs decoding.
-bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char Escape)
+// escape character, no value of the segment needs decoding. The header's first two fields (the
+// field delimiter and the encoding characters, which hold the escape character itself) are not
+// decoded, so there the stretch starts after them.
+bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char Escape,
+                    bool SkipHeaderFields)
 {
    if (!pPool || pPool->countOfBuffer() != 0)
       return true;
@@ -117,20 +135,17 @@ bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char 
    const int32_t Fields = Segment.countOfField();
    if (!Name.data() || Fields == 0)
       return true;
-   const SGMfieldRepeats& Last = Segment.fields().at(Fields - 1);
-   if (Last.countOfRepeat() == 0)
-      return true;
-   const SGMfield& Repeat = Last.repeats().at(Last.countOfRepeat() - 1);
-   if (Repeat.countOfSubField() == 0)
-      return true;
-   const SGMsubField& Component = Repeat.subFields().at(Repeat.countOfSubField() - 1);
-   if (Component.countOfSubSubField() == 0)
-      return true;
-   const SGMvalue& Value = Component.values().at(Component.countOfSubSubField() - 1);
    const char* Begin = Name.data();
-   const char* End = Value.data() ? Value.data() + Value.size() : nullptr;
+   const char* End = endOfField(Segment.fields().at(Fields - 1));
    if (!End || End < Begin)
       return true;
+   if (SkipHeaderFields && Fields >= 2)
+   {
+      const char* AfterHeaderFields = endOfField(Segment.fields().at(1));
+      if (!AfterHeaderFields || AfterHeaderFields < Begin || AfterHeaderFields > End)
+         return true;
+      Begin = AfterHeaderFields;
+   }
    return std::memchr(Begin, Escape, static_cast<size_t>(End - Begin)) != nullptr;
 }
 } // namespace
@@ -140,7 +155,8 @@ void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHead
                      SGMstringPool* pPool, SGCerrorList& Errors, bool Strict)
 {
    const char Escape = Escaper.decodingEscapeChar();
-   if (Escape == 0 || !mayHoldEscapes(Segment, pPool, Escape))
+   if (Escape == 0 ||
+       !mayHoldEscapes(Segment, pPool, Escape, IsFirstSegment && IsHeader))
       return;
    COLstring Decoded;
    SGMvector<SGMfieldRepeats>& Fields = Segment.fields();

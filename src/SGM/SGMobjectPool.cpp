@@ -4,12 +4,18 @@
 #include <mutex>
 #include <new>
 
+// Each thread allocates from and frees to a pool of its own, so the parse's many small objects
+// cost no lock. An object may be freed by another thread than the one that made it: it then
+// joins that thread's free list (blocks are never given back, so any thread may reuse it). A
+// thread that ends hands its free objects and unused block space to a shared store, where the
+// next thread short of objects of that size takes them.
 namespace
 {
 // Sizes are rounded up to 16 bytes; larger objects go to the general heap.
 constexpr size_t Granule = 16;
-constexpr size_t MaxPooled = 128;
+constexpr size_t MaxPooled = 256;
 constexpr size_t BlockBytes = 64 * 1024;
+constexpr size_t ClassCount = MaxPooled / Granule + 1;
 
 struct FreeObject
 {
@@ -25,15 +31,98 @@ struct SizeClass
 
 struct Pool
 {
-   std::mutex Lock;
-   SizeClass Classes[MaxPooled / Granule + 1];
+   SizeClass Classes[ClassCount];
 };
 
-Pool& pool()
+// The objects of ended threads, under a lock.
+struct SharedStore
+{
+   std::mutex Lock;
+   FreeObject* FreeLists[ClassCount] = {};
+};
+
+SharedStore& sharedStore()
 {
    // Never destroyed: objects may be freed during static destruction.
-   static Pool* Instance = new Pool;
+   static SharedStore* Instance = new SharedStore;
    return *Instance;
+}
+
+void pushFree(FreeObject*& List, void* Object)
+{
+   FreeObject* Free = static_cast<FreeObject*>(Object);
+   Free->Next = List;
+   List = Free;
+}
+
+// Hands a pool's free objects and unused block space to the shared store.
+void donate(Pool& Own)
+{
+   SharedStore& Store = sharedStore();
+   std::lock_guard<std::mutex> Guard(Store.Lock);
+   for (size_t c = 1; c < ClassCount; ++c)
+   {
+      SizeClass& Class = Own.Classes[c];
+      const size_t Rounded = c * Granule;
+      while (Class.Next && Class.Next + Rounded <= Class.End)
+      {
+         pushFree(Store.FreeLists[c], Class.Next);
+         Class.Next += Rounded;
+      }
+      while (Class.FreeList)
+      {
+         FreeObject* Object = Class.FreeList;
+         Class.FreeList = Object->Next;
+         pushFree(Store.FreeLists[c], Object);
+      }
+      Class = SizeClass();
+   }
+}
+
+thread_local Pool* pThreadPool = nullptr;
+thread_local bool ThreadEnded = false;
+
+struct ThreadPoolOwner
+{
+   ~ThreadPoolOwner()
+   {
+      if (pThreadPool)
+      {
+         donate(*pThreadPool);
+         delete pThreadPool;
+         pThreadPool = nullptr;
+      }
+      ThreadEnded = true;
+   }
+};
+
+thread_local ThreadPoolOwner Owner;
+
+// The calling thread's pool; null once the thread's pools are gone (objects freed while it ends
+// go to the shared store then).
+Pool* threadPool()
+{
+   if (pThreadPool)
+      return pThreadPool;
+   if (ThreadEnded)
+      return nullptr;
+   pThreadPool = new Pool;
+   (void)&Owner; // registers the owner, whose destructor hands the pool on
+   return pThreadPool;
+}
+
+void* allocateShared(size_t ClassIndex, size_t Rounded)
+{
+   SharedStore& Store = sharedStore();
+   {
+      std::lock_guard<std::mutex> Guard(Store.Lock);
+      if (FreeObject* Object = Store.FreeLists[ClassIndex])
+      {
+         Store.FreeLists[ClassIndex] = Object->Next;
+         return Object;
+      }
+   }
+   return ::operator new(Rounded);
 }
 } // namespace
 
@@ -42,9 +131,11 @@ void* SGMallocateObject(size_t Size)
    const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
    if (Rounded > MaxPooled)
       return ::operator new(Size);
-   Pool& p = pool();
-   std::lock_guard<std::mutex> Guard(p.Lock);
-   SizeClass& Class = p.Classes[Rounded / Granule];
+   const size_t ClassIndex = Rounded / Granule;
+   Pool* p = threadPool();
+   if (!p)
+      return allocateShared(ClassIndex, Rounded);
+   SizeClass& Class = p->Classes[ClassIndex];
    if (Class.FreeList)
    {
       FreeObject* Object = Class.FreeList;
@@ -53,6 +144,17 @@ void* SGMallocateObject(size_t Size)
    }
    if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
    {
+      // Objects that ended threads left come first.
+      SharedStore& Store = sharedStore();
+      {
+         std::lock_guard<std::mutex> Guard(Store.Lock);
+         if (FreeObject* Object = Store.FreeLists[ClassIndex])
+         {
+            Class.FreeList = Object->Next;
+            Store.FreeLists[ClassIndex] = nullptr;
+            return Object;
+         }
+      }
       Class.Next = static_cast<char*>(::operator new(BlockBytes));
       Class.End = Class.Next + BlockBytes;
    }
@@ -71,10 +173,25 @@ void SGMfreeObject(void* Object, size_t Size) noexcept
       ::operator delete(Object);
       return;
    }
-   Pool& p = pool();
-   std::lock_guard<std::mutex> Guard(p.Lock);
-   SizeClass& Class = p.Classes[Rounded / Granule];
-   FreeObject* Free = static_cast<FreeObject*>(Object);
-   Free->Next = Class.FreeList;
-   Class.FreeList = Free;
+   const size_t ClassIndex = Rounded / Granule;
+   Pool* p = pThreadPool;
+   if (!p && !ThreadEnded)
+   {
+      try
+      {
+         p = threadPool();
+      }
+      catch (...)
+      {
+         p = nullptr;
+      }
+   }
+   if (p)
+   {
+      pushFree(p->Classes[ClassIndex].FreeList, Object);
+      return;
+   }
+   SharedStore& Store = sharedStore();
+   std::lock_guard<std::mutex> Guard(Store.Lock);
+   pushFree(Store.FreeLists[ClassIndex], Object);
 }

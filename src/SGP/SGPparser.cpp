@@ -273,70 +273,32 @@ inline SGMsubField& component(SGMfield& Field, uint32_t C)
 } // namespace
 
 // The kept objects a refill writes were placed in memory for earlier messages and are rarely
-// in the cache, and each level is reached only through the one above it. On entering segment
-// S the parse starts loading, one level per segment of distance, the objects of the segments
-// ahead: field objects four segments ahead, repeats three ahead, the component arrays two
-// ahead, the components one ahead and the values of S itself. Each step reads only pointers
-// that an earlier step has brought in, so the loads overlap instead of waiting on each other.
+// in the cache. A field of one repeat, one component and one value is one object, reached from
+// its segment's field array, which is reached from the segment. On entering segment S the parse
+// starts loading, one level per segment of distance, the segment object three ahead, the field
+// array of the segment two ahead and the field objects of the next segment, so that the loads
+// overlap instead of waiting on each other.
 namespace
 {
-template <class Visit> inline void forEachRepeat(SGMsegment& Segment, Visit&& Each)
-{
-   SGMvector<SGMfieldRepeats>& Fields = Segment.fields();
-   for (int32_t f = 0; f < Fields.size(); ++f)
-   {
-      SGMvector<SGMfield>& Repeats = Fields.at(f).repeats();
-      for (int32_t r = 0; r < Repeats.size(); ++r)
-         Each(Repeats.at(r));
-   }
-}
-} // namespace
-
 void prefetchAhead(SGMvector<SGMsegment>& Segments, uint32_t S)
 {
    const uint32_t Kept = static_cast<uint32_t>(Segments.countOfKept());
-   if (S + 5 < Kept)
-      __builtin_prefetch(&Segments.at(int32_t(S + 5)));
-   if (S + 4 < Kept)
-   {
-      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 4)).fields();
-      for (int32_t f = 0; f < Fields.size(); ++f)
-         __builtin_prefetch(&Fields.at(f));
-   }
    if (S + 3 < Kept)
+      __builtin_prefetch(&Segments.at(int32_t(S + 3)));
+   if (S + 2 < Kept)
+      __builtin_prefetch(Segments.at(int32_t(S + 2)).fields().items());
+   if (S + 1 < Kept)
    {
-      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 3)).fields();
+      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 1)).fields();
       for (int32_t f = 0; f < Fields.size(); ++f)
       {
-         SGMvector<SGMfield>& Repeats = Fields.at(f).repeats();
-         for (int32_t r = 0; r < Repeats.size(); ++r)
-            __builtin_prefetch(&Repeats.at(r));
+         const char* Object = reinterpret_cast<const char*>(&Fields.at(f));
+         for (size_t Line = 0; Line < sizeof(SGMfieldRepeats); Line += 64)
+            __builtin_prefetch(Object + Line, 1);
       }
    }
-   if (S + 2 < Kept)
-      forEachRepeat(Segments.at(int32_t(S + 2)),
-                    [](SGMfield& Repeat) { __builtin_prefetch(Repeat.subFields().items()); });
-   if (S + 1 < Kept)
-      forEachRepeat(Segments.at(int32_t(S + 1)),
-                    [](SGMfield& Repeat)
-                    {
-                       SGMvector<SGMsubField>& Components = Repeat.subFields();
-                       for (int32_t c = 0; c < Components.size(); ++c)
-                          __builtin_prefetch(&Components.at(c));
-                    });
-   if (S < Kept)
-      forEachRepeat(Segments.at(int32_t(S)),
-                    [](SGMfield& Repeat)
-                    {
-                       SGMvector<SGMsubField>& Components = Repeat.subFields();
-                       for (int32_t c = 0; c < Components.size(); ++c)
-                       {
-                          SGMvector<SGMvalue>& Values = Components.at(c).values();
-                          for (int32_t v = 0; v < Values.size(); ++v)
-                             __builtin_prefetch(&Values.at(v), 1);
-                       }
-                    });
 }
+} // namespace
 
 void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Length)
 {
@@ -357,7 +319,13 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    {
       SGMvector<SGMfieldRepeats>& Fields = pSegment->fields();
       if (static_cast<uint32_t>(Fields.size()) < F)
-         pSegment->setCountOfField(static_cast<int32_t>(F));
+      {
+         // A new field comes empty; its first repeat is made below.
+         if (static_cast<uint32_t>(Fields.size()) + 1 == F)
+            Fields.grow();
+         else
+            pSegment->setCountOfField(static_cast<int32_t>(F));
+      }
       pRepeats = &Fields.at(static_cast<int32_t>(F - 1));
       SGMvector<SGMfield>& Repeats = pRepeats->repeats();
       if (Repeats.size() == 0)
