@@ -600,7 +600,7 @@ struct SampleBuilder
          pNode->setIsNode(true);
          pNode->setTable(Tables.at(Segment));
          pNode->setMessageGrammar(pChild);
-         if (Segment == "PID" && IdentifierTable && WithFieldTables)
+         if (Segment == "PID" && IdentifierTable)
          {
             Node.addSubGrammarAt(Node.countOfSubGrammar());
             VXMtableGrammarInternal* pIds = Node.subGrammar(Node.countOfSubGrammar() - 1);
@@ -751,7 +751,6 @@ struct SampleBuilder
       Engine.setAckMessageIndex(Engine.currentConfig(), Engine.countOfMessage() - 1);
    }
 
-   bool WithFieldTables = true;
 };
 } // namespace
 
