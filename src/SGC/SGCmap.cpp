@@ -323,27 +323,55 @@ void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtabl
       SGCmapParsed(pParsed, pMap->subGrammar(i), *Table.subTable(Row, i));
 }
 
+namespace
+{
+// One row per repeat of the bound field of one segment occurrence; the table is bound before
+// the first row (Bound tells whether an earlier occurrence did it already).
+void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned FieldIndex,
+                     VXMtableInternal& Table, bool& Bound)
+{
+   COL_PRE(pParsed->segment());
+   SGMsegment* pSegment = pParsed->segment()->messageSegment();
+   if (!pSegment || FieldIndex >= static_cast<unsigned>(pSegment->countOfField()))
+      return;
+   if (!Bound)
+      bind(Table, pMap);
+   Bound = true;
+   const int32_t Repeats = pSegment->countOfFieldRepeat(static_cast<int32_t>(FieldIndex));
+   for (int32_t r = 0; r < Repeats; ++r)
+      SGCmapFieldRepeat(pMap, pParsed, FieldIndex, r, Table);
+}
+} // namespace
+
 void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
 {
    const int32_t ChildIndex = SGCtableGrammarChildIndex(pMap);
    const unsigned FieldIndex = pMap->messageGrammarFieldIndex();
+   bool Bound = false;
    if (ChildIndex != -1)
    {
       COL_PRE(pParsed->group());
-      COL_PRE(FieldIndex == npos);
       SGCparsedCollection* pGroup = pParsed->collection();
       pParsed = ChildIndex < pGroup->countOfChild() ? pGroup->child(ChildIndex) : nullptr;
+      if (FieldIndex != npos)
+      {
+         // A field of a segment of the group: the repeats of that field in every occurrence
+         // of the segment, in order.
+         if (!pParsed || pParsed->notPresent())
+            return;
+         if (SGCparsedRepeats* pRepeats = pParsed->repeats())
+         {
+            for (int32_t i = 0; i < pRepeats->countOfChild(); ++i)
+               mapFieldRepeats(pRepeats->child(i), pMap, FieldIndex, Table, Bound);
+            return;
+         }
+         mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound);
+         return;
+      }
    }
    else if (FieldIndex != npos)
    {
-      COL_PRE(pParsed->segment());
-      SGMsegment* pSegment = pParsed->segment()->messageSegment();
-      if (!pSegment || FieldIndex >= static_cast<unsigned>(pSegment->countOfField()))
-         return;
-      bind(Table, pMap);
-      const int32_t Repeats = pSegment->countOfFieldRepeat(static_cast<int32_t>(FieldIndex));
-      for (int32_t r = 0; r < Repeats; ++r)
-         SGCmapFieldRepeat(pMap, pParsed, FieldIndex, r, Table);
+      mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound);
       return;
    }
    if (!pParsed || pParsed->notPresent())

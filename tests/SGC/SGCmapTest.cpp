@@ -228,6 +228,27 @@ TEST_F(MapFixture, RowsPerOccurrenceAndConvertedCells)
    EXPECT_EQ("[7,-,-]", cells(*Result->subTable(0, 3)));
 }
 
+TEST_F(MapFixture, FieldTablesDirectlyUnderTheGroupOfTheirSegment)
+{
+   // Bound to a field of a segment of the root group, not through a group node of its own:
+   // one row per field repeat, over every occurrence of a repeating segment.
+   table("PIDCX", root().subGrammar(3), 1,
+         {{"id", VXMstringType, {{0, 0}}}, {"hd2", VXMstringType, {{2, 0}, {1, 0}}}});
+   table("NTENUM", root().subGrammar(1), 1, {{"num", VXMintegerType, {{0, 0}}}});
+   table("ZZZ", root().subGrammar(2), 0, {{"a", VXMstringType, {{0, 0}}}});
+
+   COLref<VXMtableInternal> Result =
+      map("MSH|^~\\&|app\rNTE|a|1~2\rNTE|b\rNTE|c|3\rPID|7|x1^12^h1&h2~x2^13\r");
+   ASSERT_EQ(1u, Result->countOfRow());
+   EXPECT_EQ("[x1,h2][x2,-]", cells(*Result->subTable(0, 0)));
+   EXPECT_EQ("[1][2][3]", cells(*Result->subTable(0, 1)));
+   EXPECT_EQ("", cells(*Result->subTable(0, 2))) << "an absent segment gives no rows";
+
+   Result = map("MSH|^~\\&|app\rPID|7\r");
+   EXPECT_EQ("", cells(*Result->subTable(0, 0))) << "the field is absent";
+   EXPECT_EQ("", cells(*Result->subTable(0, 1)));
+}
+
 TEST_F(MapFixture, DateTimesThatRequireEveryField)
 {
    pDay->setAllFieldsRequired(true);

@@ -1,0 +1,32 @@
+# Installation: the shared library with its SONAME, the public headers, a pkg-config file and
+# a CMake package (target vxm::vxm). Both package files find the prefix from where they lie,
+# so an installed tree can be moved (cmake --install --prefix DIR works as well).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set_target_properties(vxm PROPERTIES VERSION ${PROJECT_VERSION}
+                                     SOVERSION ${PROJECT_VERSION_MAJOR})
+
+install(TARGETS vxm EXPORT vxmTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+file(GLOB vxm_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h)
+install(FILES ${vxm_public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The folder that vxm::vxm names exists even before the first public header does.
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(vxm_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vxm)
+install(EXPORT vxmTargets NAMESPACE vxm:: DESTINATION ${vxm_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vxmConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/vxmConfig.cmake
+                              INSTALL_DESTINATION ${vxm_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vxmConfig.cmake ${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake
+        DESTINATION ${vxm_cmake_dir})
+
+# The pkg-config file names the prefix relative to its own folder.
+file(RELATIVE_PATH vxm_pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" vxm_pc_to_prefix "${vxm_pc_to_prefix}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vxm.pc.in ${PROJECT_BINARY_DIR}/vxm.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vxm.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
