@@ -18,6 +18,8 @@
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMlistXmlIndexGrammar.h"
+#include "VXMuntypedTreeXmlWriter.h"
+#include "VXMxmlLeafValue.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,15 +48,6 @@ public:
       Stream.setDataFilter(new XMLiosNullDataFilter);
    }
    virtual ~VXMtreeXmlFormatterStandardPrivate() = default;
-
-   // The untyped path.
-   virtual void writeSegment(const VXMuntypedMessageTree& Tree);
-   virtual void writeSegmentWithoutGrammar(const VXMuntypedMessageTree& Tree);
-   virtual void writeSubComponents(const VXMuntypedMessageTree& Value, const COLstring& Name,
-                                   const COLstring& Indentation);
-   virtual void writeComposite(const VXMuntypedMessageTree& Value,
-                               const VXMcompositeGrammar& Composite,
-                               const COLstring& Indentation);
 
    // The typed path.
    void writeGroup(VXMtypedMessageTree& Node, const COLstring& Indentation,
@@ -96,7 +89,6 @@ public:
    }
    void lineBreak() { Stream << "\r\n"; }
 
-   COLstring Indentation;
    COLref<VXMlistXmlIndexGrammar> ListIndexGrammar;
    XMLiosStream Stream;
    COLstring Prefix;
@@ -341,18 +333,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
       return;
    case VXMdateTimeType:
    {
-      // The grammar of the leaf: descend through first components while they are composites.
-      const VXMcompositeGrammar* pOwner = pComposite;
-      unsigned Index = FieldIndex;
-      while (pOwner != nullptr && Index < pOwner->countOfField() &&
-             pOwner->fieldDataType(Index) == VXMcompositeType)
-      {
-         pOwner = pOwner->fieldCompositeType(Index);
-         Index = 0;
-      }
-      const VXMdateTimeGrammar* pGrammar = nullptr;
-      if (pOwner != nullptr && Index < pOwner->countOfField())
-         pGrammar = pOwner->fieldDateTimeGrammar(Index);
+      const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
       if (pGrammar != nullptr)
       {
          COLstring Text;
@@ -375,30 +356,8 @@ COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& T
    M.reset(Xml);
    try
    {
-      COLstring Root("Undefined Message");
-      if (Tree.countOfSubNode() > 0 && Tree.constNode(0, 0).countOfSubNode() > 9)
-      {
-         const VXMuntypedMessageTree& M9 = Tree.constNode(0, 0).constNode(9, 0);
-         if (!M9.isNull() || M9.countOfSubNode() == 1)
-            Root = M9.firstLeafValue();
-         else if (M9.countOfSubNode() >= 2)
-         {
-            Root = M9.constNode(0, 0).firstLeafValue();
-            Root += "_";
-            Root += M9.constNode(1, 0).firstLeafValue();
-         }
-      }
-      M.startTag(Root);
-      for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
-      {
-         M.Indentation.clear();
-         const VXMuntypedMessageTree& Segment = Tree.constNode(i, 0);
-         if (Segment.segment() == nullptr)
-            M.writeSegmentWithoutGrammar(Segment);
-         else
-            M.writeSegment(Segment);
-      }
-      M.endTagLine(Root);
+      VXMuntypedTreeXmlWriter Writer(M.Stream, false);
+      Writer.writeMessage(Tree);
    }
    catch (...)
    {
@@ -407,159 +366,4 @@ COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& T
    }
    M.finish();
    return Xml;
-}
-
-void VXMtreeXmlFormatterStandardPrivate::writeSegment(const VXMuntypedMessageTree& Tree)
-{
-   if (Tree.segment() == nullptr)
-      COLcheckFailed(0, "Tree.segmentGrammar() != NULL", nullptr, __LINE__, __FILE__);
-   const VXMsegmentGrammar& Grammar = *Tree.segment();
-   const COLstring& N = Grammar.name();
-   startTagLine(N);
-   Indentation = Three;
-   COLstring Deeper(Indentation);
-   Deeper += Three;
-   for (unsigned f = 1; f < Tree.countOfSubNode() && f < Grammar.countOfField() + 1; ++f)
-   {
-      const VXMcompositeGrammar* pType = Grammar.fieldType(f - 1);
-      const COLstring Tag = VXMtagName(N, f);
-      const unsigned Repeats = Tree.constNode(f, 0).countOfRepeat();
-      for (unsigned r = 0; r < Repeats; ++r)
-      {
-         const VXMuntypedMessageTree& V = Tree.constNode(f, r);
-         if (V.isNull() && V.countOfSubNode() == 0)
-            continue;
-         Stream << Indentation;
-         startTag(Tag);
-         if (V.countOfSubNode() == 0 && (pType == nullptr || pType->countOfField() <= 1))
-            Stream << V.getValue();
-         else
-         {
-            lineBreak();
-            if (pType != nullptr)
-               writeComposite(V, *pType, Deeper);
-            else
-               writeSubComponents(V, "NONAME", Deeper);
-            Stream << Indentation;
-         }
-         endTagLine(Tag);
-      }
-   }
-   endTagLine(N);
-}
-
-void VXMtreeXmlFormatterStandardPrivate::writeSegmentWithoutGrammar(
-    const VXMuntypedMessageTree& Tree)
-{
-   if (Tree.segment() != nullptr)
-      COLcheckFailed(0, "Tree.segmentGrammar() == NULL", nullptr, __LINE__, __FILE__);
-   const COLstring N(Tree.countOfSubNode() > 0 && !Tree.constNode(0, 0).isNull()
-                         ? Tree.constNode(0, 0).getValue()
-                         : "");
-   startTagLine(N);
-   Indentation = Three;
-   COLstring Deeper(Indentation);
-   Deeper += Three;
-   for (unsigned f = 1; f < Tree.countOfSubNode(); ++f)
-   {
-      const COLstring Tag = VXMtagName(N, f);
-      const unsigned Repeats = Tree.constNode(f, 0).countOfRepeat();
-      for (unsigned r = 0; r < Repeats; ++r)
-      {
-         const VXMuntypedMessageTree& V = Tree.constNode(f, r);
-         if (V.countOfSubNode() == 0)
-         {
-            if (V.isNull())
-               continue;
-            Stream << Indentation;
-            startTag(Tag);
-            Stream << V.getValue();
-            endTagLine(Tag);
-         }
-         else
-         {
-            Stream << Indentation;
-            startTagLine(Tag);
-            writeSubComponents(V, "NONAME", Deeper);
-            Stream << Indentation;
-            endTagLine(Tag);
-         }
-      }
-   }
-   endTagLine(N);
-}
-
-void VXMtreeXmlFormatterStandardPrivate::writeComposite(const VXMuntypedMessageTree& V,
-                                                        const VXMcompositeGrammar& C,
-                                                        const COLstring& J)
-{
-   const COLstring& CN = C.name();
-   if (V.countOfSubNode() == 0)
-   {
-      Stream << J;
-      startTag(VXMtagName(CN, 1));
-      if (!V.isNull())
-         Stream << V.getValue();
-      endTagLine(VXMtagName(CN, 1));
-      return;
-   }
-   COLstring Deeper(J);
-   Deeper += Three;
-   for (unsigned i = 0; i < V.countOfSubNode(); ++i)
-   {
-      const VXMuntypedMessageTree& W = V.constNode(i, 0);
-      const COLstring Tag = VXMtagName(CN, i + 1);
-      if (!W.isNull())
-      {
-         Stream << J;
-         startTag(Tag);
-         Stream << W.getValue();
-         endTagLine(Tag);
-      }
-      else if (W.countOfSubNode() > 0)
-      {
-         Stream << J;
-         startTagLine(Tag);
-         if (i < C.countOfField())
-         {
-            if (C.fieldDataType(i) == VXMcompositeType && C.fieldCompositeType(i) != nullptr)
-               writeComposite(W, *C.fieldCompositeType(i), Deeper);
-            else
-               writeSubComponents(W, C.fieldName(i), Deeper);
-         }
-         else
-            writeSubComponents(W, "NONAME", Deeper);
-         Stream << J;
-         endTagLine(Tag);
-      }
-   }
-}
-
-void VXMtreeXmlFormatterStandardPrivate::writeSubComponents(const VXMuntypedMessageTree& V,
-                                                            const COLstring& Q,
-                                                            const COLstring& J)
-{
-   COLstring Deeper(J);
-   Deeper += Three;
-   COLstring Nested(Q);
-   Nested += "2";
-   for (unsigned i = 0; i < V.countOfSubNode(); ++i)
-   {
-      const VXMuntypedMessageTree& W = V.constNode(i, 0);
-      const COLstring Tag = VXMtagName(Q, i + 1);
-      Stream << J;
-      startTag(Tag);
-      if (W.countOfSubNode() == 0)
-      {
-         if (!W.isNull())
-            Stream << W.getValue();
-      }
-      else
-      {
-         lineBreak();
-         writeSubComponents(W, Nested, Deeper);
-         Stream << J;
-      }
-      endTagLine(Tag);
-   }
 }
