@@ -2,11 +2,13 @@
 
 #include "../COL/COLcheck.h"
 #include "VXMtreeXmlFormatter.h"
+#include "VXMxmlTreeParser.h"
 
 class VXMxmlHl7ConverterOraclePrivate
 {
 public:
    VXMtreeXmlFormatter Formatter;
+   VXMxmlTreeParser Reader;
 };
 
 VXMxmlHl7ConverterOracle::VXMxmlHl7ConverterOracle() : pMember(new VXMxmlHl7ConverterOraclePrivate)
@@ -15,10 +17,11 @@ VXMxmlHl7ConverterOracle::VXMxmlHl7ConverterOracle() : pMember(new VXMxmlHl7Conv
 
 VXMxmlHl7ConverterOracle::~VXMxmlHl7ConverterOracle() { delete pMember; }
 
-void VXMxmlHl7ConverterOracle::xmlToTree(const COLstring&, VXMengineInternal&, VXPparseContext&,
-                                         uint64_t&, VXMuntypedMessageTree&)
+void VXMxmlHl7ConverterOracle::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                         VXPparseContext& Context, uint64_t& MessageIndex,
+                                         VXMuntypedMessageTree& Tree)
 {
-   VXMxmlConverterOperationUnavailable(name(), "reading XML");
+   pMember->Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
 COLstring& VXMxmlHl7ConverterOracle::treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml,

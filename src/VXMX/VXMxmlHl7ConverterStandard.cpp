@@ -1,11 +1,13 @@
 #include "VXMxmlHl7ConverterStandard.h"
 
 #include "VXMtreeXmlFormatterStandard.h"
+#include "VXMxmlTreeParserStandard.h"
 
 class VXMxmlHl7ConverterStandardPrivate
 {
 public:
    VXMtreeXmlFormatterStandard Formatter;
+   VXMxmlTreeParserStandard Reader;
 };
 
 VXMxmlHl7ConverterStandard::VXMxmlHl7ConverterStandard()
@@ -15,10 +17,11 @@ VXMxmlHl7ConverterStandard::VXMxmlHl7ConverterStandard()
 
 VXMxmlHl7ConverterStandard::~VXMxmlHl7ConverterStandard() { delete pMember; }
 
-void VXMxmlHl7ConverterStandard::xmlToTree(const COLstring&, VXMengineInternal&,
-                                           VXPparseContext&, uint64_t&, VXMuntypedMessageTree&)
+void VXMxmlHl7ConverterStandard::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                           VXPparseContext& Context, uint64_t& MessageIndex,
+                                           VXMuntypedMessageTree& Tree)
 {
-   VXMxmlConverterOperationUnavailable(name(), "reading XML");
+   pMember->Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
 COLstring& VXMxmlHl7ConverterStandard::treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml,

@@ -1,11 +1,14 @@
 #include "VXMxmlX12Converter.h"
 
 #include "VXMtreeXmlFormatterX12.h"
+#include "VXMxmlX12TreeParser.h"
 
 class VXMxmlX12ConverterPrivate
 {
 public:
+   explicit VXMxmlX12ConverterPrivate(VXMxmlHl7Converter* pConverter) : Reader(pConverter) {}
    VXMtreeXmlFormatterX12 Formatter;
+   VXMxmlX12TreeParser Reader;
 };
 
 class VXMxmlHl7ConverterStandard2Private
@@ -14,16 +17,17 @@ public:
    VXMtreeXmlFormatterStandard2 Formatter;
 };
 
-VXMxmlX12Converter::VXMxmlX12Converter() : pMember(new VXMxmlX12ConverterPrivate) {}
+VXMxmlX12Converter::VXMxmlX12Converter() : pMember(new VXMxmlX12ConverterPrivate(this)) {}
 
 VXMxmlX12Converter::~VXMxmlX12Converter() { delete pMember; }
 
 VXMtreeXmlFormatterX12& VXMxmlX12Converter::treeFormatter() { return pMember->Formatter; }
 
-void VXMxmlX12Converter::xmlToTree(const COLstring&, VXMengineInternal&, VXPparseContext&,
-                                   uint64_t&, VXMuntypedMessageTree&)
+void VXMxmlX12Converter::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                   VXPparseContext& Context, uint64_t& MessageIndex,
+                                   VXMuntypedMessageTree& Tree)
 {
-   VXMxmlConverterOperationUnavailable(name(), "reading XML");
+   pMember->Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
 COLstring& VXMxmlX12Converter::treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml,
