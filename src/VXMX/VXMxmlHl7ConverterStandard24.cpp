@@ -1,11 +1,14 @@
 #include "VXMxmlHl7ConverterStandard24.h"
 
 #include "../COL/COLerror.h"
+#include "VXMxmlAddressStackTreeParser.h"
 
-void VXMxmlHl7ConverterStandard24::xmlToTree(const COLstring&, VXMengineInternal&,
-                                             VXPparseContext&, uint64_t&, VXMuntypedMessageTree&)
+void VXMxmlHl7ConverterStandard24::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                             VXPparseContext& Context, uint64_t& MessageIndex,
+                                             VXMuntypedMessageTree& Tree)
 {
-   VXMxmlConverterOperationUnavailable(name(), "reading XML");
+   VXMxmlTreeParserStandard24 Reader;
+   Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
 COLstring& VXMxmlHl7ConverterStandard24::treeToXml(VXMuntypedMessageTree&, COLstring&,

@@ -1,6 +1,7 @@
 #include "VXMxmlX12Converter.h"
 
 #include "VXMtreeXmlFormatterX12.h"
+#include "VXMxmlAddressStackTreeParser.h"
 #include "VXMxmlX12TreeParser.h"
 
 class VXMxmlX12ConverterPrivate
@@ -68,8 +69,10 @@ VXMtreeXmlFormatterX12& VXMxmlHl7ConverterStandard2::treeFormatter()
    return pMember2->Formatter;
 }
 
-void VXMxmlHl7ConverterStandard2::xmlToTree(const COLstring&, VXMengineInternal&,
-                                            VXPparseContext&, uint64_t&, VXMuntypedMessageTree&)
+void VXMxmlHl7ConverterStandard2::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                            VXPparseContext& Context, uint64_t& MessageIndex,
+                                            VXMuntypedMessageTree& Tree)
 {
-   VXMxmlConverterOperationUnavailable(name(), "reading XML");
+   VXMxmlTreeParserStandard2 Reader;
+   Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
