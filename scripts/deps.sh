@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpcre3-dev libbz2-dev
   libpython3-dev python3
+  libxml2-utils
 )
 
 missing=()

@@ -1,0 +1,109 @@
+#include "../../src/COL/COLostream.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXMX/VXMxmlHl7ConverterOracle.h"
+#include "../../src/XML/XMLschema.h"
+#include "../../src/XML/XMLxsdSchemaFormatter.h"
+#include "VXMXtestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+const XMLschemaCollection& collectionOf(const XMLschemaElement& Element)
+{
+   return static_cast<const XMLschemaCollection&>(*Element.type());
+}
+
+const XMLschemaSequence& mainOf(const XMLschemaElement& Element)
+{
+   return static_cast<const XMLschemaSequence&>(collectionOf(Element).mainNode());
+}
+
+std::string xsdText(const XMLschema& Schema)
+{
+   COLstring Text;
+   {
+      COLostream Out(Text);
+      XMLxsdSchemaFormatter Formatter;
+      Formatter.write(Schema, Out, XMLschemaNamespaceSettings());
+   }
+   return std::string(Text.c_str(), Text.size());
+}
+} // namespace
+
+TEST(VXMexpandedSchema, ElementsAndOccurrences)
+{
+   VXMXtestDefinition Def;
+   VXMxmlHl7ConverterOracle Converter;
+   XMLschema Schema;
+   Converter.addSchema(Def.Engine, *Def.Oru, Schema);
+   // Message, segments and composites are global elements.
+   const XMLschemaElement* pMessage = Schema.findElement("ORU");
+   ASSERT_NE(nullptr, pMessage);
+   const XMLschemaSequence& Main = mainOf(*pMessage);
+   ASSERT_EQ(3u, Main.countOfNodes());
+   EXPECT_EQ(XMLschemaNode::eReference, Main.node(0)->nodeType());
+   // The ORDER group: a nested sequence, repeating; not strict, so everything is optional.
+   const XMLschemaNode& Order = *Main.node(2);
+   ASSERT_EQ(XMLschemaNode::eSequence, Order.nodeType());
+   EXPECT_EQ(0u, Order.minOccurs);
+   EXPECT_EQ(XMLschemaUnbounded, Order.maxOccurs);
+   const XMLschemaElement* pPid = Schema.findElement("PID");
+   ASSERT_NE(nullptr, pPid);
+   EXPECT_EQ(COLstring("PID.3.PatientIdentifierList"),
+             static_cast<const XMLschemaElement*>(mainOf(*pPid).node(2))->name());
+   ASSERT_NE(nullptr, Schema.findElement("CX"));
+   EXPECT_EQ(COLstring("CX.4.AssigningAuthority"),
+             static_cast<const XMLschemaElement*>(mainOf(*Schema.findElement("CX")).node(3))
+                 ->name());
+   // A one-field composite gives a string element and no composite element.
+   EXPECT_EQ(nullptr, Schema.findElement("ST"));
+   VXM_EXPECT_ERROR(Converter.addSchema(Def.Engine, *Def.Oru, Schema),
+                    "Another message with the name ORU has already been defined in this schema",
+                    0x80000100);
+
+   // Strict grammar checking keeps required items required.
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   XMLschema Strict;
+   Converter.addSchema(Def.Engine, *Def.Oru, Strict);
+   EXPECT_EQ(1u, mainOf(*Strict.findElement("ORU")).node(2)->minOccurs);
+}
+
+TEST(VXMexpandedSchema, XsdAcceptsTheXmlTheEncodingWrites)
+{
+   if (access("/usr/bin/xmllint", X_OK) != 0)
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+   VXMXtestDefinition Def;
+   Def.PID->setFieldMaxRepeats(2, 5);
+   VXMxmlHl7ConverterOracle Converter;
+   Converter.setConfig(&Def.Engine.config());
+   XMLschema Schema;
+   Converter.addSchema(Def.Engine, *Def.Adt, Schema);
+   Def.parse("MSH|^~\\&|APP||||200101011200||ADT^A01|1\rEVN|A01\r"
+             "PID|7||1^^^H~2||FAM^GIV||200101011230\rPV1|1|I\r");
+   Converter.setCurrentMessageDefinition(Def.Adt);
+   COLstring Xml;
+   Converter.treeToXml(Def.Tree, Xml, Def.Escaper, '.');
+
+   char Dir[] = "/tmp/vxmxsdXXXXXX";
+   ASSERT_NE(nullptr, mkdtemp(Dir));
+   const std::string XsdPath = std::string(Dir) + "/adt.xsd";
+   const std::string XmlPath = std::string(Dir) + "/adt.xml";
+   std::ofstream(XsdPath) << xsdText(Schema);
+   std::ofstream(XmlPath) << Xml.c_str();
+   const std::string Command =
+       "xmllint --noout --schema " + XsdPath + " " + XmlPath + " > " + Dir + "/out.txt 2>&1";
+   const int Status = std::system(Command.c_str());
+   std::ifstream Out(std::string(Dir) + "/out.txt");
+   const std::string Report((std::istreambuf_iterator<char>(Out)), std::istreambuf_iterator<char>());
+   EXPECT_EQ(0, Status) << Report << "\n" << xsdText(Schema) << "\n" << Xml.c_str();
+   std::remove(XsdPath.c_str());
+   std::remove(XmlPath.c_str());
+   std::remove((std::string(Dir) + "/out.txt").c_str());
+   rmdir(Dir);
+}
