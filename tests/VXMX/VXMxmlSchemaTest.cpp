@@ -1,6 +1,7 @@
 #include "../../src/COL/COLostream.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterOracle.h"
+#include "../../src/VXMX/VXMxmlHl7ConverterStandard.h"
 #include "../../src/XML/XMLschema.h"
 #include "../../src/XML/XMLxsdSchemaFormatter.h"
 #include "VXMXtestSupport.h"
@@ -106,4 +107,42 @@ TEST(VXMexpandedSchema, XsdAcceptsTheXmlTheEncodingWrites)
    std::remove(XmlPath.c_str());
    std::remove((std::string(Dir) + "/out.txt").c_str());
    rmdir(Dir);
+}
+
+TEST(VXMstandardSchema, GroupsNumberedAndCompositeTypesShared)
+{
+   VXMXtestDefinition Def;
+   Def.Oru->setIdentValue(0, "ORU");
+   Def.Oru->addIdentifier();
+   Def.Oru->setIdentValue(1, "R01");
+   VXMxmlHl7ConverterStandard Converter;
+   XMLschema Schema;
+   Converter.addSchema(Def.Engine, *Def.Oru, Schema);
+   const XMLschemaElement* pRoot = Schema.findElement("ORU_R01");
+   ASSERT_NE(nullptr, pRoot);
+   const XMLschemaSequence& Main = mainOf(*pRoot);
+   ASSERT_EQ(3u, Main.countOfNodes());
+   const XMLschemaElement& Order = static_cast<const XMLschemaElement&>(*Main.node(2));
+   EXPECT_EQ(COLstring("ORU_R01.GRP.1"), Order.name());
+   EXPECT_EQ(XMLschemaUnbounded, Order.maxOccurs);
+   const XMLschemaElement& Result =
+       static_cast<const XMLschemaElement&>(*mainOf(Order).node(1));
+   EXPECT_EQ(COLstring("ORU_R01.GRP.2"), Result.name());
+   // CX nests the composite XPN: both are named types, XPN shared.
+   const XMLschemaCollection* pCx = static_cast<XMLschemaCollection*>(Schema.findType("CX"));
+   ASSERT_NE(nullptr, pCx);
+   ASSERT_NE(nullptr, Schema.findType("XPN"));
+   ASSERT_NE(nullptr, Schema.findType("CE"));
+   const XMLschemaElement* pPid = Schema.findElement("PID");
+   ASSERT_NE(nullptr, pPid);
+   const XMLschemaElement& Pid3 = static_cast<const XMLschemaElement&>(*mainOf(*pPid).node(2));
+   EXPECT_EQ(COLstring("PID.3"), Pid3.name());
+   EXPECT_EQ(Schema.findType("CX"), Pid3.type());
+   // The group numbering restarts for the next message of the schema.
+   Converter.addSchema(Def.Engine, *Def.Oru, Schema);
+   unsigned Roots = 0;
+   for (unsigned i = 0; i < Schema.countOfElements(); ++i)
+      Roots += Schema.element(i)->name() == "ORU_R01";
+   EXPECT_EQ(2u, Roots);
+   EXPECT_NE(std::string::npos, xsdText(Schema).find("ORU_R01.GRP.1"));
 }
