@@ -2,6 +2,12 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterOracle.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterStandard.h"
+#include "../../src/VXMX/VXMxmlX12Converter.h"
+#include "../../src/COL/COLauto.h"
+#include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/VXP/VXPmessage.h"
+#include "../../src/VXP/VXPparseContext.h"
+#include "../VXP/VXPgrammarTestSupport.h"
 #include "../../src/XML/XMLschema.h"
 #include "../../src/XML/XMLxsdSchemaFormatter.h"
 #include "VXMXtestSupport.h"
@@ -23,6 +29,29 @@ const XMLschemaCollection& collectionOf(const XMLschemaElement& Element)
 const XMLschemaSequence& mainOf(const XMLschemaElement& Element)
 {
    return static_cast<const XMLschemaSequence&>(collectionOf(Element).mainNode());
+}
+
+// Runs xmllint on the XSD text and the document; Report receives its output.
+bool xmllintAccepts(const std::string& Xsd, const std::string& Xml, std::string& Report)
+{
+   char Dir[] = "/tmp/vxmxsdXXXXXX";
+   if (mkdtemp(Dir) == nullptr)
+      return false;
+   const std::string XsdPath = std::string(Dir) + "/schema.xsd";
+   const std::string XmlPath = std::string(Dir) + "/doc.xml";
+   const std::string OutPath = std::string(Dir) + "/out.txt";
+   std::ofstream(XsdPath) << Xsd;
+   std::ofstream(XmlPath) << Xml;
+   const std::string Command =
+       "xmllint --noout --schema " + XsdPath + " " + XmlPath + " > " + OutPath + " 2>&1";
+   const int Status = std::system(Command.c_str());
+   std::ifstream Out(OutPath);
+   Report.assign(std::istreambuf_iterator<char>(Out), std::istreambuf_iterator<char>());
+   std::remove(XsdPath.c_str());
+   std::remove(XmlPath.c_str());
+   std::remove(OutPath.c_str());
+   rmdir(Dir);
+   return Status == 0;
 }
 
 std::string xsdText(const XMLschema& Schema)
@@ -145,4 +174,74 @@ TEST(VXMstandardSchema, GroupsNumberedAndCompositeTypesShared)
       Roots += Schema.element(i)->name() == "ORU_R01";
    EXPECT_EQ(2u, Roots);
    EXPECT_NE(std::string::npos, xsdText(Schema).find("ORU_R01.GRP.1"));
+}
+
+TEST(VXMfullTreeSchemas, XsdAcceptsTheTypedXmlOfBothEncodings)
+{
+   if (access("/usr/bin/xmllint", X_OK) != 0)
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+   VXMXtestDefinition Def;
+   Def.Engine.config().setParserVersion(1);
+   Def.PID->setFieldMaxRepeats(2, 5);
+   VXPparseContext Context(&Def.Engine);
+   const std::pair<VXMmessageDefinitionInternal*, std::string> Cases[] = {
+       {Def.Adt, "MSH|^~\\&|APP||||||ADT^A01|1\rEVN|A01\rPID|7||1^^^H~2||FAM^GIV||2001\r"
+                 "PV1|1|I\r"},
+       {Def.Oru, "MSH|^~\\&|APP||||||ORU|1\rPID|1\rOBR|1|||S1^Svc\rOBX|1|ST|||v1\rNTE|1||n\r"
+                 "OBR|2\rOBX|3|ST|||v3\r"},
+   };
+   for (bool Version2 : {false, true})
+      for (const auto& Case : Cases)
+      {
+         COLauto<VXMxmlX12Converter> pConverter(Version2 ? new VXMxmlHl7ConverterStandard2
+                                                         : new VXMxmlX12Converter);
+         pConverter->setConfig(&Def.Engine.config());
+         XMLschema Schema;
+         pConverter->addSchema(Def.Engine, *Case.first, Schema);
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t Index = 0;
+         VXPparseMessage(Context, COLstring(std::string_view(Case.second)), Index, *pTable,
+                         VXPtestSegmentText, VXPtestCheckSegment);
+         COLstring Xml;
+         pConverter->typedTreeToXml(*Context.mappingTree(), *Case.first, 0, Xml, '.');
+         std::string Report;
+         EXPECT_TRUE(xmllintAccepts(xsdText(Schema), Xml.c_str(), Report))
+             << pConverter->name() << "\n" << Report << "\n" << xsdText(Schema) << "\n"
+             << Xml.c_str();
+      }
+}
+
+TEST(VXMfullTreeSchemas, StrictOccurrences)
+{
+   VXMXtestDefinition Def;
+   Def.PID->setDescription("Patient Identification");
+   Def.CX4->setDescription("Extended Composite ID");
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   VXMmessageGrammar* pOrder = Def.Oru->messageGrammar().subGrammar(2);
+   pOrder->setMaximumRepeat(3);
+   Def.PID->setFieldMaxRepeats(2, 5);
+   VXMxmlX12Converter FullTree;
+   XMLschema Schema;
+   FullTree.addSchema(Def.Engine, *Def.Oru, Schema);
+   const XMLschemaElement& Order =
+       static_cast<const XMLschemaElement&>(*mainOf(*Schema.findElement("ORU")).node(2));
+   EXPECT_EQ(COLstring("ORDER"), Order.name());
+   EXPECT_EQ(1u, Order.minOccurs);
+   EXPECT_EQ(4u, Order.maxOccurs);
+   // RESULT repeats without a limit.
+   EXPECT_EQ(XMLschemaUnbounded, mainOf(Order).node(1)->maxOccurs);
+   const XMLschemaElement& Pid3 = static_cast<const XMLschemaElement&>(
+       *mainOf(*Schema.findElement("PID.PatientIdentification")).node(2));
+   EXPECT_EQ(6u, Pid3.maxOccurs);
+
+   VXMxmlHl7ConverterStandard2 Version2;
+   XMLschema Schema2;
+   Version2.addSchema(Def.Engine, *Def.Oru, Schema2);
+   const XMLschemaElement& Order2 =
+       static_cast<const XMLschemaElement&>(*mainOf(*Schema2.findElement("ORU")).node(2));
+   EXPECT_EQ(COLstring("ORU.ORDER"), Order2.name());
+   EXPECT_EQ(XMLschemaUnbounded, Order2.maxOccurs);
+   // Sub-fields are global elements shared by every composite field of the type.
+   EXPECT_NE(nullptr, Schema2.findElement("CX.1"));
+   EXPECT_EQ(nullptr, Schema2.findElement("CX.ExtendedCompositeID"));
 }
