@@ -66,7 +66,3 @@ private:
    const VXMconfig* m_pConfig = nullptr;
    VXMmessageDefinitionInternal* m_pCurrent = nullptr;
 };
-
-// Throws the error of an operation that this build of a converter does not offer.
-[[noreturn]] void VXMxmlConverterOperationUnavailable(const char* ConverterName,
-                                                      const char* Operation);

@@ -1,5 +1,12 @@
 #include "VXMxmlTableConverter.h"
 
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../XML/XMLschema.h"
 #include "VXMtableXmlFormatter.h"
 #include "VXMxmlTableParser.h"
 
@@ -9,6 +16,116 @@ public:
    VXMtableXmlFormatter Formatter;
    VXMxmlTableParser Parser;
 };
+
+namespace
+{
+// The schema of table XML: "Varanex_Import" holding one element per message, which holds its
+// groups (message name, delimiter, group name) and tables; a table element holds its columns.
+class VXMtableSchemaBuilder
+{
+public:
+   VXMtableSchemaBuilder(XMLschema& Schema, char Delimiter, bool LongTags)
+       : Schema(Schema), Delimiter(Delimiter), LongTags(LongTags)
+   {
+   }
+
+   void build(VXMmessageDefinitionInternal& Definition)
+   {
+      XMLschemaElement* pDocument = Schema.findElement("Varanex_Import");
+      if (pDocument == nullptr)
+      {
+         pDocument = new XMLschemaElement("Varanex_Import", new XMLschemaCollection, false);
+         Schema.addElement(pDocument);
+      }
+      XMLschemaCollection& Document = static_cast<XMLschemaCollection&>(*pDocument->type());
+      MessageName = Definition.name();
+      XMLschemaCollection* pMessageType = new XMLschemaCollection;
+      XMLschemaElement* pMessage = new XMLschemaElement(MessageName, pMessageType, false);
+      pMessage->minOccurs = 0;
+      pMessage->maxOccurs = XMLschemaUnbounded;
+      Document.addElement(pMessage);
+      walk(Definition.tableGrammar(), *pMessageType);
+   }
+
+private:
+   void walk(const VXMtableGrammarInternal& T, XMLschemaCollection& C)
+   {
+      if (T.isNode())
+      {
+         XMLschemaElement* pTable = tableElement(*T.table());
+         XMLschemaReference* pReference = new XMLschemaReference(pTable);
+         pReference->minOccurs = pTable->minOccurs;
+         pReference->maxOccurs = pTable->maxOccurs;
+         C.addReference(pReference);
+         return;
+      }
+      if (T.countOfSubGrammar() == 0)
+         return;
+      if (T.parent() == nullptr)
+      {
+         for (unsigned i = 0; i < T.countOfSubGrammar(); ++i)
+            walk(*T.subGrammar(i), C);
+         return;
+      }
+      COLstring Name(MessageName);
+      Name += COLstring(1, Delimiter);
+      Name += T.name();
+      XMLschemaCollection* pType = new XMLschemaCollection;
+      XMLschemaElement* pGroup = new XMLschemaElement(Name, pType, false);
+      pGroup->minOccurs = 0;
+      pGroup->maxOccurs = XMLschemaUnbounded;
+      for (unsigned i = 0; i < T.countOfSubGrammar(); ++i)
+         walk(*T.subGrammar(i), *pType);
+      C.addElement(pGroup);
+   }
+
+   XMLschemaElement* tableElement(const VXMtableDefinitionInternal& D)
+   {
+      if (XMLschemaElement* pExisting = Schema.findElement(D.tableName()))
+         return pExisting;
+      XMLschemaCollection* pCollection = new XMLschemaCollection;
+      XMLschemaElement* pElement = new XMLschemaElement(D.tableName(), pCollection, false);
+      pElement->minOccurs = 0;
+      pElement->maxOccurs = XMLschemaUnbounded;
+      Schema.addElement(pElement);
+      for (unsigned c = 0; c < D.countOfColumn(); ++c)
+      {
+         COLstring Name;
+         if (LongTags)
+         {
+            Name = D.tableName();
+            Name += ".";
+         }
+         Name += D.columnName(c);
+         XMLschemaSimple* pType = &XMLschemaSimple::String;
+         switch (D.columnType(c))
+         {
+         case VXMintegerType:
+            pType = &XMLschemaSimple::Integer;
+            break;
+         case VXMdoubleType:
+            pType = &XMLschemaSimple::Double;
+            break;
+         case VXMdateTimeType:
+            pType = &XMLschemaSimple::DateTime;
+            break;
+         default:
+            break;
+         }
+         XMLschemaElement* pColumn = new XMLschemaElement(Name, pType, true);
+         pColumn->minOccurs = 0;
+         pColumn->maxOccurs = 1;
+         pCollection->addElement(pColumn);
+      }
+      return pElement;
+   }
+
+   XMLschema& Schema;
+   char Delimiter;
+   bool LongTags;
+   COLstring MessageName;
+};
+} // namespace
 
 VXMxmlTableConverter::VXMxmlTableConverter() : pMember(new VXMxmlTableConverterPrivate) {}
 
@@ -43,8 +160,10 @@ COLstring& VXMxmlTableConverter::tableToXml(COLstring& Xml, VXMtableInternal& Ta
    return pMember->Formatter.tableToXml(Xml, Table, isLongTags());
 }
 
-void VXMxmlTableConverter::addSchema(VXMengineInternal&, VXMmessageDefinitionInternal&,
-                                     XMLschema&)
+void VXMxmlTableConverter::addSchema(VXMengineInternal& Engine,
+                                     VXMmessageDefinitionInternal& MessageDefinition,
+                                     XMLschema& Schema)
 {
-   VXMxmlConverterOperationUnavailable(name(), "schemas");
+   VXMtableSchemaBuilder(Schema, Engine.config().xmlDelimiter(), isLongTags())
+       .build(MessageDefinition);
 }

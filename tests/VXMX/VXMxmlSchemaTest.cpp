@@ -3,6 +3,8 @@
 #include "../../src/VXMX/VXMxmlHl7ConverterOracle.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterStandard.h"
 #include "../../src/VXMX/VXMxmlX12Converter.h"
+#include "../../src/VXMX/VXMxmlTableConverter.h"
+#include "../../src/VXMX/VXMxmlHl7ConverterStandard24.h"
 #include "../../src/COL/COLauto.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXP/VXPmessage.h"
@@ -244,4 +246,65 @@ TEST(VXMfullTreeSchemas, StrictOccurrences)
    // Sub-fields are global elements shared by every composite field of the type.
    EXPECT_NE(nullptr, Schema2.findElement("CX.1"));
    EXPECT_EQ(nullptr, Schema2.findElement("CX.ExtendedCompositeID"));
+}
+
+TEST(VXMtableSchema, XsdAcceptsTableXmlWithShortAndLongTags)
+{
+   VXMXtestDefinition Def;
+   Def.Engine.config().setParserVersion(1);
+   VXPparseContext Context(&Def.Engine);
+   for (bool LongTags : {false, true})
+   {
+      COLauto<VXMxmlTableConverter> pConverter(LongTags ? new VXMxmlTableConverterLong
+                                                        : new VXMxmlTableConverter);
+      XMLschema Schema;
+      pConverter->addSchema(Def.Engine, *Def.Adt, Schema);
+      pConverter->addSchema(Def.Engine, *Def.Oru, Schema);
+      // One document element holding both messages.
+      const XMLschemaElement* pDocument = Schema.findElement("Varanex_Import");
+      ASSERT_NE(nullptr, pDocument);
+      EXPECT_EQ(2u, mainOf(*pDocument).countOfNodes());
+      const XMLschemaElement* pPatient = Schema.findElement("Patient");
+      ASSERT_NE(nullptr, pPatient);
+      EXPECT_EQ(COLstring(LongTags ? "Patient.Family" : "Family"),
+                static_cast<const XMLschemaElement*>(mainOf(*pPatient).node(1))->name());
+      if (access("/usr/bin/xmllint", X_OK) != 0)
+         continue;
+      for (const char* pMessage :
+           {"MSH|^~\\&|||||||ADT|42\rEVN|A01\rPID|7||||A^B|||2|1.5\r",
+            "MSH|^~\\&|||||||ORU|1\rPID|1\rOBR|1|||S1\rOBX|1||||v1\rOBX|2||||v2\r"})
+      {
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t Index = 0;
+         VXPparseMessage(Context, COLstring(pMessage), Index, *pTable, VXPtestSegmentText,
+                         VXPtestCheckSegment);
+         COLstring Xml;
+         pConverter->tableToXml(Xml, *pTable);
+         std::string Report;
+         EXPECT_TRUE(xmllintAccepts(xsdText(Schema), Xml.c_str(), Report))
+             << Report << "\n" << xsdText(Schema) << "\n" << Xml.c_str();
+      }
+   }
+}
+
+TEST(VXMexpanded24Schema, GroupsAndGlobalSubFields)
+{
+   VXMXtestDefinition Def;
+   Def.Oru->setIdentValue(0, "ORU");
+   Def.Oru->addIdentifier();
+   Def.Oru->setIdentValue(1, "R01");
+   VXMxmlHl7ConverterStandard24 Converter;
+   XMLschema Schema;
+   Converter.addSchema(Def.Engine, *Def.Oru, Schema);
+   const XMLschemaElement* pRoot = Schema.findElement("ORU-R01");
+   ASSERT_NE(nullptr, pRoot);
+   const XMLschemaElement& Top = static_cast<const XMLschemaElement&>(*mainOf(*pRoot).node(0));
+   EXPECT_EQ(COLstring("g1R"), Top.name());
+   const XMLschemaElement& Order = static_cast<const XMLschemaElement&>(*mainOf(Top).node(2));
+   EXPECT_EQ(COLstring("g1R.g2R"), Order.name());
+   EXPECT_EQ(COLstring("g1R.g2R.g3R"),
+             static_cast<const XMLschemaElement&>(*mainOf(Order).node(1)).name());
+   ASSERT_NE(nullptr, Schema.findType("CX"));
+   EXPECT_NE(nullptr, Schema.findElement("CX.1"));
+   EXPECT_NE(nullptr, Schema.findElement("XPN.2"));
 }
