@@ -1,5 +1,6 @@
 #include "VXMtableXmlFormatter.h"
 
+#include "../COL/COLostream.h"
 #include "../COL/COLsinkNull.h"
 #include "../COL/COLsinkString.h"
 #include "../COL/COLstring.h"
@@ -92,4 +93,43 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
          writeTable(CellIndentation, *Table.subTable(Row, Sub), LongTags, false);
       Stream << Indentation << XMLiosOpenEndTag << ElementName << XMLiosCloseTagNewline;
    }
+}
+
+bool VXMtableXmlFormatter::writeBizTalkElementTypes(const VXMtableGrammarInternal& Grammar,
+                                                    COLostream& Out)
+{
+   if (Grammar.isNode())
+      return Grammar.table() != nullptr && Grammar.table()->countOfColumn() > 0;
+   if (Grammar.countOfSubGrammar() == 0)
+      return false;
+   const VXMmessageDefinitionInternal& Message = *Grammar.messageDefinition();
+   COLstring Text;
+   bool HasContent = false;
+   {
+      COLostream Type(Text);
+      Type << "   <ElementType name=\"" << Message.name();
+      if (Grammar.parent() != nullptr)
+         Type << "." << Grammar.name();
+      Type << "\" content=\"eltOnly\" model=\"closed\">\n";
+      if (Grammar.parent() == nullptr && Message.description().size() > 0)
+         Type << "      <description>" << Message.description() << "</description>\n";
+      Type << "      <b:RecordInfo/>\n";
+      for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
+      {
+         const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(i);
+         if (!writeBizTalkElementTypes(Sub, Out))
+            continue;
+         HasContent = true;
+         Type << "      <element type=\"";
+         if (Sub.isNode())
+            Type << Sub.table()->tableName();
+         else
+            Type << Message.name() << "." << Sub.name();
+         Type << "\" minOccurs=\"0\" maxOccurs=\"*\"/>\n";
+      }
+      Type << "   </ElementType>\n";
+   }
+   if (HasContent)
+      Out << Text;
+   return HasContent;
 }

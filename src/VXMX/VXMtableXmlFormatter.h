@@ -16,7 +16,9 @@
 // (with long tags: table name, '.', column). Lines end with CR LF.
 #pragma once
 
+class COLostream;
 class COLstring;
+class VXMtableGrammarInternal;
 class VXMtableInternal;
 class XMLiosStream;
 
@@ -30,6 +32,11 @@ public:
 
    // Xml receives the whole document (replaced).
    virtual COLstring& tableToXml(COLstring& Xml, VXMtableInternal& Table, bool LongTags);
+
+   // Writes the BizTalk XDR element types of the groups below Grammar (children before their
+   // parents); true when Grammar has content an element type can refer to: a table with
+   // columns, or a group holding such content.
+   bool writeBizTalkElementTypes(const VXMtableGrammarInternal& Grammar, COLostream& Out);
 
 private:
    void writeTable(const COLstring& Indentation, VXMtableInternal& Table, bool LongTags,
