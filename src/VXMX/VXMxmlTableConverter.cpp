@@ -1,5 +1,6 @@
 #include "VXMxmlTableConverter.h"
 
+#include "../COL/COLostream.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMengineInternal.h"
@@ -166,4 +167,91 @@ void VXMxmlTableConverter::addSchema(VXMengineInternal& Engine,
 {
    VXMtableSchemaBuilder(Schema, Engine.config().xmlDelimiter(), isLongTags())
        .build(MessageDefinition);
+}
+
+void VXMxmlTableConverter::writeXdrSchema(VXMengineInternal& Engine, COLostream& Out,
+                                          bool LongTags)
+{
+   Out << "<?xml version=\"1.0\"?>\n"
+          "<Schema name=\"Varanex_Import\"\n"
+          "        b:BizTalkServerEditorTool_Version=\"1.0\"\n"
+          "        b:root_reference=\"Varanex_Import\"\n"
+          "        b:standard=\"XML\"\n"
+          "        xmlns=\"urn:schemas-microsoft-com:xml-data\"\n"
+          "        xmlns:b=\"urn:schemas-microsoft-com:BizTalkServer\"\n"
+          "        xmlns:d=\"urn:schemas-microsoft-com:datatypes\">\n"
+          "<b:SelectionFields/>\n";
+   const auto Description = [&Out](const COLstring& Text)
+   {
+      if (Text.size() > 0)
+         Out << "      <description>" << Text << "</description>\n";
+   };
+   for (unsigned t = 0; t < Engine.countOfTable(); ++t)
+   {
+      const VXMtableDefinitionInternal& Table = *Engine.table(t);
+      if (Table.countOfColumn() == 0)
+         continue;
+      const auto ColumnName = [&](unsigned c)
+      {
+         COLstring Name;
+         if (LongTags)
+         {
+            Name = Table.tableName();
+            Name += ".";
+         }
+         Name += Table.columnName(c);
+         return Name;
+      };
+      for (unsigned c = 0; c < Table.countOfColumn(); ++c)
+      {
+         const char* pType = "";
+         switch (Table.columnType(c))
+         {
+         case VXMstringType:
+            pType = "string";
+            break;
+         case VXMintegerType:
+            pType = "int";
+            break;
+         case VXMdoubleType:
+            pType = "float";
+            break;
+         case VXMdateTimeType:
+            pType = "dateTime";
+            break;
+         default:
+            break;
+         }
+         Out << "   <ElementType name=\"" << ColumnName(c)
+             << "\" content=\"textOnly\" model=\"closed\" d:type=\"" << pType << "\">\n";
+         Description(Table.columnDescription(c));
+         Out << "      <b:FieldInfo/>\n   </ElementType>\n";
+      }
+      Out << "   <ElementType name=\"" << Table.tableName()
+          << "\" model=\"closed\" content=\"eltOnly\" order=\"seq\">\n";
+      Description(Table.description());
+      Out << "      <b:RecordInfo/>\n";
+      for (unsigned c = 0; c < Table.countOfColumn(); ++c)
+         Out << "      <element type=\"" << ColumnName(c)
+             << "\" minOccurs=\"0\" maxOccurs=\"1\"/>\n";
+      Out << "   </ElementType>\n";
+   }
+   VXMtableXmlFormatter Formatter;
+   for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
+   {
+      const VXMmessageDefinitionInternal& Message = *Engine.message(m);
+      if (Formatter.writeBizTalkElementTypes(Engine.message(m)->tableGrammar(), Out))
+         continue;
+      Out << "   <ElementType name=\"" << Message.name()
+          << "\" content=\"textOnly\" model=\"closed\">\n";
+      Description(Message.description());
+      Out << "      <b:FieldInfo/>\n   </ElementType>\n";
+   }
+   Out << "   <ElementType name=\"Varanex_Import\" content=\"eltOnly\" order=\"one\" "
+          "model=\"closed\">\n"
+          "      <b:RecordInfo/>\n";
+   for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
+      Out << "      <element type=\"" << Engine.message(m)->name()
+          << "\" maxOccurs=\"1\" minOccurs=\"0\"/>\n";
+   Out << "    </ElementType>\n</Schema>\n";
 }

@@ -5,6 +5,7 @@
 
 #include "VXMxmlHl7Converter.h"
 
+class COLostream;
 class VXMxmlTableConverterPrivate;
 
 class VXMxmlTableConverter : public VXMxmlHl7Converter
@@ -32,6 +33,12 @@ public:
    bool isTableConverter() const override { return true; }
    VXMxmlHl7Converter* clone() const override { return new VXMxmlTableConverter; }
    virtual bool isLongTags() const { return false; }
+
+   // Writes the BizTalk XDR schema of every table and message of the engine: a text-only
+   // element type per column, an element type per table with columns, the group types of every
+   // message (a text-only type for a message without table content) and the document type
+   // "Varanex_Import". Column elements are named table '.' column with long tags.
+   static void writeXdrSchema(VXMengineInternal& Engine, COLostream& Out, bool LongTags);
 
 private:
    VXMxmlTableConverterPrivate* pMember;

@@ -3,6 +3,8 @@
 #include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "../../src/VXMX/VXMtableXmlFormatter.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
+#include "../../src/VXMX/VXMxmlTableConverter.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "VXMXtestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +105,47 @@ TEST(VXMschemaTextWriters, TibcoStyleXsd)
       EXPECT_EQ(0, std::system((std::string("xmllint --noout ") + Path + " 2>/dev/null").c_str()));
       unlink(Path);
    }
+}
+
+TEST(VXMschemaTextWriters, TableXdrSchema)
+{
+   VXMXtestDefinition Def;
+   // Keep one table per kind: the ADT tables and ORU's observations.
+   Def.Patient->setColumnDescription(1, "Family name");
+   Def.Adt->setDescription("Admission");
+   COLstring Text;
+   {
+      COLostream Out(Text);
+      VXMxmlTableConverter::writeXdrSchema(Def.Engine, Out, true);
+   }
+   const std::string Xdr(Text.c_str());
+   EXPECT_EQ(0u, Xdr.find("<?xml version=\"1.0\"?>\n<Schema name=\"Varanex_Import\"\n"
+                          "        b:BizTalkServerEditorTool_Version=\"1.0\"\n"));
+   EXPECT_NE(std::string::npos,
+             Xdr.find("   <ElementType name=\"Patient.Family\" content=\"textOnly\" "
+                      "model=\"closed\" d:type=\"string\">\n"
+                      "      <description>Family name</description>\n"
+                      "      <b:FieldInfo/>\n   </ElementType>\n"));
+   EXPECT_NE(std::string::npos,
+             Xdr.find("d:type=\"int\">\n      <b:FieldInfo/>\n"));
+   EXPECT_NE(std::string::npos,
+             Xdr.find("   <ElementType name=\"Patient\" model=\"closed\" content=\"eltOnly\" "
+                      "order=\"seq\">\n      <b:RecordInfo/>\n"
+                      "      <element type=\"Patient.SetId\" minOccurs=\"0\" maxOccurs=\"1\"/>\n"));
+   EXPECT_NE(std::string::npos,
+             Xdr.find("   <ElementType name=\"ADT\" content=\"eltOnly\" model=\"closed\">\n"
+                      "      <description>Admission</description>\n"));
+   // ACK has no tables: a text-only message type.
+   EXPECT_NE(std::string::npos,
+             Xdr.find("   <ElementType name=\"ACK\" content=\"textOnly\" model=\"closed\">\n"
+                      "      <b:FieldInfo/>\n   </ElementType>\n"));
+   const std::string Tail =
+       "   <ElementType name=\"Varanex_Import\" content=\"eltOnly\" order=\"one\" "
+       "model=\"closed\">\n      <b:RecordInfo/>\n"
+       "      <element type=\"ADT\" maxOccurs=\"1\" minOccurs=\"0\"/>\n"
+       "      <element type=\"ORU\" maxOccurs=\"1\" minOccurs=\"0\"/>\n"
+       "      <element type=\"ACK\" maxOccurs=\"1\" minOccurs=\"0\"/>\n"
+       "    </ElementType>\n</Schema>\n";
+   ASSERT_GE(Xdr.size(), Tail.size());
+   EXPECT_EQ(Tail, Xdr.substr(Xdr.size() - Tail.size()));
 }
