@@ -19,7 +19,10 @@
 
 namespace
 {
-void segmentText(COLstring& Text, VXPparser&, VXMuntypedMessageTree&) { Text.clear(); }
+void segmentText(COLstring& Text, VXPparser&, VXMuntypedMessageTree&)
+{
+   Text.clear();
+}
 
 void checkSegment(VXPparser&, VXMuntypedMessageTree&, VXMsegmentGrammar&, const COLstring&) {}
 
@@ -33,13 +36,13 @@ std::vector<std::string> makeCorpus(int Count, size_t& Bytes)
       const std::string Id = std::to_string(100000 + i);
       std::string Text;
       if (i % 2 == 0)
-         Text = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123" + std::to_string(i % 10) +
-                "||ADT^A01|C" + Id + "|P|2.3\rEVN|A01|202403011230\rPID|1|P" + Id +
+         Text = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123" + std::to_string(i % 10) + "||ADT^A01|C" +
+                Id + "|P|2.3\rEVN|A01|202403011230\rPID|1|P" + Id +
                 "|7^Smith&J|alt|Smith^John||198001021530|M|72.5\rPV1|1|I\r";
       else
       {
-         Text = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|C" + Id + "|P|2.3\rPID|1|P" +
-                Id + "\r";
+         Text = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|C" + Id + "|P|2.3\rPID|1|P" + Id +
+                "\r";
          for (int Order = 0; Order <= i % 3; ++Order)
          {
             Text += "OBR|" + std::to_string(Order + 1) + "|||GLU^Glucose^L\r";

@@ -28,11 +28,20 @@ VXMlistXmlIndexGrammar::VXMlistXmlIndexGrammar(const VXMmessageGrammar& Grammar)
    }
 }
 
-VXMlistXmlIndexGrammar::~VXMlistXmlIndexGrammar() { delete pMember; }
+VXMlistXmlIndexGrammar::~VXMlistXmlIndexGrammar()
+{
+   delete pMember;
+}
 
-void VXMlistXmlIndexGrammar::setListIndex(uint32_t ListIndex) { pMember->ListIndex = ListIndex; }
+void VXMlistXmlIndexGrammar::setListIndex(uint32_t ListIndex)
+{
+   pMember->ListIndex = ListIndex;
+}
 
-uint32_t VXMlistXmlIndexGrammar::listIndex() const { return pMember->ListIndex; }
+uint32_t VXMlistXmlIndexGrammar::listIndex() const
+{
+   return pMember->ListIndex;
+}
 
 unsigned VXMlistXmlIndexGrammar::countOfSubGrammar() const
 {

@@ -20,10 +20,12 @@ VXMtableXmlFormatter::VXMtableXmlFormatter() : pStream(new XMLiosStream('.', new
    pStream->setNewline("\r\n");
 }
 
-VXMtableXmlFormatter::~VXMtableXmlFormatter() { delete pStream; }
+VXMtableXmlFormatter::~VXMtableXmlFormatter()
+{
+   delete pStream;
+}
 
-COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Table,
-                                            bool LongTags)
+COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Table, bool LongTags)
 {
    Xml.clear();
    COLsinkString Sink(Xml);

@@ -53,7 +53,10 @@ public:
 
 VXMtibcoSchemaWriter::VXMtibcoSchemaWriter() : pMember(new VXMtibcoSchemaWriterPrivate) {}
 
-VXMtibcoSchemaWriter::~VXMtibcoSchemaWriter() { delete pMember; }
+VXMtibcoSchemaWriter::~VXMtibcoSchemaWriter()
+{
+   delete pMember;
+}
 
 void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
 {

@@ -68,7 +68,10 @@ public:
 
 VXMtreeXmlFormatter::VXMtreeXmlFormatter() : pMember(new VXMtreeXmlFormatterPrivate) {}
 
-VXMtreeXmlFormatter::~VXMtreeXmlFormatter() { delete pMember; }
+VXMtreeXmlFormatter::~VXMtreeXmlFormatter()
+{
+   delete pMember;
+}
 
 COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
                                           const VXMmessageDefinitionInternal& MessageDefinition,
@@ -108,8 +111,7 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
    return Xml;
 }
 
-void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segment,
-                                              bool HeaderFlag)
+void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segment, bool HeaderFlag)
 {
    Indentation.clear();
    const VXMsegmentGrammar* pGrammar = Segment.segment();
@@ -124,8 +126,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
       Text += ".";
       VXMthrowFormatError(Text, __LINE__);
    }
-   const bool IsHeader = Segment.countOfSubNode() > 0 &&
-                         !Segment.constNode(0, 0).isNull() &&
+   const bool IsHeader = Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull() &&
                          strcmp(Segment.constNode(0, 0).getValue(), "MSH") == 0;
    const COLstring& N = pGrammar->name();
    Stream << XMLiosOpenStartTag << N << XMLiosCloseTagNewline;
@@ -206,8 +207,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
 }
 
 void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
-                                                const VXMcompositeGrammar& C,
-                                                const COLstring& J)
+                                                const VXMcompositeGrammar& C, const COLstring& J)
 {
    if (C.countOfField() == 1)
    {

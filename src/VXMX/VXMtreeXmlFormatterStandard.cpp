@@ -103,11 +103,15 @@ VXMtreeXmlFormatterStandard::VXMtreeXmlFormatterStandard()
 {
 }
 
-VXMtreeXmlFormatterStandard::~VXMtreeXmlFormatterStandard() { delete pMember; }
+VXMtreeXmlFormatterStandard::~VXMtreeXmlFormatterStandard()
+{
+   delete pMember;
+}
 
-COLstring& VXMtreeXmlFormatterStandard::typedTreeToXml(
-    VXMtypedMessageTree& TypedTree, const VXMmessageDefinitionInternal& MessageDefinition,
-    unsigned ConfigIndex, COLstring& Xml)
+COLstring&
+VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
+                                            const VXMmessageDefinitionInternal& MessageDefinition,
+                                            unsigned ConfigIndex, COLstring& Xml)
 {
    const VXMmessageDefinitionInternal* pMessageDefinition = &MessageDefinition;
    COL_PRE(ConfigIndex == pMessageDefinition->rootEngine()->currentConfig());
@@ -152,8 +156,8 @@ void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, cons
       writeTypedSegment(T, I, G.segment());
       return;
    }
-   const unsigned k = G.countOfSubGrammar() < T.countOfSubNode() ? G.countOfSubGrammar()
-                                                                   : T.countOfSubNode();
+   const unsigned k =
+       G.countOfSubGrammar() < T.countOfSubNode() ? G.countOfSubGrammar() : T.countOfSubNode();
    COLstring Deeper(I);
    Deeper += "  ";
    for (unsigned i = 0; i < k; ++i)
@@ -201,8 +205,9 @@ void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, cons
    }
 }
 
-void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(
-    VXMtypedMessageTree& T, const COLstring& I0, const VXMsegmentGrammar* pSegmentGrammar)
+void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& T,
+                                                           const COLstring& I0,
+                                                           const VXMsegmentGrammar* pSegmentGrammar)
 {
    COL_PRE(pSegmentGrammar != NULL);
    const COLstring& N = pSegmentGrammar->name();
@@ -273,8 +278,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
       endTagLine(VXMtagName(CN, 1));
       return;
    }
-   const unsigned k =
-       V.countOfSubNode() < C.countOfField() ? V.countOfSubNode() : C.countOfField();
+   const unsigned k = V.countOfSubNode() < C.countOfField() ? V.countOfSubNode() : C.countOfField();
    COLstring Deeper(J);
    Deeper += Three;
    for (unsigned i = 0; i < k; ++i)
@@ -349,8 +353,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
    }
 }
 
-COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& Tree,
-                                                  COLstring& Xml)
+COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)
 {
    VXMtreeXmlFormatterStandardPrivate& M = *pMember;
    M.reset(Xml);

@@ -96,7 +96,10 @@ VXMtreeXmlFormatterX12::VXMtreeXmlFormatterX12() : pMember(new VXMtreeXmlFormatt
 {
 }
 
-VXMtreeXmlFormatterX12::~VXMtreeXmlFormatterX12() { delete pMember; }
+VXMtreeXmlFormatterX12::~VXMtreeXmlFormatterX12()
+{
+   delete pMember;
+}
 
 COLstring VXMtreeXmlFormatterX12::cleanName(const COLstring& Text)
 {
@@ -110,8 +113,8 @@ COLstring VXMtreeXmlFormatterX12::cleanName(const COLstring& Text)
 }
 
 void VXMtreeXmlFormatterX12::groupTagName(const VXMmessageGrammar& Grammar,
-                                          const VXMmessageDefinitionInternal&,
-                                          const COLstring&, COLstring& Out)
+                                          const VXMmessageDefinitionInternal&, const COLstring&,
+                                          COLstring& Out)
 {
    Out = Grammar.grammarName();
 }
@@ -160,7 +163,10 @@ void VXMtreeXmlFormatterX12::componentTagName(const VXMcompositeGrammar& Composi
    Out = cleanName(Text);
 }
 
-bool VXMtreeXmlFormatterX12::writesCompositeElement() { return true; }
+bool VXMtreeXmlFormatterX12::writesCompositeElement()
+{
+   return true;
+}
 
 COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree,
                                                   const VXMmessageDefinitionInternal& Definition,
@@ -176,7 +182,8 @@ COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree
       M.pMessageDefinition = pMessageDefinition;
       M.PresentButNull = VXMpresentButNullFromEnvironment();
       messageTagName(Definition, M.RootName);
-      M.Stream << XMLiosUnescaped << "<?xml version=\"1.0\"?>" << "\r\n";
+      M.Stream << XMLiosUnescaped << "<?xml version=\"1.0\"?>"
+               << "\r\n";
       M.Stream << XMLiosOpenStartTag << M.RootName;
       COL_PRE(pConfig != 0);
       if (pConfig->xsdSettings().xmlNamespace().size() > 0)
@@ -216,8 +223,8 @@ void VXMtreeXmlFormatterX12Private::writeGroup(VXMtypedMessageTree& T, const COL
    }
    COLstring Deeper(I);
    Deeper += "  ";
-   const unsigned k = G.countOfSubGrammar() < T.countOfSubNode() ? G.countOfSubGrammar()
-                                                                   : T.countOfSubNode();
+   const unsigned k =
+       G.countOfSubGrammar() < T.countOfSubNode() ? G.countOfSubGrammar() : T.countOfSubNode();
    for (unsigned i = 0; i < k; ++i)
    {
       const unsigned Repeats = T.node(i, 0).countOfRepeat();
@@ -299,8 +306,7 @@ void VXMtreeXmlFormatterX12Private::writeComposite(VXMtypedMessageTree& V,
    Inner += Three;
    COLstring Nested(J);
    Nested += "      ";
-   const unsigned k =
-       V.countOfSubNode() < C.countOfField() ? V.countOfSubNode() : C.countOfField();
+   const unsigned k = V.countOfSubNode() < C.countOfField() ? V.countOfSubNode() : C.countOfField();
    for (unsigned i = 0; i < k; ++i)
    {
       VXMtypedMessageTree& W = V.node(i, 0);
@@ -334,11 +340,10 @@ void VXMtreeXmlFormatterX12Private::writeComponent(const VXMtypedMessageTree& W,
    COLstring ComponentName;
    if (pComposite != nullptr && i < pComposite->countOfField())
       pFormatter->componentTagName(*pComposite, i, ComponentName);
-   const VXMcompositeGrammar* pNested =
-       pComposite != nullptr && i < pComposite->countOfField() &&
-               pComposite->fieldDataType(i) == VXMcompositeType
-           ? pComposite->fieldCompositeType(i)
-           : nullptr;
+   const VXMcompositeGrammar* pNested = pComposite != nullptr && i < pComposite->countOfField() &&
+                                                pComposite->fieldDataType(i) == VXMcompositeType
+                                            ? pComposite->fieldCompositeType(i)
+                                            : nullptr;
    if (pNested != nullptr && pNested->countOfField() >= 2 && pFormatter->writesCompositeElement())
    {
       // A plain value where the grammar has a nested composite: it is wrapped in the nested
@@ -444,8 +449,7 @@ void VXMtreeXmlFormatterStandard2::groupTagName(const VXMmessageGrammar& Grammar
    Out += cleanName(Name);
 }
 
-void VXMtreeXmlFormatterStandard2::segmentTagName(const VXMsegmentGrammar& Segment,
-                                                  COLstring& Out)
+void VXMtreeXmlFormatterStandard2::segmentTagName(const VXMsegmentGrammar& Segment, COLstring& Out)
 {
    Out = Segment.name();
 }
@@ -471,7 +475,10 @@ void VXMtreeXmlFormatterStandard2::componentTagName(const VXMcompositeGrammar& C
    Out += COLstring::fromNumber(ComponentIndex + 1);
 }
 
-bool VXMtreeXmlFormatterStandard2::writesCompositeElement() { return false; }
+bool VXMtreeXmlFormatterStandard2::writesCompositeElement()
+{
+   return false;
+}
 
 void VXMtreeXmlFormatterStandard2::messageName(
     const VXMmessageDefinitionInternal& MessageDefinition, COLstring& Out)

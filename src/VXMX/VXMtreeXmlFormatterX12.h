@@ -39,8 +39,7 @@ public:
    virtual void messageTagName(const VXMmessageDefinitionInternal& MessageDefinition,
                                COLstring& Out);
    virtual void segmentTagName(const VXMsegmentGrammar& Segment, COLstring& Out);
-   virtual void fieldTagName(const VXMsegmentGrammar& Segment, unsigned FieldIndex,
-                             COLstring& Out);
+   virtual void fieldTagName(const VXMsegmentGrammar& Segment, unsigned FieldIndex, COLstring& Out);
    virtual void compositeTagName(const VXMcompositeGrammar& Composite, COLstring& Out);
    virtual void componentTagName(const VXMcompositeGrammar& Composite, unsigned ComponentIndex,
                                  COLstring& Out);
@@ -80,6 +79,5 @@ public:
                          COLstring& Out) override;
    bool writesCompositeElement() override;
    // The message definition's name.
-   virtual void messageName(const VXMmessageDefinitionInternal& MessageDefinition,
-                            COLstring& Out);
+   virtual void messageName(const VXMmessageDefinitionInternal& MessageDefinition, COLstring& Out);
 };

@@ -38,7 +38,10 @@ void VXMuntypedTreeXmlWriter::endTag(const COLstring& Name, bool LineBreak)
       Stream << XMLiosCloseTag;
 }
 
-void VXMuntypedTreeXmlWriter::lineBreak() { Stream << "\r\n"; }
+void VXMuntypedTreeXmlWriter::lineBreak()
+{
+   Stream << "\r\n";
+}
 
 void VXMuntypedTreeXmlWriter::writeMessage(const VXMuntypedMessageTree& Tree)
 {
@@ -110,8 +113,7 @@ void VXMuntypedTreeXmlWriter::writeSegment(const VXMuntypedMessageTree& Tree)
    endTag(N, true);
 }
 
-void VXMuntypedTreeXmlWriter::writeSegmentWithoutGrammar(
-    const VXMuntypedMessageTree& Tree)
+void VXMuntypedTreeXmlWriter::writeSegmentWithoutGrammar(const VXMuntypedMessageTree& Tree)
 {
    if (Tree.segment() != nullptr)
       COLcheckFailed(0, "Tree.segmentGrammar() == NULL", nullptr, __LINE__, __FILE__);
@@ -152,8 +154,7 @@ void VXMuntypedTreeXmlWriter::writeSegmentWithoutGrammar(
 }
 
 void VXMuntypedTreeXmlWriter::writeComposite(const VXMuntypedMessageTree& V,
-                                                        const VXMcompositeGrammar& C,
-                                                        const COLstring& J)
+                                             const VXMcompositeGrammar& C, const COLstring& J)
 {
    const COLstring& CN = C.name();
    if (V.countOfSubNode() == 0)
@@ -197,9 +198,8 @@ void VXMuntypedTreeXmlWriter::writeComposite(const VXMuntypedMessageTree& V,
    }
 }
 
-void VXMuntypedTreeXmlWriter::writeSubComponents(const VXMuntypedMessageTree& V,
-                                                            const COLstring& Q,
-                                                            const COLstring& J)
+void VXMuntypedTreeXmlWriter::writeSubComponents(const VXMuntypedMessageTree& V, const COLstring& Q,
+                                                 const COLstring& J)
 {
    COLstring Deeper(J);
    Deeper += Three;

@@ -81,7 +81,10 @@ VXMxmlAddressStackTreeParser::VXMxmlAddressStackTreeParser(bool Version24, const
    pMember->SourceFile = SourceFile;
 }
 
-VXMxmlAddressStackTreeParser::~VXMxmlAddressStackTreeParser() { delete pMember; }
+VXMxmlAddressStackTreeParser::~VXMxmlAddressStackTreeParser()
+{
+   delete pMember;
+}
 
 VXMxmlTreeParserStandard2::VXMxmlTreeParserStandard2()
     : VXMxmlAddressStackTreeParser(false, "VXMxmlTreeParserStandard2")
@@ -141,8 +144,7 @@ void VXMxmlAddressStackTreeParser::beginTree(VXMengineInternal& Engine, VXPparse
 }
 
 uint64_t VXMxmlAddressStackTreeParser::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
-                                                 VXPparseContext& Context,
-                                                 uint64_t& MessageIndex,
+                                                 VXPparseContext& Context, uint64_t& MessageIndex,
                                                  VXMuntypedMessageTree& Tree)
 {
    beginTree(Engine, Context, Tree);
@@ -198,7 +200,9 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
       M.pCurrentNode->setLabel(COLstring());
       M.TreeAddressStack.push_back(M.pCurrentNode);
    }
-   else if (!M.Version24 && [&] {
+   else if (!M.Version24 &&
+            [&]
+            {
                const COLstring& MessageName = M.MessageName;
                COL_PRE_AT(File, !MessageName.is_null());
                const int32_t Dot = T.findChar('.');
@@ -225,8 +229,8 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
       throw COLerror(Text, __LINE__, File, 0x80003000);
    }
    if (M.IndexStack.size() >= 4)
-      throw COLerror("Data in elements beyond sub-subfield level is not supported", __LINE__,
-                     File, 0x80003000);
+      throw COLerror("Data in elements beyond sub-subfield level is not supported", __LINE__, File,
+                     0x80003000);
 }
 
 void VXMxmlAddressStackTreeParser::endElement(const char* Name)

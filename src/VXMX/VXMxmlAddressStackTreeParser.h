@@ -27,8 +27,7 @@ public:
    uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
                       uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
    // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
-                  VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
 
    void startElement(const char* Name, const char** Attributes) override;
    void endElement(const char* Name) override;

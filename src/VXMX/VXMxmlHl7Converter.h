@@ -35,16 +35,15 @@ public:
 
    // Reads XML of the encoding into Tree; MessageIndex receives 0 (the readers do not identify
    // the message).
-   virtual void xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
-                          VXPparseContext& Context, uint64_t& MessageIndex,
-                          VXMuntypedMessageTree& Tree) = 0;
-   virtual COLstring& treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml,
-                                SCCescaper& Escaper, char Delimiter) = 0;
+   virtual void xmlToTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
+                          uint64_t& MessageIndex, VXMuntypedMessageTree& Tree) = 0;
+   virtual COLstring& treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml, SCCescaper& Escaper,
+                                char Delimiter) = 0;
    virtual COLstring& typedTreeToXml(VXMtypedMessageTree& TypedTree,
                                      VXMmessageDefinitionInternal& MessageDefinition,
                                      unsigned ConfigIndex, COLstring& Xml, char Delimiter) = 0;
-   virtual void xmlToTable(const COLstring& Xml, VXMengineInternal& Engine,
-                           uint64_t& MessageIndex, VXMtableInternal& Table) = 0;
+   virtual void xmlToTable(const COLstring& Xml, VXMengineInternal& Engine, uint64_t& MessageIndex,
+                           VXMtableInternal& Table) = 0;
    virtual COLstring& tableToXml(COLstring& Xml, VXMtableInternal& Table) = 0;
    virtual void addSchema(VXMengineInternal& Engine,
                           VXMmessageDefinitionInternal& MessageDefinition, XMLschema& Schema) = 0;

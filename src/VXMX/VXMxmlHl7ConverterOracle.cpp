@@ -152,9 +152,8 @@ XMLschemaElement* VXMxmlHl7ConverterOraclePrivate::compositeElement(const VXMcom
    for (unsigned j = 1; j <= CG.countOfField(); ++j)
    {
       const COLstring SubName = name(N, j, CG.fieldName(j - 1));
-      const VXMcompositeGrammar* pNested = CG.fieldDataType(j - 1) == VXMcompositeType
-                                               ? CG.fieldCompositeType(j - 1)
-                                               : nullptr;
+      const VXMcompositeGrammar* pNested =
+          CG.fieldDataType(j - 1) == VXMcompositeType ? CG.fieldCompositeType(j - 1) : nullptr;
       XMLschemaElement* pSub;
       if (pNested != nullptr && pNested->countOfField() >= 2)
       {
@@ -178,7 +177,10 @@ VXMxmlHl7ConverterOracle::VXMxmlHl7ConverterOracle() : pMember(new VXMxmlHl7Conv
 {
 }
 
-VXMxmlHl7ConverterOracle::~VXMxmlHl7ConverterOracle() { delete pMember; }
+VXMxmlHl7ConverterOracle::~VXMxmlHl7ConverterOracle()
+{
+   delete pMember;
+}
 
 void VXMxmlHl7ConverterOracle::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
                                          VXPparseContext& Context, uint64_t& MessageIndex,
@@ -207,7 +209,10 @@ void VXMxmlHl7ConverterOracle::xmlToTable(const COLstring&, VXMengineInternal&, 
 {
 }
 
-COLstring& VXMxmlHl7ConverterOracle::tableToXml(COLstring& Xml, VXMtableInternal&) { return Xml; }
+COLstring& VXMxmlHl7ConverterOracle::tableToXml(COLstring& Xml, VXMtableInternal&)
+{
+   return Xml;
+}
 
 void VXMxmlHl7ConverterOracle::addSchema(VXMengineInternal& Engine,
                                          VXMmessageDefinitionInternal& MessageDefinition,

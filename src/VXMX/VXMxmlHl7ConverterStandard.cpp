@@ -90,8 +90,7 @@ XMLschemaElement* VXMxmlHl7ConverterStandardPrivate::segmentElement(const VXMseg
    return pElement;
 }
 
-XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(
-    const VXMcompositeGrammar& CG)
+XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(const VXMcompositeGrammar& CG)
 {
    const COLstring N = clean(CG.name());
    if (XMLschemaType* pExisting = pSchema->findType(N))
@@ -100,9 +99,8 @@ XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(
    pSchema->addType(pType);
    for (unsigned j = 1; j <= CG.countOfField(); ++j)
    {
-      const VXMcompositeGrammar* pNested = CG.fieldDataType(j - 1) == VXMcompositeType
-                                               ? CG.fieldCompositeType(j - 1)
-                                               : nullptr;
+      const VXMcompositeGrammar* pNested =
+          CG.fieldDataType(j - 1) == VXMcompositeType ? CG.fieldCompositeType(j - 1) : nullptr;
       XMLschemaElement* pSub;
       if (pNested != nullptr && pNested->countOfField() >= 2)
          pSub = new XMLschemaElement(numbered(N, j), compositeType(*pNested), true);
@@ -119,7 +117,10 @@ VXMxmlHl7ConverterStandard::VXMxmlHl7ConverterStandard()
 {
 }
 
-VXMxmlHl7ConverterStandard::~VXMxmlHl7ConverterStandard() { delete pMember; }
+VXMxmlHl7ConverterStandard::~VXMxmlHl7ConverterStandard()
+{
+   delete pMember;
+}
 
 void VXMxmlHl7ConverterStandard::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
                                            VXPparseContext& Context, uint64_t& MessageIndex,
@@ -134,9 +135,10 @@ COLstring& VXMxmlHl7ConverterStandard::treeToXml(VXMuntypedMessageTree& Tree, CO
    return pMember->Formatter.treeToXml(Tree, Xml);
 }
 
-COLstring& VXMxmlHl7ConverterStandard::typedTreeToXml(
-    VXMtypedMessageTree& TypedTree, VXMmessageDefinitionInternal& MessageDefinition,
-    unsigned ConfigIndex, COLstring& Xml, char)
+COLstring&
+VXMxmlHl7ConverterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
+                                           VXMmessageDefinitionInternal& MessageDefinition,
+                                           unsigned ConfigIndex, COLstring& Xml, char)
 {
    return pMember->Formatter.typedTreeToXml(TypedTree, MessageDefinition, ConfigIndex, Xml);
 }

@@ -18,8 +18,8 @@ public:
    COLstring& treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml, SCCescaper& Escaper,
                         char Delimiter) override;
    COLstring& typedTreeToXml(VXMtypedMessageTree& TypedTree,
-                             VXMmessageDefinitionInternal& MessageDefinition,
-                             unsigned ConfigIndex, COLstring& Xml, char Delimiter) override;
+                             VXMmessageDefinitionInternal& MessageDefinition, unsigned ConfigIndex,
+                             COLstring& Xml, char Delimiter) override;
    void xmlToTable(const COLstring& Xml, VXMengineInternal& Engine, uint64_t& MessageIndex,
                    VXMtableInternal& Table) override;
    COLstring& tableToXml(COLstring& Xml, VXMtableInternal& Table) override;

@@ -143,8 +143,8 @@ void VXMxmlHl7ConverterStandard24::xmlToTree(const COLstring& Xml, VXMengineInte
    Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
-COLstring& VXMxmlHl7ConverterStandard24::treeToXml(VXMuntypedMessageTree&, COLstring&,
-                                                   SCCescaper&, char)
+COLstring& VXMxmlHl7ConverterStandard24::treeToXml(VXMuntypedMessageTree&, COLstring&, SCCescaper&,
+                                                   char)
 {
    throw COLerror("This format cannot be generated in xml", __LINE__,
                   "VXMxmlHl7ConverterStandard24", 0x80000500);

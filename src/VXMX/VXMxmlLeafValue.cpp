@@ -2,8 +2,7 @@
 
 #include "../VXM/VXMcompositeGrammar.h"
 
-const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwner,
-                                                 unsigned Index)
+const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwner, unsigned Index)
 {
    while (pOwner != nullptr && Index < pOwner->countOfField() &&
           pOwner->fieldDataType(Index) == VXMcompositeType)

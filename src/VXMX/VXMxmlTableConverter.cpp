@@ -130,7 +130,10 @@ private:
 
 VXMxmlTableConverter::VXMxmlTableConverter() : pMember(new VXMxmlTableConverterPrivate) {}
 
-VXMxmlTableConverter::~VXMxmlTableConverter() { delete pMember; }
+VXMxmlTableConverter::~VXMxmlTableConverter()
+{
+   delete pMember;
+}
 
 void VXMxmlTableConverter::xmlToTree(const COLstring&, VXMengineInternal&, VXPparseContext&,
                                      uint64_t&, VXMuntypedMessageTree&)
@@ -143,9 +146,8 @@ COLstring& VXMxmlTableConverter::treeToXml(VXMuntypedMessageTree&, COLstring& Xm
    return Xml;
 }
 
-COLstring& VXMxmlTableConverter::typedTreeToXml(VXMtypedMessageTree&,
-                                                VXMmessageDefinitionInternal&, unsigned,
-                                                COLstring& Xml, char)
+COLstring& VXMxmlTableConverter::typedTreeToXml(VXMtypedMessageTree&, VXMmessageDefinitionInternal&,
+                                                unsigned, COLstring& Xml, char)
 {
    return Xml;
 }
@@ -169,8 +171,7 @@ void VXMxmlTableConverter::addSchema(VXMengineInternal& Engine,
        .build(MessageDefinition);
 }
 
-void VXMxmlTableConverter::writeXdrSchema(VXMengineInternal& Engine, COLostream& Out,
-                                          bool LongTags)
+void VXMxmlTableConverter::writeXdrSchema(VXMengineInternal& Engine, COLostream& Out, bool LongTags)
 {
    Out << "<?xml version=\"1.0\"?>\n"
           "<Schema name=\"Varanex_Import\"\n"

@@ -78,7 +78,10 @@ bool VXMreadDigits(const char* Text, int Count, int& Value)
 
 VXMxmlTableParser::VXMxmlTableParser() : pMember(new VXMxmlTableParserPrivate) {}
 
-VXMxmlTableParser::~VXMxmlTableParser() { delete pMember; }
+VXMxmlTableParser::~VXMxmlTableParser()
+{
+   delete pMember;
+}
 
 void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
                               uint64_t& MessageIndex, VXMtableInternal* pTable)

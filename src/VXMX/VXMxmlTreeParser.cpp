@@ -29,7 +29,10 @@ bool VXMendsWithLst(const COLstring& Tag)
    return n >= 3 && Tag[n - 3] == 'L' && Tag[n - 2] == 'S' && Tag[n - 1] == 'T';
 }
 
-bool VXMisDigit(char C) { return C >= '0' && C <= '9'; }
+bool VXMisDigit(char C)
+{
+   return C >= '0' && C <= '9';
+}
 } // namespace
 
 class VXMxmlTreeParserPrivate
@@ -80,7 +83,10 @@ public:
 
 VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate) {}
 
-VXMxmlTreeParser::~VXMxmlTreeParser() { delete pMember; }
+VXMxmlTreeParser::~VXMxmlTreeParser()
+{
+   delete pMember;
+}
 
 void VXMxmlTreeParser::beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
                                  VXMuntypedMessageTree& Tree)

@@ -23,8 +23,7 @@ public:
 
    // Reads Xml into Tree (segments appended); MessageIndex receives 0, which is returned.
    // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
-                  VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
    uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
                       uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
 

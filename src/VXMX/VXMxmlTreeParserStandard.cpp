@@ -72,12 +72,14 @@ public:
    unsigned Depth = 0;
 };
 
-VXMxmlTreeParserStandard::VXMxmlTreeParserStandard()
-    : pMember(new VXMxmlTreeParserStandardPrivate)
+VXMxmlTreeParserStandard::VXMxmlTreeParserStandard() : pMember(new VXMxmlTreeParserStandardPrivate)
 {
 }
 
-VXMxmlTreeParserStandard::~VXMxmlTreeParserStandard() { delete pMember; }
+VXMxmlTreeParserStandard::~VXMxmlTreeParserStandard()
+{
+   delete pMember;
+}
 
 void VXMxmlTreeParserStandard::beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
                                          VXMuntypedMessageTree& Tree)
@@ -225,8 +227,7 @@ void VXMxmlTreeParserStandard::endElement(const char* Name)
       break;
    case eInComponent:
       VXMcommitCharacterData(
-          M.CharacterData, M.field().node(static_cast<unsigned>(M.ComponentIndex), 0),
-          M.pEscaper);
+          M.CharacterData, M.field().node(static_cast<unsigned>(M.ComponentIndex), 0), M.pEscaper);
       break;
    case eInField:
       VXMcommitCharacterData(M.CharacterData, M.field(), M.pEscaper);

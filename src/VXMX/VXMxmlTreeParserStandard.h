@@ -22,8 +22,7 @@ public:
    ~VXMxmlTreeParserStandard() override;
 
    // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
-                  VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
    uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
                       uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
 

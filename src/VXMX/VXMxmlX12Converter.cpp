@@ -240,9 +240,15 @@ public:
 
 VXMxmlX12Converter::VXMxmlX12Converter() : pMember(new VXMxmlX12ConverterPrivate(this)) {}
 
-VXMxmlX12Converter::~VXMxmlX12Converter() { delete pMember; }
+VXMxmlX12Converter::~VXMxmlX12Converter()
+{
+   delete pMember;
+}
 
-VXMtreeXmlFormatterX12& VXMxmlX12Converter::treeFormatter() { return pMember->Formatter; }
+VXMtreeXmlFormatterX12& VXMxmlX12Converter::treeFormatter()
+{
+   return pMember->Formatter;
+}
 
 void VXMxmlX12Converter::xmlToTree(const COLstring& Xml, VXMengineInternal& Engine,
                                    VXPparseContext& Context, uint64_t& MessageIndex,
@@ -251,8 +257,8 @@ void VXMxmlX12Converter::xmlToTree(const COLstring& Xml, VXMengineInternal& Engi
    pMember->Reader.parseTree(Xml, Engine, Context, MessageIndex, Tree);
 }
 
-COLstring& VXMxmlX12Converter::treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml,
-                                         SCCescaper&, char)
+COLstring& VXMxmlX12Converter::treeToXml(VXMuntypedMessageTree& Tree, COLstring& Xml, SCCescaper&,
+                                         char)
 {
    return treeFormatter().treeToXml(Tree, Xml);
 }
@@ -261,8 +267,7 @@ COLstring& VXMxmlX12Converter::typedTreeToXml(VXMtypedMessageTree& TypedTree,
                                               VXMmessageDefinitionInternal& MessageDefinition,
                                               unsigned ConfigIndex, COLstring& Xml, char)
 {
-   return treeFormatter().typedTreeToXml(TypedTree, MessageDefinition, ConfigIndex, Xml,
-                                         &config());
+   return treeFormatter().typedTreeToXml(TypedTree, MessageDefinition, ConfigIndex, Xml, &config());
 }
 
 void VXMxmlX12Converter::xmlToTable(const COLstring&, VXMengineInternal&, uint64_t&,
@@ -270,7 +275,10 @@ void VXMxmlX12Converter::xmlToTable(const COLstring&, VXMengineInternal&, uint64
 {
 }
 
-COLstring& VXMxmlX12Converter::tableToXml(COLstring& Xml, VXMtableInternal&) { return Xml; }
+COLstring& VXMxmlX12Converter::tableToXml(COLstring& Xml, VXMtableInternal&)
+{
+   return Xml;
+}
 
 void VXMxmlX12Converter::addSchema(VXMengineInternal& Engine,
                                    VXMmessageDefinitionInternal& MessageDefinition,
@@ -286,7 +294,10 @@ VXMxmlHl7ConverterStandard2::VXMxmlHl7ConverterStandard2()
 {
 }
 
-VXMxmlHl7ConverterStandard2::~VXMxmlHl7ConverterStandard2() { delete pMember2; }
+VXMxmlHl7ConverterStandard2::~VXMxmlHl7ConverterStandard2()
+{
+   delete pMember2;
+}
 
 VXMtreeXmlFormatterX12& VXMxmlHl7ConverterStandard2::treeFormatter()
 {

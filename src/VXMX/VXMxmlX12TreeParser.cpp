@@ -81,7 +81,10 @@ VXMxmlX12TreeParser::VXMxmlX12TreeParser(VXMxmlHl7Converter* pConverter)
    pMember->pConverter = pConverter;
 }
 
-VXMxmlX12TreeParser::~VXMxmlX12TreeParser() { delete pMember; }
+VXMxmlX12TreeParser::~VXMxmlX12TreeParser()
+{
+   delete pMember;
+}
 
 void VXMxmlX12TreeParser::beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
                                     VXMuntypedMessageTree& Tree)
@@ -128,8 +131,7 @@ void VXMxmlX12TreeParser::startElement(const char* Name, const char**)
    VXMxmlX12TreeParserPrivate& M = *pMember;
    VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
    M.CharacterData.clear();
-   const COLstring Tag =
-       VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
+   const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
    const int32_t Dot = Tag.findChar('.');
    if (Dot < 0)
       return;
@@ -192,8 +194,7 @@ void VXMxmlX12TreeParser::endElement(const char* Name)
 {
    VXMxmlX12TreeParserPrivate& M = *pMember;
    --M.Depth;
-   const COLstring Tag =
-       VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
+   const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
    if (Tag.findChar('.') < 0)
       return;
    switch (M.State)

@@ -18,7 +18,10 @@ struct VXXconverterEntry
    VXMxmlHl7Converter* (*Create)();
 };
 
-template <class T> VXMxmlHl7Converter* VXXmake() { return new T; }
+template <class T> VXMxmlHl7Converter* VXXmake()
+{
+   return new T;
+}
 
 // In the order the names are tested; the comparison is exact, so the order changes no result.
 const VXXconverterEntry ConverterNames[] = {
@@ -33,9 +36,9 @@ const VXXconverterEntry ConverterNames[] = {
     {"STANDARD VER 2", "STANDARD VER 2", VXXmake<VXMxmlHl7ConverterStandard2>},
 };
 
-const char* const IndexedNames[] = {"STANDARD",           "EXPANDED",
-                                    "Full Tree Validation", "TABLE - Short Tags",
-                                    "TABLE - Long Tags",  "STANDARD VER 2"};
+const char* const IndexedNames[] = {
+    "STANDARD",           "EXPANDED",          "Full Tree Validation",
+    "TABLE - Short Tags", "TABLE - Long Tags", "STANDARD VER 2"};
 
 const VXXconverterEntry* VXXfindConverter(const COLstring& Text)
 {
@@ -54,7 +57,10 @@ const char* VXXnormalizeConverterName(const char* Name)
    return pEntry != nullptr ? pEntry->Canonical : nullptr;
 }
 
-unsigned VXXcountOfConverter() { return 6; }
+unsigned VXXcountOfConverter()
+{
+   return 6;
+}
 
 const char* VXXconverterName(unsigned ConverterIndex)
 {

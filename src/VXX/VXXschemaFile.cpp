@@ -22,8 +22,8 @@ void VXXaddMessage(VXMengineInternal& Engine, unsigned Index, XMLschema& Schema)
    pConverter->addSchema(Engine, *Engine.message(Index), Schema);
 }
 
-void VXXwriteSchema(XMLschemaFormatter& Formatter, const XMLschema& Schema,
-                    const VXMconfig& Config, COLstring& Text)
+void VXXwriteSchema(XMLschemaFormatter& Formatter, const XMLschema& Schema, const VXMconfig& Config,
+                    COLstring& Text)
 {
    XMLschemaNamespaceSettings Settings;
    Settings.setXmlNamespace(Config.xsdSettings().xmlNamespace().c_str());

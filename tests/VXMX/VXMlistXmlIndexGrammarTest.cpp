@@ -35,8 +35,7 @@ TEST(VXMlistXmlIndexGrammar, RepeatingNodesNumberedInPreOrder)
 {
    InsuranceGrammar Definition;
    COLref<VXMlistXmlIndexGrammar> Index;
-   const uint64_t Bound =
-       VXMnumberListXmlIndexGrammar(Definition.Message->messageGrammar(), Index);
+   const uint64_t Bound = VXMnumberListXmlIndexGrammar(Definition.Message->messageGrammar(), Index);
    EXPECT_EQ(4u, Bound);
    ASSERT_EQ(4u, Index->countOfSubGrammar());
    EXPECT_EQ(VXMlistXmlIndexGrammar::NotAList, Index->listIndex());

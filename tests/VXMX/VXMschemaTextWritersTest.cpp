@@ -1,10 +1,10 @@
 #include "../../src/COL/COLostream.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "../../src/VXMX/VXMtableXmlFormatter.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
 #include "../../src/VXMX/VXMxmlTableConverter.h"
-#include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "VXMXtestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +126,7 @@ TEST(VXMschemaTextWriters, TableXdrSchema)
                       "model=\"closed\" d:type=\"string\">\n"
                       "      <description>Family name</description>\n"
                       "      <b:FieldInfo/>\n   </ElementType>\n"));
-   EXPECT_NE(std::string::npos,
-             Xdr.find("d:type=\"int\">\n      <b:FieldInfo/>\n"));
+   EXPECT_NE(std::string::npos, Xdr.find("d:type=\"int\">\n      <b:FieldInfo/>\n"));
    EXPECT_NE(std::string::npos,
              Xdr.find("   <ElementType name=\"Patient\" model=\"closed\" content=\"eltOnly\" "
                       "order=\"seq\">\n      <b:RecordInfo/>\n"

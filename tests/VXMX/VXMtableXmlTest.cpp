@@ -71,21 +71,13 @@ const char* const Oru = "MSH|^~\\&|||||||ORU|1\rPID|1\rOBR|1|||S1\rOBX|1||||v1\r
 
 TEST_F(VXMtableXmlTest, ShortAndLongTags)
 {
-   EXPECT_EQ(VXMXlines({"<Varanex_Import>",
-                        "<ADT>",
-                        "   <Header>",
-                        "      <ControlId>42</ControlId>",
-                        "      <Event>A01</Event>",
-                        "   </Header>",
-                        "   <Patient>",
-                        "      <SetId>7</SetId>",
-                        "      <Family>A &apos;B</Family>",
-                        "      <Given>&lt;G&gt;</Given>",
-                        "      <Weight>1.500000</Weight>",
-                        "   </Patient>",
-                        "</ADT>",
-                        "</Varanex_Import>"}),
-             format(Adt));
+   EXPECT_EQ(
+       VXMXlines({"<Varanex_Import>", "<ADT>", "   <Header>", "      <ControlId>42</ControlId>",
+                  "      <Event>A01</Event>", "   </Header>", "   <Patient>",
+                  "      <SetId>7</SetId>", "      <Family>A &apos;B</Family>",
+                  "      <Given>&lt;G&gt;</Given>", "      <Weight>1.500000</Weight>",
+                  "   </Patient>", "</ADT>", "</Varanex_Import>"}),
+       format(Adt));
    const std::string Long = format(Adt, true);
    EXPECT_NE(std::string::npos, Long.find("      <Patient.Family>A &apos;B</Patient.Family>\r\n"));
    EXPECT_NE(std::string::npos, Long.find("      <Header.ControlId>42</Header.ControlId>\r\n"));
@@ -143,9 +135,8 @@ TEST_F(VXMtableXmlTest, EmptyRootTableAndDateTimes)
    VXMtableInternal& Patient = *Table->subTable(0, 1);
    VXMdateTimeInternal Date(2004, 5, 6, 7, 8, 9);
    Patient.setDateTime(3, 0, Date);
-   EXPECT_NE(std::string::npos,
-             std::string(Formatter.tableToXml(Xml, *Table, false).c_str())
-                 .find("      <BirthDate>2004-05-06T07:08:09</BirthDate>\r\n"));
+   EXPECT_NE(std::string::npos, std::string(Formatter.tableToXml(Xml, *Table, false).c_str())
+                                    .find("      <BirthDate>2004-05-06T07:08:09</BirthDate>\r\n"));
    Date.setOffsetInMinutes(60, true);
    Patient.setDateTime(3, 0, Date);
    const std::string Zoned(Formatter.tableToXml(Xml, *Table, false).c_str());
@@ -190,7 +181,8 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
 {
    const std::pair<const char*, const char*> Cases[] = {
        {"<R><XYZ/></R>", "The message XYZ is unknown."},
-       {"<R><ADT><Nothing/></ADT></R>", "The table/group Nothing is not present in the message ADT"},
+       {"<R><ADT><Nothing/></ADT></R>",
+        "The table/group Nothing is not present in the message ADT"},
        {"<R><ADT><Patient><Bad/></Patient></ADT></R>",
         "Bad is not defined as a column of table Patient"},
        // The prefix of a column must be the table's own name.
@@ -202,8 +194,7 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
         "2004/05/06 is not a valid date/time format."},
        {"<R><ADT><Patient><BirthDate>2004-13-06</BirthDate></Patient></ADT></R>",
         "2004-13-06 is not a valid date/time format."},
-       {"<R><ADT>\n<Patient></ADT></R>",
-        "xml error on line 2 column 11. mismatched tag"},
+       {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
    };
    for (const auto& Case : Cases)
       EXPECT_EQ(std::string(Case.second), readError(Case.first)) << Case.first;
@@ -224,8 +215,7 @@ TEST(VXMxmlTableParserDates, Forms)
    VXMxmlTableParser::parseDateTime("2004-05-06", Value);
    EXPECT_EQ(std::string("2004-05-06T00:00:00"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
    VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30-0130", Value);
-   EXPECT_EQ(std::string("2004-05-06T10:20:30-0130"),
-             Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   EXPECT_EQ(std::string("2004-05-06T10:20:30-0130"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
    VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.5+0100", Value);
    EXPECT_EQ(std::string("2004-05-06T10:20:30"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
 }

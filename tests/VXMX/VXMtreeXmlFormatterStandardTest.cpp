@@ -1,7 +1,7 @@
+#include "../../src/VXMX/VXMtreeXmlFormatterStandard.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeInternal.h"
 #include "../../src/VXM/VXMtableInternal.h"
-#include "../../src/VXMX/VXMtreeXmlFormatterStandard.h"
 #include "../../src/VXP/VXPmessage.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPtypedMessageTree.h"
@@ -41,8 +41,7 @@ protected:
       VXPparseMessage(Context, COLstring(std::string_view(Message)), Index, *pTable,
                       VXPtestSegmentText, VXPtestCheckSegment);
       COLstring Xml;
-      Formatter.typedTreeToXml(*Context.mappingTree(), Definition,
-                               Def.Engine.currentConfig(), Xml);
+      Formatter.typedTreeToXml(*Context.mappingTree(), Definition, Def.Engine.currentConfig(), Xml);
       return std::string(Xml.c_str(), Xml.size());
    }
 
@@ -57,13 +56,10 @@ const char* const Header = "MSH|^~\\&|APP|FAC|||200101011230||ADT^A01|42|P|2.4";
 
 TEST_F(VXMtreeXmlFormatterStandardTest, WorkedExampleTyped)
 {
-   const std::string Xml =
-       typed(std::string(Header) + "\rPID|||1234^^^H||FAMILY^GIVEN\rNK1|1|KIN^ONE\rNK1|2\r",
-             *Def.Adt);
+   const std::string Xml = typed(
+       std::string(Header) + "\rPID|||1234^^^H||FAMILY^GIVEN\rNK1|1|KIN^ONE\rNK1|2\r", *Def.Adt);
    EXPECT_EQ(0u, Xml.find("<ADT_A01>\r\n  <MSH>\r\n"));
-   EXPECT_NE(std::string::npos,
-             Xml.find("     <MSH.7>200101011230</MSH.7>\r\n"))
-       << Xml;
+   EXPECT_NE(std::string::npos, Xml.find("     <MSH.7>200101011230</MSH.7>\r\n")) << Xml;
    const size_t Pid = Xml.find("  <PID>");
    ASSERT_NE(std::string::npos, Pid) << Xml;
    EXPECT_EQ(VXMXlines({"  <PID>",
@@ -231,20 +227,11 @@ TEST_F(VXMtreeXmlFormatterStandardTest, TypedValuesAndPartsOfPlainComponents)
    Formatter.typedTreeToXml(Root, *Def.Adt, Def.Engine.currentConfig(), Xml);
    // A component that has parts but no composite type writes them under its own tag name
    // and their position.
-   EXPECT_EQ(VXMXlines({"<ADT_A01>",
-                        "  <PID>",
-                        "     <PID.1>42</PID.1>",
-                        "     <PID.3.LST>",
-                        "        <PID.3>",
-                        "           <CX.1>",
-                        "              <CX.1.1>a</CX.1.1>",
-                        "              <CX.1.2>b&lt;</CX.1.2>",
-                        "           </CX.1>",
-                        "        </PID.3>",
-                        "     </PID.3.LST>",
+   EXPECT_EQ(VXMXlines({"<ADT_A01>", "  <PID>", "     <PID.1>42</PID.1>", "     <PID.3.LST>",
+                        "        <PID.3>", "           <CX.1>", "              <CX.1.1>a</CX.1.1>",
+                        "              <CX.1.2>b&lt;</CX.1.2>", "           </CX.1>",
+                        "        </PID.3>", "     </PID.3.LST>",
                         "     <PID.7>36892.000000 (INVALID - not specified in the grammar)</PID.7>",
-                        "     <PID.9>1.500000</PID.9>",
-                        "  </PID>",
-                        "</ADT_A01>"}),
+                        "     <PID.9>1.500000</PID.9>", "  </PID>", "</ADT_A01>"}),
              std::string(Xml.c_str()));
 }

@@ -1,5 +1,5 @@
-#include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXMX/VXMtreeXmlFormatter.h"
+#include "../../src/VXM/VXMconfig.h"
 #include "VXMXtestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,23 +56,16 @@ TEST_F(VXMtreeXmlFormatterTest, WorkedExample)
 {
    Def.Adt->setName("ADT_A01");
    const std::string Xml = format(std::string(Header) + "\rPID|||1234^^^H||FAMILY^GIVEN\r");
-   EXPECT_EQ(VXMXlines({"<?xml version=\"1.0\"?>", "<ADT_A01>"}) + mshXml() +
-                 VXMXlines({"<PID>",
-                            "   <PID.3.PatientIdentifierList>",
-                            "      <CX>",
-                            "         <CX.1.ID>1234</CX.1.ID>",
-                            "         <CX.4.AssigningAuthority>H</CX.4.AssigningAuthority>",
-                            "      </CX>",
-                            "   </PID.3.PatientIdentifierList>",
-                            "   <PID.5.PatientName>",
-                            "      <XPN>",
-                            "         <XPN.1.FamilyName>FAMILY</XPN.1.FamilyName>",
-                            "         <XPN.2.GivenName>GIVEN</XPN.2.GivenName>",
-                            "      </XPN>",
-                            "   </PID.5.PatientName>",
-                            "</PID>",
-                            "</ADT_A01>"}),
-             Xml);
+   EXPECT_EQ(
+       VXMXlines({"<?xml version=\"1.0\"?>", "<ADT_A01>"}) + mshXml() +
+           VXMXlines({"<PID>", "   <PID.3.PatientIdentifierList>", "      <CX>",
+                      "         <CX.1.ID>1234</CX.1.ID>",
+                      "         <CX.4.AssigningAuthority>H</CX.4.AssigningAuthority>",
+                      "      </CX>", "   </PID.3.PatientIdentifierList>", "   <PID.5.PatientName>",
+                      "      <XPN>", "         <XPN.1.FamilyName>FAMILY</XPN.1.FamilyName>",
+                      "         <XPN.2.GivenName>GIVEN</XPN.2.GivenName>", "      </XPN>",
+                      "   </PID.5.PatientName>", "</PID>", "</ADT_A01>"}),
+       Xml);
 }
 
 TEST_F(VXMtreeXmlFormatterTest, RepeatsEmptyRepeatsAndEscaping)
@@ -144,18 +137,10 @@ TEST_F(VXMtreeXmlFormatterTest, NestedCompositePushedDown)
    Def.PID->setFieldType(3, pOuter);
    const std::string Xml = format(std::string(Header) + "\rPID||||plain|\r");
    const std::string Pid = Xml.substr(Xml.find("<PID>"));
-   EXPECT_EQ(VXMXlines({"<PID>",
-                        "   <PID.4.AlternateId>",
-                        "      <OUT>",
-                        "         <OUT.1.C1>",
-                        "         <XPN>",
-                        "            <XPN.1.FamilyName>plain</XPN.1.FamilyName>",
-                        "         </XPN>",
-                        "      </OUT.1.C1>",
-                        "      </OUT>",
-                        "   </PID.4.AlternateId>",
-                        "</PID>",
-                        "</ADT>"}),
+   EXPECT_EQ(VXMXlines({"<PID>", "   <PID.4.AlternateId>", "      <OUT>", "         <OUT.1.C1>",
+                        "         <XPN>", "            <XPN.1.FamilyName>plain</XPN.1.FamilyName>",
+                        "         </XPN>", "      </OUT.1.C1>", "      </OUT>",
+                        "   </PID.4.AlternateId>", "</PID>", "</ADT>"}),
              Pid);
 }
 

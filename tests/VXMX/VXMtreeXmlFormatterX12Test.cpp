@@ -1,7 +1,7 @@
+#include "../../src/VXMX/VXMtreeXmlFormatterX12.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeInternal.h"
 #include "../../src/VXM/VXMtableInternal.h"
-#include "../../src/VXMX/VXMtreeXmlFormatterX12.h"
 #include "../../src/VXP/VXPmessage.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPtypedMessageTree.h"
@@ -71,23 +71,16 @@ const char* const Message = "MSH|^~\\&|APP||||||ADT^A01|42\rPID|||1234^^^H\rIN1|
 TEST_F(VXMtreeXmlFormatterX12Test, WorkedExampleFullTree)
 {
    const std::string Xml = typed(FullTree, Message);
-   EXPECT_EQ(0u, Xml.find(VXMXlines({"<?xml version=\"1.0\"?>", "<ADT_A01>",
-                                     "  <MSH.MessageHeader>"})))
+   EXPECT_EQ(0u,
+             Xml.find(VXMXlines({"<?xml version=\"1.0\"?>", "<ADT_A01>", "  <MSH.MessageHeader>"})))
        << Xml;
-   EXPECT_EQ(VXMXlines({"  <PID.PatientIdentification>",
-                        "     <PID.3.PatientIdentifierList>",
-                        "        <CX.ExtendedCompositeID>",
-                        "           <CX.1.ID>1234</CX.1.ID>",
+   EXPECT_EQ(VXMXlines({"  <PID.PatientIdentification>", "     <PID.3.PatientIdentifierList>",
+                        "        <CX.ExtendedCompositeID>", "           <CX.1.ID>1234</CX.1.ID>",
                         "           <CX.4.AssigningAuthority>H</CX.4.AssigningAuthority>",
-                        "        </CX.ExtendedCompositeID>",
-                        "     </PID.3.PatientIdentifierList>",
-                        "  </PID.PatientIdentification>",
-                        "  <INSURANCE>",
-                        "    <IN1.Insurance>",
-                        "       <IN1.1.SetId>1</IN1.1.SetId>",
-                        "    </IN1.Insurance>",
-                        "  </INSURANCE>",
-                        "</ADT_A01>"}),
+                        "        </CX.ExtendedCompositeID>", "     </PID.3.PatientIdentifierList>",
+                        "  </PID.PatientIdentification>", "  <INSURANCE>", "    <IN1.Insurance>",
+                        "       <IN1.1.SetId>1</IN1.1.SetId>", "    </IN1.Insurance>",
+                        "  </INSURANCE>", "</ADT_A01>"}),
              from(Xml, "  <PID.PatientIdentification>"));
 }
 
@@ -95,18 +88,10 @@ TEST_F(VXMtreeXmlFormatterX12Test, WorkedExampleVersion2)
 {
    const std::string Xml = typed(Version2, Message);
    EXPECT_EQ(0u, Xml.find(VXMXlines({"<?xml version=\"1.0\"?>", "<ADT_A01>", "  <MSH>"}))) << Xml;
-   EXPECT_EQ(VXMXlines({"  <PID>",
-                        "     <PID.3>",
-                        "           <CX.1>1234</CX.1>",
-                        "           <CX.4>H</CX.4>",
-                        "     </PID.3>",
-                        "  </PID>",
-                        "  <ADT_A01.INSURANCE>",
-                        "    <IN1>",
-                        "       <IN1.1>1</IN1.1>",
-                        "    </IN1>",
-                        "  </ADT_A01.INSURANCE>",
-                        "</ADT_A01>"}),
+   EXPECT_EQ(VXMXlines({"  <PID>", "     <PID.3>", "           <CX.1>1234</CX.1>",
+                        "           <CX.4>H</CX.4>", "     </PID.3>", "  </PID>",
+                        "  <ADT_A01.INSURANCE>", "    <IN1>", "       <IN1.1>1</IN1.1>",
+                        "    </IN1>", "  </ADT_A01.INSURANCE>", "</ADT_A01>"}),
              from(Xml, "  <PID>"));
 }
 
@@ -114,29 +99,15 @@ TEST_F(VXMtreeXmlFormatterX12Test, RepeatsNamespaceAndGroupNames)
 {
    Insurance->setGrammarName("Patient Visit");
    Def.Engine.config().xsdSettings().setXmlNamespace("urn:x");
-   const std::string Message2 =
-       "MSH|^~\\&|APP||||||ADT^A01|42\rPID|||1~2\rIN1|1\rIN1|2\r";
+   const std::string Message2 = "MSH|^~\\&|APP||||||ADT^A01|42\rPID|||1~2\rIN1|1\rIN1|2\r";
    const std::string Xml = typed(Version2, Message2);
    EXPECT_EQ(0u, Xml.find("<?xml version=\"1.0\"?>\r\n<ADT_A01 xmlns=\"urn:x\">\r\n"));
-   EXPECT_EQ(VXMXlines({"  <PID>",
-                        "     <PID.3>",
-                        "           <CX.1>1</CX.1>",
-                        "     </PID.3>",
-                        "     <PID.3>",
-                        "           <CX.1>2</CX.1>",
-                        "     </PID.3>",
-                        "  </PID>",
-                        "  <ADT_A01.PATIENT_VISIT>",
-                        "    <IN1>",
-                        "       <IN1.1>1</IN1.1>",
-                        "    </IN1>",
-                        "  </ADT_A01.PATIENT_VISIT>",
-                        "  <ADT_A01.PATIENT_VISIT>",
-                        "    <IN1>",
-                        "       <IN1.1>2</IN1.1>",
-                        "    </IN1>",
-                        "  </ADT_A01.PATIENT_VISIT>",
-                        "</ADT_A01>"}),
+   EXPECT_EQ(VXMXlines({"  <PID>", "     <PID.3>", "           <CX.1>1</CX.1>", "     </PID.3>",
+                        "     <PID.3>", "           <CX.1>2</CX.1>", "     </PID.3>", "  </PID>",
+                        "  <ADT_A01.PATIENT_VISIT>", "    <IN1>", "       <IN1.1>1</IN1.1>",
+                        "    </IN1>", "  </ADT_A01.PATIENT_VISIT>", "  <ADT_A01.PATIENT_VISIT>",
+                        "    <IN1>", "       <IN1.1>2</IN1.1>", "    </IN1>",
+                        "  </ADT_A01.PATIENT_VISIT>", "</ADT_A01>"}),
              from(Xml, "  <PID>"));
    const std::string Full = typed(FullTree, Message2);
    EXPECT_NE(std::string::npos, Full.find("\r\n  <PatientVisit>\r\n    <IN1.Insurance>\r\n"));
@@ -171,23 +142,17 @@ TEST_F(VXMtreeXmlFormatterX12Test, NestedPlainValueWrappedInNestedCompositeAndDa
    Pid.makeNode(6, 0).setDateTime(VXMdateTimeInternal(2004, 5, 6, 7, 8, 9));
    COLstring Xml;
    FullTree.typedTreeToXml(Root, *Def.Adt, Def.Engine.currentConfig(), Xml, &Def.Engine.config());
-   EXPECT_EQ(VXMXlines({"  <PID.PatientIdentification>",
-                        "     <PID.3.PatientIdentifierList>",
-                        "        <CX.Id>",
-                        "           <CX.1.C1>7</CX.1.C1>",
-                        "           <XPN.PersonName>",
-                        "               <CX.2.C2>FAM</CX.2.C2>",
-                        "           </XPN.PersonName>",
-                        "        </CX.Id>",
+   EXPECT_EQ(VXMXlines({"  <PID.PatientIdentification>", "     <PID.3.PatientIdentifierList>",
+                        "        <CX.Id>", "           <CX.1.C1>7</CX.1.C1>",
+                        "           <XPN.PersonName>", "               <CX.2.C2>FAM</CX.2.C2>",
+                        "           </XPN.PersonName>", "        </CX.Id>",
                         "     </PID.3.PatientIdentifierList>",
                         "     <PID.7.BirthDate>2004/05/06 07:08:09 (INVALID - not specified in "
                         "the grammar)</PID.7.BirthDate>",
-                        "  </PID.PatientIdentification>",
-                        "</ADT_A01>"}),
+                        "  </PID.PatientIdentification>", "</ADT_A01>"}),
              from(std::string(Xml.c_str()), "  <PID.PatientIdentification>"));
-   VXM_EXPECT_PRE(
-       FullTree.typedTreeToXml(Root, *Def.Adt, 3, Xml, &Def.Engine.config()),
-       "pMessageDefinition->rootEngine()->currentConfig() == ConfigIndex");
+   VXM_EXPECT_PRE(FullTree.typedTreeToXml(Root, *Def.Adt, 3, Xml, &Def.Engine.config()),
+                  "pMessageDefinition->rootEngine()->currentConfig() == ConfigIndex");
    VXM_EXPECT_PRE(FullTree.typedTreeToXml(Root, *Def.Adt, 0, Xml, nullptr), "pConfig != 0");
 }
 

@@ -121,8 +121,7 @@ TEST_F(VXMxmlAddressStackReaderTest, Version2Rules)
               "</PID></ADT_A01.G.H></ADT_A01.G><NK1><NK1.1>1</NK1.1></NK1></ADT_A01>",
               "PID|||a b^s&t~2||x\\T\\y\rNK1|1\r");
    // Out of order fields: PID.3 after PID.5 becomes a second repeat of field 3.
-   EXPECT_EQ("PID|||~b||a\r",
-             read(Reader, "<M><PID><PID.5>a</PID.5><PID.3>b</PID.3></PID></M>"));
+   EXPECT_EQ("PID|||~b||a\r", read(Reader, "<M><PID><PID.5>a</PID.5><PID.3>b</PID.3></PID></M>"));
    EXPECT_EQ("CE.1 on line 2 position 21 is an illegal repeating tag - in HL7 only fields and "
              "segments are allowed to repeat.",
              errorOf(Reader, "<M><PID>\n<PID.3><CE.1>a</CE.1><CE.1>b</CE.1></PID.3></PID></M>"));

@@ -1,17 +1,17 @@
+#include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterOracle.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterStandard.h"
-#include "../../src/VXMX/VXMxmlX12Converter.h"
-#include "../../src/VXMX/VXMxmlTableConverter.h"
 #include "../../src/VXMX/VXMxmlHl7ConverterStandard24.h"
-#include "../../src/COL/COLauto.h"
-#include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/VXMX/VXMxmlTableConverter.h"
+#include "../../src/VXMX/VXMxmlX12Converter.h"
 #include "../../src/VXP/VXPmessage.h"
 #include "../../src/VXP/VXPparseContext.h"
-#include "../VXP/VXPgrammarTestSupport.h"
 #include "../../src/XML/XMLschema.h"
 #include "../../src/XML/XMLxsdSchemaFormatter.h"
+#include "../VXP/VXPgrammarTestSupport.h"
 #include "VXMXtestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +90,9 @@ TEST(VXMexpandedSchema, ElementsAndOccurrences)
    EXPECT_EQ(COLstring("PID.3.PatientIdentifierList"),
              static_cast<const XMLschemaElement*>(mainOf(*pPid).node(2))->name());
    ASSERT_NE(nullptr, Schema.findElement("CX"));
-   EXPECT_EQ(COLstring("CX.4.AssigningAuthority"),
-             static_cast<const XMLschemaElement*>(mainOf(*Schema.findElement("CX")).node(3))
-                 ->name());
+   EXPECT_EQ(
+       COLstring("CX.4.AssigningAuthority"),
+       static_cast<const XMLschemaElement*>(mainOf(*Schema.findElement("CX")).node(3))->name());
    // A one-field composite gives a string element and no composite element.
    EXPECT_EQ(nullptr, Schema.findElement("ST"));
    VXM_EXPECT_ERROR(Converter.addSchema(Def.Engine, *Def.Oru, Schema),
@@ -132,7 +132,8 @@ TEST(VXMexpandedSchema, XsdAcceptsTheXmlTheEncodingWrites)
        "xmllint --noout --schema " + XsdPath + " " + XmlPath + " > " + Dir + "/out.txt 2>&1";
    const int Status = std::system(Command.c_str());
    std::ifstream Out(std::string(Dir) + "/out.txt");
-   const std::string Report((std::istreambuf_iterator<char>(Out)), std::istreambuf_iterator<char>());
+   const std::string Report((std::istreambuf_iterator<char>(Out)),
+                            std::istreambuf_iterator<char>());
    EXPECT_EQ(0, Status) << Report << "\n" << xsdText(Schema) << "\n" << Xml.c_str();
    std::remove(XsdPath.c_str());
    std::remove(XmlPath.c_str());
@@ -156,8 +157,7 @@ TEST(VXMstandardSchema, GroupsNumberedAndCompositeTypesShared)
    const XMLschemaElement& Order = static_cast<const XMLschemaElement&>(*Main.node(2));
    EXPECT_EQ(COLstring("ORU_R01.GRP.1"), Order.name());
    EXPECT_EQ(XMLschemaUnbounded, Order.maxOccurs);
-   const XMLschemaElement& Result =
-       static_cast<const XMLschemaElement&>(*mainOf(Order).node(1));
+   const XMLschemaElement& Result = static_cast<const XMLschemaElement&>(*mainOf(Order).node(1));
    EXPECT_EQ(COLstring("ORU_R01.GRP.2"), Result.name());
    // CX nests the composite XPN: both are named types, XPN shared.
    const XMLschemaCollection* pCx = static_cast<XMLschemaCollection*>(Schema.findType("CX"));
@@ -208,7 +208,9 @@ TEST(VXMfullTreeSchemas, XsdAcceptsTheTypedXmlOfBothEncodings)
          pConverter->typedTreeToXml(*Context.mappingTree(), *Case.first, 0, Xml, '.');
          std::string Report;
          EXPECT_TRUE(xmllintAccepts(xsdText(Schema), Xml.c_str(), Report))
-             << pConverter->name() << "\n" << Report << "\n" << xsdText(Schema) << "\n"
+             << pConverter->name() << "\n"
+             << Report << "\n"
+             << xsdText(Schema) << "\n"
              << Xml.c_str();
       }
 }
@@ -282,7 +284,9 @@ TEST(VXMtableSchema, XsdAcceptsTableXmlWithShortAndLongTags)
          pConverter->tableToXml(Xml, *pTable);
          std::string Report;
          EXPECT_TRUE(xmllintAccepts(xsdText(Schema), Xml.c_str(), Report))
-             << Report << "\n" << xsdText(Schema) << "\n" << Xml.c_str();
+             << Report << "\n"
+             << xsdText(Schema) << "\n"
+             << Xml.c_str();
       }
    }
 }

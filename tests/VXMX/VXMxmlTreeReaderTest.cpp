@@ -56,8 +56,8 @@ protected:
                       VXPtestSegmentText, VXPtestCheckSegment);
       COLstring Xml;
       Converter.setConfig(&Def.Engine.config());
-      Converter.typedTreeToXml(*Context.mappingTree(), Definition, Def.Engine.currentConfig(),
-                               Xml, '.');
+      Converter.typedTreeToXml(*Context.mappingTree(), Definition, Def.Engine.currentConfig(), Xml,
+                               '.');
       return std::string(Xml.c_str(), Xml.size());
    }
 
@@ -137,33 +137,37 @@ TEST_F(VXMxmlTreeReaderTest, ExpandedRulesAndErrors)
                            "         <CX.2.Y>d</CX.2.Y>\r\n      </CX>\r\n   </PID.4.X>\r\n"
                            "   <PID.5>   </PID.5>\r\n</hl7:PID>\r\n</M>\r\n";
    everySplit(Reader, Xml, "PID|||a\\F\\b~c|^d|\r");
-   EXPECT_EQ("No message data", errorOf([&] {
-                VXMuntypedMessageTree Empty;
-                uint64_t I = 0;
-                Reader.parseTree("<XLST/>", Def.Engine, Context, I, Empty);
-             }));
+   EXPECT_EQ("No message data", errorOf(
+                                    [&]
+                                    {
+                                       VXMuntypedMessageTree Empty;
+                                       uint64_t I = 0;
+                                       Reader.parseTree("<XLST/>", Def.Engine, Context, I, Empty);
+                                    }));
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
    EXPECT_EQ("The tag <PID.Name> is not formed correctly.  It should be of the format "
              "XXX.digit or XXX.digit.YYY.",
-             errorOf([&] {
-                Reader.parseTree("<M><PID><PID.Name/></PID></M>", Def.Engine, Context, Index,
-                                 Tree);
-             }));
+             errorOf(
+                 [&] {
+                    Reader.parseTree("<M><PID><PID.Name/></PID></M>", Def.Engine, Context, Index,
+                                     Tree);
+                 }));
    EXPECT_EQ("The tag <PID3> is not formed correctly.  It should be of the format XXX.digit.",
-             errorOf([&] {
-                Reader.parseTree("<M><PID><PID3/></PID></M>", Def.Engine, Context, Index, Tree);
-             }));
-   EXPECT_EQ("Invalid tag hl7:",
-             errorOf([&] { Reader.parseTree("<M><hl7:/></M>", Def.Engine, Context, Index, Tree); }));
-   EXPECT_EQ("xml error on line 2 column 2. mismatched tag",
-             errorOf([&] {
-                Reader.parseTree("<M><PID>\n</M>", Def.Engine, Context, Index, Tree);
-             }));
+             errorOf(
+                 [&] {
+                    Reader.parseTree("<M><PID><PID3/></PID></M>", Def.Engine, Context, Index, Tree);
+                 }));
+   EXPECT_EQ(
+       "Invalid tag hl7:",
+       errorOf([&] { Reader.parseTree("<M><hl7:/></M>", Def.Engine, Context, Index, Tree); }));
+   EXPECT_EQ(
+       "xml error on line 2 column 2. mismatched tag",
+       errorOf([&] { Reader.parseTree("<M><PID>\n</M>", Def.Engine, Context, Index, Tree); }));
    Def.Engine.config().setXmlDelimiter('_');
    VXMuntypedMessageTree Other;
-   Reader.parseTree("<M><PID><PID_3_PatientID>x</PID_3_PatientID></PID></M>", Def.Engine,
-                    Context, Index, Other);
+   Reader.parseTree("<M><PID><PID_3_PatientID>x</PID_3_PatientID></PID></M>", Def.Engine, Context,
+                    Index, Other);
    EXPECT_EQ("PID|||x\r", text(Other));
 }
 
@@ -191,21 +195,24 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
    EXPECT_EQ("Composite sub field not supported",
-             errorOf([&] {
-                Reader.parseTree("<M><PID><PID.3><CX.1><X.1><Y/></X.1></CX.1></PID.3></PID></M>",
-                                 Def.Engine, Context, Index, Tree);
-             }));
-   EXPECT_EQ("The tag <PID.x> is not formed correctly.  It should be of the format XXX.digit.",
-             errorOf([&] {
-                Reader.parseTree("<M><PID><PID.x/></PID></M>", Def.Engine, Context, Index, Tree);
-             }));
+             errorOf(
+                 [&]
+                 {
+                    Reader.parseTree(
+                        "<M><PID><PID.3><CX.1><X.1><Y/></X.1></CX.1></PID.3></PID></M>", Def.Engine,
+                        Context, Index, Tree);
+                 }));
+   EXPECT_EQ(
+       "The tag <PID.x> is not formed correctly.  It should be of the format XXX.digit.",
+       errorOf(
+           [&]
+           { Reader.parseTree("<M><PID><PID.x/></PID></M>", Def.Engine, Context, Index, Tree); }));
    VXMuntypedMessageTree Empty;
    Reader.parseTree("<M/>", Def.Engine, Context, Index, Empty);
    EXPECT_EQ(0u, Empty.countOfSubNode());
    Def.Engine.config().setEscapeDataForXmlToHL7(false);
    VXMuntypedMessageTree Plain;
-   Reader.parseTree("<M><PID><PID.5>x&amp;y</PID.5></PID></M>", Def.Engine, Context, Index,
-                    Plain);
+   Reader.parseTree("<M><PID><PID.5>x&amp;y</PID.5></PID></M>", Def.Engine, Context, Index, Plain);
    EXPECT_EQ("PID|||||x&y\r", text(Plain));
 }
 
@@ -230,19 +237,23 @@ TEST_F(VXMxmlTreeReaderTest, FullTreeRoundTripAndRules)
    uint64_t Index = 0;
    EXPECT_EQ("The tag <PID.0.X> is not formed correctly.  It should be of the format "
              "Field.digit.XXX or Composite.XXX",
-             errorOf([&] {
-                Reader.parseTree("<M><PID.P><PID.0.X/></PID.P></M>", Def.Engine, Context, Index,
-                                 Tree);
-             }));
+             errorOf(
+                 [&] {
+                    Reader.parseTree("<M><PID.P><PID.0.X/></PID.P></M>", Def.Engine, Context, Index,
+                                     Tree);
+                 }));
    EXPECT_EQ("SubField is lowest level parseable.",
-             errorOf([&] {
-                Reader.parseTree("<M><PID.P><PID.3.X><C.1.A><D.1.B><E.1.C/></D.1.B></C.1.A>"
-                                 "</PID.3.X></PID.P></M>",
-                                 Def.Engine, Context, Index, Tree);
-             }));
-   EXPECT_NE(std::string::npos,
-             errorOf([&] {
-                Reader.parseTree("<M><PID.P><PID.123456.X/></PID.P></M>", Def.Engine, Context,
-                                 Index, Tree);
-             }).find("outside the accepted range 1 to 9999"));
+             errorOf(
+                 [&]
+                 {
+                    Reader.parseTree("<M><PID.P><PID.3.X><C.1.A><D.1.B><E.1.C/></D.1.B></C.1.A>"
+                                     "</PID.3.X></PID.P></M>",
+                                     Def.Engine, Context, Index, Tree);
+                 }));
+   EXPECT_NE(std::string::npos, errorOf(
+                                    [&] {
+                                       Reader.parseTree("<M><PID.P><PID.123456.X/></PID.P></M>",
+                                                        Def.Engine, Context, Index, Tree);
+                                    })
+                                    .find("outside the accepted range 1 to 9999"));
 }

@@ -1,10 +1,10 @@
+#include "../../src/VXX/VXXconverterNames.h"
 #include "../../src/COL/COLauto.h"
 #include "../../src/SCC/SCCescaper.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
-#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXMX/VXMxmlTableConverter.h"
-#include "../../src/VXX/VXXconverterNames.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../VXP/VXPtestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,10 @@ TEST(VXXconverterNames, OtherTextsAreRefused)
    EXPECT_EQ(nullptr, VXXnormalizeConverterName(nullptr));
 }
 
-TEST(VXXconverterNames, SixIndexedConverters) { EXPECT_EQ(6u, VXXcountOfConverter()); }
+TEST(VXXconverterNames, SixIndexedConverters)
+{
+   EXPECT_EQ(6u, VXXcountOfConverter());
+}
 
 TEST(VXXconverterRegistry, CreationByNameAndAliases)
 {

@@ -1,5 +1,5 @@
-#include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXX/VXXschemaFile.h"
+#include "../../src/VXM/VXMconfig.h"
 #include "../VXMX/VXMXtestSupport.h"
 
 #include <gtest/gtest.h>
