@@ -79,3 +79,14 @@ void VXTaddWithDefault(TREmemberList& Members, TREinstanceComplex* pInstance,
    if (Simple.value().baseType() == TREvariantTypeEnum::eNull)
       Holder.set(Default);
 }
+
+#include "TREcppMemberReference.h"
+
+// The target of a reference member, or null when the reference is unset or its target gone.
+template <class T, class R> T* VXTreferenceTarget(TREcppMemberReference<T, R>& Member)
+{
+   Member.checkInstance();
+   if (TREcppRelationshipReference::resolve(*Member.instance(), *Member.instance()) == nullptr)
+      return nullptr;
+   return Member.value();
+}
