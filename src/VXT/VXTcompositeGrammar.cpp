@@ -58,13 +58,16 @@ const VXTcompositeSubField* VXTcompositeGrammar::field(uint32_t FieldIndex) cons
 
 void VXTcompositeGrammar::insertField(uint32_t FieldIndex)
 {
-   COL_PRE(FieldIndex >=0 && FieldIndex <= countOfField());
+   // FieldIndex is unsigned: only the upper bound can fail.
+   COL_CHECK_IMPL_(0, FieldIndex <= countOfField(), "FieldIndex >=0 && FieldIndex <= countOfField()",
+                   nullptr, __FILE__);
    pMember->Field.insert(FieldIndex);
 }
 
 void VXTcompositeGrammar::removeField(uint32_t FieldIndex)
 {
-   COL_PRE(FieldIndex >=0 && FieldIndex < countOfField());
+   COL_CHECK_IMPL_(0, FieldIndex < countOfField(), "FieldIndex >=0 && FieldIndex < countOfField()",
+                   nullptr, __FILE__);
    pMember->Field.remove(FieldIndex);
 }
 
