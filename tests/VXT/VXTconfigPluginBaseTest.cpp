@@ -73,6 +73,15 @@ TEST(VXTconfigPluginBase, EachConfigurationKeepsItsOwnValues)
    Tree.Object.setConfigName("second");
    Tree.Object.insertSegment(VXTappend)->setName("ZZZ");
    Tree.Object.segment(0)->setName("PV1");
+   VXTtestTree<VXTconfigPluginBase> Copy;
+   roundTrip(Tree, Copy);
+   ASSERT_EQ(2u, Copy.Root.countOfVersion());
+   Copy.Root.setCurrentVersion(1);
+   EXPECT_EQ(COLstring("second"), Copy.Object.configName());
+   EXPECT_EQ(2u, Copy.Object.countOfSegment());
+   Copy.Root.setCurrentVersion(0);
+   EXPECT_EQ(COLstring("first"), Copy.Object.configName());
+   EXPECT_EQ(1u, Copy.Object.countOfSegment());
    Tree.Root.setCurrentVersion(0);
    EXPECT_EQ(COLstring("first"), Tree.Object.configName());
    ASSERT_EQ(1u, Tree.Object.countOfSegment());
