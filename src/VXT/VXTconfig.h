@@ -163,6 +163,13 @@ public:
    VXTengineInternal* rootEngine() { return pRootEngine; }
    const VXTengineInternal* rootEngine() const { return pRootEngine; }
    void setRootEngine(VXTengineInternal* pEngine) { pRootEngine = pEngine; }
+   // Through the engine back pointer (which must be set).
+   VXTmessageDefinitionInternal* ackMessage();
+   void setAckMessage(VXTmessageDefinitionInternal* pMessage);
+   VXTmessageDefinitionInternal* ignoreMessage();
+   void setIgnoreMessage(VXTmessageDefinitionInternal* pMessage);
+   bool rejectBadSegmentGrammar() const;
+   void setRejectBadSegmentGrammar(bool Flag);
 
 private:
    struct Members;
