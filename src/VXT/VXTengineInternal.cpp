@@ -132,7 +132,8 @@ void VXTengineInternal::setCurrentConfig(uint32_t ConfigIndex)
 
 void VXTengineInternal::addConfig()
 {
-   pMember->Root.addVersion(0xFFFF);
+   // The new configuration starts as a copy of the current one.
+   pMember->Root.addVersion(pMember->Root.currentVersion());
    pMember->Root.setCurrentVersion(uint16_t(countOfConfig() - 1));
    current()->setPlugin(0);
 }
