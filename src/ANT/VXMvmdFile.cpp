@@ -2,6 +2,11 @@
 
 #include "../ATT/ATTcopyEngine.h"
 #include "../ATT/ATTloadDefinition.h"
+#include "../VTT/VTTcopy.h"
+#include "../VXT/VXTengineInternal.h"
+#include "../VXT/VXTvmdFileTreBinary.h"
+
+#include <string>
 #include "../COL/COLerror.h"
 #include "../COL/COLsimpleBuffer.h"
 #include "../COL/COLsinkString.h"
@@ -75,17 +80,19 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    return NONE;
 }
 
-// The TREBIN format is recognised, but its reader is not part of this build yet.
-[[noreturn]] void failNotYetReadable(const COLstring& Path, const char* Format, int Line)
+// The reflected model exists only during one load and goes on every path out.
+void loadTreBinFile(VXMengineInternal& Engine, const COLstring& Path)
 {
-   fail(COLstring("VMD file ") + Path + " is in the " + Format + " format; " + Format +
-            " definition files cannot be loaded yet.",
-        Line);
+   VXTengineInternal Reflected;
+   VXTvmdFileTreBinaryLoad(Reflected, Path);
+   VTTcopy(Reflected, Engine);
 }
 
-void loadTreBinFile(VXMengineInternal&, const COLstring& Path)
+void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
 {
-   failNotYetReadable(Path, "TREBIN", __LINE__);
+   VXTengineInternal Reflected;
+   VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes);
+   VTTcopy(Reflected, Engine);
 }
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.
@@ -293,9 +300,11 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
       break;
    }
    case TREBIN:
-      fail("This VMD file format is not in the format required by this version of Varanex.  "
-           "Please load into Varanex and resave to adjust the file.",
-           __LINE__);
+   {
+      const std::string Bytes(pText, Size);
+      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); });
+      break;
+   }
    default:
       fail("In memory VMD is not of a recognized format.", __LINE__);
    }

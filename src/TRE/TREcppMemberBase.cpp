@@ -79,7 +79,7 @@ void TREmemberList::add(TREcppMemberBase& Holder, const char* Name, bool Identit
       return;
    }
    TREinstance* pChild = pInstance->bindMember(Index, Name, Holder.minOccurs(), Holder.maxOccurs(),
-                                               Holder.memberType(), false);
+                                               Holder.memberType(), Global);
    if (pChild != Holder.instance())
       Holder.attachInstance(pChild);
    ++Index;

@@ -180,8 +180,7 @@ TEST_F(ANTerrors, MemoryImagesThatAreNoDefinition)
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "<?xml version=\"1.0\"?>", 21),
                     "In memory VMD is not of a recognized format.");
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "TRE\xFF\x10\x00", 6),
-                    "This VMD file format is not in the format required by this version of "
-                    "Varanex.  Please load into Varanex and resave to adjust the file.");
+                    "Failed precondition: SizeOfBuffer > 8");
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5), "Read failed.");
    expectUnchanged();
 }

@@ -1,0 +1,127 @@
+#include "VTTcopy.h"
+
+#include "COLcheck.h"
+#include "COLerror.h"
+#include "LANfunction.h"
+#include "VXMconfig.h"
+#include "VXMdbInfo.h"
+#include "VXMengineInternal.h"
+#include "VXMsepInfo.h"
+#include "VXTengineInternal.h"
+
+namespace
+{
+// Content this build cannot carry over yet: refused rather than dropped.
+void refuseUncopiedContent(VXTengineInternal& Original)
+{
+   const char* pWhat = nullptr;
+   if (Original.countOfTable() != 0)
+      pWhat = "table definitions";
+   else if (Original.countOfMessage() != 0)
+      pWhat = "message definitions";
+   for (uint32_t c = 0; pWhat == nullptr && c < Original.countOfConfig(); ++c)
+   {
+      Original.setCurrentConfig(c);
+      VXTconfigPluginBase* pConfig = Original.current();
+      if (pConfig->countOfComposite() != 0 || pConfig->countOfSegment() != 0 ||
+          pConfig->countOfDateTimeGrammar() != 0)
+         pWhat = "grammars";
+   }
+   if (pWhat != nullptr)
+      throw COLerror(COLstring("TREBIN definitions with ") + pWhat + " cannot be loaded yet.", 0x80000100);
+}
+} // namespace
+
+void VTTcopyConfigSettings(VXTengineInternal& Original, VXMengineInternal& Copy)
+{
+   VXTconfig& From = *Original.config();
+   VXMconfig& To = Copy.config();
+   To.setDisablePythonNone(From.disablePythonNone());
+   To.setMaximumRepeatMappingLimit(From.maximumRepeatMappingLimit());
+   To.setIsDatabaseFunctionOn(From.isDatabaseFunctionOn());
+   To.setOutputSegmentLineFeeds(From.outputSegmentLineFeeds());
+   To.setXmlDelimiter(From.xmlDelimiter());
+   To.setXmlSchemaSingleFile(From.xmlSchemaSingleFile());
+   To.setParserVersion(From.useSegmentChecker3() ? 1 : 0);
+   To.setDisableUntypedTreeInException(From.disableUntypedTreeInException());
+   To.setXmlEncoder(From.xmlEncoder());
+   To.setLowestNonEscapedChar(From.lowestNonEscapedChar());
+   To.setHighestNonEscapedChar(From.highestNonEscapedChar());
+   To.setOctalEscapeChar(From.octalEscapeChar());
+   To.setEomChar(From.eomChar());
+   To.setEscapeChar(static_cast<unsigned char>(From.escapeChar()));
+   To.setEscapeCharEscaped(static_cast<unsigned char>(From.escapeCharEscaped()));
+   To.setEscapeCharPosition(From.escapeCharPosition());
+   To.setHeaderSegment(From.headerSegment());
+   To.setCountOfHeaderFieldToSkip(From.countOfHeaderFieldToSkip());
+   To.setOutputTrailingSeparators(From.outputTrailingSeparators());
+   To.setParseSeparatorChars(From.parseSeparatorChars());
+   To.setStubFileDir(From.stubFileDir());
+   To.setStubFileLanguage(From.stubFileLanguage());
+   To.setStubFilePrefix(From.stubFilePrefix());
+   To.setPresetConfig(From.presetConfig());
+   To.mainFunction().setCode(From.mainFunctionCode());
+   To.outgoingMainFunction().setCode(From.outgoingMainFunctionCode());
+   To.outgoingPostProcessFunction().setCode(From.outgoingPostProcessFunctionCode());
+   To.setEscapeDataForXmlToHL7(false);
+   To.setValidateDataForXmlToHL7(false);
+
+   for (uint32_t i = 0; i < From.countOfDatabase(); ++i)
+   {
+      const VXTdbInfo& Db = *From.database(i);
+      VXMdbInfo* pTarget = To.database(To.addDatabase());
+      pTarget->setValues(Db.label(), VXMdbInfo::apiFromStoredName(Db.apiName()), Db.databaseName(),
+                         Db.userName(), Db.password());
+   }
+
+   // A configuration that stores no separator levels takes the four default levels of a
+   // reflected Config (carriage return, |~, ^, &), as when its Config object is made.
+   if (From.countOfLevel() == 0)
+      From.instanceAttached();
+   while (To.countOfLevel() != 0)
+      To.removeSepChar(To.countOfLevel() - 1);
+   for (uint32_t i = 0; i < From.countOfLevel(); ++i)
+   {
+      VXTsepInfo& Level = *From.sepInfo(i);
+      To.addSepChar();
+      To.sepInfo(To.countOfLevel() - 1)
+          .set(Level.SepCharDefault.get(), Level.RepeatCharDefault.get(), Level.SepCharEscape.get(),
+               Level.RepeatCharEscape.get(), Level.SepCharPosition.get(), Level.RepeatCharPosition.get());
+   }
+}
+
+void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy)
+{
+   refuseUncopiedContent(Original);
+   Copy.clear();
+   const uint32_t Current = Original.currentConfig() < Original.countOfConfig() ? Original.currentConfig() : 0;
+   Original.setCurrentConfig(Current);
+   Copy.setIsUsingPassthruMapping(Original.config()->usePassThroughMapping());
+   COL_PRE(Copy.countOfConfig() == 1);
+   COL_PRE(Original.countOfConfig() >= 1);
+   Original.setCurrentConfig(0);
+   Copy.renameConfig(0, Original.current()->configName());
+   for (uint32_t i = 1; i < Original.countOfConfig(); ++i)
+   {
+      Original.setCurrentConfig(i);
+      Copy.addConfig(Original.current()->configName());
+   }
+   Copy.setIncomingConfigIndex(Original.inConfigIndex());
+   Copy.setOutgoingConfigIndex(Original.outConfigIndex());
+   Copy.setUseMachineDoubleTypeInJavaGeneration(Original.useMachineDoubleTypeInJavaGeneration());
+   Copy.setRejectBadSegmentGrammarFlag(Original.rejectBadSegmentGrammar());
+   Copy.setUseDotNetProperties(false);
+   for (uint32_t i = 0; i < Original.countOfConfig(); ++i)
+   {
+      Original.setCurrentConfig(i);
+      Copy.setCurrentConfig(i);
+      Copy.setAckMessageIndex(i, Original.current()->ackMessageIndex());
+      VTTcopyConfigSettings(Original, Copy);
+   }
+   for (uint32_t i = 0; i < Original.countOfConfig(); ++i)
+   {
+      Original.setCurrentConfig(i);
+      Copy.setIgnoreMessageIndex(i, Original.current()->ignoreMessageIndex());
+   }
+   Copy.setCurrentConfig(Current);
+}
