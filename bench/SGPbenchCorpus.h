@@ -1,0 +1,93 @@
+// The generated message corpora of the parser version 2 benchmarks (header only: every
+// benchmark file is its own program).
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+struct SGPbenchCorpus
+{
+   std::vector<std::string> Messages;
+   size_t Bytes = 0;
+
+   static const SGPbenchCorpus& mixed()
+   {
+      static const SGPbenchCorpus Corpus = generate("--count 1000 --kind mixed --seed 1");
+      return Corpus;
+   }
+   static const SGPbenchCorpus& largeOru()
+   {
+      static const SGPbenchCorpus Corpus =
+         generate("--count 50 --kind oru --size large --seed 2");
+      return Corpus;
+   }
+
+private:
+   static bool exists(const std::string& Path)
+   {
+      struct stat Info;
+      return ::stat(Path.c_str(), &Info) == 0;
+   }
+
+   // The generator: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py in a folder above the
+   // source tree.
+   static std::string generator()
+   {
+      if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
+         return Named;
+      std::string Folder = __FILE__;
+      for (int Level = 0; Level < 6; ++Level)
+      {
+         const size_t Slash = Folder.rfind('/');
+         if (Slash == std::string::npos)
+            break;
+         Folder.erase(Slash);
+         const std::string Candidate = Folder + "/shared/bench/gen_corpus.py";
+         if (exists(Candidate))
+            return Candidate;
+      }
+      throw std::runtime_error("corpus generator gen_corpus.py not found; set VXM_CORPUS_GENERATOR");
+   }
+
+   static SGPbenchCorpus generate(const std::string& Arguments)
+   {
+      char Folder[] = "/tmp/sgpbenchXXXXXX";
+      if (!::mkdtemp(Folder))
+         throw std::runtime_error("cannot create a temporary folder");
+      const std::string File = std::string(Folder) + "/corpus.hl7";
+      const std::string Command =
+         "python3 '" + generator() + "' " + Arguments + " -o '" + File + "' 2>/dev/null";
+      if (std::system(Command.c_str()) != 0)
+         throw std::runtime_error("corpus generator failed: " + Command);
+      std::ifstream In(File, std::ios::binary);
+      std::stringstream Text;
+      Text << In.rdbuf();
+      ::unlink(File.c_str());
+      ::rmdir(Folder);
+
+      // One message per line: the messages are separated by one LF after their last CR.
+      SGPbenchCorpus Corpus;
+      const std::string All = Text.str();
+      size_t Start = 0;
+      while (Start < All.size())
+      {
+         size_t End = All.find('\n', Start);
+         if (End == std::string::npos)
+            End = All.size();
+         if (End > Start)
+         {
+            Corpus.Messages.push_back(All.substr(Start, End - Start));
+            Corpus.Bytes += End - Start;
+         }
+         Start = End + 1;
+      }
+      return Corpus;
+   }
+};

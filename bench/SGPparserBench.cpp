@@ -1,0 +1,132 @@
+// Raw parse of parser version 2 into the string-pool model, next to a plain split of the same
+// bytes on the same separators, over a generated corpus of mixed ADT, ORU, ORM and SIU messages
+// and over large ORU messages. The corpus comes from the shared generator, run once into a
+// temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree).
+#include "SGPbenchCorpus.h"
+
+#include "../src/SGM/SGMsegment.h"
+#include "../src/SGP/SGPparser.h"
+#include "../src/SGP/SGPparserOptions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+struct Piece
+{
+   const char* Data;
+   uint32_t Size;
+};
+
+// The baseline: every byte looked up once in a separator table, every piece recorded in a
+// vector reused from message to message.
+class PlainSplitter
+{
+public:
+   PlainSplitter()
+   {
+      for (unsigned char c : {'\r', '|', '^', '~', '&'})
+         Separator[c] = 1;
+   }
+   size_t split(const std::string& Message)
+   {
+      Pieces.clear();
+      const char* p = Message.data();
+      const char* const End = p + Message.size();
+      const char* Start = p;
+      for (; p != End; ++p)
+      {
+         if (Separator[static_cast<unsigned char>(*p)])
+         {
+            Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
+            Start = p + 1;
+         }
+      }
+      Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
+      return Pieces.size();
+   }
+
+private:
+   unsigned char Separator[256] = {};
+   std::vector<Piece> Pieces;
+};
+
+void runPlainSplit(benchmark::State& State, const SGPbenchCorpus& Corpus)
+{
+   PlainSplitter Splitter;
+   size_t Count = 0;
+   for (auto _ : State)
+   {
+      for (const std::string& Message : Corpus.Messages)
+         Count += Splitter.split(Message);
+      benchmark::DoNotOptimize(Count);
+   }
+   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
+   State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
+}
+
+void runRawParse(benchmark::State& State, const SGPbenchCorpus& Corpus)
+{
+   SGPparser Parser;
+   SGPparserOptions Options;
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   for (auto _ : State)
+   {
+      for (const std::string& Message : Corpus.Messages)
+      {
+         const uint32_t Code = Parser.parse(Message.data(), uint32_t(Message.size()), List,
+                                            Delimiters, Options);
+         if (Code != 0)
+         {
+            State.SkipWithError("raw parse failed");
+            return;
+         }
+      }
+      benchmark::DoNotOptimize(List.countOfSegment());
+   }
+   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
+   State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
+}
+} // namespace
+
+static void BM_PlainSplit_Mixed(benchmark::State& State)
+{
+   runPlainSplit(State, SGPbenchCorpus::mixed());
+}
+static void BM_RawParse_Mixed(benchmark::State& State)
+{
+   runRawParse(State, SGPbenchCorpus::mixed());
+}
+static void BM_PlainSplit_LargeOru(benchmark::State& State)
+{
+   runPlainSplit(State, SGPbenchCorpus::largeOru());
+}
+static void BM_RawParse_LargeOru(benchmark::State& State)
+{
+   runRawParse(State, SGPbenchCorpus::largeOru());
+}
+BENCHMARK(BM_PlainSplit_Mixed);
+BENCHMARK(BM_RawParse_Mixed);
+BENCHMARK(BM_PlainSplit_LargeOru);
+BENCHMARK(BM_RawParse_LargeOru);
+
+// One small message over and over: the kept objects stay in the cache.
+static void BM_RawParse_OneMessage(benchmark::State& State)
+{
+   SGPbenchCorpus One;
+   One.Messages.push_back(SGPbenchCorpus::mixed().Messages[0]);
+   One.Bytes = One.Messages[0].size();
+   runRawParse(State, One);
+}
+static void BM_PlainSplit_OneMessage(benchmark::State& State)
+{
+   SGPbenchCorpus One;
+   One.Messages.push_back(SGPbenchCorpus::mixed().Messages[0]);
+   One.Bytes = One.Messages[0].size();
+   runPlainSplit(State, One);
+}
+BENCHMARK(BM_PlainSplit_OneMessage);
+BENCHMARK(BM_RawParse_OneMessage);

@@ -1,0 +1,289 @@
+#include "SGCcheckField.h"
+
+#include "SGCvalid.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../SGM/SGMsegment.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+
+namespace
+{
+template <class T, class... A> void append(SGCerrorList& Errors, A... Arguments)
+{
+   Errors.push_back(COLauto<SGCerror>(new T(Arguments...)));
+}
+
+bool isNullValue(const SGMvalue& Value)
+{
+   return Value.size() == 2 && Value.data()[0] == '"' && Value.data()[1] == '"';
+}
+
+// True when the repeat has no sub-field or no value in it has a byte.
+bool isEmptyRepeat(const SGMfield& Repeat)
+{
+   for (int32_t s = 0; s < Repeat.countOfSubField(); ++s)
+   {
+      const SGMsubField& Component = Repeat.subFields().at(s);
+      for (int32_t t = 0; t < Component.countOfSubSubField(); ++t)
+      {
+         if (Component.values().at(t).size() != 0)
+            return false;
+      }
+   }
+   return true;
+}
+
+bool isEmptyComponent(const SGMsubField& Component)
+{
+   for (int32_t t = 0; t < Component.countOfSubSubField(); ++t)
+   {
+      if (Component.values().at(t).size() != 0)
+         return false;
+   }
+   return true;
+}
+
+bool isRealComposite(const VXMcompositeGrammar& Composite, uint32_t SubField)
+{
+   return Composite.fieldDataType(SubField) == VXMcompositeType &&
+          !SGCisSimpleWrapper(Composite.fieldCompositeType(SubField));
+}
+
+// What a leaf is checked as: the sub-field itself, or the single sub-field of the simple
+// wrapper that types it.
+struct Leaf
+{
+   VXMdataType Type;
+   uint32_t MaxLength;
+   bool LengthRestricted;
+   const VXMdateTimeGrammar* pDateTime;
+};
+
+Leaf leafOf(const VXMcompositeGrammar& X, uint32_t i)
+{
+   const VXMcompositeGrammar* pHolder = &X;
+   uint32_t Index = i;
+   if (X.fieldDataType(i) == VXMcompositeType && SGCisSimpleWrapper(X.fieldCompositeType(i)))
+   {
+      pHolder = X.fieldCompositeType(i);
+      Index = 0;
+   }
+   Leaf Result;
+   Result.Type = pHolder->fieldDataType(Index);
+   Result.MaxLength = pHolder->fieldMaxLength(Index);
+   Result.LengthRestricted = pHolder->fieldIsLengthRestricted(Index);
+   Result.pDateTime =
+      Result.Type == VXMdateTimeType ? pHolder->fieldDateTimeGrammar(Index) : nullptr;
+   return Result;
+}
+
+[[noreturn]] void unexpectedLeaf(VXMdataType Type, int Line)
+{
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Unexpected leaf type " << static_cast<uint32_t>(Type);
+   }
+   throw COLerror(Text, Line, "SGCcheckField", 0x80000100);
+}
+
+// The shared leaf procedure. Returns the kind of a bad value, or -1 when the value is fine;
+// TooLong tells whether the length was exceeded.
+int checkLeaf(const Leaf& Attributes, const SGMvalue& Value, bool CompositeAllowed, int Line,
+              bool& TooLong)
+{
+   TooLong = Attributes.LengthRestricted && Value.size() > Attributes.MaxLength;
+   if (isNullValue(Value))
+      return -1;
+   switch (Attributes.Type)
+   {
+   case VXMstringType:
+   case VXMenumerationType:
+      // An enumeration's values are texts: checked as a string.
+      return -1;
+   case VXMintegerType:
+      return SGCisValidInteger(Value) ? -1 : 1;
+   case VXMdoubleType:
+      return SGCisValidDouble(Value) ? -1 : 0;
+   case VXMdateTimeType:
+      if (!Attributes.pDateTime)
+         return -1;
+      return SGCisValidDateTime(Value, *Attributes.pDateTime) ? -1 : 2;
+   case VXMcompositeType:
+      if (CompositeAllowed)
+         return -1;
+      unexpectedLeaf(Attributes.Type, Line);
+   default:
+      unexpectedLeaf(Attributes.Type, Line);
+   }
+}
+} // namespace
+
+void SGCcheckFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                       uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                       uint32_t r, SGCerrorList& Errors)
+{
+   const SGMvalue& Value = Segment.field(int32_t(f), int32_t(r)).value(0, 0);
+   bool TooLong;
+   const Leaf Attributes = {Composite.fieldDataType(0), Composite.fieldMaxLength(0),
+                            Composite.fieldIsLengthRestricted(0),
+                            Composite.fieldDataType(0) == VXMdateTimeType
+                               ? Composite.fieldDateTimeGrammar(0)
+                               : nullptr};
+   const int Kind = checkLeaf(Attributes, Value, false, 318, TooLong);
+   if (TooLong)
+      append<SGCerrorSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, 0u);
+   if (Kind >= 0)
+      append<SGCerrorBadField>(Errors, std::cref(Grammar), SegmentIndex, uint32_t(Kind), f, r);
+}
+
+void SGCcheckSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                          uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                          uint32_t r, uint32_t s, SGCerrorList& Errors)
+{
+   const SGMvalue& Value = Segment.field(int32_t(f), int32_t(r)).value(int32_t(s), 0);
+   bool TooLong;
+   const int Kind = checkLeaf(leafOf(Composite, s), Value, false, 268, TooLong);
+   if (TooLong)
+      append<SGCerrorSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
+   if (Kind >= 0)
+      append<SGCerrorBadSubField>(Errors, std::cref(Grammar), SegmentIndex, uint32_t(Kind), f, r,
+                                  s);
+}
+
+void SGCcheckSubSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                             uint32_t SegmentIndex, const VXMcompositeGrammar& Composite,
+                             uint32_t f, uint32_t r, uint32_t s, uint32_t t,
+                             SGCerrorList& Errors)
+{
+   const SGMvalue& Value = Segment.field(int32_t(f), int32_t(r)).value(int32_t(s), int32_t(t));
+   const Leaf Attributes = leafOf(Composite, t);
+   // A composite three levels down is neither length- nor type-checked.
+   if (Attributes.Type == VXMcompositeType)
+      return;
+   bool TooLong;
+   const int Kind = checkLeaf(Attributes, Value, true, 188, TooLong);
+   if (TooLong)
+      append<SGCerrorSubSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, s, t);
+   if (Kind >= 0)
+      append<SGCerrorBadSubSubField>(Errors, std::cref(Grammar), SegmentIndex, uint32_t(Kind), f,
+                                     r, s, t);
+}
+
+void SGCcheckCompositeSubField(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                               uint32_t SegmentIndex, const VXMcompositeGrammar& Composite,
+                               uint32_t f, uint32_t r, uint32_t s, SGCerrorList& Errors)
+{
+   const SGMsubField& Component = Segment.field(int32_t(f), int32_t(r)).subField(int32_t(s));
+   const uint32_t V = static_cast<uint32_t>(Component.countOfSubSubField());
+   if (V == 0 || isEmptyComponent(Component))
+      return;
+   const uint32_t Count = Composite.countOfField();
+   const uint32_t m = Count < V ? Count : V;
+   for (uint32_t t = 0; t < m; ++t)
+   {
+      if (Composite.fieldIsRequired(t) && Component.values().at(int32_t(t)).size() == 0)
+         append<SGCerrorMissingSubSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s, t);
+      SGCcheckSubSubFieldLeaf(Segment, Grammar, SegmentIndex, Composite, f, r, s, t, Errors);
+   }
+   for (uint32_t t = V; t < Count; ++t)
+   {
+      if (Composite.fieldIsRequired(t))
+         append<SGCerrorMissingSubSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s, t);
+   }
+}
+
+void SGCcheckFieldRepeat(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                         uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                         uint32_t r, SGCerrorList& Errors)
+{
+   const SGMfield& Repeat = Segment.field(int32_t(f), int32_t(r));
+   const uint32_t K = static_cast<uint32_t>(Repeat.countOfSubField());
+   if (K == 0 || isEmptyRepeat(Repeat))
+      return;
+   if (SGCisSimpleWrapper(&Composite))
+   {
+      SGCcheckFieldLeaf(Segment, Grammar, SegmentIndex, Composite, f, r, Errors);
+      return;
+   }
+   const uint32_t Count = Composite.countOfField();
+   const uint32_t m = Count < K ? Count : K;
+   for (uint32_t s = 0; s < m; ++s)
+   {
+      const SGMsubField& Component = Repeat.subFields().at(int32_t(s));
+      const bool FirstEmpty =
+         Component.countOfSubSubField() == 0 || Component.values().at(0).size() == 0;
+      if (isRealComposite(Composite, s))
+      {
+         if (Composite.fieldIsRequired(s) && FirstEmpty && Component.countOfSubSubField() < 2)
+            append<SGCerrorMissingSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
+         SGCcheckCompositeSubField(Segment, Grammar, SegmentIndex,
+                                   *Composite.fieldCompositeType(s), f, r, s, Errors);
+      }
+      else
+      {
+         if (Composite.fieldIsRequired(s) && FirstEmpty)
+            append<SGCerrorMissingSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
+         SGCcheckSubFieldLeaf(Segment, Grammar, SegmentIndex, Composite, f, r, s, Errors);
+      }
+   }
+   for (uint32_t s = K; s < Count; ++s)
+   {
+      if (Composite.fieldIsRequired(s))
+         append<SGCerrorMissingSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
+   }
+}
+
+void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                           uint32_t SegmentIndex, SGCerrorList& Errors)
+{
+   const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
+   for (uint32_t f = N; f < Grammar.countOfField(); ++f)
+   {
+      if (Grammar.fieldIsRequired(f))
+         append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
+   }
+}
+
+void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
+                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors)
+{
+   const uint32_t G = Grammar.countOfField();
+   const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
+   const uint32_t n = G < N ? G : N;
+   for (uint32_t f = 0; f < n; ++f)
+   {
+      const uint32_t R = static_cast<uint32_t>(Segment.countOfFieldRepeat(int32_t(f)));
+      if (R > 0 && Grammar.fieldMaxRepeats(f) < R - 1)
+         append<SGCerrorFieldRepeatExceeded>(Errors, std::cref(Grammar), SegmentIndex, f);
+      if (Grammar.fieldIsRequired(f))
+      {
+         bool Missing = R == 0;
+         if (!Missing)
+         {
+            const SGMfield& First = Segment.field(int32_t(f), 0);
+            Missing = First.countOfSubField() == 0 ||
+                      (First.countOfSubField() == 1 &&
+                       (First.countOfSubSubField(0) == 0 || First.value(0, 0).size() == 0));
+         }
+         if (Missing)
+            append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
+      }
+      const VXMcompositeGrammar* pComposite = Grammar.fieldType(f);
+      if (!pComposite)
+         continue;
+      // A simple text field without a length limit has nothing to check in any repeat.
+      if (SGCisSimpleWrapper(pComposite) && !pComposite->fieldIsLengthRestricted(0))
+      {
+         const VXMdataType Type = pComposite->fieldDataType(0);
+         if (Type == VXMstringType || Type == VXMenumerationType)
+            continue;
+      }
+      for (uint32_t r = 0; r < R; ++r)
+         SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);
+   }
+   if (G > N)
+      SGCcheckMissingFields(Segment, Grammar, SegmentIndex, Errors);
+}

@@ -1,0 +1,36 @@
+// Segment field checks of parser version 2: every field of a segment against its maximum
+// repeats and required flag, and every repeat, sub-field and sub-sub-field against the
+// composite that types the field (required flags, maximum lengths, data types). One error per
+// fault is appended, in the order met; the check never stops early.
+#pragma once
+
+#include "SGCerror.h"
+
+#include <cstdint>
+
+class SGMsegment;
+class VXMcompositeGrammar;
+class VXMsegmentGrammar;
+
+void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
+                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors);
+
+// The steps of SGCcheckSegment.
+void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                           uint32_t SegmentIndex, SGCerrorList& Errors);
+void SGCcheckFieldRepeat(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                         uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                         uint32_t r, SGCerrorList& Errors);
+void SGCcheckCompositeSubField(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                               uint32_t SegmentIndex, const VXMcompositeGrammar& Composite,
+                               uint32_t f, uint32_t r, uint32_t s, SGCerrorList& Errors);
+void SGCcheckFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                       uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                       uint32_t r, SGCerrorList& Errors);
+void SGCcheckSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                          uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
+                          uint32_t r, uint32_t s, SGCerrorList& Errors);
+void SGCcheckSubSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
+                             uint32_t SegmentIndex, const VXMcompositeGrammar& Composite,
+                             uint32_t f, uint32_t r, uint32_t s, uint32_t t,
+                             SGCerrorList& Errors);

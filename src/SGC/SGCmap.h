@@ -1,0 +1,62 @@
+// Mapping of a parsed tree into result tables. The message definition's table grammar is walked
+// beside the parsed tree: each occurrence of the message item a table grammar node is bound to
+// adds a row, and each column's map item (a node address) names the value that fills it,
+// converted to the column's type on the way into its cell.
+#pragma once
+
+#include "../COL/COLauto.h"
+#include "../COL/COLstring.h"
+#include "../VXM/VXMdataType.h"
+
+#include <cstdint>
+
+class SGCparsed;
+class SGMfield;
+class SGMsegment;
+class SGMvalue;
+class VXMdateTimeGrammar;
+class VXMmessageGrammar;
+class VXMmessageNodeAddress;
+class VXMtableGrammarInternal;
+class VXMtableInternal;
+
+// The type of a mapped value: its composite sub-field's data type and, for a date-time, its
+// grammar.
+struct SGCmapValueType
+{
+   VXMdataType DataType = VXMstringType;
+   const VXMdateTimeGrammar* pDateTimeGrammar = nullptr;
+};
+
+// Maps the whole message: binds Table to the message's table grammar and fills it.
+void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table);
+void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table);
+void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table);
+void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+               uint64_t Row);
+void SGCmapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode,
+                       uint32_t FieldIndex, int32_t Repeat, VXMtableInternal& Table);
+void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
+                    int32_t Repeat, VXMtableInternal& Table, uint64_t Row);
+
+// Stores one converted value: empty for no value or no type, invalid for a type that differs
+// from the column's or a value that does not convert, explicit null for "".
+void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SGMvalue* pValue,
+                const SGCmapValueType* pValueType);
+// The type of the value an address names in field FieldIndex of a segment item, from Level on.
+COLauto<SGCmapValueType> SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                                      const VXMmessageNodeAddress& Address, uint32_t Level);
+
+// The value at an address, starting at level Depth; null when there is none.
+const SGMvalue* SGCmapValue(SGCparsed* pParsed, const VXMmessageNodeAddress& Address,
+                            uint32_t Depth);
+const SGMvalue* SGCmapSegmentValue(const SGMsegment& Segment, const VXMmessageNodeAddress& Address,
+                                   uint32_t Depth);
+const SGMvalue* SGCmapFieldValue(const SGMfield& Field, const VXMmessageNodeAddress& Address,
+                                 uint32_t Depth);
+
+// The position of the node's message item among the sub-items of its parent's item; -1 for the
+// root and for a node bound to its parent's item.
+int32_t SGCtableGrammarChildIndex(const VXMtableGrammarInternal* pMap);
+// The names from the root down, joined by "."; "(null)" for none.
+COLstring SGCtableGrammarPath(const VXMtableGrammarInternal* pMap);

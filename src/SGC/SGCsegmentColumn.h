@@ -1,0 +1,27 @@
+// Character positions of values in a segment's text (name, then fields, repeats, components and
+// sub-components, each after its delimiter), computed from the string-pool model without
+// writing the segment out; and the marker line that points at a faulty value.
+#pragma once
+
+#include <cstdint>
+
+class COLostream;
+class SGMsegment;
+
+uint32_t SGCvalueWidth(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat,
+                       uint32_t SubField, uint32_t Value);
+uint32_t SGCsubFieldWidth(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat,
+                          uint32_t SubField);
+uint32_t SGCfieldRepeatWidth(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat);
+uint32_t SGCfieldWidth(const SGMsegment& Segment, uint32_t Field);
+uint32_t SGCsegmentStartColumn(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat,
+                               uint32_t SubField, uint32_t Value);
+uint32_t SGCsegmentEndColumn(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat,
+                             uint32_t SubField, uint32_t Value);
+uint32_t SGCsubFieldEndColumn(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat,
+                              uint32_t SubField);
+uint32_t SGCfieldRepeatEndColumn(const SGMsegment& Segment, uint32_t Field, uint32_t Repeat);
+uint32_t SGCsegmentEndOfText(const SGMsegment& Segment);
+
+// Start spaces and end - start carets (one when they are equal); nothing for start 0xFFFFFFFF.
+void SGCwriteMarker(uint32_t Start, uint32_t End, COLostream& Stream);

@@ -1,0 +1,239 @@
+#include "SGCvalidationRule.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../LEG/LEGerror.h"
+#include "../REX/REXmatcher.h"
+#include "../SGM/SGMsegment.h"
+#include "../SGM/SGMstringPool.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentValidationRule.h"
+#include "../VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../VXM/VXMsegmentValidationRulePython.h"
+#include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
+#include "../VXM/VXMsegmentValidationRuleRegularExpression.h"
+
+namespace
+{
+// The first value of the first repeat of a field, when there is one.
+const SGMvalue* firstValue(const SGMsegment& Segment, unsigned FieldIndex)
+{
+   if (FieldIndex >= static_cast<unsigned>(Segment.countOfField()))
+      return nullptr;
+   const SGMfield& Repeat = Segment.field(static_cast<int32_t>(FieldIndex), 0);
+   if (Repeat.countOfSubField() == 0 || Repeat.countOfSubSubField(0) == 0)
+      return nullptr;
+   return &Repeat.value(0, 0);
+}
+
+bool isPresent(const SGMsegment& Segment, unsigned FieldIndex)
+{
+   const SGMvalue* pValue = firstValue(Segment, FieldIndex);
+   return pValue && pValue->size() > 0;
+}
+
+COLstring fieldText(const SGMsegment& Segment, unsigned FieldIndex)
+{
+   const SGMvalue* pValue = firstValue(Segment, FieldIndex);
+   return pValue ? SGMvalueToString(*pValue) : COLstring();
+}
+
+const COLstring& segmentName(const VXMsegmentValidationRule& Rule)
+{
+   return Rule.segmentGrammar()->name();
+}
+
+const COLstring& fieldName(const VXMsegmentValidationRule& Rule, unsigned FieldIndex)
+{
+   return Rule.segmentGrammar()->fieldName(FieldIndex);
+}
+
+// The rule's failure error with Text after its description.
+LEGerror failure(const VXMsegmentValidationRule& Rule, const COLstring& Text)
+{
+   LEGerror Error("", 0);
+   Error = Rule.failureError();
+   COLstring Description = Error.description();
+   Description += Text;
+   Error.setDescription(Description);
+   return Error;
+}
+
+// Why an expression cannot check anything; empty when it can.
+COLstring unusable(const REXmatcher& Matcher)
+{
+   COLstring Reason;
+   if (Matcher.isValid())
+      return Reason;
+   COLostream Stream(Reason);
+   if (Matcher.errorMessage().size() == 0)
+      Stream << " (the regular expression '" << Matcher.expression() << "' has not been compiled)";
+   else
+      Stream << " (the regular expression '" << Matcher.expression()
+             << "' does not compile: " << Matcher.errorMessage() << " at offset "
+             << Matcher.errorOffset() << ")";
+   return Reason;
+}
+
+void checkConditionalField(const VXMsegmentValidationRuleConditionalField& Rule,
+                           const SGMsegment& Segment)
+{
+   if (!isPresent(Segment, Rule.fieldIndex()) || isPresent(Segment, Rule.requiredFieldIndex()))
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "The field " << segmentName(Rule) << "." << fieldName(Rule, Rule.fieldIndex())
+             << " requires " << segmentName(Rule) << "."
+             << fieldName(Rule, Rule.requiredFieldIndex()) << " to be present.";
+   }
+   LEGerror Error = failure(Rule, Text);
+   Error.setParameter("RequiredFieldIndex", Rule.requiredFieldIndex() + 1);
+   Error.setParameter("RequiredFieldName", fieldName(Rule, Rule.requiredFieldIndex()));
+   throw Error;
+}
+
+void checkRegularExpression(const VXMsegmentValidationRuleRegularExpression& Rule,
+                            const SGMsegment& Segment)
+{
+   const REXmatcher& Matcher = Rule.regExp();
+   const COLstring Value = fieldText(Segment, Rule.fieldIndex());
+   const COLstring Reason = unusable(Matcher);
+   if (Reason.size() == 0 && Matcher.match(Value.c_str()))
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "The field " << segmentName(Rule) << "." << fieldName(Rule, Rule.fieldIndex())
+             << " has failed the regular expression " << Matcher.expression() << Reason;
+   }
+   LEGerror Error = failure(Rule, Text);
+   Error.setParameter("RegularExpression", Matcher.expression());
+   Error.setParameter("OriginalValue", Value);
+   throw Error;
+}
+
+void checkRegExpPair(const VXMsegmentValidationRuleRegExpPair& Rule, const SGMsegment& Segment)
+{
+   const COLstring DependentValue = fieldText(Segment, Rule.dependentFieldIndex());
+   const COLstring Value = fieldText(Segment, Rule.fieldIndex());
+   COLstring Reason = unusable(Rule.dependentFieldRegExp());
+   if (Reason.size() == 0)
+      Reason = unusable(Rule.fieldRegExp());
+   if (Reason.size() == 0)
+   {
+      if (!Rule.dependentFieldRegExp().match(DependentValue.c_str()))
+         return;
+      if (Rule.fieldRegExp().match(Value.c_str()))
+         return;
+   }
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "The field " << segmentName(Rule) << "." << fieldName(Rule, Rule.fieldIndex())
+             << " has failed the regular expression " << Rule.fieldRegExp().expression()
+             << " after dependent field " << segmentName(Rule) << "."
+             << fieldName(Rule, Rule.dependentFieldIndex()) << " passed regular expression "
+             << Rule.dependentFieldRegExp().expression() << Reason;
+   }
+   LEGerror Error = failure(Rule, Text);
+   Error.setParameter("FieldRegularExpression", Rule.fieldRegExp().expression());
+   Error.setParameter("DependentFieldRegularExpression", Rule.dependentFieldRegExp().expression());
+   Error.setParameter("FieldOriginalValue", Value);
+   Error.setParameter("DependentFieldOriginalValue", DependentValue);
+   throw Error;
+}
+
+// A script error becomes the rule's failure: its description and code stay, the rule's failure
+// parameters are added.
+[[noreturn]] void throwScriptFailure(const VXMsegmentValidationRule& Rule, const LEGerror& Raised)
+{
+   LEGerror Error("", 0);
+   Error = Raised;
+   const LEGerror Failure = Rule.failureError();
+   for (COLmapPlace Place = Failure.first(); Place; Place = Failure.next(Place))
+      Error.setParameter(Failure.key(Place), Failure.value(Place));
+   throw Error;
+}
+
+void runPythonRule(const VXMsegmentValidationRulePython& Rule, const SGMsegment& Segment,
+                   VXMengineInternal& Engine)
+{
+   LANfunction& Function = const_cast<VXMsegmentValidationRulePython&>(Rule).function();
+   if (Function.code().size() == 0)
+      return;
+   if (Function.engine() != Engine.pythonEngine())
+      Function.setEngine(Engine.pythonEngine());
+   if (!Function.isValidAndCompiled())
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "The script of the rule on field " << segmentName(Rule) << "."
+                << fieldName(Rule, Rule.fieldIndex()) << " does not compile";
+         if (Function.errorText().size() > 0)
+            Stream << ": " << Function.errorText();
+         else
+            Stream << ".";
+      }
+      throw failure(Rule, Text);
+   }
+   try
+   {
+      COLstring Hook;
+      {
+         COLostream Stream(Hook);
+         Stream << "Python scripts cannot run yet: the script runner for the validation rule on "
+                   "field "
+                << segmentName(Rule) << "." << fieldName(Rule, Rule.fieldIndex())
+                << " is not available, so its script was not run.";
+      }
+      throw COLerror(Hook, 0x80000100);
+   }
+   catch (const LEGerror& Error)
+   {
+      throwScriptFailure(Rule, Error);
+   }
+   catch (const COLerror& Error)
+   {
+      throwScriptFailure(Rule, LEGerror(Error));
+   }
+}
+} // namespace
+
+void SGCdoSegmentValidationRule(const VXMsegmentValidationRule& Rule,
+                                const COLref<SGMstringPool>& Pool,
+                                const COLref<SGMsegment>& Segment, VXMengineInternal& Engine)
+{
+   switch (Rule.ruleId())
+   {
+   case VXMsegmentValidationRule::eConditionalField:
+      checkConditionalField(static_cast<const VXMsegmentValidationRuleConditionalField&>(Rule),
+                            *Segment);
+      return;
+   case VXMsegmentValidationRule::eRegularExpression:
+      checkRegularExpression(static_cast<const VXMsegmentValidationRuleRegularExpression&>(Rule),
+                             *Segment);
+      return;
+   case VXMsegmentValidationRule::eRegExpPair:
+      checkRegExpPair(static_cast<const VXMsegmentValidationRuleRegExpPair&>(Rule), *Segment);
+      return;
+   case VXMsegmentValidationRule::ePython:
+   {
+      // The pool and the segment stay alive for the whole run.
+      const COLref<SGMstringPool> KeepPool = Pool;
+      const COLref<SGMsegment> KeepSegment = Segment;
+      runPythonRule(static_cast<const VXMsegmentValidationRulePython&>(Rule), *KeepSegment,
+                    Engine);
+      return;
+   }
+   case VXMsegmentValidationRule::eSituationalPython:
+      throw COLerror("Situational Python Validation Rules are not supported by this parser "
+                     "version.",
+                     0x80000500);
+   default:
+      throw COLerror("Unknown validation rule type", 0x80000100);
+   }
+}

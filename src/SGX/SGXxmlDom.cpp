@@ -1,0 +1,190 @@
+#include "SGXxmlDom.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../XML/XMLiosStream.h"
+
+SGXxmlDomNode::~SGXxmlDomNode() = default;
+
+SGXxmlDomNodeElement::~SGXxmlDomNodeElement() { deleteChildren(); }
+
+void SGXxmlDomNodeElement::deleteChildren()
+{
+   while (Children.size() > 0)
+      Children.remove(Children.size() - 1);
+}
+
+void SGXxmlDomNodeElement::clear()
+{
+   Name.clear();
+   deleteChildren();
+   Attributes.clear();
+}
+
+SGXxmlDomParser::SGXxmlDomParser() = default;
+
+SGXxmlDomParser::~SGXxmlDomParser() = default;
+
+const SGXerror& SGXxmlDomParser::error() const
+{
+   COL_PRE_AT("SGXxmlDomParser", pError.get() != 0);
+   return *pError;
+}
+
+bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElement& Root)
+{
+   Root.clear();
+   pError.reset();
+   TextLine = TextColumn = 0;
+   Text.clear();
+   pCurrentNode = &Root;
+   pRoot = &Root;
+   if (Length > SGXmaximumDocumentSize)
+   {
+      pError.reset(new SGXerror(SGXerror::eGeneralError));
+      COLstring Description;
+      {
+         COLostream Stream(Description);
+         Stream << "The XML document of " << Length << " bytes is larger than the "
+                << SGXmaximumDocumentSize << " bytes that are read.";
+      }
+      pError->setDescription(Description);
+      return false;
+   }
+   parseBegin();
+   try
+   {
+      parseChunk(Data, Length, true);
+   }
+   catch (const COLerror& Error)
+   {
+      pError.reset(new SGXerror(Error.code() == 1 ? SGXerror::eXmlSyntaxError
+                                                  : SGXerror::eGeneralError));
+      pError->setDescription(Error.description());
+      pError->setLine(currentLineNumber());
+      pError->setColumn(currentColumnNumber());
+   }
+   catch (...)
+   {
+      parseEnd();
+      throw;
+   }
+   parseEnd();
+   return pError.get() == nullptr;
+}
+
+void SGXxmlDomParser::flushText()
+{
+   if (!Text.isWhitespace())
+   {
+      SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
+      pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
+      pData->Data.swap(Text);
+      pData->Line = TextLine;
+      pData->Column = TextColumn;
+   }
+   TextLine = TextColumn = 0;
+   Text.clear();
+}
+
+void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
+{
+   COL_PRE(pCurrentNode);
+   flushText();
+   SGXxmlDomNodeElement* pElement;
+   if (pCurrentNode == pRoot)
+   {
+      pElement = pRoot;
+      pRoot = nullptr;
+   }
+   else
+   {
+      pElement = new SGXxmlDomNodeElement(pCurrentNode);
+      pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pElement));
+   }
+   for (const char** p = Attributes; p && p[0]; p += 2)
+   {
+      SGXxmlDomElementAttributes& Attribute = pElement->Attributes.push_back({});
+      Attribute.Name = p[0];
+      Attribute.Value = p[1] ? p[1] : "";
+   }
+   pElement->Name = Name;
+   pElement->Line = currentLineNumber();
+   pElement->Column = currentColumnNumber();
+   pCurrentNode = pElement;
+}
+
+void SGXxmlDomParser::endElement(const char*)
+{
+   COL_PRE(pCurrentNode);
+   flushText();
+   pCurrentNode = pCurrentNode->pParent;
+}
+
+void SGXxmlDomParser::characterData(const char* Data, int Length)
+{
+   if (TextLine == 0)
+   {
+      TextLine = currentLineNumber();
+      TextColumn = currentColumnNumber();
+   }
+   Text.append(Data, Length);
+}
+
+XMLexpatParserError SGXxmlDomParser::createError(const COLstring& Message, unsigned Line,
+                                                 unsigned Column, long ByteIndex, int ByteCount)
+{
+   return XMLexpatParserError(Message, 1, Line, Column, ByteIndex, ByteCount);
+}
+
+void SGXxmlDomDump(const SGXxmlDomNode& Node, COLostream& Stream, unsigned Indent)
+{
+   const COLstring Pad(static_cast<int32_t>(Indent), ' ');
+   Stream << Pad << "{" << COLendl;
+   if (const SGXxmlDomNodeElement* pElement = Node.elementNode())
+   {
+      Stream << Pad << "Name : " << pElement->Name << COLendl;
+      Stream << Pad << "Pos  : [" << Node.Line << ":" << Node.Column << "]" << COLendl;
+      for (const SGXxmlDomElementAttributes& Attribute : pElement->Attributes)
+         Stream << Pad << Attribute.Name << "=" << Attribute.Value << COLendl;
+      for (const COLauto<SGXxmlDomNode>& Child : pElement->Children)
+         SGXxmlDomDump(*Child, Stream, Indent + 3);
+   }
+   else if (const SGXxmlDomNodeData* pData = Node.dataNode())
+   {
+      Stream << Pad << "Data : " << pData->Data << COLendl;
+      Stream << Pad << "Pos  : [" << Node.Line << ":" << Node.Column << "]" << COLendl;
+   }
+   Stream << Pad << "}" << COLendl;
+}
+
+void SGXxmlDomWrite(const SGXxmlDomNode& Node, XMLiosStream& Stream, unsigned Indent)
+{
+   const COLstring Pad(static_cast<int32_t>(Indent), ' ');
+   if (const SGXxmlDomNodeData* pData = Node.dataNode())
+   {
+      Stream << Pad << pData->Data << XMLiosCloseTagNewline;
+      return;
+   }
+   const SGXxmlDomNodeElement& Element = *Node.elementNode();
+   Stream << Pad << XMLiosOpenStartTag << Element.Name;
+   for (const SGXxmlDomElementAttributes& Attribute : Element.Attributes)
+      Stream.addAttribute(Attribute.Name.c_str(), Attribute.Value.c_str());
+   if (Element.Children.size() == 1 && Element.Children[0]->dataNode())
+   {
+      Stream << XMLiosCloseTag << Element.Children[0]->dataNode()->Data << XMLiosOpenEndTag
+             << Element.Name << XMLiosCloseTagNewline;
+      return;
+   }
+   if (Element.Children.size() == 0)
+   {
+      Stream << XMLiosCloseTag << Pad << XMLiosOpenEndTag << Element.Name
+             << XMLiosCloseTagNewline;
+      return;
+   }
+   Stream << XMLiosCloseTagNewline;
+   for (const COLauto<SGXxmlDomNode>& Child : Element.Children)
+      SGXxmlDomWrite(*Child, Stream, Indent + 3);
+   Stream << Pad << XMLiosOpenEndTag << Element.Name << XMLiosCloseTagNewline;
+}

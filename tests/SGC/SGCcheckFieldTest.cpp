@@ -1,0 +1,275 @@
+#include "SGCtestSupport.h"
+
+#include "../../src/COL/COLostream.h"
+#include "../../src/SGC/SGCcheckField.h"
+#include "../../src/SGC/SGCformatError.h"
+#include "../../src/SGC/SGCsegmentColumn.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
+#include "../../src/VXM/VXMdateTimeGrammar.h"
+
+namespace
+{
+// Segment ZZZ: 1 Id (integer, required, no repeats), 2 Name (Family: string, required, at most 3
+// bytes; Given: integer; Extra: Ns string required, Num integer), 3 When (date-time), 4 Opt
+// (required), 5 Code (enumeration).
+struct CheckFixture : testing::Test, SGCgrammarFixture
+{
+   CheckFixture()
+   {
+      VXMcompositeGrammar* pINT = composite("INT", {{"Value", VXMintegerType}});
+      VXMcompositeGrammar* pST = composite("ST", {{"Value", VXMstringType}});
+      VXMcompositeGrammar* pHD = composite("HD", {{"Ns", VXMstringType}, {"Num", VXMintegerType}});
+      pHD->setFieldIsRequired(0, true);
+      VXMcompositeGrammar* pXPN = composite(
+         "XPN", {{"Family", VXMstringType}, {"Given", VXMintegerType}, {"Extra", VXMcompositeType}});
+      pXPN->setFieldCompositeType(2, pHD);
+      pXPN->setFieldIsRequired(0, true);
+      pXPN->setFieldIsLengthRestricted(0, true);
+      pXPN->setFieldMaxLength(0, 3);
+      VXMcompositeGrammar* pTS = composite("TS", {{"Time", VXMdateTimeType}});
+      VXMdateTimeGrammar* pDay = Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
+      for (unsigned i = 0; i < 3; ++i)
+         pDay->addMaskItem();
+      pDay->setMaskItem(1, VXMdateTimeGrammar::Month);
+      pDay->setMaskItem(2, VXMdateTimeGrammar::Day);
+      pTS->setFieldDateTimeGrammar(0, pDay);
+      VXMcompositeGrammar* pEN = composite("EN", {{"Code", VXMstringType}});
+      pEN->setFieldEnumerationGrammar(0, Engine.enumerationGrammar(Engine.addEnumerationGrammar()));
+
+      pZZZ = segment("ZZZ");
+      const std::pair<const char*, VXMcompositeGrammar*> Fields[] = {
+         {"Id", pINT}, {"Name", pXPN}, {"When", pTS}, {"Opt", pST}, {"Code", pEN}};
+      unsigned f = 0;
+      for (const auto& Field : Fields)
+      {
+         pZZZ->addField();
+         pZZZ->setFieldName(f, Field.first);
+         pZZZ->setFieldType(f, Field.second);
+         pZZZ->setFieldMaxRepeats(f, 0xFFFFFFFFu);
+         ++f;
+      }
+      pZZZ->setFieldIsRequired(0, true);
+      pZZZ->setFieldMaxRepeats(0, 0);
+      pZZZ->setFieldIsRequired(3, true);
+   }
+
+   VXMcompositeGrammar* composite(const char* Name,
+                                  std::initializer_list<std::pair<const char*, VXMdataType> > Fields)
+   {
+      VXMcompositeGrammar* pComposite = Engine.composite(Engine.addComposite());
+      pComposite->setName(Name);
+      unsigned i = 0;
+      for (const auto& Field : Fields)
+      {
+         pComposite->addField();
+         pComposite->setFieldName(i, Field.first);
+         if (Field.second <= VXMdoubleType)
+            pComposite->setFieldDataType(i, Field.second);
+         ++i;
+      }
+      return pComposite;
+   }
+
+   // Each error as "text|start-end|parameters", one per line.
+   std::string check(const std::string& Segment)
+   {
+      m_Text = "MSH|^~\\&|x\r" + Segment;
+      SGMdelimiters Delimiters;
+      EXPECT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters,
+                                 SGPparserOptions()));
+      SGCerrorList Errors;
+      SGCcheckSegment(List.segment(1), 1, *pZZZ, Errors);
+      std::string Out;
+      for (int32_t i = 0; i < Errors.size(); ++i)
+      {
+         const SGCerror& Error = *Errors[i];
+         EXPECT_EQ(1u, Error.segmentIndex());
+         COLstring Text;
+         {
+            COLostream Stream(Text);
+            Error.describe(List.segment(1), Stream);
+         }
+         LEGerror Parameters("", 0);
+         Error.setParameters(List.segment(1), Parameters);
+         const uint32_t Start = Error.startColumn(List.segment(1));
+         Out += SGCtestText(Text) + "|" +
+                (Start == 0xFFFFFFFFu
+                    ? std::string("none")
+                    : std::to_string(Start) + "-" +
+                         std::to_string(Error.endColumn(List.segment(1)))) +
+                "|" + SGCtestParameters(Parameters) + "\n";
+      }
+      return Out;
+   }
+
+   VXMsegmentGrammar* pZZZ;
+   std::string m_Text;
+   SGMsegmentList List;
+   SGPparser Parser;
+};
+
+struct CheckCase
+{
+   const char* Segment;
+   const char* Errors;
+};
+
+class SGCcheckCases : public CheckFixture, public testing::WithParamInterface<CheckCase>
+{
+};
+} // namespace
+
+TEST_P(SGCcheckCases, ReportsEveryFault)
+{
+   EXPECT_EQ(GetParam().Errors, check(GetParam().Segment));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   Segments, SGCcheckCases,
+   testing::Values(
+      CheckCase{"ZZZ|1|Abc|20240101|x|E1|extra|fields", ""},
+      CheckCase{"ZZZ|1|Abc", "Missing required field 4 'Opt'|none|FieldIndex=4;FieldName=Opt;"
+                             "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription="
+                             "Required field missing;\n"},
+      CheckCase{"ZZZ|1~2||||",
+                "Maximum field repeats of 0 exceeded by 1 in field 1 'Id'|6-7|FieldIndex=1;"
+                "FieldName=Id;SegmentGrammarErrorCode=1;SegmentGrammarErrorDescription=Field "
+                "max repeats exceeded;\n"
+                "Missing required field 4 'Opt'|10-10|FieldIndex=4;FieldName=Opt;"
+                "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription=Required field "
+                "missing;\n"},
+      CheckCase{"ZZZ|1a|||x",
+                "Invalid integer format found in field 1 'Id'|4-6|FieldIndex=1;FieldName=Id;"
+                "FieldRepeatIndex=0;FieldValue=1a;SegmentGrammarErrorCode=10;"
+                "SegmentGrammarErrorDescription=Invalid Integer;\n"},
+      CheckCase{"ZZZ|^|||x", ""},
+      CheckCase{"ZZZ|&X|||x",
+                "Missing required field 1 'Id'|4-6|FieldIndex=1;FieldName=Id;"
+                "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription=Required field "
+                "missing;\n"},
+      CheckCase{"ZZZ|1|ABCD^1.5||x",
+                "Maximum length of 3 exceeded in field 2 'Name'|6-10|FieldIndex=2;FieldName="
+                "Name;FieldRepeatIndex=0;MaxLength=3;\n"
+                "Invalid integer format found in subfield 2 'Given' of field 2 'Name'|11-14|"
+                "FieldIndex=2;FieldName=Name;FieldRepeatIndex=0;FieldValue=1.5;"
+                "SegmentGrammarErrorCode=10;SegmentGrammarErrorDescription=Invalid Integer;"
+                "SubFieldIndex=2;SubFieldName=Given;\n"},
+      CheckCase{"ZZZ|\"\"|ABCD||x",
+                "Maximum length of 3 exceeded in field 2 'Name'|7-11|FieldIndex=2;FieldName="
+                "Name;FieldRepeatIndex=0;MaxLength=3;\n"},
+      CheckCase{"ZZZ|1|Ab~^2||x",
+                "Missing required subfield 1 'Family' of field 2 'Name' (repeat 1)|9-11|"
+                "FieldIndex=2;FieldName=Name;FieldRepeatIndex=1;SegmentGrammarErrorCode=15;"
+                "SegmentGrammarErrorDescription=Missing required data;SubFieldIndex=1;"
+                "SubFieldName=Family;\n"},
+      CheckCase{"ZZZ|1|Ab^^&x9||x",
+                "Missing required sub-subfield 1 'Ns'\nof subfield 3 'Extra'\nof field 2 "
+                "'Name'|10-13|FieldIndex=2;FieldName=Name;FieldRepeatIndex=0;"
+                "SegmentGrammarErrorCode=16;SegmentGrammarErrorDescription=Missing required "
+                "data;SubFieldIndex=3;SubFieldName=Extra;SubSubFieldIndex=1;SubSubFieldName=Ns;\n"
+                "Invalid integer format found in sub-subfield 2 'Num' of subfield 3 'Extra' of "
+                "field 2 'Name'|11-13|FieldIndex=2;FieldName=Name;FieldRepeatIndex=0;"
+                "FieldValue=x9;SegmentGrammarErrorCode=10;SegmentGrammarErrorDescription="
+                "Invalid Integer;SubFieldIndex=3;SubFieldName=Extra;SubSubFieldIndex=2;"
+                "SubSubFieldName=Num;\n"},
+      CheckCase{"ZZZ|1||2024013|x",
+                "Invalid datetime format found in field 3 'When'|7-14|FieldIndex=3;FieldName="
+                "When;FieldRepeatIndex=0;FieldValue=2024013;SegmentGrammarErrorCode=12;"
+                "SegmentGrammarErrorDescription=Invalid DateTime;\n"}),
+   [](const testing::TestParamInfo<CheckCase>& Info) { return std::to_string(Info.index); });
+
+TEST(SGCsegmentColumn, PositionsAndMarkers)
+{
+   const std::string Text = "MSH|^~\\&|a\rPID|a|b^c||d~";
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   SGPparser Parser;
+   ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()));
+   const SGMsegment& Pid = List.segment(1);
+   EXPECT_EQ(8u, SGCsegmentStartColumn(Pid, 1, 0, 1, 0));
+   EXPECT_EQ(9u, SGCsegmentEndColumn(Pid, 1, 0, 1, 0));
+   EXPECT_EQ(4u, SGCsegmentStartColumn(Pid, 0, 0, 0, 0));
+   // The empty field is one wide.
+   EXPECT_EQ(11u, SGCsegmentStartColumn(Pid, 3, 0, 0, 0));
+   EXPECT_EQ(13u, SGCsegmentEndOfText(Pid));
+   const SGMsegment& Header = List.segment(0);
+   EXPECT_EQ(3u, SGCsegmentStartColumn(Header, 0, 0, 0, 0));
+   EXPECT_EQ(4u, SGCsegmentStartColumn(Header, 1, 0, 0, 0));
+   EXPECT_EQ(9u, SGCsegmentStartColumn(Header, 2, 0, 0, 0));
+
+   auto marker = [](uint32_t Start, uint32_t End)
+   {
+      COLstring Out;
+      {
+         COLostream Stream(Out);
+         SGCwriteMarker(Start, End, Stream);
+      }
+      return SGCtestText(Out);
+   };
+   EXPECT_EQ("    ^", marker(4, 4));
+   EXPECT_EQ("    ^^^", marker(4, 7));
+   EXPECT_EQ("", marker(0xFFFFFFFFu, 3));
+
+   auto text = [](void (*Write)(uint32_t, COLostream&), uint32_t Number)
+   {
+      COLstring Out;
+      {
+         COLostream Stream(Out);
+         Write(Number, Stream);
+      }
+      return SGCtestText(Out);
+   };
+   EXPECT_EQ("", text(SGCformatRepeat, 0));
+   EXPECT_EQ(" (repeat 2)", text(SGCformatRepeat, 2));
+   EXPECT_EQ("", text(SGCformatPlural, 1));
+   EXPECT_EQ("s", text(SGCformatPlural, 2));
+   SGC_EXPECT_ERROR(text(SGCformatErrorKind, 3), "Unknown validation error type.", 0x80000100);
+   LEGerror None("", 0);
+   SGCsetErrorKindParameters(7, None);
+   EXPECT_EQ(0, None.countOfParameter());
+}
+
+TEST_F(CheckFixture, InvalidEscapeTexts)
+{
+   check("ZZZ|1|a^b^c|||x");
+   auto render = [&](const SGCerrorInvalidEscape& Error)
+   {
+      COLstring Out;
+      {
+         COLostream Stream(Out);
+         Error.describe(List.segment(1), Stream);
+      }
+      LEGerror Parameters("", 0);
+      Error.setParameters(List.segment(1), Parameters);
+      const uint32_t Start = Error.startColumn(List.segment(1));
+      return SGCtestText(Out) + "|" +
+             (Start == 0xFFFFFFFFu ? std::string("none")
+                                   : std::to_string(Start) + "-" +
+                                        std::to_string(Error.endColumn(List.segment(1)))) +
+             "|" + SGCtestParameters(Parameters);
+   };
+   EXPECT_EQ("Field 1 'Id' has an escape sequence error : bad|4-5|FieldIndex=1;FieldName=Id;"
+             "FieldRepeatIndex=0;SegmentGrammarErrorCode=8;SegmentGrammarErrorDescription=Bad "
+             "Escape Sequence;SubFieldIndex=1;SubFieldName=Value;SubSubFieldIndex=1;",
+             render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 0, 0, 0, 0)));
+   EXPECT_EQ("Sub-subfield 1 'Ns' of subfield 3 'Extra' of field 2 'Name' has an escape "
+             "sequence error : bad|10-11|FieldIndex=2;FieldName=Name;FieldRepeatIndex=0;"
+             "SegmentGrammarErrorCode=8;SegmentGrammarErrorDescription=Bad Escape Sequence;"
+             "SubFieldIndex=3;SubFieldName=Extra;SubSubFieldIndex=1;SubSubFieldName=Ns;",
+             render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 1, 0, 2, 0)));
+   EXPECT_EQ("Subfield 3 'Extra' of field 2 'Name' has an escape sequence error : bad|none|"
+             "FieldIndex=2;FieldName=Name;FieldRepeatIndex=0;SegmentGrammarErrorCode=8;"
+             "SegmentGrammarErrorDescription=Bad Escape Sequence;SubFieldIndex=3;"
+             "SubFieldName=Extra;SubSubFieldIndex=6;",
+             render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 1, 0, 2, 5)));
+   // Subfield 2 of a composite whose sub-fields are simple: named by number only.
+   EXPECT_EQ("Subfield 2 of field 2 'Name' has an escape sequence error : bad|8-9|FieldIndex=2;"
+             "FieldName=Name;FieldRepeatIndex=0;SegmentGrammarErrorCode=8;"
+             "SegmentGrammarErrorDescription=Bad Escape Sequence;SubFieldIndex=2;SubFieldName="
+             "Given;SubSubFieldIndex=1;",
+             render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 1, 0, 1, 0)));
+   EXPECT_EQ("Subfield 2 of field 9 (repeat 1) has an escape sequence error : bad|none|"
+             "FieldIndex=9;FieldRepeatIndex=1;SegmentGrammarErrorCode=8;"
+             "SegmentGrammarErrorDescription=Bad Escape Sequence;SubFieldIndex=2;",
+             render(SGCerrorInvalidEscape(*pZZZ, 1, "bad", 8, 1, 1, SGCerror::None)));
+}

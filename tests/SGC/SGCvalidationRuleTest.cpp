@@ -1,0 +1,128 @@
+#include "SGCtestSupport.h"
+
+#include "../../src/SGC/SGCvalidationRule.h"
+#include "../../src/SGM/SGMstringPool.h"
+#include "../../src/VXM/VXMsegmentValidationRule.h"
+#include "../../src/VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../../src/VXM/VXMsegmentValidationRulePython.h"
+
+namespace
+{
+// Segment ZZ1 with six fields NM0 .. NM5.
+struct RuleFixture : testing::Test, SGCgrammarFixture
+{
+   RuleFixture()
+   {
+      pGrammar = segment("ZZ1");
+      for (unsigned i = 0; i < 6; ++i)
+      {
+         pGrammar->addField();
+         pGrammar->setFieldName(i, ("NM" + std::to_string(i)).c_str());
+      }
+   }
+
+   VXMsegmentValidationRule* rule(unsigned Field, unsigned Kind,
+                                  std::initializer_list<std::pair<const char*, const char*> > Properties)
+   {
+      VXMsegmentValidationRule* pRule = pGrammar->addValidationRule(Field, Kind);
+      for (const auto& Property : Properties)
+         pRule->setProperty(Property.first, Property.second);
+      return pRule;
+   }
+
+   // "pass", or the failure's description, code and parameters.
+   std::string run(const VXMsegmentValidationRule& Rule, const std::string& Segment)
+   {
+      const std::string Text = "MSH|^~\\&|x\r" + Segment;
+      COLref<SGMsegmentList> List(new SGMsegmentList);
+      SGMdelimiters Delimiters;
+      SGPparser Parser;
+      EXPECT_EQ(0u, Parser.parse(Text.data(), Text.size(), *List, Delimiters, SGPparserOptions()));
+      COLref<SGMsegment> Checked(&List->segment(1));
+      try
+      {
+         SGCdoSegmentValidationRule(Rule, new SGMstringPool, Checked, Engine);
+         return "pass";
+      }
+      catch (const LEGerror& Error)
+      {
+         return SGCtestText(Error.description()) + "|" + std::to_string(Error.code()) + "|" +
+                SGCtestParameters(Error);
+      }
+   }
+
+   VXMsegmentGrammar* pGrammar;
+};
+
+const std::string Base = "ValidationRuleClassId=";
+} // namespace
+
+TEST_F(RuleFixture, RequiredField)
+{
+   const VXMsegmentValidationRule& Rule =
+      *rule(3, VXMsegmentValidationRule::eConditionalField, {{"FieldIndex", "5"}});
+   EXPECT_EQ("pass", run(Rule, "ZZ1|a|b|c||e|f"));
+   EXPECT_EQ("pass", run(Rule, "ZZ1|a|b|c|d|e|f"));
+   const std::string Failed = run(Rule, "ZZ1|a|b|c|d");
+   EXPECT_EQ("A validation rule has failed. The field ZZ1.NM3 requires ZZ1.NM5 to be present.|" +
+                std::to_string(0x80002006),
+             Failed.substr(0, Failed.find('|', 90)));
+   EXPECT_NE(std::string::npos, Failed.find("RequiredFieldIndex=6;RequiredFieldName=NM5;"));
+   EXPECT_NE(std::string::npos, Failed.find("FieldIndex=4;FieldName=NM3;"));
+   EXPECT_NE("pass", run(Rule, "ZZ1|a|b|c|d|e|"));
+}
+
+TEST_F(RuleFixture, RegularExpressions)
+{
+   const VXMsegmentValidationRule& Digits =
+      *rule(1, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^[0-9]+$"}});
+   EXPECT_EQ("pass", run(Digits, "ZZ1|a|123"));
+   const std::string Failed = run(Digits, "ZZ1|a|12x^9");
+   EXPECT_EQ(0u, Failed.find("A validation rule has failed. The field ZZ1.NM1 has failed the "
+                             "regular expression ^[0-9]+$|"));
+   EXPECT_NE(std::string::npos, Failed.find("OriginalValue=12x;RegularExpression=^[0-9]+$;"));
+   // Beyond the last field the text is empty.
+   const VXMsegmentValidationRule& Empty =
+      *rule(5, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "^$"}});
+   EXPECT_EQ("pass", run(Empty, "ZZ1|a"));
+   // An expression that does not compile fails every value.
+   const VXMsegmentValidationRule& Broken =
+      *rule(0, VXMsegmentValidationRule::eRegularExpression, {{"RegularExpression", "(a"}});
+   EXPECT_NE(std::string::npos, run(Broken, "ZZ1|a").find("does not compile"));
+
+   const VXMsegmentValidationRule& Pair =
+      *rule(2, VXMsegmentValidationRule::eRegExpPair,
+            {{"DependentFieldIndex", "1"}, {"DependentFieldRegExp", "^Y$"}, {"FieldRegExp", "^[0-9]+$"}});
+   EXPECT_EQ("pass", run(Pair, "ZZ1|a|N|x"));
+   EXPECT_EQ("pass", run(Pair, "ZZ1|a|Y|42"));
+   const std::string PairFailed = run(Pair, "ZZ1|a|Y|x");
+   EXPECT_EQ(0u, PairFailed.find("A validation rule has failed. The field ZZ1.NM2 has failed the "
+                                 "regular expression ^[0-9]+$ after dependent field ZZ1.NM1 "
+                                 "passed regular expression ^Y$|"));
+   EXPECT_NE(std::string::npos,
+             PairFailed.find("DependentFieldOriginalValue=Y;DependentFieldRegularExpression=^Y$;"));
+}
+
+TEST_F(RuleFixture, ScriptsAndRefusals)
+{
+   VXMsegmentValidationRule& Python = *rule(0, VXMsegmentValidationRule::ePython, {});
+   EXPECT_EQ("pass", run(Python, "ZZ1|a"));
+   Python.setProperty("Code", "raise vxmexception\n");
+   const std::string Failed = run(Python, "ZZ1|a");
+   EXPECT_EQ(0u, Failed.find("Python scripts cannot run yet: the script runner for the "
+                             "validation rule on field ZZ1.NM0 is not available, so its script "
+                             "was not run.|" + std::to_string(0x80000100) + "|"));
+   EXPECT_NE(std::string::npos, Failed.find("ValidationRuleClassId=3;"));
+   Python.setProperty("Code", "x = (\n");
+   EXPECT_NE(std::string::npos, run(Python, "ZZ1|a").find("does not compile"));
+
+   const VXMsegmentValidationRule& Situational =
+      *rule(0, VXMsegmentValidationRule::eSituationalPython, {});
+   COLref<SGMsegmentList> List(new SGMsegmentList);
+   List->setCountOfSegment(1);
+   SGC_EXPECT_ERROR(SGCdoSegmentValidationRule(Situational, new SGMstringPool,
+                                               &List->segment(0), Engine),
+                    "Situational Python Validation Rules are not supported by this parser "
+                    "version.",
+                    0x80000500);
+}

@@ -1,0 +1,195 @@
+#include "SGMtestSupport.h"
+
+#include "../../src/COL/COLostream.h"
+#include "../../src/SGM/SGMsegment.h"
+#include "../../src/SGM/SGMstringPool.h"
+#include "../../src/SGM/SGMwrite.h"
+
+#include <cstring>
+
+namespace
+{
+void setText(SGMfield& Field, int SubField, const char* Text)
+{
+   Field.value(SubField).assign(Text);
+}
+
+std::string written(const SGMsegment& Segment)
+{
+   COLstring Out;
+   {
+      COLostream Stream(Out);
+      SGMwriteSegment(Segment, SGMdelimiters(), Stream);
+   }
+   return std::string(Out.c_str(), Out.size());
+}
+} // namespace
+
+TEST(SGMmodel, ShrinkingKeepsObjectsEmptiedAndGrowingReusesThem)
+{
+   SGMsegment Segment;
+   Segment.setCountOfField(5);
+   Segment.field(2).setCountOfSubField(2);
+   setText(Segment.field(2), 1, "x");
+   Segment.setCountOfFieldRepeat(3, 2);
+   SGMfieldRepeats* Kept2 = &Segment.fieldRepeats(2);
+   SGMfieldRepeats* Kept3 = &Segment.fieldRepeats(3);
+
+   Segment.setCountOfField(2);
+   EXPECT_EQ(2, Segment.countOfField());
+   Segment.setCountOfField(4);
+   EXPECT_EQ(Kept2, &Segment.fieldRepeats(2));
+   EXPECT_EQ(Kept3, &Segment.fieldRepeats(3));
+   for (int f = 2; f < 4; ++f)
+   {
+      EXPECT_EQ(1, Segment.countOfFieldRepeat(f));
+      EXPECT_EQ(0, Segment.field(f).countOfSubField());
+   }
+}
+
+TEST(SGMmodel, GrowingBeyondKeptObjectsGivesFreshObjects)
+{
+   SGMsegmentList List;
+   List.setCountOfSegment(2);
+   SGMsegment* First = &List.segment(0);
+   SGMsegment* Second = &List.segment(1);
+   List.setCountOfSegment(1);
+   List.setCountOfSegment(3);
+   EXPECT_EQ(First, &List.segment(0));
+   EXPECT_NE(Second, &List.segment(1));
+   EXPECT_EQ(3, List.segments().countOfKept());
+   EXPECT_EQ(0, List.segment(2).countOfField());
+   EXPECT_EQ(0u, List.segment(2).name().size());
+}
+
+TEST(SGMmodel, SubFieldCountsKeepOneValuePerComponent)
+{
+   SGMfield Field;
+   Field.setCountOfSubField(3);
+   for (int c = 0; c < 3; ++c)
+   {
+      EXPECT_EQ(1, Field.countOfSubSubField(c));
+      EXPECT_EQ(0u, Field.value(c).size());
+   }
+   Field.setCountOfSubSubField(0, 2);
+   Field.value(0, 1).assign("b");
+   Field.setCountOfSubSubField(2, 3);
+   Field.value(2, 0).assign("keep?");
+   Field.setCountOfSubSubField(2, 0);
+   EXPECT_EQ(1, Field.countOfSubSubField(2));
+   EXPECT_EQ(0u, Field.value(2).size());
+   EXPECT_EQ(nullptr, Field.value(2).data());
+   EXPECT_EQ("b", SGMtestText(Field.value(0, 1)));
+}
+
+TEST(SGMmodel, AccessBeyondTheCurrentCountFails)
+{
+   SGMsegment Segment;
+   Segment.setCountOfField(3);
+   Segment.setCountOfField(1);
+   SGM_EXPECT_ERROR(Segment.fieldRepeats(1), "Failed precondition: i >= 0 && i < CurrentSize",
+                    0x80000100);
+   SGM_EXPECT_ERROR(Segment.field(0).value(0), "Failed precondition: i >= 0 && i < CurrentSize",
+                    0x80000100);
+   try
+   {
+      Segment.fieldRepeats(-1);
+      ADD_FAILURE();
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_STREQ("SGMvector", Error.file().c_str());
+   }
+}
+
+TEST(SGMstringPool, ValuesOwnTheirBuffersAndReuseThem)
+{
+   SGMstringPool Pool;
+   SGMvalue Value;
+   char Source[] = "abcdef";
+   Value.setValue(Pool, Source, 3);
+   Source[0] = 'X';
+   EXPECT_EQ("abc", SGMtestText(Value));
+   EXPECT_TRUE(Pool.contains(Value.data()));
+   EXPECT_EQ(1u, Pool.countOfBuffer());
+
+   Value.setValue(Pool, "longer text", 11);
+   EXPECT_EQ("longer text", SGMtestText(Value));
+   EXPECT_EQ(1u, Pool.countOfBuffer());
+
+   // The new bytes may come from the value's own buffer.
+   Value.setValue(Pool, Value.data() + 7, 4);
+   EXPECT_EQ("text", SGMtestText(Value));
+   EXPECT_EQ(1u, Pool.countOfBuffer());
+
+   Value.setValue(Pool, "", 0);
+   EXPECT_EQ(0u, Value.size());
+   ASSERT_NE(nullptr, Value.data());
+   EXPECT_EQ('\0', Value.data()[0]);
+   EXPECT_EQ(1u, Pool.countOfBuffer());
+
+   SGMvalue Other;
+   Other.setValue(Pool, "zz", 2);
+   Pool.releaseValue(Other);
+   EXPECT_EQ(1u, Pool.countOfBuffer());
+   Pool.release("not pooled", 3);
+   Pool.clear();
+   EXPECT_EQ(0u, Pool.countOfBuffer());
+   SGM_EXPECT_ERROR(Pool.setValue(nullptr, nullptr, 1), "Failed precondition: pNewValue != 0",
+                    0x80000100);
+}
+
+TEST(SGMvalue, EqualityNeedsTheSameSize)
+{
+   SGMvalue Value("abc", 3);
+   EXPECT_TRUE(SGMvalueEquals(Value, "abc", 3));
+   EXPECT_FALSE(SGMvalueEquals(Value, "ab", 2));
+   EXPECT_TRUE(Value == COLstring("abc"));
+   EXPECT_FALSE(Value == COLstring("abcd"));
+   EXPECT_EQ(std::string("abc"), SGMvalueToString(Value).c_str());
+   EXPECT_TRUE(SGMvalueEquals(SGMvalue(), "", 0));
+}
+
+TEST(SGMwrite, HeaderPositionZeroIsNotWritten)
+{
+   SGMsegment Segment;
+   Segment.name().assign("MSH");
+   Segment.setCountOfField(3);
+   for (int f = 0; f < 3; ++f)
+      Segment.field(f).setCountOfSubField(1);
+   setText(Segment.field(0), 0, "|");
+   setText(Segment.field(1), 0, "^~\\&");
+   setText(Segment.field(2), 0, "A");
+   EXPECT_EQ("MSH|^~\\&|A", written(Segment));
+   Segment.name().assign("ZSH");
+   EXPECT_EQ("ZSH|||^~\\&|A", written(Segment));
+}
+
+TEST(SGMwrite, RepeatsComponentsAndSubComponents)
+{
+   SGMsegment Segment;
+   Segment.name().assign("PID");
+   Segment.setCountOfField(3);
+   Segment.setCountOfFieldRepeat(0, 2);
+   Segment.field(0, 0).setCountOfSubField(2);
+   setText(Segment.field(0, 0), 0, "a");
+   Segment.field(0, 0).setCountOfSubSubField(1, 2);
+   Segment.field(0, 0).value(1, 0).assign("b");
+   Segment.field(0, 0).value(1, 1).assign("c");
+   Segment.field(0, 1).setCountOfSubField(1);
+   setText(Segment.field(0, 1), 0, "d");
+   Segment.field(2).setCountOfSubField(1);
+   setText(Segment.field(2), 0, "e");
+   EXPECT_EQ("PID|a^b&c~d||e", written(Segment));
+
+   SGMsegmentList List;
+   List.setCountOfSegment(2);
+   List.segment(0).name().assign("A");
+   List.segment(1).name().assign("B");
+   COLstring Out;
+   {
+      COLostream Stream(Out);
+      SGMwriteSegmentList(List, SGMdelimiters(), Stream);
+   }
+   EXPECT_STREQ("A\nB\n", Out.c_str());
+}

@@ -1,0 +1,304 @@
+#include "../SGM/SGMtestSupport.h"
+
+#include "../../src/SGM/SGMsegment.h"
+#include "../../src/SGP/SGPparser.h"
+#include "../../src/SGP/SGPparserOptions.h"
+
+#include <string>
+
+namespace
+{
+struct Parsed
+{
+   uint32_t Code;
+   std::string Tree;
+   std::string Error;
+};
+
+// Parses Text (the whole string, NUL bytes included) into List.
+Parsed parse(SGPparser& Parser, SGMsegmentList& List, const std::string& Text,
+             const SGPparserOptions& Options = SGPparserOptions())
+{
+   SGMdelimiters Delimiters;
+   const uint32_t Code = Parser.parse(Text.data(), static_cast<uint32_t>(Text.size()), List,
+                                      Delimiters, Options);
+   return {Code, Code == 0 ? SGMtestDescribe(List) : std::string(),
+           SGMtestText(Parser.errorValue())};
+}
+
+Parsed parse(const std::string& Text, const SGPparserOptions& Options = SGPparserOptions())
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   return parse(Parser, List, Text, Options);
+}
+} // namespace
+
+struct TreeCase
+{
+   const char* Name;
+   std::string Text;
+   const char* Tree;
+};
+
+class SGPparserTrees : public testing::TestWithParam<TreeCase>
+{
+};
+
+TEST_P(SGPparserTrees, CutsTheText)
+{
+   const Parsed Result = parse(GetParam().Text);
+   EXPECT_EQ(0u, Result.Code);
+   EXPECT_EQ(GetParam().Tree, Result.Tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   Texts, SGPparserTrees,
+   testing::Values(
+      TreeCase{"Header", "MSH|^~\\&|A", "MSH {[|]} {[^~\\&]} {[A]}\n"},
+      TreeCase{"HeaderEndsAfterSecondDelimiter", "MSH|^~\\&|",
+               "MSH {[|]} {[^~\\&]} {[]}\n"},
+      TreeCase{"Levels", "MSH|^~\\&|\rPID|a^b&c~d||e^",
+               "MSH {[|]} {[^~\\&]} {[]}\nPID {[a]^[b]&[c]~[d]} {[]} {[e]^[]}\n"},
+      TreeCase{"Cr", "MSH|^~\\&|1\rA|x\r", "MSH {[|]} {[^~\\&]} {[1]}\nA {[x]}\n"},
+      TreeCase{"CrLf", "MSH|^~\\&|1\r\nA|x\r\n", "MSH {[|]} {[^~\\&]} {[1]}\nA {[x]}\n"},
+      TreeCase{"CrLfLf", "MSH|^~\\&|1\r\n\nA|x",
+               "MSH {[|]} {[^~\\&]} {[1]}\n\nA {[x]}\n"},
+      TreeCase{"TwoCrGiveAnEmptySegment", "MSH|^~\\&|1\r\rA",
+               "MSH {[|]} {[^~\\&]} {[1]}\n\nA\n"},
+      TreeCase{"TextAfterTheLastCrIsASegment", "MSH|^~\\&|1\rA|x\rtail",
+               "MSH {[|]} {[^~\\&]} {[1]}\nA {[x]}\ntail\n"},
+      TreeCase{"NulEndsTheText", std::string("MSH|^~\\&|1\rA|x\0|y\rB", 20),
+               "MSH {[|]} {[^~\\&]} {[1]}\nA {[x]}\n"},
+      TreeCase{"SwappedDelimiters", std::string("MSH|~^\\&|a~b^c\rX|p^q~r\0~z", 25),
+               "MSH {[|]} {[~^\\&]} {[a]^[b]~[c]}\nX {[p]~[q]^[r]}\n"},
+      TreeCase{"UnusualDelimiters", "MSH*:%!#*a:b%c#d!e\rZ*1:2",
+               "MSH {[*]} {[:%!#]} {[a]^[b]~[c]&[d!e]}\nZ {[1]^[2]}\n"},
+      TreeCase{"LfIsText", "MSH|^~\\&|a\nb", "MSH {[|]} {[^~\\&]} {[a\nb]}\n"},
+      TreeCase{"EscapeStaysInTheValue", "MSH|^~\\&|a\\F\\b", "MSH {[|]} {[^~\\&]} {[a\\F\\b]}\n"},
+      TreeCase{"SubComponentsWithoutComponents", "MSH|^~\\&|\rA|&x",
+               "MSH {[|]} {[^~\\&]} {[]}\nA {[]&[x]}\n"},
+      TreeCase{"MultibyteTextKeepsDelimiters", "MSH|^~\\&|\xE3\x81\x82|\xC3|x",
+               "MSH {[|]} {[^~\\&]} {[\xE3\x81\x82]} {[\xC3]} {[x]}\n"}),
+   [](const testing::TestParamInfo<TreeCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(SGPparser, DelimitersComeFromTheHeader)
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   Delimiters.segment = 'Q';
+   const std::string Text = "MSH*:%!#*a";
+   ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()));
+   EXPECT_EQ('Q', Delimiters.segment);
+   EXPECT_EQ('*', Delimiters.field);
+   EXPECT_EQ('%', Delimiters.repeat);
+   EXPECT_EQ(':', Delimiters.component);
+   EXPECT_EQ('#', Delimiters.subComponent);
+   EXPECT_EQ('!', Delimiters.escape);
+}
+
+struct ErrorCase
+{
+   const char* Name;
+   std::string Text;
+   uint32_t Code;
+   const char* ErrorValue;
+   int ErrorOffset; // where the error value starts in Text; -1 when not checked
+};
+
+class SGPparserErrors : public testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(SGPparserErrors, ReportsTheCodeAndWhatItObjectsTo)
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   const std::string& Text = GetParam().Text;
+   EXPECT_EQ(GetParam().Code, Parser.parse(Text.data(), Text.size(), List, Delimiters,
+                                           SGPparserOptions()));
+   EXPECT_EQ(GetParam().ErrorValue, SGMtestText(Parser.errorValue()));
+   if (GetParam().ErrorOffset >= 0)
+   {
+      EXPECT_EQ(Text.data() + GetParam().ErrorOffset, Parser.errorValue().data());
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   Texts, SGPparserErrors,
+   testing::Values(ErrorCase{"SameComponentAndSubComponent", "MSH|^~\\^|x", 1, "^", 4},
+                   ErrorCase{"EscapeEqualsADelimiter", "MSH|^~|&|x", 1, "|", 3},
+                   ErrorCase{"TooShort", "MSH|^~\\", 2, "MSH|^~\\", 0},
+                   ErrorCase{"NoSecondFieldDelimiter", "MSH|^~\\&abc", 3, "MSH|^~\\&abc", 0},
+                   ErrorCase{"NotTheHeader", "PID|^~\\&|x", 4, "PID", 0}),
+   [](const testing::TestParamInfo<ErrorCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(SGPparser, OptionCodes)
+{
+   struct
+   {
+      void (*Change)(SGPparserOptions&);
+      uint32_t Code;
+   } Cases[] = {
+      {[](SGPparserOptions& o) { o.setHeaderSegment(""); }, 5},
+      {[](SGPparserOptions& o) { o.setSegmentDelimiter(0); }, 6},
+      {[](SGPparserOptions& o) { o.fieldDelimiter().Character = 0; }, 7},
+      {[](SGPparserOptions& o) { o.subFieldDelimiter().Character = 0; }, 8},
+   };
+   for (const auto& Case : Cases)
+   {
+      SGPparserOptions Options;
+      Case.Change(Options);
+      EXPECT_EQ(Case.Code, Options.validate());
+      SGPparser Parser;
+      SGMsegmentList List;
+      List.setCountOfSegment(3);
+      List.segment(0).name().assign("OLD");
+      const Parsed Result = parse(Parser, List, "MSH|^~\\&|x", Options);
+      EXPECT_EQ(Case.Code, Result.Code);
+      // A failed parse leaves nothing of the earlier message.
+      EXPECT_EQ(0, List.countOfSegment());
+   }
+   SGPparserOptions Options;
+   EXPECT_EQ(8, Options.maxPosition());
+   Options.setHl7Mode(false);
+   Options.setSegmentDelimiter(0);
+   EXPECT_EQ(6u, Options.validate());
+}
+
+TEST(SGPparser, NulFieldDelimiterInHl7ModeThrows)
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   const std::string Text("MSH\0^~\\&\0x", 10);
+   SGM_EXPECT_ERROR(Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()),
+                    "In HL7 mode, the field delimiter must be enabled.", 0x80000100);
+}
+
+TEST(SGPparser, FixedDelimitersAndNonHl7Mode)
+{
+   SGPparserOptions Options;
+   Options.setHl7Mode(false);
+   Options.fieldDelimiter().Position = -1;
+   Options.subFieldDelimiter().Position = -1;
+   Options.subSubFieldDelimiter().Position = -1;
+   Options.repeatDelimiter().Position = -1;
+   Options.escapeCharacter().Position = -1;
+   const Parsed Result = parse("MSH|a^b|c\rPID|1", Options);
+   EXPECT_EQ(0u, Result.Code);
+   EXPECT_EQ("MSH {[a]^[b]} {[c]}\nPID {[1]}\n", Result.Tree);
+
+   Options.setHeaderSegment("");
+   const Parsed NoName = parse("ABC|1\rDEF|2", Options);
+   EXPECT_EQ(0u, NoName.Code);
+   EXPECT_EQ("ABC {[1]}\nDEF {[2]}\n", NoName.Tree);
+
+   // A disabled repeat delimiter leaves '~' as text.
+   SGPparserOptions NoRepeat;
+   NoRepeat.repeatDelimiter().Character = 0;
+   const Parsed Plain = parse("MSH|^~\\&|a~b", NoRepeat);
+   EXPECT_EQ(0u, Plain.Code);
+   EXPECT_EQ("MSH {[|]} {[^~\\&]} {[a~b]}\n", Plain.Tree);
+}
+
+TEST(SGPparser, RefillingLeavesNoStaleValues)
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   const Parsed Long =
+      parse(Parser, List, "MSH|^~\\&|a^b^c~d|e&f\rPID|1|2|3^4&5~6\rOBX|x|y|z\rNTE|n");
+   ASSERT_EQ(0u, Long.Code);
+   const Parsed Short = parse(Parser, List, "MSH|^~\\&|q\rPID|1");
+   ASSERT_EQ(0u, Short.Code);
+   EXPECT_EQ("MSH {[|]} {[^~\\&]} {[q]}\nPID {[1]}\n", Short.Tree);
+   const int Kept = List.segments().countOfKept();
+   const Parsed Again =
+      parse(Parser, List, "MSH|^~\\&|a^b^c~d|e&f\rPID|1|2|3^4&5~6\rOBX|x|y|z\rNTE|n");
+   EXPECT_EQ(Long.Tree, Again.Tree);
+   EXPECT_EQ(Kept, List.segments().countOfKept());
+
+   // Non-HL7 mode refills the header segment in place as well.
+   SGPparserOptions Options;
+   Options.setHl7Mode(false);
+   for (SGPdelimiterOption* Option :
+        {&Options.fieldDelimiter(), &Options.subFieldDelimiter(), &Options.subSubFieldDelimiter(),
+         &Options.repeatDelimiter(), &Options.escapeCharacter()})
+      Option->Position = -1;
+   ASSERT_EQ(0u, parse(Parser, List, "MSH|a^b^c|d", Options).Code);
+   EXPECT_EQ("MSH {[x]}\n", parse(Parser, List, "MSH|x", Options).Tree);
+}
+
+TEST(SGPparser, SegmentDelimiterLfAndTheScannerSwitch)
+{
+   SGPparserOptions Options;
+   Options.setSegmentDelimiter('\n');
+   EXPECT_EQ("MSH {[|]} {[^~\\&]} {[1]}\nA\rB\n", parse("MSH|^~\\&|1\nA\rB", Options).Tree);
+   SGPsetOptimizeForUtf8(true);
+   EXPECT_TRUE(SGPoptimizeForUtf8());
+   const Parsed Bytes = parse("MSH|^~\\&|\xE3|x");
+   SGPsetOptimizeForUtf8(false);
+   EXPECT_EQ(Bytes.Tree, parse("MSH|^~\\&|\xE3|x").Tree);
+}
+
+namespace
+{
+// True when every kept object beyond a vector's current size holds nothing, at every level.
+template <class T> bool keptAreEmpty(const SGMvector<T>& Vector);
+
+bool isEmpty(const SGMvalue& Value) { return Value.data() == nullptr && Value.size() == 0; }
+bool isEmpty(const SGMsubField& Component) { return Component.countOfSubSubField() == 0; }
+bool isEmpty(const SGMfield& Field) { return Field.countOfSubField() == 0; }
+bool isEmpty(const SGMfieldRepeats& Field) { return Field.countOfRepeat() == 0; }
+bool isEmpty(const SGMsegment& Segment)
+{
+   return Segment.countOfField() == 0 && isEmpty(Segment.name());
+}
+bool childrenClean(const SGMvalue&) { return true; }
+bool childrenClean(const SGMsubField& Component) { return keptAreEmpty(Component.values()); }
+bool childrenClean(const SGMfield& Field) { return keptAreEmpty(Field.subFields()); }
+bool childrenClean(const SGMfieldRepeats& Field) { return keptAreEmpty(Field.repeats()); }
+bool childrenClean(const SGMsegment& Segment) { return keptAreEmpty(Segment.fields()); }
+
+template <class T> bool keptAreEmpty(const SGMvector<T>& Vector)
+{
+   for (int i = 0; i < Vector.countOfKept(); ++i)
+   {
+      if (i >= Vector.size() && !isEmpty(Vector.at(i)))
+         return false;
+      if (!childrenClean(Vector.at(i)))
+         return false;
+   }
+   return true;
+}
+} // namespace
+
+TEST(SGPparser, AnyRefillEqualsAFreshParse)
+{
+   const std::string Texts[] = {
+      "MSH|^~\\&|a^b^c~d|e&f\rPID|1|2|3^4&5~6\rOBX|x|y|z\rNTE|n",
+      "MSH|^~\\&|q\rPID|1",
+      "MSH|^~\\&|\r\rA|&&&^^^~~~|||\r\n",
+      "MSH|^~\\&|1^2^3^4^5^6^7^8^9|a~b~c~d~e~f~g~h~i~j\rZZ1|a&b&c&d&e&f&g&h&i",
+      "MSH|^~\\&",
+      "MSH*:%!#*a:b%c#d!e\rZ*1:2",
+      "PID|wrong header",
+      "MSH|^~\\&|tail\rA|1\rB",
+   };
+   for (const std::string& First : Texts)
+   {
+      for (const std::string& Second : Texts)
+      {
+         SGPparser Parser;
+         SGMsegmentList Reused;
+         parse(Parser, Reused, First);
+         const Parsed Refilled = parse(Parser, Reused, Second);
+         const Parsed Fresh = parse(Second);
+         EXPECT_EQ(Fresh.Code, Refilled.Code) << First << " then " << Second;
+         EXPECT_EQ(Fresh.Tree, Refilled.Tree) << First << " then " << Second;
+         EXPECT_TRUE(keptAreEmpty(Reused.segments())) << First << " then " << Second;
+      }
+   }
+}
