@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    SGPparser Parser;
    SGMsegmentList List;
    SGMdelimiters Delimiters;
-   if (Parser.parse(Text.get(), static_cast<uint32_t>(Size), List, Delimiters,
-                    SGPparserOptions()) != 0)
-      return 0;
    try
    {
+      if (Parser.parse(Text.get(), static_cast<uint32_t>(Size), List, Delimiters,
+                       SGPparserOptions()) != 0)
+         return 0;
       const uint32_t Index = SGCmatchMessage(List, pDef->Engine);
       if (Index >= pDef->Engine.countOfMessage())
          return 0;
