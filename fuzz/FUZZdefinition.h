@@ -1,14 +1,16 @@
 // The fixed definition of the message-text targets, built in code: ADT (MSH EVN PID [PV1]),
 // ORU and RTA with nested repeating groups (MSH PID {ORDER: OBR {RESULT: OBX [{NTE}]}}), ACK,
 // and UNO with an unordered group (MSH PID <OBR [NTE] OBX> [{NTE}]), with result tables that
-// map every field RTA uses so that a parsed RTA generates back to the same text. Messages are
-// identified by the first component of MSH-9.
+// map every field RTA uses so that a parsed RTA generates back to the same text, and rules on
+// OBX fields. Messages are identified by the first component of MSH-9.
 #pragma once
 
 #include "../tests/VXP/VXPgenerationSupport.h"
 
 #include "../src/COL/COLostream.h"
 #include "../src/VXM/VXMconfig.h"
+#include "../src/VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../src/VXM/VXMsegmentValidationRuleRegularExpression.h"
 
 #include <string>
 
@@ -29,8 +31,14 @@ public:
       VXMmessageGrammar* pNotes = Root.insertSegmentNode(NTE, npos);
       pNotes->setIsOptional(true);
       pNotes->setIsRepeating(true);
-      // A field that repeats a bounded number of times and a required one.
+      // A field that repeats a bounded number of times, and rules on mapped fields (generation
+      // writes only those): a present OBX-1 requires OBX-5 and holds digits only.
       OBX->setFieldMaxRepeats(4, 3);
+      auto* pRequires = static_cast<VXMsegmentValidationRuleConditionalField*>(
+          OBX->addValidationRule(0, VXMsegmentValidationRule::eConditionalField));
+      pRequires->setRequiredFieldIndex(4);
+      OBX->addValidationRule(0, VXMsegmentValidationRule::eRegularExpression)
+          ->setProperty("RegularExpression", "^-?[0-9]*$");
    }
 
    VXMmessageDefinitionInternal* Uno;
