@@ -11,6 +11,7 @@ packages=(
   mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
   postgresql odbc-postgresql
   libxml2-utils
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

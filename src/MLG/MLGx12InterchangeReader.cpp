@@ -116,11 +116,8 @@ void MLGx12InterchangeReader::readMessage(COLstring& Out)
             }
             State = InInterchange;
          }
-         else if (MLGisBlank(Segment))
-            Keep = false;
          else
-            MLGthrowStructureError(MLG_SOURCE, File.path(), Start,
-                                   "segment " + Tag + " is outside an interchange (ISA).");
+            Keep = false; // trading partners' files carry stray segments between interchanges
          break;
       case InInterchange:
          if (MLGisSegment(Segment, "GS"))
@@ -138,11 +135,11 @@ void MLGx12InterchangeReader::readMessage(COLstring& Out)
             State = InTransactionSet;
          else if (MLGisSegment(Segment, "GE"))
             State = InInterchange;
-         else if (MLGisBlank(Segment))
-            Keep = false;
-         else
+         else if (MLGx12IsEnvelope(Segment))
             MLGthrowStructureError(MLG_SOURCE, File.path(), Start,
                                    "segment " + Tag + " where ST or GE was expected.");
+         else
+            Keep = false; // segments of a group outside its transaction sets are left out
          break;
       case InTransactionSet:
          if (MLGisSegment(Segment, "SE"))

@@ -124,12 +124,17 @@ void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, S
    Result.setBuffer(pBuffer);
    char* Buffer = pBuffer->text();
 
-   // The fixed header part holds the delimiters themselves: it is never scanned. Without the
-   // header checks the message may be shorter than that part; the scan is then empty.
+   // The fixed header part holds the delimiters themselves: it is never scanned, nor is an
+   // encoding-characters field longer than that part when the delimiters were read from it
+   // (its extra bytes may be delimiters).
+   // Without the header checks the message may be shorter than that part; the scan is then
+   // empty.
    size_t ScanStart = 0;
    if (HeaderHandling)
    {
       ScanStart = pConfig->minimumMessageSize();
+      if (pConfig->parseSeparatorChars() && ScanStart < EndOfEncoding)
+         ScanStart = EndOfEncoding;
       if (ScanStart > Length)
          ScanStart = Length;
    }

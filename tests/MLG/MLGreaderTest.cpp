@@ -297,13 +297,32 @@ TEST_F(MLGreaderTest, BrokenX12InterchangesFailClearly)
 
    expectFailure(Reader, "ISA*00*", "7", "the file ends inside an interchange (IEA missing).");
 
-   const std::string Stray = "GS*PO~\r" + Whole;
-   expectFailure(Reader, Stray, "0", "segment 'GS' is outside an interchange (ISA).");
+   std::string GroupInGroup = Whole;
+   GroupInGroup.insert(GroupInGroup.find("ST*850"), "GS*PO*X~\r");
+   expectFailure(Reader, GroupInGroup, std::to_string(Whole.find("ST*850")),
+                 "segment 'GS' where ST or GE was expected.");
 
    std::string NoSetEnd = Whole;
    NoSetEnd.erase(NoSetEnd.find("SE*5"), NoSetEnd.find("ST*850*0002") - NoSetEnd.find("SE*5"));
    expectFailure(Reader, NoSetEnd, std::to_string(NoSetEnd.find("ST*850*0002")),
                  "segment 'ST' inside a transaction set that no SE has ended.");
+}
+
+TEST_F(MLGreaderTest, X12InterchangeSkipsStraySegments)
+{
+   const std::string First = x12Interchange('~', "000000001");
+   const std::string Second = x12Interchange('~', "000000002");
+   // Stray segments between and after interchanges, and inside a group before its first
+   // transaction set and between two sets (the file's first segment is its ISA, which
+   // gives the terminator).
+   std::string WithStrays = First;
+   WithStrays.insert(WithStrays.find("ST*850"), "TA1*000000001*240101*1200*A*000~\rNTE*x~\r");
+   WithStrays.insert(WithStrays.find("ST*850*0002"), "TA1*between~\r");
+   const std::string File =
+       WithStrays + "GS*PO~\rTA1*000000009~\r\r\n" + Second + "NTE*end~\r";
+   MLGx12InterchangeReader Reader(MLGx12Interchange);
+   EXPECT_EQ(readAll(Reader, File),
+             Messages({withoutLineBreaks(First), withoutLineBreaks(Second)}));
 }
 
 TEST_F(MLGreaderTest, X12BatchSplitsTransactionSets)

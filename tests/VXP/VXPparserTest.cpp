@@ -176,6 +176,17 @@ TEST_F(VXPparserTest, UnusualDelimitersFromTheHeader)
    EXPECT_EQ('$', Parser.escapeChar());
 }
 
+TEST_F(VXPparserTest, EncodingCharactersLongerThanTheHeaderPart)
+{
+   // The extra characters of the encoding field include its own sub-component delimiter: the
+   // field stays one value and the next field starts after it.
+   parse("MSH|^~\\x&x|A^B\rPID|1\r");
+   EXPECT_EQ("^~\\x&x", value(0, 2));
+   EXPECT_EQ(0u, Tree.constNode(0, 0).constNode(2, 0).countOfSubNode());
+   EXPECT_EQ("A", value(0, 3));
+   EXPECT_EQ("1", value(1, 1));
+}
+
 TEST_F(VXPparserTest, RepeatCharacterDeeperThanTheLevelParsed)
 {
    Engine.config().sepInfo(2).RepeatChar = '*';

@@ -1,0 +1,49 @@
+// Shared pieces of the fuzz targets: the check that stops a run on a broken property, and a
+// scratch file for the readers that take a path.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+// A property every input must keep; a failure aborts so that libFuzzer saves the input.
+#define FUZZ_CHECK(Condition, Message)                                                             \
+   do                                                                                              \
+   {                                                                                               \
+      if (!(Condition))                                                                            \
+      {                                                                                            \
+         std::fprintf(stderr, "fuzz check failed: %s (%s, %s:%d)\n", Message, #Condition,          \
+                      __FILE__, __LINE__);                                                         \
+         std::abort();                                                                             \
+      }                                                                                            \
+   } while (0)
+
+// One scratch file per process, rewritten with each input and removed at exit.
+class FUZZscratchFile
+{
+public:
+   FUZZscratchFile()
+   {
+      const char* pDir = std::getenv("TMPDIR");
+      m_Path = std::string(pDir && *pDir ? pDir : "/tmp") + "/vxm-fuzz-XXXXXX";
+      const int Handle = mkstemp(m_Path.data());
+      FUZZ_CHECK(Handle >= 0, "cannot create the scratch file");
+      close(Handle);
+   }
+   ~FUZZscratchFile() { unlink(m_Path.c_str()); }
+
+   const std::string& write(const uint8_t* Data, size_t Size)
+   {
+      FILE* pFile = std::fopen(m_Path.c_str(), "wb");
+      FUZZ_CHECK(pFile != nullptr, "cannot open the scratch file");
+      if (Size > 0)
+         FUZZ_CHECK(std::fwrite(Data, 1, Size, pFile) == Size, "cannot write the scratch file");
+      std::fclose(pFile);
+      return m_Path;
+   }
+
+private:
+   std::string m_Path;
+};

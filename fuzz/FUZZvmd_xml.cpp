@@ -1,0 +1,8 @@
+// XML definition files through the definition-file loader.
+#include "FUZZvmdFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+   FUZZloadDefinition(Data, Size);
+   return 0;
+}
