@@ -1,0 +1,478 @@
+/* A host of libvxm.so: opens the library with dlopen (local scope, as hosts do), resolves
+ * every exported name, and drives the C interface through the public header only. */
+#define _GNU_SOURCE
+#include "vxm.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static void* Library;
+static int Failures;
+
+#define CHECK(Cond)                                                                               \
+   do                                                                                             \
+   {                                                                                              \
+      if (!(Cond))                                                                                \
+      {                                                                                           \
+         fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Cond);                 \
+         ++Failures;                                                                              \
+      }                                                                                           \
+   } while (0)
+
+#define CHECK_TEXT(Actual, Expected)                                                              \
+   do                                                                                             \
+   {                                                                                              \
+      const char* A_ = (Actual);                                                                  \
+      const char* E_ = (Expected);                                                                \
+      if (A_ == NULL || strcmp(A_, E_) != 0)                                                      \
+      {                                                                                           \
+         fprintf(stderr, "%s:%d: text \"%s\", expected \"%s\"\n", __FILE__, __LINE__,             \
+                 A_ ? A_ : "(null)", E_);                                                         \
+         ++Failures;                                                                              \
+      }                                                                                           \
+   } while (0)
+
+static void* symbol(const char* Name)
+{
+   void* Address = dlsym(Library, Name);
+   if (Address == NULL)
+   {
+      fprintf(stderr, "unresolved export %s\n", Name);
+      exit(2);
+   }
+   return Address;
+}
+
+/* Calls an export by name through dlsym, typed from its declaration in vxm.h. */
+#define X(Name) ((__typeof__(&Name))symbol(#Name))
+
+static const char* const ExportNames[] = {
+#include "vxmExportNames.inc"
+};
+
+/* The description of an error handle; the handle is released. */
+static char LastDescription[4096];
+static int64_t LastCode;
+static const char* takeError(VXMhandle Error)
+{
+   const char* Text = "";
+   LastDescription[0] = 0;
+   LastCode = 0;
+   if (Error == NULL)
+      return "(no error)";
+   X(_VXMerrorGetDescription)(Error, &Text);
+   snprintf(LastDescription, sizeof LastDescription, "%s", Text);
+   X(_VXMerrorGetCode)(Error, &LastCode);
+   X(_VXMerrorRelease)(Error);
+   return LastDescription;
+}
+
+static int startsWith(const char* Text, const char* Prefix)
+{
+   return strncmp(Text, Prefix, strlen(Prefix)) == 0;
+}
+
+static void testEveryNameResolves(void)
+{
+   size_t Index;
+   for (Index = 0; Index < sizeof ExportNames / sizeof ExportNames[0]; ++Index)
+      CHECK(dlsym(Library, ExportNames[Index]) != NULL);
+   /* Internal names stay hidden. */
+   CHECK(dlsym(Library, "_ZN8COLerrorD0Ev") == NULL);
+   CHECK(dlsym(Library, "Py_Initialize") == NULL || dlsym(RTLD_DEFAULT, "Py_Initialize") != NULL);
+}
+
+static void testErrorHandles(void)
+{
+   VXMhandle Error = NULL, Failure;
+   const char* Text = NULL;
+   int64_t Number = 7;
+   unsigned char Has = 9;
+
+   CHECK(X(_VXMerrorCreate)(&Error, "broken") == NULL);
+   CHECK(Error != NULL);
+   CHECK(X(_VXMerrorGetDescription)(Error, &Text) == NULL);
+   CHECK_TEXT(Text, "broken");
+   CHECK(X(_VXMerrorGetCode)(Error, &Number) == NULL);
+   CHECK(Number == (int64_t)(int32_t)0x80000500u);
+   CHECK(Number < 0);
+
+   /* A missing parameter is added with an empty value. */
+   CHECK(X(_VXMerrorGetCountOfParameter)(Error, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMerrorGetParameter)(Error, "zeta", &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMerrorHasParameter)(Error, "zeta", &Has) == NULL && Has == 1);
+   CHECK(X(_VXMerrorHasParameter)(Error, "alpha", &Has) == NULL && Has == 0);
+   X(_VXMerrorGetParameter)(Error, "Beta", &Text);
+   X(_VXMerrorGetParameter)(Error, "alpha", &Text);
+   CHECK(X(_VXMerrorGetCountOfParameter)(Error, &Number) == NULL && Number == 3);
+   /* Keys in ascending byte order: capitals first. */
+   X(_VXMerrorGetKey)(Error, 0, &Text);
+   CHECK_TEXT(Text, "Beta");
+   X(_VXMerrorGetKey)(Error, 1, &Text);
+   CHECK_TEXT(Text, "alpha");
+   X(_VXMerrorGetKey)(Error, 2, &Text);
+   CHECK_TEXT(Text, "zeta");
+   Text = "untouched";
+   Failure = X(_VXMerrorGetKey)(Error, 3, &Text);
+   CHECK(Failure != NULL);
+   CHECK_TEXT(Text, "untouched");
+   takeError(Failure);
+   CHECK(LastCode == (int64_t)(int32_t)0x80000100u);
+   Failure = X(_VXMerrorGetKey)(Error, -1, &Text);
+   CHECK(Failure != NULL);
+   takeError(Failure);
+
+   /* The all-ones handle is refused; null answers the defaults. */
+   Number = 5;
+   Failure = X(_VXMerrorGetCode)((VXMhandle)(intptr_t)-1, &Number);
+   CHECK_TEXT(takeError(Failure), "Failed precondition: Handle != (void*)(-1)");
+   CHECK(Number == 5);
+   CHECK(X(_VXMerrorGetCode)(NULL, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMerrorGetDescription)(NULL, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   /* A pointer that is not an error handle is never read. */
+   {
+      char NotAnError[64] = {0};
+      CHECK(X(_VXMerrorGetCode)(NotAnError, &Number) == NULL && Number == 0);
+      CHECK(X(_VXMerrorRelease)(NotAnError) == NULL);
+   }
+
+   /* References: releasing an unreferenced error is refused and leaves it alive. */
+   Failure = X(_VXMreferenceRelease)(Error);
+   CHECK_TEXT(takeError(Failure), "Failed precondition: m_CountOfRef > 0");
+   CHECK(X(_VXMerrorGetDescription)(Error, &Text) == NULL);
+   CHECK_TEXT(Text, "broken");
+   CHECK(X(_VXMreferenceAddRef)(Error) == NULL);
+   CHECK(X(_VXMreferenceRelease)(Error) == NULL);
+   /* Gone now: the handle no longer reads as an error. */
+   CHECK(X(_VXMerrorGetDescription)(Error, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+
+   CHECK(X(_VXMerrorCreate)(&Error, NULL) == NULL);
+   X(_VXMerrorGetDescription)(Error, &Text);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMerrorRelease)(Error) == NULL);
+   CHECK(X(_VXMerrorRelease)(NULL) == NULL);
+}
+
+static void testExceptions(void)
+{
+   VXMhandle Exception = X(_VXMexceptionCreate)();
+   const char* Text = NULL;
+   uint32_t Number = 9;
+   CHECK(Exception != NULL);
+   CHECK(X(_VXMexceptionGetDescription)(Exception, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMexceptionGetCode)(Exception, &Number) == NULL && Number == 0);
+   Number = 9;
+   CHECK(X(_VXMexceptionGetCountOfParameter)(NULL, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMexceptionGetParameter)(NULL, "x", &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMexceptionGetKey)(NULL, 4, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK_TEXT(takeError(X(_VXMexceptionRelease)(Exception)),
+              "Failed precondition: m_CountOfRef > 0");
+   CHECK(X(_VXMexceptionAddRef)(Exception) == NULL);
+   CHECK(X(_VXMexceptionRelease)(Exception) == NULL);
+   CHECK(startsWith(takeError(X(_VXMexceptionGetCode)(NULL, &Number)), "Failed precondition: "));
+}
+
+static char Scratch[256];
+
+static void writeFile(const char* Path, const char* Text)
+{
+   FILE* File = fopen(Path, "wb");
+   CHECK(File != NULL);
+   if (File)
+   {
+      fputs(Text, File);
+      fclose(File);
+   }
+}
+
+static void testEngineLoadAndSave(void)
+{
+   VXMhandle Engine = NULL;
+   uint32_t Type = 0;
+   uint64_t Flag = 7;
+   char Path[300], Empty[300], Bad[300];
+   snprintf(Path, sizeof Path, "%s/definition.vmd", Scratch);
+   snprintf(Empty, sizeof Empty, "%s/empty.vmd", Scratch);
+   snprintf(Bad, sizeof Bad, "%s/bad.vmd", Scratch);
+
+   CHECK(X(_VXMengineAddRef)(NULL) == NULL);
+   CHECK(X(_VXMengineRelease)(NULL) == NULL);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
+   CHECK(startsWith(takeError(X(_VXMengineRelease)(Engine)), "Failed precondition: "));
+   CHECK(startsWith(takeError(X(_VXMengineLoad)(NULL, Path)), "Failed precondition: "));
+   CHECK(startsWith(takeError(X(_VXMengineLoad)((VXMhandle)(intptr_t)-1, Path)),
+                    "Failed precondition: "));
+
+   /* A fresh engine saves as XML and loads back. */
+   CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
+   CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 1);
+   CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, (unsigned char)256) == NULL);
+   CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 0);
+   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 0)), "Cannot save to this VMD file format.");
+   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 4)), "Cannot save to this VMD file format.");
+   CHECK(X(_VXMengineSave)(Engine, Path, 3) == NULL);
+   CHECK(X(_VXMvmdFileType)(Path, &Type) == NULL && Type == 3);
+   Type = 0;
+   CHECK(X(_VXMengineLoad2)(Engine, Path, &Type) == NULL && Type == 3);
+   CHECK(X(_VXMengineLoad)(Engine, Path) == NULL);
+
+   writeFile(Empty, "");
+   writeFile(Bad, "just some words, none of the formats\n");
+   Type = 99;
+   takeError(X(_VXMvmdFileType)(Empty, &Type));
+   CHECK(strstr(LastDescription, "is of size 0") != NULL);
+   CHECK(Type == 99);
+   takeError(X(_VXMvmdFileType)(Bad, &Type));
+   CHECK(strstr(LastDescription, "does not appear to be a valid VMD file.") != NULL);
+   takeError(X(_VXMengineLoad2)(Engine, Bad, &Type));
+   CHECK(strstr(LastDescription, " is not supported.") != NULL);
+   CHECK(Type == 99);
+
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
+static void testMessageText(void)
+{
+   const char* Text = NULL;
+   const char* First = NULL;
+   CHECK(X(_VXMengineMakePrintable)(NULL, "MSH|1\rPID|2\nPV1|3\r\nEND", "\r\n", &Text) == NULL);
+   CHECK_TEXT(Text, "MSH|1\r\nPID|2\r\nPV1|3\r\nEND");
+   CHECK(X(_VXMengineMakeParseable)(NULL, "A\nB\nC", "\n", &Text) == NULL);
+   CHECK_TEXT(Text, "A\rB\rC");
+   CHECK(X(_VXMengineMakeParseable)(NULL, "A\nB", "", &Text) == NULL);
+   CHECK_TEXT(Text, "A\nB");
+   X(_VXMengineMakePrintable)(NULL, "one", "\n", &First);
+   X(_VXMengineMakePrintable)(NULL, "two", "\n", &Text);
+   CHECK_TEXT(First, "two");
+   CHECK(X(_VXMengineFreeBuffer)(NULL) == NULL);
+   {
+      char* Nothing = NULL;
+      CHECK(X(_VXMengineFreeBuffer)(&Nothing) == NULL);
+   }
+   CHECK(X(_VXMoptimizeForUtf8)(2) == NULL);
+   CHECK(X(_VXMoptimizeForUtf8)(0) == NULL);
+   CHECK(X(_VXMenableUnicodeInPython)(0) == NULL);
+}
+
+/* Per-thread engines: each thread reaches an engine of its own, and a thread started after a
+ * load finds its engine loaded. */
+struct ThreadRun
+{
+   VXMhandle Engine;
+   unsigned char Flag;
+   int Ok;
+   VXMhandle Started;
+   VXMhandle Go;
+   const char* Path;
+   int Loader;
+};
+
+static void* threadBody(void* Argument)
+{
+   struct ThreadRun* Run = (struct ThreadRun*)Argument;
+   uint64_t Flag = 9;
+   int Ok = 1;
+   Ok &= X(_VXMengineSetRejectBadSegmentGrammarFlag)(Run->Engine, Run->Flag) == NULL;
+   X(_VXMeventSignal)(Run->Started);
+   X(_VXMeventWait)(Run->Go);
+   if (Run->Loader)
+      Ok &= X(_VXMengineLoad)(Run->Engine, Run->Path) == NULL;
+   /* The reload replaces the definition, so the flag of the old definition is read only
+    * before it; each thread still has its own engine afterwards. */
+   Ok &= X(_VXMengineGetRejectBadSegmentGrammarFlag)(Run->Engine, &Flag) == NULL;
+   Run->Ok = Ok;
+   return NULL;
+}
+
+static void testPerThreadEngines(void)
+{
+   VXMhandle Engine = NULL, Started = NULL, Go = NULL;
+   struct ThreadRun Runs[4];
+   pthread_t Threads[4];
+   uint64_t Flag = 9;
+   char Path[300];
+   int Index;
+   snprintf(Path, sizeof Path, "%s/definition.vmd", Scratch);
+
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMeventCreate)(&Started, 0) == NULL);
+   CHECK(X(_VXMeventCreate)(&Go, 1) == NULL);
+   for (Index = 0; Index < 4; ++Index)
+   {
+      Runs[Index].Engine = Engine;
+      Runs[Index].Flag = (unsigned char)(Index % 2);
+      Runs[Index].Ok = 0;
+      Runs[Index].Started = Started;
+      Runs[Index].Go = Go;
+      Runs[Index].Path = Path;
+      Runs[Index].Loader = Index == 2;
+      CHECK(pthread_create(&Threads[Index], NULL, threadBody, &Runs[Index]) == 0);
+   }
+   for (Index = 0; Index < 4; ++Index)
+      X(_VXMeventWait)(Started);
+   /* The main thread's engine is a different one from the workers'. */
+   CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 0);
+   X(_VXMeventSignal)(Go);
+   for (Index = 0; Index < 4; ++Index)
+   {
+      pthread_join(Threads[Index], NULL);
+      CHECK(Runs[Index].Ok);
+   }
+   /* Shared mode again: "True" is not "true". */
+   setenv("VXM_JAVA_THREAD_LOCK", "True", 1);
+   CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
+   unsetenv("VXM_JAVA_THREAD_LOCK");
+   CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 1);
+   X(_VXMeventDestroy)(Started);
+   X(_VXMeventDestroy)(Go);
+}
+
+static void testLibrariesAndEvents(void)
+{
+   VXMhandle Dll = NULL, Event = NULL;
+   void* Address = (void*)&Failures;
+   const char* Text = NULL;
+   unsigned char Signalled = 7;
+
+   CHECK(X(_VXMdllCreate)(&Dll) == NULL && Dll != NULL);
+   CHECK(startsWith(takeError(X(_VXMdllRelease)(Dll)), "Failed precondition: m_CountOfRef > 0"));
+   CHECK(X(_VXMdllAddRef)(Dll) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdllLoadLibrary)(Dll, "", 1)), "Unable to load library, NULL file name.\n");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000500u);
+   CHECK(X(_VXMdllGetLibraryName)(Dll, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   takeError(X(_VXMdllLoadLibrary)(Dll, "libno-such-library.so", 1));
+   CHECK(startsWith(LastDescription, "Unable to load library: libno-such-library.so\n"));
+   CHECK(X(_VXMdllLoadLibrary)(Dll, "libm.so.6", 1) == NULL);
+   CHECK(X(_VXMdllGetLibraryName)(Dll, &Text) == NULL);
+   CHECK_TEXT(Text, "libm.so.6");
+   CHECK(X(_VXMdllGetProcAddress)(Dll, "cos", &Address) == NULL && Address != NULL);
+   Address = (void*)&Failures;
+   takeError(X(_VXMdllGetProcAddress)(Dll, "no_such_symbol", &Address));
+   CHECK(startsWith(LastDescription, "Failed to load procedure: no_such_symbol"));
+   CHECK(Address == (void*)&Failures);
+   CHECK(X(_VXMdllGetProcAddress)(Dll, "cos", NULL) == NULL);
+   CHECK(X(_VXMdllFreeLibrary)(Dll) == NULL);
+   CHECK(X(_VXMdllRelease)(Dll) == NULL);
+   CHECK(X(_VXMdllAddRef)(NULL) == NULL && X(_VXMdllRelease)(NULL) == NULL);
+   CHECK(X(_VXMdllLoadLibrary)(NULL, "x", 1) == NULL && X(_VXMdllFreeLibrary)(NULL) == NULL);
+   CHECK(X(_VXMdllGetProcAddress)(NULL, "x", &Address) == NULL);
+   CHECK(X(_VXMdllGetLibraryName)(NULL, &Text) == NULL);
+
+   /* Auto-reset: one wait per signal; reset leaves it signalled. */
+   CHECK(X(_VXMeventCreate)(&Event, 0) == NULL);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, &Signalled) == NULL && Signalled == 0);
+   X(_VXMeventSignal)(Event);
+   X(_VXMeventReset)(Event);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, &Signalled) == NULL && Signalled == 1);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, &Signalled) == NULL && Signalled == 0);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, NULL) == NULL);
+   CHECK(X(_VXMeventDestroy)(Event) == NULL);
+   /* Manual reset: stays signalled until reset. */
+   CHECK(X(_VXMeventCreate)(&Event, 1) == NULL);
+   X(_VXMeventSignal)(Event);
+   CHECK(X(_VXMeventWait)(Event) == NULL);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, &Signalled) == NULL && Signalled == 1);
+   X(_VXMeventReset)(Event);
+   CHECK(X(_VXMeventWaitWithTimeout)(Event, 0, &Signalled) == NULL && Signalled == 0);
+   CHECK(X(_VXMeventDestroy)(Event) == NULL);
+   CHECK(X(_VXMeventSignal)(NULL) == NULL && X(_VXMeventWait)(NULL) == NULL);
+   CHECK(X(_VXMeventReset)(NULL) == NULL && X(_VXMeventDestroy)(NULL) == NULL);
+   CHECK(X(_VXMeventWaitWithTimeout)(NULL, 5, &Signalled) == NULL);
+}
+
+static void testRetiredFamilies(void)
+{
+   static const char ClientText[] = "Warning LLP components are deprecated.  Please contact "
+                                    "Quorvane support tp discuss some solutions to this.";
+   static const char ListenerText[] = "These network components are deprecated.  Please contact "
+                                      "the friendly folks at Quorvane support to discuss some "
+                                      "solutions to this.";
+   VXMhandle Handle = NULL;
+   VXMhandle Kept = (VXMhandle)&Failures;
+   const char* Text = NULL;
+   uint32_t Count32 = 5;
+   uint64_t Count64 = 5;
+   unsigned char Byte = 5;
+
+   CHECK(X(_VXMclientCreate)(&Handle) == NULL && Handle == (VXMhandle)1);
+   CHECK_TEXT(takeError(X(_VXMclientConnect)(Handle, "localhost", 2575)), ClientText);
+   CHECK(LastCode == (int64_t)(int32_t)0x80000100u);
+   CHECK_TEXT(takeError(X(_VXMclientSendMessage)(Handle, "MSH")), ClientText);
+   CHECK(X(_VXMclientGetIsConnected)(Handle, &Byte) == NULL && Byte == 0);
+   CHECK(X(_VXMclientMakePrintable)(Handle, "x", "\n", 10, &Text) == NULL);
+   CHECK_TEXT(Text, "Warning LLP components are deprecated.  Please contact Quorvane support.");
+   CHECK(X(_VXMconnectionCreate)(&Kept) == NULL && Kept == (VXMhandle)&Failures);
+   CHECK(X(_VXMconnectionGetRemoteIpAddress)(NULL, &Count32) == NULL && Count32 == 0);
+   CHECK(X(_VXMlistenerCreate)(&Handle) == NULL && Handle == (VXMhandle)1);
+   CHECK_TEXT(takeError(X(_VXMlistenerRunMessageLoop)()), ListenerText);
+   CHECK_TEXT(takeError(X(_VXMlistenerStartListen)(Handle, 2575)), ListenerText);
+   Count32 = 5;
+   CHECK(X(_VXMlistenerCountOfConnection)(Handle, &Count32) == NULL && Count32 == 0);
+   CHECK(X(_VXMlistenerMakePrintable)(Handle, "x", "\n", 10, &Text) == NULL);
+   CHECK_TEXT(Text, "These network components are deprecated.  Please contact Quorvane support.");
+
+   Count32 = 5;
+   CHECK_TEXT(takeError(X(_VXMcharacterSetCount)(&Count32)),
+              "Invalid Function called: LOCcountOfCharacterSet");
+   CHECK(Count32 == 5);
+   CHECK_TEXT(takeError(X(_VXMcharacterSet)()), "Invalid Function called: LOCcharacterSet");
+   CHECK(X(_VXMcountOfTranslationLocale)(&Count64) == NULL && Count64 == 0);
+   CHECK(X(_VXMvaranexEncodingCountOfTranslationLocale)(&Count32) == NULL && Count32 == 0);
+   CHECK(X(_VXMvaranexEncodingCreate)(&Handle) == NULL && Handle == NULL);
+   CHECK(X(_VXMvaranexEncodingGetCurrentTranslationLocale)(&Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMgetLocale)(&Count32) == NULL && Count32 == 0);
+}
+
+int main(int argc, char** argv)
+{
+   const char* Temp = getenv("TMPDIR");
+   if (argc != 2)
+   {
+      fprintf(stderr, "usage: %s path/to/libvxm.so\n", argv[0]);
+      return 2;
+   }
+   Library = dlopen(argv[1], RTLD_NOW);
+   if (Library == NULL)
+   {
+      fprintf(stderr, "dlopen: %s\n", dlerror());
+      return 2;
+   }
+   snprintf(Scratch, sizeof Scratch, "%s/vxmi-XXXXXX", Temp ? Temp : "/tmp");
+   if (mkdtemp(Scratch) == NULL)
+      return 2;
+
+   testEveryNameResolves();
+   testErrorHandles();
+   testExceptions();
+   testMessageText();
+   testEngineLoadAndSave();
+   testPerThreadEngines();
+   testLibrariesAndEvents();
+   testRetiredFamilies();
+
+   {
+      char Command[400];
+      snprintf(Command, sizeof Command, "rm -rf '%s'", Scratch);
+      if (system(Command) != 0)
+         ++Failures;
+   }
+   if (Failures != 0)
+      fprintf(stderr, "%d check(s) failed\n", Failures);
+   else
+      printf("all checks passed\n");
+   return Failures == 0 ? 0 : 1;
+}
