@@ -67,6 +67,115 @@ VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uin
 VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 
+/* Definition editing: messages and the current configuration's match order. */
+VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
+VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, VXMhandle* pMessage);
+VXM_API VXMhandle _VXMengineAddMessage(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace);
+VXM_API VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext);
+VXM_API VXMhandle _VXMengineMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineGetMessageMatchOrder(VXMhandle Engine, uint32_t MessageIndex, uint32_t* pMatchIndex);
+VXM_API VXMhandle _VXMengineMoveMessageInMatchOrder(VXMhandle Engine, VXMhandle Place, VXMhandle Before);
+VXM_API VXMhandle _VXMengineSetLastMessageMatchesAll(VXMhandle Engine, unsigned char Flag);
+VXM_API VXMhandle _VXMengineGetLastMessageMatchesAll(VXMhandle Engine, unsigned char* pFlag);
+VXM_API VXMhandle _VXMengineGetIgnoreMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
+
+/* Definition editing: grammars and table definitions. */
+VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
+VXM_API VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* pSegmentIndex);
+VXM_API VXMhandle _VXMengineAddSegment(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveSegment(VXMhandle Engine, uint32_t SegmentIndex);
+VXM_API VXMhandle _VXMengineGetCountOfComposite(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetComposite(VXMhandle Engine, uint32_t CompositeIndex, VXMhandle* pComposite);
+VXM_API VXMhandle _VXMengineAddComposite(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveComposite(VXMhandle Engine, uint32_t CompositeIndex);
+VXM_API VXMhandle _VXMengineGetCountOfDateTimeGrammar(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMengineAddDateTimeGrammar(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMengineGetCountOfEnumerationGrammar(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMengineAddEnumerationGrammar(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMengineGetCountOfTable(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetTable(VXMhandle Engine, uint32_t TableIndex, VXMhandle* pTable);
+VXM_API VXMhandle _VXMengineAddTable(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveTable(VXMhandle Engine, uint32_t TableIndex);
+VXM_API VXMhandle _VXMengineClear(VXMhandle Engine);
+
+/* Definition editing: configurations. */
+VXM_API VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName);
+VXM_API VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name);
+VXM_API VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineAddConfiguration(VXMhandle Engine, const char* Name, uint32_t SourceIndex);
+VXM_API VXMhandle _VXMengineGetCurrentConfig(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineGetIncomingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig);
+VXM_API VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const char* DatabaseName, const char* UserName, const char* Password);
+
+/* Definition-wide settings. */
+VXM_API VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescription);
+VXM_API VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description);
+VXM_API VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag);
+VXM_API VXMhandle _VXMengineSetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t Flag);
+VXM_API VXMhandle _VXMengineGetUseDotNetProperties(VXMhandle Engine, uint64_t* pFlag);
+VXM_API VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Flag);
+VXM_API VXMhandle _VXMengineIsUsingPassthruMapping(VXMhandle Engine, unsigned char* pFlag);
+VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned char Flag);
+
+/* Date-time values (reference counted; create, then AddRef to own). */
+VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
+VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate);
+VXM_API VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date);
+VXM_API VXMhandle _VXMdateTimeGetSecondFraction(VXMhandle DateTime, double* pFraction);
+VXM_API VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction);
+VXM_API VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours);
+VXM_API VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours);
+VXM_API VXMhandle _VXMdateTimeGetOffsetInMinutes(VXMhandle DateTime, int16_t* pMinutes);
+VXM_API VXMhandle _VXMdateTimeSetOffsetInMinutes(VXMhandle DateTime, int16_t Minutes, int16_t Defined);
+VXM_API VXMhandle _VXMdateTimeGetOffsetIsDefined(VXMhandle DateTime, int16_t* pDefined);
+VXM_API VXMhandle _VXMdateTimeGetIsNull(VXMhandle DateTime, int16_t* pIsNull);
+VXM_API VXMhandle _VXMdateTimeSetNull(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime);
+VXM_API VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time);
+VXM_API VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText);
+
+/* Date-time masks of a configuration (owned by the engine). */
+VXM_API VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer);
+VXM_API VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName);
+VXM_API VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name);
+VXM_API VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDescription);
+VXM_API VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description);
+VXM_API VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMdateTimeGrammarGetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint64_t* pCode);
+VXM_API VXMhandle _VXMdateTimeGrammarSetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint32_t Code);
+VXM_API VXMhandle _VXMdateTimeGrammarAddMaskItemAt(VXMhandle Grammar, int32_t ItemIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarRemoveMaskItem(VXMhandle Grammar, uint64_t ItemIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t FromIndex, uint64_t ToIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
+VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
+
+/* OLE automation dates and time values, in the local zone. */
+VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
+VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
+
 /* Run-time library loading. */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../LEG/LEGerror.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -141,4 +142,13 @@ void VXMIcheckHandle(const void* Handle, const char* File)
 {
    COL_PRE_AT(File, Handle != NULL);
    COL_PRE_AT(File, Handle != (void*)(-1));
+}
+
+void VXMIdumpBuffer(const COLstring& Text, char** pBuffer)
+{
+   const size_t Length = size_t(Text.size());
+   char* Buffer = new char[Length + 1];
+   std::strncpy(Buffer, Text.c_str(), Length);
+   Buffer[Length] = 0;
+   *pBuffer = Buffer;
 }

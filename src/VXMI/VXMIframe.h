@@ -81,3 +81,7 @@ extern const char VXMIemptyText[];
 // Refuses a null or all-ones handle with the precondition texts of the frame, recording File
 // as the source.
 void VXMIcheckHandle(const void* Handle, const char* File);
+
+// The shared Dump step: a new array of Text's length + 1 characters holding the text up to its
+// first zero byte, written to *pBuffer. The caller frees it with a FreeBuffer export.
+void VXMIdumpBuffer(const COLstring& Text, char** pBuffer);

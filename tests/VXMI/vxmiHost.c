@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 static void* Library;
@@ -193,6 +194,229 @@ static void writeFile(const char* Path, const char* Text)
       fputs(Text, File);
       fclose(File);
    }
+}
+
+static int sameFile(const char* Left, const char* Right)
+{
+   FILE* A = fopen(Left, "rb");
+   FILE* B = fopen(Right, "rb");
+   int Same = A != NULL && B != NULL;
+   while (Same)
+   {
+      int CharA = fgetc(A), CharB = fgetc(B);
+      if (CharA != CharB)
+         Same = 0;
+      if (CharA == EOF || CharB == EOF)
+         break;
+   }
+   if (A)
+      fclose(A);
+   if (B)
+      fclose(B);
+   return Same;
+}
+
+static void testDefinitionEditing(void)
+{
+   VXMhandle Engine = NULL, Place = NULL, Grammar = NULL, Handle = NULL;
+   uint64_t Number = 0;
+   uint32_t Small = 0;
+   unsigned char Byte = 0;
+   const char* Text = NULL;
+   char* Buffer = NULL;
+   char First[300], Second[300];
+   int Visited = 0;
+   snprintf(First, sizeof First, "%s/edited-1.vmd", Scratch);
+   snprintf(Second, sizeof Second, "%s/edited-2.vmd", Scratch);
+
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMengineCountOfConfig)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineConfigName)(Engine, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "default");
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMengineAddMessage)(Engine) == NULL);
+   CHECK(X(_VXMengineAddMessage)(Engine) == NULL);
+   CHECK(X(_VXMengineAddMessage)(Engine) == NULL);
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMengineGetMessage)(Engine, 2, &Handle) == NULL && Handle != NULL);
+   Number = 0;
+   CHECK(X(_VXMengineMessageByName)(Engine, "no such message", &Number) == NULL);
+   CHECK(Number == 4294967295u);
+   Handle = (VXMhandle)&Failures;
+   takeError(X(_VXMengineGetMessage)(Engine, 3, &Handle));
+   CHECK(startsWith(LastDescription, "Failed precondition: "));
+   CHECK(Handle == (VXMhandle)&Failures);
+
+   /* The match order lists every message once and ends with a null place. */
+   CHECK(X(_VXMengineFirstMessage)(Engine, &Place) == NULL);
+   while (Place != NULL && Visited < 10)
+   {
+      CHECK(X(_VXMengineMessageIndexFromMatchIndex)(Engine, Place, &Small) == NULL);
+      CHECK(Small == (uint32_t)Visited);
+      CHECK(X(_VXMengineNextMessage)(Engine, Place, &Place) == NULL);
+      ++Visited;
+   }
+   CHECK(Visited == 3);
+   /* A catch-all stays last when a message is added. */
+   CHECK(X(_VXMengineSetIgnoreMessageIndex)(Engine, 0) == NULL);
+   CHECK(X(_VXMengineGetLastMessageMatchesAll)(Engine, &Byte) == NULL && Byte == 1);
+   CHECK(X(_VXMengineAddMessage)(Engine) == NULL);
+   CHECK(X(_VXMengineGetIgnoreMessageIndex)(Engine, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMengineGetMessageMatchOrder)(Engine, 0, &Small) == NULL && Small == 3);
+   CHECK(X(_VXMengineSetAckMessageIndex)(Engine, 1) == NULL);
+   CHECK(X(_VXMengineRemoveMessage)(Engine, 1) == NULL);
+   CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &Number) == NULL && Number == 4294967295u);
+
+   /* Grammars and tables. */
+   CHECK(X(_VXMengineAddSegment)(Engine) == NULL);
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineAddTable)(Engine) == NULL);
+   CHECK(X(_VXMengineAddEnumerationGrammar)(Engine) == NULL);
+   CHECK(X(_VXMengineCountOfSegment)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineGetCountOfSegment)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineGetCountOfComposite)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineGetCountOfEnumerationGrammar)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineSegmentByName)(Engine, "ZZZ", &Number) == NULL && Number == 4294967295u);
+   CHECK(startsWith(takeError(X(_VXMengineRemoveSegment)(Engine, 5)), "Failed precondition: "));
+   CHECK(X(_VXMengineAddDateTimeGrammar)(Engine) == NULL);
+   CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineGetDateTimeGrammar)(Engine, 0, &Grammar) == NULL && Grammar != NULL);
+   CHECK(X(_VXMdateTimeGrammarSetName)(Grammar, "HL7Date") == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetName)(Grammar, &Text) == NULL);
+   CHECK_TEXT(Text, "HL7Date");
+   CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 0) == NULL);
+   CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 1) == NULL);
+   CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 2) == NULL);
+   CHECK(startsWith(takeError(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 4)),
+                    "Failed precondition: "));
+   CHECK(X(_VXMdateTimeGrammarSetMaskItem)(Grammar, 1, 2) == NULL);
+   CHECK(X(_VXMdateTimeGrammarSetMaskItem)(Grammar, 2, 3) == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 2, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMdateTimeGrammarGetCountOfMaskItem)(Grammar, &Number) == NULL && Number == 3);
+   takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 3, &Number));
+   CHECK(strstr(LastDescription, "ItemIndex < ") != NULL);
+   takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 0x100000000ull, &Number));
+   CHECK(startsWith(LastDescription, "Failed precondition: "));
+   CHECK(X(_VXMdateTimeGrammarDump)(Grammar, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "YYYY[MM[DD]]");
+   X(_VXMengineFreeBuffer)(&Buffer);
+   CHECK(X(_VXMdateTimeGrammarSetAllFieldsRequired)(Grammar, 1) == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetAllFieldsRequired)(Grammar, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMdateTimeGrammarDump)(Grammar, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "YYYYMMDD");
+   X(_VXMengineFreeBuffer)(&Buffer);
+   CHECK(X(_VXMdateTimeGrammarSetAllFieldsRequired)(Grammar, 2) == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetAllFieldsRequired)(Grammar, &Number) == NULL && Number == 0);
+
+   /* Settings and configurations. */
+   CHECK(X(_VXMengineSetUseDotNetProperties)(Engine, 2) == NULL);
+   CHECK(X(_VXMengineGetUseDotNetProperties)(Engine, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMengineSetUseDotNetProperties)(Engine, 1) == NULL);
+   CHECK(X(_VXMengineGetUseDotNetProperties)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineSetVmdDescription)(Engine, "edited through the C interface") == NULL);
+   CHECK(X(_VXMengineRenameConfig)(Engine, 0, "main") == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineAddConfiguration)(Engine, "copy", 0)),
+              "Copying engine configurations is only implemented on windows");
+   takeError(X(_VXMengineSetCurrentConfig)(Engine, 3));
+   CHECK(strstr(LastDescription, "'3'") != NULL && strstr(LastDescription, "'0'") != NULL);
+   CHECK(X(_VXMengineConfig)(Engine, &Handle) == NULL && Handle != NULL);
+
+   /* Saved, loaded back and saved again: the same file. Messages need names to be saved,
+    * which the message family gives; the unnamed ones made here are removed first. */
+   CHECK(X(_VXMengineRemoveMessage)(Engine, 2) == NULL);
+   CHECK(X(_VXMengineRemoveMessage)(Engine, 1) == NULL);
+   CHECK(X(_VXMengineRemoveMessage)(Engine, 0) == NULL);
+   CHECK(X(_VXMengineSave)(Engine, First, 3) == NULL);
+   CHECK(X(_VXMengineClear)(Engine) == NULL);
+   CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Number) == NULL && Number == 0);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, First)), "(no error)");
+   CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Number) == NULL && Number == 1);
+   if (Number != 1)
+      return;
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMengineConfigName)(Engine, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "main");
+   CHECK(X(_VXMengineGetVmdDescription)(Engine, &Text) == NULL);
+   CHECK_TEXT(Text, "edited through the C interface");
+   CHECK(X(_VXMengineGetDateTimeGrammar)(Engine, 0, &Grammar) == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetName)(Grammar, &Text) == NULL);
+   CHECK_TEXT(Text, "HL7Date");
+   CHECK(X(_VXMengineSave)(Engine, Second, 3) == NULL);
+   CHECK(sameFile(First, Second));
+}
+
+static void testDateTimes(void)
+{
+   VXMhandle Value = NULL;
+   double Date = 1;
+   int16_t Short = 7;
+   int64_t Time = 0;
+   int32_t Time32 = 0;
+   const char* Text = NULL;
+   const char* Kept = NULL;
+
+   CHECK(X(_VXMdateTimeCreate)(&Value) == NULL && Value != NULL);
+   CHECK(X(_VXMdateTimeGetIsNull)(Value, &Short) == NULL && Short == 1);
+   CHECK(X(_VXMdateTimeGetDATE)(Value, &Date) == NULL && Date == 0);
+   CHECK(X(_VXMdateTimeFormat)(Value, "%Y", &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(startsWith(takeError(X(_VXMdateTimeGetTimeT)(Value, &Time)),
+                    "Date time error while extracting day of year."));
+   CHECK(X(_VXMdateTimeSetSecondFraction)(Value, 0.5) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeSetSecondFraction)(Value, 1.0)),
+              "Failed precondition: NewValue < 1");
+   CHECK(X(_VXMdateTimeSetDATE)(Value, 2.5) == NULL);
+   CHECK(X(_VXMdateTimeFormat)(Value, "%Y-%m-%d %H:%M", &Kept) == NULL);
+   CHECK_TEXT(Kept, "1900-01-01 12:00");
+   CHECK(X(_VXMdateTimeGetSecondFraction)(Value, &Date) == NULL && Date == 0.5);
+   CHECK(X(_VXMdateTimeSetZone)(Value, -5) == NULL);
+   CHECK(X(_VXMdateTimeGetOffsetInMinutes)(Value, &Short) == NULL && Short == -300);
+   CHECK(X(_VXMdateTimeGetZone)(Value, &Short) == NULL && Short == -5);
+   CHECK(X(_VXMdateTimeFormat)(Value, "%z", &Text) == NULL);
+   CHECK_TEXT(Text, "-0500");
+   CHECK_TEXT(Kept, "-0500"); /* the kept text is overwritten by the next call */
+   CHECK(X(_VXMdateTimeFormat)(Value, "%%z", &Text) == NULL);
+   CHECK_TEXT(Text, "%z");
+   CHECK(X(_VXMdateTimeSetOffsetInMinutes)(Value, -330, 1) == NULL);
+   CHECK(X(_VXMdateTimeFormat)(Value, "%H%z", &Text) == NULL);
+   CHECK_TEXT(Text, "12-0530");
+   CHECK(X(_VXMdateTimeSetOffsetInMinutes)(Value, 90, 0) == NULL);
+   CHECK(X(_VXMdateTimeGetOffsetInMinutes)(Value, &Short) == NULL && Short == 0);
+   CHECK(X(_VXMdateTimeGetOffsetIsDefined)(Value, &Short) == NULL && Short == 0);
+
+   /* Time values follow TZ: UTC, then a zone with daylight saving time. */
+   setenv("TZ", "UTC", 1);
+   tzset();
+   CHECK(X(_VXMtimeTToOleDate)(0, &Date) == NULL && Date == 25569.0);
+   CHECK(X(_VXMoleDateToTimeT)(44013.5, &Time32) == NULL && Time32 == 1593604800);
+   CHECK(X(_VXMdateTimeSetTimeT)(Value, 1593604800) == NULL);
+   CHECK(X(_VXMdateTimeGetDATE)(Value, &Date) == NULL && Date == 44013.5);
+   CHECK(X(_VXMdateTimeGetTimeT)(Value, &Time) == NULL && Time == 1593604800);
+   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+   tzset();
+   CHECK(X(_VXMtimeTToOleDate)(0, &Date) == NULL);
+   CHECK(Date > 25569.0416 && Date < 25569.0417); /* one hour east of UTC in winter */
+   CHECK(X(_VXMoleDateToTimeT)(44013.5, &Time32) == NULL && Time32 == 1593604800 - 7200);
+   CHECK(X(_VXMdateTimeSetTimeT)(Value, 1593604800) == NULL);
+   CHECK(X(_VXMdateTimeFormat)(Value, "%Y-%m-%d %H:%M:%S", &Text) == NULL);
+   CHECK_TEXT(Text, "2020-07-01 14:00:00");
+   CHECK(X(_VXMdateTimeGetTimeT)(Value, &Time) == NULL && Time == 1593604800);
+   CHECK(X(_VXMdateTimeSetTimeT)(Value, 1577880000) == NULL); /* 2020-01-01 12:00 UTC */
+   CHECK(X(_VXMdateTimeFormat)(Value, "%H", &Text) == NULL);
+   CHECK_TEXT(Text, "13");
+   CHECK(X(_VXMdateTimeGetTimeT)(Value, &Time) == NULL && Time == 1577880000);
+   setenv("TZ", "UTC", 1);
+   tzset();
+
+   CHECK(X(_VXMdateTimeSetNow)(Value) == NULL);
+   CHECK(X(_VXMdateTimeGetIsNull)(Value, &Short) == NULL && Short == 0);
+   CHECK(X(_VXMdateTimeSetNull)(Value) == NULL);
+   CHECK(X(_VXMdateTimeGetIsNull)(Value, &Short) == NULL && Short == 1);
+   CHECK(X(_VXMdateTimeRelease)(NULL) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Value)), "Failed precondition: m_CountOfRef > 0");
+   CHECK(X(_VXMdateTimeAddRef)(Value) == NULL);
+   CHECK(X(_VXMdateTimeRelease)(Value) == NULL);
 }
 
 static void testEngineLoadAndSave(void)
@@ -460,6 +684,8 @@ int main(int argc, char** argv)
    testExceptions();
    testMessageText();
    testEngineLoadAndSave();
+   testDefinitionEditing();
+   testDateTimes();
    testPerThreadEngines();
    testLibrariesAndEvents();
    testRetiredFamilies();
