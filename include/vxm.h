@@ -176,6 +176,58 @@ VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uin
 VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
 VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 
+/* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
+ * table. Column and row indexes count from 0. */
+VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableAddRef(VXMhandle Table);
+VXM_API VXMhandle _VXMtableRelease(VXMhandle Table);
+VXM_API VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMtableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableGetTableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableIsNode(VXMhandle Table, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMtableCountOfColumn(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfRow(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfSubTable(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex);
+VXM_API VXMhandle _VXMtableGetSubTableNameToIndex(VXMhandle Table, const char* Name, uint64_t* pIndex);
+VXM_API VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType);
+VXM_API VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName);
+VXM_API VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey);
+VXM_API VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, unsigned char* pIsNull);
+VXM_API VXMhandle _VXMtableGetIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, uint64_t* pIsNull);
+VXM_API VXMhandle _VXMtableState(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, uint64_t* pState);
+VXM_API VXMhandle _VXMtableSetNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex);
+VXM_API VXMhandle _VXMtableGetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char** pValue);
+VXM_API VXMhandle _VXMtableGetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, double* pValue);
+VXM_API VXMhandle _VXMtableGetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, int64_t* pValue);
+VXM_API VXMhandle _VXMtableGetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, VXMhandle* pDateTime);
+VXM_API VXMhandle _VXMtableSetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char* Value);
+VXM_API VXMhandle _VXMtableSetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, double Value);
+VXM_API VXMhandle _VXMtableSetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
+VXM_API VXMhandle _VXMtableSetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, VXMhandle DateTime);
+VXM_API VXMhandle _VXMtableGetValueAsString(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char** pValue);
+VXM_API VXMhandle _VXMtableAddRow(VXMhandle Table);
+VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
+VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
+VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
+
+/* Engine generation helpers, versions and build. */
+VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
+VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
+VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetMinorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetBuildNumber(VXMhandle Engine, uint64_t* pBuild);
+VXM_API VXMhandle _VXMengineGetVersionString(VXMhandle Engine, const char** pVersion);
+VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
+VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
+VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
+
 /* Run-time library loading. */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);

@@ -152,3 +152,69 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
 }
 
 } // extern "C"
+
+// Generation helpers, versions and build identification.
+#include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPgen.h"
+
+extern "C" {
+
+VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex,
+                                            VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
+      VXPcreateEmptyMessageTable(Model, Index, *static_cast<VXMtableInternal*>(Table));
+   });
+}
+
+VXMhandle _VXMengineDump(VXMhandle, char** pBuffer)
+{
+   return VXMIprotect([&] { VXMIdumpBuffer(COLstring("Engine"), pBuffer); });
+}
+
+VXMhandle _VXMengineGetMajorVersion(VXMhandle, uint64_t* pVersion)
+{
+   *pVersion = 6;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetMinorVersion(VXMhandle, uint64_t* pVersion)
+{
+   *pVersion = 2;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetBuildNumber(VXMhandle, uint64_t* pBuild)
+{
+   *pBuild = 0;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetVersionString(VXMhandle, const char** pVersion)
+{
+   *pVersion = "6.2 Build: 0";
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime)
+{
+   *pDateTime = 0;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetSourceTag(const char** pTag)
+{
+   *pTag = nullptr;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetBuildId(const char** pBuildId)
+{
+   *pBuildId = "libvxm 6.2.0";
+   return nullptr;
+}
+
+} // extern "C"

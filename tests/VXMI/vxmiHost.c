@@ -346,6 +346,201 @@ static void testDefinitionEditing(void)
    CHECK(sameFile(First, Second));
 }
 
+/* A definition with one message whose table grammar is a group holding one table of four
+ * columns, one of each cell type. */
+static const char Definition[] =
+   "<engine version=\"1.0\">\n"
+   "<current_config>0</current_config>\n"
+   "<global name=\"g\">\n"
+   "  <table name=\"Patient\">\n"
+   "    <description>patients</description>\n"
+   "    <column name=\"Name\"><description>family name</description><type>String</type></column>\n"
+   "    <column name=\"Age\"><type>Integer</type></column>\n"
+   "    <column name=\"Weight\"><type>Double</type></column>\n"
+   "    <column name=\"Born\"><type>DateTime</type></column>\n"
+   "  </table>\n"
+   "  <message name=\"ADT A01\">\n"
+   "    <table_grammar name=\"ADT_A01\"><type>group</type>\n"
+   "      <table_grammar name=\"Patient\"><type>table</type><table_ref>Patient</table_ref></table_grammar>\n"
+   "    </table_grammar>\n"
+   "  </message>\n"
+   "</global>\n"
+   "<config name=\"Main\">\n"
+   "  <composite name=\"ST\"><field><name>v</name><data_type>String</data_type></field></composite>\n"
+   "  <segment id=\"0\"><name>MSH</name><has_delimiters>True</has_delimiters>\n"
+   "    <field><name>sep</name><width>1</width><composite_ref>ST</composite_ref></field></segment>\n"
+   "  <table name=\"Patient\"><config_mapset name=\"m\"><mapset name=\"Main\">\n"
+   "    <node_address></node_address><node_address></node_address>\n"
+   "    <node_address></node_address><node_address></node_address>\n"
+   "  </mapset></config_mapset></table>\n"
+   "  <message name=\"ADT_A01\">\n"
+   "    <message_grammar id=\"0\"><name>Message</name>\n"
+   "      <message_grammar id=\"0\"><type>segment</type><segment_ref>0</segment_ref></message_grammar>\n"
+   "    </message_grammar>\n"
+   "    <table_grammar name=\"ADT_A01\"><type>group</type><grammar_root_ref>0</grammar_root_ref>\n"
+   "      <table_grammar name=\"Patient\"><type>table</type><mapset_ref>Main</mapset_ref><grammar_root_ref>0</grammar_root_ref></table_grammar>\n"
+   "    </table_grammar>\n"
+   "  </message>\n"
+   "</config>\n"
+   "</engine>\n";
+
+static void testResultTables(void)
+{
+   VXMhandle Engine = NULL, Table = NULL, Patient = NULL, Other = NULL, Cell = NULL;
+   VXMhandle Stamp = NULL;
+   uint64_t Number = 9, Row = 9;
+   uint32_t Type = 9;
+   int64_t Integer = 0;
+   double Double = 1;
+   unsigned char Byte = 9;
+   const char* Text = NULL;
+   const char* First = NULL;
+   char* Buffer = NULL;
+   char Path[300];
+   snprintf(Path, sizeof Path, "%s/tables.vmd", Scratch);
+   writeFile(Path, Definition);
+
+   /* A table without a grammar. */
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && Table != NULL);
+   CHECK(X(_VXMtableAddRef)(Table) == NULL);
+   CHECK(X(_VXMtableCountOfRow)(Table, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableCountOfColumn)(Table, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableGetTableGrammar)(Table, &Other) == NULL && Other == NULL);
+   CHECK_TEXT(takeError(X(_VXMtableAddRow)(Table)),
+              "Failed precondition: pMember->pTableGrammar != NULL");
+   CHECK(startsWith(takeError(X(_VXMtableName)(Table, &Text)), "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMtableGetKeyColumnIndex)(Table, &Number)),
+              "keyColumnIndex is deprecated.  Use IsKeyColumn instead.  Ticket #4451");
+   CHECK(X(_VXMtableAddRef)(NULL) == NULL && X(_VXMtableRelease)(NULL) == NULL);
+   CHECK(X(_VXMtableFreeBuffer)(NULL) == NULL);
+
+   /* Shaped after the message's table grammar. */
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Number) == NULL && Number == 1);
+   if (Number != 1)
+   {
+      X(_VXMtableRelease)(Table);
+      return;
+   }
+   CHECK(X(_VXMengineCreateEmptyMessageTable)(Engine, 0, Table) == NULL);
+   CHECK(X(_VXMtableName)(Table, &Text) == NULL);
+   CHECK_TEXT(Text, "ADT_A01");
+   CHECK(X(_VXMtableIsNode)(Table, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableCountOfSubTable)(Table, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMtableGetSubTableIndex)(Table, "Patient", &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableGetSubTableNameToIndex)(Table, "patient", &Number) == NULL &&
+         Number == 4294967295u);
+   takeError(X(_VXMtableSubTable)(Table, 0, 0, &Patient));
+   CHECK(startsWith(LastDescription, "Boundary error accessing sub table 'ADT_A01' index 0"));
+   CHECK(X(_VXMtableAddRowEx)(Table, &Row) == NULL && Row == 0);
+   CHECK(X(_VXMtableCountOfRowSubTable)(Table, 0, &Number) == NULL && Number == 1);
+   CHECK(startsWith(takeError(X(_VXMtableCountOfRowSubTable)(Table, 1, &Number)),
+                    "Failed precondition: "));
+   CHECK(startsWith(takeError(X(_VXMtableGetRowSubTable)(Table, 0, 0x100000000ull, &Other)),
+                    "Failed precondition: "));
+   takeError(X(_VXMtableGetSubTable)(Table, 0, 1, &Other));
+   CHECK(startsWith(LastDescription, "Invalid table index 1 accessed."));
+   CHECK(X(_VXMtableSubTable)(Table, 0, 0, &Patient) == NULL && Patient != NULL);
+   CHECK(X(_VXMtableGetRowSubTable)(Table, 0, 0, &Other) == NULL && Other == Patient);
+
+   /* The node table: columns from the definition. */
+   CHECK(X(_VXMtableIsNode)(Patient, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMtableCountOfColumn)(Patient, &Number) == NULL && Number == 4);
+   CHECK(X(_VXMtableColumnType)(Patient, 3, &Type) == NULL && Type == 4);
+   CHECK(X(_VXMtableColumnName)(Patient, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "Age");
+   CHECK(X(_VXMtableColumnIndex)(Patient, "Weight", &Number) == NULL && Number == 2);
+   CHECK(X(_VXMtableColumnIndex)(Patient, "weight", &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMtableGetColumnIsKey)(Patient, 0, &Number) == NULL && Number == 0);
+   CHECK_TEXT(takeError(X(_VXMtableColumnType)(Patient, 4, &Type)),
+              "Failed precondition: ColumnIndex < countOfColumn()");
+   CHECK_TEXT(takeError(X(_VXMtableColumnType)(Table, 0, &Type)),
+              "Failed precondition: pMember->IsNode");
+
+   /* Cells: a new row is null everywhere. */
+   CHECK(X(_VXMtableAddRowEx)(Patient, &Row) == NULL && Row == 0);
+   CHECK(X(_VXMtableAddRowEx)(Patient, &Row) == NULL && Row == 1);
+   CHECK(X(_VXMtableState)(Patient, 0, 0, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMtableGetInteger)(Patient, 1, 0, &Integer) == NULL && Integer == 0);
+   CHECK(X(_VXMtableGetStringA)(Patient, 0, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMtableSetStringA)(Patient, 0, 0, "\"\"") == NULL);
+   CHECK(X(_VXMtableState)(Patient, 0, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMtableIsNull)(Patient, 0, 0, &Byte) == NULL && Byte == 0);
+   CHECK(X(_VXMtableSetStringA)(Patient, 0, 0, "") == NULL);
+   CHECK(X(_VXMtableState)(Patient, 0, 0, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMtableGetIsNull)(Patient, 0, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMtableSetStringA)(Patient, 0, 0, "Smith") == NULL);
+   CHECK(X(_VXMtableSetInteger)(Patient, 1, 0, 5000000000ll) == NULL);
+   CHECK(X(_VXMtableGetInteger)(Patient, 1, 0, &Integer) == NULL && Integer == 5000000000ll);
+   CHECK(X(_VXMtableSetDouble)(Patient, 2, 0, 72.5) == NULL);
+   CHECK(X(_VXMtableGetDouble)(Patient, 2, 0, &Double) == NULL && Double == 72.5);
+   Double = 1;
+   takeError(X(_VXMtableGetDouble)(Patient, 1, 0, &Double));
+   CHECK(LastCode == (int64_t)(int32_t)0x80000801u);
+   CHECK(strstr(LastDescription, "Integer") != NULL && strstr(LastDescription, "Double") != NULL);
+   CHECK(Double == 1);
+   takeError(X(_VXMtableGetInteger)(Patient, 4, 0, &Integer));
+   CHECK(startsWith(LastDescription, "Invalid column index 4 accessed."));
+   CHECK(LastCode == (int64_t)(int32_t)0x80002000u);
+   takeError(X(_VXMtableGetInteger)(Patient, 1, 2, &Integer));
+   CHECK(startsWith(LastDescription, "Boundary error accessing row index of '2"));
+
+   /* Value texts keep all 64 bits; the kept text is overwritten by the next call. */
+   CHECK(X(_VXMtableGetValueAsString)(Patient, 1, 0, &First) == NULL);
+   CHECK_TEXT(First, "5000000000");
+   CHECK(X(_VXMtableGetValueAsString)(Patient, 0, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "Smith");
+   CHECK_TEXT(First, "Smith");
+
+   /* Date-time cells follow the status of their own date-time object. */
+   CHECK(X(_VXMdateTimeCreate)(&Stamp) == NULL);
+   X(_VXMdateTimeAddRef)(Stamp);
+   X(_VXMdateTimeSetDATE)(Stamp, 2.5);
+   CHECK(X(_VXMtableSetDateTime)(Patient, 3, 0, Stamp) == NULL);
+   X(_VXMdateTimeRelease)(Stamp);
+   CHECK(X(_VXMtableState)(Patient, 3, 0, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableGetDateTime)(Patient, 3, 0, &Cell) == NULL && Cell != NULL);
+   CHECK(X(_VXMdateTimeGetDATE)(Cell, &Double) == NULL && Double == 2.5);
+   CHECK(X(_VXMdateTimeSetNull)(Cell) == NULL);
+   CHECK(X(_VXMtableState)(Patient, 3, 0, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMtableGetDateTime)(Patient, 3, 1, &Cell) == NULL);
+   CHECK(X(_VXMdateTimeSetDATE)(Cell, 3.0) == NULL);
+   CHECK(X(_VXMtableState)(Patient, 3, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMtableSetNull)(Patient, 3, 1) == NULL);
+   CHECK(X(_VXMtableIsNull)(Patient, 3, 1, &Byte) == NULL && Byte == 1);
+
+   /* The dump. */
+   CHECK(X(_VXMtableDump)(Patient, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "Table Patient - patients\r\nRow 0\r\n"
+                      "  Name = 'Smith' (family name)\r\n"
+                      "  Age = 5000000000\r\n"
+                      "  Weight = 72.500000\r\n"
+                      "  Born = <null>\r\n"
+                      "Row 1\r\n"
+                      "  Name = '' (family name)\r\n"
+                      "  Age = 0\r\n"
+                      "  Weight = 0.000000\r\n"
+                      "  Born = <null>\r\n");
+   X(_VXMtableFreeBuffer)(&Buffer);
+   CHECK(X(_VXMtableDump)(Table, &Buffer) == NULL);
+   CHECK(Buffer != NULL && startsWith(Buffer, "Group 'ADT_A01'\r\nRow 0\r\n   Table Patient - "));
+   X(_VXMtableFreeBuffer)(&Buffer);
+
+   CHECK(X(_VXMtableRelease)(Table) == NULL);
+
+   /* Versions. */
+   CHECK(X(_VXMengineGetMajorVersion)(NULL, &Number) == NULL && Number == 6);
+   CHECK(X(_VXMengineGetMinorVersion)(NULL, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMengineGetVersionString)(NULL, &Text) == NULL);
+   CHECK_TEXT(Text, "6.2 Build: 0");
+   CHECK(X(_VXMengineDump)(NULL, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "Engine");
+   X(_VXMengineFreeBuffer)(&Buffer);
+   CHECK(X(_VXMengineGetSourceTag)(&Text) == NULL && Text == NULL);
+}
+
 static void testDateTimes(void)
 {
    VXMhandle Value = NULL;
@@ -686,6 +881,7 @@ int main(int argc, char** argv)
    testEngineLoadAndSave();
    testDefinitionEditing();
    testDateTimes();
+   testResultTables();
    testPerThreadEngines();
    testLibrariesAndEvents();
    testRetiredFamilies();
