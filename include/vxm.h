@@ -25,6 +25,11 @@ typedef void* VXMhandle;
 
 /* Callbacks of the retired network families (accepted and ignored). */
 typedef void (*VXMcallback)(void);
+/* An engine's log, one call per line. */
+typedef void (*VXMlogCallback)(const char* Line);
+typedef void (*VXMlogCallbackWithContext)(void* Context, const char* Line);
+/* The host server's query function, given to scripts through the module "_qorv_tarsio". */
+typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, void* Context);
 
 /* Error handles. */
 VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
@@ -66,6 +71,18 @@ VXM_API VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, uns
 VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* pFlag);
 VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
+
+/* Scripts, logs and host hooks. */
+VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
+VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
+VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);
+VXM_API VXMhandle _VXMengineResetPythonEngine(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Directories);
+VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* Key, const char* Value);
+VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
+VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
+VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
+VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
 /* Definition editing: messages and the current configuration's match order. */
 VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);

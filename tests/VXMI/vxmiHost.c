@@ -541,6 +541,38 @@ static void testResultTables(void)
    CHECK(X(_VXMengineGetSourceTag)(&Text) == NULL && Text == NULL);
 }
 
+static void testScriptHooks(void)
+{
+   VXMhandle Engine = NULL;
+   const char* Text = NULL;
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineSetLogCallBackPerEngine)(Engine, NULL, NULL)),
+              "Failed postcondition:ipCallbackFunction != NULL");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000101u);
+   CHECK(X(_VXMengineSetLogCallBack)(Engine, NULL) == NULL);
+
+   CHECK(X(_VXMengineCompileFunction)(Engine, "", &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMengineCompileFunction)(Engine, "x = (1 +\n", &Text) == NULL);
+   CHECK(Text != NULL && Text[0] != 0);
+   CHECK(X(_VXMengineCompileFunction)(Engine, "import datetime\nx = datetime.date(2020, 1, 2)\n",
+                                      &Text) == NULL);
+   CHECK_TEXT(Text, "");
+
+   CHECK(startsWith(takeError(X(_VXMengineSetPythonKeyValuePair)(Engine, "segment", "1")),
+                    "segment is a reserved variable in the global python context"));
+   CHECK(LastCode == (int64_t)(int32_t)0x80000500u);
+   CHECK(X(_VXMengineSetPythonKeyValuePair)(Engine, "Segment", "1") == NULL);
+   CHECK(X(_VXMengineExtendPythonLibraryPath)(Engine, "/nonexistent/a;/nonexistent/b") == NULL);
+   CHECK(X(_VXMengineResetPythonEngine)(Engine) == NULL);
+   CHECK(X(_VXMengineSetPythonCallbackForTarsio)(NULL, NULL, NULL) == NULL);
+   CHECK(X(_VXMengineSetCreateDatabaseFpContext)(Engine, &Failures) == NULL);
+
+   CHECK(X(_VXMputenv)("VXMI_TEST_VARIABLE", "on") == NULL);
+   CHECK(getenv("VXMI_TEST_VARIABLE") != NULL && strcmp(getenv("VXMI_TEST_VARIABLE"), "on") == 0);
+   CHECK(X(_VXMputenv)("VXMI_TEST_VARIABLE", "on") == NULL);
+}
+
 static void testDateTimes(void)
 {
    VXMhandle Value = NULL;
@@ -882,6 +914,7 @@ int main(int argc, char** argv)
    testDefinitionEditing();
    testDateTimes();
    testResultTables();
+   testScriptHooks();
    testPerThreadEngines();
    testLibrariesAndEvents();
    testRetiredFamilies();
