@@ -149,6 +149,11 @@ VXMengineInternal& VXMengineHandle::engineInternal()
    return engine().engineInternal();
 }
 
+VXJparseState& VXMengineHandle::parseState()
+{
+   return engine().parseState();
+}
+
 uint32_t VXMengineHandle::load(const COLstring& Path)
 {
    Locked Guard(m_Mutex);

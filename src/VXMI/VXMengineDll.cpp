@@ -153,11 +153,35 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
 
 } // extern "C"
 
-// Generation helpers, versions and build identification.
+// Generation, acknowledgement, versions and build identification.
+#include "../VXJ/VXJautoAck.h"
+#include "../VXJ/VXJparseState.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPgen.h"
 
 extern "C" {
+
+VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
+                                    uint64_t MessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
+      *pMessage = VXPgenerateMessage(State.parseContext(), Index,
+                                     *static_cast<VXMtableInternal*>(Table));
+   });
+}
+
+VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message,
+                                           const char** pAck)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      const COLstring Text = VXMItext(Message);
+      *pAck = VXJautoAck(State, Text.c_str());
+   });
+}
 
 VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex,
                                             VXMhandle Table)

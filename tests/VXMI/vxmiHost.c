@@ -381,6 +381,15 @@ static const char Definition[] =
    "      <table_grammar name=\"Patient\"><type>table</type><mapset_ref>Main</mapset_ref><grammar_root_ref>0</grammar_root_ref></table_grammar>\n"
    "    </table_grammar>\n"
    "  </message>\n"
+   "  <app_settings><config name=\"Main\"><xml_translation_type>X12</xml_translation_type>\n"
+   "    <header_segment>MSH</header_segment><ack_message>ADT_A01</ack_message>\n"
+   "    <separator_info><sep_char_default>13</sep_char_default><sep_char_position>-1</sep_char_position>"
+   "<repeat_char_position>-1</repeat_char_position></separator_info>\n"
+   "    <separator_info><sep_char_default>124</sep_char_default><repeat_char_default>126</repeat_char_default>"
+   "<sep_char_position>3</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>\n"
+   "    <main_equation><![CDATA[import datetime\nimport _json\nimport _queue\nimport struct\n"
+   "value = value + 'NTE|' + datetime.date(2020, 1, 2).isoformat() + '\\r'\n]]></main_equation>\n"
+   "  </config></app_settings>\n"
    "</config>\n"
    "</engine>\n";
 
@@ -571,6 +580,41 @@ static void testScriptHooks(void)
    CHECK(X(_VXMputenv)("VXMI_TEST_VARIABLE", "on") == NULL);
    CHECK(getenv("VXMI_TEST_VARIABLE") != NULL && strcmp(getenv("VXMI_TEST_VARIABLE"), "on") == 0);
    CHECK(X(_VXMputenv)("VXMI_TEST_VARIABLE", "on") == NULL);
+}
+
+/* Scripts of a library opened with local scope still import the interpreter's own extension
+ * modules (_json and _queue live in the dynamic-load directory): the global inbound script of
+ * the definition imports them while an acknowledgement is made. */
+static void testScriptsImportExtensionModules(void)
+{
+   VXMhandle Engine = NULL;
+   const char* Ack = NULL;
+   char Path[300];
+   snprintf(Path, sizeof Path, "%s/script.vmd", Scratch);
+   writeFile(Path, Definition);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineGenerateAckFromMessage)(
+                 Engine, "MSH|^~\\&|SND|FAC|RCV|FAC|20200101||ADT^A01|42|P|2.3\r", &Ack)),
+              "(no error)");
+   CHECK(Ack != NULL);
+
+   /* The script does run: a module that does not exist fails the call. */
+   {
+      char Broken[sizeof Definition];
+      char* Import;
+      memcpy(Broken, Definition, sizeof Definition);
+      Import = strstr(Broken, "import struct");
+      CHECK(Import != NULL);
+      if (Import == NULL)
+         return;
+      memcpy(Import, "import zzzzzz", 13);
+      writeFile(Path, Broken);
+   }
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   takeError(X(_VXMengineGenerateAckFromMessage)(
+      Engine, "MSH|^~\\&|SND|FAC|RCV|FAC|20200101||ADT^A01|42|P|2.3\r", &Ack));
+   CHECK(strstr(LastDescription, "zzzzzz") != NULL);
 }
 
 static void testDateTimes(void)
@@ -915,6 +959,7 @@ int main(int argc, char** argv)
    testDateTimes();
    testResultTables();
    testScriptHooks();
+   testScriptsImportExtensionModules();
    testPerThreadEngines();
    testLibrariesAndEvents();
    testRetiredFamilies();
