@@ -769,6 +769,8 @@ struct ThreadRun
    int Ok;
    VXMhandle Started;
    VXMhandle Go;
+   VXMhandle Loaded;
+   VXMhandle Go2;
    const char* Path;
    int Loader;
 };
@@ -776,55 +778,80 @@ struct ThreadRun
 static void* threadBody(void* Argument)
 {
    struct ThreadRun* Run = (struct ThreadRun*)Argument;
-   uint64_t Flag = 9;
+   uint64_t Flag = 9, Count = 9;
    int Ok = 1;
-   Ok &= X(_VXMengineSetRejectBadSegmentGrammarFlag)(Run->Engine, Run->Flag) == NULL;
-   X(_VXMeventSignal)(Run->Started);
-   X(_VXMeventWait)(Run->Go);
-   if (Run->Loader)
-      Ok &= X(_VXMengineLoad)(Run->Engine, Run->Path) == NULL;
-   /* The reload replaces the definition, so the flag of the old definition is read only
-    * before it; each thread still has its own engine afterwards. */
-   Ok &= X(_VXMengineGetRejectBadSegmentGrammarFlag)(Run->Engine, &Flag) == NULL;
+   if (Run->Started != NULL)
+   {
+      /* Each thread's own engine keeps its own flag until the reload. */
+      Ok &= X(_VXMengineSetRejectBadSegmentGrammarFlag)(Run->Engine, Run->Flag) == NULL;
+      Ok &= X(_VXMengineGetRejectBadSegmentGrammarFlag)(Run->Engine, &Flag) == NULL;
+      Ok &= Flag == Run->Flag;
+      X(_VXMeventSignal)(Run->Started);
+      X(_VXMeventWait)(Run->Go);
+      if (Run->Loader)
+         Ok &= X(_VXMengineLoad)(Run->Engine, Run->Path) == NULL;
+      X(_VXMeventSignal)(Run->Loaded);
+      X(_VXMeventWait)(Run->Go2);
+   }
+   /* After the load every engine of the handle holds the new definition, also the engine
+    * of a thread that starts afterwards. */
+   Ok &= X(_VXMengineCountOfMessage)(Run->Engine, &Count) == NULL;
+   Ok &= Count == 1;
    Run->Ok = Ok;
    return NULL;
 }
 
 static void testPerThreadEngines(void)
 {
-   VXMhandle Engine = NULL, Started = NULL, Go = NULL;
-   struct ThreadRun Runs[4];
-   pthread_t Threads[4];
-   uint64_t Flag = 9;
+   VXMhandle Engine = NULL, Started = NULL, Go = NULL, Loaded = NULL, Go2 = NULL;
+   struct ThreadRun Runs[5];
+   pthread_t Threads[5];
+   uint64_t Flag = 9, Count = 9;
    char Path[300];
    int Index;
-   snprintf(Path, sizeof Path, "%s/definition.vmd", Scratch);
+   snprintf(Path, sizeof Path, "%s/tables.vmd", Scratch);
 
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
    CHECK(X(_VXMengineCreate)(&Engine) == NULL);
    CHECK(X(_VXMeventCreate)(&Started, 0) == NULL);
    CHECK(X(_VXMeventCreate)(&Go, 1) == NULL);
+   CHECK(X(_VXMeventCreate)(&Loaded, 0) == NULL);
+   CHECK(X(_VXMeventCreate)(&Go2, 1) == NULL);
    for (Index = 0; Index < 4; ++Index)
    {
+      memset(&Runs[Index], 0, sizeof Runs[Index]);
       Runs[Index].Engine = Engine;
       Runs[Index].Flag = (unsigned char)(Index % 2);
-      Runs[Index].Ok = 0;
       Runs[Index].Started = Started;
       Runs[Index].Go = Go;
+      Runs[Index].Loaded = Loaded;
+      Runs[Index].Go2 = Go2;
       Runs[Index].Path = Path;
       Runs[Index].Loader = Index == 2;
       CHECK(pthread_create(&Threads[Index], NULL, threadBody, &Runs[Index]) == 0);
    }
    for (Index = 0; Index < 4; ++Index)
       X(_VXMeventWait)(Started);
-   /* The main thread's engine is a different one from the workers'. */
+   /* The main thread's engine is none of the workers'. */
    CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 0);
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Count) == NULL && Count == 0);
    X(_VXMeventSignal)(Go);
+   for (Index = 0; Index < 4; ++Index)
+      X(_VXMeventWait)(Loaded);
+   X(_VXMeventSignal)(Go2);
    for (Index = 0; Index < 4; ++Index)
    {
       pthread_join(Threads[Index], NULL);
       CHECK(Runs[Index].Ok);
    }
+   /* A thread started after the load; its engine is made and loaded on its first call. */
+   memset(&Runs[4], 0, sizeof Runs[4]);
+   Runs[4].Engine = Engine;
+   CHECK(pthread_create(&Threads[4], NULL, threadBody, &Runs[4]) == 0);
+   pthread_join(Threads[4], NULL);
+   CHECK(Runs[4].Ok);
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Count) == NULL && Count == 1);
+
    /* Shared mode again: "True" is not "true". */
    setenv("VXM_JAVA_THREAD_LOCK", "True", 1);
    CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
@@ -832,6 +859,8 @@ static void testPerThreadEngines(void)
    CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Flag) == NULL && Flag == 1);
    X(_VXMeventDestroy)(Started);
    X(_VXMeventDestroy)(Go);
+   X(_VXMeventDestroy)(Loaded);
+   X(_VXMeventDestroy)(Go2);
 }
 
 static void testLibrariesAndEvents(void)
