@@ -237,6 +237,7 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 /* Engine generation helpers, versions and build. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
+VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
 VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
 VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);

@@ -1,10 +1,10 @@
 // VXFengineReal: one engine behind an engine handle, shared by every thread or serving one
-// thread: the loaded definition model joined to the parse state that the message operations
-// work with, reference counted. The parse state is destroyed before the model it refers to.
+// thread: the loaded definition model joined to the parse context that the message operations
+// work with, reference counted. The context is destroyed before the model it refers to.
 #pragma once
 
 #include "../COL/COLrefCounted.h"
-#include "../VXJ/VXJparseState.h"
+#include "../VXP/VXPparseContext.h"
 #include "../VXM/VXMengineInternal.h"
 
 class VXFengineReal : public COLrefCounted
@@ -12,15 +12,15 @@ class VXFengineReal : public COLrefCounted
 public:
    // Brings up the definition model: its Python sub-interpreter and one configuration
    // named "default".
-   VXFengineReal() : m_State(m_Engine) {}
+   VXFengineReal() : m_Context(&m_Engine) {}
    ~VXFengineReal() override = default;
    VXFengineReal(const VXFengineReal&) = delete;
    VXFengineReal& operator=(const VXFengineReal&) = delete;
 
    VXMengineInternal& engineInternal() { return m_Engine; }
-   VXJparseState& parseState() { return m_State; }
+   VXPparseContext& parseContext() { return m_Context; }
 
 private:
    VXMengineInternal m_Engine;
-   VXJparseState m_State;
+   VXPparseContext m_Context;
 };

@@ -149,9 +149,9 @@ VXMengineInternal& VXMengineHandle::engineInternal()
    return engine().engineInternal();
 }
 
-VXJparseState& VXMengineHandle::parseState()
+VXPparseContext& VXMengineHandle::parseContext()
 {
-   return engine().parseState();
+   return engine().parseContext();
 }
 
 uint32_t VXMengineHandle::load(const COLstring& Path)

@@ -19,7 +19,7 @@
 #include <unordered_map>
 
 class VXFengineReal;
-class VXJparseState;
+class VXPparseContext;
 class VXMengineInternal;
 
 class VXMengineHandle
@@ -33,7 +33,7 @@ public:
    // The engine of the calling thread, created (and in per-thread mode loaded) if needed.
    VXFengineReal& engine();
    VXMengineInternal& engineInternal();
-   VXJparseState& parseState();
+   VXPparseContext& parseContext();
 
    // Stores the path and loads it into every engine of the handle; answers the definition-file
    // type of the calling thread's load (1 ARC, 2 TREBIN, 3 XML).

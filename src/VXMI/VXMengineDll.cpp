@@ -154,21 +154,38 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
 } // extern "C"
 
 // Generation, acknowledgement, versions and build identification.
-#include "../VXJ/VXJautoAck.h"
-#include "../VXJ/VXJparseState.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPautoAck.h"
 #include "../VXP/VXPgen.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPmessageDiff.h"
 
 extern "C" {
+
+VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second,
+                                const char** pHtml, uint32_t* pCountOfDifference)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      unsigned Count = 0;
+      COLstring Html = VXPmessageDiff(Model, First == nullptr ? "" : First,
+                                      Second == nullptr ? "" : Second, Count);
+      // Kept per thread until the thread's next call.
+      thread_local COLstring Kept;
+      Kept.swap(Html);
+      *pHtml = Kept.c_str();
+      *pCountOfDifference = Count;
+   });
+}
 
 VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
                                     uint64_t MessageIndex, VXMhandle Table)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
       VXMIcheckHandle(Table, "VXMengineDll");
       const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
-      *pMessage = VXPgenerateMessage(State.parseContext(), Index,
+      *pMessage = VXPgenerateMessage(Context, Index,
                                      *static_cast<VXMtableInternal*>(Table));
    });
 }
@@ -177,9 +194,9 @@ VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message
                                            const char** pAck)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
       const COLstring Text = VXMItext(Message);
-      *pAck = VXJautoAck(State, Text.c_str());
+      *pAck = VXPgenerateAck(Context, Text.c_str());
    });
 }
 
