@@ -10,6 +10,8 @@ packages=(
   libpython3-dev python3
   mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
   postgresql odbc-postgresql
+  clang-14 libclang-rt-14-dev
+  libxml2-utils
 )
 
 missing=()

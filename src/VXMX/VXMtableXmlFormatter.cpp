@@ -1,0 +1,137 @@
+#include "VXMtableXmlFormatter.h"
+
+#include "../COL/COLostream.h"
+#include "../COL/COLsinkNull.h"
+#include "../COL/COLsinkString.h"
+#include "../COL/COLstring.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../XML/XMLiosFilter.h"
+#include "../XML/XMLiosStream.h"
+
+VXMtableXmlFormatter::VXMtableXmlFormatter() : pStream(new XMLiosStream('.', new COLsinkNull, true))
+{
+   pStream->setDataFilter(new XMLiosNullDataFilter);
+   pStream->setTagFilter(new XMLiosTagFilterNoDelimiter);
+   pStream->setNewline("\r\n");
+}
+
+VXMtableXmlFormatter::~VXMtableXmlFormatter()
+{
+   delete pStream;
+}
+
+COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Table, bool LongTags)
+{
+   Xml.clear();
+   COLsinkString Sink(Xml);
+   pStream->setOutput(&Sink, false);
+   try
+   {
+      *pStream << XMLiosOpenStartTag << "Varanex_Import" << XMLiosCloseTagNewline;
+      writeTable(COLstring(), Table, LongTags, true);
+      *pStream << XMLiosOpenEndTag << "Varanex_Import" << XMLiosCloseTagNewline << XMLiosFlush;
+   }
+   catch (...)
+   {
+      *pStream << XMLiosFlush;
+      pStream->setOutput(new COLsinkNull, true);
+      throw;
+   }
+   pStream->setOutput(new COLsinkNull, true);
+   return Xml;
+}
+
+void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInternal& Table,
+                                      bool LongTags, bool Force)
+{
+   XMLiosStream& Stream = *pStream;
+   if (Table.countOfRow() == 0)
+      return;
+   if (Table.countOfColumn() == 0 && Table.countOfSubTable() == 0 && !Force)
+      return;
+   const VXMtableGrammarInternal* pGrammar = Table.tableGrammar();
+   COLstring ElementName;
+   if (pGrammar != nullptr && pGrammar->parent() != nullptr && !pGrammar->isNode())
+   {
+      ElementName = pGrammar->messageDefinition()->name();
+      ElementName += ".";
+      ElementName += pGrammar->name();
+   }
+   else if (pGrammar != nullptr)
+      ElementName = pGrammar->name();
+   COLstring TablePrefix;
+   if (LongTags && Table.countOfColumn() > 0)
+   {
+      TablePrefix = Table.tableDefinition()->tableName();
+      TablePrefix += ".";
+   }
+   COLstring CellIndentation(Indentation);
+   CellIndentation += "   ";
+   for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
+   {
+      Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTagNewline;
+      for (uint64_t Column = 0; Column < Table.countOfColumn(); ++Column)
+      {
+         if (Table.isNull(Column, Row))
+            continue;
+         COLstring Text;
+         if (Table.columnType(Column) == VXMdateTimeType)
+            Text = Table.getDateTime(Column, Row)->format("%Y-%m-%dT%H:%M:%S%Z");
+         else
+            Text = Table.valueAsString(Column, Row);
+         if (Text.size() == 0)
+            continue;
+         COLstring Tag(TablePrefix);
+         Tag += Table.columnName(Column);
+         Stream << CellIndentation << XMLiosOpenStartTag << Tag << XMLiosCloseTag << Text
+                << XMLiosOpenEndTag << Tag << XMLiosCloseTagNewline;
+      }
+      for (uint64_t Sub = 0; Sub < Table.countOfSubTable(); ++Sub)
+         writeTable(CellIndentation, *Table.subTable(Row, Sub), LongTags, false);
+      Stream << Indentation << XMLiosOpenEndTag << ElementName << XMLiosCloseTagNewline;
+   }
+}
+
+bool VXMtableXmlFormatter::writeBizTalkElementTypes(const VXMtableGrammarInternal& Grammar,
+                                                    COLostream& Out)
+{
+   if (Grammar.isNode())
+      return Grammar.table() != nullptr && Grammar.table()->countOfColumn() > 0;
+   if (Grammar.countOfSubGrammar() == 0)
+      return false;
+   const VXMmessageDefinitionInternal& Message = *Grammar.messageDefinition();
+   COLstring Text;
+   bool HasContent = false;
+   {
+      COLostream Type(Text);
+      Type << "   <ElementType name=\"" << Message.name();
+      if (Grammar.parent() != nullptr)
+         Type << "." << Grammar.name();
+      Type << "\" content=\"eltOnly\" model=\"closed\">\n";
+      if (Grammar.parent() == nullptr && Message.description().size() > 0)
+         Type << "      <description>" << Message.description() << "</description>\n";
+      Type << "      <b:RecordInfo/>\n";
+      for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
+      {
+         const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(i);
+         if (!writeBizTalkElementTypes(Sub, Out))
+            continue;
+         HasContent = true;
+         Type << "      <element type=\"";
+         if (Sub.isNode())
+            Type << Sub.table()->tableName();
+         else
+            Type << Message.name() << "." << Sub.name();
+         Type << "\" minOccurs=\"0\" maxOccurs=\"*\"/>\n";
+      }
+      Type << "   </ElementType>\n";
+   }
+   if (HasContent)
+      Out << Text;
+   return HasContent;
+}

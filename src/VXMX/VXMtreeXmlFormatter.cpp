@@ -1,0 +1,296 @@
+#include "VXMtreeXmlFormatter.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLsinkNull.h"
+#include "../COL/COLsinkString.h"
+#include "../COL/COLstring.h"
+#include "../SCC/SCCescaper.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLiosFilter.h"
+#include "../XML/XMLiosStream.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const Indent = "   ";
+
+[[noreturn]] void VXMthrowFormatError(const COLstring& Description, int Line)
+{
+   throw COLerror(Description, Line, "VXMtreeXmlFormatter", 0x80000100);
+}
+} // namespace
+
+class VXMtreeXmlFormatterPrivate
+{
+public:
+   VXMtreeXmlFormatterPrivate() : Stream('.', new COLsinkNull, true)
+   {
+      Stream.setDataFilter(new XMLiosNullDataFilter);
+   }
+
+   void writeSegment(const VXMuntypedMessageTree& Segment, bool HeaderFlag);
+   void writeComposite(const VXMuntypedMessageTree& Value, const VXMcompositeGrammar& Composite,
+                       const COLstring& Indentation);
+
+   // Tag names: the parts are joined by the stream's delimiter.
+   void startTag(const COLstring& Name, unsigned Number, const COLstring* pFieldName)
+   {
+      Stream << XMLiosOpenStartTag;
+      namePart(Name, Number, pFieldName);
+      Stream << XMLiosCloseTag;
+   }
+   void endTag(const COLstring& Name, unsigned Number, const COLstring* pFieldName)
+   {
+      Stream << XMLiosOpenEndTag;
+      namePart(Name, Number, pFieldName);
+      Stream << XMLiosCloseTagNewline;
+   }
+   void namePart(const COLstring& Name, unsigned Number, const COLstring* pFieldName)
+   {
+      Stream << Name << XMLiosTagDelimiter << Number;
+      if (FieldNames)
+         Stream << XMLiosTagDelimiter << *pFieldName;
+   }
+   void lineBreak() { Stream << XMLiosCloseTag << LineBreak; }
+
+   COLstring Indentation;
+   const SCCescaper* pEscaper = nullptr;
+   XMLiosStream Stream;
+   COLstring LineBreak = "\r\n";
+   bool FieldNames = true;
+};
+
+VXMtreeXmlFormatter::VXMtreeXmlFormatter() : pMember(new VXMtreeXmlFormatterPrivate) {}
+
+VXMtreeXmlFormatter::~VXMtreeXmlFormatter()
+{
+   delete pMember;
+}
+
+COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
+                                          const VXMmessageDefinitionInternal& MessageDefinition,
+                                          COLstring& Xml, bool FieldNames,
+                                          const SCCescaper& Escaper, char Delimiter,
+                                          const VXMconfig* pConfig)
+{
+   VXMtreeXmlFormatterPrivate& M = *pMember;
+   Xml.clear();
+   M.pEscaper = &Escaper;
+   M.FieldNames = FieldNames;
+   M.LineBreak = "\r\n";
+   M.Stream.setNewline("\r\n");
+   COLsinkString Sink(Xml);
+   M.Stream.setOutput(&Sink, false);
+   M.Stream.setDelimiter(Delimiter);
+   try
+   {
+      M.Stream << XMLiosUnescaped << "<?xml version=\"1.0\"?>" << M.LineBreak;
+      M.Stream << XMLiosOpenStartTag << MessageDefinition.name();
+      COL_PRE(pConfig != 0);
+      if (pConfig->xsdSettings().xmlNamespace().size() > 0)
+         M.Stream.addAttribute("xmlns", pConfig->xsdSettings().xmlNamespace().c_str());
+      M.Stream << XMLiosCloseTagNewline;
+      const bool HeaderFlag = pConfig->countOfHeaderFieldToSkip() > 2;
+      for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+         M.writeSegment(Tree.constNode(i, 0), HeaderFlag);
+      M.Stream << XMLiosOpenEndTag << MessageDefinition.name() << XMLiosCloseTagNewline;
+      M.Stream << XMLiosFlush;
+   }
+   catch (...)
+   {
+      M.Stream.setOutput(new COLsinkNull, true);
+      throw;
+   }
+   M.Stream.setOutput(new COLsinkNull, true);
+   return Xml;
+}
+
+void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segment, bool HeaderFlag)
+{
+   Indentation.clear();
+   const VXMsegmentGrammar* pGrammar = Segment.segment();
+   if (pGrammar == nullptr)
+   {
+      COLstring Dump;
+      Segment.dumpToString(Dump);
+      COLstring Text("There is no segment defined for this part of the HL7 message. \"");
+      Text += Dump;
+      Text += ".  You must define a segment for ";
+      Text += Segment.firstLeafValue();
+      Text += ".";
+      VXMthrowFormatError(Text, __LINE__);
+   }
+   const bool IsHeader = Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull() &&
+                         strcmp(Segment.constNode(0, 0).getValue(), "MSH") == 0;
+   const COLstring& N = pGrammar->name();
+   Stream << XMLiosOpenStartTag << N << XMLiosCloseTagNewline;
+   Indentation = Indent;
+
+   const unsigned n = Segment.countOfSubNode();
+   const unsigned F = pGrammar->countOfField();
+   if (n > 0 && F < n - 1)
+   {
+      COLstring Text("Segment: ");
+      Text += N;
+      Text += " has only ";
+      Text += COLstring::fromNumber(F);
+      Text += " fields defined.  But the HL7 message here has instances of this segment with ";
+      Text += COLstring::fromNumber(n - 1);
+      Text += " fields defined.  Please add ";
+      Text += COLstring::fromNumber(n - 1 - F);
+      Text += " extra fields to this segment.";
+      VXMthrowFormatError(Text, __LINE__);
+   }
+   for (unsigned f = 1; f < n; ++f)
+   {
+      const VXMuntypedMessageTree& Field = Segment.constNode(f, 0);
+      const unsigned Repeats = Field.countOfRepeat();
+      const COLstring& FieldName = pGrammar->fieldName(f - 1);
+      const VXMcompositeGrammar* pType = pGrammar->fieldType(f - 1);
+      for (unsigned r = 0; r < Repeats; ++r)
+      {
+         const VXMuntypedMessageTree& V = Segment.constNode(f, r);
+         if (V.isNull() && V.countOfSubNode() == 0)
+         {
+            // An empty repeat among others keeps its place.
+            if (Repeats < 2)
+               continue;
+            Stream << Indentation;
+            startTag(N, f, &FieldName);
+            endTag(N, f, &FieldName);
+            continue;
+         }
+         if (V.countOfSubNode() == 0 && (pType == nullptr || pType->countOfField() < 2))
+         {
+            Stream << Indentation;
+            startTag(N, f, &FieldName);
+            if (IsHeader && HeaderFlag && f == 2)
+               Stream << V.getValue();
+            else
+            {
+               COLstring Plain;
+               const char* pText = V.getValue();
+               pEscaper->unescape(Plain, pText, static_cast<unsigned>(strlen(pText)), false);
+               const char Escape = pEscaper->decodingEscapeChar();
+               if (Plain.size() > 0 || (Escape != 0 && strchr(pText, Escape) != nullptr))
+                  Stream << Plain;
+               else
+                  Stream << pText;
+            }
+            endTag(N, f, &FieldName);
+            continue;
+         }
+         Stream << Indentation;
+         startTag(N, f, &FieldName);
+         if (pType == nullptr)
+         {
+            // No composite to name the parts: the first value stands for the field.
+            if (!V.constNode(0, 0).isNull())
+               Stream << V.constNode(0, 0).getValue();
+         }
+         else
+         {
+            COLstring Deeper(Indentation);
+            Deeper += Indent;
+            writeComposite(V, *pType, Deeper);
+         }
+         endTag(N, f, &FieldName);
+      }
+   }
+   Stream << XMLiosOpenEndTag << N << XMLiosCloseTagNewline;
+}
+
+void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
+                                                const VXMcompositeGrammar& C, const COLstring& J)
+{
+   if (C.countOfField() == 1)
+   {
+      if (V.countOfSubNode() == 0)
+      {
+         if (!V.isNull())
+            Stream << V.getValue();
+      }
+      else if (!V.constNode(0, 0).isNull())
+         Stream << V.constNode(0, 0).getValue();
+      return;
+   }
+   const COLstring& CN = C.name();
+   const unsigned F = C.countOfField();
+   lineBreak();
+   Stream << J << XMLiosOpenStartTag << CN << XMLiosCloseTagNewline;
+   if (V.countOfSubNode() == 0)
+   {
+      Stream << Indent << J;
+      startTag(CN, 1, F > 0 ? &C.fieldName(0) : &CN);
+      if (!V.isNull())
+         Stream << V.getValue();
+      endTag(CN, 1, F > 0 ? &C.fieldName(0) : &CN);
+   }
+   else
+   {
+      const unsigned m = V.countOfSubNode();
+      if (m > F)
+      {
+         COLstring Text("Composite: ");
+         Text += CN;
+         Text += " has only ";
+         Text += COLstring::fromNumber(F);
+         Text += " fields defined.  But the HL7 message here has instances of this composite "
+                 "with ";
+         Text += COLstring::fromNumber(m);
+         Text += " fields defined.  Please add ";
+         Text += COLstring::fromNumber(m - F);
+         Text += " extra fields to this composite.";
+         VXMthrowFormatError(Text, __LINE__);
+      }
+      COLstring Deeper(J);
+      Deeper += Indent;
+      for (unsigned i = 0; i < m; ++i)
+      {
+         const VXMuntypedMessageTree& W = V.constNode(i, 0);
+         const COLstring& Name = C.fieldName(i);
+         const bool IsComposite =
+             C.fieldDataType(i) == VXMcompositeType && C.fieldCompositeType(i) != nullptr;
+         if (!W.isNull())
+         {
+            Stream << Indent << J;
+            startTag(CN, i + 1, &Name);
+            if (IsComposite)
+               writeComposite(W, *C.fieldCompositeType(i), Deeper);
+            else
+               Stream << W.getValue();
+            endTag(CN, i + 1, &Name);
+         }
+         else if (W.countOfSubNode() > 0)
+         {
+            Stream << Indent << J;
+            startTag(CN, i + 1, &Name);
+            if (!IsComposite)
+            {
+               COLstring ComponentDump, CompositeDump;
+               W.dumpToString(ComponentDump);
+               V.dumpToString(CompositeDump);
+               COLstring Text("There is no composite defined for this part of the HL7 message. ");
+               Text += ComponentDump;
+               Text += " in field ";
+               Text += COLstring::fromNumber(i);
+               Text += " in ";
+               Text += CompositeDump;
+               Text += "Use the message browser to look at the area.  Then edit the composite "
+                       "definition to correct the problem.";
+               VXMthrowFormatError(Text, __LINE__);
+            }
+            writeComposite(W, *C.fieldCompositeType(i), Deeper);
+            endTag(CN, i + 1, &Name);
+         }
+      }
+   }
+   Stream << J << XMLiosOpenEndTag << CN << XMLiosCloseTagNewline;
+   Stream << COLstring(J, 0, J.size() >= 3 ? J.size() - 3 : 0);
+}

@@ -1,0 +1,372 @@
+#include "VXMtreeXmlFormatterStandard.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLsinkNull.h"
+#include "../COL/COLsinkString.h"
+#include "../COL/COLstring.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXP/VXPdateTime.h"
+#include "../VXP/VXPtypedMessageTree.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLiosFilter.h"
+#include "../XML/XMLiosStream.h"
+#include "VXMlistXmlIndexGrammar.h"
+#include "VXMuntypedTreeXmlWriter.h"
+#include "VXMxmlLeafValue.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+const char* const Three = "   ";
+
+COLstring VXMtagName(const COLstring& Name, unsigned Number)
+{
+   COLstring Tag(Name);
+   Tag += ".";
+   Tag += COLstring::fromNumber(Number);
+   return Tag;
+}
+} // namespace
+
+class VXMtreeXmlFormatterStandardPrivate
+{
+public:
+   VXMtreeXmlFormatterStandardPrivate() : Stream('.', new COLsinkNull, true)
+   {
+      Stream.setNewline("\r\n");
+      Stream.setTagFilter(new XMLiosTagFilterNoDelimiter);
+      Stream.setDataFilter(new XMLiosNullDataFilter);
+   }
+   virtual ~VXMtreeXmlFormatterStandardPrivate() = default;
+
+   // The typed path.
+   void writeGroup(VXMtypedMessageTree& Node, const COLstring& Indentation,
+                   const VXMmessageGrammar& Grammar, const VXMlistXmlIndexGrammar& ListIndex,
+                   bool Top);
+   void writeTypedSegment(VXMtypedMessageTree& Node, const COLstring& Indentation,
+                          const VXMsegmentGrammar* pSegmentGrammar);
+   void writeTypedComposite(VXMtypedMessageTree& Value, const VXMcompositeGrammar& Composite,
+                            const COLstring& Indentation);
+   void writeValue(const VXMtypedMessageTree& Leaf, const VXMcompositeGrammar* pComposite,
+                   unsigned FieldIndex);
+
+   void reset(COLstring& Xml)
+   {
+      ListIndexGrammar = nullptr;
+      Prefix.clear();
+      ListCounter = 0;
+      ListBound = 0;
+      GroupCounter = 0;
+      Xml.clear();
+      Sink.reset(new COLsinkString(Xml));
+      Stream.setOutput(Sink.get(), false);
+   }
+   void finish()
+   {
+      Stream << XMLiosFlush;
+      Stream.setOutput(new COLsinkNull, true);
+      Sink.reset();
+   }
+
+   void startTag(const COLstring& Name) { Stream << XMLiosOpenStartTag << Name << XMLiosCloseTag; }
+   void startTagLine(const COLstring& Name)
+   {
+      Stream << XMLiosOpenStartTag << Name << XMLiosCloseTagNewline;
+   }
+   void endTagLine(const COLstring& Name)
+   {
+      Stream << XMLiosOpenEndTag << Name << XMLiosCloseTagNewline;
+   }
+   void lineBreak() { Stream << "\r\n"; }
+
+   COLref<VXMlistXmlIndexGrammar> ListIndexGrammar;
+   XMLiosStream Stream;
+   COLstring Prefix;
+   uint64_t ListCounter = 0;
+   uint64_t ListBound = 0;
+   uint32_t GroupCounter = 0;
+   std::unique_ptr<COLsinkString> Sink;
+};
+
+VXMtreeXmlFormatterStandard::VXMtreeXmlFormatterStandard()
+    : pMember(new VXMtreeXmlFormatterStandardPrivate)
+{
+}
+
+VXMtreeXmlFormatterStandard::~VXMtreeXmlFormatterStandard()
+{
+   delete pMember;
+}
+
+COLstring&
+VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
+                                            const VXMmessageDefinitionInternal& MessageDefinition,
+                                            unsigned ConfigIndex, COLstring& Xml)
+{
+   const VXMmessageDefinitionInternal* pMessageDefinition = &MessageDefinition;
+   COL_PRE(ConfigIndex == pMessageDefinition->rootEngine()->currentConfig());
+   VXMtreeXmlFormatterStandardPrivate& M = *pMember;
+   M.reset(Xml);
+   try
+   {
+      VXMmessageDefinitionInternal& Definition =
+          const_cast<VXMmessageDefinitionInternal&>(MessageDefinition);
+      const VXMmessageGrammar& Root = Definition.messageGrammar();
+      M.ListBound = VXMnumberListXmlIndexGrammar(Root, M.ListIndexGrammar);
+      M.ListCounter = M.ListBound - 1;
+      if (MessageDefinition.countOfIdentifier() == 0)
+         throw COLerror("XML translation requires at least one message identifier", 0x80000100);
+      M.Prefix = MessageDefinition.identValue(0);
+      for (unsigned i = 1; i < MessageDefinition.countOfIdentifier(); ++i)
+      {
+         M.Prefix += "_";
+         M.Prefix += MessageDefinition.identValue(i);
+      }
+      M.startTagLine(M.Prefix);
+      M.writeGroup(TypedTree, COLstring(), Root, *M.ListIndexGrammar, true);
+      M.endTagLine(M.Prefix);
+   }
+   catch (...)
+   {
+      M.finish();
+      throw;
+   }
+   M.finish();
+   return Xml;
+}
+
+void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, const COLstring& I,
+                                                    const VXMmessageGrammar& G,
+                                                    const VXMlistXmlIndexGrammar& L, bool Top)
+{
+   if (T.countOfSubNode() == 0 && T.isNull())
+      return;
+   if (G.isNode())
+   {
+      writeTypedSegment(T, I, G.segment());
+      return;
+   }
+   const unsigned k =
+       G.countOfSubGrammar() < T.countOfSubNode() ? G.countOfSubGrammar() : T.countOfSubNode();
+   COLstring Deeper(I);
+   Deeper += "  ";
+   for (unsigned i = 0; i < k; ++i)
+   {
+      const uint32_t ListIndex = L.subGrammar(i).listIndex();
+      const bool IsList = ListIndex != VXMlistXmlIndexGrammar::NotAList;
+      COLstring ListName;
+      if (IsList)
+      {
+         ListName = Prefix;
+         ListName += ".LST.";
+         ListName += COLstring::fromNumber(static_cast<unsigned long long>(ListBound - ListIndex));
+         Stream << I;
+         startTagLine(ListName);
+      }
+      COLstring GroupName;
+      if (!Top)
+      {
+         ++GroupCounter;
+         GroupName = Prefix;
+         GroupName += ".GRP.";
+         GroupName += COLstring::fromNumber(GroupCounter);
+      }
+      VXMtypedMessageTree& Item = T.node(i, 0);
+      const unsigned Repeats = Item.countOfRepeat();
+      for (unsigned r = 0; r < Repeats; ++r)
+      {
+         if (!Top)
+         {
+            Stream << I;
+            startTagLine(GroupName);
+         }
+         writeGroup(T.node(i, r), Deeper, *G.subGrammar(i), L.subGrammar(i), false);
+         if (!Top)
+         {
+            Stream << I;
+            endTagLine(GroupName);
+         }
+      }
+      if (IsList)
+      {
+         Stream << I;
+         endTagLine(ListName);
+      }
+   }
+}
+
+void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& T,
+                                                           const COLstring& I0,
+                                                           const VXMsegmentGrammar* pSegmentGrammar)
+{
+   COL_PRE(pSegmentGrammar != NULL);
+   const COLstring& N = pSegmentGrammar->name();
+   Stream << I0;
+   startTagLine(N);
+   const unsigned k = T.countOfSubNode() < pSegmentGrammar->countOfField()
+                          ? T.countOfSubNode()
+                          : pSegmentGrammar->countOfField();
+   for (unsigned f = 0; f < k; ++f)
+   {
+      const bool Repeating = pSegmentGrammar->fieldMaxRepeats(f) != 0;
+      COLstring IF(I0);
+      const COLstring FieldTag = VXMtagName(N, f + 1);
+      COLstring ListTag(FieldTag);
+      ListTag += ".LST";
+      if (Repeating)
+      {
+         IF += Three;
+         Stream << IF;
+         startTagLine(ListTag);
+      }
+      const VXMcompositeGrammar* pType = pSegmentGrammar->fieldType(f);
+      const unsigned Repeats = T.node(f, 0).countOfRepeat();
+      for (unsigned r = 0; r < Repeats; ++r)
+      {
+         VXMtypedMessageTree& V = T.node(f, r);
+         if (V.countOfSubNode() == 0 && V.isNull())
+            continue;
+         Stream << IF << Three;
+         startTag(FieldTag);
+         if (pType == nullptr || pType->countOfField() < 2)
+         {
+            if (V.countOfSubNode() == 0)
+               writeValue(V, pType, 0);
+         }
+         else
+         {
+            lineBreak();
+            COLstring Deeper(IF);
+            Deeper += "      ";
+            writeTypedComposite(V, *pType, Deeper);
+            Stream << Three << IF;
+         }
+         endTagLine(FieldTag);
+      }
+      if (Repeating)
+      {
+         Stream << IF;
+         endTagLine(ListTag);
+      }
+   }
+   Stream << I0;
+   endTagLine(N);
+}
+
+void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree& V,
+                                                             const VXMcompositeGrammar& C,
+                                                             const COLstring& J)
+{
+   const COLstring& CN = C.name();
+   if (V.countOfSubNode() == 0)
+   {
+      if (V.isNull())
+         return;
+      Stream << J;
+      startTag(VXMtagName(CN, 1));
+      writeValue(V, &C, 0);
+      endTagLine(VXMtagName(CN, 1));
+      return;
+   }
+   const unsigned k = V.countOfSubNode() < C.countOfField() ? V.countOfSubNode() : C.countOfField();
+   COLstring Deeper(J);
+   Deeper += Three;
+   for (unsigned i = 0; i < k; ++i)
+   {
+      VXMtypedMessageTree& W = V.node(i, 0);
+      if (W.countOfSubNode() == 0 && W.isNull())
+         continue;
+      const COLstring Tag = VXMtagName(CN, i + 1);
+      Stream << J;
+      startTag(Tag);
+      if (W.countOfSubNode() > 0)
+      {
+         lineBreak();
+         if (C.fieldDataType(i) == VXMcompositeType && C.fieldCompositeType(i) != nullptr)
+            writeTypedComposite(W, *C.fieldCompositeType(i), Deeper);
+         else
+         {
+            // Parts below a component that has no composite type are written by position
+            // under the component's own tag name, so that nothing is lost.
+            for (unsigned s = 0; s < W.countOfSubNode(); ++s)
+            {
+               VXMtypedMessageTree& Part = W.node(s, 0);
+               if (Part.countOfSubNode() > 0 || Part.isNull())
+                  continue;
+               Stream << Deeper;
+               startTag(VXMtagName(Tag, s + 1));
+               Stream << Part.valueAsString();
+               endTagLine(VXMtagName(Tag, s + 1));
+            }
+         }
+         Stream << J;
+         endTagLine(Tag);
+      }
+      else
+      {
+         writeValue(W, &C, i);
+         endTagLine(Tag);
+      }
+   }
+}
+
+void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V,
+                                                    const VXMcompositeGrammar* pComposite,
+                                                    unsigned FieldIndex)
+{
+   switch (V.type())
+   {
+   case VXMstringType:
+      Stream << V.getString();
+      return;
+   case VXMintegerType:
+      Stream << static_cast<long long>(V.getInteger());
+      return;
+   case VXMdoubleType:
+      Stream << V.getDouble();
+      return;
+   case VXMdateTimeType:
+   {
+      const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
+      if (pGrammar != nullptr)
+      {
+         COLstring Text;
+         VXPformatDateTime(*pGrammar, V.getDateTime(), Text);
+         Stream << Text;
+      }
+      else
+         Stream << V.getDateTime().asDATE() << " (INVALID - not specified in the grammar)";
+      return;
+   }
+   default:
+      COL_PRE(1 == 0);
+   }
+}
+
+COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)
+{
+   VXMtreeXmlFormatterStandardPrivate& M = *pMember;
+   M.reset(Xml);
+   try
+   {
+      VXMuntypedTreeXmlWriter Writer(M.Stream, false);
+      Writer.writeMessage(Tree);
+   }
+   catch (...)
+   {
+      M.finish();
+      throw;
+   }
+   M.finish();
+   return Xml;
+}

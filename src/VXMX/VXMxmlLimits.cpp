@@ -1,0 +1,30 @@
+#include "VXMxmlLimits.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+
+void VXMcheckXmlDocumentSize(const COLstring& Text)
+{
+   if (static_cast<uint32_t>(Text.size()) <= VXMmaximumXmlDocumentSize)
+      return;
+   COLstring Description("The XML document of ");
+   Description += COLstring::fromNumber(static_cast<long long>(Text.size()));
+   Description += " bytes is larger than the limit of ";
+   Description += COLstring::fromNumber(VXMmaximumXmlDocumentSize);
+   Description += " bytes.";
+   throw COLerror(Description, 0x80000500);
+}
+
+void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column)
+{
+   if (Depth <= VXMmaximumXmlDepth)
+      return;
+   COLstring Description("xml error on line ");
+   Description += COLstring::fromNumber(Line);
+   Description += " column ";
+   Description += COLstring::fromNumber(Column);
+   Description += ". Elements are nested deeper than ";
+   Description += COLstring::fromNumber(VXMmaximumXmlDepth);
+   Description += " levels.";
+   throw COLerror(Description, 0x80000500);
+}

@@ -1,0 +1,331 @@
+#include "VXMxmlTableParser.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../LEG/LEGrefVect.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPgen.h"
+#include "VXMxmlLimits.h"
+
+#include <cstdlib>
+
+class VXMxmlTableParserPrivate
+{
+public:
+   void reset()
+   {
+      while (CurrentTagAddress.size() > 0)
+         CurrentTagAddress.pop_back();
+      while (CurrentTableAddress.size() > 0)
+         CurrentTableAddress.pop_back();
+      MessageIndex = 0;
+      pEngine = nullptr;
+      AcceptCharacterData = false;
+      TableRowPending = false;
+      GroupRowPending = false;
+      ColumnIndex = 0;
+      pTableGrammar = nullptr;
+      pRootGrammar = nullptr;
+      pTable = nullptr;
+      pRootTable = nullptr;
+      pCallerTable = nullptr;
+      CharacterData.clear();
+   }
+
+   uint64_t MessageIndex = 0;
+   VXMengineInternal* pEngine = nullptr;
+   bool AcceptCharacterData = false;
+   bool TableRowPending = false;
+   bool GroupRowPending = false;
+   uint64_t ColumnIndex = 0;
+   VXMtableGrammarInternal* pTableGrammar = nullptr;
+   VXMtableGrammarInternal* pRootGrammar = nullptr;
+   VXMtableInternal* pTable = nullptr;
+   VXMtableInternal* pRootTable = nullptr;
+   VXMtableInternal* pCallerTable = nullptr;
+   LEGrefVect<COLstring> CurrentTagAddress;
+   COLstring CharacterData;
+   LEGrefVect<int> CurrentTableAddress;
+};
+
+namespace
+{
+[[noreturn]] void VXMthrowTableParserError(const COLstring& Description, int Line)
+{
+   throw COLerror(Description, Line, "VXMxmlTableParser", 0x80000100);
+}
+
+// Count decimal digits at Text; false when any of them is not a digit.
+bool VXMreadDigits(const char* Text, int Count, int& Value)
+{
+   Value = 0;
+   for (int i = 0; i < Count; ++i)
+   {
+      if (Text[i] < '0' || Text[i] > '9')
+         return false;
+      Value = Value * 10 + (Text[i] - '0');
+   }
+   return true;
+}
+} // namespace
+
+VXMxmlTableParser::VXMxmlTableParser() : pMember(new VXMxmlTableParserPrivate) {}
+
+VXMxmlTableParser::~VXMxmlTableParser()
+{
+   delete pMember;
+}
+
+void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
+                              uint64_t& MessageIndex, VXMtableInternal* pTable)
+{
+   pMember->reset();
+   pMember->pEngine = pEngine;
+   pMember->pTable = pTable;
+   pMember->pCallerTable = pTable;
+   VXMcheckXmlDocumentSize(Xml);
+   XMLexpatParser::parse(Xml);
+   MessageIndex = pMember->MessageIndex;
+}
+
+void VXMxmlTableParser::startElement(const char* Name, const char**)
+{
+   VXMcheckXmlDepth(static_cast<unsigned>(pMember->CurrentTagAddress.size()) + 1,
+                    currentLineNumber(), currentColumnNumber());
+   const COLstring Tag(Name);
+   pMember->CurrentTagAddress.push_back(Tag);
+   enterTag(Tag);
+   pMember->CharacterData.clear();
+}
+
+void VXMxmlTableParser::enterTag(const COLstring& Tag)
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   const uint64_t Depth = M.CurrentTagAddress.size();
+   if (Depth == 1)
+   {
+      M.CurrentTableAddress.push_back(-1);
+      M.AcceptCharacterData = false;
+      M.TableRowPending = false;
+      M.GroupRowPending = false;
+      return;
+   }
+   if (Depth == 2)
+   {
+      const unsigned Index = messageIndexFromName(Tag);
+      M.MessageIndex = Index;
+      M.CurrentTableAddress.push_back(static_cast<int>(Index));
+      M.pTable = M.pCallerTable;
+      VXPcreateEmptyMessageTable(*M.pEngine, Index, *M.pTable);
+      M.pRootTable = M.pTable;
+      M.pRootGrammar = M.pTable->tableGrammar();
+      M.pTableGrammar = M.pRootGrammar;
+      M.GroupRowPending = true;
+      return;
+   }
+   COL_PRE(M.pTableGrammar != NULL);
+   if (M.pTableGrammar->isNode())
+   {
+      if (M.TableRowPending)
+      {
+         M.pTable->addRow(M.pTable->countOfRow());
+         M.TableRowPending = false;
+      }
+      const VXMtableDefinitionInternal* pDefinition = M.pTableGrammar->table();
+      COL_PRE(pDefinition != NULL);
+      const COLstring& TableName = pDefinition->tableName();
+      COLstring Column(Tag);
+      // "Table.Column": the prefix must be this table's own name.
+      const int32_t Dot = Tag.findChar('.');
+      if (Dot >= 0 && Dot == TableName.size() && COLstring(Tag, 0, Dot) == TableName)
+         Column = COLstring(Tag, Dot + 1);
+      M.ColumnIndex = pDefinition->columnIndexFromName(Column);
+      M.CurrentTableAddress.push_back(static_cast<int>(M.ColumnIndex));
+      if (M.ColumnIndex >= pDefinition->countOfColumn())
+      {
+         COLstring Text(Column);
+         Text += " is not defined as a column of table ";
+         Text += TableName;
+         VXMthrowTableParserError(Text, __LINE__);
+      }
+      M.AcceptCharacterData = true;
+      return;
+   }
+   if (M.GroupRowPending)
+   {
+      M.pTable->addRow(M.pTable->countOfRow());
+      M.GroupRowPending = false;
+   }
+   COL_PRE(M.pTable != NULL);
+   const unsigned Index = enterSubGrammar(Tag);
+   M.CurrentTableAddress.push_back(static_cast<int>(Index));
+   if (M.pTableGrammar->isNode())
+      M.TableRowPending = true;
+   else
+      M.GroupRowPending = true;
+}
+
+unsigned VXMxmlTableParser::messageIndexFromName(const COLstring& Tag)
+{
+   const unsigned Index = static_cast<unsigned>(pMember->pEngine->messageByName(Tag));
+   if (Index >= pMember->pEngine->countOfMessage())
+   {
+      COLstring Text("The message ");
+      Text += Tag;
+      Text += " is unknown.";
+      VXMthrowTableParserError(Text, __LINE__);
+   }
+   return Index;
+}
+
+unsigned VXMxmlTableParser::enterSubGrammar(const COLstring& Tag)
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   COL_PRE(M.pEngine != NULL);
+   COL_PRE(M.pTableGrammar != NULL);
+   COL_PRE(M.pTable->countOfRow() > 0);
+   for (unsigned i = 0; i < M.pTableGrammar->countOfSubGrammar(); ++i)
+   {
+      VXMtableGrammarInternal* pSub = M.pTableGrammar->subGrammar(i);
+      bool Matches;
+      if (pSub->isNode())
+         Matches = Tag == pSub->name();
+      else
+      {
+         COLstring Name(pSub->messageDefinition()->name());
+         Name += ".";
+         Name += pSub->name();
+         Matches = Tag == Name;
+      }
+      if (!Matches)
+         continue;
+      M.pTableGrammar = pSub;
+      M.pTable = M.pTable->subTable(M.pTable->countOfRow() - 1, i);
+      COL_POST(M.pTableGrammar != NULL);
+      return i;
+   }
+   COLstring Text("The table/group ");
+   Text += Tag;
+   Text += " is not present in the message ";
+   Text += M.pEngine->message(static_cast<unsigned>(M.MessageIndex))->name();
+   VXMthrowTableParserError(Text, __LINE__);
+}
+
+void VXMxmlTableParser::characterData(const char* Data, int Length)
+{
+   if (!pMember->AcceptCharacterData)
+      return;
+   const COLstring Chunk(Data, Length);
+   if (!Chunk.isWhitespace())
+      pMember->CharacterData += Chunk;
+}
+
+void VXMxmlTableParser::endElement(const char*)
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
+   if (!M.CharacterData.is_null() && !M.CharacterData.isWhitespace())
+   {
+      storeCharacterData();
+      M.CharacterData.clear();
+   }
+   M.GroupRowPending = false;
+   M.CurrentTagAddress.pop_back();
+   M.CurrentTableAddress.pop_back();
+   M.pTableGrammar = M.pRootGrammar;
+   M.pTable = M.pRootTable;
+   for (uint64_t i = 2; i < M.CurrentTableAddress.size(); ++i)
+   {
+      const int Index = M.CurrentTableAddress[i];
+      M.pTableGrammar = M.pTableGrammar->subGrammar(static_cast<unsigned>(Index));
+      M.pTable = M.pTable->subTable(M.pTable->countOfRow() - 1, static_cast<uint64_t>(Index));
+   }
+}
+
+void VXMxmlTableParser::storeCharacterData()
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   const COLstring& CharacterData = M.CharacterData;
+   const VXMtableGrammarInternal* pTableGrammar = M.pTableGrammar;
+   const VXMtableInternal* pTable = M.pTable;
+   const uint64_t ColumnIndex = M.ColumnIndex;
+   const bool AcceptCharacterData = M.AcceptCharacterData;
+   COL_PRE(!CharacterData.isWhitespace() && !CharacterData.is_null());
+   COL_PRE(pTableGrammar != NULL && pTable != NULL);
+   COL_PRE(pTableGrammar->isNode());
+   COL_PRE(ColumnIndex < pTable->countOfColumn());
+   COL_PRE(AcceptCharacterData);
+   const uint64_t Row = M.pTable->countOfRow() - 1;
+   switch (M.pTable->columnType(ColumnIndex))
+   {
+   case VXMstringType:
+      M.pTable->setString(ColumnIndex, Row, CharacterData);
+      break;
+   case VXMintegerType:
+      M.pTable->setInteger(ColumnIndex, Row, atol(CharacterData.c_str()));
+      break;
+   case VXMdoubleType:
+      M.pTable->setDouble(ColumnIndex, Row, atof(CharacterData.c_str()));
+      break;
+   case VXMdateTimeType:
+   {
+      VXMdateTimeInternal Value;
+      parseDateTime(CharacterData, Value);
+      M.pTable->setDateTime(ColumnIndex, Row, Value);
+      break;
+   }
+   default:
+      break;
+   }
+   M.AcceptCharacterData = false;
+}
+
+void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal& Value)
+{
+   const auto Invalid = [&Text]()
+   {
+      COLstring Description(Text);
+      Description += " is not a valid date/time format.";
+      throw COLerror(Description, 0x80000100);
+   };
+   const char* p = Text.c_str();
+   const int32_t Size = Text.size();
+   int Year, Month, Day, Hour = 0, Minute = 0, Second = 0;
+   if (Size < 10 || !VXMreadDigits(p, 4, Year) || p[4] != '-' || !VXMreadDigits(p + 5, 2, Month) ||
+       p[7] != '-' || !VXMreadDigits(p + 8, 2, Day) || Month < 1 || Month > 12 || Day < 1 ||
+       Day > 31)
+      Invalid();
+   bool HasZone = false;
+   int Offset = 0;
+   if (Size > 10)
+   {
+      const char* Rest = p + 10;
+      if (Size - 10 < 9 || !VXMreadDigits(Rest + 1, 2, Hour) || Rest[3] != ':' ||
+          !VXMreadDigits(Rest + 4, 2, Minute) || Rest[6] != ':' ||
+          !VXMreadDigits(Rest + 7, 2, Second) || Hour > 23 || Minute > 59 || Second > 59)
+         Invalid();
+      const char* Zone = Rest + 9;
+      const int32_t ZoneSize = Size - 19;
+      if (ZoneSize > 0 && (Zone[0] == '+' || Zone[0] == '-'))
+      {
+         int ZoneHours, ZoneMinutes;
+         if (ZoneSize < 5 || !VXMreadDigits(Zone + 1, 2, ZoneHours) ||
+             !VXMreadDigits(Zone + 3, 2, ZoneMinutes) || ZoneMinutes > 59)
+            Invalid();
+         Offset = ZoneHours * 60 + ZoneMinutes;
+         if (Zone[0] == '-')
+            Offset = -Offset;
+         HasZone = true;
+      }
+   }
+   Value = VXMdateTimeInternal(Year, Month, Day, Hour, Minute, Second);
+   if (HasZone)
+      Value.setOffsetInMinutes(static_cast<int16_t>(Offset), true);
+}

@@ -1,0 +1,286 @@
+#include "VXMxmlTreeParser.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "VXMxmlLimits.h"
+#include "VXMxmlTreeReaderSupport.h"
+
+namespace
+{
+enum
+{
+   eBeforeMessage = 0,
+   eInMessage = 1,
+   eInSegment = 2,
+   eInField = 3,
+   eInComponent = 4,
+   eInSubComponent = 5,
+   eInSubSubComponent = 6,
+   eAfterMessage = 7
+};
+
+bool VXMendsWithLst(const COLstring& Tag)
+{
+   const int32_t n = Tag.size();
+   return n >= 3 && Tag[n - 3] == 'L' && Tag[n - 2] == 'S' && Tag[n - 1] == 'T';
+}
+
+bool VXMisDigit(char C)
+{
+   return C >= '0' && C <= '9';
+}
+} // namespace
+
+class VXMxmlTreeParserPrivate
+{
+public:
+   void reset()
+   {
+      State = eBeforeMessage;
+      CharacterData.clear();
+      pTree = nullptr;
+      MessageIndex = 0;
+      pEngine = nullptr;
+      pContext = nullptr;
+      SegmentTag.clear();
+      SegmentIndex = FieldIndex = ComponentIndex = SubComponentIndex = SubSubComponentIndex =
+          FieldRepeatIndex = 0;
+      Delimiter = '.';
+      Depth = 0;
+   }
+
+   VXMuntypedMessageTree& segment() { return pTree->node(static_cast<unsigned>(SegmentIndex), 0); }
+   VXMuntypedMessageTree& field()
+   {
+      return segment().node(static_cast<unsigned>(FieldIndex),
+                            static_cast<unsigned>(FieldRepeatIndex));
+   }
+   VXMuntypedMessageTree& component()
+   {
+      return field().node(static_cast<unsigned>(ComponentIndex), 0);
+   }
+   VXMuntypedMessageTree& subComponent()
+   {
+      return component().node(static_cast<unsigned>(SubComponentIndex), 0);
+   }
+
+   uint32_t State = eBeforeMessage;
+   COLstring CharacterData;
+   VXMuntypedMessageTree* pTree = nullptr;
+   uint64_t MessageIndex = 0;
+   VXMengineInternal* pEngine = nullptr;
+   VXPparseContext* pContext = nullptr;
+   COLstring SegmentTag;
+   uint64_t SegmentIndex = 0, FieldIndex = 0, ComponentIndex = 0, SubComponentIndex = 0,
+            SubSubComponentIndex = 0, FieldRepeatIndex = 0;
+   char Delimiter = '.';
+   unsigned Depth = 0;
+};
+
+VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate) {}
+
+VXMxmlTreeParser::~VXMxmlTreeParser()
+{
+   delete pMember;
+}
+
+void VXMxmlTreeParser::beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
+                                 VXMuntypedMessageTree& Tree)
+{
+   pMember->reset();
+   pMember->pEngine = &Engine;
+   pMember->pContext = &Context;
+   pMember->pTree = &Tree;
+   pMember->Delimiter = Engine.config().xmlDelimiter();
+}
+
+uint64_t VXMxmlTreeParser::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                     VXPparseContext& Context, uint64_t& MessageIndex,
+                                     VXMuntypedMessageTree& Tree)
+{
+   beginTree(Engine, Context, Tree);
+   VXMcheckXmlDocumentSize(Xml);
+   XMLexpatParser::parse(Xml);
+   MessageIndex = pMember->MessageIndex;
+   return MessageIndex;
+}
+
+uint64_t VXMxmlTreeParser::tagNumber(const COLstring& Tag) const
+{
+   const char D = pMember->Delimiter;
+   int32_t Last = -1;
+   for (int32_t i = Tag.size() - 1; i > 0; --i)
+      if (Tag[i] == D)
+      {
+         Last = i;
+         break;
+      }
+   if (Last < 0)
+   {
+      COLstring Text("The tag <");
+      Text += Tag;
+      Text += "> is not formed correctly.  It should be of the format XXX";
+      Text += COLstring(1, D);
+      Text += "digit.";
+      throw COLerror(Text, __LINE__, "VXMxmlTreeParser", 0x80000100);
+   }
+   uint64_t Number = 0;
+   if (VXMisDigit(Tag[Last - 1]))
+   {
+      int32_t First = Last - 1;
+      while (First > 0 && VXMisDigit(Tag[First - 1]))
+         --First;
+      for (int32_t i = First; i < Last; ++i)
+      {
+         Number = Number * 10 + static_cast<uint64_t>(Tag[i] - '0');
+         if (Number > VXMmaximumXmlPositionNumber)
+            break;
+      }
+      return Number;
+   }
+   bool AllDigits = Last + 1 < Tag.size();
+   for (int32_t i = Last + 1; i < Tag.size() && AllDigits; ++i)
+      AllDigits = VXMisDigit(Tag[i]);
+   if (!AllDigits)
+   {
+      COLstring Text("The tag <");
+      Text += Tag;
+      Text += "> is not formed correctly.  It should be of the format XXX";
+      Text += COLstring(1, D);
+      Text += "digit or XXX";
+      Text += COLstring(1, D);
+      Text += "digit";
+      Text += COLstring(1, D);
+      Text += "YYY.";
+      throw COLerror(Text, __LINE__, "VXMxmlTreeParser", 0x80000100);
+   }
+   for (int32_t i = Last + 1; i < Tag.size(); ++i)
+   {
+      Number = Number * 10 + static_cast<uint64_t>(Tag[i] - '0');
+      if (Number > VXMmaximumXmlPositionNumber)
+         break;
+   }
+   return Number;
+}
+
+void VXMxmlTreeParser::startElement(const char* Name, const char**)
+{
+   VXMxmlTreeParserPrivate& M = *pMember;
+   VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
+   M.CharacterData.clear();
+   const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlTreeParser", __LINE__);
+   if (VXMendsWithLst(Tag))
+      return;
+   switch (M.State)
+   {
+   case eBeforeMessage:
+      M.State = eInMessage;
+      break;
+   case eInMessage:
+      M.SegmentTag = Tag;
+      M.pTree->addSubNode();
+      M.SegmentIndex = M.pTree->countOfSubNode() - 1;
+      M.segment().node(0, 0).setStringValue(Tag);
+      M.State = eInSegment;
+      break;
+   case eInSegment:
+   {
+      const uint64_t Number = tagNumber(Tag);
+      VXMcheckXmlPositionNumber(Tag, Number, 0);
+      if (Number == M.FieldIndex)
+         ++M.FieldRepeatIndex;
+      else
+      {
+         M.FieldIndex = Number;
+         M.FieldRepeatIndex = 0;
+      }
+      VXMcheckXmlPositionNumber(Tag, M.FieldRepeatIndex, 0);
+      M.State = eInField;
+      break;
+   }
+   case eInField:
+   case eInComponent:
+   case eInSubComponent:
+   {
+      if (!VXMhasDigit(Tag))
+         return;
+      const uint64_t Number = tagNumber(Tag);
+      VXMcheckXmlPositionNumber(Tag, Number, 1);
+      if (M.State == eInField)
+         M.ComponentIndex = Number - 1;
+      else if (M.State == eInComponent)
+         M.SubComponentIndex = Number - 1;
+      else
+         M.SubSubComponentIndex = Number - 1;
+      ++M.State;
+      break;
+   }
+   default:
+      break;
+   }
+}
+
+void VXMxmlTreeParser::endElement(const char* Name)
+{
+   VXMxmlTreeParserPrivate& M = *pMember;
+   --M.Depth;
+   const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlTreeParser", __LINE__);
+   const SCCescaper* pEscaper = &M.pContext->escaper();
+   switch (M.State)
+   {
+   case eBeforeMessage:
+      throw COLerror("No message data", 0x80000100);
+   case eInMessage:
+      M.State = eAfterMessage;
+      break;
+   case eInSegment:
+      M.FieldIndex = 0;
+      M.FieldRepeatIndex = 0;
+      M.State = eInMessage;
+      break;
+   case eInField:
+   {
+      VXMuntypedMessageTree& Node = M.field();
+      if (VXMhasDigit(Tag))
+         M.State = eInSegment;
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
+      break;
+   }
+   case eInComponent:
+   {
+      VXMuntypedMessageTree& Node = M.component();
+      if (VXMhasDigit(Tag))
+         M.State = eInField;
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
+      break;
+   }
+   case eInSubComponent:
+   {
+      VXMuntypedMessageTree& Node = M.subComponent();
+      if (VXMhasDigit(Tag))
+         M.State = eInComponent;
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
+      break;
+   }
+   case eInSubSubComponent:
+   {
+      VXMuntypedMessageTree& Node =
+          M.subComponent().node(static_cast<unsigned>(M.SubSubComponentIndex), 0);
+      if (VXMhasDigit(Tag))
+         M.State = eInSubComponent;
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
+      break;
+   }
+   default:
+      break;
+   }
+}
+
+void VXMxmlTreeParser::characterData(const char* Data, int Length)
+{
+   pMember->CharacterData.append(Data, Length);
+}

@@ -1,0 +1,272 @@
+#include "VXMxmlTreeParserStandard.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "VXMxmlLimits.h"
+#include "VXMxmlTreeReaderSupport.h"
+
+namespace
+{
+enum
+{
+   eBeforeMessage = 0,
+   eInMessage = 1,
+   eInSegment = 2,
+   eInField = 3,
+   eAfterComponent = 4,
+   eInComponent = 5,
+   eAfterSubComponent = 6,
+   eInSubComponent = 7,
+   eAfterMessage = 9
+};
+} // namespace
+
+class VXMxmlTreeParserStandardPrivate
+{
+public:
+   void reset()
+   {
+      pContext = nullptr;
+      pTree = nullptr;
+      pEngine = nullptr;
+      SegmentTag.clear();
+      MessageIndex = SegmentIndex = FieldIndex = FieldRepeatIndex = ComponentIndex =
+          SubComponentIndex = 0;
+      State = eBeforeMessage;
+      CharacterData.clear();
+      Run.clear();
+      pEscaper = nullptr;
+      Depth = 0;
+   }
+
+   // A run of text that holds more than white space joins the character data.
+   void endRun()
+   {
+      if (VXMhasNonWhitespace(Run))
+         CharacterData += Run;
+      Run.clear();
+   }
+
+   VXMuntypedMessageTree& field()
+   {
+      return pTree->node(static_cast<unsigned>(SegmentIndex), 0)
+          .node(static_cast<unsigned>(FieldIndex), static_cast<unsigned>(FieldRepeatIndex));
+   }
+
+   VXPparseContext* pContext = nullptr;
+   VXMuntypedMessageTree* pTree = nullptr;
+   VXMengineInternal* pEngine = nullptr;
+   COLstring SegmentTag;
+   uint64_t MessageIndex = 0, SegmentIndex = 0, FieldIndex = 0, FieldRepeatIndex = 0,
+            ComponentIndex = 0, SubComponentIndex = 0;
+   uint32_t State = eBeforeMessage;
+   COLstring CharacterData;
+   // The text since the last tag: expat may hand one run of text over in several pieces, so
+   // whether a run is white space only is decided once the run ends.
+   COLstring Run;
+   const SCCescaper* pEscaper = nullptr;
+   unsigned Depth = 0;
+};
+
+VXMxmlTreeParserStandard::VXMxmlTreeParserStandard() : pMember(new VXMxmlTreeParserStandardPrivate)
+{
+}
+
+VXMxmlTreeParserStandard::~VXMxmlTreeParserStandard()
+{
+   delete pMember;
+}
+
+void VXMxmlTreeParserStandard::beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
+                                         VXMuntypedMessageTree& Tree)
+{
+   pMember->reset();
+   pMember->pEngine = &Engine;
+   pMember->pContext = &Context;
+   pMember->pTree = &Tree;
+   // The switch is read once for the whole document.
+   if (Engine.config().escapeDataForXmlToHL7())
+      pMember->pEscaper = &Context.escaper();
+}
+
+uint64_t VXMxmlTreeParserStandard::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
+                                             VXPparseContext& Context, uint64_t& MessageIndex,
+                                             VXMuntypedMessageTree& Tree)
+{
+   beginTree(Engine, Context, Tree);
+   VXMcheckXmlDocumentSize(Xml);
+   XMLexpatParser::parse(Xml);
+   MessageIndex = pMember->MessageIndex;
+   return MessageIndex;
+}
+
+bool VXMxmlTreeParserStandard::isListTag(const COLstring& Tag)
+{
+   const int32_t n = Tag.size();
+   if (n == 0 || static_cast<unsigned char>(Tag[n - 1]) >= 128)
+      return false;
+   const auto LstEndingAt = [&Tag](int32_t End)
+   { return End >= 2 && Tag[End - 2] == 'L' && Tag[End - 1] == 'S' && Tag[End] == 'T'; };
+   if (LstEndingAt(n - 1))
+      return true;
+   if (Tag[n - 1] < '0' || Tag[n - 1] > '9')
+      return false;
+   int32_t LastDot = -1;
+   for (int32_t i = n - 1; i >= 3; --i)
+      if (Tag[i] == '.')
+      {
+         LastDot = i;
+         break;
+      }
+   const int32_t P = LastDot >= 0 ? LastDot - 1 : 2;
+   return LstEndingAt(P);
+}
+
+uint64_t VXMxmlTreeParserStandard::tagNumber(const COLstring& Tag)
+{
+   int32_t Start = 0;
+   for (int32_t i = Tag.size() - 1; i >= 0; --i)
+      if (Tag[i] == '.')
+      {
+         Start = i + 1;
+         break;
+      }
+   uint64_t Number = 0;
+   for (int32_t i = Start; i < Tag.size(); ++i)
+   {
+      if (Tag[i] < '0' || Tag[i] > '9')
+      {
+         COLstring Text("The tag <");
+         Text += Tag;
+         Text += "> is not formed correctly.  It should be of the format XXX.digit.";
+         throw COLerror(Text, __LINE__, "VXMxmlTreeParserStandard", 0x80000100);
+      }
+      if (Number <= VXMmaximumXmlPositionNumber)
+         Number = Number * 10 + static_cast<uint64_t>(Tag[i] - '0');
+   }
+   return Number;
+}
+
+void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
+{
+   VXMxmlTreeParserStandardPrivate& M = *pMember;
+   VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
+   M.endRun();
+   const COLstring Tag(Name);
+   if (isListTag(Tag))
+      return;
+   switch (M.State)
+   {
+   case eBeforeMessage:
+      M.State = eInMessage;
+      break;
+   case eInMessage:
+      M.SegmentTag = Tag;
+      M.pTree->addSubNode();
+      M.SegmentIndex = M.pTree->countOfSubNode() - 1;
+      M.pTree->node(static_cast<unsigned>(M.SegmentIndex), 0).node(0, 0).setStringValue(Tag);
+      M.State = eInSegment;
+      break;
+   case eInSegment:
+   {
+      const uint64_t Number = tagNumber(Tag);
+      VXMcheckXmlPositionNumber(Tag, Number, 0);
+      if (Number == M.FieldIndex)
+         ++M.FieldRepeatIndex;
+      else
+      {
+         M.FieldIndex = Number;
+         M.FieldRepeatIndex = 0;
+      }
+      VXMcheckXmlPositionNumber(Tag, M.FieldRepeatIndex, 0);
+      M.State = eInField;
+      break;
+   }
+   case eInField:
+   case eAfterComponent:
+   {
+      const uint64_t Number = tagNumber(Tag);
+      VXMcheckXmlPositionNumber(Tag, Number, 1);
+      M.ComponentIndex = Number - 1;
+      M.State = eInComponent;
+      break;
+   }
+   case eInComponent:
+   case eAfterSubComponent:
+   {
+      const uint64_t Number = tagNumber(Tag);
+      VXMcheckXmlPositionNumber(Tag, Number, 1);
+      M.SubComponentIndex = Number - 1;
+      M.State = eInSubComponent;
+      break;
+   }
+   case eInSubComponent:
+      throw COLerror("Composite sub field not supported", 0x80000100);
+   default:
+      break;
+   }
+}
+
+void VXMxmlTreeParserStandard::endElement(const char* Name)
+{
+   VXMxmlTreeParserStandardPrivate& M = *pMember;
+   --M.Depth;
+   M.endRun();
+   switch (M.State)
+   {
+   case eInSubComponent:
+      VXMcommitCharacterData(M.CharacterData,
+                             M.field()
+                                 .node(static_cast<unsigned>(M.ComponentIndex), 0)
+                                 .node(static_cast<unsigned>(M.SubComponentIndex), 0),
+                             M.pEscaper);
+      break;
+   case eInComponent:
+      VXMcommitCharacterData(
+          M.CharacterData, M.field().node(static_cast<unsigned>(M.ComponentIndex), 0), M.pEscaper);
+      break;
+   case eInField:
+      VXMcommitCharacterData(M.CharacterData, M.field(), M.pEscaper);
+      break;
+   default:
+      break;
+   }
+   M.CharacterData.clear();
+   if (isListTag(COLstring(Name)))
+      return;
+   switch (M.State)
+   {
+   case eBeforeMessage:
+      throw COLerror("No message data", 0x80000100);
+   case eInMessage:
+      M.State = eAfterMessage;
+      break;
+   case eInSegment:
+      M.FieldIndex = 0;
+      M.FieldRepeatIndex = 0;
+      M.State = eInMessage;
+      break;
+   case eInField:
+   case eAfterComponent:
+      M.State = eInSegment;
+      break;
+   case eInComponent:
+   case eAfterSubComponent:
+      M.State = eAfterComponent;
+      break;
+   case eInSubComponent:
+      M.State = eAfterSubComponent;
+      break;
+   default:
+      break;
+   }
+}
+
+void VXMxmlTreeParserStandard::characterData(const char* Data, int Length)
+{
+   pMember->Run.append(Data, Length);
+}

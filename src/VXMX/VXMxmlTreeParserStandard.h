@@ -1,0 +1,40 @@
+// VXMxmlTreeParserStandard: reads "STANDARD" XML into an untyped message tree. Segment
+// elements are named by segment, fields and components by position after the last '.'
+// (PID.3, CX.1); list wrappers (..LST, ..LST.n) are skipped. Every element directly inside the
+// message element is read as a segment. Values are escaped with the parse context's escaper
+// when the configuration's "escape_data_for_xml_to_hl7" is on.
+#pragma once
+
+#include "../XML/XMLexpatParser.h"
+
+#include <cstdint>
+
+class COLstring;
+class VXMengineInternal;
+class VXMuntypedMessageTree;
+class VXPparseContext;
+class VXMxmlTreeParserStandardPrivate;
+
+class VXMxmlTreeParserStandard : public XMLexpatParser
+{
+public:
+   VXMxmlTreeParserStandard();
+   ~VXMxmlTreeParserStandard() override;
+
+   // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
+   uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
+                      uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
+
+   void startElement(const char* Name, const char** Attributes) override;
+   void endElement(const char* Name) override;
+   void characterData(const char* Data, int Length) override;
+
+   // True for a list wrapper tag.
+   static bool isListTag(const COLstring& Tag);
+   // The number after the last '.' of Tag.
+   static uint64_t tagNumber(const COLstring& Tag);
+
+private:
+   VXMxmlTreeParserStandardPrivate* pMember;
+};

@@ -1,0 +1,221 @@
+#include "../../src/COL/COLerror.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMdateTimeInternal.h"
+#include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/VXMX/VXMtableXmlFormatter.h"
+#include "../../src/VXMX/VXMxmlTableParser.h"
+#include "../../src/VXP/VXPgen.h"
+#include "../../src/VXP/VXPmessage.h"
+#include "../../src/VXP/VXPparseContext.h"
+#include "../VXP/VXPgrammarTestSupport.h"
+#include "VXMXtestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class VXMtableXmlTest : public ::testing::Test
+{
+protected:
+   VXMtableXmlTest() : Context(&Def.Engine), Table(new VXMtableInternal)
+   {
+      Def.Engine.config().setParserVersion(1);
+   }
+
+   std::string format(const std::string& Message, bool LongTags = false)
+   {
+      uint64_t Index = 0;
+      VXPparseMessage(Context, COLstring(std::string_view(Message)), Index, *Table,
+                      VXPtestSegmentText, VXPtestCheckSegment);
+      COLstring Xml;
+      Formatter.tableToXml(Xml, *Table, LongTags);
+      return std::string(Xml.c_str(), Xml.size());
+   }
+
+   // Reads Xml into a fresh table and writes that table again.
+   std::string roundTrip(const std::string& Xml, uint64_t& Index, bool LongTags = false)
+   {
+      COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+      Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
+      COLstring Again;
+      Formatter.tableToXml(Again, *Fresh, LongTags);
+      return std::string(Again.c_str(), Again.size());
+   }
+
+   std::string readError(const std::string& Xml)
+   {
+      COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+      uint64_t Index = 0;
+      try
+      {
+         Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
+      }
+      catch (const COLerror& Error)
+      {
+         return Error.description().c_str();
+      }
+      return "no error";
+   }
+
+   VXMXtestDefinition Def;
+   VXPparseContext Context;
+   COLref<VXMtableInternal> Table;
+   VXMtableXmlFormatter Formatter;
+   VXMxmlTableParser Parser;
+};
+
+const char* const Adt = "MSH|^~\\&|||||||ADT|42\rEVN|A01\rPID|7||||A 'B^<G>|||2|1.5\r";
+const char* const Oru = "MSH|^~\\&|||||||ORU|1\rPID|1\rOBR|1|||S1\rOBX|1||||v1\rOBX|2||||v2\r"
+                        "OBR|2|||S2\rOBX|3||||v3\r";
+} // namespace
+
+TEST_F(VXMtableXmlTest, ShortAndLongTags)
+{
+   EXPECT_EQ(
+       VXMXlines({"<Varanex_Import>", "<ADT>", "   <Header>", "      <ControlId>42</ControlId>",
+                  "      <Event>A01</Event>", "   </Header>", "   <Patient>",
+                  "      <SetId>7</SetId>", "      <Family>A &apos;B</Family>",
+                  "      <Given>&lt;G&gt;</Given>", "      <Weight>1.500000</Weight>",
+                  "   </Patient>", "</ADT>", "</Varanex_Import>"}),
+       format(Adt));
+   const std::string Long = format(Adt, true);
+   EXPECT_NE(std::string::npos, Long.find("      <Patient.Family>A &apos;B</Patient.Family>\r\n"));
+   EXPECT_NE(std::string::npos, Long.find("      <Header.ControlId>42</Header.ControlId>\r\n"));
+}
+
+TEST_F(VXMtableXmlTest, NestedGroupsAndRepeats)
+{
+   EXPECT_EQ(VXMXlines({"<Varanex_Import>",
+                        "<ORU>",
+                        "   <ORU.Orders>",
+                        "      <Order>",
+                        "         <SetId>1</SetId>",
+                        "         <Service>S1</Service>",
+                        "      </Order>",
+                        "      <ORU.Results>",
+                        "         <Observation>",
+                        "            <SetId>1</SetId>",
+                        "            <Value>v1</Value>",
+                        "         </Observation>",
+                        "      </ORU.Results>",
+                        "      <ORU.Results>",
+                        "         <Observation>",
+                        "            <SetId>2</SetId>",
+                        "            <Value>v2</Value>",
+                        "         </Observation>",
+                        "      </ORU.Results>",
+                        "   </ORU.Orders>",
+                        "   <ORU.Orders>",
+                        "      <Order>",
+                        "         <SetId>2</SetId>",
+                        "         <Service>S2</Service>",
+                        "      </Order>",
+                        "      <ORU.Results>",
+                        "         <Observation>",
+                        "            <SetId>3</SetId>",
+                        "            <Value>v3</Value>",
+                        "         </Observation>",
+                        "      </ORU.Results>",
+                        "   </ORU.Orders>",
+                        "</ORU>",
+                        "</Varanex_Import>"}),
+             format(Oru));
+}
+
+TEST_F(VXMtableXmlTest, EmptyRootTableAndDateTimes)
+{
+   COLref<VXMtableInternal> Empty(new VXMtableInternal);
+   VXPcreateEmptyMessageTable(Def.Engine, 0, *Empty);
+   COLstring Xml;
+   Formatter.tableToXml(Xml, *Empty, false);
+   EXPECT_EQ("<Varanex_Import>\r\n</Varanex_Import>\r\n", std::string(Xml.c_str()));
+
+   // BirthDate is column 3 of Patient.
+   format(Adt);
+   VXMtableInternal& Patient = *Table->subTable(0, 1);
+   VXMdateTimeInternal Date(2004, 5, 6, 7, 8, 9);
+   Patient.setDateTime(3, 0, Date);
+   EXPECT_NE(std::string::npos, std::string(Formatter.tableToXml(Xml, *Table, false).c_str())
+                                    .find("      <BirthDate>2004-05-06T07:08:09</BirthDate>\r\n"));
+   Date.setOffsetInMinutes(60, true);
+   Patient.setDateTime(3, 0, Date);
+   const std::string Zoned(Formatter.tableToXml(Xml, *Table, false).c_str());
+   EXPECT_NE(std::string::npos, Zoned.find("<BirthDate>2004-05-06T07:08:09+0100</BirthDate>"));
+   uint64_t Index = 99;
+   EXPECT_EQ(Zoned, roundTrip(Zoned, Index));
+   EXPECT_EQ(0u, Index);
+}
+
+TEST_F(VXMtableXmlTest, RoundTripsBothTagForms)
+{
+   for (bool LongTags : {false, true})
+      for (const char* pMessage : {Adt, Oru})
+      {
+         const std::string Xml = format(pMessage, LongTags);
+         uint64_t Index = 99;
+         EXPECT_EQ(Xml, roundTrip(Xml, Index, LongTags));
+         EXPECT_EQ(pMessage == Adt ? 0u : 1u, Index);
+      }
+}
+
+TEST_F(VXMtableXmlTest, ReaderRules)
+{
+   uint64_t Index = 0;
+   // Column elements with or without the table prefix; white-space chunks; entities.
+   const std::string Xml =
+       "<R><ADT><Patient><Patient.Family>a &amp; b</Patient.Family><Given>&lt; &gt;</Given>"
+       "<SetId> 5 </SetId></Patient><Patient><Family>  </Family></Patient>"
+       "<Patient></Patient></ADT></R>";
+   COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+   Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
+   ASSERT_EQ(1u, Fresh->countOfRow());
+   VXMtableInternal& Patient = *Fresh->subTable(0, 1);
+   ASSERT_EQ(2u, Patient.countOfRow());
+   EXPECT_EQ(std::string("a & b"), Patient.getString(1, 0).c_str());
+   EXPECT_EQ(std::string("<>"), Patient.getString(2, 0).c_str());
+   EXPECT_EQ(5, Patient.getInteger(0, 0));
+   EXPECT_TRUE(Patient.isNull(1, 1));
+}
+
+TEST_F(VXMtableXmlTest, ReaderErrors)
+{
+   const std::pair<const char*, const char*> Cases[] = {
+       {"<R><XYZ/></R>", "The message XYZ is unknown."},
+       {"<R><ADT><Nothing/></ADT></R>",
+        "The table/group Nothing is not present in the message ADT"},
+       {"<R><ADT><Patient><Bad/></Patient></ADT></R>",
+        "Bad is not defined as a column of table Patient"},
+       // The prefix of a column must be the table's own name.
+       {"<R><ADT><Patient><XYZXYZX.Family>x</XYZXYZX.Family></Patient></ADT></R>",
+        "XYZXYZX.Family is not defined as a column of table Patient"},
+       {"<R><ADT><Patient><BirthDate>2004-05-06T10:20</BirthDate></Patient></ADT></R>",
+        "2004-05-06T10:20 is not a valid date/time format."},
+       {"<R><ADT><Patient><BirthDate>2004/05/06</BirthDate></Patient></ADT></R>",
+        "2004/05/06 is not a valid date/time format."},
+       {"<R><ADT><Patient><BirthDate>2004-13-06</BirthDate></Patient></ADT></R>",
+        "2004-13-06 is not a valid date/time format."},
+       {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
+   };
+   for (const auto& Case : Cases)
+      EXPECT_EQ(std::string(Case.second), readError(Case.first)) << Case.first;
+   std::string Deep = "<R><ADT><Patient>";
+   for (int i = 0; i < 300; ++i)
+      Deep += "<Family>";
+   for (int i = 0; i < 300; ++i)
+      Deep += "</Family>";
+   Deep += "</Patient></ADT></R>";
+   EXPECT_NE(std::string::npos, readError(Deep).find("nested deeper than 256 levels"));
+   EXPECT_EQ("The table/group ADT.x is not present in the message ADT",
+             readError("<R><ADT><ADT.x/></ADT></R>"));
+}
+
+TEST(VXMxmlTableParserDates, Forms)
+{
+   VXMdateTimeInternal Value;
+   VXMxmlTableParser::parseDateTime("2004-05-06", Value);
+   EXPECT_EQ(std::string("2004-05-06T00:00:00"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30-0130", Value);
+   EXPECT_EQ(std::string("2004-05-06T10:20:30-0130"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.5+0100", Value);
+   EXPECT_EQ(std::string("2004-05-06T10:20:30"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+}
