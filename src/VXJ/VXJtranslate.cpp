@@ -14,10 +14,12 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
+#include "../VXMX/VXMxmlTableConverter.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPhl7.h"
 #include "../VXP/VXPmessage.h"
+#include "../VXP/VXPoutgoingEquation.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPparser.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -83,9 +85,9 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    const unsigned Version = Engine.config().parserVersion();
    if (Version == 0)
       VXPcheckSegmentDefinitions(Engine, Definition, Context.parser(), Context.escaper(),
-                                 Context.untypedTree(), Context.typedTree(),
-                                 Context.environment(), Engine.rejectBadSegmentGrammarFlag(),
-                                 VXJuntypedTreeSegmentText, VXJcheckUntypedTreeSegment);
+                                 Context.untypedTree(), Context.typedTree(), Context.environment(),
+                                 Engine.rejectBadSegmentGrammarFlag(), VXJuntypedTreeSegmentText,
+                                 VXJcheckUntypedTreeSegment);
    VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
                           VXJcheckUntypedTreeSegment,
                           Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
@@ -95,8 +97,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    Context.message() = Xml;
 }
 
-void resultTableToXml(VXJparseState& State, VXMxmlHl7Converter& Converter,
-                      const COLstring& Message, uint64_t& MessageIndex)
+void resultTableToXml(VXJparseState& State, VXMxmlHl7Converter& Converter, const COLstring& Message,
+                      uint64_t& MessageIndex)
 {
    VXPparseContext& Context = State.parseContext();
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
@@ -117,8 +119,7 @@ void checkConfigIndex(const VXMengineInternal& Engine, uint64_t ConfigIndex)
    {
       COLostream Stream(Text);
       Stream << "Config Index of '" << ConfigIndex << "' is not a valid index. Maximum index is '"
-             << static_cast<int64_t>(Engine.countOfConfig()) - 1
-             << "' and minimum index is 0";
+             << static_cast<int64_t>(Engine.countOfConfig()) - 1 << "' and minimum index is 0";
    }
    throw COLerror(Text, 0x80000100);
 }
@@ -150,8 +151,7 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    return Context.message().c_str();
 }
 
-const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message,
-                             uint64_t& MessageIndex)
+const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex)
 {
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
@@ -165,9 +165,8 @@ const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message,
    return Context.message().c_str();
 }
 
-const char* VXJtransformMessage(VXJparseState& State, const char* pMessage,
-                                uint64_t IncomingConfig, uint64_t OutgoingConfig,
-                                uint64_t& MessageIndex)
+const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint64_t IncomingConfig,
+                                uint64_t OutgoingConfig, uint64_t& MessageIndex)
 {
    VXPparseContext& Context = State.parseContext();
    Context.reset();
@@ -175,10 +174,35 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage,
    const COLstring Message(pMessage != nullptr ? pMessage : "");
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    VXMcurrentConfigRestorer Guard(Engine, Engine.currentConfig());
-   const auto Diagnose = [&](const COLerror& Error) {
+   const auto Diagnose = [&](const COLerror& Error)
+   {
       Context.setMessage(Message);
       VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
    };
+   if (Engine.isUsingPassthruMapping())
+   {
+      // The message keeps its own format: only its definition's outgoing script runs, in the
+      // current configuration; the configuration indexes are not used.
+      try
+      {
+         unsigned Index = 0;
+         const VXMconfig& Config = Engine.config();
+         if (VXJhasInboundScript(Config))
+         {
+            COLstring Text;
+            VXJrunInboundScript(Config, Message, Text, Context.environment());
+            VXPswapAndRunOutgoingEquation(Context, Text, Index, nullptr);
+         }
+         else
+            VXPrunOutgoingEquation(Context, Message.c_str(), Index, nullptr);
+         MessageIndex = Index;
+      }
+      catch (const COLerror& Error)
+      {
+         Diagnose(Error);
+      }
+      return Context.message().c_str();
+   }
    try
    {
       // Both indexes are checked before any script runs, so a bad outgoing index costs no
@@ -205,4 +229,11 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage,
       Diagnose(Error);
    }
    return Context.message().c_str();
+}
+
+void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out)
+{
+   COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
+   COL_PRE(pConverter.get() != nullptr);
+   VXMxmlTableConverter::writeXdrSchema(Engine, Out, true);
 }

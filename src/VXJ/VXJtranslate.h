@@ -5,7 +5,9 @@
 #pragma once
 #include "../COL/COLstring.h"
 #include <cstdint>
+class COLostream;
 class VXJparseState;
+class VXMengineInternal;
 
 // Message written in the XML encoding that the current configuration names
 // ("xml_translation_type"): the untyped tree for "EXPANDED" encodings, the grammar-checked
@@ -20,7 +22,11 @@ const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message,
 
 // Message parsed with configuration IncomingConfig into a result table, then generated from
 // that table with configuration OutgoingConfig. Both indexes are checked before anything runs.
-// The configuration current on entry is current again on every exit.
-const char* VXJtransformMessage(VXJparseState& State, const char* pMessage,
-                                uint64_t IncomingConfig, uint64_t OutgoingConfig,
-                                uint64_t& MessageIndex);
+// The configuration current on entry is current again on every exit. An engine that uses
+// passthru mapping ignores both indexes: the message only goes through its definition's
+// outgoing script in the current configuration.
+const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint64_t IncomingConfig,
+                                uint64_t OutgoingConfig, uint64_t& MessageIndex);
+
+// The BizTalk XDR schema of the long-tag table XML of every message of Engine.
+void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out);

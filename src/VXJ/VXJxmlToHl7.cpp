@@ -51,15 +51,14 @@ void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
       for (int i = 0; i < Errors.size(); ++i)
       {
          const SGXerror& Error = *Errors[i];
-         Stream << " [" << Error.line() << ':' << Error.column() << "] : "
-                << Error.description() << COLendl;
+         Stream << " [" << Error.line() << ':' << Error.column() << "] : " << Error.description()
+                << COLendl;
       }
    }
    throw COLerror(Text, 112, "VXJxmlToHl7", 0x80000500);
 }
 
-void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
-                      const COLstring& Xml)
+void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, const COLstring& Xml)
 {
    VXMengineInternal& Engine = *Context.engine();
    COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);

@@ -1,7 +1,8 @@
+#include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLref.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJparseState.h"
-#include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
@@ -14,7 +15,10 @@
 
 namespace
 {
-std::string text(const COLstring& Text) { return std::string(Text.c_str(), Text.size()); }
+std::string text(const COLstring& Text)
+{
+   return std::string(Text.c_str(), Text.size());
+}
 
 const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
                           "EVN|A01|202403011230\r"
@@ -98,21 +102,23 @@ TEST_F(VXJtranslateTest, MessageToXmlAndBackGivesTheMessage)
                     {"Full Tree Validation", true},
                     {"Full Tree Validation", false}};
    for (const auto& Encoding : Encodings)
-   {
-      Def.Engine.config().setXmlEncoder(Encoding.Encoding);
-      for (const char* Message : {AdtMessage, OruMessage})
+      for (unsigned Version : {0u, 1u, 2u})
       {
-         SCOPED_TRACE(std::string(Encoding.Encoding) + " " + std::to_string(Encoding.Validate) +
-                      "\n" + Message);
-         uint64_t Index = 99;
-         const std::string Xml = toXml(Message, Index);
-         EXPECT_EQ(Message == AdtMessage ? 0u : 1u, Index);
-         EXPECT_EQ(Message, std::string(VXJxmlToHl7(State, COLstring(Xml.c_str()),
-                                                    Encoding.Validate)))
-             << Xml;
-         EXPECT_EQ(Message, text(State.parseContext().message()));
+         Def.Engine.config().setParserVersion(Version);
+         Def.Engine.config().setXmlEncoder(Encoding.Encoding);
+         for (const char* Message : {AdtMessage, OruMessage})
+         {
+            SCOPED_TRACE(std::string(Encoding.Encoding) + " " + std::to_string(Encoding.Validate) +
+                         " version " + std::to_string(Version) + "\n" + Message);
+            uint64_t Index = 99;
+            const std::string Xml = toXml(Message, Index);
+            EXPECT_EQ(Message == AdtMessage ? 0u : 1u, Index);
+            EXPECT_EQ(Message,
+                      std::string(VXJxmlToHl7(State, COLstring(Xml.c_str()), Encoding.Validate)))
+                << Xml;
+            EXPECT_EQ(Message, text(State.parseContext().message()));
+         }
       }
-   }
 }
 
 // The table roads generate the message from the table that the parse filled: reading the table
@@ -199,8 +205,10 @@ TEST_F(VXJtranslateTest, TransformationChecksBothConfigurationsFirst)
       uint64_t Incoming, Outgoing;
       const char* Text;
    } Cases[] = {
-       {2, 0, "Config Index of '2' is not a valid index. Maximum index is '1' and minimum index is 0"},
-       {0, 7, "Config Index of '7' is not a valid index. Maximum index is '1' and minimum index is 0"},
+       {2, 0,
+        "Config Index of '2' is not a valid index. Maximum index is '1' and minimum index is 0"},
+       {0, 7,
+        "Config Index of '7' is not a valid index. Maximum index is '1' and minimum index is 0"},
    };
    for (const auto& Case : Cases)
    {
@@ -214,4 +222,27 @@ TEST_F(VXJtranslateTest, TransformationChecksBothConfigurationsFirst)
       EXPECT_EQ(1u, Def.Engine.currentConfig());
       EXPECT_EQ(AdtMessage, text(State.parseContext().message()));
    }
+}
+
+TEST_F(VXJtranslateTest, PassthruIgnoresTheConfigurations)
+{
+   Def.Engine.setIsUsingPassthruMapping(true);
+   uint64_t Index = 99;
+   // Without an outgoing script the message leaves as it came, whatever the indexes say.
+   EXPECT_EQ(OruMessage, std::string(VXJtransformMessage(State, OruMessage, 5, 9, Index)));
+   EXPECT_EQ(1u, Index);
+   const Failure Failed =
+       failureOf([&] { VXJtransformMessage(State, "MSH|^~\\&|||||||XYZ|C\r", 0, 0, Index); });
+   EXPECT_EQ(0x80002001u, Failed.Code);
+   EXPECT_NE(std::string::npos, Failed.Description.find("Message with linefeeds added:"));
+}
+
+TEST_F(VXJtranslateTest, TableSchemaNamesTheDocumentType)
+{
+   COLstring Schema;
+   {
+      COLostream Out(Schema);
+      VXJwriteTableXmlSchema(Def.Engine, Out);
+   }
+   EXPECT_NE(std::string::npos, text(Schema).find("Varanex_Import")) << text(Schema);
 }
