@@ -1,6 +1,7 @@
 #include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLref.h"
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJxmlToHl7.h"
@@ -245,4 +246,47 @@ TEST_F(VXJtranslateTest, TableSchemaNamesTheDocumentType)
       VXJwriteTableXmlSchema(Def.Engine, Out);
    }
    EXPECT_NE(std::string::npos, text(Schema).find("Varanex_Import")) << text(Schema);
+}
+
+// The outgoing post-process script sees the result as its value on every translation road,
+// once; the long-tag table translation runs no such script.
+TEST_F(VXJtranslateTest, OutgoingPostProcessScriptShapesTheResult)
+{
+   LANfunction& Script = Def.Engine.config().outgoingPostProcessFunction();
+   Script.setEngine(Def.Engine.pythonEngine());
+   Script.setCode("value = value + 'TAIL'");
+   ASSERT_TRUE(Script.isValidAndCompiled());
+   const std::string Prefix = "Global Outbound Post Process Script error: ";
+   const auto endsWithTailOnce = [](const std::string& Text)
+   {
+      return Text.size() >= 4 && Text.compare(Text.size() - 4, 4, "TAIL") == 0 &&
+             Text.find("TAIL") == Text.size() - 4;
+   };
+   for (const char* Encoding : {"EXPANDED", "STANDARD VER 2", "TABLE - Long Tags"})
+   {
+      SCOPED_TRACE(Encoding);
+      Def.Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 99;
+      std::string Xml;
+      const Failure Failed = failureOf([&] { Xml = toXml(AdtMessage, Index); });
+      if (Failed.Raised)
+      {
+         // A build without the script bridge: the hook still reports, never skips.
+         EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
+         continue;
+      }
+      EXPECT_TRUE(endsWithTailOnce(Xml)) << Xml;
+   }
+   uint64_t Index = 99;
+   const std::string TableXml = VXJhl7ToTableXml(State, COLstring(AdtMessage), Index);
+   EXPECT_EQ(std::string::npos, TableXml.find("TAIL"));
+   // Table XML back to a message: the generator runs the outbound scripts, no second run.
+   Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
+   std::string Message;
+   const Failure Failed =
+       failureOf([&] { Message = VXJxmlToHl7(State, COLstring(TableXml.c_str())); });
+   if (Failed.Raised)
+      EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
+   else
+      EXPECT_TRUE(endsWithTailOnce(Message)) << Message;
 }
