@@ -97,6 +97,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    Context.message() = Xml;
 }
 
+const unsigned NotIdentified = 0xFFFFFFFF;
+
 void resultTableToXml(VXJparseState& State, VXMxmlHl7Converter& Converter, const COLstring& Message,
                       uint64_t& MessageIndex)
 {
@@ -183,9 +185,10 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
    {
       // The message keeps its own format: only its definition's outgoing script runs, in the
       // current configuration; the configuration indexes are not used.
+      // Written as soon as the message is identified, also when its script then fails.
+      unsigned Index = NotIdentified;
       try
       {
-         unsigned Index = 0;
          const VXMconfig& Config = Engine.config();
          if (VXJhasInboundScript(Config))
          {
@@ -199,6 +202,8 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
       }
       catch (const COLerror& Error)
       {
+         if (Index != NotIdentified)
+            MessageIndex = Index;
          Diagnose(Error);
       }
       return Context.message().c_str();
@@ -221,7 +226,6 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
    try
    {
       Engine.setCurrentConfig(static_cast<unsigned>(OutgoingConfig));
-      Context.reset();
       VXPgenerateMessage(Context, static_cast<unsigned>(MessageIndex), *pTable);
    }
    catch (const COLerror& Error)

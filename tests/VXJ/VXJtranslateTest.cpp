@@ -7,6 +7,7 @@
 #include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../VXP/VXPgenerationSupport.h"
 
@@ -236,6 +237,24 @@ TEST_F(VXJtranslateTest, PassthruIgnoresTheConfigurations)
        failureOf([&] { VXJtransformMessage(State, "MSH|^~\\&|||||||XYZ|C\r", 0, 0, Index); });
    EXPECT_EQ(0x80002001u, Failed.Code);
    EXPECT_NE(std::string::npos, Failed.Description.find("Message with linefeeds added:"));
+}
+
+// A failing outgoing script of the message: the index is already written.
+TEST_F(VXJtranslateTest, PassthruScriptFailureAfterIdentification)
+{
+   Def.Engine.setIsUsingPassthruMapping(true);
+   VXMmessageDefinitionInternal& Oru = *Def.Engine.message(1);
+   Oru.setOutgoingEquation(0, "raise RuntimeError('no way out')");
+   const_cast<LANfunction&>(Oru.outgoingFunction()).setEngine(Def.Engine.pythonEngine());
+   ASSERT_TRUE(Oru.outgoingFunction().isValidAndCompiled());
+   uint64_t Index = 99;
+   const Failure Failed = failureOf([&] { VXJtransformMessage(State, OruMessage, 0, 0, Index); });
+   ASSERT_TRUE(Failed.Raised);
+   EXPECT_EQ(1u, Index);
+   EXPECT_NE(std::string::npos,
+             Failed.PlainError.find(" when invoking the python function for message "))
+       << Failed.PlainError;
+   EXPECT_EQ(OruMessage, text(State.parseContext().message()));
 }
 
 TEST_F(VXJtranslateTest, TableSchemaNamesTheDocumentType)
