@@ -1,0 +1,243 @@
+#include "VXJtranslate.h"
+
+#include "VXJcheckUntypedTreeSegment.h"
+#include "VXJdiagnostic.h"
+#include "VXJhl7.h"
+#include "VXJparseState.h"
+
+#include "../COL/COLauto.h"
+#include "../COL/COLcheck.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXMX/VXMxmlHl7Converter.h"
+#include "../VXMX/VXMxmlTableConverter.h"
+#include "../VXP/VXPgen.h"
+#include "../VXP/VXPglobalScripts.h"
+#include "../VXP/VXPhl7.h"
+#include "../VXP/VXPmessage.h"
+#include "../VXP/VXPoutgoingEquation.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPparser.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "../VXX/VXXconverterNames.h"
+
+namespace
+{
+// The caller's text, after the global inbound script when one is compiled, tokenised into the
+// context's untyped tree. The context's message keeps the caller's text.
+void tokenise(VXPparseContext& Context, const COLstring& Message)
+{
+   const VXMconfig& Config = Context.engine()->config();
+   if (VXJhasInboundScript(Config))
+   {
+      COLstring Text;
+      VXJrunInboundScript(Config, Message, Text, Context.environment());
+      VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
+   }
+   else
+      VXPparseToUntypedTree(Message, Context.parser(), Context.escaper(), Context.untypedTree());
+}
+
+// Names the segment nodes in order, up to the first node without sub-nodes and value.
+void labelSegments(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree)
+{
+   for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+   {
+      VXMuntypedMessageTree& Segment = Tree.node(i, 0);
+      if (Segment.countOfSubNode() == 0 && Segment.isNull())
+         break;
+      if (Segment.countOfSubNode() == 0 || Segment.constNode(0, 0).isNull())
+         continue;
+      VXPnameSegment(Engine, Segment);
+   }
+}
+
+void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
+                      const COLstring& Message, uint64_t& MessageIndex)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   Context.setMessage(Message);
+   tokenise(Context, Message);
+   labelSegments(Engine, Context.untypedTree());
+   const unsigned Index = VXPidentifyMessage(Engine, Context);
+   MessageIndex = Index;
+   Converter.setCurrentMessageDefinition(Engine.message(Index));
+   Context.untypedTree().unescapeAll(Context.escaper(), Engine.rejectBadSegmentGrammarFlag());
+   COLstring Xml;
+   Converter.treeToXml(Context.untypedTree(), Xml, Context.escaper(),
+                       Engine.config().xmlDelimiter());
+   Context.message() = Xml;
+}
+
+void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
+                    const COLstring& Message, uint64_t& MessageIndex)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   tokenise(Context, Message);
+   const unsigned Index = VXPidentifyMessage(Engine, Context);
+   MessageIndex = Index;
+   VXMmessageDefinitionInternal& Definition = *Engine.message(Index);
+   // Versions 1 and 2 both check with checker 3 of the first-generation parser.
+   const unsigned Version = Engine.config().parserVersion();
+   if (Version == 0)
+      VXPcheckSegmentDefinitions(Engine, Definition, Context.parser(), Context.escaper(),
+                                 Context.untypedTree(), Context.typedTree(), Context.environment(),
+                                 Engine.rejectBadSegmentGrammarFlag(), VXJuntypedTreeSegmentText,
+                                 VXJcheckUntypedTreeSegment);
+   VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
+                          VXJcheckUntypedTreeSegment,
+                          Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
+   COLstring Xml;
+   Converter.typedTreeToXml(*Context.mappingTree(), Definition, Engine.currentConfig(), Xml,
+                            Engine.config().xmlDelimiter());
+   Context.message() = Xml;
+}
+
+const unsigned NotIdentified = 0xFFFFFFFF;
+
+void resultTableToXml(VXJparseState& State, VXMxmlHl7Converter& Converter, const COLstring& Message,
+                      uint64_t& MessageIndex)
+{
+   VXPparseContext& Context = State.parseContext();
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   Context.setMessage(Message);
+   VXJparseMessage(State, Message, MessageIndex, *pTable);
+   VXJpostProcessMessage(State, Message, pTable.get());
+   COLstring Xml;
+   Converter.tableToXml(Xml, *pTable);
+   Context.message() = Xml;
+}
+
+// "Config Index of '<i>' is not a valid index. Maximum index is '<n-1>' and minimum index is 0"
+void checkConfigIndex(const VXMengineInternal& Engine, uint64_t ConfigIndex)
+{
+   if (ConfigIndex < Engine.countOfConfig())
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Config Index of '" << ConfigIndex << "' is not a valid index. Maximum index is '"
+             << static_cast<int64_t>(Engine.countOfConfig()) - 1 << "' and minimum index is 0";
+   }
+   throw COLerror(Text, 0x80000100);
+}
+} // namespace
+
+const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex)
+{
+   VXPparseContext& Context = State.parseContext();
+   Context.reset();
+   VXMengineInternal& Engine = *Context.engine();
+   const VXMconfig& Config = Engine.config();
+   COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
+   pConverter->setConfig(&Config);
+   try
+   {
+      if (!pConverter->isStandard())
+         untypedTreeToXml(Context, *pConverter, Message, MessageIndex);
+      else if (!pConverter->isTableConverter())
+         typedTreeToXml(Context, *pConverter, Message, MessageIndex);
+      else
+         resultTableToXml(State, *pConverter, Message, MessageIndex);
+      VXPrunOutboundPostProcessScript(Engine.config(), Context.message(), Context.environment());
+   }
+   catch (const COLerror& Error)
+   {
+      Context.setMessage(Message);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
+   }
+   return Context.message().c_str();
+}
+
+const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex)
+{
+   COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
+   COL_PRE(pConverter.get() != nullptr);
+   VXPparseContext& Context = State.parseContext();
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   VXJparseMessage(State, Message, MessageIndex, *pTable);
+   VXJpostProcessMessage(State, Message, pTable.get());
+   COLstring Xml;
+   pConverter->tableToXml(Xml, *pTable);
+   Context.message() = Xml;
+   return Context.message().c_str();
+}
+
+const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint64_t IncomingConfig,
+                                uint64_t OutgoingConfig, uint64_t& MessageIndex)
+{
+   VXPparseContext& Context = State.parseContext();
+   Context.reset();
+   VXMengineInternal& Engine = *Context.engine();
+   const COLstring Message(pMessage != nullptr ? pMessage : "");
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   VXMcurrentConfigRestorer Guard(Engine, Engine.currentConfig());
+   const auto Diagnose = [&](const COLerror& Error)
+   {
+      Context.setMessage(Message);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
+   };
+   if (Engine.isUsingPassthruMapping())
+   {
+      // The message keeps its own format: only its definition's outgoing script runs, in the
+      // current configuration; the configuration indexes are not used.
+      // Written as soon as the message is identified, also when its script then fails.
+      unsigned Index = NotIdentified;
+      try
+      {
+         const VXMconfig& Config = Engine.config();
+         if (VXJhasInboundScript(Config))
+         {
+            COLstring Text;
+            VXJrunInboundScript(Config, Message, Text, Context.environment());
+            VXPswapAndRunOutgoingEquation(Context, Text, Index, nullptr);
+         }
+         else
+            VXPrunOutgoingEquation(Context, Message.c_str(), Index, nullptr);
+         MessageIndex = Index;
+      }
+      catch (const COLerror& Error)
+      {
+         if (Index != NotIdentified)
+            MessageIndex = Index;
+         Diagnose(Error);
+      }
+      return Context.message().c_str();
+   }
+   try
+   {
+      // Both indexes are checked before any script runs, so a bad outgoing index costs no
+      // inbound side effects.
+      checkConfigIndex(Engine, IncomingConfig);
+      checkConfigIndex(Engine, OutgoingConfig);
+      Engine.setCurrentConfig(static_cast<unsigned>(IncomingConfig));
+   }
+   catch (const COLerror& Error)
+   {
+      Diagnose(Error);
+   }
+   // The parse adds its own diagnostics; a post-process script error reaches the caller as is.
+   VXJparseMessage(State, Message, MessageIndex, *pTable);
+   VXJpostProcessMessage(State, Message, pTable.get());
+   try
+   {
+      Engine.setCurrentConfig(static_cast<unsigned>(OutgoingConfig));
+      VXPgenerateMessage(Context, static_cast<unsigned>(MessageIndex), *pTable);
+   }
+   catch (const COLerror& Error)
+   {
+      Diagnose(Error);
+   }
+   return Context.message().c_str();
+}
+
+void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out)
+{
+   COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
+   COL_PRE(pConverter.get() != nullptr);
+   VXMxmlTableConverter::writeXdrSchema(Engine, Out, true);
+}

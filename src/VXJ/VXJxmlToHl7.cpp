@@ -1,0 +1,107 @@
+#include "VXJxmlToHl7.h"
+
+#include "VXJdiagnostic.h"
+#include "VXJparseState.h"
+
+#include "../COL/COLauto.h"
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../SGX/SGXerror.h"
+#include "../SGX/SGXfromXmlFulltreeValidation.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXMX/VXMxmlHl7Converter.h"
+#include "../VXP/VXPgen.h"
+#include "../VXP/VXPglobalScripts.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+#include "../VXX/VXXconverterNames.h"
+
+#include <cstring>
+
+namespace
+{
+void tableXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
+                       const COLstring& Xml)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   Converter.xmlToTable(Xml, Engine, MessageIndex, *pTable);
+   // The generator runs the outbound scripts and leaves the text in the context's message.
+   VXPgenerateMessage(Context, static_cast<unsigned>(MessageIndex), *pTable);
+}
+
+// Every recorded problem counts, fatal or not: an element the reader could not place must
+// never vanish from the message without a word.
+void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
+{
+   SGXfromXmlFulltreeValidation Reader;
+   unsigned MessageIndex = 0;
+   Reader.convert(Xml, *Context.engine(), Context.message(), MessageIndex);
+   SGXerrorList& Errors = Reader.errorList();
+   if (Errors.size() == 0)
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Some errors were encountered during conversion: " << COLendl;
+      for (int i = 0; i < Errors.size(); ++i)
+      {
+         const SGXerror& Error = *Errors[i];
+         Stream << " [" << Error.line() << ':' << Error.column() << "] : " << Error.description()
+                << COLendl;
+      }
+   }
+   throw COLerror(Text, 112, "VXJxmlToHl7", 0x80000500);
+}
+
+void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, const COLstring& Xml)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);
+   uint64_t MessageIndex = 0;
+   Converter.xmlToTree(Xml, Engine, Context, MessageIndex, *pTree);
+   COLstring Text;
+   pTree->flatwire(Text, Engine.config(), 0);
+   Context.message() = Text;
+}
+} // namespace
+
+const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validate)
+{
+   VXPparseContext& Context = State.parseContext();
+   Context.reset();
+   VXMengineInternal& Engine = *Context.engine();
+   const VXMconfig& Config = Engine.config();
+   COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
+   pConverter->setConfig(&Config);
+   try
+   {
+      if (pConverter->isTableConverter())
+         tableXmlToMessage(Context, *pConverter, Xml);
+      else
+      {
+         Context.message() = COLstring();
+         if (Validate && std::strcmp(pConverter->name(), "Full Tree Validation") == 0)
+            fullTreeXmlToMessage(Context, Xml);
+         else
+            treeXmlToMessage(Context, *pConverter, Xml);
+         VXPrunOutboundPostProcessScript(Config, Context.message(), Context.environment());
+      }
+   }
+   catch (const COLerror& Error)
+   {
+      Context.setMessage(Xml);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
+   }
+   return Context.message().c_str();
+}
+
+const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml)
+{
+   const VXMconfig& Config = State.parseContext().engine()->config();
+   return VXJxmlToHl7(State, Xml, Config.validateDataForXmlToHL7());
+}

@@ -1,0 +1,311 @@
+#include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/COL/COLostream.h"
+#include "../../src/COL/COLref.h"
+#include "../../src/LAN/LANfunction.h"
+#include "../../src/LEG/LEGerror.h"
+#include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXJ/VXJxmlToHl7.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXP/VXPparseContext.h"
+#include "../VXP/VXPgenerationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+std::string text(const COLstring& Text)
+{
+   return std::string(Text.c_str(), Text.size());
+}
+
+const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
+                          "EVN|A01|202403011230\r"
+                          "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M\r"
+                          "PV1|1|I\r";
+const char OruMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
+                          "PID|1|P200\r"
+                          "OBR|1|||GLU^Glucose\r"
+                          "OBX|1|NM|GLU||5.5\r"
+                          "OBX|2|NM|K||4.1\r"
+                          "NTE|1||note\r"
+                          "OBR|2|||NA^Sodium\r"
+                          "OBX|1|NM|NA||140\r";
+
+// What an operation raised: its description, its code and its "PlainError" parameter.
+struct Failure
+{
+   bool Raised = false;
+   uint32_t Code = 0;
+   std::string Description;
+   std::string PlainError;
+};
+
+template <typename Operation> Failure failureOf(Operation Run)
+{
+   Failure Result;
+   try
+   {
+      Run();
+   }
+   catch (const LEGerror& Error)
+   {
+      Result.Raised = true;
+      Result.Code = Error.code();
+      Result.Description = text(Error.description());
+      Result.PlainError = text(const_cast<LEGerror&>(Error).parameter("PlainError"));
+   }
+   catch (const COLerror& Error)
+   {
+      Result.Raised = true;
+      Result.Code = Error.code();
+      Result.Description = text(Error.description());
+   }
+   catch (...)
+   {
+      // Every failure must be a COLerror: anything else shows here.
+      Result.Raised = true;
+      Result.Description = "not a COLerror";
+   }
+   return Result;
+}
+
+class VXJtranslateTest : public ::testing::Test
+{
+protected:
+   VXJtranslateTest() : State(Def.Engine)
+   {
+      Def.Engine.config().setParserVersion(1);
+      Def.Engine.config().setOutputTrailingSeparators(false);
+   }
+
+   std::string toXml(const char* pMessage, uint64_t& Index)
+   {
+      return VXJhl7ToXml(State, COLstring(pMessage), Index);
+   }
+
+   VXProundTripDefinition Def;
+   VXJparseState State;
+};
+} // namespace
+
+TEST_F(VXJtranslateTest, MessageToXmlAndBackGivesTheMessage)
+{
+   const struct
+   {
+      const char* Encoding;
+      bool Validate;
+   } Encodings[] = {{"EXPANDED", true},
+                    {"STANDARD VER 2", true},
+                    {"STANDARD VER 2", false},
+                    {"Full Tree Validation", true},
+                    {"Full Tree Validation", false}};
+   for (const auto& Encoding : Encodings)
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         Def.Engine.config().setParserVersion(Version);
+         Def.Engine.config().setXmlEncoder(Encoding.Encoding);
+         for (const char* Message : {AdtMessage, OruMessage})
+         {
+            SCOPED_TRACE(std::string(Encoding.Encoding) + " " + std::to_string(Encoding.Validate) +
+                         " version " + std::to_string(Version) + "\n" + Message);
+            uint64_t Index = 99;
+            const std::string Xml = toXml(Message, Index);
+            EXPECT_EQ(Message == AdtMessage ? 0u : 1u, Index);
+            EXPECT_EQ(Message,
+                      std::string(VXJxmlToHl7(State, COLstring(Xml.c_str()), Encoding.Validate)))
+                << Xml;
+            EXPECT_EQ(Message, text(State.parseContext().message()));
+         }
+      }
+}
+
+// The table roads generate the message from the table that the parse filled: reading the table
+// XML back gives what a transformation into the same configuration gives.
+TEST_F(VXJtranslateTest, TableXmlGivesTheGeneratedMessage)
+{
+   Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
+   for (const char* Message : {AdtMessage, OruMessage})
+   {
+      uint64_t Index = 99;
+      const std::string Xml = toXml(Message, Index);
+      EXPECT_NE(std::string::npos, Xml.find("<Varanex_Import")) << Xml;
+      const std::string Generated = VXJtransformMessage(State, Message, 0, 0, Index);
+      EXPECT_EQ(0u, Generated.find("MSH|^~\\&|")) << Generated;
+      EXPECT_EQ(Generated, std::string(VXJxmlToHl7(State, COLstring(Xml.c_str()))));
+   }
+}
+
+TEST_F(VXJtranslateTest, TableXmlAlwaysUsesLongTags)
+{
+   Def.Engine.config().setXmlEncoder("STANDARD VER 2");
+   uint64_t Index = 99;
+   const std::string Xml = VXJhl7ToTableXml(State, COLstring(OruMessage), Index);
+   EXPECT_EQ(1u, Index);
+   Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
+   uint64_t Again = 99;
+   EXPECT_EQ(Xml, toXml(OruMessage, Again));
+}
+
+TEST_F(VXJtranslateTest, FailuresCarryTheDiagnosticReport)
+{
+   uint64_t Index = 99;
+   // A message that matches no definition: the report quotes the caller's text, which the
+   // context keeps.
+   Def.Engine.config().setXmlEncoder("STANDARD VER 2");
+   const char Unidentified[] = "MSH|^~\\&|||||||XYZ^A01|C\rPID|1\r";
+   const Failure Failed = failureOf([&] { toXml(Unidentified, Index); });
+   EXPECT_EQ(0x80002001u, Failed.Code);
+   EXPECT_EQ(0u, Failed.PlainError.find("Message type is unidentified."));
+   EXPECT_NE(std::string::npos, Failed.Description.find("Message with linefeeds added:"));
+   EXPECT_EQ(Unidentified, text(State.parseContext().message()));
+
+   // Malformed XML on the tree road.
+   const Failure Malformed = failureOf([&] { VXJxmlToHl7(State, COLstring("<ADT_A01><MSH>")); });
+   EXPECT_EQ(0x80000500u, Malformed.Code);
+   EXPECT_EQ(0u, Malformed.PlainError.find("xml error on line ")) << Malformed.PlainError;
+   EXPECT_EQ("<ADT_A01><MSH>", text(State.parseContext().message()));
+}
+
+TEST_F(VXJtranslateTest, FullTreeValidationReportsEveryProblem)
+{
+   Def.Engine.config().setXmlEncoder("Full Tree Validation");
+   uint64_t Index = 99;
+   std::string Xml = toXml(AdtMessage, Index);
+   // Two elements the message has no place for, on lines of their own.
+   const size_t Close = Xml.rfind("</");
+   ASSERT_NE(std::string::npos, Close);
+   Xml.insert(Close, "<ZZ1>x</ZZ1>\r\n<ZZ2>y</ZZ2>\r\n");
+   const Failure Failed = failureOf([&] { VXJxmlToHl7(State, COLstring(Xml.c_str()), true); });
+   ASSERT_TRUE(Failed.Raised) << Xml;
+   EXPECT_EQ(0x80000500u, Failed.Code);
+   EXPECT_EQ(0u, Failed.PlainError.find("Some errors were encountered during conversion: "))
+       << Failed.PlainError;
+   const size_t First = Failed.PlainError.find(" [");
+   ASSERT_NE(std::string::npos, First) << Failed.PlainError;
+   EXPECT_NE(std::string::npos, Failed.PlainError.find(" [", First + 2)) << Failed.PlainError;
+   EXPECT_NE(std::string::npos, Failed.PlainError.find("] : ")) << Failed.PlainError;
+
+   // The clean document converts back to the message.
+   EXPECT_EQ(AdtMessage,
+             std::string(VXJxmlToHl7(State, COLstring(toXml(AdtMessage, Index).c_str()), true)));
+}
+
+TEST_F(VXJtranslateTest, TransformationChecksBothConfigurationsFirst)
+{
+   uint64_t Index = 99;
+   EXPECT_EQ(0u, std::string(VXJtransformMessage(State, AdtMessage, 0, 0, Index)).find("MSH|"));
+   EXPECT_EQ(0u, Index);
+
+   Def.Engine.addConfig("second");
+   Def.Engine.setCurrentConfig(1);
+   const struct
+   {
+      uint64_t Incoming, Outgoing;
+      const char* Text;
+   } Cases[] = {
+       {2, 0,
+        "Config Index of '2' is not a valid index. Maximum index is '1' and minimum index is 0"},
+       {0, 7,
+        "Config Index of '7' is not a valid index. Maximum index is '1' and minimum index is 0"},
+   };
+   for (const auto& Case : Cases)
+   {
+      Index = 99;
+      const Failure Failed = failureOf(
+          [&] { VXJtransformMessage(State, AdtMessage, Case.Incoming, Case.Outgoing, Index); });
+      EXPECT_EQ(0x80000100u, Failed.Code);
+      EXPECT_EQ(Case.Text, Failed.PlainError);
+      // Nothing was parsed, and the configuration current before is current again.
+      EXPECT_EQ(99u, Index);
+      EXPECT_EQ(1u, Def.Engine.currentConfig());
+      EXPECT_EQ(AdtMessage, text(State.parseContext().message()));
+   }
+}
+
+TEST_F(VXJtranslateTest, PassthruIgnoresTheConfigurations)
+{
+   Def.Engine.setIsUsingPassthruMapping(true);
+   uint64_t Index = 99;
+   // Without an outgoing script the message leaves as it came, whatever the indexes say.
+   EXPECT_EQ(OruMessage, std::string(VXJtransformMessage(State, OruMessage, 5, 9, Index)));
+   EXPECT_EQ(1u, Index);
+   const Failure Failed =
+       failureOf([&] { VXJtransformMessage(State, "MSH|^~\\&|||||||XYZ|C\r", 0, 0, Index); });
+   EXPECT_EQ(0x80002001u, Failed.Code);
+   EXPECT_NE(std::string::npos, Failed.Description.find("Message with linefeeds added:"));
+}
+
+// A failing outgoing script of the message: the index is already written.
+TEST_F(VXJtranslateTest, PassthruScriptFailureAfterIdentification)
+{
+   Def.Engine.setIsUsingPassthruMapping(true);
+   VXMmessageDefinitionInternal& Oru = *Def.Engine.message(1);
+   Oru.setOutgoingEquation(0, "raise RuntimeError('no way out')");
+   const_cast<LANfunction&>(Oru.outgoingFunction()).setEngine(Def.Engine.pythonEngine());
+   ASSERT_TRUE(Oru.outgoingFunction().isValidAndCompiled());
+   uint64_t Index = 99;
+   const Failure Failed = failureOf([&] { VXJtransformMessage(State, OruMessage, 0, 0, Index); });
+   ASSERT_TRUE(Failed.Raised);
+   EXPECT_EQ(1u, Index);
+   EXPECT_NE(std::string::npos,
+             Failed.PlainError.find(" when invoking the python function for message "))
+       << Failed.PlainError;
+   EXPECT_EQ(OruMessage, text(State.parseContext().message()));
+}
+
+TEST_F(VXJtranslateTest, TableSchemaNamesTheDocumentType)
+{
+   COLstring Schema;
+   {
+      COLostream Out(Schema);
+      VXJwriteTableXmlSchema(Def.Engine, Out);
+   }
+   EXPECT_NE(std::string::npos, text(Schema).find("Varanex_Import")) << text(Schema);
+}
+
+// The outgoing post-process script sees the result as its value on every translation road,
+// once; the long-tag table translation runs no such script.
+TEST_F(VXJtranslateTest, OutgoingPostProcessScriptShapesTheResult)
+{
+   LANfunction& Script = Def.Engine.config().outgoingPostProcessFunction();
+   Script.setEngine(Def.Engine.pythonEngine());
+   Script.setCode("value = value + 'TAIL'");
+   ASSERT_TRUE(Script.isValidAndCompiled());
+   const std::string Prefix = "Global Outbound Post Process Script error: ";
+   const auto endsWithTailOnce = [](const std::string& Text)
+   {
+      return Text.size() >= 4 && Text.compare(Text.size() - 4, 4, "TAIL") == 0 &&
+             Text.find("TAIL") == Text.size() - 4;
+   };
+   for (const char* Encoding : {"EXPANDED", "STANDARD VER 2", "TABLE - Long Tags"})
+   {
+      SCOPED_TRACE(Encoding);
+      Def.Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 99;
+      std::string Xml;
+      const Failure Failed = failureOf([&] { Xml = toXml(AdtMessage, Index); });
+      if (Failed.Raised)
+      {
+         // A build without the script bridge: the hook still reports, never skips.
+         EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
+         continue;
+      }
+      EXPECT_TRUE(endsWithTailOnce(Xml)) << Xml;
+   }
+   uint64_t Index = 99;
+   const std::string TableXml = VXJhl7ToTableXml(State, COLstring(AdtMessage), Index);
+   EXPECT_EQ(std::string::npos, TableXml.find("TAIL"));
+   // Table XML back to a message: the generator runs the outbound scripts, no second run.
+   Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
+   std::string Message;
+   const Failure Failed =
+       failureOf([&] { Message = VXJxmlToHl7(State, COLstring(TableXml.c_str())); });
+   if (Failed.Raised)
+      EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
+   else
+      EXPECT_TRUE(endsWithTailOnce(Message)) << Message;
+}
