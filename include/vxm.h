@@ -1,0 +1,358 @@
+/* vxm.h: the C interface of libvxm.so.
+ *
+ * Every function returns an error handle: NULL on success, otherwise a new error object that
+ * the caller reads with the _VXMerror functions and frees with _VXMerrorRelease. Results are
+ * written through the trailing out-parameters. Texts written to a "const char**" stay owned by
+ * the library; buffers written to a "char**" belong to the caller, who frees them with the
+ * matching FreeBuffer function.
+ *
+ * This header is also the one list of exported functions: every line that starts with VXM_API
+ * declares one export, and the build derives the linker's export list and the tests' list of
+ * names from those lines. Keep each declaration on one line.
+ */
+#ifndef VXM_H
+#define VXM_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VXM_API __attribute__((visibility("default")))
+
+typedef void* VXMhandle;
+
+/* Callbacks of the retired network families (accepted and ignored). */
+typedef void (*VXMcallback)(void);
+/* An engine's log, one call per line. */
+typedef void (*VXMlogCallback)(const char* Line);
+typedef void (*VXMlogCallbackWithContext)(void* Context, const char* Line);
+/* The host server's query function, given to scripts through the module "_qorv_tarsio". */
+typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, void* Context);
+
+/* Error handles. */
+VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
+VXM_API VXMhandle _VXMerrorRelease(VXMhandle Error);
+VXM_API VXMhandle _VXMerrorGetDescription(VXMhandle Error, const char** pDescription);
+VXM_API VXMhandle _VXMerrorGetCode(VXMhandle Error, int64_t* pCode);
+VXM_API VXMhandle _VXMerrorGetParameter(VXMhandle Error, const char* Name, const char** pValue);
+VXM_API VXMhandle _VXMerrorHasParameter(VXMhandle Error, const char* Name, unsigned char* pHas);
+VXM_API VXMhandle _VXMerrorGetCountOfParameter(VXMhandle Error, int64_t* pCount);
+VXM_API VXMhandle _VXMerrorGetKey(VXMhandle Error, int32_t Index, const char** pKey);
+VXM_API VXMhandle _VXMreferenceAddRef(VXMhandle Error);
+VXM_API VXMhandle _VXMreferenceRelease(VXMhandle Error);
+
+/* Free-standing exception objects. */
+VXM_API VXMhandle _VXMexceptionCreate(void);
+VXM_API VXMhandle _VXMexceptionAddRef(VXMhandle Exception);
+VXM_API VXMhandle _VXMexceptionRelease(VXMhandle Exception);
+VXM_API VXMhandle _VXMexceptionGetDescription(VXMhandle Exception, const char** pDescription);
+VXM_API VXMhandle _VXMexceptionGetCode(VXMhandle Exception, uint32_t* pCode);
+VXM_API VXMhandle _VXMexceptionGetParameter(VXMhandle Exception, const char* Name, const char** pValue);
+VXM_API VXMhandle _VXMexceptionGetCountOfParameter(VXMhandle Exception, uint32_t* pCount);
+VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const char** pKey);
+
+/* Engine handles. */
+VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
+VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
+VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
+VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
+VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
+
+/* Engine load, save and message text. */
+VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
+VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
+VXM_API VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType);
+VXM_API VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format);
+VXM_API VXMhandle _VXMengineInitAfterConfigChange(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned char Flag);
+VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* pFlag);
+VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
+VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
+
+/* Scripts, logs and host hooks. */
+VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
+VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
+VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);
+VXM_API VXMhandle _VXMengineResetPythonEngine(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Directories);
+VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* Key, const char* Value);
+VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
+VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
+VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
+VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
+
+/* Definition editing: messages and the current configuration's match order. */
+VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
+VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, VXMhandle* pMessage);
+VXM_API VXMhandle _VXMengineAddMessage(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace);
+VXM_API VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext);
+VXM_API VXMhandle _VXMengineMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineGetMessageMatchOrder(VXMhandle Engine, uint32_t MessageIndex, uint32_t* pMatchIndex);
+VXM_API VXMhandle _VXMengineMoveMessageInMatchOrder(VXMhandle Engine, VXMhandle Place, VXMhandle Before);
+VXM_API VXMhandle _VXMengineSetLastMessageMatchesAll(VXMhandle Engine, unsigned char Flag);
+VXM_API VXMhandle _VXMengineGetLastMessageMatchesAll(VXMhandle Engine, unsigned char* pFlag);
+VXM_API VXMhandle _VXMengineGetIgnoreMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
+VXM_API VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
+
+/* Definition editing: grammars and table definitions. */
+VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
+VXM_API VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* pSegmentIndex);
+VXM_API VXMhandle _VXMengineAddSegment(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveSegment(VXMhandle Engine, uint32_t SegmentIndex);
+VXM_API VXMhandle _VXMengineGetCountOfComposite(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetComposite(VXMhandle Engine, uint32_t CompositeIndex, VXMhandle* pComposite);
+VXM_API VXMhandle _VXMengineAddComposite(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveComposite(VXMhandle Engine, uint32_t CompositeIndex);
+VXM_API VXMhandle _VXMengineGetCountOfDateTimeGrammar(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMengineAddDateTimeGrammar(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMengineGetCountOfEnumerationGrammar(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMengineAddEnumerationGrammar(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMengineGetCountOfTable(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineGetTable(VXMhandle Engine, uint32_t TableIndex, VXMhandle* pTable);
+VXM_API VXMhandle _VXMengineAddTable(VXMhandle Engine);
+VXM_API VXMhandle _VXMengineRemoveTable(VXMhandle Engine, uint32_t TableIndex);
+VXM_API VXMhandle _VXMengineClear(VXMhandle Engine);
+
+/* Definition editing: configurations. */
+VXM_API VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount);
+VXM_API VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName);
+VXM_API VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name);
+VXM_API VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineAddConfiguration(VXMhandle Engine, const char* Name, uint32_t SourceIndex);
+VXM_API VXMhandle _VXMengineGetCurrentConfig(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineGetIncomingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex);
+VXM_API VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex);
+VXM_API VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig);
+VXM_API VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const char* DatabaseName, const char* UserName, const char* Password);
+
+/* Definition-wide settings. */
+VXM_API VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescription);
+VXM_API VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description);
+VXM_API VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag);
+VXM_API VXMhandle _VXMengineSetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t Flag);
+VXM_API VXMhandle _VXMengineGetUseDotNetProperties(VXMhandle Engine, uint64_t* pFlag);
+VXM_API VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Flag);
+VXM_API VXMhandle _VXMengineIsUsingPassthruMapping(VXMhandle Engine, unsigned char* pFlag);
+VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned char Flag);
+
+/* Date-time values (reference counted; create, then AddRef to own). */
+VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
+VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate);
+VXM_API VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date);
+VXM_API VXMhandle _VXMdateTimeGetSecondFraction(VXMhandle DateTime, double* pFraction);
+VXM_API VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction);
+VXM_API VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours);
+VXM_API VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours);
+VXM_API VXMhandle _VXMdateTimeGetOffsetInMinutes(VXMhandle DateTime, int16_t* pMinutes);
+VXM_API VXMhandle _VXMdateTimeSetOffsetInMinutes(VXMhandle DateTime, int16_t Minutes, int16_t Defined);
+VXM_API VXMhandle _VXMdateTimeGetOffsetIsDefined(VXMhandle DateTime, int16_t* pDefined);
+VXM_API VXMhandle _VXMdateTimeGetIsNull(VXMhandle DateTime, int16_t* pIsNull);
+VXM_API VXMhandle _VXMdateTimeSetNull(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime);
+VXM_API VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time);
+VXM_API VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime);
+VXM_API VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText);
+
+/* Date-time masks of a configuration (owned by the engine). */
+VXM_API VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer);
+VXM_API VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName);
+VXM_API VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name);
+VXM_API VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDescription);
+VXM_API VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description);
+VXM_API VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMdateTimeGrammarGetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint64_t* pCode);
+VXM_API VXMhandle _VXMdateTimeGrammarSetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint32_t Code);
+VXM_API VXMhandle _VXMdateTimeGrammarAddMaskItemAt(VXMhandle Grammar, int32_t ItemIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarRemoveMaskItem(VXMhandle Grammar, uint64_t ItemIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t FromIndex, uint64_t ToIndex);
+VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
+VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
+
+/* OLE automation dates and time values, in the local zone. */
+VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
+VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
+
+/* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
+ * table. Column and row indexes count from 0. */
+VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableAddRef(VXMhandle Table);
+VXM_API VXMhandle _VXMtableRelease(VXMhandle Table);
+VXM_API VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMtableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableGetTableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableIsNode(VXMhandle Table, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMtableCountOfColumn(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfRow(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfSubTable(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex, VXMhandle* pSubTable);
+VXM_API VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex);
+VXM_API VXMhandle _VXMtableGetSubTableNameToIndex(VXMhandle Table, const char* Name, uint64_t* pIndex);
+VXM_API VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType);
+VXM_API VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName);
+VXM_API VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey);
+VXM_API VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, unsigned char* pIsNull);
+VXM_API VXMhandle _VXMtableGetIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, uint64_t* pIsNull);
+VXM_API VXMhandle _VXMtableState(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, uint64_t* pState);
+VXM_API VXMhandle _VXMtableSetNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex);
+VXM_API VXMhandle _VXMtableGetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char** pValue);
+VXM_API VXMhandle _VXMtableGetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, double* pValue);
+VXM_API VXMhandle _VXMtableGetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, int64_t* pValue);
+VXM_API VXMhandle _VXMtableGetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, VXMhandle* pDateTime);
+VXM_API VXMhandle _VXMtableSetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char* Value);
+VXM_API VXMhandle _VXMtableSetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, double Value);
+VXM_API VXMhandle _VXMtableSetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
+VXM_API VXMhandle _VXMtableSetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, VXMhandle DateTime);
+VXM_API VXMhandle _VXMtableGetValueAsString(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, const char** pValue);
+VXM_API VXMhandle _VXMtableAddRow(VXMhandle Table);
+VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
+VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
+VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
+
+/* Engine generation helpers, versions and build. */
+VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
+VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
+VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
+VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
+VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
+VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetMinorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetBuildNumber(VXMhandle Engine, uint64_t* pBuild);
+VXM_API VXMhandle _VXMengineGetVersionString(VXMhandle Engine, const char** pVersion);
+VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
+VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
+VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
+
+/* Run-time library loading. */
+VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
+VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllLoadLibrary(VXMhandle Dll, const char* FileName, unsigned char Owner);
+VXM_API VXMhandle _VXMdllFreeLibrary(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllGetProcAddress(VXMhandle Dll, const char* SymbolName, void** pAddress);
+VXM_API VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName);
+
+/* Events. */
+VXM_API VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset);
+VXM_API VXMhandle _VXMeventDestroy(VXMhandle Event);
+VXM_API VXMhandle _VXMeventSignal(VXMhandle Event);
+VXM_API VXMhandle _VXMeventReset(VXMhandle Event);
+VXM_API VXMhandle _VXMeventWait(VXMhandle Event);
+VXM_API VXMhandle _VXMeventWaitWithTimeout(VXMhandle Event, uint32_t Milliseconds, unsigned char* pSignalled);
+
+/* Locale and character sets (kept for earlier hosts; they hold nothing). */
+VXM_API VXMhandle _VXMcharacterSetCount(uint32_t* pCount);
+VXM_API VXMhandle _VXMcharacterSet(void);
+VXM_API VXMhandle _VXMgetLocale(uint32_t* pLocale);
+VXM_API VXMhandle _VXMgetCurrentTranslationLocale(const char** pLocale);
+VXM_API VXMhandle _VXMsetCurrentTranslationLocale(const char* Locale);
+VXM_API VXMhandle _VXMcountOfTranslationLocale(uint64_t* pCount);
+VXM_API VXMhandle _VXMgetTranslationLocale(uint32_t Index, const char** pLocale);
+
+/* Encoding. */
+VXM_API VXMhandle _VXMvaranexEncodingCreate(VXMhandle* pEncoding);
+VXM_API VXMhandle _VXMvaranexEncodingAddRef(VXMhandle Encoding);
+VXM_API VXMhandle _VXMvaranexEncodingRelease(VXMhandle Encoding);
+VXM_API VXMhandle _VXMvaranexEncodingGetCurrentTranslationLocale(const char** pLocale);
+VXM_API VXMhandle _VXMvaranexEncodingSetCurrentTranslationLocale(const char* Locale);
+VXM_API VXMhandle _VXMvaranexEncodingCountOfTranslationLocale(uint32_t* pCount);
+VXM_API VXMhandle _VXMvaranexEncodingTranslationLocale(int32_t Index, const char** pLocale);
+
+/* Retired LLP client. */
+VXM_API VXMhandle _VXMclientCreate(VXMhandle* pClient);
+VXM_API VXMhandle _VXMclientConnect(VXMhandle Client, const char* Host, int32_t Port);
+VXM_API VXMhandle _VXMclientClose(VXMhandle Client);
+VXM_API VXMhandle _VXMclientHardClose(VXMhandle Client);
+VXM_API VXMhandle _VXMclientSendMessage(VXMhandle Client, const char* Message);
+VXM_API VXMhandle _VXMclientAddListener(VXMhandle Client, void* Listener);
+VXM_API VXMhandle _VXMclientRemoveListener(VXMhandle Client, void* Listener);
+VXM_API VXMhandle _VXMclientAddRef(VXMhandle Client);
+VXM_API VXMhandle _VXMclientRelease(VXMhandle Client);
+VXM_API VXMhandle _VXMclientStopMessageLoop(VXMhandle Client);
+VXM_API VXMhandle _VXMclientRunMessageLoop(void);
+VXM_API VXMhandle _VXMclientSetHeaderBlock(VXMhandle Client, const char* Value);
+VXM_API VXMhandle _VXMclientSetTrailerBlock(VXMhandle Client, const char* Value);
+VXM_API VXMhandle _VXMclientGetHeaderBlock(VXMhandle Client, const char** pValue);
+VXM_API VXMhandle _VXMclientGetTrailerBlock(VXMhandle Client, const char** pValue);
+VXM_API VXMhandle _VXMclientGetIsConnected(VXMhandle Client, unsigned char* pConnected);
+VXM_API VXMhandle _VXMclientSetConnectCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetClosedCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetMessageCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetIgnoredDataCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetErrorCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientMakePrintable(VXMhandle Client, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
+
+/* Retired LLP connection. */
+VXM_API VXMhandle _VXMconnectionCreate(VXMhandle* pConnection);
+VXM_API VXMhandle _VXMconnectionAddRef(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionRelease(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionClose(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionHardClose(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionSendMessage(VXMhandle Connection, const char* Message);
+VXM_API VXMhandle _VXMconnectionResolveIpToHost(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionGetRemoteHostName(VXMhandle Connection, const char** pName);
+VXM_API VXMhandle _VXMconnectionGetRemoteIpAddressAsString(VXMhandle Connection, const char** pAddress);
+VXM_API VXMhandle _VXMconnectionGetId(VXMhandle Connection, uint32_t* pId);
+VXM_API VXMhandle _VXMconnectionGetRemoteIpAddress(VXMhandle Connection, uint32_t* pAddress);
+
+/* Retired LLP listener. */
+VXM_API VXMhandle _VXMlistenerCreate(VXMhandle* pListener);
+VXM_API VXMhandle _VXMlistenerStartListen(VXMhandle Listener, int32_t Port);
+VXM_API VXMhandle _VXMlistenerStopListen(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerCloseAll(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerStopMessageLoop(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerRunMessageLoop(void);
+VXM_API VXMhandle _VXMlistenerGetPort(VXMhandle Listener, int32_t* pPort);
+VXM_API VXMhandle _VXMlistenerGetHost(VXMhandle Listener, const char** pHost);
+VXM_API VXMhandle _VXMlistenerGetIsListening(VXMhandle Listener, unsigned char* pListening);
+VXM_API VXMhandle _VXMlistenerSetHost(VXMhandle Listener, const char* Host);
+VXM_API VXMhandle _VXMlistenerGetConnection(VXMhandle Listener, int32_t Index, VXMhandle* pConnection);
+VXM_API VXMhandle _VXMlistenerAddListener(VXMhandle Listener, void* Callbacks);
+VXM_API VXMhandle _VXMlistenerRemoveListener(VXMhandle Listener, void* Callbacks);
+VXM_API VXMhandle _VXMlistenerAddRef(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerRelease(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerSetIpV6Support(VXMhandle Listener, unsigned char Flag);
+VXM_API VXMhandle _VXMlistenerGetIpV6Support(VXMhandle Listener, unsigned char* pFlag);
+VXM_API VXMhandle _VXMlistenerSetHeaderBlock(VXMhandle Listener, const char* Value);
+VXM_API VXMhandle _VXMlistenerSetTrailerBlock(VXMhandle Listener, const char* Value);
+VXM_API VXMhandle _VXMlistenerGetHeaderBlock(VXMhandle Listener, const char** pValue);
+VXM_API VXMhandle _VXMlistenerGetTrailerBlock(VXMhandle Listener, const char** pValue);
+VXM_API VXMhandle _VXMlistenerCountOfConnection(VXMhandle Listener, uint32_t* pCount);
+VXM_API VXMhandle _VXMlistenerSetListenerErrorCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetConnectCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetDisconnectCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetConnectionErrorCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetMessageCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetIgnoredDataCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VXM_H */

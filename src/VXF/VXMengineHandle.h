@@ -1,0 +1,64 @@
+// VXMengineHandle: what the host holds in place of an engine. Every engine export resolves the
+// handle to the engine that serves the calling thread: one engine shared by all threads, or,
+// when VXM_JAVA_THREAD_LOCK is "true", one engine per thread, created on the thread's first
+// call and loaded from the definition file the handle last loaded.
+//
+// A thread's engine is destroyed when the thread ends. Threads are told apart by a serial
+// number that is never reused, so a new thread never finds an engine left by a dead one.
+//
+// The handle's mutex is held while an engine is resolved (including the creation and first
+// load of a thread's engine) and for the whole of a load; the engine's own operation runs
+// without it.
+#pragma once
+
+#include "../COL/COLmutex.h"
+#include "../COL/COLstring.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class VXFengineReal;
+class VXPparseContext;
+class VXMengineInternal;
+
+class VXMengineHandle
+{
+public:
+   VXMengineHandle();
+   ~VXMengineHandle();
+   VXMengineHandle(const VXMengineHandle&) = delete;
+   VXMengineHandle& operator=(const VXMengineHandle&) = delete;
+
+   // The engine of the calling thread, created (and in per-thread mode loaded) if needed.
+   VXFengineReal& engine();
+   VXMengineInternal& engineInternal();
+   VXPparseContext& parseContext();
+
+   // Stores the path and loads it into every engine of the handle; answers the definition-file
+   // type of the calling thread's load (1 ARC, 2 TREBIN, 3 XML).
+   uint32_t load(const COLstring& Path);
+
+   // Reference counting of the calling thread's engine, under the handle's mutex. The release
+   // that brings the count to zero destroys the engine; a later call builds a fresh one.
+   void addRef();
+   void release();
+
+   // Handles made by _VXMengineCreate and the check of a host's handle against them.
+   static VXMengineHandle* create();
+   static VXMengineHandle& fromHandle(void* Handle);
+
+   // Destroys the engine of the thread with the given serial (called when that thread ends).
+   void dropThreadEngine(uint64_t ThreadSerial) noexcept;
+
+   // The serial of the calling thread.
+   static uint64_t threadSerial();
+
+private:
+   std::unique_ptr<VXFengineReal>& slot();
+
+   COLmutex m_Mutex;
+   COLstring m_Path;
+   std::unique_ptr<VXFengineReal> m_Shared;
+   std::unordered_map<uint64_t, std::unique_ptr<VXFengineReal>> m_PerThread;
+};

@@ -1,0 +1,154 @@
+#include "VXMIframe.h"
+
+#include "../COL/COLerror.h"
+#include "../LEG/LEGerror.h"
+
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+const char VXMIemptyText[] = "";
+
+namespace
+{
+// Never destroyed: errors outlive static destruction when a host frees them late.
+struct ErrorRegistry
+{
+   std::mutex Lock;
+   std::unordered_set<const void*> Live;
+   // The last resort when even an error cannot be allocated: one preallocated, permanent
+   // error that release never destroys.
+   LEGerror* OutOfMemory = nullptr;
+};
+
+ErrorRegistry& registry()
+{
+   static ErrorRegistry* Registry = [] {
+      ErrorRegistry* Made = new ErrorRegistry;
+      Made->OutOfMemory = new LEGerror(COLstring("Out of memory."), 0x80000100u);
+      Made->Live.insert(Made->OutOfMemory);
+      return Made;
+   }();
+   return *Registry;
+}
+
+LEGerror* outOfMemoryError()
+{
+   return registry().OutOfMemory;
+}
+} // namespace
+
+VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept
+{
+   try
+   {
+      ErrorRegistry& Registry = registry();
+      std::lock_guard<std::mutex> Guard(Registry.Lock);
+      Registry.Live.insert(Error);
+      return Error;
+   }
+   catch (...)
+   {
+      delete Error;
+      return outOfMemoryError();
+   }
+}
+
+VXMhandle VXMIerrorFromLegError(const LEGerror& Error) noexcept
+{
+   try
+   {
+      return VXMIerrorHandOut(new LEGerror(Error));
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
+VXMhandle VXMIerrorFromColError(const COLerror& Error) noexcept
+{
+   try
+   {
+      return VXMIerrorHandOut(new LEGerror(Error));
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
+VXMhandle VXMIerrorFromText(const char* Description) noexcept
+{
+   try
+   {
+      return VXMIerrorHandOut(new LEGerror(COLstring(Description), 0x80000100u));
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
+LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept
+{
+   if (Handle == nullptr || Handle == (void*)(-1))
+      return nullptr;
+   ErrorRegistry& Registry = registry();
+   std::lock_guard<std::mutex> Guard(Registry.Lock);
+   if (Registry.Live.count(Handle) != 0)
+      return static_cast<LEGerror*>(Handle);
+   return nullptr;
+}
+
+void VXMIerrorAddRef(LEGerror* Error)
+{
+   ErrorRegistry& Registry = registry();
+   std::lock_guard<std::mutex> Guard(Registry.Lock);
+   Error->AddRef();
+}
+
+void VXMIerrorReleaseRef(LEGerror* Error)
+{
+   ErrorRegistry& Registry = registry();
+   std::lock_guard<std::mutex> Guard(Registry.Lock);
+   if (Error == outOfMemoryError())
+      return;
+   if (Error->referenceCount() == 1)
+      Registry.Live.erase(Error);
+   // Throws the precondition for a count at zero; deletes the error at the last reference.
+   Error->Release();
+}
+
+void VXMIerrorDestroy(LEGerror* Error)
+{
+   ErrorRegistry& Registry = registry();
+   std::lock_guard<std::mutex> Guard(Registry.Lock);
+   if (Error == outOfMemoryError())
+      return;
+   if (Error->referenceCount() > 0)
+   {
+      // Destroying a referenced error would end the process; drop one reference instead.
+      if (Error->referenceCount() == 1)
+         Registry.Live.erase(Error);
+      Error->Release();
+      return;
+   }
+   Registry.Live.erase(Error);
+   delete Error;
+}
+
+void VXMIcheckHandle(const void* Handle, const char* File)
+{
+   COL_PRE_AT(File, Handle != NULL);
+   COL_PRE_AT(File, Handle != (void*)(-1));
+}
+
+void VXMIdumpBuffer(const COLstring& Text, char** pBuffer)
+{
+   const size_t Length = size_t(Text.size());
+   char* Buffer = new char[Length + 1];
+   std::strncpy(Buffer, Text.c_str(), Length);
+   Buffer[Length] = 0;
+   *pBuffer = Buffer;
+}

@@ -1,0 +1,87 @@
+// The export frame: every exported function runs its body inside VXMIprotect, which turns
+// whatever the body throws into a new error handle, so no exception ever crosses the C
+// boundary. Library errors keep their description, code, file, line and named parameters;
+// any other exception becomes an error with code 0x80000100.
+//
+// Error handles are recognised only through the registry of live errors: a pointer that the
+// library did not hand out is never read.
+#pragma once
+
+#include "vxm.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLstring.h"
+#include "../LEG/LEGerror.h"
+
+#include <cxxabi.h>
+#include <exception>
+#include <new>
+
+// Registers Error (allocated with new) as live and returns it as a handle.
+VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept;
+// A new handle for each kind of caught exception.
+VXMhandle VXMIerrorFromLegError(const LEGerror& Error) noexcept;
+VXMhandle VXMIerrorFromColError(const COLerror& Error) noexcept;
+VXMhandle VXMIerrorFromText(const char* Description) noexcept;
+
+// The live error behind Handle, or null for null, -1 and every pointer that is not a live
+// error handle. The registry lock is held only for the lookup.
+LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept;
+// Reference counting of live errors under the registry lock. ReleaseRef throws the
+// "m_CountOfRef > 0" precondition for a count at zero and destroys the error at the last one.
+void VXMIerrorAddRef(LEGerror* Error);
+void VXMIerrorReleaseRef(LEGerror* Error);
+// _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
+void VXMIerrorDestroy(LEGerror* Error);
+
+template <class Body>
+VXMhandle VXMIprotect(Body&& Run)
+{
+   try
+   {
+      Run();
+      return nullptr;
+   }
+   catch (const LEGerror& Error)
+   {
+      return VXMIerrorFromLegError(Error);
+   }
+   catch (const COLerror& Error)
+   {
+      return VXMIerrorFromColError(Error);
+   }
+   catch (abi::__forced_unwind&)
+   {
+      // Thread cancellation must unwind; it is not an error of the call.
+      throw;
+   }
+   catch (const std::bad_alloc&)
+   {
+      return VXMIerrorFromText("Out of memory.");
+   }
+   catch (const std::exception& Error)
+   {
+      return VXMIerrorFromText(Error.what());
+   }
+   catch (...)
+   {
+      return VXMIerrorFromText("Unknown exception.");
+   }
+}
+
+// Copies a C text argument; a null pointer reads as the empty text.
+inline COLstring VXMItext(const char* Text)
+{
+   return Text == nullptr ? COLstring() : COLstring(Text);
+}
+
+// The text every "empty text" out-parameter points at.
+extern const char VXMIemptyText[];
+
+// Refuses a null or all-ones handle with the precondition texts of the frame, recording File
+// as the source.
+void VXMIcheckHandle(const void* Handle, const char* File);
+
+// The shared Dump step: a new array of Text's length + 1 characters holding the text up to its
+// first zero byte, written to *pBuffer. The caller frees it with a FreeBuffer export.
+void VXMIdumpBuffer(const COLstring& Text, char** pBuffer);

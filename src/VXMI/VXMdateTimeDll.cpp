@@ -1,0 +1,227 @@
+// The date-time, date-time-grammar and OLE-date families.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLdateTime.h"
+#include "../COL/COLostream.h"
+#include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMdateTimeInternal.h"
+
+#include <ctime>
+
+namespace
+{
+VXMdateTimeInternal& dateTime(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMdateTimeDll");
+   return *static_cast<VXMdateTimeInternal*>(Handle);
+}
+
+VXMdateTimeGrammar& grammar(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMdateTimeGrammarDll");
+   return *static_cast<VXMdateTimeGrammar*>(Handle);
+}
+
+// A 64-bit index the model cannot hold becomes one that fails its bounds check.
+unsigned index32(uint64_t Index)
+{
+   return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime)
+{
+   return VXMIprotect([&] { *pDateTime = new VXMdateTimeInternal; });
+}
+
+VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime)
+{
+   return VXMIprotect([&] { dateTime(DateTime).AddRef(); });
+}
+
+VXMhandle _VXMdateTimeRelease(VXMhandle DateTime)
+{
+   if (DateTime == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { dateTime(DateTime).Release(); });
+}
+
+VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate)
+{
+   return VXMIprotect([&] { *pDate = dateTime(DateTime).asDATE(); });
+}
+
+VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date)
+{
+   return VXMIprotect([&] { dateTime(DateTime).setDATE(Date); });
+}
+
+VXMhandle _VXMdateTimeGetSecondFraction(VXMhandle DateTime, double* pFraction)
+{
+   return VXMIprotect([&] { *pFraction = dateTime(DateTime).secondFraction(); });
+}
+
+VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction)
+{
+   return VXMIprotect([&] { dateTime(DateTime).setSecondFraction(Fraction); });
+}
+
+VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours)
+{
+   return VXMIprotect([&] { *pHours = int16_t(dateTime(DateTime).offsetInMinutes() / 60); });
+}
+
+VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours)
+{
+   return VXMIprotect(
+      [&] { dateTime(DateTime).setOffsetInMinutes(int16_t(int32_t(uint32_t(Hours) * 60u)), true); });
+}
+
+VXMhandle _VXMdateTimeGetOffsetInMinutes(VXMhandle DateTime, int16_t* pMinutes)
+{
+   return VXMIprotect([&] { *pMinutes = int16_t(dateTime(DateTime).offsetInMinutes()); });
+}
+
+VXMhandle _VXMdateTimeSetOffsetInMinutes(VXMhandle DateTime, int16_t Minutes, int16_t Defined)
+{
+   return VXMIprotect([&] { dateTime(DateTime).setOffsetInMinutes(Minutes, Defined != 0); });
+}
+
+VXMhandle _VXMdateTimeGetOffsetIsDefined(VXMhandle DateTime, int16_t* pDefined)
+{
+   return VXMIprotect([&] { *pDefined = dateTime(DateTime).offsetIsDefined() ? 1 : 0; });
+}
+
+VXMhandle _VXMdateTimeGetIsNull(VXMhandle DateTime, int16_t* pIsNull)
+{
+   return VXMIprotect([&] { *pIsNull = dateTime(DateTime).isNull() ? 1 : 0; });
+}
+
+VXMhandle _VXMdateTimeSetNull(VXMhandle DateTime)
+{
+   return VXMIprotect([&] { dateTime(DateTime).setNull(); });
+}
+
+VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime)
+{
+   return VXMIprotect([&] { *pTime = int64_t(dateTime(DateTime).timeT()); });
+}
+
+VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time)
+{
+   return VXMIprotect([&] { dateTime(DateTime).setTimeT(time_t(Time)); });
+}
+
+VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
+{
+   return VXMIprotect([&] {
+      VXMdateTimeInternal& Value = dateTime(DateTime);
+      Value.setTimeT(std::time(nullptr));
+      Value.setSecondFraction(0.0);
+   });
+}
+
+VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText)
+{
+   return VXMIprotect([&] {
+      // Kept per thread until the thread's next call.
+      thread_local COLstring Text;
+      Text = dateTime(DateTime).format(Pattern == nullptr ? "" : Pattern);
+      *pText = Text.c_str();
+   });
+}
+
+VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         VXMdateTimeGrammarDump(Stream, grammar(Grammar));
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName)
+{
+   return VXMIprotect([&] { *pName = grammar(Grammar).name().c_str(); });
+}
+
+VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name)
+{
+   return VXMIprotect([&] { grammar(Grammar).setName(VXMItext(Name)); });
+}
+
+VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDescription)
+{
+   return VXMIprotect([&] { *pDescription = grammar(Grammar).description().c_str(); });
+}
+
+VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description)
+{
+   return VXMIprotect([&] { grammar(Grammar).setDescription(VXMItext(Description)); });
+}
+
+VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = grammar(Grammar).countOfMaskItem(); });
+}
+
+VXMhandle _VXMdateTimeGrammarGetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint64_t* pCode)
+{
+   return VXMIprotect(
+      [&] { *pCode = uint32_t(grammar(Grammar).maskItem(index32(ItemIndex))); });
+}
+
+VXMhandle _VXMdateTimeGrammarSetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint32_t Code)
+{
+   return VXMIprotect([&] { grammar(Grammar).setMaskItem(index32(ItemIndex), Code); });
+}
+
+VXMhandle _VXMdateTimeGrammarAddMaskItemAt(VXMhandle Grammar, int32_t ItemIndex)
+{
+   return VXMIprotect([&] {
+      VXMdateTimeGrammar& Target = grammar(Grammar);
+      COL_PRE_AT("VXMdateTimeGrammarDll",
+                 ItemIndex >= 0 && unsigned(ItemIndex) <= Target.countOfMaskItem());
+      Target.addMaskItemAt(unsigned(ItemIndex));
+   });
+}
+
+VXMhandle _VXMdateTimeGrammarRemoveMaskItem(VXMhandle Grammar, uint64_t ItemIndex)
+{
+   return VXMIprotect([&] { grammar(Grammar).removeMaskItem(index32(ItemIndex)); });
+}
+
+VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t FromIndex, uint64_t ToIndex)
+{
+   return VXMIprotect(
+      [&] { grammar(Grammar).moveMaskItem(index32(FromIndex), index32(ToIndex)); });
+}
+
+VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired)
+{
+   return VXMIprotect([&] { *pRequired = grammar(Grammar).allFieldsRequired() ? 1 : 0; });
+}
+
+VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required)
+{
+   return VXMIprotect([&] { grammar(Grammar).setAllFieldsRequired(Required == 1); });
+}
+
+VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime)
+{
+   return VXMIprotect([&] { *pTime = int32_t(int64_t(COLdateTime(OleDate).asTimeT())); });
+}
+
+VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate)
+{
+   return VXMIprotect([&] { *pOleDate = COLdateTime(time_t(int64_t(Time))).asOleDate(); });
+}
+
+} // extern "C"

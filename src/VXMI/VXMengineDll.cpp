@@ -1,0 +1,261 @@
+// The engine-handle family and the engine's load, save and message-text exports.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../ANT/VXMvmdFile.h"
+#include "../FMT/FMTlineFeedConvert.h"
+#include "../LAN/LANstringConversion.h"
+#include "../VXF/VXFengineReal.h"
+#include "../VXF/VXMengineHandle.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+// Every occurrence of LineEnd replaced by a CR; an empty LineEnd leaves the text as it is.
+std::string makeParseable(const char* Message, const char* LineEnd)
+{
+   std::string Text = Message == nullptr ? std::string() : std::string(Message);
+   const size_t EndSize = LineEnd == nullptr ? 0 : std::strlen(LineEnd);
+   if (EndSize == 0)
+      return Text;
+   std::string Result;
+   Result.reserve(Text.size());
+   size_t Start = 0;
+   for (size_t Found; (Found = Text.find(LineEnd, Start, EndSize)) != std::string::npos;
+        Start = Found + EndSize)
+   {
+      Result.append(Text, Start, Found - Start);
+      Result.push_back('\r');
+   }
+   Result.append(Text, Start, std::string::npos);
+   return Result;
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMengineCreate(VXMhandle* pEngine)
+{
+   return VXMIprotect([&] { *pEngine = VXMengineHandle::create(); });
+}
+
+VXMhandle _VXMengineAddRef(VXMhandle Engine)
+{
+   if (Engine == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { VXMengineHandle::fromHandle(Engine).addRef(); });
+}
+
+VXMhandle _VXMengineRelease(VXMhandle Engine)
+{
+   if (Engine == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { VXMengineHandle::fromHandle(Engine).release(); });
+}
+
+VXMhandle _VXMoptimizeForUtf8(int32_t Flag)
+{
+   LANoptimizeForUtf8(Flag != 0);
+   return nullptr;
+}
+
+VXMhandle _VXMenableUnicodeInPython(int32_t Flag)
+{
+   LANenableUnicode(Flag != 0);
+   return nullptr;
+}
+
+VXMhandle _VXMengineFreeBuffer(char** pBuffer)
+{
+   if (pBuffer != nullptr && *pBuffer != nullptr)
+      delete[] *pBuffer;
+   return nullptr;
+}
+
+VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      Handle.load(VXMItext(Path));
+      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+   });
+}
+
+VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      *pFileType = Handle.load(VXMItext(Path));
+      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+   });
+}
+
+VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType)
+{
+   return VXMIprotect([&] { *pFileType = VXMvmdFileDetectFormat(VXMItext(Path)); });
+}
+
+VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format)
+{
+   return VXMIprotect([&] {
+      VXMvmdFileSave(VXMengineHandle::fromHandle(Engine).engineInternal(), VXMItext(Path),
+                     Format);
+   });
+}
+
+VXMhandle _VXMengineInitAfterConfigChange(VXMhandle)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned char Flag)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle::fromHandle(Engine).engineInternal().setRejectBadSegmentGrammarFlag(Flag !=
+                                                                                          0);
+   });
+}
+
+VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* pFlag)
+{
+   return VXMIprotect([&] {
+      *pFlag =
+         VXMengineHandle::fromHandle(Engine).engineInternal().rejectBadSegmentGrammarFlag() ? 1
+                                                                                            : 0;
+   });
+}
+
+// The two message-text conversions keep their result per thread until the thread's next call.
+VXMhandle _VXMengineMakePrintable(VXMhandle, const char* Message, const char* LineEnd,
+                                  const char** pResult)
+{
+   return VXMIprotect([&] {
+      thread_local COLstring Result;
+      Result = FMTlineFeedConvert(VXMItext(Message), VXMItext(LineEnd));
+      *pResult = Result.c_str();
+   });
+}
+
+VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* LineEnd,
+                                  const char** pResult)
+{
+   return VXMIprotect([&] {
+      thread_local std::string Result;
+      Result = makeParseable(Message, LineEnd);
+      *pResult = Result.c_str();
+   });
+}
+
+} // extern "C"
+
+// Generation, acknowledgement, versions and build identification.
+#include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPautoAck.h"
+#include "../VXP/VXPgen.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPmessageDiff.h"
+
+extern "C" {
+
+VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second,
+                                const char** pHtml, uint32_t* pCountOfDifference)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      unsigned Count = 0;
+      COLstring Html = VXPmessageDiff(Model, First == nullptr ? "" : First,
+                                      Second == nullptr ? "" : Second, Count);
+      // Kept per thread until the thread's next call.
+      thread_local COLstring Kept;
+      Kept.swap(Html);
+      *pHtml = Kept.c_str();
+      *pCountOfDifference = Count;
+   });
+}
+
+VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
+                                    uint64_t MessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
+      *pMessage = VXPgenerateMessage(Context, Index,
+                                     *static_cast<VXMtableInternal*>(Table));
+   });
+}
+
+VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message,
+                                           const char** pAck)
+{
+   return VXMIprotect([&] {
+      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      const COLstring Text = VXMItext(Message);
+      *pAck = VXPgenerateAck(Context, Text.c_str());
+   });
+}
+
+VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex,
+                                            VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
+      VXPcreateEmptyMessageTable(Model, Index, *static_cast<VXMtableInternal*>(Table));
+   });
+}
+
+VXMhandle _VXMengineDump(VXMhandle, char** pBuffer)
+{
+   return VXMIprotect([&] { VXMIdumpBuffer(COLstring("Engine"), pBuffer); });
+}
+
+VXMhandle _VXMengineGetMajorVersion(VXMhandle, uint64_t* pVersion)
+{
+   *pVersion = 6;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetMinorVersion(VXMhandle, uint64_t* pVersion)
+{
+   *pVersion = 2;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetBuildNumber(VXMhandle, uint64_t* pBuild)
+{
+   *pBuild = 0;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetVersionString(VXMhandle, const char** pVersion)
+{
+   *pVersion = "6.2 Build: 0";
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime)
+{
+   *pDateTime = 0;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetSourceTag(const char** pTag)
+{
+   *pTag = nullptr;
+   return nullptr;
+}
+
+VXMhandle _VXMengineGetBuildId(const char** pBuildId)
+{
+   *pBuildId = "libvxm 6.2.0";
+   return nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,134 @@
+// The engine's script, log and host-hook exports: log callbacks, script compilation, the
+// interpreter's module path and globals, the host server's query callback, the
+// database-creation callback, and process environment variables.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+#include "VXMengineStubLogCallBackSink.h"
+
+#include "../COL/COLsinkCallback.h"
+#include "../COL/COLsinkNull.h"
+#include "../LAN/LANengine.h"
+#include "../LAN/LANfunction.h"
+#include "../PIP/PIPutils.h"
+#include "../VXF/VXMengineHandle.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+VXMengineInternal& engine(VXMhandle Engine)
+{
+   return VXMengineHandle::fromHandle(Engine).engineInternal();
+}
+
+// Names the script environment defines itself; a host may not replace them.
+void checkReservedName(const COLstring& Key)
+{
+   static const char* const Reserved[] = {"value",          "environment",
+                                          "field",          "segment",
+                                          "validation_field", "vxmexception",
+                                          "message_grammar_iterator"};
+   for (const char* Name : Reserved)
+      if (std::strcmp(Key.c_str(), Name) == 0)
+         throw COLerror(Key + " is a reserved variable in the global python context ", __LINE__,
+                        "LAGutils", 0x80000500u);
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      std::unique_ptr<COLsink> Sink;
+      if (Callback != nullptr)
+         Sink.reset(new COLsinkCallback(Callback));
+      else
+         Sink.reset(new COLsinkNull);
+      Model.setLogCallBack(Sink.get(), true);
+      (void)Sink.release();
+   });
+}
+
+VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context,
+                                            VXMlogCallbackWithContext Callback)
+{
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      VXMlogCallbackWithContext ipCallbackFunction = Callback;
+      COL_POST_AT("VXMengineDll", ipCallbackFunction != NULL);
+      std::unique_ptr<COLsink> Sink(new VXMengineStubLogCallBackSink(Callback, Context));
+      Model.setLogCallBack(Sink.get(), true);
+      (void)Sink.release();
+   });
+}
+
+VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError)
+{
+   return VXMIprotect([&] {
+      // Kept per thread until the thread's next call.
+      thread_local COLstring ErrorText;
+      ErrorText = COLstring();
+      LANfunction Function(engine(Engine).pythonEngine());
+      Function.setCode(VXMItext(Source));
+      Function.compile();
+      ErrorText = Function.errorText();
+      *pError = ErrorText.c_str();
+   });
+}
+
+VXMhandle _VXMengineResetPythonEngine(VXMhandle Engine)
+{
+   return VXMIprotect([&] { engine(Engine).resetPythonEngine(); });
+}
+
+VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Directories)
+{
+   return VXMIprotect([&] {
+      LANengine& Python = *engine(Engine).pythonEngine();
+      COLstring Addition = VXMItext(Directories);
+      Addition.replaceChar(';', ':');
+      Python.setLibraryPath(Python.libraryPath() + ":" + Addition);
+   });
+}
+
+VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* Key, const char* Value)
+{
+   return VXMIprotect([&] {
+      LANengine& Python = *engine(Engine).pythonEngine();
+      const COLstring KeyText = VXMItext(Key);
+      checkReservedName(KeyText);
+      Python.setKeyValuePair(KeyText.c_str(), VXMItext(Value).c_str());
+   });
+}
+
+VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback,
+                                               void* Context)
+{
+   if (Engine == nullptr)
+      return nullptr;
+   return VXMIprotect(
+      [&] { engine(Engine).pythonEngine()->setQueryCallback(Callback, Context); });
+}
+
+VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function)
+{
+   return VXMIprotect([&] { engine(Engine).config().setCreateDatabaseFp(Function); });
+}
+
+VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context)
+{
+   return VXMIprotect([&] { engine(Engine).config().setCreateDatabaseFpContext(Context); });
+}
+
+VXMhandle _VXMputenv(const char* Name, const char* Value)
+{
+   return VXMIprotect([&] { PIPsetenv(VXMItext(Name), VXMItext(Value)); });
+}
+
+} // extern "C"

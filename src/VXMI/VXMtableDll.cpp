@@ -1,0 +1,298 @@
+// The result-table family: walking and editing the tables a parse fills or a host builds to
+// generate a message from. Nearly every member passes straight through to the table.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLostream.h"
+#include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableInternal.h"
+
+namespace
+{
+VXMtableInternal& table(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMtableDll");
+   return *static_cast<VXMtableInternal*>(Handle);
+}
+
+VXMtableGrammarInternal& grammarOf(VXMtableInternal& Table)
+{
+   // The table's own check gives the grammar precondition its text.
+   (void)Table.isNode();
+   return *Table.tableGrammar();
+}
+
+// The definition of a node table ("pMember->IsNode", "pMember->pTable != NULL").
+VXMtableDefinitionInternal& definitionOf(VXMtableInternal& Table)
+{
+   return *grammarOf(Table).table();
+}
+
+// Row-list indexes beyond 32 bits must fail the list's bounds check, not wrap.
+uint64_t clampIndex(uint64_t Index)
+{
+   return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : Index;
+}
+
+// The table's name, kept per thread until the thread's next call.
+const char* keptName(VXMtableInternal& Table)
+{
+   thread_local COLstring Name;
+   Name = grammarOf(Table).name();
+   return Name.c_str();
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMtableCreate(VXMhandle* pTable)
+{
+   return VXMIprotect([&] { *pTable = new VXMtableInternal; });
+}
+
+VXMhandle _VXMtableAddRef(VXMhandle Table)
+{
+   if (Table == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { table(Table).AddRef(); });
+}
+
+VXMhandle _VXMtableRelease(VXMhandle Table)
+{
+   if (Table == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { table(Table).Release(); });
+}
+
+VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)
+{
+   return VXMIprotect([&] { *pGrammar = table(Table).tableGrammar(); });
+}
+
+VXMhandle _VXMtableName(VXMhandle Table, const char** pName)
+{
+   return VXMIprotect([&] { *pName = keptName(table(Table)); });
+}
+
+VXMhandle _VXMtableGetTableName(VXMhandle Table, const char** pName)
+{
+   return VXMIprotect([&] { *pName = keptName(table(Table)); });
+}
+
+VXMhandle _VXMtableIsNode(VXMhandle Table, uint64_t* pIsNode)
+{
+   return VXMIprotect([&] { *pIsNode = table(Table).isNode() ? 1 : 0; });
+}
+
+VXMhandle _VXMtableCountOfColumn(VXMhandle Table, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = table(Table).countOfColumn(); });
+}
+
+VXMhandle _VXMtableCountOfRow(VXMhandle Table, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = table(Table).countOfRow(); });
+}
+
+VXMhandle _VXMtableCountOfSubTable(VXMhandle Table, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = uint32_t(table(Table).countOfSubTable()); });
+}
+
+VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t* pCount)
+{
+   return VXMIprotect(
+      [&] { *pCount = table(Table).countOfRowSubTable(clampIndex(RowIndex)); });
+}
+
+VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
+                            VXMhandle* pSubTable)
+{
+   return VXMIprotect([&] { *pSubTable = table(Table).subTable(RowIndex, SubTableIndex); });
+}
+
+VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
+                               VXMhandle* pSubTable)
+{
+   return VXMIprotect([&] { *pSubTable = table(Table).subTable(RowIndex, SubTableIndex); });
+}
+
+VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
+                                  VXMhandle* pSubTable)
+{
+   return VXMIprotect([&] {
+      *pSubTable = table(Table).rowSubTable(clampIndex(RowIndex), clampIndex(SubTableIndex));
+   });
+}
+
+VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
+{
+   return VXMIprotect([&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
+}
+
+VXMhandle _VXMtableGetSubTableNameToIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
+{
+   return VXMIprotect([&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
+}
+
+VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType)
+{
+   return VXMIprotect([&] { *pType = definitionOf(table(Table)).columnType(ColumnIndex); });
+}
+
+VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
+{
+   return VXMIprotect(
+      [&] { *pName = definitionOf(table(Table)).columnName(ColumnIndex).c_str(); });
+}
+
+VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex)
+{
+   return VXMIprotect([&] {
+      definitionOf(table(Table));
+      *pColumnIndex = uint32_t(table(Table).columnIndex(VXMItext(Name)));
+   });
+}
+
+VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
+{
+   return VXMIprotect(
+      [&] { *pIsKey = definitionOf(table(Table)).columnIsKey(ColumnIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t*)
+{
+   return VXMIprotect([] {
+      throw COLerror(
+         COLstring("keyColumnIndex is deprecated.  Use IsKeyColumn instead.  Ticket #4451"),
+         0x80000100u);
+   });
+}
+
+VXMhandle _VXMtableIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                          unsigned char* pIsNull)
+{
+   return VXMIprotect([&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMtableGetIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                             uint64_t* pIsNull)
+{
+   return VXMIprotect([&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMtableState(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                         uint64_t* pState)
+{
+   return VXMIprotect([&] { *pState = table(Table).state(ColumnIndex, RowIndex); });
+}
+
+VXMhandle _VXMtableSetNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex)
+{
+   return VXMIprotect([&] { table(Table).setNull(ColumnIndex, RowIndex); });
+}
+
+VXMhandle _VXMtableGetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                              const char** pValue)
+{
+   return VXMIprotect(
+      [&] { *pValue = table(Table).getString(ColumnIndex, RowIndex).c_str(); });
+}
+
+VXMhandle _VXMtableGetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                             double* pValue)
+{
+   return VXMIprotect([&] { *pValue = table(Table).getDouble(ColumnIndex, RowIndex); });
+}
+
+VXMhandle _VXMtableGetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                              int64_t* pValue)
+{
+   return VXMIprotect([&] { *pValue = table(Table).getInteger(ColumnIndex, RowIndex); });
+}
+
+VXMhandle _VXMtableGetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                               VXMhandle* pDateTime)
+{
+   return VXMIprotect([&] { *pDateTime = table(Table).getDateTime(ColumnIndex, RowIndex); });
+}
+
+VXMhandle _VXMtableSetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                              const char* Value)
+{
+   return VXMIprotect([&] { table(Table).setString(ColumnIndex, RowIndex, VXMItext(Value)); });
+}
+
+VXMhandle _VXMtableSetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                             double Value)
+{
+   return VXMIprotect([&] { table(Table).setDouble(ColumnIndex, RowIndex, Value); });
+}
+
+VXMhandle _VXMtableSetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                              int64_t Value)
+{
+   return VXMIprotect([&] { table(Table).setInteger(ColumnIndex, RowIndex, Value); });
+}
+
+VXMhandle _VXMtableSetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                               VXMhandle DateTime)
+{
+   return VXMIprotect([&] {
+      VXMIcheckHandle(DateTime, "VXMtableDll");
+      table(Table).setDateTime(ColumnIndex, RowIndex,
+                               *static_cast<const VXMdateTimeInternal*>(DateTime));
+   });
+}
+
+VXMhandle _VXMtableGetValueAsString(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
+                                    const char** pValue)
+{
+   return VXMIprotect([&] {
+      // Kept per thread until the thread's next call.
+      thread_local COLstring Value;
+      Value = table(Table).valueAsString(ColumnIndex, RowIndex);
+      *pValue = Value.c_str();
+   });
+}
+
+VXMhandle _VXMtableAddRow(VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXMtableInternal& Target = table(Table);
+      Target.addRow(Target.countOfRow());
+   });
+}
+
+VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex)
+{
+   return VXMIprotect([&] {
+      VXMtableInternal& Target = table(Table);
+      *pRowIndex = Target.addRow(Target.countOfRow());
+   });
+}
+
+VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         table(Table).dump(Stream, COLstring());
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+VXMhandle _VXMtableFreeBuffer(char** pBuffer)
+{
+   if (pBuffer != nullptr && *pBuffer != nullptr)
+      delete[] *pBuffer;
+   return nullptr;
+}
+
+} // extern "C"
