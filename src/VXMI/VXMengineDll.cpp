@@ -155,7 +155,8 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
 
 // Generation, acknowledgement, versions and build identification.
 #include "../VXM/VXMtableInternal.h"
-#include "../VXP/VXPautoAck.h"
+#include "../VXJ/VXJautoAck.h"
+#include "../VXJ/VXJparseState.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPmessageDiff.h"
@@ -194,9 +195,9 @@ VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message
                                            const char** pAck)
 {
    return VXMIprotect([&] {
-      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
       const COLstring Text = VXMItext(Message);
-      *pAck = VXPgenerateAck(Context, Text.c_str());
+      *pAck = VXJautoAck(State, Text.c_str());
    });
 }
 
