@@ -7,9 +7,13 @@
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LAN/LANstringConversion.h"
 #include "../VXF/VXFengineReal.h"
+#include "../VXJ/VXJhl7.h"
+#include "../VXJ/VXJparseState.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPparseContext.h"
 
 #include <cstring>
 #include <string>
@@ -105,6 +109,51 @@ VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format)
    return VXMIprotect([&] {
       VXMvmdFileSave(VXMengineHandle::fromHandle(Engine).engineInternal(), VXMItext(Path),
                      Format);
+   });
+}
+
+// The parse exports: the caller's result table is filled by the parse operation; a failure
+// arrives as the parse operation's diagnostic error and writes no index.
+VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
+                                  uint64_t* pMessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      VXMtableInternal& Result = *static_cast<VXMtableInternal*>(Table);
+      const COLstring Text = VXMItext(Message);
+      uint64_t Index = 0;
+      VXJparseMessage(State, Text, Index, Result);
+      VXJpostProcessMessage(State, Text, &Result);
+      *pMessageIndex = Index;
+   });
+}
+
+VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message,
+                                               uint64_t* pMessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      uint64_t Index = 0;
+      VXJparseMessage(State, VXMItext(Message), Index, *static_cast<VXMtableInternal*>(Table));
+      *pMessageIndex = Index;
+   });
+}
+
+VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
+{
+   return VXMIprotect([&] {
+      VXJpostProcessMessage(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
+                            nullptr);
+   });
+}
+
+// The last message parsed by the engine, with its per-node errors; owned by the engine.
+VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
+{
+   return VXMIprotect([&] {
+      *pTree = &VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
    });
 }
 
