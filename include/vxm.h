@@ -69,6 +69,7 @@ VXM_API VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Fo
 VXM_API VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message);
+VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree);
 VXM_API VXMhandle _VXMengineInitAfterConfigChange(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned char Flag);

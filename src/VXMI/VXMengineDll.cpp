@@ -14,6 +14,8 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPsimpleParse.h"
+#include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
 #include <string>
@@ -146,6 +148,21 @@ VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
    return VXMIprotect([&] {
       VXJpostProcessMessage(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
                             nullptr);
+   });
+}
+
+// Tokenises and identifies only, in a fresh interpreter state; an unidentified message
+// answers the count of message definitions.
+VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree,
+                                uint64_t* pMessageIndex)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      VXPparseContext& Context = Handle.parseState().parseContext();
+      VXMIcheckHandle(Tree, "VXMengineDll");
+      Handle.engineInternal().resetPythonEngine();
+      *pMessageIndex = VXPsimpleParse(Handle.engineInternal(), Context, VXMItext(Message),
+                                      *static_cast<VXMuntypedMessageTree*>(Tree));
    });
 }
 

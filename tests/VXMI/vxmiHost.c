@@ -1099,6 +1099,11 @@ static void testParse(void)
             Index == 0);
       CHECK(X(_VXMenginePostProcessMessageA)(Engine, Adt) == NULL);
       CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      /* The simple parse identifies only, into the engine's own tree here; an unidentified
+       * message answers the count of message definitions. */
+      Index = 99;
+      CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 1);
+      CHECK(X(_VXMengineSimpleParse)(Engine, Repeats, Tree, &Index) == NULL && Index == 0);
 
       /* A failure hands out the diagnostic error and writes no index. */
       Index = 99;
