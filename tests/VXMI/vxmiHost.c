@@ -1135,6 +1135,36 @@ static void testParse(void)
       X(_VXMtableRelease)(Table);
       X(_VXMengineRelease)(Engine);
    }
+
+   /* The global scripts: the inbound script rewrites the text before identification; a
+    * failing post-process script fails the full parse after the table is filled. */
+   {
+      static char Text[sizeof ParseDefinitionHead + sizeof ParseDefinitionTail + 300];
+      char Path[300];
+      VXMhandle Engine = NULL, Table = NULL, Tree = NULL;
+      uint64_t Index = 99;
+      snprintf(Text, sizeof Text,
+               "%s    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
+               "    <postprocess_equation><![CDATA[raise ValueError('no post')]]></postprocess_equation>\n%s",
+               ParseDefinitionHead, ParseDefinitionTail);
+      snprintf(Path, sizeof Path, "%s/parse-scripts.vmd", Scratch);
+      writeFile(Path, Text);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+      CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+      CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table) == NULL &&
+            Index == 0);
+      Index = 99;
+      CHECK(startsWith(takeError(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table)),
+                       "Global Inbound Post Process Script error: "));
+      CHECK(Index == 99 && (uint32_t)LastCode == 0x80000100u);
+      CHECK(startsWith(takeError(X(_VXMenginePostProcessMessageA)(Engine, Unknown)),
+                       "Global Inbound Post Process Script error: "));
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 0);
+      X(_VXMtableRelease)(Table);
+      X(_VXMengineRelease)(Engine);
+   }
 }
 
 int main(int argc, char** argv)
