@@ -154,6 +154,11 @@ VXPparseContext& VXMengineHandle::parseContext()
    return engine().parseContext();
 }
 
+VXJparseState& VXMengineHandle::parseState()
+{
+   return engine().parseState();
+}
+
 uint32_t VXMengineHandle::load(const COLstring& Path)
 {
    Locked Guard(m_Mutex);

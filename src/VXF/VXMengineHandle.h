@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 class VXFengineReal;
+class VXJparseState;
 class VXPparseContext;
 class VXMengineInternal;
 
@@ -34,6 +35,7 @@ public:
    VXFengineReal& engine();
    VXMengineInternal& engineInternal();
    VXPparseContext& parseContext();
+   VXJparseState& parseState();
 
    // Stores the path and loads it into every engine of the handle; answers the definition-file
    // type of the calling thread's load (1 ARC, 2 TREBIN, 3 XML).

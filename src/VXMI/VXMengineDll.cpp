@@ -7,9 +7,15 @@
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LAN/LANstringConversion.h"
 #include "../VXF/VXFengineReal.h"
+#include "../VXJ/VXJhl7.h"
+#include "../VXJ/VXJparseState.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPsimpleParse.h"
+#include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
 #include <string>
@@ -108,6 +114,66 @@ VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format)
    });
 }
 
+// The parse exports: the caller's result table is filled by the parse operation; a failure
+// arrives as the parse operation's diagnostic error and writes no index.
+VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
+                                  uint64_t* pMessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      VXMtableInternal& Result = *static_cast<VXMtableInternal*>(Table);
+      const COLstring Text = VXMItext(Message);
+      uint64_t Index = 0;
+      VXJparseMessage(State, Text, Index, Result);
+      VXJpostProcessMessage(State, Text, &Result);
+      *pMessageIndex = Index;
+   });
+}
+
+VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message,
+                                               uint64_t* pMessageIndex, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXMIcheckHandle(Table, "VXMengineDll");
+      uint64_t Index = 0;
+      VXJparseMessage(State, VXMItext(Message), Index, *static_cast<VXMtableInternal*>(Table));
+      *pMessageIndex = Index;
+   });
+}
+
+VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
+{
+   return VXMIprotect([&] {
+      VXJpostProcessMessage(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
+                            nullptr);
+   });
+}
+
+// Tokenises and identifies only, in a fresh interpreter state; an unidentified message
+// answers the count of message definitions.
+VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree,
+                                uint64_t* pMessageIndex)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      VXPparseContext& Context = Handle.parseState().parseContext();
+      VXMIcheckHandle(Tree, "VXMengineDll");
+      Handle.engineInternal().resetPythonEngine();
+      *pMessageIndex = VXPsimpleParse(Handle.engineInternal(), Context, VXMItext(Message),
+                                      *static_cast<VXMuntypedMessageTree*>(Tree));
+   });
+}
+
+// The last message parsed by the engine, with its per-node errors; owned by the engine.
+VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
+{
+   return VXMIprotect([&] {
+      *pTree = &VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
+   });
+}
+
 VXMhandle _VXMengineInitAfterConfigChange(VXMhandle)
 {
    return nullptr;
@@ -155,7 +221,8 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
 
 // Generation, acknowledgement, versions and build identification.
 #include "../VXM/VXMtableInternal.h"
-#include "../VXP/VXPautoAck.h"
+#include "../VXJ/VXJautoAck.h"
+#include "../VXJ/VXJparseState.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPmessageDiff.h"
@@ -194,9 +261,9 @@ VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message
                                            const char** pAck)
 {
    return VXMIprotect([&] {
-      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
       const COLstring Text = VXMItext(Message);
-      *pAck = VXPgenerateAck(Context, Text.c_str());
+      *pAck = VXJautoAck(State, Text.c_str());
    });
 }
 

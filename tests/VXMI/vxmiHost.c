@@ -976,6 +976,197 @@ static void testRetiredFamilies(void)
    CHECK(X(_VXMgetLocale)(&Count32) == NULL && Count32 == 0);
 }
 
+/* A definition with one message, ADT_A01 = MSH PID, identified by the message type, whose
+ * patient table takes the patient's id and name from PID; the parser version is spliced in. */
+static const char ParseDefinitionHead[] =
+   "<engine version=\"1.0\">\n"
+   "<current_config>0</current_config>\n"
+   "<global name=\"g\">\n"
+   "  <table name=\"Patient\">\n"
+   "    <column name=\"Id\"><type>String</type></column>\n"
+   "    <column name=\"Name\"><type>String</type></column>\n"
+   "  </table>\n"
+   "  <message name=\"ADT_A01\">\n"
+   "    <table_grammar name=\"ADT_A01\"><type>group</type>\n"
+   "      <table_grammar name=\"Patient\"><type>table</type><table_ref>Patient</table_ref></table_grammar>\n"
+   "    </table_grammar>\n"
+   "  </message>\n"
+   "</global>\n"
+   "<config name=\"Main\">\n"
+   "  <composite name=\"ST\"><field><name>v</name><data_type>String</data_type></field></composite>\n"
+   "  <composite name=\"CM\"><field><name>a</name><data_type>String</data_type></field>"
+   "<field><name>b</name><data_type>String</data_type></field></composite>\n"
+   "  <segment id=\"0\"><name>MSH</name><has_delimiters>True</has_delimiters>\n"
+   "    <field><name>FieldSeparator</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>EncodingCharacters</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>SendingApplication</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>SendingFacility</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>ReceivingApplication</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>ReceivingFacility</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>DateTime</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>Security</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>MessageType</name><composite_ref>CM</composite_ref></field>\n"
+   "    <field><name>ControlId</name><composite_ref>ST</composite_ref></field>\n"
+   "  </segment>\n"
+   "  <segment id=\"1\"><name>PID</name>\n"
+   "    <field><name>SetId</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>PatientId</name><composite_ref>ST</composite_ref></field>\n"
+   "    <field><name>PatientName</name><composite_ref>CM</composite_ref></field>\n"
+   "  </segment>\n"
+   "  <match msg=\"ADT_A01\"></match>\n"
+   "  <table name=\"Patient\"><config_mapset name=\"m\"><mapset name=\"Main\">\n"
+   "    <node_address><pair><node_index>1</node_index><repeat_index>0</repeat_index></pair>"
+   "<pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address>\n"
+   "    <node_address><pair><node_index>2</node_index><repeat_index>0</repeat_index></pair>"
+   "<pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address>\n"
+   "  </mapset></config_mapset></table>\n"
+   "  <message name=\"ADT_A01\">\n"
+   "    <message_grammar id=\"0\"><name>Message</name><type>group</type>\n"
+   "      <message_grammar id=\"1\"><name>MSH</name><type>segment</type><segment_ref>0</segment_ref></message_grammar>\n"
+   "      <message_grammar id=\"2\"><name>PID</name><type>segment</type><segment_ref>1</segment_ref></message_grammar>\n"
+   "    </message_grammar>\n"
+   "    <identifier><segment_ref>MSH</segment_ref><value>^ADT$</value><node_address><pair><node_index>8</node_index>"
+   "<repeat_index>0</repeat_index></pair><pair><node_index>0</node_index>"
+   "<repeat_index>0</repeat_index></pair></node_address></identifier>\n"
+   "    <table_grammar name=\"ADT_A01\"><type>group</type><grammar_field_index>-1</grammar_field_index><grammar_root_ref>0</grammar_root_ref>\n"
+   "      <table_grammar name=\"Patient\"><type>table</type><grammar_field_index>-1</grammar_field_index><mapset_ref>Main</mapset_ref><grammar_root_ref>2</grammar_root_ref></table_grammar>\n"
+   "    </table_grammar>\n"
+   "  </message>\n"
+   "  <app_settings><config name=\"Main\"><xml_translation_type>X12</xml_translation_type>\n"
+   "    <header_segment>MSH</header_segment><header_fields_to_skip>3</header_fields_to_skip>\n"
+   "    <parse_separator_chars>True</parse_separator_chars><escape_default>92</escape_default>\n"
+   "    <escape_position>6</escape_position>\n";
+static const char ParseDefinitionTail[] =
+   "    <separator_info><sep_char_default>13</sep_char_default><sep_char_position>-1</sep_char_position>"
+   "<repeat_char_position>-1</repeat_char_position></separator_info>\n"
+   "    <separator_info><sep_char_default>124</sep_char_default><repeat_char_default>126</repeat_char_default>"
+   "<sep_char_position>3</sep_char_position><repeat_char_position>5</repeat_char_position></separator_info>\n"
+   "    <separator_info><sep_char_default>94</sep_char_default>"
+   "<sep_char_position>4</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>\n"
+   "    <separator_info><sep_char_default>38</sep_char_default>"
+   "<sep_char_position>7</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>\n"
+   "  </config></app_settings>\n"
+   "</config>\n"
+   "</engine>\n";
+
+/* The text of a named parameter of an error handle, copied; the handle is kept. */
+static void errorParameter(VXMhandle Error, const char* Name, char* Out, size_t Size)
+{
+   const char* Text = NULL;
+   Out[0] = 0;
+   if (X(_VXMerrorGetParameter)(Error, Name, &Text) == NULL && Text != NULL)
+      snprintf(Out, Size, "%s", Text);
+}
+
+static void testParse(void)
+{
+   const char* Adt = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1|P100|Smith^John\r";
+   const char* Unknown = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||XYZ^A01|C1|P|2.3\rPID|1|P100\r";
+   const char* Repeats = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1~2|P100\r";
+   unsigned Version;
+   for (Version = 0; Version <= 2; ++Version)
+   {
+      static char Text[sizeof ParseDefinitionHead + sizeof ParseDefinitionTail + 64];
+      char Path[300], Value[400];
+      VXMhandle Engine = NULL, Table = NULL, Patient = NULL, Error = NULL, Tree = NULL;
+      uint64_t Index = 99, Count = 0;
+      int64_t Code = 0;
+      const char* Cell = NULL;
+      snprintf(Text, sizeof Text, "%s    <parser_version>%u</parser_version>\n%s",
+               ParseDefinitionHead, Version, ParseDefinitionTail);
+      snprintf(Path, sizeof Path, "%s/parse-%u.vmd", Scratch, Version);
+      writeFile(Path, Text);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+      CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+
+      /* A message that parses fills the caller's table. */
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table)), "(no error)");
+      CHECK(Index == 0);
+      CHECK(X(_VXMtableCountOfSubTable)(Table, &Count) == NULL && Count == 1);
+      if (X(_VXMtableSubTable)(Table, 0, 0, &Patient) == NULL && Patient != NULL)
+      {
+         CHECK(X(_VXMtableCountOfRow)(Patient, &Count) == NULL && Count == 1);
+         CHECK(X(_VXMtableGetStringA)(Patient, 0, 0, &Cell) == NULL);
+         CHECK_TEXT(Cell, "P100");
+         CHECK(X(_VXMtableGetStringA)(Patient, 1, 0, &Cell) == NULL);
+         CHECK_TEXT(Cell, "Smith");
+      }
+      else
+         CHECK(!"patient table");
+      Index = 99;
+      CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Adt, &Index, Table) == NULL &&
+            Index == 0);
+      CHECK(X(_VXMenginePostProcessMessageA)(Engine, Adt) == NULL);
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      /* The simple parse identifies only, into the engine's own tree here; an unidentified
+       * message answers the count of message definitions. */
+      Index = 99;
+      CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 1);
+      CHECK(X(_VXMengineSimpleParse)(Engine, Repeats, Tree, &Index) == NULL && Index == 0);
+
+      /* A failure hands out the diagnostic error and writes no index. */
+      Index = 99;
+      Error = X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table);
+      CHECK(Error != NULL && Index == 99);
+      if (Error != NULL)
+      {
+         CHECK(X(_VXMerrorGetCode)(Error, &Code) == NULL && (uint32_t)Code == 0x80002001u);
+         errorParameter(Error, "PlainError", Value, sizeof Value);
+         CHECK(Value[0] != 0);
+         X(_VXMerrorRelease)(Error);
+      }
+      CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
+      Error = X(_VXMengineParseMessageNoPostProcessA)(Engine, Repeats, &Index, Table);
+      CHECK(Error != NULL && Index == 99);
+      if (Error != NULL)
+      {
+         CHECK(X(_VXMerrorGetCode)(Error, &Code) == NULL && (uint32_t)Code == 0x80002003u);
+         /* Parser version 0 reports the check as raised, without the segment's position. */
+         errorParameter(Error, Version == 0 ? "SegmentGrammarName" : "MessageSegmentName", Value,
+                        sizeof Value);
+         CHECK_TEXT(Value, "PID");
+         errorParameter(Error, "FieldName", Value, sizeof Value);
+         CHECK_TEXT(Value, "SetId");
+         errorParameter(Error, "PlainError", Value, sizeof Value);
+         CHECK(startsWith(Value, "Segment PID failed validation:"));
+         X(_VXMerrorRelease)(Error);
+      }
+      X(_VXMtableRelease)(Table);
+      X(_VXMengineRelease)(Engine);
+   }
+
+   /* The global scripts: the inbound script rewrites the text before identification; a
+    * failing post-process script fails the full parse after the table is filled. */
+   {
+      static char Text[sizeof ParseDefinitionHead + sizeof ParseDefinitionTail + 300];
+      char Path[300];
+      VXMhandle Engine = NULL, Table = NULL, Tree = NULL;
+      uint64_t Index = 99;
+      snprintf(Text, sizeof Text,
+               "%s    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
+               "    <postprocess_equation><![CDATA[raise ValueError('no post')]]></postprocess_equation>\n%s",
+               ParseDefinitionHead, ParseDefinitionTail);
+      snprintf(Path, sizeof Path, "%s/parse-scripts.vmd", Scratch);
+      writeFile(Path, Text);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+      CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+      CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table) == NULL &&
+            Index == 0);
+      Index = 99;
+      CHECK(startsWith(takeError(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table)),
+                       "Global Inbound Post Process Script error: "));
+      CHECK(Index == 99 && (uint32_t)LastCode == 0x80000100u);
+      CHECK(startsWith(takeError(X(_VXMenginePostProcessMessageA)(Engine, Unknown)),
+                       "Global Inbound Post Process Script error: "));
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 0);
+      X(_VXMtableRelease)(Table);
+      X(_VXMengineRelease)(Engine);
+   }
+}
+
 int main(int argc, char** argv)
 {
    const char* Temp = getenv("TMPDIR");
@@ -1002,6 +1193,7 @@ int main(int argc, char** argv)
    testDefinitionEditing();
    testDateTimes();
    testResultTables();
+   testParse();
    testScriptHooks();
    testScriptsImportExtensionModules();
    testPerThreadEngines();
