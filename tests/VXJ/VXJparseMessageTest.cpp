@@ -606,3 +606,31 @@ TEST_F(VXJparseMessageTest, ValidationRulesReadUnescapedValues)
       }
    }
 }
+
+TEST_F(VXJparseMessageTest, Version2EquationsReadTheEnvironment)
+{
+   // A fresh engine: nothing has imported the script module's names into it before.
+   VXProundTripDefinition Fresh;
+   VXJparseState FreshState(Fresh.Engine);
+   Fresh.Engine.config().setParserVersion(2);
+   compile(nullptr, Fresh.Engine, Fresh.PID->fieldIncomingFunction(4),
+           "value = value + separator_char(environment, 2) + environment.delimiter_char(1)");
+   compile(nullptr, Fresh.Engine, Fresh.Header->incomingFunction(1),
+           "value = value + separator_char(environment, 1)\n"
+           "if environment.table_definition() is None: raise RuntimeError('no definition')");
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   try
+   {
+      VXJparseMessage(FreshState, COLstring(AdtMessage), MessageIndex, *pTable);
+   }
+   catch (const LEGerror& Error)
+   {
+      FAIL() << errorSummary(Error);
+   }
+   const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+   // The field equation appended a component and a field delimiter to the first value, Smith.
+   EXPECT_NE(std::string::npos, Dump.find("Family = 'Smith^|'")) << Dump;
+   EXPECT_NE(std::string::npos, Dump.find("Given = 'John'")) << Dump;
+   EXPECT_NE(std::string::npos, Dump.find("Event = 'A01|'")) << Dump;
+}
