@@ -7,6 +7,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
+#include "../LAG/LAGexecuteScript.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGerror.h"
@@ -145,8 +146,8 @@ struct SegmentPass
          if (!Function.isValidAndCompiled())
             continue;
          LANengineLock Lock(Function.engine());
-         Environment.bindEnvironmentObject(*Function.engine());
-         Environment.setContext(LAGsegmentEquation);
+         // Binds `environment` and the names of "varanex" in the equation's engine.
+         LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
          SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
       }
 

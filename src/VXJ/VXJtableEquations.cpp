@@ -4,6 +4,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
+#include "../LAG/LAGexecuteScript.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../SGC/SGCequations.h"
@@ -21,8 +22,8 @@ void runCellEquation(const LANfunction& Function, VXMengineInternal& Engine,
                      uint64_t Column, uint64_t Row, bool& RemoveRow, LAGenvironment& Environment)
 {
    LANengineLock Lock(Function.engine());
-   Environment.bindEnvironmentObject(*Function.engine());
-   Environment.setContext(LAGtableEquation);
+   // Binds `environment` and the names of "varanex" in the equation's engine.
+   LAGprepareEnvironment(Function, LAGtableEquation, Environment);
    Environment.setTableDefinition(&Definition);
    try
    {

@@ -10,6 +10,7 @@
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
+#include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
@@ -355,13 +356,6 @@ bool shows(const Outcome& Result, const std::string& Cell)
    return Result.Parsed && Result.Text.find(Cell) != std::string::npos;
 }
 
-// Until the script bridge is part of the build, a compiled script fails with the error that
-// names its hook, behind the hook's prefix: never skipped.
-bool hookMissing(const std::string& PlainError, const std::string& Prefix)
-{
-   return PlainError.find(Prefix + "Python scripts cannot run yet: the script runner for ") == 0;
-}
-
 std::string ackError(VXJparseState& State, const char* pMessage)
 {
    try
@@ -386,8 +380,8 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    for (unsigned Version : {0u, 1u, 2u})
    {
       const Outcome Result = parse(AdtMessage, Version);
-      EXPECT_TRUE(hookMissing(Result.PlainError, Inbound) || shows(Result, "Family = 'Doe'"))
-          << Version << Result.Text;
+      EXPECT_TRUE(shows(Result, "Family = 'Doe'")) << Version << Result.Text;
+      EXPECT_FALSE(shows(Result, "Family = 'Smith'")) << Version;
       EXPECT_EQ(std::string(AdtMessage), text(State.parseContext().message()));
    }
    compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('inbound broke')");
@@ -395,8 +389,8 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    {
       const Outcome Result = parse(AdtMessage, Version);
       EXPECT_EQ(0u, Result.PlainError.find(Inbound)) << Result.PlainError;
-      EXPECT_TRUE(hookMissing(Result.PlainError, Inbound) ||
-                  Result.PlainError.find("inbound broke") != std::string::npos);
+      EXPECT_NE(std::string::npos, Result.PlainError.find("RuntimeError: inbound broke"))
+          << Result.PlainError;
       EXPECT_EQ(0u, Result.Text.find("code 80000100\n"));
       // The diagnostics quote the caller's text.
       EXPECT_NE(std::string::npos, Result.Description.find("Smith^John"));
@@ -404,25 +398,29 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    // The acknowledgement's inbound script sees the header segment only.
    compile(nullptr, Def.Engine, Config.mainFunction(),
            "if value.count('\\r') != 1: raise RuntimeError('more than the header')");
-   const std::string Ack = ackError(State, AdtMessage);
-   EXPECT_TRUE(hookMissing(Ack, Inbound) || Ack == "ack MSH|^~\\&|||||||ACK|\rMSA||\r") << Ack;
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
    compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('no ack')");
    EXPECT_EQ(0u, ackError(State, AdtMessage).find(Inbound));
    Config.mainFunction().setCode("");
 
-   // The parse-complete script finds the result table; its value is not used.
+   // The parse-complete script finds the environment and the result table; its value is not
+   // used.
    compile(nullptr, Def.Engine, Config.parseCompleteFunction(),
            "value = 'ignored'\n"
-           "if environment is None: raise RuntimeError('no environment')");
+           "if environment is None: raise RuntimeError('no environment')\n"
+           "if environment.output_table() is None: raise RuntimeError('no table')");
    for (unsigned Version : {0u, 1u, 2u})
    {
       const Outcome Result = parse(AdtMessage, Version);
-      EXPECT_TRUE(hookMissing(Result.PlainError, Complete) || shows(Result, "Family = 'Smith'"))
-          << Version << Result.Text;
+      EXPECT_TRUE(shows(Result, "Family = 'Smith'")) << Version << Result.Text;
    }
    compile(nullptr, Def.Engine, Config.parseCompleteFunction(), "raise RuntimeError('late')");
    for (unsigned Version : {0u, 1u, 2u})
-      EXPECT_EQ(0u, parse(AdtMessage, Version).PlainError.find(Complete));
+   {
+      const std::string PlainError = parse(AdtMessage, Version).PlainError;
+      EXPECT_EQ(0u, PlainError.find(Complete)) << PlainError;
+      EXPECT_NE(std::string::npos, PlainError.find("RuntimeError: late")) << PlainError;
+   }
    Config.parseCompleteFunction().setCode("");
 
    // Post-processing raises its error undecorated.
@@ -436,59 +434,86 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    {
       EXPECT_EQ(nullptr, dynamic_cast<const LEGerror*>(&Error));
       EXPECT_EQ(0u, text(Error.description()).find(Post));
+      EXPECT_NE(std::string::npos, text(Error.description()).find("RuntimeError: post"));
    }
-   compile(nullptr, Def.Engine, Config.postProcessFunction(), "value = 'x'");
-   try
-   {
-      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
-   }
-   catch (const COLerror& Error)
-   {
-      EXPECT_TRUE(hookMissing(text(Error.description()), Post));
-   }
+   // The script runs: one that does not fail leaves no error behind.
+   compile(nullptr, Def.Engine, Config.postProcessFunction(),
+           "if value.find('ADT^A01') < 0: raise RuntimeError('not the message')");
+   VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
    Config.postProcessFunction().setCode("");
    VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
 }
 
-// Until the string-pool model's script runners exist, a version-2 equation fails with the error
-// that names its hook: never skipped.
-bool runnerMissing(const Outcome& Result)
+TEST_F(VXJparseMessageTest, OutgoingScriptsShapeTheAcknowledgement)
 {
-   return !Result.Parsed &&
-          Result.PlainError.find("Python scripts cannot run yet: the script runner for ") !=
-              std::string::npos;
+   VXMconfig& Config = Def.Engine.config();
+   // The outgoing main script runs before the acknowledgement is generated, the outgoing
+   // post-process script rewrites the text generated; for messages parsed by every version.
+   compile(nullptr, Def.Engine, Config.outgoingMainFunction(),
+           "environment.set_delimiter_char(1, '!')");
+   compile(nullptr, Def.Engine, Config.outgoingPostProcessFunction(),
+           "value = value.replace('ACK', 'ACX')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      Config.sepInfo(1).SepChar = '|';
+      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
+      EXPECT_EQ("ack MSH!^~\\&!!!!!!!ACX!\rMSA!!\r", ackError(State, AdtMessage)) << Version;
+   }
+   Config.sepInfo(1).SepChar = '|';
+   Config.outgoingMainFunction().setCode("");
+
+   compile(nullptr, Def.Engine, Config.outgoingPostProcessFunction(), "value = 1 / 0");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
+      const std::string Ack = ackError(State, AdtMessage);
+      EXPECT_EQ(0u, Ack.find("Global Outbound Post Process Script error: ")) << Ack;
+      EXPECT_NE(std::string::npos, Ack.find("ZeroDivisionError")) << Ack;
+   }
+   Config.outgoingPostProcessFunction().setCode("");
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
 }
 
-TEST_F(VXJparseMessageTest, Version2FieldAndTableEquations)
+TEST_F(VXJparseMessageTest, FieldAndTableEquationsOfEveryParserVersion)
 {
-   // A field equation reads the field as the raw parser left it and rewrites it.
-   compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(4),
-           "value = value.replace('Smith', 'Brown')");
-   const Outcome Field = parse(AdtMessage, 2);
-   EXPECT_TRUE(runnerMissing(Field) || shows(Field, "Family = 'Brown'")) << Field.Text;
-   Def.PID->fieldIncomingFunction(4).setCode("");
-
-   // A table equation changes its cell, or removes its row.
-   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = 'B02'");
-   const Outcome Cell = parse(AdtMessage, 2);
-   EXPECT_TRUE(runnerMissing(Cell) || shows(Cell, "Event = 'B02'")) << Cell.Text;
-   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "table.remove_current_row()");
-   const Outcome Removed = parse(AdtMessage, 2);
-   if (!runnerMissing(Removed))
+   for (unsigned Version : {0u, 1u, 2u})
    {
-      ASSERT_TRUE(Removed.Parsed) << Removed.Text;
-      EXPECT_EQ(std::string::npos, Removed.Text.find("ControlId"));
-      EXPECT_TRUE(shows(Removed, "Family = 'Smith'"));
-   }
+      SCOPED_TRACE(Version);
+      // A field equation reads the field as the raw parser left it and rewrites it.
+      compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(4),
+              "value = value.replace('Smith', 'Brown')");
+      const Outcome Field = parse(AdtMessage, Version);
+      EXPECT_TRUE(shows(Field, "Family = 'Brown'")) << Field.Text;
+      EXPECT_TRUE(shows(Field, "Given = 'John'")) << Field.Text;
+      Def.PID->fieldIncomingFunction(4).setCode("");
 
+      // A table equation changes its cell, or removes its row.
+      compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = value + 'X'");
+      const Outcome Cell = parse(AdtMessage, Version);
+      EXPECT_TRUE(shows(Cell, "Event = 'A01X'")) << Cell.Text;
+      compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "table.remove_current_row()");
+      const Outcome Removed = parse(AdtMessage, Version);
+      ASSERT_TRUE(Removed.Parsed) << Removed.Text;
+      EXPECT_EQ(std::string::npos, Removed.Text.find("ControlId = ")) << Removed.Text;
+      EXPECT_TRUE(shows(Removed, "Family = 'Smith'"));
+
+      compile(nullptr, Def.Engine, Def.Header->incomingFunction(1),
+              "raise RuntimeError('cell')");
+      const std::string TableError = parse(AdtMessage, Version).PlainError;
+      EXPECT_NE(std::string::npos, TableError.find("RuntimeError: cell")) << TableError;
+      Def.Header->incomingFunction(1).setCode("");
+      EXPECT_TRUE(shows(parse(AdtMessage, Version), "Event = 'A01'"));
+   }
+}
+
+TEST_F(VXJparseMessageTest, Version2TableEquationErrorNamesTableAndColumn)
+{
    compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "raise RuntimeError('cell')");
    const std::string TableError = parse(AdtMessage, 2).PlainError;
    EXPECT_EQ(0u, TableError.find("Incoming Script error: ")) << TableError;
    const std::string Tail = "Table  : Header\nColumn : Event\n";
    ASSERT_GT(TableError.size(), Tail.size());
    EXPECT_EQ(Tail, TableError.substr(TableError.size() - Tail.size()));
-   Def.Header->incomingFunction(1).setCode("");
-   EXPECT_TRUE(shows(parse(AdtMessage, 2), "Event = 'A01'"));
 }
 
 TEST_F(VXJparseMessageTest, RequiredFieldsCheckedByEveryParserVersion)
@@ -580,4 +605,32 @@ TEST_F(VXJparseMessageTest, ValidationRulesReadUnescapedValues)
          EXPECT_NE(std::string::npos, Result.Text.find("GrammarSegmentName: PID\n"));
       }
    }
+}
+
+TEST_F(VXJparseMessageTest, Version2EquationsReadTheEnvironment)
+{
+   // A fresh engine: nothing has imported the script module's names into it before.
+   VXProundTripDefinition Fresh;
+   VXJparseState FreshState(Fresh.Engine);
+   Fresh.Engine.config().setParserVersion(2);
+   compile(nullptr, Fresh.Engine, Fresh.PID->fieldIncomingFunction(4),
+           "value = value + separator_char(environment, 2) + environment.delimiter_char(1)");
+   compile(nullptr, Fresh.Engine, Fresh.Header->incomingFunction(1),
+           "value = value + separator_char(environment, 1)\n"
+           "if environment.table_definition() is None: raise RuntimeError('no definition')");
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   try
+   {
+      VXJparseMessage(FreshState, COLstring(AdtMessage), MessageIndex, *pTable);
+   }
+   catch (const LEGerror& Error)
+   {
+      FAIL() << errorSummary(Error);
+   }
+   const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+   // The field equation appended a component and a field delimiter to the first value, Smith.
+   EXPECT_NE(std::string::npos, Dump.find("Family = 'Smith^|'")) << Dump;
+   EXPECT_NE(std::string::npos, Dump.find("Given = 'John'")) << Dump;
+   EXPECT_NE(std::string::npos, Dump.find("Event = 'A01|'")) << Dump;
 }
