@@ -606,12 +606,6 @@ static void testScriptsImportExtensionModules(void)
 
    takeError(X(_VXMengineGenerateAckFromMessage)(
       Engine, "MSH|^~\\&|SND|FAC|RCV|FAC|20200101||ADT^A01|42|P|2.3\r", &Ack));
-   if (strstr(LastDescription, "cannot run yet") != NULL)
-   {
-      /* A build without the script runner runs no script at all. */
-      printf("script runner not available: extension-module imports not exercised\n");
-      return;
-   }
    CHECK_TEXT(LastDescription, "");
    CHECK(Ack != NULL);
 
