@@ -1,81 +1,10 @@
-/* A host of libvxm.so: opens the library with dlopen (local scope, as hosts do), resolves
- * every exported name, and drives the C interface through the public header only. */
-#define _GNU_SOURCE
-#include "vxm.h"
-
-#include <dlfcn.h>
-#include <pthread.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
-#include <unistd.h>
-
-static void* Library;
-static int Failures;
-
-#define CHECK(Cond)                                                                               \
-   do                                                                                             \
-   {                                                                                              \
-      if (!(Cond))                                                                                \
-      {                                                                                           \
-         fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Cond);                 \
-         ++Failures;                                                                              \
-      }                                                                                           \
-   } while (0)
-
-#define CHECK_TEXT(Actual, Expected)                                                              \
-   do                                                                                             \
-   {                                                                                              \
-      const char* A_ = (Actual);                                                                  \
-      const char* E_ = (Expected);                                                                \
-      if (A_ == NULL || strcmp(A_, E_) != 0)                                                      \
-      {                                                                                           \
-         fprintf(stderr, "%s:%d: text \"%s\", expected \"%s\"\n", __FILE__, __LINE__,             \
-                 A_ ? A_ : "(null)", E_);                                                         \
-         ++Failures;                                                                              \
-      }                                                                                           \
-   } while (0)
-
-static void* symbol(const char* Name)
-{
-   void* Address = dlsym(Library, Name);
-   if (Address == NULL)
-   {
-      fprintf(stderr, "unresolved export %s\n", Name);
-      exit(2);
-   }
-   return Address;
-}
-
-/* Calls an export by name through dlsym, typed from its declaration in vxm.h. */
-#define X(Name) ((__typeof__(&Name))symbol(#Name))
+/* A host of libvxm.so: resolves every exported name and drives the C interface through the
+ * public header only. */
+#include "vxmiHarness.h"
 
 static const char* const ExportNames[] = {
 #include "vxmExportNames.inc"
 };
-
-/* The description of an error handle; the handle is released. */
-static char LastDescription[4096];
-static int64_t LastCode;
-static const char* takeError(VXMhandle Error)
-{
-   const char* Text = "";
-   LastDescription[0] = 0;
-   LastCode = 0;
-   if (Error == NULL)
-      return "(no error)";
-   X(_VXMerrorGetDescription)(Error, &Text);
-   snprintf(LastDescription, sizeof LastDescription, "%s", Text);
-   X(_VXMerrorGetCode)(Error, &LastCode);
-   X(_VXMerrorRelease)(Error);
-   return LastDescription;
-}
-
-static int startsWith(const char* Text, const char* Prefix)
-{
-   return strncmp(Text, Prefix, strlen(Prefix)) == 0;
-}
 
 static void testEveryNameResolves(void)
 {
@@ -181,39 +110,6 @@ static void testExceptions(void)
    CHECK(X(_VXMexceptionAddRef)(Exception) == NULL);
    CHECK(X(_VXMexceptionRelease)(Exception) == NULL);
    CHECK(startsWith(takeError(X(_VXMexceptionGetCode)(NULL, &Number)), "Failed precondition: "));
-}
-
-static char Scratch[256];
-
-static void writeFile(const char* Path, const char* Text)
-{
-   FILE* File = fopen(Path, "wb");
-   CHECK(File != NULL);
-   if (File)
-   {
-      fputs(Text, File);
-      fclose(File);
-   }
-}
-
-static int sameFile(const char* Left, const char* Right)
-{
-   FILE* A = fopen(Left, "rb");
-   FILE* B = fopen(Right, "rb");
-   int Same = A != NULL && B != NULL;
-   while (Same)
-   {
-      int CharA = fgetc(A), CharB = fgetc(B);
-      if (CharA != CharB)
-         Same = 0;
-      if (CharA == EOF || CharB == EOF)
-         break;
-   }
-   if (A)
-      fclose(A);
-   if (B)
-      fclose(B);
-   return Same;
 }
 
 static void testDefinitionEditing(void)
@@ -1163,20 +1059,7 @@ static void testParse(void)
 
 int main(int argc, char** argv)
 {
-   const char* Temp = getenv("TMPDIR");
-   if (argc != 2)
-   {
-      fprintf(stderr, "usage: %s path/to/libvxm.so\n", argv[0]);
-      return 2;
-   }
-   Library = dlopen(argv[1], RTLD_NOW);
-   if (Library == NULL)
-   {
-      fprintf(stderr, "dlopen: %s\n", dlerror());
-      return 2;
-   }
-   snprintf(Scratch, sizeof Scratch, "%s/vxmi-XXXXXX", Temp ? Temp : "/tmp");
-   if (mkdtemp(Scratch) == NULL)
+   if (openHarness(argc, argv) != 0)
       return 2;
 
    testEveryNameResolves();
@@ -1193,16 +1076,5 @@ int main(int argc, char** argv)
    testPerThreadEngines();
    testLibrariesAndEvents();
    testRetiredFamilies();
-
-   {
-      char Command[400];
-      snprintf(Command, sizeof Command, "rm -rf '%s'", Scratch);
-      if (system(Command) != 0)
-         ++Failures;
-   }
-   if (Failures != 0)
-      fprintf(stderr, "%d check(s) failed\n", Failures);
-   else
-      printf("all checks passed\n");
-   return Failures == 0 ? 0 : 1;
+   return closeHarness();
 }

@@ -1,0 +1,149 @@
+/* Shared set-up of the C host programs that test libvxm.so: the library is opened with dlopen
+ * (local scope, as hosts do) and every export is called through the public header only. */
+#ifndef VXMI_HARNESS_H
+#define VXMI_HARNESS_H
+
+#define _GNU_SOURCE
+#include "vxm.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static void* Library;
+static int Failures;
+
+#define CHECK(Cond)                                                                               \
+   do                                                                                             \
+   {                                                                                              \
+      if (!(Cond))                                                                                \
+      {                                                                                           \
+         fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Cond);                 \
+         ++Failures;                                                                              \
+      }                                                                                           \
+   } while (0)
+
+#define CHECK_TEXT(Actual, Expected)                                                              \
+   do                                                                                             \
+   {                                                                                              \
+      const char* A_ = (Actual);                                                                  \
+      const char* E_ = (Expected);                                                                \
+      if (A_ == NULL || strcmp(A_, E_) != 0)                                                      \
+      {                                                                                           \
+         fprintf(stderr, "%s:%d: text \"%s\", expected \"%s\"\n", __FILE__, __LINE__,             \
+                 A_ ? A_ : "(null)", E_);                                                         \
+         ++Failures;                                                                              \
+      }                                                                                           \
+   } while (0)
+
+static inline void* symbol(const char* Name)
+{
+   void* Address = dlsym(Library, Name);
+   if (Address == NULL)
+   {
+      fprintf(stderr, "unresolved export %s\n", Name);
+      exit(2);
+   }
+   return Address;
+}
+
+/* Calls an export by name through dlsym, typed from its declaration in vxm.h. */
+#define X(Name) ((__typeof__(&Name))symbol(#Name))
+
+
+/* The description of an error handle; the handle is released. */
+static char LastDescription[4096];
+static int64_t LastCode;
+static inline const char* takeError(VXMhandle Error)
+{
+   const char* Text = "";
+   LastDescription[0] = 0;
+   LastCode = 0;
+   if (Error == NULL)
+      return "(no error)";
+   X(_VXMerrorGetDescription)(Error, &Text);
+   snprintf(LastDescription, sizeof LastDescription, "%s", Text);
+   X(_VXMerrorGetCode)(Error, &LastCode);
+   X(_VXMerrorRelease)(Error);
+   return LastDescription;
+}
+
+static inline int startsWith(const char* Text, const char* Prefix)
+{
+   return strncmp(Text, Prefix, strlen(Prefix)) == 0;
+}
+
+
+static char Scratch[256];
+
+static inline void writeFile(const char* Path, const char* Text)
+{
+   FILE* File = fopen(Path, "wb");
+   CHECK(File != NULL);
+   if (File)
+   {
+      fputs(Text, File);
+      fclose(File);
+   }
+}
+
+static inline int sameFile(const char* Left, const char* Right)
+{
+   FILE* A = fopen(Left, "rb");
+   FILE* B = fopen(Right, "rb");
+   int Same = A != NULL && B != NULL;
+   while (Same)
+   {
+      int CharA = fgetc(A), CharB = fgetc(B);
+      if (CharA != CharB)
+         Same = 0;
+      if (CharA == EOF || CharB == EOF)
+         break;
+   }
+   if (A)
+      fclose(A);
+   if (B)
+      fclose(B);
+   return Same;
+}
+
+/* Opens the library named on the command line and makes the scratch folder; 0 on success. */
+static inline int openHarness(int argc, char** argv)
+{
+   const char* Temp = getenv("TMPDIR");
+   if (argc != 2)
+   {
+      fprintf(stderr, "usage: %s path/to/libvxm.so\n", argv[0]);
+      return 2;
+   }
+   Library = dlopen(argv[1], RTLD_NOW);
+   if (Library == NULL)
+   {
+      fprintf(stderr, "dlopen: %s\n", dlerror());
+      return 2;
+   }
+   snprintf(Scratch, sizeof Scratch, "%s/vxmi-XXXXXX", Temp ? Temp : "/tmp");
+   if (mkdtemp(Scratch) == NULL)
+      return 2;
+   return 0;
+}
+
+/* Removes the scratch folder and reports; the program's exit status. */
+static inline int closeHarness(void)
+{
+   char Command[400];
+   snprintf(Command, sizeof Command, "rm -rf '%s'", Scratch);
+   if (system(Command) != 0)
+      ++Failures;
+   if (Failures != 0)
+      fprintf(stderr, "%d check(s) failed\n", Failures);
+   else
+      printf("all checks passed\n");
+   return Failures == 0 ? 0 : 1;
+}
+
+#endif
