@@ -239,10 +239,12 @@ VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
 VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 
-/* Engine generation helpers, versions and build. */
+/* Engine generation and translation helpers, versions and build. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message, const char** pXml);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine, const char* Message, const char** pXml, uint64_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
 VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
