@@ -18,6 +18,7 @@
  *
  * Build:  cc vxm_parse.c $(pkg-config --cflags --libs vxm) -o vxm_parse
  * It uses nothing but the public header vxm.h and libvxm.so, and can be copied as it stands. */
+#define _POSIX_C_SOURCE 200809L /* strdup, isatty */
 #include <vxm.h>
 
 #include <errno.h>
