@@ -46,8 +46,8 @@ private:
    {
       if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
          return Named;
-      std::string Folder = __FILE__;
-      for (int Level = 0; Level < 6; ++Level)
+      std::string Folder = VXM_SOURCE_DIR;
+      for (int Level = 0; Level < 4; ++Level)
       {
          const size_t Slash = Folder.rfind('/');
          if (Slash == std::string::npos)
@@ -107,9 +107,7 @@ inline VXMengineInternal& SGPbenchDefinition()
          Path = Named;
       else
       {
-         Path = __FILE__;
-         Path.erase(Path.rfind('/') + 1);
-         Path += "../examples/hl7v2-sample.vmd";
+         Path = VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
       }
       if (!SGPbenchCorpus::exists(Path))
          throw std::runtime_error("sample definition not found: " + Path);
