@@ -1,6 +1,6 @@
 // VXMtableInternal: a result table, the data a parse produces and a generation consumes. It is
 // bound to one node of a message's table-grammar tree and takes its shape from it: a table node
-// gives a grid of typed cells (rows x the columns of its table definition, stored by column); a
+// gives a grid of typed cells (rows x the columns of its table definition); a
 // group node gives rows that each hold one sub-table per sub grammar. Reference counted; the
 // construction leaves the count at 0.
 #pragma once
@@ -20,13 +20,6 @@ class VXMtableGrammarInternal;
 class VXMtableItem;
 class VXMtableInternal;
 class VXMtableInternalPrivate;
-
-// The cells of one column, by row.
-class VXMtableInternalColumn : public COLrefCounted
-{
-public:
-   LEGrefVect<COLref<VXMtableItem>> Items;
-};
 
 // The sub-tables of one row of a group, one per sub grammar.
 class VXMtableInternalCollection : public COLrefCounted
