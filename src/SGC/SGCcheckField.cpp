@@ -80,6 +80,84 @@ Leaf leafOf(const VXMcompositeGrammar& X, uint32_t i)
    return Result;
 }
 
+// A text the checks pass whatever it holds: a string or enumeration without a length limit.
+bool isUncheckedText(const VXMcompositeSubField& Field)
+{
+   return (Field.dataType() == VXMstringType || Field.dataType() == VXMenumerationType) &&
+          !Field.isLengthRestricted();
+}
+
+// The sub-field leafOf reads its attributes from.
+const VXMcompositeSubField& leafField(const VXMcompositeGrammar& X, uint32_t i)
+{
+   const VXMcompositeSubField& Field = *X.field(i);
+   if (Field.dataType() == VXMcompositeType && SGCisSimpleWrapper(Field.compositeType()))
+      return *Field.compositeType()->field(0);
+   return Field;
+}
+
+// True when no repeat of a field of this type can give an error: every sub-field, and every
+// sub-field of a nested composite, is optional text without a length limit. The walk follows
+// SGCcheckFieldRepeat and SGCcheckCompositeSubField; whatever they would reject or fail on
+// (a composite where a value must be, a missing nested type) answers false.
+bool hasNothingToCheck(const VXMcompositeGrammar& Composite)
+{
+   if (SGCisSimpleWrapper(&Composite))
+      return isUncheckedText(*Composite.field(0));
+   for (uint32_t s = 0, Count = Composite.countOfField(); s < Count; ++s)
+   {
+      const VXMcompositeSubField& Field = *Composite.field(s);
+      if (Field.isRequired())
+         return false;
+      if (Field.dataType() == VXMcompositeType && !SGCisSimpleWrapper(Field.compositeType()))
+      {
+         const VXMcompositeGrammar* pInner = Field.compositeType();
+         if (!pInner)
+            return false;
+         for (uint32_t t = 0, InnerCount = pInner->countOfField(); t < InnerCount; ++t)
+         {
+            if (pInner->field(t)->isRequired())
+               return false;
+            // A composite three levels down is not checked.
+            const VXMcompositeSubField& Leaf = leafField(*pInner, t);
+            if (Leaf.dataType() != VXMcompositeType && !isUncheckedText(Leaf))
+               return false;
+         }
+      }
+      else if (!isUncheckedText(leafField(Composite, s)))
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
+// The types one segment check found to need no look at the values; most segments use a few.
+class UncheckedTypes
+{
+public:
+   bool contains(const VXMcompositeGrammar* pComposite) const
+   {
+      for (int i = 0; i < Count; ++i)
+         if (Items[i] == pComposite)
+            return true;
+      return false;
+   }
+   void add(const VXMcompositeGrammar* pComposite)
+   {
+      Items[Next] = pComposite;
+      Next = (Next + 1) % Capacity;
+      if (Count < Capacity)
+         ++Count;
+   }
+
+private:
+   static constexpr int Capacity = 16;
+   const VXMcompositeGrammar* Items[Capacity];
+   int Count = 0;
+   int Next = 0;
+};
+
 [[noreturn]] void unexpectedLeaf(VXMdataType Type, int Line)
 {
    COLstring Text;
@@ -255,8 +333,7 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
    const uint32_t G = Grammar.countOfField();
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
    const uint32_t n = G < N ? G : N;
-   // Most fields share one plain text type: the last type found to need no check is kept.
-   const VXMcompositeGrammar* pNothingToCheck = nullptr;
+   UncheckedTypes Unchecked;
    for (uint32_t f = 0; f < n; ++f)
    {
       const VXMsegmentSubField& GrammarField = Grammar.field(f);
@@ -277,17 +354,12 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
             append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
       }
       const VXMcompositeGrammar* pComposite = GrammarField.type();
-      if (!pComposite || pComposite == pNothingToCheck)
+      if (!pComposite || R == 0 || Unchecked.contains(pComposite))
          continue;
-      // A simple text field without a length limit has nothing to check in any repeat.
-      if (SGCisSimpleWrapper(pComposite) && !pComposite->fieldIsLengthRestricted(0))
+      if (hasNothingToCheck(*pComposite))
       {
-         const VXMdataType Type = pComposite->fieldDataType(0);
-         if (Type == VXMstringType || Type == VXMenumerationType)
-         {
-            pNothingToCheck = pComposite;
-            continue;
-         }
+         Unchecked.add(pComposite);
+         continue;
       }
       for (uint32_t r = 0; r < R; ++r)
          SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);
