@@ -98,6 +98,7 @@ struct Pipeline
       if (!SGCparse(Context, Engine.message(Index)->messageGrammar(), List))
          return fail("grammar");
       SGCerrorList Errors;
+      SGCuncheckedTypes Unchecked;
       for (SGCparsed* p = Context.root(); p; p = SGCparsedNext(p))
       {
          SGCparsedSegment* pSegment = p->segment();
@@ -105,7 +106,7 @@ struct Pipeline
             continue;
          const VXMsegmentGrammar& Grammar = *pSegment->rule()->segment();
          SGCcheckSegment(*pSegment->messageSegment(), pSegment->messageSegmentIndex(), Grammar,
-                         Errors);
+                         Errors, &Unchecked);
          SGCcheckEscapes(Escaper, pSegment->messageSegmentIndex() == 0, Options.hl7Mode(),
                          *pSegment->messageSegment(), pSegment->messageSegmentIndex(), Grammar,
                          Pool.get(), Errors, true);

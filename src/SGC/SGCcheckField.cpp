@@ -132,32 +132,6 @@ bool hasNothingToCheck(const VXMcompositeGrammar& Composite)
    return true;
 }
 
-// The types one segment check found to need no look at the values; most segments use a few.
-class UncheckedTypes
-{
-public:
-   bool contains(const VXMcompositeGrammar* pComposite) const
-   {
-      for (int i = 0; i < Count; ++i)
-         if (Items[i] == pComposite)
-            return true;
-      return false;
-   }
-   void add(const VXMcompositeGrammar* pComposite)
-   {
-      Items[Next] = pComposite;
-      Next = (Next + 1) % Capacity;
-      if (Count < Capacity)
-         ++Count;
-   }
-
-private:
-   static constexpr int Capacity = 16;
-   const VXMcompositeGrammar* Items[Capacity];
-   int Count = 0;
-   int Next = 0;
-};
-
 [[noreturn]] void unexpectedLeaf(VXMdataType Type, int Line)
 {
    COLstring Text;
@@ -199,6 +173,40 @@ int checkLeaf(const Leaf& Attributes, const SGMvalue& Value, bool CompositeAllow
    }
 }
 } // namespace
+
+unsigned SGCuncheckedTypes::home(const VXMcompositeGrammar* pComposite)
+{
+   const uint64_t Bits = reinterpret_cast<uintptr_t>(pComposite) >> 4;
+   return static_cast<unsigned>((Bits * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+bool SGCuncheckedTypes::contains(const VXMcompositeGrammar* pComposite) const
+{
+   if (!pComposite)
+      return false;
+   for (unsigned i = home(pComposite);; i = (i + 1) % Capacity)
+   {
+      if (m_Slots[i] == pComposite)
+         return true;
+      if (!m_Slots[i])
+         return false;
+   }
+}
+
+void SGCuncheckedTypes::add(const VXMcompositeGrammar* pComposite)
+{
+   // Three quarters full at most: a search always meets an empty slot.
+   if (!pComposite || m_Count >= Capacity * 3 / 4)
+      return;
+   unsigned i = home(pComposite);
+   while (m_Slots[i] && m_Slots[i] != pComposite)
+      i = (i + 1) % Capacity;
+   if (!m_Slots[i])
+   {
+      m_Slots[i] = pComposite;
+      ++m_Count;
+   }
+}
 
 void SGCcheckFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
                        uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
@@ -328,12 +336,14 @@ void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& G
 }
 
 void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
-                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors)
+                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors,
+                     SGCuncheckedTypes* pKnown)
 {
    const uint32_t G = Grammar.countOfField();
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
    const uint32_t n = G < N ? G : N;
-   UncheckedTypes Unchecked;
+   SGCuncheckedTypes Local;
+   SGCuncheckedTypes& Unchecked = pKnown ? *pKnown : Local;
    for (uint32_t f = 0; f < n; ++f)
    {
       const VXMsegmentSubField& GrammarField = Grammar.field(f);

@@ -252,6 +252,29 @@ TEST_F(CheckFixture, ChecksBelowComponentsOfOtherwisePlainTypes)
       EXPECT_EQ(Case.Errors, check(Case.Segment, *pYYY)) << Case.Segment;
 }
 
+// The set of types with nothing to check: no type it was not given, every type it took, and
+// once full it takes no more (the checks then look at those types each time).
+TEST(SGCuncheckedTypes, FindsOnlyWhatItTook)
+{
+   alignas(16) static char Storage[200 * 16];
+   auto type = [](int i) { return reinterpret_cast<const VXMcompositeGrammar*>(Storage + 16 * i); };
+   SGCuncheckedTypes Types;
+   EXPECT_FALSE(Types.contains(type(0)));
+   Types.add(nullptr);
+   EXPECT_FALSE(Types.contains(nullptr));
+   int Taken = 0;
+   for (int i = 0; i < 200; i += 2)
+   {
+      Types.add(type(i));
+      Types.add(type(i));
+      if (Types.contains(type(i)))
+         ++Taken;
+   }
+   EXPECT_EQ(48, Taken);
+   for (int i = 0; i < 200; ++i)
+      EXPECT_EQ(i % 2 == 0 && i < 2 * Taken, Types.contains(type(i))) << i;
+}
+
 TEST(SGCsegmentColumn, PositionsAndMarkers)
 {
    const std::string Text = "MSH|^~\\&|a\rPID|a|b^c||d~";
