@@ -105,9 +105,10 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
       Walked = true;
       if (Index >= pComposite->countOfField())
          return false;
-      if (pComposite->fieldDataType(Index) == VXMcompositeType)
+      const VXMcompositeSubField& Field = *pComposite->field(Index);
+      if (Field.dataType() == VXMcompositeType)
       {
-         const VXMcompositeGrammar* pInner = pComposite->fieldCompositeType(Index);
+         const VXMcompositeGrammar* pInner = Field.compositeType();
          if (!pInner)
             return false;
          pComposite = pInner;
@@ -118,19 +119,21 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
       if (l + 1 != Depth)
          return false;
    }
+   const uint32_t Count = pComposite->countOfField();
    if (!Walked)
-      Index = pComposite->countOfField();
-   if (Index >= pComposite->countOfField() && pComposite->countOfField() == 1)
+      Index = Count;
+   if (Index >= Count && Count == 1)
       Index = 0;
-   if (Index >= pComposite->countOfField())
+   if (Index >= Count)
       return false;
 
-   switch (pComposite->fieldDataType(Index))
+   const VXMcompositeSubField& Field = *pComposite->field(Index);
+   switch (Field.dataType())
    {
    case VXMstringType:
    case VXMintegerType:
    case VXMdoubleType:
-      Result.DataType = pComposite->fieldDataType(Index);
+      Result.DataType = Field.dataType();
       Result.pDateTimeGrammar = nullptr;
       return true;
    case VXMenumerationType:
@@ -140,7 +143,7 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
       return true;
    case VXMdateTimeType:
       Result.DataType = VXMdateTimeType;
-      Result.pDateTimeGrammar = pComposite->fieldDateTimeGrammar(Index);
+      Result.pDateTimeGrammar = Field.dateTimeGrammar();
       return true;
    case VXMcompositeType:
       return false;
@@ -177,7 +180,7 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
    switch (ColumnType)
    {
    case VXMstringType:
-      Table.setString(Column, Row, SGMvalueToString(*pValue));
+      Table.setString(Column, Row, pValue->data(), static_cast<int32_t>(Size));
       break;
    case VXMintegerType:
    {

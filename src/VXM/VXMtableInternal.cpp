@@ -389,6 +389,15 @@ void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const 
    cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex)).setString(Value);
 }
 
+void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data,
+                                 int32_t Size)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMstringType);
+   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
+       .setString(Data, Size);
+}
+
 void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
 {
    checkCellIndex(ColumnIndex, RowIndex);

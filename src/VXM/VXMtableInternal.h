@@ -72,6 +72,8 @@ public:
    // The cell's own object: changes a caller makes to it are taken in at the next look.
    VXMdateTimeInternal* getDateTime(uint64_t ColumnIndex, uint64_t RowIndex);
    void setString(uint64_t ColumnIndex, uint64_t RowIndex, const COLstring& Value);
+   // The Size bytes at Data (a parsed value), without a string in between.
+   void setString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data, int32_t Size);
    void setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value);
    void setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
    void setDateTime(uint64_t ColumnIndex, uint64_t RowIndex, const VXMdateTimeInternal& Value);
