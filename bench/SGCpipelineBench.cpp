@@ -2,8 +2,9 @@
 // segment field checks and escape check, mapping into result tables - over the generated mixed
 // ADT, ORU, ORM and SIU corpus and over large ORU messages, next to a plain split of the same
 // bytes measured in the same run. The messages are identified, placed and mapped by the sample
-// definition examples/hl7v2-sample.vmd, loaded from the file. Every allocation is counted, so the run also reports the peak bytes one message
-// holds at a time and that peak divided by the message size.
+// definition examples/hl7v2-sample.vmd, loaded from the file. After the timed loop one pass
+// counts every allocation, so the run also reports the peak bytes one message holds at a time
+// and that peak divided by the message size.
 #include "SGPbenchCorpus.h"
 
 #include "../src/COL/COLostream.h"
@@ -36,14 +37,23 @@
 
 namespace
 {
+// Counting is on only in the pass that measures peaks, outside the timed loop: the counters'
+// locked updates would otherwise weigh on the timing of every allocation.
+std::atomic<bool> Counting(false);
 std::atomic<long long> LiveBytes(0);
 std::atomic<long long> PeakBytes(0);
+const size_t Uncounted = ~size_t(0);
 
 void* countedAllocate(size_t Size)
 {
    void* p = std::malloc(Size + 16);
    if (!p)
       throw std::bad_alloc();
+   if (!Counting.load(std::memory_order_relaxed))
+   {
+      *static_cast<size_t*>(p) = Uncounted;
+      return static_cast<char*>(p) + 16;
+   }
    *static_cast<size_t*>(p) = Size;
    const long long Now = LiveBytes.fetch_add(static_cast<long long>(Size)) + Size;
    long long Peak = PeakBytes.load();
@@ -58,7 +68,9 @@ void countedFree(void* p)
    if (!p)
       return;
    char* Block = static_cast<char*>(p) - 16;
-   LiveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<size_t*>(Block)));
+   const size_t Size = *reinterpret_cast<size_t*>(Block);
+   if (Size != Uncounted)
+      LiveBytes.fetch_sub(static_cast<long long>(Size));
    std::free(Block);
 }
 } // namespace
@@ -153,26 +165,31 @@ void runPipeline(benchmark::State& State, const SGPbenchCorpus& Corpus)
          return;
       }
    }
-   long long WorstPeak = 0;
-   double WorstRatio = 0;
-   double PeakSum = 0, ByteSum = 0;
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
-      {
-         const long long Before = LiveBytes.load();
-         PeakBytes.store(Before);
          Steps.run(Message);
-         const long long Peak = PeakBytes.load() - Before;
-         if (Peak > WorstPeak)
-            WorstPeak = Peak;
-         const double Ratio = double(Peak) / double(Message.size());
-         if (Ratio > WorstRatio)
-            WorstRatio = Ratio;
-         PeakSum += double(Peak);
-         ByteSum += double(Message.size());
-      }
    }
+   // The peak bytes each message holds, in one counted pass after the timed loop.
+   long long WorstPeak = 0;
+   double WorstRatio = 0;
+   double PeakSum = 0, ByteSum = 0;
+   Counting.store(true);
+   for (const std::string& Message : Corpus.Messages)
+   {
+      const long long Before = LiveBytes.load();
+      PeakBytes.store(Before);
+      Steps.run(Message);
+      const long long Peak = PeakBytes.load() - Before;
+      if (Peak > WorstPeak)
+         WorstPeak = Peak;
+      const double Ratio = double(Peak) / double(Message.size());
+      if (Ratio > WorstRatio)
+         WorstRatio = Ratio;
+      PeakSum += double(Peak);
+      ByteSum += double(Message.size());
+   }
+   Counting.store(false);
    State.counters["peak_per_msg_byte_mean"] = ByteSum > 0 ? PeakSum / ByteSum : 0;
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
    State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
@@ -190,16 +207,21 @@ void runRawOnly(benchmark::State& State, const SGPbenchCorpus& Corpus)
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
-      {
-         const long long Before = LiveBytes.load();
-         PeakBytes.store(Before);
          Steps.Parser.parse(Message.data(), uint32_t(Message.size()), Steps.List,
                             Steps.Delimiters, Steps.Options);
-         const double Ratio = double(PeakBytes.load() - Before) / double(Message.size());
-         if (Ratio > WorstRatio)
-            WorstRatio = Ratio;
-      }
    }
+   Counting.store(true);
+   for (const std::string& Message : Corpus.Messages)
+   {
+      const long long Before = LiveBytes.load();
+      PeakBytes.store(Before);
+      Steps.Parser.parse(Message.data(), uint32_t(Message.size()), Steps.List, Steps.Delimiters,
+                         Steps.Options);
+      const double Ratio = double(PeakBytes.load() - Before) / double(Message.size());
+      if (Ratio > WorstRatio)
+         WorstRatio = Ratio;
+   }
+   Counting.store(false);
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
    State.counters["peak_per_msg_byte_max"] = WorstRatio;
 }

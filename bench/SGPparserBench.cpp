@@ -77,6 +77,9 @@ void runRawParse(benchmark::State& State, const SGPbenchCorpus& Corpus)
    SGCsetParserOptions(SGPbenchDefinition().config(), Options);
    SGMsegmentList List;
    SGMdelimiters Delimiters;
+   // Warm: the kept objects of the segment list exist before the measured loop.
+   for (const std::string& Message : Corpus.Messages)
+      Parser.parse(Message.data(), uint32_t(Message.size()), List, Delimiters, Options);
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
