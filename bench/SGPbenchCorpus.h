@@ -1,6 +1,9 @@
-// The generated message corpora of the parser version 2 benchmarks (header only: every
-// benchmark file is its own program).
+// The generated message corpora of the parser version 2 benchmarks and the sample definition
+// they are parsed with (header only: every benchmark file is its own program).
 #pragma once
+
+#include "../src/ANT/VXMvmdFile.h"
+#include "../src/VXM/VXMengineInternal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +32,13 @@ struct SGPbenchCorpus
       return Corpus;
    }
 
-private:
    static bool exists(const std::string& Path)
    {
       struct stat Info;
       return ::stat(Path.c_str(), &Info) == 0;
    }
+
+private:
 
    // The generator: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py in a folder above the
    // source tree.
@@ -42,8 +46,8 @@ private:
    {
       if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
          return Named;
-      std::string Folder = __FILE__;
-      for (int Level = 0; Level < 6; ++Level)
+      std::string Folder = VXM_SOURCE_DIR;
+      for (int Level = 0; Level < 4; ++Level)
       {
          const size_t Slash = Folder.rfind('/');
          if (Slash == std::string::npos)
@@ -91,3 +95,25 @@ private:
       return Corpus;
    }
 };
+
+// The sample definition of ADT, ORU, ORM, SIU and ACK messages, loaded once from
+// examples/hl7v2-sample.vmd beside the benchmarks (VXM_SAMPLE_DEFINITION names another file).
+inline VXMengineInternal& SGPbenchDefinition()
+{
+   static VXMengineInternal* pEngine = []
+   {
+      std::string Path;
+      if (const char* Named = std::getenv("VXM_SAMPLE_DEFINITION"))
+         Path = Named;
+      else
+      {
+         Path = VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
+      }
+      if (!SGPbenchCorpus::exists(Path))
+         throw std::runtime_error("sample definition not found: " + Path);
+      VXMengineInternal* p = new VXMengineInternal;
+      VXMvmdFileLoad(*p, Path.c_str());
+      return p;
+   }();
+   return *pEngine;
+}

@@ -1,8 +1,11 @@
 // Raw parse of parser version 2 into the string-pool model, next to a plain split of the same
 // bytes on the same separators, over a generated corpus of mixed ADT, ORU, ORM and SIU messages
 // and over large ORU messages. The corpus comes from the shared generator, run once into a
-// temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree).
+// temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree); the
+// parser takes its header name, delimiters and mode from the sample definition's configuration.
 #include "SGPbenchCorpus.h"
+
+#include "../src/SGC/SGCsettings.h"
 
 #include "../src/SGM/SGMsegment.h"
 #include "../src/SGP/SGPparser.h"
@@ -71,8 +74,12 @@ void runRawParse(benchmark::State& State, const SGPbenchCorpus& Corpus)
 {
    SGPparser Parser;
    SGPparserOptions Options;
+   SGCsetParserOptions(SGPbenchDefinition().config(), Options);
    SGMsegmentList List;
    SGMdelimiters Delimiters;
+   // Warm: the kept objects of the segment list exist before the measured loop.
+   for (const std::string& Message : Corpus.Messages)
+      Parser.parse(Message.data(), uint32_t(Message.size()), List, Delimiters, Options);
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)

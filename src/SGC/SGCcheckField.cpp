@@ -80,6 +80,58 @@ Leaf leafOf(const VXMcompositeGrammar& X, uint32_t i)
    return Result;
 }
 
+// A text the checks pass whatever it holds: a string or enumeration without a length limit.
+bool isUncheckedText(const VXMcompositeSubField& Field)
+{
+   return (Field.dataType() == VXMstringType || Field.dataType() == VXMenumerationType) &&
+          !Field.isLengthRestricted();
+}
+
+// The sub-field leafOf reads its attributes from.
+const VXMcompositeSubField& leafField(const VXMcompositeGrammar& X, uint32_t i)
+{
+   const VXMcompositeSubField& Field = *X.field(i);
+   if (Field.dataType() == VXMcompositeType && SGCisSimpleWrapper(Field.compositeType()))
+      return *Field.compositeType()->field(0);
+   return Field;
+}
+
+// True when no repeat of a field of this type can give an error: every sub-field, and every
+// sub-field of a nested composite, is optional text without a length limit. The walk follows
+// SGCcheckFieldRepeat and SGCcheckCompositeSubField; whatever they would reject or fail on
+// (a composite where a value must be, a missing nested type) answers false.
+bool hasNothingToCheck(const VXMcompositeGrammar& Composite)
+{
+   if (SGCisSimpleWrapper(&Composite))
+      return isUncheckedText(*Composite.field(0));
+   for (uint32_t s = 0, Count = Composite.countOfField(); s < Count; ++s)
+   {
+      const VXMcompositeSubField& Field = *Composite.field(s);
+      if (Field.isRequired())
+         return false;
+      if (Field.dataType() == VXMcompositeType && !SGCisSimpleWrapper(Field.compositeType()))
+      {
+         const VXMcompositeGrammar* pInner = Field.compositeType();
+         if (!pInner)
+            return false;
+         for (uint32_t t = 0, InnerCount = pInner->countOfField(); t < InnerCount; ++t)
+         {
+            if (pInner->field(t)->isRequired())
+               return false;
+            // A composite three levels down is not checked.
+            const VXMcompositeSubField& Leaf = leafField(*pInner, t);
+            if (Leaf.dataType() != VXMcompositeType && !isUncheckedText(Leaf))
+               return false;
+         }
+      }
+      else if (!isUncheckedText(leafField(Composite, s)))
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
 [[noreturn]] void unexpectedLeaf(VXMdataType Type, int Line)
 {
    COLstring Text;
@@ -121,6 +173,40 @@ int checkLeaf(const Leaf& Attributes, const SGMvalue& Value, bool CompositeAllow
    }
 }
 } // namespace
+
+unsigned SGCuncheckedTypes::home(const VXMcompositeGrammar* pComposite)
+{
+   const uint64_t Bits = reinterpret_cast<uintptr_t>(pComposite) >> 4;
+   return static_cast<unsigned>((Bits * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+bool SGCuncheckedTypes::contains(const VXMcompositeGrammar* pComposite) const
+{
+   if (!pComposite)
+      return false;
+   for (unsigned i = home(pComposite);; i = (i + 1) % Capacity)
+   {
+      if (m_Slots[i] == pComposite)
+         return true;
+      if (!m_Slots[i])
+         return false;
+   }
+}
+
+void SGCuncheckedTypes::add(const VXMcompositeGrammar* pComposite)
+{
+   // Three quarters full at most: a search always meets an empty slot.
+   if (!pComposite || m_Count >= Capacity * 3 / 4)
+      return;
+   unsigned i = home(pComposite);
+   while (m_Slots[i] && m_Slots[i] != pComposite)
+      i = (i + 1) % Capacity;
+   if (!m_Slots[i])
+   {
+      m_Slots[i] = pComposite;
+      ++m_Count;
+   }
+}
 
 void SGCcheckFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
                        uint32_t SegmentIndex, const VXMcompositeGrammar& Composite, uint32_t f,
@@ -250,13 +336,14 @@ void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& G
 }
 
 void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
-                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors)
+                     const VXMsegmentGrammar& Grammar, SGCerrorList& Errors,
+                     SGCuncheckedTypes* pKnown)
 {
    const uint32_t G = Grammar.countOfField();
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
    const uint32_t n = G < N ? G : N;
-   // Most fields share one plain text type: the last type found to need no check is kept.
-   const VXMcompositeGrammar* pNothingToCheck = nullptr;
+   SGCuncheckedTypes Local;
+   SGCuncheckedTypes& Unchecked = pKnown ? *pKnown : Local;
    for (uint32_t f = 0; f < n; ++f)
    {
       const VXMsegmentSubField& GrammarField = Grammar.field(f);
@@ -277,17 +364,12 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
             append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
       }
       const VXMcompositeGrammar* pComposite = GrammarField.type();
-      if (!pComposite || pComposite == pNothingToCheck)
+      if (!pComposite || R == 0 || Unchecked.contains(pComposite))
          continue;
-      // A simple text field without a length limit has nothing to check in any repeat.
-      if (SGCisSimpleWrapper(pComposite) && !pComposite->fieldIsLengthRestricted(0))
+      if (hasNothingToCheck(*pComposite))
       {
-         const VXMdataType Type = pComposite->fieldDataType(0);
-         if (Type == VXMstringType || Type == VXMenumerationType)
-         {
-            pNothingToCheck = pComposite;
-            continue;
-         }
+         Unchecked.add(pComposite);
+         continue;
       }
       for (uint32_t r = 0; r < R; ++r)
          SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);

@@ -87,13 +87,12 @@ int32_t SGCtableGrammarChildIndex(const VXMtableGrammarInternal* pMap)
    grammarError(pMap, Problem);
 }
 
-COLauto<SGCmapValueType> SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
-                                      const VXMmessageNodeAddress& Address, uint32_t Level)
+bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                  const VXMmessageNodeAddress& Address, uint32_t Level, SGCmapValueType& Result)
 {
-   COLauto<SGCmapValueType> Result;
    if (!pItem || !pItem->isNode() || !pItem->segment() ||
        FieldIndex >= pItem->segment()->countOfField())
-      return Result;
+      return false;
    const VXMcompositeGrammar* pComposite = pItem->segment()->fieldType(FieldIndex);
    COL_PRE(pComposite != 0);
 
@@ -105,51 +104,52 @@ COLauto<SGCmapValueType> SGCvalueType(const VXMmessageGrammar* pItem, uint32_t F
       Index = Address.nodeIndex(l);
       Walked = true;
       if (Index >= pComposite->countOfField())
-         return Result;
-      if (pComposite->fieldDataType(Index) == VXMcompositeType)
+         return false;
+      const VXMcompositeSubField& Field = *pComposite->field(Index);
+      if (Field.dataType() == VXMcompositeType)
       {
-         const VXMcompositeGrammar* pInner = pComposite->fieldCompositeType(Index);
+         const VXMcompositeGrammar* pInner = Field.compositeType();
          if (!pInner)
-            return Result;
+            return false;
          pComposite = pInner;
          // The index read next is that of the following level, or none.
          Walked = false;
          continue;
       }
       if (l + 1 != Depth)
-         return Result;
+         return false;
    }
+   const uint32_t Count = pComposite->countOfField();
    if (!Walked)
-      Index = pComposite->countOfField();
-   if (Index >= pComposite->countOfField() && pComposite->countOfField() == 1)
+      Index = Count;
+   if (Index >= Count && Count == 1)
       Index = 0;
-   if (Index >= pComposite->countOfField())
-      return Result;
+   if (Index >= Count)
+      return false;
 
-   switch (pComposite->fieldDataType(Index))
+   const VXMcompositeSubField& Field = *pComposite->field(Index);
+   switch (Field.dataType())
    {
    case VXMstringType:
    case VXMintegerType:
    case VXMdoubleType:
-      Result.reset(new SGCmapValueType);
-      Result->DataType = pComposite->fieldDataType(Index);
-      break;
+      Result.DataType = Field.dataType();
+      Result.pDateTimeGrammar = nullptr;
+      return true;
    case VXMenumerationType:
       // An enumeration's values are texts.
-      Result.reset(new SGCmapValueType);
-      Result->DataType = VXMstringType;
-      break;
+      Result.DataType = VXMstringType;
+      Result.pDateTimeGrammar = nullptr;
+      return true;
    case VXMdateTimeType:
-      Result.reset(new SGCmapValueType);
-      Result->DataType = VXMdateTimeType;
-      Result->pDateTimeGrammar = pComposite->fieldDateTimeGrammar(Index);
-      break;
+      Result.DataType = VXMdateTimeType;
+      Result.pDateTimeGrammar = Field.dateTimeGrammar();
+      return true;
    case VXMcompositeType:
-      break;
+      return false;
    default:
       throw COLerror("Unknown data type from composite", 0x80000100);
    }
-   return Result;
 }
 
 void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SGMvalue* pValue,
@@ -180,7 +180,7 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
    switch (ColumnType)
    {
    case VXMstringType:
-      Table.setString(Column, Row, SGMvalueToString(*pValue));
+      Table.setString(Column, Row, pValue->data(), static_cast<int32_t>(Size));
       break;
    case VXMintegerType:
    {
@@ -218,20 +218,20 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
 namespace
 {
 // The type of the value an address names below a parsed node's item.
-COLauto<SGCmapValueType> typeFromItem(const VXMmessageGrammar* pItem,
-                                      const VXMmessageNodeAddress& Address)
+bool typeFromItem(const VXMmessageGrammar* pItem, const VXMmessageNodeAddress& Address,
+                  SGCmapValueType& Type)
 {
    const uint32_t Depth = Address.depth();
    for (uint32_t Level = 0; pItem && Level < Depth; ++Level)
    {
       const unsigned Index = Address.nodeIndex(Level);
       if (pItem->isNode())
-         return SGCvalueType(pItem, Index, Address, Level + 1);
+         return SGCvalueType(pItem, Index, Address, Level + 1, Type);
       if (pItem->countOfSubGrammar() <= Index)
          break;
       pItem = pItem->subGrammar(Index);
    }
-   return COLauto<SGCmapValueType>();
+   return false;
 }
 
 // The columns both the result table and the table definition have.
@@ -257,8 +257,9 @@ void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableIntern
          continue;
       }
       const SGMvalue* pValue = SGCmapValue(pParsed, Address, 0);
-      COLauto<SGCmapValueType> Type = typeFromItem(pParsed->rule(), Address);
-      SGCsetCell(Table, c, Row, pValue, Type.get());
+      SGCmapValueType Type;
+      const bool Typed = typeFromItem(pParsed->rule(), Address, Type);
+      SGCsetCell(Table, c, Row, pValue, Typed ? &Type : nullptr);
    }
 }
 
@@ -281,8 +282,9 @@ void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint
       COL_PRE(pSegment->data());
       const SGMfield& Field = pSegment->data()->field(static_cast<int32_t>(FieldIndex), Repeat);
       const SGMvalue* pValue = SGCmapFieldValue(Field, Address, 0);
-      COLauto<SGCmapValueType> Type = SGCvalueType(pSegmentNode->rule(), FieldIndex, Address, 0);
-      SGCsetCell(Table, c, Row, pValue, Type.get());
+      SGCmapValueType Type;
+      const bool Typed = SGCvalueType(pSegmentNode->rule(), FieldIndex, Address, 0, Type);
+      SGCsetCell(Table, c, Row, pValue, Typed ? &Type : nullptr);
    }
 }
 

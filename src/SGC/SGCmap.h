@@ -4,7 +4,6 @@
 // converted to the column's type on the way into its cell.
 #pragma once
 
-#include "../COL/COLauto.h"
 #include "../COL/COLstring.h"
 #include "../VXM/VXMdataType.h"
 
@@ -43,9 +42,10 @@ void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint
 // from the column's or a value that does not convert, explicit null for "".
 void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SGMvalue* pValue,
                 const SGCmapValueType* pValueType);
-// The type of the value an address names in field FieldIndex of a segment item, from Level on.
-COLauto<SGCmapValueType> SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
-                                      const VXMmessageNodeAddress& Address, uint32_t Level);
+// The type of the value an address names in field FieldIndex of a segment item, from Level on;
+// false when the address names no typed value.
+bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                  const VXMmessageNodeAddress& Address, uint32_t Level, SGCmapValueType& Type);
 
 // The value at an address, starting at level Depth; null when there is none.
 const SGMvalue* SGCmapValue(SGCparsed* pParsed, const VXMmessageNodeAddress& Address,

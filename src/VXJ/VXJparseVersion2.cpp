@@ -131,6 +131,8 @@ struct SegmentPass
    SGCerrorList& Errors;
    bool Reject;
    bool Hl7Mode;
+   // Field types with nothing to check, found once per message.
+   SGCuncheckedTypes Unchecked;
 
    void run(SGCparsedSegment& Node)
    {
@@ -153,7 +155,7 @@ struct SegmentPass
 
       Errors.clear();
       if (Reject)
-         SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors);
+         SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors, &Unchecked);
       SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex,
                       *pSegmentGrammar, Pool.get(), Errors, Reject);
       if (Reject && Errors.size() > 0)

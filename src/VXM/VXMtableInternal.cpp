@@ -9,6 +9,8 @@
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
+#include <vector>
+
 namespace
 {
 const uint32_t IndexErrorCode = 0x80002000;
@@ -27,14 +29,27 @@ class VXMtableInternalPrivate
 {
 public:
    uint64_t RowCount = 0;
-   LEGrefVect<COLref<VXMtableInternalColumn>> Columns;
+   uint64_t ColumnCount = 0;
+   // The cells row after row: cell (c, r) at r * ColumnCount + c. One array per table keeps a
+   // row's cells together and costs no object per column.
+   std::vector<COLref<VXMtableItem>> Cells;
    LEGrefVect<COLref<VXMtableInternalCollection>> Collections;
    VXMtableGrammarInternal* pTableGrammar = nullptr;
    VXMtableInternal* pParent = nullptr;
 
+   // A new row's cells hold no object until they are first read or given a value: an empty
+   // cell and a slot without an object read the same, and most cells a mapping leaves empty
+   // never need one.
+   COLref<VXMtableItem>& slot(uint64_t ColumnIndex, uint64_t RowIndex)
+   {
+      return Cells[RowIndex * ColumnCount + ColumnIndex];
+   }
    COLref<VXMtableItem>& cell(uint64_t ColumnIndex, uint64_t RowIndex)
    {
-      return Columns[ColumnIndex]->Items[RowIndex];
+      COLref<VXMtableItem>& Slot = slot(ColumnIndex, RowIndex);
+      if (!Slot.get())
+         Slot = new VXMtableInternalStringItem;
+      return Slot;
    }
 };
 
@@ -54,12 +69,12 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    const VXMtableDefinitionInternal* pDefinition =
        pTableGrammar->isNode() ? pTableGrammar->table() : nullptr;
    pMember->RowCount = 0;
-   pMember->Columns = LEGrefVect<COLref<VXMtableInternalColumn>>();
+   pMember->ColumnCount = 0;
+   pMember->Cells.clear();
    pMember->Collections = LEGrefVect<COLref<VXMtableInternalCollection>>();
    pMember->pTableGrammar = pTableGrammar;
    if (pDefinition)
-      for (unsigned c = 0, n = pDefinition->countOfColumn(); c < n; ++c)
-         pMember->Columns.push_back(COLref<VXMtableInternalColumn>(new VXMtableInternalColumn));
+      pMember->ColumnCount = pDefinition->countOfColumn();
 }
 
 VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
@@ -96,7 +111,7 @@ uint64_t VXMtableInternal::countOfRow() const
 }
 uint64_t VXMtableInternal::countOfColumn() const
 {
-   return pMember->Columns.size();
+   return pMember->ColumnCount;
 }
 
 VXMdataType VXMtableInternal::columnType(uint64_t ColumnIndex) const
@@ -149,15 +164,19 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
    VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    if (Grammar.isNode())
    {
-      COL_PRE(tableDefinition()->countOfColumn() == pMember->Columns.size());
-      for (uint64_t c = 0; c < pMember->Columns.size(); ++c)
-         pMember->Columns[c]->Items.insert(COLref<VXMtableItem>(new VXMtableInternalStringItem),
-                                           Position);
+      COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
+      // The new row's cells hold no object yet (see cell()).
+      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      Cells.insert(Cells.begin() + std::ptrdiff_t(Position * pMember->ColumnCount),
+                   pMember->ColumnCount, COLref<VXMtableItem>());
    }
    else
    {
       COLref<VXMtableInternalCollection> Collection(new VXMtableInternalCollection);
-      for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
+      const unsigned n = Grammar.countOfSubGrammar();
+      if (n > 0)
+         Collection->Tables.reserve(n);
+      for (unsigned i = 0; i < n; ++i)
       {
          COLref<VXMtableInternal> SubTable(new VXMtableInternal);
          SubTable->setTableGrammar(Grammar.subGrammar(i));
@@ -176,9 +195,10 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
    COL_PRE(RowIndex < countOfRow());
    if (pMember->pTableGrammar->isNode())
    {
-      COL_PRE(tableDefinition()->countOfColumn() == pMember->Columns.size());
-      for (uint64_t c = 0; c < pMember->Columns.size(); ++c)
-         pMember->Columns[c]->Items.remove(RowIndex);
+      COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
+      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      const auto First = Cells.begin() + std::ptrdiff_t(RowIndex * pMember->ColumnCount);
+      Cells.erase(First, First + std::ptrdiff_t(pMember->ColumnCount));
    }
    else
       pMember->Collections.remove(RowIndex);
@@ -351,7 +371,7 @@ VXMdateTimeInternal* VXMtableInternal::getDateTime(uint64_t ColumnIndex, uint64_
 
 namespace
 {
-// The cell of class T in Slot, replacing a cell of any other class by a fresh one.
+// The cell of class T in Slot, replacing a cell of any other class (or none) by a fresh one.
 template <class T> T& cellOfClass(COLref<VXMtableItem>& Slot)
 {
    if (T* pCell = dynamic_cast<T*>(Slot.get()))
@@ -366,21 +386,30 @@ void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const 
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMstringType);
-   cellOfClass<VXMtableInternalStringItem>(pMember->cell(ColumnIndex, RowIndex)).setString(Value);
+   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex)).setString(Value);
+}
+
+void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data,
+                                 int32_t Size)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   checkColumnType(ColumnIndex, VXMstringType);
+   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
+       .setString(Data, Size);
 }
 
 void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMdoubleType);
-   cellOfClass<VXMtableInternalDoubleItem>(pMember->cell(ColumnIndex, RowIndex)).setDouble(Value);
+   cellOfClass<VXMtableInternalDoubleItem>(pMember->slot(ColumnIndex, RowIndex)).setDouble(Value);
 }
 
 void VXMtableInternal::setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value)
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMintegerType);
-   cellOfClass<VXMtableInternalIntegerItem>(pMember->cell(ColumnIndex, RowIndex)).setInteger(Value);
+   cellOfClass<VXMtableInternalIntegerItem>(pMember->slot(ColumnIndex, RowIndex)).setInteger(Value);
 }
 
 void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
@@ -388,13 +417,15 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMdateTimeType);
-   cellOfClass<VXMtableInternalDateTimeItem>(pMember->cell(ColumnIndex, RowIndex))
+   cellOfClass<VXMtableInternalDateTimeItem>(pMember->slot(ColumnIndex, RowIndex))
        .setDateTime(Value);
 }
 
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   if (!pMember->slot(ColumnIndex, RowIndex).get())
+      return;
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
    COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);

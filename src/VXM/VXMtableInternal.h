@@ -1,6 +1,6 @@
 // VXMtableInternal: a result table, the data a parse produces and a generation consumes. It is
 // bound to one node of a message's table-grammar tree and takes its shape from it: a table node
-// gives a grid of typed cells (rows x the columns of its table definition, stored by column); a
+// gives a grid of typed cells (rows x the columns of its table definition); a
 // group node gives rows that each hold one sub-table per sub grammar. Reference counted; the
 // construction leaves the count at 0.
 #pragma once
@@ -20,13 +20,6 @@ class VXMtableGrammarInternal;
 class VXMtableItem;
 class VXMtableInternal;
 class VXMtableInternalPrivate;
-
-// The cells of one column, by row.
-class VXMtableInternalColumn : public COLrefCounted
-{
-public:
-   LEGrefVect<COLref<VXMtableItem>> Items;
-};
 
 // The sub-tables of one row of a group, one per sub grammar.
 class VXMtableInternalCollection : public COLrefCounted
@@ -79,6 +72,8 @@ public:
    // The cell's own object: changes a caller makes to it are taken in at the next look.
    VXMdateTimeInternal* getDateTime(uint64_t ColumnIndex, uint64_t RowIndex);
    void setString(uint64_t ColumnIndex, uint64_t RowIndex, const COLstring& Value);
+   // The Size bytes at Data (a parsed value), without a string in between.
+   void setString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data, int32_t Size);
    void setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value);
    void setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
    void setDateTime(uint64_t ColumnIndex, uint64_t RowIndex, const VXMdateTimeInternal& Value);

@@ -68,6 +68,7 @@ public:
    int64_t getInteger() const override;
    VXMdateTimeInternal* getDateTime() override;
    void setString(const COLstring& NewText) { Text = NewText; }
+   void setString(const char* Data, int32_t Size) { Text.assign(Data, Size); }
 
 private:
    COLstring Text;

@@ -71,14 +71,15 @@ struct CheckFixture : testing::Test, SGCgrammarFixture
    }
 
    // Each error as "text|start-end|parameters", one per line.
-   std::string check(const std::string& Segment)
+   std::string check(const std::string& Segment) { return check(Segment, *pZZZ); }
+   std::string check(const std::string& Segment, const VXMsegmentGrammar& Grammar)
    {
       m_Text = "MSH|^~\\&|x\r" + Segment;
       SGMdelimiters Delimiters;
       EXPECT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters,
                                  SGPparserOptions()));
       SGCerrorList Errors;
-      SGCcheckSegment(List.segment(1), 1, *pZZZ, Errors);
+      SGCcheckSegment(List.segment(1), 1, Grammar, Errors);
       std::string Out;
       for (int32_t i = 0; i < Errors.size(); ++i)
       {
@@ -177,6 +178,102 @@ INSTANTIATE_TEST_SUITE_P(
                 "When;FieldRepeatIndex=0;FieldValue=2024013;SegmentGrammarErrorCode=12;"
                 "SegmentGrammarErrorDescription=Invalid DateTime;\n"}),
    [](const testing::TestParamInfo<CheckCase>& Info) { return std::to_string(Info.index); });
+
+// Types whose only checks lie two levels down, beside a type with nothing to check at all
+// used by two fields: the checks one level down must still be found, and a type with nothing
+// to check still has its fields' own required flag and repeat limit checked.
+TEST_F(CheckFixture, ChecksBelowComponentsOfOtherwisePlainTypes)
+{
+   VXMcompositeGrammar* pPair = composite("PR", {{"X", VXMstringType}, {"Y", VXMstringType}});
+   VXMcompositeGrammar* pPlain =
+      composite("PL", {{"A", VXMstringType}, {"B", VXMstringType}, {"C", VXMcompositeType}});
+   pPlain->setFieldCompositeType(2, pPair);
+   VXMcompositeGrammar* pShort = composite("SH", {{"X", VXMstringType}, {"Z", VXMstringType}});
+   pShort->setFieldIsLengthRestricted(0, true);
+   pShort->setFieldMaxLength(0, 2);
+   VXMcompositeGrammar* pDeepLength =
+      composite("DL", {{"A", VXMstringType}, {"B", VXMcompositeType}});
+   pDeepLength->setFieldCompositeType(1, pShort);
+   VXMcompositeGrammar* pNeeded = composite("RQ", {{"X", VXMstringType}, {"Y", VXMstringType}});
+   pNeeded->setFieldIsRequired(1, true);
+   VXMcompositeGrammar* pDeepRequired =
+      composite("DR", {{"A", VXMstringType}, {"B", VXMcompositeType}});
+   pDeepRequired->setFieldCompositeType(1, pNeeded);
+   VXMcompositeGrammar* pNumber = composite("NM", {{"X", VXMintegerType}, {"Y", VXMstringType}});
+   VXMcompositeGrammar* pDeepNumber =
+      composite("DI", {{"A", VXMstringType}, {"B", VXMcompositeType}});
+   pDeepNumber->setFieldCompositeType(1, pNumber);
+
+   VXMsegmentGrammar* pYYY = segment("YYY");
+   const std::pair<const char*, VXMcompositeGrammar*> Fields[] = {
+      {"First", pPlain}, {"Length", pDeepLength}, {"Needed", pDeepRequired},
+      {"Number", pDeepNumber}, {"Second", pPlain}};
+   unsigned f = 0;
+   for (const auto& Field : Fields)
+   {
+      pYYY->addField();
+      pYYY->setFieldName(f, Field.first);
+      pYYY->setFieldType(f, Field.second);
+      pYYY->setFieldMaxRepeats(f, 0xFFFFFFFFu);
+      ++f;
+   }
+   pYYY->setFieldIsRequired(0, true);
+   pYYY->setFieldMaxRepeats(0, 1);
+
+   const CheckCase Cases[] = {
+      {"YYY|a^b^c&d|a^xy&q|a^b&y|a^1&x|a~b~c^d^e&f&g", ""},
+      {"YYY|aaaaaaaa^bbbbbbbb^cccc&dddd||||x^yyyyyyyyyy^&&&", ""},
+      {"YYY|a~b~c",
+       "Maximum field repeats of 1 exceeded by 1 in field 1 'First'|8-9|FieldIndex=1;"
+       "FieldName=First;SegmentGrammarErrorCode=1;"
+       "SegmentGrammarErrorDescription=Field max repeats exceeded;\n"},
+      {"YYY||a^xyz&q",
+       "Missing required field 1 'First'|4-4|FieldIndex=1;FieldName=First;"
+       "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription=Required field missing;\n"
+       "Maximum length of 2 exceeded in field 2 'Length' in subfield 2 'B'|7-10|FieldIndex=2;"
+       "FieldName=Length;FieldRepeatIndex=0;MaxLength=2;SubFieldIndex=2;\n"},
+      {"YYY|a||a^b",
+       "Missing required sub-subfield 2 'Y'\n"
+       "of subfield 2 'B'\n"
+       "of field 3 'Needed'|9-10|FieldIndex=3;FieldName=Needed;FieldRepeatIndex=0;"
+       "SegmentGrammarErrorCode=16;SegmentGrammarErrorDescription=Missing required data;"
+       "SubFieldIndex=2;SubFieldName=B;SubSubFieldIndex=2;SubSubFieldName=Y;\n"},
+      {"YYY|a|||a^b&x~^1&2~^q",
+       "Invalid integer format found in sub-subfield 1 'X' of subfield 2 'B' of field 4 'Number'|"
+       "10-11|FieldIndex=4;FieldName=Number;FieldRepeatIndex=0;FieldValue=b;"
+       "SegmentGrammarErrorCode=10;SegmentGrammarErrorDescription=Invalid Integer;"
+       "SubFieldIndex=2;SubFieldName=B;SubSubFieldIndex=1;SubSubFieldName=X;\n"
+       "Invalid integer format found in subfield 2 'B' of field 4 'Number' (repeat 2)|20-21|"
+       "FieldIndex=4;FieldName=Number;FieldRepeatIndex=2;FieldValue=q;"
+       "SegmentGrammarErrorCode=10;SegmentGrammarErrorDescription=Invalid Integer;"
+       "SubFieldIndex=2;SubFieldName=B;SubSubFieldIndex=1;SubSubFieldName=X;\n"},
+   };
+   for (const CheckCase& Case : Cases)
+      EXPECT_EQ(Case.Errors, check(Case.Segment, *pYYY)) << Case.Segment;
+}
+
+// The set of types with nothing to check: no type it was not given, every type it took, and
+// once full it takes no more (the checks then look at those types each time).
+TEST(SGCuncheckedTypes, FindsOnlyWhatItTook)
+{
+   alignas(16) static char Storage[200 * 16];
+   auto type = [](int i) { return reinterpret_cast<const VXMcompositeGrammar*>(Storage + 16 * i); };
+   SGCuncheckedTypes Types;
+   EXPECT_FALSE(Types.contains(type(0)));
+   Types.add(nullptr);
+   EXPECT_FALSE(Types.contains(nullptr));
+   int Taken = 0;
+   for (int i = 0; i < 200; i += 2)
+   {
+      Types.add(type(i));
+      Types.add(type(i));
+      if (Types.contains(type(i)))
+         ++Taken;
+   }
+   EXPECT_EQ(48, Taken);
+   for (int i = 0; i < 200; ++i)
+      EXPECT_EQ(i % 2 == 0 && i < 2 * Taken, Types.contains(type(i))) << i;
+}
 
 TEST(SGCsegmentColumn, PositionsAndMarkers)
 {

@@ -5,6 +5,7 @@
 #include "../../src/SGP/SGPparserOptions.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -325,5 +326,108 @@ TEST(SGPparser, RandomTextsRefillLikeFreshParses)
       ASSERT_EQ(Fresh.Code, Refilled.Code) << i;
       ASSERT_EQ(Fresh.Tree, Refilled.Tree) << i;
       ASSERT_TRUE(keptAreEmpty(Reused.segments())) << i;
+   }
+}
+
+namespace
+{
+std::vector<std::string> splitOn(const std::string& Text, char Delimiter)
+{
+   std::vector<std::string> Pieces(1);
+   for (char c : Text)
+   {
+      if (c == Delimiter)
+         Pieces.emplace_back();
+      else
+         Pieces.back() += c;
+   }
+   return Pieces;
+}
+
+// The tree of one field, written the way SGMtestDescribe writes it.
+std::string describeField(const std::string& Field)
+{
+   std::string Out = "{";
+   const std::vector<std::string> Repeats = splitOn(Field, '~');
+   for (size_t r = 0; r < Repeats.size(); ++r)
+   {
+      if (r)
+         Out += '~';
+      const std::vector<std::string> Components = splitOn(Repeats[r], '^');
+      for (size_t c = 0; c < Components.size(); ++c)
+      {
+         if (c)
+            Out += '^';
+         const std::vector<std::string> Values = splitOn(Components[c], '&');
+         for (size_t v = 0; v < Values.size(); ++v)
+            Out += (v ? "&[" : "[") + Values[v] + "]";
+      }
+   }
+   return Out + "}";
+}
+
+// What "MSH|^~\&|" followed by Body (no LF, no NUL) parses into with the default options.
+std::string expectedTree(const std::string& Body)
+{
+   const std::vector<std::string> Segments = splitOn(Body, '\r');
+   std::string Out = "MSH {[|]} {[^~\\&]}";
+   for (const std::string& Field : splitOn(Segments[0], '|'))
+      Out += " " + describeField(Field);
+   Out += "\n";
+   for (size_t s = 1; s < Segments.size(); ++s)
+   {
+      if (s + 1 == Segments.size() && Segments[s].empty())
+         break;
+      const std::vector<std::string> Fields = splitOn(Segments[s], '|');
+      // Before the first field delimiter every piece replaces the one before as the name.
+      const size_t NameStart = Fields[0].find_last_of("~^&");
+      Out += NameStart == std::string::npos ? Fields[0] : Fields[0].substr(NameStart + 1);
+      for (size_t f = 1; f < Fields.size(); ++f)
+         Out += " " + describeField(Fields[f]);
+      Out += "\n";
+   }
+   return Out;
+}
+} // namespace
+
+TEST(SGPparser, LongTextRunsEndAtEveryDelimiter)
+{
+   // Runs of text from empty to several blocks of bytes long, multibyte bytes among them,
+   // broken by every delimiter at every offset; a few thousand bytes per segment.
+   const char Delimiters[] = "\r|~^&";
+   uint32_t Seed = 777;
+   auto next = [&Seed]() { return (Seed = Seed * 1103515245u + 12345u) >> 8; };
+   SGPparser Parser;
+   SGMsegmentList Reused;
+   for (int i = 0; i < 200; ++i)
+   {
+      std::string Body;
+      const int Runs = static_cast<int>(next() % 300);
+      for (int j = 0; j < Runs; ++j)
+      {
+         const int Length = static_cast<int>(next() % 41);
+         for (int k = 0; k < Length; ++k)
+         {
+            const uint32_t Pick = next() % 8;
+            Body += Pick == 0 ? '\xC3' : Pick == 1 ? '\xA9' : Pick == 2 ? '\\' : char('a' + Pick);
+         }
+         Body += Delimiters[next() % 5];
+      }
+      if (next() % 2)
+         Body.resize(Body.size() - 1);
+      const std::string Text = "MSH|^~\\&|" + Body;
+      const Parsed Refilled = parse(Parser, Reused, Text);
+      ASSERT_EQ(0u, Refilled.Code) << i;
+      ASSERT_EQ(expectedTree(Body), Refilled.Tree) << i;
+      // A NUL ends the text wherever it falls.
+      const size_t Cut = next() % (Text.size() + 1);
+      std::string Cropped = Text;
+      if (Cut >= 9)
+      {
+         Cropped[Cut < Text.size() ? Cut : Text.size() - 1] = '\0';
+         ASSERT_EQ(parse(Text.substr(0, Cut < Text.size() ? Cut : Text.size() - 1)).Tree,
+                   parse(Parser, Reused, Cropped).Tree)
+            << i;
+      }
    }
 }

@@ -87,6 +87,49 @@ TEST_F(ResultTableFixture, FreshRowsAreEmpty)
    EXPECT_EQ(4u, Table->countOfColumn());
 }
 
+// Rows put in before, between and after others, and rows taken out, move every column's cell
+// with its row; cells never written read as empty and take any type later.
+TEST_F(ResultTableFixture, RowsMoveWithAllTheirCells)
+{
+   Table->addRow(0);
+   Table->setString(Name, 0, "b");
+   Table->setInteger(Age, 0, 2);
+   Table->addRow(0);
+   Table->setString(Name, 0, "a");
+   Table->setDouble(Weight, 0, 1.5);
+   Table->addRow(2);
+   Table->setInteger(Age, 2, 3);
+   Table->addRow(1);
+   ASSERT_EQ(4u, Table->countOfRow());
+   EXPECT_EQ("a", VXMtestText(Table->valueAsString(Name, 0)));
+   EXPECT_EQ(1.5, Table->getDouble(Weight, 0));
+   EXPECT_EQ(2u, Table->state(Age, 0));
+   EXPECT_EQ(2u, Table->state(Name, 1));
+   EXPECT_EQ("", VXMtestText(Table->valueAsString(Age, 1)));
+   EXPECT_EQ("b", VXMtestText(Table->valueAsString(Name, 2)));
+   EXPECT_EQ(2, Table->getInteger(Age, 2));
+   EXPECT_EQ(3, Table->getInteger(Age, 3));
+   EXPECT_EQ(2u, Table->state(Name, 3));
+
+   Table->removeRow(1);
+   EXPECT_EQ("b", VXMtestText(Table->valueAsString(Name, 1)));
+   EXPECT_EQ(2, Table->getInteger(Age, 1));
+   Table->removeRow(0);
+   EXPECT_EQ("b", VXMtestText(Table->valueAsString(Name, 0)));
+   EXPECT_EQ(3, Table->getInteger(Age, 1));
+
+   // A cell never written: null, invalid and explicit null, then a value.
+   Table->setNull(Born, 1);
+   EXPECT_EQ(2u, Table->state(Born, 1));
+   Table->setInvalid(Born, 1);
+   EXPECT_EQ(3u, Table->state(Born, 1));
+   Table->setExplicitNull(Weight, 1);
+   EXPECT_EQ(1u, Table->state(Weight, 1));
+   Table->setDouble(Weight, 1, 2.5);
+   EXPECT_EQ(2.5, Table->getDouble(Weight, 1));
+   EXPECT_EQ(2u, Table->state(Weight, 0));
+}
+
 TEST_F(ResultTableFixture, TypedValuesAndNulls)
 {
    Table->addRow(0);
@@ -241,9 +284,9 @@ TEST_F(ResultTableFixture, ChangedDefinitionIsRefusedUntilBoundAgain)
    Table->addRow(0);
    Patient.addColumn("Extra", VXMstringType, npos);
    VXM_EXPECT_PRE(Table->addRow(0),
-                  "tableDefinition()->countOfColumn() == pMember->Columns.size()");
+                  "tableDefinition()->countOfColumn() == pMember->ColumnCount");
    VXM_EXPECT_PRE(Table->removeRow(0),
-                  "tableDefinition()->countOfColumn() == pMember->Columns.size()");
+                  "tableDefinition()->countOfColumn() == pMember->ColumnCount");
    EXPECT_EQ(1u, Table->countOfRow());
    Table->setTableGrammar(&Node);
    EXPECT_EQ(5u, Table->countOfColumn());
