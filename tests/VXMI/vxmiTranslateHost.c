@@ -2,6 +2,8 @@
  * through the exported functions only (the library is opened with dlopen). */
 #include "vxmiHarness.h"
 
+#include <sys/stat.h>
+
 /* One message, ADT_A01 = MSH PID, identified by the message type; its patient table takes the
  * patient's id and name from PID. */
 static const char GlobalPart[] =
@@ -286,6 +288,229 @@ static void testTransformation(void)
    X(_VXMengineRelease)(Engine);
 }
 
+/* Messages generated from result tables: a table the engine shapes and the caller fills, and
+ * a table filled by a parse; acknowledgements; the errors of each. */
+static void testGeneration(void)
+{
+   VXMhandle Engine = loadEngine("generate", "STANDARD", "", 0);
+   VXMhandle Empty = NULL, Table = NULL, Patient = NULL, Wrong = NULL;
+   const char* Message = NULL;
+   const char* Html = NULL;
+   uint64_t Row = 9, Index = 9;
+   uint32_t Count = 99;
+
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineCreateEmptyMessageTable)(Engine, 0, Table)), "(no error)");
+   CHECK(X(_VXMtableCountOfRow)(Table, &Row) == NULL && Row == 0);
+   CHECK(X(_VXMtableAddRowEx)(Table, &Row) == NULL && Row == 0);
+   CHECK(X(_VXMtableSubTable)(Table, 0, 0, &Patient) == NULL && Patient != NULL);
+   if (Patient != NULL)
+   {
+      CHECK(X(_VXMtableAddRowEx)(Patient, &Row) == NULL && Row == 0);
+      CHECK(X(_VXMtableSetStringA)(Patient, 0, 0, "P7") == NULL);
+      CHECK(X(_VXMtableSetStringA)(Patient, 1, 0, "Doe") == NULL);
+   }
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, Table)), "(no error)");
+   CHECK_TEXT(Message, "MSH|^~\\&|||||||ADT\rPID||P7|Doe\r");
+   /* A table filled by a parse generates the mapped fields back. */
+   CHECK(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table) == NULL && Index == 0);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, Table)), "(no error)");
+   CHECK_TEXT(Message, "MSH|^~\\&|||||||ADT\rPID||P100|Smith\r");
+
+   /* A table of no message's shape, and indexes beyond the definitions. */
+   CHECK(X(_VXMtableCreate)(&Wrong) == NULL && X(_VXMtableAddRef)(Wrong) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, Wrong)),
+              "Table does not match required structure for this message.");
+   CHECK((uint32_t)LastCode == 0x80000100u);
+   CHECK(startsWith(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 3, Table)),
+                    "Failed precondition"));
+   CHECK_TEXT(takeError(X(_VXMengineCreateEmptyMessageTable)(Engine, 1, Wrong)),
+              "Message index exceeds count of messages.  This is probably because this message "
+              "definition file does not match the generated control/stubcode.");
+   CHECK((uint32_t)LastCode == 0x80000100u);
+   CHECK(startsWith(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, NULL)),
+                    "Failed precondition"));
+   CHECK(X(_VXMengineCreate)(&Empty) == NULL);
+   CHECK(startsWith(takeError(X(_VXMengineCreateEmptyMessageTable)(Empty, 0, Wrong)),
+                    "No messages are loaded.  This is probably because you have not loaded the "
+                    "message definition file (*.vmd)."));
+
+   /* No acknowledgement definition is named: the ack's message index is beyond the list. */
+   takeFailure(X(_VXMengineGenerateAckFromMessage)(Engine, Adt, &Message));
+   CHECK(startsWith(LastPlain, "Message index exceeds count of messages."));
+   CHECK(startsWith(takeError(X(_VXMengineGenerateAckFromMessage)(Engine, "PID|1\r", &Message)),
+                    "Error Code: "));
+
+   /* Two equal messages differ nowhere; the HTML ends with the spacer paragraph. */
+   CHECK(X(_VXMengineMessageDiff)(Engine, Adt, Adt, &Html, &Count) == NULL && Count == 0);
+   CHECK(Html != NULL && strstr(Html, "<P>&nbsp;</P>") != NULL);
+
+   X(_VXMtableRelease)(Wrong);
+   X(_VXMtableRelease)(Table);
+   X(_VXMengineRelease)(Empty);
+   X(_VXMengineRelease)(Engine);
+}
+
+/* Progress lines of schema generation, kept in order. */
+static char ProgressLines[8][300];
+static int CountOfProgress;
+static void progress(const char* Line)
+{
+   if (CountOfProgress < 8)
+      snprintf(ProgressLines[CountOfProgress], sizeof ProgressLines[0], "%s", Line);
+   ++CountOfProgress;
+}
+
+static int fileStartsWith(const char* Path, const char* Prefix)
+{
+   char Head[64] = {0};
+   FILE* File = fopen(Path, "rb");
+   if (File == NULL)
+      return 0;
+   if (fread(Head, 1, sizeof Head - 1, File) == 0)
+      Head[0] = 0;
+   fclose(File);
+   return startsWith(Head, Prefix);
+}
+
+static int fileExists(const char* Path)
+{
+   return access(Path, F_OK) == 0;
+}
+
+static void testSchemas(void)
+{
+   static const struct
+   {
+      uint32_t Format;
+      const char* Extension;
+      const char* Start;
+   } Formats[] = {{0, "xsd", "<?xml"}, {1, "dtd", "<!"}, {2, "xml", "<?xml"}};
+   VXMhandle Engine = loadEngine("schema", "STANDARD", "", 0);
+   VXMhandle Single = NULL;
+   char Path[300], Expected[300], Here[300];
+   unsigned i;
+
+   /* One file per message, in the directory of the path, created when missing. */
+   for (i = 0; i < 3; ++i)
+   {
+      snprintf(Path, sizeof Path, "%s/out%u/x.%s", Scratch, i, Formats[i].Extension);
+      snprintf(Expected, sizeof Expected, "%s/out%u/ADT_A01.%s", Scratch, i, Formats[i].Extension);
+      CountOfProgress = 0;
+      CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, Path, Formats[i].Format, progress)),
+                 "(no error)");
+      CHECK(CountOfProgress == 3);
+      CHECK_TEXT(ProgressLines[0], "Generating schema files:");
+      CHECK_TEXT(ProgressLines[1], Expected);
+      CHECK_TEXT(ProgressLines[2], "Done!");
+      CHECK(fileStartsWith(Expected, Formats[i].Start));
+      CHECK(!fileExists(Path));
+   }
+   /* The shortcuts pick their formats. */
+   snprintf(Path, sizeof Path, "%s/short/x", Scratch);
+   CountOfProgress = 0;
+   CHECK(X(_VXMengineGenerateDtd)(Engine, Path, progress) == NULL && CountOfProgress == 3);
+   CHECK(X(_VXMengineGetMicrosoftSchema)(Engine, Path, progress) == NULL && CountOfProgress == 6);
+   CHECK(X(_VXMengineGetTibcoSchemaWithCallback)(Engine, Path, progress) == NULL &&
+         CountOfProgress == 9);
+   snprintf(Expected, sizeof Expected, "%s/short/ADT_A01.dtd", Scratch);
+   CHECK(fileStartsWith(Expected, "<!"));
+   snprintf(Expected, sizeof Expected, "%s/short/ADT_A01.xml", Scratch);
+   CHECK(fileExists(Expected));
+   snprintf(Expected, sizeof Expected, "%s/short/ADT_A01.xsd", Scratch);
+   CHECK(fileExists(Expected));
+   CHECK(remove(Expected) == 0);
+   CHECK(X(_VXMengineGetTibcoSchema)(Engine, Path) == NULL && CountOfProgress == 9);
+   CHECK(fileExists(Expected));
+
+   /* A path without a directory writes into the working directory. */
+   CHECK(getcwd(Here, sizeof Here) != NULL);
+   CHECK(chdir(Scratch) == 0);
+   CountOfProgress = 0;
+   CHECK(X(_VXMengineGenerateSchema)(Engine, "bare.dtd", 1, progress) == NULL);
+   CHECK_TEXT(ProgressLines[1], "ADT_A01.dtd");
+   CHECK(chdir(Here) == 0);
+   snprintf(Expected, sizeof Expected, "%s/ADT_A01.dtd", Scratch);
+   CHECK(fileExists(Expected));
+
+   /* An unknown format fails after the heading; a null callback before anything. */
+   CountOfProgress = 0;
+   CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 3, progress)),
+              "Unknown schema format 3 requested from schema formatter factory.");
+   CHECK((uint32_t)LastCode == 0x80000100u);
+   CHECK(CountOfProgress == 1);
+   CHECK_TEXT(ProgressLines[0], "Generating schema files:");
+   CHECK(startsWith(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL)),
+                    "Failed precondition: Callback != NULL"));
+   CHECK(startsWith(takeError(X(_VXMengineGenerateDtd)(Engine, Path, NULL)),
+                    "Failed precondition: Callback != NULL"));
+   /* A file that cannot be made stops the generation before "Done!". */
+   CountOfProgress = 0;
+   snprintf(Path, sizeof Path, "%s/blocked", Scratch);
+   CHECK(mkdir(Path, 0700) == 0);
+   snprintf(Path, sizeof Path, "%s/blocked/ADT_A01.dtd", Scratch);
+   CHECK(mkdir(Path, 0700) == 0);
+   snprintf(Path, sizeof Path, "%s/blocked/x.dtd", Scratch);
+   CHECK(startsWith(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 1, progress)),
+                    "Open file '"));
+   CHECK(CountOfProgress == 1);
+
+   /* One schema for every message, named as the path. */
+   Single = loadEngine("schema-single", "STANDARD",
+                       "    <xml_schema_single_file>True</xml_schema_single_file>\n", 0);
+   snprintf(Path, sizeof Path, "%s/single/all.xsd", Scratch);
+   CountOfProgress = 0;
+   CHECK(X(_VXMengineGenerateSchema)(Single, Path, 0, progress) == NULL && CountOfProgress == 3);
+   CHECK_TEXT(ProgressLines[1], Path);
+   CHECK(fileStartsWith(Path, "<?xml"));
+   X(_VXMengineRelease)(Single);
+   X(_VXMengineRelease)(Engine);
+}
+
+/* A host's globals and module directories reach the scripts: the global inbound script imports
+ * a module from a directory the host adds and reads a value the host sets. */
+static void testScriptGlobalsAndModulePath(void)
+{
+   VXMhandle Engine = loadEngine("host-globals", "STANDARD",
+                                 "    <main_equation><![CDATA[import vxmihelper\n"
+                                 "value = value.replace('XYZ', vxmihelper.kind(HostKind))]]>"
+                                 "</main_equation>\n",
+                                 0);
+   VXMhandle Table = NULL;
+   uint64_t Index = 99;
+   char Directory[300], Module[340], Paths[700];
+   snprintf(Directory, sizeof Directory, "%s/pylib", Scratch);
+   CHECK(mkdir(Directory, 0700) == 0);
+   snprintf(Module, sizeof Module, "%s/vxmihelper.py", Directory);
+   writeFile(Module, "def kind(Text):\n    return Text\n");
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+
+   takeFailure(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table));
+   CHECK(strstr(LastPlain, "vxmihelper") != NULL && Index == 99);
+
+   snprintf(Paths, sizeof Paths, "/nonexistent/a;%s", Directory);
+   CHECK_TEXT(takeError(X(_VXMengineExtendPythonLibraryPath)(Engine, Paths)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineSetPythonKeyValuePair)(Engine, "HostKind", "QQQ")),
+              "(no error)");
+   takeFailure(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table));
+   CHECK((uint32_t)LastCode == 0x80002001u);
+   /* A second value for the same key replaces the first. */
+   CHECK(X(_VXMengineSetPythonKeyValuePair)(Engine, "HostKind", "ADT") == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table)), "(no error)");
+   CHECK(Index == 0);
+
+   /* Reserved names are refused and change nothing. */
+   CHECK_TEXT(takeError(X(_VXMengineSetPythonKeyValuePair)(Engine, "value", "x")),
+              "value is a reserved variable in the global python context ");
+   CHECK((uint32_t)LastCode == 0x80000500u);
+   CHECK_TEXT(takeError(X(_VXMengineSetPythonKeyValuePair)(Engine, "message_grammar_iterator", "x")),
+              "message_grammar_iterator is a reserved variable in the global python context ");
+   Index = 99;
+   CHECK(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table) == NULL && Index == 0);
+   X(_VXMtableRelease)(Table);
+   X(_VXMengineRelease)(Engine);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
@@ -294,5 +519,8 @@ int main(int argc, char** argv)
    testTableXml();
    testValidatedXml();
    testTransformation();
+   testGeneration();
+   testSchemas();
+   testScriptGlobalsAndModulePath();
    return closeHarness();
 }
