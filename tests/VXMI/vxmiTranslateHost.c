@@ -77,7 +77,7 @@ static void testTranslateToEachEncoding(void)
       takeFailure(X(_VXMengineTranslateMessageToHl7StandardXmlWithIndex)(Engine, Unknown, &Xml,
                                                                          &Index));
       CHECK((uint32_t)LastCode == 0x80002001u && Index == 99);
-      CHECK(strstr(LastPlain, "Message type is unidentified.") != NULL);
+      CHECK(startsWith(LastPlain, "Message type is unidentified."));
       X(_VXMengineRelease)(Engine);
    }
 }
