@@ -195,6 +195,14 @@ static void testTransformation(void)
    takeFailure(X(_VXMengineTransformMessage)(Engine, Unknown, 0, 1, &Out, &Index, 0));
    CHECK((uint32_t)LastCode == 0x80002001u && Index == 99);
    CHECK(X(_VXMengineGetCurrentConfig)(Engine, &Current) == NULL && Current == 0);
+
+   /* With passthru mapping the message keeps its format and the indexes are not used. */
+   CHECK(X(_VXMengineSetIsUsingPassthruMapping)(Engine, 1) == NULL);
+   Index = 99;
+   CHECK_TEXT(takeError(X(_VXMengineTransformMessage)(Engine, Adt, 5, 7, &Out, &Index, 0)),
+              "(no error)");
+   CHECK_TEXT(Out, Adt);
+   CHECK(Index == 0);
    X(_VXMengineRelease)(Engine);
 }
 
@@ -374,6 +382,25 @@ static void testSchemas(void)
    CHECK_TEXT(ProgressLines[1], Path);
    CHECK(fileStartsWith(Path, "<?xml"));
    X(_VXMengineRelease)(Single);
+
+   /* The namespaces of the environment reach the schema. */
+   CHECK(X(_VXMputenv)("VXM_XSD_TARGET_NAMESPACE", "urn:vxmi-test") == NULL);
+   snprintf(Path, sizeof Path, "%s/namespace/x.xsd", Scratch);
+   CHECK(X(_VXMengineGetTibcoSchema)(Engine, Path) == NULL);
+   unsetenv("VXM_XSD_TARGET_NAMESPACE");
+   snprintf(Expected, sizeof Expected, "%s/namespace/ADT_A01.xsd", Scratch);
+   {
+      char Text[8192] = {0};
+      FILE* File = fopen(Expected, "rb");
+      CHECK(File != NULL);
+      if (File != NULL)
+      {
+         if (fread(Text, 1, sizeof Text - 1, File) == 0)
+            Text[0] = 0;
+         fclose(File);
+      }
+      CHECK(strstr(Text, "targetNamespace=\"urn:vxmi-test\"") != NULL);
+   }
    X(_VXMengineRelease)(Engine);
 }
 
