@@ -206,6 +206,31 @@ static void testTransformation(void)
    X(_VXMengineRelease)(Engine);
 }
 
+/* The reloading transformation restarts the engine's interpreter first: a count that the
+ * inbound script keeps in the interpreter's own state goes on without it and starts again with
+ * it. */
+static void testTransformationReloadsScripts(void)
+{
+   VXMhandle Engine = loadEngine(
+      "transform-reload", "STANDARD",
+      "    <main_equation><![CDATA[import sys\n"
+      "sys.vxmi_count = getattr(sys, 'vxmi_count', 0) + 1\n"
+      "value = value.replace('P100', 'P10%d' % sys.vxmi_count)]]></main_equation>\n",
+      1);
+   const char* Out = NULL;
+   uint64_t Index = 99;
+   CHECK_TEXT(takeError(X(_VXMengineTransformMessage)(Engine, Adt, 0, 1, &Out, &Index, 0)),
+              "(no error)");
+   CHECK_TEXT(Out, "MSH#^~\\&#######ADT\rPID##P101#Smith\r");
+   CHECK(X(_VXMengineTransformMessage)(Engine, Adt, 0, 1, &Out, &Index, 0) == NULL);
+   CHECK_TEXT(Out, "MSH#^~\\&#######ADT\rPID##P102#Smith\r");
+   CHECK_TEXT(takeError(X(_VXMengineTransformMessageReloadAllPythonModules)(Engine, Adt, 0, 1, &Out,
+                                                                            &Index, 0)),
+              "(no error)");
+   CHECK_TEXT(Out, "MSH#^~\\&#######ADT\rPID##P101#Smith\r");
+   X(_VXMengineRelease)(Engine);
+}
+
 /* Messages generated from result tables: a table the engine shapes and the caller fills, and
  * a table filled by a parse; acknowledgements; the errors of each. */
 static void testGeneration(void)
@@ -456,6 +481,7 @@ int main(int argc, char** argv)
    testTableXml();
    testValidatedXml();
    testTransformation();
+   testTransformationReloadsScripts();
    testGeneration();
    testSchemas();
    testScriptGlobalsAndModulePath();
