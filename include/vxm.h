@@ -450,6 +450,21 @@ VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
 VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
 VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
 
+/* Engine translation, transformation and schemas. Returned texts are the engine's working
+ * message text, valid until the next operation on the same engine. */
+typedef void (*VXMprogressCallback)(const char* Line);
+VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
+VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
+VXM_API VXMhandle _VXMengineTranslateMessageToXml(VXMhandle Engine, const char* Message, const char** pXml);
+VXM_API VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml, const char** pMessage);
+VXM_API VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const char* Xml, const char** pMessage);
+VXM_API VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, const char* Xml, const char** pMessage, int32_t Validate);
+VXM_API VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t Format, VXMprogressCallback Progress);
+VXM_API VXMhandle _VXMengineGetTibcoSchema(VXMhandle Engine, const char* Path);
+VXM_API VXMhandle _VXMengineGetTibcoSchemaWithCallback(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
+VXM_API VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
+VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
+
 /* Run-time library loading. */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);

@@ -8,6 +8,7 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../LEG/LEGerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
 #include "../VXM/VXMconfig.h"
@@ -147,6 +148,11 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    }
    catch (const COLerror& Error)
    {
+      // The parse of the table encodings already reports its failures with the diagnostics;
+      // wrapping them again would bury the error's own text under a second report.
+      const LEGerror* pReported = dynamic_cast<const LEGerror*>(&Error);
+      if (pReported != nullptr && pReported->hasParameter("PlainError"))
+         throw;
       Context.setMessage(Message);
       VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
    }

@@ -1,6 +1,8 @@
 // The engine's script, log and host-hook exports: log callbacks, script compilation, the
 // interpreter's module path and globals, the host server's query callback, the
 // database-creation callback, and process environment variables.
+#include <Python.h>
+
 #include "vxm.h"
 
 #include "VXMIframe.h"
@@ -8,6 +10,7 @@
 
 #include "../COL/COLsinkCallback.h"
 #include "../COL/COLsinkNull.h"
+#include "../LAG/LAGutils.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../PIP/PIPutils.h"
@@ -25,18 +28,6 @@ VXMengineInternal& engine(VXMhandle Engine)
    return VXMengineHandle::fromHandle(Engine).engineInternal();
 }
 
-// Names the script environment defines itself; a host may not replace them.
-void checkReservedName(const COLstring& Key)
-{
-   static const char* const Reserved[] = {"value",          "environment",
-                                          "field",          "segment",
-                                          "validation_field", "vxmexception",
-                                          "message_grammar_iterator"};
-   for (const char* Name : Reserved)
-      if (std::strcmp(Key.c_str(), Name) == 0)
-         throw COLerror(Key + " is a reserved variable in the global python context ", __LINE__,
-                        "LAGutils", 0x80000500u);
-}
 } // namespace
 
 extern "C" {
@@ -91,19 +82,15 @@ VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Direct
 {
    return VXMIprotect([&] {
       LANengine& Python = *engine(Engine).pythonEngine();
-      COLstring Addition = VXMItext(Directories);
-      Addition.replaceChar(';', ':');
-      Python.setLibraryPath(Python.libraryPath() + ":" + Addition);
+      Python.setLibraryPath(LAGextendLibraryPath(Python.libraryPath(), VXMItext(Directories)));
    });
 }
 
 VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* Key, const char* Value)
 {
    return VXMIprotect([&] {
-      LANengine& Python = *engine(Engine).pythonEngine();
-      const COLstring KeyText = VXMItext(Key);
-      checkReservedName(KeyText);
-      Python.setKeyValuePair(KeyText.c_str(), VXMItext(Value).c_str());
+      LAGsetPythonKeyValuePair(*engine(Engine).pythonEngine(), VXMItext(Key).c_str(),
+                               VXMItext(Value).c_str());
    });
 }
 

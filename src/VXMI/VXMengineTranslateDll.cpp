@@ -1,23 +1,107 @@
-// The engine's message-to-XML translation exports.
+// The engine's translation, transformation and schema exports: messages into XML and back,
+// messages of one configuration into another's format, and schema files of the loaded message
+// definitions. Every text they return is the engine's working message text, valid until the
+// next operation on the same engine.
 #include "vxm.h"
 
 #include "VXMIframe.h"
 
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsinkCallback.h"
+#include "../FIL/FILbinaryFile.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXJ/VXJparseState.h"
 #include "../VXJ/VXJtranslate.h"
+#include "../VXJ/VXJxmlToHl7.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
+#include "../VXMX/VXMxmlTableParser.h"
+#include "../VXP/VXPgen.h"
+#include "../VXP/VXPparseContext.h"
+#include "../VXX/VXXschemaFile.h"
+
+namespace
+{
+VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConfig,
+                    uint64_t OutgoingConfig, const char** pOutgoing, uint64_t* pMessageIndex,
+                    bool ReloadModules)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      if (ReloadModules)
+         Handle.engineInternal().resetPythonEngine();
+      uint64_t Index = 0;
+      const char* Result = VXJtransformMessage(Handle.parseState(), Message, IncomingConfig,
+                                               OutgoingConfig, Index);
+      *pMessageIndex = Index;
+      *pOutgoing = Result;
+   });
+}
+
+// A progress callback that ignores every line.
+void ignoreProgress(const char*) {}
+} // namespace
 
 extern "C" {
 
-// The message in the XML encoding that the current configuration names; the text stays valid
-// until the next operation on the same engine.
+// The last argument is kept for callers of earlier versions and has no effect.
+VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message,
+                                     uint64_t IncomingConfig, uint64_t OutgoingConfig,
+                                     const char** pOutgoing, uint64_t* pMessageIndex, int64_t)
+{
+   return transform(Engine, Message, IncomingConfig, OutgoingConfig, pOutgoing, pMessageIndex,
+                    false);
+}
+
+// The same after a restart of the engine's interpreter, so that every script module is
+// imported afresh.
+VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message,
+                                                           uint64_t IncomingConfig,
+                                                           uint64_t OutgoingConfig,
+                                                           const char** pOutgoing,
+                                                           uint64_t* pMessageIndex, int64_t)
+{
+   return transform(Engine, Message, IncomingConfig, OutgoingConfig, pOutgoing, pMessageIndex,
+                    true);
+}
+
+// The message parsed and post-processed into a result table, written as long-tag table XML.
+VXMhandle _VXMengineTranslateMessageToXml(VXMhandle Engine, const char* Message,
+                                          const char** pXml)
+{
+   return VXMIprotect([&] {
+      uint64_t Index = 0;
+      *pXml = VXJhl7ToTableXml(VXMengineHandle::fromHandle(Engine).parseState(),
+                               VXMItext(Message), Index);
+   });
+}
+
+// Table XML read back into a result table, which names the message definition, and the
+// message generated from that table.
+VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
+                                          const char** pMessage)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t Index = 0;
+      VXMxmlTableParser Parser;
+      Parser.parse(VXMItext(Xml), &Handle.engineInternal(), Index, pTable.get());
+      const unsigned MessageIndex = Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
+      *pMessage = VXPgenerateMessage(Handle.parseContext(), MessageIndex, *pTable);
+   });
+}
+
+// The message in the XML encoding of the current configuration.
 VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message,
                                                      const char** pXml)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
       uint64_t Index = 0;
-      *pXml = VXJhl7ToXml(State, VXMItext(Message), Index);
+      *pXml = VXJhl7ToXml(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
+                          Index);
    });
 }
 
@@ -27,11 +111,86 @@ VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine,
                                                               uint64_t* pMessageIndex)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
       uint64_t Index = 0;
-      *pXml = VXJhl7ToXml(State, VXMItext(Message), Index);
+      const char* Xml =
+         VXJhl7ToXml(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message), Index);
       *pMessageIndex = Index;
+      *pXml = Xml;
    });
+}
+
+// XML of the current configuration's encoding back to message text, validated as the
+// configuration says (after the XSD overrides of the environment are applied).
+VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const char* Xml,
+                                                     const char** pMessage)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+      *pMessage = VXJxmlToHl7(Handle.parseState(), VXMItext(Xml));
+   });
+}
+
+// The same, validated when Validate is non-zero whatever the configuration says.
+VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, const char* Xml,
+                                                             const char** pMessage,
+                                                             int32_t Validate)
+{
+   return VXMIprotect([&] {
+      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+      *pMessage = VXJxmlToHl7(Handle.parseState(), VXMItext(Xml), Validate != 0);
+   });
+}
+
+// Schema files of every message definition, in format 0 (XSD), 1 (DTD) or 2 (BizTalk XDR).
+// Progress receives one call per line: the heading, each file name as it is written, "Done!".
+// A failure stops the generation; files already written stay.
+VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t Format,
+                                   VXMprogressCallback Progress)
+{
+   return VXMIprotect([&] {
+      COLsinkCallback Sink(Progress);
+      COLostream Out(&Sink);
+      VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      Model.config().updateXsdSettingsFromEnvironment();
+      Out << "Generating schema files:" << COLendl;
+      LEGvector<VXXschemaFile> Files;
+      VXXgenerateSchemaFiles(Model, Format, VXMItext(Path), Files);
+      for (int i = 0; i < Files.size(); ++i)
+      {
+         {
+            FILbinaryFile File(Files[i].fileName, 3);
+            File.write(Files[i].text.c_str(), Files[i].text.size());
+            File.close();
+         }
+         Out << Files[i].fileName << COLendl;
+      }
+      Out << "Done!" << COLendl;
+   });
+}
+
+// The shortcuts go through the exported function, so a host that interposes it sees them too.
+VXMhandle _VXMengineGetTibcoSchema(VXMhandle Engine, const char* Path)
+{
+   return _VXMengineGenerateSchema(Engine, Path, 0, ignoreProgress);
+}
+
+VXMhandle _VXMengineGetTibcoSchemaWithCallback(VXMhandle Engine, const char* Path,
+                                               VXMprogressCallback Progress)
+{
+   return _VXMengineGenerateSchema(Engine, Path, 0, Progress);
+}
+
+VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMprogressCallback Progress)
+{
+   return _VXMengineGenerateSchema(Engine, Path, 1, Progress);
+}
+
+VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path,
+                                       VXMprogressCallback Progress)
+{
+   return _VXMengineGenerateSchema(Engine, Path, 2, Progress);
 }
 
 } // extern "C"

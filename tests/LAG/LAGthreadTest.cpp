@@ -1,5 +1,5 @@
-// Engines on several threads at once, and many engines in a row. Run under AddressSanitizer in
-// the sanitizer build (the interpreter is not built for ThreadSanitizer).
+// Engines on several threads at once, and many engines in a row. Run in the sanitizer build and
+// again under ThreadSanitizer (scripts/test.sh), with the interpreter allocating through malloc.
 #include "../../src/LAG/LAGenvironment.h"
 #include "../../src/LAG/LAGexecuteScript.h"
 #include "../../src/LAN/LANfunction.h"
