@@ -140,7 +140,11 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    readScript(Reader, E, "main_out_equation", Config.outgoingMainFunction());
    readScript(Reader, E, "postprocess_out_equation", Config.outgoingPostProcessFunction());
    Config.setOutputSegmentLineFeeds(ANTreadFlag(Reader, E, "output_segment_line_feed"));
-   Config.setXmlDelimiter(ANTreadChar(Reader, E, "xml_delimiter"));
+   // A file without the delimiter keeps the default '.': a NUL delimiter would put NUL bytes
+   // into every XML element name the configuration writes.
+   const COLstring XmlDelimiter = ANTreadValue(Reader, E, "xml_delimiter");
+   if (!XmlDelimiter.is_null())
+      Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter"));
    Config.setXmlEncoder(ANTreadValue(Reader, E, "xml_translation_type").c_str());
    Config.setParserVersion(ANTreadFlag(Reader, E, "use_segment_checker3") ? 1 : 0);
    Config.setXmlSchemaSingleFile(ANTreadFlag(Reader, E, "xml_schema_single_file"));

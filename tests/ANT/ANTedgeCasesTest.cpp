@@ -90,3 +90,20 @@ TEST(ANTedgeCases, MessageWithoutConfigurationPartKeepsNewDefaults)
    EXPECT_EQ(0u, Engine.message(0)->messageGrammar().countOfSubGrammar());
 }
 } // namespace
+
+TEST(ANTedgeCases, MissingXmlDelimiterKeepsTheDefault)
+{
+   struct
+   {
+      const char* Settings;
+      char Delimiter;
+   } const Cases[] = {{"", '.'},
+                      {"<xml_delimiter></xml_delimiter>", '.'},
+                      {"<xml_delimiter>95</xml_delimiter>", '_'}};
+   for (const auto& Case : Cases)
+   {
+      VXMengineInternal Engine;
+      ANTloadText(Engine, document("", "", Case.Settings));
+      EXPECT_EQ(Case.Delimiter, Engine.config().xmlDelimiter()) << Case.Settings;
+   }
+}
