@@ -255,7 +255,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
       VXMuntypedMessageTree& Node = M.component();
       if (VXMhasDigit(Tag))
          M.State = eInField;
-      VXMcommitMessageText(M.CharacterData, Node, *pEscaper);
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
    }
    case eInSubComponent:
@@ -263,7 +263,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
       VXMuntypedMessageTree& Node = M.subComponent();
       if (VXMhasDigit(Tag))
          M.State = eInComponent;
-      VXMcommitMessageText(M.CharacterData, Node, *pEscaper);
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
    }
    case eInSubSubComponent:
@@ -272,7 +272,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
           M.subComponent().node(static_cast<unsigned>(M.SubSubComponentIndex), 0);
       if (VXMhasDigit(Tag))
          M.State = eInSubComponent;
-      VXMcommitMessageText(M.CharacterData, Node, *pEscaper);
+      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
    }
    default:

@@ -71,27 +71,3 @@ void VXMcommitCharacterData(COLstring& CharacterData, VXMuntypedMessageTree& Nod
       Node.setStringValue(CharacterData);
    CharacterData.clear();
 }
-
-void VXMcommitMessageText(COLstring& CharacterData, VXMuntypedMessageTree& Node,
-                          const SCCescaper& Escaper)
-{
-   if (!VXMhasNonWhitespace(CharacterData))
-      return;
-   const char Escape = Escaper.encodingEscapeChar();
-   const char* Data = CharacterData.c_str();
-   const int32_t Size = CharacterData.size();
-   COLstring Result;
-   int32_t Start = 0;
-   for (int32_t i = 0; i <= Size; ++i)
-   {
-      if (i < Size && Data[i] != Escape)
-         continue;
-      if (i > Start)
-         Escaper.escape(Result, COLstring(Data + Start, i - Start));
-      if (i < Size)
-         Result += Escape;
-      Start = i + 1;
-   }
-   Node.setStringValue(Result);
-   CharacterData.clear();
-}

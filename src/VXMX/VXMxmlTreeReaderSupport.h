@@ -26,9 +26,3 @@ void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t F
 // when given) as the string value of Node and clears it; otherwise leaves both alone.
 void VXMcommitCharacterData(COLstring& CharacterData, VXMuntypedMessageTree& Node,
                             const SCCescaper* pEscaper);
-// The same for text that is already message text, as the expanded encoding writes component
-// and sub-component values: escape sequences in it are kept as they stand, and only the other
-// bytes that need it (separators, bytes outside the plain range) are escaped. Escaping the
-// escape character again would turn \T\ into \E\T\E\ and change the value.
-void VXMcommitMessageText(COLstring& CharacterData, VXMuntypedMessageTree& Node,
-                          const SCCescaper& Escaper);

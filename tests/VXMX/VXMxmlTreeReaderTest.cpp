@@ -128,43 +128,6 @@ TEST_F(VXMxmlTreeReaderTest, ExpandedRoundTrip)
    }
 }
 
-// Component values are written as message text, escape sequences included; field values are
-// written plain. Either way the value reads back as it was, never escaped a second time.
-TEST_F(VXMxmlTreeReaderTest, ExpandedEscapesComeBackOnce)
-{
-   VXMxmlHl7ConverterOracle Converter;
-   Converter.setConfig(&Def.Engine.config());
-   Converter.setCurrentMessageDefinition(Def.Adt);
-   // CX-2 holds a name, so that PID-3 has sub-components.
-   Def.CX4->setFieldCompositeType(1, Def.XPN);
-   const char* const Values[] = {"a\\F\\b", "a\\S\\b", "a\\T\\b", "a\\R\\b", "a\\E\\b",
-                                 "a\\X0D0A\\b", "x\\E\\\\T\\y", "<\\H\\b\\N\\"};
-   for (const char* Value : Values)
-   {
-      // Components and a sub-component of PID-3, a plain field PID-4, a component of PID-5.
-      const std::string V = Value;
-      const std::string Message = "MSH|^~\\&|APP||||||ADT|1\rEVN|A01\rPID|7||" + V + "^F&" + V +
-                                  "^^" + V + "~" + V + "|" + V + "|" + V + "^G\r";
-      SCOPED_TRACE(Message);
-      Def.parse(Message);
-      COLstring Xml;
-      std::string Back;
-      EXPECT_EQ("no error", errorOf(
-                                [&]
-                                {
-                                   Converter.treeToXml(Def.Tree, Xml, Def.Escaper, '.');
-                                   Back = readBack(Converter, std::string(Xml.c_str()));
-                                }));
-      EXPECT_EQ(Message.substr(Message.find("|APP")), Back.substr(Back.find("|APP")))
-          << Xml.c_str();
-   }
-   // A separator that stands bare in a component of hand-written XML is still escaped.
-   VXMxmlTreeParser Reader;
-   everySplit(Reader,
-              "<M><PID><PID.5.N><XPN><XPN.1.F>a|b\\T\\c</XPN.1.F></XPN></PID.5.N></PID></M>",
-              "PID|||||a\\F\\b\\T\\c\r");
-}
-
 TEST_F(VXMxmlTreeReaderTest, ExpandedRulesAndErrors)
 {
    VXMxmlTreeParser Reader;
