@@ -10,6 +10,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../SCC/SCCescaper.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
@@ -24,6 +25,8 @@
 #include "../VXP/VXPparser.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../VXX/VXXconverterNames.h"
+
+#include <cstring>
 
 namespace
 {
@@ -56,6 +59,26 @@ void labelSegments(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree)
    }
 }
 
+// Throws the escaper's error for the first malformed escape sequence of the tree.
+void checkEscapeSequences(const VXMuntypedMessageTree& Tree, const SCCescaper& Escaper)
+{
+   if (!Tree.isNull())
+   {
+      const char* pText = Tree.getValue();
+      if (*pText != '\0' && std::strchr(pText, Escaper.decodingEscapeChar()))
+      {
+         COLstring Plain;
+         Escaper.unescape(Plain, pText, true);
+      }
+   }
+   for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+   {
+      const VXMuntypedMessageTree& Sub = Tree.constNode(i, 0);
+      for (unsigned r = 0; r < Sub.countOfRepeat(); ++r)
+         checkEscapeSequences(Tree.constNode(i, r), Escaper);
+   }
+}
+
 void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
                       const COLstring& Message, uint64_t& MessageIndex)
 {
@@ -66,7 +89,11 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    Converter.setCurrentMessageDefinition(Engine.message(Index));
-   Context.untypedTree().unescapeAll(Context.escaper(), Engine.rejectBadSegmentGrammarFlag());
+   // The formatter resolves the escape sequences of every value as it writes it; resolving
+   // them here as well would resolve them twice (a value \E\T\E\ would be written as &amp;).
+   // The malformed sequences that the engine rejects are still found before anything is written.
+   if (Engine.rejectBadSegmentGrammarFlag())
+      checkEscapeSequences(Context.untypedTree(), Context.escaper());
    COLstring Xml;
    Converter.treeToXml(Context.untypedTree(), Xml, Context.escaper(),
                        Engine.config().xmlDelimiter());

@@ -29,8 +29,8 @@ TEST(VXMxmlDoubleText, ShortestPlainDecimal)
 
 TEST(VXMxmlDoubleText, ReadsBackEqual)
 {
-   for (double Value : {1.0 / 3.0, 2.0 / 3.0 * 1e-9, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN,
-                        0.1 + 0.2, 98.6})
+   for (double Value :
+        {1.0 / 3.0, 2.0 / 3.0 * 1e-9, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 0.1 + 0.2, 98.6})
    {
       const COLstring Text = VXMxmlDoubleText(Value);
       EXPECT_EQ(std::string::npos, std::string(Text.c_str()).find_first_of("eE")) << Text.c_str();

@@ -128,6 +128,38 @@ TEST_F(VXMxmlTreeReaderTest, ExpandedRoundTrip)
    }
 }
 
+// Values are written plain and escaped again by the reader: escape sequences of fields,
+// components and sub-components come back once, as they were.
+TEST_F(VXMxmlTreeReaderTest, ExpandedEscapesComeBackOnce)
+{
+   VXMxmlHl7ConverterOracle Converter;
+   Converter.setConfig(&Def.Engine.config());
+   Converter.setCurrentMessageDefinition(Def.Adt);
+   // CX-2 holds a name, so that PID-3 has sub-components.
+   Def.CX4->setFieldCompositeType(1, Def.XPN);
+   const char* const Values[] = {"a\\F\\b", "a\\S\\b",   "a\\T\\b",      "a\\R\\b",
+                                 "a\\E\\b", "a\\X09\\b", "x\\E\\\\T\\y", "<\\H\\b\\N\\"};
+   for (const char* Value : Values)
+   {
+      // Components and a sub-component of PID-3, a plain field PID-4, a component of PID-5.
+      const std::string V = Value;
+      const std::string Message = "MSH|^~\\&|APP||||||ADT|1\rEVN|A01\rPID|7||" + V + "^F&" + V +
+                                  "^^" + V + "~" + V + "|" + V + "|" + V + "^G\r";
+      SCOPED_TRACE(Message);
+      Def.parse(Message);
+      COLstring Xml;
+      std::string Back;
+      EXPECT_EQ("no error", errorOf(
+                                [&]
+                                {
+                                   Converter.treeToXml(Def.Tree, Xml, Def.Escaper, '.');
+                                   Back = readBack(Converter, std::string(Xml.c_str()));
+                                }));
+      EXPECT_EQ(Message.substr(Message.find("|APP")), Back.substr(Back.find("|APP")))
+          << Xml.c_str();
+   }
+}
+
 TEST_F(VXMxmlTreeReaderTest, ExpandedRulesAndErrors)
 {
    VXMxmlTreeParser Reader;
