@@ -59,23 +59,39 @@ void labelSegments(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree)
    }
 }
 
-// Throws the escaper's error for the first malformed escape sequence of the tree.
-void checkEscapeSequences(const VXMuntypedMessageTree& Tree, const SCCescaper& Escaper)
+// Throws the escaper's error for the first malformed escape sequence below Node.
+void checkEscapeSequences(const VXMuntypedMessageTree& Node, const SCCescaper& Escaper)
 {
-   if (!Tree.isNull())
+   if (!Node.isNull())
    {
-      const char* pText = Tree.getValue();
+      const char* pText = Node.getValue();
       if (*pText != '\0' && std::strchr(pText, Escaper.decodingEscapeChar()))
       {
          COLstring Plain;
          Escaper.unescape(Plain, pText, true);
       }
    }
-   for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+   for (unsigned i = 0; i < Node.countOfSubNode(); ++i)
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+         checkEscapeSequences(Node.constNode(i, r), Escaper);
+}
+
+// The same for every segment of a message. The encoding characters of a header (MSH-2) hold
+// the escape character itself and are no escape sequence: they are not checked.
+void checkMessageEscapeSequences(const VXMuntypedMessageTree& Message, const SCCescaper& Escaper)
+{
+   for (unsigned s = 0; s < Message.countOfSubNode(); ++s)
    {
-      const VXMuntypedMessageTree& Sub = Tree.constNode(i, 0);
-      for (unsigned r = 0; r < Sub.countOfRepeat(); ++r)
-         checkEscapeSequences(Tree.constNode(i, r), Escaper);
+      const VXMuntypedMessageTree& Segment = Message.constNode(s, 0);
+      const bool IsHeader = Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull() &&
+                            std::strcmp(Segment.constNode(0, 0).getValue(), "MSH") == 0;
+      for (unsigned f = 0; f < Segment.countOfSubNode(); ++f)
+      {
+         if (IsHeader && f == 2)
+            continue;
+         for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
+            checkEscapeSequences(Segment.constNode(f, r), Escaper);
+      }
    }
 }
 
@@ -93,7 +109,7 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    // them here as well would resolve them twice (a value \E\T\E\ would be written as &amp;).
    // The malformed sequences that the engine rejects are still found before anything is written.
    if (Engine.rejectBadSegmentGrammarFlag())
-      checkEscapeSequences(Context.untypedTree(), Context.escaper());
+      checkMessageEscapeSequences(Context.untypedTree(), Context.escaper());
    COLstring Xml;
    Converter.treeToXml(Context.untypedTree(), Xml, Context.escaper(),
                        Engine.config().xmlDelimiter());

@@ -198,3 +198,32 @@ TEST(VXJexpanded24Names, GroupsRenamedInOrder)
                           "<ORU.ORDER.RESULT>x</ORU.ORDER.RESULT>\r\n</ORU.ORDER>\r\n"
                           "<ORU.ORDER></ORU.ORDER></ORU>"));
 }
+
+// Values reach the XML with their sequences resolved once; a malformed sequence is still
+// refused before anything is written when the engine rejects bad segments.
+TEST_F(VXJxmlRoundTripTest, ExpandedRefusesMalformedSequencesWhenAskedTo)
+{
+   Def.Engine.config().setXmlEncoder("EXPANDED");
+   const std::string Message =
+       std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\Xzz\\b^c\r";
+   uint64_t Index = 99;
+   const std::string Xml = toXml(Message, Index);
+   EXPECT_NE(std::string::npos, Xml.find("a\\Xzz\\b")) << Xml;
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   std::string Error = "no error";
+   try
+   {
+      toXml(Message, Index);
+   }
+   catch (const COLerror& Failure)
+   {
+      Error = Failure.description().c_str();
+   }
+   EXPECT_NE(std::string::npos, Error.find("is an invalid escape hex sequence")) << Error;
+   // A well-formed message passes, header included.
+   EXPECT_EQ(
+       std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\T\\b^c\r",
+       toMessage(
+           toXml(std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\T\\b^c\r", Index),
+           false));
+}
