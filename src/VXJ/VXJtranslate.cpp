@@ -11,6 +11,7 @@
 #include "../LEG/LEGerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../SCC/SCCescaper.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
@@ -25,6 +26,8 @@
 #include "../VXP/VXPparser.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../VXX/VXXconverterNames.h"
+
+#include <cstring>
 
 namespace
 {
@@ -57,6 +60,42 @@ void labelSegments(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree)
    }
 }
 
+// Throws the escaper's error for the first malformed escape sequence below Node.
+void checkEscapeSequences(const VXMuntypedMessageTree& Node, const SCCescaper& Escaper)
+{
+   if (!Node.isNull())
+   {
+      const char* pText = Node.getValue();
+      if (*pText != '\0' && std::strchr(pText, Escaper.decodingEscapeChar()))
+      {
+         COLstring Plain;
+         Escaper.unescape(Plain, pText, true);
+      }
+   }
+   for (unsigned i = 0; i < Node.countOfSubNode(); ++i)
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+         checkEscapeSequences(Node.constNode(i, r), Escaper);
+}
+
+// The same for every segment of a message. The encoding characters of a header (MSH-2) hold
+// the escape character itself and are no escape sequence: they are not checked.
+void checkMessageEscapeSequences(const VXMuntypedMessageTree& Message, const SCCescaper& Escaper)
+{
+   for (unsigned s = 0; s < Message.countOfSubNode(); ++s)
+   {
+      const VXMuntypedMessageTree& Segment = Message.constNode(s, 0);
+      const bool IsHeader = Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull() &&
+                            std::strcmp(Segment.constNode(0, 0).getValue(), "MSH") == 0;
+      for (unsigned f = 0; f < Segment.countOfSubNode(); ++f)
+      {
+         if (IsHeader && f == 2)
+            continue;
+         for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
+            checkEscapeSequences(Segment.constNode(f, r), Escaper);
+      }
+   }
+}
+
 void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
                       const COLstring& Message, uint64_t& MessageIndex)
 {
@@ -67,7 +106,11 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    Converter.setCurrentMessageDefinition(Engine.message(Index));
-   Context.untypedTree().unescapeAll(Context.escaper(), Engine.rejectBadSegmentGrammarFlag());
+   // The formatter resolves the escape sequences of every value as it writes it; resolving
+   // them here as well would resolve them twice (a value \E\T\E\ would be written as &amp;).
+   // The malformed sequences that the engine rejects are still found before anything is written.
+   if (Engine.rejectBadSegmentGrammarFlag())
+      checkMessageEscapeSequences(Context.untypedTree(), Context.escaper());
    COLstring Xml;
    Converter.treeToXml(Context.untypedTree(), Xml, Context.escaper(),
                        Engine.config().xmlDelimiter());

@@ -58,6 +58,19 @@ public:
          Stream << XMLiosTagDelimiter << *pFieldName;
    }
    void lineBreak() { Stream << XMLiosCloseTag << LineBreak; }
+   // A value with its escape sequences resolved. The reader escapes every value it reads, so
+   // fields, components and sub-components alike are written plain: a value written with its
+   // sequences would come back escaped twice.
+   void writePlain(const char* pText)
+   {
+      COLstring Plain;
+      pEscaper->unescape(Plain, pText, static_cast<unsigned>(strlen(pText)), false);
+      const char Escape = pEscaper->decodingEscapeChar();
+      if (Plain.size() > 0 || (Escape != 0 && strchr(pText, Escape) != nullptr))
+         Stream << Plain;
+      else
+         Stream << pText;
+   }
 
    COLstring Indentation;
    const SCCescaper* pEscaper = nullptr;
@@ -173,16 +186,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
             if (IsHeader && HeaderFlag && f == 2)
                Stream << V.getValue();
             else
-            {
-               COLstring Plain;
-               const char* pText = V.getValue();
-               pEscaper->unescape(Plain, pText, static_cast<unsigned>(strlen(pText)), false);
-               const char Escape = pEscaper->decodingEscapeChar();
-               if (Plain.size() > 0 || (Escape != 0 && strchr(pText, Escape) != nullptr))
-                  Stream << Plain;
-               else
-                  Stream << pText;
-            }
+               writePlain(V.getValue());
             endTag(N, f, &FieldName);
             continue;
          }
@@ -192,7 +196,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
          {
             // No composite to name the parts: the first value stands for the field.
             if (!V.constNode(0, 0).isNull())
-               Stream << V.constNode(0, 0).getValue();
+               writePlain(V.constNode(0, 0).getValue());
          }
          else
          {
@@ -214,10 +218,10 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
       if (V.countOfSubNode() == 0)
       {
          if (!V.isNull())
-            Stream << V.getValue();
+            writePlain(V.getValue());
       }
       else if (!V.constNode(0, 0).isNull())
-         Stream << V.constNode(0, 0).getValue();
+         writePlain(V.constNode(0, 0).getValue());
       return;
    }
    const COLstring& CN = C.name();
@@ -229,7 +233,7 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
       Stream << Indent << J;
       startTag(CN, 1, F > 0 ? &C.fieldName(0) : &CN);
       if (!V.isNull())
-         Stream << V.getValue();
+         writePlain(V.getValue());
       endTag(CN, 1, F > 0 ? &C.fieldName(0) : &CN);
    }
    else
@@ -264,7 +268,7 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
             if (IsComposite)
                writeComposite(W, *C.fieldCompositeType(i), Deeper);
             else
-               Stream << W.getValue();
+               writePlain(W.getValue());
             endTag(CN, i + 1, &Name);
          }
          else if (W.countOfSubNode() > 0)

@@ -11,8 +11,9 @@
 //   </PID>
 //
 // Segments stand at the left margin in message order, without groups. Lines end with CR LF.
-// Simple field values are written with their escape sequences resolved; component values are
-// written as they stand in the message.
+// Every value, field, component or sub-component, is written with its escape sequences resolved
+// (the header's encoding characters excepted): the reader escapes every value it reads, so the
+// message text comes back as it was.
 //
 // Nested composites: the formatter writes the tree as it is and pushes nothing down itself.
 // The converter labels each segment first (VXPlabelSegment), which gives a plain value whose

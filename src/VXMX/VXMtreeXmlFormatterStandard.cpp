@@ -333,7 +333,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
       Stream << static_cast<long long>(V.getInteger());
       return;
    case VXMdoubleType:
-      Stream << V.getDouble();
+      Stream << VXMxmlDoubleText(V.getDouble());
       return;
    case VXMdateTimeType:
    {

@@ -384,7 +384,7 @@ void VXMtreeXmlFormatterX12Private::writeValue(const VXMtypedMessageTree& V,
       Stream << static_cast<long long>(V.getInteger());
       return;
    case VXMdoubleType:
-      Stream << V.getDouble();
+      Stream << VXMxmlDoubleText(V.getDouble());
       return;
    case VXMdateTimeType:
    {

@@ -2,6 +2,8 @@
 
 #include "../VXM/VXMcompositeGrammar.h"
 
+#include <charconv>
+
 const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwner, unsigned Index)
 {
    while (pOwner != nullptr && Index < pOwner->countOfField() &&
@@ -13,4 +15,16 @@ const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwn
    if (pOwner == nullptr || Index >= pOwner->countOfField())
       return nullptr;
    return pOwner->fieldDateTimeGrammar(Index);
+}
+
+COLstring VXMxmlDoubleText(double Value)
+{
+   // Fixed notation, never an exponent: message number fields have no exponent form. The
+   // longest fixed text of a double is a little over 300 characters.
+   char Buffer[400];
+   const std::to_chars_result Result =
+       std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::fixed);
+   if (Result.ec != std::errc())
+      return COLstring();
+   return COLstring(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }

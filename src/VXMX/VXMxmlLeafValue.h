@@ -1,6 +1,8 @@
 // Helpers shared by the typed tree formatters for writing leaf values.
 #pragma once
 
+#include "../COL/COLstring.h"
+
 class VXMcompositeGrammar;
 class VXMdateTimeGrammar;
 
@@ -9,3 +11,8 @@ class VXMdateTimeGrammar;
 // a date-time field throws the composite's own error.
 const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pComposite,
                                                  unsigned FieldIndex);
+
+// A double as element text: the shortest plain decimal that reads back as the same double
+// (72.5 stays 72.5, 0.0000001 keeps its digits). A fixed number of fraction digits would
+// change the value written by the message and lose digits of small or precise values.
+COLstring VXMxmlDoubleText(double Value);

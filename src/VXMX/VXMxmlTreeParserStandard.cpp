@@ -126,6 +126,17 @@ bool VXMxmlTreeParserStandard::isListTag(const COLstring& Tag)
    return LstEndingAt(P);
 }
 
+bool VXMxmlTreeParserStandard::isGroupTag(const COLstring& Tag)
+{
+   int32_t End = Tag.size();
+   while (End > 0 && Tag[End - 1] >= '0' && Tag[End - 1] <= '9')
+      --End;
+   if (End == Tag.size() || End < 6)
+      return false;
+   return Tag[End - 5] == '.' && Tag[End - 4] == 'G' && Tag[End - 3] == 'R' &&
+          Tag[End - 2] == 'P' && Tag[End - 1] == '.';
+}
+
 uint64_t VXMxmlTreeParserStandard::tagNumber(const COLstring& Tag)
 {
    int32_t Start = 0;
@@ -165,6 +176,9 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
       M.State = eInMessage;
       break;
    case eInMessage:
+      // A group wrapper only holds segments: its items are read as if it were not there.
+      if (isGroupTag(Tag))
+         break;
       M.SegmentTag = Tag;
       M.pTree->addSubNode();
       M.SegmentIndex = M.pTree->countOfSubNode() - 1;
@@ -243,7 +257,8 @@ void VXMxmlTreeParserStandard::endElement(const char* Name)
    case eBeforeMessage:
       throw COLerror("No message data", 0x80000100);
    case eInMessage:
-      M.State = eAfterMessage;
+      if (!isGroupTag(COLstring(Name)))
+         M.State = eAfterMessage;
       break;
    case eInSegment:
       M.FieldIndex = 0;

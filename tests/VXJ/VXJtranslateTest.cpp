@@ -275,25 +275,20 @@ TEST_F(VXJtranslateTest, OutgoingPostProcessScriptShapesTheResult)
    Script.setEngine(Def.Engine.pythonEngine());
    Script.setCode("value = value + 'TAIL'");
    ASSERT_TRUE(Script.isValidAndCompiled());
-   const std::string Prefix = "Global Outbound Post Process Script error: ";
    const auto endsWithTailOnce = [](const std::string& Text)
    {
       return Text.size() >= 4 && Text.compare(Text.size() - 4, 4, "TAIL") == 0 &&
              Text.find("TAIL") == Text.size() - 4;
    };
-   for (const char* Encoding : {"EXPANDED", "STANDARD VER 2", "TABLE - Long Tags"})
+   for (const char* Encoding :
+        {"EXPANDED", "STANDARD", "STANDARD VER 2", "Full Tree Validation", "TABLE - Long Tags"})
    {
       SCOPED_TRACE(Encoding);
       Def.Engine.config().setXmlEncoder(Encoding);
       uint64_t Index = 99;
       std::string Xml;
       const Failure Failed = failureOf([&] { Xml = toXml(AdtMessage, Index); });
-      if (Failed.Raised)
-      {
-         // A build without the script bridge: the hook still reports, never skips.
-         EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
-         continue;
-      }
+      ASSERT_FALSE(Failed.Raised) << Failed.Description;
       EXPECT_TRUE(endsWithTailOnce(Xml)) << Xml;
    }
    uint64_t Index = 99;
@@ -304,8 +299,17 @@ TEST_F(VXJtranslateTest, OutgoingPostProcessScriptShapesTheResult)
    std::string Message;
    const Failure Failed =
        failureOf([&] { Message = VXJxmlToHl7(State, COLstring(TableXml.c_str())); });
-   if (Failed.Raised)
-      EXPECT_EQ(0u, Failed.PlainError.find(Prefix)) << Failed.PlainError;
-   else
-      EXPECT_TRUE(endsWithTailOnce(Message)) << Message;
+   ASSERT_FALSE(Failed.Raised) << Failed.Description;
+   EXPECT_TRUE(endsWithTailOnce(Message)) << Message;
+   EXPECT_EQ(0u, Message.find("MSH|^~\\&|")) << Message;
+
+   // A script that fails stops the translation with its own error behind the prefix.
+   Script.setCode("raise RuntimeError('no XML today')");
+   ASSERT_TRUE(Script.isValidAndCompiled());
+   Def.Engine.config().setXmlEncoder("STANDARD VER 2");
+   const Failure Refused = failureOf([&] { toXml(AdtMessage, Index); });
+   ASSERT_TRUE(Refused.Raised);
+   EXPECT_EQ(0u, Refused.PlainError.find("Global Outbound Post Process Script error: "))
+       << Refused.PlainError;
+   EXPECT_NE(std::string::npos, Refused.PlainError.find("no XML today")) << Refused.PlainError;
 }

@@ -232,6 +232,6 @@ TEST_F(VXMtreeXmlFormatterStandardTest, TypedValuesAndPartsOfPlainComponents)
                         "              <CX.1.2>b&lt;</CX.1.2>", "           </CX.1>",
                         "        </PID.3>", "     </PID.3.LST>",
                         "     <PID.7>36892.000000 (INVALID - not specified in the grammar)</PID.7>",
-                        "     <PID.9>1.500000</PID.9>", "  </PID>", "</ADT_A01>"}),
+                        "     <PID.9>1.5</PID.9>", "  </PID>", "</ADT_A01>"}),
              std::string(Xml.c_str()));
 }

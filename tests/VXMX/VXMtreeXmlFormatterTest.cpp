@@ -68,6 +68,8 @@ TEST_F(VXMtreeXmlFormatterTest, WorkedExample)
        Xml);
 }
 
+// Every value is written plain, components as well as fields: the reader escapes every value,
+// so a component written with its escape sequences would come back escaped twice.
 TEST_F(VXMtreeXmlFormatterTest, RepeatsEmptyRepeatsAndEscaping)
 {
    const std::string Xml =
@@ -89,7 +91,7 @@ TEST_F(VXMtreeXmlFormatterTest, RepeatsEmptyRepeatsAndEscaping)
                         "   <PID.4.AlternateId>A &amp; B &lt;x&gt;</PID.4.AlternateId>",
                         "   <PID.5.PatientName>",
                         "      <XPN>",
-                        "         <XPN.1.FamilyName>\\T\\</XPN.1.FamilyName>",
+                        "         <XPN.1.FamilyName>&amp;</XPN.1.FamilyName>",
                         "         <XPN.2.GivenName> &apos;q&quot;</XPN.2.GivenName>",
                         "      </XPN>",
                         "   </PID.5.PatientName>",

@@ -128,6 +128,38 @@ TEST_F(VXMxmlTreeReaderTest, ExpandedRoundTrip)
    }
 }
 
+// Values are written plain and escaped again by the reader: escape sequences of fields,
+// components and sub-components come back once, as they were.
+TEST_F(VXMxmlTreeReaderTest, ExpandedEscapesComeBackOnce)
+{
+   VXMxmlHl7ConverterOracle Converter;
+   Converter.setConfig(&Def.Engine.config());
+   Converter.setCurrentMessageDefinition(Def.Adt);
+   // CX-2 holds a name, so that PID-3 has sub-components.
+   Def.CX4->setFieldCompositeType(1, Def.XPN);
+   const char* const Values[] = {"a\\F\\b", "a\\S\\b",   "a\\T\\b",      "a\\R\\b",
+                                 "a\\E\\b", "a\\X09\\b", "x\\E\\\\T\\y", "<\\H\\b\\N\\"};
+   for (const char* Value : Values)
+   {
+      // Components and a sub-component of PID-3, a plain field PID-4, a component of PID-5.
+      const std::string V = Value;
+      const std::string Message = "MSH|^~\\&|APP||||||ADT|1\rEVN|A01\rPID|7||" + V + "^F&" + V +
+                                  "^^" + V + "~" + V + "|" + V + "|" + V + "^G\r";
+      SCOPED_TRACE(Message);
+      Def.parse(Message);
+      COLstring Xml;
+      std::string Back;
+      EXPECT_EQ("no error", errorOf(
+                                [&]
+                                {
+                                   Converter.treeToXml(Def.Tree, Xml, Def.Escaper, '.');
+                                   Back = readBack(Converter, std::string(Xml.c_str()));
+                                }));
+      EXPECT_EQ(Message.substr(Message.find("|APP")), Back.substr(Back.find("|APP")))
+          << Xml.c_str();
+   }
+}
+
 TEST_F(VXMxmlTreeReaderTest, ExpandedRulesAndErrors)
 {
    VXMxmlTreeParser Reader;
@@ -183,6 +215,13 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
    EXPECT_NE(std::string::npos, Xml.find("<ADT.LST.1>")) << Xml;
    const std::string Back = readBack(Converter, Xml);
    EXPECT_EQ(Message.substr(Message.find("|APP")), Back.substr(Back.find("|APP"))) << Xml;
+   // Items inside groups are wrapped in numbered group elements, which the reader steps over:
+   // every segment comes back in its place.
+   const std::string Oru = std::string("MSH|^~\\&|APP||||||ORU|1\r") + OruBody;
+   const std::string OruXml = typedXml(Converter, Oru, *Def.Oru);
+   EXPECT_NE(std::string::npos, OruXml.find("<ORU.GRP.4>")) << OruXml;
+   const std::string OruBack = readBack(Converter, OruXml);
+   EXPECT_EQ(Oru.substr(Oru.find("|APP")), OruBack.substr(OruBack.find("|APP"))) << OruXml;
 
    VXMxmlTreeParserStandard Reader;
    everySplit(Reader,
@@ -192,6 +231,15 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
    EXPECT_TRUE(VXMxmlTreeParserStandard::isListTag("ADT_A01.LST.12"));
    EXPECT_TRUE(VXMxmlTreeParserStandard::isListTag("PID.3.LST"));
    EXPECT_FALSE(VXMxmlTreeParserStandard::isListTag("ADT_A01.GRP.1"));
+   EXPECT_TRUE(VXMxmlTreeParserStandard::isGroupTag("ADT_A01.GRP.1"));
+   EXPECT_TRUE(VXMxmlTreeParserStandard::isGroupTag("A.GRP.12"));
+   for (const char* Tag : {"GRP.1", ".GRP.1", "ADT.GRP.", "ADT.GRP1", "PID.3", "PID"})
+      EXPECT_FALSE(VXMxmlTreeParserStandard::isGroupTag(Tag)) << Tag;
+   // Group wrappers between segments, in every chunk split.
+   everySplit(Reader,
+              "<M><M.GRP.1><PID><PID.1>1</PID.1></PID><M.GRP.2><NTE><NTE.1>2</NTE.1></NTE>"
+              "</M.GRP.2></M.GRP.1><PV1><PV1.1>3</PV1.1></PV1></M>",
+              "PID|1\rNTE|2\rPV1|3\r");
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
    EXPECT_EQ("Composite sub field not supported",

@@ -1,0 +1,229 @@
+// Round trips through every XML encoding, under every parser version: message -> XML ->
+// message gives the message, and that message -> XML gives the same XML again.
+#include "../../src/COL/COLauto.h"
+#include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXJ/VXJxmlToHl7.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXMX/VXMxmlHl7Converter.h"
+#include "../../src/VXP/VXPparseContext.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
+#include "../../src/VXX/VXXconverterNames.h"
+#include "../VXP/VXPgenerationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+namespace
+{
+const char Header[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||";
+
+struct RoundTripCase
+{
+   const char* Name;
+   const char* Body;     // the message after the header's first eight fields
+   const char* Expected; // the message that comes back, when it is not the message itself
+   bool Escapes;         // holds escape sequences or characters that need them
+   // What comes back through the encodings that write the grammar-checked typed tree, when it
+   // differs: they write no element for an empty repeat, so the repeats after it move up.
+   const char* Typed = nullptr;
+};
+
+const RoundTripCase Cases[] = {
+    {"components, sub-components and repeats",
+     "ADT^A01|C1|P|2.3\rEVN|A01|202403011230\rPID|1|P100|7^Smith&J~8^Jones&K~~9|alt|Smith^John||"
+     "198001021530|M\rPV1|1|I\r",
+     nullptr, false,
+     "ADT^A01|C1|P|2.3\rEVN|A01|202403011230\rPID|1|P100|7^Smith&J~8^Jones&K~9|alt|Smith^John||"
+     "198001021530|M\rPV1|1|I\r"},
+    {"double value", "ADT^A01|C2|P|2.3\rEVN|A01\rPID|1|P1||||||F|72.5\r", nullptr, false},
+    {"double with many digits", "ADT^A01|C3|P|2.3\rEVN|A01\rPID|1|P1||||||F|0.0000123456789\r",
+     nullptr, false},
+    {"empty fields between values", "ADT^A01|C4|P|2.3\rEVN|A01\rPID|1||7^^||^Given|||M\r",
+     "ADT^A01|C4|P|2.3\rEVN|A01\rPID|1||7||^Given|||M\r", false},
+    {"empty trailing fields and components",
+     "ADT^A01|C5|P|2.3||\rEVN|A01||\rPID|1|P1|7^Smith&|alt^|Smith^^|||\rPV1|1|I||||\r",
+     "ADT^A01|C5|P|2.3\rEVN|A01\rPID|1|P1|7^Smith|alt|Smith\rPV1|1|I\r", false},
+    {"escapes in fields",
+     "ADT^A01|C6|P|2.3\rEVN|A01\rPID|1|a\\F\\b\\S\\c||\\T\\x\\R\\y\\E\\z||m\\X09\\n|\r",
+     "ADT^A01|C6|P|2.3\rEVN|A01\rPID|1|a\\F\\b\\S\\c||\\T\\x\\R\\y\\E\\z||m\\X09\\n\r", true},
+    {"escape character standing for itself",
+     "ADT^A01|C10|P|2.3\rEVN|A01\rPID|1|\\E\\T\\E\\|||x\\E\\F\\E\\^\\E\\E\\E\\\r", nullptr, true},
+    {"escapes in components and sub-components",
+     "ADT^A01|C7|P|2.3\rEVN|A01\rPID|1|P1|7^O\\T\\Brien&J\\F\\K~8^\\E\\&\\S\\||Smith\\R\\J^"
+     "G\\X41\\\r",
+     "ADT^A01|C7|P|2.3\rEVN|A01\rPID|1|P1|7^O\\T\\Brien&J\\F\\K~8^\\E\\&\\S\\||Smith\\R\\J^GA\r",
+     true},
+    {"nested groups",
+     "ORU^R01|C8|P|2.3\rPID|1|P200\rOBR|1|||GLU^Glucose\rOBX|1|NM|GLU||5.5\rOBX|2|NM|K||4.1\r"
+     "NTE|1||note\rNTE|2||second\rOBR|2|||NA^Sodium\rOBX|1|NM|NA||140\r",
+     nullptr, false},
+    {"nested groups with escapes",
+     "ORU^R01|C9|P|2.3\rPID|1|P200\rOBR|1|||GLU^Glu\\T\\cose\rOBX|1|ST|GLU||a\\F\\b\r"
+     "NTE|1||x\\E\\y\\S\\z\r",
+     nullptr, true},
+};
+
+// The "EXPANDED 2.4" encoding names its groups g1R, g2R, ...; it has no writer of its own.
+// Its documents are the "STANDARD VER 2" ones with each group element renamed, so that the
+// writer of that encoding stands in for it.
+std::string asExpanded24(const std::string& Xml)
+{
+   static const std::regex GroupTag("<(/?)([A-Za-z0-9_]+(\\.[A-Za-z_][A-Za-z0-9_]*)+)>");
+   std::map<std::string, unsigned> Numbers;
+   std::string Result;
+   auto Last = Xml.cbegin();
+   for (std::sregex_iterator It(Xml.begin(), Xml.end(), GroupTag), End; It != End; ++It)
+   {
+      const std::smatch& Match = *It;
+      Result.append(Last, Match[0].first);
+      const unsigned Number =
+          Numbers.emplace(Match[2].str(), static_cast<unsigned>(Numbers.size()) + 1).first->second;
+      Result += "<" + Match[1].str() + "g" + std::to_string(Number) + "R>";
+      Last = Match[0].second;
+   }
+   Result.append(Last, Xml.cend());
+   return Result;
+}
+
+class VXJxmlRoundTripTest : public ::testing::Test
+{
+protected:
+   VXJxmlRoundTripTest() : State(Def.Engine)
+   {
+      Def.Engine.config().setOutputTrailingSeparators(false);
+   }
+
+   std::string toXml(const std::string& Message, uint64_t& Index)
+   {
+      return VXJhl7ToXml(State, COLstring(Message.c_str()), Index);
+   }
+   std::string toMessage(const std::string& Xml, bool Validate)
+   {
+      return VXJxmlToHl7(State, COLstring(Xml.c_str()), Validate);
+   }
+
+   // No configuration names "EXPANDED 2.4": its converter is reached by name, and the tree it
+   // reads is written out as the XML-to-message operation writes it.
+   std::string readExpanded24(const std::string& Xml)
+   {
+      COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
+      pConverter->setConfig(&Def.Engine.config());
+      VXMuntypedMessageTree Tree;
+      uint64_t Index = 99;
+      pConverter->xmlToTree(COLstring(Xml.c_str()), Def.Engine, State.parseContext(), Index, Tree);
+      EXPECT_EQ(0u, Index);
+      COLstring Text;
+      Tree.flatwire(Text, Def.Engine.config(), 0);
+      return std::string(Text.c_str(), Text.size());
+   }
+
+   VXProundTripDefinition Def;
+   VXJparseState State;
+};
+} // namespace
+
+TEST_F(VXJxmlRoundTripTest, EveryEncodingEveryParserVersion)
+{
+   const struct
+   {
+      const char* Writer;
+      const char* Reader;
+      bool Validate;
+      bool Escapes; // the encoding carries escape sequences through
+   } Encodings[] = {
+       {"EXPANDED", "EXPANDED", false, true},
+       {"STANDARD", "STANDARD", false, true},
+       {"STANDARD VER 2", "STANDARD VER 2", false, true},
+       {"Full Tree Validation", "Full Tree Validation", false, true},
+       {"Full Tree Validation", "Full Tree Validation", true, true},
+       // The reader of this encoding stores values as they stand, unescaped.
+       {"STANDARD VER 2", "EXPANDED 2.4", false, false},
+   };
+   for (const auto& Encoding : Encodings)
+      for (unsigned Version : {0u, 1u, 2u})
+         for (const RoundTripCase& Case : Cases)
+         {
+            if (Case.Escapes && !Encoding.Escapes)
+               continue;
+            const std::string Message = std::string(Header) + Case.Body;
+            const bool Typed = std::string(Encoding.Writer) != "EXPANDED";
+            const char* pExpected = Typed && Case.Typed != nullptr ? Case.Typed : Case.Expected;
+            const std::string Expected =
+                pExpected != nullptr ? std::string(Header) + pExpected : Message;
+            SCOPED_TRACE(std::string(Encoding.Reader) + (Encoding.Validate ? " validating" : "") +
+                         ", parser version " + std::to_string(Version) + ", " + Case.Name);
+            Def.Engine.config().setParserVersion(Version);
+            const bool Rename = std::string(Encoding.Reader) == "EXPANDED 2.4";
+            const auto write = [&](const std::string& Text)
+            {
+               Def.Engine.config().setXmlEncoder(Encoding.Writer);
+               uint64_t Index = 99;
+               std::string Xml = toXml(Text, Index);
+               // ADT is message 0 of the definition, ORU message 1.
+               EXPECT_EQ(Text[sizeof(Header) - 1] == 'O' ? 1u : 0u, Index);
+               return Rename ? asExpanded24(Xml) : Xml;
+            };
+            const auto read = [&](const std::string& Xml)
+            {
+               if (Rename)
+                  return readExpanded24(Xml);
+               Def.Engine.config().setXmlEncoder(Encoding.Reader);
+               return toMessage(Xml, Encoding.Validate);
+            };
+            try
+            {
+               const std::string Xml = write(Message);
+               const std::string Back = read(Xml);
+               EXPECT_EQ(Expected, Back) << Xml;
+               EXPECT_EQ(Xml, write(Back));
+            }
+            catch (const COLerror& Error)
+            {
+               ADD_FAILURE() << Error.description().c_str();
+            }
+         }
+}
+
+// The renaming above gives the group names that the reader of "EXPANDED 2.4" expects.
+TEST(VXJexpanded24Names, GroupsRenamedInOrder)
+{
+   EXPECT_EQ("<ORU>\r\n<g1R>\r\n<OBR><OBR.1>1</OBR.1></OBR>\r\n<g2R>x</g2R>\r\n</g1R>\r\n"
+             "<g1R></g1R></ORU>",
+             asExpanded24("<ORU>\r\n<ORU.ORDER>\r\n<OBR><OBR.1>1</OBR.1></OBR>\r\n"
+                          "<ORU.ORDER.RESULT>x</ORU.ORDER.RESULT>\r\n</ORU.ORDER>\r\n"
+                          "<ORU.ORDER></ORU.ORDER></ORU>"));
+}
+
+// Values reach the XML with their sequences resolved once; a malformed sequence is still
+// refused before anything is written when the engine rejects bad segments.
+TEST_F(VXJxmlRoundTripTest, ExpandedRefusesMalformedSequencesWhenAskedTo)
+{
+   Def.Engine.config().setXmlEncoder("EXPANDED");
+   const std::string Message =
+       std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\Xzz\\b^c\r";
+   uint64_t Index = 99;
+   const std::string Xml = toXml(Message, Index);
+   EXPECT_NE(std::string::npos, Xml.find("a\\Xzz\\b")) << Xml;
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   std::string Error = "no error";
+   try
+   {
+      toXml(Message, Index);
+   }
+   catch (const COLerror& Failure)
+   {
+      Error = Failure.description().c_str();
+   }
+   EXPECT_NE(std::string::npos, Error.find("is an invalid escape hex sequence")) << Error;
+   // A well-formed message passes, header included.
+   EXPECT_EQ(
+       std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\T\\b^c\r",
+       toMessage(
+           toXml(std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\T\\b^c\r", Index),
+           false));
+}
