@@ -21,9 +21,15 @@ TEST(SFIguid, HasTwoDigitsPerWholeByte)
 
 TEST(SFIguid, StartsWithTheCurrentTime)
 {
-   const uint32_t Before = static_cast<uint32_t>(time(nullptr));
+   // The same clock as the generator: time() reads a coarser clock that can lag a tick behind.
+   const auto now = [] {
+      timespec Now;
+      clock_gettime(CLOCK_REALTIME, &Now);
+      return static_cast<uint32_t>(Now.tv_sec);
+   };
+   const uint32_t Before = now();
    const std::string Bytes = SFIstd(SFIhexDecode(SFIguidGenerate(128)));
-   const uint32_t After = static_cast<uint32_t>(time(nullptr));
+   const uint32_t After = now();
    uint32_t Seconds = 0;
    for (int i = 3; i >= 0; --i)
       Seconds = Seconds << 8 | static_cast<unsigned char>(Bytes[i]);
