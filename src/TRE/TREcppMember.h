@@ -499,10 +499,13 @@ public:
       rebindElements();
    }
    void instanceAssigned(TREinstance*) override { bindElements(); }
+   // The vector goes or another holder took it: this holder leaves its listener lists, so
+   // that no vector event reaches it afterwards.
    void instanceDeleted(TREinstance* pOld) override
    {
       if (pOld == pInstance)
       {
+         static_cast<TREinstanceVector*>(pOld)->removeListener(this);
          pInstance = nullptr;
          Elements.resize(0);
       }
