@@ -455,3 +455,27 @@ TEST(TREcppMember, VectorElementHoldersMoveWithTheirObjects)
    EXPECT_EQ(Capacity, Members.capacityOfElementHolder());
    EXPECT_EQ(COLstring("again"), Members[0]->Name.get());
 }
+
+// A vector holder whose vector another holder took hears no more of the vector's events.
+TEST(TREcppMember, ReplacedVectorHolderLeavesTheVector)
+{
+   TREcppClassInstance<TClub> Club;
+   TREcppMemberVector<TPerson>& First = Club.object().Members;
+   First.add()->Name.set("Ann");
+   TREinstance* pVector = First.value();
+   {
+      TREcppMemberVector<TPerson> Second;
+      Second.attachInstance(pVector);
+      EXPECT_EQ(nullptr, First.instance());
+      EXPECT_EQ(0u, First.countOfElementHolder());
+      Second.add()->Name.set("Bob");
+      Second.insert(0)->Name.set("Zoe");
+      EXPECT_EQ(0u, First.countOfElementHolder());
+      ASSERT_EQ(3u, Second.size());
+      EXPECT_EQ(COLstring("Zoe"), Second[0]->Name.get());
+      EXPECT_EQ(COLstring("Bob"), Second[2]->Name.get());
+   }
+   // The holder that went away left nothing behind: the vector still takes elements.
+   static_cast<TREinstanceVector*>(pVector)->addElement();
+   EXPECT_EQ(4u, static_cast<TREinstanceVector*>(pVector)->size());
+}
