@@ -16,6 +16,7 @@
 #include "COLcheck.h"
 #include "COLstring.h"
 #include "TREcppClass.h"
+#include "TREcppMemberArray.h"
 #include "TREcppMemberBase.h"
 #include "TREinstanceComplex.h"
 #include "TREinstanceSimple.h"
@@ -307,6 +308,36 @@ public:
 
    bool isOwner() const { return IsOwner; }
 
+   // Back to an unbound holder without value (an owned value is deleted).
+   void reset()
+   {
+      clearValue();
+      detachInstance();
+   }
+   // Takes over Other's binding, value, ownership and cached version; Other is left empty.
+   // Objects bound to Other's instance thus stay bound when a holder changes its place.
+   void takeOver(TREcppMemberComplex& Other)
+   {
+      if (&Other == this)
+         return;
+      reset();
+      T* pOtherValue = Other.pValue;
+      const bool Owned = Other.IsOwner;
+      const uint16_t Version = Other.CachedVersion;
+      TREinstance* pOtherInstance = Other.pInstance;
+      Other.pValue = nullptr;
+      Other.IsOwner = false;
+      Other.detachInstance();
+      if (pOtherInstance != nullptr)
+      {
+         pInstance = pOtherInstance;
+         pOtherInstance->setBoundMember(this);
+      }
+      pValue = pOtherValue;
+      IsOwner = Owned;
+      CachedVersion = Version;
+   }
+
 private:
    TREinstanceComplex& complex() const
    {
@@ -367,7 +398,7 @@ public:
    {
       if (pInstance != nullptr && pInstance->classType() == TREinstance::eVector)
          vector().removeListener(this);
-      Elements.clear();
+      Elements.resize(0);
    }
 
    uint32_t minOccurs() const override { return 0; }
@@ -388,7 +419,7 @@ public:
       COL_PRE_MSG(Vector, "Instance.classType() == _INSTANCE::ClassType");
       if (pInstance != nullptr)
          vector().removeListener(this);
-      Elements.clear();
+      Elements.resize(0);
       TREcppMemberBase::attachInstance(pNewInstance);
       bindElements();
       vector().addListener(this);
@@ -407,7 +438,7 @@ public:
       const uint32_t Slot = vector().storageIndex(Index);
       const uint64_t ItemIndex = Slot, m_Size = Elements.size();
       COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
-      return *Elements[Slot];
+      return Elements[Slot];
    }
    T* add()
    {
@@ -422,21 +453,21 @@ public:
    void remove(uint32_t Index) { vector().removeElement(Index); }
    void clear() { vector().clear(); }
    size_t countOfElementHolder() const { return Elements.size(); }
+   // Element holders kept constructed for reuse (at least countOfElementHolder).
+   size_t capacityOfElementHolder() const { return Elements.capacity(); }
 
    // Vector events: the element holders follow the storage slots.
    void elementInserted(TREinstance* pElement, uint32_t Slot) override
    {
-      auto pHolder = std::make_unique<TREcppMemberComplex<T>>();
-      pHolder->attachInstance(pElement);
       if (Slot > Elements.size())
          Slot = uint32_t(Elements.size());
-      Elements.insert(Elements.begin() + Slot, std::move(pHolder));
+      Elements.insertEmpty(Slot).attachInstance(pElement);
    }
    void elementRemoved(uint32_t Slot) override
    {
       const uint64_t iItemIndex = Slot, m_Size = Elements.size();
       COL_PRE_AT("../LEG/LEGrefVect", (iItemIndex < m_Size) && (m_Size != 0));
-      Elements.erase(Elements.begin() + Slot);
+      Elements.erase(Slot);
    }
    void storageResized(uint32_t, uint32_t) override { rebindElements(); }
    void cleared() override { elementsCleared(); }
@@ -444,8 +475,8 @@ public:
 
    // The bound vector instance.
    TREinstanceVector* value() { return &vector(); }
-   // The element holders go; the objects they own with them.
-   void forgetElements() { Elements.clear(); }
+   // No element holders any more (they stay constructed for reuse); the objects they own go.
+   void forgetElements() { Elements.resize(0); }
    // One holder per storage slot again, objects already bound staying with their elements.
    void rebindElements()
    {
@@ -468,43 +499,58 @@ public:
       rebindElements();
    }
    void instanceAssigned(TREinstance*) override { bindElements(); }
+   // The vector goes or another holder took it: this holder leaves its listener lists, so
+   // that no vector event reaches it afterwards.
    void instanceDeleted(TREinstance* pOld) override
    {
       if (pOld == pInstance)
       {
+         static_cast<TREinstanceVector*>(pOld)->removeListener(this);
          pInstance = nullptr;
-         Elements.clear();
+         Elements.resize(0);
       }
    }
 
 private:
-   // One holder per storage slot, in storage order; a holder already bound to a slot's
-   // element keeps it (and its object).
+   using ElementHolder = TREcppMemberComplex<T>;
+
+   // One holder per storage slot, in storage order; an object already bound to a slot's
+   // element stays bound to it. Holders whose element moved to another slot or left the
+   // vector are parked first, so that the slot's new holder takes them over instead of
+   // building the object again; parked holders nobody took over go with their objects.
    void bindElements()
    {
       TREinstanceVector& Vector = vector();
-      std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Old = std::move(Elements);
-      Elements.clear();
-      for (uint32_t s = 0; s < Vector.storageSize(); ++s)
+      const uint32_t Count = Vector.storageSize();
+      std::vector<std::unique_ptr<ElementHolder>> Parked;
+      for (size_t s = 0; s < Elements.size(); ++s)
+      {
+         TREinstance* pBound = Elements[s].instance();
+         if (pBound != nullptr && (s >= Count || pBound != Vector.storageElement(uint32_t(s))))
+         {
+            Parked.push_back(std::make_unique<ElementHolder>());
+            Parked.back()->takeOver(Elements[s]);
+         }
+      }
+      Elements.resize(Count);
+      for (uint32_t s = 0; s < Count; ++s)
       {
          TREinstance* pElement = Vector.storageElement(s);
-         std::unique_ptr<TREcppMemberComplex<T>> pHolder;
-         for (std::unique_ptr<TREcppMemberComplex<T>>& pCandidate : Old)
-            if (pCandidate && pCandidate->instance() == pElement)
-            {
-               pHolder = std::move(pCandidate);
-               break;
-            }
-         if (!pHolder)
-         {
-            pHolder = std::make_unique<TREcppMemberComplex<T>>();
-            pHolder->attachInstance(pElement);
-         }
-         Elements.push_back(std::move(pHolder));
+         ElementHolder& Holder = Elements[s];
+         if (Holder.instance() == pElement)
+            continue;
+         ElementHolder* pFrom = nullptr;
+         for (std::unique_ptr<ElementHolder>& pCandidate : Parked)
+            if (pCandidate.get() == pElement->boundMember())
+               pFrom = pCandidate.get();
+         if (pFrom != nullptr)
+            Holder.takeOver(*pFrom);
+         else
+            Holder.attachInstance(pElement);
       }
    }
 
-   std::vector<std::unique_ptr<TREcppMemberComplex<T>>> Elements;
+   TREcppMemberArray<ElementHolder> Elements;
 };
 
 template <class T, class Relationship> class TREcppMemberReference;

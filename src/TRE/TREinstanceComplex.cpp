@@ -91,6 +91,27 @@ void TREinstanceComplex::setType(TREtypeComplex* pNewType)
    pType = pNewType;
 }
 
+void TREinstanceComplex::setTypeInEveryVersion(TREtypeComplex* pNewType)
+{
+   COL_PRE(pNewType != NULL);
+   if (pVersions)
+   {
+      const uint16_t Entry = findVersionTypeInfo(pNewType, false);
+      for (uint16_t& VersionEntry : pVersions->Versions)
+         VersionEntry = Entry;
+      return;
+   }
+   if (pType == pNewType)
+      return;
+   // Ids are registered per type name: follow the instance to its new name.
+   const bool Registered = ObjectId != 0 && pRoot != nullptr && pType != nullptr;
+   if (Registered)
+      pRoot->unregisterInstance(*this);
+   pType = pNewType;
+   if (Registered)
+      pRoot->registerInstance(*this);
+}
+
 void TREinstanceComplex::clearType()
 {
    pVersions.reset();

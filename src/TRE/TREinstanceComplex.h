@@ -52,6 +52,8 @@ public:
    TREtypeComplex* type() const;
    void setType(TREtypeComplex* pNewType);
    void setType(TREtype* pNewType);
+   // Gives the instance NewType in every version of the tree, not only the current one.
+   void setTypeInEveryVersion(TREtypeComplex* pNewType);
    void clearType();
    // Back to a new, untyped instance: drops the bound object, the children and the version
    // tables (the object id stays).

@@ -17,6 +17,10 @@ void checkIndex(uint64_t ItemIndex, uint64_t m_Size)
 
 TREinstanceVector::~TREinstanceVector()
 {
+   // The bound holder hears of the end while the vector is whole, so that it can leave the
+   // vector's listener lists.
+   if (boundMember() != nullptr)
+      setBoundMember(nullptr);
    pVersions.reset();
    VectorListeners.clear();
    Storage.clear();

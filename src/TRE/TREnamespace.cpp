@@ -2,7 +2,9 @@
 
 #include "COLcheck.h"
 #include "COLerror.h"
+#include "TREcppClassInstance.h"
 #include "TREtypeComplexFunction.h"
+#include "TREtypeDescription.h"
 
 #include <atomic>
 #include <mutex>
@@ -271,6 +273,163 @@ void TREnamespace::rollbackJournal()
       }
    }
    Journal.clear();
+}
+
+TREnamespaceDescription& TREnamespace::tree()
+{
+   Lock Guard(Mutex);
+   if (!pTree)
+      pTree = std::make_unique<TREcppClassInstance<TREnamespaceDescription>>();
+   return pTree->object();
+}
+
+COLstring TREnamespace::name()
+{
+   Lock Guard(Mutex);
+   return tree().Name.get();
+}
+
+COLstring TREnamespace::prefix()
+{
+   Lock Guard(Mutex);
+   return tree().Prefix.get();
+}
+
+void TREnamespace::setName(const COLstring& Text)
+{
+   Lock Guard(Mutex);
+   tree().Name.set(Text);
+}
+
+void TREnamespace::setPrefix(const COLstring& Text)
+{
+   Lock Guard(Mutex);
+   tree().Prefix.set(Text);
+}
+
+TRErootInstance& TREnamespace::describeTypes()
+{
+   Lock Guard(Mutex);
+   TREnamespaceDescription& Tree = tree();
+   Tree.Type.clear();
+   for (const std::unique_ptr<TREtypeComplex>& pType : Types)
+      Tree.Type.add()->describe(*pType);
+   return pTree->root();
+}
+
+namespace
+{
+// Completes the described types of one registration, each after its base.
+class TypeRegistration
+{
+public:
+   TypeRegistration(TREnamespace& Namespace, TREnamespaceDescription& View)
+       : Namespace(Namespace), View(View)
+   {
+   }
+
+   void run()
+   {
+      const uint32_t Count = View.Type.size();
+      for (uint32_t i = 0; i < Count; ++i)
+      {
+         const COLstring Name = View.Type[i]->Name.get();
+         TREtypeComplex* pType = Namespace.complexType(Name.c_str(), nullptr, nullptr);
+         Types.push_back(pType);
+         Fresh.push_back(pType->countOfMember() == 0 && !pType->hasBaseType());
+      }
+      State.assign(Count, eWaiting);
+      for (uint32_t i = 0; i < Count; ++i)
+         complete(i);
+   }
+
+private:
+   enum EState
+   {
+      eWaiting,
+      eBusy,
+      eDone
+   };
+
+   void complete(uint32_t i)
+   {
+      if (State[i] == eDone)
+         return;
+      if (State[i] == eBusy)
+         throw COLerror(COLstring("The base types of ") + Types[i]->name() + " form a cycle", 0,
+                        "TREnamespace", 0x80000100);
+      State[i] = eBusy;
+      if (Fresh[i])
+         fill(i, *View.Type[i]);
+      State[i] = eDone;
+   }
+
+   void fill(uint32_t i, TREtypeComplexDescription& Description)
+   {
+      TREtypeComplex* pType = Types[i];
+      const COLstring BaseName = Description.BaseType.get();
+      if (BaseName.size() != 0)
+      {
+         for (uint32_t b = 0; b < Types.size(); ++b)
+            if (BaseName == Types[b]->name())
+               complete(b);
+         TREtype* pBase = Namespace.type(BaseName.c_str());
+         if (pBase->classType() != TREtype::eComplex)
+            throw COLerror(COLstring("The base type ") + BaseName + " of " + pType->name() +
+                               " is not a complex type",
+                           0, "TREnamespace", 0x80000100);
+         pType->setBaseType(static_cast<TREtypeComplex*>(pBase));
+         Namespace.noteBaseSet(pType);
+      }
+      for (uint32_t m = 0; m < Description.Member.size(); ++m)
+      {
+         TREtypeComplexMemberDescription& Member = *Description.Member[m];
+         TREtype* pMemberType = Namespace.type(Member.Type.get().c_str());
+         pType->addMember(Member.Name.get(), Member.MinOccurs.get(), Member.MaxOccurs.get(),
+                          pMemberType, Member.Identity.get(), Member.Global.get());
+         Namespace.noteMemberAdded(pType);
+      }
+      pType->setCascadeLock(Description.CascadeLock.get());
+      if (Description.Description.get().size() != 0)
+         pType->setDescription(Description.Description.get());
+      for (uint32_t f = 0; f < Description.Method.size(); ++f)
+      {
+         TREtypeComplexFunction& Source = *Description.Method[f];
+         pType->addMethod(Source.Name.get()).copy(Source);
+      }
+   }
+
+   TREnamespace& Namespace;
+   TREnamespaceDescription& View;
+   std::vector<TREtypeComplex*> Types;
+   std::vector<bool> Fresh;
+   std::vector<EState> State;
+};
+} // namespace
+
+void TREnamespace::registerTypes(TREinstanceComplex& Description)
+{
+   Lock Guard(Mutex);
+   // An object already bound to the instance is used as it is; otherwise a view binds for
+   // the time of the registration.
+   auto* pBound = dynamic_cast<TREnamespaceDescription*>(Description.cppClass());
+   TREnamespaceDescription View;
+   if (pBound == nullptr)
+   {
+      View.attachInstance(&Description);
+      pBound = &View;
+   }
+   beginJournal();
+   try
+   {
+      TypeRegistration(*this, *pBound).run();
+   }
+   catch (...)
+   {
+      rollbackJournal();
+      throw;
+   }
+   commitJournal();
 }
 
 TREtypeSimple* TREtypeSimple::forBaseType(TREvariantTypeEnum::EBaseType Type)

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+class TREnamespaceDescription;
+class TRErootInstance;
+
 class TREnamespace
 {
 public:
@@ -52,6 +55,22 @@ public:
    // Complex types registered through complexType, in order of registration.
    uint16_t countOfType();
    TREtypeComplex* typeAt(uint16_t Index);
+
+   // The namespace's own tree: an instance of "Namespace" with the texts "Name" and "Prefix"
+   // and, in "Type", one "ComplexType" instance per registered complex type.
+   COLstring name();
+   COLstring prefix();
+   void setName(const COLstring& Text);
+   void setPrefix(const COLstring& Text);
+   // Writes the complex types registered through complexType, in registration order, into
+   // the tree's "Type" member and returns the tree (to stream it, for example).
+   TRErootInstance& describeTypes();
+   // Registers the types that a "Namespace" instance describes (one read back from a
+   // stream, for example). A type already registered with members or a base keeps them;
+   // the others get the described base, members, flag, description and methods. On a
+   // failure (an unknown member or base type, a cycle of base types) the registry is left
+   // as it was.
+   void registerTypes(TREinstanceComplex& Description);
 
    TREtypeComplex* complexMemberType() { return pMetaMember; }
    TREtypeComplex* functionType() { return pMetaFunction; }
@@ -95,4 +114,9 @@ private:
    };
    int JournalDepth = 0;
    std::vector<JournalEntry> Journal;
+
+   // Built on first use (its classes register in the global namespace); declared last so
+   // that it goes before the types it describes.
+   TREnamespaceDescription& tree();
+   std::unique_ptr<TREcppClassInstance<TREnamespaceDescription>> pTree;
 };

@@ -312,8 +312,10 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
 
    std::vector<uint16_t> EntryOf;      // stream entry -> the instance's entry
    std::vector<uint16_t> EntryTypeIds; // stream entry -> stored type id
+   // The record gives the instance's type in every version: a slot made for the member's
+   // declared type must not keep that type in the versions other than the current one.
    if (CountOfType == 0)
-      Instance.setType(Namespace.complexType(TypeIds[TypeId].c_str(), nullptr, nullptr));
+      Instance.setTypeInEveryVersion(Namespace.complexType(TypeIds[TypeId].c_str(), nullptr, nullptr));
    else
    {
       requireBytes(CountOfType, 4, "version type count");
@@ -326,6 +328,9 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
          EntryTypeIds.push_back(EntryTypeId);
          TREtypeComplex* pEntryType =
              Namespace.complexType(TypeIds[EntryTypeId].c_str(), nullptr, nullptr);
+         // The first entry replaces the slot's declared type, which is no entry of the record.
+         if (e == 0 && Instance.countOfVersionType() == 0)
+            Instance.setTypeInEveryVersion(pEntryType);
          EntryOf.push_back(Instance.addVersionType(pEntryType));
          const uint16_t Own = readU16();
          traceField(Fields + 3, "TypeCountOfMembers " + number(Own));

@@ -413,3 +413,69 @@ TEST(TREcppMember, VectorHolderFollowsItsVectorInstance)
    EXPECT_EQ(2u, Members.countOfElementHolder());
    EXPECT_EQ(COLstring("Bob"), Members[1]->Name.get());
 }
+
+// Element holders live by value in one block: growing the block, inserting at the front and
+// removing move the holders with their bound objects; a single-version clear keeps the holders
+// constructed for the next elements.
+TEST(TREcppMember, VectorElementHoldersMoveWithTheirObjects)
+{
+   TREcppClassInstance<TClub> Club;
+   TREcppMemberVector<TPerson>& Members = Club.object().Members;
+   std::vector<TPerson*> Objects;
+   for (int i = 0; i < 20; ++i)
+   {
+      TPerson* pPerson = i % 2 == 0 ? Members.add() : Members.insert(0);
+      pPerson->Name.set(COLstring(std::to_string(i).c_str()));
+      Objects.insert(i % 2 == 0 ? Objects.end() : Objects.begin(), pPerson);
+   }
+   ASSERT_EQ(20u, Members.size());
+   EXPECT_EQ(20u, Members.countOfElementHolder());
+   const size_t Capacity = Members.capacityOfElementHolder();
+   EXPECT_GE(Capacity, 20u);
+   for (uint32_t i = 0; i < 20; ++i)
+   {
+      EXPECT_EQ(Objects[i], Members[i]) << i;
+      EXPECT_TRUE(Members.holder(i).isOwner()) << i;
+      EXPECT_EQ(&Objects[i]->instance(), Members.holder(i).instance()) << i;
+   }
+
+   Members.remove(0);
+   Members.remove(9);
+   Objects.erase(Objects.begin());
+   Objects.erase(Objects.begin() + 9);
+   ASSERT_EQ(18u, Members.size());
+   for (uint32_t i = 0; i < 18; ++i)
+      EXPECT_EQ(Objects[i], Members[i]) << i;
+   EXPECT_EQ(COLstring(Objects[5]->Name.get()), Members[5]->Name.get());
+
+   Members.clear();
+   EXPECT_EQ(0u, Members.countOfElementHolder());
+   EXPECT_EQ(Capacity, Members.capacityOfElementHolder());
+   Members.add()->Name.set("again");
+   EXPECT_EQ(Capacity, Members.capacityOfElementHolder());
+   EXPECT_EQ(COLstring("again"), Members[0]->Name.get());
+}
+
+// A vector holder whose vector another holder took hears no more of the vector's events.
+TEST(TREcppMember, ReplacedVectorHolderLeavesTheVector)
+{
+   TREcppClassInstance<TClub> Club;
+   TREcppMemberVector<TPerson>& First = Club.object().Members;
+   First.add()->Name.set("Ann");
+   TREinstance* pVector = First.value();
+   {
+      TREcppMemberVector<TPerson> Second;
+      Second.attachInstance(pVector);
+      EXPECT_EQ(nullptr, First.instance());
+      EXPECT_EQ(0u, First.countOfElementHolder());
+      Second.add()->Name.set("Bob");
+      Second.insert(0)->Name.set("Zoe");
+      EXPECT_EQ(0u, First.countOfElementHolder());
+      ASSERT_EQ(3u, Second.size());
+      EXPECT_EQ(COLstring("Zoe"), Second[0]->Name.get());
+      EXPECT_EQ(COLstring("Bob"), Second[2]->Name.get());
+   }
+   // The holder that went away left nothing behind: the vector still takes elements.
+   static_cast<TREinstanceVector*>(pVector)->addElement();
+   EXPECT_EQ(4u, static_cast<TREinstanceVector*>(pVector)->size());
+}

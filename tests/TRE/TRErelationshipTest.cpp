@@ -203,3 +203,50 @@ TEST(TRErelationship, AddVersionsKeepsReferencesById)
    ASSERT_EQ(1u, Merged.Grammars.size());
    EXPECT_EQ(COLstring("OTHERSEG"), Merged.Grammars[0]->ById->Name.get());
 }
+
+// References by object id in every version survive a stream round trip, whether the target
+// is the same in every version or differs per version.
+TEST(TRErelationship, IdReferencesInEveryVersionSurviveTheStream)
+{
+   TRErootInstance Root;
+   {
+      TModel Model;
+      Model.attachInstance(&Root.instance());
+      TSegment* pFirst = Model.Segments.add();
+      pFirst->Name.set("MSH");
+      Model.Segments.add()->Name.set("PID");
+      Model.Grammars.add()->ById.set(*pFirst);
+      Root.addVersion(0);
+      Root.addVersion(0);
+      Root.setCurrentVersion(1);
+      Model.Grammars[0]->ById.set(*Model.Segments[1]);
+      Root.setCurrentVersion(2);
+      Model.Grammars.add()->ById.set(*Model.Segments[1]);
+      Root.setCurrentVersion(1);
+      EXPECT_EQ(COLstring("ID:TSegment.2/"), textOf(Model.Grammars[0]->ById.instance()));
+      Root.setCurrentVersion(0);
+   }
+   const char* Expected[3][2] = {{"MSH", nullptr}, {"PID", nullptr}, {"MSH", "PID"}};
+
+   TRErootInstance Copy;
+   readStream(Copy.instance(), writeStream(Root.instance()));
+   ASSERT_EQ(3, Copy.countOfVersion());
+   TModel Read;
+   Read.attachInstance(&Copy.instance());
+   for (uint16_t Version = 0; Version < 3; ++Version)
+   {
+      Copy.setCurrentVersion(Version);
+      Root.setCurrentVersion(Version);
+      EXPECT_TRUE(Copy.instance().isEqual(Root.instance())) << "version " << Version;
+      const size_t Count = Expected[Version][1] == nullptr ? 1 : 2;
+      ASSERT_EQ(Count, Read.Grammars.size()) << "version " << Version;
+      for (size_t i = 0; i < Count; ++i)
+      {
+         EXPECT_EQ(COLstring("ID:TSegment." + std::to_string(Version == 1 || i == 1 ? 2 : 1) + "/"),
+                   textOf(Read.Grammars[i]->ById.instance()))
+            << "version " << Version << " grammar " << i;
+         EXPECT_EQ(COLstring(Expected[Version][i]), Read.Grammars[i]->ById->Name.get())
+            << "version " << Version << " grammar " << i;
+      }
+   }
+}

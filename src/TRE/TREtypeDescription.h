@@ -1,0 +1,52 @@
+// The store's own descriptions as reflected classes: a member of a complex type
+// ("ComplexTypeMember"), a complex type ("ComplexType") and a namespace ("Namespace"). A
+// namespace's types are thereby instances of its own tree: they travel through the binary
+// stream like any other data, and a tree read back registers the types it describes.
+#pragma once
+
+#include "TREclassRegistration.h"
+#include "TREcppMember.h"
+#include "TREtypeComplexFunction.h"
+
+class TREtypeComplexMemberDescription : public TREcppClass
+{
+public:
+   TRE_REFLECTED_CLASS(TREtypeComplexMemberDescription, void, "ComplexTypeMember", false)
+   void* self() override { return this; }
+
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
+   TREcppMember<unsigned int, TREcppRelationshipOwner> MinOccurs;
+   TREcppMember<unsigned int, TREcppRelationshipOwner> MaxOccurs;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Type;
+   TREcppMember<bool, TREcppRelationshipOwner> Identity;
+   TREcppMember<bool, TREcppRelationshipOwner> Global;
+};
+
+class TREtypeComplexDescription : public TREcppClass
+{
+public:
+   TRE_REFLECTED_CLASS(TREtypeComplexDescription, void, "ComplexType", false)
+   void* self() override { return this; }
+
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
+   TREcppMemberVector<TREtypeComplexMemberDescription, TREcppRelationshipOwner> Member;
+   TREcppMember<COLstring, TREcppRelationshipOwner> BaseType;
+   TREcppMember<bool, TREcppRelationshipOwner> CascadeLock;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Description;
+   TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Method;
+   TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Event;
+
+   // Writes Type's name, base name, flag, description, own members and own methods.
+   void describe(const TREtypeComplex& Type);
+};
+
+class TREnamespaceDescription : public TREcppClass
+{
+public:
+   TRE_REFLECTED_CLASS(TREnamespaceDescription, void, "Namespace", false)
+   void* self() override { return this; }
+
+   TREcppMemberVector<TREtypeComplexDescription, TREcppRelationshipOwner> Type;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Prefix;
+};
