@@ -313,7 +313,15 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
    std::vector<uint16_t> EntryOf;      // stream entry -> the instance's entry
    std::vector<uint16_t> EntryTypeIds; // stream entry -> stored type id
    if (CountOfType == 0)
-      Instance.setType(Namespace.complexType(TypeIds[TypeId].c_str(), nullptr, nullptr));
+   {
+      // A record without version types has its type in every version. An instance made with
+      // its member's declared type (a polymorphic member) takes the stored type everywhere,
+      // not only in the current version.
+      TREtypeComplex* pStored = Namespace.complexType(TypeIds[TypeId].c_str(), nullptr, nullptr);
+      if (Instance.hasType() && Instance.countOfVersionType() == 0 && Instance.type() != pStored)
+         Instance.clearType();
+      Instance.setType(pStored);
+   }
    else
    {
       requireBytes(CountOfType, 4, "version type count");
