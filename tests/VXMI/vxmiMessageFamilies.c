@@ -1,0 +1,339 @@
+/* The message-definition, table-definition, table-grammar and untyped-message-tree families as
+ * a host calls them: getters and setters, the texts of bad indexes and bad handles, and trees
+ * built, dumped and written out into buffers of every size. */
+#include "vxmiHarness.h"
+
+#define BAD_HANDLE ((VXMhandle)(intptr_t)-1)
+
+/* Checks that a call failed with exactly the given description. */
+#define CHECK_ERROR(Call, Expected) CHECK_TEXT(takeError(Call), Expected)
+#define CHECK_OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
+
+static VXMhandle newEngine(void)
+{
+   VXMhandle Engine = NULL;
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
+   return Engine;
+}
+
+static void testMessageDefinitions(void)
+{
+   VXMhandle Engine = newEngine(), Message = NULL, Handle = NULL, Grammar = NULL;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   static const struct
+   {
+      const char* Given;
+      const char* Stored;
+   } Names[] = {
+      {"ADT A01!", "ADT_A01"}, {"", "Message"}, {"   ", "Message"}, {"\tORU\r\nR01 ", "ORU__R01"},
+      {"a.b-c", "a.bc"},       {NULL, "Message"},
+   };
+   size_t i;
+
+   CHECK_OK(X(_VXMengineAddMessage)(Engine));
+   CHECK_OK(X(_VXMengineGetMessage)(Engine, 0, &Message));
+
+   for (i = 0; i < sizeof Names / sizeof Names[0]; ++i)
+   {
+      CHECK_OK(X(_VXMmessageSetName)(Message, Names[i].Given));
+      CHECK_OK(X(_VXMmessageGetName)(Message, &Text));
+      CHECK_TEXT(Text, Names[i].Stored);
+   }
+   CHECK_OK(X(_VXMmessageSetName)(Message, "ADT A01"));
+   CHECK_OK(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMmessageSetDescription)(Message, "admit"));
+   CHECK_OK(X(_VXMmessageGetDescription)(Message, &Text));
+   CHECK_TEXT(Text, "admit");
+
+   /* The root table grammar carries the message's name and leads back to the message. */
+   CHECK_OK(X(_VXMmessageGetTableGrammar)(Message, &Grammar));
+   CHECK(Grammar != NULL);
+   CHECK_OK(X(_VXMtableGrammarGetName)(Grammar, &Text));
+   CHECK_TEXT(Text, "ADT_A01");
+   CHECK_OK(X(_VXMtableGrammarGetMessage)(Grammar, &Handle));
+   CHECK(Handle == Message);
+   CHECK_OK(X(_VXMmessageGetGrammar)(Message, &Handle));
+   CHECK(Handle != NULL);
+
+   /* Switches: only 1 sets them. */
+   CHECK_OK(X(_VXMmessageSetIgnoreUnknownSegments)(Message, 1));
+   CHECK_OK(X(_VXMmessageGetIgnoreUnknownSegments)(Message, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMmessageSetIgnoreUnknownSegments)(Message, 2));
+   CHECK_OK(X(_VXMmessageGetIgnoreUnknownSegments)(Message, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMmessageSetIgnoreSegmentOrder)(Message, 1));
+   CHECK_OK(X(_VXMmessageGetIgnoreSegmentOrder)(Message, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMmessageSetIgnoreSegmentOrder)(Message, 0x100000001ull));
+   CHECK_OK(X(_VXMmessageGetIgnoreSegmentOrder)(Message, &Number));
+   CHECK(Number == 0);
+
+   /* Identifiers need a segment grammar in the current configuration. */
+   CHECK_ERROR(X(_VXMmessageAddIdentifier)(Message),
+               "Failed precondition: Message.rootEngine()->countOfSegment() > 0");
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMengineAddSegment)(Engine));
+   CHECK_OK(X(_VXMmessageAddIdentifier)(Message));
+   CHECK_OK(X(_VXMmessageAddIdentifierAt)(Message, 0));
+   CHECK_ERROR(X(_VXMmessageAddIdentifierAt)(Message, 3),
+               "Failed precondition: ItemIndex >= 0 && ItemIndex <= size_");
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 2);
+   CHECK_OK(X(_VXMmessageSetIdentSegment)(Message, 1, "EVN"));
+   CHECK_OK(X(_VXMmessageGetIdentSegment)(Message, 1, &Text));
+   CHECK_TEXT(Text, "EVN");
+   CHECK_OK(X(_VXMmessageSetIdentValue)(Message, 1, "^A0[1-4]$"));
+   CHECK_OK(X(_VXMmessageGetIdentValue)(Message, 1, &Text));
+   CHECK_TEXT(Text, "^A0[1-4]$");
+   CHECK_OK(X(_VXMmessageIdentifierValidRegex)(Message, 1, &Number));
+   CHECK(Number == 1);
+   /* A pattern that does not compile is stored and reported as invalid, with no error. */
+   CHECK_OK(X(_VXMmessageSetIdentValue)(Message, 0, "(unclosed"));
+   CHECK_OK(X(_VXMmessageIdentifierValidRegex)(Message, 0, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMmessageGetIdentAddress)(Message, 0, &Handle));
+   CHECK(Handle != NULL);
+   CHECK_ERROR(X(_VXMmessageGetIdentSegment)(Message, 2, &Text),
+               "Failed precondition: n >= 0 && n < size_");
+   CHECK_ERROR(X(_VXMmessageRemoveIdentifier)(Message, 2),
+               "Failed precondition: ItemIndex >= 0 && ItemIndex < size_");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000100);
+   CHECK_OK(X(_VXMmessageRemoveIdentifier)(Message, 0));
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMmessageGetIdentSegment)(Message, 0, &Text));
+   CHECK_TEXT(Text, "EVN");
+
+   /* Scripts by configuration index; a script with a syntax error is stored all the same. */
+   CHECK_OK(X(_VXMmessageSetIncomingEquation)(Message, 0, "value = 1\n"));
+   CHECK_OK(X(_VXMmessageGetIncomingEquation)(Message, 0, &Text));
+   CHECK_TEXT(Text, "value = 1\r\n"); /* scripts are kept with CR LF line ends */
+   CHECK_OK(X(_VXMmessageSetOutgoingEquation)(Message, 0, "def (:\n"));
+   CHECK_OK(X(_VXMmessageGetOutgoingEquation)(Message, 0, &Text));
+   CHECK_TEXT(Text, "def (:\r\n");
+   Text = "unchanged";
+   CHECK_ERROR(X(_VXMmessageGetIncomingEquation)(Message, 1, &Text),
+               "Failed precondition: n >= 0 && n < size_");
+   CHECK_TEXT(Text, "unchanged");
+   CHECK_ERROR(X(_VXMmessageSetOutgoingEquation)(Message, 1, "x"),
+               "Failed precondition: n >= 0 && n < size_");
+
+   /* Borrowed handles: Create fails, AddRef and Release do nothing. */
+   Handle = NULL;
+   CHECK_ERROR(X(_VXMmessageCreate)(&Handle),
+               "VXMmessageCreate should not have been called.  Contact Quorvane about issue "
+               "#4427.");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000100 && Handle == NULL);
+   CHECK_OK(X(_VXMmessageAddRef)(Message));
+   CHECK_OK(X(_VXMmessageRelease)(Message));
+   CHECK_OK(X(_VXMmessageRelease)(Message));
+   CHECK_OK(X(_VXMmessageGetDescription)(Message, &Text));
+   CHECK_TEXT(Text, "admit");
+
+   /* Bad handles. */
+   CHECK_ERROR(X(_VXMmessageGetName)(NULL, &Text), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMmessageSetName)(BAD_HANDLE, "x"),
+               "Failed precondition: Handle != (void*)(-1)");
+   CHECK_ERROR(X(_VXMmessageGetCountOfIdentifier)(BAD_HANDLE, &Number),
+               "Failed precondition: Handle != (void*)(-1)");
+
+   X(_VXMengineRelease)(Engine);
+}
+
+static void checkColumnNames(VXMhandle Table, const char* const* Expected, size_t Count)
+{
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   size_t i;
+   CHECK_OK(X(_VXMtableDefinitionGetCountOfColumn)(Table, &Number));
+   CHECK(Number == Count);
+   for (i = 0; i < Count && i < Number; ++i)
+   {
+      CHECK_OK(X(_VXMtableDefinitionGetColumnName)(Table, (uint32_t)i, &Text));
+      CHECK_TEXT(Text, Expected[i]);
+   }
+}
+
+static void testTableDefinitions(void)
+{
+   VXMhandle Engine = newEngine(), Table = NULL, Handle = NULL;
+   uint64_t Number = 0;
+   uint32_t Type = 0;
+   const char* Text = NULL;
+   static const char* const AfterAdd[] = {"Id", "Name", "Name", "Born"};
+   static const char* const AfterRename[] = {"Id", "Name", "Id1", "Id2"};
+   static const char* const AfterMove[] = {"Name", "Id1", "Id2", "Id"};
+   static const char* const AfterAppendMove[] = {"Id1", "Id2", "Id", "Name"};
+
+   CHECK_OK(X(_VXMengineAddTable)(Engine));
+   CHECK_OK(X(_VXMengineGetTable)(Engine, 0, &Table));
+
+   /* Table names: empty becomes "Table"; a text of spaces cleans to the empty name. */
+   CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, ""));
+   CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
+   CHECK_TEXT(Text, "Table");
+   CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, "   "));
+   CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
+   CHECK_TEXT(Text, "");
+   CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, " Patient visit "));
+   CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
+   CHECK_TEXT(Text, "Patient_visit");
+   CHECK_OK(X(_VXMtableDefinitionSetDescription)(Table, "visits"));
+   CHECK_OK(X(_VXMtableDefinitionGetDescription)(Table, &Text));
+   CHECK_TEXT(Text, "visits");
+   CHECK_OK(X(_VXMtableDefinitionGetDbAction)(Table, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMtableDefinitionSetDbAction)(Table, 0xFFFFFFFFu));
+   CHECK_OK(X(_VXMtableDefinitionGetDbAction)(Table, &Number));
+   CHECK(Number == 0xFFFFFFFFu);
+
+   /* Columns: added names are stored as given, duplicates included. */
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Id", 1));
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Name", 0));
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Born", 4));
+   CHECK_OK(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Name", 0));
+   CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 5, "Late", 0),
+               "Failed precondition: ItemIndex >= 0 && ItemIndex <= size_");
+   checkColumnNames(Table, AfterAdd, 4);
+   CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
+   CHECK(Type == 4);
+   CHECK_OK(X(_VXMtableDefinitionSetColumnType)(Table, 3, 77));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
+   CHECK(Type == 77);
+   CHECK_OK(X(_VXMtableDefinitionSetColumnType)(Table, 3, 4));
+   /* Ids follow the order of adding. */
+   CHECK_OK(X(_VXMtableDefinitionGetColumnId)(Table, 2, &Number));
+   CHECK(Number == 3);
+   CHECK_OK(X(_VXMtableDefinitionGetColumnIndexFromColumnId)(Table, 2, &Number));
+   CHECK(Number == 3);
+
+   /* Renaming cleans and makes the name unique; a column keeps its own name. */
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 2, "Id"));
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 3, "I d"));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnName)(Table, 3, &Text));
+   CHECK_TEXT(Text, "I_d");
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 3, "Id"));
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 0, "Id"));
+   checkColumnNames(Table, AfterRename, 4);
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 1, ""));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnName)(Table, 1, &Text));
+   CHECK_TEXT(Text, "Column");
+   CHECK_OK(X(_VXMtableDefinitionSetColumnName)(Table, 1, "Name"));
+
+   /* Key flags: any non-zero value sets. */
+   CHECK_OK(X(_VXMtableDefinitionSetColumnIsKey)(Table, 0, 2));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnIsKey)(Table, 0, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMtableDefinitionSetColumnIsKey)(Table, 0, 0));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnIsKey)(Table, 0, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMtableDefinitionSetColumnIsKey)(Table, 0, -1));
+   CHECK_OK(X(_VXMtableDefinitionSetColumnDescription)(Table, 0, "the key"));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnDescription)(Table, 0, &Text));
+   CHECK_TEXT(Text, "the key");
+
+   /* Equations: texts by configuration, validity in the current one. */
+   CHECK_OK(X(_VXMtableDefinitionSetIncomingEquation)(Table, 0, 1, "value = value.upper()"));
+   CHECK_OK(X(_VXMtableDefinitionGetIncomingEquation)(Table, 0, 1, &Text));
+   CHECK_TEXT(Text, "value = value.upper()\r\n");
+   CHECK_OK(X(_VXMtableDefinitionGetIncomingEquationIsValid)(Table, 1, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMtableDefinitionSetOutgoingEquation)(Table, 0, 1, "def (:"));
+   CHECK_OK(X(_VXMtableDefinitionGetOutgoingEquationIsValid)(Table, 1, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMtableDefinitionGetOutgoingEquation)(Table, 0, 1, &Text));
+   CHECK_TEXT(Text, "def (:\r\n");
+   CHECK_ERROR(X(_VXMtableDefinitionGetIncomingEquation)(Table, 1, 1, &Text),
+               "Failed precondition: n >= 0 && n < size_");
+   CHECK_ERROR(X(_VXMtableDefinitionSetOutgoingEquation)(Table, 0, 4, "x"),
+               "Failed precondition: ColumnIndex < countOfColumn()");
+
+   /* Map sets of the current configuration; a new table has one. */
+   CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
+   CHECK(Number == 1);
+   CHECK_ERROR(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text),
+               "Failed precondition: countOfMapSet() > SetIndex");
+   CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
+   CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
+   CHECK_TEXT(Text, "Mapset");
+   CHECK_OK(X(_VXMtableDefinitionSetMapSetName)(Table, 1, " any text! "));
+   CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
+   CHECK_TEXT(Text, " any text! ");
+   CHECK_OK(X(_VXMtableDefinitionCopyMapSet)(Table, 1));
+   CHECK_ERROR(X(_VXMtableDefinitionCopyMapSet)(Table, 3),
+               "Failed precondition: CopyMapIndex < countOfMapSet()");
+   CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
+   CHECK(Number == 3);
+   CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 2, &Text));
+   CHECK_TEXT(Text, " any text! ");
+
+   /* Moves carry the column with its id, key flag and equations; the count appends. */
+   CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 0, 3));
+   checkColumnNames(Table, AfterMove, 4);
+   CHECK_OK(X(_VXMtableDefinitionGetColumnIsKey)(Table, 3, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMtableDefinitionGetColumnId)(Table, 3, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMtableDefinitionGetIncomingEquation)(Table, 0, 0, &Text));
+   CHECK_TEXT(Text, "value = value.upper()\r\n");
+   CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 0, 4));
+   checkColumnNames(Table, AfterAppendMove, 4);
+   CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 3, 4));
+   checkColumnNames(Table, AfterAppendMove, 4);
+   CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 0, 5),
+               "Failed precondition: ToIndex <= countOfColumn()");
+   CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 4, 0),
+               "Failed precondition: FromIndex < countOfColumn()");
+   CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 1, 1),
+               "Failed precondition: FromIndex != ToIndex");
+
+   /* Ids are never reused. */
+   CHECK_OK(X(_VXMtableDefinitionRemoveColumn)(Table, 3));
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Extra", 2));
+   CHECK_OK(X(_VXMtableDefinitionGetColumnId)(Table, 3, &Number));
+   CHECK(Number == 4);
+   CHECK_OK(X(_VXMtableDefinitionGetColumnIndexFromColumnId)(Table, 1, &Number));
+   CHECK(Number == 4294967295u);
+   CHECK_ERROR(X(_VXMtableDefinitionGetColumnId)(Table, 4, &Number),
+               "Failed precondition: n >= 0 && n < size_");
+   CHECK_ERROR(X(_VXMtableDefinitionRemoveColumn)(Table, 4),
+               "Failed precondition: ColumnIndex < countOfColumn()");
+   CHECK_ERROR(X(_VXMtableDefinitionGetColumnName)(Table, 4, &Text),
+               "Failed precondition: ColumnIndex < countOfColumn()");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000100);
+   CHECK_OK(X(_VXMtableDefinitionRemoveMapSet)(Table, 2));
+   CHECK_OK(X(_VXMtableDefinitionRemoveMapSet)(Table, 1));
+   CHECK_ERROR(X(_VXMtableDefinitionRemoveMapSet)(Table, 1),
+               "Failed precondition: SetIndex < countOfMapSet()");
+
+   /* Fixed answers and borrowed handles. */
+   Number = 7;
+   CHECK_ERROR(X(_VXMtableDefinitionGetKeyColumnIndex)(Table, &Number),
+               "keyColumnIndex property is deprecated and only retained for backward binary "
+               "compatibility.  Issue #4451");
+   CHECK(Number == 7 && LastCode == (int64_t)(int32_t)0x80000100);
+   CHECK_ERROR(X(_VXMtableDefinitionCreate)(&Handle),
+               "Table definitions cannot be created as standalone objects.  They must belong "
+               "to a engine object.");
+   CHECK_OK(X(_VXMtableDefinitionAddRef)(Table));
+   CHECK_OK(X(_VXMtableDefinitionRelease)(Table));
+   CHECK_OK(X(_VXMtableDefinitionRelease)(NULL));
+   CHECK_ERROR(X(_VXMtableDefinitionGetTableName)(NULL, &Text),
+               "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMtableDefinitionAddColumn)(BAD_HANDLE, "x", 0),
+               "Failed precondition: Handle != (void*)(-1)");
+   X(_VXMengineRelease)(Engine);
+}
+
+int main(int argc, char** argv)
+{
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   testMessageDefinitions();
+   testTableDefinitions();
+   return closeHarness();
+}
