@@ -329,11 +329,194 @@ static void testTableDefinitions(void)
    X(_VXMengineRelease)(Engine);
 }
 
+static VXMhandle subGrammar(VXMhandle Grammar, uint32_t Index)
+{
+   VXMhandle Sub = NULL;
+   CHECK_OK(X(_VXMtableGrammarGetSubGrammar)(Grammar, Index, &Sub));
+   return Sub;
+}
+
+static uint64_t countOfSubGrammar(VXMhandle Grammar)
+{
+   uint64_t Count = 99;
+   CHECK_OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Grammar, &Count));
+   return Count;
+}
+
+static void testTableGrammars(void)
+{
+   VXMhandle Engine = newEngine(), Message = NULL, Table = NULL, Root = NULL, Handle = NULL;
+   VXMhandle A = NULL, B = NULL, C = NULL, D = NULL, Item = NULL, MessageGrammar = NULL;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+
+   CHECK_OK(X(_VXMengineAddTable)(Engine));
+   CHECK_OK(X(_VXMengineGetTable)(Engine, 0, &Table));
+   CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, "Visit"));
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Id", 0));
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Ward", 0));
+   CHECK_OK(X(_VXMengineAddMessage)(Engine));
+   CHECK_OK(X(_VXMengineGetMessage)(Engine, 0, &Message));
+   CHECK_OK(X(_VXMmessageSetName)(Message, "ADT_A01"));
+   CHECK_OK(X(_VXMmessageGetTableGrammar)(Message, &Root));
+
+   Handle = &Handle;
+   CHECK_OK(X(_VXMtableGrammarGetParent)(Root, &Handle));
+   CHECK(Handle == NULL);
+   CHECK_OK(X(_VXMtableGrammarGetIsNode)(Root, &Number));
+   CHECK(Number == 0);
+   CHECK(countOfSubGrammar(Root) == 0);
+
+   /* Groups: inserting at the count appends. */
+   CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
+   CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
+   CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 2));
+   CHECK_ERROR(X(_VXMtableGrammarAddSubGrammarAt)(Root, 4),
+               "Failed precondition: GrammarIndex <= countOfSubGrammar()");
+   CHECK(countOfSubGrammar(Root) == 3);
+   A = subGrammar(Root, 0);
+   B = subGrammar(Root, 1);
+   C = subGrammar(Root, 2);
+   CHECK(A != NULL && B != NULL && C != NULL && A != B && B != C);
+   CHECK_ERROR(X(_VXMtableGrammarGetSubGrammar)(Root, 3, &Handle),
+               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+   CHECK_OK(X(_VXMtableGrammarGetParent)(A, &Handle));
+   CHECK(Handle == Root);
+   CHECK_OK(X(_VXMtableGrammarGetMessage)(A, &Handle));
+   CHECK(Handle == Message);
+   CHECK_OK(X(_VXMtableGrammarSetName)(A, "Visits group"));
+   CHECK_OK(X(_VXMtableGrammarGetName)(A, &Text));
+   CHECK_TEXT(Text, "Visits group");
+
+   /* A group has no table and no maps. */
+   CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle), "Failed precondition: pMember->IsNode");
+   CHECK_ERROR(X(_VXMtableGrammarCountOfMap)(A, &Number), "Failed precondition: pMember->IsNode");
+   CHECK_ERROR(X(_VXMtableGrammarGetMap)(A, 0, &Handle), "Failed precondition: pMember->IsNode");
+   /* A table node without a table: its name comes from the table it lacks. */
+   CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 1));
+   CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
+   CHECK(Number == 1);
+   CHECK_ERROR(X(_VXMtableGrammarGetName)(A, &Text), "Failed precondition: pMember->pTable != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),
+               "Failed precondition: pMember->pTable != NULL");
+   CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 2));
+   CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMtableGrammarGetName)(A, &Text));
+   CHECK_TEXT(Text, "");
+
+   /* A group with sub grammars cannot be bound to a table and stays as it was. */
+   CHECK_OK(X(_VXMtableGrammarSetName)(A, "Visits"));
+   CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(A, 0));
+   CHECK_ERROR(X(_VXMtableGrammarSetTable)(A, Table), "This is not a node table grammar.");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000800);
+   CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMtableGrammarGetName)(A, &Text));
+   CHECK_TEXT(Text, "Visits");
+   CHECK(countOfSubGrammar(A) == 1);
+   CHECK_OK(X(_VXMtableGrammarRemoveSubGrammar)(A, 0));
+   CHECK_ERROR(X(_VXMtableGrammarRemoveSubGrammar)(A, 0),
+               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+
+   /* A table node reports its table's name and columns. */
+   CHECK_OK(X(_VXMtableGrammarSetName)(B, "own"));
+   CHECK_OK(X(_VXMtableGrammarSetTable)(B, Table));
+   CHECK_OK(X(_VXMtableGrammarGetIsNode)(B, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMtableGrammarGetName)(B, &Text));
+   CHECK_TEXT(Text, "Visit");
+   CHECK_OK(X(_VXMtableGrammarGetTable)(B, &Handle));
+   CHECK(Handle == Table);
+   CHECK_OK(X(_VXMtableGrammarCountOfMap)(B, &Number));
+   CHECK(Number == 2);
+   CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Bed", 0));
+   CHECK_OK(X(_VXMtableGrammarCountOfMap)(B, &Number));
+   CHECK(Number == 3);
+   CHECK_ERROR(X(_VXMtableGrammarSetTable)(B, NULL), "Failed precondition: Handle != NULL");
+
+   /* Map sets and map items of the current configuration. */
+   CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
+   CHECK(Number == 0);
+   CHECK_ERROR(X(_VXMtableGrammarSetMapSetIndex)(B, 1),
+               "Failed precondition: table()->countOfMapSet() > MapSetIndex");
+   CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
+   CHECK_OK(X(_VXMtableGrammarSetMapSetIndex)(B, 1));
+   CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
+   CHECK(Number == 1);
+   CHECK_ERROR(X(_VXMtableDefinitionRemoveMapSet)(Table, 1),
+               "Failed precondition: TableGrammar.tableMapSetIndex() != MapSetIndex");
+   CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
+   CHECK(Number == 2);
+   CHECK_OK(X(_VXMtableGrammarGetMap)(B, 2, &Item));
+   CHECK(Item != NULL);
+   CHECK_ERROR(X(_VXMtableGrammarGetMap)(B, 3, &Handle),
+               "Failed precondition: MapIndex < pMember->MapItem.size()");
+   CHECK_OK(X(_VXMtableGrammarSetMap)(B, 0, Item));
+   CHECK_OK(X(_VXMtableGrammarRemoveMap)(B, 0));
+   CHECK_ERROR(X(_VXMtableGrammarSetMap)(B, 0, BAD_HANDLE),
+               "Failed precondition: Handle != (void*)(-1)");
+
+   /* Binding to the message grammar. */
+   CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
+   CHECK(Number == 4294967295u);
+   CHECK_OK(X(_VXMtableGrammarSetFieldIndex)(B, 3));
+   CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
+   CHECK(Number == 3);
+   Handle = &Handle;
+   CHECK_OK(X(_VXMtableGrammarGetMessageGrammar)(B, &Handle));
+   CHECK(Handle == NULL);
+   CHECK_ERROR(X(_VXMtableGrammarSetGrammarRoot)(B, NULL, 1, 0), "Failed precondition: pGrammar != NULL");
+   CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
+   CHECK(Number == 2);
+   CHECK_OK(X(_VXMmessageGetGrammar)(Message, &MessageGrammar));
+   CHECK_OK(X(_VXMtableGrammarSetGrammarRoot)(B, MessageGrammar, 0x100, 4294967295u));
+   CHECK_OK(X(_VXMtableGrammarGetMessageGrammar)(B, &Handle));
+   CHECK(Handle == MessageGrammar);
+   CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
+   CHECK(Number == 4294967295u);
+
+   /* Placing a node: the former parent lets it go, so it is listed once. */
+   CHECK_OK(X(_VXMtableGrammarSetSubGrammar)(Root, 0, C));
+   CHECK(countOfSubGrammar(Root) == 2);
+   CHECK(subGrammar(Root, 0) == C);
+   CHECK(subGrammar(Root, 1) == B);
+   CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(C, 0));
+   D = subGrammar(C, 0);
+   CHECK_OK(X(_VXMtableGrammarSetName)(D, "moved"));
+   CHECK_OK(X(_VXMtableGrammarSetSubGrammar)(Root, 1, D));
+   CHECK(countOfSubGrammar(C) == 0);
+   CHECK(countOfSubGrammar(Root) == 2);
+   CHECK(subGrammar(Root, 1) == D);
+   CHECK_OK(X(_VXMtableGrammarGetParent)(D, &Handle));
+   CHECK(Handle == Root);
+   CHECK_OK(X(_VXMtableGrammarSetSubGrammar)(Root, 1, D));
+   CHECK(countOfSubGrammar(Root) == 2);
+   CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(Root, 0, Root),
+               "Failed precondition: pGrammar->parent() != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(C, 0, D),
+               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+   CHECK_OK(X(_VXMtableGrammarGetName)(subGrammar(Root, 1), &Text));
+   CHECK_TEXT(Text, "moved");
+
+   /* Borrowed handles. */
+   CHECK_ERROR(X(_VXMtableGrammarCreate)(&Handle),
+               "VXMtableGrammarCreate should not have been called.  Contact Quorvane about "
+               "issue #4427.");
+   CHECK_OK(X(_VXMtableGrammarAddRef)(Root));
+   CHECK_OK(X(_VXMtableGrammarRelease)(Root));
+   CHECK_ERROR(X(_VXMtableGrammarGetName)(NULL, &Text), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarAddSubGrammarAt)(BAD_HANDLE, 0),
+               "Failed precondition: Handle != (void*)(-1)");
+   X(_VXMengineRelease)(Engine);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
       return 2;
    testMessageDefinitions();
    testTableDefinitions();
+   testTableGrammars();
    return closeHarness();
 }
