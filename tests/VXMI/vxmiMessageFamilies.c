@@ -511,6 +511,194 @@ static void testTableGrammars(void)
    X(_VXMengineRelease)(Engine);
 }
 
+static VXMhandle node(VXMhandle Tree, uint64_t Sub, uint64_t Repeat)
+{
+   VXMhandle Node = NULL;
+   CHECK_OK(X(_VXMuntypedMessageTreeSubNode)(Tree, Sub, Repeat, &Node));
+   return Node;
+}
+
+static void setValue(VXMhandle Node, const char* Value)
+{
+   CHECK_OK(X(_VXMuntypedMessageTreeSetValue)(Node, Value));
+}
+
+static void checkDump(VXMhandle Tree, const char* Expected)
+{
+   char* Buffer = NULL;
+   CHECK_OK(X(_VXMuntypedMessageTreeDump)(Tree, &Buffer));
+   CHECK_TEXT(Buffer, Expected);
+   CHECK_OK(X(_VXMuntypedMessageTreeFreeBuffer)(Buffer));
+}
+
+static void testUntypedTrees(void)
+{
+   VXMhandle Engine = newEngine(), Tree = NULL, Node = NULL, Handle = NULL, Config = NULL;
+   VXMhandle Segment = NULL, Field = NULL;
+   uint64_t Number = 0, Length = 0;
+   uint16_t Flag = 9;
+   const char* Text = NULL;
+   char Value[8];
+   char Out[64];
+   size_t Full, Room;
+   static const char Wire[] = "MSH|^~\\&|APP|\rPID|1|A~B|X^Y|\r";
+
+   /* A new tree. */
+   CHECK_OK(X(_VXMuntypedMessageTreeCreate)(&Tree));
+   CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNull)(Tree, &Flag));
+   CHECK(Flag == 1);
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNode)(Tree, &Flag));
+   CHECK(Flag == 1);
+   CHECK_OK(X(_VXMuntypedMessageTreeCountOfSubNode)(Tree, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMuntypedMessageTreeCountOfRepeat)(Tree, &Number));
+   CHECK(Number == 1);
+   checkDump(Tree, " NoLabel <NULL>\n");
+   Text = "kept";
+   CHECK_ERROR(X(_VXMuntypedMessageTreeGetValue)(Tree, &Text), "Failed precondition: !isNull()");
+   CHECK_TEXT(Text, "kept");
+   Handle = &Handle;
+   CHECK_OK(X(_VXMuntypedMessageTreeGetSegment)(Tree, &Handle));
+   CHECK(Handle == NULL);
+
+   /* Errors: a plain node has no error list; a labelled one has an empty one. */
+   CHECK_OK(X(_VXMuntypedMessageTreeCountOfError)(Tree, &Number));
+   CHECK(Number == 0);
+   CHECK_ERROR(X(_VXMuntypedMessageTreeErrorCode)(Tree, 0, &Number), "Node ErrorIndex");
+   CHECK(LastCode == (int64_t)(int32_t)0x80000500);
+   CHECK_ERROR(X(_VXMuntypedMessageTreeErrorDescription)(Tree, 0, &Text), "Node ErrorIndex");
+   CHECK_OK(X(_VXMuntypedMessageTreeGetLabel)(Tree, &Text));
+   CHECK_TEXT(Text, "");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeErrorCode)(Tree, 0, &Number),
+               "Failed precondition: ItemIndex < m_Size");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeErrorDescription)(Tree, 0x100000000ull, &Text),
+               "Failed precondition: ItemIndex < m_Size");
+   CHECK_OK(X(_VXMuntypedMessageTreeClearErrors)(Tree));
+
+   /* Reading a position creates it. */
+   Node = node(Tree, 3, 0);
+   CHECK_OK(X(_VXMuntypedMessageTreeCountOfSubNode)(Tree, &Number));
+   CHECK(Number == 4);
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNode)(Tree, &Flag));
+   CHECK(Flag == 0);
+   CHECK_OK(X(_VXMuntypedMessageTreeGetRepeatedNode)(Node, 2, &Handle));
+   CHECK_OK(X(_VXMuntypedMessageTreeCountOfRepeat)(Node, &Number));
+   CHECK(Number == 3);
+   CHECK_OK(X(_VXMuntypedMessageTreeGetRepeatedNode)(Node, 0, &Handle));
+   CHECK(Handle == Node);
+   CHECK(node(Tree, 3, 2) == (Handle = node(Tree, 3, 2)));
+   CHECK_ERROR(X(_VXMuntypedMessageTreeSubNode)(Tree, 0x100000000ull, 0, &Handle),
+               "Failed precondition: SubNodeIndex <= MaximumNodeIndex");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeGetRepeatedNode)(Node, 1000000, &Handle),
+               "Failed precondition: RepeatIndex <= MaximumNodeIndex");
+   CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
+
+   /* The value is copied: the caller's text may change afterwards. */
+   CHECK_OK(X(_VXMuntypedMessageTreeCreate)(&Tree));
+   CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
+   strcpy(Value, "abc");
+   setValue(Tree, Value);
+   strcpy(Value, "XYZ");
+   CHECK_OK(X(_VXMuntypedMessageTreeGetValue)(Tree, &Text));
+   CHECK_TEXT(Text, "abc");
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNull)(Tree, &Flag));
+   CHECK(Flag == 0);
+   setValue(Tree, NULL);
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNull)(Tree, &Flag));
+   CHECK(Flag == 1);
+   setValue(Tree, "");
+   CHECK_OK(X(_VXMuntypedMessageTreeIsNull)(Tree, &Flag));
+   CHECK(Flag == 0);
+   setValue(Tree, NULL);
+
+   /* A message: MSH and PID, with a repeat and components. */
+   Segment = node(Tree, 0, 0);
+   CHECK_OK(X(_VXMuntypedMessageTreeSetLabel)(Segment, "MSH"));
+   setValue(node(Segment, 0, 0), "MSH");
+   setValue(node(Segment, 1, 0), "|");
+   setValue(node(Segment, 2, 0), "^~\\&");
+   setValue(node(Segment, 3, 0), "APP");
+   Segment = node(Tree, 1, 0);
+   CHECK_OK(X(_VXMuntypedMessageTreeSetLabel)(Segment, "PID"));
+   CHECK_OK(X(_VXMuntypedMessageTreeGetLabel)(Segment, &Text));
+   CHECK_TEXT(Text, "PID");
+   setValue(node(Segment, 0, 0), "PID");
+   setValue(node(Segment, 1, 0), "1");
+   setValue(node(Segment, 2, 0), "A");
+   setValue(node(Segment, 2, 1), "B");
+   Field = node(Segment, 3, 0);
+   setValue(node(Field, 0, 0), "X");
+   setValue(node(Field, 1, 0), "Y");
+   checkDump(Tree, " NoLabel \n"
+                   "    MSH \n"
+                   "       NoLabel 'MSH'\n"
+                   "       NoLabel '|'\n"
+                   "       NoLabel '^~\\&'\n"
+                   "       NoLabel 'APP'\n"
+                   "    PID \n"
+                   "       NoLabel 'PID'\n"
+                   "       NoLabel '1'\n"
+                   "       NoLabel 'A'\n"
+                   "     R NoLabel 'B'\n"
+                   "       NoLabel \n"
+                   "          NoLabel 'X'\n"
+                   "          NoLabel 'Y'\n");
+
+   /* Flat wire into buffers too small, exactly right and larger (the default configuration
+    * writes trailing separators). */
+   CHECK_OK(X(_VXMengineConfig)(Engine, &Config));
+   memset(Out, '#', sizeof Out);
+   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, Out, sizeof Out, &Length));
+   CHECK_TEXT(Out, Wire);
+   Full = strlen(Wire);
+   CHECK(Length == Full);
+   for (Room = 0; Room <= Full + 2; ++Room)
+   {
+      memset(Out, '#', sizeof Out);
+      Length = 0;
+      CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, Out, Room, &Length));
+      CHECK(Length == Full);
+      if (Room == 0)
+         CHECK(Out[0] == '#');
+      else
+      {
+         const size_t Kept = Room > Full ? Full : Room - 1;
+         CHECK(strlen(Out) == Kept);
+         CHECK(strncmp(Out, Wire, Kept) == 0);
+      }
+      CHECK(Out[Room] == '#');
+   }
+   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 0, &Length));
+   CHECK(Length == Full);
+   CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 1, &Length),
+               "Failed precondition: Destination != NULL || Length == 0");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, NULL, Out, sizeof Out, &Length),
+               "Failed precondition: Handle != NULL");
+   /* One field on its own, at the component level. */
+   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Field, 2, Config, Out, sizeof Out, &Length));
+   CHECK_TEXT(Out, "X^Y^");
+   CHECK(Length == 4);
+
+   /* Bad handles; the null-tolerant members. */
+   CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(NULL));
+   CHECK_OK(X(_VXMuntypedMessageTreeRelease)(NULL));
+   CHECK_OK(X(_VXMuntypedMessageTreeFreeBuffer)(NULL));
+   CHECK_ERROR(X(_VXMuntypedMessageTreeIsNull)(NULL, &Flag), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(BAD_HANDLE),
+               "Failed precondition: Handle != (void*)(-1)");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeDump)(BAD_HANDLE, NULL),
+               "Failed precondition: Handle != (void*)(-1)");
+   CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
+
+   /* A tree nobody took: releasing it fails and leaves it alive. */
+   CHECK_OK(X(_VXMuntypedMessageTreeCreate)(&Tree));
+   CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(Tree), "Failed precondition: m_CountOfRef > 0");
+   CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
+   CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
+   X(_VXMengineRelease)(Engine);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
@@ -518,5 +706,6 @@ int main(int argc, char** argv)
    testMessageDefinitions();
    testTableDefinitions();
    testTableGrammars();
+   testUntypedTrees();
    return closeHarness();
 }
