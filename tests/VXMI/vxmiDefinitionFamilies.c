@@ -1,0 +1,403 @@
+/* A host that edits a definition through the model families: configuration settings,
+ * composites and segments, read back through the same exports. */
+#include "vxmiHarness.h"
+
+#define PRE "Failed precondition: "
+#define CONTRACT_CODE (-2147483392LL) /* 0x80000100 sign-extended */
+
+/* The description of an error that must arrive with the contract-check code. */
+static const char* takeContractError(VXMhandle Error)
+{
+   const char* Text = takeError(Error);
+   CHECK(LastCode == CONTRACT_CODE);
+   return Text;
+}
+
+/* A fresh engine, owned through one reference, and its current configuration. */
+static VXMhandle newEngine(VXMhandle* pConfig)
+{
+   VXMhandle Engine = NULL;
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
+   if (pConfig != NULL)
+      CHECK(X(_VXMengineConfig)(Engine, pConfig) == NULL && *pConfig != NULL);
+   return Engine;
+}
+
+/* Every model family refuses the null handle and the all-ones handle. */
+static void checkBadHandles(const char* (*Call)(VXMhandle Handle), const char* What)
+{
+   const char* Text = Call(NULL);
+   if (strcmp(Text, PRE "Handle != NULL") != 0 || LastCode != CONTRACT_CODE)
+   {
+      fprintf(stderr, "%s with a null handle: \"%s\"\n", What, Text);
+      ++Failures;
+   }
+   Text = Call((VXMhandle)(-1));
+   if (strcmp(Text, PRE "Handle != (void*)(-1)") != 0 || LastCode != CONTRACT_CODE)
+   {
+      fprintf(stderr, "%s with the handle -1: \"%s\"\n", What, Text);
+      ++Failures;
+   }
+}
+
+/* ---- config family */
+
+typedef VXMhandle (*SetSwitch)(VXMhandle, uint64_t);
+typedef VXMhandle (*GetSwitch)(VXMhandle, uint64_t*);
+
+static const char* configGetCount(VXMhandle Config)
+{
+   uint64_t Count = 77;
+   const char* Text = takeError(X(_VXMconfigGetCountOfLevel)(Config, &Count));
+   CHECK(Count == 77);
+   return Text;
+}
+static const char* configSetHeader(VXMhandle Config)
+{
+   return takeError(X(_VXMconfigSetHeaderSegment)(Config, "MSH"));
+}
+static const char* configDatabaseLabel(VXMhandle Config)
+{
+   const char* Label = "kept";
+   const char* Text = takeError(X(_VXMconfigGetDatabaseLabel)(Config, 0, &Label));
+   CHECK_TEXT(Label, "kept");
+   return Text;
+}
+
+static void testConfigLevels(VXMhandle Config)
+{
+   uint64_t Number = 0;
+   unsigned char Byte = 0;
+   char* Buffer = NULL;
+
+   /* The four HL7 levels of a new configuration. */
+   CHECK(X(_VXMconfigGetCountOfLevel)(Config, &Number) == NULL && Number == 4);
+   CHECK(X(_VXMconfigGetSepChar)(Config, 0, &Byte) == NULL && Byte == '\r');
+   CHECK(X(_VXMconfigGetSepChar)(Config, 1, &Byte) == NULL && Byte == '|');
+   CHECK(X(_VXMconfigGetRepeatChar)(Config, 1, &Number) == NULL && Number == '~');
+   CHECK(X(_VXMconfigGetSepEscapedChar)(Config, 1, &Number) == NULL && Number == 'F');
+   CHECK(X(_VXMconfigGetEscapedRepeatChar)(Config, 1, &Number) == NULL && Number == 'R');
+   CHECK(X(_VXMconfigGetSepCharPosition)(Config, 1, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMconfigGetRepeatCharPosition)(Config, 1, &Number) == NULL && Number == 5);
+   CHECK(X(_VXMconfigGetRepeatCharPosition)(Config, 0, &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMconfigGetRepeatChar)(Config, 2, &Number) == NULL && Number == 0);
+
+   /* Index equal to the count: the level list's own check; the out-parameter stays. */
+   Byte = 'x';
+   CHECK_TEXT(takeContractError(X(_VXMconfigGetSepChar)(Config, 4, &Byte)),
+              PRE "n >= 0 && n < size_");
+   CHECK(Byte == 'x');
+   CHECK_TEXT(takeContractError(X(_VXMconfigSetSepCharPosition)(Config, 4, 1)),
+              PRE "n >= 0 && n < size_");
+   CHECK_TEXT(takeContractError(X(_VXMconfigGetRepeatChar)(Config, 0xFFFFFFFFu, &Number)),
+              PRE "n >= 0 && n < size_");
+
+   /* Wide arguments keep their low byte or low 32 bits. */
+   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0x1FF23) == NULL);
+   CHECK(X(_VXMconfigGetRepeatChar)(Config, 3, &Number) == NULL && Number == 0x23);
+   CHECK(X(_VXMconfigSetSepEscapedChar)(Config, 3, 0x1154) == NULL);
+   CHECK(X(_VXMconfigGetSepEscapedChar)(Config, 3, &Number) == NULL && Number == 0x54);
+   CHECK(X(_VXMconfigSetEscapedRepeatChar)(Config, 3, 0xE8) == NULL);
+   CHECK(X(_VXMconfigGetEscapedRepeatChar)(Config, 3, &Number) == NULL && Number == 0xE8);
+   CHECK(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 0x100000009ull) == NULL);
+   CHECK(X(_VXMconfigGetRepeatCharPosition)(Config, 3, &Number) == NULL && Number == 9);
+   CHECK(X(_VXMconfigSetSepChar)(Config, 3, 0xA7) == NULL);
+   CHECK(X(_VXMconfigGetSepChar)(Config, 3, &Byte) == NULL && Byte == 0xA7);
+   CHECK(X(_VXMconfigSetSepCharPosition)(Config, 3, 7) == NULL);
+
+   /* Insert, move and remove; the count as index appends. */
+   CHECK(X(_VXMconfigAddSepCharAt)(Config, 4) == NULL);
+   CHECK(X(_VXMconfigGetCountOfLevel)(Config, &Number) == NULL && Number == 5);
+   CHECK(X(_VXMconfigGetSepCharPosition)(Config, 4, &Number) == NULL && Number == 4294967295u);
+   CHECK_TEXT(takeContractError(X(_VXMconfigAddSepCharAt)(Config, 6)),
+              PRE "LevelIndex <= pMember->Seperator.size()");
+   CHECK(X(_VXMconfigSetSepChar)(Config, 4, '#') == NULL);
+   CHECK(X(_VXMconfigMoveSepChar)(Config, 1, 5) == NULL);
+   CHECK(X(_VXMconfigGetSepChar)(Config, 4, &Byte) == NULL && Byte == '|');
+   CHECK(X(_VXMconfigGetRepeatChar)(Config, 4, &Number) == NULL && Number == '~');
+   CHECK(X(_VXMconfigGetSepChar)(Config, 3, &Byte) == NULL && Byte == '#');
+   CHECK(X(_VXMconfigMoveSepChar)(Config, 4, 1) == NULL);
+   CHECK(X(_VXMconfigGetSepChar)(Config, 1, &Byte) == NULL && Byte == '|');
+   {
+      static const struct
+      {
+         uint32_t From, To;
+         const char* Text;
+      } Refused[] = {
+          {5, 0, PRE "FromIndex < pMember->Seperator.size()"},
+          {0, 6, PRE "ToIndex <= pMember->Seperator.size()"},
+          {2, 2, PRE "FromIndex != ToIndex"},
+      };
+      size_t i;
+      for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
+         CHECK_TEXT(takeContractError(X(_VXMconfigMoveSepChar)(Config, Refused[i].From, Refused[i].To)),
+                    Refused[i].Text);
+   }
+   CHECK(X(_VXMconfigRemoveSepChar)(Config, 4) == NULL);
+   CHECK_TEXT(takeContractError(X(_VXMconfigRemoveSepChar)(Config, 4)),
+              PRE "LevelIndex < pMember->Seperator.size()");
+   CHECK(X(_VXMconfigGetCountOfLevel)(Config, &Number) == NULL && Number == 4);
+
+   /* The dump shows the header layout: the separator of level 3 at 7, so a header needs 8
+    * characters. The text ends at its first zero byte: the escape letter of level 0 is
+    * unset. */
+   CHECK(X(_VXMconfigSetSepChar)(Config, 3, '&') == NULL);
+   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0) == NULL);
+   CHECK(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 0xFFFFFFFFu) == NULL);
+   CHECK(X(_VXMconfigSetEscapeCharPosition)(Config, 6) == NULL);
+   CHECK(X(_VXMconfigDump)(Config, &Buffer) == NULL && Buffer != NULL);
+   CHECK_TEXT(Buffer, "Header segment: MSH\nMinimum message size: 8\n"
+                      "Default Escape Char:'\\' at position 6 with escape sequence \\E\\\n"
+                      "There are 4 levels.\n"
+                      "Level 0: Default('\r') Header Position(4294967295) Escape Sequence \\");
+   CHECK(X(_VXMengineFreeBuffer)(&Buffer) == NULL);
+   CHECK(X(_VXMconfigSetSepEscapedChar)(Config, 0, 'Z') == NULL);
+   CHECK(X(_VXMconfigDump)(Config, &Buffer) == NULL && Buffer != NULL);
+   CHECK(Buffer != NULL &&
+         strstr(Buffer, "Level 1: Default('|') Header Position(3) Escape Sequence \\F\\"
+                        "Default Repeat Char('~') Header Position(5) Escape Sequence \\R\\\n"
+                        "Level 2:") != NULL);
+   CHECK(X(_VXMengineFreeBuffer)(&Buffer) == NULL);
+}
+
+static void testConfigSettings(VXMhandle Config)
+{
+   static const struct
+   {
+      const char* Name;
+      const char* Setter;
+      const char* Getter;
+      uint64_t FromTwo; /* what the value 2 sets: 1 where any non-zero value is true */
+   } Switches[] = {
+       {"parse separators", "_VXMconfigSetParseSeparatorChars", "_VXMconfigGetParseSeparatorChars", 0},
+       {"trailing separators", "_VXMconfigSetOutputTrailingSeparators", "_VXMconfigGetOutputTrailingSeparators", 1},
+       {"line feeds", "_VXMconfigSetOutputSegmentLineFeeds", "_VXMconfigGetOutputSegmentLineFeeds", 0},
+       {"single schema", "_VXMconfigSetXmlSchemaSingleFile", "_VXMconfigGetXmlSchemaSingleFile", 1},
+       {"checker 3", "_VXMconfigSetUseSegmentChecker3", "_VXMconfigGetUseSegmentChecker3", 0},
+       {"untyped tree", "_VXMconfigSetDisableUntypedTreeInException", "_VXMconfigGetDisableUntypedTreeInException", 0},
+       {"python none", "_VXMconfigSetDisablePythonNone", "_VXMconfigGetDisablePythonNone", 1},
+       {"database", "_VXMconfigSetIsDatabaseFunctionOn", "_VXMconfigGetIsDatabaseFunctionOn", 1},
+   };
+   static const struct
+   {
+      const char* Setter;
+      const char* Getter;
+   } Scripts[] = {
+       {"_VXMconfigSetMainFunction", "_VXMconfigGetMainFunction"},
+       {"_VXMconfigSetParseCompleteFunction", "_VXMconfigGetParseCompleteFunction"},
+       {"_VXMconfigSetPostProcessFunction", "_VXMconfigGetPostProcessFunction"},
+       {"_VXMconfigSetOutgoingMainFunction", "_VXMconfigGetOutgoingMainFunction"},
+       {"_VXMconfigSetOutgoingPostProcessFunction", "_VXMconfigGetOutgoingPostProcessFunction"},
+   };
+   size_t i;
+   uint64_t Number = 0;
+   uint32_t Small = 0;
+   uint16_t Short = 0;
+   unsigned char Byte = 0;
+   const char* Text = NULL;
+
+   for (i = 0; i < sizeof Switches / sizeof Switches[0]; ++i)
+   {
+      SetSwitch Set = (SetSwitch)symbol(Switches[i].Setter);
+      GetSwitch Get = (GetSwitch)symbol(Switches[i].Getter);
+      uint64_t Value = 9;
+      CHECK(Set(Config, 1) == NULL && Get(Config, &Value) == NULL);
+      if (Value != 1)
+         fprintf(stderr, "%s: 1 reads back as %llu\n", Switches[i].Name, (unsigned long long)Value), ++Failures;
+      CHECK(Set(Config, 2) == NULL && Get(Config, &Value) == NULL);
+      if (Value != Switches[i].FromTwo)
+         fprintf(stderr, "%s: 2 reads back as %llu\n", Switches[i].Name, (unsigned long long)Value), ++Failures;
+      CHECK(Set(Config, 0) == NULL && Get(Config, &Value) == NULL);
+      if (Value != 0)
+         fprintf(stderr, "%s: 0 reads back as %llu\n", Switches[i].Name, (unsigned long long)Value), ++Failures;
+   }
+
+   /* The checker-3 switch is parser version 1; other versions read as off. */
+   CHECK(X(_VXMconfigSetParserVersion)(Config, 7) == NULL);
+   CHECK(X(_VXMconfigGetParserVersion)(Config, &Number) == NULL && Number == 7);
+   CHECK(X(_VXMconfigSetParserVersion)(Config, 2) == NULL);
+   CHECK(X(_VXMconfigGetUseSegmentChecker3)(Config, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMconfigSetUseSegmentChecker3)(Config, 1) == NULL);
+   CHECK(X(_VXMconfigGetParserVersion)(Config, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMconfigSetUseSegmentChecker3)(Config, 0) == NULL);
+   CHECK(X(_VXMconfigGetParserVersion)(Config, &Number) == NULL && Number == 0);
+
+   CHECK(X(_VXMconfigSetEscapeDataForXmlToHL7)(Config, 3) == NULL);
+   CHECK(X(_VXMconfigGetEscapeDataForXmlToHL7)(Config, &Byte) == NULL && Byte == 1);
+   CHECK(X(_VXMconfigSetValidateDataForXmlToHL7)(Config, 0) == NULL);
+   CHECK(X(_VXMconfigGetValidateDataForXmlToHL7)(Config, &Byte) == NULL && Byte == 0);
+
+   /* Characters and numbers. */
+   CHECK(X(_VXMconfigSetEscapeChar)(Config, '!') == NULL);
+   CHECK(X(_VXMconfigGetEscapeChar)(Config, &Byte) == NULL && Byte == '!');
+   CHECK(X(_VXMconfigSetEscapeCharEscaped)(Config, 'Q') == NULL);
+   CHECK(X(_VXMconfigGetEscapeCharEscaped)(Config, &Number) == NULL && Number == 'Q');
+   CHECK(X(_VXMconfigSetEscapeCharPosition)(Config, 0xFFFFFFFFu) == NULL);
+   CHECK(X(_VXMconfigGetEscapeCharPosition)(Config, &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMconfigSetEscapeChar)(Config, '\\') == NULL);
+   CHECK(X(_VXMconfigSetCountOfHeaderFieldToSkip)(Config, 3) == NULL);
+   CHECK(X(_VXMconfigGetCountOfHeaderFieldToSkip)(Config, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMconfigSetLowestNonEscapedChar)(Config, 0x21) == NULL);
+   CHECK(X(_VXMconfigGetLowestNonEscapedChar)(Config, &Short) == NULL && Short == 0x21);
+   CHECK(X(_VXMconfigSetHighestNonEscapedChar)(Config, 0x7E) == NULL);
+   CHECK(X(_VXMconfigGetHighestNonEscapedChar)(Config, &Short) == NULL && Short == 0x7E);
+   CHECK(X(_VXMconfigSetMaximumRepeatMappingLimit)(Config, 500) == NULL);
+   CHECK(X(_VXMconfigGetMaximumRepeatMappingLimit)(Config, &Small) == NULL && Small == 500);
+   /* The delimiter arrives sign-extended. */
+   CHECK(X(_VXMconfigSetXmlDelimiter)(Config, 0xE9) == NULL);
+   CHECK(X(_VXMconfigGetXmlDelimiter)(Config, &Number) == NULL && Number == 0xFFFFFFFFFFFFFFE9ull);
+   CHECK(X(_VXMconfigSetXmlDelimiter)(Config, '_') == NULL);
+   CHECK(X(_VXMconfigGetXmlDelimiter)(Config, &Number) == NULL && Number == '_');
+
+   /* Texts. */
+   CHECK(X(_VXMconfigSetHeaderSegment)(Config, "FHS") == NULL);
+   CHECK(X(_VXMconfigGetHeaderSegment)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "FHS");
+   CHECK(X(_VXMconfigSetHeaderSegment)(Config, "MSH") == NULL);
+   CHECK(X(_VXMconfigSetStubFilePrefix)(Config, " H L7 ") == NULL);
+   CHECK(X(_VXMconfigGetStubFilePrefix)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "HL7");
+   CHECK(X(_VXMconfigSetStubFileDir)(Config, "/stubs") == NULL);
+   CHECK(X(_VXMconfigGetStubFileDir)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "/stubs");
+   CHECK(X(_VXMconfigSetStubFileLanguage)(Config, NULL) == NULL);
+   CHECK(X(_VXMconfigGetStubFileLanguage)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMconfigSetPresetConfig)(Config, "HL7 2.5") == NULL);
+   CHECK(X(_VXMconfigGetPresetConfig)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "HL7 2.5");
+   Text = NULL;
+   CHECK(X(_VXMconfigGetDefaultHeader)(NULL, &Text) == NULL);
+   CHECK_TEXT(Text, "MSH|^~\\&");
+
+   /* XML encodings by name. */
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "X12") == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "Full Tree Validation");
+   CHECK_TEXT(takeContractError(X(_VXMconfigSetXmlEncoder)(Config, "standard")),
+              "Unknown XML encoding: standard");
+   CHECK_TEXT(takeContractError(X(_VXMconfigSetXmlEncoder)(Config, NULL)),
+              PRE "TranslationName != NULL");
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "Full Tree Validation");
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "TABLE - Long Tags") == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "TABLE - Long Tags");
+   CHECK(X(_VXMconfigGetXmlEncodingEnum)("STANDARD", &Small) == NULL && Small == 5);
+   CHECK(X(_VXMconfigGetXmlEncodingEnum)("EXPANDED", &Small) == NULL && Small == 0);
+   Small = 9;
+   CHECK_TEXT(takeError(X(_VXMconfigGetXmlEncodingEnum)("XML", &Small)), "Unknown XML encoding: XML");
+   CHECK_TEXT(takeError(X(_VXMconfigGetXmlEncodingEnum)(NULL, &Small)), PRE "TranslationName != NULL");
+   CHECK(Small == 9);
+
+   /* The five hook scripts: stored with normalised line ends, syntax errors included; blank
+    * text empties the function. */
+   for (i = 0; i < sizeof Scripts / sizeof Scripts[0]; ++i)
+   {
+      VXMhandle (*Set)(VXMhandle, const char*) = (VXMhandle(*)(VXMhandle, const char*))symbol(Scripts[i].Setter);
+      VXMhandle (*Get)(VXMhandle, const char**) = (VXMhandle(*)(VXMhandle, const char**))symbol(Scripts[i].Getter);
+      Text = NULL;
+      CHECK(Set(Config, "value = 1") == NULL && Get(Config, &Text) == NULL);
+      CHECK_TEXT(Text, "value = 1\r\n");
+      CHECK(Set(Config, "value = (") == NULL && Get(Config, &Text) == NULL);
+      CHECK_TEXT(Text, "value = (\r\n");
+      CHECK(Set(Config, " \t\r\n") == NULL && Get(Config, &Text) == NULL);
+      CHECK_TEXT(Text, "");
+   }
+
+   /* Kept for earlier hosts: nothing read, nothing written. */
+   Text = "kept";
+   CHECK(X(_VXMconfigGetMessageCharSet)(Config, &Text) == NULL);
+   CHECK_TEXT(Text, "kept");
+   CHECK(X(_VXMconfigSetMessageCharSet)(Config, "UTF-8") == NULL);
+}
+
+static void testConfigDatabases(VXMhandle Config)
+{
+   uint64_t Number = 0;
+   int64_t Signed = 0;
+   const char* Text = NULL;
+
+   CHECK(X(_VXMconfigGetDatabaseCount)(Config, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMconfigGetDefaultDatabaseIndex)(Config, &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMconfigGetDatabaseIndex)(Config, "main", &Signed) == NULL && Signed == -1);
+   CHECK(X(_VXMconfigAddDatabase)(Config, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMconfigAddDatabase)(Config, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMconfigSetDatabaseLabel)(Config, 0, "main") == NULL);
+   CHECK(X(_VXMconfigSetDatabaseLabel)(Config, 1, "audit") == NULL);
+   CHECK(X(_VXMconfigSetDatabaseAPI)(Config, 1, "ODBC") == NULL);
+   CHECK(X(_VXMconfigSetDatabaseName)(Config, 1, "auditdb") == NULL);
+   CHECK(X(_VXMconfigSetDatabaseUserName)(Config, 1, "auditor") == NULL);
+   CHECK(X(_VXMconfigSetDatabasePassword)(Config, 1, "a long secret of forty characters......") == NULL);
+   CHECK(X(_VXMconfigSetDatabasePassword)(Config, 1, "s3cret") == NULL);
+   CHECK(X(_VXMconfigGetDefaultDatabaseIndex)(Config, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMconfigGetDatabaseIndex)(Config, "audit", &Signed) == NULL && Signed == 1);
+   CHECK(X(_VXMconfigGetDatabaseIndex)(Config, "AUDIT", &Signed) == NULL && Signed == -1);
+
+   /* Making record 1 the default moves it to the front. */
+   CHECK(X(_VXMconfigSetDefaultDatabaseIndex)(Config, 1) == NULL);
+   CHECK(X(_VXMconfigSetDefaultDatabaseIndex)(Config, 2) == NULL); /* ignored */
+   CHECK(X(_VXMconfigGetDatabaseLabel)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "audit");
+   CHECK(X(_VXMconfigGetDatabaseAPI)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "ODBC");
+   CHECK(X(_VXMconfigGetDatabaseName)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "auditdb");
+   CHECK(X(_VXMconfigGetDatabaseUserName)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "auditor");
+   CHECK(X(_VXMconfigGetDatabasePassword)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "s3cret");
+   CHECK(X(_VXMconfigGetDatabaseLabel)(Config, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "main");
+
+   /* Past the list: a null text, and writes change nothing. */
+   Text = "kept";
+   CHECK(X(_VXMconfigGetDatabaseLabel)(Config, 2, &Text) == NULL && Text == NULL);
+   Text = "kept";
+   CHECK(X(_VXMconfigGetDatabasePassword)(Config, 2, &Text) == NULL && Text == NULL);
+   CHECK(X(_VXMconfigSetDatabaseLabel)(Config, 2, "third") == NULL);
+   CHECK(X(_VXMconfigSetDatabasePassword)(Config, 2, "x") == NULL);
+   CHECK(X(_VXMconfigGetDatabaseCount)(Config, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMconfigRemoveDatabase)(Config, 5) == NULL);
+   CHECK(X(_VXMconfigRemoveDatabase)(Config, 0) == NULL);
+   CHECK(X(_VXMconfigGetDatabaseCount)(Config, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMconfigGetDatabaseLabel)(Config, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "main");
+}
+
+static void testConfigFamily(void)
+{
+   VXMhandle Config = NULL, Other = NULL;
+   VXMhandle Engine = newEngine(&Config);
+   const char* Text = NULL;
+
+   CHECK_TEXT(takeContractError(X(_VXMconfigCreate)(&Other)),
+              "VXMconfigCreate should not have been called.  Contact Quorvane about issue #4427.");
+   CHECK(Other == NULL);
+   CHECK(X(_VXMconfigAddRef)(Config) == NULL);
+   CHECK(X(_VXMconfigRelease)(Config) == NULL);
+   CHECK(X(_VXMconfigRelease)(Config) == NULL);
+   checkBadHandles(configGetCount, "_VXMconfigGetCountOfLevel");
+   checkBadHandles(configSetHeader, "_VXMconfigSetHeaderSegment");
+   checkBadHandles(configDatabaseLabel, "_VXMconfigGetDatabaseLabel");
+
+   testConfigLevels(Config);
+   testConfigSettings(Config);
+   testConfigDatabases(Config);
+
+   /* The settings belong to the engine's configuration: seen again through a new handle. */
+   CHECK(X(_VXMengineConfig)(Engine, &Other) == NULL && Other == Config);
+   CHECK(X(_VXMconfigGetStubFilePrefix)(Other, &Text) == NULL);
+   CHECK_TEXT(Text, "HL7");
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
+int main(int argc, char** argv)
+{
+   if (openHarness(argc, argv) != 0)
+      return 2;
+
+   testConfigFamily();
+   return closeHarness();
+}
