@@ -264,6 +264,49 @@ VXM_API VXMhandle _VXMconfigSetDatabaseUserName(VXMhandle Config, uint32_t Datab
 VXM_API VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char** pPassword);
 VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password);
 
+/* Composite family: the sub-fields of a composite grammar of the current configuration
+ * (_VXMengineGetComposite). Data types: 0 string, 1 integer, 2 double, 3 composite,
+ * 4 date-time, 5 enumeration; the last three are set together with their grammar. */
+VXM_API VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer);
+VXM_API VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName);
+VXM_API VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name);
+VXM_API VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription);
+VXM_API VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description);
+VXM_API VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount);
+VXM_API VXMhandle _VXMcompositeGetIsNode(VXMhandle Composite, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char** pName);
+VXM_API VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType);
+VXM_API VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type);
+VXM_API VXMhandle _VXMcompositeGetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pLength);
+VXM_API VXMhandle _VXMcompositeSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length);
+VXM_API VXMhandle _VXMcompositeGetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMcompositeSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType);
+VXM_API VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
+VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
+VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
+VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
+
+/* Composite-grammar family: six composite setters under a second name (its length-restricted
+ * setter takes only 1 as true) and four members that do nothing. */
+VXM_API VXMhandle _VXMcompositeGrammarSetName(VXMhandle Composite, const char* Name);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGrammarGetName(VXMhandle Composite, const char** pName);
+VXM_API VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle Composite, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const char* Description);
+
 /* Date-time values (reference counted; create, then AddRef to own). */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);

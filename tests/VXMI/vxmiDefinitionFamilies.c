@@ -393,11 +393,224 @@ static void testConfigFamily(void)
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
+/* ---- composite and composite-grammar families */
+
+static const char* compositeGetName(VXMhandle Composite)
+{
+   const char* Name = "kept";
+   const char* Text = takeError(X(_VXMcompositeGetName)(Composite, &Name));
+   CHECK_TEXT(Name, "kept");
+   return Text;
+}
+static const char* compositeAddField(VXMhandle Composite)
+{
+   return takeError(X(_VXMcompositeAddFieldAt)(Composite, 0));
+}
+
+static void testCompositeFields(VXMhandle A, VXMhandle B)
+{
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   VXMhandle Handle = NULL;
+
+   CHECK(X(_VXMcompositeGetIsNode)(A, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMcompositeAddFieldAt)(A, 0) == NULL);
+   CHECK(X(_VXMcompositeGetIsNode)(A, &Number) == NULL && Number == 0);
+   /* The count as index appends; one past it is refused. */
+   CHECK(X(_VXMcompositeAddFieldAt)(A, 1) == NULL);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeAddFieldAt)(A, 3)), PRE "FieldIndex <= countOfField()");
+   CHECK(X(_VXMcompositeCountOfField)(A, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMcompositeSetFieldName)(A, 0, "Id") == NULL);
+   CHECK(X(_VXMcompositeGrammarSetFieldName)(A, 1, "Part") == NULL);
+   CHECK(X(_VXMcompositeGetFieldName)(A, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "Part");
+
+   /* A new sub-field: a string of unlimited length, neither restricted nor required. */
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMcompositeGetFieldMaxLength)(A, 1, &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMcompositeGetFieldIsLengthRestricted)(A, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMcompositeGetFieldIsRequired)(A, 1, &Number) == NULL && Number == 0);
+
+   /* Index past the sub-fields: the model's check, out-parameter unwritten. */
+   Number = 77;
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldDataType)(A, 2, &Number)),
+              PRE "FieldIndex < countOfField()");
+   CHECK(Number == 77);
+   Text = "kept";
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldName)(A, 0xFFFFFFFFu, &Text)),
+              PRE "FieldIndex < countOfField()");
+   CHECK_TEXT(Text, "kept");
+   CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldMaxLength)(A, 2, 5)),
+              PRE "FieldIndex < countOfField()");
+
+   /* Plain types only through the type setter. */
+   CHECK(X(_VXMcompositeSetFieldDataType)(A, 0, 1) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 1);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldDataType)(A, 0, 3)),
+              PRE "Type == VXMstringType || Type == VXMintegerType || Type == VXMdoubleType");
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, 5)),
+              PRE "Type == VXMstringType || Type == VXMintegerType || Type == VXMdoubleType");
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, 0) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 0);
+
+   CHECK(X(_VXMcompositeSetFieldMaxLength)(A, 0, 20) == NULL);
+   CHECK(X(_VXMcompositeGetFieldMaxLength)(A, 0, &Number) == NULL && Number == 20);
+   CHECK(X(_VXMcompositeGrammarSetFieldMaxLength)(A, 0, 30) == NULL);
+   CHECK(X(_VXMcompositeGetFieldMaxLength)(A, 0, &Number) == NULL && Number == 30);
+
+   /* Switches: any non-zero value in the composite family, only 1 in the grammar family. */
+   CHECK(X(_VXMcompositeSetFieldIsLengthRestricted)(A, 0, 2) == NULL);
+   CHECK(X(_VXMcompositeGetFieldIsLengthRestricted)(A, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMcompositeGrammarSetFieldIsLengthRestricted)(A, 0, 2) == NULL);
+   CHECK(X(_VXMcompositeGetFieldIsLengthRestricted)(A, 0, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMcompositeGrammarSetFieldIsLengthRestricted)(A, 0, 1) == NULL);
+   CHECK(X(_VXMcompositeGetFieldIsLengthRestricted)(A, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMcompositeSetIsFieldRequired)(A, 0, 2) == NULL);
+   CHECK(X(_VXMcompositeGetFieldIsRequired)(A, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMcompositeSetIsFieldRequired)(A, 0, 0) == NULL);
+   CHECK(X(_VXMcompositeGetFieldIsRequired)(A, 0, &Number) == NULL && Number == 0);
+
+   /* Grammar references. */
+   Handle = (VXMhandle)&Failures;
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldCompositeType)(A, 1, &Handle)),
+              PRE "field(FieldIndex)->dataType() == VXMcompositeType");
+   CHECK(Handle == (VXMhandle)&Failures);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldCompositeType)(A, 99, NULL)),
+              PRE "pNewValue != NULL");
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, NULL)),
+              PRE "pNewValue != NULL");
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, B) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMcompositeGetFieldCompositeType)(A, 1, &Handle) == NULL && Handle == B);
+}
+
+static void testCompositeReferences(VXMhandle Engine, VXMhandle A)
+{
+   uint64_t Number = 0;
+   VXMhandle Handle = NULL, DateGrammar = NULL, Enumeration = NULL;
+
+   CHECK(X(_VXMengineAddDateTimeGrammar)(Engine) == NULL);
+   CHECK(X(_VXMengineGetDateTimeGrammar)(Engine, 0, &DateGrammar) == NULL);
+   CHECK(X(_VXMengineAddEnumerationGrammar)(Engine) == NULL);
+   CHECK(X(_VXMengineGetEnumerationGrammar)(Engine, 0, &Enumeration) == NULL);
+   CHECK(X(_VXMcompositeAddFieldAt)(A, 2) == NULL);
+   CHECK(X(_VXMcompositeSetFieldName)(A, 2, "Kind") == NULL);
+
+   CHECK(X(_VXMcompositeSetFieldEnumerationGrammar)(A, 2, Enumeration) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 2, &Number) == NULL && Number == 5);
+   CHECK(X(_VXMcompositeGetFieldEnumerationGrammar)(A, 2, &Handle) == NULL && Handle == Enumeration);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldDateTimeGrammar)(A, 2, &Handle)),
+              "Field 2(Kind) of composite A is not a date time field.");
+   CHECK(X(_VXMcompositeSetFieldDateTimeGrammar)(A, 2, DateGrammar) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 2, &Number) == NULL && Number == 4);
+   CHECK(X(_VXMcompositeGetFieldDateTimeGrammar)(A, 2, &Handle) == NULL && Handle == DateGrammar);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldEnumerationGrammar)(A, 2, &Handle)),
+              "Field 2(Kind) of composite A is not an enumeration field.");
+   /* A null grammar is stored as it is. */
+   CHECK(X(_VXMcompositeSetFieldDateTimeGrammar)(A, 2, NULL) == NULL);
+   CHECK(X(_VXMcompositeGetFieldDateTimeGrammar)(A, 2, &Handle) == NULL && Handle == NULL);
+   CHECK(X(_VXMcompositeGetFieldDataType)(A, 2, &Number) == NULL && Number == 4);
+}
+
+static void testCompositeOrder(VXMhandle A)
+{
+   static const struct
+   {
+      uint32_t From, To;
+      const char* Text;
+   } Refused[] = {
+       {3, 0, PRE "FromIndex < countOfField()"},
+       {0, 4, PRE "ToIndex <= countOfField()"},
+       {1, 1, PRE "FromIndex != ToIndex"},
+   };
+   size_t i;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+
+   for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
+      CHECK_TEXT(takeContractError(X(_VXMcompositeMoveField)(A, Refused[i].From, Refused[i].To)),
+                 Refused[i].Text);
+   /* Id Part Kind: to the end, then back to the front. */
+   CHECK(X(_VXMcompositeMoveField)(A, 0, 3) == NULL);
+   CHECK(X(_VXMcompositeGetFieldName)(A, 2, &Text) == NULL);
+   CHECK_TEXT(Text, "Id");
+   CHECK(X(_VXMcompositeGetFieldMaxLength)(A, 2, &Number) == NULL && Number == 30);
+   CHECK(X(_VXMcompositeMoveField)(A, 2, 0) == NULL);
+   CHECK(X(_VXMcompositeGetFieldName)(A, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "Id");
+   CHECK(X(_VXMcompositeGetFieldName)(A, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "Part");
+
+   CHECK_TEXT(takeContractError(X(_VXMcompositeRemoveField)(A, 3)),
+              PRE "FieldIndex >=0 && FieldIndex < countOfField()");
+   CHECK(X(_VXMcompositeRemoveField)(A, 2) == NULL);
+   CHECK(X(_VXMcompositeCountOfField)(A, &Number) == NULL && Number == 2);
+}
+
+static void testCompositeFamily(void)
+{
+   VXMhandle Engine = newEngine(NULL);
+   VXMhandle A = NULL, B = NULL;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   char* Buffer = NULL;
+
+   checkBadHandles(compositeGetName, "_VXMcompositeGetName");
+   checkBadHandles(compositeAddField, "_VXMcompositeAddFieldAt");
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineGetComposite)(Engine, 0, &A) == NULL && A != NULL);
+   CHECK(X(_VXMengineGetComposite)(Engine, 1, &B) == NULL && B != NULL && B != A);
+
+   CHECK(X(_VXMcompositeSetName)(A, "A") == NULL);
+   CHECK(X(_VXMcompositeGrammarSetName)(B, "B") == NULL);
+   CHECK(X(_VXMcompositeGetName)(B, &Text) == NULL);
+   CHECK_TEXT(Text, "B");
+   CHECK(X(_VXMcompositeSetDescription)(A, "first") == NULL);
+   CHECK(X(_VXMcompositeGetDescription)(A, &Text) == NULL);
+   CHECK_TEXT(Text, "first");
+   CHECK(X(_VXMcompositeSetDescription)(B, NULL) == NULL);
+   CHECK(X(_VXMcompositeGetDescription)(B, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+
+   testCompositeFields(A, B);
+   testCompositeReferences(Engine, A);
+   testCompositeOrder(A);
+
+   /* B nested under A's second sub-field, two blanks deeper. */
+   CHECK(X(_VXMcompositeAddFieldAt)(B, 0) == NULL);
+   CHECK(X(_VXMcompositeSetFieldName)(B, 0, "X") == NULL);
+   CHECK(X(_VXMcompositeSetFieldDataType)(B, 0, 1) == NULL);
+   CHECK(X(_VXMcompositeDump)(A, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "Composite: A\n"
+                      "  Field[1] Id(String)\n"
+                      "  Field[2] Part(Composite - B)\n"
+                      "  Composite: B\n"
+                      "    Field[1] X(Integer)\n");
+   CHECK(X(_VXMengineFreeBuffer)(&Buffer) == NULL);
+
+   /* The members of the grammar family that do nothing. */
+   Text = "kept";
+   CHECK(X(_VXMcompositeGrammarGetName)(A, &Text) == NULL);
+   CHECK_TEXT(Text, "kept");
+   Number = 77;
+   CHECK(X(_VXMcompositeGrammarGetIsNode)(A, &Number) == NULL && Number == 77);
+   CHECK(X(_VXMcompositeGrammarRemoveField)(A, 0) == NULL);
+   CHECK(X(_VXMcompositeCountOfField)(A, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMcompositeGrammarSetDescription)(A, "changed") == NULL);
+   CHECK(X(_VXMcompositeGetDescription)(A, &Text) == NULL);
+   CHECK_TEXT(Text, "first");
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
       return 2;
 
    testConfigFamily();
+   testCompositeFamily();
    return closeHarness();
 }
