@@ -166,12 +166,11 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
       // A root belongs to its message definition and cannot be handed to another owner.
       VXMI_PRE("VXMtableGrammarDll", pNode->parent() != NULL, "pGrammar->parent() != NULL");
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
-      VXMmessageDefinitionInternal* pDefinition = Model.messageDefinition();
+      // Bindings point into the owning message's grammar: a node stays within its message.
+      VXMI_PRE("VXMtableGrammarDll", pNode->messageDefinition() == Model.messageDefinition(),
+               "pGrammar->messageDefinition() == messageDefinition()");
       // The model drops the node's entry in its former parent, so it is listed only once.
       Model.setSubGrammar(GrammarIndex, pNode);
-      // A node taken from another message's tree now belongs to this message.
-      if (pNode->messageDefinition() != pDefinition)
-         pNode->setMessageDefinition(pDefinition, Model.countOfConfig());
    });
 }
 

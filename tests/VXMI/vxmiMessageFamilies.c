@@ -498,6 +498,17 @@ static void testTableGrammars(void)
                "Failed precondition: GrammarIndex < countOfSubGrammar()");
    CHECK_OK(X(_VXMtableGrammarGetName)(subGrammar(Root, 1), &Text));
    CHECK_TEXT(Text, "moved");
+   /* A node stays within its message's tree. */
+   {
+      VXMhandle Other = NULL, OtherRoot = NULL;
+      CHECK_OK(X(_VXMengineAddMessage)(Engine));
+      CHECK_OK(X(_VXMengineGetMessage)(Engine, 1, &Other));
+      CHECK_OK(X(_VXMmessageGetTableGrammar)(Other, &OtherRoot));
+      CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(OtherRoot, 0));
+      CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(OtherRoot, 0, D),
+                  "Failed precondition: pGrammar->messageDefinition() == messageDefinition()");
+      CHECK(countOfSubGrammar(Root) == 2);
+   }
 
    /* Borrowed handles. */
    CHECK_ERROR(X(_VXMtableGrammarCreate)(&Handle),
