@@ -144,6 +144,70 @@ static void testMessageDefinitions(void)
    X(_VXMengineRelease)(Engine);
 }
 
+/* Two configurations: identifiers, switches and grammars follow the current one; the
+ * equations take the configuration index. */
+static void testMessageConfigurations(void)
+{
+   VXMhandle Engine = newEngine(), Message = NULL, First = NULL, Second = NULL;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   char Path[300];
+   snprintf(Path, sizeof Path, "%s/two-configs.vmd", Scratch);
+   writeFile(Path,
+             "<engine version=\"1.0\">\n<global name=\"g\">\n"
+             "<message name=\"M\"><table_grammar name=\"M\"><type>group</type></table_grammar></message>\n"
+             "</global>\n"
+             "<config name=\"A\">\n<segment id=\"0\"><name>EVN</name></segment>\n"
+             "<segment id=\"1\"><name>MSH</name></segment>\n"
+             "<message name=\"M\"><ignore_unknown_segments>True</ignore_unknown_segments>"
+             "<message_grammar id=\"0\"><name>Message</name><type>group</type></message_grammar>"
+             "<identifier><segment_ref>MSH</segment_ref><value>^A$</value></identifier></message>\n"
+             "<app_settings><config name=\"A\"><xml_translation_type>X12</xml_translation_type><header_segment>MSH</header_segment></config></app_settings>\n"
+             "</config>\n"
+             "<config name=\"B\">\n<segment id=\"0\"><name>EVN</name></segment>\n"
+             "<message name=\"M\"><message_grammar id=\"0\"><name>Message</name><type>group</type></message_grammar></message>\n"
+             "<app_settings><config name=\"B\"><xml_translation_type>X12</xml_translation_type><header_segment>MSH</header_segment></config></app_settings>\n"
+             "</config>\n</engine>\n");
+   CHECK_OK(X(_VXMengineLoad)(Engine, Path));
+   CHECK_OK(X(_VXMengineCountOfConfig)(Engine, &Number));
+   CHECK(Number == 2);
+   if (Number != 2)
+      return;
+   CHECK_OK(X(_VXMengineGetMessage)(Engine, 0, &Message));
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMmessageGetIgnoreUnknownSegments)(Message, &Number));
+   CHECK(Number == 1);
+   CHECK_OK(X(_VXMmessageGetGrammar)(Message, &First));
+   /* A new identifier names the header segment when a segment grammar has that name. */
+   CHECK_OK(X(_VXMmessageAddIdentifier)(Message));
+   CHECK_OK(X(_VXMmessageGetIdentSegment)(Message, 1, &Text));
+   CHECK_TEXT(Text, "MSH");
+
+   CHECK_OK(X(_VXMengineSetCurrentConfig)(Engine, 1));
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMmessageGetIgnoreUnknownSegments)(Message, &Number));
+   CHECK(Number == 0);
+   CHECK_OK(X(_VXMmessageGetGrammar)(Message, &Second));
+   CHECK(First != NULL && Second != NULL && First != Second);
+   /* No segment of the header's name here: the first segment grammar's name is taken. */
+   CHECK_OK(X(_VXMmessageAddIdentifier)(Message));
+   CHECK_OK(X(_VXMmessageGetIdentSegment)(Message, 0, &Text));
+   CHECK_TEXT(Text, "EVN");
+   CHECK_OK(X(_VXMmessageSetIncomingEquation)(Message, 0, "a = 1"));
+   CHECK_OK(X(_VXMmessageSetIncomingEquation)(Message, 1, "b = 2"));
+   CHECK_OK(X(_VXMmessageGetIncomingEquation)(Message, 0, &Text));
+   CHECK_TEXT(Text, "a = 1\r\n");
+   CHECK_ERROR(X(_VXMmessageGetIncomingEquation)(Message, 2, &Text),
+               "Failed precondition: n >= 0 && n < size_");
+
+   CHECK_OK(X(_VXMengineSetCurrentConfig)(Engine, 0));
+   CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
+   CHECK(Number == 2);
+   X(_VXMengineRelease)(Engine);
+}
+
 static void checkColumnNames(VXMhandle Table, const char* const* Expected, size_t Count)
 {
    uint64_t Number = 0;
@@ -715,6 +779,7 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0)
       return 2;
    testMessageDefinitions();
+   testMessageConfigurations();
    testTableDefinitions();
    testTableGrammars();
    testUntypedTrees();
