@@ -307,6 +307,53 @@ VXM_API VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle Composite, uint64_t* p
 VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const char* Description);
 
+/* Segment family: fields, identifiers and validation rules of a segment grammar of the current
+ * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
+ * composite. Rule kinds: 0 required field, 1 regular expression, 2 regular expression pair,
+ * 3 Python rule, 4 situational Python rule. The full name is kept until the next call. */
+VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
+VXM_API VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName);
+VXM_API VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name);
+VXM_API VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription);
+VXM_API VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description);
+VXM_API VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName);
+VXM_API VXMhandle _VXMsegmentGetHasDelimiters(VXMhandle Segment, uint64_t* pFlag);
+VXM_API VXMhandle _VXMsegmentSetHasDelimiters(VXMhandle Segment, uint64_t Flag);
+VXM_API VXMhandle _VXMsegmentCountOfField(VXMhandle Segment, uint64_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddField(VXMhandle Segment);
+VXM_API VXMhandle _VXMsegmentAddFieldAt(VXMhandle Segment, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, uint64_t ToIndex);
+VXM_API VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char** pName);
+VXM_API VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite);
+VXM_API VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite);
+VXM_API VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pRepeats);
+VXM_API VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats);
+VXM_API VXMhandle _VXMsegmentGetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMsegmentSetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMsegmentGetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pWidth);
+VXM_API VXMhandle _VXMsegmentSetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t Width);
+VXM_API VXMhandle _VXMsegmentGetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource);
+VXM_API VXMhandle _VXMsegmentSetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source);
+VXM_API VXMhandle _VXMsegmentGetFieldIncomingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentFieldIncomingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript);
+VXM_API VXMhandle _VXMsegmentGetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource);
+VXM_API VXMhandle _VXMsegmentSetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source);
+VXM_API VXMhandle _VXMsegmentGetFieldOutgoingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentFieldOutgoingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript);
+VXM_API VXMhandle _VXMsegmentGetCountOfIdentifier(VXMhandle Segment, uint64_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddIdentifierAt(VXMhandle Segment, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMsegmentRemoveIdentifier(VXMhandle Segment, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMsegmentGetIdentAddress(VXMhandle Segment, uint32_t IdentIndex, VXMhandle* pAddress);
+VXM_API VXMhandle _VXMsegmentGetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char** pPattern);
+VXM_API VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char* Pattern);
+VXM_API VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentCountOfValidationRules(VXMhandle Segment, uint32_t FieldIndex, uint32_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t Kind, VXMhandle* pRule);
+VXM_API VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule);
+VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex);
+
 /* Date-time values (reference counted; create, then AddRef to own). */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);

@@ -168,9 +168,9 @@ VXMcompositeGrammar* VXMsegmentGrammar::fieldType(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldType(unsigned FieldIndex, VXMcompositeGrammar* pCompositeGrammar)
 {
-   VXMsegmentSubField& F = field(FieldIndex);
+   // A null type is refused before the index is looked at.
    COL_PRE(pCompositeGrammar != NULL);
-   F.setType(pCompositeGrammar);
+   field(FieldIndex).setType(pCompositeGrammar);
 }
 unsigned VXMsegmentGrammar::fieldMaxRepeats(unsigned FieldIndex) const
 {

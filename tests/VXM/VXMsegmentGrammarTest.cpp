@@ -93,6 +93,9 @@ TEST_F(SegmentFixture, FieldSettingsAndIndexChecks)
    EXPECT_EQ("Failed precondition: pCompositeGrammar != NULL", VXMtestText(Error.description()));
    EXPECT_EQ("VXMsegmentGrammar", VXMtestText(Error.file()));
    EXPECT_EQ(pSI, Grammar.fieldType(0));
+   // The null type is refused before the index is looked at.
+   Error = VXMtestCatch([&] { Grammar.setFieldType(7, nullptr); });
+   EXPECT_EQ("Failed precondition: pCompositeGrammar != NULL", VXMtestText(Error.description()));
    Error = VXMtestCatch([&] { Grammar.validationRule(0, 0); });
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", VXMtestText(Error.description()));
 }

@@ -605,6 +605,277 @@ static void testCompositeFamily(void)
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
+/* ---- segment family */
+
+static const char* segmentGetName(VXMhandle Segment)
+{
+   const char* Name = "kept";
+   const char* Text = takeError(X(_VXMsegmentGetName)(Segment, &Name));
+   CHECK_TEXT(Name, "kept");
+   return Text;
+}
+static const char* segmentAddField(VXMhandle Segment)
+{
+   return takeError(X(_VXMsegmentAddField)(Segment));
+}
+static const char* segmentAddRule(VXMhandle Segment)
+{
+   VXMhandle Rule = NULL;
+   return takeError(X(_VXMsegmentAddValidationRule)(Segment, 0, 0, &Rule));
+}
+
+/* The field names of a segment, joined by blanks. */
+static const char* fieldNames(VXMhandle Segment)
+{
+   static char Names[200];
+   uint64_t Count = 0, i;
+   Names[0] = 0;
+   CHECK(X(_VXMsegmentCountOfField)(Segment, &Count) == NULL);
+   for (i = 0; i < Count; ++i)
+   {
+      const char* Name = "?";
+      CHECK(X(_VXMsegmentGetFieldName)(Segment, (uint32_t)i, &Name) == NULL);
+      if (i != 0)
+         strncat(Names, " ", sizeof Names - strlen(Names) - 1);
+      strncat(Names, Name, sizeof Names - strlen(Names) - 1);
+   }
+   return Names;
+}
+
+static void testSegmentFields(VXMhandle Segment, VXMhandle First, VXMhandle Second)
+{
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   VXMhandle Handle = NULL;
+
+   /* A new field: typed with the first composite, no repeats, not required, no width. */
+   CHECK(X(_VXMsegmentAddField)(Segment) == NULL);
+   CHECK(X(_VXMsegmentGetFieldType)(Segment, 0, &Handle) == NULL && Handle == First);
+   CHECK(X(_VXMsegmentGetFieldMaxRepeats)(Segment, 0, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentGetFieldIsRequired)(Segment, 0, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentGetFieldWidth)(Segment, 0, &Number) == NULL && Number == 4294967295u);
+   CHECK(X(_VXMsegmentGetFieldName)(Segment, 0, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   /* The count as index appends; one past it is refused. */
+   CHECK(X(_VXMsegmentAddFieldAt)(Segment, 1) == NULL);
+   CHECK(X(_VXMsegmentAddFieldAt)(Segment, 0) == NULL);
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddFieldAt)(Segment, 4)), PRE "FieldIndex <= countOfField()");
+   CHECK(X(_VXMsegmentCountOfField)(Segment, &Number) == NULL && Number == 3);
+   CHECK(X(_VXMsegmentSetFieldName)(Segment, 0, "Id") == NULL);
+   CHECK(X(_VXMsegmentSetFieldName)(Segment, 1, "Name") == NULL);
+   CHECK(X(_VXMsegmentSetFieldName)(Segment, 2, "Born") == NULL);
+   CHECK_TEXT(fieldNames(Segment), "Id Name Born");
+
+   /* Index past the fields: the model's check, out-parameter unwritten. */
+   Text = "kept";
+   CHECK_TEXT(takeContractError(X(_VXMsegmentGetFieldName)(Segment, 3, &Text)),
+              PRE "FieldIndex < pMember->Field.size()");
+   CHECK_TEXT(Text, "kept");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentSetFieldWidth)(Segment, 0xFFFFFFFFu, 1)),
+              PRE "FieldIndex < pMember->Field.size()");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveField)(Segment, 3)), PRE "FieldIndex < countOfField()");
+
+   /* Types, repeats, the required switch (only 1 sets it) and the width's low 32 bits. */
+   CHECK_TEXT(takeContractError(X(_VXMsegmentSetFieldType)(Segment, 99, NULL)),
+              PRE "pCompositeGrammar != NULL");
+   CHECK(X(_VXMsegmentSetFieldType)(Segment, 1, Second) == NULL);
+   CHECK(X(_VXMsegmentGetFieldType)(Segment, 1, &Handle) == NULL && Handle == Second);
+   CHECK(X(_VXMsegmentSetFieldMaxRepeats)(Segment, 1, 5) == NULL);
+   CHECK(X(_VXMsegmentGetFieldMaxRepeats)(Segment, 1, &Number) == NULL && Number == 5);
+   CHECK(X(_VXMsegmentSetFieldIsRequired)(Segment, 0, 1) == NULL);
+   CHECK(X(_VXMsegmentGetFieldIsRequired)(Segment, 0, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMsegmentSetFieldIsRequired)(Segment, 0, 2) == NULL);
+   CHECK(X(_VXMsegmentGetFieldIsRequired)(Segment, 0, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentSetFieldIsRequired)(Segment, 0, 1) == NULL);
+   CHECK(X(_VXMsegmentSetFieldWidth)(Segment, 2, 0x100000008ull) == NULL);
+   CHECK(X(_VXMsegmentGetFieldWidth)(Segment, 2, &Number) == NULL && Number == 8);
+
+   /* Equations: stored with normalised line ends; a syntax error is stored and reported
+    * through the is-valid getter. */
+   CHECK(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 1, "value = value.upper()") == NULL);
+   CHECK(X(_VXMsegmentGetFieldIncomingEquation)(Segment, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "value = value.upper()\r\n");
+   CHECK(X(_VXMsegmentGetFieldIncomingEquationIsValid)(Segment, 1, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMsegmentSetFieldOutgoingEquation)(Segment, 1, "value = (") == NULL);
+   CHECK(X(_VXMsegmentGetFieldOutgoingEquation)(Segment, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "value = (\r\n");
+   CHECK(X(_VXMsegmentGetFieldOutgoingEquationIsValid)(Segment, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentGetFieldOutgoingEquationIsValid)(Segment, 0, &Number) == NULL && Number == 1);
+   {
+      VXMhandle In = NULL, Out = NULL;
+      CHECK(X(_VXMsegmentFieldIncomingScript)(Segment, 1, &In) == NULL && In != NULL);
+      CHECK(X(_VXMsegmentFieldOutgoingScript)(Segment, 1, &Out) == NULL && Out != NULL && Out != In);
+      CHECK_TEXT(takeContractError(X(_VXMsegmentFieldOutgoingScript)(Segment, 3, &Out)),
+                 PRE "FieldIndex < pMember->Field.size()");
+   }
+}
+
+static void testSegmentIdentifiers(VXMhandle Segment, VXMhandle Other)
+{
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   const char* Kept = NULL;
+   VXMhandle Handle = NULL;
+
+   CHECK(X(_VXMsegmentGetFullName)(Segment, &Kept) == NULL);
+   CHECK_TEXT(Kept, "PID");
+   CHECK(X(_VXMsegmentGetCountOfIdentifier)(Segment, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentAddIdentifierAt)(Segment, 0) == NULL);
+   CHECK(X(_VXMsegmentAddIdentifierAt)(Segment, 1) == NULL);
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddIdentifierAt)(Segment, 3)),
+              PRE "ItemIndex >= 0 && ItemIndex <= size_");
+   CHECK(X(_VXMsegmentGetCountOfIdentifier)(Segment, &Number) == NULL && Number == 2);
+   CHECK(X(_VXMsegmentGetIdentifierValue)(Segment, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "");
+   CHECK(X(_VXMsegmentSetIdentifierValue)(Segment, 0, "A") == NULL);
+   CHECK(X(_VXMsegmentSetIdentifierValue)(Segment, 1, "B") == NULL);
+   CHECK(X(_VXMsegmentGetIdentifierValue)(Segment, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "B");
+   CHECK(X(_VXMsegmentIdentifierValidRegex)(Segment, 1, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMsegmentGetFullName)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "PID[A-B]");
+   /* The full name is one kept text: the next call, on any segment, overwrites it. */
+   CHECK(X(_VXMsegmentGetFullName)(Other, &Text) == NULL);
+   CHECK_TEXT(Text, "ZZ1");
+   CHECK_TEXT(Kept, "ZZ1");
+
+   /* A pattern that does not compile is stored without an error. */
+   CHECK(X(_VXMsegmentSetIdentifierValue)(Segment, 1, "(B") == NULL);
+   CHECK(X(_VXMsegmentIdentifierValidRegex)(Segment, 1, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentGetIdentifierValue)(Segment, 1, &Text) == NULL);
+   CHECK_TEXT(Text, "(B");
+   CHECK(X(_VXMsegmentGetIdentAddress)(Segment, 0, &Handle) == NULL && Handle != NULL);
+
+   Text = "kept";
+   CHECK_TEXT(takeContractError(X(_VXMsegmentGetIdentifierValue)(Segment, 2, &Text)),
+              PRE "n >= 0 && n < size_");
+   CHECK_TEXT(Text, "kept");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentIdentifierValidRegex)(Segment, 0xFFFFFFFFu, &Number)),
+              PRE "n >= 0 && n < size_");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveIdentifier)(Segment, 2)),
+              PRE "ItemIndex >= 0 && ItemIndex < size_");
+   CHECK(X(_VXMsegmentRemoveIdentifier)(Segment, 1) == NULL);
+   CHECK(X(_VXMsegmentGetFullName)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "PID[A]");
+}
+
+static void testSegmentRules(VXMhandle Segment)
+{
+   uint32_t Count = 0;
+   VXMhandle Required = NULL, Pattern = NULL, Handle = (VXMhandle)&Failures;
+
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddValidationRule)(Segment, 0, 5, &Handle)),
+              "Unknown validation rule type.");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddValidationRule)(Segment, 3, 5, &Handle)),
+              PRE "FieldIndex < countOfField()");
+   CHECK(Handle == (VXMhandle)&Failures);
+   CHECK(X(_VXMsegmentAddValidationRule)(Segment, 0, 0, &Required) == NULL && Required != NULL);
+   CHECK(X(_VXMsegmentAddValidationRule)(Segment, 0, 1, &Pattern) == NULL && Pattern != NULL);
+   CHECK(X(_VXMsegmentAddValidationRule)(Segment, 2, 4, &Handle) == NULL);
+   CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 0, &Count) == NULL && Count == 2);
+   CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 1, &Count) == NULL && Count == 0);
+   CHECK(X(_VXMsegmentGetValidationRule)(Segment, 0, 1, &Handle) == NULL && Handle == Pattern);
+   CHECK_TEXT(takeContractError(X(_VXMsegmentGetValidationRule)(Segment, 0, 2, &Handle)),
+              PRE "n >= 0 && n < size_");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveValidationRule)(Segment, 0, 2)),
+              PRE "ItemIndex >= 0 && ItemIndex < size_");
+   CHECK(X(_VXMsegmentRemoveValidationRule)(Segment, 0, 0) == NULL);
+   CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 0, &Count) == NULL && Count == 1);
+   CHECK(X(_VXMsegmentGetValidationRule)(Segment, 0, 0, &Handle) == NULL && Handle == Pattern);
+   CHECK(X(_VXMsegmentAddValidationRule)(Segment, 0, 0, &Required) == NULL);
+}
+
+static void testSegmentOrder(VXMhandle Segment)
+{
+   static const struct
+   {
+      uint64_t From, To;
+      const char* Text;
+   } Refused[] = {
+       {3, 0, PRE "FromIndex < countOfField()"},
+       {0, 4, PRE "ToIndex <= countOfField()"},
+       {0, 0x100000001ull, PRE "ToIndex <= countOfField()"},
+       {1, 1, PRE "FromIndex != ToIndex"},
+   };
+   size_t i;
+   uint32_t Count = 0;
+   uint64_t Number = 0;
+   VXMhandle Pattern = NULL, Handle = NULL;
+
+   CHECK(X(_VXMsegmentGetValidationRule)(Segment, 0, 0, &Pattern) == NULL);
+   for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
+      CHECK_TEXT(takeContractError(X(_VXMsegmentMoveField)(Segment, Refused[i].From, Refused[i].To)),
+                 Refused[i].Text);
+   CHECK_TEXT(fieldNames(Segment), "Id Name Born");
+   /* To the end: the field keeps its settings and its rules. */
+   CHECK(X(_VXMsegmentMoveField)(Segment, 0, 3) == NULL);
+   CHECK_TEXT(fieldNames(Segment), "Name Born Id");
+   CHECK(X(_VXMsegmentGetFieldIsRequired)(Segment, 2, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 2, &Count) == NULL && Count == 2);
+   CHECK(X(_VXMsegmentGetValidationRule)(Segment, 2, 0, &Handle) == NULL && Handle == Pattern);
+   CHECK(X(_VXMsegmentMoveField)(Segment, 2, 0) == NULL);
+   CHECK_TEXT(fieldNames(Segment), "Id Name Born");
+}
+
+static void testSegmentFamily(void)
+{
+   VXMhandle Engine = newEngine(NULL);
+   VXMhandle Segment = NULL, Other = NULL, First = NULL, Second = NULL;
+   uint64_t Number = 0;
+   const char* Text = NULL;
+   char* Buffer = NULL;
+
+   checkBadHandles(segmentGetName, "_VXMsegmentGetName");
+   checkBadHandles(segmentAddField, "_VXMsegmentAddField");
+   checkBadHandles(segmentAddRule, "_VXMsegmentAddValidationRule");
+   CHECK(X(_VXMengineAddSegment)(Engine) == NULL);
+   CHECK(X(_VXMengineAddSegment)(Engine) == NULL);
+   CHECK(X(_VXMengineGetSegment)(Engine, 0, &Segment) == NULL && Segment != NULL);
+   CHECK(X(_VXMengineGetSegment)(Engine, 1, &Other) == NULL && Other != NULL);
+   CHECK(X(_VXMsegmentSetName)(Segment, "PID") == NULL);
+   CHECK(X(_VXMsegmentSetName)(Other, "ZZ1") == NULL);
+   CHECK(X(_VXMsegmentGetName)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "PID");
+   CHECK(X(_VXMsegmentSetDescription)(Segment, "Patient identification") == NULL);
+   CHECK(X(_VXMsegmentGetDescription)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "Patient identification");
+
+   /* Only 1 sets the delimiter switch; a new segment has it set. */
+   CHECK(X(_VXMsegmentGetHasDelimiters)(Segment, &Number) == NULL && Number == 1);
+   CHECK(X(_VXMsegmentSetHasDelimiters)(Segment, 2) == NULL);
+   CHECK(X(_VXMsegmentGetHasDelimiters)(Segment, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMsegmentSetHasDelimiters)(Segment, 1) == NULL);
+   CHECK(X(_VXMsegmentGetHasDelimiters)(Segment, &Number) == NULL && Number == 1);
+
+   /* Fields need a composite to be typed with. */
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddField)(Segment)),
+              PRE "Grammar.rootEngine()->countOfComposite() > 0");
+   CHECK(X(_VXMsegmentCountOfField)(Segment, &Number) == NULL && Number == 0);
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineGetComposite)(Engine, 0, &First) == NULL);
+   CHECK(X(_VXMengineGetComposite)(Engine, 1, &Second) == NULL);
+   CHECK(X(_VXMcompositeSetName)(First, "ST") == NULL);
+   CHECK(X(_VXMcompositeSetName)(Second, "XPN") == NULL);
+
+   testSegmentFields(Segment, First, Second);
+   testSegmentIdentifiers(Segment, Other);
+   testSegmentRules(Segment);
+   testSegmentOrder(Segment);
+
+   CHECK(X(_VXMsegmentDump)(Segment, &Buffer) == NULL);
+   CHECK_TEXT(Buffer, "Segment: PID\n"
+                      "  Field[1] Id (ST) Max Repeat = 0\n"
+                      "  Field[2] Name (XPN) Max Repeat = 5\n"
+                      "  Field[3] Born (ST) Max Repeat = 0\n");
+   CHECK(X(_VXMengineFreeBuffer)(&Buffer) == NULL);
+
+   /* Removing a field takes its rules with it. */
+   CHECK(X(_VXMsegmentRemoveField)(Segment, 0) == NULL);
+   CHECK_TEXT(fieldNames(Segment), "Name Born");
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
@@ -612,5 +883,6 @@ int main(int argc, char** argv)
 
    testConfigFamily();
    testCompositeFamily();
+   testSegmentFamily();
    return closeHarness();
 }
