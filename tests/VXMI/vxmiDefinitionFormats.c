@@ -1,7 +1,8 @@
 /* One definition with three configurations, written by the test fixture in the three file
  * formats (XML as built, TREBIN and ARC), loaded through _VXMengineLoad and compared through the
- * exports: the file type each load reports, the configurations with their names and values,
- * the grammars of every configuration, and the whole definition saved again as XML. */
+ * exports: the file type each load reports, the configurations with their names and the values
+ * that differ between them (config and segment families), the grammars of every
+ * configuration, and the whole definition saved again as XML. */
 #include "vxmiHarness.h"
 
 static const char* Folder;
@@ -30,6 +31,58 @@ static void saveXml(VXMhandle Engine, const char* Name, char* Out, size_t Size)
    CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Out, 3)), "(no error)");
 }
 
+/* The values of the current configuration that differ between the three configurations, read
+ * through the config and segment families and compared with the original's. */
+static void compareConfiguration(VXMhandle Original, VXMhandle Loaded, uint32_t ConfigIndex)
+{
+   static const char* const Headers[3] = {"MSH", "MSH", "FHS"};
+   static const uint32_t Limits[3] = {500, 500, 7};
+   static const unsigned char Escapes[3] = {0xE9, 0xE9, '#'};
+   VXMhandle Config[2] = {NULL, NULL};
+   VXMhandle Engines[2];
+   const char* Texts[2] = {NULL, NULL};
+   uint32_t Limit[2] = {0, 0};
+   unsigned char Escape[2] = {0, 0};
+   uint64_t Count[2] = {0, 0};
+   Engines[0] = Original;
+   Engines[1] = Loaded;
+   for (int e = 0; e < 2; ++e)
+   {
+      CHECK(X(_VXMengineConfig)(Engines[e], &Config[e]) == NULL && Config[e] != NULL);
+      if (Config[e] == NULL)
+         return;
+      CHECK(X(_VXMconfigGetHeaderSegment)(Config[e], &Texts[e]) == NULL);
+      CHECK_TEXT(Texts[e], Headers[ConfigIndex]);
+      CHECK(X(_VXMconfigGetMaximumRepeatMappingLimit)(Config[e], &Limit[e]) == NULL);
+      CHECK(Limit[e] == Limits[ConfigIndex]);
+      CHECK(X(_VXMconfigGetEscapeChar)(Config[e], &Escape[e]) == NULL);
+      CHECK(Escape[e] == Escapes[ConfigIndex]);
+   }
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config[0], &Texts[0]) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config[1], &Texts[1]) == NULL);
+   CHECK_TEXT(Texts[1], Texts[0]);
+   CHECK(X(_VXMconfigGetMainFunction)(Config[0], &Texts[0]) == NULL);
+   CHECK(X(_VXMconfigGetMainFunction)(Config[1], &Texts[1]) == NULL);
+   CHECK_TEXT(Texts[1], Texts[0]);
+   CHECK(X(_VXMengineGetCountOfSegment)(Original, &Count[0]) == NULL);
+   CHECK(X(_VXMengineGetCountOfSegment)(Loaded, &Count[1]) == NULL && Count[1] == Count[0]);
+   for (uint32_t s = 0; s < Count[0] && Count[1] == Count[0]; ++s)
+   {
+      VXMhandle Segment[2] = {NULL, NULL};
+      uint64_t Repeats[2] = {0, 0};
+      for (int e = 0; e < 2; ++e)
+      {
+         CHECK(X(_VXMengineGetSegment)(Engines[e], s, &Segment[e]) == NULL && Segment[e] != NULL);
+         if (Segment[e] == NULL)
+            return;
+         CHECK(X(_VXMsegmentGetName)(Segment[e], &Texts[e]) == NULL);
+         CHECK(X(_VXMsegmentGetFieldMaxRepeats)(Segment[e], 0, &Repeats[e]) == NULL);
+      }
+      CHECK_TEXT(Texts[1], Texts[0]);
+      CHECK(Repeats[1] == Repeats[0]);
+   }
+}
+
 static void compareEngines(VXMhandle Original, VXMhandle Loaded, const char* What)
 {
    uint64_t Count = 0, Other = 0, Current = 0;
@@ -55,6 +108,7 @@ static void compareEngines(VXMhandle Original, VXMhandle Loaded, const char* Wha
       CHECK(X(_VXMengineGetCountOfComposite)(Loaded, &B) == NULL && A == B);
       CHECK(X(_VXMengineGetAckMessageIndex)(Original, &A) == NULL);
       CHECK(X(_VXMengineGetAckMessageIndex)(Loaded, &B) == NULL && A == B);
+      compareConfiguration(Original, Loaded, c);
    }
    CHECK(X(_VXMengineSetCurrentConfig)(Original, 1) == NULL);
    CHECK(X(_VXMengineSetCurrentConfig)(Loaded, 1) == NULL);
