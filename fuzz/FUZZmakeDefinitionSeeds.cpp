@@ -5,8 +5,12 @@
 #include "FUZZdefinition.h"
 
 #include "../src/TTA/TTAcopyEngine.h"
+#include "../src/VXT/VXTvmdFileTreBinary.h"
+#include "../tests/VTT/VTTreflect.h"
 #include "../src/VXAR/VXARengineInternal.h"
 #include "../tests/ANT/ANTtestSupport.h"
+
+#include <bzlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -24,6 +28,30 @@ std::string arcImage(const VXMengineInternal& Engine)
    std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
    delete[] pBuffer;
    return Image;
+}
+
+std::string treBinFile(VXMengineInternal& Engine)
+{
+   VXTengineInternal Reflected;
+   VTTreflect(Engine, Reflected);
+   return VXTvmdFileTreBinaryBytes(Reflected);
+}
+
+// The reflective stream inside a TREBIN file written with the 12-byte header.
+std::string treBinBody(const std::string& File)
+{
+   std::vector<char> Compressed(File.begin() + 12, File.end());
+   for (unsigned int Capacity = 1u << 16;; Capacity *= 2)
+   {
+      std::vector<char> Body(Capacity);
+      unsigned int Size = Capacity;
+      const int Status = BZ2_bzBuffToBuffDecompress(Body.data(), &Size, Compressed.data(),
+                                                    static_cast<unsigned int>(Compressed.size()), 0, 0);
+      if (Status == BZ_OK)
+         return std::string(Body.data(), Size);
+      if (Status != BZ_OUTBUFF_FULL)
+         return std::string();
+   }
 }
 
 void write(const std::string& Folder, const std::string& Name, const std::string& Bytes)
@@ -85,5 +113,14 @@ int main(int Argc, char** Argv)
       std::fprintf(stderr, "message definition as ARC: %s\n", Error.description().c_str());
    }
    write(Corpus + "/vmd_arc", "magic", std::string("\x60\x34\x46\x84\x01", 5));
+   // TREBIN: whole files and the bare reflective streams the target wraps itself.
+   Messages.Engine.config().setParserVersion(1);
+   for (auto& [Name, pEngine] : {std::pair<const char*, VXMengineInternal*>{"rich", &Rich},
+                                 std::pair<const char*, VXMengineInternal*>{"messages", &Messages.Engine}})
+   {
+      const std::string File = treBinFile(*pEngine);
+      writeVariants(Corpus + "/vmd_trebin", std::string(Name) + "-file", File);
+      writeVariants(Corpus + "/vmd_trebin", std::string(Name) + "-body", treBinBody(File));
+   }
    return 0;
 }

@@ -568,6 +568,135 @@ VXM_API VXMhandle _VXMlistenerSetMessageCallback(VXMhandle Listener, VXMcallback
 VXM_API VXMhandle _VXMlistenerSetIgnoredDataCallback(VXMhandle Listener, VXMcallback Callback);
 VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
 
+/* Message definitions (handles from _VXMengineGetMessage; the engine owns them, so AddRef and
+ * Release do nothing and Create always fails). Identifiers, switches and the grammar are those
+ * of the engine's current configuration; the equations take a configuration index. A uint64_t
+ * switch argument sets the switch only for the value 1. */
+VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
+VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName);
+VXM_API VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name);
+VXM_API VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription);
+VXM_API VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description);
+VXM_API VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMmessageGetIgnoreUnknownSegments(VXMhandle Message, uint64_t* pFlag);
+VXM_API VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag);
+VXM_API VXMhandle _VXMmessageGetIgnoreSegmentOrder(VXMhandle Message, uint64_t* pFlag);
+VXM_API VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag);
+VXM_API VXMhandle _VXMmessageGetCountOfIdentifier(VXMhandle Message, uint64_t* pCount);
+VXM_API VXMhandle _VXMmessageAddIdentifier(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageAddIdentifierAt(VXMhandle Message, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMmessageRemoveIdentifier(VXMhandle Message, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMmessageGetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char** pSegment);
+VXM_API VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char* Segment);
+VXM_API VXMhandle _VXMmessageGetIdentAddress(VXMhandle Message, uint32_t IdentIndex, VXMhandle* pAddress);
+VXM_API VXMhandle _VXMmessageGetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char** pValue);
+VXM_API VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char* Value);
+VXM_API VXMhandle _VXMmessageIdentifierValidRegex(VXMhandle Message, uint32_t IdentIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMmessageGetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode);
+VXM_API VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code);
+VXM_API VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode);
+VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code);
+
+/* Table definitions (handles from _VXMengineGetTable or _VXMtableGrammarGetTable; the engine
+ * owns them). Map sets and equation validity are those of the engine's current configuration;
+ * the equation texts take a configuration index. MoveColumn to the column count appends. */
+VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetTableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescription);
+VXM_API VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description);
+VXM_API VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, const char* Name, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionRemoveColumn(VXMhandle Table, uint32_t ColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionMoveColumn(VXMhandle Table, uint32_t FromIndex, uint32_t ToIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, int32_t IsKey);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char** pDescription);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char* Description);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pId);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnIndexFromColumnId(VXMhandle Table, uint32_t ColumnId, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode);
+VXM_API VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code);
+VXM_API VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode);
+VXM_API VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code);
+VXM_API VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMtableDefinitionGetCountOfMapSet(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableDefinitionGetMapSetName(VXMhandle Table, uint32_t SetIndex, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionAddMapSet(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionCopyMapSet(VXMhandle Table, uint32_t SetIndex);
+VXM_API VXMhandle _VXMtableDefinitionRemoveMapSet(VXMhandle Table, uint32_t SetIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetDbAction(VXMhandle Table, uint64_t* pAction);
+VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Action);
+
+/* Table grammars (the root from _VXMmessageGetTableGrammar; the message definition owns the
+ * tree). Bindings to message grammars, field indexes, map sets and map items are those of the
+ * engine's current configuration. A uint64_t switch argument sets the switch only for 1. */
+VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
+VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);
+VXM_API VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName);
+VXM_API VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name);
+VXM_API VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode);
+VXM_API VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table);
+VXM_API VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage);
+VXM_API VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent);
+VXM_API VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle* pSubGrammar);
+VXM_API VXMhandle _VXMtableGrammarAddSubGrammarAt(VXMhandle Grammar, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMtableGrammarRemoveSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle SubGrammar);
+VXM_API VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar);
+VXM_API VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex);
+VXM_API VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGrammar, uint32_t AutoMap, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex);
+VXM_API VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex);
+VXM_API VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem);
+VXM_API VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem);
+VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex);
+
+/* Untyped message trees: a new tree has a reference count of 0 (AddRef to own it); nodes
+ * reached through a tree belong to it, and reading a position creates it. SetValue copies the
+ * text. Flatwire writes at most Length bytes into Destination, always ending with a zero, and
+ * sets *pFullLength to the whole text's length: the text was cut when it is >= Length. */
+VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
+VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfSubNode(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, uint64_t RepeatIndex, VXMhandle* pNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatIndex, VXMhandle* pNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue);
+VXM_API VXMhandle _VXMuntypedMessageTreeSetValue(VXMhandle Tree, const char* Value);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetLabel(VXMhandle Tree, const char** pLabel);
+VXM_API VXMhandle _VXMuntypedMessageTreeSetLabel(VXMhandle Tree, const char* Label);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfError(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t ErrorIndex, uint64_t* pCode);
+VXM_API VXMhandle _VXMuntypedMessageTreeErrorDescription(VXMhandle Tree, uint64_t ErrorIndex, const char** pDescription);
+VXM_API VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer);
+VXM_API VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer);
+VXM_API VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength);
+
 #ifdef __cplusplus
 }
 #endif

@@ -442,9 +442,20 @@ void TREsinkBinary::readVector(TREinstanceVector& Vector, unsigned Depth, int Le
       readInstance(*Vector.storageElement(s), Depth + 1, Fields);
 }
 
+namespace
+{
+// A stored value type byte, checked against the types a value can have.
+uint8_t valueTypeOf(uint8_t Stored, uint64_t Offset)
+{
+   if (Stored > TREvariantTypeEnum::eBinary)
+      corrupt("unknown value type " + number(Stored) + " at offset " + number(Offset));
+   return Stored;
+}
+} // namespace
+
 void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
 {
-   const uint8_t BaseType = readU8();
+   const uint8_t BaseType = valueTypeOf(readU8(), countOfBytesRead());
    traceField(Level, "BaseType " + signedNumber(BaseType));
    const uint16_t CountOfVersion = readU16();
    traceField(Level, "CountOfVersion : " + number(CountOfVersion));
@@ -464,7 +475,7 @@ void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
       corrupt("too many version values at offset " + number(Position));
    for (uint16_t i = 0; i < CountOfVersion; ++i)
    {
-      const uint8_t ValueType = readU8();
+      const uint8_t ValueType = valueTypeOf(readU8(), countOfBytesRead());
       traceField(Level + 1, "VersionIndex " + number(i) + " ValueBaseType " + signedNumber(ValueType));
       TREvariant& Stored = Simple.appendVersionValue();
       Position = countOfBytesRead();

@@ -1,5 +1,7 @@
 #include "TTAcopyEngine.h"
 
+#include <vector>
+
 #include "../COL/COLerror.h"
 #include "../LAN/LANfunction.h"
 #include "../REX/REXmatcher.h"
@@ -514,9 +516,21 @@ void TTAcopyEngine(const VXMengineInternal& ConstSource, VXARengineInternal& Tar
       Plugin.setCountOfMatch(Source.countOfMessage());
       Plugin.setLastMessageMatchesAll(Source.lastMessageMatchesAll());
       uint32_t k = 0;
+      std::vector<bool> Listed(Source.countOfMessage(), false);
       for (COLlistPlace Place = Source.firstMessage(); Place && k < Source.countOfMessage();
            Place = Source.nextMessage(Place))
-         Plugin.setMatch(k++, Source.messageIndexFromMatchIndex(Place));
+      {
+         const uint32_t Index = Source.messageIndexFromMatchIndex(Place);
+         if (Index < Listed.size())
+            Listed[Index] = true;
+         Plugin.setMatch(k++, Index);
+      }
+      // The archive holds one entry per message: a shorter match order (a configuration added
+      // after the messages has none) is completed with the messages it lacks, in index order,
+      // as a load completes it, instead of with duplicates of message 0.
+      for (uint32_t m = 0; m < Listed.size() && k < Source.countOfMessage(); ++m)
+         if (!Listed[m])
+            Plugin.setMatch(k++, m);
    }
    copyTable(State);
    for (unsigned t = 0; t < Source.countOfTable(); ++t)

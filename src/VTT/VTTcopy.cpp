@@ -9,29 +9,6 @@
 #include "VXMsepInfo.h"
 #include "VXTengineInternal.h"
 
-namespace
-{
-// Content this build cannot carry over yet: refused rather than dropped.
-void refuseUncopiedContent(VXTengineInternal& Original)
-{
-   const char* pWhat = nullptr;
-   if (Original.countOfTable() != 0)
-      pWhat = "table definitions";
-   else if (Original.countOfMessage() != 0)
-      pWhat = "message definitions";
-   for (uint32_t c = 0; pWhat == nullptr && c < Original.countOfConfig(); ++c)
-   {
-      Original.setCurrentConfig(c);
-      VXTconfigPluginBase* pConfig = Original.current();
-      if (pConfig->countOfComposite() != 0 || pConfig->countOfSegment() != 0 ||
-          pConfig->countOfDateTimeGrammar() != 0)
-         pWhat = "grammars";
-   }
-   if (pWhat != nullptr)
-      throw COLerror(COLstring("TREBIN definitions with ") + pWhat + " cannot be loaded yet.", 0x80000100);
-}
-} // namespace
-
 void VTTcopyConfigSettings(VXTengineInternal& Original, VXMengineInternal& Copy)
 {
    VXTconfig& From = *Original.config();
@@ -92,17 +69,23 @@ void VTTcopyConfigSettings(VXTengineInternal& Original, VXMengineInternal& Copy)
 
 void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy)
 {
-   refuseUncopiedContent(Original);
+   TREinstance& Root = Original.rootInstance();
    Copy.clear();
+   COL_PRE_AT("VTTcopy", Original.countOfConfig() >= 1);
+   // A stored current index past the configurations reads as the first configuration.
    const uint32_t Current = Original.currentConfig() < Original.countOfConfig() ? Original.currentConfig() : 0;
+   VTTdetachValues(Root);
    Original.setCurrentConfig(Current);
    Copy.setIsUsingPassthruMapping(Original.config()->usePassThroughMapping());
-   COL_PRE(Copy.countOfConfig() == 1);
-   COL_PRE(Original.countOfConfig() >= 1);
+   COL_PRE_AT("VTTcopy", Copy.countOfConfig() == 1);
+
+   // The runtime configurations, in the reflected order with the reflected names: the
+   // "default" configuration made by clear is renamed, never added to.
    Original.setCurrentConfig(0);
    Copy.renameConfig(0, Original.current()->configName());
    for (uint32_t i = 1; i < Original.countOfConfig(); ++i)
    {
+      VTTdetachValues(Root);
       Original.setCurrentConfig(i);
       Copy.addConfig(Original.current()->configName());
    }
@@ -111,17 +94,32 @@ void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy)
    Copy.setUseMachineDoubleTypeInJavaGeneration(Original.useMachineDoubleTypeInJavaGeneration());
    Copy.setRejectBadSegmentGrammarFlag(Original.rejectBadSegmentGrammar());
    Copy.setUseDotNetProperties(false);
+
    for (uint32_t i = 0; i < Original.countOfConfig(); ++i)
    {
+      VTTdetachValues(Root);
       Original.setCurrentConfig(i);
       Copy.setCurrentConfig(i);
+      Copy.renameConfig(i, Original.current()->configName());
       Copy.setAckMessageIndex(i, Original.current()->ackMessageIndex());
+      VTTcopyDateTimeGrammars(Original, Copy);
+      VTTcopyComposites(Original, Copy);
+      VTTcopySegments(Original, Copy);
+      VTTcopySegmentValidationRules(Original, Copy);
       VTTcopyConfigSettings(Original, Copy);
    }
+   VTTcopyTables(Original, Copy, Current);
+   VTTcopyTableMapSets(Original, Copy);
+   Original.setCurrentConfig(Current);
+   VTTcopyMessages(Original, Copy);
+
+   // After the messages exist: setting the ignore message fills an empty match order with
+   // every message.
    for (uint32_t i = 0; i < Original.countOfConfig(); ++i)
    {
       Original.setCurrentConfig(i);
       Copy.setIgnoreMessageIndex(i, Original.current()->ignoreMessageIndex());
    }
    Copy.setCurrentConfig(Current);
+   VTTdetachValues(Root);
 }

@@ -62,7 +62,9 @@ void VXTengineInternal::registerTypes()
    if (TypesRegistered.load(std::memory_order_relaxed))
       return;
    // The flag is set only once everything is registered: a failure is tried again next time.
-   TREreference::registerType();
+   // The reference and its step kinds: a reference read from a file must find the classes of
+   // its steps even when this process has not made a reference of that kind yet.
+   TREregisterReferenceTypes();
    VXTengineInternalPrivate::registerType();
    VXTregisterSegmentValidationRuleTypes();
    VXTregisterPluginTypes();

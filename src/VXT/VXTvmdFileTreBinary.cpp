@@ -8,7 +8,11 @@
 #include "TRErootInstance.h"
 #include "TREsinkBinary.h"
 #include "TREsourceBinary.h"
+#include "STMZIPfilterCompress.h"
 #include "VXTengineInternal.h"
+#include "VXTfilterBuffer.h"
+#include "VXTvmdFileTreBinaryHeaderFilter.h"
+#include "VXTvmdFileTreBinaryHeaderSource.h"
 
 #include <bzlib.h>
 
@@ -22,7 +26,6 @@
 namespace
 {
 const uint32_t ErrorCode = 0x80000100;
-const char* const VersionText = "6.2.0";
 
 [[noreturn]] void fail(const std::string& Text)
 {
@@ -65,29 +68,6 @@ public:
    }
    std::string Data;
 };
-
-uint32_t readLittle32(const unsigned char* p)
-{
-   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// The offset of the body; checks the header.
-size_t bodyOffset(const std::string& Bytes)
-{
-   const size_t SizeOfBuffer = Bytes.size();
-   COL_PRE(SizeOfBuffer > 8);
-   const unsigned char* p = reinterpret_cast<const unsigned char*>(Bytes.data());
-   const uint32_t FileId = readLittle32(p);
-   COL_PRE(FileId == VXT_BINARY_TRE_ID);
-   const size_t HeaderLength = size_t(p[4]) | size_t(p[5]) << 8;
-   if (HeaderLength < 6)
-      fail("Corrupt TREBIN file: header length " + std::to_string(HeaderLength) +
-           " is shorter than the 6 bytes of file id and length");
-   if (HeaderLength >= SizeOfBuffer)
-      fail("Truncated TREBIN file: the header of " + std::to_string(HeaderLength) + " bytes leaves no body in " +
-           std::to_string(SizeOfBuffer) + " bytes");
-   return HeaderLength;
-}
 
 // Decompresses the one bzip2 stream of the body; it must end exactly at the end of the file.
 std::string decompress(const char* Data, size_t Size)
@@ -150,8 +130,22 @@ std::string readWholeFile(const COLstring& FileName)
 void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes)
 {
    std::lock_guard<COLmutex> Lock(TREnamespace::instance().mutex());
-   const size_t Offset = bodyOffset(Bytes);
-   const std::string Stream = decompress(Bytes.data() + Offset, Bytes.size() - Offset);
+   // The header filter checks and strips the header; the body is decompressed whole before the
+   // stream reader starts, so that a truncated file ends in an error instead of a reader that
+   // waits for bytes the file cannot deliver.
+   StringSink Body;
+   {
+      VXTvmdFileTreBinaryHeaderFilter Header(&Body);
+      if (Bytes.empty())
+         Header.write(Bytes.data(), 0); // the first chunk of an empty file is empty
+      StringSource File(Bytes);
+      File.setNext(&Header);
+      File.pumpAll(1024);
+      if (!Header.headerComplete() || Header.countOfBodyBytes() == 0)
+         fail("Truncated TREBIN file: the header of " + std::to_string(Header.headerLength()) +
+              " bytes leaves no body in " + std::to_string(Bytes.size()) + " bytes");
+   }
+   const std::string Stream = decompress(Body.Data.data(), Body.Data.size());
    try
    {
       StringSource Source(Stream);
@@ -173,39 +167,16 @@ void VXTvmdFileTreBinaryLoad(VXTengineInternal& Engine, const COLstring& FileNam
 
 std::string VXTvmdFileTreBinaryBytes(VXTengineInternal& Engine)
 {
-   StringSink Body;
+   // The header goes straight to the output; the stream is collected into blocks of 32 KiB and
+   // compressed behind it. The pump's flush finishes the bzip2 stream.
+   StringSink Out;
    {
-      TREsourceBinary Source(Engine.rootInstance(), &Body);
+      STMZIPfilterCompress Compress(&Out);
+      VXTfilterBuffer Blocks(32768, &Compress);
+      VXTvmdFileTreBinaryHeaderSource Source(Engine.rootInstance(), &Out, &Blocks);
       Source.pumpAll(1024);
    }
-   std::string Out;
-   const size_t TextLength = std::strlen(VersionText);
-   const uint16_t HeaderLength = uint16_t(TextLength + 7);
-   const unsigned char Prefix[6] = {0x54, 0x52, 0x45, 0xFF, uint8_t(HeaderLength & 0xFF), uint8_t(HeaderLength >> 8)};
-   Out.append(reinterpret_cast<const char*>(Prefix), 6);
-   Out.append(VersionText, TextLength);
-   Out.push_back('\0');
-
-   bz_stream Stream;
-   std::memset(&Stream, 0, sizeof Stream);
-   if (BZ2_bzCompressInit(&Stream, 9, 0, 0) != BZ_OK)
-      bzipError(__LINE__);
-   std::unique_ptr<bz_stream, void (*)(bz_stream*)> Guard(&Stream, [](bz_stream* p) { BZ2_bzCompressEnd(p); });
-   Stream.next_in = Body.Data.data();
-   Stream.avail_in = unsigned(Body.Data.size());
-   char Buffer[32768];
-   for (;;)
-   {
-      Stream.next_out = Buffer;
-      Stream.avail_out = sizeof Buffer;
-      const int Result = BZ2_bzCompress(&Stream, BZ_FINISH);
-      if (Result < 0)
-         bzipError(__LINE__);
-      Out.append(Buffer, sizeof Buffer - Stream.avail_out);
-      if (Result == BZ_STREAM_END)
-         break;
-   }
-   return Out;
+   return Out.Data;
 }
 
 void VXTvmdFileTreBinarySave(VXTengineInternal& Engine, const COLstring& FileName)

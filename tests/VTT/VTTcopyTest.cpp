@@ -1,6 +1,6 @@
 // TREBIN definitions through the definition-file load: configurations, names, engine-wide
-// values and per-configuration settings reach the runtime engine; content the copy cannot
-// carry over yet is refused and leaves the caller's engine as it was.
+// values and per-configuration settings reach the runtime engine; a definition the copy
+// refuses leaves the caller's engine as it was.
 #include "VTTcopy.h"
 
 #include "LANfunction.h"
@@ -114,17 +114,24 @@ TEST(VTTcopy, ThreeConfigurationsThroughTheDefinitionFileLoad)
    fs::remove_all(File.parent_path());
 }
 
-TEST(VTTcopy, UncopiedContentIsRefusedAndTheEngineKept)
+TEST(VTTcopy, AFailedCopyKeepsTheEngine)
 {
    VXTengineInternal Reflected;
    buildSettings(Reflected);
-   Reflected.insertTable(0)->setTableName("T");
+   // A segment node of configuration 1 that refers to a segment grammar of configuration 0.
+   Reflected.setCurrentConfig(0);
+   VXTsegmentGrammar* pPid = Reflected.current()->insertSegment(0);
+   pPid->setName("PID");
+   VXTmessageDefinitionInternal* pMessage = Reflected.insertMessage(0);
+   Reflected.setCurrentConfig(1);
+   pMessage->messageGrammar()->insertSubGrammar(0)->setSegment(pPid);
    const std::string Bytes = VXTvmdFileTreBinaryBytes(Reflected);
 
    VXMengineInternal* pEngine = new VXMengineInternal;
    pEngine->AddRef();
    pEngine->renameConfig(0, "mine");
-   EXPECT_EQ("TREBIN definitions with table definitions cannot be loaded yet.",
+   EXPECT_EQ("Invalid definition file: message definition 0 refers to a segment grammar of another "
+             "configuration.",
              errorText([&] { VXMvmdFileLoadFromMemory(*pEngine, Bytes.data(), uint32_t(Bytes.size())); }));
    EXPECT_EQ(1u, pEngine->countOfConfig());
    EXPECT_EQ(COLstring("mine"), pEngine->configName(0));
