@@ -159,6 +159,201 @@ VXM_API VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Fl
 VXM_API VXMhandle _VXMengineIsUsingPassthruMapping(VXMhandle Engine, unsigned char* pFlag);
 VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned char Flag);
 
+/* Config family: the settings of one configuration, reached through _VXMengineConfig. The engine
+ * owns the configuration: Create always fails, AddRef and Release do nothing. Separator levels
+ * and database records are indexed from 0; a database index past the list reads as a null text
+ * and ignores writes. */
+VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
+VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
+VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);
+VXM_API VXMhandle _VXMconfigDump(VXMhandle Config, char** pBuffer);
+VXM_API VXMhandle _VXMconfigGetCountOfLevel(VXMhandle Config, uint64_t* pCount);
+VXM_API VXMhandle _VXMconfigGetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char* pChar);
+VXM_API VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char Char);
+VXM_API VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar);
+VXM_API VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char);
+VXM_API VXMhandle _VXMconfigGetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar);
+VXM_API VXMhandle _VXMconfigSetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char);
+VXM_API VXMhandle _VXMconfigGetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar);
+VXM_API VXMhandle _VXMconfigSetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char);
+VXM_API VXMhandle _VXMconfigGetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition);
+VXM_API VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position);
+VXM_API VXMhandle _VXMconfigGetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition);
+VXM_API VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position);
+VXM_API VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex);
+VXM_API VXMhandle _VXMconfigRemoveSepChar(VXMhandle Config, uint32_t LevelIndex);
+VXM_API VXMhandle _VXMconfigMoveSepChar(VXMhandle Config, uint32_t FromIndex, uint32_t ToIndex);
+VXM_API VXMhandle _VXMconfigGetEscapeChar(VXMhandle Config, unsigned char* pChar);
+VXM_API VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char);
+VXM_API VXMhandle _VXMconfigGetEscapeCharEscaped(VXMhandle Config, uint64_t* pChar);
+VXM_API VXMhandle _VXMconfigSetEscapeCharEscaped(VXMhandle Config, unsigned char Char);
+VXM_API VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pPosition);
+VXM_API VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position);
+VXM_API VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName);
+VXM_API VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name);
+VXM_API VXMhandle _VXMconfigGetDefaultHeader(VXMhandle Config, const char** pHeader);
+VXM_API VXMhandle _VXMconfigGetCountOfHeaderFieldToSkip(VXMhandle Config, uint64_t* pCount);
+VXM_API VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count);
+VXM_API VXMhandle _VXMconfigGetLowestNonEscapedChar(VXMhandle Config, uint16_t* pChar);
+VXM_API VXMhandle _VXMconfigSetLowestNonEscapedChar(VXMhandle Config, uint16_t Char);
+VXM_API VXMhandle _VXMconfigGetHighestNonEscapedChar(VXMhandle Config, uint16_t* pChar);
+VXM_API VXMhandle _VXMconfigSetHighestNonEscapedChar(VXMhandle Config, uint16_t Char);
+VXM_API VXMhandle _VXMconfigGetParseSeparatorChars(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetParseSeparatorChars(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetOutputTrailingSeparators(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetOutputTrailingSeparators(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetOutputSegmentLineFeeds(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetOutputSegmentLineFeeds(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetXmlSchemaSingleFile(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetXmlSchemaSingleFile(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetUseSegmentChecker3(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetUseSegmentChecker3(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetDisableUntypedTreeInException(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetDisableUntypedTreeInException(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetDisablePythonNone(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetDisablePythonNone(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetIsDatabaseFunctionOn(VXMhandle Config, uint64_t* pFlag);
+VXM_API VXMhandle _VXMconfigSetIsDatabaseFunctionOn(VXMhandle Config, uint64_t Flag);
+VXM_API VXMhandle _VXMconfigGetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag);
+VXM_API VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char Flag);
+VXM_API VXMhandle _VXMconfigGetValidateDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag);
+VXM_API VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char Flag);
+VXM_API VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersion);
+VXM_API VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version);
+VXM_API VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit);
+VXM_API VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limit);
+VXM_API VXMhandle _VXMconfigGetMessageCharSet(VXMhandle Config, const char** pCharSet);
+VXM_API VXMhandle _VXMconfigSetMessageCharSet(VXMhandle Config, const char* CharSet);
+VXM_API VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName);
+VXM_API VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name);
+VXM_API VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir);
+VXM_API VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir);
+VXM_API VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage);
+VXM_API VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language);
+VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix);
+VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
+VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
+VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
+VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
+VXM_API VXMhandle _VXMconfigSetXmlEncoder(VXMhandle Config, const char* TranslationName);
+VXM_API VXMhandle _VXMconfigGetXmlEncodingEnum(const char* TranslationName, uint32_t* pEncoding);
+VXM_API VXMhandle _VXMconfigGetMainFunction(VXMhandle Config, const char** pSource);
+VXM_API VXMhandle _VXMconfigSetMainFunction(VXMhandle Config, const char* Source);
+VXM_API VXMhandle _VXMconfigGetParseCompleteFunction(VXMhandle Config, const char** pSource);
+VXM_API VXMhandle _VXMconfigSetParseCompleteFunction(VXMhandle Config, const char* Source);
+VXM_API VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSource);
+VXM_API VXMhandle _VXMconfigSetPostProcessFunction(VXMhandle Config, const char* Source);
+VXM_API VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSource);
+VXM_API VXMhandle _VXMconfigSetOutgoingMainFunction(VXMhandle Config, const char* Source);
+VXM_API VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char** pSource);
+VXM_API VXMhandle _VXMconfigSetOutgoingPostProcessFunction(VXMhandle Config, const char* Source);
+VXM_API VXMhandle _VXMconfigGetDatabaseCount(VXMhandle Config, uint64_t* pCount);
+VXM_API VXMhandle _VXMconfigAddDatabase(VXMhandle Config, uint64_t* pDatabaseIndex);
+VXM_API VXMhandle _VXMconfigRemoveDatabase(VXMhandle Config, uint32_t DatabaseIndex);
+VXM_API VXMhandle _VXMconfigGetDatabaseIndex(VXMhandle Config, const char* Label, int64_t* pDatabaseIndex);
+VXM_API VXMhandle _VXMconfigGetDefaultDatabaseIndex(VXMhandle Config, uint64_t* pDatabaseIndex);
+VXM_API VXMhandle _VXMconfigSetDefaultDatabaseIndex(VXMhandle Config, uint32_t DatabaseIndex);
+VXM_API VXMhandle _VXMconfigGetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, const char** pLabel);
+VXM_API VXMhandle _VXMconfigSetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, const char* Label);
+VXM_API VXMhandle _VXMconfigGetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, const char** pApi);
+VXM_API VXMhandle _VXMconfigSetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, const char* Api);
+VXM_API VXMhandle _VXMconfigGetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName);
+VXM_API VXMhandle _VXMconfigSetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name);
+VXM_API VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName);
+VXM_API VXMhandle _VXMconfigSetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name);
+VXM_API VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char** pPassword);
+VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password);
+
+/* Composite family: the sub-fields of a composite grammar of the current configuration
+ * (_VXMengineGetComposite). Data types: 0 string, 1 integer, 2 double, 3 composite,
+ * 4 date-time, 5 enumeration; the last three are set together with their grammar. */
+VXM_API VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer);
+VXM_API VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName);
+VXM_API VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name);
+VXM_API VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription);
+VXM_API VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description);
+VXM_API VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount);
+VXM_API VXMhandle _VXMcompositeGetIsNode(VXMhandle Composite, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char** pName);
+VXM_API VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType);
+VXM_API VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type);
+VXM_API VXMhandle _VXMcompositeGetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pLength);
+VXM_API VXMhandle _VXMcompositeSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length);
+VXM_API VXMhandle _VXMcompositeGetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMcompositeSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType);
+VXM_API VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
+VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
+VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
+VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
+
+/* Composite-grammar family: six composite setters under a second name (its length-restricted
+ * setter takes only 1 as true) and four members that do nothing. */
+VXM_API VXMhandle _VXMcompositeGrammarSetName(VXMhandle Composite, const char* Name);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
+VXM_API VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMcompositeGrammarGetName(VXMhandle Composite, const char** pName);
+VXM_API VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle Composite, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const char* Description);
+
+/* Segment family: fields, identifiers and validation rules of a segment grammar of the current
+ * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
+ * composite. Rule kinds: 0 required field, 1 regular expression, 2 regular expression pair,
+ * 3 Python rule, 4 situational Python rule. The full name is kept until the next call. */
+VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
+VXM_API VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName);
+VXM_API VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name);
+VXM_API VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription);
+VXM_API VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description);
+VXM_API VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName);
+VXM_API VXMhandle _VXMsegmentGetHasDelimiters(VXMhandle Segment, uint64_t* pFlag);
+VXM_API VXMhandle _VXMsegmentSetHasDelimiters(VXMhandle Segment, uint64_t Flag);
+VXM_API VXMhandle _VXMsegmentCountOfField(VXMhandle Segment, uint64_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddField(VXMhandle Segment);
+VXM_API VXMhandle _VXMsegmentAddFieldAt(VXMhandle Segment, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, uint64_t ToIndex);
+VXM_API VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char** pName);
+VXM_API VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name);
+VXM_API VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite);
+VXM_API VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite);
+VXM_API VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pRepeats);
+VXM_API VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats);
+VXM_API VXMhandle _VXMsegmentGetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pFlag);
+VXM_API VXMhandle _VXMsegmentSetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t Flag);
+VXM_API VXMhandle _VXMsegmentGetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pWidth);
+VXM_API VXMhandle _VXMsegmentSetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t Width);
+VXM_API VXMhandle _VXMsegmentGetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource);
+VXM_API VXMhandle _VXMsegmentSetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source);
+VXM_API VXMhandle _VXMsegmentGetFieldIncomingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentFieldIncomingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript);
+VXM_API VXMhandle _VXMsegmentGetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource);
+VXM_API VXMhandle _VXMsegmentSetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source);
+VXM_API VXMhandle _VXMsegmentGetFieldOutgoingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentFieldOutgoingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript);
+VXM_API VXMhandle _VXMsegmentGetCountOfIdentifier(VXMhandle Segment, uint64_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddIdentifierAt(VXMhandle Segment, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMsegmentRemoveIdentifier(VXMhandle Segment, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMsegmentGetIdentAddress(VXMhandle Segment, uint32_t IdentIndex, VXMhandle* pAddress);
+VXM_API VXMhandle _VXMsegmentGetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char** pPattern);
+VXM_API VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char* Pattern);
+VXM_API VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMsegmentCountOfValidationRules(VXMhandle Segment, uint32_t FieldIndex, uint32_t* pCount);
+VXM_API VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t Kind, VXMhandle* pRule);
+VXM_API VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule);
+VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex);
+
 /* Date-time values (reference counted; create, then AddRef to own). */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
@@ -238,6 +433,135 @@ VXM_API VXMhandle _VXMtableAddRow(VXMhandle Table);
 VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
 VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
+
+/* Message definitions (handles from _VXMengineGetMessage; the engine owns them, so AddRef and
+ * Release do nothing and Create always fails). Identifiers, switches and the grammar are those
+ * of the engine's current configuration; the equations take a configuration index. A uint64_t
+ * switch argument sets the switch only for the value 1. */
+VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
+VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName);
+VXM_API VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name);
+VXM_API VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription);
+VXM_API VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description);
+VXM_API VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMmessageGetIgnoreUnknownSegments(VXMhandle Message, uint64_t* pFlag);
+VXM_API VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag);
+VXM_API VXMhandle _VXMmessageGetIgnoreSegmentOrder(VXMhandle Message, uint64_t* pFlag);
+VXM_API VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag);
+VXM_API VXMhandle _VXMmessageGetCountOfIdentifier(VXMhandle Message, uint64_t* pCount);
+VXM_API VXMhandle _VXMmessageAddIdentifier(VXMhandle Message);
+VXM_API VXMhandle _VXMmessageAddIdentifierAt(VXMhandle Message, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMmessageRemoveIdentifier(VXMhandle Message, uint32_t IdentIndex);
+VXM_API VXMhandle _VXMmessageGetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char** pSegment);
+VXM_API VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char* Segment);
+VXM_API VXMhandle _VXMmessageGetIdentAddress(VXMhandle Message, uint32_t IdentIndex, VXMhandle* pAddress);
+VXM_API VXMhandle _VXMmessageGetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char** pValue);
+VXM_API VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char* Value);
+VXM_API VXMhandle _VXMmessageIdentifierValidRegex(VXMhandle Message, uint32_t IdentIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMmessageGetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode);
+VXM_API VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code);
+VXM_API VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode);
+VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code);
+
+/* Table definitions (handles from _VXMengineGetTable or _VXMtableGrammarGetTable; the engine
+ * owns them). Map sets and equation validity are those of the engine's current configuration;
+ * the equation texts take a configuration index. MoveColumn to the column count appends. */
+VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetTableName(VXMhandle Table, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescription);
+VXM_API VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description);
+VXM_API VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, const char* Name, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionRemoveColumn(VXMhandle Table, uint32_t ColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionMoveColumn(VXMhandle Table, uint32_t FromIndex, uint32_t ToIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t Type);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, int32_t IsKey);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char** pDescription);
+VXM_API VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char* Description);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pId);
+VXM_API VXMhandle _VXMtableDefinitionGetColumnIndexFromColumnId(VXMhandle Table, uint32_t ColumnId, uint64_t* pColumnIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode);
+VXM_API VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code);
+VXM_API VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode);
+VXM_API VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code);
+VXM_API VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid);
+VXM_API VXMhandle _VXMtableDefinitionGetCountOfMapSet(VXMhandle Table, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableDefinitionGetMapSetName(VXMhandle Table, uint32_t SetIndex, const char** pName);
+VXM_API VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, const char* Name);
+VXM_API VXMhandle _VXMtableDefinitionAddMapSet(VXMhandle Table);
+VXM_API VXMhandle _VXMtableDefinitionCopyMapSet(VXMhandle Table, uint32_t SetIndex);
+VXM_API VXMhandle _VXMtableDefinitionRemoveMapSet(VXMhandle Table, uint32_t SetIndex);
+VXM_API VXMhandle _VXMtableDefinitionGetDbAction(VXMhandle Table, uint64_t* pAction);
+VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Action);
+
+/* Table grammars (the root from _VXMmessageGetTableGrammar; the message definition owns the
+ * tree). Bindings to message grammars, field indexes, map sets and map items are those of the
+ * engine's current configuration. A uint64_t switch argument sets the switch only for 1. */
+VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
+VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
+VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);
+VXM_API VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName);
+VXM_API VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name);
+VXM_API VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode);
+VXM_API VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode);
+VXM_API VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable);
+VXM_API VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table);
+VXM_API VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage);
+VXM_API VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent);
+VXM_API VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle* pSubGrammar);
+VXM_API VXMhandle _VXMtableGrammarAddSubGrammarAt(VXMhandle Grammar, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMtableGrammarRemoveSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex);
+VXM_API VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle SubGrammar);
+VXM_API VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar);
+VXM_API VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex);
+VXM_API VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGrammar, uint32_t AutoMap, uint32_t FieldIndex);
+VXM_API VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex);
+VXM_API VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex);
+VXM_API VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount);
+VXM_API VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem);
+VXM_API VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem);
+VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex);
+
+/* Untyped message trees: a new tree has a reference count of 0 (AddRef to own it); nodes
+ * reached through a tree belong to it, and reading a position creates it. SetValue copies the
+ * text. Flatwire writes at most Length bytes into Destination, always ending with a zero, and
+ * sets *pFullLength to the whole text's length: the text was cut when it is >= Length. */
+VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
+VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfSubNode(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, uint64_t RepeatIndex, VXMhandle* pNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatIndex, VXMhandle* pNode);
+VXM_API VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue);
+VXM_API VXMhandle _VXMuntypedMessageTreeSetValue(VXMhandle Tree, const char* Value);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetLabel(VXMhandle Tree, const char** pLabel);
+VXM_API VXMhandle _VXMuntypedMessageTreeSetLabel(VXMhandle Tree, const char* Label);
+VXM_API VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment);
+VXM_API VXMhandle _VXMuntypedMessageTreeCountOfError(VXMhandle Tree, uint64_t* pCount);
+VXM_API VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t ErrorIndex, uint64_t* pCode);
+VXM_API VXMhandle _VXMuntypedMessageTreeErrorDescription(VXMhandle Tree, uint64_t ErrorIndex, const char** pDescription);
+VXM_API VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree);
+VXM_API VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer);
+VXM_API VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer);
+VXM_API VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength);
 
 /* Engine generation helpers, versions and build. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);

@@ -212,11 +212,12 @@ void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 void VXMcompositeGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
    COL_PRE(FromIndex < countOfField());
-   COL_PRE(ToIndex < countOfField());
+   COL_PRE(ToIndex <= countOfField());
    COL_PRE(FromIndex != ToIndex);
    const VXMcompositeSubField Moved = pMember->Fields[FromIndex];
    pMember->Fields.remove(FromIndex);
-   pMember->Fields.insert(Moved, ToIndex);
+   // ToIndex equal to the former count moves the sub-field to the end.
+   pMember->Fields.insert(Moved, ToIndex < countOfField() ? ToIndex : countOfField());
 }
 
 void VXMcompositeGrammar::dumpField(const VXMcompositeGrammar& Grammar, COLostream& Stream,

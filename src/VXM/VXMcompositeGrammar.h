@@ -98,7 +98,8 @@ public:
    // FieldIndex may equal the count (append).
    void insertFieldAt(unsigned FieldIndex);
    void removeField(unsigned FieldIndex);
-   // The sub-field ends at position ToIndex; a refused move changes nothing.
+   // The sub-field ends at position ToIndex, at the end when ToIndex equals the count; a
+   // refused move changes nothing.
    void moveField(unsigned FromIndex, unsigned ToIndex);
 
    // "Composite: " name, then one line per sub-field two blanks deeper, nested composites

@@ -505,11 +505,13 @@ void VXMconfig::addSepCharAt(unsigned LevelIndex)
 void VXMconfig::moveSepChar(unsigned FromIndex, unsigned ToIndex)
 {
    COL_PRE(FromIndex < pMember->Seperator.size());
-   COL_PRE(ToIndex < pMember->Seperator.size());
+   COL_PRE(ToIndex <= pMember->Seperator.size());
    COL_PRE(FromIndex != ToIndex);
    const VXMsepInfo Moved = pMember->Seperator[FromIndex];
    pMember->Seperator.remove(FromIndex);
-   pMember->Seperator.insert(VXMsepInfo(), ToIndex) = Moved;
+   // ToIndex equal to the former count moves the level to the end.
+   const int Target = ToIndex < pMember->Seperator.size() ? int(ToIndex) : pMember->Seperator.size();
+   pMember->Seperator.insert(VXMsepInfo(), Target) = Moved;
 }
 
 void VXMconfig::removeSepChar(unsigned LevelIndex)

@@ -157,6 +157,7 @@ public:
    const VXMsepInfo& sepInfo(unsigned LevelIndex) const;
    void addSepChar();
    void addSepCharAt(unsigned LevelIndex);
+   // The level ends at position ToIndex, at the end when ToIndex equals the count.
    void moveSepChar(unsigned FromIndex, unsigned ToIndex);
    void removeSepChar(unsigned LevelIndex);
    // Does nothing when there is no level.

@@ -1,5 +1,7 @@
 #include "VXMdbInfo.h"
 
+#include <string.h>
+
 namespace
 {
 const char OracleName[] = "OCI - Oracle";
@@ -14,7 +16,34 @@ void VXMdbInfo::setValues(const COLstring& NewLabel, const COLstring& NewApiName
    ApiName = NewApiName;
    DatabaseName = NewDatabaseName;
    UserName = NewUserName;
-   Password = NewPassword;
+   setPassword(NewPassword);
+}
+
+VXMdbInfo& VXMdbInfo::operator=(const VXMdbInfo& Other)
+{
+   if (this != &Other)
+      setValues(Other.Label, Other.ApiName, Other.DatabaseName, Other.UserName, Other.Password);
+   return *this;
+}
+
+VXMdbInfo::~VXMdbInfo()
+{
+   wipe(Password);
+}
+
+void VXMdbInfo::setPassword(const COLstring& Value)
+{
+   if (&Value == &Password)
+      return;
+   wipe(Password);
+   Password = Value;
+}
+
+void VXMdbInfo::wipe(COLstring& Text)
+{
+   if (Text.size() > 0)
+      explicit_bzero(Text.c_str(), size_t(Text.size()));
+   Text.clear();
 }
 
 COLstring VXMdbInfo::apiFromStoredName(const COLstring& Name)

@@ -1,5 +1,6 @@
 // VXMdbInfo: one database connection record of a configuration, the connection that scripts
-// select by its label.
+// select by its label. The password is overwritten before its storage is given back, so it
+// does not linger in freed memory.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -7,6 +8,11 @@
 class VXMdbInfo
 {
 public:
+   VXMdbInfo() = default;
+   VXMdbInfo(const VXMdbInfo& Other) = default;
+   VXMdbInfo& operator=(const VXMdbInfo& Other);
+   ~VXMdbInfo();
+
    const COLstring& label() const { return Label; }
    void setLabel(const COLstring& Value) { Label = Value; }
    const COLstring& api() const { return ApiName; }
@@ -16,7 +22,7 @@ public:
    const COLstring& userName() const { return UserName; }
    void setUserName(const COLstring& Value) { UserName = Value; }
    const COLstring& password() const { return Password; }
-   void setPassword(const COLstring& Value) { Password = Value; }
+   void setPassword(const COLstring& Value);
 
    void setValues(const COLstring& NewLabel, const COLstring& NewApiName,
                   const COLstring& NewDatabaseName, const COLstring& NewUserName,
@@ -26,6 +32,9 @@ public:
    // "OCI - Oracle". Readers apply the first function, writers the second; other names pass.
    static COLstring apiFromStoredName(const COLstring& Name);
    static COLstring apiToStoredName(const COLstring& Name);
+
+   // Overwrites the text's bytes with zeros and empties it.
+   static void wipe(COLstring& Text);
 
 private:
    COLstring Label;

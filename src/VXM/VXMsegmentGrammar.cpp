@@ -168,9 +168,9 @@ VXMcompositeGrammar* VXMsegmentGrammar::fieldType(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldType(unsigned FieldIndex, VXMcompositeGrammar* pCompositeGrammar)
 {
-   VXMsegmentSubField& F = field(FieldIndex);
+   // A null type is refused before the index is looked at.
    COL_PRE(pCompositeGrammar != NULL);
-   F.setType(pCompositeGrammar);
+   field(FieldIndex).setType(pCompositeGrammar);
 }
 unsigned VXMsegmentGrammar::fieldMaxRepeats(unsigned FieldIndex) const
 {
@@ -237,13 +237,15 @@ void VXMsegmentGrammar::removeField(unsigned FieldIndex)
 void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
    COL_PRE(FromIndex < countOfField());
-   COL_PRE(ToIndex < countOfField());
+   COL_PRE(ToIndex <= countOfField());
    COL_PRE(FromIndex != ToIndex);
    // Taking the field out leaves an empty slot behind, which goes without
    // deleting anything.
    COLauto<VXMsegmentSubField> Moved(std::move(pMember->Field[static_cast<int>(FromIndex)]));
    pMember->Field.remove(static_cast<int>(FromIndex));
-   pMember->Field.insert(std::move(Moved), static_cast<int>(ToIndex));
+   // ToIndex equal to the former count moves the field to the end.
+   const unsigned Target = ToIndex < countOfField() ? ToIndex : countOfField();
+   pMember->Field.insert(std::move(Moved), static_cast<int>(Target));
    rebindValidationRules();
 }
 

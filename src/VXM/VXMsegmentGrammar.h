@@ -64,7 +64,8 @@ public:
    void addField();
    void addFieldAt(unsigned FieldIndex);
    void removeField(unsigned FieldIndex);
-   // The field ends at position ToIndex of the new order.
+   // The field ends at position ToIndex of the new order, at the end when ToIndex equals the
+   // count.
    void moveField(unsigned FromIndex, unsigned ToIndex);
 
    // Segment identifiers (the list's bounds checks apply).

@@ -130,9 +130,13 @@ TEST(VXMcompositeGrammar, InsertRemoveAndMove)
    Grammar.moveField(2, 0);
    EXPECT_EQ("A B C ", names(Grammar));
    VXM_EXPECT_PRE(Grammar.moveField(3, 0), "FromIndex < countOfField()");
-   VXM_EXPECT_PRE(Grammar.moveField(0, 3), "ToIndex < countOfField()");
+   VXM_EXPECT_PRE(Grammar.moveField(0, 4), "ToIndex <= countOfField()");
    VXM_EXPECT_PRE(Grammar.moveField(1, 1), "FromIndex != ToIndex");
    EXPECT_EQ("A B C ", names(Grammar));
+   // The count as target appends.
+   Grammar.moveField(0, 3);
+   EXPECT_EQ("B C A ", names(Grammar));
+   Grammar.moveField(2, 0);
    Grammar.removeField(1);
    EXPECT_EQ("A C ", names(Grammar));
 }

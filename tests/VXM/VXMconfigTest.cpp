@@ -123,9 +123,13 @@ TEST_F(VXMconfigTest, LevelOperations)
    EXPECT_EQ("\r&|^", levels());
    EXPECT_EQ(5u, Config.sepInfo(2).RepeatCharPosition);
    VXM_EXPECT_PRE(Config.moveSepChar(1, 1), "FromIndex != ToIndex");
-   VXM_EXPECT_PRE(Config.moveSepChar(0, 4), "ToIndex < pMember->Seperator.size()");
+   VXM_EXPECT_PRE(Config.moveSepChar(0, 5), "ToIndex <= pMember->Seperator.size()");
    VXM_EXPECT_PRE(Config.moveSepChar(4, 0), "FromIndex < pMember->Seperator.size()");
    EXPECT_EQ("\r&|^", levels());
+   // The count as target appends.
+   Config.moveSepChar(0, 4);
+   EXPECT_EQ("&|^\r", levels());
+   Config.moveSepChar(3, 0);
 
    Config.addSepChar();
    EXPECT_EQ(npos, Config.sepInfo(4).SepCharPosition);

@@ -93,6 +93,9 @@ TEST_F(SegmentFixture, FieldSettingsAndIndexChecks)
    EXPECT_EQ("Failed precondition: pCompositeGrammar != NULL", VXMtestText(Error.description()));
    EXPECT_EQ("VXMsegmentGrammar", VXMtestText(Error.file()));
    EXPECT_EQ(pSI, Grammar.fieldType(0));
+   // The null type is refused before the index is looked at.
+   Error = VXMtestCatch([&] { Grammar.setFieldType(7, nullptr); });
+   EXPECT_EQ("Failed precondition: pCompositeGrammar != NULL", VXMtestText(Error.description()));
    Error = VXMtestCatch([&] { Grammar.validationRule(0, 0); });
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", VXMtestText(Error.description()));
 }
@@ -155,7 +158,7 @@ TEST_F(SegmentFixture, MovingFieldsKeepsTheirRulesBound)
    };
    const Case Refused[] = {
        {1, 1, "Failed precondition: FromIndex != ToIndex"},
-       {0, 4, "Failed precondition: ToIndex < countOfField()"},
+       {0, 5, "Failed precondition: ToIndex <= countOfField()"},
        {4, 0, "Failed precondition: FromIndex < countOfField()"},
    };
    for (const Case& C : Refused)
@@ -164,6 +167,12 @@ TEST_F(SegmentFixture, MovingFieldsKeepsTheirRulesBound)
       EXPECT_EQ(C.Text, VXMtestText(Error.description()));
       EXPECT_EQ("BDCA", fieldNames());
    }
+   // The count as target appends; the rule follows its field.
+   Grammar.moveField(3, 4);
+   EXPECT_EQ("BDCA", fieldNames());
+   Grammar.moveField(0, 4);
+   EXPECT_EQ("DCAB", fieldNames());
+   EXPECT_EQ(2u, pRule->fieldIndex());
 }
 
 TEST_F(SegmentFixture, RemovingAFieldRebindsTheRulesAfterIt)

@@ -1,0 +1,233 @@
+// The composite and composite-grammar families: the sub-fields of a composite grammar of the
+// current configuration. The configuration owns every composite; the grammars a sub-field
+// refers to are passed and handed out as plain handles. Index and type checks are the model's.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLostream.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMenumerationGrammar.h"
+
+namespace
+{
+VXMcompositeGrammar& composite(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMcompositeDll");
+   return *static_cast<VXMcompositeGrammar*>(Handle);
+}
+
+VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag)
+{
+   return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); });
+}
+} // namespace
+
+extern "C" {
+
+// ---- composite family
+
+VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      const VXMcompositeGrammar& Grammar = composite(Composite);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Grammar.dump(Stream, COLstring());
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName)
+{
+   return VXMIprotect([&] { *pName = composite(Composite).name().c_str(); });
+}
+
+VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
+{
+   return VXMIprotect([&] { composite(Composite).setName(VXMItext(Name)); });
+}
+
+VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription)
+{
+   return VXMIprotect([&] { *pDescription = composite(Composite).description().c_str(); });
+}
+
+VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
+{
+   return VXMIprotect([&] { composite(Composite).setDescription(VXMItext(Description)); });
+}
+
+VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = composite(Composite).countOfField(); });
+}
+
+VXMhandle _VXMcompositeGetIsNode(VXMhandle Composite, uint64_t* pIsNode)
+{
+   // A composite without sub-fields holds one plain value.
+   return VXMIprotect([&] { *pIsNode = composite(Composite).countOfField() == 0 ? 1 : 0; });
+}
+
+VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char** pName)
+{
+   return VXMIprotect([&] { *pName = composite(Composite).fieldName(FieldIndex).c_str(); });
+}
+
+VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
+{
+   return VXMIprotect([&] { composite(Composite).setFieldName(FieldIndex, VXMItext(Name)); });
+}
+
+VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType)
+{
+   return VXMIprotect([&] { *pType = uint32_t(composite(Composite).fieldDataType(FieldIndex)); });
+}
+
+VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
+{
+   return VXMIprotect(
+       [&] { composite(Composite).setFieldDataType(FieldIndex, static_cast<VXMdataType>(Type)); });
+}
+
+VXMhandle _VXMcompositeGetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pLength)
+{
+   return VXMIprotect([&] { *pLength = composite(Composite).fieldMaxLength(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length)
+{
+   return VXMIprotect([&] { composite(Composite).setFieldMaxLength(FieldIndex, Length); });
+}
+
+VXMhandle _VXMcompositeGetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag)
+{
+   return VXMIprotect(
+       [&] { *pFlag = composite(Composite).fieldIsLengthRestricted(FieldIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMcompositeSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag)
+{
+   return setFieldIsLengthRestricted(Composite, FieldIndex, Flag != 0);
+}
+
+VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = composite(Composite).fieldIsRequired(FieldIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag)
+{
+   return VXMIprotect([&] { composite(Composite).setFieldIsRequired(FieldIndex, Flag != 0); });
+}
+
+VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType)
+{
+   return VXMIprotect([&] { *pType = composite(Composite).fieldCompositeType(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
+{
+   return VXMIprotect([&] {
+      composite(Composite).setFieldCompositeType(FieldIndex, static_cast<VXMcompositeGrammar*>(Type));
+   });
+}
+
+VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
+{
+   return VXMIprotect([&] { *pGrammar = composite(Composite).fieldDateTimeGrammar(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
+{
+   return VXMIprotect([&] {
+      composite(Composite).setFieldDateTimeGrammar(FieldIndex, static_cast<VXMdateTimeGrammar*>(Grammar));
+   });
+}
+
+VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
+{
+   return VXMIprotect(
+       [&] { *pGrammar = composite(Composite).fieldEnumerationGrammar(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
+{
+   return VXMIprotect([&] {
+      composite(Composite).setFieldEnumerationGrammar(FieldIndex,
+                                                      static_cast<VXMenumerationGrammar*>(Grammar));
+   });
+}
+
+VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] { composite(Composite).insertFieldAt(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] { composite(Composite).removeField(FieldIndex); });
+}
+
+VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex)
+{
+   return VXMIprotect([&] { composite(Composite).moveField(FromIndex, ToIndex); });
+}
+
+// ---- composite-grammar family: six setters under a second name, four members that do nothing
+
+VXMhandle _VXMcompositeGrammarSetName(VXMhandle Composite, const char* Name)
+{
+   return _VXMcompositeSetName(Composite, Name);
+}
+
+VXMhandle _VXMcompositeGrammarSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
+{
+   return _VXMcompositeSetFieldName(Composite, FieldIndex, Name);
+}
+
+VXMhandle _VXMcompositeGrammarSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
+{
+   return _VXMcompositeSetFieldDataType(Composite, FieldIndex, Type);
+}
+
+VXMhandle _VXMcompositeGrammarSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length)
+{
+   return _VXMcompositeSetFieldMaxLength(Composite, FieldIndex, Length);
+}
+
+VXMhandle _VXMcompositeGrammarSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
+{
+   return _VXMcompositeSetFieldCompositeType(Composite, FieldIndex, Type);
+}
+
+VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag)
+{
+   // Unlike the composite family's setter, only the value 1 sets the flag.
+   return setFieldIsLengthRestricted(Composite, FieldIndex, Flag == 1);
+}
+
+VXMhandle _VXMcompositeGrammarGetName(VXMhandle /*Composite*/, const char** /*pName*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle /*Composite*/, uint64_t* /*pIsNode*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle /*Composite*/, uint32_t /*FieldIndex*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle /*Composite*/, const char* /*Description*/)
+{
+   return nullptr;
+}
+
+} // extern "C"

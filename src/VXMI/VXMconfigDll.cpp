@@ -1,0 +1,642 @@
+// The config family: the settings of one configuration, reached through the VXMconfig that
+// _VXMengineConfig hands out. The engine owns every configuration, so the family never creates
+// or frees one; bounds and value checks are the model's.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdbInfo.h"
+#include "../VXM/VXMsepInfo.h"
+
+namespace
+{
+VXMconfig& config(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMconfigDll");
+   return *static_cast<VXMconfig*>(Handle);
+}
+
+VXMsepInfo& level(VXMhandle Handle, uint32_t LevelIndex)
+{
+   return config(Handle).sepInfo(LevelIndex);
+}
+
+// The two switch rules of the family.
+bool anyNonZero(uint64_t Value)
+{
+   return Value != 0;
+}
+bool onlyOne(uint64_t Value)
+{
+   return Value == 1;
+}
+
+// The database-field exports: an index past the list reads as a null text and ignores writes.
+template <class Read>
+VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char** pValue, Read Field)
+{
+   return VXMIprotect([&] {
+      const VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+      *pValue = pInfo == nullptr ? nullptr : Field(*pInfo).c_str();
+   });
+}
+
+template <class Write>
+VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value, Write Field)
+{
+   return VXMIprotect([&] {
+      VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+      if (pInfo != nullptr)
+         Field(*pInfo, VXMItext(Value));
+   });
+}
+
+VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMconfig::*Which)())
+{
+   return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); });
+}
+
+VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfig::*Which)())
+{
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      (Model.*Which)().setCode(VXMItext(Source));
+   });
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMconfigCreate(VXMhandle* /*pConfig*/)
+{
+   return VXMIprotect([&] {
+      throw COLerror(COLstring("VXMconfigCreate should not have been called.  Contact Quorvane "
+                               "about issue #4427."),
+                     __LINE__, "VXMconfigDll", 0x80000100u);
+   });
+}
+
+VXMhandle _VXMconfigAddRef(VXMhandle /*Config*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMconfigRelease(VXMhandle /*Config*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMconfigDump(VXMhandle Config, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      const VXMconfig& Model = config(Config);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Model.dump(Stream);
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+// ---- separator levels
+
+VXMhandle _VXMconfigGetCountOfLevel(VXMhandle Config, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = config(Config).countOfLevel(); });
+}
+
+VXMhandle _VXMconfigGetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char* pChar)
+{
+   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).SepChar; });
+}
+
+VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char Char)
+{
+   return VXMIprotect([&] { level(Config, LevelIndex).SepChar = char(Char); });
+}
+
+VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
+{
+   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).RepeatChar; });
+}
+
+VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
+{
+   return VXMIprotect([&] { level(Config, LevelIndex).RepeatChar = char(Char & 0xFF); });
+}
+
+VXMhandle _VXMconfigGetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
+{
+   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).SepEscapedChar; });
+}
+
+VXMhandle _VXMconfigSetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
+{
+   return VXMIprotect([&] { level(Config, LevelIndex).SepEscapedChar = char(Char & 0xFF); });
+}
+
+VXMhandle _VXMconfigGetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
+{
+   return VXMIprotect(
+       [&] { *pChar = (unsigned char)level(Config, LevelIndex).EscapedRepeatChar; });
+}
+
+VXMhandle _VXMconfigSetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
+{
+   return VXMIprotect([&] { level(Config, LevelIndex).EscapedRepeatChar = char(Char & 0xFF); });
+}
+
+VXMhandle _VXMconfigGetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
+{
+   return VXMIprotect([&] { *pPosition = level(Config, LevelIndex).SepCharPosition; });
+}
+
+VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
+{
+   return VXMIprotect([&] { level(Config, LevelIndex).SepCharPosition = uint32_t(Position); });
+}
+
+VXMhandle _VXMconfigGetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
+{
+   return VXMIprotect([&] { *pPosition = level(Config, LevelIndex).RepeatCharPosition; });
+}
+
+VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
+{
+   return VXMIprotect(
+       [&] { level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position); });
+}
+
+VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex)
+{
+   return VXMIprotect([&] { config(Config).addSepCharAt(LevelIndex); });
+}
+
+VXMhandle _VXMconfigRemoveSepChar(VXMhandle Config, uint32_t LevelIndex)
+{
+   return VXMIprotect([&] { config(Config).removeSepChar(LevelIndex); });
+}
+
+VXMhandle _VXMconfigMoveSepChar(VXMhandle Config, uint32_t FromIndex, uint32_t ToIndex)
+{
+   return VXMIprotect([&] { config(Config).moveSepChar(FromIndex, ToIndex); });
+}
+
+// ---- escaping and the header
+
+VXMhandle _VXMconfigGetEscapeChar(VXMhandle Config, unsigned char* pChar)
+{
+   return VXMIprotect([&] { *pChar = config(Config).escapeChar(); });
+}
+
+VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
+{
+   return VXMIprotect([&] { config(Config).setEscapeChar(Char); });
+}
+
+VXMhandle _VXMconfigGetEscapeCharEscaped(VXMhandle Config, uint64_t* pChar)
+{
+   return VXMIprotect([&] { *pChar = config(Config).escapeCharEscaped(); });
+}
+
+VXMhandle _VXMconfigSetEscapeCharEscaped(VXMhandle Config, unsigned char Char)
+{
+   return VXMIprotect([&] { config(Config).setEscapeCharEscaped(Char); });
+}
+
+VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pPosition)
+{
+   return VXMIprotect([&] { *pPosition = config(Config).escapeCharPosition(); });
+}
+
+VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
+{
+   return VXMIprotect([&] { config(Config).setEscapeCharPosition(Position); });
+}
+
+VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
+{
+   return VXMIprotect([&] { *pName = config(Config).headerSegment().c_str(); });
+}
+
+VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
+{
+   return VXMIprotect([&] { config(Config).setHeaderSegment(VXMItext(Name)); });
+}
+
+VXMhandle _VXMconfigGetDefaultHeader(VXMhandle /*Config*/, const char** pHeader)
+{
+   return VXMIprotect([&] { *pHeader = "MSH|^~\\&"; });
+}
+
+VXMhandle _VXMconfigGetCountOfHeaderFieldToSkip(VXMhandle Config, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = config(Config).countOfHeaderFieldToSkip(); });
+}
+
+VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count)
+{
+   return VXMIprotect([&] { config(Config).setCountOfHeaderFieldToSkip(Count); });
+}
+
+VXMhandle _VXMconfigGetLowestNonEscapedChar(VXMhandle Config, uint16_t* pChar)
+{
+   return VXMIprotect([&] { *pChar = config(Config).lowestNonEscapedChar(); });
+}
+
+VXMhandle _VXMconfigSetLowestNonEscapedChar(VXMhandle Config, uint16_t Char)
+{
+   return VXMIprotect([&] { config(Config).setLowestNonEscapedChar(Char); });
+}
+
+VXMhandle _VXMconfigGetHighestNonEscapedChar(VXMhandle Config, uint16_t* pChar)
+{
+   return VXMIprotect([&] { *pChar = config(Config).highestNonEscapedChar(); });
+}
+
+VXMhandle _VXMconfigSetHighestNonEscapedChar(VXMhandle Config, uint16_t Char)
+{
+   return VXMIprotect([&] { config(Config).setHighestNonEscapedChar(Char); });
+}
+
+// ---- switches
+
+VXMhandle _VXMconfigGetParseSeparatorChars(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).parseSeparatorChars() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetParseSeparatorChars(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setParseSeparatorChars(onlyOne(Flag)); });
+}
+
+VXMhandle _VXMconfigGetOutputTrailingSeparators(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).outputTrailingSeparators() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetOutputTrailingSeparators(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setOutputTrailingSeparators(anyNonZero(Flag)); });
+}
+
+VXMhandle _VXMconfigGetOutputSegmentLineFeeds(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).outputSegmentLineFeeds() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetOutputSegmentLineFeeds(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setOutputSegmentLineFeeds(onlyOne(Flag)); });
+}
+
+VXMhandle _VXMconfigGetXmlSchemaSingleFile(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).xmlSchemaSingleFile() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetXmlSchemaSingleFile(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setXmlSchemaSingleFile(anyNonZero(Flag)); });
+}
+
+VXMhandle _VXMconfigGetUseSegmentChecker3(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).parserVersion() == 1 ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetUseSegmentChecker3(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setParserVersion(onlyOne(Flag) ? 1 : 0); });
+}
+
+VXMhandle _VXMconfigGetDisableUntypedTreeInException(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).disableUntypedTreeInException() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetDisableUntypedTreeInException(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setDisableUntypedTreeInException(onlyOne(Flag)); });
+}
+
+VXMhandle _VXMconfigGetDisablePythonNone(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).disablePythonNone() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetDisablePythonNone(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setDisablePythonNone(anyNonZero(Flag)); });
+}
+
+VXMhandle _VXMconfigGetIsDatabaseFunctionOn(VXMhandle Config, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).isDatabaseFunctionOn() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetIsDatabaseFunctionOn(VXMhandle Config, uint64_t Flag)
+{
+   return VXMIprotect([&] { config(Config).setIsDatabaseFunctionOn(anyNonZero(Flag)); });
+}
+
+VXMhandle _VXMconfigGetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).escapeDataForXmlToHL7() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char Flag)
+{
+   return VXMIprotect([&] { config(Config).setEscapeDataForXmlToHL7(Flag != 0); });
+}
+
+VXMhandle _VXMconfigGetValidateDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = config(Config).validateDataForXmlToHL7() ? 1 : 0; });
+}
+
+VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char Flag)
+{
+   return VXMIprotect([&] { config(Config).setValidateDataForXmlToHL7(Flag != 0); });
+}
+
+// ---- parser and limits
+
+VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersion)
+{
+   return VXMIprotect([&] { *pVersion = config(Config).parserVersion(); });
+}
+
+VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version)
+{
+   return VXMIprotect([&] { config(Config).setParserVersion(Version); });
+}
+
+VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit)
+{
+   return VXMIprotect([&] { *pLimit = config(Config).maximumRepeatMappingLimit(); });
+}
+
+VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limit)
+{
+   return VXMIprotect([&] { config(Config).setMaximumRepeatMappingLimit(Limit); });
+}
+
+VXMhandle _VXMconfigGetMessageCharSet(VXMhandle /*Config*/, const char** /*pCharSet*/)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMconfigSetMessageCharSet(VXMhandle /*Config*/, const char* /*CharSet*/)
+{
+   return nullptr;
+}
+
+// ---- preset and stub files
+
+VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName)
+{
+   return VXMIprotect([&] { *pName = config(Config).presetConfig().c_str(); });
+}
+
+VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name)
+{
+   return VXMIprotect([&] { config(Config).setPresetConfig(VXMItext(Name)); });
+}
+
+VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir)
+{
+   return VXMIprotect([&] { *pDir = config(Config).stubFileDir().c_str(); });
+}
+
+VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir)
+{
+   return VXMIprotect([&] { config(Config).setStubFileDir(VXMItext(Dir)); });
+}
+
+VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage)
+{
+   return VXMIprotect([&] { *pLanguage = config(Config).stubFileLanguage().c_str(); });
+}
+
+VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language)
+{
+   return VXMIprotect([&] { config(Config).setStubFileLanguage(VXMItext(Language)); });
+}
+
+VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
+{
+   return VXMIprotect([&] { *pPrefix = config(Config).stubFilePrefix().c_str(); });
+}
+
+VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix)
+{
+   return VXMIprotect([&] { config(Config).setStubFilePrefix(VXMItext(Prefix)); });
+}
+
+// ---- XML
+
+VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar)
+{
+   return VXMIprotect(
+       [&] { *pChar = uint64_t(int64_t((signed char)config(Config).xmlDelimiter())); });
+}
+
+VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char)
+{
+   return VXMIprotect([&] { config(Config).setXmlDelimiter(char(Char)); });
+}
+
+VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName)
+{
+   return VXMIprotect([&] { *pName = config(Config).xmlEncoder(); });
+}
+
+VXMhandle _VXMconfigSetXmlEncoder(VXMhandle Config, const char* TranslationName)
+{
+   return VXMIprotect([&] { config(Config).setXmlEncoder(TranslationName); });
+}
+
+VXMhandle _VXMconfigGetXmlEncodingEnum(const char* TranslationName, uint32_t* pEncoding)
+{
+   return VXMIprotect([&] {
+      COL_PRE_AT("VXMconfigDll", TranslationName != NULL);
+      *pEncoding = VXMxmlEncodingFromName(COLstring(TranslationName));
+   });
+}
+
+// ---- scripts
+
+VXMhandle _VXMconfigGetMainFunction(VXMhandle Config, const char** pSource)
+{
+   return getScript(Config, pSource, &VXMconfig::mainFunction);
+}
+
+VXMhandle _VXMconfigSetMainFunction(VXMhandle Config, const char* Source)
+{
+   return setScript(Config, Source, &VXMconfig::mainFunction);
+}
+
+VXMhandle _VXMconfigGetParseCompleteFunction(VXMhandle Config, const char** pSource)
+{
+   return getScript(Config, pSource, &VXMconfig::parseCompleteFunction);
+}
+
+VXMhandle _VXMconfigSetParseCompleteFunction(VXMhandle Config, const char* Source)
+{
+   return setScript(Config, Source, &VXMconfig::parseCompleteFunction);
+}
+
+VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSource)
+{
+   return getScript(Config, pSource, &VXMconfig::postProcessFunction);
+}
+
+VXMhandle _VXMconfigSetPostProcessFunction(VXMhandle Config, const char* Source)
+{
+   return setScript(Config, Source, &VXMconfig::postProcessFunction);
+}
+
+VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSource)
+{
+   return getScript(Config, pSource, &VXMconfig::outgoingMainFunction);
+}
+
+VXMhandle _VXMconfigSetOutgoingMainFunction(VXMhandle Config, const char* Source)
+{
+   return setScript(Config, Source, &VXMconfig::outgoingMainFunction);
+}
+
+VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char** pSource)
+{
+   return getScript(Config, pSource, &VXMconfig::outgoingPostProcessFunction);
+}
+
+VXMhandle _VXMconfigSetOutgoingPostProcessFunction(VXMhandle Config, const char* Source)
+{
+   return setScript(Config, Source, &VXMconfig::outgoingPostProcessFunction);
+}
+
+// ---- database connection records
+
+VXMhandle _VXMconfigGetDatabaseCount(VXMhandle Config, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = config(Config).countOfDatabase(); });
+}
+
+VXMhandle _VXMconfigAddDatabase(VXMhandle Config, uint64_t* pDatabaseIndex)
+{
+   return VXMIprotect([&] { *pDatabaseIndex = uint32_t(config(Config).addDatabase()); });
+}
+
+VXMhandle _VXMconfigRemoveDatabase(VXMhandle Config, uint32_t DatabaseIndex)
+{
+   return VXMIprotect([&] { config(Config).removeDatabase(DatabaseIndex); });
+}
+
+VXMhandle _VXMconfigGetDatabaseIndex(VXMhandle Config, const char* Label, int64_t* pDatabaseIndex)
+{
+   return VXMIprotect([&] {
+      const VXMconfig& Model = config(Config);
+      *pDatabaseIndex = Model.databaseIndex(VXMItext(Label));
+   });
+}
+
+VXMhandle _VXMconfigGetDefaultDatabaseIndex(VXMhandle Config, uint64_t* pDatabaseIndex)
+{
+   // The 32-bit index, -1 arriving as 4294967295.
+   return VXMIprotect(
+       [&] { *pDatabaseIndex = uint32_t(config(Config).defaultDatabaseIndex()); });
+}
+
+VXMhandle _VXMconfigSetDefaultDatabaseIndex(VXMhandle Config, uint32_t DatabaseIndex)
+{
+   return VXMIprotect([&] { config(Config).setDefaultDatabaseIndex(DatabaseIndex); });
+}
+
+VXMhandle _VXMconfigGetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, const char** pLabel)
+{
+   return getDatabaseText(Config, DatabaseIndex, pLabel,
+                          [](const VXMdbInfo& Info) -> const COLstring& { return Info.label(); });
+}
+
+VXMhandle _VXMconfigSetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, const char* Label)
+{
+   return setDatabaseText(Config, DatabaseIndex, Label,
+                          [](VXMdbInfo& Info, const COLstring& Value) { Info.setLabel(Value); });
+}
+
+VXMhandle _VXMconfigGetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, const char** pApi)
+{
+   return getDatabaseText(Config, DatabaseIndex, pApi,
+                          [](const VXMdbInfo& Info) -> const COLstring& { return Info.api(); });
+}
+
+VXMhandle _VXMconfigSetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, const char* Api)
+{
+   return setDatabaseText(Config, DatabaseIndex, Api,
+                          [](VXMdbInfo& Info, const COLstring& Value) { Info.setApi(Value); });
+}
+
+VXMhandle _VXMconfigGetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName)
+{
+   return getDatabaseText(
+       Config, DatabaseIndex, pName,
+       [](const VXMdbInfo& Info) -> const COLstring& { return Info.databaseName(); });
+}
+
+VXMhandle _VXMconfigSetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
+{
+   return setDatabaseText(
+       Config, DatabaseIndex, Name,
+       [](VXMdbInfo& Info, const COLstring& Value) { Info.setDatabaseName(Value); });
+}
+
+VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName)
+{
+   return getDatabaseText(
+       Config, DatabaseIndex, pName,
+       [](const VXMdbInfo& Info) -> const COLstring& { return Info.userName(); });
+}
+
+VXMhandle _VXMconfigSetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
+{
+   return setDatabaseText(
+       Config, DatabaseIndex, Name,
+       [](VXMdbInfo& Info, const COLstring& Value) { Info.setUserName(Value); });
+}
+
+VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char** pPassword)
+{
+   return getDatabaseText(
+       Config, DatabaseIndex, pPassword,
+       [](const VXMdbInfo& Info) -> const COLstring& { return Info.password(); });
+}
+
+VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password)
+{
+   return VXMIprotect([&] {
+      VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+      if (pInfo == nullptr)
+         return;
+      // The temporary copy is wiped as well, not only the stored one.
+      COLstring Value = VXMItext(Password);
+      try
+      {
+         pInfo->setPassword(Value);
+      }
+      catch (...)
+      {
+         VXMdbInfo::wipe(Value);
+         throw;
+      }
+      VXMdbInfo::wipe(Value);
+   });
+}
+
+} // extern "C"

@@ -1,0 +1,298 @@
+// The segment family: name, fields, identifiers and validation rules of a segment grammar of
+// the current configuration. The configuration owns the grammar; the node addresses, scripts
+// and rules handed out belong to it as well. Index checks are the model's.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentIdentifier.h"
+#include "../VXM/VXMsegmentValidationRule.h"
+
+namespace
+{
+VXMsegmentGrammar& segment(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMsegmentDll");
+   return *static_cast<VXMsegmentGrammar*>(Handle);
+}
+
+// A 64-bit index the model cannot hold becomes one that fails its bounds check.
+unsigned index32(uint64_t Index)
+{
+   return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
+}
+
+using FieldScript = LANfunction& (VXMsegmentGrammar::*)(unsigned);
+
+VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource, FieldScript Which)
+{
+   return VXMIprotect([&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); });
+}
+
+VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source, FieldScript Which)
+{
+   return VXMIprotect([&] {
+      VXMsegmentGrammar& Grammar = segment(Segment);
+      (Grammar.*Which)(FieldIndex).setCode(VXMItext(Source));
+   });
+}
+
+VXMhandle getEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid, FieldScript Which)
+{
+   return VXMIprotect([&] { *pValid = (segment(Segment).*Which)(FieldIndex).isValid() ? 1 : 0; });
+}
+
+VXMhandle getScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript, FieldScript Which)
+{
+   return VXMIprotect([&] { *pScript = &(segment(Segment).*Which)(FieldIndex); });
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      const VXMsegmentGrammar& Grammar = segment(Segment);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << Grammar;
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName)
+{
+   return VXMIprotect([&] { *pName = segment(Segment).name().c_str(); });
+}
+
+VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
+{
+   return VXMIprotect([&] { segment(Segment).setName(VXMItext(Name)); });
+}
+
+VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription)
+{
+   return VXMIprotect([&] { *pDescription = segment(Segment).description().c_str(); });
+}
+
+VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
+{
+   return VXMIprotect([&] { segment(Segment).setDescription(VXMItext(Description)); });
+}
+
+VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName)
+{
+   return VXMIprotect([&] {
+      // Kept per thread until the thread's next call, so threads never share the text.
+      thread_local COLstring FullName;
+      COLstring Name = segment(Segment).fullName();
+      FullName.swap(Name);
+      *pName = FullName.c_str();
+   });
+}
+
+VXMhandle _VXMsegmentGetHasDelimiters(VXMhandle Segment, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = segment(Segment).hasDelimiters() ? 1 : 0; });
+}
+
+VXMhandle _VXMsegmentSetHasDelimiters(VXMhandle Segment, uint64_t Flag)
+{
+   return VXMIprotect([&] { segment(Segment).setHasDelimiters(Flag == 1); });
+}
+
+// ---- fields
+
+VXMhandle _VXMsegmentCountOfField(VXMhandle Segment, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = segment(Segment).countOfField(); });
+}
+
+VXMhandle _VXMsegmentAddField(VXMhandle Segment)
+{
+   return VXMIprotect([&] {
+      VXMsegmentGrammar& Grammar = segment(Segment);
+      VXMsegmentGrammarAddFieldAt(Grammar, Grammar.countOfField());
+   });
+}
+
+VXMhandle _VXMsegmentAddFieldAt(VXMhandle Segment, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] { VXMsegmentGrammarAddFieldAt(segment(Segment), FieldIndex); });
+}
+
+VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] { segment(Segment).removeField(FieldIndex); });
+}
+
+VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, uint64_t ToIndex)
+{
+   return VXMIprotect(
+       [&] { segment(Segment).moveField(index32(FromIndex), index32(ToIndex)); });
+}
+
+VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char** pName)
+{
+   return VXMIprotect([&] { *pName = segment(Segment).fieldName(FieldIndex).c_str(); });
+}
+
+VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name)
+{
+   return VXMIprotect([&] { segment(Segment).setFieldName(FieldIndex, VXMItext(Name)); });
+}
+
+VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite)
+{
+   return VXMIprotect([&] { *pComposite = segment(Segment).fieldType(FieldIndex); });
+}
+
+VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite)
+{
+   return VXMIprotect([&] {
+      segment(Segment).setFieldType(FieldIndex, static_cast<VXMcompositeGrammar*>(Composite));
+   });
+}
+
+VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pRepeats)
+{
+   return VXMIprotect([&] { *pRepeats = segment(Segment).fieldMaxRepeats(FieldIndex); });
+}
+
+VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats)
+{
+   return VXMIprotect([&] { segment(Segment).setFieldMaxRepeats(FieldIndex, Repeats); });
+}
+
+VXMhandle _VXMsegmentGetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pFlag)
+{
+   return VXMIprotect([&] { *pFlag = segment(Segment).fieldIsRequired(FieldIndex) ? 1 : 0; });
+}
+
+VXMhandle _VXMsegmentSetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t Flag)
+{
+   return VXMIprotect([&] { segment(Segment).setFieldIsRequired(FieldIndex, Flag == 1); });
+}
+
+VXMhandle _VXMsegmentGetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pWidth)
+{
+   return VXMIprotect([&] { *pWidth = uint32_t(segment(Segment).fieldWidth(FieldIndex)); });
+}
+
+VXMhandle _VXMsegmentSetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t Width)
+{
+   return VXMIprotect([&] { segment(Segment).setFieldWidth(FieldIndex, uint32_t(Width)); });
+}
+
+// ---- field equations
+
+VXMhandle _VXMsegmentGetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource)
+{
+   return getEquation(Segment, FieldIndex, pSource, &VXMsegmentGrammar::fieldIncomingFunction);
+}
+
+VXMhandle _VXMsegmentSetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source)
+{
+   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldIncomingFunction);
+}
+
+VXMhandle _VXMsegmentGetFieldIncomingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid)
+{
+   return getEquationIsValid(Segment, FieldIndex, pValid, &VXMsegmentGrammar::fieldIncomingFunction);
+}
+
+VXMhandle _VXMsegmentFieldIncomingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript)
+{
+   return getScript(Segment, FieldIndex, pScript, &VXMsegmentGrammar::fieldIncomingFunction);
+}
+
+VXMhandle _VXMsegmentGetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource)
+{
+   return getEquation(Segment, FieldIndex, pSource, &VXMsegmentGrammar::fieldOutgoingFunction);
+}
+
+VXMhandle _VXMsegmentSetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source)
+{
+   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldOutgoingFunction);
+}
+
+VXMhandle _VXMsegmentGetFieldOutgoingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid)
+{
+   return getEquationIsValid(Segment, FieldIndex, pValid, &VXMsegmentGrammar::fieldOutgoingFunction);
+}
+
+VXMhandle _VXMsegmentFieldOutgoingScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript)
+{
+   return getScript(Segment, FieldIndex, pScript, &VXMsegmentGrammar::fieldOutgoingFunction);
+}
+
+// ---- identifiers
+
+VXMhandle _VXMsegmentGetCountOfIdentifier(VXMhandle Segment, uint64_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = segment(Segment).countOfIdentifier(); });
+}
+
+VXMhandle _VXMsegmentAddIdentifierAt(VXMhandle Segment, uint32_t IdentIndex)
+{
+   return VXMIprotect([&] { segment(Segment).addIdentifierAt(IdentIndex); });
+}
+
+VXMhandle _VXMsegmentRemoveIdentifier(VXMhandle Segment, uint32_t IdentIndex)
+{
+   return VXMIprotect([&] { segment(Segment).removeIdentifier(IdentIndex); });
+}
+
+VXMhandle _VXMsegmentGetIdentAddress(VXMhandle Segment, uint32_t IdentIndex, VXMhandle* pAddress)
+{
+   return VXMIprotect([&] { *pAddress = &segment(Segment).identifier(IdentIndex).nodeAddress(); });
+}
+
+VXMhandle _VXMsegmentGetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char** pPattern)
+{
+   return VXMIprotect([&] { *pPattern = segment(Segment).identifier(IdentIndex).value().c_str(); });
+}
+
+VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char* Pattern)
+{
+   // A pattern that does not compile is stored all the same; validRegex tells.
+   return VXMIprotect(
+       [&] { segment(Segment).identifier(IdentIndex).setValue(VXMItext(Pattern)); });
+}
+
+VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid)
+{
+   return VXMIprotect(
+       [&] { *pValid = segment(Segment).identifier(IdentIndex).validRegex() ? 1 : 0; });
+}
+
+// ---- validation rules
+
+VXMhandle _VXMsegmentCountOfValidationRules(VXMhandle Segment, uint32_t FieldIndex, uint32_t* pCount)
+{
+   return VXMIprotect([&] { *pCount = segment(Segment).countOfValidationRules(FieldIndex); });
+}
+
+VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t Kind, VXMhandle* pRule)
+{
+   return VXMIprotect([&] { *pRule = segment(Segment).addValidationRule(FieldIndex, Kind); });
+}
+
+VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule)
+{
+   return VXMIprotect([&] { *pRule = segment(Segment).validationRule(FieldIndex, RuleIndex); });
+}
+
+VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex)
+{
+   return VXMIprotect([&] { segment(Segment).removeValidationRule(FieldIndex, RuleIndex); });
+}
+
+} // extern "C"

@@ -1,0 +1,253 @@
+// The table-grammar family: walking and editing the tree of a message definition's table
+// grammar, binding its nodes to table definitions and, for the engine's current configuration,
+// to message-grammar nodes, field indexes, map sets and map items. The message definition owns
+// the tree, so handles are borrowed: AddRef and Release do nothing and Create always fails.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLcheck.h"
+#include "../VXM/VXMmapItem.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableMapSet.h"
+
+// A failed check reports the model's own wording of the condition.
+#define VXMI_PRE(File, Cond, Text) COL_CHECK_IMPL_(0, Cond, Text, nullptr, File)
+
+namespace
+{
+VXMtableGrammarInternal& grammar(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMtableGrammarDll");
+   return *static_cast<VXMtableGrammarInternal*>(Handle);
+}
+
+// The map item for column MapIndex in the map set the node chooses in the current
+// configuration.
+VXMmapItem& mapItem(VXMtableGrammarInternal& Grammar, unsigned MapIndex)
+{
+   VXMtableDefinitionInternal* pTable = Grammar.table();
+   return pTable->mapSet(Grammar.tableMapSetIndex()).mapItem(MapIndex);
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMtableGrammarCreate(VXMhandle*)
+{
+   return VXMIprotect([&] {
+      throw COLerror(COLstring("VXMtableGrammarCreate should not have been called.  Contact "
+                               "Quorvane about issue #4427."),
+                     0, "VXMtableGrammarDll", 0x80000100u);
+   });
+}
+
+VXMhandle _VXMtableGrammarAddRef(VXMhandle)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMtableGrammarRelease(VXMhandle)
+{
+   return nullptr;
+}
+
+VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      // The model builds the name on each call; this thread keeps it until its next call.
+      thread_local COLstring Name;
+      Name = Model.name();
+      *pName = Name.c_str();
+   });
+}
+
+VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
+{
+   return VXMIprotect([&] { grammar(Grammar).setName(VXMItext(Name)); });
+}
+
+VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode)
+{
+   return VXMIprotect([&] {
+      const uint64_t IsNode = grammar(Grammar).isNode() ? 1 : 0;
+      *pIsNode = IsNode;
+   });
+}
+
+VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
+{
+   return VXMIprotect([&] { grammar(Grammar).setIsNode(IsNode == 1); });
+}
+
+VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
+{
+   return VXMIprotect([&] {
+      VXMtableDefinitionInternal* pModel = grammar(Grammar).table();
+      *pTable = pModel;
+   });
+}
+
+VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMIcheckHandle(Table, "VXMtableGrammarDll");
+      // Refuses a node with sub grammars before anything changes.
+      Model.setTable(static_cast<VXMtableDefinitionInternal*>(Table));
+      Model.setIsNode(true);
+   });
+}
+
+VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage)
+{
+   return VXMIprotect([&] {
+      VXMmessageDefinitionInternal* pModel = grammar(Grammar).messageDefinition();
+      *pMessage = pModel;
+   });
+}
+
+VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal* pModel = grammar(Grammar).parent();
+      *pParent = pModel;
+   });
+}
+
+VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount)
+{
+   return VXMIprotect([&] {
+      const uint64_t Count = grammar(Grammar).countOfSubGrammar();
+      *pCount = Count;
+   });
+}
+
+VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle* pSubGrammar)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
+      VXMtableGrammarInternal* pSub = Model.subGrammar(GrammarIndex);
+      *pSubGrammar = pSub;
+   });
+}
+
+VXMhandle _VXMtableGrammarAddSubGrammarAt(VXMhandle Grammar, uint32_t GrammarIndex)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMI_PRE("VXMtableGrammarInternal", GrammarIndex <= Model.countOfSubGrammar(), "GrammarIndex <= countOfSubGrammar()");
+      Model.addSubGrammarAt(GrammarIndex);
+   });
+}
+
+VXMhandle _VXMtableGrammarRemoveSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
+      Model.removeSubGrammar(GrammarIndex);
+   });
+}
+
+VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle SubGrammar)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMIcheckHandle(SubGrammar, "VXMtableGrammarDll");
+      VXMtableGrammarInternal* pNode = static_cast<VXMtableGrammarInternal*>(SubGrammar);
+      if (GrammarIndex < Model.countOfSubGrammar() && Model.subGrammar(GrammarIndex) == pNode)
+         return;
+      // A root belongs to its message definition and cannot be handed to another owner.
+      VXMI_PRE("VXMtableGrammarDll", pNode->parent() != NULL, "pGrammar->parent() != NULL");
+      VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
+      // Bindings point into the owning message's grammar: a node stays within its message.
+      VXMI_PRE("VXMtableGrammarDll", pNode->messageDefinition() == Model.messageDefinition(),
+               "pGrammar->messageDefinition() == messageDefinition()");
+      // The model drops the node's entry in its former parent, so it is listed only once.
+      Model.setSubGrammar(GrammarIndex, pNode);
+   });
+}
+
+VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar)
+{
+   return VXMIprotect([&] {
+      VXMmessageGrammar* pModel = grammar(Grammar).messageGrammar();
+      *pMessageGrammar = pModel;
+   });
+}
+
+VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex)
+{
+   return VXMIprotect([&] {
+      const uint64_t FieldIndex = grammar(Grammar).messageGrammarFieldIndex();
+      *pFieldIndex = FieldIndex;
+   });
+}
+
+VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] { grammar(Grammar).setMessageGrammarFieldIndex(FieldIndex); });
+}
+
+VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGrammar, uint32_t AutoMap, uint32_t FieldIndex)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMI_PRE("VXMtableGrammarDll", MessageGrammar != (void*)(-1), "pGrammar != (void*)(-1)");
+      Model.setGrammarRoot(static_cast<VXMmessageGrammar*>(MessageGrammar), FieldIndex,
+                           (AutoMap & 0xFFu) != 0);
+   });
+}
+
+VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex)
+{
+   return VXMIprotect([&] {
+      const uint64_t MapSetIndex = grammar(Grammar).tableMapSetIndex();
+      *pMapSetIndex = MapSetIndex;
+   });
+}
+
+VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex)
+{
+   return VXMIprotect([&] { grammar(Grammar).setTableMapSetIndex(MapSetIndex); });
+}
+
+VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
+{
+   return VXMIprotect([&] {
+      const uint64_t Count = grammar(Grammar).table()->countOfColumn();
+      *pCount = Count;
+   });
+}
+
+VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
+{
+   return VXMIprotect([&] {
+      VXMmapItem* pItem = &mapItem(grammar(Grammar), MapIndex);
+      *pMapItem = pItem;
+   });
+}
+
+VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem)
+{
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      VXMIcheckHandle(MapItem, "VXMtableGrammarDll");
+      VXMtableDefinitionInternal* pTable = Model.table();
+      pTable->mapSet(Model.tableMapSetIndex())
+         .setMapItem(MapIndex, *static_cast<const VXMmapItem*>(MapItem));
+   });
+}
+
+VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex)
+{
+   return VXMIprotect([&] { mapItem(grammar(Grammar), MapIndex).clearNodeAddress(); });
+}
+
+} // extern "C"

@@ -1,0 +1,228 @@
+// The untyped-message-tree family: a host builds, reads, dumps and writes out untyped message
+// trees. Trees made here start with a reference count of 0; the host owns one after AddRef.
+// Nodes reached through a tree belong to it.
+#include "vxm.h"
+
+#include "VXMIframe.h"
+
+#include "../COL/COLcheck.h"
+#include "../COL/COLostream.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXP/VXPuntypedMessageTree.h"
+
+#include <cstring>
+
+namespace
+{
+// Reading a position creates it; an index beyond this would let one call allocate without
+// bound, so such an index is refused.
+constexpr uint64_t MaximumNodeIndex = 999999;
+
+VXMuntypedMessageTree& tree(VXMhandle Handle)
+{
+   VXMIcheckHandle(Handle, "VXMuntypedMessageTreeDll");
+   return *static_cast<VXMuntypedMessageTree*>(Handle);
+}
+
+// An error index the model cannot hold fails its bounds check like any other past the end.
+unsigned errorIndex(uint64_t Index)
+{
+   return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
+}
+
+// Labels, segments and errors live in the label part; a plain node gets one on first use.
+void makeLabelled(VXMuntypedMessageTree& Node)
+{
+   if (Node.nodeType() == VXMuntypedMessageTree::eNode)
+      Node.setLabel(COLstring());
+}
+} // namespace
+
+extern "C" {
+
+VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree)
+{
+   return VXMIprotect([&] { *pTree = new VXMuntypedMessageTree; });
+}
+
+VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
+{
+   if (Tree == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { tree(Tree).AddRef(); });
+}
+
+VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree)
+{
+   if (Tree == nullptr)
+      return nullptr;
+   return VXMIprotect([&] { tree(Tree).Release(); });
+}
+
+VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode)
+{
+   return VXMIprotect([&] {
+      const uint16_t IsNode = tree(Tree).countOfSubNode() == 0 ? 1 : 0;
+      *pIsNode = IsNode;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeCountOfSubNode(VXMhandle Tree, uint64_t* pCount)
+{
+   return VXMIprotect([&] {
+      const uint64_t Count = tree(Tree).countOfSubNode();
+      *pCount = Count;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, uint64_t RepeatIndex, VXMhandle* pNode)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      COL_PRE_AT("VXMuntypedMessageTreeDll", SubNodeIndex <= MaximumNodeIndex);
+      COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
+      VXMuntypedMessageTree* pSub = &Node.node(unsigned(SubNodeIndex), unsigned(RepeatIndex));
+      *pNode = pSub;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* pCount)
+{
+   return VXMIprotect([&] {
+      const uint64_t Count = tree(Tree).countOfRepeat();
+      *pCount = Count;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatIndex, VXMhandle* pNode)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
+      VXMuntypedMessageTree* pRepeat = &Node.repeatedNode(unsigned(RepeatIndex));
+      *pNode = pRepeat;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull)
+{
+   return VXMIprotect([&] {
+      const uint16_t IsNull = tree(Tree).isNull() ? 1 : 0;
+      *pIsNull = IsNull;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue)
+{
+   return VXMIprotect([&] {
+      const char* Value = tree(Tree).getValue();
+      *pValue = Value;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeSetValue(VXMhandle Tree, const char* Value)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      // The node keeps its own copy: the caller's text may change or go away after the call.
+      if (Value == nullptr)
+         Node.setNull();
+      else
+         Node.setStringValue(COLstring(Value));
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeGetLabel(VXMhandle Tree, const char** pLabel)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      makeLabelled(Node);
+      const char* Label = Node.label().c_str();
+      *pLabel = Label;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeSetLabel(VXMhandle Tree, const char* Label)
+{
+   return VXMIprotect([&] { tree(Tree).setLabel(VXMItext(Label)); });
+}
+
+VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment)
+{
+   return VXMIprotect([&] {
+      VXMsegmentGrammar* pModel = tree(Tree).segment();
+      *pSegment = pModel;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeCountOfError(VXMhandle Tree, uint64_t* pCount)
+{
+   return VXMIprotect([&] {
+      const uint64_t Count = tree(Tree).countOfError();
+      *pCount = Count;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t ErrorIndex, uint64_t* pCode)
+{
+   return VXMIprotect([&] {
+      const uint64_t Code = tree(Tree).errorCode(errorIndex(ErrorIndex));
+      *pCode = Code;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeErrorDescription(VXMhandle Tree, uint64_t ErrorIndex, const char** pDescription)
+{
+   return VXMIprotect([&] {
+      const char* Text = tree(Tree).errorDescription(errorIndex(ErrorIndex)).c_str();
+      *pDescription = Text;
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree)
+{
+   return VXMIprotect([&] { tree(Tree).clearErrors(); });
+}
+
+VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Node.dump(Stream, COLstring(), "\n");
+      }
+      VXMIdumpBuffer(Text, pBuffer);
+   });
+}
+
+VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer)
+{
+   delete[] Buffer;
+   return nullptr;
+}
+
+VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength)
+{
+   return VXMIprotect([&] {
+      VXMuntypedMessageTree& Node = tree(Tree);
+      VXMIcheckHandle(Config, "VXMuntypedMessageTreeDll");
+      COL_PRE_AT("VXMuntypedMessageTreeDll", Destination != NULL || Length == 0);
+      COL_PRE_AT("VXMuntypedMessageTreeDll", Level <= 0xFFFFFFFFu);
+      COLstring Text;
+      Node.flatwire(Text, *static_cast<const VXMconfig*>(Config), unsigned(Level));
+      const uint64_t FullLength = uint64_t(Text.size());
+      // Length is the room in the caller's buffer: at most Length bytes are written, the last
+      // of them the terminating zero. The text was cut when FullLength >= Length.
+      if (Length > 0)
+      {
+         const uint64_t Copied = FullLength < Length ? FullLength : Length - 1;
+         std::memcpy(Destination, Text.c_str(), size_t(Copied));
+         Destination[Copied] = 0;
+      }
+      *pFullLength = FullLength;
+   });
+}
+
+} // extern "C"
