@@ -259,7 +259,7 @@ bool VXMtable::IsNode()
    VXMW_CALL(_VXMtableGetTableGrammar(pMember->TableHandle, &TableGrammar));
    VXMW_CHECK(TableGrammar != NULL);
    uint64_t IsNode = 0;
-   VXMW_CALL(_VXMtableIsNode(pMember->TableHandle, &IsNode));
+   VXMW_CALL(_VXMtableGrammarGetIsNode(TableGrammar, &IsNode));
    return IsNode != 0;
 }
 
