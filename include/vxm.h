@@ -563,10 +563,12 @@ VXM_API VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer);
 VXM_API VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer);
 VXM_API VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength);
 
-/* Engine generation helpers, versions and build. */
+/* Engine generation and translation helpers, versions and build. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message, const char** pXml);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine, const char* Message, const char** pXml, uint64_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
 VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need. Only missing
 # packages are installed; the package lists are refreshed only then. Safe to run twice.
+#   scripts/deps.sh         everything: build, tests, test database servers, fuzzing
+#   scripts/deps.sh build   only what the library and the example programs need
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,10 @@ packages=(
   libxml2-utils
   clang-14 libclang-rt-14-dev
 )
+if [ "${1:-}" = build ]; then
+  packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev libpcre3-dev libbz2-dev
+            libpython3-dev python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +30,9 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "deps.sh: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Root installs directly; another user through sudo.
+  sudo=()
+  [ "$(id -u)" = 0 ] || sudo=(sudo -E)
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

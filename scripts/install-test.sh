@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs a built tree into a temporary prefix and builds a small C program against the
-# installed copy twice: through pkg-config and through CMake's find_package(vxm).
+# Installs a built tree into a temporary prefix and builds a small C program and the example
+# host examples/vxm_parse.c against the installed copy twice: through pkg-config and through
+# CMake's find_package(vxm). The example host then parses the sample messages.
 #   scripts/install-test.sh BUILD_DIR [SANITIZED]
-# SANITIZED (1) builds the program with the sanitizers the library was built with.
+# SANITIZED (1) builds the programs with the sanitizers the library was built with.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
 sanitized="${2:-0}"
 work="$(mktemp -d)"
@@ -32,6 +34,8 @@ mkdir -p "$work/src"
   done
   echo 'int main(void) { return 0; }'
 } > "$work/src/hello.c"
+# The example host, copied as a user would copy it.
+cp "$root/examples/vxm_parse.c" "$work/src/"
 cat > "$work/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(hello C)
@@ -39,6 +43,8 @@ find_package(vxm 6 REQUIRED CONFIG)
 add_executable(hello hello.c)
 target_link_libraries(hello PRIVATE vxm::vxm)
 target_link_options(hello PRIVATE -Wl,--no-as-needed)
+add_executable(vxm_parse vxm_parse.c)
+target_link_libraries(vxm_parse PRIVATE vxm::vxm)
 CMAKE
 
 check() {
@@ -48,15 +54,38 @@ check() {
   LD_LIBRARY_PATH="$libdir" "$program"
 }
 
+# The example host on the samples: the good file parses, the error file fails with located
+# errors. The engine starts the Python interpreter: plain malloc shows its blocks to the
+# sanitizers.
+check_example() {
+  local program="$1" out
+  readelf -d "$program" | grep -q "NEEDED.*\[$soname\]" ||
+    { echo "$program does not depend on $soname" >&2; exit 1; }
+  out="$(PYTHONMALLOC=malloc LD_LIBRARY_PATH="$libdir" "$program" \
+         "$root/examples/hl7v2-sample.vmd" "$root/examples/sample-messages.hl7" 2>&1)" ||
+    { echo "$program failed on the good samples:" >&2; echo "$out" >&2; exit 1; }
+  grep -q "all 7 messages parsed" <<<"$out" ||
+    { echo "$program: unexpected output on the good samples:" >&2; echo "$out" >&2; exit 1; }
+  if out="$(PYTHONMALLOC=malloc LD_LIBRARY_PATH="$libdir" "$program" \
+            "$root/examples/hl7v2-sample.vmd" "$root/examples/sample-errors.hl7" 2>&1)"; then
+    echo "$program succeeded on the error samples" >&2; exit 1
+  fi
+  grep -q "4 of 5 messages failed" <<<"$out" && grep -q "FieldName: SetId" <<<"$out" ||
+    { echo "$program: unexpected output on the error samples:" >&2; echo "$out" >&2; exit 1; }
+}
+
 # pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 cc "${flags[@]}" -Wl,--no-as-needed -o "$work/hello-pc" "$work/src/hello.c" \
   $(pkg-config --cflags --libs vxm)
 check "$work/hello-pc"
+cc "${flags[@]}" -o "$work/vxm_parse-pc" "$work/src/vxm_parse.c" $(pkg-config --cflags --libs vxm)
+check_example "$work/vxm_parse-pc"
 
 # find_package.
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 check "$work/build/hello"
-echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm"
+check_example "$work/build/vxm_parse"
+echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm; example host built both ways parsed the samples"

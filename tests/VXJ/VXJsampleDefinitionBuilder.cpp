@@ -618,6 +618,8 @@ struct SampleBuilder
       VXMmessageDefinitionInternal* pMessage = Engine.message(Engine.addMessage());
       pMessage->setName(Name);
       pMessage->setDescription(Description);
+      // A segment the definition does not know fails the message: dropping it would lose data.
+      pMessage->setIgnoreUnknownSegments(false);
       pMessage->addIdentifier();
       pMessage->setIdentSegment(0, "MSH");
       pMessage->setIdentValue(0, (std::string("^") + Code + "$").c_str());
@@ -758,6 +760,11 @@ void VXJbuildSampleDefinition(VXMengineInternal& Engine)
 {
    SampleBuilder Builder(Engine);
    Engine.setVmdDescription("Sample definition: common HL7 v2 ADT, ORU, ORM, SIU and ACK messages");
+   // Messages translated to XML come out in the HL7 standard encoding.
+   Engine.config().setXmlEncoder("STANDARD VER 2");
+   // A value that does not fit its field's type fails the message instead of being read as
+   // well as it can be ("1A" in a number field would give 1).
+   Engine.setRejectBadSegmentGrammarFlag(true);
    Builder.buildComposites();
    Builder.buildSegments();
    Builder.buildTables();

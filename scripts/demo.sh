@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The first command to run on a fresh machine: installs the packages that are missing, builds
+# the release library and the example host examples/vxm_parse.c (in build/release), and parses
+# the sample messages with the sample definition:
+#   examples/sample-messages.hl7  a batch file of good messages: each prints the message that
+#                                 identified it and its result table, the first one also as XML
+#   examples/sample-errors.hl7    messages with faults: each prints its located error, and the
+#                                 example host exits with status 1, as it should
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scripts/deps.sh build
+
+build="${VXM_DEMO_BUILD_DIR:-$root/build/release}"
+jobs="${VXM_JOBS:-$(nproc)}"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+mkdir -p "$build"
+log="$build/demo-build.log"
+echo "demo: building the release library and the example host in ${build#"$root"/} (log: ${log#"$root"/})"
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+         -DVXM_BUILD_TESTS=OFF -DVXM_BUILD_EXAMPLES=ON &&
+       cmake --build "$build" -j "$jobs" --target vxm vxm_parse; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "demo: the build failed; the whole log is $log" >&2
+  exit 1
+fi
+
+parse="${build#"$root"/}/examples/vxm_parse"
+definition=examples/hl7v2-sample.vmd
+banner() { printf '\n==== %s\n\n' "$*"; }
+
+banner "$parse $definition examples/sample-messages.hl7"
+"$parse" "$definition" examples/sample-messages.hl7
+
+banner "$parse -x $definition examples/sample-messages.hl7   (the first message's XML)"
+xml="$(mktemp)"
+trap 'rm -f "$xml"' EXIT
+"$parse" -x "$definition" examples/sample-messages.hl7 >"$xml" 2>/dev/null
+sed -n '1,/^message 2 /p' "$xml" | sed '$d'
+
+banner "$parse $definition examples/sample-errors.hl7"
+status=0
+"$parse" "$definition" examples/sample-errors.hl7 || status=$?
+if [ "$status" -ne 1 ]; then
+  echo "demo: the example host exited with $status on the error samples; 1 was expected" >&2
+  exit 1
+fi
+banner "The example host exited with status 1 on examples/sample-errors.hl7, as expected:" \
+  "those messages fail, each with its located error."
+echo "The library is ${build#"$root"/}/src/libvxm.so; the example host's source is examples/vxm_parse.c."
+echo "The full test suite: scripts/test.sh"
