@@ -288,6 +288,7 @@ public:
    uint64_t GetOutgoingConfigIndex();
    uint64_t GetIgnoreMessageIndex();
    const char* GenerateAckFromMessage(const char* pMessage);
+   const char* TranslateMessageToHl7StandardXml(const char* pMessage);
    void SetPythonKeyValuePair(const char* pKey, const char* pValue);
    void ExtendPythonLibraryPath(const char* pPath);
    uint64_t GetMajorVersion();

@@ -261,6 +261,13 @@ const char* VXMengine::GenerateAckFromMessage(const char* pMessage)
    return pAck;
 }
 
+const char* VXMengine::TranslateMessageToHl7StandardXml(const char* pMessage)
+{
+   const char* pXml = nullptr;
+   VXMW_CALL(_VXMengineTranslateMessageToHl7StandardXml(pMember->Handle, pMessage, &pXml));
+   return pXml;
+}
+
 void VXMengine::SetPythonKeyValuePair(const char* pKey, const char* pValue)
 {
    VXMW_CALL(_VXMengineSetPythonKeyValuePair(pMember->Handle, pKey, pValue));
