@@ -434,6 +434,125 @@ VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
 VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 
+/* Engine generation and translation helpers, versions and build. */
+VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
+VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
+VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message, const char** pXml);
+VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine, const char* Message, const char** pXml, uint64_t* pMessageIndex);
+VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
+VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
+VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetMinorVersion(VXMhandle Engine, uint64_t* pVersion);
+VXM_API VXMhandle _VXMengineGetBuildNumber(VXMhandle Engine, uint64_t* pBuild);
+VXM_API VXMhandle _VXMengineGetVersionString(VXMhandle Engine, const char** pVersion);
+VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
+VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
+VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
+
+/* Run-time library loading. */
+VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
+VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllLoadLibrary(VXMhandle Dll, const char* FileName, unsigned char Owner);
+VXM_API VXMhandle _VXMdllFreeLibrary(VXMhandle Dll);
+VXM_API VXMhandle _VXMdllGetProcAddress(VXMhandle Dll, const char* SymbolName, void** pAddress);
+VXM_API VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName);
+
+/* Events. */
+VXM_API VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset);
+VXM_API VXMhandle _VXMeventDestroy(VXMhandle Event);
+VXM_API VXMhandle _VXMeventSignal(VXMhandle Event);
+VXM_API VXMhandle _VXMeventReset(VXMhandle Event);
+VXM_API VXMhandle _VXMeventWait(VXMhandle Event);
+VXM_API VXMhandle _VXMeventWaitWithTimeout(VXMhandle Event, uint32_t Milliseconds, unsigned char* pSignalled);
+
+/* Locale and character sets (kept for earlier hosts; they hold nothing). */
+VXM_API VXMhandle _VXMcharacterSetCount(uint32_t* pCount);
+VXM_API VXMhandle _VXMcharacterSet(void);
+VXM_API VXMhandle _VXMgetLocale(uint32_t* pLocale);
+VXM_API VXMhandle _VXMgetCurrentTranslationLocale(const char** pLocale);
+VXM_API VXMhandle _VXMsetCurrentTranslationLocale(const char* Locale);
+VXM_API VXMhandle _VXMcountOfTranslationLocale(uint64_t* pCount);
+VXM_API VXMhandle _VXMgetTranslationLocale(uint32_t Index, const char** pLocale);
+
+/* Encoding. */
+VXM_API VXMhandle _VXMvaranexEncodingCreate(VXMhandle* pEncoding);
+VXM_API VXMhandle _VXMvaranexEncodingAddRef(VXMhandle Encoding);
+VXM_API VXMhandle _VXMvaranexEncodingRelease(VXMhandle Encoding);
+VXM_API VXMhandle _VXMvaranexEncodingGetCurrentTranslationLocale(const char** pLocale);
+VXM_API VXMhandle _VXMvaranexEncodingSetCurrentTranslationLocale(const char* Locale);
+VXM_API VXMhandle _VXMvaranexEncodingCountOfTranslationLocale(uint32_t* pCount);
+VXM_API VXMhandle _VXMvaranexEncodingTranslationLocale(int32_t Index, const char** pLocale);
+
+/* Retired LLP client. */
+VXM_API VXMhandle _VXMclientCreate(VXMhandle* pClient);
+VXM_API VXMhandle _VXMclientConnect(VXMhandle Client, const char* Host, int32_t Port);
+VXM_API VXMhandle _VXMclientClose(VXMhandle Client);
+VXM_API VXMhandle _VXMclientHardClose(VXMhandle Client);
+VXM_API VXMhandle _VXMclientSendMessage(VXMhandle Client, const char* Message);
+VXM_API VXMhandle _VXMclientAddListener(VXMhandle Client, void* Listener);
+VXM_API VXMhandle _VXMclientRemoveListener(VXMhandle Client, void* Listener);
+VXM_API VXMhandle _VXMclientAddRef(VXMhandle Client);
+VXM_API VXMhandle _VXMclientRelease(VXMhandle Client);
+VXM_API VXMhandle _VXMclientStopMessageLoop(VXMhandle Client);
+VXM_API VXMhandle _VXMclientRunMessageLoop(void);
+VXM_API VXMhandle _VXMclientSetHeaderBlock(VXMhandle Client, const char* Value);
+VXM_API VXMhandle _VXMclientSetTrailerBlock(VXMhandle Client, const char* Value);
+VXM_API VXMhandle _VXMclientGetHeaderBlock(VXMhandle Client, const char** pValue);
+VXM_API VXMhandle _VXMclientGetTrailerBlock(VXMhandle Client, const char** pValue);
+VXM_API VXMhandle _VXMclientGetIsConnected(VXMhandle Client, unsigned char* pConnected);
+VXM_API VXMhandle _VXMclientSetConnectCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetClosedCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetMessageCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetIgnoredDataCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientSetErrorCallback(VXMhandle Client, VXMcallback Callback);
+VXM_API VXMhandle _VXMclientMakePrintable(VXMhandle Client, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
+
+/* Retired LLP connection. */
+VXM_API VXMhandle _VXMconnectionCreate(VXMhandle* pConnection);
+VXM_API VXMhandle _VXMconnectionAddRef(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionRelease(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionClose(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionHardClose(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionSendMessage(VXMhandle Connection, const char* Message);
+VXM_API VXMhandle _VXMconnectionResolveIpToHost(VXMhandle Connection);
+VXM_API VXMhandle _VXMconnectionGetRemoteHostName(VXMhandle Connection, const char** pName);
+VXM_API VXMhandle _VXMconnectionGetRemoteIpAddressAsString(VXMhandle Connection, const char** pAddress);
+VXM_API VXMhandle _VXMconnectionGetId(VXMhandle Connection, uint32_t* pId);
+VXM_API VXMhandle _VXMconnectionGetRemoteIpAddress(VXMhandle Connection, uint32_t* pAddress);
+
+/* Retired LLP listener. */
+VXM_API VXMhandle _VXMlistenerCreate(VXMhandle* pListener);
+VXM_API VXMhandle _VXMlistenerStartListen(VXMhandle Listener, int32_t Port);
+VXM_API VXMhandle _VXMlistenerStopListen(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerCloseAll(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerStopMessageLoop(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerRunMessageLoop(void);
+VXM_API VXMhandle _VXMlistenerGetPort(VXMhandle Listener, int32_t* pPort);
+VXM_API VXMhandle _VXMlistenerGetHost(VXMhandle Listener, const char** pHost);
+VXM_API VXMhandle _VXMlistenerGetIsListening(VXMhandle Listener, unsigned char* pListening);
+VXM_API VXMhandle _VXMlistenerSetHost(VXMhandle Listener, const char* Host);
+VXM_API VXMhandle _VXMlistenerGetConnection(VXMhandle Listener, int32_t Index, VXMhandle* pConnection);
+VXM_API VXMhandle _VXMlistenerAddListener(VXMhandle Listener, void* Callbacks);
+VXM_API VXMhandle _VXMlistenerRemoveListener(VXMhandle Listener, void* Callbacks);
+VXM_API VXMhandle _VXMlistenerAddRef(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerRelease(VXMhandle Listener);
+VXM_API VXMhandle _VXMlistenerSetIpV6Support(VXMhandle Listener, unsigned char Flag);
+VXM_API VXMhandle _VXMlistenerGetIpV6Support(VXMhandle Listener, unsigned char* pFlag);
+VXM_API VXMhandle _VXMlistenerSetHeaderBlock(VXMhandle Listener, const char* Value);
+VXM_API VXMhandle _VXMlistenerSetTrailerBlock(VXMhandle Listener, const char* Value);
+VXM_API VXMhandle _VXMlistenerGetHeaderBlock(VXMhandle Listener, const char** pValue);
+VXM_API VXMhandle _VXMlistenerGetTrailerBlock(VXMhandle Listener, const char** pValue);
+VXM_API VXMhandle _VXMlistenerCountOfConnection(VXMhandle Listener, uint32_t* pCount);
+VXM_API VXMhandle _VXMlistenerSetListenerErrorCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetConnectCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetDisconnectCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetConnectionErrorCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetMessageCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerSetIgnoredDataCallback(VXMhandle Listener, VXMcallback Callback);
+VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
+
 /* Message definitions (handles from _VXMengineGetMessage; the engine owns them, so AddRef and
  * Release do nothing and Create always fails). Identifiers, switches and the grammar are those
  * of the engine's current configuration; the equations take a configuration index. A uint64_t
@@ -562,125 +681,6 @@ VXM_API VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer);
 VXM_API VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer);
 VXM_API VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength);
-
-/* Engine generation and translation helpers, versions and build. */
-VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
-VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
-VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
-VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message, const char** pXml);
-VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine, const char* Message, const char** pXml, uint64_t* pMessageIndex);
-VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
-VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
-VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
-VXM_API VXMhandle _VXMengineGetMinorVersion(VXMhandle Engine, uint64_t* pVersion);
-VXM_API VXMhandle _VXMengineGetBuildNumber(VXMhandle Engine, uint64_t* pBuild);
-VXM_API VXMhandle _VXMengineGetVersionString(VXMhandle Engine, const char** pVersion);
-VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
-VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
-VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
-
-/* Run-time library loading. */
-VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
-VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
-VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
-VXM_API VXMhandle _VXMdllLoadLibrary(VXMhandle Dll, const char* FileName, unsigned char Owner);
-VXM_API VXMhandle _VXMdllFreeLibrary(VXMhandle Dll);
-VXM_API VXMhandle _VXMdllGetProcAddress(VXMhandle Dll, const char* SymbolName, void** pAddress);
-VXM_API VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName);
-
-/* Events. */
-VXM_API VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset);
-VXM_API VXMhandle _VXMeventDestroy(VXMhandle Event);
-VXM_API VXMhandle _VXMeventSignal(VXMhandle Event);
-VXM_API VXMhandle _VXMeventReset(VXMhandle Event);
-VXM_API VXMhandle _VXMeventWait(VXMhandle Event);
-VXM_API VXMhandle _VXMeventWaitWithTimeout(VXMhandle Event, uint32_t Milliseconds, unsigned char* pSignalled);
-
-/* Locale and character sets (kept for earlier hosts; they hold nothing). */
-VXM_API VXMhandle _VXMcharacterSetCount(uint32_t* pCount);
-VXM_API VXMhandle _VXMcharacterSet(void);
-VXM_API VXMhandle _VXMgetLocale(uint32_t* pLocale);
-VXM_API VXMhandle _VXMgetCurrentTranslationLocale(const char** pLocale);
-VXM_API VXMhandle _VXMsetCurrentTranslationLocale(const char* Locale);
-VXM_API VXMhandle _VXMcountOfTranslationLocale(uint64_t* pCount);
-VXM_API VXMhandle _VXMgetTranslationLocale(uint32_t Index, const char** pLocale);
-
-/* Encoding. */
-VXM_API VXMhandle _VXMvaranexEncodingCreate(VXMhandle* pEncoding);
-VXM_API VXMhandle _VXMvaranexEncodingAddRef(VXMhandle Encoding);
-VXM_API VXMhandle _VXMvaranexEncodingRelease(VXMhandle Encoding);
-VXM_API VXMhandle _VXMvaranexEncodingGetCurrentTranslationLocale(const char** pLocale);
-VXM_API VXMhandle _VXMvaranexEncodingSetCurrentTranslationLocale(const char* Locale);
-VXM_API VXMhandle _VXMvaranexEncodingCountOfTranslationLocale(uint32_t* pCount);
-VXM_API VXMhandle _VXMvaranexEncodingTranslationLocale(int32_t Index, const char** pLocale);
-
-/* Retired LLP client. */
-VXM_API VXMhandle _VXMclientCreate(VXMhandle* pClient);
-VXM_API VXMhandle _VXMclientConnect(VXMhandle Client, const char* Host, int32_t Port);
-VXM_API VXMhandle _VXMclientClose(VXMhandle Client);
-VXM_API VXMhandle _VXMclientHardClose(VXMhandle Client);
-VXM_API VXMhandle _VXMclientSendMessage(VXMhandle Client, const char* Message);
-VXM_API VXMhandle _VXMclientAddListener(VXMhandle Client, void* Listener);
-VXM_API VXMhandle _VXMclientRemoveListener(VXMhandle Client, void* Listener);
-VXM_API VXMhandle _VXMclientAddRef(VXMhandle Client);
-VXM_API VXMhandle _VXMclientRelease(VXMhandle Client);
-VXM_API VXMhandle _VXMclientStopMessageLoop(VXMhandle Client);
-VXM_API VXMhandle _VXMclientRunMessageLoop(void);
-VXM_API VXMhandle _VXMclientSetHeaderBlock(VXMhandle Client, const char* Value);
-VXM_API VXMhandle _VXMclientSetTrailerBlock(VXMhandle Client, const char* Value);
-VXM_API VXMhandle _VXMclientGetHeaderBlock(VXMhandle Client, const char** pValue);
-VXM_API VXMhandle _VXMclientGetTrailerBlock(VXMhandle Client, const char** pValue);
-VXM_API VXMhandle _VXMclientGetIsConnected(VXMhandle Client, unsigned char* pConnected);
-VXM_API VXMhandle _VXMclientSetConnectCallback(VXMhandle Client, VXMcallback Callback);
-VXM_API VXMhandle _VXMclientSetClosedCallback(VXMhandle Client, VXMcallback Callback);
-VXM_API VXMhandle _VXMclientSetMessageCallback(VXMhandle Client, VXMcallback Callback);
-VXM_API VXMhandle _VXMclientSetIgnoredDataCallback(VXMhandle Client, VXMcallback Callback);
-VXM_API VXMhandle _VXMclientSetErrorCallback(VXMhandle Client, VXMcallback Callback);
-VXM_API VXMhandle _VXMclientMakePrintable(VXMhandle Client, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
-
-/* Retired LLP connection. */
-VXM_API VXMhandle _VXMconnectionCreate(VXMhandle* pConnection);
-VXM_API VXMhandle _VXMconnectionAddRef(VXMhandle Connection);
-VXM_API VXMhandle _VXMconnectionRelease(VXMhandle Connection);
-VXM_API VXMhandle _VXMconnectionClose(VXMhandle Connection);
-VXM_API VXMhandle _VXMconnectionHardClose(VXMhandle Connection);
-VXM_API VXMhandle _VXMconnectionSendMessage(VXMhandle Connection, const char* Message);
-VXM_API VXMhandle _VXMconnectionResolveIpToHost(VXMhandle Connection);
-VXM_API VXMhandle _VXMconnectionGetRemoteHostName(VXMhandle Connection, const char** pName);
-VXM_API VXMhandle _VXMconnectionGetRemoteIpAddressAsString(VXMhandle Connection, const char** pAddress);
-VXM_API VXMhandle _VXMconnectionGetId(VXMhandle Connection, uint32_t* pId);
-VXM_API VXMhandle _VXMconnectionGetRemoteIpAddress(VXMhandle Connection, uint32_t* pAddress);
-
-/* Retired LLP listener. */
-VXM_API VXMhandle _VXMlistenerCreate(VXMhandle* pListener);
-VXM_API VXMhandle _VXMlistenerStartListen(VXMhandle Listener, int32_t Port);
-VXM_API VXMhandle _VXMlistenerStopListen(VXMhandle Listener);
-VXM_API VXMhandle _VXMlistenerCloseAll(VXMhandle Listener);
-VXM_API VXMhandle _VXMlistenerStopMessageLoop(VXMhandle Listener);
-VXM_API VXMhandle _VXMlistenerRunMessageLoop(void);
-VXM_API VXMhandle _VXMlistenerGetPort(VXMhandle Listener, int32_t* pPort);
-VXM_API VXMhandle _VXMlistenerGetHost(VXMhandle Listener, const char** pHost);
-VXM_API VXMhandle _VXMlistenerGetIsListening(VXMhandle Listener, unsigned char* pListening);
-VXM_API VXMhandle _VXMlistenerSetHost(VXMhandle Listener, const char* Host);
-VXM_API VXMhandle _VXMlistenerGetConnection(VXMhandle Listener, int32_t Index, VXMhandle* pConnection);
-VXM_API VXMhandle _VXMlistenerAddListener(VXMhandle Listener, void* Callbacks);
-VXM_API VXMhandle _VXMlistenerRemoveListener(VXMhandle Listener, void* Callbacks);
-VXM_API VXMhandle _VXMlistenerAddRef(VXMhandle Listener);
-VXM_API VXMhandle _VXMlistenerRelease(VXMhandle Listener);
-VXM_API VXMhandle _VXMlistenerSetIpV6Support(VXMhandle Listener, unsigned char Flag);
-VXM_API VXMhandle _VXMlistenerGetIpV6Support(VXMhandle Listener, unsigned char* pFlag);
-VXM_API VXMhandle _VXMlistenerSetHeaderBlock(VXMhandle Listener, const char* Value);
-VXM_API VXMhandle _VXMlistenerSetTrailerBlock(VXMhandle Listener, const char* Value);
-VXM_API VXMhandle _VXMlistenerGetHeaderBlock(VXMhandle Listener, const char** pValue);
-VXM_API VXMhandle _VXMlistenerGetTrailerBlock(VXMhandle Listener, const char** pValue);
-VXM_API VXMhandle _VXMlistenerCountOfConnection(VXMhandle Listener, uint32_t* pCount);
-VXM_API VXMhandle _VXMlistenerSetListenerErrorCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerSetConnectCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerSetDisconnectCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerSetConnectionErrorCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerSetMessageCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerSetIgnoredDataCallback(VXMhandle Listener, VXMcallback Callback);
-VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Input, const char* LineEnd, uint32_t MaximumLength, const char** pResult);
 
 #ifdef __cplusplus
 }
