@@ -254,9 +254,11 @@ static void checkCell(VXMhandle Table, uint64_t Column, const char* Expected)
    CHECK_TEXT(Cell, Expected);
 }
 
-/* Parses the message and checks the one Patient row. */
-static void checkParse(VXMhandle Engine)
+/* Parses the message and checks the one Patient row, whose columns are in Order: indexes
+ * into Id, Family, Given. */
+static void checkParseInOrder(VXMhandle Engine, const unsigned* Order)
 {
+   static const char* const Values[] = {"P100", "Smith", "John"};
    VXMhandle Table = NULL, Patient = NULL;
    uint64_t Index = 99, Count = 0;
    OK(X(_VXMtableCreate)(&Table));
@@ -269,13 +271,31 @@ static void checkParse(VXMhandle Engine)
    {
       OK(X(_VXMtableCountOfRow)(Patient, &Count));
       CHECK(Count == 1);
-      checkCell(Patient, 0, "P100");
-      checkCell(Patient, 1, "Smith");
-      checkCell(Patient, 2, "John");
+      checkCell(Patient, 0, Values[Order[0]]);
+      checkCell(Patient, 1, Values[Order[1]]);
+      checkCell(Patient, 2, Values[Order[2]]);
    }
    else
       CHECK(!"patient table");
    X(_VXMtableRelease)(Table);
+}
+
+static void checkParse(VXMhandle Engine)
+{
+   static const unsigned Order[] = {0, 1, 2};
+   checkParseInOrder(Engine, Order);
+}
+
+/* A moved column takes its map item along; moving to the column count appends. */
+static void checkColumnMoves(VXMhandle Engine)
+{
+   static const unsigned GivenFirst[] = {2, 0, 1};
+   VXMhandle Table = NULL;
+   OK(X(_VXMengineGetTable)(Engine, 0, &Table));
+   OK(X(_VXMtableDefinitionMoveColumn)(Table, 2, 0));
+   checkParseInOrder(Engine, GivenFirst);
+   OK(X(_VXMtableDefinitionMoveColumn)(Table, 0, 3));
+   checkParse(Engine);
 }
 
 /* Saves the engine, loads the file into a cleared engine, saves again: the same file. */
@@ -365,6 +385,7 @@ int main(int argc, char** argv)
       OK(X(_VXMconfigSetParserVersion)(Config, Version));
       checkParse(Engine);
    }
+   checkColumnMoves(Engine);
    X(_VXMengineRelease)(Engine);
    return closeHarness();
 }
