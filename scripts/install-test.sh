@@ -36,15 +36,19 @@ mkdir -p "$work/src"
 } > "$work/src/hello.c"
 # The example host, copied as a user would copy it.
 cp "$root/examples/vxm_parse.c" "$work/src/"
+# Its C++ twin over the wrapper classes (libvxmw.a and vxmw.h).
+cp "$root/examples/vxm_parse.cpp" "$work/src/"
 cat > "$work/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
-project(hello C)
+project(hello C CXX)
 find_package(vxm 6 REQUIRED CONFIG)
 add_executable(hello hello.c)
 target_link_libraries(hello PRIVATE vxm::vxm)
 target_link_options(hello PRIVATE -Wl,--no-as-needed)
 add_executable(vxm_parse vxm_parse.c)
 target_link_libraries(vxm_parse PRIVATE vxm::vxm)
+add_executable(vxm_parse_cpp vxm_parse.cpp)
+target_link_libraries(vxm_parse_cpp PRIVATE vxm::vxmw)
 CMAKE
 
 check() {
@@ -81,11 +85,15 @@ cc "${flags[@]}" -Wl,--no-as-needed -o "$work/hello-pc" "$work/src/hello.c" \
 check "$work/hello-pc"
 cc "${flags[@]}" -o "$work/vxm_parse-pc" "$work/src/vxm_parse.c" $(pkg-config --cflags --libs vxm)
 check_example "$work/vxm_parse-pc"
+c++ -std=c++17 "${flags[@]}" -o "$work/vxm_parse_cpp-pc" "$work/src/vxm_parse.cpp" -lvxmw \
+  $(pkg-config --cflags --libs vxm)
+check_example "$work/vxm_parse_cpp-pc"
 
 # find_package.
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
+  -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 check "$work/build/hello"
 check_example "$work/build/vxm_parse"
-echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm; example host built both ways parsed the samples"
+check_example "$work/build/vxm_parse_cpp"
+echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; example hosts (C and C++) built both ways parsed the samples"

@@ -1,0 +1,632 @@
+/* vxmw.h: C++ classes over the C interface of libvxm.so (static library libvxmw.a).
+ *
+ * The classes call nothing but the functions of vxm.h. A failed call arrives as a thrown
+ * VXMerror that carries the library's description, code and named parameters; a failed check
+ * of this layer throws a VXMerror with the condition's text and code 0. Objects that own a
+ * counted handle take one reference when built and release it when destroyed; destructors
+ * never throw.
+ *
+ * Only C++ sees the declarations; included from C the header is empty.
+ */
+#ifndef VXMW_H
+#define VXMW_H
+
+#ifdef __cplusplus
+
+#include <stddef.h>
+#include <stdint.h>
+#include <time.h>
+
+/* --- VXMstring: 8-bit copy-on-write string -------------------------------------------------- */
+
+class VXMstringRef;
+
+class VXMstring
+{
+public:
+   /* The index that stands for no position: to the end as a count, from the end as the start
+    * of a backward search, not found as a result. */
+   static constexpr uint64_t npos = 0xFFFFFFFFu;
+
+   VXMstring();
+   VXMstring(const char* pText);
+   VXMstring(const char* pText, uint64_t Start, uint64_t Count);
+   explicit VXMstring(char Character);
+   VXMstring(uint64_t Count, char Character);
+   VXMstring(const VXMstring& Other);
+   VXMstring(const VXMstring& Other, uint64_t Start, uint64_t Count);
+   ~VXMstring();
+
+   VXMstring& operator=(const VXMstring& Other);
+   VXMstring& operator=(const char* pText);
+
+   uint64_t Length() const;
+   bool IsEmpty() const { return Length() == 0; }
+   const char* c_str() const { return pText_ != nullptr ? pText_ : ""; }
+   operator const char*() const { return c_str(); }
+   /* The shared buffer, null when empty (for inspection). */
+   const VXMstringRef* Buffer() const { return pBuffer_; }
+
+   /* Makes the buffer private and returns its characters (the constant empty text when
+    * empty, which must not be written to). */
+   char* WritableText();
+   /* Makes the buffer private and returns the character at Index (Index < Length()). */
+   char* WritableAt(uint64_t Index);
+
+   VXMstring& Append(const VXMstring& Text);
+   VXMstring& Append(const char* pText);
+   VXMstring& Append(const char* pText, uint64_t Count);
+   VXMstring& Append(char Character);
+   VXMstring& operator+=(const VXMstring& Text) { return Append(Text); }
+   VXMstring& operator+=(const char* pText) { return Append(pText); }
+   VXMstring& operator+=(char Character) { return Append(Character); }
+   VXMstring& Assign(uint64_t Count, char Character);
+
+   uint64_t Find(const VXMstring& Needle, uint64_t Start = 0) const;
+   uint64_t Find(const char* pNeedle, uint64_t Start = 0) const;
+   uint64_t FindBackward(const VXMstring& Needle, uint64_t Start = npos) const;
+   uint64_t FindBackward(const char* pNeedle, uint64_t Start = npos) const;
+
+   VXMstring Substring(uint64_t Start, uint64_t Count = npos) const;
+   VXMstring& Erase(uint64_t Start, uint64_t Count = npos);
+   VXMstring& Insert(uint64_t Start, const char* pText, uint64_t TextStart = 0,
+                     uint64_t TextCount = npos);
+   VXMstring& Prepend(const char* pText, uint64_t TextStart = 0, uint64_t TextCount = npos);
+   VXMstring& Replace(uint64_t Start, uint64_t Count, const VXMstring& Other,
+                      uint64_t OtherStart = 0, uint64_t OtherCount = npos);
+
+   enum StripMode { StripLeading = 0, StripTrailing = 1, StripBoth = 2 };
+   VXMstring Strip(int Mode, char Character = ' ') const;
+   VXMstring& RemoveCharacter(char Character);
+   VXMstring& ReplaceCharacter(char From, char To);
+
+   int Compare(const VXMstring& Other) const;
+   int Compare(const char* pOther) const;
+
+   void Clear();
+
+private:
+   void take(VXMstringRef* pBuffer);
+   void drop();
+   void makePrivate();
+
+   const char* pText_;
+   VXMstringRef* pBuffer_;
+};
+
+inline bool operator==(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) == 0; }
+inline bool operator!=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) != 0; }
+inline bool operator<(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) < 0; }
+inline bool operator==(const VXMstring& Left, const char* Right) { return Left.Compare(Right) == 0; }
+inline bool operator!=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) != 0; }
+VXMstring operator+(const VXMstring& Left, const VXMstring& Right);
+VXMstring operator+(const char* Left, const VXMstring& Right);
+VXMstring operator+(const VXMstring& Left, const char* Right);
+VXMstring operator+(char Left, const VXMstring& Right);
+VXMstring operator+(const VXMstring& Left, char Right);
+
+/* A copy of Text in which every carriage return is followed by a line feed. */
+VXMstring VXMaddLineFeeds(const char* pText);
+
+/* --- VXMerror: what every class here throws ----------------------------------------------- */
+
+class VXMerror
+{
+public:
+   /* A check of this layer: no error handle. */
+   VXMerror(const char* Description, uint64_t Line, const char* FileName, int64_t Code);
+   /* A failed call: keeps a reference on the library's error handle. */
+   VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName);
+   VXMerror(const VXMerror& Other);
+   VXMerror& operator=(const VXMerror& Other);
+   virtual ~VXMerror();
+
+   int64_t Code() const { return Code_; }
+   const char* Description() const { return pDescription_ != nullptr ? pDescription_ : ""; }
+   uint64_t Line() const { return Line_; }
+   const char* FileName() const { return pFileName_ != nullptr ? pFileName_ : ""; }
+   void* ErrorHandle() const { return ErrorHandle_; }
+
+   /* Named parameters of the library's error; none without a handle. */
+   const char* GetParameter(const char* Name) const;
+   int32_t CountOfParameter() const;
+   bool HasParameter(const char* Name) const;
+   const char* GetKey(int32_t Index) const;
+
+   /* "Error Code : <code>\nDescription : <description>\n" */
+   VXMstring Text() const;
+
+private:
+   char* pDescription_;
+   int64_t Code_;
+   uint64_t Line_;
+   char* pFileName_;
+   void* ErrorHandle_;
+};
+
+/* --- Plug-ins of the message-transport framework ------------------------------------------ */
+
+class VXMengine;
+class VXMtable;
+class VXMdateTime;
+class VXMoutputLog;
+class VXMwrapper;
+class VXMtransport;
+struct VXMenginePrivate;
+struct VXMwrapperPrivate;
+struct VXMtablePrivate;
+struct VXMtableRowPrivate;
+struct VXMdateTimePrivate;
+struct VXMmessagePrivate;
+struct VXMmessageDefinitionPrivate;
+struct VXMtableDefinitionPrivate;
+struct VXMtableGrammarPrivate;
+
+/* Receives text lines (the engine's log lines among them). */
+class VXMoutputLog
+{
+public:
+   virtual ~VXMoutputLog();
+   virtual const char* LineEnd();
+   virtual void Write(const char* pLine) = 0;
+};
+
+/* Prints each line with a newline on standard output. */
+class VXMcoutOutputLog : public VXMoutputLog
+{
+public:
+   void Write(const char* pLine) override;
+};
+
+/* Moves framed bytes; belongs to an engine once given to VXMengine::SetTransport. */
+class VXMtransport
+{
+public:
+   VXMtransport();
+   virtual ~VXMtransport();
+   /* Writes "Error :<description> (Code <code>)" to the engine's log, if it has one. */
+   virtual void ReportError(unsigned Code, const char* pDescription);
+   virtual void SendMessage(const VXMstring& Message, size_t ConnectionIndex) = 0;
+
+   VXMoutputLog* OutputLog();
+   VXMwrapper* Wrapper();
+
+   VXMengine* m_pEngine;
+
+private:
+   VXMtransport(const VXMtransport&) = delete;
+   VXMtransport& operator=(const VXMtransport&) = delete;
+};
+
+/* Cuts complete messages out of received data and frames outgoing ones. */
+class VXMwrapper
+{
+public:
+   VXMwrapper();
+   virtual ~VXMwrapper();
+   /* Turns Message into its framed form in place. */
+   virtual void Frame(VXMstring& Message) = 0;
+   /* Takes one complete message out of Buffer into Message; false when there is none. */
+   virtual bool Unframe(VXMstring& Buffer, VXMstring& Message) = 0;
+   /* Hands a complete message to the engine's ParseMessage. */
+   virtual void OnMessage(const VXMstring& Message, size_t ConnectionIndex);
+   /* Appends Data to the connection's buffer and handles every complete message in it;
+    * returns how many. */
+   virtual size_t OnData(const VXMstring& Data, size_t ConnectionIndex);
+
+   void SetEngine(VXMengine* pEngine);
+   VXMengine* Engine();
+   VXMtransport* Transport();
+   /* Frames a copy of Message and hands it to the engine's transport, if there is one. */
+   void Send(const VXMstring& Message, size_t ConnectionIndex);
+   void ClearBuffer(size_t ConnectionIndex);
+
+private:
+   VXMwrapper(const VXMwrapper&) = delete;
+   VXMwrapper& operator=(const VXMwrapper&) = delete;
+   VXMwrapperPrivate* pMember;
+};
+
+/* LLP framing: header block 0x0B, trailer block 0x1C 0x0D. */
+class VXMllpWrapper : public VXMwrapper
+{
+public:
+   VXMllpWrapper();
+   ~VXMllpWrapper() override;
+   void Frame(VXMstring& Message) override;
+   bool Unframe(VXMstring& Buffer, VXMstring& Message) override;
+
+   void SetHeaderBlock(const char* pValue);
+   const char* GetHeaderBlock() const;
+   void SetTrailerBlock(const char* pValue);
+   const char* GetTrailerBlock() const;
+
+private:
+   struct Blocks;
+   Blocks* pBlocks;
+};
+
+/* --- Engine, message and tables ----------------------------------------------------------- */
+
+class VXMengine
+{
+public:
+   VXMengine();
+   explicit VXMengine(void* Handle);
+   virtual ~VXMengine();
+
+   virtual void SendMessage(const char* pMessage);
+   virtual void Load(const char* pFileName);
+   /* Receives each complete message that arrives through the framing wrapper; override it. */
+   virtual void ParseMessage(const char* pMessage, size_t ConnectionIndex);
+   virtual void ParseMessageIntoTable(const char* pMessage, VXMtable& Table, size_t& MessageIndex);
+   virtual void SendMessage(const char* pMessage, size_t ConnectionIndex);
+
+   void* EngineHandle() const;
+
+   /* The plug-ins belong to the engine from here on. */
+   void SetOutputLog(VXMoutputLog* pLog);
+   VXMoutputLog* OutputLog() const;
+   const char* LineEnd() const;
+   void WriteLog(const char* pText);
+   void SetWrapper(VXMwrapper* pWrapper);
+   VXMwrapper* Wrapper() const;
+   void SetTransport(VXMtransport* pTransport);
+   VXMtransport* Transport() const;
+
+   uint64_t CountOfMessage();
+   const char* MessageName(uint32_t MessageIndex);
+   uint64_t GetCountOfTable();
+   void* GetTable(uint32_t TableIndex);
+   void* GetMessage(uint32_t MessageIndex);
+   uint64_t GetAckMessageIndex();
+   uint64_t GetCurrentConfig();
+   void SetCurrentConfig(uint32_t ConfigIndex);
+   uint64_t CountOfConfig();
+   const char* ConfigName(uint32_t ConfigIndex);
+   uint64_t GetIncomingConfigIndex();
+   uint64_t GetOutgoingConfigIndex();
+   uint64_t GetIgnoreMessageIndex();
+   const char* GenerateAckFromMessage(const char* pMessage);
+   const char* TranslateMessageToHl7StandardXml(const char* pMessage);
+   void SetPythonKeyValuePair(const char* pKey, const char* pValue);
+   void ExtendPythonLibraryPath(const char* pPath);
+   uint64_t GetMajorVersion();
+   uint64_t GetMinorVersion();
+   uint64_t GetBuildNumber();
+   const char* GetVersionString();
+   void SetDefaultDatabase(const char* pApiName, const char* pDatabaseName, const char* pUserName,
+                           const char* pPassword);
+   bool IsUsingPassthruMapping();
+   void SetRejectBadSegmentGrammarFlag(uint32_t Flag);
+
+private:
+   VXMengine(const VXMengine&) = delete;
+   VXMengine& operator=(const VXMengine&) = delete;
+   VXMenginePrivate* pMember;
+};
+
+/* A light view of one row of a VXMtable, to reach the row's sub-tables. */
+class VXMtableRow
+{
+public:
+   VXMtableRow(VXMtable* ipTable, uint64_t RowIndex);
+   virtual ~VXMtableRow();
+   void* TableHandle() const;
+   uint64_t RowIndex() const;
+   VXMtable& SubTable(uint64_t SubTableIndex);
+
+private:
+   VXMtableRow(const VXMtableRow&) = delete;
+   VXMtableRow& operator=(const VXMtableRow&) = delete;
+   VXMtableRowPrivate* pMember;
+};
+
+/* A result table. Row and column arguments come row first. */
+class VXMtable
+{
+public:
+   VXMtable();
+   explicit VXMtable(void* TableHandle);
+   virtual ~VXMtable();
+
+   void* TableHandle() const;
+   uint64_t CountOfRow();
+   uint64_t CountOfColumn();
+   const char* Name();
+   uint64_t ColumnIndex(const char* pColumnName);
+   const char* ColumnName(uint32_t ColumnIndex);
+   uint32_t ColumnType(uint32_t ColumnIndex);
+   bool GetColumnIsKey(uint32_t ColumnIndex);
+   void AddRow();
+   uint64_t CountOfSubTable();
+   /* Owned by this table; valid until the next AddRow() or its destruction. */
+   VXMtable& SubTable(uint64_t RowIndex, uint64_t SubTableIndex);
+   /* Valid until the next Row() or the table's destruction. */
+   VXMtableRow& Row(uint64_t RowIndex);
+
+   void SetString(uint64_t RowIndex, uint64_t ColumnIndex, const char* pValue);
+   void SetDouble(uint64_t RowIndex, uint64_t ColumnIndex, double Value);
+   void SetInteger(uint64_t RowIndex, uint64_t ColumnIndex, int64_t Value);
+   void SetDateTime(uint64_t RowIndex, uint64_t ColumnIndex, const VXMdateTime& Value);
+   const char* GetString(uint64_t RowIndex, uint64_t ColumnIndex);
+   double GetDouble(uint64_t RowIndex, uint64_t ColumnIndex);
+   int64_t GetInteger(uint64_t RowIndex, uint64_t ColumnIndex);
+   /* Shares the cell's own value: a change through the result changes the cell. */
+   VXMdateTime GetDateTime(uint64_t RowIndex, uint64_t ColumnIndex);
+   int32_t State(uint64_t RowIndex, uint64_t ColumnIndex);
+   bool IsNull(uint64_t RowIndex, uint64_t ColumnIndex);
+   void SetNull(uint64_t RowIndex, uint64_t ColumnIndex);
+   bool IsNode();
+   VXMstring Dump();
+
+private:
+   VXMtable(const VXMtable&) = delete;
+   VXMtable& operator=(const VXMtable&) = delete;
+   void buildSubTableList();
+   void freeSubTableList();
+   VXMtablePrivate* pMember;
+};
+
+/* A result table shaped after one message definition of an engine. */
+class VXMmessage : public VXMtable
+{
+public:
+   /* A null TableHandle makes a new table, shaped after the message with one row. */
+   VXMmessage(void* EngineHandle, void* TableHandle, uint64_t MessageIndex);
+   VXMmessage(VXMengine& Engine, uint64_t MessageIndex);
+   ~VXMmessage() override;
+
+   void* EngineHandle() const;
+   uint64_t MessageIndex() const;
+   void AddRow();
+   const char* GenerateMessage();
+
+private:
+   VXMmessagePrivate* pRecord;
+};
+
+/* --- Definitions (borrowed handles; a null handle aborts the process) --------------------- */
+
+class VXMmessageDefinition
+{
+public:
+   explicit VXMmessageDefinition(void* Handle);
+   virtual ~VXMmessageDefinition();
+   void* GetMessageDefHandle() const;
+   const char* GetName();
+   const char* GetDescription();
+   void* GetTableGrammar();
+
+private:
+   VXMmessageDefinition(const VXMmessageDefinition&) = delete;
+   VXMmessageDefinition& operator=(const VXMmessageDefinition&) = delete;
+   VXMmessageDefinitionPrivate* pMember;
+};
+
+class VXMtableDefinition
+{
+public:
+   explicit VXMtableDefinition(void* Handle);
+   virtual ~VXMtableDefinition();
+   void* GetTableDefHandle() const;
+   const char* GetTableName();
+   uint64_t GetCountOfColumn();
+   const char* GetColumnName(uint64_t ColumnIndex);
+   uint32_t GetColumnType(uint64_t ColumnIndex);
+   bool GetColumnIsKey(uint64_t ColumnIndex);
+   VXMstring Dump();
+
+private:
+   VXMtableDefinition(const VXMtableDefinition&) = delete;
+   VXMtableDefinition& operator=(const VXMtableDefinition&) = delete;
+   VXMtableDefinitionPrivate* pMember;
+};
+
+class VXMtableGrammar
+{
+public:
+   explicit VXMtableGrammar(void* Handle);
+   virtual ~VXMtableGrammar();
+   void* GetTableGrammarHandle() const;
+   const char* GetName();
+   uint64_t GetCountOfSubGrammar();
+   bool GetIsNode();
+   void* GetSubGrammar(uint64_t Index);
+   void* GetTable();
+   VXMstring Dump();
+
+private:
+   VXMtableGrammar(const VXMtableGrammar&) = delete;
+   VXMtableGrammar& operator=(const VXMtableGrammar&) = delete;
+   VXMtableGrammarPrivate* pMember;
+};
+
+/* --- Date-time, library loading, events, encoding ----------------------------------------- */
+
+class VXMdateTime
+{
+public:
+   VXMdateTime();
+   explicit VXMdateTime(time_t Time);
+   explicit VXMdateTime(void* Handle);
+   VXMdateTime(const VXMdateTime& Other);
+   VXMdateTime& operator=(const VXMdateTime& Other);
+   virtual ~VXMdateTime();
+   static VXMdateTime Now();
+
+   void* DateTimeHandle() const;
+   void SetDATE(double NewValue);
+   double GetDATE() const;
+   void SetSecondFraction(double Value);
+   double GetSecondFraction() const;
+   void SetZone(int Value);
+   int GetZone() const;
+   bool GetIsNull() const;
+   void SetNull();
+
+   /* False, with the value unchanged, when the parts make no valid date. */
+   bool SetDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second);
+   bool SetDate(int Year, int Month, int Day);
+   bool SetTime(int Hour, int Minute, int Second);
+
+   /* Parts of the stored date; "Date time error." outside years 100 to 9999. */
+   int GetYear() const;
+   int GetMonth() const;
+   int GetDay() const;
+   int GetHour() const;
+   int GetMinute() const;
+   int GetSecond() const;
+   int GetDayOfWeek() const; /* 1 = Sunday to 7 = Saturday */
+   int GetDayOfYear() const; /* 1-based */
+   /* "day/month/year hour:minute:second. (zone hours)" */
+   VXMstring Format() const;
+
+private:
+   VXMdateTimePrivate* pMember;
+};
+
+class VXMdll
+{
+public:
+   VXMdll();
+   virtual ~VXMdll();
+   void LoadLibrary(const VXMstring& DllFileName, bool IsOwner);
+   void FreeLibrary();
+   void* GetProcAddress(const char* pProcName);
+   VXMstring GetLibraryName();
+
+private:
+   VXMdll(const VXMdll&) = delete;
+   VXMdll& operator=(const VXMdll&) = delete;
+   void* DllHandle;
+};
+
+class VXMmanualResetEvent
+{
+public:
+   VXMmanualResetEvent();
+   ~VXMmanualResetEvent();
+   void Reset();
+   void Signal();
+   void Wait();
+   /* True when the event was signalled, false on time-out. */
+   bool WaitWithTimeout(unsigned TimeoutInMilliseconds);
+
+private:
+   VXMmanualResetEvent(const VXMmanualResetEvent&) = delete;
+   VXMmanualResetEvent& operator=(const VXMmanualResetEvent&) = delete;
+   void* EventHandle;
+};
+
+class VXMvaranexEncoding
+{
+public:
+   VXMvaranexEncoding();
+   explicit VXMvaranexEncoding(void* Handle);
+   VXMvaranexEncoding(const VXMvaranexEncoding& Other);
+   VXMvaranexEncoding& operator=(const VXMvaranexEncoding& Other);
+   virtual ~VXMvaranexEncoding();
+   void* EncodingHandle() const { return Handle; }
+
+   static const char* GetCurrentTranslationLocale();
+   static void SetCurrentTranslationLocale(const char* pNewLocale);
+   static uint32_t CountOfTranslationLocale();
+   static const char* TranslationLocale(unsigned LocaleIndex);
+
+private:
+   void* Handle;
+};
+
+/* --- Retired LLP network classes: they construct, and every network call fails ------------ */
+
+class VXMllpConnection
+{
+public:
+   VXMllpConnection();
+   explicit VXMllpConnection(void* Handle);
+   VXMllpConnection(const VXMllpConnection& Other);
+   VXMllpConnection& operator=(const VXMllpConnection& Other);
+   virtual ~VXMllpConnection();
+   void* ConnectionHandle() const { return Handle; }
+
+   const char* GetRemoteHostName();
+   const char* GetRemoteIpAddressAsString();
+   uint32_t GetId();
+   uint32_t GetRemoteIpAddress();
+   void SendMessage(const char* pMessage);
+   void Close();
+   void HardClose();
+
+private:
+   void* Handle;
+};
+
+class VXMllpClient
+{
+public:
+   VXMllpClient();
+   virtual ~VXMllpClient();
+   virtual void OnConnect() = 0;
+   virtual void OnClosed() = 0;
+   virtual void OnMessage(const char* pMessage) = 0;
+   virtual void OnIgnoredData(const char* pData) = 0;
+   virtual void OnError(uint32_t Code, const char* pDescription) = 0;
+
+   const char* GetHeaderBlock();
+   void SetHeaderBlock(const char* pValue);
+   const char* GetTrailerBlock();
+   void SetTrailerBlock(const char* pValue);
+   bool GetIsConnected();
+   void StopMessageLoop();
+   static void RunMessageLoop();
+   const char* MakePrintable(const char* pInputString, const char* pNewLine, uint32_t MaximumLength);
+   void Connect(const char* pHost, int32_t Port);
+   void Close();
+   void HardClose();
+   void SendMessage(const char* pMessage);
+
+private:
+   VXMllpClient(const VXMllpClient&) = delete;
+   VXMllpClient& operator=(const VXMllpClient&) = delete;
+   void* Handle;
+};
+
+class VXMllpServer
+{
+public:
+   VXMllpServer();
+   virtual ~VXMllpServer();
+   virtual void OnListenerError(uint32_t Code, const char* pDescription) = 0;
+   virtual void OnConnect(VXMllpConnection& Connection) = 0;
+   virtual void OnDisconnect(VXMllpConnection& Connection) = 0;
+   virtual void OnConnectionError(VXMllpConnection& Connection, intptr_t Value, uint32_t Code) = 0;
+   virtual void OnMessage(VXMllpConnection& Connection, const char* pMessage) = 0;
+   virtual void OnIgnoredData(VXMllpConnection& Connection, const char* pData) = 0;
+
+   int32_t GetPort();
+   const char* GetHost();
+   void SetHost(const char* pValue);
+   const char* GetHeaderBlock();
+   void SetHeaderBlock(const char* pValue);
+   const char* GetTrailerBlock();
+   void SetTrailerBlock(const char* pValue);
+   bool GetIsListening();
+   VXMllpConnection GetConnection(int32_t ClientIndex);
+   uint32_t CountOfConnection();
+   void StopMessageLoop();
+   static void RunMessageLoop();
+   void StartListen(int32_t Port);
+   const char* MakePrintable(const char* pInputString, const char* pNewLine, uint32_t MaximumLength);
+   void StopListen();
+   void CloseAll();
+
+private:
+   VXMllpServer(const VXMllpServer&) = delete;
+   VXMllpServer& operator=(const VXMllpServer&) = delete;
+   void* Handle;
+};
+
+#endif /* __cplusplus */
+
+#endif /* VXMW_H */

@@ -1,0 +1,30 @@
+// How every wrapper method reports failure: a failed export becomes a thrown VXMerror that
+// takes over the error handle; a failed check of this layer throws the condition's text with
+// code 0. Each source file names itself once with VXMW_FILE before using the macros.
+#pragma once
+
+#include "vxm.h"
+#include "vxmw.h"
+
+[[noreturn]] void VXMWthrowCall(void* ErrorHandle, uint64_t Line, const char* FileName);
+[[noreturn]] void VXMWthrowCheck(const char* Condition, uint64_t Line, const char* FileName);
+
+// Runs one export and throws its error, if any.
+#define VXMW_CALL(Call)                                                                          \
+   do                                                                                            \
+   {                                                                                             \
+      void* VXMWerror_ = (Call);                                                                 \
+      if (VXMWerror_ != nullptr)                                                                 \
+         VXMWthrowCall(VXMWerror_, __LINE__, VXMW_FILE);                                         \
+   } while (0)
+
+// A check of the wrapper layer; it holds in every build.
+#define VXMW_CHECK(Condition)                                                                    \
+   do                                                                                            \
+   {                                                                                             \
+      if (!(Condition))                                                                          \
+         VXMWthrowCheck(#Condition, __LINE__, VXMW_FILE);                                        \
+   } while (0)
+
+// For destructors, which never throw: runs one export and frees any error it returns.
+void VXMWdropError(void* ErrorHandle) noexcept;

@@ -1,0 +1,236 @@
+// VXMengine, VXMmessage and VXMerror over a loaded definition.
+#include "vxmwFixture.h"
+
+#include "vxm.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+VXMengine* VXMWsample::Engine = nullptr;
+
+namespace
+{
+class EngineTest : public VXMWsample
+{
+};
+
+// Collects what an output log receives.
+class CollectingLog : public VXMoutputLog
+{
+public:
+   explicit CollectingLog(std::vector<std::string>& iLines) : Lines(iLines) {}
+   void Write(const char* pLine) override { Lines.push_back(pLine); }
+   std::vector<std::string>& Lines;
+};
+
+bool startsWith(const std::string& Text, const std::string& Prefix)
+{
+   return Text.compare(0, Prefix.size(), Prefix) == 0;
+}
+} // namespace
+
+TEST_F(EngineTest, ReadsTheLoadedDefinition)
+{
+   EXPECT_EQ(7u, Engine->CountOfMessage());
+   EXPECT_STREQ("ADT_A01", Engine->MessageName(0));
+   EXPECT_STREQ("ACK", Engine->MessageName(6));
+   EXPECT_EQ(6u, Engine->GetAckMessageIndex());
+   EXPECT_EQ(23u, Engine->GetCountOfTable());
+   EXPECT_NE(nullptr, Engine->GetTable(0));
+   EXPECT_NE(nullptr, Engine->GetMessage(0));
+   EXPECT_EQ(1u, Engine->CountOfConfig());
+   EXPECT_STREQ("default", Engine->ConfigName(0));
+   EXPECT_EQ(0u, Engine->GetCurrentConfig());
+   Engine->SetCurrentConfig(0);
+   EXPECT_EQ(0u, Engine->GetIncomingConfigIndex());
+   EXPECT_EQ(0u, Engine->GetOutgoingConfigIndex());
+   EXPECT_FALSE(Engine->IsUsingPassthruMapping());
+   EXPECT_EQ(6u, Engine->GetMajorVersion());
+   EXPECT_EQ(2u, Engine->GetMinorVersion());
+   EXPECT_EQ(0u, Engine->GetBuildNumber());
+   EXPECT_STREQ("6.2 Build: 0", Engine->GetVersionString());
+   EXPECT_NE(nullptr, Engine->EngineHandle());
+}
+
+TEST_F(EngineTest, AFailedCallThrowsTheLibrarysError)
+{
+   void* Handle = nullptr;
+   try
+   {
+      Engine->MessageName(99);
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      Handle = Error.ErrorHandle();
+      EXPECT_NE(nullptr, Handle);
+      EXPECT_NE(0, Error.Code());
+      EXPECT_STRNE("", Error.Description());
+      EXPECT_STREQ("VXMengineClass", Error.FileName());
+      EXPECT_GT(Error.Line(), 0u);
+      std::string Text = Error.Text().c_str();
+      EXPECT_TRUE(startsWith(Text, "Error Code : " + std::to_string(int32_t(Error.Code())) +
+                                      "\nDescription : " + Error.Description() + "\n"))
+         << Text;
+
+      // Copies share the handle; it lives until the last copy goes.
+      VXMerror* pCopy = new VXMerror(Error);
+      EXPECT_EQ(Handle, pCopy->ErrorHandle());
+      VXMerror Assigned("x", 1, "f", 5);
+      Assigned = *pCopy;
+      delete pCopy;
+      const char* pDescription = nullptr;
+      EXPECT_EQ(nullptr, _VXMerrorGetDescription(Handle, &pDescription));
+      EXPECT_STREQ(Error.Description(), pDescription);
+      EXPECT_EQ(Error.Code(), Assigned.Code());
+   }
+   // Every copy is gone: the library no longer knows the handle and reads it as empty.
+   const char* pDescription = "unchanged";
+   EXPECT_EQ(nullptr, _VXMerrorGetDescription(Handle, &pDescription));
+   EXPECT_STREQ("", pDescription);
+}
+
+TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
+{
+   VXMtable Table;
+   size_t Index = 77;
+   try
+   {
+      Engine->ParseMessageIntoTable("MSH|^~\\&|A|B|C|D|20240301||XYZ^Q99|1|P|2.5\r", Table, Index);
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_EQ(int64_t(int32_t(0x80002001u)), Error.Code());
+      EXPECT_TRUE(Error.HasParameter("PlainError"));
+      EXPECT_NE(nullptr, Error.GetParameter("PlainError"));
+      EXPECT_GT(Error.CountOfParameter(), 0);
+      EXPECT_NE(nullptr, Error.GetKey(0));
+      EXPECT_FALSE(Error.HasParameter("NoSuchParameter"));
+      EXPECT_THROW(Error.GetKey(1000), VXMerror);
+   }
+   EXPECT_EQ(77u, Index);
+
+   Engine->ParseMessageIntoTable(vxmwAdmission(), Table, Index);
+   EXPECT_EQ(0u, Index);
+   EXPECT_STREQ("P100", Table.SubTable(0, 2).GetString(0, 1));
+}
+
+TEST(VXMerror, ChecksAndTheAllOnesHandle)
+{
+   VXMerror Check("pMember != NULL", 12, "VXMwrapper", 0);
+   EXPECT_STREQ("pMember != NULL", Check.Description());
+   EXPECT_EQ(0, Check.Code());
+   EXPECT_EQ(nullptr, Check.ErrorHandle());
+   EXPECT_EQ(nullptr, Check.GetParameter("x"));
+   EXPECT_EQ(0, Check.CountOfParameter());
+   EXPECT_FALSE(Check.HasParameter("x"));
+   EXPECT_EQ(nullptr, Check.GetKey(0));
+   EXPECT_STREQ("Error Code : 0\nDescription : pMember != NULL\n", Check.Text().c_str());
+
+   VXMerror Failed(reinterpret_cast<void*>(~uintptr_t(0)), 3, "VXMengineClass");
+   EXPECT_STREQ("Call failed.", Failed.Description());
+   EXPECT_EQ(-1, Failed.Code());
+   EXPECT_EQ(nullptr, Failed.ErrorHandle());
+
+   // A library code with the top bit set reads as a negative 32-bit number.
+   void* Handle = nullptr;
+   ASSERT_EQ(nullptr, _VXMerrorCreate(&Handle, "made here"));
+   VXMerror Made(Handle, 9, "test");
+   EXPECT_EQ(int64_t(int32_t(0x80000500u)), Made.Code());
+   EXPECT_TRUE(startsWith(Made.Text().c_str(), "Error Code : -2147482368\n"));
+}
+
+TEST(VXMengine, ChecksOfTheFramework)
+{
+   VXMengine Engine;
+   try
+   {
+      Engine.SendMessage("MSH|");
+      FAIL();
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_STREQ("Wrapper() != NULL", Error.Description());
+      EXPECT_EQ(0, Error.Code());
+   }
+   try
+   {
+      Engine.ParseMessage("MSH|", 0);
+      FAIL();
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_STREQ("The ParseMessage method should be overridden.", Error.Description());
+      EXPECT_EQ(0, Error.Code());
+   }
+   EXPECT_THROW(Engine.Load("/nonexistent/definition.vmd"), VXMerror);
+}
+
+TEST(VXMengine, SharedHandleAndOutputLog)
+{
+   std::vector<std::string> Lines;
+   VXMengine* pFirst = new VXMengine;
+   {
+      VXMengine Second(pFirst->EngineHandle());
+      EXPECT_EQ(pFirst->EngineHandle(), Second.EngineHandle());
+      Second.SetOutputLog(new CollectingLog(Lines));
+      EXPECT_STREQ("\r\n", Second.LineEnd());
+      Second.WriteLog("one");
+      // Replacing the log deletes the old one.
+      Second.SetOutputLog(new CollectingLog(Lines));
+      Second.WriteLog("two");
+   }
+   // The second wrapper is gone, its reference with it; the first still works.
+   pFirst->Load(VXMW_SAMPLE_DEFINITION);
+   EXPECT_EQ(7u, pFirst->CountOfMessage());
+   pFirst->WriteLog("not logged");
+   delete pFirst;
+   EXPECT_EQ((std::vector<std::string>{"one", "two"}), Lines);
+}
+
+TEST_F(EngineTest, MessageShapedAfterADefinition)
+{
+   VXMmessage Message(*Engine, 0);
+   EXPECT_EQ(Engine->EngineHandle(), Message.EngineHandle());
+   EXPECT_EQ(0u, Message.MessageIndex());
+   EXPECT_EQ(1u, Message.CountOfRow());
+   EXPECT_STREQ("ADT_A01", Message.Name());
+   std::string Empty = Message.GenerateMessage();
+   EXPECT_TRUE(startsWith(Empty, "MSH|^~\\&|")) << Empty;
+
+   // A table filled by a parse generates the message back.
+   VXMmessage Filled(Engine->EngineHandle(), nullptr, 0);
+   size_t Index = 9;
+   Engine->ParseMessageIntoTable(vxmwAdmission(), Filled, Index);
+   EXPECT_EQ(0u, Index);
+   std::string Generated = Filled.GenerateMessage();
+   EXPECT_TRUE(startsWith(Generated, "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301120000||ADT^A01"))
+      << Generated;
+   EXPECT_NE(std::string::npos, Generated.find("Smith^John"));
+
+   // Wrapping an existing table shapes nothing: a table without grammar stays without.
+   VXMtable Plain;
+   VXMmessage Over(Engine->EngineHandle(), Plain.TableHandle(), 3);
+   EXPECT_EQ(0u, Over.CountOfRow());
+   EXPECT_EQ(3u, Over.MessageIndex());
+   EXPECT_THROW(Over.AddRow(), VXMerror);
+   VXMmessage Shaped(Engine->EngineHandle(), Filled.TableHandle(), 0);
+   Shaped.AddRow();
+   EXPECT_EQ(2u, Filled.CountOfRow());
+
+   EXPECT_THROW(VXMmessage(*Engine, 99), VXMerror);
+}
+
+TEST_F(EngineTest, AcknowledgementAndRejectFlag)
+{
+   std::string Ack = Engine->GenerateAckFromMessage(vxmwAdmission());
+   EXPECT_TRUE(startsWith(Ack, "MSH|")) << Ack;
+   Engine->SetRejectBadSegmentGrammarFlag(256);
+   uint64_t Flag = 0;
+   EXPECT_EQ(nullptr, _VXMengineGetRejectBadSegmentGrammarFlag(Engine->EngineHandle(), &Flag));
+   EXPECT_EQ(1u, Flag);
+   Engine->SetRejectBadSegmentGrammarFlag(0);
+}
