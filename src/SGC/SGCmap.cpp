@@ -18,7 +18,6 @@
 #include "../VXM/VXMtableInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
-#include <memory>
 #include <vector>
 
 namespace
@@ -268,77 +267,93 @@ struct ColumnPlan
    SGCmapValueType Type;
 };
 
+ColumnPlan newColumnPlan(const VXMtableMapSet& MapSet, const VXMtableInternal& Table, uint64_t c)
+{
+   ColumnPlan Column;
+   Column.pAddress = &MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+   Column.ColumnType = Table.columnType(c);
+   return Column;
+}
+
 // The column plans of the rows of one table grammar node filled from one message item (and,
 // for rows from a field's repeats, one field of it).
 struct RowPlan
 {
-   const VXMtableGrammarInternal* pMap = nullptr;
-   const VXMmessageGrammar* pRule = nullptr;
-   uint32_t FieldIndex = npos;
+   const VXMtableGrammarInternal* pMap;
+   const VXMmessageGrammar* pRule;
+   uint32_t FieldIndex;
    std::vector<ColumnPlan> Columns;
 };
 
-// The row plans of one mapping. A message maps many rows of the same few tables; their
-// columns' addresses and types are looked up once, not once per cell. The plans live only as
-// long as one mapping, during which the definition does not change.
+// The row plans of one mapping. A message maps many rows of the same few tables; from the
+// second row of a kind on, their columns' addresses and types are looked up once, not once per
+// cell. The many tables with one row in a message need no plan. The plans live only as long as
+// one mapping, during which the definition does not change.
 class MapPlans
 {
 public:
-   RowPlan& plan(VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
-                 uint32_t FieldIndex, const VXMtableInternal& Table, uint64_t Columns)
+   // The column plans for a row, or null for the first row of its kind.
+   ColumnPlan* columns(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
+                       uint32_t FieldIndex, const VXMtableMapSet& MapSet,
+                       const VXMtableInternal& Table, uint64_t Columns)
    {
       RowPlan* pPlan = find(pMap, pRule, FieldIndex);
       if (!pPlan)
       {
-         Plans.emplace_back(new RowPlan);
-         pPlan = Plans.back().get();
-         pPlan->pMap = pMap;
-         pPlan->pRule = pRule;
-         pPlan->FieldIndex = FieldIndex;
+         Last = Plans.size();
+         Plans.push_back(RowPlan{pMap, pRule, FieldIndex, {}});
+         return nullptr;
       }
-      pLast = pPlan;
       if (pPlan->Columns.size() < Columns)
       {
-         const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
          pPlan->Columns.reserve(Columns);
          for (uint64_t c = pPlan->Columns.size(); c < Columns; ++c)
-         {
-            ColumnPlan Column;
-            Column.pAddress = &MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
-            Column.ColumnType = Table.columnType(c);
-            pPlan->Columns.push_back(Column);
-         }
+            pPlan->Columns.push_back(newColumnPlan(MapSet, Table, c));
       }
-      return *pPlan;
+      return pPlan->Columns.data();
    }
 
 private:
    RowPlan* find(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
                  uint32_t FieldIndex)
    {
-      if (pLast && pLast->pMap == pMap && pLast->pRule == pRule && pLast->FieldIndex == FieldIndex)
-         return pLast;
-      for (const std::unique_ptr<RowPlan>& pPlan : Plans)
+      if (Last < Plans.size() && matches(Plans[Last], pMap, pRule, FieldIndex))
+         return &Plans[Last];
+      for (size_t i = 0; i < Plans.size(); ++i)
       {
-         if (pPlan->pMap == pMap && pPlan->pRule == pRule && pPlan->FieldIndex == FieldIndex)
-            return pPlan.get();
+         if (matches(Plans[i], pMap, pRule, FieldIndex))
+         {
+            Last = i;
+            return &Plans[i];
+         }
       }
       return nullptr;
    }
 
-   std::vector<std::unique_ptr<RowPlan>> Plans;
-   RowPlan* pLast = nullptr;
+   static bool matches(const RowPlan& Plan, const VXMtableGrammarInternal* pMap,
+                       const VXMmessageGrammar* pRule, uint32_t FieldIndex)
+   {
+      return Plan.pMap == pMap && Plan.pRule == pRule && Plan.FieldIndex == FieldIndex;
+   }
+
+   // Held by value: a row uses its plan only while no other plan is added.
+   std::vector<RowPlan> Plans;
+   size_t Last = 0;
 };
 
 void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
             uint64_t Row, MapPlans& Plans)
 {
+   const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pParsed->rule();
-   RowPlan& Plan = Plans.plan(pMap, pRule, npos, Table, Columns);
+   ColumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      ColumnPlan& Column = Plan.Columns[c];
+      ColumnPlan Scratch;
+      if (!pPlans)
+         Scratch = newColumnPlan(MapSet, Table, c);
+      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
       const VXMmessageNodeAddress& Address = *Column.pAddress;
       if (Address.depth() == 0)
       {
@@ -363,15 +378,19 @@ void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal&
 void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
                  int32_t Repeat, VXMtableInternal& Table, uint64_t Row, MapPlans& Plans)
 {
+   const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pSegmentNode->rule();
-   RowPlan& Plan = Plans.plan(pMap, pRule, FieldIndex, Table, Columns);
+   ColumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
    SGMsegment* pSegment =
        pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment() : nullptr;
    const SGMfield* pField = nullptr;
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      ColumnPlan& Column = Plan.Columns[c];
+      ColumnPlan Scratch;
+      if (!pPlans)
+         Scratch = newColumnPlan(MapSet, Table, c);
+      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
       const VXMmessageNodeAddress& Address = *Column.pAddress;
       if (Address.depth() == 0)
       {
