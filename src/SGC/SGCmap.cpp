@@ -18,16 +18,11 @@
 #include "../VXM/VXMtableInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
+#include <vector>
+
 namespace
 {
 const unsigned npos = 0xFFFFFFFFu;
-
-// The message segment behind a segment node, as the checks name it.
-struct SegmentHandle
-{
-   SGMsegment* pSegment;
-   SGMsegment* data() const { return pSegment; }
-};
 
 // Binds a table to a table grammar node unless it already is bound and empty: binding clears
 // the rows and rebuilds the columns, which a fresh sub-table does not need.
@@ -152,15 +147,17 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
    }
 }
 
-void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SGMvalue* pValue,
-                const SGCmapValueType* pValueType)
+namespace
+{
+// Stores one converted value into a cell of a column of type ColumnType.
+void setCell(VXMtableInternal& Table, uint64_t Column, VXMdataType ColumnType, uint64_t Row,
+             const SGMvalue* pValue, const SGCmapValueType* pValueType)
 {
    if (!pValue || !pValueType)
    {
       Table.setNull(Column, Row);
       return;
    }
-   const VXMdataType ColumnType = Table.columnType(Column);
    if (pValueType->DataType != ColumnType)
    {
       Table.setInvalid(Column, Row);
@@ -214,6 +211,18 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
       throw COLerror("unhandled column type", 0x80000900);
    }
 }
+} // namespace
+
+void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SGMvalue* pValue,
+                const SGCmapValueType* pValueType)
+{
+   if (!pValue || !pValueType)
+   {
+      Table.setNull(Column, Row);
+      return;
+   }
+   setCell(Table, Column, Table.columnType(Column), Row, pValue, pValueType);
+}
 
 namespace
 {
@@ -241,64 +250,181 @@ uint64_t countOfMappedColumn(const VXMtableGrammarInternal* pMap, const VXMtable
    const uint64_t Present = Table.countOfColumn();
    return Defined < Present ? Defined : Present;
 }
-} // namespace
 
-void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
-               uint64_t Row)
+// What the cells of one column need on every row: the map item's address, the column's type
+// and the type of the value the address names (looked up at the first value, as a column
+// whose values are all absent needs none).
+struct ColumnPlan
+{
+   const VXMmessageNodeAddress* pAddress = nullptr;
+   VXMdataType ColumnType = VXMstringType;
+   enum : uint8_t
+   {
+      NotLookedUp,
+      Typed,
+      Untyped
+   } TypeState = NotLookedUp;
+   SGCmapValueType Type;
+};
+
+ColumnPlan newColumnPlan(const VXMtableMapSet& MapSet, const VXMtableInternal& Table, uint64_t c)
+{
+   ColumnPlan Column;
+   Column.pAddress = &MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+   Column.ColumnType = Table.columnType(c);
+   return Column;
+}
+
+// The column plans of the rows of one table grammar node filled from one message item (and,
+// for rows from a field's repeats, one field of it).
+struct RowPlan
+{
+   const VXMtableGrammarInternal* pMap;
+   const VXMmessageGrammar* pRule;
+   uint32_t FieldIndex;
+   std::vector<ColumnPlan> Columns;
+};
+
+// The row plans of one mapping. A message maps many rows of the same few tables; from the
+// second row of a kind on, their columns' addresses and types are looked up once, not once per
+// cell. The many tables with one row in a message need no plan. The plans live only as long as
+// one mapping, during which the definition does not change.
+class MapPlans
+{
+public:
+   // The column plans for a row, or null for the first row of its kind.
+   ColumnPlan* columns(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
+                       uint32_t FieldIndex, const VXMtableMapSet& MapSet,
+                       const VXMtableInternal& Table, uint64_t Columns)
+   {
+      RowPlan* pPlan = find(pMap, pRule, FieldIndex);
+      if (!pPlan)
+      {
+         Last = Plans.size();
+         Plans.push_back(RowPlan{pMap, pRule, FieldIndex, {}});
+         return nullptr;
+      }
+      if (pPlan->Columns.size() < Columns)
+      {
+         pPlan->Columns.reserve(Columns);
+         for (uint64_t c = pPlan->Columns.size(); c < Columns; ++c)
+            pPlan->Columns.push_back(newColumnPlan(MapSet, Table, c));
+      }
+      return pPlan->Columns.data();
+   }
+
+private:
+   RowPlan* find(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
+                 uint32_t FieldIndex)
+   {
+      if (Last < Plans.size() && matches(Plans[Last], pMap, pRule, FieldIndex))
+         return &Plans[Last];
+      for (size_t i = 0; i < Plans.size(); ++i)
+      {
+         if (matches(Plans[i], pMap, pRule, FieldIndex))
+         {
+            Last = i;
+            return &Plans[i];
+         }
+      }
+      return nullptr;
+   }
+
+   static bool matches(const RowPlan& Plan, const VXMtableGrammarInternal* pMap,
+                       const VXMmessageGrammar* pRule, uint32_t FieldIndex)
+   {
+      return Plan.pMap == pMap && Plan.pRule == pRule && Plan.FieldIndex == FieldIndex;
+   }
+
+   // Held by value: a row uses its plan only while no other plan is added.
+   std::vector<RowPlan> Plans;
+   size_t Last = 0;
+};
+
+void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+            uint64_t Row, MapPlans& Plans)
 {
    const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
+   const VXMmessageGrammar* pRule = pParsed->rule();
+   ColumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      const VXMmessageNodeAddress& Address = MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+      ColumnPlan Scratch;
+      if (!pPlans)
+         Scratch = newColumnPlan(MapSet, Table, c);
+      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
+      const VXMmessageNodeAddress& Address = *Column.pAddress;
       if (Address.depth() == 0)
       {
          Table.setNull(c, Row);
          continue;
       }
+      // An absent value leaves the cell empty whatever its type.
       const SGMvalue* pValue = SGCmapValue(pParsed, Address, 0);
-      SGCmapValueType Type;
-      const bool Typed = typeFromItem(pParsed->rule(), Address, Type);
-      SGCsetCell(Table, c, Row, pValue, Typed ? &Type : nullptr);
+      if (!pValue)
+      {
+         Table.setNull(c, Row);
+         continue;
+      }
+      if (Column.TypeState == ColumnPlan::NotLookedUp)
+         Column.TypeState =
+             typeFromItem(pRule, Address, Column.Type) ? ColumnPlan::Typed : ColumnPlan::Untyped;
+      setCell(Table, c, Column.ColumnType, Row, pValue,
+              Column.TypeState == ColumnPlan::Typed ? &Column.Type : nullptr);
    }
 }
 
-void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
-                    int32_t Repeat, VXMtableInternal& Table, uint64_t Row)
+void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
+                 int32_t Repeat, VXMtableInternal& Table, uint64_t Row, MapPlans& Plans)
 {
    const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
-   const SegmentHandle Handle{pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment()
-                                                      : nullptr};
-   const SegmentHandle* pSegment = &Handle;
+   const VXMmessageGrammar* pRule = pSegmentNode->rule();
+   ColumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
+   SGMsegment* pSegment =
+       pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment() : nullptr;
+   const SGMfield* pField = nullptr;
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      const VXMmessageNodeAddress& Address = MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+      ColumnPlan Scratch;
+      if (!pPlans)
+         Scratch = newColumnPlan(MapSet, Table, c);
+      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
+      const VXMmessageNodeAddress& Address = *Column.pAddress;
       if (Address.depth() == 0)
       {
          Table.setNull(c, Row);
          continue;
       }
-      COL_PRE(pSegment->data());
-      const SGMfield& Field = pSegment->data()->field(static_cast<int32_t>(FieldIndex), Repeat);
-      const SGMvalue* pValue = SGCmapFieldValue(Field, Address, 0);
-      SGCmapValueType Type;
-      const bool Typed = SGCvalueType(pSegmentNode->rule(), FieldIndex, Address, 0, Type);
-      SGCsetCell(Table, c, Row, pValue, Typed ? &Type : nullptr);
+      if (!pField)
+      {
+         COL_PRE(pSegment);
+         pField = &pSegment->field(static_cast<int32_t>(FieldIndex), Repeat);
+      }
+      const SGMvalue* pValue = SGCmapFieldValue(*pField, Address, 0);
+      if (!pValue)
+      {
+         Table.setNull(c, Row);
+         continue;
+      }
+      if (Column.TypeState == ColumnPlan::NotLookedUp)
+         Column.TypeState = SGCvalueType(pRule, FieldIndex, Address, 0, Column.Type)
+                                ? ColumnPlan::Typed
+                                : ColumnPlan::Untyped;
+      setCell(Table, c, Column.ColumnType, Row, pValue,
+              Column.TypeState == ColumnPlan::Typed ? &Column.Type : nullptr);
    }
 }
 
-void SGCmapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode,
-                       uint32_t FieldIndex, int32_t Repeat, VXMtableInternal& Table)
+void mapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
+                    int32_t Repeat, VXMtableInternal& Table, MapPlans& Plans)
 {
-   const SegmentHandle Handle{pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment()
-                                                      : nullptr};
-   const SegmentHandle* pSegment = &Handle;
-   COL_PRE(pSegment->data() != 0);
+   COL_PRE(pSegmentNode->segment() && pSegmentNode->segment()->messageSegment());
    const uint64_t Row = Table.addRow(Table.countOfRow());
    if (pMap->isNode())
    {
-      SGCmapFieldRow(pMap, pSegmentNode, FieldIndex, Repeat, Table, Row);
+      mapFieldRow(pMap, pSegmentNode, FieldIndex, Repeat, Table, Row, Plans);
       return;
    }
    for (unsigned SubMapIndex = 0; SubMapIndex < pMap->countOfSubGrammar(); ++SubMapIndex)
@@ -308,29 +434,31 @@ void SGCmapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode,
               pMap->messageGrammarFieldIndex());
       VXMtableInternal* pSubTable = Table.subTable(Row, SubMapIndex);
       bind(*pSubTable, pMap->subGrammar(SubMapIndex));
-      SGCmapFieldRepeat(pMap->subGrammar(SubMapIndex), pSegmentNode, FieldIndex, Repeat,
-                        *pSubTable);
+      mapFieldRepeat(pMap->subGrammar(SubMapIndex), pSegmentNode, FieldIndex, Repeat, *pSubTable,
+                     Plans);
    }
 }
 
-void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
+void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+               MapPlans& Plans);
+
+void mapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+                   MapPlans& Plans)
 {
    const uint64_t Row = Table.addRow(Table.countOfRow());
    if (pMap->isNode())
    {
-      SGCmapRow(pParsed, pMap, Table, Row);
+      mapRow(pParsed, pMap, Table, Row, Plans);
       return;
    }
    for (unsigned i = 0; i < pMap->countOfSubGrammar(); ++i)
-      SGCmapParsed(pParsed, pMap->subGrammar(i), *Table.subTable(Row, i));
+      mapParsed(pParsed, pMap->subGrammar(i), *Table.subTable(Row, i), Plans);
 }
 
-namespace
-{
 // One row per repeat of the bound field of one segment occurrence; the table is bound before
 // the first row (Bound tells whether an earlier occurrence did it already).
 void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned FieldIndex,
-                     VXMtableInternal& Table, bool& Bound)
+                     VXMtableInternal& Table, bool& Bound, MapPlans& Plans)
 {
    COL_PRE(pParsed->segment());
    SGMsegment* pSegment = pParsed->segment()->messageSegment();
@@ -341,11 +469,11 @@ void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned
    Bound = true;
    const int32_t Repeats = pSegment->countOfFieldRepeat(static_cast<int32_t>(FieldIndex));
    for (int32_t r = 0; r < Repeats; ++r)
-      SGCmapFieldRepeat(pMap, pParsed, FieldIndex, r, Table);
+      mapFieldRepeat(pMap, pParsed, FieldIndex, r, Table, Plans);
 }
-} // namespace
 
-void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
+void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+               MapPlans& Plans)
 {
    const int32_t ChildIndex = SGCtableGrammarChildIndex(pMap);
    const unsigned FieldIndex = pMap->messageGrammarFieldIndex();
@@ -364,16 +492,16 @@ void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInt
          if (SGCparsedRepeats* pRepeats = pParsed->repeats())
          {
             for (int32_t i = 0; i < pRepeats->countOfChild(); ++i)
-               mapFieldRepeats(pRepeats->child(i), pMap, FieldIndex, Table, Bound);
+               mapFieldRepeats(pRepeats->child(i), pMap, FieldIndex, Table, Bound, Plans);
             return;
          }
-         mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound);
+         mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound, Plans);
          return;
       }
    }
    else if (FieldIndex != npos)
    {
-      mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound);
+      mapFieldRepeats(pParsed, pMap, FieldIndex, Table, Bound, Plans);
       return;
    }
    if (!pParsed || pParsed->notPresent())
@@ -382,10 +510,44 @@ void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInt
    if (SGCparsedRepeats* pRepeats = pParsed->repeats())
    {
       for (int32_t i = 0; i < pRepeats->countOfChild(); ++i)
-         SGCmapOccurrence(pRepeats->child(i), pMap, Table);
+         mapOccurrence(pRepeats->child(i), pMap, Table, Plans);
       return;
    }
-   SGCmapOccurrence(pParsed, pMap, Table);
+   mapOccurrence(pParsed, pMap, Table, Plans);
+}
+} // namespace
+
+void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
+               uint64_t Row)
+{
+   MapPlans Plans;
+   mapRow(pParsed, pMap, Table, Row, Plans);
+}
+
+void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
+                    int32_t Repeat, VXMtableInternal& Table, uint64_t Row)
+{
+   MapPlans Plans;
+   mapFieldRow(pMap, pSegmentNode, FieldIndex, Repeat, Table, Row, Plans);
+}
+
+void SGCmapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode,
+                       uint32_t FieldIndex, int32_t Repeat, VXMtableInternal& Table)
+{
+   MapPlans Plans;
+   mapFieldRepeat(pMap, pSegmentNode, FieldIndex, Repeat, Table, Plans);
+}
+
+void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
+{
+   MapPlans Plans;
+   mapOccurrence(pParsed, pMap, Table, Plans);
+}
+
+void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
+{
+   MapPlans Plans;
+   mapParsed(pParsed, pMap, Table, Plans);
 }
 
 void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table)
@@ -396,5 +558,6 @@ void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table)
                                         pParsed->rule()->message())
                                         ->tableGrammar();
    Table.setTableGrammar(pRoot);
-   SGCmapParsed(pParsed, pRoot, Table);
+   MapPlans Plans;
+   mapParsed(pParsed, pRoot, Table, Plans);
 }

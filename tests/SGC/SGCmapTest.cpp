@@ -249,6 +249,26 @@ TEST_F(MapFixture, FieldTablesDirectlyUnderTheGroupOfTheirSegment)
    EXPECT_EQ("", cells(*Result->subTable(0, 1)));
 }
 
+TEST_F(MapFixture, ColumnTypesHoldForEveryRowAndFollowTheDefinitionBetweenMappings)
+{
+   // The first row has no value in the integer column: the rows after it still convert (or
+   // fail) by the column's type.
+   VXMtableGrammarInternal* pNte =
+       table("NTE", root().subGrammar(1), npos,
+             {{"num", VXMintegerType, {{1, 0}}}, {"text", VXMstringType, {{0, 0}}}});
+   COLref<VXMtableInternal> Result =
+       map("MSH|^~\\&|app\rNTE|a\rNTE|b|2\rNTE|c|x\rNTE|d|3\rPID|7");
+   EXPECT_EQ("[-,a][2,b][invalid,c][3,d]", cells(*Result->subTable(0, 0)));
+
+   // A definition changed after a mapping: the next mapping reads the new type and address.
+   VXMtableDefinitionInternal& Definition = *pNte->table();
+   Definition.setColumnType(0, VXMstringType);
+   Definition.mapSet(pNte->tableMapSetIndex()).mapItem(0).nodeAddress().setNodeAndRepeatIndex(
+       0, 2, 0);
+   Result = map("MSH|^~\\&|app\rNTE|a|1|E1\rNTE|b\rPID|7");
+   EXPECT_EQ("[E1,a][-,b]", cells(*Result->subTable(0, 0)));
+}
+
 TEST_F(MapFixture, DateTimesThatRequireEveryField)
 {
    pDay->setAllFieldsRequired(true);
