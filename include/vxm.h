@@ -673,8 +673,9 @@ VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex
 
 /* Untyped message trees: a new tree has a reference count of 0 (AddRef to own it); nodes
  * reached through a tree belong to it, and reading a position creates it. SetValue copies the
- * text. Flatwire writes at most Length bytes into Destination, always ending with a zero, and
- * sets *pFullLength to the whole text's length: the text was cut when it is >= Length. */
+ * text. Flatwire writes at most Length bytes of text into Destination, which holds Length + 1
+ * bytes, always ending with a zero, and sets *pFullLength to the whole text's length: the text
+ * was cut when it is > Length. */
 VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
 VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);

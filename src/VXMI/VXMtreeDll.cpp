@@ -208,19 +208,16 @@ VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhand
    return VXMIprotect([&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       VXMIcheckHandle(Config, "VXMuntypedMessageTreeDll");
-      COL_PRE_AT("VXMuntypedMessageTreeDll", Destination != NULL || Length == 0);
+      COL_PRE_AT("VXMuntypedMessageTreeDll", Destination != NULL);
       COL_PRE_AT("VXMuntypedMessageTreeDll", Level <= 0xFFFFFFFFu);
       COLstring Text;
       Node.flatwire(Text, *static_cast<const VXMconfig*>(Config), unsigned(Level));
       const uint64_t FullLength = uint64_t(Text.size());
-      // Length is the room in the caller's buffer: at most Length bytes are written, the last
-      // of them the terminating zero. The text was cut when FullLength >= Length.
-      if (Length > 0)
-      {
-         const uint64_t Copied = FullLength < Length ? FullLength : Length - 1;
-         std::memcpy(Destination, Text.c_str(), size_t(Copied));
-         Destination[Copied] = 0;
-      }
+      // The caller's buffer holds Length + 1 bytes: at most Length bytes of text, then the
+      // terminating zero, which is written even when the text is cut (FullLength > Length).
+      const uint64_t Copied = FullLength < Length ? FullLength : Length;
+      std::memcpy(Destination, Text.c_str(), size_t(Copied));
+      Destination[Copied] = 0;
       *pFullLength = FullLength;
    });
 }

@@ -721,33 +721,27 @@ static void testUntypedTrees(void)
                    "          NoLabel 'Y'\n");
 
    /* Flat wire into buffers too small, exactly right and larger (the default configuration
-    * writes trailing separators). */
+    * writes trailing separators). The buffer holds Length + 1 bytes; a cut text still ends with
+    * a zero. */
    CHECK_OK(X(_VXMengineConfig)(Engine, &Config));
    memset(Out, '#', sizeof Out);
-   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, Out, sizeof Out, &Length));
+   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, Out, sizeof Out - 1, &Length));
    CHECK_TEXT(Out, Wire);
    Full = strlen(Wire);
    CHECK(Length == Full);
    for (Room = 0; Room <= Full + 2; ++Room)
    {
+      const size_t Kept = Room > Full ? Full : Room;
       memset(Out, '#', sizeof Out);
       Length = 0;
       CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, Out, Room, &Length));
       CHECK(Length == Full);
-      if (Room == 0)
-         CHECK(Out[0] == '#');
-      else
-      {
-         const size_t Kept = Room > Full ? Full : Room - 1;
-         CHECK(strlen(Out) == Kept);
-         CHECK(strncmp(Out, Wire, Kept) == 0);
-      }
-      CHECK(Out[Room] == '#');
+      CHECK(strlen(Out) == Kept);
+      CHECK(strncmp(Out, Wire, Kept) == 0);
+      CHECK(Out[Room + 1] == '#');
    }
-   CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 0, &Length));
-   CHECK(Length == Full);
-   CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 1, &Length),
-               "Failed precondition: Destination != NULL || Length == 0");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 0, &Length),
+               "Failed precondition: Destination != NULL");
    CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, NULL, Out, sizeof Out, &Length),
                "Failed precondition: Handle != NULL");
    /* One field on its own, at the component level. */
