@@ -280,6 +280,11 @@ public:
    void* GetTable(uint32_t TableIndex);
    void* GetMessage(uint32_t MessageIndex);
    uint64_t GetAckMessageIndex();
+   /* Parses the message with the incoming configuration and produces it in the outgoing one;
+    * MessageIndex receives the index of the identified message definition, and is left as it
+    * was when the call fails. The text lives until the engine's next operation. */
+   const char* TransformMessage(const char* pMessage, uint64_t IncomingConfigIndex,
+                                uint64_t OutgoingConfigIndex, size_t& MessageIndex);
    uint64_t GetCurrentConfig();
    void SetCurrentConfig(uint32_t ConfigIndex);
    uint64_t CountOfConfig();
@@ -289,6 +294,10 @@ public:
    uint64_t GetIgnoreMessageIndex();
    const char* GenerateAckFromMessage(const char* pMessage);
    const char* TranslateMessageToHl7StandardXml(const char* pMessage);
+   const char* TranslateHl7StandardXmlToMessage(const char* pXml);
+   /* Writes the XSD schema files of the loaded messages: one file named pFileName, or one per
+    * message beside it, as the current configuration says. */
+   void GetTibcoSchema(const char* pFileName);
    void SetPythonKeyValuePair(const char* pKey, const char* pValue);
    void ExtendPythonLibraryPath(const char* pPath);
    uint64_t GetMajorVersion();

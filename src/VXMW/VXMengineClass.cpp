@@ -207,6 +207,17 @@ uint64_t VXMengine::GetAckMessageIndex()
    return Index;
 }
 
+const char* VXMengine::TransformMessage(const char* pMessage, uint64_t IncomingConfigIndex,
+                                        uint64_t OutgoingConfigIndex, size_t& MessageIndex)
+{
+   const char* pOutgoing = nullptr;
+   uint64_t Index = MessageIndex;
+   VXMW_CALL(_VXMengineTransformMessage(pMember->Handle, pMessage, IncomingConfigIndex,
+                                        OutgoingConfigIndex, &pOutgoing, &Index, 0));
+   MessageIndex = size_t(Index);
+   return pOutgoing;
+}
+
 uint64_t VXMengine::GetCurrentConfig()
 {
    uint64_t Index = 0;
@@ -266,6 +277,18 @@ const char* VXMengine::TranslateMessageToHl7StandardXml(const char* pMessage)
    const char* pXml = nullptr;
    VXMW_CALL(_VXMengineTranslateMessageToHl7StandardXml(pMember->Handle, pMessage, &pXml));
    return pXml;
+}
+
+const char* VXMengine::TranslateHl7StandardXmlToMessage(const char* pXml)
+{
+   const char* pMessage = nullptr;
+   VXMW_CALL(_VXMengineTranslateHl7StandardXmlToMessage(pMember->Handle, pXml, &pMessage));
+   return pMessage;
+}
+
+void VXMengine::GetTibcoSchema(const char* pFileName)
+{
+   VXMW_CALL(_VXMengineGetTibcoSchema(pMember->Handle, pFileName));
 }
 
 void VXMengine::SetPythonKeyValuePair(const char* pKey, const char* pValue)

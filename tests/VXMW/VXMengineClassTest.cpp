@@ -3,7 +3,12 @@
 
 #include "vxm.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 #include <string>
 #include <vector>
@@ -24,6 +29,14 @@ public:
    void Write(const char* pLine) override { Lines.push_back(pLine); }
    std::vector<std::string>& Lines;
 };
+
+// The admission as the sample's generator writes it: each segment ends with a field
+// separator, as its configuration asks.
+const char* const GeneratedAdmission =
+   "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301120000||ADT^A01^ADT_A01|C1|P|2.5|\r"
+   "EVN|A01|20240301|\r"
+   "PID|1||P100^^^H^MR||Smith^John||19800101|M|\r"
+   "PV1|1|I|\r";
 
 bool startsWith(const std::string& Text, const std::string& Prefix)
 {
@@ -233,4 +246,101 @@ TEST_F(EngineTest, AcknowledgementAndRejectFlag)
    EXPECT_EQ(nullptr, _VXMengineGetRejectBadSegmentGrammarFlag(Engine->EngineHandle(), &Flag));
    EXPECT_EQ(1u, Flag);
    Engine->SetRejectBadSegmentGrammarFlag(0);
+}
+
+TEST_F(EngineTest, TransformMessageBetweenConfigurations)
+{
+   // The sample has one configuration: a message taken through it comes out generated again.
+   size_t Index = 99;
+   std::string Out = Engine->TransformMessage(vxmwAdmission(), 0, 0, Index);
+   EXPECT_EQ(0u, Index);
+   EXPECT_EQ(GeneratedAdmission, Out);
+
+   // A configuration index beyond the definition fails with the library's error and leaves
+   // the caller's index alone.
+   Index = 99;
+   try
+   {
+      Engine->TransformMessage(vxmwAdmission(), 0, 5, Index);
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_EQ(int64_t(int32_t(0x80000100u)), Error.Code());
+      EXPECT_STREQ("VXMengineClass", Error.FileName());
+      EXPECT_NE(nullptr, Error.ErrorHandle());
+      ASSERT_NE(nullptr, Error.GetParameter("PlainError"));
+      EXPECT_STREQ("Config Index of '5' is not a valid index. Maximum index is '0' and minimum "
+                   "index is 0",
+                   Error.GetParameter("PlainError"));
+   }
+   EXPECT_EQ(99u, Index);
+   EXPECT_EQ(0u, Engine->GetCurrentConfig());
+}
+
+TEST_F(EngineTest, StandardXmlRoundTrip)
+{
+   // The sample writes "STANDARD VER 2" XML; reading it back gives the message again, as the
+   // generator writes it.
+   std::string Xml = Engine->TranslateMessageToHl7StandardXml(vxmwAdmission());
+   EXPECT_NE(std::string::npos, Xml.find("<PID.3>")) << Xml;
+   EXPECT_NE(std::string::npos, Xml.find("P100")) << Xml;
+   std::string Back = Engine->TranslateHl7StandardXmlToMessage(Xml.c_str());
+   EXPECT_EQ(GeneratedAdmission, Back);
+   // The generated form reads back to the same XML.
+   EXPECT_EQ(Xml, Engine->TranslateMessageToHl7StandardXml(Back.c_str()));
+
+   // Broken XML arrives as a thrown error with the reader's code and text.
+   try
+   {
+      Engine->TranslateHl7StandardXmlToMessage("<ADT_A01><MSH>");
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_EQ(int64_t(int32_t(0x80000500u)), Error.Code());
+      EXPECT_NE(nullptr,
+                strstr(Error.Description(), "xml error on line 1 column 14. no element found"))
+         << Error.Description();
+      EXPECT_STREQ("VXMengineClass", Error.FileName());
+      EXPECT_NE(nullptr, Error.ErrorHandle());
+   }
+}
+
+TEST_F(EngineTest, TibcoSchemaFile)
+{
+   const char* Temp = getenv("TMPDIR");
+   std::string Folder = std::string(Temp != nullptr ? Temp : "/tmp") + "/vxmw-schema-XXXXXX";
+   ASSERT_NE(nullptr, mkdtemp(Folder.data()));
+   // The sample keeps every message in one schema file, named as asked.
+   std::string Path = Folder + "/all.xsd";
+   Engine->GetTibcoSchema(Path.c_str());
+   FILE* File = fopen(Path.c_str(), "rb");
+   ASSERT_NE(nullptr, File);
+   std::string Schema;
+   char Chunk[4096];
+   for (size_t Read; (Read = fread(Chunk, 1, sizeof Chunk, File)) > 0;)
+      Schema.append(Chunk, Read);
+   fclose(File);
+   EXPECT_TRUE(startsWith(Schema, "<?xml")) << Schema.substr(0, 200);
+   EXPECT_NE(std::string::npos, Schema.find("ADT_A01"));
+   EXPECT_NE(std::string::npos, Schema.find("ACK"));
+
+   // A folder where the file should go: the file cannot be made, and the call throws.
+   std::string Blocked = Folder + "/blocked.xsd";
+   ASSERT_EQ(0, mkdir(Blocked.c_str(), 0700));
+   try
+   {
+      Engine->GetTibcoSchema(Blocked.c_str());
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_TRUE(startsWith(Error.Description(), "Open file '")) << Error.Description();
+      EXPECT_NE(0, Error.Code());
+      EXPECT_NE(nullptr, Error.ErrorHandle());
+   }
+   rmdir(Blocked.c_str());
+   unlink(Path.c_str());
+   rmdir(Folder.c_str());
 }
