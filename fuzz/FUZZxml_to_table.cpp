@@ -1,0 +1,69 @@
+// Table XML read into a result table of the fixed definition of the message-text targets. A
+// document that reads writes table XML that reads again, and from there on the XML no longer
+// changes (the first read may normalise: values converted to the column types, empty cells
+// left out).
+#include "FUZZdefinition.h"
+#include "FUZZsupport.h"
+
+#include "../src/COL/COLerror.h"
+#include "../src/VXMX/VXMtableXmlFormatter.h"
+#include "../src/VXMX/VXMxmlTableParser.h"
+
+#include <string>
+
+namespace
+{
+// True when Xml read into Table; a failure must be an error of the input.
+bool readTable(const COLstring& Xml, VXMengineInternal& Engine, COLref<VXMtableInternal>& pTable)
+{
+   pTable = COLref<VXMtableInternal>(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   try
+   {
+      VXMxmlTableParser Parser;
+      Parser.parse(Xml, &Engine, MessageIndex, pTable.get());
+   }
+   catch (const COLerror& Error)
+   {
+      const std::string Description = Error.description().c_str();
+      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
+                 Description.c_str());
+      FUZZ_CHECK(Description.find("Failed postcondition") == std::string::npos,
+                 Description.c_str());
+      return false;
+   }
+   FUZZ_CHECK(MessageIndex < Engine.countOfMessage(), "the document names no loaded message");
+   return true;
+}
+
+COLstring writeTable(VXMtableInternal& Table)
+{
+   VXMtableXmlFormatter Formatter;
+   COLstring Xml;
+   Formatter.tableToXml(Xml, Table, true);
+   return Xml;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+   static FUZZdefinition* pDef = new FUZZdefinition;
+   const COLstring Xml(std::string_view(reinterpret_cast<const char*>(Data), Size));
+   COLref<VXMtableInternal> pTable;
+   if (!readTable(Xml, pDef->Engine, pTable))
+      return 0;
+   const COLstring First = writeTable(*pTable);
+   COLref<VXMtableInternal> pAgain;
+   if (!readTable(First, pDef->Engine, pAgain))
+   {
+      std::fprintf(stderr, "written XML:\n%s\n", First.c_str());
+      FUZZ_CHECK(false, "written table XML does not read again");
+   }
+   const COLstring Second = writeTable(*pAgain);
+   if (!(First == Second))
+   {
+      std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", First.c_str(), Second.c_str());
+      FUZZ_CHECK(false, "table XML is not stable");
+   }
+   return 0;
+}
