@@ -3,6 +3,7 @@
 // through the field checks (each error is written and located) and the parsed tree is mapped
 // into a result table.
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/COL/COLerror.h"
@@ -95,9 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, std::string_view(Text.get(), Size));
    }
    return 0;
 }

@@ -4,6 +4,7 @@
 // modulo 3) and, with bit 2, strict grammar checking (bad segments rejected); the rest is the
 // message. A parse that succeeds names a loaded definition and fills a table of that message.
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/ANT/VXMvmdFile.h"
@@ -47,11 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
-      FUZZ_CHECK(Description.find("Failed postcondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, std::string_view(reinterpret_cast<const char*>(Data), Size));
       return 0;
    }
    FUZZ_CHECK(MessageIndex < Engine.countOfMessage(), "a parse names no loaded definition");

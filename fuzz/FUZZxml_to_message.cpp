@@ -5,6 +5,7 @@
 // is an error of the input, never a broken contract, and a conversion that succeeds leaves its
 // text in the parse context.
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/COL/COLerror.h"
@@ -45,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
-      FUZZ_CHECK(Description.find("Failed postcondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, std::string_view(reinterpret_cast<const char*>(Data), Size));
       return 0;
    }
    FUZZ_CHECK(pText != nullptr, "a conversion without a result");

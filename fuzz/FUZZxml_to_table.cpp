@@ -3,6 +3,7 @@
 // changes (the first read may normalise: values converted to the column types, empty cells
 // left out).
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/COL/COLerror.h"
@@ -25,11 +26,7 @@ bool readTable(const COLstring& Xml, VXMengineInternal& Engine, COLref<VXMtableI
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
-      FUZZ_CHECK(Description.find("Failed postcondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, std::string_view(Xml.c_str(), Xml.size()));
       return false;
    }
    FUZZ_CHECK(MessageIndex < Engine.countOfMessage(), "the document names no loaded message");
