@@ -144,6 +144,12 @@ TEST_F(VXMtableXmlTest, EmptyRootTableAndDateTimes)
    uint64_t Index = 99;
    EXPECT_EQ(Zoned, roundTrip(Zoned, Index));
    EXPECT_EQ(0u, Index);
+
+   // A year below 1000 keeps its four digits, so the written XML reads again.
+   Patient.setDateTime(3, 0, VXMdateTimeInternal(990, 1, 2, 15, 30, 0));
+   const std::string Early(Formatter.tableToXml(Xml, *Table, false).c_str());
+   EXPECT_NE(std::string::npos, Early.find("<BirthDate>0990-01-02T15:30:00</BirthDate>"));
+   EXPECT_EQ(Early, roundTrip(Early, Index));
 }
 
 TEST_F(VXMtableXmlTest, RoundTripsBothTagForms)
