@@ -201,6 +201,9 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
        {"<R><ADT><Patient><BirthDate>2004-13-06</BirthDate></Patient></ADT></R>",
         "2004-13-06 is not a valid date/time format."},
        {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
+       // A column holds a value, never an element (the reader would lose its place).
+       {"<R><ADT><Patient><Weight>1<Given>J</Given></Weight></Patient></ADT></R>",
+        "The column Weight holds the element Given; a column holds only its value."},
    };
    for (const auto& Case : Cases)
       EXPECT_EQ(std::string(Case.second), readError(Case.first)) << Case.first;
@@ -210,7 +213,8 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
    for (int i = 0; i < 300; ++i)
       Deep += "</Family>";
    Deep += "</Patient></ADT></R>";
-   EXPECT_NE(std::string::npos, readError(Deep).find("nested deeper than 256 levels"));
+   EXPECT_EQ("The column Family holds the element Family; a column holds only its value.",
+             readError(Deep));
    EXPECT_EQ("The table/group ADT.x is not present in the message ADT",
              readError("<R><ADT><ADT.x/></ADT></R>"));
 }
