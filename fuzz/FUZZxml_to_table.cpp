@@ -1,7 +1,7 @@
 // Table XML read into a result table of the fixed definition of the message-text targets. A
-// document that reads writes table XML that reads again, and from there on the XML no longer
-// changes (the first read may normalise: values converted to the column types, empty cells
-// left out).
+// document that reads writes table XML that reads again, and rewriting it comes to rest within
+// a few rounds: a read may normalise (values converted to the column types, empty cells left
+// out, a group that holds no value dropped, one level of nesting per round), never grow.
 #include "FUZZdefinition.h"
 #include "FUZZinputError.h"
 #include "FUZZsupport.h"
@@ -49,18 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    COLref<VXMtableInternal> pTable;
    if (!readTable(Xml, pDef->Engine, pTable))
       return 0;
-   const COLstring First = writeTable(*pTable);
-   COLref<VXMtableInternal> pAgain;
-   if (!readTable(First, pDef->Engine, pAgain))
+   COLstring Written = writeTable(*pTable);
+   for (int Round = 0;; ++Round)
    {
-      std::fprintf(stderr, "written XML:\n%s\n", First.c_str());
-      FUZZ_CHECK(false, "written table XML does not read again");
-   }
-   const COLstring Second = writeTable(*pAgain);
-   if (!(First == Second))
-   {
-      std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", First.c_str(), Second.c_str());
-      FUZZ_CHECK(false, "table XML is not stable");
+      FUZZ_CHECK(Round < 8, "rewriting table XML does not come to rest");
+      COLref<VXMtableInternal> pAgain;
+      if (!readTable(Written, pDef->Engine, pAgain))
+      {
+         std::fprintf(stderr, "written XML:\n%s\n", Written.c_str());
+         FUZZ_CHECK(false, "written table XML does not read again");
+      }
+      const COLstring Again = writeTable(*pAgain);
+      if (Again == Written)
+         break;
+      FUZZ_CHECK(Again.size() <= Written.size(), "rewritten table XML grows");
+      Written = Again;
    }
    return 0;
 }
