@@ -340,6 +340,11 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
       }
    }
    Value = VXMdateTimeInternal(Year, Month, Day, Hour, Minute, Second);
+   // A well-formed text outside the range a date-time holds (before the year 100) is refused
+   // too: the table would keep an invalid value.
+   COLdateTimeParts Parts;
+   if (Value.status() != VXMdateTimeInternal::valid || !VXMdateTimeFromDATE(Value.asDATE(), Parts))
+      Invalid();
    if (HasZone)
       Value.setOffsetInMinutes(static_cast<int16_t>(Offset), true);
 }

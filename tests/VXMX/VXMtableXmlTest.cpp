@@ -200,6 +200,8 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
         "2004/05/06 is not a valid date/time format."},
        {"<R><ADT><Patient><BirthDate>2004-13-06</BirthDate></Patient></ADT></R>",
         "2004-13-06 is not a valid date/time format."},
+       {"<R><ADT><Patient><BirthDate>0032-01-02</BirthDate></Patient></ADT></R>",
+        "0032-01-02 is not a valid date/time format."},
        {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
        // A column holds a value, never an element (the reader would lose its place).
        {"<R><ADT><Patient><Weight>1<Given>J</Given></Weight></Patient></ADT></R>",
