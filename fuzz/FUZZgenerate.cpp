@@ -25,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, Input);
       return 0;
    }
    COLref<VXMtableInternal> pAgain;

@@ -1,13 +1,19 @@
 // Message text with parser version 2: the tokenizer cuts the text into a segment list, the
-// message is identified, its segments are placed on the grammar and the parsed tree is mapped
+// message is identified, its segments are placed on the grammar, every placed segment goes
+// through the field checks (each error is written and located) and the parsed tree is mapped
 // into a result table.
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/COL/COLerror.h"
+#include "../src/COL/COLostream.h"
+#include "../src/LEG/LEGerror.h"
+#include "../src/SGC/SGCcheckField.h"
 #include "../src/SGC/SGCidentify.h"
 #include "../src/SGC/SGCmap.h"
 #include "../src/SGC/SGCparseContext.h"
+#include "../src/SGC/SGCparsed.h"
 #include "../src/SGM/SGMsegment.h"
 #include "../src/SGP/SGPparser.h"
 #include "../src/SGP/SGPparserOptions.h"
@@ -62,15 +68,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
       SGCparseContext Context;
       if (!SGCparse(Context, pDef->Engine.message(Index)->messageGrammar(), List))
          return 0;
+      for (SGCparsed* pNode = Context.root(); pNode; pNode = SGCparsedNext(pNode))
+      {
+         const SGCparsedSegment* pSegmentNode = pNode->segment();
+         if (!pSegmentNode)
+            continue;
+         const SGMsegment& Segment = *pSegmentNode->messageSegment();
+         SGCerrorList Errors;
+         SGCcheckSegment(Segment, pSegmentNode->messageSegmentIndex(),
+                         *pSegmentNode->rule()->segment(), Errors);
+         for (int32_t i = 0; i < Errors.size(); ++i)
+         {
+            COLstring Text;
+            {
+               COLostream Stream(Text);
+               Errors[i]->describe(Segment, Stream);
+            }
+            Errors[i]->startColumn(Segment);
+            Errors[i]->endColumn(Segment);
+            LEGerror Error(Text, 0);
+            Errors[i]->setParameters(Segment, Error);
+         }
+      }
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       SGCmap(Context.root(), *pTable);
       FUZZtableDump(*pTable);
    }
    catch (const COLerror& Error)
    {
-      const std::string Description = Error.description().c_str();
-      FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                 Description.c_str());
+      FUZZcheckInputError(Error, std::string_view(Text.get(), Size));
    }
    return 0;
 }

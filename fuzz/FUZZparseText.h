@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FUZZdefinition.h"
+#include "FUZZinputError.h"
 #include "FUZZsupport.h"
 
 #include "../src/COL/COLerror.h"
@@ -26,10 +27,7 @@ struct FUZZparser
       }
       catch (const COLerror& Error)
       {
-         const std::string Description = Error.description().c_str();
-         // A broken precondition is a fault of the parser, never of the input.
-         FUZZ_CHECK(Description.find("Failed precondition") == std::string::npos,
-                    Description.c_str());
+         FUZZcheckInputError(Error, Text);
          return false;
       }
    }

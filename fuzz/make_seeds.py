@@ -7,7 +7,9 @@ delimiter used as a segment name, a final segment without CR, huge repeat counts
 component nesting, NUL bytes, invalid escapes and very long fields. Saved reproducers
 (crash-*, repro-*) in the same folders are left alone."""
 import os
+import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -145,6 +147,56 @@ def llp_seeds():
     write("llp_deframer", "empty-frame", b"\x00\x0b\x1c\x0d\x0b\x1c\x0d")
 
 
+# Parse-operation variants (first byte): parser version modulo 3, bit 2 strict checking.
+PARSE_VARIANTS = {"v0": b"\x00", "v1": b"\x01", "v2": b"\x02", "v0-strict": b"\x04",
+                  "v2-strict": b"\x06"}
+
+
+def corpus_generator():
+    """The project's message generator (shared/bench/gen_corpus.py above the tree), or None."""
+    named = os.environ.get("VXM_CORPUS_GENERATOR")
+    if named:
+        return named
+    folder = os.path.dirname(os.path.abspath(__file__))
+    for _ in range(5):
+        folder = os.path.dirname(folder)
+        candidate = os.path.join(folder, "shared", "bench", "gen_corpus.py")
+        if os.path.exists(candidate):
+            return candidate
+    return None
+
+
+def generated_messages(kind, count, size="small"):
+    generator = corpus_generator()
+    if not generator:
+        return []
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "corpus.hl7")
+        subprocess.run([sys.executable, generator, "--count", str(count), "--kind", kind,
+                        "--size", size, "--seed", "22", "-o", out], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out, "rb") as stream:
+            return [line for line in stream.read().split(b"\n") if line]
+
+
+def parse_seeds():
+    """The sample definition's messages under every variant, the malformed classes under one
+    variant each."""
+    messages = {"ack": ACK.encode("latin-1")}
+    for kind in ("adt", "oru", "orm", "siu"):
+        for i, text in enumerate(generated_messages(kind, 3)):
+            messages["%s-%d" % (kind, i)] = text
+    for i, text in enumerate(generated_messages("oru", 1, "large")):
+        messages["oru-large-%d" % i] = text
+    for name, text in messages.items():
+        for variant, prefix in PARSE_VARIANTS.items():
+            write("parse", variant + "-" + name, prefix + text)
+    variants = list(PARSE_VARIANTS.items())
+    for i, (name, text) in enumerate(sorted(malformed(ADT).items())):
+        variant, prefix = variants[i % len(variants)]
+        write("parse", variant + "-" + name, prefix + text.encode("latin-1"))
+
+
 def main():
     for target in ("message_v0", "message_v1", "message_v2"):
         message_seeds(target)
@@ -153,6 +205,7 @@ def main():
     hl7_file_seeds()
     x12_file_seeds()
     llp_seeds()
+    parse_seeds()
 
 
 if __name__ == "__main__":

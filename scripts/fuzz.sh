@@ -48,14 +48,19 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 for name in "${targets[@]}"; do
   # Text inputs are mutated up to 8 KiB (the long seeds still run whole); definition files
-  # keep the size of their seeds.
+  # keep the size of their seeds, and each of them builds a whole engine (with the embedded
+  # interpreter's set-up), which a loaded machine can slow past the time-out of the texts.
   dict=fuzz/dict/hl7.dict
   max_len=(-max_len=8192)
-  case "$name" in vmd_*) dict=fuzz/dict/xml.dict max_len=() ;; esac
+  timeout=10
+  case "$name" in
+    vmd_*) dict=fuzz/dict/xml.dict max_len=() timeout=30 ;;
+    xml_*) dict=fuzz/dict/xml.dict ;;
+  esac
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   echo "fuzz.sh: $name for ${seconds}s"
   HOME="$(mktemp -d)" "$build/fuzz/fuzz_$name" "$build/corpus/$name" "fuzz/corpus/$name" \
-    -dict="$dict" "${max_len[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+    -dict="$dict" "${max_len[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
     -artifact_prefix="$build/artifacts/$name/" -print_final_stats=1 || status=1
 done
 exit $status

@@ -215,7 +215,12 @@ uint32_t SGPparserPrivate::analyseHeader(const char* Text, uint32_t Length, SGMs
 
    F = 3;
    if (Field == 0)
-      throw COLerror("In HL7 mode, the field delimiter must be enabled.", 0x80000100);
+   {
+      // A NUL byte where the header gives the field delimiter disables it, as an option
+      // would: the text cannot be cut into fields.
+      ErrorValue.set(Text + NameLength + Options.fieldDelimiter().Position, 1);
+      return 7;
+   }
    uint32_t P1 = NameLength;
    while (P1 < Length && Text[P1] != Field && Text[P1] != 0)
       ++P1;

@@ -11,9 +11,11 @@
 //   4 the text does not begin with the header segment name
 //   5 HL7 mode without a header segment name
 //   6 no segment delimiter
-//   7 HL7 mode with the field delimiter disabled
+//   7 HL7 mode with the field delimiter disabled (by the options, or by a NUL byte at its
+//     place in the header)
 //   8 HL7 mode with the sub-field delimiter disabled but the sub-sub-field delimiter enabled
-// After codes 1 to 4, errorValue points into the text at what the parse objects to.
+// After codes 1 to 4, and 7 for a NUL byte in the header, errorValue points into the text at
+// what the parse objects to.
 #pragma once
 
 #include "../SGM/SGMdelimiters.h"

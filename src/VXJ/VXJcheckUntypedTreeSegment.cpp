@@ -33,6 +33,10 @@ void fixUpHeader(const VXPparser& Parser, SGMsegment& Segment)
    const VXMconfig& Config = Parser.config();
    if (Config.countOfHeaderFieldToSkip() <= 2 || !(Segment.name() == Config.headerSegment()))
       return;
+   // A header segment further down the message may leave the field empty.
+   if (Segment.countOfField() < 2 || Segment.countOfFieldRepeat(1) == 0 ||
+       Segment.field(1, 0).countOfSubField() == 0)
+      return;
    SGMvalue& Encoding = Segment.field(1, 0).value(0, 0);
    if (Encoding.size() > 4)
       Encoding.set(Encoding.data(), 4);

@@ -64,6 +64,10 @@ void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, c
    COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);
    uint64_t MessageIndex = 0;
    Converter.xmlToTree(Xml, Engine, Context, MessageIndex, *pTree);
+   // The header block is written from the first segment's name: a document that gave no
+   // segment has no message to write.
+   if (pTree->countOfSubNode() == 0 || pTree->constNode(0, 0).countOfSubNode() == 0)
+      throw COLerror("The XML holds no segment, so there is no message to write.", 0x80000100);
    COLstring Text;
    pTree->flatwire(Text, Engine.config(), 0);
    Context.message() = Text;

@@ -81,7 +81,8 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
             continue;
          COLstring Text;
          if (Table.columnType(Column) == VXMdateTimeType)
-            Text = Table.getDateTime(Column, Row)->format("%Y-%m-%dT%H:%M:%S%Z");
+            // Four-digit years always (strftime writes 990 for 0990): the reader takes YYYY.
+            Text = Table.getDateTime(Column, Row)->format("%04Y-%m-%dT%H:%M:%S%Z");
          else
             Text = Table.valueAsString(Column, Row);
          if (Text.size() == 0)

@@ -28,6 +28,7 @@ public:
       MessageIndex = 0;
       pEngine = nullptr;
       AcceptCharacterData = false;
+      InColumn = false;
       TableRowPending = false;
       GroupRowPending = false;
       ColumnIndex = 0;
@@ -42,6 +43,8 @@ public:
    uint64_t MessageIndex = 0;
    VXMengineInternal* pEngine = nullptr;
    bool AcceptCharacterData = false;
+   // A column element is open: it holds a value, never another element.
+   bool InColumn = false;
    bool TableRowPending = false;
    bool GroupRowPending = false;
    uint64_t ColumnIndex = 0;
@@ -131,6 +134,15 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
       return;
    }
    COL_PRE(M.pTableGrammar != NULL);
+   if (M.InColumn)
+   {
+      COLstring Text("The column ");
+      Text += M.CurrentTagAddress[M.CurrentTagAddress.size() - 2];
+      Text += " holds the element ";
+      Text += Tag;
+      Text += "; a column holds only its value.";
+      VXMthrowTableParserError(Text, __LINE__);
+   }
    if (M.pTableGrammar->isNode())
    {
       if (M.TableRowPending)
@@ -156,6 +168,7 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
          VXMthrowTableParserError(Text, __LINE__);
       }
       M.AcceptCharacterData = true;
+      M.InColumn = true;
       return;
    }
    if (M.GroupRowPending)
@@ -237,6 +250,7 @@ void VXMxmlTableParser::endElement(const char*)
       M.CharacterData.clear();
    }
    M.GroupRowPending = false;
+   M.InColumn = false;
    M.CurrentTagAddress.pop_back();
    M.CurrentTableAddress.pop_back();
    M.pTableGrammar = M.pRootGrammar;
@@ -326,6 +340,11 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
       }
    }
    Value = VXMdateTimeInternal(Year, Month, Day, Hour, Minute, Second);
+   // A well-formed text outside the range a date-time holds (before the year 100) is refused
+   // too: the table would keep an invalid value.
+   COLdateTimeParts Parts;
+   if (Value.status() != VXMdateTimeInternal::valid || !VXMdateTimeFromDATE(Value.asDATE(), Parts))
+      Invalid();
    if (HasZone)
       Value.setOffsetInMinutes(static_cast<int16_t>(Offset), true);
 }

@@ -15,6 +15,23 @@ bool isRequiredUpToRoot(const VXMmessageGrammar& Leaf)
          return false;
    return true;
 }
+
+// Marks the required segments of a required group that holds nothing, and of its required
+// sub-groups, in the group's first occurrence.
+void markRequiredContent(const VXMmessageGrammar& Group, VXMtypedMessageTree& Node)
+{
+   for (unsigned k = 0; k < Group.countOfSubGrammar(); ++k)
+   {
+      const VXMmessageGrammar& Sub = *Group.subGrammar(k);
+      if (Sub.isOptional())
+         continue;
+      VXMtypedMessageTree& SubNode = Node.makeNode(k, 0);
+      if (Sub.isNode())
+         SubNode.setPresentUpwards();
+      else
+         markRequiredContent(Sub, SubNode);
+   }
+}
 } // namespace
 
 void VXPmessagePostProcessor2::markRequiredPresent(const VXMmessageGrammar& Grammar,
@@ -38,11 +55,17 @@ void VXPmessagePostProcessor2::markRequiredPresent(const VXMmessageGrammar& Gram
          AnyPresent = Repeat.node(k, 0).isPresent();
       if (!AnyPresent)
          continue;
+      // A repeat that holds anything is written whole: its required segments, and the
+      // required segments of a required sub-group left empty (the text must parse again).
       for (unsigned k = 0; k < CountOfSub; ++k)
       {
          const VXMmessageGrammar& Sub = *Grammar.subGrammar(k);
-         if (Sub.isNode() && !Sub.isOptional())
+         if (Sub.isOptional())
+            continue;
+         if (Sub.isNode())
             Repeat.node(k, 0).setPresentUpwards();
+         else if (!Repeat.node(k, 0).isPresent())
+            markRequiredContent(Sub, Repeat.node(k, 0));
       }
    }
 }

@@ -169,14 +169,20 @@ TEST(SGPparser, OptionCodes)
    EXPECT_EQ(6u, Options.validate());
 }
 
-TEST(SGPparser, NulFieldDelimiterInHl7ModeThrows)
+TEST(SGPparser, NulFieldDelimiterInHl7ModeIsReportedLikeADisabledOne)
 {
    SGPparser Parser;
    SGMsegmentList List;
-   SGMdelimiters Delimiters;
+   List.setCountOfSegment(2);
    const std::string Text("MSH\0^~\\&\0x", 10);
-   SGM_EXPECT_ERROR(Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()),
-                    "In HL7 mode, the field delimiter must be enabled.", 0x80000100);
+   const Parsed Result = parse(Parser, List, Text);
+   EXPECT_EQ(7u, Result.Code);
+   EXPECT_EQ(std::string(1, '\0'), Result.Error);
+   EXPECT_EQ(Text.data() + 3, Parser.errorValue().data());
+   // The header keeps its name; nothing of the earlier message stays.
+   ASSERT_EQ(1, List.countOfSegment());
+   EXPECT_EQ("MSH", SGMtestText(List.segment(0).name()));
+   EXPECT_EQ(0, List.segment(0).countOfField());
 }
 
 TEST(SGPparser, FixedDelimitersAndNonHl7Mode)

@@ -538,6 +538,19 @@ TEST_F(VXJparseMessageTest, RequiredFieldsCheckedByEveryParserVersion)
    }
 }
 
+TEST_F(VXJparseMessageTest, AHeaderSegmentFurtherDownMayLeaveItsEncodingFieldEmpty)
+{
+   // The segment checks of strict parsing see a second MSH whose second field is empty.
+   const std::string Message = std::string(AdtMessage) + "MSH|1||x\r";
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse(Message, Version);
+      EXPECT_EQ(std::string::npos, Result.Text.find("Failed precondition"))
+          << Version << "\n" << Result.Text;
+   }
+}
+
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
 {
    COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);

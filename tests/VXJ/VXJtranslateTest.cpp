@@ -170,6 +170,24 @@ TEST_F(VXJtranslateTest, FailuresCarryTheDiagnosticReport)
    EXPECT_EQ("<ADT_A01><MSH>", text(State.parseContext().message()));
 }
 
+TEST_F(VXJtranslateTest, XmlWithoutASegmentIsRefusedClearly)
+{
+   for (const char* Encoding : {"STANDARD VER 2", "STANDARD", "EXPANDED"})
+      for (const char* Xml : {"<?xml version=\"1.0\"?>\r\n<CX.1>7</CX.1>\r\n", "<ADT_A01/>"})
+      {
+         SCOPED_TRACE(std::string(Encoding) + ": " + Xml);
+         Def.Engine.config().setXmlEncoder(Encoding);
+         const Failure Failed = failureOf([&] { VXJxmlToHl7(State, COLstring(Xml), false); });
+         ASSERT_TRUE(Failed.Raised);
+         EXPECT_EQ(std::string::npos, Failed.PlainError.find("Failed precondition"))
+             << Failed.PlainError;
+      }
+   Def.Engine.config().setXmlEncoder("STANDARD VER 2");
+   const Failure Failed = failureOf([&] { VXJxmlToHl7(State, COLstring("<CX.1>7</CX.1>")); });
+   EXPECT_EQ(0x80000100u, Failed.Code);
+   EXPECT_EQ("The XML holds no segment, so there is no message to write.", Failed.PlainError);
+}
+
 TEST_F(VXJtranslateTest, FullTreeValidationReportsEveryProblem)
 {
    Def.Engine.config().setXmlEncoder("Full Tree Validation");

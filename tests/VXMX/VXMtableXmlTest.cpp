@@ -144,6 +144,12 @@ TEST_F(VXMtableXmlTest, EmptyRootTableAndDateTimes)
    uint64_t Index = 99;
    EXPECT_EQ(Zoned, roundTrip(Zoned, Index));
    EXPECT_EQ(0u, Index);
+
+   // A year below 1000 keeps its four digits, so the written XML reads again.
+   Patient.setDateTime(3, 0, VXMdateTimeInternal(990, 1, 2, 15, 30, 0));
+   const std::string Early(Formatter.tableToXml(Xml, *Table, false).c_str());
+   EXPECT_NE(std::string::npos, Early.find("<BirthDate>0990-01-02T15:30:00</BirthDate>"));
+   EXPECT_EQ(Early, roundTrip(Early, Index));
 }
 
 TEST_F(VXMtableXmlTest, RoundTripsBothTagForms)
@@ -194,7 +200,12 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
         "2004/05/06 is not a valid date/time format."},
        {"<R><ADT><Patient><BirthDate>2004-13-06</BirthDate></Patient></ADT></R>",
         "2004-13-06 is not a valid date/time format."},
+       {"<R><ADT><Patient><BirthDate>0032-01-02</BirthDate></Patient></ADT></R>",
+        "0032-01-02 is not a valid date/time format."},
        {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
+       // A column holds a value, never an element (the reader would lose its place).
+       {"<R><ADT><Patient><Weight>1<Given>J</Given></Weight></Patient></ADT></R>",
+        "The column Weight holds the element Given; a column holds only its value."},
    };
    for (const auto& Case : Cases)
       EXPECT_EQ(std::string(Case.second), readError(Case.first)) << Case.first;
@@ -204,7 +215,8 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
    for (int i = 0; i < 300; ++i)
       Deep += "</Family>";
    Deep += "</Patient></ADT></R>";
-   EXPECT_NE(std::string::npos, readError(Deep).find("nested deeper than 256 levels"));
+   EXPECT_EQ("The column Family holds the element Family; a column holds only its value.",
+             readError(Deep));
    EXPECT_EQ("The table/group ADT.x is not present in the message ADT",
              readError("<R><ADT><ADT.x/></ADT></R>"));
 }

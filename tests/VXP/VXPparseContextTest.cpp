@@ -8,6 +8,7 @@
 #include "../../src/VXM/VXMmessageGrammar.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
 #include "../../src/VXM/VXMsepInfo.h"
+#include "../../src/VXP/VXPgen.h"
 #include "../../src/VXP/VXPmessagePostProcessor2.h"
 #include "../../src/VXP/VXPparser.h"
 #include "../../src/VXP/VXPtypedMessageTree.h"
@@ -144,4 +145,28 @@ TEST_F(VXPpostProcessor, AnOptionalGroupWithDataGetsItsRequiredSegments)
    VXMtypedMessageTree List;
    Post.flatten(Root, Tree, List);
    EXPECT_EQ(3u, List.countOfSubNode()); // B, then the group's A and B
+}
+
+TEST_F(VXPpostProcessor, ARequiredGroupLeftEmptyInARepeatWithDataGetsItsRequiredSegments)
+{
+   // G: [{ A {H: B [C] {I: B}} }] with only A holding data: H and its inner group I are
+   // required, so the repeat is written A B B, which parses again under the same grammar.
+   VXMmessageGrammar* pGroup = Root.insertGroup("G", 0xFFFFFFFF);
+   pGroup->setIsOptional(true);
+   pGroup->setIsRepeating(true);
+   pGroup->insertSegmentNode(Engine.segment(0), 0xFFFFFFFF);
+   VXMmessageGrammar* pInner = pGroup->insertGroup("H", 0xFFFFFFFF);
+   pInner->setIsRepeating(true);
+   pInner->insertSegmentNode(Engine.segment(1), 0xFFFFFFFF);
+   pInner->insertSegmentNode(Engine.segment(2), 0xFFFFFFFF)->setIsOptional(true);
+   pInner->insertGroup("I", 0xFFFFFFFF)->insertSegmentNode(Engine.segment(1), 0xFFFFFFFF);
+   VXMtypedMessageTree Tree;
+   VXPbuildTreeSkeleton(Root, Tree);
+   Tree.node(3, 0).node(0, 0).makeNode(0, 0).setString("a");
+   Tree.node(3, 0).node(0, 0).setPresentUpwards();
+   VXPmessagePostProcessor2 Post;
+   Post.markRequiredPresent(Root, Tree);
+   VXMtypedMessageTree List;
+   Post.flatten(Root, Tree, List);
+   EXPECT_EQ((std::vector<std::string>{"B", "A", "B", "B"}), labels(List));
 }
