@@ -1,8 +1,8 @@
 // The check on a failure of a fuzz target's operation: the input may be refused, but never by a
 // broken contract (a failed pre- or postcondition is a fault of the library). The diagnostic
 // report of the engine operations quotes the input, so the error's own text is read from its
-// "PlainError" parameter when it has one; an input that itself holds the contract texts is
-// not judged by them.
+// "PlainError" parameter when it has one; an input that itself holds the contract texts (white
+// space aside) is not judged by them.
 #pragma once
 
 #include "FUZZsupport.h"
@@ -21,7 +21,16 @@ inline void FUZZcheckInputError(const COLerror& Error, std::string_view Input)
       if (pLegError->hasParameter("PlainError"))
          Text = const_cast<LEGerror*>(pLegError)->parameter("PlainError");
    const std::string Plain(Text.c_str(), Text.size());
+   // Readers fold white space in the values they quote, so the input is searched without it.
+   std::string Folded;
+   for (char C : Input)
+      if (C != ' ' && C != '\t' && C != '\r' && C != '\n')
+         Folded += C;
    for (const char* pContract : {"Failed precondition", "Failed postcondition"})
-      if (Input.find(pContract) == std::string_view::npos)
+   {
+      std::string FoldedContract(pContract);
+      FoldedContract.erase(FoldedContract.find(' '), 1);
+      if (Folded.find(FoldedContract) == std::string::npos)
          FUZZ_CHECK(Plain.find(pContract) == std::string::npos, Plain.c_str());
+   }
 }
