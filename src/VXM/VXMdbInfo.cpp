@@ -39,6 +39,14 @@ void VXMdbInfo::setPassword(const COLstring& Value)
    Password = Value;
 }
 
+void VXMdbInfo::setPassword(COLstring&& Value)
+{
+   if (&Value == &Password)
+      return;
+   Password.swap(Value);
+   wipe(Value);
+}
+
 void VXMdbInfo::wipe(COLstring& Text)
 {
    if (Text.size() > 0)

@@ -23,6 +23,9 @@ public:
    void setUserName(const COLstring& Value) { UserName = Value; }
    const COLstring& password() const { return Password; }
    void setPassword(const COLstring& Value);
+   // Takes the text over and wipes what the temporary held, so a password
+   // passed as a C string leaves no copy behind.
+   void setPassword(COLstring&& Value);
 
    void setValues(const COLstring& NewLabel, const COLstring& NewApiName,
                   const COLstring& NewDatabaseName, const COLstring& NewUserName,

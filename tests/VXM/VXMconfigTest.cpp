@@ -277,3 +277,22 @@ TEST_F(VXMconfigTest, AssignmentKeepsItsOwnEngine)
    EXPECT_EQ(4u, Config.countOfLevel());
    EXPECT_TRUE(Config.mainFunction().isValidAndCompiled());
 }
+
+// A password handed over as a temporary (a C string, a value read from a
+// file) must not leave a readable copy: the replaced text is wiped in place.
+TEST(VXMdbInfoPassword, ReplacedTextIsWipedInPlace)
+{
+   VXMdbInfo Info;
+   Info.setPassword(COLstring("old-secret"));
+   COLstring New("new-secret");
+   Info.setPassword(std::move(New));
+   EXPECT_EQ(COLstring("new-secret"), Info.password());
+   // New now holds the storage of the old password.
+   EXPECT_EQ(0, New.size());
+   const char* Old = New.c_str();
+   for (int i = 0; i < 10; ++i)
+      EXPECT_EQ('\0', Old[i]) << "at " << i;
+
+   Info.setPassword("from-a-c-string");
+   EXPECT_EQ(COLstring("from-a-c-string"), Info.password());
+}
