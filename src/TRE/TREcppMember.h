@@ -369,18 +369,16 @@ private:
          return;
       }
       clearValue();
-      TREcppClass* pNew = nullptr;
-      if (Instance.hasType() && Instance.type()->hasCreateFunction())
-         pNew = Instance.type()->createCppClass();
-      else
-         pNew = T::create();
-      T* pObject = dynamic_cast<T*>(pNew);
+      // The new object is held here until it is bound: binding fails on an instance of an
+      // unrelated type (a damaged file), and the object must not outlive that failure.
+      std::unique_ptr<TREcppClass> pNew(Instance.hasType() && Instance.type()->hasCreateFunction()
+                                            ? Instance.type()->createCppClass()
+                                            : T::create());
+      T* pObject = dynamic_cast<T*>(pNew.get());
       if (pObject == nullptr)
-      {
-         delete pNew;
          return;
-      }
       pObject->attachInstance(&Instance);
+      pNew.release();
       pValue = pObject;
       IsOwner = true;
    }

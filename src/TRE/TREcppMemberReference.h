@@ -65,15 +65,16 @@ public:
                pValue = dynamic_cast<T*>(pComplex->cppClass());
             else
             {
-               TREcppClass* pNew = pComplex->hasType() && pComplex->type()->hasCreateFunction()
-                                       ? pComplex->type()->createCppClass()
-                                       : T::create();
-               pValue = dynamic_cast<T*>(pNew);
-               if (pValue == nullptr)
-                  delete pNew;
-               else
+               // Held here until bound: binding to a target of an unrelated type fails.
+               const bool ByType = pComplex->hasType() && pComplex->type()->hasCreateFunction();
+               std::unique_ptr<TREcppClass> pNew(ByType ? pComplex->type()->createCppClass()
+                                                        : T::create());
+               T* pObject = dynamic_cast<T*>(pNew.get());
+               if (pObject != nullptr)
                {
-                  pValue->attachInstance(pComplex);
+                  pObject->attachInstance(pComplex);
+                  pNew.release();
+                  pValue = pObject;
                   IsOwner = true;
                }
             }

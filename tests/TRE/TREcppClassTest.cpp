@@ -354,6 +354,27 @@ TEST(TREcppMember, AdoptTakesOverAnObjectAnotherHolderOwns)
    EXPECT_NE(pHome, First.Home.value());
 }
 
+// An instance of an unrelated type (as a damaged file may hold) cannot take the member's
+// object: the read fails with the located error and the object built for it goes with it
+// (one left behind is reported by the leak checker of the test build).
+TEST(TREcppMember, ObjectBuiltForAnUnrelatedInstanceGoesWhenBindingFails)
+{
+   TRErootInstance Root;
+   TPerson Person;
+   Person.attachInstance(&Root.instance());
+   auto* pHome = static_cast<TREinstanceComplex*>(Root.instance().child("Home"));
+   pHome->setType(TREtypeComplex::lookup("TAddressMisspelt"));
+   EXPECT_EQ("Cannot convert unrelated types, from: TAddressMisspelt to TAddress",
+             errorText([&] { Person.Home.value(); }));
+   EXPECT_EQ(nullptr, pHome->cppClass());
+   EXPECT_FALSE(Person.Home.isOwner());
+   // Of the right type again, the instance takes an object of its own.
+   pHome->setType(TAddress::registerType());
+   Person.Home->Street.set("Elm");
+   EXPECT_TRUE(Person.Home.isOwner());
+   EXPECT_EQ(Person.Home.value(), pHome->cppClass());
+}
+
 TEST(TREcppMember, AssignValueCopiesContentAndRebindsTheObject)
 {
    TRErootInstance A, B;

@@ -57,6 +57,27 @@ uint16_t TModel::initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex
    return Members.next();
 }
 
+using IndexRelation = TREcppRelationshipReferenceT<TREcppRelationshipReferenceStepIndex,
+                                                   TREcppRelationshipReferencePathAbsolute>;
+
+// A list of segments and a reference into it by position (found whatever the target's type).
+class TPicked : public TREcppClass
+{
+   TRE_REFLECTED_CLASS(TPicked, void, "TPicked", false)
+public:
+   TREcppMemberVector<TSegment> Segments;
+   TREcppMemberReference<TSegment, IndexRelation> Picked;
+};
+
+uint16_t TPicked::initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType,
+                                    uint16_t First)
+{
+   TREmemberList Members(pInstance, pType, First);
+   Members.add(Segments, "Segments");
+   Members.add(Picked, "Picked");
+   return Members.next();
+}
+
 COLstring textOf(TREinstance* pReferenceInstance)
 {
    TREreference Reference;
@@ -94,6 +115,29 @@ TEST(TRErelationship, PathAndIdReferencesResolve)
    // A target that goes away: the next read resolves again and finds nothing.
    Read.Segments.remove(1);
    EXPECT_NE(std::string::npos, errorText([&] { Read.Grammars[0]->ByPath.value(); }).find("pValue != NULL"));
+}
+
+// A reference whose target is of an unrelated type (as a damaged file may hold): the read
+// fails with the located error and the object built for the target goes with it (one left
+// behind is reported by the leak checker of the test build).
+TEST(TRErelationship, ObjectBuiltForAnUnrelatedTargetGoesWhenBindingFails)
+{
+   TRErootInstance Root;
+   TPicked Picked;
+   Picked.attachInstance(&Root.instance());
+   Picked.Segments.add()->Name.set("PID");
+   Picked.Picked.set(*Picked.Segments[0]);
+   EXPECT_EQ(COLstring("/Segments[0]/"), textOf(Picked.Picked.instance()));
+
+   TRErootInstance Copy;
+   readStream(Copy.instance(), writeStream(Root.instance()));
+   TPicked Read;
+   Read.attachInstance(&Copy.instance());
+   auto* pTarget = static_cast<TREinstanceComplex*>(Read.Segments.value()->element(0));
+   pTarget->setType(TREtypeComplex::lookup("TSegmentMisspelt"));
+   EXPECT_EQ("Cannot convert unrelated types, from: TSegmentMisspelt to TSegment",
+             errorText([&] { Read.Picked.value(); }));
+   EXPECT_EQ(nullptr, pTarget->cppClass());
 }
 
 TEST(TRErelationship, AbsoluteAndGlobalReferences)
