@@ -36,7 +36,8 @@ public:
    VXMtableInternal(const VXMtableInternal&) = delete;
    VXMtableInternal& operator=(const VXMtableInternal&) = delete;
 
-   // Binds to a grammar node and rebuilds the shape with no rows; binding again clears.
+   // Binds to a grammar node and rebuilds the shape with no rows; binding again clears. Binding
+   // again to the same node keeps the emptied objects of the rows for the next fill.
    void setTableGrammar(VXMtableGrammarInternal* pTableGrammar);
    VXMtableGrammarInternal* tableGrammar() const;
    VXMtableDefinitionInternal* tableDefinition() const;
@@ -90,6 +91,8 @@ public:
    void dump(COLostream& Out, const COLstring& Indent) const;
 
 private:
+   // Clearing keeps the rows of sub-tables for reuse.
+   friend class VXMtableInternalPrivate;
    VXMtableInternalPrivate* pMember;
 };
 
