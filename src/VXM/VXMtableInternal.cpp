@@ -389,6 +389,14 @@ VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t Tabl
 
 void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
+   // Every cell access passes here: the test of valid indexes stays small enough to inline.
+   if (ColumnIndex < pMember->ColumnCount && RowIndex < pMember->RowCount) [[likely]]
+      return;
+   throwCellIndexError(ColumnIndex, RowIndex);
+}
+
+void VXMtableInternal::throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
    if (ColumnIndex >= countOfColumn())
       throw COLerror("Invalid column index " + number(ColumnIndex) +
                          " accessed. The actual range of Columns is from 0 to " +
@@ -540,6 +548,14 @@ void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const 
        .setString(Data, Size);
 }
 
+void VXMtableInternal::setMappedString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data,
+                                       int32_t Size)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
+   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
+       .setString(Data, Size);
+}
+
 void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
 {
    checkCellIndex(ColumnIndex, RowIndex);
@@ -566,7 +582,10 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   if (!pMember->slot(ColumnIndex, RowIndex).get())
+   const VXMtableItem* pItem = pMember->slot(ColumnIndex, RowIndex).get();
+   // No object, or an empty string cell without a date-time object: already empty.
+   if (!pItem || (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
+                  pItem->state() == VXMtableItem::EmptyState))
       return;
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
