@@ -132,7 +132,7 @@ struct Pipeline
             return fail(Text.c_str());
          }
       }
-      COLref<VXMtableInternal> Table(new VXMtableInternal);
+      // The result table is kept from message to message, as a host parsing into one table.
       SGCmap(Context.root(), *Table);
       return Table->countOfRow() == 1;
    }
@@ -149,6 +149,7 @@ struct Pipeline
    SGMdelimiters Delimiters;
    SCCescaper Escaper;
    SGMsegmentList List;
+   COLref<VXMtableInternal> Table = new VXMtableInternal;
 };
 
 void runPipeline(benchmark::State& State, const SGPbenchCorpus& Corpus)

@@ -149,7 +149,8 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
 
 namespace
 {
-// Stores one converted value into a cell of a column of type ColumnType.
+// Stores one converted value into a cell of a column of type ColumnType, which the caller read
+// from the table's definition during this mapping.
 void setCell(VXMtableInternal& Table, uint64_t Column, VXMdataType ColumnType, uint64_t Row,
              const SGMvalue* pValue, const SGCmapValueType* pValueType)
 {
@@ -177,7 +178,7 @@ void setCell(VXMtableInternal& Table, uint64_t Column, VXMdataType ColumnType, u
    switch (ColumnType)
    {
    case VXMstringType:
-      Table.setString(Column, Row, pValue->data(), static_cast<int32_t>(Size));
+      Table.setMappedString(Column, Row, pValue->data(), static_cast<int32_t>(Size));
       break;
    case VXMintegerType:
    {

@@ -31,11 +31,54 @@ public:
    uint64_t RowCount = 0;
    uint64_t ColumnCount = 0;
    // The cells row after row: cell (c, r) at r * ColumnCount + c. One array per table keeps a
-   // row's cells together and costs no object per column.
+   // row's cells together and costs no object per column. Slots past the last row are kept
+   // from rows a rebinding cleared, for the rows the next fill appends (see addRow()).
    std::vector<COLref<VXMtableItem>> Cells;
-   LEGrefVect<COLref<VXMtableInternalCollection>> Collections;
+   // The sub-tables of each row of a group; as with the cells, entries past the last row are
+   // kept for reuse.
+   std::vector<COLref<VXMtableInternalCollection>> Collections;
    VXMtableGrammarInternal* pTableGrammar = nullptr;
    VXMtableInternal* pParent = nullptr;
+
+   // The emptied rows of the last few other nodes this table was bound to: a host that parses
+   // messages of several kinds into one table rebinds its root to each kind's node in turn.
+   struct Shelved
+   {
+      VXMtableGrammarInternal* pTableGrammar;
+      uint64_t ColumnCount;
+      std::vector<COLref<VXMtableItem>> Cells;
+      std::vector<COLref<VXMtableInternalCollection>> Collections;
+   };
+   std::vector<Shelved> Shelf;
+   static const size_t ShelfLimit = 16;
+
+   // Puts the emptied rows of the current binding on the shelf.
+   void shelve()
+   {
+      if (!pTableGrammar || (Cells.empty() && Collections.empty()))
+         return;
+      if (Shelf.size() >= ShelfLimit)
+         Shelf.erase(Shelf.begin());
+      Shelf.push_back(Shelved{pTableGrammar, ColumnCount, {}, {}});
+      Shelf.back().Cells.swap(Cells);
+      Shelf.back().Collections.swap(Collections);
+   }
+
+   // Takes the emptied rows of a binding back from the shelf; none when it has none.
+   void unshelve(VXMtableGrammarInternal* pGrammar, uint64_t Columns)
+   {
+      Cells.clear();
+      Collections.clear();
+      for (size_t i = 0; i < Shelf.size(); ++i)
+      {
+         if (Shelf[i].pTableGrammar != pGrammar || Shelf[i].ColumnCount != Columns)
+            continue;
+         Cells.swap(Shelf[i].Cells);
+         Collections.swap(Shelf[i].Collections);
+         Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+         return;
+      }
+   }
 
    // A new row's cells hold no object until they are first read or given a value: an empty
    // cell and a slot without an object read the same, and most cells a mapping leaves empty
@@ -50,6 +93,91 @@ public:
       if (!Slot.get())
          Slot = new VXMtableInternalStringItem;
       return Slot;
+   }
+   // The sub-tables of a row in use (the check of the row vector they used to live in).
+   VXMtableInternalCollection& collection(uint64_t ItemIndex)
+   {
+      const uint64_t m_Size = RowCount;
+      COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
+      return *Collections[ItemIndex];
+   }
+
+   // Empties a slot of a row a rebinding clears. A string cell that only the table holds keeps
+   // its object and text buffer for the next fill; any other cell is dropped, so that nothing
+   // a caller still holds (a cell's date-time object) connects to a later row.
+   static void emptySlot(COLref<VXMtableItem>& Slot)
+   {
+      VXMtableItem* pItem = Slot.get();
+      if (!pItem)
+         return;
+      if (pItem->referenceCount() == 1 && !pItem->dateTime())
+      {
+         if (pItem->kind() == VXMtableItem::StringKind)
+         {
+            pItem->getString().clear();
+            return;
+         }
+      }
+      Slot = nullptr;
+   }
+
+   // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
+   // past the row count is always empty: a kept row holds nothing of an earlier message. A row
+   // of sub-tables that a caller still holds goes with its content, as before.
+   void forgetRows()
+   {
+      const uint64_t Used = RowCount * ColumnCount;
+      for (uint64_t i = 0; i < Used && i < Cells.size(); ++i)
+         emptySlot(Cells[i]);
+      for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
+      {
+         COLref<VXMtableInternalCollection>& Entry = Collections[r];
+         bool Kept = Entry.get() && Entry->referenceCount() == 1;
+         for (uint64_t i = 0; Kept && i < Entry->Tables.size(); ++i)
+            Kept = Entry->Tables[i]->referenceCount() == 1;
+         if (!Kept)
+         {
+            Entry = nullptr;
+            continue;
+         }
+         for (uint64_t i = 0; i < Entry->Tables.size(); ++i)
+            Entry->Tables[i]->pMember->forgetRows();
+      }
+      RowCount = 0;
+   }
+
+   // Binds a kept (empty) row of sub-tables to the sub grammars of Grammar; false when it no
+   // longer fits them.
+   static bool rebindKept(VXMtableInternalCollection& Kept, VXMtableGrammarInternal& Grammar,
+                          VXMtableInternal* pOwner)
+   {
+      const unsigned n = Grammar.countOfSubGrammar();
+      if (Kept.Tables.size() != n)
+         return false;
+      for (unsigned i = 0; i < n; ++i)
+      {
+         VXMtableInternal& SubTable = *Kept.Tables[i];
+         SubTable.setTableGrammar(Grammar.subGrammar(i));
+         SubTable.setParent(pOwner);
+      }
+      return true;
+   }
+
+   static COLref<VXMtableInternalCollection> newCollection(VXMtableGrammarInternal& Grammar,
+                                                           VXMtableInternal* pOwner)
+   {
+      COLref<VXMtableInternalCollection> Collection(new VXMtableInternalCollection);
+      const unsigned n = Grammar.countOfSubGrammar();
+      if (n > 0)
+         Collection->Tables.reserve(n);
+      for (unsigned i = 0; i < n; ++i)
+      {
+         COLref<VXMtableInternal> SubTable(new VXMtableInternal);
+         SubTable->setTableGrammar(Grammar.subGrammar(i));
+         SubTable->setParent(pOwner);
+         Collection->Tables.push_back(SubTable);
+      }
+      return Collection;
    }
 };
 
@@ -68,13 +196,18 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    // Checked before anything changes: a table node must have its table.
    const VXMtableDefinitionInternal* pDefinition =
        pTableGrammar->isNode() ? pTableGrammar->table() : nullptr;
-   pMember->RowCount = 0;
-   pMember->ColumnCount = 0;
-   pMember->Cells.clear();
-   pMember->Collections = LEGrefVect<COLref<VXMtableInternalCollection>>();
+   const uint64_t ColumnCount = pDefinition ? pDefinition->countOfColumn() : 0;
+   // Rebinding keeps the rows' objects, emptied, for the next fill of the same node (hidden
+   // past the row count, or on the shelf while the table is bound elsewhere): a result table
+   // parsed into again and again allocates only for rows beyond those of earlier messages.
+   pMember->forgetRows();
+   if (pMember->pTableGrammar != pTableGrammar || pMember->ColumnCount != ColumnCount)
+   {
+      pMember->shelve();
+      pMember->unshelve(pTableGrammar, ColumnCount);
+   }
+   pMember->ColumnCount = ColumnCount;
    pMember->pTableGrammar = pTableGrammar;
-   if (pDefinition)
-      pMember->ColumnCount = pDefinition->countOfColumn();
 }
 
 VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
@@ -152,7 +285,7 @@ uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 
 uint64_t VXMtableInternal::countOfRowSubTable(uint64_t RowIndex) const
 {
-   return pMember->Collections[RowIndex]->Tables.size();
+   return pMember->collection(RowIndex).Tables.size();
 }
 
 // --- Rows ----------------------------------------------------------------------
@@ -165,25 +298,34 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
    if (Grammar.isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
-      // The new row's cells hold no object yet (see cell()).
       std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
-      Cells.insert(Cells.begin() + std::ptrdiff_t(Position * pMember->ColumnCount),
-                   pMember->ColumnCount, COLref<VXMtableItem>());
+      const uint64_t Columns = pMember->ColumnCount;
+      const uint64_t Used = pMember->RowCount * Columns;
+      // A kept row at the end serves as it is: its slots are empty (see forgetRows()).
+      if (Position != pMember->RowCount || Cells.size() < Used + Columns)
+      {
+         // The new row's cells hold no object yet (see cell()); kept rows go, as they would
+         // no longer follow the rows in use.
+         Cells.resize(Used);
+         Cells.insert(Cells.begin() + std::ptrdiff_t(Position * Columns), Columns,
+                      COLref<VXMtableItem>());
+      }
    }
    else
    {
-      COLref<VXMtableInternalCollection> Collection(new VXMtableInternalCollection);
-      const unsigned n = Grammar.countOfSubGrammar();
-      if (n > 0)
-         Collection->Tables.reserve(n);
-      for (unsigned i = 0; i < n; ++i)
+      std::vector<COLref<VXMtableInternalCollection>>& Collections = pMember->Collections;
+      if (Position == pMember->RowCount && Collections.size() > Position)
       {
-         COLref<VXMtableInternal> SubTable(new VXMtableInternal);
-         SubTable->setTableGrammar(Grammar.subGrammar(i));
-         SubTable->setParent(this);
-         Collection->Tables.push_back(SubTable);
+         COLref<VXMtableInternalCollection>& Kept = Collections[Position];
+         if (!Kept.get() || !VXMtableInternalPrivate::rebindKept(*Kept, Grammar, this))
+            Kept = VXMtableInternalPrivate::newCollection(Grammar, this);
       }
-      pMember->Collections.insert(Collection, Position);
+      else
+      {
+         Collections.resize(pMember->RowCount);
+         Collections.insert(Collections.begin() + std::ptrdiff_t(Position),
+                            VXMtableInternalPrivate::newCollection(Grammar, this));
+      }
    }
    ++pMember->RowCount;
    return Position;
@@ -201,7 +343,7 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
       Cells.erase(First, First + std::ptrdiff_t(pMember->ColumnCount));
    }
    else
-      pMember->Collections.remove(RowIndex);
+      pMember->Collections.erase(pMember->Collections.begin() + std::ptrdiff_t(RowIndex));
    --pMember->RowCount;
 }
 
@@ -235,17 +377,25 @@ const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
                          " accessed. The actual range should be from 0 to " +
                          number(countOfSubTable() - 1) + " for the " + Name + " table.",
                      IndexErrorCode);
-   return pMember->Collections[RowIndex]->Tables[TableIndex];
+   return pMember->collection(RowIndex).Tables[TableIndex];
 }
 
 VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   return pMember->Collections[RowIndex]->Tables[TableIndex];
+   return pMember->collection(RowIndex).Tables[TableIndex];
 }
 
 // --- Checks --------------------------------------------------------------------
 
 void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) const
+{
+   // Every cell access passes here: the test of valid indexes stays small enough to inline.
+   if (ColumnIndex < pMember->ColumnCount && RowIndex < pMember->RowCount) [[likely]]
+      return;
+   throwCellIndexError(ColumnIndex, RowIndex);
+}
+
+void VXMtableInternal::throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
    if (ColumnIndex >= countOfColumn())
       throw COLerror("Invalid column index " + number(ColumnIndex) +
@@ -374,8 +524,8 @@ namespace
 // The cell of class T in Slot, replacing a cell of any other class (or none) by a fresh one.
 template <class T> T& cellOfClass(COLref<VXMtableItem>& Slot)
 {
-   if (T* pCell = dynamic_cast<T*>(Slot.get()))
-      return *pCell;
+   if (Slot.get() && Slot->kind() == T::ClassKind)
+      return static_cast<T&>(*Slot);
    T* pCell = new T;
    Slot = pCell;
    return *pCell;
@@ -394,6 +544,14 @@ void VXMtableInternal::setString(uint64_t ColumnIndex, uint64_t RowIndex, const 
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMstringType);
+   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
+       .setString(Data, Size);
+}
+
+void VXMtableInternal::setMappedString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data,
+                                       int32_t Size)
+{
+   checkCellIndex(ColumnIndex, RowIndex);
    cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
        .setString(Data, Size);
 }
@@ -424,7 +582,10 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   if (!pMember->slot(ColumnIndex, RowIndex).get())
+   const VXMtableItem* pItem = pMember->slot(ColumnIndex, RowIndex).get();
+   // No object, or an empty string cell without a date-time object: already empty.
+   if (!pItem || (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
+                  pItem->state() == VXMtableItem::EmptyState))
       return;
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);

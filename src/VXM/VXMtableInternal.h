@@ -36,7 +36,8 @@ public:
    VXMtableInternal(const VXMtableInternal&) = delete;
    VXMtableInternal& operator=(const VXMtableInternal&) = delete;
 
-   // Binds to a grammar node and rebuilds the shape with no rows; binding again clears.
+   // Binds to a grammar node and rebuilds the shape with no rows; binding again clears. Binding
+   // again to the same node keeps the emptied objects of the rows for the next fill.
    void setTableGrammar(VXMtableGrammarInternal* pTableGrammar);
    VXMtableGrammarInternal* tableGrammar() const;
    VXMtableDefinitionInternal* tableDefinition() const;
@@ -74,6 +75,9 @@ public:
    void setString(uint64_t ColumnIndex, uint64_t RowIndex, const COLstring& Value);
    // The Size bytes at Data (a parsed value), without a string in between.
    void setString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data, int32_t Size);
+   // As setString, for a caller that has found the column to be a string column since the
+   // definition last changed (the mapping, once per fill): the column type is not read again.
+   void setMappedString(uint64_t ColumnIndex, uint64_t RowIndex, const char* Data, int32_t Size);
    void setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value);
    void setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64_t Value);
    void setDateTime(uint64_t ColumnIndex, uint64_t RowIndex, const VXMdateTimeInternal& Value);
@@ -90,6 +94,9 @@ public:
    void dump(COLostream& Out, const COLstring& Indent) const;
 
 private:
+   void throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   // Clearing keeps the rows of sub-tables for reuse.
+   friend class VXMtableInternalPrivate;
    VXMtableInternalPrivate* pMember;
 };
 

@@ -28,8 +28,20 @@ public:
       InvalidState = 3
    };
 
+   // The five classes, for telling a cell's class without a run-time type look-up.
+   enum Kind : unsigned
+   {
+      StringKind,
+      DoubleKind,
+      IntegerKind,
+      DateTimeKind,
+      InvalidKind
+   };
+
    explicit VXMtableItem(const COLref<VXMdateTimeInternal>& DateTime) : DateTime(DateTime) {}
    ~VXMtableItem() override;
+
+   virtual Kind kind() const = 0;
 
    virtual void print(COLostream& Out) const = 0;
    virtual COLstring valueAsString() const = 0;
@@ -56,6 +68,8 @@ COLostream& operator<<(COLostream& Out, const VXMtableItem& Item);
 class VXMtableInternalStringItem : public VXMtableItem
 {
 public:
+   static const Kind ClassKind = StringKind;
+   Kind kind() const override { return ClassKind; }
    explicit VXMtableInternalStringItem(const COLref<VXMdateTimeInternal>& DateTime = nullptr)
        : VXMtableItem(DateTime)
    {
@@ -77,6 +91,8 @@ private:
 class VXMtableInternalDoubleItem : public VXMtableItem
 {
 public:
+   static const Kind ClassKind = DoubleKind;
+   Kind kind() const override { return ClassKind; }
    explicit VXMtableInternalDoubleItem(const COLref<VXMdateTimeInternal>& DateTime = nullptr)
        : VXMtableItem(DateTime)
    {
@@ -96,6 +112,8 @@ private:
 class VXMtableInternalIntegerItem : public VXMtableItem
 {
 public:
+   static const Kind ClassKind = IntegerKind;
+   Kind kind() const override { return ClassKind; }
    explicit VXMtableInternalIntegerItem(const COLref<VXMdateTimeInternal>& DateTime = nullptr)
        : VXMtableItem(DateTime)
    {
@@ -115,6 +133,8 @@ private:
 class VXMtableInternalDateTimeItem : public VXMtableItem
 {
 public:
+   static const Kind ClassKind = DateTimeKind;
+   Kind kind() const override { return ClassKind; }
    explicit VXMtableInternalDateTimeItem(const COLref<VXMdateTimeInternal>& DateTime = nullptr)
        : VXMtableItem(DateTime)
    {
@@ -136,6 +156,8 @@ private:
 class VXMtableInternalInvalidItem : public VXMtableItem
 {
 public:
+   static const Kind ClassKind = InvalidKind;
+   Kind kind() const override { return ClassKind; }
    explicit VXMtableInternalInvalidItem(const COLref<VXMdateTimeInternal>& DateTime = nullptr)
        : VXMtableItem(DateTime)
    {

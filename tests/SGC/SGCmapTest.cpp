@@ -1,5 +1,6 @@
 #include "SGCtestSupport.h"
 
+#include "../../src/COL/COLostream.h"
 #include "../../src/SGC/SGCmap.h"
 #include "../../src/SGC/SGCparseContext.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
@@ -125,15 +126,31 @@ struct MapFixture : testing::Test, SGCgrammarFixture
 
    COLref<VXMtableInternal> map(const std::string& Text)
    {
+      COLref<VXMtableInternal> Result(new VXMtableInternal);
+      mapInto(Text, *Result);
+      return Result;
+   }
+
+   // Maps into a table a caller keeps from one message to the next.
+   void mapInto(const std::string& Text, VXMtableInternal& Result)
+   {
       m_Text = Text;
       SGMdelimiters Delimiters;
       EXPECT_EQ(0u,
                 Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters, SGPparserOptions()));
       Context.reset(new SGCparseContext);
       EXPECT_TRUE(SGCparse(*Context, root(), List));
-      COLref<VXMtableInternal> Result(new VXMtableInternal);
-      SGCmap(Context->root(), *Result);
-      return Result;
+      SGCmap(Context->root(), Result);
+   }
+
+   static std::string dump(const VXMtableInternal& Table)
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << Table;
+      }
+      return SGCtestText(Text);
    }
 
    // Every cell of a sub-table as text: state 0 shows the value, 1 "null", 2 "-", 3 "invalid".
@@ -226,6 +243,41 @@ TEST_F(MapFixture, RowsPerOccurrenceAndConvertedCells)
    EXPECT_EQ("", cells(*Result->subTable(0, 0)));
    EXPECT_EQ("", cells(*Result->subTable(0, 2)->subTable(0, 0)));
    EXPECT_EQ("[7,-,-]", cells(*Result->subTable(0, 3)));
+}
+
+TEST_F(MapFixture, AKeptTableRefilledHoldsOnlyTheLastMessage)
+{
+   VXMmessageGrammar* pNTE = root().subGrammar(1);
+   VXMmessageGrammar* pPID = root().subGrammar(3);
+   table("NTE", pNTE, npos,
+         {{"text", VXMstringType, {{0, 0}}},
+          {"num", VXMintegerType, {{1, 0}}},
+          {"enum", VXMstringType, {{2, 0}}}});
+   table("PIDCX", pPID, 1,
+         {{"id", VXMstringType, {{0, 0}}},
+          {"n", VXMintegerType, {{1, 0}}},
+          {"hd2", VXMstringType, {{2, 0}, {1, 0}}}},
+         group("PIDFIELDS", pPID));
+   table("PID", pPID, npos,
+         {{"id", VXMintegerType, {{0, 0}}}, {"when", VXMdateTimeType, {{2, 0}}}});
+
+   // Long, short, empty-valued and long again: every refill of the kept table dumps as a
+   // fresh table filled from the same message, with no row or cell of an earlier one.
+   const char* Messages[] = {
+       "MSH|^~\\&|app\rNTE|a long comment text of the first message|1|E1\rNTE|b|2|E2\r"
+       "NTE|c|3|E3\rPID|7|x1^12^h1&h2~x2^13~x3^14|20240229",
+       "MSH|^~\\&|app\rNTE|\"\"|x\rPID|8",
+       "MSH|^~\\&|app\rPID|9|^^&|2024",
+       "MSH|^~\\&|app\rNTE|d|4\rNTE|e\rPID|10|y1^15\r",
+   };
+   COLref<VXMtableInternal> Kept(new VXMtableInternal);
+   for (const char* Message : Messages)
+   {
+      mapInto(Message, *Kept);
+      EXPECT_EQ(dump(*map(Message)), dump(*Kept)) << Message;
+   }
+   EXPECT_EQ("[d,4,-][e,-,-]", cells(*Kept->subTable(0, 0)));
+   EXPECT_EQ("[y1,15,-]", cells(*Kept->subTable(0, 1)->subTable(0, 0)));
 }
 
 TEST_F(MapFixture, FieldTablesDirectlyUnderTheGroupOfTheirSegment)

@@ -378,3 +378,105 @@ TEST_F(ResultTableFixture, GroupWithoutSubGrammarsAndOddColumns)
    VXM_EXPECT_PRE(VXMtableInternal().countOfSubTable(), "NULL != pMember->pTableGrammar");
    VXM_EXPECT_PRE(VXMtableInternal().addRow(0), "pMember->pTableGrammar != NULL");
 }
+
+TEST_F(ResultTableFixture, BindingAgainLeavesNothingOfTheEarlierRows)
+{
+   // A table filled, cleared by binding again and filled with fewer rows, the way a parse
+   // refills the table a host keeps: the new rows read like rows of a fresh table.
+   COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+   Fresh->setTableGrammar(&Node);
+   for (unsigned r = 0; r < 3; ++r)
+   {
+      Table->addRow(r);
+      Table->setString(Name, r, "a name longer than the inline text of a string");
+      Table->setInteger(Age, r, 40 + r);
+      Table->setDouble(Weight, r, 70.5);
+      Table->setDateTime(Born, r, VXMdateTimeInternal(10.0));
+   }
+   Table->setExplicitNull(Name, 2);
+   COLref<VXMdateTimeInternal> Held(Table->getDateTime(Born, 0));
+   COLref<VXMdateTimeInternal> HeldEmpty;
+   Table->setTableGrammar(&Node);
+   EXPECT_EQ(0u, Table->countOfRow());
+   for (unsigned r = 0; r < 2; ++r)
+   {
+      EXPECT_EQ(r, Table->addRow(r));
+      EXPECT_EQ(r, Fresh->addRow(r));
+   }
+   EXPECT_EQ(VXMtestPrint(*Fresh), VXMtestPrint(*Table));
+   for (unsigned c = 0; c < 4; ++c)
+      EXPECT_EQ(2u, Table->state(c, 1)) << "column " << c;
+   // The date-time object a caller took from an earlier row is not the new row's.
+   EXPECT_NE(Held.get(), Table->getDateTime(Born, 0));
+   EXPECT_EQ(10.0, Held->asDATE());
+   Table->setDateTime(Born, 0, VXMdateTimeInternal(20.0));
+   EXPECT_EQ(10.0, Held->asDATE());
+   HeldEmpty = Table->getDateTime(Born, 1);
+   // Rows inserted before the end, and rows past the earlier row count, are empty as well.
+   Table->setString(Name, 1, "kept");
+   Table->setTableGrammar(&Node);
+   EXPECT_EQ(0u, Table->addRow(0));
+   EXPECT_EQ(0u, Table->addRow(0));
+   Table->setString(Name, 1, "second");
+   for (unsigned r = 2; r < 5; ++r)
+      EXPECT_EQ(r, Table->addRow(r));
+   for (unsigned r = 0; r < 5; ++r)
+      EXPECT_EQ(r == 1 ? "second" : "", VXMtestText(Table->getString(Name, r))) << "row " << r;
+   for (unsigned r = 0; r < 5; ++r)
+      EXPECT_TRUE(Table->getDateTime(Born, r)->isNull()) << "row " << r;
+   EXPECT_TRUE(HeldEmpty->isNull());
+}
+
+TEST_F(ResultTableFixture, BindingAgainKeepsNothingOfGroupsOrOtherNodes)
+{
+   VXMtableGrammarInternal Root;
+   Root.setMessageDefinition(pSomeMessage, 1);
+   Root.setName("ADT");
+   Root.addSubGrammarAt(0);
+   Root.subGrammar(0)->setIsNode(true);
+   Root.subGrammar(0)->setTable(&Patient);
+   Root.addSubGrammarAt(1);
+   Root.subGrammar(1)->setName("Visits");
+   VXMtableGrammarInternal Other;
+   Other.setMessageDefinition(pSomeMessage, 1);
+   Other.setName("ORU");
+
+   COLref<VXMtableInternal> Group(new VXMtableInternal);
+   Group->setTableGrammar(&Root);
+   for (unsigned r = 0; r < 2; ++r)
+   {
+      Group->addRow(r);
+      Group->subTable(r, 0)->addRow(0);
+      Group->subTable(r, 0)->setString(Name, 0, "Smith");
+      Group->subTable(r, 1)->addRow(0);
+   }
+   COLref<VXMtableInternal> Held(Group->subTable(1, 0));
+   const std::string Empty = [&] {
+      COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+      Fresh->setTableGrammar(&Root);
+      Fresh->addRow(0);
+      Fresh->addRow(1);
+      Fresh->addRow(2);
+      return VXMtestPrint(*Fresh);
+   }();
+
+   // Bound to another node and back, as a table that messages of two kinds are parsed into.
+   for (VXMtableGrammarInternal* pNode : {&Root, &Other, &Root})
+   {
+      Group->setTableGrammar(pNode);
+      EXPECT_EQ(0u, Group->countOfRow());
+      EXPECT_EQ(pNode, Group->tableGrammar());
+   }
+   for (unsigned r = 0; r < 3; ++r)
+      Group->addRow(r);
+   EXPECT_EQ(Empty, VXMtestPrint(*Group));
+   for (unsigned r = 0; r < 3; ++r)
+   {
+      EXPECT_EQ(Group.get(), Group->subTable(r, 0)->parent());
+      EXPECT_EQ(Root.subGrammar(0), Group->subTable(r, 0)->tableGrammar());
+      EXPECT_NE(Held.get(), Group->subTable(r, 0));
+   }
+   // The sub-table a caller held keeps its row.
+   EXPECT_EQ("Smith", VXMtestText(Held->getString(Name, 0)));
+   VXM_EXPECT_PRE(Group->countOfRowSubTable(3), "ItemIndex < m_Size");
+}
