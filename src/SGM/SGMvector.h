@@ -140,6 +140,23 @@ public:
       resizeTo(Count);
    }
 
+   // Resizes to 0. A vector of its one inner object empties it in place: a refill empties many
+   // fields of one repeat, one component and one value, and that is then a few stores.
+   void clear()
+   {
+      if constexpr (EmbedsFirst)
+      {
+         if (CurrentSize == 1)
+         {
+            First.object()->empty();
+            CurrentSize = 0;
+            return;
+         }
+      }
+      if (CurrentSize != 0)
+         resizeTo(0);
+   }
+
    // Raises the size by one and returns the new last element (empty).
    T& grow()
    {
@@ -221,8 +238,11 @@ private:
       Items = NewItems;
    }
 
+   // The object inside comes first and the counts last: in a field of one repeat, one
+   // component and one value the three counts and the value then share the object's last
+   // cache line, the only one a refill touches (the reference-count headers lie before it).
+   [[no_unique_address]] SGMvectorDetail::FirstStorage<T, EmbedsFirst> First;
    int32_t CurrentSize = 0;
    int32_t Kept = 0;
    T** Items = nullptr;
-   [[no_unique_address]] SGMvectorDetail::FirstStorage<T, EmbedsFirst> First;
 };
