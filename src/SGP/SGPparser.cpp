@@ -305,6 +305,31 @@ void prefetchAhead(SGMvector<SGMsegment>& Segments, uint32_t S)
 }
 } // namespace
 
+namespace
+{
+// The end of the run of text at p: the first byte of another class, or End. Four bytes a round
+// when at least four remain, which saves the end test on most bytes; values are short, so the
+// run usually ends within the first round.
+inline const char* scanText(const uint8_t* Table, const char* p, const char* End)
+{
+   while (End - p >= 4)
+   {
+      if (Table[static_cast<uint8_t>(p[0])] != TextClass)
+         return p;
+      if (Table[static_cast<uint8_t>(p[1])] != TextClass)
+         return p + 1;
+      if (Table[static_cast<uint8_t>(p[2])] != TextClass)
+         return p + 2;
+      if (Table[static_cast<uint8_t>(p[3])] != TextClass)
+         return p + 3;
+      p += 4;
+   }
+   while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
+      ++p;
+   return p;
+}
+} // namespace
+
 void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Length)
 {
    const uint8_t* const Table = ClassTable;
@@ -360,8 +385,7 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    for (;;)
    {
       const char* TokenStart = p;
-      while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
-         ++p;
+      p = scanText(Table, p, End);
       const uint8_t Class = p == End ? static_cast<uint8_t>(EndClass)
                                      : Table[static_cast<uint8_t>(*p)];
       if (Class == EndClass)
