@@ -111,9 +111,6 @@ public:
       return const_cast<SGMvector*>(this)->at(i);
    }
 
-   // Where the element pointers lie (prefetching); null while the vector needs no array.
-   const void* items() const { return Items; }
-
    // The kept element at a position known to be below the number kept (the parser's hot path).
    // Position 0 of a vector that holds its first object is reached without a load.
    T& at(int32_t i)

@@ -277,34 +277,6 @@ inline SGMsubField& component(SGMfield& Field, uint32_t C)
 }
 } // namespace
 
-// The kept objects a refill writes were placed in memory for earlier messages and are rarely
-// in the cache. A field of one repeat, one component and one value is one object, reached from
-// its segment's field array, which is reached from the segment. On entering segment S the parse
-// starts loading, one level per segment of distance, the segment object three ahead, the field
-// array of the segment two ahead and the field objects of the next segment, so that the loads
-// overlap instead of waiting on each other.
-namespace
-{
-void prefetchAhead(SGMvector<SGMsegment>& Segments, uint32_t S)
-{
-   const uint32_t Kept = static_cast<uint32_t>(Segments.countOfKept());
-   if (S + 3 < Kept)
-      __builtin_prefetch(&Segments.at(int32_t(S + 3)));
-   if (S + 2 < Kept)
-      __builtin_prefetch(Segments.at(int32_t(S + 2)).fields().items());
-   if (S + 1 < Kept)
-   {
-      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 1)).fields();
-      for (int32_t f = 0; f < Fields.size(); ++f)
-      {
-         const char* Object = reinterpret_cast<const char*>(&Fields.at(f));
-         for (size_t Line = 0; Line < sizeof(SGMfieldRepeats); Line += 64)
-            __builtin_prefetch(Object + Line, 1);
-      }
-   }
-}
-} // namespace
-
 namespace
 {
 // The end of the run of text at p: the first byte of another class, or End. Four bytes a round
@@ -458,7 +430,6 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
          pSubField = nullptr;
          pSegment = &slot(Segments, S);
          Target = &pSegment->name();
-         prefetchAhead(Segments, S);
          break;
       }
    }
