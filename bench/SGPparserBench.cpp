@@ -35,7 +35,9 @@ public:
       for (unsigned char c : {'\r', '|', '^', '~', '&'})
          Separator[c] = 1;
    }
-   size_t split(const std::string& Message)
+   // The loop starts on a 64-byte boundary whatever else the program holds, so the baseline
+   // does not move with the code placed before it.
+   __attribute__((optimize("align-loops=64"))) size_t split(const std::string& Message)
    {
       Pieces.clear();
       const char* p = Message.data();
