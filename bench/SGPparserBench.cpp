@@ -7,12 +7,14 @@
 
 #include "../src/SGC/SGCsettings.h"
 
+#include "../src/SGM/SGMobjectPool.h"
 #include "../src/SGM/SGMsegment.h"
 #include "../src/SGP/SGPparser.h"
 #include "../src/SGP/SGPparserOptions.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -33,7 +35,9 @@ public:
       for (unsigned char c : {'\r', '|', '^', '~', '&'})
          Separator[c] = 1;
    }
-   size_t split(const std::string& Message)
+   // The loop starts on a 64-byte boundary whatever else the program holds, so the baseline
+   // does not move with the code placed before it.
+   __attribute__((optimize("align-loops=64"))) size_t split(const std::string& Message)
    {
       Pieces.clear();
       const char* p = Message.data();
@@ -70,6 +74,29 @@ void runPlainSplit(benchmark::State& State, const SGPbenchCorpus& Corpus)
    State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
 }
 
+// What the model keeps per message: each message parsed into a new list, the bytes of model
+// objects that list then holds, next to the message's size.
+void countModelBytes(benchmark::State& State, const SGPbenchCorpus& Corpus,
+                     const SGPparserOptions& Options)
+{
+   SGPparser Parser;
+   SGMdelimiters Delimiters;
+   long long Total = 0;
+   double WorstRatio = 0;
+   for (const std::string& Message : Corpus.Messages)
+   {
+      SGMsegmentList List;
+      const long long Before = SGMobjectBytesInUse();
+      Parser.parse(Message.data(), uint32_t(Message.size()), List, Delimiters, Options);
+      const long long Kept = SGMobjectBytesInUse() - Before;
+      Total += Kept;
+      WorstRatio = std::max(WorstRatio, double(Kept) / double(Message.size()));
+   }
+   State.counters["model_B_per_msg"] = double(Total) / double(Corpus.Messages.size());
+   State.counters["model_per_text"] = double(Total) / double(Corpus.Bytes);
+   State.counters["model_per_text_max"] = WorstRatio;
+}
+
 void runRawParse(benchmark::State& State, const SGPbenchCorpus& Corpus)
 {
    SGPparser Parser;
@@ -96,6 +123,7 @@ void runRawParse(benchmark::State& State, const SGPbenchCorpus& Corpus)
    }
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
    State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
+   countModelBytes(State, Corpus, Options);
 }
 } // namespace
 

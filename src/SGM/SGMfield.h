@@ -22,7 +22,7 @@ public:
 
    SGMvector<SGMvalue>& values() { return m_Values; }
    const SGMvector<SGMvalue>& values() const { return m_Values; }
-   void empty() { m_Values.resize(0); }
+   void empty() { m_Values.clear(); }
 
 private:
    SGMvector<SGMvalue> m_Values;
@@ -54,7 +54,7 @@ public:
 
    SGMvector<SGMsubField>& subFields() { return m_SubFields; }
    const SGMvector<SGMsubField>& subFields() const { return m_SubFields; }
-   void empty() { m_SubFields.resize(0); }
+   void empty() { m_SubFields.clear(); }
 
 private:
    SGMvector<SGMsubField> m_SubFields;
@@ -70,7 +70,7 @@ public:
 
    SGMvector<SGMfield>& repeats() { return m_Repeats; }
    const SGMvector<SGMfield>& repeats() const { return m_Repeats; }
-   void empty() { m_Repeats.resize(0); }
+   void empty() { m_Repeats.clear(); }
 
 private:
    SGMvector<SGMfield> m_Repeats;

@@ -80,6 +80,7 @@ void donate(Pool& Own)
 }
 
 thread_local Pool* pThreadPool = nullptr;
+thread_local long long BytesInUse = 0;
 thread_local bool ThreadEnded = false;
 
 struct ThreadPoolOwner
@@ -126,9 +127,12 @@ void* allocateShared(size_t ClassIndex, size_t Rounded)
 }
 } // namespace
 
+long long SGMobjectBytesInUse() noexcept { return BytesInUse; }
+
 void* SGMallocateObject(size_t Size)
 {
    const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
+   BytesInUse += static_cast<long long>(Rounded);
    if (Rounded > MaxPooled)
       return ::operator new(Size);
    const size_t ClassIndex = Rounded / Granule;
@@ -155,7 +159,8 @@ void* SGMallocateObject(size_t Size)
             return Object;
          }
       }
-      Class.Next = static_cast<char*>(::operator new(BlockBytes));
+      // Blocks start on a cache line, so objects of 64 or 128 bytes each fill whole lines.
+      Class.Next = static_cast<char*>(::operator new(BlockBytes, std::align_val_t(64)));
       Class.End = Class.Next + BlockBytes;
    }
    void* Object = Class.Next;
@@ -168,6 +173,7 @@ void SGMfreeObject(void* Object, size_t Size) noexcept
    if (!Object)
       return;
    const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
+   BytesInUse -= static_cast<long long>(Rounded);
    if (Rounded > MaxPooled)
    {
       ::operator delete(Object);

@@ -8,6 +8,9 @@
 
 void* SGMallocateObject(size_t Size);
 void SGMfreeObject(void* Object, size_t Size) noexcept;
+// Bytes of model objects the calling thread has taken and not given back (measurement: a
+// message's share of the model is the growth of this count while it is parsed into a new list).
+long long SGMobjectBytesInUse() noexcept;
 
 // Base of the pooled classes: class-level new and delete through the pool.
 struct SGMpooled

@@ -49,7 +49,7 @@ public:
    void clear()
    {
       m_Name->empty();
-      m_Fields.resize(0);
+      m_Fields.clear();
    }
    void empty() { clear(); }
 

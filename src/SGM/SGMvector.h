@@ -4,9 +4,9 @@
 // and keeps them; raising it again reuses them, so refilling a model with a message of the same
 // shape creates no objects. Elements at positions from the current size on are always empty.
 //
-// Each element is a reference-counted object that the vector holds one reference to. The first
-// slot lives inside the vector itself: most fields have one repeat and most components one
-// value, and those reach their only element without a separate array.
+// Each element is a reference-counted object that the vector holds one reference to, through an
+// array of pointers made once a vector keeps more than one object. The vector itself is a count
+// in use, a count kept and that array: its size follows from the count kept.
 //
 // Below a segment (repeats, components, values) the first element object itself lives inside
 // the vector as well: a field of one repeat, one component and one value is then one block of
@@ -80,6 +80,8 @@ template <class T> struct FirstStorage<T, true>
 template <class T> class SGMvector
 {
    static constexpr bool EmbedsFirst = SGMvectorEmbedsFirst<T>::value;
+   // Kept objects the vector reaches without its pointer array.
+   static constexpr int32_t Unlisted = EmbedsFirst ? 1 : 0;
 
 public:
    SGMvector() = default;
@@ -87,10 +89,10 @@ public:
    SGMvector& operator=(const SGMvector&) = delete;
    ~SGMvector()
    {
-      for (int32_t i = EmbedsFirst ? 1 : 0; i < Kept; ++i)
+      for (int32_t i = Unlisted; i < Kept; ++i)
          Items[i]->Release();
-      if (Items != &Inline)
-         SGMfreeObject(Items, sizeof(T*) * size_t(Capacity));
+      if (Items)
+         SGMfreeObject(Items, sizeof(T*) * size_t(capacityFor(Kept)));
       First.destroy();
    }
 
@@ -101,24 +103,21 @@ public:
    T& operator[](int32_t i)
    {
       COL_PRE_AT("SGMvector", i >= 0 && i < CurrentSize);
-      return *Items[i];
+      return at(i);
    }
    const T& operator[](int32_t i) const
    {
       COL_PRE_AT("SGMvector", i >= 0 && i < CurrentSize);
-      return *Items[i];
+      return const_cast<SGMvector*>(this)->at(i);
    }
 
-   // Where the element pointers lie (prefetching).
-   const void* items() const { return Items; }
-
-   // The element at a position known to be below the current size (the parser's hot path).
+   // The kept element at a position known to be below the number kept (the parser's hot path).
    // Position 0 of a vector that holds its first object is reached without a load.
    T& at(int32_t i)
    {
       if constexpr (EmbedsFirst)
       {
-         if (__builtin_constant_p(i) && i == 0)
+         if (i == 0)
             return *First.object();
       }
       return *Items[i];
@@ -138,23 +137,51 @@ public:
       resizeTo(Count);
    }
 
+   // Resizes to 0. A vector of its one inner object empties it in place: a refill empties many
+   // fields of one repeat, one component and one value, and that is then a few stores.
+   void clear()
+   {
+      if constexpr (EmbedsFirst)
+      {
+         if (CurrentSize == 1)
+         {
+            First.object()->empty();
+            CurrentSize = 0;
+            return;
+         }
+      }
+      if (CurrentSize != 0)
+         resizeTo(0);
+   }
+
    // Raises the size by one and returns the new last element (empty).
    T& grow()
    {
       if (CurrentSize < Kept)
-         return *Items[CurrentSize++];
+         return at(CurrentSize++);
       resizeTo(CurrentSize + 1);
-      return *Items[CurrentSize - 1];
+      return at(CurrentSize - 1);
    }
 
 private:
+   // The room of the pointer array for Count kept objects. Should making objects fail part way,
+   // the array is larger than the count kept says; it is then given back under the smaller
+   // size, which the object store takes as a smaller block (never the reverse).
+   static int64_t capacityFor(int64_t Count)
+   {
+      int64_t Capacity = 4;
+      while (Capacity < Count)
+         Capacity *= 2;
+      return Capacity;
+   }
+
    __attribute__((noinline)) void resizeTo(int32_t Count)
    {
       COL_PRE_AT("SGMvector", Count >= 0);
       if (Count < CurrentSize)
       {
          for (int32_t i = Count; i < CurrentSize; ++i)
-            Items[i]->empty();
+            at(i).empty();
          CurrentSize = Count;
          return;
       }
@@ -170,7 +197,6 @@ private:
          if (EmbedsFirst && i == 0)
          {
             // Position 0 is only ever the object inside the vector, never replaced.
-            Items[0] = First.object();
             if (Kept == 0)
                Kept = 1;
             continue;
@@ -186,29 +212,34 @@ private:
       CurrentSize = Count;
    }
 
+   // Makes the pointer array hold Count kept objects.
    void reserve(int32_t Count)
    {
+      if (Count <= Unlisted)
+         return;
+      const int64_t Capacity = Items ? capacityFor(Kept) : 0;
       if (Count <= Capacity)
          return;
-      int64_t NewCapacity = 2LL * Capacity;
-      if (NewCapacity < Count)
-         NewCapacity = Count;
-      if (NewCapacity < 4)
-         NewCapacity = 4;
-      if (NewCapacity > INT32_MAX)
-         NewCapacity = INT32_MAX;
+      const int64_t NewCapacity = capacityFor(Count);
+      COL_PRE_AT("SGMvector", NewCapacity <= INT32_MAX);
       T** NewItems = static_cast<T**>(SGMallocateObject(sizeof(T*) * size_t(NewCapacity)));
-      std::memcpy(NewItems, Items, sizeof(T*) * size_t(Kept));
-      if (Items != &Inline)
+      if (Items)
+      {
+         std::memcpy(NewItems, Items, sizeof(T*) * size_t(Kept));
          SGMfreeObject(Items, sizeof(T*) * size_t(Capacity));
+      }
+      else if (EmbedsFirst)
+      {
+         NewItems[0] = First.object();
+      }
       Items = NewItems;
-      Capacity = static_cast<int32_t>(NewCapacity);
    }
 
+   // The object inside comes first and the counts last: in a field of one repeat, one
+   // component and one value the three counts and the value then share the object's last
+   // cache line, the only one a refill touches (the reference-count headers lie before it).
+   [[no_unique_address]] SGMvectorDetail::FirstStorage<T, EmbedsFirst> First;
    int32_t CurrentSize = 0;
    int32_t Kept = 0;
-   int32_t Capacity = 1;
-   T** Items = &Inline;
-   T* Inline = nullptr;
-   [[no_unique_address]] SGMvectorDetail::FirstStorage<T, EmbedsFirst> First;
+   T** Items = nullptr;
 };

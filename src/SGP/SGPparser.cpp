@@ -277,31 +277,28 @@ inline SGMsubField& component(SGMfield& Field, uint32_t C)
 }
 } // namespace
 
-// The kept objects a refill writes were placed in memory for earlier messages and are rarely
-// in the cache. A field of one repeat, one component and one value is one object, reached from
-// its segment's field array, which is reached from the segment. On entering segment S the parse
-// starts loading, one level per segment of distance, the segment object three ahead, the field
-// array of the segment two ahead and the field objects of the next segment, so that the loads
-// overlap instead of waiting on each other.
 namespace
 {
-void prefetchAhead(SGMvector<SGMsegment>& Segments, uint32_t S)
+// The end of the run of text at p: the first byte of another class, or End. Four bytes a round
+// when at least four remain, which saves the end test on most bytes; values are short, so the
+// run usually ends within the first round.
+inline const char* scanText(const uint8_t* Table, const char* p, const char* End)
 {
-   const uint32_t Kept = static_cast<uint32_t>(Segments.countOfKept());
-   if (S + 3 < Kept)
-      __builtin_prefetch(&Segments.at(int32_t(S + 3)));
-   if (S + 2 < Kept)
-      __builtin_prefetch(Segments.at(int32_t(S + 2)).fields().items());
-   if (S + 1 < Kept)
+   while (End - p >= 4)
    {
-      SGMvector<SGMfieldRepeats>& Fields = Segments.at(int32_t(S + 1)).fields();
-      for (int32_t f = 0; f < Fields.size(); ++f)
-      {
-         const char* Object = reinterpret_cast<const char*>(&Fields.at(f));
-         for (size_t Line = 0; Line < sizeof(SGMfieldRepeats); Line += 64)
-            __builtin_prefetch(Object + Line, 1);
-      }
+      if (Table[static_cast<uint8_t>(p[0])] != TextClass)
+         return p;
+      if (Table[static_cast<uint8_t>(p[1])] != TextClass)
+         return p + 1;
+      if (Table[static_cast<uint8_t>(p[2])] != TextClass)
+         return p + 2;
+      if (Table[static_cast<uint8_t>(p[3])] != TextClass)
+         return p + 3;
+      p += 4;
    }
+   while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
+      ++p;
+   return p;
 }
 } // namespace
 
@@ -360,8 +357,7 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    for (;;)
    {
       const char* TokenStart = p;
-      while (p != End && Table[static_cast<uint8_t>(*p)] == TextClass)
-         ++p;
+      p = scanText(Table, p, End);
       const uint8_t Class = p == End ? static_cast<uint8_t>(EndClass)
                                      : Table[static_cast<uint8_t>(*p)];
       if (Class == EndClass)
@@ -434,7 +430,6 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
          pSubField = nullptr;
          pSegment = &slot(Segments, S);
          Target = &pSegment->name();
-         prefetchAhead(Segments, S);
          break;
       }
    }

@@ -62,6 +62,45 @@ TEST(SGMmodel, GrowingBeyondKeptObjectsGivesFreshObjects)
    EXPECT_EQ(0u, List.segment(2).name().size());
 }
 
+// Counts that jump past the kept objects in one step and fall back, for a vector that holds
+// its first object inside itself (values) and one that does not (segments).
+TEST(SGMmodel, CountsJumpingPastTheKeptObjects)
+{
+   SGMsubField Component;
+   Component.setCountOfSubSubField(1);
+   SGMvalue* First = &Component.value(0);
+   Component.setCountOfSubSubField(100);
+   EXPECT_EQ(First, &Component.value(0));
+   for (int i = 0; i < 100; ++i)
+      Component.value(i).assign("x");
+   SGMvalue* Kept50 = &Component.value(50);
+   Component.setCountOfSubSubField(3);
+   EXPECT_EQ(100, Component.values().countOfKept());
+   for (int i = 3; i < 100; ++i)
+      EXPECT_EQ(nullptr, Component.values().at(i).data()) << i;
+   Component.setCountOfSubSubField(300);
+   EXPECT_EQ(First, &Component.value(0));
+   EXPECT_NE(Kept50, &Component.value(50));
+   EXPECT_EQ(1u, Component.value(2).size());
+   for (int i = 3; i < 300; ++i)
+      EXPECT_EQ(0u, Component.value(i).size()) << i;
+   Component.setCountOfSubSubField(0);
+   EXPECT_EQ(0u, Component.values().at(0).size());
+
+   SGMsegmentList List;
+   List.setCountOfSegment(5);
+   SGMsegment* Segment1 = &List.segment(1);
+   List.segment(4).name().assign("OBX");
+   List.segment(4).setCountOfField(7);
+   List.setCountOfSegment(2);
+   EXPECT_EQ(0, List.segments().at(4).countOfField());
+   EXPECT_EQ(0u, List.segments().at(4).name().size());
+   List.setCountOfSegment(40);
+   EXPECT_EQ(Segment1, &List.segment(1));
+   EXPECT_EQ(40, List.segments().countOfKept());
+   EXPECT_EQ(0, List.segment(39).countOfField());
+}
+
 TEST(SGMmodel, SubFieldCountsKeepOneValuePerComponent)
 {
    SGMfield Field;
