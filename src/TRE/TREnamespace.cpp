@@ -454,6 +454,10 @@ private:
 void TREnamespace::registerTypes(TREinstanceComplex& Description)
 {
    Lock Guard(Mutex);
+   // The namespace's own tree describes what is registered already (and registering from
+   // it would append to the very lists being read).
+   if (pTree && &Description == &pTree->root().instance())
+      return;
    // An object already bound to the instance is used as it is; otherwise a view binds for
    // the time of the registration.
    auto* pBound = dynamic_cast<TREnamespaceDescription*>(Description.cppClass());

@@ -99,6 +99,19 @@ TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
    EXPECT_EQ(0, pDerived->memberIndex("Id"));
 }
 
+TEST(TREnamespaceTree, RegisteringFromItsOwnTreeChangesNothing)
+{
+   // A type with a method but no member or base: registering the live tree must not append
+   // to the method list it is reading.
+   TREnamespace Own;
+   TREtypeComplex* pType = Own.complexType("TreeMethodsOnly", nullptr, nullptr);
+   pType->addMethod("run");
+   Own.registerTypes(Own.describeTypes().instance());
+   EXPECT_EQ(1, pType->countOfMethod());
+   EXPECT_EQ(0, pType->countOfMember());
+   EXPECT_EQ(1u, pType->descriptionObject()->Method.size());
+}
+
 TEST(TREnamespaceTree, ReflectedClassIsInTheGlobalTreeOnceRegistered)
 {
    TREcppClassInstance<TreeNote> Note;
