@@ -64,7 +64,9 @@ public:
    void setPrefix(const COLstring& Text);
    // The tree (to stream it, for example). Its "Type" member describes the complex types
    // registered through complexType, in registration order, each as it stands: the types
-   // write every change into it as it happens. Read it while holding mutex().
+   // write every change into it as it happens. Read it while holding mutex(). It is the
+   // types' record, not their source: a change made in the tree itself registers nothing
+   // (registerTypes takes a described tree into the registry).
    TRErootInstance& describeTypes();
    // Registers the types that a "Namespace" instance describes (one read back from a
    // stream, for example). A type already registered with members or a base keeps them;
