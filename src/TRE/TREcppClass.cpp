@@ -95,13 +95,17 @@ uint16_t TREcppClass::attachInstance(TREinstanceComplex* pNewInstance)
       {
          TREtypeComplex* pHeld = pNewInstance->type();
          // A more derived class narrows the instance's type; so does a class bound to an
-         // instance of the generic type, of "ComplexType" or of a reference.
-         TREtype* pReference = TREnamespace::instance().findType("Reference");
-         const bool Widens =
-             pHeld == genericType() || pHeld == TREnamespace::instance().findType("ComplexType") ||
-             (pReference != nullptr && pReference->classType() == TREtype::eComplex &&
-              pClassType->isDerivedFrom(static_cast<TREtypeComplex*>(pReference)));
-         if (pHeld == pClassType || pClassType->isDerivedFrom(pHeld) || Widens)
+         // instance of the generic type, of "ComplexType" or of a reference. The checks run
+         // only when the types differ (the generic type, made on first use, is described in
+         // the namespace's tree, whose own objects bind here).
+         const auto Widens = [&] {
+            TREtype* pReference = TREnamespace::instance().findType("Reference");
+            return pHeld == genericType() ||
+                   pHeld == TREnamespace::instance().findType("ComplexType") ||
+                   (pReference != nullptr && pReference->classType() == TREtype::eComplex &&
+                    pClassType->isDerivedFrom(static_cast<TREtypeComplex*>(pReference)));
+         };
+         if (pHeld == pClassType || pClassType->isDerivedFrom(pHeld) || Widens())
             pNewInstance->setType(pClassType);
          else if (!pHeld->isDerivedFrom(pClassType))
             throw COLerror(COLstring("Cannot convert unrelated types, from: ") + pHeld->name() +

@@ -182,11 +182,15 @@ TREtypeComplex* TREnamespace::complexType(const char* Name, TREtypeComplex::Crea
    {
       Types.push_back(std::make_unique<TREtypeComplex>(COLstring(Name)));
       pComplex = Types.back().get();
-      if (Description != nullptr)
-         pComplex->setDescription(Description);
       addType(pComplex);
       if (JournalDepth > 0)
          Journal.push_back(JournalEntry{JournalEntry::eTypeCreated, pComplex});
+      // The type's description in the tree: written from here on by every change of it.
+      TREtypeComplexDescription* pEntry = tree().Type.add();
+      pEntry->Name.set(COLstring(Name));
+      pComplex->attachDescription(this, pEntry);
+      if (Description != nullptr)
+         pComplex->setDescription(Description);
    }
    if (Create != nullptr)
       pComplex->setCreateFunction(Create);
@@ -246,6 +250,24 @@ void TREnamespace::noteMemberAdded(TREtypeComplex* pType)
       Journal.push_back(JournalEntry{JournalEntry::eMemberAdded, pType});
 }
 
+void TREnamespace::noteMethodAdded(TREtypeComplex* pType)
+{
+   Lock Guard(Mutex);
+   if (JournalDepth > 0)
+      Journal.push_back(JournalEntry{JournalEntry::eMethodAdded, pType});
+}
+
+void TREnamespace::noteDescriptionChanging(TREtypeComplex* pType)
+{
+   Lock Guard(Mutex);
+   if (JournalDepth > 0)
+   {
+      Journal.push_back(JournalEntry{JournalEntry::eDescriptionSet, pType});
+      Journal.back().OldText = pType->description();
+      Journal.back().OldFlag = pType->cascadeLock();
+   }
+}
+
 void TREnamespace::rollbackJournal()
 {
    Lock Guard(Mutex);
@@ -260,7 +282,13 @@ void TREnamespace::rollbackJournal()
       {
       case JournalEntry::eMemberAdded: pType->removeLastOwnMember(); break;
       case JournalEntry::eBaseSet: pType->clearBaseType(); break;
+      case JournalEntry::eMethodAdded: pType->removeLastOwnMethod(); break;
+      case JournalEntry::eDescriptionSet:
+         pType->setDescription(Journal[i].OldText);
+         pType->setCascadeLock(Journal[i].OldFlag);
+         break;
       case JournalEntry::eTypeCreated:
+         removeDescription(pType);
          TypesByName.remove(pType->name());
          for (size_t t = Types.size(); t-- > 0;)
             if (Types[t].get() == pType)
@@ -273,6 +301,22 @@ void TREnamespace::rollbackJournal()
       }
    }
    Journal.clear();
+}
+
+void TREnamespace::removeDescription(TREtypeComplex* pType)
+{
+   TREtypeComplexDescription* pEntry = pType->descriptionObject();
+   pType->attachDescription(nullptr, nullptr);
+   if (pEntry == nullptr || !pTree)
+      return;
+   TREnamespaceDescription& Tree = pTree->object();
+   // Types created last are undone first: search from the end.
+   for (uint32_t i = Tree.Type.size(); i-- > 0;)
+      if (Tree.Type[i] == pEntry)
+      {
+         Tree.Type.remove(i);
+         break;
+      }
 }
 
 TREnamespaceDescription& TREnamespace::tree()
@@ -310,10 +354,7 @@ void TREnamespace::setPrefix(const COLstring& Text)
 TRErootInstance& TREnamespace::describeTypes()
 {
    Lock Guard(Mutex);
-   TREnamespaceDescription& Tree = tree();
-   Tree.Type.clear();
-   for (const std::unique_ptr<TREtypeComplex>& pType : Types)
-      Tree.Type.add()->describe(*pType);
+   tree();
    return pTree->root();
 }
 
@@ -389,13 +430,16 @@ private:
                           pMemberType, Member.Identity.get(), Member.Global.get());
          Namespace.noteMemberAdded(pType);
       }
+      Namespace.noteDescriptionChanging(pType);
       pType->setCascadeLock(Description.CascadeLock.get());
       if (Description.Description.get().size() != 0)
          pType->setDescription(Description.Description.get());
       for (uint32_t f = 0; f < Description.Method.size(); ++f)
       {
          TREtypeComplexFunction& Source = *Description.Method[f];
-         pType->addMethod(Source.Name.get()).copy(Source);
+         TREtypeComplexFunction& Added = pType->addMethod(Source.Name.get());
+         Namespace.noteMethodAdded(pType);
+         Added.copy(Source);
       }
    }
 
@@ -410,6 +454,10 @@ private:
 void TREnamespace::registerTypes(TREinstanceComplex& Description)
 {
    Lock Guard(Mutex);
+   // The namespace's own tree describes what is registered already (and registering from
+   // it would append to the very lists being read).
+   if (pTree && &Description == &pTree->root().instance())
+      return;
    // An object already bound to the instance is used as it is; otherwise a view binds for
    // the time of the registration.
    auto* pBound = dynamic_cast<TREnamespaceDescription*>(Description.cppClass());

@@ -62,8 +62,11 @@ public:
    COLstring prefix();
    void setName(const COLstring& Text);
    void setPrefix(const COLstring& Text);
-   // Writes the complex types registered through complexType, in registration order, into
-   // the tree's "Type" member and returns the tree (to stream it, for example).
+   // The tree (to stream it, for example). Its "Type" member describes the complex types
+   // registered through complexType, in registration order, each as it stands: the types
+   // write every change into it as it happens. Read it while holding mutex(). It is the
+   // types' record, not their source: a change made in the tree itself registers nothing
+   // (registerTypes takes a described tree into the registry).
    TRErootInstance& describeTypes();
    // Registers the types that a "Namespace" instance describes (one read back from a
    // stream, for example). A type already registered with members or a base keeps them;
@@ -85,6 +88,9 @@ public:
    void rollbackJournal();
    void noteBaseSet(TREtypeComplex* pType);
    void noteMemberAdded(TREtypeComplex* pType);
+   void noteMethodAdded(TREtypeComplex* pType);
+   // Before a type's description text and cascade-lock flag change.
+   void noteDescriptionChanging(TREtypeComplex* pType);
 
 private:
    void bootstrap();
@@ -108,9 +114,13 @@ private:
       {
          eTypeCreated,
          eBaseSet,
-         eMemberAdded
+         eMemberAdded,
+         eMethodAdded,
+         eDescriptionSet
       } What;
       TREtypeComplex* pType;
+      COLstring OldText = COLstring();
+      bool OldFlag = false;
    };
    int JournalDepth = 0;
    std::vector<JournalEntry> Journal;
@@ -118,5 +128,7 @@ private:
    // Built on first use (its classes register in the global namespace); declared last so
    // that it goes before the types it describes.
    TREnamespaceDescription& tree();
+   // Takes a type's description out of the tree (undoing the type's creation).
+   void removeDescription(TREtypeComplex* pType);
    std::unique_ptr<TREcppClassInstance<TREnamespaceDescription>> pTree;
 };

@@ -7,6 +7,7 @@
 #include "TREnamespace.h"
 #include "TREcppClassInstance.h"
 #include "TREtypeComplexFunction.h"
+#include "TREtypeDescription.h"
 
 #include <mutex>
 
@@ -53,36 +54,78 @@ void TREtypeComplex::addMember(const COLstring& MemberName, uint32_t MinOccurs,
                                uint32_t MaxOccurs, TREtype* pMemberType, bool Identity,
                                bool Global)
 {
-   Lock Guard(Mutex);
-   COL_PRE(pMemberType != NULL);
-   COL_PRE(size_t(BaseMemberCount) + Members.size() < 0xFFFF);
-   auto pMember = std::make_unique<TREtypeComplexMember>();
-   pMember->Name = MemberName;
-   pMember->MinOccurs = MinOccurs;
-   pMember->MaxOccurs = MaxOccurs;
-   pMember->TypeName = pMemberType->name();
-   pMember->pType = pMemberType;
-   pMember->Identity = Identity;
-   pMember->Global = Global;
-   const uint16_t Index = uint16_t(BaseMemberCount + Members.size());
-   Members.push_back(std::move(pMember));
-   // A repeated name maps to the newer member.
-   MemberIndexes.remove(MemberName.c_str());
-   MemberIndexes.insert(TREfastHashKey(Members.back()->Name.c_str()), Index);
-   if (Identity)
-      Identities.push_back(Index);
+   std::unique_lock<COLmutex> Tree = lockTree();
+   {
+      Lock Guard(Mutex);
+      COL_PRE(pMemberType != NULL);
+      COL_PRE(size_t(BaseMemberCount) + Members.size() < 0xFFFF);
+      auto pMember = std::make_unique<TREtypeComplexMember>();
+      pMember->Name = MemberName;
+      pMember->MinOccurs = MinOccurs;
+      pMember->MaxOccurs = MaxOccurs;
+      pMember->TypeName = pMemberType->name();
+      pMember->pType = pMemberType;
+      pMember->Identity = Identity;
+      pMember->Global = Global;
+      const uint16_t Index = uint16_t(BaseMemberCount + Members.size());
+      Members.push_back(std::move(pMember));
+      // A repeated name maps to the newer member.
+      MemberIndexes.remove(MemberName.c_str());
+      MemberIndexes.insert(TREfastHashKey(Members.back()->Name.c_str()), Index);
+      if (Identity)
+         Identities.push_back(Index);
+   }
+   // The tree is written outside the type's mutex: its instances are typed by the meta types,
+   // whose registration takes the global mutex.
+   if (pDescription != nullptr)
+   {
+      TREtypeComplexMemberDescription* pEntry = pDescription->Member.add();
+      pEntry->Name.set(MemberName);
+      pEntry->MinOccurs.set(MinOccurs);
+      pEntry->MaxOccurs.set(MaxOccurs);
+      pEntry->Type.set(pMemberType->name());
+      pEntry->Identity.set(Identity);
+      pEntry->Global.set(Global);
+   }
+}
+
+std::unique_lock<COLmutex> TREtypeComplex::lockTree() const
+{
+   if (pOwner == nullptr)
+      return std::unique_lock<COLmutex>();
+   return std::unique_lock<COLmutex>(pOwner->mutex());
+}
+
+void TREtypeComplex::attachDescription(TREnamespace* pNamespace,
+                                       TREtypeComplexDescription* pNewDescription)
+{
+   pOwner = pNamespace;
+   pDescription = pNewDescription;
+   if (pNewDescription == nullptr)
+   {
+      // The method objects lived in the description.
+      Lock Guard(Mutex);
+      Methods.clear();
+      for (const auto& pOwned : OwnedMethods)
+         Methods.push_back(&pOwned->object());
+   }
 }
 
 void TREtypeComplex::removeLastOwnMember()
 {
-   Lock Guard(Mutex);
-   if (Members.empty())
-      return;
-   const uint16_t Index = uint16_t(BaseMemberCount + Members.size() - 1);
-   if (!Identities.empty() && Identities.back() == Index)
-      Identities.pop_back();
-   Members.pop_back();
-   rebuildIndexMap();
+   std::unique_lock<COLmutex> Tree = lockTree();
+   {
+      Lock Guard(Mutex);
+      if (Members.empty())
+         return;
+      const uint16_t Index = uint16_t(BaseMemberCount + Members.size() - 1);
+      if (!Identities.empty() && Identities.back() == Index)
+         Identities.pop_back();
+      Members.pop_back();
+      rebuildIndexMap();
+   }
+   if (pDescription != nullptr && pDescription->Member.size() != 0)
+      pDescription->Member.remove(pDescription->Member.size() - 1);
 }
 
 void TREtypeComplex::rebuildIndexMap()
@@ -181,36 +224,46 @@ void TREtypeComplex::setBaseType(TREtypeComplex* pBase)
    // never end. Checked before this type's mutex is taken: the walk locks the base chain
    // one type at a time, and a base's mutex is never taken before its derived type's.
    COL_PRE(!pBase->isDerivedFrom(this));
-   Lock Guard(Mutex);
-   if (pBaseType != nullptr)
-      return;
-   pBaseType = pBase;
-   BaseMemberCount = pBase->countOfMember();
-   rebuildIndexMap();
+   std::unique_lock<COLmutex> Tree = lockTree();
    {
-      Lock BaseGuard(pBase->Mutex);
-      pBase->DerivedTypes.push_back(this);
+      Lock Guard(Mutex);
+      if (pBaseType != nullptr)
+         return;
+      pBaseType = pBase;
+      BaseMemberCount = pBase->countOfMember();
+      rebuildIndexMap();
+      {
+         Lock BaseGuard(pBase->Mutex);
+         pBase->DerivedTypes.push_back(this);
+      }
    }
+   if (pDescription != nullptr)
+      pDescription->BaseType.set(pBase->name());
 }
 
 void TREtypeComplex::clearBaseType()
 {
-   Lock Guard(Mutex);
-   if (pBaseType == nullptr)
-      return;
+   std::unique_lock<COLmutex> Tree = lockTree();
    {
-      Lock BaseGuard(pBaseType->Mutex);
-      std::vector<TREtypeComplex*>& Derived = pBaseType->DerivedTypes;
-      for (size_t i = Derived.size(); i-- > 0;)
-         if (Derived[i] == this)
-         {
-            Derived.erase(Derived.begin() + i);
-            break;
-         }
+      Lock Guard(Mutex);
+      if (pBaseType == nullptr)
+         return;
+      {
+         Lock BaseGuard(pBaseType->Mutex);
+         std::vector<TREtypeComplex*>& Derived = pBaseType->DerivedTypes;
+         for (size_t i = Derived.size(); i-- > 0;)
+            if (Derived[i] == this)
+            {
+               Derived.erase(Derived.begin() + i);
+               break;
+            }
+      }
+      pBaseType = nullptr;
+      BaseMemberCount = 0;
+      rebuildIndexMap();
    }
-   pBaseType = nullptr;
-   BaseMemberCount = 0;
-   rebuildIndexMap();
+   if (pDescription != nullptr)
+      pDescription->BaseType.set(COLstring());
 }
 
 bool TREtypeComplex::isDerivedFrom(const TREtypeComplex* pOther) const
@@ -254,20 +307,47 @@ TREtypeComplexFunction& TREtypeComplex::method(uint16_t Position) const
       return pBaseType->method(Position);
    const uint64_t ItemIndex = uint64_t(Position) - Inherited, m_Size = Methods.size();
    COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
-   return Methods[ItemIndex]->object();
+   return *Methods[ItemIndex];
 }
 
 TREtypeComplexFunction& TREtypeComplex::addMethod(const COLstring& MethodName)
 {
-   // Built before the type's mutex is taken: registering "TypeComplexFunction" takes the
-   // namespace mutex, which is never taken after a type mutex.
-   auto pNew = std::make_unique<TREcppClassInstance<TREtypeComplexFunction>>();
-   TREtypeComplexFunction& Function = pNew->object();
-   Function.Name.setValue(MethodName);
-   Lock Guard(Mutex);
+   // The method object is built before the type's mutex is taken: registering
+   // "TypeComplexFunction" takes the global mutex, which is never taken after a type mutex.
+   std::unique_lock<COLmutex> Tree = lockTree();
    COL_PRE(countOfMethod() < 0xFFFF);
-   Methods.push_back(std::move(pNew));
-   return Function;
+   TREtypeComplexFunction* pFunction;
+   if (pDescription != nullptr)
+      pFunction = pDescription->Method.add();
+   else
+   {
+      auto pNew = std::make_unique<TREcppClassInstance<TREtypeComplexFunction>>();
+      pFunction = &pNew->object();
+      Lock Guard(Mutex);
+      OwnedMethods.push_back(std::move(pNew));
+   }
+   pFunction->Name.setValue(MethodName);
+   Lock Guard(Mutex);
+   Methods.push_back(pFunction);
+   return *pFunction;
+}
+
+void TREtypeComplex::removeLastOwnMethod()
+{
+   std::unique_lock<COLmutex> Tree = lockTree();
+   {
+      Lock Guard(Mutex);
+      if (Methods.empty())
+         return;
+      Methods.pop_back();
+   }
+   if (pDescription != nullptr && pDescription->Method.size() != 0)
+      pDescription->Method.remove(pDescription->Method.size() - 1);
+   else if (!OwnedMethods.empty())
+   {
+      Lock Guard(Mutex);
+      OwnedMethods.pop_back();
+   }
 }
 
 const COLstring& TREtypeComplex::description() const
@@ -278,14 +358,29 @@ const COLstring& TREtypeComplex::description() const
 
 void TREtypeComplex::setDescription(const COLstring& Text)
 {
-   Lock Guard(Mutex);
-   Description = Text;
+   std::unique_lock<COLmutex> Tree = lockTree();
+   {
+      Lock Guard(Mutex);
+      if (Description == Text)
+         return;
+      Description = Text;
+   }
+   if (pDescription != nullptr)
+      pDescription->Description.set(Text);
 }
 
 void TREtypeComplex::setCascadeLock(bool Flag)
 {
-   Lock Guard(Mutex);
-   CascadeLock = Flag;
+   // Every registration sets the flag again: the tree is written only when it changes.
+   std::unique_lock<COLmutex> Tree = lockTree();
+   {
+      Lock Guard(Mutex);
+      if (CascadeLock == Flag)
+         return;
+      CascadeLock = Flag;
+   }
+   if (pDescription != nullptr)
+      pDescription->CascadeLock.set(Flag);
 }
 
 void TREtypeComplex::setCreateFunction(CreateFunction Create)

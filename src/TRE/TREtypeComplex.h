@@ -3,9 +3,15 @@
 //
 // Members are numbered over the whole base chain, the most basic type's members first; the
 // first own member's index is the base type's total member count. 0xFFFF means no member.
+// A type registered in a namespace is described, as it grows, by a "ComplexType" instance of
+// that namespace's own tree: every change (base, member, flag, description, method) is
+// written there at once, so the tree always shows the registry as it stands. The fields here
+// are the fast copy the store reads.
+//
 // Every operation holds the type's own recursive mutex; a derived type locks its base's mutex
-// while holding its own (derived before base), and name resolution takes the namespace mutex
-// after the type's.
+// while holding its own (derived before base). A change takes the namespace's mutex before
+// the type's (the tree belongs to the namespace), the same order as lookup; no namespace
+// mutex is ever taken while a type mutex is held.
 #pragma once
 
 #include "COLmutex.h"
@@ -15,10 +21,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TREcppClass;
 class TREinstanceComplex;
+class TREnamespace;
+class TREtypeComplexDescription;
 class TREtypeComplexFunction;
 template <class T> class TREcppClassInstance;
 
@@ -98,12 +107,23 @@ public:
 
    COLmutex& mutex() const { return Mutex; }
 
-   // Undo steps of a failed stream read, which must leave the registry as it was.
+   // The "ComplexType" instance that describes the type in its namespace's tree; null for a
+   // meta type and for a type dropped by an undone registration. Read it under the
+   // namespace's mutex.
+   TREtypeComplexDescription* descriptionObject() const { return pDescription; }
+   // Called by the namespace, under its mutex: the type is described by Description from now
+   // on (null: no longer).
+   void attachDescription(TREnamespace* pNamespace, TREtypeComplexDescription* pNewDescription);
+
+   // Undo steps of a failed stream read or registration, which must leave the registry as it
+   // was.
    void removeLastOwnMember();
    void clearBaseType();
+   void removeLastOwnMethod();
 
 private:
    void rebuildIndexMap();
+   std::unique_lock<COLmutex> lockTree() const;
 
    COLstring Name;
    COLstring Description;
@@ -113,7 +133,12 @@ private:
    TREnameTable<uint16_t> MemberIndexes;                        // own name -> full index
    std::vector<uint16_t> Identities;
    std::vector<TREtypeComplex*> DerivedTypes;
-   std::vector<std::unique_ptr<TREcppClassInstance<TREtypeComplexFunction>>> Methods;
+   // Own methods: the "Method" elements of the description, or, for a type outside any
+   // tree, objects with trees of their own (OwnedMethods).
+   std::vector<TREtypeComplexFunction*> Methods;
+   std::vector<std::unique_ptr<TREcppClassInstance<TREtypeComplexFunction>>> OwnedMethods;
+   TREnamespace* pOwner = nullptr;
+   TREtypeComplexDescription* pDescription = nullptr;
    TREtypeComplex* pBaseType = nullptr;
    uint16_t BaseMemberCount = 0;
    mutable COLmutex Mutex;

@@ -27,31 +27,6 @@ uint16_t TREtypeComplexDescription::initializeMembers(TREinstanceComplex* pInsta
    return Members.next();
 }
 
-void TREtypeComplexDescription::describe(const TREtypeComplex& Type)
-{
-   Name.set(Type.name());
-   BaseType.set(Type.hasBaseType() ? COLstring(Type.baseType()->name()) : COLstring());
-   CascadeLock.set(Type.cascadeLock());
-   Description.set(Type.description());
-   Member.clear();
-   for (uint16_t m = Type.firstOwnMemberIndex(); m < Type.countOfMember(); ++m)
-   {
-      const TREtypeComplexMember& Source = Type.member(m);
-      TREtypeComplexMemberDescription* pMember = Member.add();
-      pMember->Name.set(Source.Name);
-      pMember->MinOccurs.set(Source.MinOccurs);
-      pMember->MaxOccurs.set(Source.MaxOccurs);
-      pMember->Type.set(Source.TypeName);
-      pMember->Identity.set(Source.Identity);
-      pMember->Global.set(Source.Global);
-   }
-   Method.clear();
-   Event.clear();
-   const uint16_t Inherited = Type.hasBaseType() ? Type.baseType()->countOfMethod() : 0;
-   for (uint16_t i = Inherited; i < Type.countOfMethod(); ++i)
-      Method.add()->copy(Type.method(i));
-}
-
 uint16_t TREnamespaceDescription::initializeMembers(TREinstanceComplex* pInstance,
                                                     TREtypeComplex* pType, uint16_t First)
 {

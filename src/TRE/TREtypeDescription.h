@@ -35,9 +35,6 @@ public:
    TREcppMember<COLstring, TREcppRelationshipOwner> Description;
    TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Method;
    TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Event;
-
-   // Writes Type's name, base name, flag, description, own members and own methods.
-   void describe(const TREtypeComplex& Type);
 };
 
 class TREnamespaceDescription : public TREcppClass

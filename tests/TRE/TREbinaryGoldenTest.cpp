@@ -2,6 +2,7 @@
 // of every golden, seeded byte mutations, and a failed read leaving the registry alone.
 #include "TREinstanceIteration.h"
 #include "TREstreamFixture.h"
+#include "TREtypeDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -265,4 +266,49 @@ TEST(TREbinaryGolden, SelfContainingTypeFailsInsteadOfRecursingForever)
    TRErootInstance Root;
    readStream(Root.instance(), Bytes);
    EXPECT_NE(std::string::npos, errorText([&] { writeStream(Root.instance()); }).find("nested deeper"));
+}
+
+TEST(TREbinaryGolden, FailedReadLeavesRegistryAndNamespaceTreeAsTheyWere)
+{
+   // The derived-type golden under names no type has (Shqpe, Cirqle), and the extra-member
+   // golden over a registered type: every cut creates types, a base and members before it
+   // fails, and must take all of them out of the registry and out of the namespace's tree.
+   std::string Fresh = fromHex(CircleGolden);
+   Fresh[12] = 'q';
+   Fresh[50] = 'q';
+   std::string Extra = fromHex(ExtraMemberGolden);
+   Extra.replace(10, 5, "UItem"); // NItem -> UItem
+   registeredType("UItem", "Text");
+   TREnamespace& Namespace = TREnamespace::instance();
+   auto snapshot = [&](TRErootInstance& Copy) {
+      std::lock_guard<COLmutex> Lock(Namespace.mutex());
+      readStream(Copy.instance(), writeStream(Namespace.describeTypes().instance()));
+   };
+   TRErootInstance Before;
+   snapshot(Before);
+   const uint16_t TypesBefore = Namespace.countOfType();
+   auto* pUItem = static_cast<TREtypeComplex*>(Namespace.findType("UItem"));
+   for (const std::string* pBytes : {&Fresh, &Extra})
+      for (size_t Cut = 0; Cut < pBytes->size(); ++Cut)
+      {
+         SCOPED_TRACE(Cut);
+         EXPECT_NE("", failureOf(pBytes->substr(0, Cut)));
+         EXPECT_EQ(nullptr, Namespace.findType("Shqpe"));
+         EXPECT_EQ(nullptr, Namespace.findType("Cirqle"));
+         EXPECT_EQ(1, pUItem->countOfMember());
+         EXPECT_EQ(TypesBefore, Namespace.countOfType());
+         TRErootInstance After;
+         snapshot(After);
+         ASSERT_TRUE(After.instance().isEqual(Before.instance()));
+      }
+   // The whole streams register what they carry, in both places.
+   TRErootInstance Root;
+   readStream(Root.instance(), Fresh);
+   auto* pCircle = static_cast<TREtypeComplex*>(Namespace.findType("Cirqle"));
+   ASSERT_NE(nullptr, pCircle);
+   std::lock_guard<COLmutex> Lock(Namespace.mutex());
+   ASSERT_NE(nullptr, pCircle->descriptionObject());
+   EXPECT_EQ(COLstring("Shqpe"), pCircle->descriptionObject()->BaseType.get());
+   ASSERT_EQ(1u, pCircle->descriptionObject()->Member.size());
+   EXPECT_EQ(COLstring("Radius"), pCircle->descriptionObject()->Member[0]->Name.get());
 }

@@ -1,0 +1,183 @@
+// The namespace's tree is the registry as it stands: every registered complex type is a
+// "ComplexType" instance there from its creation on, and every change of the type shows at
+// once. A failed stream read takes its changes out of the tree again.
+#include "TREcppClassInstance.h"
+#include "TREstreamFixture.h"
+#include "TREtypeDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// The namespace's tree, bound to its reflected object.
+TREnamespaceDescription& liveTree(TREnamespace& Namespace)
+{
+   TRErootInstance& Root = Namespace.describeTypes();
+   auto* pView = dynamic_cast<TREnamespaceDescription*>(Root.instance().cppClass());
+   EXPECT_NE(nullptr, pView);
+   return *pView;
+}
+
+TREtypeComplexDescription* describedType(TREnamespaceDescription& Tree, const char* Name)
+{
+   for (uint32_t i = 0; i < Tree.Type.size(); ++i)
+      if (Tree.Type[i]->Name.get() == Name)
+         return Tree.Type[i];
+   return nullptr;
+}
+
+// A reflected class of the tests: TreeNote { Text, Count }.
+class TreeNote : public TREcppClass
+{
+public:
+   TRE_REFLECTED_CLASS(TreeNote, void, "TreeNote", false)
+   void* self() override { return this; }
+   TREcppMember<COLstring, TREcppRelationshipOwner> Text;
+   TREcppMember<unsigned int, TREcppRelationshipOwner> Count;
+};
+
+uint16_t TreeNote::initializeMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType,
+                                     uint16_t First)
+{
+   TREmemberList Members(pInstance, pType, First);
+   Members.add(Text, "Text", true);
+   Members.add(Count, "Count");
+   return Members.next();
+}
+} // namespace
+
+TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
+{
+   TREnamespace Own;
+   TREtypeComplex* pBase = Own.complexType("TreeBase", nullptr, "the base");
+   TREtypeComplexDescription* pBaseEntry = describedType(liveTree(Own), "TreeBase");
+   ASSERT_NE(nullptr, pBaseEntry);
+   EXPECT_EQ(pBaseEntry, pBase->descriptionObject());
+   EXPECT_STREQ("ComplexType", pBaseEntry->instance().type()->name());
+   EXPECT_EQ(COLstring("the base"), pBaseEntry->Description.get());
+   EXPECT_EQ(0u, pBaseEntry->Member.size());
+
+   pBase->addMember("Id", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
+   ASSERT_EQ(1u, pBaseEntry->Member.size());
+   EXPECT_EQ(COLstring("Id"), pBaseEntry->Member[0]->Name.get());
+   EXPECT_TRUE(pBaseEntry->Member[0]->Identity.get());
+
+   TREtypeComplex* pDerived = Own.complexType("TreeDerived", nullptr, nullptr);
+   pDerived->setBaseType(pBase);
+   pDerived->addMember("Items", 0, 9, pBase, false, true);
+   pDerived->setCascadeLock(true);
+   pDerived->setDescription("derived");
+   pDerived->addMethod("find").Parameter.add()->Name.set("Key");
+
+   TREtypeComplexDescription* pEntry = describedType(liveTree(Own), "TreeDerived");
+   ASSERT_NE(nullptr, pEntry);
+   EXPECT_EQ(COLstring("TreeBase"), pEntry->BaseType.get());
+   EXPECT_TRUE(pEntry->CascadeLock.get());
+   EXPECT_EQ(COLstring("derived"), pEntry->Description.get());
+   ASSERT_EQ(1u, pEntry->Member.size()); // own members only: Id stands in the base's entry
+   TREtypeComplexMemberDescription& Items = *pEntry->Member[0];
+   EXPECT_EQ(COLstring("Items"), Items.Name.get());
+   EXPECT_EQ(COLstring("TreeBase"), Items.Type.get());
+   EXPECT_EQ(0u, Items.MinOccurs.get());
+   EXPECT_EQ(9u, Items.MaxOccurs.get());
+   EXPECT_FALSE(Items.Identity.get());
+   EXPECT_TRUE(Items.Global.get());
+   // The method the type hands out is the tree's: later changes to it are there too.
+   ASSERT_EQ(1u, pEntry->Method.size());
+   EXPECT_EQ(&pDerived->method(0), pEntry->Method[0]);
+   EXPECT_EQ(COLstring("Key"), pEntry->Method[0]->Parameter[0]->Name.get());
+
+   // Types in registration order, one entry each; the fast lookups answer as before.
+   TREnamespaceDescription& Tree = liveTree(Own);
+   ASSERT_EQ(2u, Tree.Type.size());
+   EXPECT_EQ(uint32_t(Own.countOfType()), Tree.Type.size());
+   EXPECT_EQ(COLstring("TreeBase"), Tree.Type[0]->Name.get());
+   EXPECT_EQ(1, pDerived->memberIndex("Items"));
+   EXPECT_EQ(0, pDerived->memberIndex("Id"));
+}
+
+TEST(TREnamespaceTree, RegisteringFromItsOwnTreeChangesNothing)
+{
+   // A type with a method but no member or base: registering the live tree must not append
+   // to the method list it is reading.
+   TREnamespace Own;
+   TREtypeComplex* pType = Own.complexType("TreeMethodsOnly", nullptr, nullptr);
+   pType->addMethod("run");
+   Own.registerTypes(Own.describeTypes().instance());
+   EXPECT_EQ(1, pType->countOfMethod());
+   EXPECT_EQ(0, pType->countOfMember());
+   EXPECT_EQ(1u, pType->descriptionObject()->Method.size());
+}
+
+TEST(TREnamespaceTree, ReflectedClassIsInTheGlobalTreeOnceRegistered)
+{
+   TREcppClassInstance<TreeNote> Note;
+   Note.object().Text.set("x");
+   TREnamespace& Namespace = TREnamespace::instance();
+   std::lock_guard<COLmutex> Lock(Namespace.mutex());
+   TREtypeComplexDescription* pEntry = describedType(liveTree(Namespace), "TreeNote");
+   ASSERT_NE(nullptr, pEntry);
+   ASSERT_EQ(2u, pEntry->Member.size());
+   EXPECT_EQ(COLstring("Text"), pEntry->Member[0]->Name.get());
+   EXPECT_EQ(COLstring("string"), pEntry->Member[0]->Type.get());
+   EXPECT_TRUE(pEntry->Member[0]->Identity.get());
+   EXPECT_EQ(COLstring("Count"), pEntry->Member[1]->Name.get());
+   EXPECT_EQ(COLstring("integer"), pEntry->Member[1]->Type.get());
+   // Registering again (binding another object) adds nothing.
+   TREcppClassInstance<TreeNote> Again;
+   EXPECT_EQ(2u, pEntry->Member.size());
+}
+
+TEST(TREnamespaceTree, ConcurrentRegistrationKeepsTreeAndRegistryInStep)
+{
+   // Types made, derived and filled from several threads, while reflected objects register
+   // and other threads read the tree: every type ends up with its members in both places,
+   // and the sanitizer pass checks that the namespace and type mutexes keep one order.
+   TREnamespace& Namespace = TREnamespace::instance();
+   TREtypeComplex* pBase = TREtypeComplex::lookup("ParallelBase");
+   {
+      std::lock_guard<COLmutex> Lock(Namespace.mutex());
+      if (pBase->countOfMember() == 0)
+         pBase->addMember("Key", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
+   }
+   const int ThreadCount = 4, TypeCount = 8;
+   std::vector<std::thread> Threads;
+   for (int t = 0; t < ThreadCount; ++t)
+      Threads.emplace_back([=, &Namespace] {
+         for (int i = 0; i < TypeCount; ++i)
+         {
+            const std::string Name = "Parallel" + std::to_string(t) + "_" + std::to_string(i);
+            TREtypeComplex* pType = TREtypeComplex::lookup(Name.c_str());
+            pType->setBaseType(pBase);
+            pType->addMember("Value", 0, 1, simpleType(TREvariantTypeEnum::eInteger), false, false);
+            pType->addMember("Next", 0, 1, pBase, false, false);
+            TREcppClassInstance<TreeNote> Note;
+            Note.object().Count.set(unsigned(i));
+            EXPECT_EQ(2, pType->memberIndex("Next"));
+            std::lock_guard<COLmutex> Lock(Namespace.mutex());
+            EXPECT_EQ(uint32_t(Namespace.countOfType()), liveTree(Namespace).Type.size());
+         }
+      });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+
+   std::lock_guard<COLmutex> Lock(Namespace.mutex());
+   TREnamespaceDescription& Tree = liveTree(Namespace);
+   for (int t = 0; t < ThreadCount; ++t)
+      for (int i = 0; i < TypeCount; ++i)
+      {
+         const std::string Name = "Parallel" + std::to_string(t) + "_" + std::to_string(i);
+         TREtypeComplexDescription* pEntry = describedType(Tree, Name.c_str());
+         ASSERT_NE(nullptr, pEntry) << Name;
+         EXPECT_EQ(COLstring("ParallelBase"), pEntry->BaseType.get()) << Name;
+         ASSERT_EQ(2u, pEntry->Member.size()) << Name;
+         EXPECT_EQ(COLstring("Value"), pEntry->Member[0]->Name.get()) << Name;
+         EXPECT_EQ(COLstring("ParallelBase"), pEntry->Member[1]->Type.get()) << Name;
+         auto* pType = static_cast<TREtypeComplex*>(Namespace.findType(Name.c_str()));
+         EXPECT_EQ(pEntry, pType->descriptionObject()) << Name;
+         EXPECT_EQ(3, pType->countOfMember()) << Name;
+      }
+}
