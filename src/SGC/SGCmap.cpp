@@ -85,18 +85,24 @@ int32_t SGCtableGrammarChildIndex(const VXMtableGrammarInternal* pMap)
 bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
                   const VXMmessageNodeAddress& Address, uint32_t Level, SGCmapValueType& Result)
 {
+   return SGCvalueType(pItem, FieldIndex, SGCaddressLevels(Address), Level, Result);
+}
+
+bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                  const SGCaddressLevels& Address, uint32_t Level, SGCmapValueType& Result)
+{
    if (!pItem || !pItem->isNode() || !pItem->segment() ||
        FieldIndex >= pItem->segment()->countOfField())
       return false;
    const VXMcompositeGrammar* pComposite = pItem->segment()->fieldType(FieldIndex);
    COL_PRE(pComposite != 0);
 
-   const uint32_t Depth = Address.depth();
+   const uint32_t Depth = Address.Depth;
    bool Walked = false;
    uint32_t Index = 0;
    for (uint32_t l = Level; l < Depth; ++l)
    {
-      Index = Address.nodeIndex(l);
+      Index = Address.pNode[l];
       Walked = true;
       if (Index >= pComposite->countOfField())
          return false;
@@ -228,13 +234,13 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
 namespace
 {
 // The type of the value an address names below a parsed node's item.
-bool typeFromItem(const VXMmessageGrammar* pItem, const VXMmessageNodeAddress& Address,
+bool typeFromItem(const VXMmessageGrammar* pItem, const SGCaddressLevels& Address,
                   SGCmapValueType& Type)
 {
-   const uint32_t Depth = Address.depth();
+   const uint32_t Depth = Address.Depth;
    for (uint32_t Level = 0; pItem && Level < Depth; ++Level)
    {
-      const unsigned Index = Address.nodeIndex(Level);
+      const unsigned Index = Address.pNode[Level];
       if (pItem->isNode())
          return SGCvalueType(pItem, Index, Address, Level + 1, Type);
       if (pItem->countOfSubGrammar() <= Index)
@@ -257,7 +263,7 @@ uint64_t countOfMappedColumn(const VXMtableGrammarInternal* pMap, const VXMtable
 // whose values are all absent needs none).
 struct ColumnPlan
 {
-   const VXMmessageNodeAddress* pAddress = nullptr;
+   SGCaddressLevels Address;
    VXMdataType ColumnType = VXMstringType;
    enum : uint8_t
    {
@@ -271,7 +277,7 @@ struct ColumnPlan
 ColumnPlan newColumnPlan(const VXMtableMapSet& MapSet, const VXMtableInternal& Table, uint64_t c)
 {
    ColumnPlan Column;
-   Column.pAddress = &MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+   Column.Address = SGCaddressLevels(MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress());
    Column.ColumnType = Table.columnType(c);
    return Column;
 }
@@ -355,8 +361,8 @@ void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal&
       if (!pPlans)
          Scratch = newColumnPlan(MapSet, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
-      const VXMmessageNodeAddress& Address = *Column.pAddress;
-      if (Address.depth() == 0)
+      const SGCaddressLevels& Address = Column.Address;
+      if (Address.Depth == 0)
       {
          Table.setNull(c, Row);
          continue;
@@ -392,8 +398,8 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
       if (!pPlans)
          Scratch = newColumnPlan(MapSet, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
-      const VXMmessageNodeAddress& Address = *Column.pAddress;
-      if (Address.depth() == 0)
+      const SGCaddressLevels& Address = Column.Address;
+      if (Address.Depth == 0)
       {
          Table.setNull(c, Row);
          continue;
