@@ -91,19 +91,20 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
 bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
                   const SGCaddressLevels& Address, uint32_t Level, SGCmapValueType& Result)
 {
-   if (!pItem || !pItem->isNode() || !pItem->segment() ||
-       FieldIndex >= pItem->segment()->countOfField())
+   if (!pItem || !pItem->isNode())
       return false;
-   const VXMcompositeGrammar* pComposite = pItem->segment()->fieldType(FieldIndex);
+   const VXMsegmentGrammar* pSegment = pItem->segment();
+   if (!pSegment || FieldIndex >= pSegment->countOfField())
+      return false;
+   const VXMcompositeGrammar* pComposite = pSegment->fieldType(FieldIndex);
    COL_PRE(pComposite != 0);
 
    const uint32_t Depth = Address.Depth;
-   bool Walked = false;
-   uint32_t Index = 0;
+   // The sub-field the last level names, when that level is not a nested composite.
+   const VXMcompositeSubField* pLeaf = nullptr;
    for (uint32_t l = Level; l < Depth; ++l)
    {
-      Index = Address.pNode[l];
-      Walked = true;
+      const uint32_t Index = Address.pNode[l];
       if (Index >= pComposite->countOfField())
          return false;
       const VXMcompositeSubField& Field = *pComposite->field(Index);
@@ -113,22 +114,21 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
          if (!pInner)
             return false;
          pComposite = pInner;
-         // The index read next is that of the following level, or none.
-         Walked = false;
          continue;
       }
       if (l + 1 != Depth)
          return false;
+      pLeaf = &Field;
    }
-   const uint32_t Count = pComposite->countOfField();
-   if (!Walked)
-      Index = Count;
-   if (Index >= Count && Count == 1)
-      Index = 0;
-   if (Index >= Count)
-      return false;
+   if (!pLeaf)
+   {
+      // A composite itself is named: its value is that of its only sub-field, if it has one.
+      if (pComposite->countOfField() != 1)
+         return false;
+      pLeaf = pComposite->field(0);
+   }
 
-   const VXMcompositeSubField& Field = *pComposite->field(Index);
+   const VXMcompositeSubField& Field = *pLeaf;
    switch (Field.dataType())
    {
    case VXMstringType:
