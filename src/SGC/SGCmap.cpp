@@ -274,10 +274,13 @@ struct ColumnPlan
    SGCmapValueType Type;
 };
 
-ColumnPlan newColumnPlan(const VXMtableMapSet& MapSet, const VXMtableInternal& Table, uint64_t c)
+// Items holds the ItemCount map items of the row's map set.
+ColumnPlan newColumnPlan(const VXMmapItem* pItems, unsigned ItemCount,
+                         const VXMtableInternal& Table, uint64_t c)
 {
+   COL_PRE(c < ItemCount);
    ColumnPlan Column;
-   Column.Address = SGCaddressLevels(MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress());
+   Column.Address = SGCaddressLevels(pItems[c].nodeAddress());
    Column.ColumnType = Table.columnType(c);
    return Column;
 }
@@ -313,9 +316,11 @@ public:
       }
       if (pPlan->Columns.size() < Columns)
       {
+         unsigned ItemCount = 0;
+         const VXMmapItem* pItems = MapSet.mapItems(ItemCount);
          pPlan->Columns.reserve(Columns);
          for (uint64_t c = pPlan->Columns.size(); c < Columns; ++c)
-            pPlan->Columns.push_back(newColumnPlan(MapSet, Table, c));
+            pPlan->Columns.push_back(newColumnPlan(pItems, ItemCount, Table, c));
       }
       return pPlan->Columns.data();
    }
@@ -355,11 +360,14 @@ void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal&
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pParsed->rule();
    ColumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
+   // A row without plans reads the map items once.
+   unsigned ItemCount = 0;
+   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
    for (uint64_t c = 0; c < Columns; ++c)
    {
       ColumnPlan Scratch;
       if (!pPlans)
-         Scratch = newColumnPlan(MapSet, Table, c);
+         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
       const SGCaddressLevels& Address = Column.Address;
       if (Address.Depth == 0)
@@ -389,6 +397,9 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pSegmentNode->rule();
    ColumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
+   // A row without plans reads the map items once.
+   unsigned ItemCount = 0;
+   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
    SGMsegment* pSegment =
        pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment() : nullptr;
    const SGMfield* pField = nullptr;
@@ -396,7 +407,7 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
    {
       ColumnPlan Scratch;
       if (!pPlans)
-         Scratch = newColumnPlan(MapSet, Table, c);
+         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
       const SGCaddressLevels& Address = Column.Address;
       if (Address.Depth == 0)
