@@ -9,6 +9,8 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentSubField.h"
 
+#include <optional>
+
 namespace
 {
 template <class T, class... A> void append(SGCerrorList& Errors, A... Arguments)
@@ -87,10 +89,9 @@ bool isUncheckedText(const VXMcompositeSubField& Field)
           !Field.isLengthRestricted();
 }
 
-// The sub-field leafOf reads its attributes from.
-const VXMcompositeSubField& leafField(const VXMcompositeGrammar& X, uint32_t i)
+// The sub-field leafOf reads its attributes from, for sub-field Field of a composite.
+const VXMcompositeSubField& leafField(const VXMcompositeSubField& Field)
 {
-   const VXMcompositeSubField& Field = *X.field(i);
    if (Field.dataType() == VXMcompositeType && SGCisSimpleWrapper(Field.compositeType()))
       return *Field.compositeType()->field(0);
    return Field;
@@ -109,24 +110,30 @@ bool hasNothingToCheck(const VXMcompositeGrammar& Composite)
       const VXMcompositeSubField& Field = *Composite.field(s);
       if (Field.isRequired())
          return false;
-      if (Field.dataType() == VXMcompositeType && !SGCisSimpleWrapper(Field.compositeType()))
+      if (Field.dataType() != VXMcompositeType)
       {
-         const VXMcompositeGrammar* pInner = Field.compositeType();
-         if (!pInner)
+         if (!isUncheckedText(Field))
             return false;
-         for (uint32_t t = 0, InnerCount = pInner->countOfField(); t < InnerCount; ++t)
-         {
-            if (pInner->field(t)->isRequired())
-               return false;
-            // A composite three levels down is not checked.
-            const VXMcompositeSubField& Leaf = leafField(*pInner, t);
-            if (Leaf.dataType() != VXMcompositeType && !isUncheckedText(Leaf))
-               return false;
-         }
+         continue;
       }
-      else if (!isUncheckedText(leafField(Composite, s)))
+      const VXMcompositeGrammar* pInner = Field.compositeType();
+      if (SGCisSimpleWrapper(pInner))
       {
+         if (!isUncheckedText(*pInner->field(0)))
+            return false;
+         continue;
+      }
+      if (!pInner)
          return false;
+      for (uint32_t t = 0, InnerCount = pInner->countOfField(); t < InnerCount; ++t)
+      {
+         const VXMcompositeSubField& InnerField = *pInner->field(t);
+         if (InnerField.isRequired())
+            return false;
+         // A composite three levels down is not checked.
+         const VXMcompositeSubField& Leaf = leafField(InnerField);
+         if (Leaf.dataType() != VXMcompositeType && !isUncheckedText(Leaf))
+            return false;
       }
    }
    return true;
@@ -180,20 +187,21 @@ unsigned SGCuncheckedTypes::home(const VXMcompositeGrammar* pComposite)
    return static_cast<unsigned>((Bits * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
-bool SGCuncheckedTypes::contains(const VXMcompositeGrammar* pComposite) const
+SGCuncheckedTypes::Verdict
+SGCuncheckedTypes::verdict(const VXMcompositeGrammar* pComposite) const
 {
    if (!pComposite)
-      return false;
+      return NotLookedAt;
    for (unsigned i = home(pComposite);; i = (i + 1) % Capacity)
    {
       if (m_Slots[i] == pComposite)
-         return true;
+         return m_Nothing[i] ? NothingToCheck : HasChecks;
       if (!m_Slots[i])
-         return false;
+         return NotLookedAt;
    }
 }
 
-void SGCuncheckedTypes::add(const VXMcompositeGrammar* pComposite)
+void SGCuncheckedTypes::remember(const VXMcompositeGrammar* pComposite, bool Nothing)
 {
    // Three quarters full at most: a search always meets an empty slot.
    if (!pComposite || m_Count >= Capacity * 3 / 4)
@@ -204,6 +212,7 @@ void SGCuncheckedTypes::add(const VXMcompositeGrammar* pComposite)
    if (!m_Slots[i])
    {
       m_Slots[i] = pComposite;
+      m_Nothing[i] = Nothing;
       ++m_Count;
    }
 }
@@ -342,8 +351,12 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
    const uint32_t G = Grammar.countOfField();
    const uint32_t N = static_cast<uint32_t>(Segment.countOfField());
    const uint32_t n = G < N ? G : N;
-   SGCuncheckedTypes Local;
-   SGCuncheckedTypes& Unchecked = pKnown ? *pKnown : Local;
+   // A set of its own only when the caller keeps none: clearing one costs as much as a few
+   // fields' checks.
+   std::optional<SGCuncheckedTypes> Local;
+   if (!pKnown)
+      Local.emplace();
+   SGCuncheckedTypes& Unchecked = pKnown ? *pKnown : *Local;
    for (uint32_t f = 0; f < n; ++f)
    {
       const VXMsegmentSubField& GrammarField = Grammar.field(f);
@@ -364,13 +377,17 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
             append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);
       }
       const VXMcompositeGrammar* pComposite = GrammarField.type();
-      if (!pComposite || R == 0 || Unchecked.contains(pComposite))
+      if (!pComposite || R == 0)
          continue;
-      if (hasNothingToCheck(*pComposite))
+      SGCuncheckedTypes::Verdict Known = Unchecked.verdict(pComposite);
+      if (Known == SGCuncheckedTypes::NotLookedAt)
       {
-         Unchecked.add(pComposite);
-         continue;
+         const bool Nothing = hasNothingToCheck(*pComposite);
+         Unchecked.remember(pComposite, Nothing);
+         Known = Nothing ? SGCuncheckedTypes::NothingToCheck : SGCuncheckedTypes::HasChecks;
       }
+      if (Known == SGCuncheckedTypes::NothingToCheck)
+         continue;
       for (uint32_t r = 0; r < R; ++r)
          SGCcheckFieldRepeat(Segment, Grammar, SegmentIndex, *pComposite, f, r, Errors);
    }

@@ -12,24 +12,38 @@ class SGMsegment;
 class VXMcompositeGrammar;
 class VXMsegmentGrammar;
 
-// Field types found to have nothing to check at any level (optional texts without a length
-// limit all the way down). Valid while the definition does not change: a caller checking the
-// segments of one message keeps one, so each type is looked at once per message.
+// What the checks found out about field types: whether a type has nothing to check at any
+// level (optional texts without a length limit all the way down). Valid while the definition
+// does not change: a caller checking the segments of one message keeps one, so each type is
+// looked at once per message.
 class SGCuncheckedTypes
 {
 public:
-   bool contains(const VXMcompositeGrammar* pComposite) const;
+   enum Verdict
+   {
+      NotLookedAt,
+      HasChecks,
+      NothingToCheck
+   };
+   Verdict verdict(const VXMcompositeGrammar* pComposite) const;
    // Full sets ignore further types (they are then looked at each time).
-   void add(const VXMcompositeGrammar* pComposite);
+   void remember(const VXMcompositeGrammar* pComposite, bool Nothing);
+
+   bool contains(const VXMcompositeGrammar* pComposite) const
+   {
+      return verdict(pComposite) == NothingToCheck;
+   }
+   void add(const VXMcompositeGrammar* pComposite) { remember(pComposite, true); }
 
 private:
    static constexpr unsigned Capacity = 64;
    static unsigned home(const VXMcompositeGrammar* pComposite);
    const VXMcompositeGrammar* m_Slots[Capacity] = {};
+   bool m_Nothing[Capacity] = {};
    unsigned m_Count = 0;
 };
 
-// pKnown, when given, carries the types with nothing to check from segment to segment.
+// pKnown, when given, carries what was found out about field types from segment to segment.
 void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
                      const VXMsegmentGrammar& Grammar, SGCerrorList& Errors,
                      SGCuncheckedTypes* pKnown = nullptr);

@@ -85,19 +85,26 @@ int32_t SGCtableGrammarChildIndex(const VXMtableGrammarInternal* pMap)
 bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
                   const VXMmessageNodeAddress& Address, uint32_t Level, SGCmapValueType& Result)
 {
-   if (!pItem || !pItem->isNode() || !pItem->segment() ||
-       FieldIndex >= pItem->segment()->countOfField())
+   return SGCvalueType(pItem, FieldIndex, SGCaddressLevels(Address), Level, Result);
+}
+
+bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                  const SGCaddressLevels& Address, uint32_t Level, SGCmapValueType& Result)
+{
+   if (!pItem || !pItem->isNode())
       return false;
-   const VXMcompositeGrammar* pComposite = pItem->segment()->fieldType(FieldIndex);
+   const VXMsegmentGrammar* pSegment = pItem->segment();
+   if (!pSegment || FieldIndex >= pSegment->countOfField())
+      return false;
+   const VXMcompositeGrammar* pComposite = pSegment->fieldType(FieldIndex);
    COL_PRE(pComposite != 0);
 
-   const uint32_t Depth = Address.depth();
-   bool Walked = false;
-   uint32_t Index = 0;
+   const uint32_t Depth = Address.Depth;
+   // The sub-field the last level names, when that level is not a nested composite.
+   const VXMcompositeSubField* pLeaf = nullptr;
    for (uint32_t l = Level; l < Depth; ++l)
    {
-      Index = Address.nodeIndex(l);
-      Walked = true;
+      const uint32_t Index = Address.pNode[l];
       if (Index >= pComposite->countOfField())
          return false;
       const VXMcompositeSubField& Field = *pComposite->field(Index);
@@ -107,22 +114,21 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
          if (!pInner)
             return false;
          pComposite = pInner;
-         // The index read next is that of the following level, or none.
-         Walked = false;
          continue;
       }
       if (l + 1 != Depth)
          return false;
+      pLeaf = &Field;
    }
-   const uint32_t Count = pComposite->countOfField();
-   if (!Walked)
-      Index = Count;
-   if (Index >= Count && Count == 1)
-      Index = 0;
-   if (Index >= Count)
-      return false;
+   if (!pLeaf)
+   {
+      // A composite itself is named: its value is that of its only sub-field, if it has one.
+      if (pComposite->countOfField() != 1)
+         return false;
+      pLeaf = pComposite->field(0);
+   }
 
-   const VXMcompositeSubField& Field = *pComposite->field(Index);
+   const VXMcompositeSubField& Field = *pLeaf;
    switch (Field.dataType())
    {
    case VXMstringType:
@@ -228,13 +234,13 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
 namespace
 {
 // The type of the value an address names below a parsed node's item.
-bool typeFromItem(const VXMmessageGrammar* pItem, const VXMmessageNodeAddress& Address,
+bool typeFromItem(const VXMmessageGrammar* pItem, const SGCaddressLevels& Address,
                   SGCmapValueType& Type)
 {
-   const uint32_t Depth = Address.depth();
+   const uint32_t Depth = Address.Depth;
    for (uint32_t Level = 0; pItem && Level < Depth; ++Level)
    {
-      const unsigned Index = Address.nodeIndex(Level);
+      const unsigned Index = Address.pNode[Level];
       if (pItem->isNode())
          return SGCvalueType(pItem, Index, Address, Level + 1, Type);
       if (pItem->countOfSubGrammar() <= Index)
@@ -257,7 +263,7 @@ uint64_t countOfMappedColumn(const VXMtableGrammarInternal* pMap, const VXMtable
 // whose values are all absent needs none).
 struct ColumnPlan
 {
-   const VXMmessageNodeAddress* pAddress = nullptr;
+   SGCaddressLevels Address;
    VXMdataType ColumnType = VXMstringType;
    enum : uint8_t
    {
@@ -268,10 +274,13 @@ struct ColumnPlan
    SGCmapValueType Type;
 };
 
-ColumnPlan newColumnPlan(const VXMtableMapSet& MapSet, const VXMtableInternal& Table, uint64_t c)
+// Items holds the ItemCount map items of the row's map set.
+ColumnPlan newColumnPlan(const VXMmapItem* pItems, unsigned ItemCount,
+                         const VXMtableInternal& Table, uint64_t c)
 {
+   COL_PRE(c < ItemCount);
    ColumnPlan Column;
-   Column.pAddress = &MapSet.mapItem(static_cast<unsigned>(c)).nodeAddress();
+   Column.Address = SGCaddressLevels(pItems[c].nodeAddress());
    Column.ColumnType = Table.columnType(c);
    return Column;
 }
@@ -307,9 +316,11 @@ public:
       }
       if (pPlan->Columns.size() < Columns)
       {
+         unsigned ItemCount = 0;
+         const VXMmapItem* pItems = MapSet.mapItems(ItemCount);
          pPlan->Columns.reserve(Columns);
          for (uint64_t c = pPlan->Columns.size(); c < Columns; ++c)
-            pPlan->Columns.push_back(newColumnPlan(MapSet, Table, c));
+            pPlan->Columns.push_back(newColumnPlan(pItems, ItemCount, Table, c));
       }
       return pPlan->Columns.data();
    }
@@ -349,14 +360,17 @@ void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal&
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pParsed->rule();
    ColumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
+   // A row without plans reads the map items once.
+   unsigned ItemCount = 0;
+   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
    for (uint64_t c = 0; c < Columns; ++c)
    {
       ColumnPlan Scratch;
       if (!pPlans)
-         Scratch = newColumnPlan(MapSet, Table, c);
+         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
-      const VXMmessageNodeAddress& Address = *Column.pAddress;
-      if (Address.depth() == 0)
+      const SGCaddressLevels& Address = Column.Address;
+      if (Address.Depth == 0)
       {
          Table.setNull(c, Row);
          continue;
@@ -383,6 +397,9 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pSegmentNode->rule();
    ColumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
+   // A row without plans reads the map items once.
+   unsigned ItemCount = 0;
+   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
    SGMsegment* pSegment =
        pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment() : nullptr;
    const SGMfield* pField = nullptr;
@@ -390,10 +407,10 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
    {
       ColumnPlan Scratch;
       if (!pPlans)
-         Scratch = newColumnPlan(MapSet, Table, c);
+         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
       ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
-      const VXMmessageNodeAddress& Address = *Column.pAddress;
-      if (Address.depth() == 0)
+      const SGCaddressLevels& Address = Column.Address;
+      if (Address.Depth == 0)
       {
          Table.setNull(c, Row);
          continue;

@@ -27,6 +27,16 @@ struct SGCmapValueType
    const VXMdateTimeGrammar* pDateTimeGrammar = nullptr;
 };
 
+// An address's levels, read out once for the walks that fill one cell.
+struct SGCaddressLevels
+{
+   SGCaddressLevels() = default;
+   explicit SGCaddressLevels(const VXMmessageNodeAddress& Address);
+   uint32_t Depth = 0;
+   const unsigned* pNode = nullptr;
+   const unsigned* pRepeat = nullptr;
+};
+
 // Maps the whole message: binds Table to the message's table grammar and fills it.
 void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table);
 void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table);
@@ -46,6 +56,8 @@ void SGCsetCell(VXMtableInternal& Table, uint64_t Column, uint64_t Row, const SG
 // false when the address names no typed value.
 bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
                   const VXMmessageNodeAddress& Address, uint32_t Level, SGCmapValueType& Type);
+bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
+                  const SGCaddressLevels& Address, uint32_t Level, SGCmapValueType& Type);
 
 // The value at an address, starting at level Depth; null when there is none.
 const SGMvalue* SGCmapValue(SGCparsed* pParsed, const VXMmessageNodeAddress& Address,
@@ -53,6 +65,11 @@ const SGMvalue* SGCmapValue(SGCparsed* pParsed, const VXMmessageNodeAddress& Add
 const SGMvalue* SGCmapSegmentValue(const SGMsegment& Segment, const VXMmessageNodeAddress& Address,
                                    uint32_t Depth);
 const SGMvalue* SGCmapFieldValue(const SGMfield& Field, const VXMmessageNodeAddress& Address,
+                                 uint32_t Depth);
+const SGMvalue* SGCmapValue(SGCparsed* pParsed, const SGCaddressLevels& Address, uint32_t Depth);
+const SGMvalue* SGCmapSegmentValue(const SGMsegment& Segment, const SGCaddressLevels& Address,
+                                   uint32_t Depth);
+const SGMvalue* SGCmapFieldValue(const SGMfield& Field, const SGCaddressLevels& Address,
                                  uint32_t Depth);
 
 // The position of the node's message item among the sub-items of its parent's item; -1 for the

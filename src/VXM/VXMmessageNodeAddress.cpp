@@ -95,6 +95,16 @@ void VXMmessageNodeAddress::copyLevels(unsigned ToLevel, unsigned FromLevel,
       setNodeAndRepeatIndex(ToLevel + (i - FromLevel), Copy.nodeIndex(i), Copy.repeatIndex(i));
 }
 
+const unsigned* VXMmessageNodeAddress::nodeIndexes() const
+{
+   return pMember->NodeIndex.size() > 0 ? &pMember->NodeIndex[0] : nullptr;
+}
+
+const unsigned* VXMmessageNodeAddress::repeatIndexes() const
+{
+   return pMember->RepeatIndex.size() > 0 ? &pMember->RepeatIndex[0] : nullptr;
+}
+
 void VXMmessageNodeAddress::removeLastLevel()
 {
    if (pMember->NodeIndex.size() == 0)

@@ -25,6 +25,10 @@ public:
    // The level must exist (the list's bounds precondition).
    unsigned nodeIndex(unsigned LevelIndex) const;
    unsigned repeatIndex(unsigned LevelIndex) const;
+   // The node and the repeat indexes of all depth() levels, for walks that read every level;
+   // valid until the address changes (null for an empty address).
+   const unsigned* nodeIndexes() const;
+   const unsigned* repeatIndexes() const;
 
    // These extend the address to LevelIndex + 1 levels with (0, 0) levels when it is shorter.
    void setNodeIndex(unsigned LevelIndex, unsigned NodeIndex);

@@ -92,6 +92,13 @@ const VXMmapItem& VXMtableMapSet::mapItem(unsigned MapIndex) const
    return pMember->MapItem[int(MapIndex)];
 }
 
+const VXMmapItem* VXMtableMapSet::mapItems(unsigned& Count) const
+{
+   growToColumnCount();
+   Count = unsigned(pMember->MapItem.size());
+   return pMember->MapItem.size() > 0 ? &pMember->MapItem[0] : nullptr;
+}
+
 void VXMtableMapSet::setMapItem(unsigned MapIndex, const VXMmapItem& Item)
 {
    growToColumnCount();

@@ -28,6 +28,9 @@ public:
    unsigned countOfMapItem() const;
    VXMmapItem& mapItem(unsigned MapIndex);
    const VXMmapItem& mapItem(unsigned MapIndex) const;
+   // All items at once (Count of them), for a caller reading them in turn; valid until the
+   // map set or its table's columns change.
+   const VXMmapItem* mapItems(unsigned& Count) const;
    // Replaces the whole address of item MapIndex by the item's.
    void setMapItem(unsigned MapIndex, const VXMmapItem& Item);
    // 0xFFFFFFFF appends an empty item; other indexes insert one there.

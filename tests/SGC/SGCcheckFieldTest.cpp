@@ -72,14 +72,16 @@ struct CheckFixture : testing::Test, SGCgrammarFixture
 
    // Each error as "text|start-end|parameters", one per line.
    std::string check(const std::string& Segment) { return check(Segment, *pZZZ); }
-   std::string check(const std::string& Segment, const VXMsegmentGrammar& Grammar)
+   // Known, when given, carries what was found out about field types from call to call.
+   std::string check(const std::string& Segment, const VXMsegmentGrammar& Grammar,
+                     SGCuncheckedTypes* pKnown = nullptr)
    {
       m_Text = "MSH|^~\\&|x\r" + Segment;
       SGMdelimiters Delimiters;
       EXPECT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters,
                                  SGPparserOptions()));
       SGCerrorList Errors;
-      SGCcheckSegment(List.segment(1), 1, Grammar, Errors);
+      SGCcheckSegment(List.segment(1), 1, Grammar, Errors, pKnown);
       std::string Out;
       for (int32_t i = 0; i < Errors.size(); ++i)
       {
@@ -250,6 +252,17 @@ TEST_F(CheckFixture, ChecksBelowComponentsOfOtherwisePlainTypes)
    };
    for (const CheckCase& Case : Cases)
       EXPECT_EQ(Case.Errors, check(Case.Segment, *pYYY)) << Case.Segment;
+   // One set kept over all the segments, as for the segments of one message: what it learnt of
+   // each type (nothing to check, or checks) changes no segment's errors.
+   SGCuncheckedTypes Known;
+   for (int Pass = 0; Pass < 2; ++Pass)
+   {
+      for (const CheckCase& Case : Cases)
+         EXPECT_EQ(Case.Errors, check(Case.Segment, *pYYY, &Known)) << Case.Segment;
+   }
+   EXPECT_EQ(SGCuncheckedTypes::NothingToCheck, Known.verdict(pPlain));
+   EXPECT_EQ(SGCuncheckedTypes::HasChecks, Known.verdict(pDeepNumber));
+   EXPECT_EQ(SGCuncheckedTypes::HasChecks, Known.verdict(pDeepLength));
 }
 
 // The set of types with nothing to check: no type it was not given, every type it took, and
@@ -273,6 +286,16 @@ TEST(SGCuncheckedTypes, FindsOnlyWhatItTook)
    EXPECT_EQ(48, Taken);
    for (int i = 0; i < 200; ++i)
       EXPECT_EQ(i % 2 == 0 && i < 2 * Taken, Types.contains(type(i))) << i;
+
+   // A type with checks is told apart from one not looked at, and is never taken as unchecked.
+   SGCuncheckedTypes Mixed;
+   Mixed.remember(type(1), false);
+   Mixed.remember(type(2), true);
+   Mixed.remember(type(1), true);
+   EXPECT_EQ(SGCuncheckedTypes::HasChecks, Mixed.verdict(type(1)));
+   EXPECT_EQ(SGCuncheckedTypes::NothingToCheck, Mixed.verdict(type(2)));
+   EXPECT_EQ(SGCuncheckedTypes::NotLookedAt, Mixed.verdict(type(3)));
+   EXPECT_FALSE(Mixed.contains(type(1)));
 }
 
 TEST(SGCsegmentColumn, PositionsAndMarkers)
