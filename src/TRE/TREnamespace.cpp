@@ -185,10 +185,11 @@ TREtypeComplex* TREnamespace::complexType(const char* Name, TREtypeComplex::Crea
       addType(pComplex);
       if (JournalDepth > 0)
          Journal.push_back(JournalEntry{JournalEntry::eTypeCreated, pComplex});
-      // The type's description in the tree: written from here on by every change of it.
-      TREtypeComplexDescription* pEntry = tree().Type.add();
-      pEntry->Name.set(COLstring(Name));
-      pComplex->attachDescription(this, pEntry);
+      // The type is bound to its own entry of the tree, which it writes from here on with
+      // every change.
+      TREinstance* pEntry = tree().Type.vector().addElement();
+      COL_PRE(pEntry->classType() == TREinstance::eComplex);
+      pComplex->joinTree(this, static_cast<TREinstanceComplex*>(pEntry));
       if (Description != nullptr)
          pComplex->setDescription(Description);
    }
@@ -305,14 +306,15 @@ void TREnamespace::rollbackJournal()
 
 void TREnamespace::removeDescription(TREtypeComplex* pType)
 {
-   TREtypeComplexDescription* pEntry = pType->descriptionObject();
-   pType->attachDescription(nullptr, nullptr);
+   const TREinstance* pEntry =
+       pType->isBound() && pType->owner() == this ? &pType->instance() : nullptr;
+   pType->leaveTree();
    if (pEntry == nullptr || !pTree)
       return;
    TREnamespaceDescription& Tree = pTree->object();
    // Types created last are undone first: search from the end.
    for (uint32_t i = Tree.Type.size(); i-- > 0;)
-      if (Tree.Type[i] == pEntry)
+      if (Tree.Type.vector().element(i) == pEntry)
       {
          Tree.Type.remove(i);
          break;
@@ -374,7 +376,7 @@ public:
       const uint32_t Count = View.Type.size();
       for (uint32_t i = 0; i < Count; ++i)
       {
-         const COLstring Name = View.Type[i]->Name.get();
+         const COLstring Name = View.Type[i]->fields().Name.get();
          TREtypeComplex* pType = Namespace.complexType(Name.c_str(), nullptr, nullptr);
          Types.push_back(pType);
          Fresh.push_back(pType->countOfMember() == 0 && !pType->hasBaseType());
@@ -405,9 +407,10 @@ private:
       State[i] = eDone;
    }
 
-   void fill(uint32_t i, TREtypeComplexDescription& Description)
+   void fill(uint32_t i, TREtypeComplex& Source)
    {
       TREtypeComplex* pType = Types[i];
+      TREtypeComplexFields& Description = Source.fields();
       const COLstring BaseName = Description.BaseType.get();
       if (BaseName.size() != 0)
       {
