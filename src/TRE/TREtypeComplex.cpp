@@ -75,7 +75,7 @@ void TREtypeComplex::instanceAttached()
          pFields->Name.set(Name);
       return;
    }
-   rebuildFromInstance();
+   rebuildFromInstance(TREnamespace::instance());
 }
 
 void TREtypeComplex::instanceDetached(TREinstance* pOld)
@@ -94,16 +94,19 @@ void TREtypeComplex::dropTreeMethods()
       Methods.push_back(&pOwned->object());
 }
 
-void TREtypeComplex::rebuildFromInstance()
+void TREtypeComplex::rebuildFromInstance(TREnamespace& Namespace)
 {
+   if (!isBound())
+      return;
    // The base is found by name before the type's mutex is taken (the namespace mutex goes
    // first). A base that is not registered leaves the fast copy without base.
    const COLstring BaseName = pFields->BaseType.get();
    TREtypeComplex* pBase = nullptr;
    if (BaseName.size() != 0)
    {
-      TREtype* pFound = TREnamespace::instance().findType(BaseName.c_str());
-      if (pFound != nullptr && pFound->classType() == eComplex && pFound != this)
+      TREtype* pFound = Namespace.findType(BaseName.c_str());
+      if (pFound != nullptr && pFound->classType() == eComplex &&
+          !static_cast<TREtypeComplex*>(pFound)->isDerivedFrom(this))
          pBase = static_cast<TREtypeComplex*>(pFound);
    }
    const uint16_t BaseCount = pBase != nullptr ? pBase->countOfMember() : 0;

@@ -131,6 +131,11 @@ public:
    // Called by the namespace, under its mutex, before the type's entry goes (an undone
    // registration): the type keeps its fast copy, without methods.
    void leaveTree();
+   // Rebuilds the fast copy from the bound instance, finding the base type by name in
+   // Namespace (a type bound to an instance that holds data already looks in the global
+   // namespace). A base that is not there, or that derives from this type, leaves the copy
+   // without base.
+   void rebuildFromInstance(TREnamespace& Namespace);
    // The namespace whose tree holds the type's entry; null for a meta type, a dropped type
    // and a type of a tree of its own.
    TREnamespace* owner() const { return pOwner; }
@@ -143,7 +148,6 @@ public:
 
 private:
    void rebuildIndexMap();
-   void rebuildFromInstance();
    void dropTreeMethods();
    std::unique_lock<COLmutex> lockTree() const;
 

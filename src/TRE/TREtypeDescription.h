@@ -35,6 +35,15 @@ struct TREtypeComplexFields
    TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Event;
 };
 
+// The data of a TREnamespace, bound to the members of its "Namespace" instance.
+struct TREnamespaceFields
+{
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner> Type;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Prefix;
+};
+
+// A view of a "Namespace" instance that registers nothing (to read or build a description).
 class TREnamespaceDescription : public TREcppClass
 {
 public:

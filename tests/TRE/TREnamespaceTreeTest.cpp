@@ -12,16 +12,15 @@
 
 namespace
 {
-// The namespace's tree, bound to its reflected object.
-TREnamespaceDescription& liveTree(TREnamespace& Namespace)
+// The namespace's tree, whose bound object is the namespace itself.
+TREnamespaceFields& liveTree(TREnamespace& Namespace)
 {
    TRErootInstance& Root = Namespace.describeTypes();
-   auto* pView = dynamic_cast<TREnamespaceDescription*>(Root.instance().cppClass());
-   EXPECT_NE(nullptr, pView);
-   return *pView;
+   EXPECT_EQ(&Namespace, Root.instance().cppClass());
+   return Namespace.fields();
 }
 
-TREtypeComplex* describedType(TREnamespaceDescription& Tree, const char* Name)
+template <class Holders> TREtypeComplex* describedType(Holders& Tree, const char* Name)
 {
    for (uint32_t i = 0; i < Tree.Type.size(); ++i)
       if (Tree.Type[i]->fields().Name.get() == Name)
@@ -91,7 +90,7 @@ TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
    EXPECT_EQ(COLstring("Key"), pEntry->fields().Method[0]->Parameter[0]->Name.get());
 
    // Types in registration order, one entry each; the fast lookups answer as before.
-   TREnamespaceDescription& Tree = liveTree(Own);
+   TREnamespaceFields& Tree = liveTree(Own);
    ASSERT_EQ(2u, Tree.Type.size());
    EXPECT_EQ(uint32_t(Own.countOfType()), Tree.Type.size());
    EXPECT_EQ(COLstring("TreeBase"), Tree.Type[0]->fields().Name.get());
@@ -165,7 +164,7 @@ TEST(TREnamespaceTree, ConcurrentRegistrationKeepsTreeAndRegistryInStep)
       Thread.join();
 
    std::lock_guard<COLmutex> Lock(Namespace.mutex());
-   TREnamespaceDescription& Tree = liveTree(Namespace);
+   TREnamespaceFields& Tree = liveTree(Namespace);
    for (int t = 0; t < ThreadCount; ++t)
       for (int i = 0; i < TypeCount; ++i)
       {
@@ -187,7 +186,7 @@ TEST(TREnamespaceTree, TypeIsTheBoundObjectOfItsEntry)
    TREnamespace Own;
    TREtypeComplex* pFirst = Own.complexType("TreeBoundFirst", nullptr, nullptr);
    TREtypeComplex* pSecond = Own.complexType("TreeBoundSecond", nullptr, nullptr);
-   TREnamespaceDescription& Tree = liveTree(Own);
+   TREnamespaceFields& Tree = liveTree(Own);
    ASSERT_EQ(2u, Tree.Type.size());
    TREtypeComplex* pTypes[] = {pFirst, pSecond};
    for (uint32_t i = 0; i < 2; ++i)
@@ -249,4 +248,61 @@ TEST(TREnamespaceTree, TypeReadBackFromStreamAnswersLookups)
    EXPECT_EQ(COLstring("read back"), Back.description());
    ASSERT_EQ(1, Back.countOfMethod());
    EXPECT_EQ(COLstring("run"), Back.method(0).Name.get());
+}
+
+TEST(TREnamespaceTree, NamespaceBoundToTreeReadBackRegistersItsTypes)
+{
+   TREnamespace Own;
+   TREtypeComplex* pBase = Own.complexType("TreeAttachBase", nullptr, nullptr);
+   pBase->addMember("Id", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
+   TREtypeComplex* pDerived = Own.complexType("TreeAttachDerived", nullptr, "derived");
+   pDerived->setBaseType(pBase);
+   pDerived->addMember("Next", 0, 1, pBase, false, false);
+   Own.complexType("TreeAttachTaken", nullptr, nullptr);
+   const std::string Bytes = writeStream(Own.describeTypes().instance());
+
+   TREnamespace Other;
+   TREtypeComplex* pTaken = Other.complexType("TreeAttachTaken", nullptr, nullptr);
+   {
+      TRErootInstance Copy;
+      ASSERT_EQ("", errorText([&] { readStream(Copy.instance(), Bytes); }));
+      Other.attachInstance(&Copy.instance());
+      EXPECT_EQ(&Other, Copy.instance().cppClass());
+      // The name already registered keeps its type.
+      EXPECT_EQ(pTaken, Other.findType("TreeAttachTaken"));
+      EXPECT_EQ(3, Other.countOfType());
+   }
+   // The types outlive the tree they were read from, with their lookups.
+   auto* pBack = static_cast<TREtypeComplex*>(Other.findType("TreeAttachDerived"));
+   ASSERT_NE(nullptr, pBack);
+   EXPECT_NE(pDerived, pBack);
+   EXPECT_FALSE(pBack->isBound());
+   ASSERT_TRUE(pBack->hasBaseType());
+   EXPECT_EQ(Other.findType("TreeAttachBase"), pBack->baseType());
+   EXPECT_EQ(2, pBack->countOfMember());
+   EXPECT_EQ(0, pBack->memberIndex("Id"));
+   EXPECT_EQ(1, pBack->memberIndex("Next"));
+   EXPECT_EQ(COLstring("TreeAttachBase"), pBack->member(1).TypeName);
+   EXPECT_EQ(COLstring("derived"), pBack->description());
+   EXPECT_EQ(2, Other.typeAt(2)->countOfMember());
+}
+
+TEST(TREnamespaceTree, NamespaceBoundToTreeWithBaseCycleEndsTheChain)
+{
+   TREcppClassInstance<TREnamespaceDescription> Description;
+   TREtypeComplex* pFirst = Description.object().Type.add();
+   pFirst->fields().Name.set("TreeCycleFirst");
+   pFirst->fields().BaseType.set("TreeCycleSecond");
+   TREtypeComplex* pSecond = Description.object().Type.add();
+   pSecond->fields().Name.set("TreeCycleSecond");
+   pSecond->fields().BaseType.set("TreeCycleFirst");
+   TREnamespace Other;
+   Other.attachInstance(&Description.root().instance());
+   auto* pA = static_cast<TREtypeComplex*>(Other.findType("TreeCycleFirst"));
+   auto* pB = static_cast<TREtypeComplex*>(Other.findType("TreeCycleSecond"));
+   ASSERT_NE(nullptr, pA);
+   ASSERT_NE(nullptr, pB);
+   EXPECT_FALSE(pA->isDerivedFrom(pB) && pB->isDerivedFrom(pA));
+   EXPECT_EQ(0xFFFF, pA->memberIndex("Nothing"));
+   EXPECT_EQ(&Description.root(), &Other.describeTypes());
 }

@@ -29,7 +29,7 @@ void describedTypes()
    pParameter->Type.set("string");
 }
 
-TREtypeComplex* describedType(TREnamespaceDescription& Tree, const char* Name)
+template <class Holders> TREtypeComplex* describedType(Holders& Tree, const char* Name)
 {
    for (uint32_t i = 0; i < Tree.Type.size(); ++i)
       if (Tree.Type[i]->fields().Name.get() == Name)
@@ -68,8 +68,8 @@ TEST(TREtypeDescription, TypesAreDescribedStreamedAndRegisteredAgain)
    TRErootInstance* pTree = nullptr;
    ASSERT_EQ("", errorText([&] { pTree = &Namespace.describeTypes(); }));
    TRErootInstance& Tree = *pTree;
-   ASSERT_NE(nullptr, dynamic_cast<TREnamespaceDescription*>(Tree.instance().cppClass()));
-   TREnamespaceDescription& View = *dynamic_cast<TREnamespaceDescription*>(Tree.instance().cppClass());
+   ASSERT_EQ(&Namespace, Tree.instance().cppClass());
+   TREnamespaceFields& View = Namespace.fields();
    EXPECT_EQ(uint32_t(Namespace.countOfType()), View.Type.size());
    TREtypeComplex* pDerived = describedType(View, "DescDerived");
    ASSERT_NE(nullptr, pDerived);
