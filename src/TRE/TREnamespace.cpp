@@ -7,6 +7,9 @@
 #include "TREtypeDescription.h"
 
 #include <atomic>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 
 using Lock = std::lock_guard<COLmutex>;
@@ -76,7 +79,86 @@ TREnamespace::TREnamespace()
    bootstrap();
 }
 
-TREnamespace::~TREnamespace() = default;
+TREnamespace::~TREnamespace()
+{
+   // Unbound first: the own tree goes before the TREcppClass part would let its instance go.
+   // The holders leave the tree before the tree goes, and the tree before the types bound
+   // to its elements (which then stay unbound until they go).
+   if (pInstance != nullptr && pInstance->cppClass() == this)
+      pInstance->setCppClass(nullptr);
+   pInstance = nullptr;
+   pFields.reset();
+   pRoot.reset();
+}
+
+TREtypeComplex* TREnamespace::initializeClassType(TREtypeComplex*)
+{
+   return TREnamespaceDescription::registerType();
+}
+
+uint16_t TREnamespace::bindMembers(TREinstanceComplex* pNewInstance, TREtypeComplex* pType)
+{
+   if (!pFields)
+      pFields = std::make_unique<TREnamespaceFields>();
+   TREmemberList Members(pNewInstance, pType, 0);
+   Members.add(pFields->Type, "Type");
+   Members.add(pFields->Name, "Name");
+   Members.add(pFields->Prefix, "Prefix");
+   return Members.next();
+}
+
+void TREnamespace::instanceAttached()
+{
+   Lock Guard(Mutex);
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner>& Entries = pFields->Type;
+   const uint32_t Count = Entries.size();
+   std::vector<TREtypeComplex*> Added;
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      TREtypeComplex* pType = Entries[i];
+      if (pType == nullptr)
+         continue;
+      // A type the element made for itself becomes the namespace's: types live as long as
+      // their namespace, whatever happens to the tree. It stays bound to its element.
+      if (!Entries.holder(i).releaseValue(pType))
+         continue; // a type of this or another namespace, bound to its own entry
+      std::unique_ptr<TREtypeComplex> pOwned(pType);
+      if (findType(pType->name()) == nullptr)
+      {
+         addType(pType);
+         Added.push_back(pType);
+         Types.push_back(std::move(pOwned));
+      }
+      else
+         RetiredTypes.push_back(std::move(pOwned));
+   }
+   // The new types found their bases in the global namespace when they were built; bases
+   // of the same tree are found here, each base rebuilt before the types derived from it.
+   // Walks each base chain up to a type rebuilt already (or a cycle), then rebuilds it from
+   // the top down; no recursion, as a hostile tree may chain any number of types.
+   std::unordered_map<std::string, TREtypeComplex*> ByName;
+   for (TREtypeComplex* pType : Added)
+      ByName.emplace(pType->name(), pType);
+   std::unordered_set<TREtypeComplex*> Done;
+   std::vector<TREtypeComplex*> Chain;
+   for (TREtypeComplex* pType : Added)
+   {
+      Chain.clear();
+      while (pType != nullptr && Done.insert(pType).second)
+      {
+         Chain.push_back(pType);
+         const auto Base = ByName.find(pType->fields().BaseType.get().c_str());
+         pType = Base != ByName.end() ? Base->second : nullptr;
+      }
+      for (size_t i = Chain.size(); i-- > 0;)
+         Chain[i]->rebuildFromInstance(*this);
+   }
+}
+
+TREnamespaceFields& TREnamespace::fields()
+{
+   return tree();
+}
 
 TREtypeComplex* TREnamespace::makeMetaType(const char* Name)
 {
@@ -185,10 +267,11 @@ TREtypeComplex* TREnamespace::complexType(const char* Name, TREtypeComplex::Crea
       addType(pComplex);
       if (JournalDepth > 0)
          Journal.push_back(JournalEntry{JournalEntry::eTypeCreated, pComplex});
-      // The type's description in the tree: written from here on by every change of it.
-      TREtypeComplexDescription* pEntry = tree().Type.add();
-      pEntry->Name.set(COLstring(Name));
-      pComplex->attachDescription(this, pEntry);
+      // The type is bound to its own entry of the tree, which it writes from here on with
+      // every change.
+      TREinstance* pEntry = tree().Type.vector().addElement();
+      COL_PRE(pEntry->classType() == TREinstance::eComplex);
+      pComplex->joinTree(this, static_cast<TREinstanceComplex*>(pEntry));
       if (Description != nullptr)
          pComplex->setDescription(Description);
    }
@@ -305,26 +388,31 @@ void TREnamespace::rollbackJournal()
 
 void TREnamespace::removeDescription(TREtypeComplex* pType)
 {
-   TREtypeComplexDescription* pEntry = pType->descriptionObject();
-   pType->attachDescription(nullptr, nullptr);
-   if (pEntry == nullptr || !pTree)
+   const TREinstance* pEntry =
+       pType->isBound() && pType->owner() == this ? &pType->TREcppClass::instance() : nullptr;
+   pType->leaveTree();
+   if (pEntry == nullptr || !pFields)
       return;
-   TREnamespaceDescription& Tree = pTree->object();
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner>& Entries = pFields->Type;
    // Types created last are undone first: search from the end.
-   for (uint32_t i = Tree.Type.size(); i-- > 0;)
-      if (Tree.Type[i] == pEntry)
+   for (uint32_t i = Entries.size(); i-- > 0;)
+      if (Entries.vector().element(i) == pEntry)
       {
-         Tree.Type.remove(i);
+         Entries.remove(i);
          break;
       }
 }
 
-TREnamespaceDescription& TREnamespace::tree()
+TREnamespaceFields& TREnamespace::tree()
 {
    Lock Guard(Mutex);
-   if (!pTree)
-      pTree = std::make_unique<TREcppClassInstance<TREnamespaceDescription>>();
-   return pTree->object();
+   if (pInstance == nullptr)
+   {
+      if (!pRoot)
+         pRoot = std::make_unique<TRErootInstance>();
+      attachInstance(&pRoot->instance());
+   }
+   return *pFields;
 }
 
 COLstring TREnamespace::name()
@@ -355,7 +443,9 @@ TRErootInstance& TREnamespace::describeTypes()
 {
    Lock Guard(Mutex);
    tree();
-   return pTree->root();
+   TRErootInstance* pBoundRoot = pInstance->root();
+   COL_PRE(pBoundRoot != NULL);
+   return *pBoundRoot;
 }
 
 namespace
@@ -364,17 +454,18 @@ namespace
 class TypeRegistration
 {
 public:
-   TypeRegistration(TREnamespace& Namespace, TREnamespaceDescription& View)
-       : Namespace(Namespace), View(View)
+   TypeRegistration(TREnamespace& Namespace,
+                    TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner>& Entries)
+       : Namespace(Namespace), Entries(Entries)
    {
    }
 
    void run()
    {
-      const uint32_t Count = View.Type.size();
+      const uint32_t Count = Entries.size();
       for (uint32_t i = 0; i < Count; ++i)
       {
-         const COLstring Name = View.Type[i]->Name.get();
+         const COLstring Name = Entries[i]->fields().Name.get();
          TREtypeComplex* pType = Namespace.complexType(Name.c_str(), nullptr, nullptr);
          Types.push_back(pType);
          Fresh.push_back(pType->countOfMember() == 0 && !pType->hasBaseType());
@@ -401,13 +492,14 @@ private:
                         "TREnamespace", 0x80000100);
       State[i] = eBusy;
       if (Fresh[i])
-         fill(i, *View.Type[i]);
+         fill(i, *Entries[i]);
       State[i] = eDone;
    }
 
-   void fill(uint32_t i, TREtypeComplexDescription& Description)
+   void fill(uint32_t i, TREtypeComplex& Source)
    {
       TREtypeComplex* pType = Types[i];
+      TREtypeComplexFields& Description = Source.fields();
       const COLstring BaseName = Description.BaseType.get();
       if (BaseName.size() != 0)
       {
@@ -444,7 +536,7 @@ private:
    }
 
    TREnamespace& Namespace;
-   TREnamespaceDescription& View;
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner>& Entries;
    std::vector<TREtypeComplex*> Types;
    std::vector<bool> Fresh;
    std::vector<EState> State;
@@ -456,21 +548,25 @@ void TREnamespace::registerTypes(TREinstanceComplex& Description)
    Lock Guard(Mutex);
    // The namespace's own tree describes what is registered already (and registering from
    // it would append to the very lists being read).
-   if (pTree && &Description == &pTree->root().instance())
+   if (&Description == pInstance)
       return;
    // An object already bound to the instance is used as it is; otherwise a view binds for
    // the time of the registration.
-   auto* pBound = dynamic_cast<TREnamespaceDescription*>(Description.cppClass());
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner>* pEntries = nullptr;
    TREnamespaceDescription View;
-   if (pBound == nullptr)
+   if (auto* pBound = dynamic_cast<TREnamespaceDescription*>(Description.cppClass()))
+      pEntries = &pBound->Type;
+   else if (auto* pOther = dynamic_cast<TREnamespace*>(Description.cppClass()))
+      pEntries = &pOther->fields().Type;
+   else
    {
       View.attachInstance(&Description);
-      pBound = &View;
+      pEntries = &View.Type;
    }
    beginJournal();
    try
    {
-      TypeRegistration(*this, *pBound).run();
+      TypeRegistration(*this, *pEntries).run();
    }
    catch (...)
    {

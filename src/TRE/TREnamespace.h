@@ -6,20 +6,26 @@
 // descriptions ("ComplexType", "ComplexTypeMember", "TypeComplexParameter",
 // "TypeComplexFunction", "Namespace") and the store's global mutex.
 //
+// The namespace is a reflected object of the type "Namespace", bound to a tree of its own whose
+// "Type" elements are its complex types (see describeTypes). Bound to another "Namespace"
+// instance (one read back from a stream, for example), it registers the types that instance
+// holds (instanceAttached).
+//
 // Lock order: the namespace mutex is taken before any type mutex, never after one.
 #pragma once
 
 #include "COLmutex.h"
+#include "TREcppClass.h"
 #include "TREfastHashKey.h"
 #include "TREtypeComplex.h"
 
 #include <memory>
 #include <vector>
 
-class TREnamespaceDescription;
+struct TREnamespaceFields;
 class TRErootInstance;
 
-class TREnamespace
+class TREnamespace : public TREcppClass
 {
 public:
    // The global namespace, created with its meta types once per process.
@@ -37,6 +43,18 @@ public:
    TREnamespace(const TREnamespace&) = delete;
    TREnamespace& operator=(const TREnamespace&) = delete;
 
+   // As a reflected class of "Namespace".
+   void* self() override { return this; }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override;
+   uint16_t bindMembers(TREinstanceComplex* pNewInstance, TREtypeComplex* pType) override;
+   // Bound to a "Namespace" instance: each complex type of its "Type" elements that is not
+   // registered yet by name is registered (the namespace keeps it for its whole life); a
+   // name already registered keeps its type.
+   void instanceAttached() override;
+   // The member holders of the bound instance (the namespace's own tree unless it was bound
+   // to another one). Use them while holding mutex().
+   TREnamespaceFields& fields();
+
    // The store's global mutex (recursive).
    COLmutex& mutex() { return Mutex; }
 
@@ -52,7 +70,8 @@ public:
                                const char* Description);
    TREtypeSimple* simpleType(TREvariantTypeEnum::EBaseType BaseType);
 
-   // Complex types registered through complexType, in order of registration.
+   // Complex types registered through complexType or taken from a bound tree, in order of
+   // registration; the namespace owns them for its whole life.
    uint16_t countOfType();
    TREtypeComplex* typeAt(uint16_t Index);
 
@@ -62,11 +81,13 @@ public:
    COLstring prefix();
    void setName(const COLstring& Text);
    void setPrefix(const COLstring& Text);
-   // The tree (to stream it, for example). Its "Type" member describes the complex types
-   // registered through complexType, in registration order, each as it stands: the types
-   // write every change into it as it happens. Read it while holding mutex(). It is the
-   // types' record, not their source: a change made in the tree itself registers nothing
-   // (registerTypes takes a described tree into the registry).
+   // The tree the namespace is bound to (to stream it, for example): its own unless it was
+   // bound to another one. Its "Type" elements are the complex types registered through
+   // complexType, in registration order, each the bound object of its element and writing
+   // every change into it as it happens. Read it while holding mutex(). Types registered
+   // stay registered whatever happens to the tree; a type written into the tree by hand
+   // registers only when a namespace is bound to the tree (instanceAttached) or through
+   // registerTypes.
    TRErootInstance& describeTypes();
    // Registers the types that a "Namespace" instance describes (one read back from a
    // stream, for example). A type already registered with members or a base keeps them;
@@ -125,10 +146,13 @@ private:
    int JournalDepth = 0;
    std::vector<JournalEntry> Journal;
 
-   // Built on first use (its classes register in the global namespace); declared last so
-   // that it goes before the types it describes.
-   TREnamespaceDescription& tree();
-   // Takes a type's description out of the tree (undoing the type's creation).
+   // The holders of the bound tree; the namespace's own tree is built and bound on first use
+   // (its classes register in the global namespace).
+   TREnamespaceFields& tree();
+   // Takes a type's entry out of the tree (undoing the type's creation).
    void removeDescription(TREtypeComplex* pType);
-   std::unique_ptr<TREcppClassInstance<TREnamespaceDescription>> pTree;
+   // The namespace's own tree and the holders of the bound one; both go before the types
+   // (see the destructor).
+   std::unique_ptr<TRErootInstance> pRoot;
+   std::unique_ptr<TREnamespaceFields> pFields;
 };

@@ -25,9 +25,127 @@ bool TREtypeComplexMember::isVector() const
    return MaxOccurs >= 2;
 }
 
-TREtypeComplex::TREtypeComplex(const COLstring& TypeName) : Name(TypeName) {}
+TREtypeComplex::TREtypeComplex(const COLstring& TypeName)
+    : Name(TypeName), pFields(std::make_unique<TREtypeComplexFields>())
+{
+}
 
+// The holders go before the object is unbound (TREcppClass's destructor), while the
+// instances they are bound to, if any, still stand.
 TREtypeComplex::~TREtypeComplex() = default;
+
+TREcppClass* TREtypeComplex::create()
+{
+   return new TREtypeComplex();
+}
+
+TREtypeComplex* TREtypeComplex::registerType(TREtypeComplex*)
+{
+   // The meta type is built with its members by the namespace; this only gives it the
+   // create function.
+   static TREtypeComplex* const pMeta = lookup(typeName(), &create);
+   return pMeta;
+}
+
+TREtypeComplex* TREtypeComplex::initializeClassType(TREtypeComplex*)
+{
+   return registerType();
+}
+
+uint16_t TREtypeComplex::bindMembers(TREinstanceComplex* pNewInstance, TREtypeComplex* pType)
+{
+   TREmemberList Members(pNewInstance, pType, 0);
+   Members.add(pFields->Name, "Name", true);
+   Members.add(pFields->Member, "Member");
+   Members.add(pFields->BaseType, "BaseType");
+   Members.add(pFields->CascadeLock, "CascadeLock");
+   Members.add(pFields->Description, "Description", true);
+   Members.add(pFields->Method, "Method");
+   Members.add(pFields->Event, "Event");
+   return Members.next();
+}
+
+void TREtypeComplex::instanceAttached()
+{
+   // A registered type binds to a new empty entry: the entry takes its name. Any other
+   // binding makes the instance the source of the fast copy.
+   if (pOwner != nullptr)
+   {
+      if (pFields->Name.get() != Name)
+         pFields->Name.set(Name);
+      return;
+   }
+   rebuildFromInstance(TREnamespace::instance());
+}
+
+void TREtypeComplex::instanceDetached(TREinstance* pOld)
+{
+   if (pInstance == pOld)
+      dropTreeMethods();
+   TREcppClass::instanceDetached(pOld);
+}
+
+void TREtypeComplex::dropTreeMethods()
+{
+   // The method objects live in the instance's "Method" elements.
+   Lock Guard(Mutex);
+   Methods.clear();
+   for (const auto& pOwned : OwnedMethods)
+      Methods.push_back(&pOwned->object());
+}
+
+void TREtypeComplex::rebuildFromInstance(TREnamespace& Namespace)
+{
+   if (!isBound())
+      return;
+   // The base is found by name before the type's mutex is taken (the namespace mutex goes
+   // first). A base that is not registered leaves the fast copy without base.
+   const COLstring BaseName = pFields->BaseType.get();
+   TREtypeComplex* pBase = nullptr;
+   if (BaseName.size() != 0)
+   {
+      TREtype* pFound = Namespace.findType(BaseName.c_str());
+      if (pFound != nullptr && pFound->classType() == eComplex &&
+          !static_cast<TREtypeComplex*>(pFound)->isDerivedFrom(this))
+         pBase = static_cast<TREtypeComplex*>(pFound);
+   }
+   const uint16_t BaseCount = pBase != nullptr ? pBase->countOfMember() : 0;
+   std::vector<std::unique_ptr<TREtypeComplexMember>> NewMembers;
+   const uint32_t Count = pFields->Member.size();
+   for (uint32_t i = 0; i < Count && BaseCount + NewMembers.size() < 0xFFFF; ++i)
+   {
+      TREtypeComplexMemberDescription& Entry = *pFields->Member[i];
+      auto pMember = std::make_unique<TREtypeComplexMember>();
+      pMember->Name = Entry.Name.get();
+      pMember->MinOccurs = Entry.MinOccurs.get();
+      pMember->MaxOccurs = Entry.MaxOccurs.get();
+      pMember->TypeName = Entry.Type.get();
+      pMember->Identity = Entry.Identity.get();
+      pMember->Global = Entry.Global.get();
+      NewMembers.push_back(std::move(pMember));
+   }
+   std::vector<TREtypeComplexFunction*> NewMethods;
+   for (uint32_t i = 0; i < pFields->Method.size(); ++i)
+      if (TREtypeComplexFunction* pMethod = pFields->Method[i])
+         NewMethods.push_back(pMethod);
+   const COLstring NewName = pFields->Name.get();
+   const COLstring NewDescription = pFields->Description.get();
+   const bool NewFlag = pFields->CascadeLock.get();
+
+   Lock Guard(Mutex);
+   Name = NewName;
+   Description = NewDescription;
+   CascadeLock = NewFlag;
+   pBaseType = pBase;
+   BaseMemberCount = BaseCount;
+   Members = std::move(NewMembers);
+   Identities.clear();
+   for (size_t i = 0; i < Members.size(); ++i)
+      if (Members[i]->Identity)
+         Identities.push_back(uint16_t(BaseCount + i));
+   rebuildIndexMap();
+   Methods = std::move(NewMethods);
+}
 
 bool TREtypeComplex::cascadeLock() const
 {
@@ -77,9 +195,9 @@ void TREtypeComplex::addMember(const COLstring& MemberName, uint32_t MinOccurs,
    }
    // The tree is written outside the type's mutex: its instances are typed by the meta types,
    // whose registration takes the global mutex.
-   if (pDescription != nullptr)
+   if (isBound())
    {
-      TREtypeComplexMemberDescription* pEntry = pDescription->Member.add();
+      TREtypeComplexMemberDescription* pEntry = pFields->Member.add();
       pEntry->Name.set(MemberName);
       pEntry->MinOccurs.set(MinOccurs);
       pEntry->MaxOccurs.set(MaxOccurs);
@@ -96,19 +214,16 @@ std::unique_lock<COLmutex> TREtypeComplex::lockTree() const
    return std::unique_lock<COLmutex>(pOwner->mutex());
 }
 
-void TREtypeComplex::attachDescription(TREnamespace* pNamespace,
-                                       TREtypeComplexDescription* pNewDescription)
+void TREtypeComplex::joinTree(TREnamespace* pNamespace, TREinstanceComplex* pEntry)
 {
    pOwner = pNamespace;
-   pDescription = pNewDescription;
-   if (pNewDescription == nullptr)
-   {
-      // The method objects lived in the description.
-      Lock Guard(Mutex);
-      Methods.clear();
-      for (const auto& pOwned : OwnedMethods)
-         Methods.push_back(&pOwned->object());
-   }
+   attachInstance(pEntry);
+}
+
+void TREtypeComplex::leaveTree()
+{
+   pOwner = nullptr;
+   dropTreeMethods();
 }
 
 void TREtypeComplex::removeLastOwnMember()
@@ -124,8 +239,8 @@ void TREtypeComplex::removeLastOwnMember()
       Members.pop_back();
       rebuildIndexMap();
    }
-   if (pDescription != nullptr && pDescription->Member.size() != 0)
-      pDescription->Member.remove(pDescription->Member.size() - 1);
+   if (isBound() && pFields->Member.size() != 0)
+      pFields->Member.remove(pFields->Member.size() - 1);
 }
 
 void TREtypeComplex::rebuildIndexMap()
@@ -237,8 +352,8 @@ void TREtypeComplex::setBaseType(TREtypeComplex* pBase)
          pBase->DerivedTypes.push_back(this);
       }
    }
-   if (pDescription != nullptr)
-      pDescription->BaseType.set(pBase->name());
+   if (isBound())
+      pFields->BaseType.set(pBase->name());
 }
 
 void TREtypeComplex::clearBaseType()
@@ -262,8 +377,8 @@ void TREtypeComplex::clearBaseType()
       BaseMemberCount = 0;
       rebuildIndexMap();
    }
-   if (pDescription != nullptr)
-      pDescription->BaseType.set(COLstring());
+   if (isBound())
+      pFields->BaseType.set(COLstring());
 }
 
 bool TREtypeComplex::isDerivedFrom(const TREtypeComplex* pOther) const
@@ -317,8 +432,8 @@ TREtypeComplexFunction& TREtypeComplex::addMethod(const COLstring& MethodName)
    std::unique_lock<COLmutex> Tree = lockTree();
    COL_PRE(countOfMethod() < 0xFFFF);
    TREtypeComplexFunction* pFunction;
-   if (pDescription != nullptr)
-      pFunction = pDescription->Method.add();
+   if (isBound())
+      pFunction = pFields->Method.add();
    else
    {
       auto pNew = std::make_unique<TREcppClassInstance<TREtypeComplexFunction>>();
@@ -341,8 +456,8 @@ void TREtypeComplex::removeLastOwnMethod()
          return;
       Methods.pop_back();
    }
-   if (pDescription != nullptr && pDescription->Method.size() != 0)
-      pDescription->Method.remove(pDescription->Method.size() - 1);
+   if (isBound() && pFields->Method.size() != 0)
+      pFields->Method.remove(pFields->Method.size() - 1);
    else if (!OwnedMethods.empty())
    {
       Lock Guard(Mutex);
@@ -365,8 +480,8 @@ void TREtypeComplex::setDescription(const COLstring& Text)
          return;
       Description = Text;
    }
-   if (pDescription != nullptr)
-      pDescription->Description.set(Text);
+   if (isBound())
+      pFields->Description.set(Text);
 }
 
 void TREtypeComplex::setCascadeLock(bool Flag)
@@ -379,8 +494,8 @@ void TREtypeComplex::setCascadeLock(bool Flag)
          return;
       CascadeLock = Flag;
    }
-   if (pDescription != nullptr)
-      pDescription->CascadeLock.set(Flag);
+   if (isBound())
+      pFields->CascadeLock.set(Flag);
 }
 
 void TREtypeComplex::setCreateFunction(CreateFunction Create)

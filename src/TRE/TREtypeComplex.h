@@ -3,10 +3,14 @@
 //
 // Members are numbered over the whole base chain, the most basic type's members first; the
 // first own member's index is the base type's total member count. 0xFFFF means no member.
-// A type registered in a namespace is described, as it grows, by a "ComplexType" instance of
-// that namespace's own tree: every change (base, member, flag, description, method) is
-// written there at once, so the tree always shows the registry as it stands. The fields here
-// are the fast copy the store reads.
+// The type is a reflected object of the meta type "ComplexType": bound to a "ComplexType"
+// instance, its data is that instance's (name, members, base type name, flag, description,
+// methods). A type registered in a namespace is bound to its entry in that namespace's own
+// tree and writes every change (base, member, flag, description, method) there at once, so
+// the tree always shows the registry as it stands. The fields here are the fast copy the
+// store reads; a type bound to an instance that holds data already (a tree read back from a
+// stream) rebuilds them from it. The member holders live in TREtypeComplexFields
+// (TREtypeDescription.h), apart from this header, which the holders' own headers include.
 //
 // Every operation holds the type's own recursive mutex; a derived type locks its base's mutex
 // while holding its own (derived before base). A change takes the namespace's mutex before
@@ -16,6 +20,7 @@
 
 #include "COLmutex.h"
 #include "COLstring.h"
+#include "TREcppClass.h"
 #include "TREfastHashKey.h"
 #include "TREtype.h"
 
@@ -24,10 +29,9 @@
 #include <mutex>
 #include <vector>
 
-class TREcppClass;
 class TREinstanceComplex;
 class TREnamespace;
-class TREtypeComplexDescription;
+struct TREtypeComplexFields;
 class TREtypeComplexFunction;
 template <class T> class TREcppClassInstance;
 
@@ -51,13 +55,26 @@ private:
    mutable TREtype* pType = nullptr;
 };
 
-class TREtypeComplex : public TREtype
+class TREtypeComplex : public TREtype, public TREcppClass
 {
 public:
    using CreateFunction = TREcppClass* (*)();
 
-   explicit TREtypeComplex(const COLstring& Name);
+   explicit TREtypeComplex(const COLstring& Name = COLstring());
    ~TREtypeComplex() override;
+
+   // As a reflected class of the meta type "ComplexType" (see TREclassRegistration).
+   static const char* typeName() { return "ComplexType"; }
+   // A new unregistered type, named by the instance it is bound to.
+   static TREcppClass* create();
+   static TREtypeComplex* registerType(TREtypeComplex* pDerived = nullptr);
+   void* self() override { return this; }
+   TREtypeComplex* initializeClassType(TREtypeComplex* pDerived) override;
+   uint16_t bindMembers(TREinstanceComplex* pInstance, TREtypeComplex* pType) override;
+   void instanceAttached() override;
+   void instanceDetached(TREinstance* pOld) override;
+   // The member holders of the bound "ComplexType" instance.
+   TREtypeComplexFields& fields() const { return *pFields; }
 
    const char* name() const override { return Name.c_str(); }
    EClassType classType() const override { return eComplex; }
@@ -107,13 +124,21 @@ public:
 
    COLmutex& mutex() const { return Mutex; }
 
-   // The "ComplexType" instance that describes the type in its namespace's tree; null for a
-   // meta type and for a type dropped by an undone registration. Read it under the
-   // namespace's mutex.
-   TREtypeComplexDescription* descriptionObject() const { return pDescription; }
-   // Called by the namespace, under its mutex: the type is described by Description from now
-   // on (null: no longer).
-   void attachDescription(TREnamespace* pNamespace, TREtypeComplexDescription* pNewDescription);
+   // Called by the namespace, under its mutex: the type is registered in Namespace and
+   // bound to Entry, a new empty "ComplexType" instance of its tree, which takes the type's
+   // name.
+   void joinTree(TREnamespace* pNamespace, TREinstanceComplex* pEntry);
+   // Called by the namespace, under its mutex, before the type's entry goes (an undone
+   // registration): the type keeps its fast copy, without methods.
+   void leaveTree();
+   // Rebuilds the fast copy from the bound instance, finding the base type by name in
+   // Namespace (a type bound to an instance that holds data already looks in the global
+   // namespace). A base that is not there, or that derives from this type, leaves the copy
+   // without base.
+   void rebuildFromInstance(TREnamespace& Namespace);
+   // The namespace whose tree holds the type's entry; null for a meta type, a dropped type
+   // and a type of a tree of its own.
+   TREnamespace* owner() const { return pOwner; }
 
    // Undo steps of a failed stream read or registration, which must leave the registry as it
    // was.
@@ -123,6 +148,7 @@ public:
 
 private:
    void rebuildIndexMap();
+   void dropTreeMethods();
    std::unique_lock<COLmutex> lockTree() const;
 
    COLstring Name;
@@ -133,12 +159,12 @@ private:
    TREnameTable<uint16_t> MemberIndexes;                        // own name -> full index
    std::vector<uint16_t> Identities;
    std::vector<TREtypeComplex*> DerivedTypes;
-   // Own methods: the "Method" elements of the description, or, for a type outside any
-   // tree, objects with trees of their own (OwnedMethods).
+   // Own methods: the "Method" elements of the bound instance, or, for an unbound type,
+   // objects with trees of their own (OwnedMethods).
    std::vector<TREtypeComplexFunction*> Methods;
    std::vector<std::unique_ptr<TREcppClassInstance<TREtypeComplexFunction>>> OwnedMethods;
    TREnamespace* pOwner = nullptr;
-   TREtypeComplexDescription* pDescription = nullptr;
+   std::unique_ptr<TREtypeComplexFields> pFields;
    TREtypeComplex* pBaseType = nullptr;
    uint16_t BaseMemberCount = 0;
    mutable COLmutex Mutex;

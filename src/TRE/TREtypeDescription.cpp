@@ -13,20 +13,6 @@ uint16_t TREtypeComplexMemberDescription::initializeMembers(TREinstanceComplex* 
    return Members.next();
 }
 
-uint16_t TREtypeComplexDescription::initializeMembers(TREinstanceComplex* pInstance,
-                                                      TREtypeComplex* pType, uint16_t First)
-{
-   TREmemberList Members(pInstance, pType, First);
-   Members.add(Name, "Name", true);
-   Members.add(Member, "Member");
-   Members.add(BaseType, "BaseType");
-   Members.add(CascadeLock, "CascadeLock");
-   Members.add(Description, "Description", true);
-   Members.add(Method, "Method");
-   Members.add(Event, "Event");
-   return Members.next();
-}
-
 uint16_t TREnamespaceDescription::initializeMembers(TREinstanceComplex* pInstance,
                                                     TREtypeComplex* pType, uint16_t First)
 {

@@ -1,7 +1,8 @@
 // The store's own descriptions as reflected classes: a member of a complex type
-// ("ComplexTypeMember"), a complex type ("ComplexType") and a namespace ("Namespace"). A
-// namespace's types are thereby instances of its own tree: they travel through the binary
-// stream like any other data, and a tree read back registers the types it describes.
+// ("ComplexTypeMember"), the member holders of a complex type ("ComplexType", whose bound
+// object is the TREtypeComplex itself) and a namespace ("Namespace"). A namespace's types
+// are thereby instances of its own tree: they travel through the binary stream like any
+// other data, and a tree read back registers the types it describes.
 #pragma once
 
 #include "TREclassRegistration.h"
@@ -22,12 +23,9 @@ public:
    TREcppMember<bool, TREcppRelationshipOwner> Global;
 };
 
-class TREtypeComplexDescription : public TREcppClass
+// The data of a TREtypeComplex, bound to the members of its "ComplexType" instance.
+struct TREtypeComplexFields
 {
-public:
-   TRE_REFLECTED_CLASS(TREtypeComplexDescription, void, "ComplexType", false)
-   void* self() override { return this; }
-
    TREcppMember<COLstring, TREcppRelationshipOwner> Name;
    TREcppMemberVector<TREtypeComplexMemberDescription, TREcppRelationshipOwner> Member;
    TREcppMember<COLstring, TREcppRelationshipOwner> BaseType;
@@ -37,13 +35,22 @@ public:
    TREcppMemberVector<TREtypeComplexFunction, TREcppRelationshipOwner> Event;
 };
 
+// The data of a TREnamespace, bound to the members of its "Namespace" instance.
+struct TREnamespaceFields
+{
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner> Type;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Name;
+   TREcppMember<COLstring, TREcppRelationshipOwner> Prefix;
+};
+
+// A view of a "Namespace" instance that registers nothing (to read or build a description).
 class TREnamespaceDescription : public TREcppClass
 {
 public:
    TRE_REFLECTED_CLASS(TREnamespaceDescription, void, "Namespace", false)
    void* self() override { return this; }
 
-   TREcppMemberVector<TREtypeComplexDescription, TREcppRelationshipOwner> Type;
+   TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner> Type;
    TREcppMember<COLstring, TREcppRelationshipOwner> Name;
    TREcppMember<COLstring, TREcppRelationshipOwner> Prefix;
 };

@@ -307,8 +307,8 @@ TEST(TREbinaryGolden, FailedReadLeavesRegistryAndNamespaceTreeAsTheyWere)
    auto* pCircle = static_cast<TREtypeComplex*>(Namespace.findType("Cirqle"));
    ASSERT_NE(nullptr, pCircle);
    std::lock_guard<COLmutex> Lock(Namespace.mutex());
-   ASSERT_NE(nullptr, pCircle->descriptionObject());
-   EXPECT_EQ(COLstring("Shqpe"), pCircle->descriptionObject()->BaseType.get());
-   ASSERT_EQ(1u, pCircle->descriptionObject()->Member.size());
-   EXPECT_EQ(COLstring("Radius"), pCircle->descriptionObject()->Member[0]->Name.get());
+   ASSERT_TRUE(pCircle->isBound());
+   EXPECT_EQ(COLstring("Shqpe"), pCircle->fields().BaseType.get());
+   ASSERT_EQ(1u, pCircle->fields().Member.size());
+   EXPECT_EQ(COLstring("Radius"), pCircle->fields().Member[0]->Name.get());
 }

@@ -12,19 +12,18 @@
 
 namespace
 {
-// The namespace's tree, bound to its reflected object.
-TREnamespaceDescription& liveTree(TREnamespace& Namespace)
+// The namespace's tree, whose bound object is the namespace itself.
+TREnamespaceFields& liveTree(TREnamespace& Namespace)
 {
    TRErootInstance& Root = Namespace.describeTypes();
-   auto* pView = dynamic_cast<TREnamespaceDescription*>(Root.instance().cppClass());
-   EXPECT_NE(nullptr, pView);
-   return *pView;
+   EXPECT_EQ(&Namespace, Root.instance().cppClass());
+   return Namespace.fields();
 }
 
-TREtypeComplexDescription* describedType(TREnamespaceDescription& Tree, const char* Name)
+template <class Holders> TREtypeComplex* describedType(Holders& Tree, const char* Name)
 {
    for (uint32_t i = 0; i < Tree.Type.size(); ++i)
-      if (Tree.Type[i]->Name.get() == Name)
+      if (Tree.Type[i]->fields().Name.get() == Name)
          return Tree.Type[i];
    return nullptr;
 }
@@ -53,17 +52,17 @@ TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
 {
    TREnamespace Own;
    TREtypeComplex* pBase = Own.complexType("TreeBase", nullptr, "the base");
-   TREtypeComplexDescription* pBaseEntry = describedType(liveTree(Own), "TreeBase");
+   TREtypeComplex* pBaseEntry = describedType(liveTree(Own), "TreeBase");
    ASSERT_NE(nullptr, pBaseEntry);
-   EXPECT_EQ(pBaseEntry, pBase->descriptionObject());
+   EXPECT_EQ(pBaseEntry, pBase);
    EXPECT_STREQ("ComplexType", pBaseEntry->instance().type()->name());
-   EXPECT_EQ(COLstring("the base"), pBaseEntry->Description.get());
-   EXPECT_EQ(0u, pBaseEntry->Member.size());
+   EXPECT_EQ(COLstring("the base"), pBaseEntry->fields().Description.get());
+   EXPECT_EQ(0u, pBaseEntry->fields().Member.size());
 
    pBase->addMember("Id", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
-   ASSERT_EQ(1u, pBaseEntry->Member.size());
-   EXPECT_EQ(COLstring("Id"), pBaseEntry->Member[0]->Name.get());
-   EXPECT_TRUE(pBaseEntry->Member[0]->Identity.get());
+   ASSERT_EQ(1u, pBaseEntry->fields().Member.size());
+   EXPECT_EQ(COLstring("Id"), pBaseEntry->fields().Member[0]->Name.get());
+   EXPECT_TRUE(pBaseEntry->fields().Member[0]->Identity.get());
 
    TREtypeComplex* pDerived = Own.complexType("TreeDerived", nullptr, nullptr);
    pDerived->setBaseType(pBase);
@@ -72,13 +71,13 @@ TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
    pDerived->setDescription("derived");
    pDerived->addMethod("find").Parameter.add()->Name.set("Key");
 
-   TREtypeComplexDescription* pEntry = describedType(liveTree(Own), "TreeDerived");
+   TREtypeComplex* pEntry = describedType(liveTree(Own), "TreeDerived");
    ASSERT_NE(nullptr, pEntry);
-   EXPECT_EQ(COLstring("TreeBase"), pEntry->BaseType.get());
-   EXPECT_TRUE(pEntry->CascadeLock.get());
-   EXPECT_EQ(COLstring("derived"), pEntry->Description.get());
-   ASSERT_EQ(1u, pEntry->Member.size()); // own members only: Id stands in the base's entry
-   TREtypeComplexMemberDescription& Items = *pEntry->Member[0];
+   EXPECT_EQ(COLstring("TreeBase"), pEntry->fields().BaseType.get());
+   EXPECT_TRUE(pEntry->fields().CascadeLock.get());
+   EXPECT_EQ(COLstring("derived"), pEntry->fields().Description.get());
+   ASSERT_EQ(1u, pEntry->fields().Member.size()); // own members only: Id stands in the base's entry
+   TREtypeComplexMemberDescription& Items = *pEntry->fields().Member[0];
    EXPECT_EQ(COLstring("Items"), Items.Name.get());
    EXPECT_EQ(COLstring("TreeBase"), Items.Type.get());
    EXPECT_EQ(0u, Items.MinOccurs.get());
@@ -86,15 +85,15 @@ TEST(TREnamespaceTree, RegisteredTypeIsInTheTreeWithEveryChangeAtOnce)
    EXPECT_FALSE(Items.Identity.get());
    EXPECT_TRUE(Items.Global.get());
    // The method the type hands out is the tree's: later changes to it are there too.
-   ASSERT_EQ(1u, pEntry->Method.size());
-   EXPECT_EQ(&pDerived->method(0), pEntry->Method[0]);
-   EXPECT_EQ(COLstring("Key"), pEntry->Method[0]->Parameter[0]->Name.get());
+   ASSERT_EQ(1u, pEntry->fields().Method.size());
+   EXPECT_EQ(&pDerived->method(0), pEntry->fields().Method[0]);
+   EXPECT_EQ(COLstring("Key"), pEntry->fields().Method[0]->Parameter[0]->Name.get());
 
    // Types in registration order, one entry each; the fast lookups answer as before.
-   TREnamespaceDescription& Tree = liveTree(Own);
+   TREnamespaceFields& Tree = liveTree(Own);
    ASSERT_EQ(2u, Tree.Type.size());
    EXPECT_EQ(uint32_t(Own.countOfType()), Tree.Type.size());
-   EXPECT_EQ(COLstring("TreeBase"), Tree.Type[0]->Name.get());
+   EXPECT_EQ(COLstring("TreeBase"), Tree.Type[0]->fields().Name.get());
    EXPECT_EQ(1, pDerived->memberIndex("Items"));
    EXPECT_EQ(0, pDerived->memberIndex("Id"));
 }
@@ -109,7 +108,7 @@ TEST(TREnamespaceTree, RegisteringFromItsOwnTreeChangesNothing)
    Own.registerTypes(Own.describeTypes().instance());
    EXPECT_EQ(1, pType->countOfMethod());
    EXPECT_EQ(0, pType->countOfMember());
-   EXPECT_EQ(1u, pType->descriptionObject()->Method.size());
+   EXPECT_EQ(1u, pType->fields().Method.size());
 }
 
 TEST(TREnamespaceTree, ReflectedClassIsInTheGlobalTreeOnceRegistered)
@@ -118,17 +117,17 @@ TEST(TREnamespaceTree, ReflectedClassIsInTheGlobalTreeOnceRegistered)
    Note.object().Text.set("x");
    TREnamespace& Namespace = TREnamespace::instance();
    std::lock_guard<COLmutex> Lock(Namespace.mutex());
-   TREtypeComplexDescription* pEntry = describedType(liveTree(Namespace), "TreeNote");
+   TREtypeComplex* pEntry = describedType(liveTree(Namespace), "TreeNote");
    ASSERT_NE(nullptr, pEntry);
-   ASSERT_EQ(2u, pEntry->Member.size());
-   EXPECT_EQ(COLstring("Text"), pEntry->Member[0]->Name.get());
-   EXPECT_EQ(COLstring("string"), pEntry->Member[0]->Type.get());
-   EXPECT_TRUE(pEntry->Member[0]->Identity.get());
-   EXPECT_EQ(COLstring("Count"), pEntry->Member[1]->Name.get());
-   EXPECT_EQ(COLstring("integer"), pEntry->Member[1]->Type.get());
+   ASSERT_EQ(2u, pEntry->fields().Member.size());
+   EXPECT_EQ(COLstring("Text"), pEntry->fields().Member[0]->Name.get());
+   EXPECT_EQ(COLstring("string"), pEntry->fields().Member[0]->Type.get());
+   EXPECT_TRUE(pEntry->fields().Member[0]->Identity.get());
+   EXPECT_EQ(COLstring("Count"), pEntry->fields().Member[1]->Name.get());
+   EXPECT_EQ(COLstring("integer"), pEntry->fields().Member[1]->Type.get());
    // Registering again (binding another object) adds nothing.
    TREcppClassInstance<TreeNote> Again;
-   EXPECT_EQ(2u, pEntry->Member.size());
+   EXPECT_EQ(2u, pEntry->fields().Member.size());
 }
 
 TEST(TREnamespaceTree, ConcurrentRegistrationKeepsTreeAndRegistryInStep)
@@ -165,19 +164,145 @@ TEST(TREnamespaceTree, ConcurrentRegistrationKeepsTreeAndRegistryInStep)
       Thread.join();
 
    std::lock_guard<COLmutex> Lock(Namespace.mutex());
-   TREnamespaceDescription& Tree = liveTree(Namespace);
+   TREnamespaceFields& Tree = liveTree(Namespace);
    for (int t = 0; t < ThreadCount; ++t)
       for (int i = 0; i < TypeCount; ++i)
       {
          const std::string Name = "Parallel" + std::to_string(t) + "_" + std::to_string(i);
-         TREtypeComplexDescription* pEntry = describedType(Tree, Name.c_str());
+         TREtypeComplex* pEntry = describedType(Tree, Name.c_str());
          ASSERT_NE(nullptr, pEntry) << Name;
-         EXPECT_EQ(COLstring("ParallelBase"), pEntry->BaseType.get()) << Name;
-         ASSERT_EQ(2u, pEntry->Member.size()) << Name;
-         EXPECT_EQ(COLstring("Value"), pEntry->Member[0]->Name.get()) << Name;
-         EXPECT_EQ(COLstring("ParallelBase"), pEntry->Member[1]->Type.get()) << Name;
+         EXPECT_EQ(COLstring("ParallelBase"), pEntry->fields().BaseType.get()) << Name;
+         ASSERT_EQ(2u, pEntry->fields().Member.size()) << Name;
+         EXPECT_EQ(COLstring("Value"), pEntry->fields().Member[0]->Name.get()) << Name;
+         EXPECT_EQ(COLstring("ParallelBase"), pEntry->fields().Member[1]->Type.get()) << Name;
          auto* pType = static_cast<TREtypeComplex*>(Namespace.findType(Name.c_str()));
-         EXPECT_EQ(pEntry, pType->descriptionObject()) << Name;
+         EXPECT_EQ(pEntry, pType) << Name;
          EXPECT_EQ(3, pType->countOfMember()) << Name;
       }
+}
+
+TEST(TREnamespaceTree, TypeIsTheBoundObjectOfItsEntry)
+{
+   TREnamespace Own;
+   TREtypeComplex* pFirst = Own.complexType("TreeBoundFirst", nullptr, nullptr);
+   TREtypeComplex* pSecond = Own.complexType("TreeBoundSecond", nullptr, nullptr);
+   TREnamespaceFields& Tree = liveTree(Own);
+   ASSERT_EQ(2u, Tree.Type.size());
+   TREtypeComplex* pTypes[] = {pFirst, pSecond};
+   for (uint32_t i = 0; i < 2; ++i)
+   {
+      TREinstance* pEntry = Tree.Type.vector().element(i);
+      ASSERT_EQ(TREinstance::eComplex, pEntry->classType());
+      EXPECT_EQ(pTypes[i], static_cast<TREinstanceComplex*>(pEntry)->cppClass());
+      EXPECT_EQ(pEntry, &pTypes[i]->instance());
+      EXPECT_EQ(pTypes[i], Tree.Type[i]);
+   }
+   EXPECT_EQ(COLstring("TreeBoundSecond"), pSecond->fields().Name.get());
+   // A failed read drops the type's entry; the type object stays, unbound.
+   Own.beginJournal();
+   TREtypeComplex* pDropped = Own.complexType("TreeBoundDropped", nullptr, nullptr);
+   EXPECT_TRUE(pDropped->isBound());
+   Own.rollbackJournal();
+   EXPECT_FALSE(pDropped->isBound());
+   EXPECT_EQ(2u, liveTree(Own).Type.size());
+   EXPECT_STREQ("TreeBoundDropped", pDropped->name());
+}
+
+TEST(TREnamespaceTree, TypeReadBackFromStreamAnswersLookups)
+{
+   // The base is a reflected class of the global namespace, where a read-back type finds it.
+   TREcppClassInstance<TreeNote> Note;
+   TREtypeComplex* pNoteType = TreeNote::registerType();
+   TREnamespace Own;
+   TREtypeComplex* pType = Own.complexType("TreeReadBack", nullptr, "read back");
+   pType->setBaseType(pNoteType);
+   pType->addMember("Items", 0, 7, simpleType(TREvariantTypeEnum::eInteger), false, true);
+   pType->addMember("Key", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
+   pType->setCascadeLock(true);
+   pType->addMethod("run");
+
+   TRErootInstance Copy;
+   ASSERT_EQ("", errorText([&] { readStream(Copy.instance(), writeStream(Own.describeTypes().instance())); }));
+   TREnamespaceDescription Read;
+   Read.attachInstance(&Copy.instance());
+   ASSERT_EQ(1u, Read.Type.size());
+   TREtypeComplex& Back = *Read.Type[0];
+   EXPECT_NE(pType, &Back);
+   EXPECT_EQ(&Copy.instance(), Back.instance().parent()->parent());
+   EXPECT_STREQ("TreeReadBack", Back.name());
+   EXPECT_EQ(nullptr, Back.owner());
+   ASSERT_TRUE(Back.hasBaseType());
+   EXPECT_EQ(pNoteType, Back.baseType());
+   EXPECT_EQ(pType->countOfMember(), Back.countOfMember());
+   EXPECT_EQ(2, Back.firstOwnMemberIndex());
+   EXPECT_EQ(1, Back.memberIndex("Count"));
+   EXPECT_EQ(2, Back.memberIndex("Items"));
+   EXPECT_EQ(3, Back.memberIndex("Key"));
+   EXPECT_EQ(0xFFFF, Back.memberIndex("Nothing"));
+   EXPECT_EQ(7u, Back.member(2).MaxOccurs);
+   EXPECT_TRUE(Back.member(2).Global);
+   EXPECT_EQ(simpleType(TREvariantTypeEnum::eString), Back.member(3).type());
+   ASSERT_EQ(1, Back.countOfIdentity());
+   EXPECT_EQ(3, Back.identityMemberIndex(0));
+   EXPECT_TRUE(Back.cascadeLock());
+   EXPECT_EQ(COLstring("read back"), Back.description());
+   ASSERT_EQ(1, Back.countOfMethod());
+   EXPECT_EQ(COLstring("run"), Back.method(0).Name.get());
+}
+
+TEST(TREnamespaceTree, NamespaceBoundToTreeReadBackRegistersItsTypes)
+{
+   TREnamespace Own;
+   TREtypeComplex* pBase = Own.complexType("TreeAttachBase", nullptr, nullptr);
+   pBase->addMember("Id", 1, 1, simpleType(TREvariantTypeEnum::eString), true, false);
+   TREtypeComplex* pDerived = Own.complexType("TreeAttachDerived", nullptr, "derived");
+   pDerived->setBaseType(pBase);
+   pDerived->addMember("Next", 0, 1, pBase, false, false);
+   Own.complexType("TreeAttachTaken", nullptr, nullptr);
+   const std::string Bytes = writeStream(Own.describeTypes().instance());
+
+   TREnamespace Other;
+   TREtypeComplex* pTaken = Other.complexType("TreeAttachTaken", nullptr, nullptr);
+   {
+      TRErootInstance Copy;
+      ASSERT_EQ("", errorText([&] { readStream(Copy.instance(), Bytes); }));
+      Other.attachInstance(&Copy.instance());
+      EXPECT_EQ(&Other, Copy.instance().cppClass());
+      // The name already registered keeps its type.
+      EXPECT_EQ(pTaken, Other.findType("TreeAttachTaken"));
+      EXPECT_EQ(3, Other.countOfType());
+   }
+   // The types outlive the tree they were read from, with their lookups.
+   auto* pBack = static_cast<TREtypeComplex*>(Other.findType("TreeAttachDerived"));
+   ASSERT_NE(nullptr, pBack);
+   EXPECT_NE(pDerived, pBack);
+   EXPECT_FALSE(pBack->isBound());
+   ASSERT_TRUE(pBack->hasBaseType());
+   EXPECT_EQ(Other.findType("TreeAttachBase"), pBack->baseType());
+   EXPECT_EQ(2, pBack->countOfMember());
+   EXPECT_EQ(0, pBack->memberIndex("Id"));
+   EXPECT_EQ(1, pBack->memberIndex("Next"));
+   EXPECT_EQ(COLstring("TreeAttachBase"), pBack->member(1).TypeName);
+   EXPECT_EQ(COLstring("derived"), pBack->description());
+   EXPECT_EQ(2, Other.typeAt(2)->countOfMember());
+}
+
+TEST(TREnamespaceTree, NamespaceBoundToTreeWithBaseCycleEndsTheChain)
+{
+   TREcppClassInstance<TREnamespaceDescription> Description;
+   TREtypeComplex* pFirst = Description.object().Type.add();
+   pFirst->fields().Name.set("TreeCycleFirst");
+   pFirst->fields().BaseType.set("TreeCycleSecond");
+   TREtypeComplex* pSecond = Description.object().Type.add();
+   pSecond->fields().Name.set("TreeCycleSecond");
+   pSecond->fields().BaseType.set("TreeCycleFirst");
+   TREnamespace Other;
+   Other.attachInstance(&Description.root().instance());
+   auto* pA = static_cast<TREtypeComplex*>(Other.findType("TreeCycleFirst"));
+   auto* pB = static_cast<TREtypeComplex*>(Other.findType("TreeCycleSecond"));
+   ASSERT_NE(nullptr, pA);
+   ASSERT_NE(nullptr, pB);
+   EXPECT_FALSE(pA->isDerivedFrom(pB) && pB->isDerivedFrom(pA));
+   EXPECT_EQ(0xFFFF, pA->memberIndex("Nothing"));
+   EXPECT_EQ(&Description.root(), &Other.describeTypes());
 }

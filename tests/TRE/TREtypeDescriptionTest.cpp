@@ -29,18 +29,18 @@ void describedTypes()
    pParameter->Type.set("string");
 }
 
-TREtypeComplexDescription* describedType(TREnamespaceDescription& Tree, const char* Name)
+template <class Holders> TREtypeComplex* describedType(Holders& Tree, const char* Name)
 {
    for (uint32_t i = 0; i < Tree.Type.size(); ++i)
-      if (Tree.Type[i]->Name.get() == Name)
+      if (Tree.Type[i]->fields().Name.get() == Name)
          return Tree.Type[i];
    return nullptr;
 }
 
-TREtypeComplexMemberDescription* addMember(TREtypeComplexDescription& Type, const char* Name,
+TREtypeComplexMemberDescription* addMember(TREtypeComplex& Type, const char* Name,
                                            const char* TypeName)
 {
-   TREtypeComplexMemberDescription* pMember = Type.Member.add();
+   TREtypeComplexMemberDescription* pMember = Type.fields().Member.add();
    pMember->Name.set(Name);
    pMember->MinOccurs.set(1);
    pMember->MaxOccurs.set(1);
@@ -68,29 +68,29 @@ TEST(TREtypeDescription, TypesAreDescribedStreamedAndRegisteredAgain)
    TRErootInstance* pTree = nullptr;
    ASSERT_EQ("", errorText([&] { pTree = &Namespace.describeTypes(); }));
    TRErootInstance& Tree = *pTree;
-   ASSERT_NE(nullptr, dynamic_cast<TREnamespaceDescription*>(Tree.instance().cppClass()));
-   TREnamespaceDescription& View = *dynamic_cast<TREnamespaceDescription*>(Tree.instance().cppClass());
+   ASSERT_EQ(&Namespace, Tree.instance().cppClass());
+   TREnamespaceFields& View = Namespace.fields();
    EXPECT_EQ(uint32_t(Namespace.countOfType()), View.Type.size());
-   TREtypeComplexDescription* pDerived = describedType(View, "DescDerived");
+   TREtypeComplex* pDerived = describedType(View, "DescDerived");
    ASSERT_NE(nullptr, pDerived);
    EXPECT_STREQ("ComplexType", pDerived->instance().type()->name());
-   EXPECT_EQ(COLstring("DescBase"), pDerived->BaseType.get());
-   EXPECT_EQ(COLstring("derived one"), pDerived->Description.get());
-   EXPECT_TRUE(pDerived->CascadeLock.get());
-   ASSERT_EQ(2u, pDerived->Member.size());
-   EXPECT_EQ(COLstring("Child"), pDerived->Member[0]->Name.get());
-   EXPECT_EQ(COLstring("DescBase"), pDerived->Member[0]->Type.get());
-   EXPECT_EQ(0u, pDerived->Member[0]->MinOccurs.get());
-   EXPECT_TRUE(pDerived->Member[1]->Global.get());
-   ASSERT_EQ(1u, pDerived->Method.size());
-   EXPECT_EQ(COLstring("resolve"), pDerived->Method[0]->Name.get());
-   EXPECT_EQ(COLstring("Path"), pDerived->Method[0]->Parameter[0]->Name.get());
-   EXPECT_EQ(0u, pDerived->Event.size());
-   TREtypeComplexDescription* pBase = describedType(View, "DescBase");
+   EXPECT_EQ(COLstring("DescBase"), pDerived->fields().BaseType.get());
+   EXPECT_EQ(COLstring("derived one"), pDerived->fields().Description.get());
+   EXPECT_TRUE(pDerived->fields().CascadeLock.get());
+   ASSERT_EQ(2u, pDerived->fields().Member.size());
+   EXPECT_EQ(COLstring("Child"), pDerived->fields().Member[0]->Name.get());
+   EXPECT_EQ(COLstring("DescBase"), pDerived->fields().Member[0]->Type.get());
+   EXPECT_EQ(0u, pDerived->fields().Member[0]->MinOccurs.get());
+   EXPECT_TRUE(pDerived->fields().Member[1]->Global.get());
+   ASSERT_EQ(1u, pDerived->fields().Method.size());
+   EXPECT_EQ(COLstring("resolve"), pDerived->fields().Method[0]->Name.get());
+   EXPECT_EQ(COLstring("Path"), pDerived->fields().Method[0]->Parameter[0]->Name.get());
+   EXPECT_EQ(0u, pDerived->fields().Event.size());
+   TREtypeComplex* pBase = describedType(View, "DescBase");
    ASSERT_NE(nullptr, pBase);
-   EXPECT_TRUE(pBase->Member[0]->Identity.get());
-   EXPECT_EQ(5u, pBase->Member[1]->MaxOccurs.get());
-   EXPECT_EQ(COLstring(""), pBase->BaseType.get());
+   EXPECT_TRUE(pBase->fields().Member[0]->Identity.get());
+   EXPECT_EQ(5u, pBase->fields().Member[1]->MaxOccurs.get());
+   EXPECT_EQ(COLstring(""), pBase->fields().BaseType.get());
 
    // Through the stream and back: the same tree.
    TRErootInstance Copy;
@@ -100,11 +100,11 @@ TEST(TREtypeDescription, TypesAreDescribedStreamedAndRegisteredAgain)
    // The copy, renamed, registers two new types with everything the originals had.
    TREnamespaceDescription Read;
    Read.attachInstance(&Copy.instance());
-   describedType(Read, "DescBase")->Name.set("DescBase2");
-   TREtypeComplexDescription* pRenamed = describedType(Read, "DescDerived");
-   pRenamed->Name.set("DescDerived2");
-   pRenamed->BaseType.set("DescBase2");
-   pRenamed->Member[0]->Type.set("DescBase2");
+   describedType(Read, "DescBase")->fields().Name.set("DescBase2");
+   TREtypeComplex* pRenamed = describedType(Read, "DescDerived");
+   pRenamed->fields().Name.set("DescDerived2");
+   pRenamed->fields().BaseType.set("DescBase2");
+   pRenamed->fields().Member[0]->Type.set("DescBase2");
    ASSERT_EQ("", errorText([&] { Namespace.registerTypes(Copy.instance()); }));
    auto* pNew = static_cast<TREtypeComplex*>(Namespace.findType("DescDerived2"));
    ASSERT_NE(nullptr, pNew);
@@ -140,20 +140,20 @@ TEST(TREtypeDescription, FailedRegistrationLeavesTheRegistryAsItWas)
    for (const Case& Each : Cases)
    {
       TREcppClassInstance<TREnamespaceDescription> Description;
-      TREtypeComplexDescription* pFirst = Description.object().Type.add();
-      pFirst->Name.set("DescFailFirst");
+      TREtypeComplex* pFirst = Description.object().Type.add();
+      pFirst->fields().Name.set("DescFailFirst");
       addMember(*pFirst, "Text", "string");
-      TREtypeComplexDescription* pSecond = Description.object().Type.add();
-      pSecond->Name.set("DescFailSecond");
+      TREtypeComplex* pSecond = Description.object().Type.add();
+      pSecond->fields().Name.set("DescFailSecond");
       if (std::string(Each.Name) == "unknown member type")
          addMember(*pSecond, "Broken", "DescNoSuchType");
       else if (std::string(Each.Name) == "base cycle")
       {
-         pFirst->BaseType.set("DescFailSecond");
-         pSecond->BaseType.set("DescFailFirst");
+         pFirst->fields().BaseType.set("DescFailSecond");
+         pSecond->fields().BaseType.set("DescFailFirst");
       }
       else
-         pSecond->BaseType.set("DescNoSuchBase");
+         pSecond->fields().BaseType.set("DescNoSuchBase");
       const std::string Text = errorText([&] { Namespace.registerTypes(Description.root().instance()); });
       EXPECT_NE(std::string::npos, Text.find(Each.Error)) << Each.Name << ": " << Text;
       EXPECT_EQ(nullptr, Namespace.findType("DescFailFirst")) << Each.Name;
