@@ -249,6 +249,8 @@ void VXMxmlTableParser::endElement(const char*)
       storeCharacterData();
       M.CharacterData.clear();
    }
+   // A closed element takes no more text: text after an empty column belongs to no column.
+   M.AcceptCharacterData = false;
    M.GroupRowPending = false;
    M.InColumn = false;
    M.CurrentTagAddress.pop_back();

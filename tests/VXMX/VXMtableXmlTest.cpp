@@ -183,6 +183,22 @@ TEST_F(VXMtableXmlTest, ReaderRules)
    EXPECT_TRUE(Patient.isNull(1, 1));
 }
 
+// Text between elements belongs to no column, also after an empty column: it never lands
+// in the column closed before it, nor reaches a group.
+TEST_F(VXMtableXmlTest, TextAfterAnEmptyColumnIsIgnored)
+{
+   uint64_t Index = 0;
+   const std::string Xml = "<R><ADT><Patient><Family></Family>stray</Patient>"
+                           "<Patient><Given/>stray</Patient> more stray </ADT></R>";
+   COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+   Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
+   ASSERT_EQ(1u, Fresh->countOfRow());
+   VXMtableInternal& Patient = *Fresh->subTable(0, 1);
+   ASSERT_EQ(2u, Patient.countOfRow());
+   EXPECT_TRUE(Patient.isNull(1, 0));
+   EXPECT_TRUE(Patient.isNull(2, 1));
+}
+
 TEST_F(VXMtableXmlTest, ReaderErrors)
 {
    const std::pair<const char*, const char*> Cases[] = {
