@@ -85,7 +85,13 @@ void fixUpHeaders(SGMsegmentList& List, const COLstring& HeaderName, const char*
       SGMsegment& Segment = List.segment(i);
       if (!(Segment.name() == HeaderName))
          continue;
-      SGMvalue& Encoding = Segment.field(1, 0).value(0, 0);
+      // A later header cut short ("MSH|x" or a bare "MSH") still gets its encoding field.
+      if (Segment.countOfField() < 2)
+         Segment.setCountOfField(2);
+      SGMfield& Field = Segment.field(1, 0);
+      if (Field.countOfSubField() == 0)
+         Field.setCountOfSubField(1);
+      SGMvalue& Encoding = Field.value(0, 0);
       const char* pStart = Segment.name().data() + Offset;
       uint32_t Size = 0;
       if (pStart < pEnd)

@@ -540,15 +540,20 @@ TEST_F(VXJparseMessageTest, RequiredFieldsCheckedByEveryParserVersion)
 
 TEST_F(VXJparseMessageTest, AHeaderSegmentFurtherDownMayLeaveItsEncodingFieldEmpty)
 {
-   // The segment checks of strict parsing see a second MSH whose second field is empty.
-   const std::string Message = std::string(AdtMessage) + "MSH|1||x\r";
-   Def.Engine.setRejectBadSegmentGrammarFlag(true);
-   for (unsigned Version : {0u, 1u, 2u})
-   {
-      const Outcome Result = parse(Message, Version);
-      EXPECT_EQ(std::string::npos, Result.Text.find("Failed precondition"))
-          << Version << "\n" << Result.Text;
-   }
+   // The segment checks of strict parsing see a second MSH whose second field is empty;
+   // a later header cut short before its encoding field must not fail either.
+   for (const char* Later : {"MSH|1||x\r", "MSH|1\r", "MSH\r", "MSH|", "MSH"})
+      for (bool Strict : {true, false})
+      {
+         const std::string Message = std::string(AdtMessage) + Later;
+         Def.Engine.setRejectBadSegmentGrammarFlag(Strict);
+         for (unsigned Version : {0u, 1u, 2u})
+         {
+            const Outcome Result = parse(Message, Version);
+            EXPECT_EQ(std::string::npos, Result.Text.find("Failed precondition"))
+                << Later << " " << Version << "\n" << Result.Text;
+         }
+      }
 }
 
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
