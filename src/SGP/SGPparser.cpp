@@ -280,11 +280,12 @@ inline SGMsubField& component(SGMfield& Field, uint32_t C)
 namespace
 {
 // The end of the run of text at p: the first byte of another class, or End. Four bytes a round
-// when at least four remain, which saves the end test on most bytes; values are short, so the
-// run usually ends within the first round.
-inline const char* scanText(const uint8_t* Table, const char* p, const char* End)
+// while at least four remain (p below Stop, three bytes before End), which saves the end test on
+// most bytes; values are short, so the run usually ends within the first round.
+inline const char* scanText(const uint8_t* Table, const char* p, const char* Stop,
+                            const char* End)
 {
-   while (End - p >= 4)
+   while (p < Stop)
    {
       if (Table[static_cast<uint8_t>(p[0])] != TextClass)
          return p;
@@ -307,6 +308,8 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    const uint8_t* const Table = ClassTable;
    const char* p = Text + Start;
    const char* const End = Text + Length;
+   // Where fewer than four bytes remain; the start when the whole text is shorter.
+   const char* const Stop = Length - Start >= 3 ? End - 3 : p;
    SGMvector<SGMsegment>& Segments = pList->segments();
 
    uint32_t S = 0, F = this->F, R = 0, C = 0, SC = 0;
@@ -357,7 +360,7 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    for (;;)
    {
       const char* TokenStart = p;
-      p = scanText(Table, p, End);
+      p = scanText(Table, p, Stop, End);
       const uint8_t Class = p == End ? static_cast<uint8_t>(EndClass)
                                      : Table[static_cast<uint8_t>(*p)];
       if (Class == EndClass)
