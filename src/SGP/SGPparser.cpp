@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -279,12 +282,61 @@ inline SGMsubField& component(SGMfield& Field, uint32_t C)
 
 namespace
 {
-// The end of the run of text at p: the first byte of another class, or End. Four bytes a round
-// when at least four remain, which saves the end test on most bytes; values are short, so the
-// run usually ends within the first round.
-inline const char* scanText(const uint8_t* Table, const char* p, const char* End)
+// The end of the run of text at p: the first byte of another class, or End. Values are short,
+// so the first eight bytes are looked up one at a time in the class table; a longer run then
+// goes sixteen bytes a round while sixteen remain (p below Stop16), the bytes compared at once
+// with the message's delimiters and with byte 0 (the bytes of every class but text); then four
+// bytes a round while four remain (p below Stop), which saves the end test on most bytes; then
+// one.
+struct ClassBytes
 {
-   while (End - p >= 4)
+#if defined(__SSE2__)
+   __m128i Delimiter[5];
+#endif
+};
+
+inline const char* scanText(const uint8_t* Table, const ClassBytes& Classes, const char* p,
+                            const char* Stop16, const char* Stop, const char* End)
+{
+#if defined(__SSE2__)
+   if (p < Stop16)
+   {
+      if (Table[static_cast<uint8_t>(p[0])] != TextClass)
+         return p;
+      if (Table[static_cast<uint8_t>(p[1])] != TextClass)
+         return p + 1;
+      if (Table[static_cast<uint8_t>(p[2])] != TextClass)
+         return p + 2;
+      if (Table[static_cast<uint8_t>(p[3])] != TextClass)
+         return p + 3;
+      if (Table[static_cast<uint8_t>(p[4])] != TextClass)
+         return p + 4;
+      if (Table[static_cast<uint8_t>(p[5])] != TextClass)
+         return p + 5;
+      if (Table[static_cast<uint8_t>(p[6])] != TextClass)
+         return p + 6;
+      if (Table[static_cast<uint8_t>(p[7])] != TextClass)
+         return p + 7;
+      p += 8;
+   }
+   while (p < Stop16)
+   {
+      const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i* const D = Classes.Delimiter;
+      const __m128i Hit = _mm_or_si128(
+         _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(Bytes, D[0])),
+         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, D[1]), _mm_cmpeq_epi8(Bytes, D[2])),
+                      _mm_or_si128(_mm_cmpeq_epi8(Bytes, D[3]), _mm_cmpeq_epi8(Bytes, D[4]))));
+      const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hit));
+      if (Mask != 0)
+         return p + __builtin_ctz(Mask);
+      p += 16;
+   }
+#else
+   (void)Classes;
+   (void)Stop16;
+#endif
+   while (p < Stop)
    {
       if (Table[static_cast<uint8_t>(p[0])] != TextClass)
          return p;
@@ -307,6 +359,14 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    const uint8_t* const Table = ClassTable;
    const char* p = Text + Start;
    const char* const End = Text + Length;
+   // Where fewer than four bytes remain; the start when the whole text is shorter.
+   const char* const Stop = Length - Start >= 3 ? End - 3 : p;
+   const char* const Stop16 = Length - Start >= 15 ? End - 15 : p;
+   ClassBytes Classes;
+#if defined(__SSE2__)
+   for (int i = 0; i < 5; ++i)
+      Classes.Delimiter[i] = _mm_set1_epi8(static_cast<char>(ClassChar[SegmentClass + i]));
+#endif
    SGMvector<SGMsegment>& Segments = pList->segments();
 
    uint32_t S = 0, F = this->F, R = 0, C = 0, SC = 0;
@@ -357,7 +417,7 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
    for (;;)
    {
       const char* TokenStart = p;
-      p = scanText(Table, p, End);
+      p = scanText(Table, Classes, p, Stop16, Stop, End);
       const uint8_t Class = p == End ? static_cast<uint8_t>(EndClass)
                                      : Table[static_cast<uint8_t>(*p)];
       if (Class == EndClass)

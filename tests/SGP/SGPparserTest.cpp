@@ -97,6 +97,19 @@ TEST(SGPparser, DelimitersComeFromTheHeader)
    EXPECT_EQ(':', Delimiters.component);
    EXPECT_EQ('#', Delimiters.subComponent);
    EXPECT_EQ('!', Delimiters.escape);
+
+   // Long runs end at the delimiters the header gives, and the usual ones are text in them.
+   const std::string Run(37, 'x');
+   const std::string Long = "MSH*:%!#*" + Run + ":" + Run + "|^~&" + Run + "%" + Run + "#" + Run;
+   ASSERT_EQ(0u, Parser.parse(Long.data(), Long.size(), List, Delimiters, SGPparserOptions()));
+   const SGMfieldRepeats& Field = List.segment(0).fieldRepeats(2);
+   ASSERT_EQ(2, Field.countOfRepeat());
+   ASSERT_EQ(2, Field.fieldRepeat(0).countOfSubField());
+   EXPECT_EQ(Run, SGMtestText(Field.fieldRepeat(0).value(0)));
+   EXPECT_EQ(Run + "|^~&" + Run, SGMtestText(Field.fieldRepeat(0).value(1)));
+   ASSERT_EQ(2, Field.fieldRepeat(1).countOfSubSubField(0));
+   EXPECT_EQ(Run, SGMtestText(Field.fieldRepeat(1).value(0, 0)));
+   EXPECT_EQ(Run, SGMtestText(Field.fieldRepeat(1).value(0, 1)));
 }
 
 struct ErrorCase
