@@ -255,6 +255,7 @@ void TREnamespace::bootstrap()
    pMetaNamespace->addMember("Prefix", 1, 1, pString, false, false);
 
    pMetaComplex->setCreateFunction(&TREtypeComplex::create);
+   pMetaNamespace->setCreateFunction(&TREnamespaceDescription::create);
 }
 
 void TREnamespace::describeMetaTypes()
@@ -626,6 +627,12 @@ void TREnamespace::registerTypes(TREinstanceComplex& Description)
       throw;
    }
    commitJournal();
+}
+
+TREcppClass* TREnamespaceDescription::create()
+{
+   // Never global: binding it to a tree registers that tree's types in it alone.
+   return new TREnamespace();
 }
 
 TREtypeSimple* TREtypeSimple::forBaseType(TREvariantTypeEnum::EBaseType Type)
