@@ -3,6 +3,7 @@
 #include "COLcheck.h"
 #include "COLerror.h"
 #include "TREcppClassInstance.h"
+#include "TRErootInstance.h"
 #include "TREtypeComplexFunction.h"
 #include "TREtypeDescription.h"
 
@@ -19,6 +20,9 @@ namespace
 // Published only once its bootstrap has finished, so the lock-free read in instance() never
 // sees a half-built namespace.
 std::atomic<TREnamespace*> GlobalInstance{nullptr};
+// The global namespace while its meta types describe themselves; read and written only under
+// the creation mutex.
+TREnamespace* pBuilding = nullptr;
 
 // Held only while the global namespace is created, replaced or destroyed.
 COLmutex& creationMutex()
@@ -45,13 +49,34 @@ TREnamespace& TREnamespace::instance()
       return *pNamespace;
    Lock Guard(creationMutex());
    pNamespace = GlobalInstance.load(std::memory_order_acquire);
-   if (pNamespace == nullptr)
+   if (pNamespace != nullptr)
+      return *pNamespace;
+   // A nested call of the creating thread (the other threads wait on the creation mutex).
+   if (pBuilding != nullptr)
+      return *pBuilding;
+   // The constructor builds the meta and simple types without going through instance().
+   std::unique_ptr<TREnamespace> pNew(new TREnamespace(eMetaTypesOnly));
+   publish(pNew.get());
+   return *pNew.release();
+}
+
+void TREnamespace::publish(TREnamespace* pNamespace)
+{
+   // Under the creation mutex. The meta types describe themselves in their own trees, whose
+   // classes register in the namespace being published: the creating thread finds it
+   // through pBuilding, the others only once it is complete.
+   pBuilding = pNamespace;
+   try
    {
-      // The constructor builds the meta and simple types without going through instance().
-      pNamespace = new TREnamespace();
-      GlobalInstance.store(pNamespace, std::memory_order_release);
+      pNamespace->describeMetaTypes();
    }
-   return *pNamespace;
+   catch (...)
+   {
+      pBuilding = nullptr;
+      throw;
+   }
+   pBuilding = nullptr;
+   GlobalInstance.store(pNamespace, std::memory_order_release);
 }
 
 void TREnamespace::setGlobalInstance(TREnamespace* pNamespace)
@@ -61,7 +86,8 @@ void TREnamespace::setGlobalInstance(TREnamespace* pNamespace)
    if (pNamespace == pGlobalInstance)
       return;
    COL_PRE(pGlobalInstance == NULL);
-   GlobalInstance.store(pNamespace, std::memory_order_release);
+   if (pNamespace != nullptr)
+      publish(pNamespace);
 }
 
 void TREnamespace::destroyGlobalInstance()
@@ -75,6 +101,15 @@ void TREnamespace::destroyGlobalInstance()
 }
 
 TREnamespace::TREnamespace()
+{
+   bootstrap();
+   // The descriptions' classes register in the global namespace: without one, the meta types
+   // are described when this namespace becomes global.
+   if (GlobalInstance.load(std::memory_order_acquire) != nullptr)
+      describeMetaTypes();
+}
+
+TREnamespace::TREnamespace(EMetaTypesOnly)
 {
    bootstrap();
 }
@@ -218,6 +253,24 @@ void TREnamespace::bootstrap()
    pMetaNamespace->addMember("Type", 0, 0xFFFFFFFF, pMetaComplex, false, false);
    pMetaNamespace->addMember("Name", 1, 1, pString, false, false);
    pMetaNamespace->addMember("Prefix", 1, 1, pString, false, false);
+
+   pMetaComplex->setCreateFunction(&TREtypeComplex::create);
+   pMetaNamespace->setCreateFunction(&TREnamespaceDescription::create);
+}
+
+void TREnamespace::describeMetaTypes()
+{
+   Lock Guard(Mutex);
+   if (!MetaRoots.empty())
+      return;
+   // Each meta type is the bound object of a "ComplexType" instance, the top of a tree of its
+   // own: the store's own descriptions read like any other type's. They stay out of "Type",
+   // which lists the types registered by classes and streams.
+   for (const std::unique_ptr<TREtypeComplex>& pMeta : MetaTypes)
+   {
+      MetaRoots.push_back(std::make_unique<TRErootInstance>());
+      pMeta->joinTree(this, &MetaRoots.back()->instance());
+   }
 }
 
 TREtype* TREnamespace::findType(const char* Name)
@@ -574,6 +627,12 @@ void TREnamespace::registerTypes(TREinstanceComplex& Description)
       throw;
    }
    commitJournal();
+}
+
+TREcppClass* TREnamespaceDescription::create()
+{
+   // Never global: binding it to a tree registers that tree's types in it alone.
+   return new TREnamespace();
 }
 
 TREtypeSimple* TREtypeSimple::forBaseType(TREvariantTypeEnum::EBaseType Type)

@@ -114,12 +114,24 @@ public:
    void noteDescriptionChanging(TREtypeComplex* pType);
 
 private:
+   enum EMetaTypesOnly
+   {
+      eMetaTypesOnly
+   };
+   // The meta and simple types, not yet described in trees (the global namespace, whose
+   // classes register in it while it describes them).
+   explicit TREnamespace(EMetaTypesOnly);
    void bootstrap();
+   void describeMetaTypes();
+   static void publish(TREnamespace* pNamespace);
    TREtypeComplex* makeMetaType(const char* Name);
 
    COLmutex Mutex;
    TREnameTable<TREtype*> TypesByName;
    std::vector<std::unique_ptr<TREtypeSimple>> SimpleTypes;
+   // The meta types' own trees, each topped by the "ComplexType" instance its meta type is
+   // bound to; they outlive the meta types.
+   std::vector<std::unique_ptr<TRErootInstance>> MetaRoots;
    std::vector<std::unique_ptr<TREtypeComplex>> MetaTypes;
    std::vector<std::unique_ptr<TREtypeComplex>> Types;
    std::vector<std::unique_ptr<TREtypeComplex>> RetiredTypes;

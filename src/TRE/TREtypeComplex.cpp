@@ -41,10 +41,9 @@ TREcppClass* TREtypeComplex::create()
 
 TREtypeComplex* TREtypeComplex::registerType(TREtypeComplex*)
 {
-   // The meta type is built with its members by the namespace; this only gives it the
-   // create function.
-   static TREtypeComplex* const pMeta = lookup(typeName(), &create);
-   return pMeta;
+   // The meta type is built with its members and create function by the namespace. Looked
+   // up each time: a global namespace built again has a meta type of its own.
+   return lookup(typeName());
 }
 
 TREtypeComplex* TREtypeComplex::initializeClassType(TREtypeComplex*)
@@ -218,6 +217,36 @@ void TREtypeComplex::joinTree(TREnamespace* pNamespace, TREinstanceComplex* pEnt
 {
    pOwner = pNamespace;
    attachInstance(pEntry);
+   // A type built before it had an entry (a meta type) writes what it holds already; the
+   // entry is new and empty. Own methods of such a type stay in the fast copy.
+   COLstring BaseName, Text;
+   bool Flag;
+   std::vector<TREtypeComplexMember> Own;
+   {
+      Lock Guard(Mutex);
+      if (pBaseType != nullptr)
+         BaseName = pBaseType->name();
+      Text = Description;
+      Flag = CascadeLock;
+      for (const std::unique_ptr<TREtypeComplexMember>& pMember : Members)
+         Own.push_back(*pMember);
+   }
+   if (BaseName.size() != 0)
+      pFields->BaseType.set(BaseName);
+   if (Flag)
+      pFields->CascadeLock.set(Flag);
+   if (Text.size() != 0)
+      pFields->Description.set(Text);
+   for (const TREtypeComplexMember& Member : Own)
+   {
+      TREtypeComplexMemberDescription* pMemberEntry = pFields->Member.add();
+      pMemberEntry->Name.set(Member.Name);
+      pMemberEntry->MinOccurs.set(Member.MinOccurs);
+      pMemberEntry->MaxOccurs.set(Member.MaxOccurs);
+      pMemberEntry->Type.set(Member.TypeName);
+      pMemberEntry->Identity.set(Member.Identity);
+      pMemberEntry->Global.set(Member.Global);
+   }
 }
 
 void TREtypeComplex::leaveTree()

@@ -125,8 +125,9 @@ public:
    COLmutex& mutex() const { return Mutex; }
 
    // Called by the namespace, under its mutex: the type is registered in Namespace and
-   // bound to Entry, a new empty "ComplexType" instance of its tree, which takes the type's
-   // name.
+   // bound to Entry, a new empty "ComplexType" instance of its tree (or, for a meta type, of
+   // a tree of its own), which takes the type's name and whatever base, flag, description
+   // and members the type holds already.
    void joinTree(TREnamespace* pNamespace, TREinstanceComplex* pEntry);
    // Called by the namespace, under its mutex, before the type's entry goes (an undone
    // registration): the type keeps its fast copy, without methods.
@@ -136,8 +137,8 @@ public:
    // namespace). A base that is not there, or that derives from this type, leaves the copy
    // without base.
    void rebuildFromInstance(TREnamespace& Namespace);
-   // The namespace whose tree holds the type's entry; null for a meta type, a dropped type
-   // and a type of a tree of its own.
+   // The namespace that holds the type's entry (in its tree, or for a meta type in the
+   // meta type's own tree); null for a dropped type and a type of a tree of its own.
    TREnamespace* owner() const { return pOwner; }
 
    // Undo steps of a failed stream read or registration, which must leave the registry as it

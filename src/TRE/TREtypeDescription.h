@@ -44,10 +44,14 @@ struct TREnamespaceFields
 };
 
 // A view of a "Namespace" instance that registers nothing (to read or build a description).
+// The objects that "Namespace" creates for its instances are namespaces (TREnamespace), each
+// apart from the global one; a view is only ever made directly.
 class TREnamespaceDescription : public TREcppClass
 {
 public:
-   TRE_REFLECTED_CLASS(TREnamespaceDescription, void, "Namespace", false)
+   TRE_REFLECTED_COMMON(TREnamespaceDescription, void, "Namespace", false)
+   // A new TREnamespace of its own (the create function of "Namespace").
+   static TREcppClass* create();
    void* self() override { return this; }
 
    TREcppMemberVector<TREtypeComplex, TREcppRelationshipOwner> Type;

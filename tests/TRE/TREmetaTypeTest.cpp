@@ -1,6 +1,9 @@
 // The classes that describe the store's own descriptions: methods with their parameters, the
 // meta types' create functions, and the global namespace's replacement.
 #include "TREcppClassInstance.h"
+#include "TREinstanceComplex.h"
+#include "TREinstanceSimple.h"
+#include "TREinstanceVector.h"
 #include "TREnamespace.h"
 #include "TREtestSupport.h"
 #include "TREtypeComplexFunction.h"
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +74,88 @@ TEST(TREtypeComplexFunction, MetaTypesCreateTheirObjects)
    EXPECT_NE(nullptr, dynamic_cast<TREtypeComplexFunction*>(pFunction.get()));
    std::unique_ptr<TREcppClass> pParameter(Namespace.parameterType()->createCppClass());
    EXPECT_NE(nullptr, dynamic_cast<TREtypeComplexParameter*>(pParameter.get()));
+}
+
+namespace
+{
+COLstring textOf(TREinstanceComplex& Instance, const char* MemberName)
+{
+   TREinstance* pChild = Instance.child(MemberName);
+   EXPECT_NE(nullptr, pChild) << MemberName;
+   if (pChild == nullptr || pChild->classType() != TREinstance::eSimple)
+      return COLstring("<not a simple member>");
+   return static_cast<TREinstanceSimple*>(pChild)->value().asString();
+}
+} // namespace
+
+TEST(TREtypeComplex, MetaTypesAreDescribedAsComplexTypeInstances)
+{
+   // Each meta type is the bound object of a "ComplexType" instance of its own, whose members
+   // read by name like those of any registered type; none of them enters "Type".
+   TREnamespace& Namespace = TREnamespace::instance();
+   struct Expected
+   {
+      const char* Type;
+      std::vector<const char*> Members;
+      std::vector<const char*> MemberTypes;
+   };
+   const Expected Cases[] = {
+       {"ComplexType",
+        {"Name", "Member", "BaseType", "CascadeLock", "Description", "Method", "Event"},
+        {"string", "ComplexTypeMember", "string", "boolean", "string", "TypeComplexFunction",
+         "TypeComplexFunction"}},
+       {"ComplexTypeMember",
+        {"Name", "MinOccurs", "MaxOccurs", "Type", "Identity", "Global"},
+        {"string", "integer", "integer", "string", "boolean", "boolean"}},
+       {"TypeComplexParameter", {"Name", "Type"}, {"string", "string"}},
+       {"TypeComplexFunction", {"Name", "Parameter"}, {"string", "TypeComplexParameter"}},
+       {"Namespace", {"Type", "Name", "Prefix"}, {"ComplexType", "string", "string"}}};
+   const uint16_t Registered = Namespace.countOfType();
+   for (const Expected& Case : Cases)
+   {
+      auto* pType = static_cast<TREtypeComplex*>(Namespace.findType(Case.Type));
+      ASSERT_NE(nullptr, pType) << Case.Type;
+      ASSERT_TRUE(pType->isBound()) << Case.Type;
+      TREinstanceComplex& Description = pType->TREcppClass::instance();
+      EXPECT_EQ(pType, Description.cppClass()) << Case.Type;
+      EXPECT_STREQ("ComplexType", Description.type()->name()) << Case.Type;
+      EXPECT_EQ(nullptr, Description.parent()) << Case.Type;
+      EXPECT_EQ(COLstring(Case.Type), textOf(Description, "Name"));
+      EXPECT_EQ(COLstring(), textOf(Description, "BaseType")) << Case.Type;
+
+      TREinstance* pMembers = Description.child("Member");
+      ASSERT_NE(nullptr, pMembers) << Case.Type;
+      ASSERT_EQ(TREinstance::eVector, pMembers->classType()) << Case.Type;
+      auto& Members = static_cast<TREinstanceVector&>(*pMembers);
+      ASSERT_EQ(Case.Members.size(), Members.size()) << Case.Type;
+      for (uint32_t i = 0; i < Members.size(); ++i)
+      {
+         ASSERT_EQ(TREinstance::eComplex, Members.element(i)->classType());
+         auto& Member = static_cast<TREinstanceComplex&>(*Members.element(i));
+         EXPECT_STREQ("ComplexTypeMember", Member.type()->name());
+         EXPECT_EQ(COLstring(Case.Members[i]), textOf(Member, "Name")) << Case.Type;
+         EXPECT_EQ(COLstring(Case.MemberTypes[i]), textOf(Member, "Type")) << Case.Type;
+         const TREtypeComplexMember& Fast = pType->member(uint16_t(i));
+         EXPECT_EQ(Fast.MaxOccurs, uint32_t(std::stoll(textOf(Member, "MaxOccurs").c_str())))
+             << Case.Type << "." << Case.Members[i];
+      }
+      for (uint16_t t = 0; t < Namespace.countOfType(); ++t)
+         EXPECT_NE(pType, Namespace.typeAt(t)) << Case.Type;
+   }
+   EXPECT_EQ(Registered, Namespace.countOfType());
+}
+
+TEST(TREtypeComplex, ComplexTypeCreatesUnregisteredTypes)
+{
+   // The namespace gives "ComplexType" its create function when it is built.
+   TREtypeComplex* pMeta =
+       static_cast<TREtypeComplex*>(TREnamespace::instance().findType("ComplexType"));
+   ASSERT_TRUE(pMeta->hasCreateFunction());
+   std::unique_ptr<TREcppClass> pMade(pMeta->createCppClass());
+   auto* pType = dynamic_cast<TREtypeComplex*>(pMade.get());
+   ASSERT_NE(nullptr, pType);
+   EXPECT_FALSE(pType->isBound());
+   EXPECT_EQ(nullptr, pType->owner());
 }
 
 TEST(TREtypeComplex, MethodsOfTheBaseChainComeFirst)

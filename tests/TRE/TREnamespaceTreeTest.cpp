@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -305,4 +306,28 @@ TEST(TREnamespaceTree, NamespaceBoundToTreeWithBaseCycleEndsTheChain)
    EXPECT_FALSE(pA->isDerivedFrom(pB) && pB->isDerivedFrom(pA));
    EXPECT_EQ(0xFFFF, pA->memberIndex("Nothing"));
    EXPECT_EQ(&Description.root(), &Other.describeTypes());
+}
+
+TEST(TREnamespaceTree, NamespaceMadeByItsTypeStaysApartFromTheGlobalOne)
+{
+   TREnamespace& Global = TREnamespace::instance();
+   TREcppClassInstance<TREnamespaceDescription> Description;
+   Description.object().Type.add()->fields().Name.set("TreeMadeOnly");
+   auto* pMeta = static_cast<TREtypeComplex*>(Global.findType("Namespace"));
+   ASSERT_NE(nullptr, pMeta);
+   std::unique_ptr<TREcppClass> pMade(pMeta->createCppClass());
+   auto* pNamespace = dynamic_cast<TREnamespace*>(pMade.get());
+   ASSERT_NE(nullptr, pNamespace);
+   EXPECT_NE(&Global, pNamespace);
+   EXPECT_NE(Global.findType("ComplexType"), pNamespace->findType("ComplexType"));
+
+   pNamespace->attachInstance(&Description.root().instance());
+   EXPECT_NE(nullptr, pNamespace->findType("TreeMadeOnly"));
+   EXPECT_EQ(nullptr, Global.findType("TreeMadeOnly"));
+   EXPECT_EQ(&Global, &TREnamespace::instance());
+   // Registering "Namespace" again keeps its create function.
+   TREnamespace Other;
+   Other.setName("again");
+   std::unique_ptr<TREcppClass> pAgain(pMeta->createCppClass());
+   EXPECT_NE(nullptr, dynamic_cast<TREnamespace*>(pAgain.get()));
 }
