@@ -278,3 +278,43 @@ TEST(DBodbc, LostConnectionDisconnectsAndReconnects)
    EXPECT_TRUE(Database->isConnected());
    EXPECT_EQ(Database->executeSql("SELECT 1 AS one", 0, 0, nullptr)->value(0, 0u).toInteger(), 1);
 }
+
+// The SQLite driver describes computed integer columns as 32-bit and a BIGINT column by its C
+// type code (-25); neither may cut a value or fail the query.
+TEST(DBodbc, SqliteIntegersKeepAllTheirBits)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
+   COLref<DBdatabase> Database =
+      connectOdbc<DBdatabaseOdbcDb2>(DBtestVariable("VXM_DB_ODBC_SQLITE").c_str());
+   Database->executeSql("CREATE TEMP TABLE vxm_big (big BIGINT, small INTEGER)", 0, 0, nullptr);
+   Database->executeSql("INSERT INTO vxm_big VALUES (5000000000, 7), (-3, -2147483648)", 0, 0,
+                        nullptr);
+   struct Case
+   {
+      const char* Sql;
+      DBdataType Type;
+      long long Value;
+   } Cases[] = {
+      {"SELECT big FROM vxm_big ORDER BY big DESC", DBint64Type, 5000000000LL},
+      {"SELECT max(big) FROM vxm_big", DBint64Type, 5000000000LL},
+      {"SELECT -5000000000", DBint64Type, -5000000000LL},
+      {"SELECT 2147483648", DBint64Type, 2147483648LL},
+      {"SELECT min(small) FROM vxm_big", DBint32Type, -2147483648LL},
+      {"SELECT small FROM vxm_big ORDER BY small DESC", DBint32Type, 7},
+      {"SELECT 2147483647", DBint32Type, 2147483647LL},
+   };
+   for (const Case& Item : Cases)
+   {
+      COLref<DBresultSet> Set;
+      const std::string Error =
+         DBtestErrorText([&] { Set = Database->executeSql(Item.Sql, 0, 0, nullptr); });
+      ASSERT_EQ(Error, "(no error)") << Item.Sql;
+      ASSERT_TRUE(Set && Set->countOfRow() >= 1) << Item.Sql;
+      const DBvariant& Value = Set->value(0, 0u);
+      EXPECT_EQ(Value.dataType(), Item.Type) << Item.Sql;
+      EXPECT_EQ(Value.toInteger(), Item.Value) << Item.Sql;
+   }
+   COLref<DBresultSet> Null = Database->executeSql("SELECT max(big) FROM vxm_big WHERE 0", 0, 0,
+                                                    nullptr);
+   EXPECT_EQ(Null->value(0, 0u).dataType(), DBnullType);
+}
