@@ -3,6 +3,7 @@
 // PostgreSQL.
 #include "DBdatabaseOdbcDialects.h"
 #include "DBtestEnvironment.h"
+#include "DBtestMySqlLiterals.h"
 #include "DBtestScenario.h"
 
 #include "COLostream.h"
@@ -317,4 +318,18 @@ TEST(DBodbc, SqliteIntegersKeepAllTheirBits)
    COLref<DBresultSet> Null = Database->executeSql("SELECT max(big) FROM vxm_big WHERE 0", 0, 0,
                                                     nullptr);
    EXPECT_EQ(Null->value(0, 0u).dataType(), DBnullType);
+}
+
+TEST(DBodbc, MariaDbLiteralsFollowTheSessionSqlMode)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   const std::string Dsn = DBtestVariable("VXM_DB_ODBC_MYSQL");
+   const std::string User = DBtestVariable("VXM_DB_MYSQL_USER");
+   const std::string Password = DBtestVariable("VXM_DB_MYSQL_PASSWORD");
+   COLref<DBdatabase> Database =
+      connectOdbc<DBdatabaseOdbcMySql>(Dsn.c_str(), User.c_str(), Password.c_str());
+   DBtestMySqlLiteralsInBothModes(*Database, [&] {
+      Database->disconnect();
+      Database->connect(Dsn.c_str(), User.c_str(), Password.c_str());
+   });
 }
