@@ -114,19 +114,6 @@ public:
    void onError(const IPexception&) override {}
    void onIncomingData() override {}
 };
-
-std::string errorText(const std::function<void()>& Action)
-{
-   try
-   {
-      Action();
-   }
-   catch (const COLerror& e)
-   {
-      return e.description().c_str();
-   }
-   return "(no error)";
-}
 } // namespace
 
 // Whichever goes first, the connector or its dispatcher, nothing reaches freed memory: a
@@ -159,8 +146,15 @@ TEST(TCPconnector, OutlivesItsDispatcherInEveryState)
       EXPECT_FALSE(pConnector->hasDispatcher());
       pConnector->registerWithDispatcher(); // does nothing
       pConnector->closeSocket();
-      EXPECT_EQ(errorText([&] { pConnector->connect(loopback(), Port); }),
-                "Dispatcher already destroyed.");
+      try
+      {
+         pConnector->connect(loopback(), Port);
+         ADD_FAILURE() << "connected without a dispatcher";
+      }
+      catch (const COLerror& e)
+      {
+         EXPECT_STREQ(e.description().c_str(), "Dispatcher already destroyed.");
+      }
       delete pConnector;
    }
 }
