@@ -169,7 +169,21 @@ COLostream& operator<<(COLostream& Stream, const COLref<DBresultSet>& ResultSet)
 void DBwriteSqlString(COLostream& Stream, const COLstring& Text);
 void DBwriteNationalSqlString(COLostream& Stream, const COLstring& Text);
 void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text);
-void DBwriteMySqlString(COLostream& Stream, const COLstring& Text);
+// How a MySQL or MariaDB session reads a backslash in a string literal: as an escape (the
+// default), as itself (sql_mode NO_BACKSLASH_ESCAPES), or not known.
+enum DBmySqlLiteralMode
+{
+   eMySqlBackslashEscapes,
+   eMySqlNoBackslashEscapes,
+   eMySqlModeUnknown
+};
+// Quotes are doubled in every mode, backslashes too unless the session reads them as
+// themselves; a zero byte is written as an escape, and refused where escapes may not work.
+void DBwriteMySqlString(COLostream& Stream, const COLstring& Text, DBmySqlLiteralMode Mode);
+// The mode of a session whose @@sql_mode is SqlMode.
+DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode);
+// Whether a statement names sql_mode and so may change how the session reads literals.
+bool DBmentionsSqlMode(const COLstring& Sql);
 
 // Overwrites the bytes of a secret before its storage is given back.
 void DBwipeString(COLstring& Secret);

@@ -110,6 +110,9 @@ public:
    DBdatabaseMySqlDll* pMySqlDll;
    DBmySqlHandle* pMySqlDatabase = nullptr;
    bool UseUnicode = false;
+   // How the session reads backslashes in literals; read at connect and after any statement
+   // that names sql_mode.
+   DBmySqlLiteralMode LiteralMode = eMySqlModeUnknown;
    DBdatabaseMySql* pOwner;
 
    DBdatabaseMySqlPrivate(DBdatabaseMySqlDll* Dll, DBdatabaseMySql* Owner)
@@ -139,6 +142,23 @@ public:
          pMySqlDll->mysql_close(pMySqlDatabase);
          pMySqlDatabase = nullptr;
       }
+      LiteralMode = eMySqlModeUnknown;
+   }
+
+   // Asks the session for its sql_mode; the mode stays unknown when that fails.
+   void readLiteralMode()
+   {
+      LiteralMode = eMySqlModeUnknown;
+      if (pMySqlDatabase == nullptr ||
+          pMySqlDll->mysql_query(pMySqlDatabase, "SELECT @@SESSION.sql_mode") != 0)
+         return;
+      DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMySqlDatabase);
+      if (Result == nullptr)
+         return;
+      DBmySqlRow Row = pMySqlDll->mysql_fetch_row(Result);
+      if (Row && Row[0])
+         LiteralMode = DBmySqlLiteralModeOf(COLstring(Row[0]));
+      pMySqlDll->mysql_free_result(Result);
    }
 
    FieldInfo field(const void* Array, unsigned Index) const
@@ -340,6 +360,7 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
          pMember->throwMySqlError("Attempted connection to MySQL database failed.");
       if (pMember->UseUnicode)
          executeSql("set names 'utf8mb4'", 0, 0, nullptr);
+      pMember->readLiteralMode();
       setDataSource(Source);
       setUser(UserName);
       setPassword(Secret);
@@ -377,6 +398,18 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
                                                 unsigned MaxRows, DBresultSetVector*)
 {
    COL_PRE(pMember->pMySqlDatabase != NULL);
+   // A statement that may have changed sql_mode has the mode read again once it is done,
+   // whether it failed or not.
+   struct ModeReader
+   {
+      DBdatabaseMySqlPrivate* pMember;
+      bool Needed;
+      ~ModeReader()
+      {
+         if (Needed)
+            pMember->readLiteralMode();
+      }
+   } Reader{pMember, DBmentionsSqlMode(Sql)};
    if (pMySqlDll->mysql_query(pMember->pMySqlDatabase, Sql.c_str()) != 0)
       pMember->throwMySqlError("Execution of the following SQL command failed:\n" + Sql);
    DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMember->pMySqlDatabase);
@@ -451,7 +484,7 @@ bool DBdatabaseMySql::isSystemTable(const char*) { return false; }
 
 void DBdatabaseMySql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   DBwriteMySqlString(Stream, Text);
+   DBwriteMySqlString(Stream, Text, pMember->LiteralMode);
 }
 
 void DBdatabaseMySql::setAutoCommit(bool On)

@@ -229,6 +229,7 @@ void DBdatabaseOdbc::connect(const char* NewDataSource, const char* NewUser,
    }
    if (pMember->UseUnicode && databaseType() == eOdbcPostgreSql)
       executeSql("set names 'utf8'", 0, 0, nullptr);
+   startSession();
    setDataSource(Source);
    setUser(UserName);
    setPassword(Secret);
@@ -321,6 +322,7 @@ bool DBdatabaseOdbc::describeParameters() const { return true; }
 void DBdatabaseOdbc::adjustFetchedString(COLstring&) {}
 unsigned DBdatabaseOdbc::countOfConnectionTestState() const { return 1; }
 COLstring DBdatabaseOdbc::connectionTestState(unsigned) const { return COLstring("00000"); }
+void DBdatabaseOdbc::startSession() {}
 bool DBdatabaseOdbc::hasConnection() const { return pMember->pConnection.get() != nullptr; }
 
 DBodbcStatement* DBdatabaseOdbc::createStatement()

@@ -113,6 +113,8 @@ public:
    virtual DBodbcStatement* createStatement();
    virtual bool executeConnectionTest(DBodbcStatement& Statement);
    virtual bool isAcceptedConnectionTestFailure(DBodbcStatement& Statement);
+   // Runs once a new connection is up, before connect returns.
+   virtual void startSession();
 
    // Values are bound as parameters: "UseBinding" on and "UseUnicode" off.
    bool useBinding() const;

@@ -212,7 +212,47 @@ void DBdatabaseOdbcMySql::writeStringLiteral(COLostream& Stream, const COLstring
 {
    if (useUnicode() && !DBisAscii(Text))
       Stream << 'N';
-   DBwriteMySqlString(Stream, Text);
+   DBwriteMySqlString(Stream, Text, LiteralMode);
+}
+void DBdatabaseOdbcMySql::startSession() { readLiteralMode(); }
+void DBdatabaseOdbcMySql::disconnect()
+{
+   DBdatabaseOdbc::disconnect();
+   LiteralMode = eMySqlModeUnknown;
+}
+void DBdatabaseOdbcMySql::readLiteralMode()
+{
+   LiteralMode = eMySqlModeUnknown;
+   if (!hasConnection())
+      return;
+   try
+   {
+      COLref<DBresultSet> Mode =
+         DBdatabaseOdbc::executeSql("SELECT @@SESSION.sql_mode", 0, 0, nullptr);
+      if (Mode && Mode->countOfRow() == 1 && Mode->value(0, 0u).dataType() == DBstringType)
+         LiteralMode = DBmySqlLiteralModeOf(Mode->value(0, 0u).stringValue());
+   }
+   catch (const COLerror&)
+   {
+   }
+}
+COLref<DBresultSet> DBdatabaseOdbcMySql::executeSql(const COLstring& Sql, unsigned StartRow,
+                                                    unsigned MaxRows, DBresultSetVector* Results)
+{
+   if (!DBmentionsSqlMode(Sql))
+      return DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
+   // Read again whether the statement failed or not: part of it may have run.
+   try
+   {
+      COLref<DBresultSet> Result = DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
+      readLiteralMode();
+      return Result;
+   }
+   catch (...)
+   {
+      readLiteralMode();
+      throw;
+   }
 }
 void DBdatabaseOdbcMySql::writeIdentifier(COLostream& Stream, const COLstring& Name, bool Quote)
 {

@@ -71,9 +71,20 @@ public:
    const COLstring& integerTypeName() const override;
    const COLstring& doubleTypeName() const override;
    bool isSystemTable(const char*) override { return false; }
+   // Reads the session's sql_mode again after a statement that names it.
+   COLref<DBresultSet> executeSql(const COLstring& Sql, unsigned StartRow, unsigned MaxRows,
+                                  DBresultSetVector* Results) override;
    void writeStringLiteral(COLostream& Stream, const COLstring& Text) override;
    void writeIdentifier(COLostream& Stream, const COLstring& Name, bool Quote) override;
    bool describeParameters() const override { return false; }
+   void startSession() override;
+   void disconnect() override;
+
+private:
+   void readLiteralMode();
+
+   // How the session reads backslashes in literals; unknown until a session is started.
+   DBmySqlLiteralMode LiteralMode = eMySqlModeUnknown;
 };
 
 class DBdatabaseOdbcFilemaker : public DBdatabaseOdbc

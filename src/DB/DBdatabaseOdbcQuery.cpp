@@ -6,6 +6,7 @@
 #include "COLsimpleBuffer.h"
 #include "DButf.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -175,6 +176,7 @@ DBdataType DBdatabaseOdbcPrivate::columnType(SQLSMALLINT SqlType, const COLstrin
    case 8:
       return DBfloat64Type;
    case -5:
+   case DB_SQL_C_SBIGINT: // some drivers (SQLite) give the C type for a BIGINT column
       return DBint64Type;
    case 9:
    case 11:
@@ -225,9 +227,16 @@ void DBdatabaseOdbcPrivate::fetchValue(SQLHANDLE Statement, DBresultSetRow& Row,
    }
    case DBint32Type:
    {
-      int32_t Value = 0;
-      if (fixed(DB_SQL_C_SLONG, &Value, 0))
-         Row.setValue(Target, DBvariant(static_cast<int>(Value)));
+      // Read with 64 bits: some drivers (SQLite) describe computed columns as 32-bit and cut
+      // wider values without a diagnostic. A value that does not fit stays 64-bit.
+      long long Value = 0;
+      if (fixed(DB_SQL_C_SBIGINT, &Value, 0))
+      {
+         if (Value >= INT32_MIN && Value <= INT32_MAX)
+            Row.setValue(Target, DBvariant(static_cast<int>(Value)));
+         else
+            Row.setValue(Target, DBvariant(Value));
+      }
       break;
    }
    case DBfloat32Type:
@@ -480,7 +489,7 @@ COLref<DBresultSet> DBdatabaseOdbc::columns(const char* TableName)
       Values.setValue(3, DBvariant());
       pMember->fetchValue(Handle, Values, 6, 3, DBint32Type); // COLUMN_SIZE
       const long long Precision =
-         Values.value(3).dataType() == DBint32Type ? Values.value(3).int32Value() : 0;
+         Values.value(3).dataType() == DBnullType ? 0 : Values.value(3).toInteger();
       pMember->fetchValue(Handle, Values, 7, 3, DBint32Type); // BUFFER_LENGTH
       bool ScaleIsNull = false;
       const SQLSMALLINT Scale = shortValue(9, ScaleIsNull); // DECIMAL_DIGITS

@@ -4,7 +4,10 @@
 
 #include "COLostream.h"
 #include "COLsink.h"
+#include "COLsplit.h"
 #include "DButf.h"
+
+#include <strings.h>
 
 namespace
 {
@@ -68,19 +71,21 @@ void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text)
    writeQuoted(Stream, Text, HasBackslash);
 }
 
-void DBwriteMySqlString(COLostream& Stream, const COLstring& Text)
+void DBwriteMySqlString(COLostream& Stream, const COLstring& Text, DBmySqlLiteralMode Mode)
 {
+   // A doubled quote reads as one quote in every mode; a backslash escape does not.
+   if (Mode != eMySqlBackslashEscapes && Text.findChar('\0') >= 0)
+      throw COLerror("A zero byte cannot be written into a MySQL string literal while the "
+                     "session's sql_mode has NO_BACKSLASH_ESCAPES or could not be read.",
+                     __LINE__, "DBdatabase", 0x80000100);
    LiteralBuffer Out(Stream);
    Out.put('\'');
    for (int32_t i = 0; i < Text.size(); ++i)
    {
       const char Byte = Text[i];
-      if (Byte == '\\' || Byte == '\'')
-      {
-         Out.put('\\');
+      if (Byte == '\'' || (Byte == '\\' && Mode != eMySqlNoBackslashEscapes))
          Out.put(Byte);
-      }
-      else if (Byte == '\0')
+      if (Byte == '\0')
       {
          Out.put('\\');
          Out.put('0');
@@ -89,4 +94,24 @@ void DBwriteMySqlString(COLostream& Stream, const COLstring& Text)
          Out.put(Byte);
    }
    Out.put('\'');
+}
+
+DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode)
+{
+   COLvector<COLstring> Names;
+   COLsplit(Names, SqlMode, ",");
+   for (const COLstring& Name : Names)
+      if (Name.trimmed().toUpperCopy() == "NO_BACKSLASH_ESCAPES")
+         return eMySqlNoBackslashEscapes;
+   return eMySqlBackslashEscapes;
+}
+
+bool DBmentionsSqlMode(const COLstring& Sql)
+{
+   static const char Name[] = "sql_mode";
+   const size_t Length = sizeof Name - 1;
+   for (int32_t i = 0; i + static_cast<int32_t>(Length) <= Sql.size(); ++i)
+      if (strncasecmp(Sql.c_str() + i, Name, Length) == 0)
+         return true;
+   return false;
 }

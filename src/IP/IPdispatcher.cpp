@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 // The interest sets hold 2048 descriptors; sockets refuse descriptors from 2044 on.
@@ -124,6 +125,9 @@ public:
    IPnameResolver Resolver;
    std::map<int, IPsocket*> SocketsByHandle;
    std::map<IPsocket*, unsigned long> PendingReleases;
+   // Every live socket built with this dispatcher, registered or not; each is told when the
+   // dispatcher ends.
+   std::set<IPsocket*> EnrolledSockets;
    // Sockets destroyed while the current result is processed: their pointers are dead.
    std::vector<IPsocket*> DestroyedSockets;
 };
@@ -347,8 +351,8 @@ IPdispatcher::~IPdispatcher()
    Worker.wake();
    Worker.wait();
    pMember->detach();
-   for (auto& Entry : pMember->SocketsByHandle)
-      Entry.second->clearDispatcher();
+   for (IPsocket* pSocket : pMember->EnrolledSockets)
+      pSocket->clearDispatcher();
    delete pMember;
 }
 
@@ -432,8 +436,11 @@ void IPdispatcher::setErrorHandler(IPerrorHandler* pHandler) { pMember->pErrorHa
 
 void IPdispatcher::stopMessageLoop() { pMember->queue().quit(); }
 
+void IPdispatcher::enrolSocket(IPsocket& Socket) { pMember->EnrolledSockets.insert(&Socket); }
+
 void IPdispatcher::forgetSocket(IPsocket& Socket)
 {
+   pMember->EnrolledSockets.erase(&Socket);
    pMember->DestroyedSockets.push_back(&Socket);
    pMember->PendingReleases.erase(&Socket);
    for (auto Entry = pMember->SocketsByHandle.begin(); Entry != pMember->SocketsByHandle.end(); ++Entry)

@@ -36,7 +36,7 @@ class IPdispatcher : public SIGsignalReceiver
 public:
    explicit IPdispatcher(MTqueue* pQueue);
    // Stops and joins the worker, drops queued work, and clears the dispatcher pointer of every
-   // socket still registered (they stay alive).
+   // socket that names this dispatcher, registered or not (they stay alive).
    ~IPdispatcher() override;
    IPdispatcher(const IPdispatcher&) = delete;
    IPdispatcher& operator=(const IPdispatcher&) = delete;
@@ -63,6 +63,8 @@ public:
    // Makes the queue's message loop return.
    void stopMessageLoop();
 
+   // Called by a socket built with this dispatcher, so that it learns when the dispatcher ends.
+   void enrolSocket(IPsocket& Socket);
    // Called by a socket being destroyed: forgets every reference to it.
    void forgetSocket(IPsocket& Socket);
 

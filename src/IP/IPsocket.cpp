@@ -22,6 +22,8 @@ IPsocket::IPsocket(IPdispatcher* pDispatcher, int Handle)
     : m_Serial(0), m_Handle(Handle), m_pDispatcher(pDispatcher)
 {
    newSerial();
+   if (m_pDispatcher)
+      m_pDispatcher->enrolSocket(*this);
 }
 
 IPsocket::~IPsocket()

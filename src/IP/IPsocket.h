@@ -29,6 +29,8 @@ enum IPevent : unsigned short
 class IPsocket : public COLtrackable
 {
 public:
+   // A socket given a dispatcher enrols with it, so that it learns when the dispatcher ends
+   // even while it is not registered.
    IPsocket(IPdispatcher* pDispatcher, int Handle);
    // Tells trackers; also makes the dispatcher forget this socket (its registration and any
    // pending deferred release), so no later event or release reaches freed memory.

@@ -97,8 +97,8 @@ TEST(DBdialectMatrix, EveryStatementInEveryDialect)
    const Expected Cases[] = {
       {[] { return new DBdatabaseMySql(eMariaDb); },
        "SELECT DISTINCT CAST(name AS CHAR) AS n,`id` FROM patient AS p WHERE  (name LIKE "
-       "'O\\'B%')  ORDER BY `id` DESC ",
-       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\\\'b','2021-03-04 "
+       "'O''B%')  ORDER BY `id` DESC ",
+       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\''b','2021-03-04 "
        "05:06:07',X'007f',NULL,7)",
        "UPDATE patient SET name='x' WHERE  (born < '2000-01-02 00:00:00') ", GenericDelete,
        "DROP TABLE `patient`", GenericUnion},
@@ -141,8 +141,8 @@ TEST(DBdialectMatrix, EveryStatementInEveryDialect)
        "DROP TABLE \"patient\"", GenericUnion},
       {[] { return new DBdatabaseOdbcMySql; },
        "SELECT DISTINCT CAST(name AS VARCHAR(255)) AS n,`id` FROM patient AS p WHERE  (name LIKE "
-       "'O\\'B%')  ORDER BY `id` DESC ",
-       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\\\'b','2021-03-04 "
+       "'O''B%')  ORDER BY `id` DESC ",
+       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\''b','2021-03-04 "
        "05:06:07',X'007f',NULL,7)",
        "UPDATE patient SET name='x' WHERE  (born < '2000-01-02 00:00:00') ", GenericDelete,
        "DROP TABLE `patient`", GenericUnion},

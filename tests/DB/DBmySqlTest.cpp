@@ -2,6 +2,7 @@
 #include "DBdatabaseMySql.h"
 #include "DBdatabaseMySqlDll.h"
 #include "DBtestEnvironment.h"
+#include "DBtestMySqlLiterals.h"
 #include "DBtestScenario.h"
 
 #include "COLdateTime.h"
@@ -143,4 +144,16 @@ TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)
    EXPECT_TRUE(Found);
    Database->disconnect();
    EXPECT_FALSE(Database->isConnected());
+}
+
+TEST(DBmySql, LiteralsFollowTheSessionSqlMode)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false);
+   DBtestMySqlLiteralsInBothModes(*Database, [&] {
+      Database->disconnect();
+      Database->connect(DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str(),
+                        DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+                        DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   });
 }

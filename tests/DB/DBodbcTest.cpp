@@ -3,6 +3,7 @@
 // PostgreSQL.
 #include "DBdatabaseOdbcDialects.h"
 #include "DBtestEnvironment.h"
+#include "DBtestMySqlLiterals.h"
 #include "DBtestScenario.h"
 
 #include "COLostream.h"
@@ -277,4 +278,58 @@ TEST(DBodbc, LostConnectionDisconnectsAndReconnects)
    Database->connect(Dsn.c_str(), User.c_str(), Password.c_str());
    EXPECT_TRUE(Database->isConnected());
    EXPECT_EQ(Database->executeSql("SELECT 1 AS one", 0, 0, nullptr)->value(0, 0u).toInteger(), 1);
+}
+
+// The SQLite driver describes computed integer columns as 32-bit and a BIGINT column by its C
+// type code (-25); neither may cut a value or fail the query.
+TEST(DBodbc, SqliteIntegersKeepAllTheirBits)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
+   COLref<DBdatabase> Database =
+      connectOdbc<DBdatabaseOdbcDb2>(DBtestVariable("VXM_DB_ODBC_SQLITE").c_str());
+   Database->executeSql("CREATE TEMP TABLE vxm_big (big BIGINT, small INTEGER)", 0, 0, nullptr);
+   Database->executeSql("INSERT INTO vxm_big VALUES (5000000000, 7), (-3, -2147483648)", 0, 0,
+                        nullptr);
+   struct Case
+   {
+      const char* Sql;
+      DBdataType Type;
+      long long Value;
+   } Cases[] = {
+      {"SELECT big FROM vxm_big ORDER BY big DESC", DBint64Type, 5000000000LL},
+      {"SELECT max(big) FROM vxm_big", DBint64Type, 5000000000LL},
+      {"SELECT -5000000000", DBint64Type, -5000000000LL},
+      {"SELECT 2147483648", DBint64Type, 2147483648LL},
+      {"SELECT min(small) FROM vxm_big", DBint32Type, -2147483648LL},
+      {"SELECT small FROM vxm_big ORDER BY small DESC", DBint32Type, 7},
+      {"SELECT 2147483647", DBint32Type, 2147483647LL},
+   };
+   for (const Case& Item : Cases)
+   {
+      COLref<DBresultSet> Set;
+      const std::string Error =
+         DBtestErrorText([&] { Set = Database->executeSql(Item.Sql, 0, 0, nullptr); });
+      ASSERT_EQ(Error, "(no error)") << Item.Sql;
+      ASSERT_TRUE(Set && Set->countOfRow() >= 1) << Item.Sql;
+      const DBvariant& Value = Set->value(0, 0u);
+      EXPECT_EQ(Value.dataType(), Item.Type) << Item.Sql;
+      EXPECT_EQ(Value.toInteger(), Item.Value) << Item.Sql;
+   }
+   COLref<DBresultSet> Null = Database->executeSql("SELECT max(big) FROM vxm_big WHERE 0", 0, 0,
+                                                    nullptr);
+   EXPECT_EQ(Null->value(0, 0u).dataType(), DBnullType);
+}
+
+TEST(DBodbc, MariaDbLiteralsFollowTheSessionSqlMode)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   const std::string Dsn = DBtestVariable("VXM_DB_ODBC_MYSQL");
+   const std::string User = DBtestVariable("VXM_DB_MYSQL_USER");
+   const std::string Password = DBtestVariable("VXM_DB_MYSQL_PASSWORD");
+   COLref<DBdatabase> Database =
+      connectOdbc<DBdatabaseOdbcMySql>(Dsn.c_str(), User.c_str(), Password.c_str());
+   DBtestMySqlLiteralsInBothModes(*Database, [&] {
+      Database->disconnect();
+      Database->connect(Dsn.c_str(), User.c_str(), Password.c_str());
+   });
 }

@@ -306,8 +306,6 @@ TEST(DBsqlText, LiteralWriters)
       {DBwriteNationalSqlString, "", "''"},
       {DBwritePostgreSqlString, "O'Reilly", "'O''Reilly'"},
       {DBwritePostgreSqlString, "a\\'b", "E'a\\\\''b'"},
-      {DBwriteMySqlString, "O'Reilly", "'O\\'Reilly'"},
-      {DBwriteMySqlString, "a\\b", "'a\\\\b'"},
    };
    for (const auto& Case : Cases)
    {
@@ -316,12 +314,56 @@ TEST(DBsqlText, LiteralWriters)
       Case.Writer(Stream, COLstring(Case.Text));
       EXPECT_EQ(std::string(Text.c_str()), Case.Expected) << Case.Text;
    }
-   COLstring Text;
-   COLostream Stream(Text);
-   DBwriteMySqlString(Stream, COLstring("a\0b", 3));
-   EXPECT_EQ(std::string(Text.c_str()), "'a\\0b'");
    COLstring Long;
    COLostream LongStream(Long);
    DBwriteSqlString(LongStream, COLstring(1000, '\''));
    EXPECT_EQ(Long.size(), 2002);
+}
+
+// MySQL literals read back exactly in the mode they are written for: quotes are doubled in every
+// mode, backslashes where the session reads them as escapes or its mode is not known.
+TEST(DBsqlText, MySqlLiteralsPerMode)
+{
+   const struct
+   {
+      DBmySqlLiteralMode Mode;
+      std::string Text;
+      const char* Expected;
+   } Cases[] = {
+      {eMySqlBackslashEscapes, "' OR 1=1 -- ", "''' OR 1=1 -- '"},
+      {eMySqlBackslashEscapes, "a\\'b", "'a\\\\''b'"},
+      {eMySqlBackslashEscapes, "end\\", "'end\\\\'"},
+      {eMySqlBackslashEscapes, std::string("a\0b", 3), "'a\\0b'"},
+      {eMySqlNoBackslashEscapes, "' OR 1=1 -- ", "''' OR 1=1 -- '"},
+      {eMySqlNoBackslashEscapes, "a\\'b", "'a\\''b'"},
+      {eMySqlNoBackslashEscapes, "end\\", "'end\\'"},
+      {eMySqlModeUnknown, "a\\'b", "'a\\\\''b'"},
+      {eMySqlModeUnknown, "", "''"},
+   };
+   for (const auto& Case : Cases)
+   {
+      COLstring Text;
+      COLostream Stream(Text);
+      DBwriteMySqlString(Stream, COLstring(Case.Text.data(), static_cast<int32_t>(Case.Text.size())),
+                         Case.Mode);
+      EXPECT_EQ(std::string(Text.c_str()), Case.Expected) << Case.Text << " mode " << Case.Mode;
+   }
+   for (DBmySqlLiteralMode Mode : {eMySqlNoBackslashEscapes, eMySqlModeUnknown})
+      EXPECT_EQ(DBtestErrorText([&] {
+                   COLstring Text;
+                   COLostream Stream(Text);
+                   DBwriteMySqlString(Stream, COLstring("a\0b", 3), Mode);
+                }),
+                "A zero byte cannot be written into a MySQL string literal while the session's "
+                "sql_mode has NO_BACKSLASH_ESCAPES or could not be read.");
+
+   EXPECT_EQ(DBmySqlLiteralModeOf("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"),
+             eMySqlNoBackslashEscapes);
+   EXPECT_EQ(DBmySqlLiteralModeOf("no_backslash_escapes"), eMySqlNoBackslashEscapes);
+   EXPECT_EQ(DBmySqlLiteralModeOf("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES_X"),
+             eMySqlBackslashEscapes);
+   EXPECT_EQ(DBmySqlLiteralModeOf(""), eMySqlBackslashEscapes);
+   EXPECT_TRUE(DBmentionsSqlMode("SET SESSION SQL_MODE = ''"));
+   EXPECT_TRUE(DBmentionsSqlMode("set @@sql_mode='ANSI'"));
+   EXPECT_FALSE(DBmentionsSqlMode("SELECT 1"));
 }

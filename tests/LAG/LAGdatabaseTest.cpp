@@ -1,6 +1,7 @@
 #include "LAGscriptFixture.h"
 
 #include "../../src/LAG/LAGutils.h"
+#include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../DB/DBtestEnvironment.h"
 
@@ -116,4 +117,70 @@ TEST_F(LAGscriptTest, MariaDbThroughDatabaseObjects)
    LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
    LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
    EXPECT_EQ("(1, \"O'Neil\", 42)", out(roundTrip("'MariaDB'", "source", "user", "password")));
+}
+
+namespace
+{
+// The host's two text switches (_VXMoptimizeForUtf8 and _VXMenableUnicodeInPython), set for one
+// test and put back to the default 8-bit mode afterwards.
+struct TextSwitches
+{
+   explicit TextSwitches(bool Utf8)
+   {
+      LANoptimizeForUtf8(Utf8);
+      LANenableUnicode(Utf8);
+   }
+   ~TextSwitches()
+   {
+      LANoptimizeForUtf8(0);
+      LANenableUnicode(0);
+   }
+};
+
+// Writes text outside ASCII through escape_string into SQLite and MariaDB (both through ODBC)
+// and reports what each made of it.
+const char* const NonAsciiScript =
+   "lite = environment.get_database('ODBC - IBM DB2', lite_dsn, '', '')\n"
+   "maria = environment.get_database('ODBC - MySQL', maria_dsn, user, password)\n"
+   "try:\n"
+   "    euro = lite.escape_string('\\u20ac')\n"
+   "except UnicodeEncodeError:\n"
+   "    euro = 'UnicodeEncodeError'\n"
+   "name = 'M\\u00fcller'\n"
+   "lite.execute('CREATE TEMP TABLE vxm_names (name TEXT)')\n"
+   "lite.execute('INSERT INTO vxm_names VALUES (' + lite.escape_string(name) + ')')\n"
+   "stored = lite.execute_select('SELECT hex(name) FROM vxm_names').value(0, 0)\n"
+   "lite.execute('DROP TABLE vxm_names')\n"
+   "maria.execute('CREATE TEMPORARY TABLE vxm_names (name VARCHAR(20)) CHARSET utf8mb4')\n"
+   "try:\n"
+   "    maria.execute('INSERT INTO vxm_names VALUES (' + maria.escape_string(name) + ')')\n"
+   "    back = maria.execute_select('SELECT name FROM vxm_names').value(0, 0)\n"
+   "except Exception as e:\n"
+   "    back = 'Incorrect string value' if 'Incorrect string value' in str(e) else str(e)\n"
+   "maria.execute('DROP TEMPORARY TABLE vxm_names')\n"
+   "out = (euro, stored, back)\n";
+} // namespace
+
+// In the default 8-bit mode a script's text is Latin-1: the euro sign cannot be written, SQLite
+// stores the Latin-1 byte of u-umlaut and a UTF-8 MariaDB table refuses it. With the two UTF-8
+// switches on, text reaches both databases as UTF-8.
+TEST_F(LAGscriptTest, NonAsciiTextNeedsTheUtf8Switches)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   LANengine& Python = *Engine.pythonEngine();
+   LAGsetPythonKeyValuePair(Python, "lite_dsn", DBtestVariable("VXM_DB_ODBC_SQLITE").c_str());
+   LAGsetPythonKeyValuePair(Python, "maria_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL").c_str());
+   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
+   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   {
+      TextSwitches Default(false);
+      EXPECT_EQ("('UnicodeEncodeError', '4DFC6C6C6572', 'Incorrect string value')",
+                out(NonAsciiScript));
+   }
+   {
+      TextSwitches Utf8(true);
+      EXPECT_EQ("(\"'\u20ac'\", '4DC3BC6C6C6572', 'M\u00fcller')", out(NonAsciiScript));
+   }
 }

@@ -103,3 +103,58 @@ TEST(TCPconnector, PrintsTheDestination)
    Client.onAddressResolved(COLstring("other"), loopback());
    EXPECT_FALSE(Client.isValidHandle());
 }
+
+namespace
+{
+// A connector on a dispatcher the test destroys at will.
+class PlainConnector : public TCPconnector
+{
+public:
+   explicit PlainConnector(IPdispatcher* pDispatcher) : TCPconnector(pDispatcher, nullptr, -1) {}
+   void onError(const IPexception&) override {}
+   void onIncomingData() override {}
+};
+} // namespace
+
+// Whichever goes first, the connector or its dispatcher, nothing reaches freed memory: a
+// connector left behind learns that its dispatcher is gone in every state, registered or not.
+TEST(TCPconnector, OutlivesItsDispatcherInEveryState)
+{
+   unsigned short Port = 0;
+   RawSocket Listener = RawSocket::listening(Port);
+   const std::function<void(PlainConnector&)> States[] = {
+      [](PlainConnector&) {}, // never connected
+      [&](PlainConnector& c) { c.connect(loopback(), Port); }, // registered
+      [&](PlainConnector& c) { c.connect(loopback(), Port); c.hardClose(); },
+      [&](PlainConnector& c) { c.connect(loopback(), Port); c.closeSocket(); },
+   };
+   for (size_t i = 0; i < sizeof States / sizeof States[0]; ++i)
+   {
+      SCOPED_TRACE(i);
+      MTqueue Queue;
+      // The connector goes first.
+      {
+         IPdispatcher Dispatcher(&Queue);
+         PlainConnector Connector(&Dispatcher);
+         States[i](Connector);
+      }
+      // The dispatcher goes first.
+      IPdispatcher* pDispatcher = new IPdispatcher(&Queue);
+      PlainConnector* pConnector = new PlainConnector(pDispatcher);
+      States[i](*pConnector);
+      delete pDispatcher;
+      EXPECT_FALSE(pConnector->hasDispatcher());
+      pConnector->registerWithDispatcher(); // does nothing
+      pConnector->closeSocket();
+      try
+      {
+         pConnector->connect(loopback(), Port);
+         ADD_FAILURE() << "connected without a dispatcher";
+      }
+      catch (const COLerror& e)
+      {
+         EXPECT_STREQ(e.description().c_str(), "Dispatcher already destroyed.");
+      }
+      delete pConnector;
+   }
+}
