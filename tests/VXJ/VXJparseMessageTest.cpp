@@ -556,6 +556,32 @@ TEST_F(VXJparseMessageTest, AHeaderSegmentFurtherDownMayLeaveItsEncodingFieldEmp
       }
 }
 
+// The strict segment checks of every parser version read the header's encoding characters:
+// a required MSH-2 is present, and a fault further on is marked at the same column.
+TEST_F(VXJparseMessageTest, StrictChecksSeeTheHeaderEncodingCharacters)
+{
+   Def.MSH->setFieldIsRequired(1, true);
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string BadDate = "MSH|^~\\&|||||x||ADT^A01|C\rEVN|A01\rPID|1|P1\r";
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      const Outcome Good = parse(AdtMessage, Version);
+      EXPECT_TRUE(Good.Parsed) << Good.Text;
+      const Outcome Bad = parse(BadDate, Version);
+      ASSERT_FALSE(Bad.Parsed);
+      // Version 1 writes the fields its checks added, empty, at the end.
+      const std::string Quoted = "Segment MSH failed validation:\n"
+                                 "Invalid datetime format found in field 7 'DateTime'\n"
+                                 "MSH|^~\\&|||||x||ADT^A01|C";
+      EXPECT_EQ(0u, Bad.PlainError.find(Quoted)) << Bad.PlainError;
+      const std::string Marker = "\n             ^";
+      ASSERT_GT(Bad.PlainError.size(), Marker.size());
+      EXPECT_EQ(Marker, Bad.PlainError.substr(Bad.PlainError.size() - Marker.size()))
+          << Bad.PlainError;
+   }
+}
+
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
 {
    COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);
