@@ -678,3 +678,23 @@ TEST_F(VXJparseMessageTest, Version2EquationsReadTheEnvironment)
    EXPECT_NE(std::string::npos, Dump.find("Given = 'John'")) << Dump;
    EXPECT_NE(std::string::npos, Dump.find("Event = 'A01|'")) << Dump;
 }
+
+TEST_F(VXJparseMessageTest, OutgoingScriptsOfFieldsBeyondTheTableWorkOnTheirOwnField)
+{
+   // MSA-3 has no value in the acknowledgement's table: its outgoing script runs after the
+   // others, and what it reads and writes through the environment is MSA-3, never MSA-1.
+   Def.MSA->addField();
+   Def.MSA->setFieldName(2, "Text");
+   Def.MSA->setFieldType(2, Def.ST);
+   compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(0), "value = 'AA'");
+   compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(2),
+           "if value == '':\n"
+           "    value = 'cur=' + subfield(environment, 0, 0)\n"
+           "    setsubfield(environment, 1, 0, 'X')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
+      EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA|AA||cur=^X|\r", ackError(State, AdtMessage))
+          << Version;
+   }
+}
