@@ -11,6 +11,7 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXM/VXMsepInfo.h"
+#include "../../src/VXM/VXMtableItem.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
@@ -41,6 +42,7 @@ struct Outcome
    std::string Text; // the result-table dump, or the error summary
    std::string Description;
    std::string PlainError;
+   COLref<VXMtableInternal> Table; // the table filled, when parsed
 };
 
 class VXJparseMessageTest : public ::testing::Test
@@ -62,6 +64,7 @@ protected:
                          *pTable);
          Result.Parsed = true;
          Result.Text = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+         Result.Table = pTable;
       }
       catch (const LEGerror& Error)
       {
@@ -580,6 +583,52 @@ TEST_F(VXJparseMessageTest, StrictChecksSeeTheHeaderEncodingCharacters)
       EXPECT_EQ(Marker, Bad.PlainError.substr(Bad.PlainError.size() - Marker.size()))
           << Bad.PlainError;
    }
+}
+
+// A number beyond 64 bits is no number: every parser version takes it as text that is not a
+// number (an invalid cell, the strict checks' error), never as another number.
+TEST_F(VXJparseMessageTest, NumbersBeyond64BitsAreInvalidValues)
+{
+   const auto message = [](const std::string& SetId)
+   { return "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|" + SetId + "|P1\r"; };
+   // The state of cell SetId of the Patient table.
+   const auto setIdState = [](const Outcome& Result)
+   {
+      VXMtableInternal* pPatient = Result.Table->subTable(0, 1);
+      return pPatient->state(pPatient->columnIndex(COLstring("SetId")), 0);
+   };
+   for (const char* Huge : {"99999999999999999999999999", "9223372036854775808",
+                            "-9223372036854775809"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE(std::string(Huge) + " version " + std::to_string(Version));
+         Def.Engine.setRejectBadSegmentGrammarFlag(false);
+         const Outcome Lenient = parse(message(Huge), Version);
+         ASSERT_TRUE(Lenient.Parsed) << Lenient.Text;
+         EXPECT_EQ(VXMtableItem::InvalidState, setIdState(Lenient)) << Lenient.Text;
+         if (Version == 2)
+            EXPECT_EQ(setIdState(parse(message("first"), 2)), setIdState(Lenient));
+
+         Def.Engine.setRejectBadSegmentGrammarFlag(true);
+         const Outcome Strict = parse(message(Huge), Version);
+         const Outcome NotANumber = parse(message("first"), Version);
+         ASSERT_FALSE(Strict.Parsed);
+         ASSERT_FALSE(NotANumber.Parsed);
+         EXPECT_EQ(0u, Strict.Text.find("code 80002003\n"));
+         const std::string Described = "Segment PID failed validation:\n"
+                                       "Invalid integer format found in field 1 'SetId'\n";
+         EXPECT_EQ(0u, Strict.PlainError.find(Described)) << Strict.PlainError;
+         EXPECT_EQ(0u, NotANumber.PlainError.find(Described));
+      }
+   // The limits themselves are numbers.
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   for (const char* Limit : {"9223372036854775807", "-9223372036854775808"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(message(Limit), Version);
+         ASSERT_TRUE(Result.Parsed) << Limit << " " << Version << Result.Text;
+         EXPECT_TRUE(shows(Result, std::string("SetId = ") + Limit)) << Result.Text;
+      }
 }
 
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
