@@ -154,10 +154,15 @@ void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
       const uint32_t Start = First.startColumn(Segment);
       if (Start != SGCerror::None)
       {
+         COLstring SegmentText;
+         {
+            COLostream SegmentStream(SegmentText);
+            SGMwriteSegment(Segment, Delimiters, SegmentStream);
+         }
          Stream << COLendl;
-         SGMwriteSegment(Segment, Delimiters, Stream);
-         Stream << COLendl;
-         SGCwriteMarker(Start, First.endColumn(Segment), Stream);
+         // However long the segment, the text quotes only a window around the fault.
+         SGCwriteMarkedText(SegmentText.c_str(), static_cast<uint32_t>(SegmentText.size()), Start,
+                            First.endColumn(Segment), Stream);
       }
    }
    Error.setDescription(Text);

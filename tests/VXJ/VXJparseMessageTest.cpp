@@ -631,6 +631,45 @@ TEST_F(VXJparseMessageTest, NumbersBeyond64BitsAreInvalidValues)
       }
 }
 
+// A segment validation error quotes a window of the segment around the fault, however long the
+// segment: 2048 bytes on each side, "..." where the text was cut, the marker under the fault.
+TEST_F(VXJparseMessageTest, SegmentErrorsQuoteAWindowAroundTheFault)
+{
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string Before(20000, 'A');
+   const std::string After(20000, 'B');
+   const std::string Header = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\r";
+   // PID-7 is a date-time: "x" is the fault, marked with one caret.
+   const std::string Short = Header + "PID|1|P1||" + Before + "|||x|" + After + "\r";
+   // A faulty value longer than the window is marked for its first 2048 bytes.
+   const std::string Long = Header + "PID|1|P1||" + Before + "|||x" + After + "\r";
+   const std::string Context(2048 - 3, 'A');
+   const std::string Spaces(3 + 2048, ' ');
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      const std::string Described = "Segment PID failed validation:\n"
+                                    "Invalid datetime format found in field 7 'BirthDate'\n";
+      const Outcome ShortFault = parse(Short, Version);
+      ASSERT_FALSE(ShortFault.Parsed);
+      EXPECT_EQ(Described + "..." + Context + "|||x|" + std::string(2048 - 1, 'B') + "...\n" +
+                    Spaces + "^",
+                ShortFault.PlainError);
+      const Outcome LongFault = parse(Long, Version);
+      ASSERT_FALSE(LongFault.Parsed);
+      EXPECT_EQ(Described + "..." + Context + "|||x" + std::string(2048 - 1, 'B') + "...\n" +
+                    Spaces + std::string(2048, '^'),
+                LongFault.PlainError);
+   }
+   // A short segment is quoted whole, as before.
+   const Outcome Whole = parse(Header + "PID|1|P1||A|||x|B\r", 2);
+   EXPECT_EQ("Segment PID failed validation:\n"
+             "Invalid datetime format found in field 7 'BirthDate'\n"
+             "PID|1|P1||A|||x|B\n"
+             "              ^",
+             Whole.PlainError);
+}
+
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
 {
    COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);
