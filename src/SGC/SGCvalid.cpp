@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../COL/COLostream.h"
 #include "../SGM/SGMvalue.h"
 #include "../VXM/VXMdateTimeGrammar.h"
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -52,32 +52,14 @@ private:
 // Empty, or a sign alone, reads as 0.
 bool readInteger(const SGMvalue& Value, int64_t& Result)
 {
-   const uint32_t Size = Value.size();
    const char* p = Value.data();
-   uint32_t i = 0;
+   const char* const End = p + Value.size();
    bool Negative = false;
-   if (Size > 0 && (p[0] == '+' || p[0] == '-'))
-   {
-      Negative = p[0] == '-';
-      i = 1;
-   }
-   // Accumulated on the negative side, which holds one more value than the positive.
+   if (p < End && (*p == '+' || *p == '-'))
+      Negative = *p++ == '-';
    int64_t Number = 0;
-   for (; i < Size; ++i)
-   {
-      if (!isDigit(p[i]))
-         return false;
-      const int Digit = p[i] - '0';
-      if (Number < (INT64_MIN + Digit) / 10)
-         return false;
-      Number = Number * 10 - Digit;
-   }
-   if (!Negative)
-   {
-      if (Number == INT64_MIN)
-         return false;
-      Number = -Number;
-   }
+   if (!COLreadDecimalInt64(p, End, Negative, Number) || p != End)
+      return false;
    Result = Number;
    return true;
 }

@@ -1,6 +1,7 @@
 #include "VXPcompositeChecker.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../COL/COLstring.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
@@ -36,21 +37,9 @@ bool VXPreadLenientInteger(const char* pText, long long& Result)
    bool Negative = false;
    if (*pText == '+' || *pText == '-')
       Negative = *pText++ == '-';
-   // Accumulate towards the negative side, which holds one more value than the positive.
-   long long Value = 0;
-   for (; *pText >= '0' && *pText <= '9'; ++pText)
-   {
-      const int Digit = *pText - '0';
-      if (Value < (LLONG_MIN + Digit) / 10)
-         return false;
-      Value = Value * 10 - Digit;
-   }
-   if (!Negative)
-   {
-      if (Value == LLONG_MIN)
-         return false;
-      Value = -Value;
-   }
+   int64_t Value = 0;
+   if (!COLreadDecimalInt64(pText, pText + std::strlen(pText), Negative, Value))
+      return false;
    Result = Value;
    return true;
 }
