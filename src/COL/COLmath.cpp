@@ -61,6 +61,27 @@ uint16_t COLtextToUInt16(const char* Text)
 
 int64_t COLstringToInt64(const char* Text) { return std::atoll(Text); }
 
+bool COLreadDecimalInt64(const char*& Text, const char* End, bool Negative, int64_t& Result)
+{
+   // Accumulated on the negative side, which holds one more value than the positive.
+   int64_t Value = 0;
+   for (; Text < End && *Text >= '0' && *Text <= '9'; ++Text)
+   {
+      const int Digit = *Text - '0';
+      if (Value < (INT64_MIN + Digit) / 10)
+         return false;
+      Value = Value * 10 - Digit;
+   }
+   if (!Negative)
+   {
+      if (Value == INT64_MIN)
+         return false;
+      Value = -Value;
+   }
+   Result = Value;
+   return true;
+}
+
 signed char COLtoUpperChar(char Byte)
 {
    return static_cast<signed char>(std::toupper(static_cast<unsigned char>(Byte)));

@@ -17,6 +17,11 @@ uint64_t COLdecimalToUInt64(const char* Text, size_t Length);
 // Leading blanks skipped; 0 for an empty or negative text or a value above 65535.
 uint16_t COLtextToUInt16(const char* Text);
 int64_t COLstringToInt64(const char* Text);
+// Reads the decimal digits from Text up to End or the first other byte, negated when Negative,
+// and leaves Text at the first byte not read. False, with Result untouched and Text somewhere
+// in the digits, when the number does not fit in 64 bits (no other number stands in for it);
+// no digits read as 0.
+bool COLreadDecimalInt64(const char*& Text, const char* End, bool Negative, int64_t& Result);
 signed char COLtoUpperChar(char Byte);
 // The length of the multibyte character at *TextPointer (the terminator counts as 1), advancing
 // the pointer past it. An invalid sequence throws COLerror "Invalid multibyte sequence".

@@ -6,6 +6,7 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsepInfo.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -91,10 +92,20 @@ enum SequenceFault
    Unrecognised
 };
 
+// The most bytes of a faulty sequence its error quotes: a sequence that never ends runs to the
+// end of the value, however long that is.
+const ptrdiff_t QuotedSequenceLimit = 2048;
+
 [[noreturn]] void throwSequenceFault(SequenceFault Fault, const char* From, const char* End)
 {
    COLstring Text("This character sequence ");
-   Text.append(From, static_cast<int32_t>(End - From));
+   if (End - From > QuotedSequenceLimit)
+   {
+      Text.append(From, static_cast<int32_t>(QuotedSequenceLimit));
+      Text += "...";
+   }
+   else
+      Text.append(From, static_cast<int32_t>(End - From));
    switch (Fault)
    {
    case Incomplete:

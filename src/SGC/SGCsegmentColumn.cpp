@@ -125,3 +125,31 @@ void SGCwriteMarker(uint32_t Start, uint32_t End, COLostream& Stream)
    Line.append(End > Start ? static_cast<int32_t>(End - Start) : 1, '^');
    Stream << Line;
 }
+
+void SGCwriteMarkedText(const char* pText, uint32_t Size, uint32_t Start, uint32_t End,
+                        COLostream& Stream)
+{
+   const uint32_t MarkEnd = End > Start ? End : Start + 1;
+   uint32_t From = Start > SGCquotedContext ? Start - SGCquotedContext : 0;
+   if (From > Size)
+      From = Size;
+   // A marked value longer than the context is itself cut after its first bytes.
+   uint64_t To = MarkEnd - Start > SGCquotedContext
+                    ? static_cast<uint64_t>(Start) + SGCquotedContext
+                    : static_cast<uint64_t>(MarkEnd) + SGCquotedContext;
+   if (To > Size)
+      To = Size;
+   if (To < From)
+      To = From;
+   const char Cut[] = "...";
+   const uint32_t Lead = From > 0 ? 3 : 0;
+   if (From > 0)
+      Stream << Cut;
+   Stream.write(pText + From, static_cast<unsigned>(To - From));
+   if (To < Size)
+      Stream << Cut;
+   Stream << COLendl;
+   const uint64_t Shown = MarkEnd < To ? MarkEnd : To;
+   SGCwriteMarker(Start - From + Lead, static_cast<uint32_t>(Shown > Start ? Shown - From + Lead : 0),
+                  Stream);
+}

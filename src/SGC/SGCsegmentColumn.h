@@ -25,3 +25,13 @@ uint32_t SGCsegmentEndOfText(const SGMsegment& Segment);
 
 // Start spaces and end - start carets (one when they are equal); nothing for start 0xFFFFFFFF.
 void SGCwriteMarker(uint32_t Start, uint32_t End, COLostream& Stream);
+
+// The bytes of context an error quotes on each side of the value it marks, and at most of that
+// value itself.
+constexpr uint32_t SGCquotedContext = 2048;
+// A segment's text, a line end and the marker line under columns Start to End of that text, as
+// SGCwriteMarker writes it. A long text is cut to a window of SGCquotedContext bytes on each
+// side of the marked value (and of the value's own first bytes when it is longer), with "..."
+// where it was cut; the marker keeps pointing at the same bytes.
+void SGCwriteMarkedText(const char* pText, uint32_t Size, uint32_t Start, uint32_t End,
+                        COLostream& Stream);

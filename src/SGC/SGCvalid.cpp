@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../COL/COLostream.h"
 #include "../SGM/SGMvalue.h"
 #include "../VXM/VXMdateTimeGrammar.h"
@@ -46,6 +47,23 @@ private:
    const char* m_pText;
 };
 
+// An optional sign, then digits only, into Result; false, with Result untouched, when another
+// character comes or the number does not fit in 64 bits (it is never cut to a different one).
+// Empty, or a sign alone, reads as 0.
+bool readInteger(const SGMvalue& Value, int64_t& Result)
+{
+   const char* p = Value.data();
+   const char* const End = p + Value.size();
+   bool Negative = false;
+   if (p < End && (*p == '+' || *p == '-'))
+      Negative = *p++ == '-';
+   int64_t Number = 0;
+   if (!COLreadDecimalInt64(p, End, Negative, Number) || p != End)
+      return false;
+   Result = Number;
+   return true;
+}
+
 // Numbers are read in the C locale whatever locale the host process has set.
 locale_t cLocale()
 {
@@ -56,18 +74,8 @@ locale_t cLocale()
 
 bool SGCisValidInteger(const SGMvalue& Value)
 {
-   const uint32_t Size = Value.size();
-   if (Size == 0)
-      return true;
-   const char* p = Value.data();
-   if (p[0] != '+' && p[0] != '-' && !isDigit(p[0]))
-      return false;
-   for (uint32_t i = 1; i < Size; ++i)
-   {
-      if (!isDigit(p[i]))
-         return false;
-   }
-   return true;
+   int64_t Ignored;
+   return readInteger(Value, Ignored);
 }
 
 bool SGCisValidDouble(const SGMvalue& Value)
@@ -114,18 +122,7 @@ bool SGCisValidDateTime(const SGMvalue& Value, const VXMdateTimeGrammar& Grammar
 
 bool SGCtoInteger(const SGMvalue& Value, int64_t& Result)
 {
-   if (!SGCisValidInteger(Value))
-      return false;
-   if (Value.size() == 0)
-   {
-      Result = 0;
-      return true;
-   }
-   // The full 64 bits, saturated at the limits: a large number is never wrapped.
-   const TextCopy Text(Value);
-   const long long Number = std::strtoll(Text.c_str(), nullptr, 10);
-   Result = Number;
-   return true;
+   return readInteger(Value, Result);
 }
 
 bool SGCtoDouble(const SGMvalue& Value, double& Result)

@@ -9,14 +9,15 @@ class SGMvalue;
 class VXMdateTimeGrammar;
 class VXMdateTimeInternal;
 
-// Empty is valid; else an optional sign or a digit, then digits only ("1a" is not valid).
+// Empty is valid; else an optional sign or a digit, then digits only ("1a" is not valid), of a
+// number that fits in 64 bits.
 bool SGCisValidInteger(const SGMvalue& Value);
 // Empty is valid; else sign, point or digit, digits, an optional point and digits, and an
 // optional exponent mark followed by a sign or a digit and then digits.
 bool SGCisValidDouble(const SGMvalue& Value);
 bool SGCisValidDateTime(const SGMvalue& Value, const VXMdateTimeGrammar& Grammar);
 
-// Set only when valid; empty gives 0.
+// Set only when valid (a number beyond 64 bits is not); empty gives 0.
 bool SGCtoInteger(const SGMvalue& Value, int64_t& Result);
 bool SGCtoDouble(const SGMvalue& Value, double& Result);
 // Always sets Result; empty gives null and true.

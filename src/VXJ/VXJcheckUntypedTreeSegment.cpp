@@ -11,6 +11,7 @@
 #include "../SGM/SGMsegment.h"
 #include "../SGM/SGMwrite.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXP/VXPmessageBuffer.h"
 #include "../VXP/VXPparser.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 
@@ -27,12 +28,32 @@ void setFromNode(SGMvalue& Value, const VXMuntypedMessageTree& Node)
 }
 
 // The header's encoding characters are held as one value of at most four bytes, as the
-// version-2 parser holds them.
+// version-2 parser holds them. The checks of parser versions 0 and 1 blank that field of the
+// first header in the tree (its escape character must not be read as data), so for that header
+// the value is read back from the tokenizer's copy of the message, where the encoding
+// characters follow the header's name and the field separator.
 void fixUpHeader(const VXPparser& Parser, SGMsegment& Segment)
 {
    const VXMconfig& Config = Parser.config();
    if (Config.countOfHeaderFieldToSkip() <= 2 || !(Segment.name() == Config.headerSegment()))
       return;
+   const VXPmessageBuffer* pCopy = Parser.buffer();
+   if (pCopy && Segment.name().data() == pCopy->text())
+   {
+      const char* pEnd = pCopy->text() + pCopy->length();
+      const char* pStart = Segment.name().data() + Segment.name().size() + 1;
+      if (pStart > pEnd)
+         pStart = pEnd;
+      // The tokenizer ended the field with a zero byte, as the buffer itself ends.
+      const size_t Limit = pEnd - pStart < 4 ? static_cast<size_t>(pEnd - pStart) : 4;
+      if (Segment.countOfField() < 2)
+         Segment.setCountOfField(2);
+      SGMfield& Field = Segment.field(1, 0);
+      if (Field.countOfSubField() == 0)
+         Field.setCountOfSubField(1);
+      Field.value(0, 0).set(pStart, static_cast<uint32_t>(strnlen(pStart, Limit)));
+      return;
+   }
    // A header segment further down the message may leave the field empty.
    if (Segment.countOfField() < 2 || Segment.countOfFieldRepeat(1) == 0 ||
        Segment.field(1, 0).countOfSubField() == 0)
@@ -133,10 +154,15 @@ void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
       const uint32_t Start = First.startColumn(Segment);
       if (Start != SGCerror::None)
       {
+         COLstring SegmentText;
+         {
+            COLostream SegmentStream(SegmentText);
+            SGMwriteSegment(Segment, Delimiters, SegmentStream);
+         }
          Stream << COLendl;
-         SGMwriteSegment(Segment, Delimiters, Stream);
-         Stream << COLendl;
-         SGCwriteMarker(Start, First.endColumn(Segment), Stream);
+         // However long the segment, the text quotes only a window around the fault.
+         SGCwriteMarkedText(SegmentText.c_str(), static_cast<uint32_t>(SegmentText.size()), Start,
+                            First.endColumn(Segment), Stream);
       }
    }
    Error.setDescription(Text);

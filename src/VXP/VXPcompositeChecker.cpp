@@ -1,6 +1,7 @@
 #include "VXPcompositeChecker.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../COL/COLstring.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
@@ -29,30 +30,18 @@ locale_t cLocale()
 }
 } // namespace
 
-long long VXPreadLenientInteger(const char* pText)
+bool VXPreadLenientInteger(const char* pText, long long& Result)
 {
    while (isCBlank(*pText))
       ++pText;
    bool Negative = false;
    if (*pText == '+' || *pText == '-')
       Negative = *pText++ == '-';
-   // Accumulate towards the negative side, which holds one more value than the positive.
-   long long Value = 0;
-   for (; *pText >= '0' && *pText <= '9'; ++pText)
-   {
-      int Digit = *pText - '0';
-      if (Value < (LLONG_MIN + Digit) / 10)
-      {
-         Value = LLONG_MIN;
-         while (pText[1] >= '0' && pText[1] <= '9')
-            ++pText;
-         continue;
-      }
-      Value = Value * 10 - Digit;
-   }
-   if (Negative)
-      return Value;
-   return Value == LLONG_MIN ? LLONG_MAX : -Value;
+   int64_t Value = 0;
+   if (!COLreadDecimalInt64(pText, pText + std::strlen(pText), Negative, Value))
+      return false;
+   Result = Value;
+   return true;
 }
 
 double VXPreadLenientDouble(const char* pText)
@@ -148,8 +137,19 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
       break;
    }
    case VXMintegerType:
-      Typed.setInteger(VXPreadLenientInteger(pValue));
+   {
+      long long Number = 0;
+      if (VXPreadLenientInteger(pValue, Number))
+         Typed.setInteger(Number);
+      else
+      {
+         // No number stands for digits beyond 64 bits: the leaf keeps the text received, and
+         // its state tells that it did not convert.
+         Typed.setString(COLstring(pValue));
+         Typed.setValueState(VXMtypedMessageTree::NotConvertible);
+      }
       break;
+   }
    case VXMdoubleType:
       Typed.setDouble(VXPreadLenientDouble(pValue));
       break;

@@ -4,7 +4,8 @@
 //   0 absent or null in the message, 1 a value was stored, 2 a date-time text that did not
 //   parse (also the state of an untouched node), 3 the HL7 null "" (two double quotes).
 // Text that does not fit its type is not an error: numbers convert as far as they go and an
-// unparsable date-time keeps state 2. Only contract failures (and a date-time grammar that
+// unparsable date-time keeps state 2. An integer whose digits do not fit in 64 bits is kept as
+// its text, a string leaf with state 2, so that no different number stands in for it. Only contract failures (and a date-time grammar that
 // requires every field, given a text that ends early) are thrown.
 #pragma once
 
@@ -34,9 +35,9 @@ public:
 };
 
 // The integer reading of parser versions 0 and 1: optional blanks and sign, then the decimal
-// digits up to the first other character ("1a" reads as 1, no digits as 0). Values beyond the
-// signed 64-bit range saturate instead of wrapping.
-long long VXPreadLenientInteger(const char* pText);
+// digits up to the first other character ("1a" reads as 1, no digits as 0). Digits beyond the
+// signed 64-bit range give false and leave Result as it was: they are no number to store.
+bool VXPreadLenientInteger(const char* pText, long long& Result);
 // A double read as the C library's strtod reads it in the "C" locale, whatever the process
 // locale is.
 double VXPreadLenientDouble(const char* pText);

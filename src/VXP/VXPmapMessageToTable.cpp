@@ -38,12 +38,19 @@ namespace
    throw COLerror(Text, 0x80000100);
 }
 
-// Stores the typed value of Node in cell (Column, Row) when its type is the column's.
+// Stores the typed value of Node in cell (Column, Row) when its type is the column's. A text
+// that its sub-field's type could not take (a number beyond 64 bits), kept as a string that
+// did not convert, makes a cell of any other type invalid.
 void storeCell(VXMtableInternal& Table, unsigned Column, uint64_t Row, VXMtypedMessageTree& Node)
 {
    VXMdataType Type = Node.type();
    if (Type != Table.columnType(Column))
+   {
+      if (Type == VXMstringType &&
+          Node.valueState() == VXMtypedMessageTree::NotConvertible)
+         Table.setInvalid(Column, Row);
       return;
+   }
    switch (Type)
    {
    case VXMstringType:

@@ -18,7 +18,19 @@ VXPparser::VXPparser(const VXMconfig& Config) : EscapeChar(0), pConfig(&Config)
 {
 }
 
-VXPparser::~VXPparser() = default;
+VXPparser::~VXPparser()
+{
+   if (pBuffer)
+      pBuffer->release();
+}
+
+void VXPparser::holdBuffer(VXPmessageBuffer* pNewBuffer)
+{
+   pNewBuffer->addRef();
+   if (pBuffer)
+      pBuffer->release();
+   pBuffer = pNewBuffer;
+}
 
 unsigned VXPparser::countOfLevel() const
 {
@@ -120,9 +132,10 @@ void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, S
       EndOfEncoding = static_cast<const char*>(pSecond) - Text;
    }
 
-   auto* pBuffer = new VXPmessageBuffer(Message.c_str(), Length);
-   Result.setBuffer(pBuffer);
-   char* Buffer = pBuffer->text();
+   auto* pCopy = new VXPmessageBuffer(Message.c_str(), Length);
+   Result.setBuffer(pCopy);
+   holdBuffer(pCopy);
+   char* Buffer = pCopy->text();
 
    // The fixed header part holds the delimiters themselves: it is never scanned, nor is an
    // encoding-characters field longer than that part when the delimiters were read from it

@@ -14,6 +14,7 @@ class SCCescaper;
 class VXMconfig;
 class VXMuntypedMessageTree;
 class VXPdelimiterScanner;
+class VXPmessageBuffer;
 
 class VXPparser
 {
@@ -36,15 +37,21 @@ public:
    // The escape character read from the message (the configuration's until then).
    char escapeChar() const { return EscapeChar; }
    const VXMconfig& config() const { return *pConfig; }
+   // The copy of the last message parsed (null before the first parse). The parser holds a
+   // reference of its own: the header's encoding characters can be read back from it after
+   // the checks have blanked them in the tree.
+   const VXPmessageBuffer* buffer() const { return pBuffer; }
 
 private:
    void useDefaultSeparators();
    void readSeparatorsFromMessage(const COLstring& Message, SCCescaper& Escaper);
+   void holdBuffer(VXPmessageBuffer* pNewBuffer);
 
    LEGrefVect<char> SepChar;
    LEGrefVect<char> RepChar;
    char EscapeChar;
    const VXMconfig* pConfig;
+   VXPmessageBuffer* pBuffer = nullptr;
 };
 
 // Clears Tree, then parses Message into it.

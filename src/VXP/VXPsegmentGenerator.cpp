@@ -14,11 +14,14 @@ namespace
 {
 constexpr unsigned NoRepeatLimit = 0xFFFFFFFF;
 
-// Runs the outgoing script of field FieldIndex on Field; a failure stops the generation with
-// the script's code and a text that names the segment and the field.
+// Runs the outgoing script of field FieldIndex on Field, which becomes the environment's
+// current field (a script that reaches its field through the environment must not write into
+// another one); a failure stops the generation with the script's code and a text that names
+// the segment and the field.
 void runOutgoingScript(const VXMsegmentGrammar& Grammar, unsigned FieldIndex,
                        VXMuntypedMessageTree& Field, LAGenvironment& Environment)
 {
+   Environment.setCurrentField(&Field);
    try
    {
       LAGexecuteFieldEquation(Grammar.fieldOutgoingFunction(FieldIndex), &Field, Environment);
@@ -145,7 +148,6 @@ void VXPsegmentGenerator::generateField(VXMtypedMessageTree& TypedSegment,
    }
    if (Grammar.fieldOutgoingFunction(FieldIndex).isValidAndCompiled())
    {
-      Environment.setCurrentField(&UntypedField);
       runOutgoingScript(Grammar, FieldIndex, UntypedField, Environment);
       UntypedField.clearErrors();
    }

@@ -54,6 +54,36 @@ TEST(COLmath, DecimalConversions)
    EXPECT_EQ(0, COLtextToUInt16("-1"));
    EXPECT_EQ(0, COLtextToUInt16("   "));
    EXPECT_EQ(-9000000000LL, COLstringToInt64("-9000000000"));
+   // Signed 64 bits read to the first other byte or the end; beyond the range is no number.
+   const struct
+   {
+      const char* Text;
+      bool Negative;
+      bool Fits;
+      int64_t Value;
+      size_t Read;
+   } Signed[] = {
+       {"9223372036854775807", false, true, INT64_MAX, 19},
+       {"9223372036854775808", true, true, INT64_MIN, 19},
+       {"9223372036854775808", false, false, 7, 0},
+       {"99999999999999999999", true, false, 7, 0},
+       {"12x3", false, true, 12, 2},
+       {"x", true, true, 0, 0},
+   };
+   for (const auto& c : Signed)
+   {
+      const char* p = c.Text;
+      int64_t Value = 7;
+      EXPECT_EQ(c.Fits, COLreadDecimalInt64(p, c.Text + std::strlen(c.Text), c.Negative, Value))
+          << c.Text;
+      EXPECT_EQ(c.Value, Value) << c.Text;
+      if (c.Fits)
+         EXPECT_EQ(c.Read, static_cast<size_t>(p - c.Text)) << c.Text;
+   }
+   const char* Bounded = "1234";
+   int64_t Two = 0;
+   EXPECT_TRUE(COLreadDecimalInt64(Bounded, Bounded + 2, false, Two));
+   EXPECT_EQ(12, Two);
    EXPECT_EQ('A', COLtoUpperChar('a'));
 }
 

@@ -154,6 +154,12 @@ TEST_F(SCCescaperTest, StrictErrorsQuoteTheRestOfTheText)
    EXPECT_EQ("This character sequence \\M1\\ is an invalid multibyte character set code. "
              "Normally the parser expects a sequence like /MFFFE/ or /MFE5423/.",
              strictError(Escaper, "\\M1\\"));
+   // However long the rest, the error quotes its first 2048 bytes and "...".
+   const std::string Long = "\\" + std::string(5000, 'a');
+   EXPECT_EQ("This character sequence " + Long.substr(0, 2048) +
+                 "... is an incomplete escape sequence - an escape char not followed by a "
+                 "terminating escape char.",
+             strictError(Escaper, Long));
 }
 
 TEST_F(SCCescaperTest, LenientUnescapingCopiesBadSequences)

@@ -330,6 +330,42 @@ TEST(SGCsegmentColumn, PositionsAndMarkers)
    EXPECT_EQ("    ^^^", marker(4, 7));
    EXPECT_EQ("", marker(0xFFFFFFFFu, 3));
 
+   // A quoted text is cut to SGCquotedContext bytes on each side of the mark, and the mark to
+   // its first SGCquotedContext bytes; the carets stay under the same bytes.
+   const std::string Long = std::string(3000, 'a') + "XY" + std::string(3000, 'b');
+   auto quoted = [&](const std::string& Text, uint32_t Start, uint32_t End)
+   {
+      COLstring Out;
+      {
+         COLostream Stream(Out);
+         Stream.setNewLine("\n");
+         SGCwriteMarkedText(Text.data(), static_cast<uint32_t>(Text.size()), Start, End, Stream);
+      }
+      return SGCtestText(Out);
+   };
+   const std::string Before = "..." + std::string(SGCquotedContext, 'a');
+   const std::string Spaces(3 + SGCquotedContext, ' ');
+   const struct
+   {
+      std::string Text;
+      uint32_t Start, End;
+      std::string Expected;
+   } Cases[] = {
+       {"PID|a|b", 4, 5, "PID|a|b\n    ^"},
+       {"PID|a|b", 7, 8, "PID|a|b\n       ^"},
+       {Long, 3000, 3002,
+        Before + "XY" + std::string(SGCquotedContext, 'b') + "...\n" + Spaces + "^^"},
+       {Long, 3000, 3000,
+        Before + "XY" + std::string(SGCquotedContext - 1, 'b') + "...\n" + Spaces + "^"},
+       {Long, 3000, 6002,
+        Before + "XY" + std::string(SGCquotedContext - 2, 'b') + "...\n" + Spaces +
+            std::string(SGCquotedContext, '^')},
+       {Long, 1, 2, Long.substr(0, 2 + SGCquotedContext) + "...\n ^"},
+       {Long, 6002, 6003, "..." + Long.substr(6002 - SGCquotedContext) + "\n" + Spaces + "^"},
+   };
+   for (const auto& C : Cases)
+      EXPECT_EQ(C.Expected, quoted(C.Text, C.Start, C.End)) << C.Start << "-" << C.End;
+
    auto text = [](void (*Write)(uint32_t, COLostream&), uint32_t Number)
    {
       COLstring Out;

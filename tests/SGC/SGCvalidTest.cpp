@@ -30,9 +30,12 @@ typedef VXMdateTimeGrammar G;
 
 TEST(SGCvalid, Integers)
 {
-   for (const char* Valid : {"", "0", "-12", "+7", "-", "+", "00123"})
+   for (const char* Valid : {"", "0", "-12", "+7", "-", "+", "00123", "9223372036854775807",
+                             "-9223372036854775808", "0000000000000000000000001"})
       EXPECT_TRUE(SGCisValidInteger(value(Valid))) << Valid;
-   for (const char* Invalid : {"1a", "a1", "1-", " 1", "1.0", "1 ", "\xB9"})
+   // A number beyond 64 bits is not valid: it would be stored as another number.
+   for (const char* Invalid : {"1a", "a1", "1-", " 1", "1.0", "1 ", "\xB9", "9223372036854775808",
+                               "-9223372036854775809", "99999999999999999999999999"})
       EXPECT_FALSE(SGCisValidInteger(value(Invalid))) << Invalid;
    int64_t Number = 99;
    EXPECT_FALSE(SGCtoInteger(value("1a"), Number));
@@ -44,6 +47,10 @@ TEST(SGCvalid, Integers)
    // Beyond 32 bits the number is kept, not wrapped.
    EXPECT_TRUE(SGCtoInteger(value("9876543210"), Number));
    EXPECT_EQ(9876543210LL, Number);
+   EXPECT_FALSE(SGCtoInteger(value("99999999999999999999999999"), Number));
+   EXPECT_EQ(9876543210LL, Number);
+   EXPECT_TRUE(SGCtoInteger(value("-9223372036854775808"), Number));
+   EXPECT_EQ(INT64_MIN, Number);
    // The value's size bounds the read: the next byte is a digit.
    const char* Text = "12345";
    EXPECT_TRUE(SGCtoInteger(SGMvalue(Text, 2), Number));

@@ -11,6 +11,7 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXM/VXMsepInfo.h"
+#include "../../src/VXM/VXMtableItem.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
@@ -41,6 +42,7 @@ struct Outcome
    std::string Text; // the result-table dump, or the error summary
    std::string Description;
    std::string PlainError;
+   COLref<VXMtableInternal> Table; // the table filled, when parsed
 };
 
 class VXJparseMessageTest : public ::testing::Test
@@ -62,6 +64,7 @@ protected:
                          *pTable);
          Result.Parsed = true;
          Result.Text = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+         Result.Table = pTable;
       }
       catch (const LEGerror& Error)
       {
@@ -556,6 +559,117 @@ TEST_F(VXJparseMessageTest, AHeaderSegmentFurtherDownMayLeaveItsEncodingFieldEmp
       }
 }
 
+// The strict segment checks of every parser version read the header's encoding characters:
+// a required MSH-2 is present, and a fault further on is marked at the same column.
+TEST_F(VXJparseMessageTest, StrictChecksSeeTheHeaderEncodingCharacters)
+{
+   Def.MSH->setFieldIsRequired(1, true);
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string BadDate = "MSH|^~\\&|||||x||ADT^A01|C\rEVN|A01\rPID|1|P1\r";
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      const Outcome Good = parse(AdtMessage, Version);
+      EXPECT_TRUE(Good.Parsed) << Good.Text;
+      const Outcome Bad = parse(BadDate, Version);
+      ASSERT_FALSE(Bad.Parsed);
+      // Version 1 writes the fields its checks added, empty, at the end.
+      const std::string Quoted = "Segment MSH failed validation:\n"
+                                 "Invalid datetime format found in field 7 'DateTime'\n"
+                                 "MSH|^~\\&|||||x||ADT^A01|C";
+      EXPECT_EQ(0u, Bad.PlainError.find(Quoted)) << Bad.PlainError;
+      const std::string Marker = "\n             ^";
+      ASSERT_GT(Bad.PlainError.size(), Marker.size());
+      EXPECT_EQ(Marker, Bad.PlainError.substr(Bad.PlainError.size() - Marker.size()))
+          << Bad.PlainError;
+   }
+}
+
+// A number beyond 64 bits is no number: every parser version takes it as text that is not a
+// number (an invalid cell, the strict checks' error), never as another number.
+TEST_F(VXJparseMessageTest, NumbersBeyond64BitsAreInvalidValues)
+{
+   const auto message = [](const std::string& SetId)
+   { return "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|" + SetId + "|P1\r"; };
+   // The state of cell SetId of the Patient table.
+   const auto setIdState = [](const Outcome& Result)
+   {
+      VXMtableInternal* pPatient = Result.Table->subTable(0, 1);
+      return pPatient->state(pPatient->columnIndex(COLstring("SetId")), 0);
+   };
+   for (const char* Huge : {"99999999999999999999999999", "9223372036854775808",
+                            "-9223372036854775809"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE(std::string(Huge) + " version " + std::to_string(Version));
+         Def.Engine.setRejectBadSegmentGrammarFlag(false);
+         const Outcome Lenient = parse(message(Huge), Version);
+         ASSERT_TRUE(Lenient.Parsed) << Lenient.Text;
+         EXPECT_EQ(VXMtableItem::InvalidState, setIdState(Lenient)) << Lenient.Text;
+         if (Version == 2)
+            EXPECT_EQ(setIdState(parse(message("first"), 2)), setIdState(Lenient));
+
+         Def.Engine.setRejectBadSegmentGrammarFlag(true);
+         const Outcome Strict = parse(message(Huge), Version);
+         const Outcome NotANumber = parse(message("first"), Version);
+         ASSERT_FALSE(Strict.Parsed);
+         ASSERT_FALSE(NotANumber.Parsed);
+         EXPECT_EQ(0u, Strict.Text.find("code 80002003\n"));
+         const std::string Described = "Segment PID failed validation:\n"
+                                       "Invalid integer format found in field 1 'SetId'\n";
+         EXPECT_EQ(0u, Strict.PlainError.find(Described)) << Strict.PlainError;
+         EXPECT_EQ(0u, NotANumber.PlainError.find(Described));
+      }
+   // The limits themselves are numbers.
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   for (const char* Limit : {"9223372036854775807", "-9223372036854775808"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(message(Limit), Version);
+         ASSERT_TRUE(Result.Parsed) << Limit << " " << Version << Result.Text;
+         EXPECT_TRUE(shows(Result, std::string("SetId = ") + Limit)) << Result.Text;
+      }
+}
+
+// A segment validation error quotes a window of the segment around the fault, however long the
+// segment: 2048 bytes on each side, "..." where the text was cut, the marker under the fault.
+TEST_F(VXJparseMessageTest, SegmentErrorsQuoteAWindowAroundTheFault)
+{
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string Before(20000, 'A');
+   const std::string After(20000, 'B');
+   const std::string Header = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\r";
+   // PID-7 is a date-time: "x" is the fault, marked with one caret.
+   const std::string Short = Header + "PID|1|P1||" + Before + "|||x|" + After + "\r";
+   // A faulty value longer than the window is marked for its first 2048 bytes.
+   const std::string Long = Header + "PID|1|P1||" + Before + "|||x" + After + "\r";
+   const std::string Context(2048 - 3, 'A');
+   const std::string Spaces(3 + 2048, ' ');
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      const std::string Described = "Segment PID failed validation:\n"
+                                    "Invalid datetime format found in field 7 'BirthDate'\n";
+      const Outcome ShortFault = parse(Short, Version);
+      ASSERT_FALSE(ShortFault.Parsed);
+      EXPECT_EQ(Described + "..." + Context + "|||x|" + std::string(2048 - 1, 'B') + "...\n" +
+                    Spaces + "^",
+                ShortFault.PlainError);
+      const Outcome LongFault = parse(Long, Version);
+      ASSERT_FALSE(LongFault.Parsed);
+      EXPECT_EQ(Described + "..." + Context + "|||x" + std::string(2048 - 1, 'B') + "...\n" +
+                    Spaces + std::string(2048, '^'),
+                LongFault.PlainError);
+   }
+   // A short segment is quoted whole, as before.
+   const Outcome Whole = parse(Header + "PID|1|P1||A|||x|B\r", 2);
+   EXPECT_EQ("Segment PID failed validation:\n"
+             "Invalid datetime format found in field 7 'BirthDate'\n"
+             "PID|1|P1||A|||x|B\n"
+             "              ^",
+             Whole.PlainError);
+}
+
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
 {
    COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);
@@ -651,4 +765,24 @@ TEST_F(VXJparseMessageTest, Version2EquationsReadTheEnvironment)
    EXPECT_NE(std::string::npos, Dump.find("Family = 'Smith^|'")) << Dump;
    EXPECT_NE(std::string::npos, Dump.find("Given = 'John'")) << Dump;
    EXPECT_NE(std::string::npos, Dump.find("Event = 'A01|'")) << Dump;
+}
+
+TEST_F(VXJparseMessageTest, OutgoingScriptsOfFieldsBeyondTheTableWorkOnTheirOwnField)
+{
+   // MSA-3 has no value in the acknowledgement's table: its outgoing script runs after the
+   // others, and what it reads and writes through the environment is MSA-3, never MSA-1.
+   Def.MSA->addField();
+   Def.MSA->setFieldName(2, "Text");
+   Def.MSA->setFieldType(2, Def.ST);
+   compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(0), "value = 'AA'");
+   compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(2),
+           "if value == '':\n"
+           "    value = 'cur=' + subfield(environment, 0, 0)\n"
+           "    setsubfield(environment, 1, 0, 'X')");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
+      EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA|AA||cur=^X|\r", ackError(State, AdtMessage))
+          << Version;
+   }
 }

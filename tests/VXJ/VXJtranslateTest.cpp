@@ -331,3 +331,21 @@ TEST_F(VXJtranslateTest, OutgoingPostProcessScriptShapesTheResult)
        << Refused.PlainError;
    EXPECT_NE(std::string::npos, Refused.PlainError.find("no XML today")) << Refused.PlainError;
 }
+
+// The typed encodings write a number beyond 64 bits as the text received, never as another
+// number.
+TEST_F(VXJtranslateTest, NumbersBeyond64BitsAreWrittenAsReceived)
+{
+   const char Message[] = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|99999999999999999999999999|P1\r";
+   for (const char* Encoding : {"STANDARD", "STANDARD VER 2", "Full Tree Validation"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE(std::string(Encoding) + " version " + std::to_string(Version));
+         Def.Engine.config().setParserVersion(Version);
+         Def.Engine.config().setXmlEncoder(Encoding);
+         uint64_t Index = 99;
+         const std::string Xml = toXml(Message, Index);
+         EXPECT_NE(std::string::npos, Xml.find(">99999999999999999999999999</PID.1")) << Xml;
+         EXPECT_EQ(std::string::npos, Xml.find("9223372036854775807")) << Xml;
+      }
+}

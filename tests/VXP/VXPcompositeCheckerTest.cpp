@@ -58,6 +58,8 @@ TEST_F(VXPcompositeCheckerTest, LeavesByDataType)
        {"12abc", &VXPtestDefinition::NM, 1, "12"},
        {"1a", &VXPtestDefinition::NM, 1, "1"},
        {" -7", &VXPtestDefinition::NM, 1, "-7"},
+       // Digits beyond 64 bits stand for no number: the text is kept, marked not converted.
+       {"99999999999999999999999x", &VXPtestDefinition::NM, 2, "99999999999999999999999x"},
        {"abc", &VXPtestDefinition::NM, 1, "0"},
        {"\"\"", &VXPtestDefinition::NM, 3, "0"},
        {"3.25kg", &VXPtestDefinition::DB, 1, "3.250000"},
@@ -74,11 +76,24 @@ TEST_F(VXPcompositeCheckerTest, LeavesByDataType)
 
 TEST_F(VXPcompositeCheckerTest, NumbersDoNotOverflowOrFollowTheLocale)
 {
-   EXPECT_EQ(LLONG_MAX, VXPreadLenientInteger("99999999999999999999999"));
-   EXPECT_EQ(LLONG_MIN, VXPreadLenientInteger("-99999999999999999999999"));
-   EXPECT_EQ(LLONG_MIN, VXPreadLenientInteger("-9223372036854775808"));
-   EXPECT_EQ(9223372036854775807LL, VXPreadLenientInteger("9223372036854775807x"));
-   EXPECT_EQ(0, VXPreadLenientInteger("+"));
+   struct Case
+   {
+      const char* Text;
+      bool Fits;
+      long long Number;
+   };
+   const Case Cases[] = {
+       {"99999999999999999999999", false, 5},   {"-99999999999999999999999", false, 5},
+       {"9223372036854775808", false, 5},       {"-9223372036854775809", false, 5},
+       {"-9223372036854775808", true, LLONG_MIN}, {"9223372036854775807x", true, LLONG_MAX},
+       {"+", true, 0},                          {"000000000000000000000000012", true, 12},
+   };
+   for (const Case& C : Cases)
+   {
+      long long Number = 5;
+      EXPECT_EQ(C.Fits, VXPreadLenientInteger(C.Text, Number)) << C.Text;
+      EXPECT_EQ(C.Number, Number) << C.Text;
+   }
    // A locale with a decimal comma does not change how 2.5 reads.
    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
    {
