@@ -82,6 +82,13 @@ extern const char VXMIemptyText[];
 // as the source.
 void VXMIcheckHandle(const void* Handle, const char* File);
 
+// The object of type T behind a handle the library handed out, once VXMIcheckHandle passed it.
+template <class T> T& VXMIobject(VXMhandle Handle, const char* File)
+{
+   VXMIcheckHandle(Handle, File);
+   return *static_cast<T*>(Handle);
+}
+
 // The shared Dump step: a new array of Text's length + 1 characters holding the text up to its
 // first zero byte, written to *pBuffer. The caller frees it with a FreeBuffer export.
 void VXMIdumpBuffer(const COLstring& Text, char** pBuffer);

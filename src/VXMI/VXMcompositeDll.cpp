@@ -14,8 +14,7 @@ namespace
 {
 VXMcompositeGrammar& composite(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMcompositeDll");
-   return *static_cast<VXMcompositeGrammar*>(Handle);
+   return VXMIobject<VXMcompositeGrammar>(Handle, "VXMcompositeDll");
 }
 
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag)

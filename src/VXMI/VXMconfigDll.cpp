@@ -15,8 +15,7 @@ namespace
 {
 VXMconfig& config(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMconfigDll");
-   return *static_cast<VXMconfig*>(Handle);
+   return VXMIobject<VXMconfig>(Handle, "VXMconfigDll");
 }
 
 VXMsepInfo& level(VXMhandle Handle, uint32_t LevelIndex)

@@ -14,14 +14,12 @@ namespace
 {
 VXMdateTimeInternal& dateTime(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMdateTimeDll");
-   return *static_cast<VXMdateTimeInternal*>(Handle);
+   return VXMIobject<VXMdateTimeInternal>(Handle, "VXMdateTimeDll");
 }
 
 VXMdateTimeGrammar& grammar(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMdateTimeGrammarDll");
-   return *static_cast<VXMdateTimeGrammar*>(Handle);
+   return VXMIobject<VXMdateTimeGrammar>(Handle, "VXMdateTimeGrammarDll");
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.

@@ -23,14 +23,32 @@ VXMengineInternal& engine(VXMhandle Engine)
 }
 } // namespace
 
+// The four exports of each collection the engine owns: its count, the item at an index, a new
+// item at the end and the removal of the item at an index (_VXMengineGetCountOf<Name>,
+// _VXMengineGet<Name>, _VXMengineAdd<Name>, _VXMengineRemove<Name>).
+#define VXMI_ENGINE_COLLECTION(Name, Item)                                                          \
+   VXMhandle _VXMengineGetCountOf##Name(VXMhandle Engine, uint64_t* pCount)                         \
+   {                                                                                                \
+      return VXMIprotect([&] { *pCount = engine(Engine).countOf##Name(); });                        \
+   }                                                                                                \
+   VXMhandle _VXMengineGet##Name(VXMhandle Engine, uint32_t Index, VXMhandle* pItem)                \
+   {                                                                                                \
+      return VXMIprotect([&] { *pItem = engine(Engine).Item(Index); });                             \
+   }                                                                                                \
+   VXMhandle _VXMengineAdd##Name(VXMhandle Engine)                                                  \
+   {                                                                                                \
+      return VXMIprotect([&] { engine(Engine).add##Name(); });                                      \
+   }                                                                                                \
+   VXMhandle _VXMengineRemove##Name(VXMhandle Engine, uint32_t Index)                               \
+   {                                                                                                \
+      return VXMIprotect([&] { engine(Engine).remove##Name(Index); });                              \
+   }
+
 extern "C" {
 
 VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfMessage();
-   });
+   return VXMIprotect([&] { *pCount = engine(Engine).countOfMessage(); });
 }
 
 VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName)
@@ -53,34 +71,22 @@ VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* 
 
 VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, VXMhandle* pMessage)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pMessage = Model.message(MessageIndex);
-   });
+   return VXMIprotect([&] { *pMessage = engine(Engine).message(MessageIndex); });
 }
 
 VXMhandle _VXMengineAddMessage(VXMhandle Engine)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addMessage();
-   });
+   return VXMIprotect([&] { engine(Engine).addMessage(); });
 }
 
 VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeMessage(MessageIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).removeMessage(MessageIndex); });
 }
 
 VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pPlace = Model.firstMessage();
-   });
+   return VXMIprotect([&] { *pPlace = engine(Engine).firstMessage(); });
 }
 
 VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext)
@@ -131,42 +137,27 @@ VXMhandle _VXMengineMoveMessageInMatchOrder(VXMhandle Engine, VXMhandle Place, V
 
 VXMhandle _VXMengineSetLastMessageMatchesAll(VXMhandle Engine, unsigned char Flag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setLastMessageMatchesAll(Flag != 0);
-   });
+   return VXMIprotect([&] { engine(Engine).setLastMessageMatchesAll(Flag != 0); });
 }
 
 VXMhandle _VXMengineGetLastMessageMatchesAll(VXMhandle Engine, unsigned char* pFlag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pFlag = Model.lastMessageMatchesAll() ? 1 : 0;
-   });
+   return VXMIprotect([&] { *pFlag = engine(Engine).lastMessageMatchesAll() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineGetIgnoreMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pMessageIndex = Model.ignoreMessageIndex();
-   });
+   return VXMIprotect([&] { *pMessageIndex = engine(Engine).ignoreMessageIndex(); });
 }
 
 VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setIgnoreMessageIndex(MessageIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).setIgnoreMessageIndex(MessageIndex); });
 }
 
 VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pMessageIndex = Model.currentAckMessageIndex();
-   });
+   return VXMIprotect([&] { *pMessageIndex = engine(Engine).currentAckMessageIndex(); });
 }
 
 VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
@@ -179,26 +170,7 @@ VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
 
 VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfSegment();
-   });
-}
-
-VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfSegment();
-   });
-}
-
-VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pSegment = Model.segment(SegmentIndex);
-   });
+   return VXMIprotect([&] { *pCount = engine(Engine).countOfSegment(); });
 }
 
 VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* pSegmentIndex)
@@ -209,188 +181,35 @@ VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* 
    });
 }
 
-VXMhandle _VXMengineAddSegment(VXMhandle Engine)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addSegment();
-   });
-}
-
-VXMhandle _VXMengineRemoveSegment(VXMhandle Engine, uint32_t SegmentIndex)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeSegment(SegmentIndex);
-   });
-}
-
-VXMhandle _VXMengineGetCountOfComposite(VXMhandle Engine, uint64_t* pCount)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfComposite();
-   });
-}
-
-VXMhandle _VXMengineGetComposite(VXMhandle Engine, uint32_t CompositeIndex, VXMhandle* pComposite)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pComposite = Model.composite(CompositeIndex);
-   });
-}
-
-VXMhandle _VXMengineAddComposite(VXMhandle Engine)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addComposite();
-   });
-}
-
-VXMhandle _VXMengineRemoveComposite(VXMhandle Engine, uint32_t CompositeIndex)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeComposite(CompositeIndex);
-   });
-}
-
-VXMhandle _VXMengineGetCountOfDateTimeGrammar(VXMhandle Engine, uint64_t* pCount)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfDateTimeGrammar();
-   });
-}
-
-VXMhandle _VXMengineGetDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pGrammar = Model.dateTimeGrammar(GrammarIndex);
-   });
-}
-
-VXMhandle _VXMengineAddDateTimeGrammar(VXMhandle Engine)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addDateTimeGrammar();
-   });
-}
-
-VXMhandle _VXMengineRemoveDateTimeGrammar(VXMhandle Engine, uint32_t GrammarIndex)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeDateTimeGrammar(GrammarIndex);
-   });
-}
-
-VXMhandle _VXMengineGetCountOfEnumerationGrammar(VXMhandle Engine, uint64_t* pCount)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfEnumerationGrammar();
-   });
-}
-
-VXMhandle _VXMengineGetEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex, VXMhandle* pGrammar)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pGrammar = Model.enumerationGrammar(GrammarIndex);
-   });
-}
-
-VXMhandle _VXMengineAddEnumerationGrammar(VXMhandle Engine)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addEnumerationGrammar();
-   });
-}
-
-VXMhandle _VXMengineRemoveEnumerationGrammar(VXMhandle Engine, uint32_t GrammarIndex)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeEnumerationGrammar(GrammarIndex);
-   });
-}
-
-VXMhandle _VXMengineGetCountOfTable(VXMhandle Engine, uint64_t* pCount)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfTable();
-   });
-}
-
-VXMhandle _VXMengineGetTable(VXMhandle Engine, uint32_t TableIndex, VXMhandle* pTable)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pTable = Model.table(TableIndex);
-   });
-}
-
-VXMhandle _VXMengineAddTable(VXMhandle Engine)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.addTable();
-   });
-}
-
-VXMhandle _VXMengineRemoveTable(VXMhandle Engine, uint32_t TableIndex)
-{
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.removeTable(TableIndex);
-   });
-}
+VXMI_ENGINE_COLLECTION(Segment, segment)
+VXMI_ENGINE_COLLECTION(Composite, composite)
+VXMI_ENGINE_COLLECTION(DateTimeGrammar, dateTimeGrammar)
+VXMI_ENGINE_COLLECTION(EnumerationGrammar, enumerationGrammar)
+VXMI_ENGINE_COLLECTION(Table, table)
 
 VXMhandle _VXMengineClear(VXMhandle Engine)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.clear();
-   });
+   return VXMIprotect([&] { engine(Engine).clear(); });
 }
 
 VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pCount = Model.countOfConfig();
-   });
+   return VXMIprotect([&] { *pCount = engine(Engine).countOfConfig(); });
 }
 
 VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pName = Model.configName(ConfigIndex).c_str();
-   });
+   return VXMIprotect([&] { *pName = engine(Engine).configName(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.renameConfig(ConfigIndex, VXMItext(Name));
-   });
+   return VXMIprotect([&] { engine(Engine).renameConfig(ConfigIndex, VXMItext(Name)); });
 }
 
 VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.deleteConfig(ConfigIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).deleteConfig(ConfigIndex); });
 }
 
 VXMhandle _VXMengineAddConfiguration(VXMhandle, const char*, uint32_t)
@@ -403,58 +222,37 @@ VXMhandle _VXMengineAddConfiguration(VXMhandle, const char*, uint32_t)
 
 VXMhandle _VXMengineGetCurrentConfig(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pConfigIndex = Model.currentConfig();
-   });
+   return VXMIprotect([&] { *pConfigIndex = engine(Engine).currentConfig(); });
 }
 
 VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setCurrentConfig(ConfigIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).setCurrentConfig(ConfigIndex); });
 }
 
 VXMhandle _VXMengineGetIncomingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pConfigIndex = Model.incomingConfigIndex();
-   });
+   return VXMIprotect([&] { *pConfigIndex = engine(Engine).incomingConfigIndex(); });
 }
 
 VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setIncomingConfigIndex(ConfigIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).setIncomingConfigIndex(ConfigIndex); });
 }
 
 VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pConfigIndex = Model.outgoingConfigIndex();
-   });
+   return VXMIprotect([&] { *pConfigIndex = engine(Engine).outgoingConfigIndex(); });
 }
 
 VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setOutgoingConfigIndex(ConfigIndex);
-   });
+   return VXMIprotect([&] { engine(Engine).setOutgoingConfigIndex(ConfigIndex); });
 }
 
 VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pConfig = &Model.config();
-   });
+   return VXMIprotect([&] { *pConfig = &engine(Engine).config(); });
 }
 
 VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const char* DatabaseName, const char* UserName, const char* Password)
@@ -468,18 +266,12 @@ VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const 
 
 VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescription)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pDescription = Model.vmdDescription().c_str();
-   });
+   return VXMIprotect([&] { *pDescription = engine(Engine).vmdDescription().c_str(); });
 }
 
 VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setVmdDescription(VXMItext(Description));
-   });
+   return VXMIprotect([&] { engine(Engine).setVmdDescription(VXMItext(Description)); });
 }
 
 VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag)
@@ -492,42 +284,27 @@ VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, ui
 
 VXMhandle _VXMengineSetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t Flag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setUseMachineDoubleTypeInJavaGeneration(Flag == 1);
-   });
+   return VXMIprotect([&] { engine(Engine).setUseMachineDoubleTypeInJavaGeneration(Flag == 1); });
 }
 
 VXMhandle _VXMengineGetUseDotNetProperties(VXMhandle Engine, uint64_t* pFlag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pFlag = Model.useDotNetProperties() ? 1 : 0;
-   });
+   return VXMIprotect([&] { *pFlag = engine(Engine).useDotNetProperties() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Flag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setUseDotNetProperties(Flag == 1);
-   });
+   return VXMIprotect([&] { engine(Engine).setUseDotNetProperties(Flag == 1); });
 }
 
 VXMhandle _VXMengineIsUsingPassthruMapping(VXMhandle Engine, unsigned char* pFlag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      *pFlag = Model.isUsingPassthruMapping() ? 1 : 0;
-   });
+   return VXMIprotect([&] { *pFlag = engine(Engine).isUsingPassthruMapping() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned char Flag)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setIsUsingPassthruMapping(Flag != 0);
-   });
+   return VXMIprotect([&] { engine(Engine).setIsUsingPassthruMapping(Flag != 0); });
 }
 
 } // extern "C"

@@ -15,8 +15,7 @@ namespace
 {
 VXMmessageDefinitionInternal& message(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMmessageDll");
-   return *static_cast<VXMmessageDefinitionInternal*>(Handle);
+   return VXMIobject<VXMmessageDefinitionInternal>(Handle, "VXMmessageDll");
 }
 } // namespace
 
@@ -59,10 +58,7 @@ VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name)
 
 VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription)
 {
-   return VXMIprotect([&] {
-      const char* Text = message(Message).description().c_str();
-      *pDescription = Text;
-   });
+   return VXMIprotect([&] { *pDescription = message(Message).description().c_str(); });
 }
 
 VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
@@ -72,26 +68,17 @@ VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
 
 VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] {
-      VXMtableGrammarInternal* Grammar = &message(Message).tableGrammar();
-      *pGrammar = Grammar;
-   });
+   return VXMIprotect([&] { *pGrammar = &message(Message).tableGrammar(); });
 }
 
 VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] {
-      VXMmessageGrammar* Grammar = &message(Message).messageGrammar();
-      *pGrammar = Grammar;
-   });
+   return VXMIprotect([&] { *pGrammar = &message(Message).messageGrammar(); });
 }
 
 VXMhandle _VXMmessageGetIgnoreUnknownSegments(VXMhandle Message, uint64_t* pFlag)
 {
-   return VXMIprotect([&] {
-      const uint64_t Flag = message(Message).ignoreUnknownSegments() ? 1 : 0;
-      *pFlag = Flag;
-   });
+   return VXMIprotect([&] { *pFlag = message(Message).ignoreUnknownSegments() ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag)
@@ -101,10 +88,7 @@ VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag)
 
 VXMhandle _VXMmessageGetIgnoreSegmentOrder(VXMhandle Message, uint64_t* pFlag)
 {
-   return VXMIprotect([&] {
-      const uint64_t Flag = message(Message).ignoreSegmentOrder() ? 1 : 0;
-      *pFlag = Flag;
-   });
+   return VXMIprotect([&] { *pFlag = message(Message).ignoreSegmentOrder() ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag)
@@ -114,10 +98,7 @@ VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag)
 
 VXMhandle _VXMmessageGetCountOfIdentifier(VXMhandle Message, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      const uint64_t Count = message(Message).countOfIdentifier();
-      *pCount = Count;
-   });
+   return VXMIprotect([&] { *pCount = message(Message).countOfIdentifier(); });
 }
 
 VXMhandle _VXMmessageAddIdentifier(VXMhandle Message)
@@ -137,10 +118,7 @@ VXMhandle _VXMmessageRemoveIdentifier(VXMhandle Message, uint32_t IdentIndex)
 
 VXMhandle _VXMmessageGetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char** pSegment)
 {
-   return VXMIprotect([&] {
-      const char* Text = message(Message).identSegment(IdentIndex).c_str();
-      *pSegment = Text;
-   });
+   return VXMIprotect([&] { *pSegment = message(Message).identSegment(IdentIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char* Segment)
@@ -150,18 +128,12 @@ VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, con
 
 VXMhandle _VXMmessageGetIdentAddress(VXMhandle Message, uint32_t IdentIndex, VXMhandle* pAddress)
 {
-   return VXMIprotect([&] {
-      VXMmessageNodeAddress* Address = &message(Message).identAddress(IdentIndex);
-      *pAddress = Address;
-   });
+   return VXMIprotect([&] { *pAddress = &message(Message).identAddress(IdentIndex); });
 }
 
 VXMhandle _VXMmessageGetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char** pValue)
 {
-   return VXMIprotect([&] {
-      const char* Text = message(Message).identValue(IdentIndex).c_str();
-      *pValue = Text;
-   });
+   return VXMIprotect([&] { *pValue = message(Message).identValue(IdentIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char* Value)
@@ -171,18 +143,12 @@ VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const
 
 VXMhandle _VXMmessageIdentifierValidRegex(VXMhandle Message, uint32_t IdentIndex, uint64_t* pValid)
 {
-   return VXMIprotect([&] {
-      const uint64_t Valid = message(Message).identifierValidRegex(IdentIndex) ? 1 : 0;
-      *pValid = Valid;
-   });
+   return VXMIprotect([&] { *pValid = message(Message).identifierValidRegex(IdentIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageGetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode)
 {
-   return VXMIprotect([&] {
-      const char* Text = message(Message).incomingEquation(ConfigIndex).c_str();
-      *pCode = Text;
-   });
+   return VXMIprotect([&] { *pCode = message(Message).incomingEquation(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)
@@ -192,10 +158,7 @@ VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex
 
 VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode)
 {
-   return VXMIprotect([&] {
-      const char* Text = message(Message).outgoingEquation(ConfigIndex).c_str();
-      *pCode = Text;
-   });
+   return VXMIprotect([&] { *pCode = message(Message).outgoingEquation(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)

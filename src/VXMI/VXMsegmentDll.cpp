@@ -16,8 +16,7 @@ namespace
 {
 VXMsegmentGrammar& segment(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMsegmentDll");
-   return *static_cast<VXMsegmentGrammar*>(Handle);
+   return VXMIobject<VXMsegmentGrammar>(Handle, "VXMsegmentDll");
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.

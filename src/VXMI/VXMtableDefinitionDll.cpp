@@ -19,13 +19,15 @@ namespace
 {
 VXMtableDefinitionInternal& table(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMtableDefinitionDll");
-   return *static_cast<VXMtableDefinitionInternal*>(Handle);
+   return VXMIobject<VXMtableDefinitionInternal>(Handle, "VXMtableDefinitionDll");
 }
 
-void checkColumn(const VXMtableDefinitionInternal& Table, unsigned ColumnIndex)
+// The table behind Handle, once ColumnIndex is known to name one of its columns.
+VXMtableDefinitionInternal& tableColumn(VXMhandle Handle, unsigned ColumnIndex)
 {
+   VXMtableDefinitionInternal& Table = table(Handle);
    VXMI_PRE("VXMtableDefinitionInternal", ColumnIndex < Table.countOfColumn(), "ColumnIndex < countOfColumn()");
+   return Table;
 }
 } // namespace
 
@@ -61,10 +63,7 @@ VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle, uint64_t*)
 
 VXMhandle _VXMtableDefinitionGetTableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] {
-      const char* Text = table(Table).tableName().c_str();
-      *pName = Text;
-   });
+   return VXMIprotect([&] { *pName = table(Table).tableName().c_str(); });
 }
 
 VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
@@ -77,10 +76,7 @@ VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
 
 VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescription)
 {
-   return VXMIprotect([&] {
-      const char* Text = table(Table).description().c_str();
-      *pDescription = Text;
-   });
+   return VXMIprotect([&] { *pDescription = table(Table).description().c_str(); });
 }
 
 VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description)
@@ -90,10 +86,7 @@ VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Descrip
 
 VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      const uint64_t Count = table(Table).countOfColumn();
-      *pCount = Count;
-   });
+   return VXMIprotect([&] { *pCount = table(Table).countOfColumn(); });
 }
 
 VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32_t Type)
@@ -136,76 +129,55 @@ VXMhandle _VXMtableDefinitionMoveColumn(VXMhandle Table, uint32_t FromIndex, uin
 VXMhandle _VXMtableDefinitionGetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const char* Text = Model.columnName(ColumnIndex).c_str();
-      *pName = Text;
+      *pName = tableColumn(Table, ColumnIndex).columnName(ColumnIndex).c_str();
    });
 }
 
 VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char* Name)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
+      VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
       Model.setColumnName(ColumnIndex, Model.makeColumnName(ColumnIndex, VXMItext(Name)));
    });
 }
 
 VXMhandle _VXMtableDefinitionGetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const uint32_t Type = Model.columnType(ColumnIndex);
-      *pType = Type;
-   });
+   return VXMIprotect([&] { *pType = tableColumn(Table, ColumnIndex).columnType(ColumnIndex); });
 }
 
 VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t Type)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      Model.setColumnType(ColumnIndex, VXMdataType(Type));
+      tableColumn(Table, ColumnIndex).setColumnType(ColumnIndex, VXMdataType(Type));
    });
 }
 
 VXMhandle _VXMtableDefinitionGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const uint64_t IsKey = Model.columnIsKey(ColumnIndex) ? 1 : 0;
-      *pIsKey = IsKey;
+      *pIsKey = tableColumn(Table, ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0;
    });
 }
 
 VXMhandle _VXMtableDefinitionSetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, int32_t IsKey)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      Model.setColumnIsKey(ColumnIndex, IsKey != 0);
+      tableColumn(Table, ColumnIndex).setColumnIsKey(ColumnIndex, IsKey != 0);
    });
 }
 
 VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char** pDescription)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const char* Text = Model.columnDescription(ColumnIndex).c_str();
-      *pDescription = Text;
+      *pDescription = tableColumn(Table, ColumnIndex).columnDescription(ColumnIndex).c_str();
    });
 }
 
 VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char* Description)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      Model.setColumnDescription(ColumnIndex, VXMItext(Description));
+      tableColumn(Table, ColumnIndex).setColumnDescription(ColumnIndex, VXMItext(Description));
    });
 }
 
@@ -221,76 +193,54 @@ VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, 
 
 VXMhandle _VXMtableDefinitionGetColumnIndexFromColumnId(VXMhandle Table, uint32_t ColumnId, uint64_t* pColumnIndex)
 {
-   return VXMIprotect([&] {
-      const uint64_t Index = table(Table).columnIndexFromColumnId(ColumnId);
-      *pColumnIndex = Index;
-   });
+   return VXMIprotect([&] { *pColumnIndex = table(Table).columnIndexFromColumnId(ColumnId); });
 }
 
 VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const char* Text = Model.incomingEquation(ConfigIndex, ColumnIndex).c_str();
-      *pCode = Text;
+      *pCode = tableColumn(Table, ColumnIndex).incomingEquation(ConfigIndex, ColumnIndex).c_str();
    });
 }
 
 VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      Model.setIncomingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
+      tableColumn(Table, ColumnIndex).setIncomingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
    });
 }
 
 VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const uint64_t Valid = Model.incomingFunction(ColumnIndex).isValid() ? 1 : 0;
-      *pValid = Valid;
+      *pValid = tableColumn(Table, ColumnIndex).incomingFunction(ColumnIndex).isValid() ? 1 : 0;
    });
 }
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const char* Text = Model.outgoingEquation(ConfigIndex, ColumnIndex).c_str();
-      *pCode = Text;
+      *pCode = tableColumn(Table, ColumnIndex).outgoingEquation(ConfigIndex, ColumnIndex).c_str();
    });
 }
 
 VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      Model.setOutgoingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
+      tableColumn(Table, ColumnIndex).setOutgoingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
    });
 }
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
 {
    return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      checkColumn(Model, ColumnIndex);
-      const uint64_t Valid = Model.outgoingFunction(ColumnIndex).isValid() ? 1 : 0;
-      *pValid = Valid;
+      *pValid = tableColumn(Table, ColumnIndex).outgoingFunction(ColumnIndex).isValid() ? 1 : 0;
    });
 }
 
 VXMhandle _VXMtableDefinitionGetCountOfMapSet(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      const uint64_t Count = table(Table).countOfMapSet();
-      *pCount = Count;
-   });
+   return VXMIprotect([&] { *pCount = table(Table).countOfMapSet(); });
 }
 
 VXMhandle _VXMtableDefinitionGetMapSetName(VXMhandle Table, uint32_t SetIndex, const char** pName)
@@ -333,10 +283,7 @@ VXMhandle _VXMtableDefinitionRemoveMapSet(VXMhandle Table, uint32_t SetIndex)
 
 VXMhandle _VXMtableDefinitionGetDbAction(VXMhandle Table, uint64_t* pAction)
 {
-   return VXMIprotect([&] {
-      const uint64_t Action = table(Table).dbAction();
-      *pAction = Action;
-   });
+   return VXMIprotect([&] { *pAction = table(Table).dbAction(); });
 }
 
 VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Action)

@@ -15,8 +15,7 @@ namespace
 {
 VXMtableInternal& table(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMtableDll");
-   return *static_cast<VXMtableInternal*>(Handle);
+   return VXMIobject<VXMtableInternal>(Handle, "VXMtableDll");
 }
 
 VXMtableGrammarInternal& grammarOf(VXMtableInternal& Table)

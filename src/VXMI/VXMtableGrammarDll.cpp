@@ -21,8 +21,7 @@ namespace
 {
 VXMtableGrammarInternal& grammar(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMtableGrammarDll");
-   return *static_cast<VXMtableGrammarInternal*>(Handle);
+   return VXMIobject<VXMtableGrammarInternal>(Handle, "VXMtableGrammarDll");
 }
 
 // The map item for column MapIndex in the map set the node chooses in the current
@@ -73,10 +72,7 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 
 VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode)
 {
-   return VXMIprotect([&] {
-      const uint64_t IsNode = grammar(Grammar).isNode() ? 1 : 0;
-      *pIsNode = IsNode;
-   });
+   return VXMIprotect([&] { *pIsNode = grammar(Grammar).isNode() ? 1 : 0; });
 }
 
 VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
@@ -86,10 +82,7 @@ VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
 
 VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal* pModel = grammar(Grammar).table();
-      *pTable = pModel;
-   });
+   return VXMIprotect([&] { *pTable = grammar(Grammar).table(); });
 }
 
 VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
@@ -105,26 +98,17 @@ VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
 
 VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage)
 {
-   return VXMIprotect([&] {
-      VXMmessageDefinitionInternal* pModel = grammar(Grammar).messageDefinition();
-      *pMessage = pModel;
-   });
+   return VXMIprotect([&] { *pMessage = grammar(Grammar).messageDefinition(); });
 }
 
 VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent)
 {
-   return VXMIprotect([&] {
-      VXMtableGrammarInternal* pModel = grammar(Grammar).parent();
-      *pParent = pModel;
-   });
+   return VXMIprotect([&] { *pParent = grammar(Grammar).parent(); });
 }
 
 VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      const uint64_t Count = grammar(Grammar).countOfSubGrammar();
-      *pCount = Count;
-   });
+   return VXMIprotect([&] { *pCount = grammar(Grammar).countOfSubGrammar(); });
 }
 
 VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle* pSubGrammar)
@@ -176,18 +160,12 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
 
 VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar)
 {
-   return VXMIprotect([&] {
-      VXMmessageGrammar* pModel = grammar(Grammar).messageGrammar();
-      *pMessageGrammar = pModel;
-   });
+   return VXMIprotect([&] { *pMessageGrammar = grammar(Grammar).messageGrammar(); });
 }
 
 VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex)
 {
-   return VXMIprotect([&] {
-      const uint64_t FieldIndex = grammar(Grammar).messageGrammarFieldIndex();
-      *pFieldIndex = FieldIndex;
-   });
+   return VXMIprotect([&] { *pFieldIndex = grammar(Grammar).messageGrammarFieldIndex(); });
 }
 
 VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex)
@@ -207,10 +185,7 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
 
 VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex)
 {
-   return VXMIprotect([&] {
-      const uint64_t MapSetIndex = grammar(Grammar).tableMapSetIndex();
-      *pMapSetIndex = MapSetIndex;
-   });
+   return VXMIprotect([&] { *pMapSetIndex = grammar(Grammar).tableMapSetIndex(); });
 }
 
 VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex)
@@ -220,18 +195,12 @@ VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex
 
 VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
-      const uint64_t Count = grammar(Grammar).table()->countOfColumn();
-      *pCount = Count;
-   });
+   return VXMIprotect([&] { *pCount = grammar(Grammar).table()->countOfColumn(); });
 }
 
 VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
 {
-   return VXMIprotect([&] {
-      VXMmapItem* pItem = &mapItem(grammar(Grammar), MapIndex);
-      *pMapItem = pItem;
-   });
+   return VXMIprotect([&] { *pMapItem = &mapItem(grammar(Grammar), MapIndex); });
 }
 
 VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem)

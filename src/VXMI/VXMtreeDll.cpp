@@ -20,8 +20,7 @@ constexpr uint64_t MaximumNodeIndex = 999999;
 
 VXMuntypedMessageTree& tree(VXMhandle Handle)
 {
-   VXMIcheckHandle(Handle, "VXMuntypedMessageTreeDll");
-   return *static_cast<VXMuntypedMessageTree*>(Handle);
+   return VXMIobject<VXMuntypedMessageTree>(Handle, "VXMuntypedMessageTreeDll");
 }
 
 // An error index the model cannot hold fails its bounds check like any other past the end.
