@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -63,6 +64,18 @@ void encodeUtf8(DButf32 Value, int Size, DButf8* Target)
       Value >>= 6;
    }
    Target[0] = static_cast<DButf8>(Value | FirstByteMark[Size]);
+}
+
+// True when Value is a Unicode scalar value, or when the conversion is lenient, which then
+// puts U+FFFD in its place.
+bool scalarOrReplaced(DButf32& Value, DBconversionFlags Flags)
+{
+   if ((Value < SurrogateHighStart || Value > SurrogateLowEnd) && Value <= MaxLegalUtf32)
+      return true;
+   if (Flags == DBconversionStrict)
+      return false;
+   Value = ReplacementChar;
+   return true;
 }
 
 [[noreturn]] void throwConversion(const char* What, DBconversionResult Result, int Line)
@@ -136,322 +149,185 @@ bool DBisLegalUtf8At(const DButf8* Source, const DButf8* SourceEnd)
    return DBisLegalUtf8(Source, Length);
 }
 
-DBconversionResult ConvertUTF8toUTF16(const DButf8** SourceStart, const DButf8* SourceEnd,
-                                      DButf16** TargetStart, DButf16* TargetEnd,
-                                      DBconversionFlags Flags)
+namespace
 {
-   DBconversionResult Result = conversionOK;
-   const DButf8* Source = *SourceStart;
-   DButf16* Target = *TargetStart;
-   while (Source < SourceEnd)
+// Each conversion reads one character at a time with the reader of its source form and writes
+// it with the writer of its target form. A reader stops at a character that is cut off or
+// illegal; a writer stops when the target has no room, and stops at or replaces a value that is
+// no Unicode scalar value (a surrogate or past U+10FFFF). Readers of UTF-8 deliver scalar values
+// only; the UTF-16 reader passes a lone surrogate on when the conversion is lenient, and no
+// writer replaces it then. The source and target advance only over whole characters.
+struct Utf8Form
+{
+   using Unit = DButf8;
+
+   static DBconversionResult read(const DButf8* Source, const DButf8* SourceEnd, DBconversionFlags,
+                                  DButf32& Value, int& Length)
    {
-      const int Length = sequenceLength(*Source);
+      Length = sequenceLength(*Source);
       if (Source + Length > SourceEnd)
-      {
-         Result = sourceExhausted;
-         break;
-      }
+         return sourceExhausted;
       if (!DBisLegalUtf8(Source, Length))
+         return sourceIllegal;
+      Value = decodeUtf8(Source, Length);
+      return conversionOK;
+   }
+
+   // The value is checked before the room, which depends on it.
+   static DBconversionResult write(DButf32 Value, bool Check, DBconversionFlags Flags,
+                                   DButf8*& Target, DButf8* TargetEnd)
+   {
+      if (Check && !scalarOrReplaced(Value, Flags))
+         return sourceIllegal;
+      const int Size = utf8Size(Value);
+      if (Target + Size > TargetEnd)
+         return targetExhausted;
+      encodeUtf8(Value, Size, Target);
+      Target += Size;
+      return conversionOK;
+   }
+};
+
+struct Utf16Form
+{
+   using Unit = DButf16;
+
+   static DBconversionResult read(const DButf16* Source, const DButf16* SourceEnd,
+                                  DBconversionFlags Flags, DButf32& Value, int& Length)
+   {
+      Value = Source[0];
+      Length = 1;
+      if (Value >= SurrogateHighStart && Value <= SurrogateHighEnd)
       {
-         Result = sourceIllegal;
-         break;
+         if (Source + 1 >= SourceEnd)
+            return sourceExhausted;
+         const DButf32 Low = Source[1];
+         if (Low >= SurrogateLowStart && Low <= SurrogateLowEnd)
+         {
+            Value = ((Value - SurrogateHighStart) << 10) + (Low - SurrogateLowStart) + 0x10000;
+            Length = 2;
+         }
+         else if (Flags == DBconversionStrict)
+            return sourceIllegal;
       }
-      const DButf32 Value = decodeUtf8(Source, Length);
+      else if (Flags == DBconversionStrict && Value >= SurrogateLowStart &&
+               Value <= SurrogateLowEnd)
+         return sourceIllegal;
+      return conversionOK;
+   }
+
+   static DBconversionResult write(DButf32 Value, bool Check, DBconversionFlags Flags,
+                                   DButf16*& Target, DButf16* TargetEnd)
+   {
       if (Target >= TargetEnd)
-      {
-         Result = targetExhausted;
-         break;
-      }
+         return targetExhausted;
+      if (Check && !scalarOrReplaced(Value, Flags))
+         return sourceIllegal;
       if (Value <= MaxBmp)
       {
-         if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
-         {
-            if (Flags == DBconversionStrict)
-            {
-               Result = sourceIllegal;
-               break;
-            }
-            *Target++ = ReplacementChar;
-         }
-         else
-            *Target++ = static_cast<DButf16>(Value);
+         *Target++ = static_cast<DButf16>(Value);
+         return conversionOK;
       }
-      else if (Value > MaxLegalUtf32)
-      {
-         if (Flags == DBconversionStrict)
-         {
-            Result = sourceIllegal;
-            break;
-         }
-         *Target++ = ReplacementChar;
-      }
-      else
-      {
-         if (Target + 1 >= TargetEnd)
-         {
-            Result = targetExhausted;
-            break;
-         }
-         const DButf32 Rest = Value - 0x10000;
-         *Target++ = static_cast<DButf16>((Rest >> 10) + SurrogateHighStart);
-         *Target++ = static_cast<DButf16>((Rest & 0x3FF) + SurrogateLowStart);
-      }
+      if (Target + 1 >= TargetEnd)
+         return targetExhausted;
+      const DButf32 Rest = Value - 0x10000;
+      *Target++ = static_cast<DButf16>((Rest >> 10) + SurrogateHighStart);
+      *Target++ = static_cast<DButf16>((Rest & 0x3FF) + SurrogateLowStart);
+      return conversionOK;
+   }
+};
+
+struct Utf32Form
+{
+   using Unit = DButf32;
+
+   static DBconversionResult read(const DButf32* Source, const DButf32*, DBconversionFlags,
+                                  DButf32& Value, int& Length)
+   {
+      Value = *Source;
+      Length = 1;
+      return conversionOK;
+   }
+
+   static DBconversionResult write(DButf32 Value, bool Check, DBconversionFlags Flags,
+                                   DButf32*& Target, DButf32* TargetEnd)
+   {
+      if (Target >= TargetEnd)
+         return targetExhausted;
+      if (Check && !scalarOrReplaced(Value, Flags))
+         return sourceIllegal;
+      *Target++ = Value;
+      return conversionOK;
+   }
+};
+
+template <class From, class To>
+DBconversionResult convert(const typename From::Unit** SourceStart,
+                           const typename From::Unit* SourceEnd, typename To::Unit** TargetStart,
+                           typename To::Unit* TargetEnd, DBconversionFlags Flags)
+{
+   // A lone surrogate that the lenient UTF-16 reader passed on is written as it is.
+   constexpr bool Check = !std::is_same_v<From, Utf16Form>;
+   DBconversionResult Result = conversionOK;
+   const typename From::Unit* Source = *SourceStart;
+   typename To::Unit* Target = *TargetStart;
+   while (Source < SourceEnd)
+   {
+      DButf32 Value = 0;
+      int Length = 0;
+      Result = From::read(Source, SourceEnd, Flags, Value, Length);
+      if (Result == conversionOK)
+         Result = To::write(Value, Check, Flags, Target, TargetEnd);
+      if (Result != conversionOK)
+         break;
       Source += Length;
    }
    *SourceStart = Source;
    *TargetStart = Target;
    return Result;
+}
+} // namespace
+
+DBconversionResult ConvertUTF8toUTF16(const DButf8** SourceStart, const DButf8* SourceEnd,
+                                      DButf16** TargetStart, DButf16* TargetEnd,
+                                      DBconversionFlags Flags)
+{
+   return convert<Utf8Form, Utf16Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 DBconversionResult ConvertUTF16toUTF8(const DButf16** SourceStart, const DButf16* SourceEnd,
                                       DButf8** TargetStart, DButf8* TargetEnd,
                                       DBconversionFlags Flags)
 {
-   DBconversionResult Result = conversionOK;
-   const DButf16* Source = *SourceStart;
-   DButf8* Target = *TargetStart;
-   while (Source < SourceEnd)
-   {
-      const DButf16* Start = Source;
-      DButf32 Value = *Source++;
-      if (Value >= SurrogateHighStart && Value <= SurrogateHighEnd)
-      {
-         if (Source >= SourceEnd)
-         {
-            Source = Start;
-            Result = sourceExhausted;
-            break;
-         }
-         const DButf32 Low = *Source;
-         if (Low >= SurrogateLowStart && Low <= SurrogateLowEnd)
-         {
-            Value = ((Value - SurrogateHighStart) << 10) + (Low - SurrogateLowStart) + 0x10000;
-            ++Source;
-         }
-         else if (Flags == DBconversionStrict)
-         {
-            Source = Start;
-            Result = sourceIllegal;
-            break;
-         }
-      }
-      else if (Flags == DBconversionStrict && Value >= SurrogateLowStart && Value <= SurrogateLowEnd)
-      {
-         Source = Start;
-         Result = sourceIllegal;
-         break;
-      }
-      int Size = utf8Size(Value);
-      if (Value >= 0x110000)
-      {
-         Value = ReplacementChar;
-         Size = 3;
-      }
-      if (Target + Size > TargetEnd)
-      {
-         Source = Start;
-         Result = targetExhausted;
-         break;
-      }
-      encodeUtf8(Value, Size, Target);
-      Target += Size;
-   }
-   *SourceStart = Source;
-   *TargetStart = Target;
-   return Result;
+   return convert<Utf16Form, Utf8Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 DBconversionResult ConvertUTF32toUTF16(const DButf32** SourceStart, const DButf32* SourceEnd,
                                        DButf16** TargetStart, DButf16* TargetEnd,
                                        DBconversionFlags Flags)
 {
-   DBconversionResult Result = conversionOK;
-   const DButf32* Source = *SourceStart;
-   DButf16* Target = *TargetStart;
-   while (Source < SourceEnd)
-   {
-      if (Target >= TargetEnd)
-      {
-         Result = targetExhausted;
-         break;
-      }
-      const DButf32 Value = *Source;
-      if (Value <= MaxBmp)
-      {
-         if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
-         {
-            if (Flags == DBconversionStrict)
-            {
-               Result = sourceIllegal;
-               break;
-            }
-            *Target++ = ReplacementChar;
-         }
-         else
-            *Target++ = static_cast<DButf16>(Value);
-      }
-      else if (Value > MaxLegalUtf32)
-      {
-         if (Flags == DBconversionStrict)
-         {
-            Result = sourceIllegal;
-            break;
-         }
-         *Target++ = ReplacementChar;
-      }
-      else
-      {
-         if (Target + 1 >= TargetEnd)
-         {
-            Result = targetExhausted;
-            break;
-         }
-         const DButf32 Rest = Value - 0x10000;
-         *Target++ = static_cast<DButf16>((Rest >> 10) + SurrogateHighStart);
-         *Target++ = static_cast<DButf16>((Rest & 0x3FF) + SurrogateLowStart);
-      }
-      ++Source;
-   }
-   *SourceStart = Source;
-   *TargetStart = Target;
-   return Result;
+   return convert<Utf32Form, Utf16Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 DBconversionResult ConvertUTF16toUTF32(const DButf16** SourceStart, const DButf16* SourceEnd,
                                        DButf32** TargetStart, DButf32* TargetEnd,
                                        DBconversionFlags Flags)
 {
-   DBconversionResult Result = conversionOK;
-   const DButf16* Source = *SourceStart;
-   DButf32* Target = *TargetStart;
-   while (Source < SourceEnd)
-   {
-      const DButf16* Start = Source;
-      DButf32 Value = *Source++;
-      if (Value >= SurrogateHighStart && Value <= SurrogateHighEnd)
-      {
-         if (Source >= SourceEnd)
-         {
-            Source = Start;
-            Result = sourceExhausted;
-            break;
-         }
-         const DButf32 Low = *Source;
-         if (Low >= SurrogateLowStart && Low <= SurrogateLowEnd)
-         {
-            Value = ((Value - SurrogateHighStart) << 10) + (Low - SurrogateLowStart) + 0x10000;
-            ++Source;
-         }
-         else if (Flags == DBconversionStrict)
-         {
-            Source = Start;
-            Result = sourceIllegal;
-            break;
-         }
-      }
-      else if (Flags == DBconversionStrict && Value >= SurrogateLowStart && Value <= SurrogateLowEnd)
-      {
-         Source = Start;
-         Result = sourceIllegal;
-         break;
-      }
-      if (Target >= TargetEnd)
-      {
-         Source = Start;
-         Result = targetExhausted;
-         break;
-      }
-      *Target++ = Value;
-   }
-   *SourceStart = Source;
-   *TargetStart = Target;
-   return Result;
+   return convert<Utf16Form, Utf32Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 DBconversionResult ConvertUTF32toUTF8(const DButf32** SourceStart, const DButf32* SourceEnd,
                                       DButf8** TargetStart, DButf8* TargetEnd,
                                       DBconversionFlags Flags)
 {
-   DBconversionResult Result = conversionOK;
-   const DButf32* Source = *SourceStart;
-   DButf8* Target = *TargetStart;
-   while (Source < SourceEnd)
-   {
-      DButf32 Value = *Source;
-      if (Value >= SurrogateHighStart && Value <= SurrogateLowEnd)
-      {
-         if (Flags == DBconversionStrict)
-         {
-            Result = sourceIllegal;
-            break;
-         }
-         Value = ReplacementChar;
-      }
-      else if (Value > MaxLegalUtf32)
-      {
-         if (Flags == DBconversionStrict)
-         {
-            Result = sourceIllegal;
-            break;
-         }
-         Value = ReplacementChar;
-      }
-      const int Size = utf8Size(Value);
-      if (Target + Size > TargetEnd)
-      {
-         Result = targetExhausted;
-         break;
-      }
-      encodeUtf8(Value, Size, Target);
-      Target += Size;
-      ++Source;
-   }
-   *SourceStart = Source;
-   *TargetStart = Target;
-   return Result;
+   return convert<Utf32Form, Utf8Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 DBconversionResult ConvertUTF8toUTF32(const DButf8** SourceStart, const DButf8* SourceEnd,
                                       DButf32** TargetStart, DButf32* TargetEnd,
                                       DBconversionFlags Flags)
 {
-   DBconversionResult Result = conversionOK;
-   const DButf8* Source = *SourceStart;
-   DButf32* Target = *TargetStart;
-   while (Source < SourceEnd)
-   {
-      const int Length = sequenceLength(*Source);
-      if (Source + Length > SourceEnd)
-      {
-         Result = sourceExhausted;
-         break;
-      }
-      if (!DBisLegalUtf8(Source, Length))
-      {
-         Result = sourceIllegal;
-         break;
-      }
-      DButf32 Value = decodeUtf8(Source, Length);
-      if (Target >= TargetEnd)
-      {
-         Result = targetExhausted;
-         break;
-      }
-      if ((Value >= SurrogateHighStart && Value <= SurrogateLowEnd) || Value > MaxLegalUtf32)
-      {
-         if (Flags == DBconversionStrict)
-         {
-            Result = sourceIllegal;
-            break;
-         }
-         Value = ReplacementChar;
-      }
-      *Target++ = Value;
-      Source += Length;
-   }
-   *SourceStart = Source;
-   *TargetStart = Target;
-   return Result;
+   return convert<Utf8Form, Utf32Form>(SourceStart, SourceEnd, TargetStart, TargetEnd, Flags);
 }
 
 void DBwideBuffer::clear()
