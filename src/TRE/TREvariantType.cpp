@@ -138,98 +138,92 @@ public:
    void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitBoolean(Var); }
 };
 
-class TypeTinyInteger : public TREvariantType
+// The three integer types held in the variant itself differ only in their slot, width, names and
+// the text they accept.
+template <class Slot> class TypeHeldInteger : public TREvariantType
 {
+   using Number = typename Slot::Number;
+
 public:
-   E::EBaseType baseType() const override { return E::eTinyInteger; }
-   const char* name() const override { return "tinyInteger"; }
+   E::EBaseType baseType() const override { return Slot::BaseType; }
+   const char* name() const override { return Slot::Name; }
    void initialize(TREvariant& V) const override { V.Value.Raw = 0; }
-   COLstring asString(const TREvariant& V) const override { return printf1("%lli", V.Value.TinyInteger); }
+   COLstring asString(const TREvariant& V) const override { return printf1("%lli", Slot::value(V)); }
    void fromString(TREvariant& V, const COLstring& Text) const override
+   {
+      Slot::value(V) = Slot::fromText(Text);
+   }
+   uint32_t binarySize(const TREvariant&) const override { return sizeof(Number); }
+   void writeBinary(const TREvariant& V, COLsink& Sink) const override
+   {
+      if constexpr (sizeof(Number) == 1)
+         TREwriteU8(Sink, uint8_t(Slot::value(V)));
+      else if constexpr (sizeof(Number) == 2)
+         TREwriteU16(Sink, uint16_t(Slot::value(V)));
+      else
+         TREwriteU32(Sink, uint32_t(Slot::value(V)));
+   }
+   void readBinary(TREvariant& V, COLsinkReading& Source) const override
+   {
+      if constexpr (sizeof(Number) == 1)
+         Slot::value(V) = Number(TREreadU8(Source));
+      else if constexpr (sizeof(Number) == 2)
+         Slot::value(V) = Number(TREreadU16(Source));
+      else
+         Slot::value(V) = Number(TREreadU32(Source));
+   }
+   void release(TREvariant& V) const override { V.Value.Raw = 0; }
+   void copy(TREvariant& T, const TREvariant& S) const override { Slot::value(T) = Slot::value(S); }
+   int32_t compare(const TREvariant& A, const TREvariant& B) const override
+   {
+      return threeWay(Slot::value(A), Slot::value(B));
+   }
+   bool isEmpty(const TREvariant& V) const override { return Slot::value(V) == 0; }
+   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { Slot::visit(V, Var); }
+};
+
+struct TinyIntegerSlot
+{
+   using Number = int8_t;
+   static constexpr E::EBaseType BaseType = E::eTinyInteger;
+   static constexpr const char* Name = "tinyInteger";
+   static int8_t& value(TREvariant& V) { return V.Value.TinyInteger; }
+   static int8_t value(const TREvariant& V) { return V.Value.TinyInteger; }
+   static int8_t fromText(const COLstring& Text)
    {
       const int Number = atoi(Text.c_str());
       if (Number < -128 || Number > 127)
          fail("OverFlow for COLint8 from " + Text, "TREvariantTypeTinyInteger");
-      V.Value.TinyInteger = int8_t(Number);
+      return int8_t(Number);
    }
-   uint32_t binarySize(const TREvariant&) const override { return 1; }
-   void writeBinary(const TREvariant& V, COLsink& Sink) const override
-   {
-      TREwriteU8(Sink, uint8_t(V.Value.TinyInteger));
-   }
-   void readBinary(TREvariant& V, COLsinkReading& Source) const override
-   {
-      V.Value.TinyInteger = int8_t(TREreadU8(Source));
-   }
-   void release(TREvariant& V) const override { V.Value.Raw = 0; }
-   void copy(TREvariant& T, const TREvariant& S) const override { T.Value.TinyInteger = S.Value.TinyInteger; }
-   int32_t compare(const TREvariant& A, const TREvariant& B) const override
-   {
-      return threeWay(A.Value.TinyInteger, B.Value.TinyInteger);
-   }
-   bool isEmpty(const TREvariant& V) const override { return V.Value.TinyInteger == 0; }
-   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitTinyInteger(Var); }
+   static void visit(TREvariantVisitor& V, const TREvariant& Var) { V.visitTinyInteger(Var); }
 };
 
-class TypeSmallInteger : public TREvariantType
+struct SmallIntegerSlot
 {
-public:
-   E::EBaseType baseType() const override { return E::eSmallInteger; }
-   const char* name() const override { return "smallInteger"; }
-   void initialize(TREvariant& V) const override { V.Value.Raw = 0; }
-   COLstring asString(const TREvariant& V) const override { return printf1("%lli", V.Value.SmallInteger); }
-   void fromString(TREvariant& V, const COLstring& Text) const override
-   {
-      V.Value.SmallInteger = int16_t(atoi(Text.c_str()));
-   }
-   uint32_t binarySize(const TREvariant&) const override { return 2; }
-   void writeBinary(const TREvariant& V, COLsink& Sink) const override
-   {
-      TREwriteU16(Sink, uint16_t(V.Value.SmallInteger));
-   }
-   void readBinary(TREvariant& V, COLsinkReading& Source) const override
-   {
-      V.Value.SmallInteger = int16_t(TREreadU16(Source));
-   }
-   void release(TREvariant& V) const override { V.Value.Raw = 0; }
-   void copy(TREvariant& T, const TREvariant& S) const override { T.Value.SmallInteger = S.Value.SmallInteger; }
-   int32_t compare(const TREvariant& A, const TREvariant& B) const override
-   {
-      return threeWay(A.Value.SmallInteger, B.Value.SmallInteger);
-   }
-   bool isEmpty(const TREvariant& V) const override { return V.Value.SmallInteger == 0; }
-   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitSmallInteger(Var); }
+   using Number = int16_t;
+   static constexpr E::EBaseType BaseType = E::eSmallInteger;
+   static constexpr const char* Name = "smallInteger";
+   static int16_t& value(TREvariant& V) { return V.Value.SmallInteger; }
+   static int16_t value(const TREvariant& V) { return V.Value.SmallInteger; }
+   static int16_t fromText(const COLstring& Text) { return int16_t(atoi(Text.c_str())); }
+   static void visit(TREvariantVisitor& V, const TREvariant& Var) { V.visitSmallInteger(Var); }
 };
 
-class TypeInteger : public TREvariantType
+struct IntegerSlot
 {
-public:
-   E::EBaseType baseType() const override { return E::eInteger; }
-   const char* name() const override { return "integer"; }
-   void initialize(TREvariant& V) const override { V.Value.Raw = 0; }
-   COLstring asString(const TREvariant& V) const override { return printf1("%lli", V.Value.Integer); }
-   void fromString(TREvariant& V, const COLstring& Text) const override
-   {
-      V.Value.Integer = atoi(Text.c_str());
-   }
-   uint32_t binarySize(const TREvariant&) const override { return 4; }
-   void writeBinary(const TREvariant& V, COLsink& Sink) const override
-   {
-      TREwriteU32(Sink, uint32_t(V.Value.Integer));
-   }
-   void readBinary(TREvariant& V, COLsinkReading& Source) const override
-   {
-      V.Value.Integer = int32_t(TREreadU32(Source));
-   }
-   void release(TREvariant& V) const override { V.Value.Raw = 0; }
-   void copy(TREvariant& T, const TREvariant& S) const override { T.Value.Integer = S.Value.Integer; }
-   int32_t compare(const TREvariant& A, const TREvariant& B) const override
-   {
-      return threeWay(A.Value.Integer, B.Value.Integer);
-   }
-   bool isEmpty(const TREvariant& V) const override { return V.Value.Integer == 0; }
-   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitInteger(Var); }
+   using Number = int32_t;
+   static constexpr E::EBaseType BaseType = E::eInteger;
+   static constexpr const char* Name = "integer";
+   static int32_t& value(TREvariant& V) { return V.Value.Integer; }
+   static int32_t value(const TREvariant& V) { return V.Value.Integer; }
+   static int32_t fromText(const COLstring& Text) { return atoi(Text.c_str()); }
+   static void visit(TREvariantVisitor& V, const TREvariant& Var) { V.visitInteger(Var); }
 };
+
+using TypeTinyInteger = TypeHeldInteger<TinyIntegerSlot>;
+using TypeSmallInteger = TypeHeldInteger<SmallIntegerSlot>;
+using TypeInteger = TypeHeldInteger<IntegerSlot>;
 
 class TypeLargeInteger : public TREvariantType
 {
@@ -509,21 +503,23 @@ public:
    void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitBinary(Var); }
 };
 
-class TypeInstanceComplex : public TREvariantType
+// The two instance types differ only in their slot, names and texts: an instance of their own
+// behind a pointer, no text form beyond a fixed word and no binary form.
+template <class Slot> class TypeInstance : public TREvariantType
 {
 public:
-   E::EBaseType baseType() const override { return E::eInstanceComplex; }
-   const char* name() const override { return "complex"; }
+   E::EBaseType baseType() const override { return Slot::BaseType; }
+   const char* name() const override { return Slot::Name; }
    void initialize(TREvariant& V) const override
    {
-      COL_PRE_AT("TREvariantTypeInstanceComplex", V.Value.pInstanceComplex == NULL);
-      V.Value.pInstanceComplex = new TREinstanceComplex();
-      V.onInstanceComplexCreated(V.Value.pInstanceComplex);
+      COL_CHECK_IMPL_(0, Slot::pointer(V) == NULL, Slot::EmptyCondition, nullptr, Slot::Source);
+      Slot::pointer(V) = new typename Slot::Instance();
+      Slot::created(V);
    }
-   COLstring asString(const TREvariant&) const override { return COLstring("COMPLEX"); }
+   COLstring asString(const TREvariant&) const override { return COLstring(Slot::Text); }
    void fromString(TREvariant&, const COLstring&) const override
    {
-      fail("InstanceComplex from String Not Available", "TREvariantTypeInstanceComplex");
+      fail(Slot::NoFromString, Slot::Source);
    }
    uint32_t binarySize(const TREvariant&) const override
    {
@@ -531,73 +527,63 @@ public:
    }
    void writeBinary(const TREvariant&, COLsink&) const override
    {
-      throw COLerror("Incorrect data type(InstanceComplex).", 0x80000100);
+      throw COLerror(Slot::NoBinary, 0x80000100);
    }
    void readBinary(TREvariant&, COLsinkReading&) const override
    {
-      throw COLerror("Incorrect data type(InstanceComplex).", 0x80000100);
+      throw COLerror(Slot::NoBinary, 0x80000100);
    }
    void release(TREvariant& V) const override
    {
-      delete V.Value.pInstanceComplex;
+      delete Slot::pointer(V);
       V.Value.Raw = 0;
    }
    void copy(TREvariant& T, const TREvariant& S) const override
    {
-      T.Value.pInstanceComplex->assign(*S.Value.pInstanceComplex);
+      Slot::pointer(T)->assign(*Slot::pointer(S));
    }
    int32_t compare(const TREvariant& A, const TREvariant& B) const override
    {
-      return A.Value.pInstanceComplex->isEqual(*B.Value.pInstanceComplex) ? 0 : 1;
+      return Slot::pointer(A)->isEqual(*Slot::pointer(B)) ? 0 : 1;
    }
    bool isEmpty(const TREvariant&) const override { return false; }
-   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitInstanceComplex(Var); }
+   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { Slot::visit(V, Var); }
 };
 
-class TypeInstanceVector : public TREvariantType
+struct ComplexSlot
 {
-public:
-   E::EBaseType baseType() const override { return E::eInstanceVector; }
-   const char* name() const override { return "collection"; }
-   void initialize(TREvariant& V) const override
-   {
-      COL_PRE_AT("TREvariantTypeInstanceVector", V.Value.pInstanceVector == NULL);
-      V.Value.pInstanceVector = new TREinstanceVector();
-      V.onInstanceVectorCreated(V.Value.pInstanceVector);
-   }
-   COLstring asString(const TREvariant&) const override { return COLstring("VECTOR"); }
-   void fromString(TREvariant&, const COLstring&) const override
-   {
-      fail("InstanceVector from String Not Available", "TREvariantTypeInstanceVector");
-   }
-   uint32_t binarySize(const TREvariant&) const override
-   {
-      throw COLerror("Incorrect data type.", 0x80000100);
-   }
-   void writeBinary(const TREvariant&, COLsink&) const override
-   {
-      throw COLerror("Incorrect data type.", 0x80000100);
-   }
-   void readBinary(TREvariant&, COLsinkReading&) const override
-   {
-      throw COLerror("Incorrect data type.", 0x80000100);
-   }
-   void release(TREvariant& V) const override
-   {
-      delete V.Value.pInstanceVector;
-      V.Value.Raw = 0;
-   }
-   void copy(TREvariant& T, const TREvariant& S) const override
-   {
-      T.Value.pInstanceVector->assign(*S.Value.pInstanceVector);
-   }
-   int32_t compare(const TREvariant& A, const TREvariant& B) const override
-   {
-      return A.Value.pInstanceVector->isEqual(*B.Value.pInstanceVector) ? 0 : 1;
-   }
-   bool isEmpty(const TREvariant&) const override { return false; }
-   void accept(TREvariantVisitor& V, const TREvariant& Var) const override { V.visitInstanceVector(Var); }
+   using Instance = TREinstanceComplex;
+   static constexpr E::EBaseType BaseType = E::eInstanceComplex;
+   static constexpr const char* Name = "complex";
+   static constexpr const char* Source = "TREvariantTypeInstanceComplex";
+   static constexpr const char* EmptyCondition = "V.Value.pInstanceComplex == NULL";
+   static constexpr const char* Text = "COMPLEX";
+   static constexpr const char* NoFromString = "InstanceComplex from String Not Available";
+   static constexpr const char* NoBinary = "Incorrect data type(InstanceComplex).";
+   static TREinstanceComplex*& pointer(TREvariant& V) { return V.Value.pInstanceComplex; }
+   static TREinstanceComplex* pointer(const TREvariant& V) { return V.Value.pInstanceComplex; }
+   static void created(TREvariant& V) { V.onInstanceComplexCreated(V.Value.pInstanceComplex); }
+   static void visit(TREvariantVisitor& V, const TREvariant& Var) { V.visitInstanceComplex(Var); }
 };
+
+struct VectorSlot
+{
+   using Instance = TREinstanceVector;
+   static constexpr E::EBaseType BaseType = E::eInstanceVector;
+   static constexpr const char* Name = "collection";
+   static constexpr const char* Source = "TREvariantTypeInstanceVector";
+   static constexpr const char* EmptyCondition = "V.Value.pInstanceVector == NULL";
+   static constexpr const char* Text = "VECTOR";
+   static constexpr const char* NoFromString = "InstanceVector from String Not Available";
+   static constexpr const char* NoBinary = "Incorrect data type.";
+   static TREinstanceVector*& pointer(TREvariant& V) { return V.Value.pInstanceVector; }
+   static TREinstanceVector* pointer(const TREvariant& V) { return V.Value.pInstanceVector; }
+   static void created(TREvariant& V) { V.onInstanceVectorCreated(V.Value.pInstanceVector); }
+   static void visit(TREvariantVisitor& V, const TREvariant& Var) { V.visitInstanceVector(Var); }
+};
+
+using TypeInstanceComplex = TypeInstance<ComplexSlot>;
+using TypeInstanceVector = TypeInstance<VectorSlot>;
 } // namespace
 
 const TREvariantType* TREvariantType::forBaseType(int Type)
