@@ -9,7 +9,6 @@
 // the Get functions hand out) end with the script call that made them.
 #pragma once
 
-#include "../COL/COLstring.h"
 #include "../LAN/LANpythonTypes.h"
 
 #include <cstdint>

@@ -116,6 +116,21 @@ template <class Body> PyObject* withTwo(PyObject* pArgs, const char* Name, Body&
    return LAGguard(Name, NoResult, [&] { return Work(Handle, First, Second); });
 }
 
+// Handle, an index and a count, for a count kept per part of the object: Reach reaches the part
+// at the index, which checks the index before the count is checked and Set changes it.
+template <class Object, class ReachPart, class SetCount>
+PyObject* withCountAt(PyObject* pArgs, const char* Name, Object& (*Get)(int64_t), ReachPart&& Reach,
+                      SetCount&& Set)
+{
+   return withTwo(pArgs, Name, [&](int64_t H, long long I, long long Count) {
+      Object& Owner = Get(H);
+      const int32_t Index = index32(I);
+      Reach(Owner, Index);
+      Set(Owner, Index, count32(Count));
+      return one();
+   });
+}
+
 // Handle and one text.
 template <class Body> PyObject* withText(PyObject* pArgs, const char* Name, Body&& Work)
 {
@@ -252,14 +267,12 @@ PyObject* segmentCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 
 PyObject* segmentSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
-   return withTwo(pArgs, "SGMsegmentSetCountOfFieldRepeat",
-                  [](int64_t H, long long I, long long Count) {
-                     SGMsegment& Segment = segment(H);
-                     int32_t Field = index32(I);
-                     Segment.fieldRepeats(Field); // checks the index before the count
-                     Segment.setCountOfFieldRepeat(Field, count32(Count));
-                     return one();
-                  });
+   return withCountAt(
+      pArgs, "SGMsegmentSetCountOfFieldRepeat", segment,
+      [](SGMsegment& Segment, int32_t Field) { Segment.fieldRepeats(Field); },
+      [](SGMsegment& Segment, int32_t Field, int32_t Count) {
+         Segment.setCountOfFieldRepeat(Field, Count);
+      });
 }
 
 PyObject* repeatsFieldRepeat(PyObject*, PyObject* pArgs)
@@ -355,14 +368,12 @@ PyObject* fieldCountOfSubSubField(PyObject*, PyObject* pArgs)
 
 PyObject* fieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
-   return withTwo(pArgs, "SGMfieldSetCountOfSubSubField",
-                  [](int64_t H, long long I, long long C) {
-                     SGMfield& Field = field(H);
-                     int32_t Component = index32(I);
-                     Field.subField(Component); // checks the index before the count
-                     Field.setCountOfSubSubField(Component, count32(C));
-                     return one();
-                  });
+   return withCountAt(
+      pArgs, "SGMfieldSetCountOfSubSubField", field,
+      [](SGMfield& Field, int32_t Component) { Field.subField(Component); },
+      [](SGMfield& Field, int32_t Component, int32_t Count) {
+         Field.setCountOfSubSubField(Component, Count);
+      });
 }
 
 PyObject* subFieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
