@@ -1,5 +1,5 @@
-// Test helper: runs an action that must fail a contract check and returns
-// the COLerror it threw.
+// Test helpers: run an action that must fail a contract check and return the COLerror it threw,
+// or check the error's description and code.
 #ifndef COLCHECKEDERROR_H
 #define COLCHECKEDERROR_H
 
@@ -33,6 +33,22 @@ template <class Action> COLerror COLthrownError(Action Run)
                 std::string("Failed precondition: ") + (ExpressionText));                          \
       EXPECT_STREQ(Error_.file().c_str(), FileName);                                               \
       EXPECT_GT(Error_.line(), 0);                                                                 \
+   } while (0)
+
+// Runs Statement and checks that it throws a COLerror with the given description and code.
+#define COL_EXPECT_ERROR(Statement, Text, Code)                                                    \
+   do                                                                                              \
+   {                                                                                               \
+      try                                                                                          \
+      {                                                                                            \
+         Statement;                                                                                \
+         ADD_FAILURE() << "no error from " #Statement;                                             \
+      }                                                                                            \
+      catch (const COLerror& Error)                                                                \
+      {                                                                                            \
+         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
+         EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
+      }                                                                                            \
    } while (0)
 
 #endif

@@ -15,20 +15,7 @@
 #include <memory>
 #include <string>
 
-#define SGC_EXPECT_ERROR(Statement, Text, Code)                                                    \
-   do                                                                                              \
-   {                                                                                               \
-      try                                                                                          \
-      {                                                                                            \
-         Statement;                                                                                \
-         ADD_FAILURE() << "no error from " #Statement;                                             \
-      }                                                                                            \
-      catch (const COLerror& Error)                                                                \
-      {                                                                                            \
-         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
-         EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
-      }                                                                                            \
-   } while (0)
+#define SGC_EXPECT_ERROR(Statement, Text, Code) COL_EXPECT_ERROR(Statement, Text, Code)
 
 inline std::string SGCtestText(const COLstring& Text) { return std::string(Text.c_str(), Text.size()); }
 
@@ -76,6 +63,7 @@ struct SGCgrammarFixture
 #include "../../src/SGM/SGMsegment.h"
 #include "../../src/SGP/SGPparser.h"
 #include "../../src/SGP/SGPparserOptions.h"
+#include "../COL/COLcheckedError.h"
 
 #include <vector>
 

@@ -4,25 +4,13 @@
 
 #include "../../src/COL/COLerror.h"
 #include "../../src/SGM/SGMsegment.h"
+#include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#define SGM_EXPECT_ERROR(Statement, Text, Code)                                                    \
-   do                                                                                              \
-   {                                                                                               \
-      try                                                                                          \
-      {                                                                                            \
-         Statement;                                                                                \
-         ADD_FAILURE() << "no error from " #Statement;                                             \
-      }                                                                                            \
-      catch (const COLerror& Error)                                                                \
-      {                                                                                            \
-         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
-         EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
-      }                                                                                            \
-   } while (0)
+#define SGM_EXPECT_ERROR(Statement, Text, Code) COL_EXPECT_ERROR(Statement, Text, Code)
 
 inline std::string SGMtestText(const SGMvalue& Value)
 {

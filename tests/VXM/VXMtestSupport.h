@@ -3,26 +3,13 @@
 
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLostream.h"
+#include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-// Runs Statement and checks that it throws a COLerror with the given description and code.
-#define VXM_EXPECT_ERROR(Statement, Text, Code)                                                    \
-   do                                                                                              \
-   {                                                                                               \
-      try                                                                                          \
-      {                                                                                            \
-         Statement;                                                                                \
-         ADD_FAILURE() << "no error from " #Statement;                                             \
-      }                                                                                            \
-      catch (const COLerror& Error)                                                                \
-      {                                                                                            \
-         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
-         EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
-      }                                                                                            \
-   } while (0)
+#define VXM_EXPECT_ERROR(Statement, Text, Code) COL_EXPECT_ERROR(Statement, Text, Code)
 
 // A failed precondition of the given expression text.
 #define VXM_EXPECT_PRE(Statement, Expression)                                                      \

@@ -85,8 +85,6 @@ static const char* const Unknown =
 
 static char DefinitionText[16384];
 
-static char DefinitionText[16384];
-
 /* Writes the definition into Scratch/<Name>.vmd, with Settings spliced into each
  * configuration's settings, and puts its path into Path. */
 static inline void writeDefinition(const char* Name, const char* Encoding, const char* Settings,

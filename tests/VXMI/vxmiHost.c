@@ -1,5 +1,6 @@
 /* A host of libvxm.so: resolves every exported name and drives the C interface through the
  * public header only. */
+#include "vxmiDefinition.h"
 #include "vxmiHarness.h"
 
 static const char* const ExportNames[] = {
@@ -866,79 +867,6 @@ static void testRetiredFamilies(void)
    CHECK(X(_VXMgetLocale)(&Count32) == NULL && Count32 == 0);
 }
 
-/* A definition with one message, ADT_A01 = MSH PID, identified by the message type, whose
- * patient table takes the patient's id and name from PID; the parser version is spliced in. */
-static const char ParseDefinitionHead[] =
-   "<engine version=\"1.0\">\n"
-   "<current_config>0</current_config>\n"
-   "<global name=\"g\">\n"
-   "  <table name=\"Patient\">\n"
-   "    <column name=\"Id\"><type>String</type></column>\n"
-   "    <column name=\"Name\"><type>String</type></column>\n"
-   "  </table>\n"
-   "  <message name=\"ADT_A01\">\n"
-   "    <table_grammar name=\"ADT_A01\"><type>group</type>\n"
-   "      <table_grammar name=\"Patient\"><type>table</type><table_ref>Patient</table_ref></table_grammar>\n"
-   "    </table_grammar>\n"
-   "  </message>\n"
-   "</global>\n"
-   "<config name=\"Main\">\n"
-   "  <composite name=\"ST\"><field><name>v</name><data_type>String</data_type></field></composite>\n"
-   "  <composite name=\"CM\"><field><name>a</name><data_type>String</data_type></field>"
-   "<field><name>b</name><data_type>String</data_type></field></composite>\n"
-   "  <segment id=\"0\"><name>MSH</name><has_delimiters>True</has_delimiters>\n"
-   "    <field><name>FieldSeparator</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>EncodingCharacters</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>SendingApplication</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>SendingFacility</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>ReceivingApplication</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>ReceivingFacility</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>DateTime</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>Security</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>MessageType</name><composite_ref>CM</composite_ref></field>\n"
-   "    <field><name>ControlId</name><composite_ref>ST</composite_ref></field>\n"
-   "  </segment>\n"
-   "  <segment id=\"1\"><name>PID</name>\n"
-   "    <field><name>SetId</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>PatientId</name><composite_ref>ST</composite_ref></field>\n"
-   "    <field><name>PatientName</name><composite_ref>CM</composite_ref></field>\n"
-   "  </segment>\n"
-   "  <match msg=\"ADT_A01\"></match>\n"
-   "  <table name=\"Patient\"><config_mapset name=\"m\"><mapset name=\"Main\">\n"
-   "    <node_address><pair><node_index>1</node_index><repeat_index>0</repeat_index></pair>"
-   "<pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address>\n"
-   "    <node_address><pair><node_index>2</node_index><repeat_index>0</repeat_index></pair>"
-   "<pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address>\n"
-   "  </mapset></config_mapset></table>\n"
-   "  <message name=\"ADT_A01\">\n"
-   "    <message_grammar id=\"0\"><name>Message</name><type>group</type>\n"
-   "      <message_grammar id=\"1\"><name>MSH</name><type>segment</type><segment_ref>0</segment_ref></message_grammar>\n"
-   "      <message_grammar id=\"2\"><name>PID</name><type>segment</type><segment_ref>1</segment_ref></message_grammar>\n"
-   "    </message_grammar>\n"
-   "    <identifier><segment_ref>MSH</segment_ref><value>^ADT$</value><node_address><pair><node_index>8</node_index>"
-   "<repeat_index>0</repeat_index></pair><pair><node_index>0</node_index>"
-   "<repeat_index>0</repeat_index></pair></node_address></identifier>\n"
-   "    <table_grammar name=\"ADT_A01\"><type>group</type><grammar_field_index>-1</grammar_field_index><grammar_root_ref>0</grammar_root_ref>\n"
-   "      <table_grammar name=\"Patient\"><type>table</type><grammar_field_index>-1</grammar_field_index><mapset_ref>Main</mapset_ref><grammar_root_ref>2</grammar_root_ref></table_grammar>\n"
-   "    </table_grammar>\n"
-   "  </message>\n"
-   "  <app_settings><config name=\"Main\"><xml_translation_type>X12</xml_translation_type>\n"
-   "    <header_segment>MSH</header_segment><header_fields_to_skip>3</header_fields_to_skip>\n"
-   "    <parse_separator_chars>True</parse_separator_chars><escape_default>92</escape_default>\n"
-   "    <escape_position>6</escape_position>\n";
-static const char ParseDefinitionTail[] =
-   "    <separator_info><sep_char_default>13</sep_char_default><sep_char_position>-1</sep_char_position>"
-   "<repeat_char_position>-1</repeat_char_position></separator_info>\n"
-   "    <separator_info><sep_char_default>124</sep_char_default><repeat_char_default>126</repeat_char_default>"
-   "<sep_char_position>3</sep_char_position><repeat_char_position>5</repeat_char_position></separator_info>\n"
-   "    <separator_info><sep_char_default>94</sep_char_default>"
-   "<sep_char_position>4</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>\n"
-   "    <separator_info><sep_char_default>38</sep_char_default>"
-   "<sep_char_position>7</sep_char_position><repeat_char_position>-1</repeat_char_position></separator_info>\n"
-   "  </config></app_settings>\n"
-   "</config>\n"
-   "</engine>\n";
-
 /* The text of a named parameter of an error handle, copied; the handle is kept. */
 static void errorParameter(VXMhandle Error, const char* Name, char* Out, size_t Size)
 {
@@ -950,22 +878,18 @@ static void errorParameter(VXMhandle Error, const char* Name, char* Out, size_t 
 
 static void testParse(void)
 {
-   const char* Adt = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1|P100|Smith^John\r";
-   const char* Unknown = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||XYZ^A01|C1|P|2.3\rPID|1|P100\r";
    const char* Repeats = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1~2|P100\r";
    unsigned Version;
    for (Version = 0; Version <= 2; ++Version)
    {
-      static char Text[sizeof ParseDefinitionHead + sizeof ParseDefinitionTail + 64];
-      char Path[300], Value[400];
+      char Name[32], Settings[64], Path[300], Value[400];
       VXMhandle Engine = NULL, Table = NULL, Patient = NULL, Error = NULL, Tree = NULL;
       uint64_t Index = 99, Count = 0;
       int64_t Code = 0;
       const char* Cell = NULL;
-      snprintf(Text, sizeof Text, "%s    <parser_version>%u</parser_version>\n%s",
-               ParseDefinitionHead, Version, ParseDefinitionTail);
-      snprintf(Path, sizeof Path, "%s/parse-%u.vmd", Scratch, Version);
-      writeFile(Path, Text);
+      snprintf(Name, sizeof Name, "parse-%u", Version);
+      snprintf(Settings, sizeof Settings, "    <parser_version>%u</parser_version>\n", Version);
+      writeDefinition(Name, "X12", Settings, 0, Path, sizeof Path);
       CHECK(X(_VXMengineCreate)(&Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
@@ -1029,16 +953,13 @@ static void testParse(void)
    /* The global scripts: the inbound script rewrites the text before identification; a
     * failing post-process script fails the full parse after the table is filled. */
    {
-      static char Text[sizeof ParseDefinitionHead + sizeof ParseDefinitionTail + 300];
       char Path[300];
       VXMhandle Engine = NULL, Table = NULL, Tree = NULL;
       uint64_t Index = 99;
-      snprintf(Text, sizeof Text,
-               "%s    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
-               "    <postprocess_equation><![CDATA[raise ValueError('no post')]]></postprocess_equation>\n%s",
-               ParseDefinitionHead, ParseDefinitionTail);
-      snprintf(Path, sizeof Path, "%s/parse-scripts.vmd", Scratch);
-      writeFile(Path, Text);
+      writeDefinition("parse-scripts", "X12",
+                      "    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
+                      "    <postprocess_equation><![CDATA[raise ValueError('no post')]]></postprocess_equation>\n",
+                      0, Path, sizeof Path);
       CHECK(X(_VXMengineCreate)(&Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
