@@ -11,7 +11,6 @@
 
 #include "../COL/COLstring.h"
 
-class ARFreader;
 class COLsimpleBuffer;
 class COLsink;
 class COLsource;

@@ -11,7 +11,6 @@
 #include "COLsource.h"
 
 #include <cstddef>
-#include <cstdint>
 
 class COLstring;
 struct COLbinaryBufferPrivate;

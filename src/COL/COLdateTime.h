@@ -13,7 +13,6 @@
 #include "COLrefCounted.h"
 #include "COLstring.h"
 
-class COLostream;
 class COLdateTimePrivate;
 
 class COLdateTime : public COLrefCounted

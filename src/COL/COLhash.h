@@ -7,7 +7,6 @@
 #include "COLstring.h"
 
 #include <cstdint>
-#include <cstring>
 
 template <class K> struct COLhash;
 

@@ -13,7 +13,6 @@
 #include "COLerror.h"
 #include "COLstring.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>

@@ -11,8 +11,6 @@
 #include "COLsink.h"
 #include "COLstring.h"
 
-#include <cstdint>
-
 class COLostream;
 class COLostreamPrivate;
 class COLostreamManip;

@@ -1,8 +1,6 @@
 // COLref: counted pointer to an object derived from COLrefCounted. Holding it is one reference.
 #pragma once
 
-#include "COLrefCounted.h"
-
 template <class T> class COLref
 {
 public:

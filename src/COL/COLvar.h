@@ -10,7 +10,6 @@
 #include "COLstring.h"
 #include "COLvector.h"
 
-class COLostream;
 class COLvar;
 
 // Orders map keys: byte by byte through toupper, ties broken by strcmp.

@@ -6,7 +6,6 @@
 #include "COLcheck.h"
 
 #include <stdint.h>
-#include <string.h>
 
 class COLvarBinBufMoreDataEx
 {

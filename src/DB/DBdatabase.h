@@ -10,10 +10,6 @@
 #include "COLrefCounted.h"
 #include "COLvector.h"
 
-class COLdateTime;
-class COLostream;
-class COLsimpleBuffer;
-
 enum DBdatabaseType : uint32_t
 {
    eMySql = 0,

@@ -3,7 +3,6 @@
 #pragma once
 #include "DBdatabase.h"
 
-class COLostream;
 class DBdatabaseFactoryPrivate;
 
 typedef DBdatabase* (*DBdatabaseCreateFunction)();

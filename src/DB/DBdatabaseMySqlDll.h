@@ -5,10 +5,6 @@
 #include "COLerror.h"
 #include "COLmutex.h"
 
-#include <cstdint>
-
-class COLostream;
-
 // The client's own types, as its C interface passes them; the handles stay opaque.
 struct DBmySqlHandle;
 struct DBmySqlResult;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class COLostream;
 class DBdatabase;
 
 typedef void* SQLHANDLE;

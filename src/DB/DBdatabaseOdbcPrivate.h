@@ -2,8 +2,6 @@
 #pragma once
 #include "DBdatabaseOdbc.h"
 
-class COLsimpleBuffer;
-
 class DBdatabaseOdbcPrivate
 {
 public:

@@ -5,8 +5,6 @@
 #include "COLstring.h"
 #include "COLvector.h"
 
-class COLostream;
-
 // The environment variable whose directories are searched first.
 extern const char* const DBlibraryPathVariable; // "LD_LIBRARY_PATH"
 

@@ -1,7 +1,7 @@
 // DBsqlCommand: the base of the executable statement objects of the SQL statement model. A
 // connection tells them apart by commandType and renders each in its own dialect.
 #pragma once
-#include "COLerror.h"
+#include "COLcheck.h"
 
 #include <cstdint>
 

@@ -14,8 +14,6 @@
 #include "../MT/MTthreadImpl.h"
 #include "EVNtimerEvent.h"
 
-class MTqueue;
-
 class EVNtimerDispatcher : public MTdispatcher, public MTthreadImpl
 {
 public:

@@ -15,7 +15,6 @@
 #include "../SIG/SIGsignalReceiver.h"
 #include "../COL/COLstring.h"
 
-class COLtrackable;
 class IPaddress;
 class IPdispatcherPrivate;
 class IPexception;

@@ -9,7 +9,6 @@
 #include "../COL/COLstring.h"
 #include "../SIG/SIGslot.h"
 
-class COLtrackable;
 class IPnameResolver;
 class IPnameResolverPrivate;
 class MTqueue;

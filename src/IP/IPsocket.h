@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-class COLostream;
 class IPdispatcher;
 class IPexception;
 

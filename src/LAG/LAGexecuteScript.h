@@ -16,9 +16,7 @@
 class LANfunction;
 class VXMmessageGrammar;
 class VXMsegmentValidationRule;
-class VXMtableInternal;
 class VXMtypedMessageTree;
-class VXMuntypedMessageTree;
 struct LAGmessageGrammarObject;
 
 // Told when a situational validation rule's script makes a grammar node required

@@ -9,7 +9,6 @@
 #define LEGREFVECT_H
 
 #include "../COL/COLcheck.h"
-#include "../COL/COLerror.h"
 
 #include <cstdint>
 

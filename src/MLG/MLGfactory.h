@@ -3,7 +3,6 @@
 // The caller owns every reader it receives.
 #pragma once
 
-#include "MLGformat.h"
 #include "MLGreader.h"
 
 #include "../COL/COLstring.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "../COL/COLstring.h"
-#include "../COL/COLvector.h"
 
 #include <cstring>
 

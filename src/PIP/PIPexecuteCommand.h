@@ -10,7 +10,6 @@
 #include "../COL/COLstring.h"
 #include "../COL/COLvector.h"
 
-class COLostream;
 class COLsink;
 class PIPenvironment;
 

@@ -2,7 +2,7 @@
 // vector or an environment array. It does not own what its entries point to.
 #pragma once
 
-#include "../COL/COLerror.h"
+#include "../COL/COLcheck.h"
 
 template <class T> class PIPptrArray
 {

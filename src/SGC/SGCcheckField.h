@@ -8,10 +8,6 @@
 
 #include <cstdint>
 
-class SGMsegment;
-class VXMcompositeGrammar;
-class VXMsegmentGrammar;
-
 // What the checks found out about field types: whether a type has nothing to check at any
 // level (optional texts without a length limit all the way down). Valid while the definition
 // does not change: a caller checking the segments of one message keeps one, so each type is

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-class COLostream;
 class LEGerror;
 class SGMsegment;
 class VXMcompositeGrammar;

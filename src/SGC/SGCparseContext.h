@@ -9,7 +9,6 @@
 
 class SGMsegmentList;
 class SGCparseContextPrivate;
-class VXMmessageGrammar;
 
 class SGCparseContext
 {

@@ -7,11 +7,9 @@
 #include <cstdint>
 
 class SCCescaper;
-class SGMsegment;
 class SGMstringPool;
 class SGPparserOptions;
 class VXMconfig;
-class VXMsegmentGrammar;
 struct SGMdelimiters;
 
 // The raw parser's options: header name, delimiter characters, their header positions (counted

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 
-class COLostream;
 class XMLiosStream;
 class SGXxmlDomNodeData;
 class SGXxmlDomNodeElement;

@@ -5,7 +5,6 @@
 #pragma once
 
 class COLtrackable;
-class SIGsignalReceiver;
 class SIGsignallerVoid;
 
 class SIGslotVoid

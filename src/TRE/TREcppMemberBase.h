@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class TREcppClass;
-class TREtype;
 class TREtypeComplex;
 
 class TREcppMemberBase : public TREeventsInstance

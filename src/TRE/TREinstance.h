@@ -15,7 +15,6 @@
 class COLostream;
 class TREinstance;
 class TRErootInstance;
-class TREreferenceBuilder;
 
 // Listener of instance events (member holders implement it).
 class TREeventsInstance

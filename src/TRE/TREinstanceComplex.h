@@ -15,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-class TREcppClass;
-
 class TREinstanceComplex : public TREinstance
 {
 public:

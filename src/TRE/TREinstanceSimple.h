@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-class TREtypeSimple;
-
 class TREinstanceSimple : public TREinstance, public TREvariant
 {
 public:

@@ -11,14 +11,13 @@
 #pragma once
 
 #include "COLsource.h"
-#include "TREfastHashKey.h"
+#include "COLsink.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
 class TREinstanceComplex;
-class TREtypeComplex;
 
 class TREsourceBinary : public COLsource
 {

@@ -29,7 +29,6 @@
 #include <mutex>
 #include <vector>
 
-class TREinstanceComplex;
 class TREnamespace;
 struct TREtypeComplexFields;
 class TREtypeComplexFunction;

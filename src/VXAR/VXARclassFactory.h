@@ -5,7 +5,6 @@
 // 2 "Segment Validation Rule".
 #pragma once
 
-#include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefHashTable.h"
 

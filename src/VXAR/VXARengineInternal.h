@@ -16,8 +16,6 @@
 
 #include <cstdint>
 
-class VXARengineInternal;
-
 // The root object of every ARC file; its record is the file's root record.
 class VXARengineInternalPrivate : public VXARserializable
 {

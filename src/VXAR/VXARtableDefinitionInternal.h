@@ -9,7 +9,7 @@
 
 #include "../COL/COLref.h"
 #include "../COL/COLstring.h"
-#include "../LEG/LEGrefHashTable.h"
+#include "../COL/COLrefCounted.h"
 #include "../LEG/LEGrefVect.h"
 
 #include <cstdint>

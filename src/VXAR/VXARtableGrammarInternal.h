@@ -12,8 +12,6 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefVect.h"
 
-class VXARmessageDefinitionInternal;
-
 class VXARtableGrammarInternalConfig : public COLrefCounted
 {
 public:

@@ -8,9 +8,6 @@
 #include "../COL/COLstring.h"
 #include "../SGC/SGCerror.h"
 
-class LEGerror;
-class SGMsegment;
-class VXMsegmentGrammar;
 class VXMuntypedMessageTree;
 class VXPparser;
 struct SGMdelimiters;

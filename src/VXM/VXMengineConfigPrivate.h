@@ -14,7 +14,6 @@
 #include <cstdint>
 
 class VXMsegmentGrammar;
-class VXMengineInternal;
 
 class VXMengineConfigPrivate
 {

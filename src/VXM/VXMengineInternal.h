@@ -17,7 +17,6 @@
 #include <cstdint>
 
 class COLmutex;
-class COLostream;
 class COLsink;
 class LANengine;
 class VXMconfig;

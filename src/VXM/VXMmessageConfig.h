@@ -2,8 +2,6 @@
 // its flags, incoming and outgoing equations, identifiers and root message grammar.
 #pragma once
 
-#include "../COL/COLstring.h"
-
 class LANfunction;
 class VXMidentifier;
 class VXMmessageGrammar;

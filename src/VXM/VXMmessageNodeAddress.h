@@ -5,8 +5,6 @@
 // point itself.
 #pragma once
 
-#include <cstdint>
-
 class COLostream;
 class VXMmessageNodeAddressPrivate;
 

@@ -16,8 +16,6 @@
 
 #include "../COL/COLstring.h"
 
-#include <cstdint>
-
 class LEGerror;
 class VXMsegmentGrammar;
 class VXMsegmentValidationRulePrivate;

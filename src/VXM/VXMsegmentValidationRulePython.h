@@ -5,8 +5,6 @@
 #include "../LAN/LANfunction.h"
 #include "VXMsegmentValidationRule.h"
 
-class LANengine;
-
 class VXMsegmentValidationRulePython : public VXMsegmentValidationRule
 {
 public:

@@ -11,7 +11,6 @@
 #include "../LAN/LANfunction.h"
 #include "VXMsegmentValidationRule.h"
 
-class LANengine;
 class VXMmessageChecker3;
 class VXMmessageGrammar;
 class VXMtypedMessageTree;

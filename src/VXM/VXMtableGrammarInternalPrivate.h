@@ -6,8 +6,6 @@
 #include "../LEG/LEGvector.h"
 #include "VXMtableGrammarInternal.h"
 
-class COLostream;
-
 constexpr unsigned VXMtableGrammarNpos = 0xFFFFFFFF;
 
 class VXMtableGrammarInternalPrivate

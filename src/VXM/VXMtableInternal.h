@@ -13,11 +13,9 @@
 #include <cstdint>
 
 enum VXMdataType : uint32_t;
-class COLostream;
 class VXMdateTimeInternal;
 class VXMtableDefinitionInternal;
 class VXMtableGrammarInternal;
-class VXMtableItem;
 class VXMtableInternal;
 class VXMtableInternalPrivate;
 

@@ -14,8 +14,6 @@
 
 #include <cstdint>
 
-class COLostream;
-
 class VXMtableItem : public COLrefCounted
 {
 public:

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-class COLstring;
 class VXMengineInternal;
 class VXMuntypedMessageTree;
 class VXPparseContext;

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-class COLstring;
 class VXMdateTimeInternal;
 class VXMengineInternal;
 class VXMtableInternal;

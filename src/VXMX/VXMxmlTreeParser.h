@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-class COLstring;
 class VXMengineInternal;
 class VXMuntypedMessageTree;
 class VXPparseContext;

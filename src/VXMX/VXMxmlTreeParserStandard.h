@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class COLstring;
 class VXMengineInternal;
 class VXMuntypedMessageTree;
 class VXPparseContext;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class COLstring;
 class VXMengineInternal;
 class VXMxmlHl7Converter;
 class VXMuntypedMessageTree;

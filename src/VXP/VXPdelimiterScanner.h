@@ -6,8 +6,6 @@
 
 #include "../LEG/LEGrefVect.h"
 
-#include <cstdint>
-
 class VXPdelimiterScanner
 {
 public:

@@ -8,9 +8,6 @@
 #include "VXPcompositeGenerator.h"
 
 class SCCescaper;
-class VXMcompositeGrammar;
-class VXMtypedMessageTree;
-class VXMuntypedMessageTree;
 
 // One field (or nested composite) of Typed into Untyped.
 void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,

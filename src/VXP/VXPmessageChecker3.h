@@ -13,13 +13,8 @@
 
 #include "VXPmessage.h"
 
-class LAGenvironment;
 class LANengine;
-class SCCescaper;
 class VXMmessageGrammar;
-class VXMtypedMessageTree;
-class VXMuntypedMessageTree;
-class VXPparser;
 class VXMmessageChecker3Private;
 
 class VXMmessageChecker3

@@ -10,15 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-class LAGenvironment;
-class LANengine;
-class SCCescaper;
 class VXMmessageChecker3;
-class VXMmessageGrammar;
 class VXMmessageNodeAddress;
-class VXMsegmentValidationRule;
-class VXMuntypedMessageTree;
-class VXPparser;
 
 // A grammar group and the mapping-tree node of its current occurrence (null while absent).
 struct VXPgrammarPosition

@@ -16,7 +16,6 @@
 #pragma once
 
 #include "../COL/COLrefCounted.h"
-#include "../COL/COLref.h"
 #include "../COL/COLstring.h"
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 // initialisers of a static library being linked in.
 #pragma once
 
-#include "COLerror.h"
 #include "COLstring.h"
 #include "LEGrefHashTable.h"
 
@@ -49,8 +48,6 @@ public:
    // A new object of the kind; the caller owns it.
    virtual T* create() const = 0;
 };
-
-class VXTclassFactoryBase;
 
 // Fails a lookup: "Class object 7 is not registered." / "Class object at index 3 ...".
 [[noreturn]] void VXTclassObjectNotRegistered(const char* Prefix, uint32_t Number);

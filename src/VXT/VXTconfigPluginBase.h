@@ -10,8 +10,6 @@
 
 #include <memory>
 
-class VXTengineInternal;
-
 // The "Plugin" member: declaring it only names the abstract type "ConfigPlugin".
 class VXTconfigPluginMember : public TREcppMemberComplex<VXTconfigPlugin>
 {

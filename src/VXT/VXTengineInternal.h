@@ -13,7 +13,6 @@
 
 #include <memory>
 
-class TRErootInstance;
 class VXTengineInternalPrivate;
 
 class VXTengineInternal

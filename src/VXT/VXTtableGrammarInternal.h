@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class VXTmessageDefinitionInternal;
-
 class VXTtableGrammarInternal : public TREcppClass
 {
    TRE_REFLECTED_CLASS(VXTtableGrammarInternal, void, "TableGrammar", false)

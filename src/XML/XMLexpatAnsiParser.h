@@ -10,7 +10,6 @@
 
 #include "XMLexpatParser.h"
 
-class COLstring;
 class XMLexpatAnsiParserPrivate;
 
 class XMLexpatAnsiParser

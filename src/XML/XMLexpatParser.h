@@ -12,7 +12,6 @@
 
 #include "../COL/COLerror.h"
 
-class COLstring;
 class XMLexpatParserPrivate;
 
 // A syntax error with expat's position of the failing event.

@@ -2,7 +2,7 @@
 // A growable array of pointers that always ends with a null entry, so that its storage can
 // be handed on where a null-terminated pointer array is expected (an attribute list).
 
-#include "../COL/COLerror.h"
+#include "../COL/COLcheck.h"
 
 #include <cstring>
 

@@ -6,7 +6,6 @@
 #include "XMLschemaNode.h"
 #include "XMLschemaType.h"
 
-class COLstring;
 class XMLschemaPrivate;
 
 class XMLschema
