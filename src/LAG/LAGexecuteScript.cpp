@@ -134,7 +134,7 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
    {
       TableObject.reset(LAGmakeTableObject(*pTable, *pRemoveRow));
       BindTable = std::make_unique<LANdictionaryBinding>(Engine.globals(), Environment.tableKey(),
-                                            TableObject.get());
+                                                         TableObject.get());
    }
 
    Engine.evaluate(Function.compiledCode());
@@ -283,13 +283,15 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LAGviewScope Views;
 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
-   LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(), ExceptionClass.get());
+   LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),
+                                      ExceptionClass.get());
    Engine.executeOnce(ImportVaranex);
-   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()), Environment.exceptionKey(),
-                               ExceptionClass.get());
+   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()),
+                                            Environment.exceptionKey(), ExceptionClass.get());
 
    LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));
-   LANdictionaryBinding BindSegment(Engine.globals(), Environment.segmentKey(), SegmentObject.get());
+   LANdictionaryBinding BindSegment(Engine.globals(), Environment.segmentKey(),
+                                    SegmentObject.get());
 
    LANobjectPtr FieldObject;
    VXMtypedMessageTree* pField =
@@ -301,7 +303,8 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
       Py_INCREF(Py_None);
       FieldObject.reset(Py_None);
    }
-   LANdictionaryBinding BindField(Engine.globals(), Environment.validationFieldKey(), FieldObject.get());
+   LANdictionaryBinding BindField(Engine.globals(), Environment.validationFieldKey(),
+                                  FieldObject.get());
 
    LANobjectPtr IteratorObject;
    std::unique_ptr<LANdictionaryBinding> BindIterator;

@@ -4,8 +4,7 @@
 
 #include "LANpythonError.h"
 
-LANdictionaryBinding::LANdictionaryBinding(PyObject* pDictionary, PyObject* pKey,
-                                           PyObject* pValue)
+LANdictionaryBinding::LANdictionaryBinding(PyObject* pDictionary, PyObject* pKey, PyObject* pValue)
     : pDictionary(pDictionary)
 {
    Py_INCREF(pKey);

@@ -1,5 +1,6 @@
 #include <Python.h>
 
+#include "../../src/LAG/LAGenvironment.h"
 #include "../../src/LAG/LAGutils.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
@@ -7,7 +8,6 @@
 #include "../../src/SGM/SGMwrite.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJcheckUntypedTreeSegment.h"
-#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXJ/VXJdiagnostic.h"
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
@@ -17,7 +17,7 @@
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXP/VXPparseContext.h"
-#include "../../src/LAG/LAGenvironment.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPtestSupport.h"
 
@@ -680,8 +680,7 @@ bool endsWith(const std::string& Text, const std::string& End)
 
 // The error of a script that did not compile: the hook's prefix, the interpreter's compile
 // message and, on lines of their own, the script's place.
-void expectNotCompiled(const std::string& Text, const std::string& Prefix,
-                       const std::string& Place)
+void expectNotCompiled(const std::string& Text, const std::string& Prefix, const std::string& Place)
 {
    EXPECT_TRUE(startsWith(Text, Prefix + "The script does not compile: ")) << Text;
    EXPECT_NE(std::string::npos, Text.find("SyntaxError")) << Text;
@@ -714,10 +713,10 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    } ParseHooks[] = {
        {Config.mainFunction(), "Global Inbound Script error: ", ""},
        {Config.parseCompleteFunction(), "Global Inbound Parse-complete Script error: ", ""},
-       {Def.PID->fieldIncomingFunction(4), "Incoming Script error: ",
-        "Segment: PID\nField  : 5 (PatientName)\n"},
-       {Def.Header->incomingFunction(1), "Incoming Script error: ",
-        "Table  : Header\nColumn : Event\n"},
+       {Def.PID->fieldIncomingFunction(4),
+        "Incoming Script error: ", "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.Header->incomingFunction(1),
+        "Incoming Script error: ", "Table  : Header\nColumn : Event\n"},
    };
    for (const auto& Hook : ParseHooks)
    {
@@ -742,8 +741,8 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    }
    catch (const COLerror& Error)
    {
-      expectNotCompiled(text(Error.description()), "Global Inbound Post Process Script error: ",
-                        "");
+      expectNotCompiled(text(Error.description()),
+                        "Global Inbound Post Process Script error: ", "");
    }
    Config.postProcessFunction().setCode("");
 
@@ -755,10 +754,10 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
       std::string Prefix;
       std::string Place;
    } AckHooks[] = {
-       {Def.MSH->fieldIncomingFunction(2), "Incoming Script error: ",
-        "Segment: MSH\nField  : 3 (SendingApplication)\n"},
-       {Def.MSA->fieldOutgoingFunction(0), "Outgoing Script error: ",
-        "Segment: MSA\nField  : 1 (AckCode)\n"},
+       {Def.MSH->fieldIncomingFunction(2),
+        "Incoming Script error: ", "Segment: MSH\nField  : 3 (SendingApplication)\n"},
+       {Def.MSA->fieldOutgoingFunction(0),
+        "Outgoing Script error: ", "Segment: MSA\nField  : 1 (AckCode)\n"},
        {Config.outgoingMainFunction(), "Global Outbound Preprocess Script error: ", ""},
        {Config.outgoingPostProcessFunction(), "Global Outbound Post Process Script error: ", ""},
    };
@@ -773,8 +772,8 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    // Generation from the result table: the outgoing column equations; and the message's
    // outgoing script of a pass-through transformation.
    breakScript(Def.Engine, Def.Patient->outgoingFunction(1));
-   expectNotCompiled(transformError(State, AdtMessage), "Outgoing Script error: ",
-                     "Table  : Patient\nColumn : Family\n");
+   expectNotCompiled(transformError(State, AdtMessage),
+                     "Outgoing Script error: ", "Table  : Patient\nColumn : Family\n");
    Def.Patient->outgoingFunction(1).setCode("");
    EXPECT_EQ(0u, transformError(State, AdtMessage).find("transformed MSH|"));
    Def.Engine.setIsUsingPassthruMapping(true);
@@ -799,7 +798,8 @@ TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)
    } Cases[] = {
        {Def.PID->fieldIncomingFunction(4), "value = None",
         "Segment: PID\nField  : 5 (PatientName)\n"},
-       {Def.PID->fieldIncomingFunction(4), "value = 42", "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.PID->fieldIncomingFunction(4), "value = 42",
+        "Segment: PID\nField  : 5 (PatientName)\n"},
        {Def.PID->fieldIncomingFunction(4), "value = '\\u20ac'",
         "Segment: PID\nField  : 5 (PatientName)\n"},
        {Def.Patient->incomingFunction(0), "value = 'x'", "Table  : Patient\nColumn : SetId\n"},

@@ -1075,7 +1075,8 @@ static int endsWith(const char* Text, const char* End)
  * compile message. */
 static void testScriptsThatDoNotCompile(void)
 {
-   const char* Adt = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1|P100|Smith^John\r";
+   const char* Adt =
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1|P100|Smith^John\r";
    const char* NotCompiled = "The script does not compile: <class 'SyntaxError'>";
    unsigned Version;
    for (Version = 0; Version <= 2; ++Version)
