@@ -6,6 +6,24 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 
+namespace
+{
+bool didNotCompile(const LANfunction& Function)
+{
+   return !Function.isValidAndCompiled() && LAGhasScript(Function);
+}
+
+COLerror notCompiledError(const LANfunction& Function)
+{
+   COLstring Text("The script does not compile");
+   if (Function.errorText().size() > 0)
+      Text += ": " + Function.errorText();
+   else
+      Text += ".";
+   return COLerror(Text, 0x80000100);
+}
+} // namespace
+
 bool LAGhasScript(const LANfunction& Function)
 {
    return Function.code().size() > 0;
@@ -13,40 +31,22 @@ bool LAGhasScript(const LANfunction& Function)
 
 void LAGrequireCompiled(const LANfunction& Function)
 {
-   if (Function.isValidAndCompiled() || !LAGhasScript(Function))
-      return;
-   COLstring Text("The script does not compile");
-   if (Function.errorText().size() > 0)
-      Text += ": " + Function.errorText();
-   else
-      Text += ".";
-   throw COLerror(Text, 0x80000100);
+   if (didNotCompile(Function))
+      throw notCompiledError(Function);
 }
 
 void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
                              const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
-   try
-   {
-      LAGrequireCompiled(Function);
-   }
-   catch (const COLerror& Error)
-   {
-      LAGthrowFieldScriptError(pPrefix, Error, Grammar, FieldIndex);
-   }
+   if (didNotCompile(Function))
+      LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
 }
 
 void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
                               const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   try
-   {
-      LAGrequireCompiled(Function);
-   }
-   catch (const COLerror& Error)
-   {
-      LAGthrowColumnScriptError(pPrefix, Error, Definition, ColumnIndex);
-   }
+   if (didNotCompile(Function))
+      LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
 }
 
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)
