@@ -8,6 +8,7 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGerror.h"
@@ -151,12 +152,20 @@ struct SegmentPass
       {
          const LANfunction& Function = pSegmentGrammar->fieldIncomingFunction(f);
          COL_PRE_AT("VXJhl7", Function.engine());
-         if (!Function.isValidAndCompiled())
+         if (!LAGhasScript(Function))
             continue;
-         LANengineLock Lock(Function.engine());
-         // Binds `environment` and the names of "varanex" in the equation's engine.
-         LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
-         SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
+         try
+         {
+            LANengineLock Lock(Function.engine());
+            // Binds `environment` and the names of "varanex" in the equation's engine.
+            LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
+            SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
+         }
+         catch (const COLerror& Error)
+         {
+            // Named like the field equations of the other parser versions.
+            LAGthrowFieldScriptError("Incoming Script error: ", Error, *pSegmentGrammar, f);
+         }
       }
 
       Errors.clear();
