@@ -57,6 +57,18 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
                      VXMtableInternal& ResultTable, VXPsegmentTextFunction pSegmentTextFunction,
                      VXPcheckUntypedTreeSegmentFunction pCheckUntypedTreeSegmentFunction);
 
+// The values of the header's message type field (MSH-9) that identification compares: message
+// code, trigger event and message structure.
+struct VXPmessageTypeValues
+{
+   bool HasHeader = false; // false when the message does not start with the header segment
+   COLstring Values[3];
+};
+// Throws the "Message type is unidentified." error (0x80002001); a message with a header gets
+// the named parameters "MessageType", "TriggerEvent" and "MessageStructure" as well, so that a
+// host can say what was received.
+[[noreturn]] void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType);
+
 // The identified definition of the context's untyped tree; throws 0x80002001 when none.
 unsigned VXPidentifyMessage(VXMengineInternal& Engine, VXPparseContext& Context);
 // The identified definition of Tree, or 0xFFFFFFFF; the environment's message index follows.
