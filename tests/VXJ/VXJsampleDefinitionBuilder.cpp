@@ -133,7 +133,8 @@ struct SampleBuilder
       // The components of the common types as the standard defines them (those of versions
       // 2.6 to 2.8 at the end), so that none of them is dropped.
       composite("TS", "Time stamp", {"Time:DTM", "DegreeOfPrecision:ID"});
-      composite("DR", "Date/time range", {"RangeStartDateTime:TS", "RangeEndDateTime:TS"});
+      // Its times are plain values: as a component (XPN-10) they are sub-components already.
+      composite("DR", "Date/time range", {"RangeStartDateTime:DTM", "RangeEndDateTime:DTM"});
       composite("HD", "Hierarchic designator",
                 {"NamespaceId:IS", "UniversalId:ST", "UniversalIdType:ID"});
       composite("CWE", "Coded with exceptions (and the coded element CE of earlier versions)",
@@ -879,11 +880,11 @@ struct SampleBuilder
       table("SPM", "Specimen", "One row per specimen",
             {"SetId:1#", "SpecimenId:2.1.1", "SpecimenType:4.1", "SpecimenTypeText:4.2",
              "CollectionMethod:7.1", "SourceSite:8.1", "CollectionAmount:12.1",
-             "CollectionStart:17.1.1", "CollectionEnd:17.2.1", "ReceivedDateTime:18.1",
+             "CollectionStart:17.1", "CollectionEnd:17.2", "ReceivedDateTime:18.1",
              "Availability:20", "RejectReason:21.1"});
       table("FT1", "FinancialTransaction", "One row per charge, payment or adjustment",
             {"SetId:1#", "TransactionId:2", "TransactionBatchId:3",
-             "TransactionDate:4.1.1", "PostingDate:5.1", "TransactionType:6",
+             "TransactionDate:4.1", "PostingDate:5.1", "TransactionType:6",
              "TransactionCode:7.1", "TransactionText:7.2", "Quantity:10",
              "AmountExtended:11.1.1", "AmountUnit:12.1.1", "DepartmentCode:13.1",
              "PatientLocation:16.1", "DiagnosisCode:19.1", "PerformedById:20.1",
@@ -1239,9 +1240,8 @@ struct SampleBuilder
       addSegments(group(pRoot, "PATIENT", true, false), {"PV1", "[PV2]"});
       addSegments(pRoot, {"[{GT1}]"});
       insurance(pRoot, false);
-      // Versions 2.3.1 and 2.4 make the ORC of an order optional; 2.5.1 requires it.
       VXMmessageGrammar* pOrder = group(pRoot, "ORDER", true, true);
-      addSegments(pOrder, {"[ORC]"});
+      addSegments(pOrder, {"ORC"});
       timing(pOrder, "TIMING");
       addSegments(pOrder, {"RXA", "[RXR]"});
       observations(pOrder, "OBSERVATION");
@@ -1263,6 +1263,7 @@ struct SampleBuilder
    // generated for an incoming header, so every other generation is left as it was.
    void buildAcknowledgementEquations()
    {
+      Engine.config().mainFunction().setCode(AckSourceScript);
       Engine.config().outgoingMainFunction().setCode(AckHeaderScript);
       VXMsegmentGrammar* pHeader = seg("MSH");
       const struct
@@ -1317,24 +1318,32 @@ struct SampleBuilder
              "        field.subfield(vxm_i).value = vxm_value\n";
    }
 
+   // The global inbound script sees the whole message of a parse, but only the header segment
+   // when an acknowledgement is generated for a message; that header is kept for the
+   // generation that follows.
+   static constexpr const char* AckSourceScript =
+       "# Acknowledgements: _VXMengineGenerateAckFromMessage hands this script the header\n"
+       "# segment of the incoming message alone. It is kept for the outgoing scripts of the ACK;\n"
+       "# every parse of a whole message clears it.\n"
+       "vxm_ack_source = value if value.startswith('MSH') and '\\r' not in value.rstrip('\\r\\n') "
+       "else None\n";
+
    static constexpr const char* AckHeaderScript =
-       "# Acknowledgements: _VXMengineGenerateAckFromMessage generates the ACK definition with\n"
-       "# the incoming message's header as the only segment of the input. vxm_ack_header keeps\n"
-       "# that header's fields (each a list of its components) for the equations of MSH and MSA;\n"
-       "# it is None for every other generation, where those equations change nothing. MSA-1 is\n"
-       "# the host's ack_code (AA when unset) and MSA-3 its ack_text (both set with\n"
+       "# Acknowledgements: when the ACK definition is generated right after the global inbound\n"
+       "# script kept an incoming header, vxm_ack_header holds that header's fields (each a list\n"
+       "# of its components, as received) for the equations of MSH and MSA. It is None for\n"
+       "# every other generation, where those equations change nothing. MSA-1 is the host's\n"
+       "# ack_code (AA when unset) and MSA-3 its ack_text (both set with\n"
        "# _VXMengineSetPythonKeyValuePair).\n"
        "vxm_ack_header = None\n"
-       "if environment.input_identity() in ('ACK', b'ACK'):\n"
-       "    vxm_input = environment.input_segment_iterator()\n"
-       "    if (vxm_input.reset() and vxm_input.segment_id() in ('MSH', b'MSH')\n"
-       "            and not vxm_input.move_one()):\n"
-       "        vxm_ack_header = {}\n"
-       "        for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
-       "            vxm_field = vxm_input.field(vxm_index)\n"
-       "            vxm_ack_header[vxm_index] = [\n"
-       "                vxm_field.subfield(vxm_i).value\n"
-       "                for vxm_i in range(max(1, vxm_field.count_of_subfield()))]\n";
+       "vxm_source = globals().get('vxm_ack_source')\n"
+       "vxm_ack_source = None\n"
+       "if vxm_source and len(vxm_source) > 4 and environment.input_identity() in ('ACK', b'ACK'):\n"
+       "    vxm_fields = vxm_source.rstrip('\\r\\n').split(vxm_source[3])\n"
+       "    vxm_ack_header = {}\n"
+       "    for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
+       "        vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
+       "        vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n";
 };
 } // namespace
 
