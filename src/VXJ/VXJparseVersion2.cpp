@@ -108,19 +108,12 @@ void fixUpHeaders(SGMsegmentList& List, const COLstring& HeaderName, const char*
 // MSH-9 of the first segment when it is the header: its first three components as received.
 VXPmessageTypeValues messageTypeValues(const SGMsegmentList& List, const COLstring& HeaderName)
 {
-   VXPmessageTypeValues Result;
    if (List.countOfSegment() == 0 || !(List.segment(0).name() == HeaderName))
-      return Result;
-   Result.HasHeader = true;
-   VXMmessageNodeAddress Address;
-   Address.setNodeAndRepeatIndex(0, 8, 0);
-   for (unsigned i = 0; i < 3; ++i)
-   {
-      Address.setNodeAndRepeatIndex(1, i, 0);
+      return VXPmessageTypeValues();
+   return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
       if (const SGMvalue* pValue = SGCvalueAt(List.segment(0), Address))
-         Result.Values[i] = SGMvalueToString(*pValue);
-   }
-   return Result;
+         Value = SGMvalueToString(*pValue);
+   });
 }
 
 void setSegmentPosition(LEGerror& Error, SGCparsedSegment& Node)

@@ -150,25 +150,17 @@ namespace
 VXPmessageTypeValues messageTypeValues(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree,
                                        const SCCescaper& Escaper)
 {
-   VXPmessageTypeValues Result;
    if (Tree.countOfSubNode() == 0)
-      return Result;
+      return VXPmessageTypeValues();
    VXMuntypedMessageTree& Header = Tree.node(0, 0);
    if (Header.countOfSubNode() == 0 || Header.node(0, 0).isNull() ||
        std::strcmp(Header.node(0, 0).getValue(), Engine.config().headerSegment().c_str()) != 0)
-      return Result;
-   Result.HasHeader = true;
-   VXMmessageNodeAddress Address;
-   Address.setNodeAndRepeatIndex(0, 8, 0);
-   for (unsigned i = 0; i < 3; ++i)
-   {
-      Address.setNodeAndRepeatIndex(1, i, 0);
+      return VXPmessageTypeValues();
+   return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
       COLstring Raw;
-      if (Header.countOfSubNode() > 9 &&
-          VXPuntypedValueAt(Address, Raw, Header.node(9, 0), 1))
-         Escaper.unescape(Result.Values[i], Raw.c_str(), true);
-   }
-   return Result;
+      if (Header.countOfSubNode() > 9 && VXPuntypedValueAt(Address, Raw, Header.node(9, 0), 1))
+         Escaper.unescape(Value, Raw.c_str(), true);
+   });
 }
 } // namespace
 

@@ -416,4 +416,63 @@ TEST_F(VXJsampleDefinition, AcknowledgesTheIncomingHeader)
              std::string(VXPgenerateMessage(State.parseContext(),
                                             static_cast<unsigned>(MessageIndex), *pTable)));
 }
+// The README's recipe for a site's own segment: a segment grammar after the last one and a
+// grammar node at the end of ADT_A01 let ZPD through under every parser version.
+TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
+{
+   std::string Text = readFile(SamplePath);
+   size_t Count = 0;
+   for (size_t At = 0; (At = Text.find("\n      <segment id=\"", At)) != std::string::npos; ++At)
+      ++Count;
+   const std::string SegmentEnd = "\n      </segment>\n";
+   const size_t LastSegment = Text.rfind(SegmentEnd) + SegmentEnd.size();
+   Text.insert(LastSegment, "      <segment id=\"" + std::to_string(Count) +
+                                "\">\n"
+                                "         <name>ZPD</name>\n"
+                                "         <description>Site segment: patient nickname</description>\n"
+                                "         <has_delimiters>False</has_delimiters>\n"
+                                "         <field>\n"
+                                "            <name>Nickname</name>\n"
+                                "            <max_repeats>0</max_repeats>\n"
+                                "            <is_required>False</is_required>\n"
+                                "            <width>-1</width>\n"
+                                "            <in_equation><![CDATA[]]></in_equation>\n"
+                                "            <out_equation><![CDATA[]]></out_equation>\n"
+                                "            <composite_ref>ST</composite_ref>\n"
+                                "         </field>\n"
+                                "      </segment>\n");
+   const size_t Admission = Text.find("<message name=\"ADT_A01\">\n         <ignore_unknown");
+   ASSERT_NE(std::string::npos, Admission);
+   Text.insert(Text.find("\n         </message_grammar>\n", Admission),
+               "\n            <message_grammar id=\"900\">\n"
+               "               <name>ZPD</name>\n"
+               "               <is_optional>True</is_optional>\n"
+               "               <is_repeating>False</is_repeating>\n"
+               "               <ignore_segment_order>False</ignore_segment_order>\n"
+               "               <max_repeats>0</max_repeats>\n"
+               "               <type>segment</type>\n"
+               "               <segment_ref>" +
+                   std::to_string(Count) +
+                   "</segment_ref>\n"
+                   "            </message_grammar>");
+   char Folder[] = "/tmp/vxjsiteXXXXXX";
+   ASSERT_NE(nullptr, ::mkdtemp(Folder));
+   const std::string Path = std::string(Folder) + "/site.vmd";
+   std::ofstream(Path, std::ios::binary) << Text;
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, Path.c_str());
+   ::unlink(Path.c_str());
+   ::rmdir(Folder);
+
+   const COLstring Message("MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\r"
+                           "PID|1||1\rPV1|1|I\rZPD|Sam\r");
+   VXJparseState State(Engine);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      Engine.config().setParserVersion(Version);
+      uint64_t MessageIndex = 0;
+      const std::string Xml = VXJhl7ToXml(State, Message, MessageIndex);
+      EXPECT_NE(std::string::npos, Xml.find("<ZPD.1>Sam</ZPD.1>")) << Version << "\n" << Xml;
+   }
+}
 } // namespace
