@@ -29,8 +29,10 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMmessageNodeAddress.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPmessage.h"
 
 #include <cstring>
 
@@ -104,17 +106,15 @@ void fixUpHeaders(SGMsegmentList& List, const COLstring& HeaderName, const char*
    }
 }
 
-[[noreturn]] void throwUnidentified()
+// MSH-9 of the first segment when it is the header: its first three components as received.
+VXPmessageTypeValues messageTypeValues(const SGMsegmentList& List, const COLstring& HeaderName)
 {
-   COLstring Text("Message type is unidentified.   Often this means that a ");
-   Text += "new message needs to be defined or that the identifier fields were in the wrong place "
-           "or that the values ";
-   Text += "were different from what was expected i.e. wrong case or a zero character instead of "
-           "the letter 'O' ";
-   Text += "you can add a default message handler in the option screen which will be invoked "
-           "every time an ";
-   Text += "unidentified message is encountered.  See the manual for details.";
-   throw COLerror(Text, 0x80002001);
+   if (List.countOfSegment() == 0 || !(List.segment(0).name() == HeaderName))
+      return VXPmessageTypeValues();
+   return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
+      if (const SGMvalue* pValue = SGCvalueAt(List.segment(0), Address))
+         Value = SGMvalueToString(*pValue);
+   });
 }
 
 void setSegmentPosition(LEGerror& Error, SGCparsedSegment& Node)
@@ -233,7 +233,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    if (MessageIndex >= Engine.countOfMessage())
    {
       Environment.setMessageIndex(-1);
-      throwUnidentified();
+      VXPthrowUnidentified(messageTypeValues(*SegmentList, Config.headerSegment()));
    }
    Environment.setMessageIndex(static_cast<int32_t>(MessageIndex));
    VXMmessageDefinitionInternal& Message = *Engine.message(MessageIndex);

@@ -233,6 +233,37 @@ TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
              parse(Repeats, 0).Text);
 }
 
+// An unidentified message names what it was: the parts of MSH-9 that identification compared,
+// as received (unescaped by versions 0 and 1), under the unchanged text.
+TEST_F(VXJparseMessageTest, UnidentifiedMessageNamesItsMessageType)
+{
+   const struct
+   {
+      std::string Message;
+      std::string Parameters;
+   } Cases[] = {
+       {"MSH|^~\\&|||||||XYZ^A99^XYZ_A01|C\rPID|1\r",
+        "MessageStructure: XYZ_A01\nMessageType: XYZ\n"},
+       {"MSH|^~\\&|||||||QRY^Z\\T\\1\rPID|1\r", "MessageStructure: \nMessageType: QRY\n"},
+       {"MSH|^~\\&|||||||\rPID|1\r", "MessageStructure: \nMessageType: \n"},
+   };
+   const std::string Triggers[][2] = {{"A99", "A99"}, {"Z&1", "Z\\T\\1"}, {"", ""}};
+   for (unsigned i = 0; i < 3; ++i)
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(Cases[i].Message, Version);
+         SCOPED_TRACE(Cases[i].Message + " version " + std::to_string(Version));
+         ASSERT_FALSE(Result.Parsed);
+         const std::string Trigger = Triggers[i][Version == 2 ? 1 : 0];
+         const std::string Expected = "code 80002001\n" + Cases[i].Parameters +
+                                      "PlainError: " + Result.PlainError +
+                                      "\nTriggerEvent: " + Trigger + "\n";
+         EXPECT_EQ(Expected, Result.Text);
+         EXPECT_EQ(0u, Result.PlainError.find("Message type is unidentified.   Often"));
+         EXPECT_NE(std::string::npos, Result.Description.find("MessageType: "));
+      }
+}
+
 TEST_F(VXJparseMessageTest, UnknownParserVersionCarriesTheFullDiagnostics)
 {
    const Outcome Result = parse("MSH|^~\\&|A\rPID|1\r", 3);

@@ -966,7 +966,7 @@ static void testParse(void)
                ParseDefinitionHead, Version, ParseDefinitionTail);
       snprintf(Path, sizeof Path, "%s/parse-%u.vmd", Scratch, Version);
       writeFile(Path, Text);
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
 
@@ -1022,8 +1022,8 @@ static void testParse(void)
          CHECK(startsWith(Value, "Segment PID failed validation:"));
          X(_VXMerrorRelease)(Error);
       }
-      X(_VXMtableRelease)(Table);
-      X(_VXMengineRelease)(Engine);
+      CHECK(X(_VXMtableRelease)(Table) == NULL);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
 
    /* The global scripts: the inbound script rewrites the text before identification; a
@@ -1039,7 +1039,7 @@ static void testParse(void)
                ParseDefinitionHead, ParseDefinitionTail);
       snprintf(Path, sizeof Path, "%s/parse-scripts.vmd", Scratch);
       writeFile(Path, Text);
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
       CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table) == NULL &&
@@ -1052,8 +1052,8 @@ static void testParse(void)
                        "Global Inbound Post Process Script error: "));
       CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
       CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 0);
-      X(_VXMtableRelease)(Table);
-      X(_VXMengineRelease)(Engine);
+      CHECK(X(_VXMtableRelease)(Table) == NULL);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
 }
 
