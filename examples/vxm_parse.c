@@ -38,6 +38,14 @@ static const char* Program = "vxm_parse";
 /* ------------------------------------------------------------------------------------------ */
 /* Small helpers                                                                               */
 
+/* Every call returns NULL or an error handle that the caller owns: a result this program does
+ * not act on is still released. */
+static void releaseError(VXMhandle Error)
+{
+   if (Error != NULL)
+      _VXMerrorRelease(Error);
+}
+
 static void* checkedRealloc(void* Block, size_t Size)
 {
    void* Grown = realloc(Block, Size);
@@ -105,6 +113,17 @@ static int isSegment(const char* Line, size_t Length, const char* Name)
    return Length == 3 || !((Line[3] >= 'A' && Line[3] <= 'Z') || (Line[3] >= '0' && Line[3] <= '9'));
 }
 
+/* True when the Length bytes of Line are all blanks or tabs. The scan stays inside the line:
+ * strspn would run on through the rest of the file for every line. */
+static int isBlank(const char* Line, size_t Length)
+{
+   size_t i;
+   for (i = 0; i < Length; ++i)
+      if (Line[i] != ' ' && Line[i] != '\t')
+         return 0;
+   return 1;
+}
+
 /* ------------------------------------------------------------------------------------------ */
 /* Splitting a file into messages                                                              */
 
@@ -160,7 +179,7 @@ static void splitMessages(const char* Data, size_t Size, MessageList* List)
       size_t Length = At - Start;
       if (C != '\r' && C != '\n' && C != '\x0b' && C != '\x1c')
          continue;
-      if (strspn(Segment, " \t") < Length)
+      if (!isBlank(Segment, Length))
       {
          if (isSegment(Segment, Length, "MSH"))
             Current = startMessage(List, Line);
@@ -199,11 +218,16 @@ static void printError(FILE* Out, VXMhandle Error, char* Reason, size_t ReasonSi
    size_t Length;
    unsigned char HasPlain = 0;
    int64_t Code = 0, Count = 0, i;
-   _VXMerrorGetCode(Error, &Code);
-   if (_VXMerrorHasParameter(Error, "PlainError", &HasPlain) == NULL && HasPlain)
-      _VXMerrorGetParameter(Error, "PlainError", &Description);
+   VXMhandle Failed;
+   /* The code comes sign-extended: 0x80002001 arrives as a negative number. */
+   releaseError(_VXMerrorGetCode(Error, &Code));
+   if ((Failed = _VXMerrorHasParameter(Error, "PlainError", &HasPlain)) == NULL && HasPlain)
+      releaseError(_VXMerrorGetParameter(Error, "PlainError", &Description));
    else
-      _VXMerrorGetDescription(Error, &Description);
+   {
+      releaseError(Failed);
+      releaseError(_VXMerrorGetDescription(Error, &Description));
+   }
    if (Description == NULL)
       Description = "(no description)";
    /* A description of several lines (a segment's text with a caret under the bad field) keeps
@@ -221,13 +245,36 @@ static void printError(FILE* Out, VXMhandle Error, char* Reason, size_t ReasonSi
    Line = Description + Length + strspn(Description + Length, "\r\n");
    snprintf(Reason, ReasonSize, "%.*s%s%.*s", (int)Length, Description, *Line != '\0' ? " " : "",
             (int)strcspn(Line, "\r\n"), Line);
-   if (_VXMerrorGetCountOfParameter(Error, &Count) == NULL)
-      for (i = 0; i < Count; ++i)
-         if (_VXMerrorGetKey(Error, (int32_t)i, &Key) == NULL && Key != NULL &&
-             strcmp(Key, "PlainError") != 0 &&
-             _VXMerrorGetParameter(Error, Key, &Value) == NULL)
-            fprintf(Out, "    - %s: %s\n", Key, Value != NULL ? Value : "");
+   if ((Failed = _VXMerrorGetCountOfParameter(Error, &Count)) != NULL)
+   {
+      releaseError(Failed);
+      Count = 0;
+   }
+   for (i = 0; i < Count; ++i)
+   {
+      if ((Failed = _VXMerrorGetKey(Error, (int32_t)i, &Key)) != NULL ||
+          (Failed = _VXMerrorGetParameter(Error, Key, &Value)) != NULL)
+      {
+         releaseError(Failed);
+         continue;
+      }
+      if (strcmp(Key, "PlainError") != 0)
+         fprintf(Out, "    - %s: %s\n", Key, Value != NULL ? Value : "");
+   }
    _VXMerrorRelease(Error);
+}
+
+/* Gives back the reference taken after _VXMengineCreate; the engine is freed with it. Returns 0
+ * (and says why) when the release failed. */
+static int releaseEngine(VXMhandle Engine)
+{
+   char Reason[512];
+   VXMhandle Error = _VXMengineRelease(Engine);
+   if (Error == NULL)
+      return 1;
+   fprintf(stderr, "%s: cannot release the engine:\n", Program);
+   printError(stderr, Error, Reason, sizeof Reason);
+   return 0;
 }
 
 /* Message definition name for an index the engine wrote. */
@@ -258,7 +305,10 @@ static VXMhandle parseOne(VXMhandle Engine, const Message* Item, int AsXml)
          printf("  identified as %s\n%s\n", messageName(Engine, Index), Xml != NULL ? Xml : "");
       return Error;
    }
-   if ((Error = _VXMtableCreate(&Table)) != NULL || (Error = _VXMtableAddRef(Table)) != NULL)
+   /* A new table starts with no reference: the one taken here is given back at the end. */
+   if ((Error = _VXMtableCreate(&Table)) != NULL)
+      return Error;
+   if ((Error = _VXMtableAddRef(Table)) != NULL)
       return Error;
    Error = _VXMengineParseMessageA(Engine, Item->Segments.Data, &Index, Table);
    if (Error == NULL)
@@ -268,9 +318,9 @@ static VXMhandle parseOne(VXMhandle Engine, const Message* Item, int AsXml)
       Error = _VXMtableDump(Table, &Dump);
       if (Error == NULL && Dump != NULL)
          printf("%s%s", Dump, Dump[0] != '\0' && Dump[strlen(Dump) - 1] != '\n' ? "\n" : "");
-      _VXMtableFreeBuffer(&Dump);
+      releaseError(_VXMtableFreeBuffer(&Dump));
    }
-   _VXMtableRelease(Table);
+   releaseError(_VXMtableRelease(Table));
    return Error;
 }
 
@@ -321,13 +371,20 @@ int main(int argc, char** argv)
    DefinitionPath = argv[Argument];
    MessagesPath = argv[Argument + 1];
 
-   if ((Error = _VXMengineCreate(&Engine)) != NULL ||
+   /* The engine's count starts at 0: the reference taken here is the one that the release at
+    * the end gives back, and that release frees the engine. */
+   if ((Error = _VXMengineCreate(&Engine)) != NULL)
+   {
+      fprintf(stderr, "%s: cannot create an engine:\n", Program);
+      printError(stderr, Error, Reason, sizeof Reason);
+      return 2;
+   }
+   if ((Error = _VXMengineAddRef(Engine)) != NULL ||
        (Error = _VXMengineLoad(Engine, DefinitionPath)) != NULL)
    {
       fprintf(stderr, "%s: cannot load the definition %s:\n", Program, DefinitionPath);
       printError(stderr, Error, Reason, sizeof Reason);
-      if (Engine != NULL)
-         _VXMengineRelease(Engine);
+      releaseEngine(Engine);
       return 2;
    }
 
@@ -335,7 +392,7 @@ int main(int argc, char** argv)
    if (Data == NULL)
    {
       fprintf(stderr, "%s: cannot read %s: %s\n", Program, MessagesPath, strerror(errno));
-      _VXMengineRelease(Engine);
+      releaseEngine(Engine);
       return 2;
    }
    splitMessages(Data, Size, &List);
@@ -390,6 +447,7 @@ int main(int argc, char** argv)
       free(List.Items[i].Failure);
    }
    free(List.Items);
-   _VXMengineRelease(Engine);
+   if (!releaseEngine(Engine))
+      return 2;
    return List.Count == 0 || Failed > 0 ? 1 : 0;
 }

@@ -1,10 +1,27 @@
 /* vxm.h: the C interface of libvxm.so.
  *
  * Every function returns an error handle: NULL on success, otherwise a new error object that
- * the caller reads with the _VXMerror functions and frees with _VXMerrorRelease. Results are
- * written through the trailing out-parameters. Texts written to a "const char**" stay owned by
- * the library; buffers written to a "char**" belong to the caller, who frees them with the
- * matching FreeBuffer function.
+ * the caller reads with the _VXMerror functions and frees with _VXMerrorRelease (every error
+ * handle, also of a call whose failure the caller does not act on). Results are written through
+ * the trailing out-parameters, and only when the call succeeds.
+ *
+ * Who owns what:
+ * - Texts written to a "const char**" stay owned by the library. A name, description or cell
+ *   lives as long as the object it was read from and that text is unchanged; a text that an
+ *   engine operation produced (parse, generation, acknowledgement, translation, transformation)
+ *   lives in the engine's working message text, until the next operation on the same engine; a
+ *   few calls keep one text for the whole process, overwritten by their next call (each family
+ *   says so). Copy a text that must live longer.
+ * - Buffers written to a "char**" (the Dump calls) belong to the caller, who frees each once with
+ *   the matching FreeBuffer function.
+ * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
+ *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
+ *   that brings the count back to 0 frees the object. Releasing at 0 fails.
+ * - Handles of definition objects (configurations, messages, segments, composites, tables,
+ *   table grammars) belong to the engine; their AddRef and Release do nothing.
+ *
+ * Lookups by name that find nothing succeed and write the index 0xFFFFFFFF (4294967295, also in
+ * a 64-bit out-parameter); the next call made with that index fails. Test for it.
  *
  * This header is also the one list of exported functions: every line that starts with VXM_API
  * declares one export, and the build derives the linker's export list and the tests' list of
@@ -31,7 +48,11 @@ typedef void (*VXMlogCallbackWithContext)(void* Context, const char* Line);
 /* The host server's query function, given to scripts through the module "_qorv_tarsio". */
 typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, void* Context);
 
-/* Error handles. */
+/* Error handles: each is the caller's, freed once with _VXMerrorRelease (or, after
+ * _VXMreferenceAddRef, with one _VXMreferenceRelease per reference). Its texts live until then.
+ * _VXMerrorGetCode writes the 32-bit code sign-extended: 0x80002001 arrives as -2147475455, so
+ * compare (uint32_t)Code. _VXMerrorGetParameter of a name the error does not hold adds it with
+ * an empty value; _VXMerrorHasParameter only tests. Keys are listed in ascending byte order. */
 VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
 VXM_API VXMhandle _VXMerrorRelease(VXMhandle Error);
 VXM_API VXMhandle _VXMerrorGetDescription(VXMhandle Error, const char** pDescription);
@@ -53,7 +74,13 @@ VXM_API VXMhandle _VXMexceptionGetParameter(VXMhandle Exception, const char* Nam
 VXM_API VXMhandle _VXMexceptionGetCountOfParameter(VXMhandle Exception, uint32_t* pCount);
 VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const char** pKey);
 
-/* Engine handles. */
+/* Engine handles. _VXMengineCreate makes a handle; the engine behind it is built on first use
+ * and its reference count starts at 0. Every call works at any count, but the engine is freed
+ * only by the release that brings the count back to 0: call _VXMengineAddRef once after
+ * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
+ * count 0 fails and frees nothing. After the last release the handle must not be used again.
+ * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
+ * date-time-grammar Dump calls. */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
@@ -61,7 +88,12 @@ VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 
-/* Engine load, save and message text. */
+/* Engine load, save and parse. A message is one C string of segments each ended by a carriage
+ * return, as HL7 sends them (parser version 2 also takes CR LF); a file of LF-ended lines must be
+ * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
+ * a parse is the caller's (create and AddRef it); the message index written is that of the
+ * identified message definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
+ * one result text for the process, overwritten by their next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
 VXM_API VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType);
@@ -77,7 +109,9 @@ VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uin
 VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 
-/* Scripts, logs and host hooks. */
+/* Scripts, logs and host hooks. _VXMengineCompileFunction keeps its error text for the process
+ * until its next call. Key/value pairs become global variables of the engine's scripts and are
+ * kept until the interpreter is reset. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);
@@ -89,7 +123,8 @@ VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
 VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
-/* Definition editing: messages and the current configuration's match order. */
+/* Definition editing: messages and the current configuration's match order. Names and handles
+ * belong to the engine. _VXMengineMessageByName for an unknown name succeeds with 0xFFFFFFFF. */
 VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
 VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);
@@ -109,7 +144,8 @@ VXM_API VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t Mes
 VXM_API VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
 
-/* Definition editing: grammars and table definitions. */
+/* Definition editing: grammars and table definitions (owned by the engine).
+ * _VXMengineSegmentByName for an unknown name succeeds with 0xFFFFFFFF. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -162,7 +198,9 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
 /* Config family: the settings of one configuration, reached through _VXMengineConfig. The engine
  * owns the configuration: Create always fails, AddRef and Release do nothing. Separator levels
  * and database records are indexed from 0; a database index past the list reads as a null text
- * and ignores writes. */
+ * and ignores writes. Texts live until the setting changes; _VXMconfigDump's buffer is freed
+ * with _VXMengineFreeBuffer. _VXMconfigGetDatabaseIndex for an unknown label writes -1, and
+ * _VXMconfigGetDefaultDatabaseIndex without entries 0xFFFFFFFF. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);
@@ -266,7 +304,8 @@ VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t Datab
 
 /* Composite family: the sub-fields of a composite grammar of the current configuration
  * (_VXMengineGetComposite). Data types: 0 string, 1 integer, 2 double, 3 composite,
- * 4 date-time, 5 enumeration; the last three are set together with their grammar. */
+ * 4 date-time, 5 enumeration; the last three are set together with their grammar. Names live
+ * until changed; _VXMcompositeDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer);
 VXM_API VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName);
 VXM_API VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name);
@@ -310,7 +349,8 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
 /* Segment family: fields, identifiers and validation rules of a segment grammar of the current
  * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
  * composite. Rule kinds: 0 required field, 1 regular expression, 2 regular expression pair,
- * 3 Python rule, 4 situational Python rule. The full name is kept until the next call. */
+ * 3 Python rule, 4 situational Python rule. The full name is kept until the next call; other
+ * texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
 VXM_API VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName);
 VXM_API VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name);
@@ -354,7 +394,9 @@ VXM_API VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t Field
 VXM_API VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule);
 VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex);
 
-/* Date-time values (reference counted; create, then AddRef to own). */
+/* Date-time values (reference counted; create, then AddRef to own, Release at the end). A
+ * date-time read from a table cell belongs to the table: no AddRef, no Release.
+ * _VXMdateTimeFormat keeps one result text for the process, overwritten by its next call. */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
@@ -374,7 +416,8 @@ VXM_API VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time);
 VXM_API VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText);
 
-/* Date-time masks of a configuration (owned by the engine). */
+/* Date-time masks of a configuration (owned by the engine). _VXMdateTimeGrammarDump's buffer is
+ * freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer);
 VXM_API VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName);
 VXM_API VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name);
@@ -394,7 +437,21 @@ VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
 VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
- * table. Column and row indexes count from 0. */
+ * table (no reference is taken for the caller) and live while it holds them. Column and row
+ * indexes count from 0. Texts read from a table live until the cell or the table changes.
+ * - Sub-tables: _VXMtableSubTable and _VXMtableGetSubTable are one call under two names; both
+ *   check the row and sub-table index and say which is out of range. _VXMtableGetRowSubTable
+ *   reaches the same sub-table without those checks (an index out of range fails with a bare
+ *   "ItemIndex < m_Size").
+ * - Names to indexes: _VXMtableGetSubTableIndex and _VXMtableGetSubTableNameToIndex are one call
+ *   under two names: the sub-table (group or segment table) of that exact name, of a group
+ *   table. _VXMtableColumnIndex finds a column of a node table. All three write 0xFFFFFFFF when
+ *   nothing has the name.
+ * - Column type codes (_VXMtableColumnType): 0 string, 1 integer, 2 double, 4 date-time; the
+ *   typed getters and setters take only the column's own type (_VXMtableGetValueAsString takes
+ *   any, and keeps its text for the process until its next call).
+ * - Cell states (_VXMtableState): 0 present, 1 present but null (""), 2 null, 3 invalid.
+ * _VXMtableDump's buffer is freed with _VXMtableFreeBuffer. */
 VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);
 VXM_API VXMhandle _VXMtableAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableRelease(VXMhandle Table);
@@ -434,7 +491,15 @@ VXM_API VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex);
 VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 
-/* Engine generation and translation helpers, versions and build. */
+/* Engine generation and translation helpers, versions and build. The generated message, the
+ * acknowledgement and the XML are the engine's working message text: valid until the next
+ * operation on the same engine. _VXMengineGenerateAckFromMessage reads only the message's
+ * header segment and generates the configuration's acknowledgement message from it (what it
+ * holds comes from that definition's equations). _VXMengineTranslateMessageToHl7StandardXml
+ * gives the tree encoding that the configuration's XML converter names (the sample definition
+ * names "STANDARD VER 2": one element per segment, field, component). _VXMengineMessageDiff and
+ * _VXMengineGetVersionString keep one result text for the process, overwritten by their next
+ * call. The engine Dump buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
@@ -451,7 +516,11 @@ VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
 VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
 
 /* Engine translation, transformation and schemas. Returned texts are the engine's working
- * message text, valid until the next operation on the same engine. */
+ * message text, valid until the next operation on the same engine.
+ * _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the result
+ * table, one element per table and column), whatever converter the configuration names; the
+ * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
+ * reads the table encoding back, the Hl7StandardXml calls the tree encoding. */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
@@ -465,7 +534,7 @@ VXM_API VXMhandle _VXMengineGetTibcoSchemaWithCallback(VXMhandle Engine, const c
 VXM_API VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 
-/* Run-time library loading. */
+/* Run-time library loading (library objects are reference counted: create, AddRef, Release). */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
 VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
@@ -602,7 +671,9 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
 
 /* Table definitions (handles from _VXMengineGetTable or _VXMtableGrammarGetTable; the engine
  * owns them). Map sets and equation validity are those of the engine's current configuration;
- * the equation texts take a configuration index. MoveColumn to the column count appends. */
+ * the equation texts take a configuration index. MoveColumn to the column count appends. Column
+ * types as in result tables (0 string, 1 integer, 2 double, 4 date-time);
+ * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF. */
 VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
 VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);
@@ -695,6 +766,8 @@ VXM_API VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t Error
 VXM_API VXMhandle _VXMuntypedMessageTreeErrorDescription(VXMhandle Tree, uint64_t ErrorIndex, const char** pDescription);
 VXM_API VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer);
+/* Unlike every other FreeBuffer, this one takes the buffer itself (char*), not its address: pass
+ * the char* that _VXMuntypedMessageTreeDump wrote. Kept so for the hosts written against it. */
 VXM_API VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer);
 VXM_API VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength);
 

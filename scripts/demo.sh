@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The first command to run on a fresh machine: installs the packages that are missing, builds
-# the release library and the example host examples/vxm_parse.c (in build/release), and parses
-# the sample messages with the sample definition:
+# the release library, the C++ classes and the example hosts (in build/release: everything that
+# `cmake --install build/release` installs), and parses the sample messages with the sample
+# definition:
 #   examples/sample-messages.hl7  a batch file of good messages: each prints the message that
 #                                 identified it and its result table, the first one also as XML
 #   examples/sample-errors.hl7    messages with faults: each prints its located error, and the
 #                                 example host exits with status 1, as it should
+# Last it runs the install test on that build: the build installs into a temporary prefix, and
+# hosts built against the installed copy parse the samples.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -17,10 +20,12 @@ jobs="${VXM_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 mkdir -p "$build"
 log="$build/demo-build.log"
-echo "demo: building the release library and the example host in ${build#"$root"/} (log: ${log#"$root"/})"
+echo "demo: building the release library and the example hosts in ${build#"$root"/} (log: ${log#"$root"/})"
+# The whole build, not only the library and vxm_parse: the install step needs every target that
+# it installs (libvxmw.a as well).
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
          -DVXM_BUILD_TESTS=OFF -DVXM_BUILD_EXAMPLES=ON &&
-       cmake --build "$build" -j "$jobs" --target vxm vxm_parse; } >"$log" 2>&1; then
+       cmake --build "$build" -j "$jobs"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "demo: the build failed; the whole log is $log" >&2
   exit 1
@@ -48,5 +53,10 @@ if [ "$status" -ne 1 ]; then
 fi
 banner "The example host exited with status 1 on examples/sample-errors.hl7, as expected:" \
   "those messages fail, each with its located error."
+banner "scripts/install-test.sh ${build#"$root"/}   (cmake --install into a temporary prefix)"
+scripts/install-test.sh "$build"
+
+echo
 echo "The library is ${build#"$root"/}/src/libvxm.so; the example host's source is examples/vxm_parse.c."
+echo "Install it with: cmake --install ${build#"$root"/} --prefix /usr/local && ldconfig"
 echo "The full test suite: scripts/test.sh"

@@ -50,7 +50,8 @@ public:
    LAGenvironment& operator=(const LAGenvironment&) = delete;
 
    // The message definition identified or generated last: -2 before the first identification
-   // or generation, -1 when the last identification matched nothing. Never set back to -2.
+   // or generation and again at the start of every parse (the global inbound script runs
+   // before anything is identified), -1 when the last identification matched nothing.
    int32_t MessageIndex;
    int32_t messageIndex() const { return MessageIndex; }
    void setMessageIndex(int32_t Index) { MessageIndex = Index; }

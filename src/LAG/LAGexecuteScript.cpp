@@ -3,6 +3,7 @@
 #include "LAGexecuteScript.h"
 
 #include "../COL/COLerror.h"
+#include "../LAN/LANdictionaryBinding.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LAN/LANobjectPtr.h"
@@ -13,6 +14,7 @@
 #include "LAGerrorColObject.h"
 #include "LAGfieldObject.h"
 #include "LAGmessageGrammarIteratorObject.h"
+#include "LAGscriptError.h"
 #include "LAGtableObject.h"
 #include "LAGtypedFieldObject.h"
 #include "LAGtypedSegmentObject.h"
@@ -25,42 +27,6 @@
 namespace
 {
 const char* const ImportVaranex = "from varanex import *\n";
-
-// Binds one name in a dictionary for the length of a call; the end deletes it again or, when
-// an outer call had bound the name, puts the outer value back.
-class Binding
-{
-public:
-   Binding(PyObject* pDictionary, PyObject* pKey, PyObject* pValue)
-       : pDictionary(pDictionary), pKey(pKey)
-   {
-      PyObject* pOld = PyDict_GetItemWithError(pDictionary, pKey);
-      if (!pOld && PyErr_Occurred())
-         LANthrowPendingPythonError();
-      Py_XINCREF(pOld);
-      Previous.reset(pOld);
-      if (PyDict_SetItem(pDictionary, pKey, pValue) != 0)
-         LANthrowPendingPythonError();
-   }
-   ~Binding()
-   {
-      // Keep an exception being raised by the caller: save and restore the error indicator.
-      PyObject *pType, *pValue, *pTraceback;
-      PyErr_Fetch(&pType, &pValue, &pTraceback);
-      int Result = Previous.get() ? PyDict_SetItem(pDictionary, pKey, Previous.get())
-                                  : PyDict_DelItem(pDictionary, pKey);
-      if (Result != 0)
-         PyErr_Clear(); // the script deleted the name itself
-      PyErr_Restore(pType, pValue, pTraceback);
-   }
-   Binding(const Binding&) = delete;
-   Binding& operator=(const Binding&) = delete;
-
-private:
-   PyObject* pDictionary;
-   PyObject* pKey;
-   LANobjectPtr Previous;
-};
 
 // The context of the environment comes back at the end of a call, for the outer call.
 class ContextScope
@@ -79,6 +45,7 @@ private:
 
 LANengine& engineOf(const LANfunction& Function)
 {
+   LAGrequireCompiled(Function);
    RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
    RUNNER_PRE(Function.engine() != NULL, "Function.engine() != NULL");
    return *Function.engine();
@@ -160,14 +127,14 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
    }
    else
       PythonValue.reset(makeValue(Value));
-   Binding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
+   LANdictionaryBinding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
    LANobjectPtr TableObject;
-   std::unique_ptr<Binding> BindTable;
+   std::unique_ptr<LANdictionaryBinding> BindTable;
    if (pTable)
    {
       TableObject.reset(LAGmakeTableObject(*pTable, *pRemoveRow));
-      BindTable = std::make_unique<Binding>(Engine.globals(), Environment.tableKey(),
-                                            TableObject.get());
+      BindTable = std::make_unique<LANdictionaryBinding>(Engine.globals(), Environment.tableKey(),
+                                                         TableObject.get());
    }
 
    Engine.evaluate(Function.compiledCode());
@@ -210,6 +177,7 @@ const char* LAGscriptContextName(LAGscriptContext Context)
 void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context,
                            LAGenvironment& Environment)
 {
+   LAGrequireCompiled(Function);
    RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
    RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
    LANengine& Engine = engineOf(Function);
@@ -290,8 +258,8 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    const COLstring Before(pField->firstLeafValue());
    LANobjectPtr PythonValue(makeValue(Before));
    LANobjectPtr FieldObject(LAGmakeFieldObject(*pField));
-   Binding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
-   Binding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
+   LANdictionaryBinding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
+   LANdictionaryBinding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
 
    Engine.evaluate(Function.compiledCode());
 
@@ -315,13 +283,15 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LAGviewScope Views;
 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
-   Binding BindException(Engine.globals(), Environment.exceptionKey(), ExceptionClass.get());
+   LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),
+                                      ExceptionClass.get());
    Engine.executeOnce(ImportVaranex);
-   Binding BindModuleException(PyModule_GetDict(LAGvaranexModule()), Environment.exceptionKey(),
-                               ExceptionClass.get());
+   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()),
+                                            Environment.exceptionKey(), ExceptionClass.get());
 
    LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));
-   Binding BindSegment(Engine.globals(), Environment.segmentKey(), SegmentObject.get());
+   LANdictionaryBinding BindSegment(Engine.globals(), Environment.segmentKey(),
+                                    SegmentObject.get());
 
    LANobjectPtr FieldObject;
    VXMtypedMessageTree* pField =
@@ -333,14 +303,15 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
       Py_INCREF(Py_None);
       FieldObject.reset(Py_None);
    }
-   Binding BindField(Engine.globals(), Environment.validationFieldKey(), FieldObject.get());
+   LANdictionaryBinding BindField(Engine.globals(), Environment.validationFieldKey(),
+                                  FieldObject.get());
 
    LANobjectPtr IteratorObject;
-   std::unique_ptr<Binding> BindIterator;
+   std::unique_ptr<LANdictionaryBinding> BindIterator;
    if (pGrammarStart)
    {
       IteratorObject.reset(LAGmakeMessageGrammarIterator(*pGrammarStart, pListener, pRule));
-      BindIterator = std::make_unique<Binding>(
+      BindIterator = std::make_unique<LANdictionaryBinding>(
           Engine.globals(), Environment.messageGrammarIteratorKey(), IteratorObject.get());
    }
 

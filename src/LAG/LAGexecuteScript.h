@@ -1,7 +1,8 @@
 // The script runners: each prepares the environment for the kind of script, binds the script's
 // globals, runs a compiled script function in the engine's interpreter and reads the results
 // back. Script errors come back as COLerror (a validation rule's own error object as LEGerror
-// 0x80002006).
+// 0x80002006); a function whose script did not compile fails with the compile error
+// (LAGrequireCompiled, LAGscriptError.h).
 //
 // Runners re-enter: a script may call back into the engine that runs it. Each binding made
 // for a call is undone at its end, and an outer call's binding of the same name comes back.

@@ -6,8 +6,9 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../DAVO/DAVOhandles.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAG/LAGutils.h"
-#include "../LAN/LANdictionaryInserter.h"
+#include "../LAN/LANdictionaryBinding.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LAN/LANobjectPtr.h"
@@ -102,6 +103,7 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
                                 const COLref<SGMsegmentList>& List, uint32_t SegmentIndex,
                                 uint32_t FieldIndex)
 {
+   LAGrequireCompiled(Function);
    COL_PRE(Function.isValidAndCompiled());
    COL_PRE(Function.engine() != nullptr);
    COL_PRE(Pool.get() != nullptr);
@@ -128,17 +130,16 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
              << "),0)";
    }
    LANobjectPtr FieldObject(Scope.evaluate(Expression));
-   LANdictionaryInserter BindField(Engine.globals(), Scope.key("field"), FieldObject.get());
-   LANdictionaryInserter BindValue(Engine.globals(), Scope.key("value"), Value.get());
+   LANdictionaryBinding BindField(Engine.globals(), Scope.key("field"), FieldObject.get());
+   LANdictionaryBinding BindValue(Engine.globals(), Scope.key("value"), Value.get());
 
    Engine.evaluate(Function.compiledCode());
 
+   // A value that cannot be stored as text (None, a number, characters beyond 8 bits) fails
+   // the equation, as with the other parser versions.
    COLstring After;
    if (!LANpythonToString(Scope.lookUp("value"), &After))
-   {
-      PyErr_Clear(); // a value that is no text leaves the field as it was
-      return;
-   }
+      LANthrowPendingPythonError();
    if (After == Before)
       return;
    SGMsegment& Target = List->segment(static_cast<int32_t>(SegmentIndex));
@@ -154,6 +155,7 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
                               VXMtableInternal& Table, uint64_t Column, uint64_t Row,
                               bool& RemoveRow, bool DisablePythonNone)
 {
+   LAGrequireCompiled(Function);
    COL_PRE(Function.isValidAndCompiled());
    LANengine* pRunner = pEngine != nullptr ? pEngine : Function.engine();
    COL_PRE(pRunner != nullptr);
@@ -193,13 +195,13 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
    }
    LANobjectPtr ValueState(PyLong_FromLong(static_cast<long>(State)));
    LANcheckPythonResult(ValueState.get());
-   LANdictionaryInserter BindValue(Engine.globals(), Scope.key("value"), Value.get());
-   LANdictionaryInserter BindState(Engine.globals(), Scope.key("value_state"), ValueState.get());
+   LANdictionaryBinding BindValue(Engine.globals(), Scope.key("value"), Value.get());
+   LANdictionaryBinding BindState(Engine.globals(), Scope.key("value_state"), ValueState.get());
 
    Engine.executeOnce(ImportTableObject);
    LANobjectPtr TableObject(Scope.evaluate(
        COLstring("qorv.VXMvaranexTableObject.VaranexTableObject(") + (RemoveRow ? "1)" : "0)")));
-   LANdictionaryInserter BindTable(Engine.globals(), Scope.key("table"), TableObject.get());
+   LANdictionaryBinding BindTable(Engine.globals(), Scope.key("table"), TableObject.get());
 
    Engine.evaluate(Function.compiledCode());
 
@@ -278,7 +280,7 @@ void SGCrunTableEquations(VXMtableInternal& Table, bool DisablePythonNone)
       for (uint64_t Column = 0; Column < Columns; ++Column)
       {
          const LANfunction& Function = pDefinition->incomingFunction(static_cast<unsigned>(Column));
-         if (!Function.isValidAndCompiled())
+         if (!LAGhasScript(Function))
             continue;
          try
          {
@@ -287,15 +289,8 @@ void SGCrunTableEquations(VXMtableInternal& Table, bool DisablePythonNone)
          }
          catch (const COLerror& Error)
          {
-            COLstring Text;
-            {
-               COLostream Stream(Text);
-               Stream << "Incoming Script error: " << Error.description()
-                      << "Table  : " << pDefinition->tableName() << COLendl
-                      << "Column : " << pDefinition->columnName(static_cast<unsigned>(Column))
-                      << COLendl;
-            }
-            throw COLerror(Text, 0x80000100);
+            LAGthrowColumnScriptError("Incoming Script error: ", Error, *pDefinition,
+                                      static_cast<unsigned>(Column));
          }
       }
       if (RemoveRow)

@@ -3,8 +3,10 @@
 //
 // Each run holds the engine lock and sees the package qorv: a field equation gets `field` (a
 // qorv field object over davo handles of the pool and the field's repeats) and `value`; a table
-// equation gets `value`, `value_state` and `table` (which can ask to remove the row). Script
-// errors come back as COLerror with the interpreter's text.
+// equation gets `value`, `value_state` and `table` (which can ask to remove the row). A name
+// that was bound before the run (by the host, or by an outer script) gets its value back at the
+// end. Script errors, a script that did not compile and a field equation's value that is no
+// text come back as COLerror with the interpreter's text.
 #pragma once
 
 #include "../COL/COLref.h"
@@ -26,7 +28,8 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
 void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
                               VXMtableInternal& Table, uint64_t Column, uint64_t Row,
                               bool& RemoveRow, bool DisablePythonNone);
-// Runs every compiled table equation of a result table, row by row and column by column, from
-// the root table down, removing the rows an equation asks to remove. An equation's COLerror is
-// thrown again as "Incoming Script error: ..." naming the table and the column.
+// Runs every table equation of a result table, row by row and column by column, from the root
+// table down, removing the rows an equation asks to remove. An equation's COLerror, and an
+// equation that did not compile, is thrown as "Incoming Script error: ..." naming the table and
+// the column.
 void SGCrunTableEquations(VXMtableInternal& Table, bool DisablePythonNone);

@@ -10,6 +10,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsepInfo.h"
 #include "../VXP/VXPautoAck.h"
+#include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPparseContext.h"
 
 #include <cstring>
@@ -29,7 +30,7 @@ const char* VXJautoAck(VXJparseState& State, const char* pMessage)
       COLstring Header = pEnd ? COLstring(Message.c_str(),
                                           static_cast<int32_t>(pEnd - Message.c_str()) + 1)
                               : Message;
-      VXJrunInboundScript(Engine.config(), Header, Header, Context.environment());
+      VXPrunInboundScript(Engine.config(), Header, Header, Context.environment());
       return VXPgenerateAck(Context, Header.c_str());
    }
    catch (const COLerror& Error)

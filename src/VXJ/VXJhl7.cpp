@@ -9,11 +9,13 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGerror.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPmessage.h"
 #include "../VXP/VXPparseContext.h"
 
@@ -80,7 +82,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    Context.setMessage(Message);
 
    COLstring Working;
-   VXJrunInboundScript(Engine.config(), Message, Working, Environment);
+   VXPrunInboundScript(Engine.config(), Message, Working, Environment);
 
    const uint32_t Version = Engine.config().parserVersion();
    if (Version == 0 || Version == 1)
@@ -104,7 +106,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
 
    const VXMconfig& Config = Engine.config();
    const LANfunction& Function = Config.parseCompleteFunction();
-   if (Function.isValidAndCompiled())
+   if (LAGhasScript(Function))
    {
       Environment.setOutputTable(&ResultTable);
       try
@@ -121,30 +123,6 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    }
 }
 } // namespace
-
-bool VXJhasInboundScript(const VXMconfig& Config)
-{
-   return Config.mainFunction().isValidAndCompiled();
-}
-
-void VXJrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
-                         LAGenvironment& Environment)
-{
-   if (&Result != &Message)
-      Result = Message;
-   if (!VXJhasInboundScript(Config))
-      return;
-   try
-   {
-      bool IsNull = false;
-      LAGexecuteStringScript(Config.mainFunction(), Result, Config.disablePythonNone(), IsNull,
-                             LAGglobalInboundScript, Environment);
-   }
-   catch (const COLerror& Error)
-   {
-      throwScriptError("Global Inbound Script error: ", Error);
-   }
-}
 
 void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable)
@@ -166,7 +144,7 @@ void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
    VXPparseContext& Context = State.parseContext();
    const VXMconfig& Config = Context.engine()->config();
    const LANfunction& Function = Config.postProcessFunction();
-   if (!Function.isValidAndCompiled())
+   if (!LAGhasScript(Function))
       return;
    try
    {

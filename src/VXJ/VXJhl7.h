@@ -10,23 +10,13 @@
 
 #include <cstdint>
 
-class LAGenvironment;
 class VXJparseState;
-class VXMconfig;
 class VXMtableInternal;
-
-// True when the configuration's global inbound script is compiled.
-bool VXJhasInboundScript(const VXMconfig& Config);
-// Result := Message as the inbound script leaves it (Message unchanged without a script).
-// Message and Result may be one string. A script failure raises
-// "Global Inbound Script error: ..." (0x80000100).
-void VXJrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
-                         LAGenvironment& Environment);
 
 // Parses Message into ResultTable; MessageIndex receives the identified definition.
 void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable);
-// Runs the post-process script, if compiled, with pResultTable (may be null) as the output
+// Runs the post-process script, if there is one, with pResultTable (may be null) as the output
 // table. Its failure is a plain COLerror "Global Inbound Post Process Script error: ...".
 void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
                            VXMtableInternal* pResultTable);

@@ -8,6 +8,7 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGerror.h"
@@ -28,8 +29,10 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMmessageNodeAddress.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXP/VXPmessage.h"
 
 #include <cstring>
 
@@ -103,17 +106,15 @@ void fixUpHeaders(SGMsegmentList& List, const COLstring& HeaderName, const char*
    }
 }
 
-[[noreturn]] void throwUnidentified()
+// MSH-9 of the first segment when it is the header: its first three components as received.
+VXPmessageTypeValues messageTypeValues(const SGMsegmentList& List, const COLstring& HeaderName)
 {
-   COLstring Text("Message type is unidentified.   Often this means that a ");
-   Text += "new message needs to be defined or that the identifier fields were in the wrong place "
-           "or that the values ";
-   Text += "were different from what was expected i.e. wrong case or a zero character instead of "
-           "the letter 'O' ";
-   Text += "you can add a default message handler in the option screen which will be invoked "
-           "every time an ";
-   Text += "unidentified message is encountered.  See the manual for details.";
-   throw COLerror(Text, 0x80002001);
+   if (List.countOfSegment() == 0 || !(List.segment(0).name() == HeaderName))
+      return VXPmessageTypeValues();
+   return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
+      if (const SGMvalue* pValue = SGCvalueAt(List.segment(0), Address))
+         Value = SGMvalueToString(*pValue);
+   });
 }
 
 void setSegmentPosition(LEGerror& Error, SGCparsedSegment& Node)
@@ -151,12 +152,20 @@ struct SegmentPass
       {
          const LANfunction& Function = pSegmentGrammar->fieldIncomingFunction(f);
          COL_PRE_AT("VXJhl7", Function.engine());
-         if (!Function.isValidAndCompiled())
+         if (!LAGhasScript(Function))
             continue;
-         LANengineLock Lock(Function.engine());
-         // Binds `environment` and the names of "varanex" in the equation's engine.
-         LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
-         SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
+         try
+         {
+            LANengineLock Lock(Function.engine());
+            // Binds `environment` and the names of "varanex" in the equation's engine.
+            LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
+            SGCexecuteSegmentEquations(Function, Pool, List, SegmentIndex, f);
+         }
+         catch (const COLerror& Error)
+         {
+            // Named like the field equations of the other parser versions.
+            LAGthrowFieldScriptError("Incoming Script error: ", Error, *pSegmentGrammar, f);
+         }
       }
 
       Errors.clear();
@@ -224,7 +233,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    if (MessageIndex >= Engine.countOfMessage())
    {
       Environment.setMessageIndex(-1);
-      throwUnidentified();
+      VXPthrowUnidentified(messageTypeValues(*SegmentList, Config.headerSegment()));
    }
    Environment.setMessageIndex(static_cast<int32_t>(MessageIndex));
    VXMmessageDefinitionInternal& Message = *Engine.message(MessageIndex);

@@ -2,9 +2,9 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
-#include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../SGC/SGCequations.h"
@@ -64,7 +64,7 @@ void VXJrunTableEquations(VXMengineInternal& Engine, VXMtableInternal& Table,
            Column < Table.countOfColumn() && Column < pDefinition->countOfColumn(); ++Column)
       {
          const LANfunction& Function = pDefinition->incomingFunction(static_cast<unsigned>(Column));
-         if (!Function.isValidAndCompiled())
+         if (!LAGhasScript(Function))
             continue;
          try
          {
@@ -74,16 +74,8 @@ void VXJrunTableEquations(VXMengineInternal& Engine, VXMtableInternal& Table,
          }
          catch (const COLerror& Error)
          {
-            COLstring Text;
-            {
-               COLostream Stream(Text);
-               Stream.setNewLine("\n");
-               Stream << "Incoming Script error: " << Error.description()
-                      << "Table  : " << pDefinition->tableName() << COLendl
-                      << "Column : " << pDefinition->columnName(static_cast<unsigned>(Column))
-                      << COLendl;
-            }
-            throw COLerror(Text, 0x80000100);
+            LAGthrowColumnScriptError("Incoming Script error: ", Error, *pDefinition,
+                                      static_cast<unsigned>(Column));
          }
       }
       if (RemoveRow)

@@ -8,7 +8,7 @@ class VXMengineInternal;
 class VXMtableInternal;
 
 // Groups are walked row by row into their sub-tables, depth first; at a table node every
-// compiled column equation runs for each row in order. A failing equation raises
-// "Incoming Script error: ..." naming the table and the column (0x80000100).
+// column equation runs for each row in order. A failing equation, or one that did not
+// compile, raises "Incoming Script error: ..." naming the table and the column (0x80000100).
 void VXJrunTableEquations(VXMengineInternal& Engine, VXMtableInternal& Table,
                           LAGenvironment& Environment);

@@ -31,19 +31,13 @@
 
 namespace
 {
-// The caller's text, after the global inbound script when one is compiled, tokenised into the
-// context's untyped tree. The context's message keeps the caller's text.
+// The caller's text, after the global inbound script, tokenised into the context's untyped
+// tree. The context's message keeps the caller's text.
 void tokenise(VXPparseContext& Context, const COLstring& Message)
 {
-   const VXMconfig& Config = Context.engine()->config();
-   if (VXJhasInboundScript(Config))
-   {
-      COLstring Text;
-      VXJrunInboundScript(Config, Message, Text, Context.environment());
-      VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
-   }
-   else
-      VXPparseToUntypedTree(Message, Context.parser(), Context.escaper(), Context.untypedTree());
+   COLstring Text;
+   VXPrunInboundScript(Context.engine()->config(), Message, Text, Context.environment());
+   VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
 }
 
 // Names the segment nodes in order, up to the first node without sub-nodes and value.
@@ -238,15 +232,9 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
       unsigned Index = NotIdentified;
       try
       {
-         const VXMconfig& Config = Engine.config();
-         if (VXJhasInboundScript(Config))
-         {
-            COLstring Text;
-            VXJrunInboundScript(Config, Message, Text, Context.environment());
-            VXPswapAndRunOutgoingEquation(Context, Text, Index, nullptr);
-         }
-         else
-            VXPrunOutgoingEquation(Context, Message.c_str(), Index, nullptr);
+         COLstring Text;
+         VXPrunInboundScript(Engine.config(), Message, Text, Context.environment());
+         VXPswapAndRunOutgoingEquation(Context, Text, Index, nullptr);
          MessageIndex = Index;
       }
       catch (const COLerror& Error)

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../LEG/LEGerror.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -11,11 +12,19 @@ const char VXMIemptyText[] = "";
 
 namespace
 {
+// The registry keeps each live error's address with its bits inverted: it can still tell a
+// handle it gave out from any other pointer, but it does not keep the error reachable, so a
+// leak checker reports an error handle that a host never released.
+uintptr_t disguised(const void* Handle)
+{
+   return ~reinterpret_cast<uintptr_t>(Handle);
+}
+
 // Never destroyed: errors outlive static destruction when a host frees them late.
 struct ErrorRegistry
 {
    std::mutex Lock;
-   std::unordered_set<const void*> Live;
+   std::unordered_set<uintptr_t> Live;
    // The last resort when even an error cannot be allocated: one preallocated, permanent
    // error that release never destroys.
    LEGerror* OutOfMemory = nullptr;
@@ -26,7 +35,7 @@ ErrorRegistry& registry()
    static ErrorRegistry* Registry = [] {
       ErrorRegistry* Made = new ErrorRegistry;
       Made->OutOfMemory = new LEGerror(COLstring("Out of memory."), 0x80000100u);
-      Made->Live.insert(Made->OutOfMemory);
+      Made->Live.insert(disguised(Made->OutOfMemory));
       return Made;
    }();
    return *Registry;
@@ -44,7 +53,7 @@ VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept
    {
       ErrorRegistry& Registry = registry();
       std::lock_guard<std::mutex> Guard(Registry.Lock);
-      Registry.Live.insert(Error);
+      Registry.Live.insert(disguised(Error));
       return Error;
    }
    catch (...)
@@ -96,7 +105,7 @@ LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept
       return nullptr;
    ErrorRegistry& Registry = registry();
    std::lock_guard<std::mutex> Guard(Registry.Lock);
-   if (Registry.Live.count(Handle) != 0)
+   if (Registry.Live.count(disguised(Handle)) != 0)
       return static_cast<LEGerror*>(Handle);
    return nullptr;
 }
@@ -115,7 +124,7 @@ void VXMIerrorReleaseRef(LEGerror* Error)
    if (Error == outOfMemoryError())
       return;
    if (Error->referenceCount() == 1)
-      Registry.Live.erase(Error);
+      Registry.Live.erase(disguised(Error));
    // Throws the precondition for a count at zero; deletes the error at the last reference.
    Error->Release();
 }
@@ -130,11 +139,11 @@ void VXMIerrorDestroy(LEGerror* Error)
    {
       // Destroying a referenced error would end the process; drop one reference instead.
       if (Error->referenceCount() == 1)
-         Registry.Live.erase(Error);
+         Registry.Live.erase(disguised(Error));
       Error->Release();
       return;
    }
-   Registry.Live.erase(Error);
+   Registry.Live.erase(disguised(Error));
    delete Error;
 }
 

@@ -4,6 +4,7 @@
 #include "../COL/COLref.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -37,8 +38,10 @@ const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
    for (unsigned i = 0; i < Grammar.countOfField(); ++i)
    {
       const LANfunction& Function = Grammar.fieldIncomingFunction(i);
-      if (!Function.isValidAndCompiled())
+      if (!LAGhasScript(Function))
          continue;
+      // Other errors of these equations pass on as they are.
+      LAGrequireCompiledField("Incoming Script error: ", Function, Grammar, i);
       VXMuntypedMessageTree& Field = Header.node(i + 1, 0);
       Environment.setCurrentField(&Field);
       LAGexecuteFieldEquation(Function, &Field, Environment);

@@ -5,6 +5,7 @@
 #include "../COL/COLref.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcolumnDefinition.h"
 #include "../VXM/VXMconfig.h"
@@ -48,7 +49,10 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
                VXMtypedMessageTree& RowNode, LAGenvironment& Environment)
 {
    const LANfunction& Equation = Column.outgoingEquation();
-   const bool HasEquation = Equation.isValidAndCompiled();
+   const bool HasEquation = LAGhasScript(Equation);
+   // Other errors of the equation pass on as they are.
+   if (HasEquation)
+      LAGrequireCompiledColumn("Outgoing Script error: ", Equation, *Column.table(), ColumnIndex);
    bool IsNull = Table.isNull(ColumnIndex, Row);
    if (IsNull && !HasEquation)
       return;

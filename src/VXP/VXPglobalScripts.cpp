@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -22,9 +23,13 @@ namespace
    throw COLerror(Text, 0x80000100);
 }
 
+// Runs Function, when it holds a script, with `value` bound to Value; the script's value
+// replaces Value unless it is None.
 void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLstring& Value,
                      LAGscriptContext Context, LAGenvironment& Environment, const char* Prefix)
 {
+   if (!LAGhasScript(Function))
+      return;
    COLstring Result(Value);
    bool IsNull = false;
    try
@@ -45,11 +50,8 @@ void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
                          const COLstring& Message, VXMuntypedMessageTree& Tree,
                          unsigned& MessageIndex)
 {
-   COLstring Text(Message);
-   const VXMconfig& Config = Engine.config();
-   if (Config.mainFunction().isValidAndCompiled())
-      runStringScript(Config.mainFunction(), Config, Text, LAGglobalInboundScript,
-                      Context.environment(), "Global Inbound Script error: ");
+   COLstring Text;
+   VXPrunInboundScript(Engine.config(), Message, Text, Context.environment());
    Tree.clear();
    Context.reset();
    VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Tree);
@@ -88,10 +90,21 @@ int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
    return static_cast<int>(Index);
 }
 
+void VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
+                         LAGenvironment& Environment)
+{
+   // No message is identified before the parse, whatever an earlier operation identified.
+   Environment.setMessageIndex(-2);
+   if (&Result != &Message)
+      Result = Message;
+   runStringScript(Config.mainFunction(), Config, Result, LAGglobalInboundScript, Environment,
+                   "Global Inbound Script error: ");
+}
+
 void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment)
 {
    const LANfunction& Function = Config.outgoingMainFunction();
-   if (!Function.isValidAndCompiled())
+   if (!LAGhasScript(Function))
       return;
    try
    {
@@ -106,8 +119,7 @@ void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Env
 void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message,
                                      LAGenvironment& Environment)
 {
-   const LANfunction& Function = Config.outgoingPostProcessFunction();
-   if (Function.isValidAndCompiled())
-      runStringScript(Function, Config, Message, LAGoutboundPostProcessScript, Environment,
-                      "Global Outbound Post Process Script error: ");
+   runStringScript(Config.outgoingPostProcessFunction(), Config, Message,
+                   LAGoutboundPostProcessScript, Environment,
+                   "Global Outbound Post Process Script error: ");
 }

@@ -1,9 +1,10 @@
 // The global scripts of a configuration that parser versions 0 and 1 run around a whole
 // message: the simple parse (inbound main script, split into an untyped tree, segments named,
 // message identified), and the outgoing preprocess and post-process scripts of generation.
-// A script runs only when its function is valid and compiled; a script error comes back as
-// COLerror 0x80000100 whose text starts with the hook's prefix ("Global Inbound Script error: ",
-// "Global Outbound Preprocess Script error: ", "Global Outbound Post Process Script error: ").
+// A script runs when its function holds one; a script error, or a script that did not compile,
+// comes back as COLerror 0x80000100 whose text starts with the hook's prefix ("Global Inbound
+// Script error: ", "Global Outbound Preprocess Script error: ", "Global Outbound Post Process
+// Script error: ").
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -22,6 +23,11 @@ void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
 // The identified definition of Message, or -1 when none matches or any COLerror is raised.
 int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
                             const COLstring& Message);
+// The global inbound script that starts every parse. The environment forgets the message
+// identified before, so that the script never sees an earlier message's type. Result receives
+// Message as the script leaves it (Message itself without a script); the two may be one string.
+void VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
+                         LAGenvironment& Environment);
 void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment);
 // The script's value replaces Message.
 void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message,

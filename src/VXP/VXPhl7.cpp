@@ -4,6 +4,7 @@
 #include "../COL/COLstring.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdataType.h"
@@ -112,8 +113,10 @@ void VXPapplyOutgoingFieldEquations(VXMengineInternal& Engine, VXMuntypedMessage
    for (unsigned i = 1; i <= pSegmentGrammar->countOfField(); ++i)
    {
       const LANfunction& Function = pSegmentGrammar->fieldOutgoingFunction(i - 1);
-      if (!Function.isValidAndCompiled())
+      if (!LAGhasScript(Function))
          continue;
+      // Other errors of these equations pass on as they are.
+      LAGrequireCompiledField("Outgoing Script error: ", Function, *pSegmentGrammar, i - 1);
       VXMuntypedMessageTree& Field = Segment.node(i, 0);
       Environment.setCurrentField(&Field);
       LAGexecuteFieldEquation(Function, &Field, Environment);

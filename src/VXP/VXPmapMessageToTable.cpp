@@ -4,6 +4,7 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdataType.h"
@@ -162,7 +163,7 @@ void VXPrunColumnEquation(VXMengineInternal& Engine, VXMtableInternal& Table,
    VXMtableDefinitionInternal* pDefinition = Table.tableDefinition();
    COL_PRE(pDefinition != NULL);
    LANfunction& Function = pDefinition->incomingFunction(Column);
-   if (!Function.isValidAndCompiled())
+   if (!LAGhasScript(Function))
       return;
    bool DisablePythonNone = Engine.config().disablePythonNone();
    try
@@ -231,13 +232,6 @@ void VXPrunColumnEquation(VXMengineInternal& Engine, VXMtableInternal& Table,
    catch (const COLerror& Error)
    {
       Environment.setTableDefinition(nullptr);
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << "Incoming Script error: " << Error.description() << "Table  : "
-                << pDefinition->tableName() << "\n"
-                << "Column : " << pDefinition->columnName(Column) << "\n";
-      }
-      throw COLerror(Text, 0x80000100);
+      LAGthrowColumnScriptError("Incoming Script error: ", Error, *pDefinition, Column);
    }
 }

@@ -133,11 +133,42 @@ unsigned VXPfindMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context
    return Result;
 }
 
+void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType)
+{
+   static const char* const Names[] = {"MessageType", "TriggerEvent", "MessageStructure"};
+   LEGerror Error(UnidentifiedText, 0x80002001);
+   if (MessageType.HasHeader)
+      for (unsigned i = 0; i < 3; ++i)
+         Error.setParameter(Names[i], MessageType.Values[i]);
+   throw Error;
+}
+
+namespace
+{
+// MSH-9 of the first segment when it is the header: field node 9 of the untyped tree, its
+// first three components, unescaped.
+VXPmessageTypeValues messageTypeValues(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree,
+                                       const SCCescaper& Escaper)
+{
+   if (Tree.countOfSubNode() == 0)
+      return VXPmessageTypeValues();
+   VXMuntypedMessageTree& Header = Tree.node(0, 0);
+   if (Header.countOfSubNode() == 0 || Header.node(0, 0).isNull() ||
+       std::strcmp(Header.node(0, 0).getValue(), Engine.config().headerSegment().c_str()) != 0)
+      return VXPmessageTypeValues();
+   return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
+      COLstring Raw;
+      if (Header.countOfSubNode() > 9 && VXPuntypedValueAt(Address, Raw, Header.node(9, 0), 1))
+         Escaper.unescape(Value, Raw.c_str(), true);
+   });
+}
+} // namespace
+
 unsigned VXPidentifyMessage(VXMengineInternal& Engine, VXPparseContext& Context)
 {
    unsigned Index = VXPfindMessageIndex(Engine, Context, Context.untypedTree());
    if (Index == NoMessage)
-      throw COLerror(UnidentifiedText, 0x80002001);
+      VXPthrowUnidentified(messageTypeValues(Engine, Context.untypedTree(), Context.escaper()));
    return Index;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "../COL/COLstring.h"
+#include "../VXM/VXMmessageNodeAddress.h"
 
 #include <cstdint>
 
@@ -56,6 +57,34 @@ private:
 void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable, VXPsegmentTextFunction pSegmentTextFunction,
                      VXPcheckUntypedTreeSegmentFunction pCheckUntypedTreeSegmentFunction);
+
+// The values of the header's message type field (MSH-9) that identification compares: message
+// code, trigger event and message structure.
+struct VXPmessageTypeValues
+{
+   bool HasHeader = false; // false when the message does not start with the header segment
+   COLstring Values[3];
+};
+// The values of a message that starts with its header: Read(Address, Value) fills Value with
+// the value at the address of MSH-9.1, MSH-9.2 and MSH-9.3 in turn (left empty when absent).
+template <class ReadValue>
+VXPmessageTypeValues VXPmessageTypeValuesOf(ReadValue&& Read)
+{
+   VXPmessageTypeValues Result;
+   Result.HasHeader = true;
+   VXMmessageNodeAddress Address;
+   Address.setNodeAndRepeatIndex(0, 8, 0);
+   for (unsigned i = 0; i < 3; ++i)
+   {
+      Address.setNodeAndRepeatIndex(1, i, 0);
+      Read(static_cast<const VXMmessageNodeAddress&>(Address), Result.Values[i]);
+   }
+   return Result;
+}
+// Throws the "Message type is unidentified." error (0x80002001); a message with a header gets
+// the named parameters "MessageType", "TriggerEvent" and "MessageStructure" as well, so that a
+// host can say what was received.
+[[noreturn]] void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType);
 
 // The identified definition of the context's untyped tree; throws 0x80002001 when none.
 unsigned VXPidentifyMessage(VXMengineInternal& Engine, VXPparseContext& Context);

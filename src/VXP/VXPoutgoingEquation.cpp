@@ -4,6 +4,7 @@
 #include "../COL/COLmutex.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -35,7 +36,7 @@ const char* VXPrunOutgoingEquation(VXPparseContext& Context, const char* pText,
    try
    {
       const LANfunction& Equation = pMessage->outgoingFunction();
-      if (Equation.isValidAndCompiled())
+      if (LAGhasScript(Equation))
       {
          bool IsNull = false;
          LAGexecuteStringScript(Equation, Context.message(), Engine.config().disablePythonNone(),

@@ -57,7 +57,7 @@ void VXPparseContext::reset()
    pMember->pParser = std::make_unique<VXPparser>(Config);
    pMember->pEscaper = std::make_unique<SCCescaper>(Config);
    // The environment's message index keeps its value: it tells later scripts which message
-   // came last.
+   // came last. A parse forgets it before its global inbound script (VXPrunInboundScript).
 }
 
 void VXPparseContext::setEngine(VXMengineInternal* pEngine)

@@ -1,9 +1,9 @@
 #include "VXPsegmentChecker.h"
 
 #include "../COL/COLerror.h"
-#include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -201,7 +201,7 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
    Field.setLabel(SegmentGrammar.fieldName(FieldIndex));
 
    LANfunction& Incoming = SegmentGrammar.fieldIncomingFunction(FieldIndex);
-   if (Incoming.isValidAndCompiled())
+   if (LAGhasScript(Incoming))
    {
       Environment.setCurrentField(&Field);
       try
@@ -210,15 +210,7 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
       }
       catch (const COLerror& Error)
       {
-         COLstring Text;
-         {
-            COLostream Stream(Text);
-            Stream << "Incoming Script error: " << Error.description()
-                   << "Segment: " << SegmentGrammar.name() << "\n"
-                   << "Field  : " << FieldNumber << " (" << SegmentGrammar.fieldName(FieldIndex)
-                   << ")" << "\n";
-         }
-         throw COLerror(Text, Error.code());
+         LAGthrowFieldScriptError("Incoming Script error: ", Error, SegmentGrammar, FieldIndex);
       }
    }
 

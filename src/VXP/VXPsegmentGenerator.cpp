@@ -4,6 +4,7 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "VXPgenerateComposite.h"
@@ -28,15 +29,7 @@ void runOutgoingScript(const VXMsegmentGrammar& Grammar, unsigned FieldIndex,
    }
    catch (const COLerror& Error)
    {
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << "Outgoing Script error: " << Error.description() << "Segment: "
-                << Grammar.name() << "\n"
-                << "Field  : " << FieldIndex + 1 << " (" << Grammar.fieldName(FieldIndex) << ")"
-                << "\n";
-      }
-      throw COLerror(Text, Error.code());
+      LAGthrowFieldScriptError("Outgoing Script error: ", Error, Grammar, FieldIndex);
    }
 }
 } // namespace
@@ -146,7 +139,7 @@ void VXPsegmentGenerator::generateField(VXMtypedMessageTree& TypedSegment,
       VXPgenerateComposite(Repeat, UntypedField.repeatedNode(r), *Grammar.fieldType(FieldIndex),
                            Escaper, AllWell);
    }
-   if (Grammar.fieldOutgoingFunction(FieldIndex).isValidAndCompiled())
+   if (LAGhasScript(Grammar.fieldOutgoingFunction(FieldIndex)))
    {
       runOutgoingScript(Grammar, FieldIndex, UntypedField, Environment);
       UntypedField.clearErrors();
@@ -159,6 +152,6 @@ void VXPsegmentGenerator::runRemainingOutgoingScripts(const VXMsegmentGrammar& G
                                                       LAGenvironment& Environment)
 {
    for (unsigned i = FirstFieldIndex; i < Grammar.countOfField(); ++i)
-      if (Grammar.fieldOutgoingFunction(i).isValidAndCompiled())
+      if (LAGhasScript(Grammar.fieldOutgoingFunction(i)))
          runOutgoingScript(Grammar, i, UntypedSegment.node(i + 1, 0), Environment);
 }

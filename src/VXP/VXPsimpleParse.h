@@ -8,7 +8,7 @@ class VXMengineInternal;
 class VXMuntypedMessageTree;
 class VXPparseContext;
 
-// Runs the configuration's global inbound script (when compiled) on Message, clears Tree,
+// Runs the configuration's global inbound script on Message (VXPglobalScripts.h), clears Tree,
 // resets Context and tokenises the script's result into Tree, then walks the match order.
 // Answers the index of the identified definition, or the count of message definitions when
 // none matched. A script failure raises "Global Inbound Script error: ..." (0x80000100).

@@ -430,10 +430,26 @@ TEST_F(MapFixture, FieldEquationsRewriteTheFirstValue)
       const SGMvalue& Value = Segments->segment(1).field(FieldIndex).value(0, 0);
       return std::string(Value.data(), Value.size());
    };
-   // Unchanged values keep pointing into the message text; numbers change nothing.
+   // Unchanged values keep pointing into the message text; a value that is no text, or has
+   // characters beyond 8 bits, fails the equation and changes nothing.
    const char* pBefore = Segments->segment(1).field(0).value(0, 0).data();
    run("value = value\n", 0);
-   run("value = 5\n", 0);
+   for (const char* Code : {"value = 5\n", "value = None\n", "value = '\\u20ac'\n"})
+   {
+      Field.setCode(Code);
+      Field.compile();
+      try
+      {
+         SGCexecuteSegmentEquations(Field, Pool, Segments, 1, 0);
+         ADD_FAILURE() << Code;
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code()) << Code;
+         EXPECT_NE(std::string::npos, std::string(Error.description().c_str()).find("Error"))
+             << Error.description().c_str();
+      }
+   }
    EXPECT_EQ(pBefore, Segments->segment(1).field(0).value(0, 0).data());
    // The script reads the field object and the value, and rewrites the first value.
    run("value = value.upper() + field.value + '-' + field.subfield(1).value\n", 0);

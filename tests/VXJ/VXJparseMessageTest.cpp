@@ -1,19 +1,24 @@
+#include <Python.h>
+
+#include "../../src/LAG/LAGenvironment.h"
+#include "../../src/LAG/LAGutils.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/SGM/SGMsegment.h"
 #include "../../src/SGM/SGMwrite.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJcheckUntypedTreeSegment.h"
-#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXJ/VXJdiagnostic.h"
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableItem.h"
 #include "../../src/VXP/VXPparseContext.h"
-#include "../../src/LAG/LAGenvironment.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPtestSupport.h"
 
@@ -226,6 +231,37 @@ TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
              "SegmentGrammarErrorDescription: Field max repeats exceeded\n"
              "SegmentGrammarName: PID\n",
              parse(Repeats, 0).Text);
+}
+
+// An unidentified message names what it was: the parts of MSH-9 that identification compared,
+// as received (unescaped by versions 0 and 1), under the unchanged text.
+TEST_F(VXJparseMessageTest, UnidentifiedMessageNamesItsMessageType)
+{
+   const struct
+   {
+      std::string Message;
+      std::string Parameters;
+   } Cases[] = {
+       {"MSH|^~\\&|||||||XYZ^A99^XYZ_A01|C\rPID|1\r",
+        "MessageStructure: XYZ_A01\nMessageType: XYZ\n"},
+       {"MSH|^~\\&|||||||QRY^Z\\T\\1\rPID|1\r", "MessageStructure: \nMessageType: QRY\n"},
+       {"MSH|^~\\&|||||||\rPID|1\r", "MessageStructure: \nMessageType: \n"},
+   };
+   const std::string Triggers[][2] = {{"A99", "A99"}, {"Z&1", "Z\\T\\1"}, {"", ""}};
+   for (unsigned i = 0; i < 3; ++i)
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(Cases[i].Message, Version);
+         SCOPED_TRACE(Cases[i].Message + " version " + std::to_string(Version));
+         ASSERT_FALSE(Result.Parsed);
+         const std::string Trigger = Triggers[i][Version == 2 ? 1 : 0];
+         const std::string Expected = "code 80002001\n" + Cases[i].Parameters +
+                                      "PlainError: " + Result.PlainError +
+                                      "\nTriggerEvent: " + Trigger + "\n";
+         EXPECT_EQ(Expected, Result.Text);
+         EXPECT_EQ(0u, Result.PlainError.find("Message type is unidentified.   Often"));
+         EXPECT_NE(std::string::npos, Result.Description.find("MessageType: "));
+      }
 }
 
 TEST_F(VXJparseMessageTest, UnknownParserVersionCarriesTheFullDiagnostics)
@@ -785,4 +821,231 @@ TEST_F(VXJparseMessageTest, OutgoingScriptsOfFieldsBeyondTheTableWorkOnTheirOwnF
       EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA|AA||cur=^X|\r", ackError(State, AdtMessage))
           << Version;
    }
+}
+
+namespace
+{
+// A script with a syntax error: the definition keeps it and reports it as not valid.
+void breakScript(VXMengineInternal& Engine, LANfunction& Function)
+{
+   Function.setEngine(Engine.pythonEngine());
+   Function.setCode("value = (");
+   ASSERT_FALSE(Function.isValid());
+}
+
+bool startsWith(const std::string& Text, const std::string& Start)
+{
+   return Text.compare(0, Start.size(), Start) == 0;
+}
+
+bool endsWith(const std::string& Text, const std::string& End)
+{
+   return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+}
+
+// The error of a script that did not compile: the hook's prefix, the interpreter's compile
+// message and, on lines of their own, the script's place.
+void expectNotCompiled(const std::string& Text, const std::string& Prefix, const std::string& Place)
+{
+   EXPECT_TRUE(startsWith(Text, Prefix + "The script does not compile: ")) << Text;
+   EXPECT_NE(std::string::npos, Text.find("SyntaxError")) << Text;
+   if (!Place.empty())
+      EXPECT_TRUE(endsWith(Text, ")\n" + Place)) << Text;
+}
+
+std::string transformError(VXJparseState& State, const char* pMessage)
+{
+   try
+   {
+      uint64_t Index = 0;
+      return std::string("transformed ") + VXJtransformMessage(State, pMessage, 0, 0, Index);
+   }
+   catch (const LEGerror& Error)
+   {
+      return text(const_cast<LEGerror&>(Error).parameter("PlainError"));
+   }
+}
+} // namespace
+
+TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
+{
+   VXMconfig& Config = Def.Engine.config();
+   const struct
+   {
+      LANfunction& Function;
+      std::string Prefix;
+      std::string Place;
+   } ParseHooks[] = {
+       {Config.mainFunction(), "Global Inbound Script error: ", ""},
+       {Config.parseCompleteFunction(), "Global Inbound Parse-complete Script error: ", ""},
+       {Def.PID->fieldIncomingFunction(4),
+        "Incoming Script error: ", "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.Header->incomingFunction(1),
+        "Incoming Script error: ", "Table  : Header\nColumn : Event\n"},
+   };
+   for (const auto& Hook : ParseHooks)
+   {
+      breakScript(Def.Engine, Hook.Function);
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE(Hook.Prefix + Hook.Place + std::to_string(Version));
+         const Outcome Result = parse(AdtMessage, Version);
+         ASSERT_FALSE(Result.Parsed);
+         EXPECT_EQ(0u, Result.Text.find("code 80000100\n")) << Result.Text;
+         expectNotCompiled(Result.PlainError, Hook.Prefix, Hook.Place);
+      }
+      Hook.Function.setCode("");
+      EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
+   }
+
+   breakScript(Def.Engine, Config.postProcessFunction());
+   try
+   {
+      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      expectNotCompiled(text(Error.description()),
+                        "Global Inbound Post Process Script error: ", "");
+   }
+   Config.postProcessFunction().setCode("");
+
+   // The acknowledgement: the header's incoming equations, the outgoing field equations and
+   // the outgoing scripts.
+   const struct
+   {
+      LANfunction& Function;
+      std::string Prefix;
+      std::string Place;
+   } AckHooks[] = {
+       {Def.MSH->fieldIncomingFunction(2),
+        "Incoming Script error: ", "Segment: MSH\nField  : 3 (SendingApplication)\n"},
+       {Def.MSA->fieldOutgoingFunction(0),
+        "Outgoing Script error: ", "Segment: MSA\nField  : 1 (AckCode)\n"},
+       {Config.outgoingMainFunction(), "Global Outbound Preprocess Script error: ", ""},
+       {Config.outgoingPostProcessFunction(), "Global Outbound Post Process Script error: ", ""},
+   };
+   for (const auto& Hook : AckHooks)
+   {
+      breakScript(Def.Engine, Hook.Function);
+      expectNotCompiled(ackError(State, AdtMessage), Hook.Prefix, Hook.Place);
+      Hook.Function.setCode("");
+   }
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
+
+   // Generation from the result table: the outgoing column equations; and the message's
+   // outgoing script of a pass-through transformation.
+   breakScript(Def.Engine, Def.Patient->outgoingFunction(1));
+   expectNotCompiled(transformError(State, AdtMessage),
+                     "Outgoing Script error: ", "Table  : Patient\nColumn : Family\n");
+   Def.Patient->outgoingFunction(1).setCode("");
+   EXPECT_EQ(0u, transformError(State, AdtMessage).find("transformed MSH|"));
+   Def.Engine.setIsUsingPassthruMapping(true);
+   LANfunction& Passthru = const_cast<LANfunction&>(Def.Adt->outgoingFunction());
+   breakScript(Def.Engine, Passthru);
+   const std::string PassthruError = transformError(State, AdtMessage);
+   EXPECT_TRUE(startsWith(PassthruError, "The script does not compile: ")) << PassthruError;
+   EXPECT_TRUE(endsWith(PassthruError, " when invoking the python function for message ADT"))
+       << PassthruError;
+   Passthru.setCode("");
+}
+
+// A value a field equation leaves that cannot be stored fails the parse under every version,
+// with the same text; a script error's text ends its line before the script's place.
+TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)
+{
+   const struct
+   {
+      LANfunction& Function;
+      const char* Code;
+      std::string Place;
+   } Cases[] = {
+       {Def.PID->fieldIncomingFunction(4), "value = None",
+        "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.PID->fieldIncomingFunction(4), "value = 42",
+        "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.PID->fieldIncomingFunction(4), "value = '\\u20ac'",
+        "Segment: PID\nField  : 5 (PatientName)\n"},
+       {Def.Patient->incomingFunction(0), "value = 'x'", "Table  : Patient\nColumn : SetId\n"},
+   };
+   for (const auto& Case : Cases)
+   {
+      compile(nullptr, Def.Engine, Case.Function, Case.Code);
+      const std::string Version0 = parse(AdtMessage, 0).PlainError;
+      SCOPED_TRACE(Version0);
+      EXPECT_TRUE(startsWith(Version0, "Incoming Script error: <class '"));
+      // No traceback: the interpreter's one-line text, then the place on lines of its own.
+      EXPECT_TRUE(endsWith(Version0, "found\n" + Case.Place) ||
+                  endsWith(Version0, "in range(256)\n" + Case.Place) ||
+                  endsWith(Version0, "integer\n" + Case.Place));
+      for (unsigned Version : {1u, 2u})
+      {
+         const Outcome Result = parse(AdtMessage, Version);
+         ASSERT_FALSE(Result.Parsed) << Version << Result.Text;
+         EXPECT_EQ(Version0, Result.PlainError) << Version;
+      }
+      Case.Function.setCode("");
+   }
+   // A number left in a string column is stored as its text under version 2.
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = 42");
+   EXPECT_TRUE(shows(parse(AdtMessage, 2), "Event = '42'"));
+   Def.Header->incomingFunction(1).setCode("");
+
+   // The outgoing field equations of an acknowledgement.
+   compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(0), "value = None");
+   EXPECT_EQ("Outgoing Script error: <class 'TypeError'> expected string or Unicode object, "
+             "NoneType found\nSegment: MSA\nField  : 1 (AckCode)\n",
+             ackError(State, AdtMessage));
+   Def.MSA->fieldOutgoingFunction(0).setCode("");
+}
+
+// Every parse starts without an identified message: its global inbound script never sees the
+// type of the message parsed before.
+TEST_F(VXJparseMessageTest, InboundScriptNeverSeesAnEarlierMessage)
+{
+   VXMconfig& Config = Def.Engine.config();
+   compile(nullptr, Def.Engine, Config.mainFunction(),
+           "try:\n"
+           "    seen = environment.input_identity()\n"
+           "except RuntimeError as Error:\n"
+           "    seen = str(Error)\n"
+           "if not seen.startswith('input_identity() cannot be used before a parse'):\n"
+           "    raise RuntimeError('the inbound script saw ' + str(seen))\n");
+   compile(nullptr, Def.Engine, Config.parseCompleteFunction(),
+           "if environment.input_identity() != expected:\n"
+           "    raise RuntimeError('identified ' + str(environment.input_identity()))\n");
+   for (unsigned Version : {0u, 1u, 2u})
+      for (const char* Message : {AdtMessage, OruMessage, AdtMessage})
+      {
+         LAGsetPythonKeyValuePair(*Def.Engine.pythonEngine(), "expected",
+                                  Message == AdtMessage ? "ADT" : "ORU");
+         const Outcome Result = parse(Message, Version);
+         EXPECT_TRUE(Result.Parsed) << Version << "\n" << Result.PlainError;
+      }
+   // The acknowledgement's inbound script, after a parse.
+   EXPECT_EQ(0u, ackError(State, AdtMessage).find("ack MSH|"));
+   Config.parseCompleteFunction().setCode("");
+   Config.mainFunction().setCode("");
+}
+
+// Names the host set for scripts stay bound after the equations of every parser version that
+// bind the same names for their own run.
+TEST_F(VXJparseMessageTest, EquationsGiveTheHostsNamesBack)
+{
+   LAGsetPythonKeyValuePair(*Def.Engine.pythonEngine(), "table", "HOSTTABLE");
+   LAGsetPythonKeyValuePair(*Def.Engine.pythonEngine(), "value_state", "HOSTSTATE");
+   compile(nullptr, Def.Engine, Def.Header->incomingFunction(1),
+           "if table == 'HOSTTABLE': raise RuntimeError('no table object')\n"
+           "value = value + 'X'");
+   compile(nullptr, Def.Engine, Def.Engine.config().parseCompleteFunction(),
+           "if table != 'HOSTTABLE' or value_state != 'HOSTSTATE':\n"
+           "    raise RuntimeError('host names lost')\n");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse(AdtMessage, Version);
+      EXPECT_TRUE(shows(Result, "Event = 'A01X'")) << Version << "\n" << Result.PlainError;
+   }
+   Def.Engine.config().parseCompleteFunction().setCode("");
+   Def.Header->incomingFunction(1).setCode("");
 }

@@ -1,5 +1,6 @@
 #include "VXJsampleDefinitionBuilder.h"
 
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdataType.h"
@@ -13,6 +14,7 @@
 #include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "../../src/VXM/VXMtableMapSet.h"
 
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,7 @@ struct SampleBuilder
 
    VXMengineInternal& Engine;
    std::map<std::string, VXMcompositeGrammar*> Composites;
+   std::map<std::string, VXMdataType> Primitives;
    std::map<std::string, VXMsegmentGrammar*> Segments;
    std::map<std::string, VXMtableDefinitionInternal*> Tables; // by segment name
    VXMtableDefinitionInternal* IdentifierTable = nullptr;
@@ -62,6 +65,7 @@ struct SampleBuilder
       pComposite->setFieldName(0, Name);
       pComposite->setFieldDataType(0, Type);
       Composites[Name] = pComposite;
+      Primitives[Name] = Type;
    }
 
    void composite(const char* Name, const char* Description, const Fields& Components)
@@ -77,10 +81,11 @@ struct SampleBuilder
          split(Spec, FieldName, Type, Repeats);
          pComposite->addField();
          pComposite->setFieldName(i, FieldName.c_str());
-         if (Type == "ST")
-            pComposite->setFieldDataType(i, VXMstringType);
-         else if (Type == "SI")
-            pComposite->setFieldDataType(i, VXMintegerType);
+         // A component of a primitive type holds its value itself; a composite component
+         // has sub-components.
+         auto Primitive = Primitives.find(Type);
+         if (Primitive != Primitives.end())
+            pComposite->setFieldDataType(i, Primitive->second);
          else
             pComposite->setFieldCompositeType(i, composite(Type));
          ++i;
@@ -122,82 +127,173 @@ struct SampleBuilder
       primitive("NM", "Numeric", VXMstringType);
       primitive("SI", "Sequence ID", VXMintegerType);
       primitive("DT", "Date", VXMstringType);
+      primitive("TM", "Time", VXMstringType);
       primitive("DTM", "Date and time", VXMstringType);
-      composite("TS", "Time stamp", {"Time:ST", "DegreeOfPrecision:ST"});
+      primitive("GTS", "General timing specification", VXMstringType);
+      // The components of the common types as the standard defines them (those of versions
+      // 2.6 to 2.8 at the end), so that none of them is dropped.
+      composite("TS", "Time stamp", {"Time:DTM", "DegreeOfPrecision:ID"});
+      // Its times are plain values: as a component (XPN-10) they are sub-components already.
+      composite("DR", "Date/time range", {"RangeStartDateTime:DTM", "RangeEndDateTime:DTM"});
       composite("HD", "Hierarchic designator",
-                {"NamespaceId:ST", "UniversalId:ST", "UniversalIdType:ST"});
-      composite("CWE", "Coded with exceptions",
-                {"Identifier:ST", "Text:ST", "CodingSystem:ST", "AlternateIdentifier:ST",
-                 "AlternateText:ST", "AlternateCodingSystem:ST", "CodingSystemVersion:ST",
-                 "AlternateCodingSystemVersion:ST", "OriginalText:ST"});
+                {"NamespaceId:IS", "UniversalId:ST", "UniversalIdType:ID"});
+      composite("CWE", "Coded with exceptions (and the coded element CE of earlier versions)",
+                {"Identifier:ST", "Text:ST", "NameOfCodingSystem:ID", "AlternateIdentifier:ST",
+                 "AlternateText:ST", "NameOfAlternateCodingSystem:ID",
+                 "CodingSystemVersionId:ST", "AlternateCodingSystemVersionId:ST",
+                 "OriginalText:ST", "SecondAlternateIdentifier:ST", "SecondAlternateText:ST",
+                 "NameOfSecondAlternateCodingSystem:ID",
+                 "SecondAlternateCodingSystemVersionId:ST", "CodingSystemOid:ST",
+                 "ValueSetOid:ST", "ValueSetVersionId:DTM", "AlternateCodingSystemOid:ST",
+                 "AlternateValueSetOid:ST", "AlternateValueSetVersionId:DTM",
+                 "SecondAlternateCodingSystemOid:ST", "SecondAlternateValueSetOid:ST",
+                 "SecondAlternateValueSetVersionId:DTM"});
+      composite("EI", "Entity identifier",
+                {"EntityIdentifier:ST", "NamespaceId:IS", "UniversalId:ST",
+                 "UniversalIdType:ID"});
       composite("CX", "Extended composite ID with check digit",
-                {"IdNumber:ST", "CheckDigit:ST", "CheckDigitScheme:ST", "AssigningAuthority:HD",
-                 "IdentifierTypeCode:ST", "AssigningFacility:HD", "EffectiveDate:ST",
-                 "ExpirationDate:ST", "AssigningJurisdiction:CWE", "AssigningAgency:CWE"});
+                {"IdNumber:ST", "CheckDigit:ST", "CheckDigitScheme:ID", "AssigningAuthority:HD",
+                 "IdentifierTypeCode:ID", "AssigningFacility:HD", "EffectiveDate:DT",
+                 "ExpirationDate:DT", "AssigningJurisdiction:CWE",
+                 "AssigningAgencyOrDepartment:CWE", "SecurityCheck:ST",
+                 "SecurityCheckScheme:ID"});
+      composite("FN", "Family name",
+                {"Surname:ST", "OwnSurnamePrefix:ST", "OwnSurname:ST",
+                 "SurnamePrefixFromPartner:ST", "SurnameFromPartner:ST"});
       composite("XPN", "Extended person name",
-                {"FamilyName:ST", "GivenName:ST", "MiddleName:ST", "Suffix:ST", "Prefix:ST",
-                 "Degree:ST", "NameTypeCode:ST", "NameRepresentationCode:ST", "NameContext:CWE",
-                 "NameValidityRange:ST", "NameAssemblyOrder:ST", "EffectiveDate:ST",
-                 "ExpirationDate:ST", "ProfessionalSuffix:ST"});
+                {"FamilyName:FN", "GivenName:ST", "SecondAndFurtherGivenNames:ST", "Suffix:ST",
+                 "Prefix:ST", "Degree:IS", "NameTypeCode:ID", "NameRepresentationCode:ID",
+                 "NameContext:CWE", "NameValidityRange:DR", "NameAssemblyOrder:ID",
+                 "EffectiveDate:TS", "ExpirationDate:TS", "ProfessionalSuffix:ST",
+                 "CalledBy:ST"});
+      composite("SAD", "Street address",
+                {"StreetOrMailingAddress:ST", "StreetName:ST", "DwellingNumber:ST"});
       composite("XAD", "Extended address",
-                {"Street:ST", "OtherDesignation:ST", "City:ST", "State:ST", "ZipCode:ST",
-                 "Country:ST", "AddressType:ST", "OtherGeographicDesignation:ST",
-                 "CountyCode:ST", "CensusTract:ST", "AddressRepresentationCode:ST",
-                 "AddressValidityRange:ST", "EffectiveDate:ST", "ExpirationDate:ST"});
+                {"StreetAddress:SAD", "OtherDesignation:ST", "City:ST", "StateOrProvince:ST",
+                 "ZipOrPostalCode:ST", "Country:ID", "AddressType:ID",
+                 "OtherGeographicDesignation:ST", "CountyParishCode:IS", "CensusTract:IS",
+                 "AddressRepresentationCode:ID", "AddressValidityRange:DR",
+                 "EffectiveDate:TS", "ExpirationDate:TS", "ExpirationReason:CWE",
+                 "TemporaryIndicator:ID", "BadAddressIndicator:ID", "AddressUsage:ID",
+                 "Addressee:ST", "Comment:ST", "PreferenceOrder:NM", "ProtectionCode:CWE",
+                 "AddressIdentifier:EI"});
       composite("XTN", "Extended telecommunication number",
-                {"TelephoneNumber:ST", "UseCode:ST", "EquipmentType:ST", "EmailAddress:ST",
-                 "CountryCode:ST", "AreaCode:ST", "LocalNumber:ST", "Extension:ST",
-                 "AnyText:ST", "ExtensionPrefix:ST", "SpeedDialCode:ST",
-                 "UnformattedNumber:ST"});
+                {"TelephoneNumber:ST", "TelecommunicationUseCode:ID",
+                 "TelecommunicationEquipmentType:ID", "EmailAddress:ST", "CountryCode:NM",
+                 "AreaCityCode:NM", "LocalNumber:NM", "Extension:NM", "AnyText:ST",
+                 "ExtensionPrefix:ST", "SpeedDialCode:ST", "UnformattedTelephoneNumber:ST",
+                 "EffectiveStartDate:DTM", "ExpirationDate:DTM", "ExpirationReason:CWE",
+                 "ProtectionCode:CWE", "SharedTelecommunicationIdentifier:EI",
+                 "PreferenceOrder:NM"});
       composite("XCN", "Extended composite ID number and name for persons",
-                {"IdNumber:ST", "FamilyName:ST", "GivenName:ST", "MiddleName:ST", "Suffix:ST",
-                 "Prefix:ST", "Degree:ST", "SourceTable:ST", "AssigningAuthority:HD",
-                 "NameTypeCode:ST", "CheckDigit:ST", "CheckDigitScheme:ST",
-                 "IdentifierTypeCode:ST", "AssigningFacility:HD", "NameRepresentationCode:ST",
-                 "NameContext:CWE", "NameValidityRange:ST", "NameAssemblyOrder:ST",
-                 "EffectiveDate:ST", "ExpirationDate:ST", "ProfessionalSuffix:ST",
-                 "AssigningJurisdiction:CWE", "AssigningAgency:CWE"});
+                {"IdNumber:ST", "FamilyName:FN", "GivenName:ST",
+                 "SecondAndFurtherGivenNames:ST", "Suffix:ST", "Prefix:ST", "Degree:IS",
+                 "SourceTable:IS", "AssigningAuthority:HD", "NameTypeCode:ID",
+                 "IdentifierCheckDigit:ST", "CheckDigitScheme:ID", "IdentifierTypeCode:ID",
+                 "AssigningFacility:HD", "NameRepresentationCode:ID", "NameContext:CWE",
+                 "NameValidityRange:DR", "NameAssemblyOrder:ID", "EffectiveDate:TS",
+                 "ExpirationDate:TS", "ProfessionalSuffix:ST", "AssigningJurisdiction:CWE",
+                 "AssigningAgencyOrDepartment:CWE", "SecurityCheck:ST",
+                 "SecurityCheckScheme:ID"});
+      composite("PPN", "Performing person time stamp",
+                {"IdNumber:ST", "FamilyName:FN", "GivenName:ST",
+                 "SecondAndFurtherGivenNames:ST", "Suffix:ST", "Prefix:ST", "Degree:IS",
+                 "SourceTable:IS", "AssigningAuthority:HD", "NameTypeCode:ID",
+                 "IdentifierCheckDigit:ST", "CheckDigitScheme:ID", "IdentifierTypeCode:ID",
+                 "AssigningFacility:HD", "DateTimeActionPerformed:TS",
+                 "NameRepresentationCode:ID", "NameContext:CWE", "NameValidityRange:DR",
+                 "NameAssemblyOrder:ID", "EffectiveDate:TS", "ExpirationDate:TS",
+                 "ProfessionalSuffix:ST", "AssigningJurisdiction:CWE",
+                 "AssigningAgencyOrDepartment:CWE"});
       composite("XON", "Extended composite name and ID for organizations",
-                {"OrganizationName:ST", "OrganizationNameTypeCode:ST", "IdNumber:ST",
-                 "CheckDigit:ST", "CheckDigitScheme:ST", "AssigningAuthority:HD",
-                 "IdentifierTypeCode:ST", "AssigningFacility:HD", "NameRepresentationCode:ST",
+                {"OrganizationName:ST", "OrganizationNameTypeCode:IS", "IdNumber:NM",
+                 "CheckDigit:NM", "CheckDigitScheme:ID", "AssigningAuthority:HD",
+                 "IdentifierTypeCode:ID", "AssigningFacility:HD", "NameRepresentationCode:ID",
                  "OrganizationIdentifier:ST"});
       composite("PL", "Person location",
-                {"PointOfCare:ST", "Room:ST", "Bed:ST", "Facility:HD", "LocationStatus:ST",
-                 "PersonLocationType:ST", "Building:ST", "Floor:ST", "LocationDescription:ST",
-                 "ComprehensiveLocationId:ST", "AssigningAuthorityForLocation:ST"});
-      composite("EI", "Entity identifier",
-                {"EntityIdentifier:ST", "NamespaceId:ST", "UniversalId:ST",
-                 "UniversalIdType:ST"});
-      composite("MSG", "Message type", {"MessageCode:ST", "TriggerEvent:ST", "MessageStructure:ST"});
-      composite("PT", "Processing type", {"ProcessingId:ST", "ProcessingMode:ST"});
+                {"PointOfCare:IS", "Room:IS", "Bed:IS", "Facility:HD", "LocationStatus:IS",
+                 "PersonLocationType:IS", "Building:IS", "Floor:IS", "LocationDescription:ST",
+                 "ComprehensiveLocationIdentifier:EI", "AssigningAuthorityForLocation:HD"});
+      composite("LA2", "Location with address variation 2",
+                {"PointOfCare:IS", "Room:IS", "Bed:IS", "Facility:HD", "LocationStatus:IS",
+                 "PatientLocationType:IS", "Building:IS", "Floor:IS", "StreetAddress:ST",
+                 "OtherDesignation:ST", "City:ST", "StateOrProvince:ST", "ZipOrPostalCode:ST",
+                 "Country:ID", "AddressType:ID", "OtherGeographicDesignation:ST"});
+      composite("DLN", "Driver's license number",
+                {"LicenseNumber:ST", "IssuingStateProvinceCountry:IS", "ExpirationDate:DT"});
+      composite("SN", "Structured numeric",
+                {"Comparator:ST", "Num1:NM", "SeparatorSuffix:ST", "Num2:NM"});
+      composite("CQ", "Composite quantity with units", {"Quantity:NM", "Units:CWE"});
+      composite("MO", "Money", {"Quantity:NM", "Denomination:ID"});
+      composite("MOC", "Money and charge code", {"MonetaryAmount:MO", "ChargeCode:CWE"});
+      composite("MOP", "Money or percentage",
+                {"MoneyOrPercentageIndicator:ID", "MoneyOrPercentageQuantity:NM",
+                 "Currency:ID"});
+      composite("CP", "Composite price",
+                {"Price:MO", "PriceType:ID", "FromValue:NM", "ToValue:NM", "RangeUnits:CWE",
+                 "RangeType:ID"});
+      composite("MSG", "Message type",
+                {"MessageCode:ID", "TriggerEvent:ID", "MessageStructure:ID"});
+      composite("PT", "Processing type", {"ProcessingId:ID", "ProcessingMode:ID"});
       composite("VID", "Version identifier",
-                {"VersionId:ST", "InternationalizationCode:CWE", "InternationalVersionId:CWE"});
-      composite("FC", "Financial class", {"FinancialClassCode:ST", "EffectiveDate:ST"});
-      composite("DLD", "Discharge to location and date", {"DischargeLocation:ST", "EffectiveDate:ST"});
+                {"VersionId:ID", "InternationalizationCode:CWE",
+                 "InternationalVersionId:CWE"});
+      composite("FC", "Financial class", {"FinancialClassCode:IS", "EffectiveDate:TS"});
+      composite("DLD", "Discharge to location and date",
+                {"DischargeLocation:IS", "EffectiveDate:TS"});
+      composite("JCC", "Job code/class",
+                {"JobCode:IS", "JobClass:IS", "JobDescriptionText:TX"});
+      composite("DTN", "Day type and number", {"DayType:IS", "NumberOfDays:NM"});
+      composite("ICD", "Insurance certification definition",
+                {"CertificationPatientType:IS", "CertificationRequired:ID",
+                 "DateTimeCertificationRequired:TS"});
+      composite("RMC", "Room coverage",
+                {"RoomType:IS", "AmountType:IS", "CoverageAmount:NM",
+                 "MoneyOrPercentage:MOP"});
+      composite("PTA", "Policy type and amount",
+                {"PolicyType:IS", "AmountClass:IS", "MoneyOrPercentageQuantity:NM",
+                 "MoneyOrPercentage:MOP"});
+      composite("DDI", "Daily deductible information",
+                {"DelayDays:NM", "MonetaryAmount:MO", "NumberOfDays:NM"});
+      composite("RI", "Repeat interval", {"RepeatPattern:IS", "ExplicitTimeInterval:ST"});
+      composite("OSD", "Order sequence definition",
+                {"SequenceResultsFlag:ID", "PlacerOrderNumberEntityIdentifier:ST",
+                 "PlacerOrderNumberNamespaceId:IS", "FillerOrderNumberEntityIdentifier:ST",
+                 "FillerOrderNumberNamespaceId:IS", "SequenceConditionValue:ST",
+                 "MaximumNumberOfRepeats:NM", "PlacerOrderNumberUniversalId:ST",
+                 "PlacerOrderNumberUniversalIdType:ID", "FillerOrderNumberUniversalId:ST",
+                 "FillerOrderNumberUniversalIdType:ID"});
       composite("TQ", "Timing quantity",
-                {"Quantity:ST", "Interval:ST", "Duration:ST", "StartDateTime:ST",
-                 "EndDateTime:ST", "Priority:ST", "Condition:ST", "Text:ST", "Conjunction:ST",
-                 "OrderSequencing:ST", "OccurrenceDuration:ST", "TotalOccurrences:ST"});
+                {"Quantity:CQ", "Interval:RI", "Duration:ST", "StartDateTime:TS",
+                 "EndDateTime:TS", "Priority:ST", "Condition:ST", "Text:TX", "Conjunction:ID",
+                 "OrderSequencing:OSD", "OccurrenceDuration:CWE", "TotalOccurrences:NM"});
+      composite("RPT", "Repeat pattern",
+                {"RepeatPatternCode:CWE", "CalendarAlignment:ID", "PhaseRangeBeginValue:NM",
+                 "PhaseRangeEndValue:NM", "PeriodQuantity:NM", "PeriodUnits:IS",
+                 "InstitutionSpecifiedTime:ID", "Event:ID", "EventOffsetQuantity:NM",
+                 "EventOffsetUnits:IS", "GeneralTimingSpecification:GTS"});
       composite("SPS", "Specimen source",
-                {"SpecimenSourceName:CWE", "Additives:CWE", "SpecimenCollectionMethod:ST",
-                 "BodySite:CWE", "SiteModifier:CWE", "CollectionMethodModifierCode:CWE",
-                 "SpecimenRole:CWE"});
-      composite("CQ", "Composite quantity with units", {"Quantity:ST", "Units:CWE"});
-      composite("MOC", "Money and charge code", {"MonetaryAmount:ST", "ChargeCode:CWE"});
-      composite("EIP", "Entity identifier pair", {"PlacerAssignedIdentifier:EI",
-                                                   "FillerAssignedIdentifier:EI"});
+                {"SpecimenSourceNameOrCode:CWE", "Additives:CWE",
+                 "SpecimenCollectionMethod:TX", "BodySite:CWE", "SiteModifier:CWE",
+                 "CollectionMethodModifierCode:CWE", "SpecimenRole:CWE"});
+      composite("EIP", "Entity identifier pair",
+                {"PlacerAssignedIdentifier:EI", "FillerAssignedIdentifier:EI"});
       composite("ELD", "Error location and description",
-                {"SegmentId:ST", "SegmentSequence:ST", "FieldPosition:ST",
+                {"SegmentId:ST", "SegmentSequence:NM", "FieldPosition:NM",
                  "CodeIdentifyingError:CWE"});
       composite("ERL", "Error location",
-                {"SegmentId:ST", "SegmentSequence:ST", "FieldPosition:ST", "FieldRepetition:ST",
-                 "ComponentNumber:ST", "SubComponentNumber:ST"});
+                {"SegmentId:ST", "SegmentSequence:NM", "FieldPosition:NM",
+                 "FieldRepetition:NM", "ComponentNumber:NM", "SubComponentNumber:NM"});
+      // OBX-5: its type is the one OBX-2 names. The components of every value type fit (a coded
+      // value has up to 22, a structured numeric 4, encapsulated data 5).
       composite("VARIES", "Observation value: its type is named by the value type",
                 {"C1:ST", "C2:ST", "C3:ST", "C4:ST", "C5:ST", "C6:ST", "C7:ST", "C8:ST",
-                 "C9:ST"});
+                 "C9:ST", "C10:ST", "C11:ST", "C12:ST", "C13:ST", "C14:ST", "C15:ST",
+                 "C16:ST", "C17:ST", "C18:ST", "C19:ST", "C20:ST", "C21:ST", "C22:ST"});
    }
 
+   // The segments as the standard (version 2.5.1) defines them, the fields of later versions
+   // at the end where senders use them.
    void buildSegments()
    {
       segment("MSH", "Message header",
@@ -207,8 +303,14 @@ struct SampleBuilder
                "MessageControlId:ST", "ProcessingId:PT", "VersionId:VID", "SequenceNumber:NM",
                "ContinuationPointer:ST", "AcceptAcknowledgmentType:ID",
                "ApplicationAcknowledgmentType:ID", "CountryCode:ID", "CharacterSet:ID*",
-               "PrincipalLanguage:CWE", "AlternateCharacterSetHandling:ID",
-               "MessageProfileIdentifier:EI*"});
+               "PrincipalLanguageOfMessage:CWE", "AlternateCharacterSetHandlingScheme:ID",
+               "MessageProfileIdentifier:EI*", "SendingResponsibleOrganization:XON",
+               "ReceivingResponsibleOrganization:XON", "SendingNetworkAddress:HD",
+               "ReceivingNetworkAddress:HD"});
+      segment("SFT", "Software segment",
+              {"SoftwareVendorOrganization:XON", "SoftwareCertifiedVersionOrReleaseNumber:ST",
+               "SoftwareProductName:ST", "SoftwareBinaryId:ST", "SoftwareProductInformation:TX",
+               "SoftwareInstallDate:TS"});
       segment("EVN", "Event type",
               {"EventTypeCode:ID", "RecordedDateTime:TS", "DateTimePlannedEvent:TS",
                "EventReasonCode:IS", "OperatorId:XCN*", "EventOccurred:TS",
@@ -220,13 +322,14 @@ struct SampleBuilder
                "PatientAddress:XAD*", "CountyCode:IS", "PhoneNumberHome:XTN*",
                "PhoneNumberBusiness:XTN*", "PrimaryLanguage:CWE", "MaritalStatus:CWE",
                "Religion:CWE", "PatientAccountNumber:CX", "SsnNumber:ST",
-               "DriversLicenseNumber:ST", "MothersIdentifier:CX*", "EthnicGroup:CWE*",
+               "DriversLicenseNumber:DLN", "MothersIdentifier:CX*", "EthnicGroup:CWE*",
                "BirthPlace:ST", "MultipleBirthIndicator:ID", "BirthOrder:NM",
                "Citizenship:CWE*", "VeteransMilitaryStatus:CWE", "Nationality:CWE",
-               "PatientDeathDateTime:TS", "PatientDeathIndicator:ID",
+               "PatientDeathDateAndTime:TS", "PatientDeathIndicator:ID",
                "IdentityUnknownIndicator:ID", "IdentityReliabilityCode:IS*",
                "LastUpdateDateTime:TS", "LastUpdateFacility:HD", "SpeciesCode:CWE",
-               "BreedCode:CWE", "Strain:ST", "ProductionClassCode:CWE", "TribalCitizenship:CWE*"});
+               "BreedCode:CWE", "Strain:ST", "ProductionClassCode:CWE",
+               "TribalCitizenship:CWE*"});
       segment("PD1", "Patient additional demographic",
               {"LivingDependency:IS*", "LivingArrangement:IS", "PatientPrimaryFacility:XON*",
                "PatientPrimaryCareProvider:XCN*", "StudentIndicator:IS", "Handicap:IS",
@@ -236,24 +339,30 @@ struct SampleBuilder
                "AdvanceDirectiveCode:CWE*", "ImmunizationRegistryStatus:IS",
                "ImmunizationRegistryStatusEffectiveDate:DT", "PublicityCodeEffectiveDate:DT",
                "MilitaryBranch:IS", "MilitaryRankGrade:IS", "MilitaryStatus:IS"});
+      segment("ROL", "Role",
+              {"RoleInstanceId:EI", "ActionCode:ID", "RoleRol:CWE", "RolePerson:XCN*",
+               "RoleBeginDateTime:TS", "RoleEndDateTime:TS", "RoleDuration:CWE",
+               "RoleActionReason:CWE", "ProviderType:CWE*", "OrganizationUnitType:CWE",
+               "OfficeHomeAddressBirthplace:XAD*", "Phone:XTN*", "PersonsLocation:PL"});
       segment("NK1", "Next of kin / associated parties",
               {"SetId:SI", "Name:XPN*", "Relationship:CWE", "Address:XAD*", "PhoneNumber:XTN*",
                "BusinessPhoneNumber:XTN*", "ContactRole:CWE", "StartDate:DT", "EndDate:DT",
-               "JobTitle:ST", "JobCode:ST", "EmployeeNumber:CX", "OrganizationName:XON*",
-               "MaritalStatus:CWE", "AdministrativeSex:IS", "DateTimeOfBirth:TS",
-               "LivingDependency:IS*", "AmbulatoryStatus:IS*", "Citizenship:CWE*",
-               "PrimaryLanguage:CWE", "LivingArrangement:IS", "PublicityCode:CWE",
-               "ProtectionIndicator:ID", "StudentIndicator:IS", "Religion:CWE",
-               "MothersMaidenName:XPN*", "Nationality:CWE", "EthnicGroup:CWE*",
-               "ContactReason:CWE*", "ContactPersonName:XPN*", "ContactPersonPhone:XTN*",
-               "ContactPersonAddress:XAD*", "AssociatedPartyIdentifiers:CX*",
-               "JobStatus:IS", "Race:CWE*", "Handicap:IS", "ContactPersonSsn:ST",
-               "BirthPlace:ST", "VipIndicator:IS"});
+               "NextOfKinJobTitle:ST", "NextOfKinJobCodeClass:JCC",
+               "NextOfKinEmployeeNumber:CX", "OrganizationName:XON*", "MaritalStatus:CWE",
+               "AdministrativeSex:IS", "DateTimeOfBirth:TS", "LivingDependency:IS*",
+               "AmbulatoryStatus:IS*", "Citizenship:CWE*", "PrimaryLanguage:CWE",
+               "LivingArrangement:IS", "PublicityCode:CWE", "ProtectionIndicator:ID",
+               "StudentIndicator:IS", "Religion:CWE", "MothersMaidenName:XPN*",
+               "Nationality:CWE", "EthnicGroup:CWE*", "ContactReason:CWE*",
+               "ContactPersonsName:XPN*", "ContactPersonsTelephoneNumber:XTN*",
+               "ContactPersonsAddress:XAD*", "NextOfKinIdentifiers:CX*", "JobStatus:IS",
+               "Race:CWE*", "Handicap:IS", "ContactPersonSocialSecurityNumber:ST",
+               "NextOfKinBirthPlace:ST", "VipIndicator:IS"});
       segment("PV1", "Patient visit",
               {"SetId:SI", "PatientClass:IS", "AssignedPatientLocation:PL", "AdmissionType:IS",
                "PreadmitNumber:CX", "PriorPatientLocation:PL", "AttendingDoctor:XCN*",
                "ReferringDoctor:XCN*", "ConsultingDoctor:XCN*", "HospitalService:IS",
-               "TemporaryLocation:PL", "PreadmitTestIndicator:IS", "ReadmissionIndicator:IS",
+               "TemporaryLocation:PL", "PreadmitTestIndicator:IS", "ReAdmissionIndicator:IS",
                "AdmitSource:IS", "AmbulatoryStatus:IS*", "VipIndicator:IS",
                "AdmittingDoctor:XCN*", "PatientType:IS", "VisitNumber:CX",
                "FinancialClass:FC*", "ChargePriceIndicator:IS", "CourtesyCode:IS",
@@ -282,14 +391,22 @@ struct SampleBuilder
                "ExpectedDischargeDisposition:IS", "SignatureOnFileDate:DT",
                "FirstSimilarIllnessDate:DT", "PatientChargeAdjustmentCode:CWE",
                "RecurringServiceCode:IS", "BillingMediaCode:ID",
-               "ExpectedSurgeryDateTime:TS", "MilitaryPartnershipCode:ID",
+               "ExpectedSurgeryDateAndTime:TS", "MilitaryPartnershipCode:ID",
                "MilitaryNonAvailabilityCode:ID", "NewbornBabyIndicator:ID",
                "BabyDetainedIndicator:ID", "ModeOfArrivalCode:CWE",
                "RecreationalDrugUseCode:CWE*", "AdmissionLevelOfCareCode:CWE",
                "PrecautionCode:CWE*", "PatientConditionCode:CWE", "LivingWillCode:IS",
                "OrganDonorCode:IS", "AdvanceDirectiveCode:CWE*",
-               "PatientStatusEffectiveDate:DT", "ExpectedLoaDateTime:TS",
-               "ExpectedPreadmissionTestingDateTime:TS", "NotifyClergyCode:IS*"});
+               "PatientStatusEffectiveDate:DT", "ExpectedLoaReturnDateTime:TS",
+               "ExpectedPreAdmissionTestingDateTime:TS", "NotifyClergyCode:IS*"});
+      segment("MRG", "Merge patient information",
+              {"PriorPatientIdentifierList:CX*", "PriorAlternatePatientId:CX*",
+               "PriorPatientAccountNumber:CX", "PriorPatientId:CX", "PriorVisitNumber:CX",
+               "PriorAlternateVisitId:CX", "PriorPatientName:XPN*"});
+      segment("DB1", "Disability",
+              {"SetId:SI", "DisabledPersonCode:IS", "DisabledPersonIdentifier:CX*",
+               "DisabledIndicator:ID", "DisabilityStartDate:DT", "DisabilityEndDate:DT",
+               "DisabilityReturnToWorkDate:DT", "DisabilityUnableToWorkDate:DT"});
       segment("OBX", "Observation/result",
               {"SetId:SI", "ValueType:ID", "ObservationIdentifier:CWE",
                "ObservationSubId:ST", "ObservationValue:VARIES*", "Units:CWE",
@@ -305,15 +422,62 @@ struct SampleBuilder
       segment("AL1", "Patient allergy information",
               {"SetId:SI", "AllergenTypeCode:CWE", "AllergenCode:CWE",
                "AllergySeverityCode:CWE", "AllergyReactionCode:ST*", "IdentificationDate:DT"});
+      segment("IAM", "Patient adverse reaction information",
+              {"SetId:SI", "AllergenTypeCode:CWE", "AllergenCode:CWE",
+               "AllergySeverityCode:CWE", "AllergyReactionCode:ST*", "AllergyActionCode:CWE",
+               "AllergyUniqueIdentifier:EI", "ActionReason:ST",
+               "SensitivityToCausativeAgentCode:CWE", "AllergenGroupCode:CWE",
+               "OnsetDate:DT", "OnsetDateText:ST", "ReportedDateTime:TS", "ReportedBy:XPN",
+               "RelationshipToPatientCode:CWE", "AlertDeviceCode:CWE",
+               "AllergyClinicalStatusCode:CWE", "StatusedByPerson:XCN",
+               "StatusedByOrganization:XON", "StatusedAtDateTime:TS"});
       segment("DG1", "Diagnosis",
               {"SetId:SI", "DiagnosisCodingMethod:ID", "DiagnosisCode:CWE",
                "DiagnosisDescription:ST", "DiagnosisDateTime:TS", "DiagnosisType:IS",
-               "MajorDiagnosticCategory:CWE", "DiagnosticRelatedGroup:CWE", "DrgApprovalIndicator:ID",
+               "MajorDiagnosticCategory:CWE", "DiagnosticRelatedGroup:CWE",
+               "DrgApprovalIndicator:ID", "DrgGrouperReviewCode:IS", "OutlierType:CWE",
+               "OutlierDays:NM", "OutlierCost:CP", "GrouperVersionAndType:ST",
+               "DiagnosisPriority:ID", "DiagnosingClinician:XCN*",
+               "DiagnosisClassification:IS", "ConfidentialIndicator:ID",
+               "AttestationDateTime:TS", "DiagnosisIdentifier:EI", "DiagnosisActionCode:ID"});
+      segment("DRG", "Diagnosis related group",
+              {"DiagnosticRelatedGroup:CWE", "DrgAssignedDateTime:TS", "DrgApprovalIndicator:ID",
                "DrgGrouperReviewCode:IS", "OutlierType:CWE", "OutlierDays:NM",
-               "OutlierCost:ST", "GrouperVersionAndType:ST", "DiagnosisPriority:ID",
-               "DiagnosingClinician:XCN*", "DiagnosisClassification:IS",
-               "ConfidentialIndicator:ID", "AttestationDateTime:TS",
-               "DiagnosisIdentifier:EI", "DiagnosisActionCode:ID"});
+               "OutlierCost:CP", "DrgPayor:IS", "OutlierReimbursement:CP",
+               "ConfidentialIndicator:ID", "DrgTransferType:IS"});
+      segment("PR1", "Procedures",
+              {"SetId:SI", "ProcedureCodingMethod:IS", "ProcedureCode:CWE",
+               "ProcedureDescription:ST", "ProcedureDateTime:TS",
+               "ProcedureFunctionalType:IS", "ProcedureMinutes:NM", "Anesthesiologist:XCN*",
+               "AnesthesiaCode:IS", "AnesthesiaMinutes:NM", "Surgeon:XCN*",
+               "ProcedurePractitioner:XCN*", "ConsentCode:CWE", "ProcedurePriority:ID",
+               "AssociatedDiagnosisCode:CWE", "ProcedureCodeModifier:CWE*",
+               "ProcedureDrgType:IS", "TissueTypeCode:CWE*", "ProcedureIdentifier:EI",
+               "ProcedureActionCode:ID"});
+      segment("GT1", "Guarantor",
+              {"SetId:SI", "GuarantorNumber:CX*", "GuarantorName:XPN*",
+               "GuarantorSpouseName:XPN*", "GuarantorAddress:XAD*", "GuarantorPhNumHome:XTN*",
+               "GuarantorPhNumBusiness:XTN*", "GuarantorDateTimeOfBirth:TS",
+               "GuarantorAdministrativeSex:IS", "GuarantorType:IS",
+               "GuarantorRelationship:CWE", "GuarantorSsn:ST", "GuarantorDateBegin:DT",
+               "GuarantorDateEnd:DT", "GuarantorPriority:NM", "GuarantorEmployerName:XPN*",
+               "GuarantorEmployerAddress:XAD*", "GuarantorEmployerPhoneNumber:XTN*",
+               "GuarantorEmployeeIdNumber:CX*", "GuarantorEmploymentStatus:IS",
+               "GuarantorOrganizationName:XON*", "GuarantorBillingHoldFlag:ID",
+               "GuarantorCreditRatingCode:CWE", "GuarantorDeathDateAndTime:TS",
+               "GuarantorDeathFlag:ID", "GuarantorChargeAdjustmentCode:CWE",
+               "GuarantorHouseholdAnnualIncome:CP", "GuarantorHouseholdSize:NM",
+               "GuarantorEmployerIdNumber:CX*", "GuarantorMaritalStatusCode:CWE",
+               "GuarantorHireEffectiveDate:DT", "EmploymentStopDate:DT",
+               "LivingDependency:IS", "AmbulatoryStatus:IS*", "Citizenship:CWE*",
+               "PrimaryLanguage:CWE", "LivingArrangement:IS", "PublicityCode:CWE",
+               "ProtectionIndicator:ID", "StudentIndicator:IS", "Religion:CWE",
+               "MothersMaidenName:XPN*", "Nationality:CWE", "EthnicGroup:CWE*",
+               "ContactPersonsName:XPN*", "ContactPersonsTelephoneNumber:XTN*",
+               "ContactReason:CWE", "ContactRelationship:IS", "JobTitle:ST",
+               "JobCodeClass:JCC", "GuarantorEmployersOrganizationName:XON*", "Handicap:IS",
+               "JobStatus:IS", "GuarantorFinancialClass:FC", "GuarantorRace:CWE*",
+               "GuarantorBirthPlace:ST", "VipIndicator:IS"});
       segment("IN1", "Insurance",
               {"SetId:SI", "InsurancePlanId:CWE", "InsuranceCompanyId:CX*",
                "InsuranceCompanyName:XON*", "InsuranceCompanyAddress:XAD*",
@@ -326,16 +490,63 @@ struct SampleBuilder
                "CoordinationOfBenefits:IS", "CoordOfBenPriority:ST",
                "NoticeOfAdmissionFlag:ID", "NoticeOfAdmissionDate:DT",
                "ReportOfEligibilityFlag:ID", "ReportOfEligibilityDate:DT",
-               "ReleaseInformationCode:IS", "PreAdmitCertPac:ST", "VerificationDateTime:TS",
+               "ReleaseInformationCode:IS", "PreAdmitCert:ST", "VerificationDateTime:TS",
                "VerificationBy:XCN*", "TypeOfAgreementCode:IS", "BillingStatus:IS",
                "LifetimeReserveDays:NM", "DelayBeforeLrDay:NM", "CompanyPlanCode:IS",
-               "PolicyNumber:ST", "PolicyDeductible:ST", "PolicyLimitAmount:ST",
-               "PolicyLimitDays:NM", "RoomRateSemiPrivate:ST", "RoomRatePrivate:ST",
+               "PolicyNumber:ST", "PolicyDeductible:CP", "PolicyLimitAmount:CP",
+               "PolicyLimitDays:NM", "RoomRateSemiPrivate:CP", "RoomRatePrivate:CP",
                "InsuredsEmploymentStatus:CWE", "InsuredsAdministrativeSex:IS",
                "InsuredsEmployersAddress:XAD*", "VerificationStatus:ST",
                "PriorInsurancePlanId:IS", "CoverageType:IS", "Handicap:IS",
                "InsuredsIdNumber:CX*", "SignatureCode:IS", "SignatureCodeDate:DT",
                "InsuredsBirthPlace:ST", "VipIndicator:IS"});
+      segment("IN2", "Insurance additional information",
+              {"InsuredsEmployeeId:CX*", "InsuredsSocialSecurityNumber:ST",
+               "InsuredsEmployersNameAndId:XCN*", "EmployerInformationData:IS",
+               "MailClaimParty:IS*", "MedicareHealthInsCardNumber:ST",
+               "MedicaidCaseName:XPN*", "MedicaidCaseNumber:ST", "MilitarySponsorName:XPN*",
+               "MilitaryIdNumber:ST", "DependentOfMilitaryRecipient:CWE",
+               "MilitaryOrganization:ST", "MilitaryStation:ST", "MilitaryService:IS",
+               "MilitaryRankGrade:IS", "MilitaryStatus:IS", "MilitaryRetireDate:DT",
+               "MilitaryNonAvailCertOnFile:ID", "BabyCoverage:ID", "CombineBabyBill:ID",
+               "BloodDeductible:ST", "SpecialCoverageApprovalName:XPN*",
+               "SpecialCoverageApprovalTitle:ST", "NonCoveredInsuranceCode:IS*",
+               "PayorId:CX*", "PayorSubscriberId:CX*", "EligibilitySource:IS",
+               "RoomCoverageTypeAmount:RMC*", "PolicyTypeAmount:PTA*", "DailyDeductible:DDI",
+               "LivingDependency:IS", "AmbulatoryStatus:IS*", "Citizenship:CWE*",
+               "PrimaryLanguage:CWE", "LivingArrangement:IS", "PublicityCode:CWE",
+               "ProtectionIndicator:ID", "StudentIndicator:IS", "Religion:CWE",
+               "MothersMaidenName:XPN*", "Nationality:CWE", "EthnicGroup:CWE*",
+               "MaritalStatus:CWE*", "InsuredsEmploymentStartDate:DT",
+               "EmploymentStopDate:DT", "JobTitle:ST", "JobCodeClass:JCC", "JobStatus:IS",
+               "EmployerContactPersonName:XPN*", "EmployerContactPersonPhoneNumber:XTN*",
+               "EmployerContactReason:IS", "InsuredsContactPersonsName:XPN*",
+               "InsuredsContactPersonPhoneNumber:XTN*", "InsuredsContactPersonReason:IS*",
+               "RelationshipToThePatientStartDate:DT", "RelationshipToThePatientStopDate:DT*",
+               "InsuranceCoContactReason:IS", "InsuranceCoContactPhoneNumber:XTN",
+               "PolicyScope:IS", "PolicySource:IS", "PatientMemberNumber:CX",
+               "GuarantorsRelationshipToInsured:CWE", "InsuredsPhoneNumberHome:XTN*",
+               "InsuredsEmployerPhoneNumber:XTN*", "MilitaryHandicappedProgram:CWE",
+               "SuspendFlag:ID", "CopayLimitFlag:ID", "StoplossLimitFlag:ID",
+               "InsuredOrganizationNameAndId:XON*",
+               "InsuredEmployerOrganizationNameAndId:XON*", "Race:CWE*",
+               "CmsPatientsRelationshipToInsured:CWE"});
+      segment("IN3", "Insurance additional information, certification",
+              {"SetId:SI", "CertificationNumber:CX", "CertifiedBy:XCN*",
+               "CertificationRequired:ID", "Penalty:MOP", "CertificationDateTime:TS",
+               "CertificationModifyDateTime:TS", "Operator:XCN*", "CertificationBeginDate:DT",
+               "CertificationEndDate:DT", "Days:DTN", "NonConcurCode:CWE",
+               "NonConcurEffectiveDateTime:TS", "PhysicianReviewer:XCN*",
+               "CertificationContact:ST", "CertificationContactPhoneNumber:XTN*",
+               "AppealReason:CWE", "CertificationAgency:CWE",
+               "CertificationAgencyPhoneNumber:XTN*", "PreCertificationRequirement:ICD*",
+               "CaseManager:ST", "SecondOpinionDate:DT", "SecondOpinionStatus:IS",
+               "SecondOpinionDocumentationReceived:IS*", "SecondOpinionPhysician:XCN*"});
+      segment("ACC", "Accident",
+              {"AccidentDateTime:TS", "AccidentCode:CWE", "AccidentLocation:ST",
+               "AutoAccidentState:CWE", "AccidentJobRelatedIndicator:ID",
+               "AccidentDeathIndicator:ID", "EnteredBy:XCN", "AccidentDescription:ST",
+               "BroughtInBy:ST", "PoliceNotifiedIndicator:ID", "AccidentAddress:XAD"});
       segment("ORC", "Common order",
               {"OrderControl:ID", "PlacerOrderNumber:EI", "FillerOrderNumber:EI",
                "PlacerGroupNumber:EI", "OrderStatus:ID", "ResponseFlag:ID",
@@ -350,6 +561,17 @@ struct SampleBuilder
                "FillersExpectedAvailabilityDateTime:TS", "ConfidentialityCode:CWE",
                "OrderType:CWE", "EntererAuthorizationMode:CWE",
                "ParentUniversalServiceIdentifier:CWE"});
+      segment("TQ1", "Timing/quantity",
+              {"SetId:SI", "Quantity:CQ", "RepeatPattern:RPT*", "ExplicitTime:TM*",
+               "RelativeTimeAndUnits:CQ*", "ServiceDuration:CQ", "StartDateTime:TS",
+               "EndDateTime:TS", "Priority:CWE*", "ConditionText:TX", "TextInstruction:TX",
+               "Conjunction:ID", "OccurrenceDuration:CQ", "TotalOccurrences:NM"});
+      segment("TQ2", "Timing/quantity relationship",
+              {"SetId:SI", "SequenceResultsFlag:ID", "RelatedPlacerNumber:EI*",
+               "RelatedFillerNumber:EI*", "RelatedPlacerGroupNumber:EI*",
+               "SequenceConditionCode:ID", "CyclicEntryExitIndicator:ID",
+               "SequenceConditionTimeInterval:CQ", "CyclicGroupMaximumNumberOfRepeats:NM",
+               "SpecialServiceRequestRelationship:ID"});
       segment("OBR", "Observation request",
               {"SetId:SI", "PlacerOrderNumber:EI", "FillerOrderNumber:EI",
                "UniversalServiceIdentifier:CWE", "Priority:ID", "RequestedDateTime:TS",
@@ -374,6 +596,61 @@ struct SampleBuilder
                "ParentUniversalServiceIdentifier:CWE"});
       segment("NTE", "Notes and comments",
               {"SetId:SI", "SourceOfComment:ID", "Comment:FT*", "CommentType:CWE"});
+      segment("SPM", "Specimen",
+              {"SetId:SI", "SpecimenId:EIP", "SpecimenParentIds:EIP*", "SpecimenType:CWE",
+               "SpecimenTypeModifier:CWE*", "SpecimenAdditives:CWE*",
+               "SpecimenCollectionMethod:CWE", "SpecimenSourceSite:CWE",
+               "SpecimenSourceSiteModifier:CWE*", "SpecimenCollectionSite:CWE",
+               "SpecimenRole:CWE*", "SpecimenCollectionAmount:CQ", "GroupedSpecimenCount:NM",
+               "SpecimenDescription:ST*", "SpecimenHandlingCode:CWE*",
+               "SpecimenRiskCode:CWE*", "SpecimenCollectionDateTime:DR",
+               "SpecimenReceivedDateTime:TS", "SpecimenExpirationDateTime:TS",
+               "SpecimenAvailability:ID", "SpecimenRejectReason:CWE*",
+               "SpecimenQuality:CWE", "SpecimenAppropriateness:CWE",
+               "SpecimenCondition:CWE*", "SpecimenCurrentQuantity:CQ",
+               "NumberOfSpecimenContainers:NM", "ContainerType:CWE",
+               "ContainerCondition:CWE", "SpecimenChildRole:CWE"});
+      segment("FT1", "Financial transaction",
+              {"SetId:SI", "TransactionId:ST", "TransactionBatchId:ST", "TransactionDate:DR",
+               "TransactionPostingDate:TS", "TransactionType:IS", "TransactionCode:CWE",
+               "TransactionDescription:ST", "TransactionDescriptionAlt:ST",
+               "TransactionQuantity:NM", "TransactionAmountExtended:CP",
+               "TransactionAmountUnit:CP", "DepartmentCode:CWE", "InsurancePlanId:CWE",
+               "InsuranceAmount:CP", "AssignedPatientLocation:PL", "FeeSchedule:IS",
+               "PatientType:IS", "DiagnosisCode:CWE*", "PerformedByCode:XCN*",
+               "OrderedByCode:XCN*", "UnitCost:CP", "FillerOrderNumber:EI",
+               "EnteredByCode:XCN*", "ProcedureCode:CWE", "ProcedureCodeModifier:CWE*",
+               "AdvancedBeneficiaryNoticeCode:CWE",
+               "MedicallyNecessaryDuplicateProcedureReason:CWE", "NdcCode:CWE",
+               "PaymentReferenceId:CX", "TransactionReferenceKey:SI*"});
+      segment("TXA", "Transcription document header",
+              {"SetId:SI", "DocumentType:IS", "DocumentContentPresentation:ID",
+               "ActivityDateTime:TS", "PrimaryActivityProviderCodeName:XCN*",
+               "OriginationDateTime:TS", "TranscriptionDateTime:TS", "EditDateTime:TS*",
+               "OriginatorCodeName:XCN*", "AssignedDocumentAuthenticator:XCN*",
+               "TranscriptionistCodeName:XCN*", "UniqueDocumentNumber:EI",
+               "ParentDocumentNumber:EI", "PlacerOrderNumber:EI*", "FillerOrderNumber:EI",
+               "UniqueDocumentFileName:ST", "DocumentCompletionStatus:ID",
+               "DocumentConfidentialityStatus:ID", "DocumentAvailabilityStatus:ID",
+               "DocumentStorageStatus:ID", "DocumentChangeReason:ST",
+               "AuthenticationPersonTimeStamp:PPN*", "DistributedCopies:XCN*"});
+      segment("RXA", "Pharmacy/treatment administration",
+              {"GiveSubIdCounter:NM", "AdministrationSubIdCounter:NM",
+               "DateTimeStartOfAdministration:TS", "DateTimeEndOfAdministration:TS",
+               "AdministeredCode:CWE", "AdministeredAmount:NM", "AdministeredUnits:CWE",
+               "AdministeredDosageForm:CWE", "AdministrationNotes:CWE*",
+               "AdministeringProvider:XCN*", "AdministeredAtLocation:LA2",
+               "AdministeredPer:ST", "AdministeredStrength:NM",
+               "AdministeredStrengthUnits:CWE", "SubstanceLotNumber:ST*",
+               "SubstanceExpirationDate:TS*", "SubstanceManufacturerName:CWE*",
+               "SubstanceTreatmentRefusalReason:CWE*", "Indication:CWE*",
+               "CompletionStatus:ID", "ActionCode:ID", "SystemEntryDateTime:TS",
+               "AdministeredDrugStrengthVolume:NM", "AdministeredDrugStrengthVolumeUnits:CWE",
+               "AdministeredBarcodeIdentifier:CWE", "PharmacyOrderType:ID"});
+      segment("RXR", "Pharmacy/treatment route",
+              {"Route:CWE", "AdministrationSite:CWE", "AdministrationDevice:CWE",
+               "AdministrationMethod:CWE", "RoutingInstruction:CWE",
+               "AdministrationSiteModifier:CWE"});
       segment("SCH", "Scheduling activity information",
               {"PlacerAppointmentId:EI", "FillerAppointmentId:EI", "OccurrenceNumber:NM",
                "PlacerGroupNumber:EI", "ScheduleId:CWE", "EventReason:CWE",
@@ -476,11 +753,11 @@ struct SampleBuilder
              "ProcessingId:11.1", "VersionId:12.1", "CharacterSet:18"});
       table("EVN", "Event", "The trigger event",
             {"EventTypeCode:1", "RecordedDateTime:2.1", "EventReasonCode:4",
-             "OperatorId:5.1", "OperatorFamilyName:5.2", "EventOccurred:6.1"});
+             "OperatorId:5.1", "OperatorFamilyName:5.2.1", "EventOccurred:6.1"});
       table("PID", "Patient", "Patient identification and demographics",
-            {"SetId:1#", "PatientId:3.1", "AssigningAuthority:3.4.1", "FamilyName:5.1",
+            {"SetId:1#", "PatientId:3.1", "AssigningAuthority:3.4.1", "FamilyName:5.1.1",
              "GivenName:5.2", "MiddleName:5.3", "DateOfBirth:7.1", "Sex:8", "Race:10.1",
-             "Street:11.1", "City:11.3", "State:11.4", "ZipCode:11.5", "Country:11.6",
+             "Street:11.1.1", "City:11.3", "State:11.4", "ZipCode:11.5", "Country:11.6",
              "HomePhoneAreaCode:13.6", "HomePhoneNumber:13.7", "PrimaryLanguage:15.1",
              "MaritalStatus:16.1", "AccountNumber:18.1", "EthnicGroup:22.1",
              "DeathIndicator:30"});
@@ -489,15 +766,15 @@ struct SampleBuilder
       IdentifierTable = Engine.table(Engine.countOfTable() - 1);
       table("PD1", "PatientAdditionalDemographic", "Primary facility and care provider",
             {"PrimaryFacility:3.1", "PrimaryCareProviderId:4.1",
-             "PrimaryCareProviderFamilyName:4.2", "PrimaryCareProviderGivenName:4.3"});
+             "PrimaryCareProviderFamilyName:4.2.1", "PrimaryCareProviderGivenName:4.3"});
       table("NK1", "NextOfKin", "Next of kin and associated parties",
-            {"SetId:1#", "FamilyName:2.1", "GivenName:2.2", "Relationship:3.1",
-             "RelationshipText:3.2", "Street:4.1", "City:4.3", "PhoneAreaCode:5.6",
+            {"SetId:1#", "FamilyName:2.1.1", "GivenName:2.2", "Relationship:3.1",
+             "RelationshipText:3.2", "Street:4.1.1", "City:4.3", "PhoneAreaCode:5.6",
              "PhoneNumber:5.7", "ContactRole:7.1"});
       table("PV1", "Visit", "The patient's visit",
             {"SetId:1#", "PatientClass:2", "PointOfCare:3.1", "Room:3.2", "Bed:3.3",
              "Facility:3.4.1", "AdmissionType:4", "AttendingDoctorId:7.1",
-             "AttendingDoctorFamilyName:7.2", "AttendingDoctorGivenName:7.3",
+             "AttendingDoctorFamilyName:7.2.1", "AttendingDoctorGivenName:7.3",
              "HospitalService:10", "AdmitSource:14", "PatientType:18", "VisitNumber:19.1",
              "FinancialClass:20.1", "DischargeDisposition:36", "AdmitDateTime:44.1",
              "DischargeDateTime:45.1"});
@@ -506,7 +783,8 @@ struct SampleBuilder
              "ExpectedDischargeDateTime:9.1", "VisitDescription:12"});
       table("OBX", "Observation", "One row per observation or result",
             {"SetId:1#", "ValueType:2", "ObservationId:3.1", "ObservationText:3.2",
-             "CodingSystem:3.3", "ObservationSubId:4", "Value:5.1", "Units:6.1",
+             "CodingSystem:3.3", "ObservationSubId:4", "Value:5.1", "Value2:5.2", "Value3:5.3", "Value4:5.4",
+             "Value5:5.5", "Value6:5.6", "Units:6.1",
              "ReferenceRange:7", "AbnormalFlags:8", "ResultStatus:11",
              "ObservationDateTime:14.1", "ResponsibleObserverId:16.1"});
       table("AL1", "Allergy", "One row per allergy",
@@ -518,18 +796,18 @@ struct SampleBuilder
       table("IN1", "Insurance", "One row per insurance plan",
             {"SetId:1#", "PlanId:2.1", "CompanyId:3.1", "CompanyName:4.1",
              "GroupNumber:8", "PlanEffectiveDate:12", "PlanExpirationDate:13", "PlanType:15",
-             "InsuredFamilyName:16.1", "InsuredGivenName:16.2", "InsuredRelationship:17.1",
+             "InsuredFamilyName:16.1.1", "InsuredGivenName:16.2", "InsuredRelationship:17.1",
              "PolicyNumber:36"});
       table("ORC", "CommonOrder", "The order control of one order",
             {"OrderControl:1", "PlacerOrderNumber:2.1", "FillerOrderNumber:3.1",
              "PlacerGroupNumber:4.1", "OrderStatus:5", "DateTimeOfTransaction:9.1",
-             "OrderingProviderId:12.1", "OrderingProviderFamilyName:12.2",
+             "OrderingProviderId:12.1", "OrderingProviderFamilyName:12.2.1",
              "OrderingProviderGivenName:12.3"});
       table("OBR", "ObservationRequest", "One row per ordered test or procedure",
             {"SetId:1#", "PlacerOrderNumber:2.1", "FillerOrderNumber:3.1",
              "ServiceId:4.1", "ServiceText:4.2", "ServiceCodingSystem:4.3",
              "ObservationDateTime:7.1", "SpecimenReceivedDateTime:14.1",
-             "OrderingProviderId:16.1", "OrderingProviderFamilyName:16.2",
+             "OrderingProviderId:16.1", "OrderingProviderFamilyName:16.2.1",
              "ResultStatusChangeDateTime:22.1", "DiagnosticServiceSection:24",
              "ResultStatus:25"});
       table("NTE", "Note", "One row per note or comment",
@@ -552,9 +830,80 @@ struct SampleBuilder
             {"SetId:1#", "SegmentActionCode:2", "PointOfCare:3.1", "Room:3.2",
              "LocationType:4.1", "StartDateTime:6.1", "Duration:9", "DurationUnits:10.1"});
       table("AIP", "PersonnelResource", "A person taking part in the appointment",
-            {"SetId:1#", "SegmentActionCode:2", "PersonnelId:3.1", "FamilyName:3.2",
+            {"SetId:1#", "SegmentActionCode:2", "PersonnelId:3.1", "FamilyName:3.2.1",
              "GivenName:3.3", "ResourceType:4.1", "StartDateTime:6.1", "Duration:9",
              "DurationUnits:10.1"});
+      table("SFT", "Software", "The software that sent the message",
+            {"VendorOrganization:1.1", "Version:2", "ProductName:3", "BinaryId:4",
+             "InstallDate:6.1"});
+      table("ROL", "Role", "One row per person taking part in a role",
+            {"RoleInstanceId:1.1", "ActionCode:2", "Role:3.1", "RoleText:3.2",
+             "PersonId:4.1", "PersonFamilyName:4.2.1", "PersonGivenName:4.3",
+             "BeginDateTime:5.1", "EndDateTime:6.1"});
+      table("MRG", "Merge", "The patient identifiers being merged away",
+            {"PriorPatientId:1.1", "PriorAssigningAuthority:1.4.1", "PriorAccountNumber:3.1",
+             "PriorVisitNumber:5.1", "PriorFamilyName:7.1.1", "PriorGivenName:7.2"});
+      table("DB1", "Disability", "One row per disability",
+            {"SetId:1#", "DisabledPersonCode:2", "DisabledIndicator:4",
+             "StartDate:5", "EndDate:6"});
+      table("IAM", "AdverseReaction", "One row per allergy or adverse reaction",
+            {"SetId:1#", "AllergenType:2.1", "AllergenCode:3.1", "AllergenText:3.2",
+             "Severity:4.1", "Reaction:5", "ActionCode:6.1", "UniqueIdentifier:7.1",
+             "OnsetDate:11", "ClinicalStatus:17.1"});
+      table("DRG", "DiagnosisRelatedGroup", "The diagnosis related group",
+            {"Drg:1.1", "DrgText:1.2", "AssignedDateTime:2.1", "ApprovalIndicator:3"});
+      table("PR1", "Procedure", "One row per procedure",
+            {"SetId:1#", "CodingMethod:2", "ProcedureCode:3.1", "ProcedureText:3.2",
+             "CodingSystem:3.3", "ProcedureDateTime:5.1", "FunctionalType:6",
+             "Minutes:7", "SurgeonId:11.1", "SurgeonFamilyName:11.2.1"});
+      table("GT1", "Guarantor", "One row per guarantor",
+            {"SetId:1#", "GuarantorNumber:2.1", "FamilyName:3.1.1", "GivenName:3.2",
+             "Street:5.1.1", "City:5.3", "State:5.4", "ZipCode:5.5", "HomePhone:6.1",
+             "DateOfBirth:8.1", "Sex:9", "GuarantorType:10", "Relationship:11.1",
+             "EmployerName:16.1.1"});
+      table("IN2", "InsuranceAdditional", "Additional insurance information",
+            {"InsuredsEmployeeId:1.1", "InsuredsSocialSecurityNumber:2",
+             "MedicareHealthInsCardNumber:6", "MedicaidCaseNumber:8", "PayorId:25.1",
+             "PayorSubscriberId:26.1", "PatientMemberNumber:61.1"});
+      table("IN3", "InsuranceCertification", "One row per insurance certification",
+            {"SetId:1#", "CertificationNumber:2.1", "CertificationRequired:4",
+             "CertificationBeginDate:9", "CertificationEndDate:10"});
+      table("ACC", "Accident", "The accident that caused the visit",
+            {"AccidentDateTime:1.1", "AccidentCode:2.1", "AccidentLocation:3",
+             "AutoAccidentState:4.1", "JobRelated:5"});
+      table("TQ1", "Timing", "One row per timing of an order",
+            {"SetId:1#", "Quantity:2.1", "RepeatPattern:3.1.1", "StartDateTime:7.1",
+             "EndDateTime:8.1", "Priority:9.1", "TextInstruction:11"});
+      table("TQ2", "TimingRelationship", "One row per relation between timings",
+            {"SetId:1#", "SequenceResultsFlag:2", "RelatedPlacerNumber:3.1",
+             "RelatedFillerNumber:4.1", "SequenceConditionCode:6"});
+      table("SPM", "Specimen", "One row per specimen",
+            {"SetId:1#", "SpecimenId:2.1.1", "SpecimenType:4.1", "SpecimenTypeText:4.2",
+             "CollectionMethod:7.1", "SourceSite:8.1", "CollectionAmount:12.1",
+             "CollectionStart:17.1", "CollectionEnd:17.2", "ReceivedDateTime:18.1",
+             "Availability:20", "RejectReason:21.1"});
+      table("FT1", "FinancialTransaction", "One row per charge, payment or adjustment",
+            {"SetId:1#", "TransactionId:2", "TransactionBatchId:3",
+             "TransactionDate:4.1", "PostingDate:5.1", "TransactionType:6",
+             "TransactionCode:7.1", "TransactionText:7.2", "Quantity:10",
+             "AmountExtended:11.1.1", "AmountUnit:12.1.1", "DepartmentCode:13.1",
+             "PatientLocation:16.1", "DiagnosisCode:19.1", "PerformedById:20.1",
+             "OrderedById:21.1", "ProcedureCode:25.1"});
+      table("TXA", "Document", "The document being transmitted",
+            {"SetId:1#", "DocumentType:2", "ContentPresentation:3", "ActivityDateTime:4.1",
+             "ProviderId:5.1", "ProviderFamilyName:5.2.1", "OriginationDateTime:6.1",
+             "UniqueDocumentNumber:12.1", "ParentDocumentNumber:13.1",
+             "PlacerOrderNumber:14.1", "FillerOrderNumber:15.1", "CompletionStatus:17",
+             "ConfidentialityStatus:18", "AvailabilityStatus:19"});
+      table("RXA", "Administration", "One row per administered substance",
+            {"GiveSubIdCounter:1", "AdministrationSubIdCounter:2", "StartDateTime:3.1",
+             "EndDateTime:4.1", "AdministeredCode:5.1", "AdministeredText:5.2",
+             "CodingSystem:5.3", "AdministeredAmount:6", "AdministeredUnits:7.1",
+             "AdministeringProviderId:10.1", "LotNumber:15", "ExpirationDate:16.1",
+             "Manufacturer:17.1", "ManufacturerText:17.2", "RefusalReason:18.1",
+             "CompletionStatus:20", "ActionCode:21"});
+      table("RXR", "Route", "The route of an administration",
+            {"Route:1.1", "RouteText:1.2", "Site:2.1", "SiteText:2.2"});
       table("MSA", "Acknowledgment", "The acknowledgment of a message",
             {"AcknowledgmentCode:1", "MessageControlId:2", "TextMessage:3"});
       table("ERR", "Error", "One row per reported error",
@@ -644,91 +993,187 @@ struct SampleBuilder
       mirror(Root, &pMessage->messageGrammar());
    }
 
-   void buildAdt(const char* Name, const char* Trigger, const char* Description)
+   // Optional and repeating as the standard marks them: "SEG" required, "[SEG]" optional,
+   // "{SEG}" repeating, "[{SEG}]" both.
+   void addSegments(VXMmessageGrammar* pParent, std::initializer_list<const char*> Specs)
    {
-      VXMmessageDefinitionInternal* pMessage = message(Name, Description, "ADT", Trigger);
+      for (const char* Spec : Specs)
+      {
+         std::string Text = Spec;
+         const bool Optional = Text.front() == '[';
+         if (Optional)
+            Text = Text.substr(1, Text.size() - 2);
+         const bool Repeating = Text.front() == '{';
+         if (Repeating)
+            Text = Text.substr(1, Text.size() - 2);
+         add(pParent, seg(Text.c_str()), Optional, Repeating);
+      }
+   }
+
+   // The groups that several structures share.
+   void insurance(VXMmessageGrammar* pParent, bool WithRoles)
+   {
+      VXMmessageGrammar* pInsurance = group(pParent, "INSURANCE", true, true);
+      addSegments(pInsurance, {"IN1", "[IN2]", "[{IN3}]"});
+      if (WithRoles)
+         addSegments(pInsurance, {"[{ROL}]"});
+   }
+   void procedure(VXMmessageGrammar* pParent, const char* Name = "PROCEDURE")
+   {
+      addSegments(group(pParent, Name, true, true), {"PR1", "[{ROL}]"});
+   }
+   void timing(VXMmessageGrammar* pParent, const char* Name)
+   {
+      addSegments(group(pParent, Name, true, true), {"TQ1", "[{TQ2}]"});
+   }
+   void observations(VXMmessageGrammar* pParent, const char* Name, bool Optional = true)
+   {
+      addSegments(group(pParent, Name, Optional, true), {"OBX", "[{NTE}]"});
+   }
+
+   VXMmessageGrammar* start(VXMmessageDefinitionInternal* pMessage)
+   {
       VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      add(pRoot, seg("EVN"), false, false);
-      add(pRoot, seg("PID"), false, false);
-      add(pRoot, seg("PD1"), true, false);
-      add(pRoot, seg("NK1"), true, true);
-      add(pRoot, seg("PV1"), false, false);
-      add(pRoot, seg("PV2"), true, false);
-      add(pRoot, seg("OBX"), true, true);
-      add(pRoot, seg("AL1"), true, true);
-      add(pRoot, seg("DG1"), true, true);
-      VXMmessageGrammar* pInsurance = group(pRoot, "INSURANCE", true, true);
-      add(pInsurance, seg("IN1"), false, false);
+      addSegments(pRoot, {"[{SFT}]"});
+      return pRoot;
+   }
+
+   // ADT structures of version 2.5.1 (the segments UB1, UB2 and PDA left out).
+   void adt(const char* Trigger, const char* Structure, const char* Description)
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message(("ADT_" + std::string(Trigger)).c_str(), Description, "ADT", Trigger);
+      VXMmessageGrammar* pRoot = start(pMessage);
+      const std::string Shape = Structure;
+      if (Shape == "ADT_A01" || Shape == "ADT_A05" || Shape == "ADT_A06" || Shape == "ADT_A03")
+      {
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "[{ROL}]"});
+         if (Shape == "ADT_A06")
+            addSegments(pRoot, {"[MRG]"});
+         addSegments(pRoot, {"[{NK1}]", "PV1", "[PV2]", "[{ROL}]", "[{DB1}]"});
+         if (Shape != "ADT_A03")
+            addSegments(pRoot, {"[{OBX}]"});
+         addSegments(pRoot, {"[{AL1}]", "[{DG1}]", "[DRG]"});
+         procedure(pRoot);
+         if (Shape == "ADT_A03")
+            addSegments(pRoot, {"[{OBX}]"});
+         addSegments(pRoot, {"[{GT1}]"});
+         insurance(pRoot, true);
+         addSegments(pRoot, {"[ACC]"});
+      }
+      else if (Shape == "ADT_A02")
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "[{ROL}]", "PV1", "[PV2]", "[{ROL}]",
+                             "[{DB1}]", "[{OBX}]"});
+      else if (Shape == "ADT_A09")
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "PV1", "[PV2]", "[{DB1}]", "[{OBX}]",
+                             "[{DG1}]"});
+      else if (Shape == "ADT_A12")
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "PV1", "[PV2]", "[{DB1}]", "[{OBX}]",
+                             "[DG1]"});
+      else if (Shape == "ADT_A17")
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "PV1", "[PV2]", "[{DB1}]", "[{OBX}]",
+                             "PID", "[PD1]", "PV1", "[PV2]", "[{DB1}]", "[{OBX}]"});
+      else if (Shape == "ADT_A30")
+         addSegments(pRoot, {"EVN", "PID", "[PD1]", "MRG"});
+      else if (Shape == "ADT_A39")
+      {
+         addSegments(pRoot, {"EVN"});
+         addSegments(group(pRoot, "PATIENT", false, true), {"PID", "[PD1]", "MRG", "[PV1]"});
+      }
+      else if (Shape == "ADT_A60")
+         addSegments(pRoot, {"EVN", "PID", "[PV1]", "[PV2]", "[{IAM}]"});
+      else
+         throw std::runtime_error("no ADT structure " + Shape);
       finish(pMessage);
    }
 
-   void buildOru()
+   // The patient of the order messages: PID with its visit, insurance, guarantor and allergies.
+   void orderPatient(VXMmessageGrammar* pParent, bool WithNextOfKin)
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("ORU_R01", "Unsolicited observation results", "ORU", "R01");
-      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      VXMmessageGrammar* pPatient = group(pRoot, "PATIENT", true, false);
-      add(pPatient, seg("PID"), false, false);
-      add(pPatient, seg("PD1"), true, false);
-      add(pPatient, seg("NTE"), true, true);
-      add(pPatient, seg("NK1"), true, true);
-      VXMmessageGrammar* pVisit = group(pPatient, "VISIT", true, false);
-      add(pVisit, seg("PV1"), false, false);
-      add(pVisit, seg("PV2"), true, false);
-      VXMmessageGrammar* pOrder = group(pRoot, "ORDER_OBSERVATION", false, true);
-      add(pOrder, seg("ORC"), true, false);
-      add(pOrder, seg("OBR"), false, false);
-      add(pOrder, seg("NTE"), true, true);
-      VXMmessageGrammar* pObservation = group(pOrder, "OBSERVATION", true, true);
-      add(pObservation, seg("OBX"), false, false);
-      add(pObservation, seg("NTE"), true, true);
-      finish(pMessage);
+      VXMmessageGrammar* pPatient = group(pParent, "PATIENT", true, false);
+      addSegments(pPatient, {"PID", "[PD1]", "[{NTE}]"});
+      if (WithNextOfKin)
+         addSegments(pPatient, {"[{NK1}]"});
+      addSegments(group(pPatient, "PATIENT_VISIT", true, false), {"PV1", "[PV2]"});
+      insurance(pPatient, false);
+      addSegments(pPatient, {"[GT1]", "[{AL1}]"});
    }
 
    void buildOrm()
    {
       VXMmessageDefinitionInternal* pMessage =
           message("ORM_O01", "General order message", "ORM", "O01");
-      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      add(pRoot, seg("NTE"), true, true);
-      VXMmessageGrammar* pPatient = group(pRoot, "PATIENT", true, false);
-      add(pPatient, seg("PID"), false, false);
-      add(pPatient, seg("PD1"), true, false);
-      add(pPatient, seg("NTE"), true, true);
-      VXMmessageGrammar* pVisit = group(pPatient, "PATIENT_VISIT", true, false);
-      add(pVisit, seg("PV1"), false, false);
-      add(pVisit, seg("PV2"), true, false);
-      VXMmessageGrammar* pInsurance = group(pPatient, "INSURANCE", true, true);
-      add(pInsurance, seg("IN1"), false, false);
-      add(pPatient, seg("AL1"), true, true);
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"[{NTE}]"});
+      orderPatient(pRoot, false);
       VXMmessageGrammar* pOrder = group(pRoot, "ORDER", false, true);
-      add(pOrder, seg("ORC"), false, false);
+      addSegments(pOrder, {"ORC"});
       VXMmessageGrammar* pDetail = group(pOrder, "ORDER_DETAIL", true, false);
-      add(pDetail, seg("OBR"), false, false);
-      add(pDetail, seg("NTE"), true, true);
-      add(pDetail, seg("DG1"), true, true);
-      VXMmessageGrammar* pObservation = group(pDetail, "OBSERVATION", true, true);
-      add(pObservation, seg("OBX"), false, false);
-      add(pObservation, seg("NTE"), true, true);
+      addSegments(pDetail, {"OBR", "[{NTE}]", "[{DG1}]"});
+      observations(pDetail, "OBSERVATION");
+      addSegments(pOrder, {"[{FT1}]"});
       finish(pMessage);
    }
 
-   void buildSiu()
+   void buildOml()
    {
       VXMmessageDefinitionInternal* pMessage =
-          message("SIU_S12", "Notification of new appointment booking", "SIU", "S12");
-      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      add(pRoot, seg("SCH"), false, false);
-      add(pRoot, seg("NTE"), true, true);
-      VXMmessageGrammar* pPatient = group(pRoot, "PATIENT", true, true);
-      add(pPatient, seg("PID"), false, false);
-      add(pPatient, seg("PD1"), true, false);
-      add(pPatient, seg("PV1"), true, false);
-      add(pPatient, seg("PV2"), true, false);
-      add(pPatient, seg("OBX"), true, true);
-      add(pPatient, seg("DG1"), true, true);
+          message("OML_O21", "Laboratory order", "OML", "O21");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"[{NTE}]"});
+      orderPatient(pRoot, true);
+      VXMmessageGrammar* pOrder = group(pRoot, "ORDER", false, true);
+      addSegments(pOrder, {"ORC"});
+      timing(pOrder, "TIMING");
+      VXMmessageGrammar* pRequest = group(pOrder, "OBSERVATION_REQUEST", true, false);
+      addSegments(pRequest, {"OBR", "[{NTE}]", "[{DG1}]"});
+      observations(pRequest, "OBSERVATION");
+      addSegments(group(pRequest, "SPECIMEN", true, true), {"SPM", "[{OBX}]"});
+      addSegments(pOrder, {"[{FT1}]"});
+      finish(pMessage);
+   }
+
+   void buildOruR01()
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message("ORU_R01", "Unsolicited observation results", "ORU", "R01");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pResult = group(pRoot, "PATIENT_RESULT", false, true);
+      VXMmessageGrammar* pPatient = group(pResult, "PATIENT", true, false);
+      addSegments(pPatient, {"PID", "[PD1]", "[{NTE}]", "[{NK1}]"});
+      addSegments(group(pPatient, "VISIT", true, false), {"PV1", "[PV2]"});
+      VXMmessageGrammar* pOrder = group(pResult, "ORDER_OBSERVATION", false, true);
+      addSegments(pOrder, {"[ORC]", "OBR", "[{NTE}]"});
+      timing(pOrder, "TIMING_QTY");
+      observations(pOrder, "OBSERVATION");
+      addSegments(pOrder, {"[{FT1}]"});
+      addSegments(group(pOrder, "SPECIMEN", true, true), {"SPM", "[{OBX}]"});
+      finish(pMessage);
+   }
+
+   void buildOruR30()
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message("ORU_R30", "Unsolicited point-of-care observation", "ORU", "R30");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"PID", "[PD1]", "[{OBX}]"});
+      addSegments(group(pRoot, "VISIT", true, false), {"PV1", "[PV2]"});
+      addSegments(pRoot, {"ORC", "OBR", "[{NTE}]", "[{ROL}]"});
+      timing(pRoot, "TIMING_QTY");
+      observations(pRoot, "OBSERVATION", false);
+      finish(pMessage);
+   }
+
+   void siu(const char* Trigger, const char* Description)
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message(("SIU_" + std::string(Trigger)).c_str(), Description, "SIU", Trigger);
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"SCH", "[{TQ1}]", "[{NTE}]"});
+      addSegments(group(pRoot, "PATIENT", true, true),
+                  {"PID", "[PD1]", "[PV1]", "[PV2]", "[{OBX}]", "[{DG1}]"});
       VXMmessageGrammar* pResources = group(pRoot, "RESOURCES", false, true);
-      add(pResources, seg("RGS"), false, false);
+      addSegments(pResources, {"RGS"});
       const char* Kinds[][2] = {{"SERVICE", "AIS"},
                                 {"GENERAL_RESOURCE", "AIG"},
                                 {"LOCATION_RESOURCE", "AIL"},
@@ -742,37 +1187,230 @@ struct SampleBuilder
       finish(pMessage);
    }
 
+   void buildMdm()
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message("MDM_T02", "Original document notification and content", "MDM", "T02");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"EVN", "PID", "PV1"});
+      VXMmessageGrammar* pOrder = group(pRoot, "COMMON_ORDER", true, true);
+      addSegments(pOrder, {"ORC"});
+      timing(pOrder, "TIMING");
+      addSegments(pOrder, {"OBR", "[{NTE}]"});
+      addSegments(pRoot, {"TXA"});
+      observations(pRoot, "OBSERVATION", false);
+      finish(pMessage);
+   }
+
+   // The orders of a financial transaction: the order, its timing, request and results.
+   void financialOrder(VXMmessageGrammar* pParent, const char* Prefix)
+   {
+      const std::string P = Prefix;
+      VXMmessageGrammar* pOrder = group(pParent, (P + "COMMON_ORDER").c_str(), true, true);
+      addSegments(pOrder, {"ORC"});
+      timing(pOrder, (P + "TIMING_QUANTITY").c_str());
+      addSegments(group(pOrder, (P + "ORDER").c_str(), true, false), {"OBR", "[{NTE}]"});
+      observations(pOrder, (P + "OBSERVATION").c_str());
+   }
+
+   void buildDft()
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message("DFT_P03", "Post detail financial transaction", "DFT", "P03");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"EVN", "PID", "[PD1]", "[{ROL}]", "[PV1]", "[PV2]", "[{ROL}]",
+                          "[{DB1}]"});
+      financialOrder(pRoot, "");
+      VXMmessageGrammar* pFinancial = group(pRoot, "FINANCIAL", false, true);
+      addSegments(pFinancial, {"FT1"});
+      procedure(pFinancial, "FINANCIAL_PROCEDURE");
+      financialOrder(pFinancial, "FINANCIAL_");
+      addSegments(pRoot, {"[{DG1}]", "[DRG]", "[{GT1}]"});
+      insurance(pRoot, true);
+      addSegments(pRoot, {"[ACC]"});
+      finish(pMessage);
+   }
+
+   void buildVxu()
+   {
+      VXMmessageDefinitionInternal* pMessage =
+          message("VXU_V04", "Unsolicited vaccination record update", "VXU", "V04");
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"PID", "[PD1]", "[{NK1}]"});
+      addSegments(group(pRoot, "PATIENT", true, false), {"PV1", "[PV2]"});
+      addSegments(pRoot, {"[{GT1}]"});
+      insurance(pRoot, false);
+      VXMmessageGrammar* pOrder = group(pRoot, "ORDER", true, true);
+      addSegments(pOrder, {"ORC"});
+      timing(pOrder, "TIMING");
+      addSegments(pOrder, {"RXA", "[RXR]"});
+      observations(pOrder, "OBSERVATION");
+      finish(pMessage);
+   }
+
    void buildAck()
    {
       VXMmessageDefinitionInternal* pMessage =
           message("ACK", "General acknowledgment", "ACK", nullptr);
-      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      add(pRoot, seg("MSA"), false, false);
-      add(pRoot, seg("ERR"), true, true);
+      VXMmessageGrammar* pRoot = start(pMessage);
+      addSegments(pRoot, {"MSA", "[{ERR}]"});
       finish(pMessage);
       Engine.setAckMessageIndex(Engine.currentConfig(), Engine.countOfMessage() - 1);
    }
 
+   // The equations that make the acknowledgement of an incoming message
+   // (_VXMengineGenerateAckFromMessage). They fill only empty fields and only while the ACK is
+   // generated for an incoming header, so every other generation is left as it was.
+   void buildAcknowledgementEquations()
+   {
+      Engine.config().mainFunction().setCode(AckSourceScript);
+      Engine.config().outgoingMainFunction().setCode(AckHeaderScript);
+      VXMsegmentGrammar* pHeader = seg("MSH");
+      const struct
+      {
+         unsigned Field; // from 1, as HL7 counts
+         std::string Code;
+      } Equations[] = {
+          {3, CopyFieldEquation(5)}, {4, CopyFieldEquation(6)}, {5, CopyFieldEquation(3)},
+          {6, CopyFieldEquation(4)},
+          {7, "if globals().get('vxm_ack_header') and value == '':\n"
+              "    import time\n"
+              "    value = time.strftime('%Y%m%d%H%M%S')\n"},
+          {9, "vxm_type = (globals().get('vxm_ack_header') or {}).get(9, [])\n"
+              "if len(vxm_type) > 1 and field.subfield(1).value == '':\n"
+              "    field.subfield(1).value = vxm_type[1]\n"
+              "    if len(vxm_type) > 2:\n"
+              "        field.subfield(2).value = 'ACK'\n"},
+          {10, "if globals().get('vxm_ack_header') and value == '':\n"
+               "    import uuid\n"
+               "    value = uuid.uuid4().hex[:20].upper()\n"},
+          {11, CopyFieldEquation(11)}, {12, CopyFieldEquation(12)},
+      };
+      for (const auto& Equation : Equations)
+         pHeader->fieldOutgoingFunction(Equation.Field - 1).setCode(Equation.Code.c_str());
+      VXMsegmentGrammar* pAcknowledgment = seg("MSA");
+      pAcknowledgment->fieldOutgoingFunction(0).setCode(
+          "if globals().get('vxm_ack_header') and value == '':\n"
+          "    value = str(globals().get('ack_code') or 'AA')\n");
+      pAcknowledgment->fieldOutgoingFunction(1).setCode(
+          "if globals().get('vxm_ack_header') and value == '':\n"
+          "    value = vxm_ack_header[10][0]\n");
+      // The text goes out as written by a script: its separators are escaped here, and its
+      // lines joined into one.
+      pAcknowledgment->fieldOutgoingFunction(2).setCode(
+          "if globals().get('vxm_ack_header') and value == '' and "
+          "str(globals().get('ack_code') or 'AA') != 'AA':\n"
+          "    vxm_text = ' '.join(str(globals().get('ack_text') or '').split())\n"
+          "    for vxm_from, vxm_to in (('\\\\', '\\\\E\\\\'), ('|', '\\\\F\\\\'),\n"
+          "                             ('^', '\\\\S\\\\'), ('~', '\\\\R\\\\'),\n"
+          "                             ('&', '\\\\T\\\\')):\n"
+          "        vxm_text = vxm_text.replace(vxm_from, vxm_to)\n"
+          "    value = vxm_text\n");
+   }
+
+   // Copies every component of field From of the incoming header into the field.
+   static std::string CopyFieldEquation(unsigned From)
+   {
+      return "if globals().get('vxm_ack_header') and value == '':\n"
+             "    for vxm_i, vxm_value in enumerate(vxm_ack_header[" +
+             std::to_string(From) +
+             "]):\n"
+             "        field.subfield(vxm_i).value = vxm_value\n";
+   }
+
+   // The global inbound script sees the whole message of a parse, but only the header segment
+   // when an acknowledgement is generated for a message; that header is kept for the
+   // generation that follows.
+   static constexpr const char* AckSourceScript =
+       "# Acknowledgements: _VXMengineGenerateAckFromMessage hands this script the header\n"
+       "# segment of the incoming message alone. It is kept for the outgoing scripts of the ACK;\n"
+       "# every parse of a whole message clears it.\n"
+       "vxm_ack_source = value if value.startswith('MSH') and '\\r' not in value.rstrip('\\r\\n') "
+       "else None\n";
+
+   static constexpr const char* AckHeaderScript =
+       "# Acknowledgements: when the ACK definition is generated right after the global inbound\n"
+       "# script kept an incoming header, vxm_ack_header holds that header's fields (each a list\n"
+       "# of its components, as received) for the equations of MSH and MSA. It is None for\n"
+       "# every other generation, where those equations change nothing. MSA-1 is the host's\n"
+       "# ack_code (AA when unset) and MSA-3 its ack_text (both set with\n"
+       "# _VXMengineSetPythonKeyValuePair).\n"
+       "vxm_ack_header = None\n"
+       "vxm_source = globals().get('vxm_ack_source')\n"
+       "vxm_ack_source = None\n"
+       "if vxm_source and len(vxm_source) > 4 and environment.input_identity() in ('ACK', b'ACK'):\n"
+       "    vxm_fields = vxm_source.rstrip('\\r\\n').split(vxm_source[3])\n"
+       "    vxm_ack_header = {}\n"
+       "    for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
+       "        vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
+       "        vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n";
 };
 } // namespace
 
 void VXJbuildSampleDefinition(VXMengineInternal& Engine)
 {
    SampleBuilder Builder(Engine);
-   Engine.setVmdDescription("Sample definition: common HL7 v2 ADT, ORU, ORM, SIU and ACK messages");
+   Engine.setVmdDescription("Sample definition: HL7 v2 ADT, ORM, OML, ORU, SIU, MDM, DFT, VXU "
+                            "and ACK messages");
    // Messages translated to XML come out in the HL7 standard encoding.
    Engine.config().setXmlEncoder("STANDARD VER 2");
+   // Generated messages (the acknowledgement among them) end each segment after its last
+   // value.
+   Engine.config().setOutputTrailingSeparators(false);
    // A value that does not fit its field's type fails the message instead of being read as
    // well as it can be ("1A" in a number field would give 1).
    Engine.setRejectBadSegmentGrammarFlag(true);
    Builder.buildComposites();
    Builder.buildSegments();
    Builder.buildTables();
-   Builder.buildAdt("ADT_A01", "A01", "Admit/visit notification");
-   Builder.buildAdt("ADT_A04", "A04", "Register a patient");
-   Builder.buildAdt("ADT_A08", "A08", "Update patient information");
-   Builder.buildOru();
+   const char* Adt[][3] = {
+       {"A01", "ADT_A01", "Admit/visit notification"},
+       {"A02", "ADT_A02", "Transfer a patient"},
+       {"A03", "ADT_A03", "Discharge/end visit"},
+       {"A04", "ADT_A01", "Register a patient"},
+       {"A05", "ADT_A05", "Pre-admit a patient"},
+       {"A06", "ADT_A06", "Change an outpatient to an inpatient"},
+       {"A07", "ADT_A06", "Change an inpatient to an outpatient"},
+       {"A08", "ADT_A01", "Update patient information"},
+       {"A09", "ADT_A09", "Patient departing - tracking"},
+       {"A10", "ADT_A09", "Patient arriving - tracking"},
+       {"A11", "ADT_A09", "Cancel admit/visit notification"},
+       {"A12", "ADT_A12", "Cancel transfer"},
+       {"A13", "ADT_A01", "Cancel discharge/end visit"},
+       {"A17", "ADT_A17", "Swap patients"},
+       {"A28", "ADT_A05", "Add person information"},
+       {"A31", "ADT_A05", "Update person information"},
+       {"A34", "ADT_A30", "Merge patient information - patient ID only"},
+       {"A40", "ADT_A39", "Merge patient - patient identifier list"},
+       {"A60", "ADT_A60", "Update adverse reaction information"},
+   };
+   for (const auto& Event : Adt)
+      Builder.adt(Event[0], Event[1], Event[2]);
    Builder.buildOrm();
-   Builder.buildSiu();
+   Builder.buildOml();
+   Builder.buildOruR01();
+   Builder.buildOruR30();
+   const char* Siu[][2] = {
+       {"S12", "Notification of new appointment booking"},
+       {"S13", "Notification of appointment rescheduling"},
+       {"S14", "Notification of appointment modification"},
+       {"S15", "Notification of appointment cancellation"},
+       {"S16", "Notification of appointment discontinuation"},
+       {"S17", "Notification of appointment deletion"},
+       {"S18", "Notification of addition of service/resource on appointment"},
+       {"S19", "Notification of modification of service/resource on appointment"},
+       {"S20", "Notification of cancellation of service/resource on appointment"},
+       {"S21", "Notification of discontinuation of service/resource on appointment"},
+       {"S22", "Notification of deletion of service/resource on appointment"},
+       {"S23", "Notification of blocked schedule time slots"},
+       {"S24", "Notification of opened (unblocked) schedule time slots"},
+       {"S26", "Notification that patient did not show up for scheduled appointment"},
+   };
+   for (const auto& Event : Siu)
+      Builder.siu(Event[0], Event[1]);
+   Builder.buildMdm();
+   Builder.buildDft();
+   Builder.buildVxu();
    Builder.buildAck();
+   Builder.buildAcknowledgementEquations();
 }

@@ -12,12 +12,17 @@
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/LAN/LANengine.h"
+#include "../../src/VXJ/VXJautoAck.h"
+#include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXP/VXPgen.h"
 #include "../VXP/VXPtestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -67,27 +72,33 @@ std::string corpusGenerator()
    return std::string();
 }
 
-// Runs the generator with Arguments and splits its output into messages (one per line).
-std::vector<std::string> generateCorpus(const std::string& Generator, const std::string& Arguments)
+// Runs a Python script with Arguments and splits its output into messages (one per line).
+std::vector<std::string> runPython(const std::string& Script, const std::string& Arguments)
 {
    char Folder[] = "/tmp/vxjcorpusXXXXXX";
    if (!::mkdtemp(Folder))
       throw std::runtime_error("cannot create a temporary folder");
    const std::string File = std::string(Folder) + "/corpus.hl7";
    const std::string Command =
-       "python3 '" + Generator + "' " + Arguments + " -o '" + File + "' 2>/dev/null";
+       "python3 '" + Script + "' " + Arguments + " > '" + File + "' 2>/dev/null";
    const int Status = std::system(Command.c_str());
    const std::string All = readFile(File);
    ::unlink(File.c_str());
    ::rmdir(Folder);
    if (Status != 0)
-      throw std::runtime_error("corpus generator failed: " + Command);
+      throw std::runtime_error("corpus script failed: " + Command);
    std::vector<std::string> Messages;
    std::istringstream Lines(All);
    for (std::string Line; std::getline(Lines, Line);)
       if (!Line.empty())
          Messages.push_back(Line);
    return Messages;
+}
+
+// The benchmark generator's messages for Arguments.
+std::vector<std::string> generateCorpus(const std::string& Generator, const std::string& Arguments)
+{
+   return runPython(Generator, Arguments + " -o /dev/stdout");
 }
 
 // Field Index of the MSH segment (MSH-1 is the field separator).
@@ -147,34 +158,32 @@ TEST(VXJsampleDefinitionFile, DISABLED_Regenerate)
    VXMvmdFileSave(Built, SamplePath.c_str(), XML);
 }
 
-TEST_F(VXJsampleDefinition, EveryCorpusMessageParsesUnderEveryParserVersion)
+// Every message type of the sample, generated with the standard's optional and repeating
+// segments, parses under every parser version into the definition its header names.
+TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryParserVersion)
 {
    const std::string Generator = corpusGenerator();
    if (Generator.empty())
       GTEST_SKIP() << "gen_corpus.py not found; set VXM_CORPUS_GENERATOR";
-   std::vector<std::string> Messages = generateCorpus(Generator, "--count 30 --kind mixed --seed 21");
-   for (const char* Kind : {"siu", "orm"})
-      for (const std::string& Message :
-           generateCorpus(Generator, std::string("--count 5 --seed 21 --kind ") + Kind))
-         Messages.push_back(Message);
+   std::vector<std::string> Messages =
+       runPython(std::string(VXM_SOURCE_DIR) + "/tests/VXJ/sample_corpus.py", "'" + Generator +
+                                                                                   "' 2 21");
    for (const std::string& Message :
         generateCorpus(Generator, "--count 1 --kind oru --size large --seed 21"))
       Messages.push_back(Message);
-   Messages.push_back("MSH|^~\\&|HUB|INTEGRATION|LIS|CENTRALLAB|20240301123000||ACK^R01^ACK|"
-                      "ACK0001|P|2.5.1\rMSA|AE|CTRL0001|Unknown test code\r"
-                      "ERR||OBR^1^4|103^Table value not found^HL70357|E\r");
 
-   // Versions 0, 1 and 2, and version 2 once more with bad segments rejected.
+   // Versions 0, 1 and 2, and version 2 once more with bad segments let through.
    const struct
    {
       unsigned Version;
       bool Reject;
-   } Runs[] = {{0, false}, {1, false}, {2, false}, {2, true}};
+   } Runs[] = {{0, true}, {1, true}, {2, true}, {2, false}};
    VXJparseState State(*pEngine);
    for (const auto& Run : Runs)
    {
       pEngine->config().setParserVersion(Run.Version);
       pEngine->setRejectBadSegmentGrammarFlag(Run.Reject);
+      std::set<std::string> Identified;
       for (const std::string& Message : Messages)
       {
          COLref<VXMtableInternal> pTable(new VXMtableInternal);
@@ -189,10 +198,10 @@ TEST_F(VXJsampleDefinition, EveryCorpusMessageParsesUnderEveryParserVersion)
                           << Error.description().c_str();
             return;
          }
-         EXPECT_EQ(expectedMessage(Message),
-                   pEngine->message(static_cast<unsigned>(MessageIndex))->name().c_str());
-         // Versions 0 and 1 differ from version 2 only in the empty rows they give absent
-         // optional groups; every version fills the message header.
+         const std::string Name =
+             pEngine->message(static_cast<unsigned>(MessageIndex))->name().c_str();
+         EXPECT_EQ(expectedMessage(Message), Name);
+         Identified.insert(Name);
          const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
          EXPECT_NE(std::string::npos,
                    Dump.find("MessageControlId = '" + field(Message, 10) + "'"))
@@ -200,6 +209,270 @@ TEST_F(VXJsampleDefinition, EveryCorpusMessageParsesUnderEveryParserVersion)
          if (Message.find("\rPID|") != std::string::npos)
             EXPECT_NE(std::string::npos, Dump.find("Table PatientIdentifier")) << Dump;
       }
+      EXPECT_EQ(pEngine->countOfMessage(), Identified.size()) << "version " << Run.Version;
+   }
+   pEngine->config().setParserVersion(2);
+   pEngine->setRejectBadSegmentGrammarFlag(true);
+}
+
+// What senders send, in the shapes found in the test messages of other HL7 projects: optional
+// segments left out, repeats, versions 2.3 to 2.6; and what the sample refuses, with the error
+// that says why (a segment it does not define is never dropped).
+TEST_F(VXJsampleDefinition, SenderShapes)
+{
+   const std::string Lab = "MSH|^~\\&|LIS|LAB|EMR|HOSP|20080511103530||ORU^R01|M1|P|2.3\r";
+   const struct
+   {
+      std::string Message;
+      const char* Outcome; // the identified definition, or what the error names (each parser
+                           // version words it its own way)
+   } Cases[] = {
+       // Results without ORC, several orders, notes after results, no visit.
+       {Lab + "PID|1||185L29839^^^LAB||DOE^JANE^Q||19600101|F\rPD1||||1234^DOC^A\r"
+              "OBR|1||X64489|LIPID^Lipid Panel|||20080511\rOBX|1|NM|CHOL^Cholesterol||196|mg/dL|"
+              "<200|N|||F\rNTE|1||Fasting\rOBX|2|SN|HDL^HDL||^182|mg/dL||H|||F\r"
+              "OBR|2||X64490|GLU^Glucose\rOBX|1|NM|GLU^Glucose||99|mg/dL\r",
+        "ORU_R01"},
+       // Two patients' results in one message.
+       {Lab + "PID|1||1\rOBR|1||A|GLU\rOBX|1|NM|GLU||5\rPID|2||2\rPV1|1|O\rORC|RE\r"
+              "OBR|1||B|GLU\rOBX|1|NM|GLU||6\r",
+        "ORU_R01"},
+       // Scheduling: SCH, the patient and one resource group without a service.
+       {"MSH|^~\\&|SCHED|CLINIC|EMR|HOSP|20240301||SIU^S14|S1|P|2.3.1\r"
+        "SCH|123|456||||ROUTINE|^Follow-up|NORMAL|30|min|^^30^20240302090000^20240302093000\r"
+        "PID|1||99^^^HOSP||ROE^RICHARD\rRGS|1\rAIG|1||DR1^Smith\rNTE|1||Room 4\r",
+        "SIU_S14"},
+       // Acknowledgements with and without an error, with a trigger event.
+       {"MSH|^~\\&|B|B|A|A|20240301||ACK^S12|A1|P|2.3\rMSA|AA|S1\r", "ACK"},
+       {"MSH|^~\\&|IIS|IIS|||20171023||ACK^V04^ACK|A2|P|2.5.1\rMSA|AE|V1\r"
+        "ERR||PID^1^7|102^Data type error^HL70357|E\r",
+        "ACK"},
+       // An admission with roles, next of kin, insurance and guarantor, version 2.4.
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20070510||ADT^A01|2|P|2.4\rEVN|A01|20070510\r"
+        "PID|1||1^^^H||DOE^JOHN\rPD1|||HOSP^^1\rROL|1|AD|PP|7^FAMILY^DOC\r"
+        "NK1|1|DOE^JANE|SPO\rNK1|2|DOE^JIM|CHD\rPV1|1|I|W^1^A\rPV2||PRIV\rROL|2|AD|AT|8^ATT^DOC\r"
+        "AL1|1|DA|70618^Penicillin\rDG1|1||I10^Hypertension^I10\rGT1|1||DOE^JOHN\r"
+        "IN1|1|PLAN1|INS1\rIN2|E1|123-45-6789\r",
+        "ADT_A01"},
+       // A merge, version 2.3.1 (no message structure); an order.
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A40|3|P|2.3.1\rEVN|A40\r"
+        "PID|1||2^^^H||DOE^JOHN\rMRG|1^^^H\r",
+        "ADT_A40"},
+       {"MSH|^~\\&|CPOE|HOSP|LIS|LAB|20240301||ORM^O01|4|P|2.3\rPID|1||1\rPV1|1|O\r"
+        "ORC|NW|P1\rOBR|1|P1||GLU^Glucose\r",
+        "ORM_O01"},
+       // A site's own segment, unknown to the sample: refused, never dropped.
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\rPID|1||1\rPV1|1|I\r"
+        "ZNM|1|Nickname\r",
+        "error: ZNM"},
+       // A segment of a later version (CON, 2.6) in an admission.
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|6|P|2.6\rEVN|A01\rPID|1||1\rCON|1\r"
+        "PV1|1|I\r",
+        "error: CON"},
+       // Segments the standard requires: EVN of a registration, RGS of a booking.
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A04|7|P|2.3\rPID|1||1\rPV1|1|O\r",
+        "error: EVN"},
+       {"MSH|^~\\&|S|C|E|H|20240301||SIU^S12|8|P|2.3\rSCH|1|2\rAIS|1||X\r",
+        "error: RGS"},
+       // A message type the sample does not define.
+       {"MSH|^~\\&|IIS|IIS|||20171023||RSP^K11^RSP_K11|9|P|2.5.1\rMSA|AA|1\r",
+        "error: Message type is unidentified."},
+   };
+   VXJparseState State(*pEngine);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      pEngine->config().setParserVersion(Version);
+      for (const auto& Case : Cases)
+      {
+         SCOPED_TRACE("version " + std::to_string(Version) + ": " + Case.Message);
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t MessageIndex = 0;
+         std::string Outcome;
+         try
+         {
+            VXJparseMessage(State, COLstring(std::string_view(Case.Message)), MessageIndex,
+                            *pTable);
+            Outcome = pEngine->message(static_cast<unsigned>(MessageIndex))->name().c_str();
+         }
+         catch (const LEGerror& Error)
+         {
+            Outcome = std::string("error: ") +
+                      const_cast<LEGerror&>(Error).parameter("PlainError").c_str();
+         }
+         const std::string Expected = Case.Outcome;
+         if (Expected.compare(0, 7, "error: ") == 0)
+         {
+            EXPECT_EQ(0u, Outcome.find("error: ")) << Outcome;
+            EXPECT_NE(std::string::npos, Outcome.find(Expected.substr(7))) << Outcome;
+         }
+         else
+            EXPECT_EQ(Expected, Outcome);
+      }
+   }
+   pEngine->config().setParserVersion(2);
+}
+
+// The standard XML keeps every component and sub-component of the common types, and the
+// observation table keeps every component of a result.
+TEST_F(VXJsampleDefinition, CompositesKeepEveryComponent)
+{
+   const std::string Message =
+       "MSH|^~\\&|LIS|LAB|EMR|HOSP|20240301||ORU^R01^ORU_R01|C1|P|2.5.1\r"
+       "PID|1||7^^^H&1.2.3&ISO^MR||van der Berg&van der&Berg^Anna^^^^^L^^^20200101&20301231|"
+       "|||||1 Main St&Main St&1^Apt 2^Town^ST^12345|||||||||67-A4335^OH^20030520\r"
+       "OBR|1|||GLU^Glucose^LN\r"
+       "OBX|1|SN|GLU^Glucose^LN||^182|mg/dL\r"
+       "OBX|2|CWE|94500-6^SARS-CoV-2^LN||260385009^Negative^SCT^^^^^^Not detected\r";
+   VXJparseState State(*pEngine);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE("version " + std::to_string(Version));
+      pEngine->config().setParserVersion(Version);
+      uint64_t MessageIndex = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)),
+                                          MessageIndex);
+      for (const char* Expected :
+           {"<PID.20>", "<DLN.1>67-A4335</DLN.1>", "<DLN.2>OH</DLN.2>",
+            "<DLN.3>20030520</DLN.3>", "<FN.1>van der Berg</FN.1>", "<FN.2>van der</FN.2>",
+            "<FN.3>Berg</FN.3>", "<DR.1>20200101</DR.1>", "<DR.2>20301231</DR.2>",
+            "<HD.2>1.2.3</HD.2>", "<SAD.2>Main St</SAD.2>", "<SAD.3>1</SAD.3>",
+            "<VARIES.2>182</VARIES.2>", "<VARIES.9>Not detected</VARIES.9>"})
+         EXPECT_NE(std::string::npos, Xml.find(Expected)) << Expected << "\n" << Xml;
+
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      VXJparseMessage(State, COLstring(std::string_view(Message)), MessageIndex, *pTable);
+      const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+      for (const char* Expected :
+           {"FamilyName = 'van der Berg'", "Street = '1 Main St'", "Value = ''",
+            "Value2 = '182'", "Value = '260385009'", "Value2 = 'Negative'", "Value3 = 'SCT'"})
+         EXPECT_NE(std::string::npos, Dump.find(Expected)) << Expected << "\n" << Dump;
+   }
+   pEngine->config().setParserVersion(2);
+}
+
+// The acknowledgement of a message: MSH with the applications and facilities swapped, the
+// time, a new control id and the received version; MSA-2 the received control id. MSA-1 is AA,
+// or what the host set in ack_code, with ack_text in MSA-3.
+TEST_F(VXJsampleDefinition, AcknowledgesTheIncomingHeader)
+{
+   const char Message[] = "MSH|^~\\&|REG|HOSP^1.2.3^ISO|LAB|LABFAC|20250301||ADT^A04^ADT_A01|"
+                          "CTRL42|P|2.5.1\rEVN|A04\rPID|1\r";
+   VXJparseState State(*pEngine);
+   auto fields = [](const std::string& Segment) {
+      std::vector<std::string> Fields;
+      size_t Start = 0;
+      for (size_t Bar; (Bar = Segment.find('|', Start)) != std::string::npos; Start = Bar + 1)
+         Fields.push_back(Segment.substr(Start, Bar - Start));
+      Fields.push_back(Segment.substr(Start));
+      return Fields;
+   };
+   std::set<std::string> ControlIds;
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE("version " + std::to_string(Version));
+      pEngine->config().setParserVersion(Version);
+      const std::string Ack = VXJautoAck(State, Message);
+      const size_t End = Ack.find('\r');
+      ASSERT_NE(std::string::npos, End) << Ack;
+      const std::vector<std::string> Header = fields(Ack.substr(0, End));
+      ASSERT_EQ(12u, Header.size()) << Ack;
+      EXPECT_EQ(0u, Ack.find("MSH|^~\\&|LAB|LABFAC|REG|HOSP^1.2.3^ISO|")) << Ack;
+      EXPECT_EQ(14u, Header[6].size()) << Header[6]; // the time, to the second
+      EXPECT_EQ("ACK^A04^ACK", Header[8]);
+      EXPECT_EQ(20u, Header[9].size()) << Header[9];
+      EXPECT_NE("CTRL42", Header[9]);
+      ControlIds.insert(Header[9]);
+      EXPECT_EQ("P", Header[10]);
+      EXPECT_EQ("2.5.1", Header[11]);
+      EXPECT_EQ("MSA|AA|CTRL42", Ack.substr(End + 1, 13)) << Ack;
+   }
+   EXPECT_EQ(3u, ControlIds.size()) << "each acknowledgement has a new control id";
+
+   // A failed parse: the host says so, and the text goes out escaped, on one line.
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AE");
+   pEngine->pythonEngine()->setKeyValuePair("ack_text",
+                            "Segment PID failed validation:\nbad | and ^ here");
+   const std::string Rejected = VXJautoAck(State, Message);
+   EXPECT_NE(std::string::npos,
+             Rejected.find("\rMSA|AE|CTRL42|Segment PID failed validation: bad \\F\\ and \\S\\ "
+                           "here"))
+       << Rejected;
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
+   EXPECT_NE(std::string::npos, std::string(VXJautoAck(State, Message)).find("\rMSA|AA|CTRL42"));
+
+   // A version 2.3 message (no message structure) gets none back.
+   EXPECT_NE(std::string::npos,
+             std::string(VXJautoAck(State, "MSH|^~\\&|A|B|C|D|2025||ADT^A01|X1|T|2.3\r"))
+                 .find("||ACK^A01|"));
+
+   // Generating any other message, or an ACK from a table, leaves the header as the table
+   // has it (MSA-3, which has an equation, is written empty).
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   VXJparseMessage(State, COLstring("MSH|^~\\&|B|BF|||20250301||ACK^A04^ACK|K9|P|2.5.1\r"
+                                    "MSA|AR|CTRL1\r"),
+                   MessageIndex, *pTable);
+   EXPECT_EQ("MSH|^~\\&|B|BF|||20250301||ACK^A04^ACK|K9|P|2.5.1\rMSA|AR|CTRL1|\r",
+             std::string(VXPgenerateMessage(State.parseContext(),
+                                            static_cast<unsigned>(MessageIndex), *pTable)));
+}
+// The README's recipe for a site's own segment: a segment grammar after the last one and a
+// grammar node at the end of ADT_A01 let ZPD through under every parser version.
+TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
+{
+   std::string Text = readFile(SamplePath);
+   size_t Count = 0;
+   for (size_t At = 0; (At = Text.find("\n      <segment id=\"", At)) != std::string::npos; ++At)
+      ++Count;
+   const std::string SegmentEnd = "\n      </segment>\n";
+   const size_t LastSegment = Text.rfind(SegmentEnd) + SegmentEnd.size();
+   Text.insert(LastSegment, "      <segment id=\"" + std::to_string(Count) +
+                                "\">\n"
+                                "         <name>ZPD</name>\n"
+                                "         <description>Site segment: patient nickname</description>\n"
+                                "         <has_delimiters>False</has_delimiters>\n"
+                                "         <field>\n"
+                                "            <name>Nickname</name>\n"
+                                "            <max_repeats>0</max_repeats>\n"
+                                "            <is_required>False</is_required>\n"
+                                "            <width>-1</width>\n"
+                                "            <in_equation><![CDATA[]]></in_equation>\n"
+                                "            <out_equation><![CDATA[]]></out_equation>\n"
+                                "            <composite_ref>ST</composite_ref>\n"
+                                "         </field>\n"
+                                "      </segment>\n");
+   const size_t Admission = Text.find("<message name=\"ADT_A01\">\n         <ignore_unknown");
+   ASSERT_NE(std::string::npos, Admission);
+   Text.insert(Text.find("\n         </message_grammar>\n", Admission),
+               "\n            <message_grammar id=\"900\">\n"
+               "               <name>ZPD</name>\n"
+               "               <is_optional>True</is_optional>\n"
+               "               <is_repeating>False</is_repeating>\n"
+               "               <ignore_segment_order>False</ignore_segment_order>\n"
+               "               <max_repeats>0</max_repeats>\n"
+               "               <type>segment</type>\n"
+               "               <segment_ref>" +
+                   std::to_string(Count) +
+                   "</segment_ref>\n"
+                   "            </message_grammar>");
+   char Folder[] = "/tmp/vxjsiteXXXXXX";
+   ASSERT_NE(nullptr, ::mkdtemp(Folder));
+   const std::string Path = std::string(Folder) + "/site.vmd";
+   std::ofstream(Path, std::ios::binary) << Text;
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, Path.c_str());
+   ::unlink(Path.c_str());
+   ::rmdir(Folder);
+
+   const COLstring Message("MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\r"
+                           "PID|1||1\rPV1|1|I\rZPD|Sam\r");
+   VXJparseState State(Engine);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      Engine.config().setParserVersion(Version);
+      uint64_t MessageIndex = 0;
+      const std::string Xml = VXJhl7ToXml(State, Message, MessageIndex);
+      EXPECT_NE(std::string::npos, Xml.find("<ZPD.1>Sam</ZPD.1>")) << Version << "\n" << Xml;
    }
 }
 } // namespace

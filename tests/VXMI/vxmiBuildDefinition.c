@@ -369,6 +369,7 @@ int main(int argc, char** argv)
    snprintf(SavedAgain, sizeof SavedAgain, "%s/saved-again.vmd", Scratch);
 
    OK(X(_VXMengineCreate)(&Engine));
+   OK(X(_VXMengineAddRef)(Engine));
    buildDefinition(Engine);
    checkSavedAndReloadedEqual(Engine, Built, Again);
    checkReadBack(Engine);
@@ -386,6 +387,6 @@ int main(int argc, char** argv)
       checkParse(Engine);
    }
    checkColumnMoves(Engine);
-   X(_VXMengineRelease)(Engine);
+   OK(X(_VXMengineRelease)(Engine));
    return closeHarness();
 }

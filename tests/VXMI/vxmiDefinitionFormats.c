@@ -19,6 +19,7 @@ static VXMhandle load(const char* Name, uint32_t ExpectedType)
    uint32_t Type = 0;
    path(Path, sizeof Path, Name);
    CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineLoad2)(Engine, Path, &Type)), "(no error)");
    CHECK(Type == ExpectedType);
    return Engine;
@@ -139,8 +140,8 @@ int main(int argc, char** argv)
    FromArc = load("three.arc", 1);
    compareEngines(Original, FromTreBin, "trebin");
    compareEngines(Original, FromArc, "arc");
-   X(_VXMengineRelease)(FromArc);
-   X(_VXMengineRelease)(FromTreBin);
-   X(_VXMengineRelease)(Original);
+   CHECK(X(_VXMengineRelease)(FromArc) == NULL);
+   CHECK(X(_VXMengineRelease)(FromTreBin) == NULL);
+   CHECK(X(_VXMengineRelease)(Original) == NULL);
    return closeHarness();
 }

@@ -890,7 +890,7 @@ static void testParse(void)
       snprintf(Name, sizeof Name, "parse-%u", Version);
       snprintf(Settings, sizeof Settings, "    <parser_version>%u</parser_version>\n", Version);
       writeDefinition(Name, "X12", Settings, 0, Path, sizeof Path);
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
 
@@ -946,8 +946,8 @@ static void testParse(void)
          CHECK(startsWith(Value, "Segment PID failed validation:"));
          X(_VXMerrorRelease)(Error);
       }
-      X(_VXMtableRelease)(Table);
-      X(_VXMengineRelease)(Engine);
+      CHECK(X(_VXMtableRelease)(Table) == NULL);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
 
    /* The global scripts: the inbound script rewrites the text before identification; a
@@ -960,7 +960,7 @@ static void testParse(void)
                       "    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
                       "    <postprocess_equation><![CDATA[raise ValueError('no post')]]></postprocess_equation>\n",
                       0, Path, sizeof Path);
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
       CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
       CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table) == NULL &&
@@ -973,8 +973,85 @@ static void testParse(void)
                        "Global Inbound Post Process Script error: "));
       CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
       CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 0);
+      CHECK(X(_VXMtableRelease)(Table) == NULL);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
+   }
+}
+
+/* The "PlainError" parameter of a failed call, copied into Out; the handle is released. */
+static void takePlainError(VXMhandle Error, char* Out, size_t Size)
+{
+   errorParameter(Error, "PlainError", Out, Size);
+   takeError(Error);
+}
+
+static int endsWith(const char* Text, const char* End)
+{
+   const size_t Length = strlen(Text), EndLength = strlen(End);
+   return Length >= EndLength && strcmp(Text + Length - EndLength, End) == 0;
+}
+
+/* A script that does not compile: the definition loads and keeps it, the is-valid getters say 0,
+ * and an operation that would run it fails, naming the hook, the place and the interpreter's
+ * compile message. */
+static void testScriptsThatDoNotCompile(void)
+{
+   const char* Adt =
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1|P|2.3\rPID|1|P100|Smith^John\r";
+   const char* NotCompiled = "The script does not compile: <class 'SyntaxError'>";
+   unsigned Version;
+   for (Version = 0; Version <= 2; ++Version)
+   {
+      char Name[32], Settings[200], Path[300], Plain[1000], Expected[200];
+      VXMhandle Engine = NULL, Config = NULL, Segment = NULL, Patient = NULL, Table = NULL;
+      VXMhandle Tree = NULL;
+      uint64_t Index = 99, SegmentIndex = 0, Valid = 99;
+      snprintf(Name, sizeof Name, "not-compiled-%u", Version);
+      snprintf(Settings, sizeof Settings,
+               "    <parser_version>%u</parser_version>\n"
+               "    <main_equation><![CDATA[value = (]]></main_equation>\n",
+               Version);
+      writeDefinition(Name, "X12", Settings, 0, Path, sizeof Path);
+      CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+      CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+
+      /* The global inbound script, in the parse and in the simple parse. */
+      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
+      snprintf(Expected, sizeof Expected, "Global Inbound Script error: %s", NotCompiled);
+      CHECK(startsWith(Plain, Expected));
+      CHECK((uint32_t)LastCode == 0x80000100u && Index == 99);
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(startsWith(takeError(X(_VXMengineSimpleParse)(Engine, Adt, Tree, &Index)), Expected));
+      CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+      CHECK(X(_VXMconfigSetMainFunction)(Config, "") == NULL);
+
+      /* A field equation. */
+      CHECK(X(_VXMengineSegmentByName)(Engine, "PID", &SegmentIndex) == NULL);
+      CHECK(X(_VXMengineGetSegment)(Engine, (uint32_t)SegmentIndex, &Segment) == NULL);
+      CHECK(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 1, "value = (") == NULL);
+      CHECK(X(_VXMsegmentGetFieldIncomingEquationIsValid)(Segment, 1, &Valid) == NULL &&
+            Valid == 0);
+      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
+      snprintf(Expected, sizeof Expected, "Incoming Script error: %s", NotCompiled);
+      CHECK(startsWith(Plain, Expected));
+      CHECK(endsWith(Plain, ")\nSegment: PID\nField  : 2 (PatientId)\n"));
+      CHECK(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 1, "") == NULL);
+
+      /* A column equation. */
+      CHECK(X(_VXMengineGetTable)(Engine, 0, &Patient) == NULL);
+      CHECK(X(_VXMtableDefinitionSetIncomingEquation)(Patient, 0, 1, "value = (") == NULL);
+      CHECK(X(_VXMtableDefinitionGetIncomingEquationIsValid)(Patient, 1, &Valid) == NULL &&
+            Valid == 0);
+      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
+      CHECK(startsWith(Plain, Expected));
+      CHECK(endsWith(Plain, ")\nTable  : Patient\nColumn : Name\n"));
+      CHECK(X(_VXMtableDefinitionSetIncomingEquation)(Patient, 0, 1, "") == NULL);
+
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table)), "(no error)");
+      CHECK(Index == 0);
       X(_VXMtableRelease)(Table);
-      X(_VXMengineRelease)(Engine);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
 }
 
@@ -992,6 +1069,7 @@ int main(int argc, char** argv)
    testDateTimes();
    testResultTables();
    testParse();
+   testScriptsThatDoNotCompile();
    testScriptHooks();
    testScriptsImportExtensionModules();
    testPerThreadEngines();

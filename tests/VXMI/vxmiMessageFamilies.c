@@ -13,6 +13,7 @@ static VXMhandle newEngine(void)
 {
    VXMhandle Engine = NULL;
    CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
    return Engine;
 }
 
@@ -141,7 +142,7 @@ static void testMessageDefinitions(void)
    CHECK_ERROR(X(_VXMmessageGetCountOfIdentifier)(BAD_HANDLE, &Number),
                "Failed precondition: Handle != (void*)(-1)");
 
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* Two configurations: identifiers, switches and grammars follow the current one; the
@@ -205,7 +206,7 @@ static void testMessageConfigurations(void)
    CHECK_OK(X(_VXMengineSetCurrentConfig)(Engine, 0));
    CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
    CHECK(Number == 2);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 static void checkColumnNames(VXMhandle Table, const char* const* Expected, size_t Count)
@@ -390,7 +391,7 @@ static void testTableDefinitions(void)
                "Failed precondition: Handle != NULL");
    CHECK_ERROR(X(_VXMtableDefinitionAddColumn)(BAD_HANDLE, "x", 0),
                "Failed precondition: Handle != (void*)(-1)");
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 static VXMhandle subGrammar(VXMhandle Grammar, uint32_t Index)
@@ -583,7 +584,7 @@ static void testTableGrammars(void)
    CHECK_ERROR(X(_VXMtableGrammarGetName)(NULL, &Text), "Failed precondition: Handle != NULL");
    CHECK_ERROR(X(_VXMtableGrammarAddSubGrammarAt)(BAD_HANDLE, 0),
                "Failed precondition: Handle != (void*)(-1)");
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 static VXMhandle node(VXMhandle Tree, uint64_t Sub, uint64_t Repeat)
@@ -765,7 +766,7 @@ static void testUntypedTrees(void)
    CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(Tree), "Failed precondition: m_CountOfRef > 0");
    CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 int main(int argc, char** argv)

@@ -12,6 +12,7 @@ static VXMhandle loadEngine(const char* Name, const char* Encoding, const char* 
    VXMhandle Engine = NULL;
    writeDefinition(Name, Encoding, Settings, TwoConfigs, Path, sizeof Path);
    CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
    return Engine;
 }
@@ -78,7 +79,7 @@ static void testTranslateToEachEncoding(void)
                                                                          &Index));
       CHECK((uint32_t)LastCode == 0x80002001u && Index == 99);
       CHECK(startsWith(LastPlain, "Message type is unidentified."));
-      X(_VXMengineRelease)(Engine);
+      CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
 }
 
@@ -112,7 +113,7 @@ static void testTableXml(void)
                  &Back)),
               "Other.Id is not defined as a column of table Patient");
    CHECK((uint32_t)LastCode == 0x80000100u);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* The validating XML reader counts every problem; without validation the same XML passes. */
@@ -145,7 +146,7 @@ static void testValidatedXml(void)
    CHECK_TEXT(takeError(X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Bad, &Back)),
               "(no error)");
    CHECK_TEXT(Back, Adt);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 
    /* A configuration that asks for validation gets it from the form without the flag. */
    Engine = loadEngine("validate-on", "Full Tree Validation",
@@ -154,7 +155,7 @@ static void testValidatedXml(void)
    CHECK(startsWith(LastPlain, "Some errors were encountered during conversion: "));
    CHECK_TEXT(takeError(X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(Engine, Bad, &Back, 0)),
               "(no error)");
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* Two configurations, '|' and '#': a message parsed in one is produced in the other. */
@@ -203,7 +204,7 @@ static void testTransformation(void)
               "(no error)");
    CHECK_TEXT(Out, Adt);
    CHECK(Index == 0);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* The reloading transformation restarts the engine's interpreter first: a count that the
@@ -228,7 +229,7 @@ static void testTransformationReloadsScripts(void)
                                                                             &Index, 0)),
               "(no error)");
    CHECK_TEXT(Out, "MSH#^~\\&#######ADT\rPID##P101#Smith\r");
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* Messages generated from result tables: a table the engine shapes and the caller fills, and
@@ -274,6 +275,7 @@ static void testGeneration(void)
    CHECK(startsWith(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, NULL)),
                     "Failed precondition"));
    CHECK(X(_VXMengineCreate)(&Empty) == NULL);
+   CHECK(X(_VXMengineAddRef)(Empty) == NULL);
    CHECK(startsWith(takeError(X(_VXMengineCreateEmptyMessageTable)(Empty, 0, Wrong)),
                     "No messages are loaded.  This is probably because you have not loaded the "
                     "message definition file (*.vmd)."));
@@ -290,8 +292,8 @@ static void testGeneration(void)
 
    X(_VXMtableRelease)(Wrong);
    X(_VXMtableRelease)(Table);
-   X(_VXMengineRelease)(Empty);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Empty) == NULL);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* Progress lines of schema generation, kept in order. */
@@ -406,7 +408,7 @@ static void testSchemas(void)
    CHECK(X(_VXMengineGenerateSchema)(Single, Path, 0, progress) == NULL && CountOfProgress == 3);
    CHECK_TEXT(ProgressLines[1], Path);
    CHECK(fileStartsWith(Path, "<?xml"));
-   X(_VXMengineRelease)(Single);
+   CHECK(X(_VXMengineRelease)(Single) == NULL);
 
    /* The namespaces of the environment reach the schema. */
    CHECK(X(_VXMputenv)("VXM_XSD_TARGET_NAMESPACE", "urn:vxmi-test") == NULL);
@@ -426,7 +428,7 @@ static void testSchemas(void)
       }
       CHECK(strstr(Text, "targetNamespace=\"urn:vxmi-test\"") != NULL);
    }
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 /* A host's globals and module directories reach the scripts: the global inbound script imports
@@ -470,7 +472,7 @@ static void testScriptGlobalsAndModulePath(void)
    Index = 99;
    CHECK(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table) == NULL && Index == 0);
    X(_VXMtableRelease)(Table);
-   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
 int main(int argc, char** argv)

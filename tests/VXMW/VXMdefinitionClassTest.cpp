@@ -20,7 +20,7 @@ TEST_F(DefinitionTest, MessageAndItsTableGrammarTree)
    VXMtableGrammar Root(Message.GetTableGrammar());
    EXPECT_STREQ("ADT_A01", Root.GetName());
    EXPECT_FALSE(Root.GetIsNode());
-   EXPECT_EQ(12u, Root.GetCountOfSubGrammar());
+   EXPECT_EQ(20u, Root.GetCountOfSubGrammar());
    EXPECT_THROW(Root.GetTable(), VXMerror);
 
    VXMtableGrammar Header(Root.GetSubGrammar(0));
@@ -42,10 +42,12 @@ TEST_F(DefinitionTest, MessageAndItsTableGrammarTree)
       EXPECT_NE(0, Error.Code());
       EXPECT_STREQ("VXMtableDefClass", Error.FileName());
    }
-   EXPECT_THROW(Root.GetSubGrammar(12), VXMerror);
+   EXPECT_THROW(Root.GetSubGrammar(20), VXMerror);
 
    std::string Tree = Root.Dump().c_str();
-   EXPECT_EQ(0u, Tree.find("Group ADT_A01\n   Table MessageHeader\n   Table Event\n")) << Tree;
+   EXPECT_EQ(0u, Tree.find("Group ADT_A01\n   Table MessageHeader\n   Table Software\n"
+                           "   Table Event\n"))
+       << Tree;
    std::string Columns = Table.Dump().c_str();
    EXPECT_EQ(0u, Columns.find("Table MessageHeader\n   SendingApplication String\n")) << Columns;
 }

@@ -33,10 +33,10 @@ public:
 // The admission as the sample's generator writes it: each segment ends with a field
 // separator, as its configuration asks.
 const char* const GeneratedAdmission =
-   "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301120000||ADT^A01^ADT_A01|C1|P|2.5|\r"
-   "EVN|A01|20240301|\r"
-   "PID|1||P100^^^H^MR||Smith^John||19800101|M|\r"
-   "PV1|1|I|\r";
+   "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301120000||ADT^A01^ADT_A01|C1|P|2.5\r"
+   "EVN|A01|20240301\r"
+   "PID|1||P100^^^H^MR||Smith^John||19800101|M\r"
+   "PV1|1|I\r";
 
 bool startsWith(const std::string& Text, const std::string& Prefix)
 {
@@ -46,11 +46,11 @@ bool startsWith(const std::string& Text, const std::string& Prefix)
 
 TEST_F(EngineTest, ReadsTheLoadedDefinition)
 {
-   EXPECT_EQ(7u, Engine->CountOfMessage());
+   EXPECT_EQ(41u, Engine->CountOfMessage());
    EXPECT_STREQ("ADT_A01", Engine->MessageName(0));
-   EXPECT_STREQ("ACK", Engine->MessageName(6));
-   EXPECT_EQ(6u, Engine->GetAckMessageIndex());
-   EXPECT_EQ(23u, Engine->GetCountOfTable());
+   EXPECT_STREQ("ACK", Engine->MessageName(40));
+   EXPECT_EQ(40u, Engine->GetAckMessageIndex());
+   EXPECT_EQ(41u, Engine->GetCountOfTable());
    EXPECT_NE(nullptr, Engine->GetTable(0));
    EXPECT_NE(nullptr, Engine->GetMessage(0));
    EXPECT_EQ(1u, Engine->CountOfConfig());
@@ -128,7 +128,7 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
 
    Engine->ParseMessageIntoTable(vxmwAdmission(), Table, Index);
    EXPECT_EQ(0u, Index);
-   EXPECT_STREQ("P100", Table.SubTable(0, 2).GetString(0, 1));
+   EXPECT_STREQ("P100", Table.SubTable(0, 3).GetString(0, 1));
 }
 
 TEST(VXMerror, ChecksAndTheAllOnesHandle)
@@ -198,7 +198,7 @@ TEST(VXMengine, SharedHandleAndOutputLog)
    }
    // The second wrapper is gone, its reference with it; the first still works.
    pFirst->Load(VXMW_SAMPLE_DEFINITION);
-   EXPECT_EQ(7u, pFirst->CountOfMessage());
+   EXPECT_EQ(41u, pFirst->CountOfMessage());
    pFirst->WriteLog("not logged");
    delete pFirst;
    EXPECT_EQ((std::vector<std::string>{"one", "two"}), Lines);

@@ -60,6 +60,7 @@ expect(errors "FieldName: SetId")
 expect(errors "FieldValue: first")
 expect(errors "'Message.PID' was required but not present in the message 'ADT_A04'")
 expect(errors "Message type is unidentified.")
+expect(errors "    - MessageType: ZZZ\n    - TriggerEvent: Z99\n")
 expect(errors "4 of 5 messages failed")
 expect(errors "message 2 (line 6): Segment PID failed validation: Invalid integer format")
 

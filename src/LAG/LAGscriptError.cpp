@@ -1,0 +1,83 @@
+#include "LAGscriptError.h"
+
+#include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../LAN/LANfunction.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+
+namespace
+{
+bool didNotCompile(const LANfunction& Function)
+{
+   return !Function.isValidAndCompiled() && LAGhasScript(Function);
+}
+
+COLerror notCompiledError(const LANfunction& Function)
+{
+   COLstring Text("The script does not compile");
+   if (Function.errorText().size() > 0)
+      Text += ": " + Function.errorText();
+   else
+      Text += ".";
+   return COLerror(Text, 0x80000100);
+}
+} // namespace
+
+bool LAGhasScript(const LANfunction& Function)
+{
+   return Function.code().size() > 0;
+}
+
+void LAGrequireCompiled(const LANfunction& Function)
+{
+   if (didNotCompile(Function))
+      throw notCompiledError(Function);
+}
+
+void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
+                             const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+{
+   if (didNotCompile(Function))
+      LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
+}
+
+void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
+                              const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
+{
+   if (didNotCompile(Function))
+      LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
+}
+
+COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)
+{
+   COLstring Text(pPrefix);
+   Text += Description;
+   if (Text.size() == 0 || Text[Text.size() - 1] != '\n')
+      Text += "\n";
+   return Text;
+}
+
+void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
+                              const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+{
+   COLstring Text = LAGscriptErrorText(pPrefix, Error.description());
+   {
+      COLostream Stream(Text);
+      Stream << "Segment: " << Grammar.name() << "\n"
+             << "Field  : " << FieldIndex + 1 << " (" << Grammar.fieldName(FieldIndex) << ")\n";
+   }
+   throw COLerror(Text, Error.code());
+}
+
+void LAGthrowColumnScriptError(const char* pPrefix, const COLerror& Error,
+                               const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
+{
+   COLstring Text = LAGscriptErrorText(pPrefix, Error.description());
+   {
+      COLostream Stream(Text);
+      Stream << "Table  : " << Definition.tableName() << "\n"
+             << "Column : " << Definition.columnName(ColumnIndex) << "\n";
+   }
+   throw COLerror(Text, 0x80000100);
+}

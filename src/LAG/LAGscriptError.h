@@ -1,0 +1,41 @@
+// How the operations report a user script that cannot run or that failed: a script that did not
+// compile fails where it would run, and the wrappers name the hook and the place of the script
+// (segment and field, or table and column) below the script's own error text.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class COLerror;
+class LANfunction;
+class VXMsegmentGrammar;
+class VXMtableDefinitionInternal;
+
+// Whether Function holds a script: a blank source leaves it empty, and an empty function is
+// skipped. A script that did not compile still counts, so that running it fails.
+bool LAGhasScript(const LANfunction& Function);
+
+// Throws COLerror 0x80000100 "The script does not compile: " + the interpreter's message when
+// Function holds a script without compiled code; does nothing otherwise.
+void LAGrequireCompiled(const LANfunction& Function);
+
+// LAGrequireCompiled for callers that pass script errors on unchanged: the compile error is
+// thrown as LAGthrowFieldScriptError or LAGthrowColumnScriptError throws it, naming the place.
+void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
+                             const VXMsegmentGrammar& Grammar, unsigned FieldIndex);
+void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
+                              const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex);
+
+// Prefix + Description, ended with a line end so that location lines start on a line of
+// their own.
+COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description);
+
+// Throws Prefix + the error's text + "Segment: " name, "Field  : " number " (" field name ")",
+// each line ended with a line feed; the error's code is kept. FieldIndex counts from 0.
+[[noreturn]] void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
+                                           const VXMsegmentGrammar& Grammar, unsigned FieldIndex);
+
+// Throws Prefix + the error's text + "Table  : " name, "Column : " name, each line ended with a
+// line feed, code 0x80000100.
+[[noreturn]] void LAGthrowColumnScriptError(const char* pPrefix, const COLerror& Error,
+                                            const VXMtableDefinitionInternal& Definition,
+                                            unsigned ColumnIndex);
