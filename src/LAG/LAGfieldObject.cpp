@@ -6,6 +6,7 @@
 #include "../LAN/LANstringConversion.h"
 #include "../LAN/LANutil.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "LAGviewObject.h"
 
 #include <cstddef>
 #include <cstring>
@@ -251,14 +252,13 @@ PyTypeObject LAGfieldObjectType = [] {
 
 LAGfieldObject* LAGnewFieldObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGfieldObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pField = nullptr;
-   pObject->HoldsReference = false;
-   LAGviewJoin(pObject->Link, &fieldExpired);
-   return pObject;
+   return LAGnewViewObject<Self>(
+      LAGfieldObjectType,
+      [](Self& Object) {
+         Object.pField = nullptr;
+         Object.HoldsReference = false;
+      },
+      &fieldExpired);
 }
 
 void LAGsetFieldObjectNode(LAGfieldObject& Object, VXMuntypedMessageTree& Node)

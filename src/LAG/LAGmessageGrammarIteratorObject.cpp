@@ -7,6 +7,7 @@
 #include "../LAN/LANstringConversion.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "LAGmessageGrammarObject.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -178,15 +179,11 @@ PyTypeObject LAGmessageGrammarIteratorObjectType = [] {
 
 LAGmessageGrammarIteratorObject* LAGnewMessageGrammarIteratorObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGmessageGrammarIteratorObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pMessageGrammar = pObject->pCurrentMessageGrammar = nullptr;
-   pObject->pValidationRule = nullptr;
-   pObject->pListener = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGmessageGrammarIteratorObjectType, [](Self& Object) {
+      Object.pMessageGrammar = Object.pCurrentMessageGrammar = nullptr;
+      Object.pValidationRule = nullptr;
+      Object.pListener = nullptr;
+   });
 }
 
 PyObject* LAGmakeMessageGrammarIterator(VXMmessageGrammar& Start,

@@ -5,6 +5,7 @@
 #include "../LAN/LANinterpreter.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "LAGexecuteScript.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -91,13 +92,9 @@ PyTypeObject LAGmessageGrammarObjectType = [] {
 
 LAGmessageGrammarObject* LAGnewMessageGrammarObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGmessageGrammarObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pMessageGrammar = nullptr;
-   pObject->pRule = nullptr;
-   pObject->pListener = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGmessageGrammarObjectType, [](Self& Object) {
+      Object.pMessageGrammar = nullptr;
+      Object.pRule = nullptr;
+      Object.pListener = nullptr;
+   });
 }

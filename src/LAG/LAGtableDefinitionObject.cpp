@@ -7,6 +7,7 @@
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -88,13 +89,9 @@ PyTypeObject LAGtableDefinitionObjectType = [] {
 
 LAGtableDefinitionObject* LAGnewTableDefinitionObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGtableDefinitionObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pTableDefinition = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGtableDefinitionObjectType, [](Self& Object) {
+      Object.pTableDefinition = nullptr;
+   });
 }
 
 PyObject* LAGmakeTableDefinitionObject(LAGenvironment& Environment)

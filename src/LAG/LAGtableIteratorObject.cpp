@@ -9,6 +9,7 @@
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
 #include "LAGtableDefinitionObject.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -156,13 +157,9 @@ PyTypeObject LAGtableIteratorObjectType = [] {
 
 LAGtableIteratorObject* LAGnewTableIteratorObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGtableIteratorObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pResultTable = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGtableIteratorObjectType, [](Self& Object) {
+      Object.pResultTable = nullptr;
+   });
 }
 
 PyObject* LAGmakeTableIterator(VXMtableInternal& Table)

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANpythonError.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -41,14 +42,10 @@ PyTypeObject LAGtableObjectType = [] {
 
 LAGtableObject* LAGnewTableObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGtableObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pTable = nullptr;
-   pObject->pRemoveCurrentRow = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGtableObjectType, [](Self& Object) {
+      Object.pTable = nullptr;
+      Object.pRemoveCurrentRow = nullptr;
+   });
 }
 
 PyObject* LAGmakeTableObject(VXMtableInternal& Table, bool& RemoveCurrentRow)

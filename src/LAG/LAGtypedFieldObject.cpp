@@ -7,6 +7,7 @@
 #include "../LAN/LANutil.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXP/VXPtypedMessageTree.h"
+#include "LAGviewObject.h"
 
 #include <cstring>
 
@@ -180,13 +181,9 @@ PyTypeObject LAGtypedFieldObjectType = [] {
 
 LAGtypedFieldObject* LAGnewTypedFieldObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGtypedFieldObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pTypedField = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGtypedFieldObjectType, [](Self& Object) {
+      Object.pTypedField = nullptr;
+   });
 }
 
 PyObject* LAGmakeTypedFieldObject(VXMtypedMessageTree& Node)

@@ -7,6 +7,7 @@
 #include "../LAN/LANutil.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "LAGtypedFieldObject.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -121,13 +122,9 @@ PyTypeObject LAGtypedSegmentObjectType = [] {
 
 LAGtypedSegmentObject* LAGnewTypedSegmentObject()
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGtypedSegmentObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pTypedSegment = nullptr;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGtypedSegmentObjectType, [](Self& Object) {
+      Object.pTypedSegment = nullptr;
+   });
 }
 
 PyObject* LAGmakeTypedSegmentObject(VXMtypedMessageTree& Segment)

@@ -1,7 +1,6 @@
 #include "MLGfactory.h"
 
 #include "MLGfileUtil.h"
-#include "MLGformat.h"
 #include "MLGhl7BatchReader.h"
 #include "MLGhl7Reader.h"
 #include "MLGx12BatchReader.h"

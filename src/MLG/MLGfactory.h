@@ -3,6 +3,7 @@
 // The caller owns every reader it receives.
 #pragma once
 
+#include "MLGformat.h"
 #include "MLGreader.h"
 
 #include "../COL/COLstring.h"

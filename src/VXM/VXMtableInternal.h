@@ -13,6 +13,7 @@
 #include <cstdint>
 
 enum VXMdataType : uint32_t;
+class COLostream;
 class VXMdateTimeInternal;
 class VXMtableDefinitionInternal;
 class VXMtableGrammarInternal;

@@ -161,3 +161,8 @@ void VXMIdumpBuffer(const COLstring& Text, char** pBuffer)
    Buffer[Length] = 0;
    *pBuffer = Buffer;
 }
+
+VXMhandle VXMIrefuseCreate(const char* Text, const char* File)
+{
+   return VXMIprotect([&] { throw COLerror(COLstring(Text), 0, File, 0x80000100u); });
+}

@@ -82,6 +82,10 @@ extern const char VXMIemptyText[];
 // as the source.
 void VXMIcheckHandle(const void* Handle, const char* File);
 
+// The Create export of a family whose objects only their owner makes: fails with Text and code
+// 0x80000100, recording File as the source.
+VXMhandle VXMIrefuseCreate(const char* Text, const char* File);
+
 // The object of type T behind a handle the library handed out, once VXMIcheckHandle passed it.
 template <class T> T& VXMIobject(VXMhandle Handle, const char* File)
 {

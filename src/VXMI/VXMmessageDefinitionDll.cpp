@@ -23,22 +23,14 @@ extern "C" {
 
 VXMhandle _VXMmessageCreate(VXMhandle*)
 {
-   return VXMIprotect([&] {
-      throw COLerror(COLstring("VXMmessageCreate should not have been called.  Contact Quorvane "
-                               "about issue #4427."),
-                     0, "VXMmessageDll", 0x80000100u);
-   });
+   return VXMIrefuseCreate("VXMmessageCreate should not have been called.  Contact Quorvane "
+                           "about issue #4427.",
+                           "VXMmessageDll");
 }
 
-VXMhandle _VXMmessageAddRef(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMmessageAddRef(VXMhandle) { return nullptr; }
 
-VXMhandle _VXMmessageRelease(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMmessageRelease(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName)
 {

@@ -35,22 +35,14 @@ extern "C" {
 
 VXMhandle _VXMtableDefinitionCreate(VXMhandle*)
 {
-   return VXMIprotect([&] {
-      throw COLerror(COLstring("Table definitions cannot be created as standalone objects.  They "
-                               "must belong to a engine object."),
-                     0, "VXMtableDefinitionDll", 0x80000100u);
-   });
+   return VXMIrefuseCreate("Table definitions cannot be created as standalone objects.  They "
+                           "must belong to a engine object.",
+                           "VXMtableDefinitionDll");
 }
 
-VXMhandle _VXMtableDefinitionAddRef(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMtableDefinitionAddRef(VXMhandle) { return nullptr; }
 
-VXMhandle _VXMtableDefinitionRelease(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMtableDefinitionRelease(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle, uint64_t*)
 {

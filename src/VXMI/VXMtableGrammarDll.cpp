@@ -37,22 +37,14 @@ extern "C" {
 
 VXMhandle _VXMtableGrammarCreate(VXMhandle*)
 {
-   return VXMIprotect([&] {
-      throw COLerror(COLstring("VXMtableGrammarCreate should not have been called.  Contact "
-                               "Quorvane about issue #4427."),
-                     0, "VXMtableGrammarDll", 0x80000100u);
-   });
+   return VXMIrefuseCreate("VXMtableGrammarCreate should not have been called.  Contact "
+                           "Quorvane about issue #4427.",
+                           "VXMtableGrammarDll");
 }
 
-VXMhandle _VXMtableGrammarAddRef(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMtableGrammarAddRef(VXMhandle) { return nullptr; }
 
-VXMhandle _VXMtableGrammarRelease(VXMhandle)
-{
-   return nullptr;
-}
+VXMhandle _VXMtableGrammarRelease(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
 {

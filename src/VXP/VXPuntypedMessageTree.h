@@ -16,6 +16,7 @@
 #pragma once
 
 #include "../COL/COLrefCounted.h"
+#include "../COL/COLref.h"
 #include "../COL/COLstring.h"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 // initialisers of a static library being linked in.
 #pragma once
 
+#include "COLerror.h"
 #include "COLstring.h"
 #include "LEGrefHashTable.h"
 
