@@ -7,25 +7,13 @@
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-// Runs Statement and checks that it throws a COLerror with the given description and code.
-#define ANT_EXPECT_ERROR(Statement, Text)                                                          \
-   do                                                                                              \
-   {                                                                                               \
-      try                                                                                          \
-      {                                                                                            \
-         Statement;                                                                                \
-         ADD_FAILURE() << "no error from " #Statement;                                             \
-      }                                                                                            \
-      catch (const COLerror& Error)                                                                \
-      {                                                                                            \
-         EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
-      }                                                                                            \
-   } while (0)
+#define ANT_EXPECT_ERROR(Statement, Text) COL_EXPECT_ERROR_TEXT(Statement, Text)
 
 inline std::string ANTsaveText(VXMengineInternal& Engine)
 {

@@ -35,8 +35,9 @@ template <class Action> COLerror COLthrownError(Action Run)
       EXPECT_GT(Error_.line(), 0);                                                                 \
    } while (0)
 
-// Runs Statement and checks that it throws a COLerror with the given description and code.
-#define COL_EXPECT_ERROR(Statement, Text, Code)                                                    \
+// Runs Statement and checks that it throws a COLerror with the given description, then runs
+// Check with the error in reach as Error.
+#define COL_EXPECT_ERROR_THEN(Statement, Text, Check)                                              \
    do                                                                                              \
    {                                                                                               \
       try                                                                                          \
@@ -47,8 +48,15 @@ template <class Action> COLerror COLthrownError(Action Run)
       catch (const COLerror& Error)                                                                \
       {                                                                                            \
          EXPECT_EQ(std::string(Text), std::string(Error.description().c_str()));                   \
-         EXPECT_EQ(static_cast<uint32_t>(Code), Error.code());                                     \
+         Check;                                                                                    \
       }                                                                                            \
    } while (0)
+
+// The description and the code of the error.
+#define COL_EXPECT_ERROR(Statement, Text, Code)                                                    \
+   COL_EXPECT_ERROR_THEN(Statement, Text, EXPECT_EQ(static_cast<uint32_t>(Code), Error.code()))
+
+// The description alone.
+#define COL_EXPECT_ERROR_TEXT(Statement, Text) COL_EXPECT_ERROR_THEN(Statement, Text, (void)0)
 
 #endif

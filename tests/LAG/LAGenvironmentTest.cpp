@@ -12,25 +12,13 @@
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
+#include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#define LAG_EXPECT_ERROR(Statement, Text)                                                          \
-   do                                                                                              \
-   {                                                                                               \
-      try                                                                                          \
-      {                                                                                            \
-         Statement;                                                                                \
-         ADD_FAILURE() << "no error from " #Statement;                                             \
-      }                                                                                            \
-      catch (const COLerror& Error)                                                                \
-      {                                                                                            \
-         EXPECT_EQ(std::string(Text), Error.description().c_str());                                \
-         EXPECT_EQ(0x80000100u, Error.code());                                                     \
-      }                                                                                            \
-   } while (0)
+#define LAG_EXPECT_ERROR(Statement, Text) COL_EXPECT_ERROR(Statement, Text, 0x80000100)
 
 namespace
 {
