@@ -20,6 +20,7 @@
 #include "VXMlistXmlIndexGrammar.h"
 #include "VXMuntypedTreeXmlWriter.h"
 #include "VXMxmlLeafValue.h"
+#include "VXMxmlText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,7 @@ public:
    {
       Stream.setNewline("\r\n");
       Stream.setTagFilter(new XMLiosTagFilterNoDelimiter);
-      Stream.setDataFilter(new XMLiosNullDataFilter);
+      Stream.setDataFilter(new XMLiosByteDataFilter);
    }
    virtual ~VXMtreeXmlFormatterStandardPrivate() = default;
 
@@ -87,7 +88,7 @@ public:
    {
       Stream << XMLiosOpenEndTag << Name << XMLiosCloseTagNewline;
    }
-   void lineBreak() { Stream << "\r\n"; }
+   void lineBreak() { Stream << XMLiosCloseTagNewline; }
 
    COLref<VXMlistXmlIndexGrammar> ListIndexGrammar;
    XMLiosStream Stream;
@@ -142,6 +143,7 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 
@@ -305,7 +307,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
                   continue;
                Stream << Deeper;
                startTag(VXMtagName(Tag, s + 1));
-               Stream << Part.valueAsString();
+               VXMwriteXmlText(Stream, Part.valueAsString());
                endTagLine(VXMtagName(Tag, s + 1));
             }
          }
@@ -327,7 +329,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
    switch (V.type())
    {
    case VXMstringType:
-      Stream << V.getString();
+      VXMwriteXmlText(Stream, V.getString());
       return;
    case VXMintegerType:
       Stream << static_cast<long long>(V.getInteger());
@@ -368,5 +370,6 @@ COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& T
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class SCCescaper;
+class XMLtextRun;
 class VXMuntypedMessageTree;
 
 // The largest field, component or sub-component number a reader accepts; a larger one would
@@ -22,7 +23,7 @@ bool VXMhasDigit(const COLstring& Text);
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine);
 // Throws unless Number lies within First and VXMmaximumXmlPositionNumber.
 void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t First);
-// When CharacterData holds a byte that is not white space, stores it (escaped by pEscaper
-// when given) as the string value of Node and clears it; otherwise leaves both alone.
-void VXMcommitCharacterData(COLstring& CharacterData, VXMuntypedMessageTree& Node,
+// When CharacterData is data, not only layout (XMLtextRun), stores its text (escaped by
+// pEscaper when given) as the string value of Node and clears it; otherwise leaves both alone.
+void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,
                             const SCCescaper* pEscaper);

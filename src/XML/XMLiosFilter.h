@@ -73,6 +73,18 @@ public:
    void escapeCharacter(unsigned char Character, COLsink& Output) override;
 };
 
+// Element data that carries every byte but NUL and stays as readable as the text allows: the
+// five entities; tab, line feed, DEL and the bytes from 0x80 unchanged (the writer declares
+// the character set they are in); a carriage return as "&#x0D;", since a parser reads a raw
+// one as a line feed; the other control bytes as their U+E000 stand-ins. A NUL byte cannot
+// be carried and fails with a COLerror.
+class XMLiosByteDataFilter : public XMLiosDataFilter
+{
+public:
+   explicit XMLiosByteDataFilter(COLsink* pSink = nullptr) : XMLiosDataFilter(pSink) {}
+   void escapeCharacter(unsigned char Character, COLsink& Output) override;
+};
+
 // Attribute values: "&amp;", "&lt;", "&quot;", "&apos;", references for tab, LF, CR and bytes
 // from 0x80, and for every space that directly follows a written space.
 class XMLiosAttributeDataFilter : public XMLiosFilter
