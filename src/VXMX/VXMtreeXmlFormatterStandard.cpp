@@ -67,7 +67,6 @@ public:
       Prefix.clear();
       ListCounter = 0;
       ListBound = 0;
-      GroupCounter = 0;
       Xml.clear();
       Sink.reset(new COLsinkString(Xml));
       Stream.setOutput(Sink.get(), false);
@@ -95,7 +94,6 @@ public:
    COLstring Prefix;
    uint64_t ListCounter = 0;
    uint64_t ListBound = 0;
-   uint32_t GroupCounter = 0;
    std::unique_ptr<COLsinkString> Sink;
 };
 
@@ -175,13 +173,14 @@ void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, cons
          Stream << I;
          startTagLine(ListName);
       }
+      // The number belongs to the item, not to the message: every repeat of a group numbers
+      // its items alike, so that a schema can name them.
       COLstring GroupName;
       if (!Top)
       {
-         ++GroupCounter;
          GroupName = Prefix;
          GroupName += ".GRP.";
-         GroupName += COLstring::fromNumber(GroupCounter);
+         GroupName += COLstring::fromNumber(L.subGrammar(i).groupIndex());
       }
       VXMtypedMessageTree& Item = T.node(i, 0);
       const unsigned Repeats = Item.countOfRepeat();
