@@ -5,6 +5,7 @@
 // validates the XML of ADT, ORU, ORM and SIU messages. The TIBCO-style XSD is checked against
 // the "EXPANDED" XML it describes.
 #include "../../src/ANT/VXMvmdFile.h"
+#include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/VXJ/VXJparseState.h"
@@ -13,7 +14,12 @@
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
+#include "../../src/VXMX/VXMxmlHl7Converter.h"
+#include "../../src/VXX/VXXconverterNames.h"
 #include "../../src/VXX/VXXschemaFile.h"
+#include "../../src/XML/XMLschema.h"
+#include "../../src/XML/XMLschemaFormatter.h"
+#include "../../src/XML/XMLschemaFormatterFactory.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "VXJxmlTestSupport.h"
 
@@ -157,6 +163,40 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
          }
       }
    }
+   // "EXPANDED 2.4" writes no documents, and no configuration names it; its schema, built by
+   // its converter, is one that xmllint reads.
+   VXJwriteFile(Folder.path() + "/empty.xml", "<empty/>");
+   for (const Format& F : Formats)
+   {
+      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
+      XMLschema Schema;
+      for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
+      {
+         COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
+         pConverter->setConfig(&Engine.config());
+         pConverter->addSchema(Engine, *Engine.message(i), Schema);
+      }
+      COLstring Text;
+      {
+         COLostream Out(Text);
+         XMLschemaFormatterFactory::formatter(F.Number).write(Schema, Out,
+                                                              XMLschemaNamespaceSettings());
+      }
+      const std::string Path = Folder.path() + "/expanded24" + F.Extension;
+      VXJwriteFile(Path, Text.c_str());
+      std::string Report;
+      if (F.Number == 2)
+         EXPECT_TRUE(VXJxmllint({"--noout", Path}, Report)) << Report;
+      else
+         VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Path,
+                     Folder.path() + "/empty.xml"},
+                    Report);
+      // The document is none of the schema's: only the schema itself must be sound.
+      EXPECT_EQ(std::string::npos, Report.find("failed to compile")) << Report;
+      EXPECT_EQ(std::string::npos, Report.find("Could not parse DTD")) << Report;
+      EXPECT_EQ(std::string::npos, Report.find("parser error")) << Report;
+   }
+
    // The TIBCO-style XSD describes the "EXPANDED" documents in its namespace.
    Engine.config().setXmlEncoder("EXPANDED");
    const std::string Namespace =
