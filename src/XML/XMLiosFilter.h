@@ -5,8 +5,8 @@
 //
 // Control bytes that XML 1.0 cannot hold in any form (0x00 to 0x08, 0x0B, 0x0C, 0x0E to
 // 0x1F) are written as references to U+E000 plus the byte ("&#xE001;" for 0x01), which
-// XMLexpatAnsiParser turns back into the byte. A reference such as "&#x01;" would make
-// the document unreadable by any XML 1.0 parser.
+// XMLexpatAnsiParser, and XMLexpatParser reading text as bytes, turn back into the byte. A
+// reference such as "&#x01;" would make the document unreadable by any XML 1.0 parser.
 
 #include "../COL/COLsink.h"
 

@@ -129,6 +129,10 @@ TEST(VXMschemaTextWriters, TableXdrSchema)
                       "      <description>Family name</description>\n"
                       "      <b:FieldInfo/>\n   </ElementType>\n"));
    EXPECT_NE(std::string::npos, Xdr.find("d:type=\"int\">\n      <b:FieldInfo/>\n"));
+   // The table XML writes a zone as +hhmm, which no XDR date type takes.
+   EXPECT_NE(std::string::npos,
+             Xdr.find("<ElementType name=\"Patient.BirthDate\" content=\"textOnly\" "
+                      "model=\"closed\" d:type=\"string\">"));
    EXPECT_NE(std::string::npos,
              Xdr.find("   <ElementType name=\"Patient\" model=\"closed\" content=\"eltOnly\" "
                       "order=\"seq\">\n      <b:RecordInfo/>\n"
