@@ -5,19 +5,6 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLtextRun.h"
 
-bool VXMhasNonWhitespace(const char* Data, int Length)
-{
-   for (int i = 0; i < Length; ++i)
-      if (Data[i] != ' ' && Data[i] != '\t' && Data[i] != '\n' && Data[i] != '\r')
-         return true;
-   return false;
-}
-
-bool VXMhasNonWhitespace(const COLstring& Text)
-{
-   return VXMhasNonWhitespace(Text.c_str(), Text.size());
-}
-
 bool VXMhasDigit(const COLstring& Text)
 {
    for (int32_t i = 0; i < Text.size(); ++i)
