@@ -10,12 +10,18 @@
 //              then every cell read with _VXMtableGetValueAsString
 //   simple     _VXMengineSimpleParse into one kept untyped tree, then a walk of every node
 //              through the tree exports, reading every leaf's value
+// and the engine's own cost: the first engine of the process (the interpreter's start), then
+// an engine created and released, with and without a load of the sample definition.
 // The closing summary gives per road messages/s, MB/s and the share of the split, the messages
 // the definition refused, and the heap each road's engine holds and needs per message.
 //
 //   bench_VXMhostRoadBench [--threads=1,2,4] [--hostile] [Google Benchmark options]
 //
-//   --threads  also runs the version-2 road with one engine per thread on 2, 4 ... threads
+//   --threads  also runs the version-2 road with one engine per thread, and the plain split
+//              (what the machine gives the process meanwhile), on 2, 4 ... threads; the summary
+//              gives the scaling against one thread, the CPU time per message against one
+//              thread's, and how often a thread blocked (waits per 1,000 messages: none when
+//              nothing serialises the threads, whatever else loads the machine)
 //   --hostile  also measures the heap of the hostile shapes (a field of repeat separators, a
 //              message of many OBX segments translated to XML) and nothing else
 //
@@ -29,10 +35,12 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -460,6 +468,23 @@ Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpu
    return *KeptRoads[Key][size_t(Thread)];
 }
 
+// How often the calling thread has blocked so far (voluntary context switches): a lock that
+// serialises threads makes them wait, while a busy machine only preempts them.
+long threadWaits()
+{
+   rusage Usage{};
+   getrusage(RUSAGE_THREAD, &Usage);
+   return Usage.ru_nvcsw;
+}
+
+// Waits per 1,000 messages, averaged over the threads of the run.
+void countWaits(benchmark::State& State, long Waits, int64_t Messages)
+{
+   State.counters["waits"] = benchmark::Counter(
+      Messages > 0 ? 1000.0 * double(Waits) / double(Messages) : 0.0,
+      benchmark::Counter::kAvgThreads);
+}
+
 void runRoad(benchmark::State& State, const std::string& Key, const RoadSpec& Spec,
              const SGPbenchCorpus& Corpus)
 {
@@ -476,14 +501,57 @@ void runRoad(benchmark::State& State, const std::string& Key, const RoadSpec& Sp
       return;
    }
    PassCount Count;
+   const long WaitsBefore = threadWaits();
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
          pRoad->run(Message, Count);
       benchmark::DoNotOptimize(Count.Leaves);
    }
-   State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
+   const int64_t Messages = int64_t(State.iterations()) * int64_t(Corpus.Messages.size());
+   State.SetItemsProcessed(Messages);
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
+   countWaits(State, threadWaits() - WaitsBefore, Messages);
+}
+
+// --- Engine creation ----------------------------------------------------------------------------
+
+// One engine built, optionally loaded with the sample definition, and released; the first
+// reference is what builds the engine behind the handle.
+void cycleEngine(bool Load)
+{
+   VXMhandle Engine = nullptr;
+   check(_VXMengineCreate(&Engine), "create engine");
+   check(_VXMengineAddRef(Engine), "own engine");
+   if (Load)
+      check(_VXMengineLoad(Engine, sampleDefinition().c_str()), "load the sample definition");
+   check(_VXMengineRelease(Engine), "release engine");
+}
+
+// The first engine of the process starts the interpreter; timed once, before anything else.
+double FirstEngineMilliseconds = 0;
+
+void timeFirstEngine()
+{
+   const auto Start = std::chrono::steady_clock::now();
+   cycleEngine(false);
+   FirstEngineMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void runEngineCycle(benchmark::State& State, bool Load)
+{
+   try
+   {
+      for (auto _ : State)
+         cycleEngine(Load);
+   }
+   catch (const std::exception& Failure)
+   {
+      static std::string Why;
+      Why = Failure.what();
+      State.SkipWithError(Why.c_str());
+   }
 }
 
 // --- The summary --------------------------------------------------------------------------------
@@ -492,6 +560,9 @@ struct Measured
 {
    double MessagesPerSecond = 0;
    double BytesPerSecond = 0;
+   double CpuPerIteration = 0;  // seconds of CPU per iteration of one thread
+   double RealPerIteration = 0; // seconds per iteration
+   double WaitsPerThousand = 0;
 };
 
 // Passes every run to the console and keeps its rates by road name and thread count.
@@ -512,6 +583,10 @@ public:
          };
          Rates.MessagesPerSecond = Rate("items_per_second");
          Rates.BytesPerSecond = Rate("bytes_per_second");
+         const double Iterations = One.iterations > 0 ? double(One.iterations) : 1.0;
+         Rates.CpuPerIteration = One.cpu_accumulated_time / Iterations;
+         Rates.RealPerIteration = One.real_accumulated_time / Iterations;
+         Rates.WaitsPerThousand = Rate("waits");
       }
    }
    std::map<std::pair<std::string, int>, Measured> Results;
@@ -541,6 +616,39 @@ void printLegend()
                "message's size\n");
 }
 
+// Threads against one: messages/s (what the machine gave), CPU time per message (what the
+// threads cost each other) and blocking waits per 1,000 messages (what serialises them).
+void printThreadScaling(const Measured& One, const Measured& Many)
+{
+   std::printf("  %-52s %11.2fx\n", "   scaling against one thread",
+               Many.MessagesPerSecond / One.MessagesPerSecond);
+   if (One.CpuPerIteration > 0)
+      std::printf("  %-52s %11.2fx\n", "   CPU time per message against one thread",
+                  Many.CpuPerIteration / One.CpuPerIteration);
+   std::printf("  %-52s %12.2f (one thread %.2f)\n", "   waits per 1,000 messages",
+               Many.WaitsPerThousand, One.WaitsPerThousand);
+}
+
+// The engine's own cost: the first engine of the process, then one created and released.
+void printEngineCycles(const SummaryReporter& Reporter)
+{
+   std::printf("\nEngine creation\n");
+   std::printf("  %-52s %9.2f ms\n", "first engine of the process (interpreter start)",
+               FirstEngineMilliseconds);
+   const struct
+   {
+      const char* Name;
+      const char* Title;
+   } Cycles[] = {{"engine/create-release", "engine created and released"},
+                 {"engine/create-load-release", "engine created, sample loaded, released"}};
+   for (const auto& Cycle : Cycles)
+   {
+      auto At = Reporter.Results.find({Cycle.Name, 1});
+      if (At != Reporter.Results.end())
+         std::printf("  %-52s %9.2f ms\n", Cycle.Title, At->second.RealPerIteration * 1e3);
+   }
+}
+
 void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>& Corpora,
                   const std::vector<int>& ThreadCounts)
 {
@@ -568,19 +676,23 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
       };
       for (const RoadSpec& Spec : Roads)
          Line(Spec.Title, Found(std::string(Corpus.Name) + "/" + Spec.Name, 1));
-      const Measured* One = Found(std::string(Corpus.Name) + "/v2", 1);
-      for (int Threads : ThreadCounts)
+      // The split on as many threads shows what the machine gives the process meanwhile.
+      for (const char* Road : {"v2", "split"})
       {
-         if (Threads == 1)
-            continue;
-         const Measured* Many = Found(std::string(Corpus.Name) + "/v2", Threads);
-         if (!Many)
-            continue;
-         Line("parser version 2, one engine per thread, " + std::to_string(Threads) + " threads",
-              Many);
-         if (One && One->MessagesPerSecond > 0)
-            std::printf("  %-52s %11.2fx\n", "   scaling against one thread",
-                        Many->MessagesPerSecond / One->MessagesPerSecond);
+         const std::string Name = std::string(Corpus.Name) + "/" + Road;
+         const Measured* One = Found(Name, 1);
+         for (int Threads : ThreadCounts)
+         {
+            const Measured* Many = Threads == 1 ? nullptr : Found(Name, Threads);
+            if (!Many)
+               continue;
+            Line(std::string(Road == std::string("v2") ? "parser version 2, one engine per thread, "
+                                                        : "plain split, ") +
+                    std::to_string(Threads) + " threads",
+                 Many);
+            if (One && One->MessagesPerSecond > 0)
+               printThreadScaling(*One, *Many);
+         }
       }
 
       bool AnyFindings = false;
@@ -705,6 +817,18 @@ void runHostile(const CorpusSpec& Mixed)
    printHostile("100,000 OBX segments -> XML", measureHostile(Many, true));
 }
 
+void registerEngineCycles()
+{
+   benchmark::RegisterBenchmark("engine/create-release",
+                                [](benchmark::State& State) { runEngineCycle(State, false); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+   benchmark::RegisterBenchmark("engine/create-load-release",
+                                [](benchmark::State& State) { runEngineCycle(State, true); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
 std::vector<int> parseThreads(const std::string& List)
 {
    std::vector<int> Counts;
@@ -758,6 +882,7 @@ int main(int argc, char** argv)
          runHostile(Corpora[0]);
          return 0;
       }
+      timeFirstEngine();
 
       for (const CorpusSpec& Corpus : Corpora)
       {
@@ -771,14 +896,17 @@ int main(int argc, char** argv)
                   runRoad(State, Key, *pSpec, *pMessages);
                });
             pBench->Unit(benchmark::kMillisecond)->UseRealTime();
-            if (Spec.Kind == RoadKind::Parse && Spec.ParserVersion == 2)
+            if (Spec.Kind == RoadKind::Split ||
+                (Spec.Kind == RoadKind::Parse && Spec.ParserVersion == 2))
                for (int Threads : ThreadCounts)
                   pBench->Threads(Threads);
          }
       }
+      registerEngineCycles();
       SummaryReporter Reporter;
       benchmark::RunSpecifiedBenchmarks(&Reporter);
       printSummary(Reporter, Corpora, ThreadCounts);
+      printEngineCycles(Reporter);
       printLegend();
       KeptRoads.clear();
       benchmark::Shutdown();

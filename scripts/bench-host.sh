@@ -6,9 +6,11 @@
 # one kept result table with parser versions 2, 1 and 0, every cell read back, and parsed into
 # an untyped tree whose every node is walked, beside a plain split of the same bytes. The closing
 # summary has a line per road with messages/s, MB/s and the share of the split, the messages the
-# definition refused, and the heap each road holds and needs per message.
+# definition refused, and the heap each road holds and needs per message; then the time to
+# create and release an engine.
 #   scripts/bench-host.sh [--threads=1,2,4] [--hostile] [Google Benchmark options]
-#     --threads=1,2,4   the version-2 road also with one engine per thread on 2 and 4 threads
+#     --threads=1,2,4   the version-2 road also with one engine per thread on 2 and 4 threads,
+#                       with CPU time per message and blocking waits against one thread
 #     --hostile         only the heap of hostile shapes (a field of 1 MB of repeat separators,
 #                       100,000 OBX segments parsed and translated to XML)
 #     --benchmark_filter='mixed/(split|v2)'   a few roads only
