@@ -127,7 +127,6 @@ void LANenginePrivate::makeSubInterpreter()
    if (pOutputStream)
       storeOutputStream();
    PyThreadState_Swap(pBefore);
-   LANinterpreterEngineCreated();
 }
 
 LANenginePrivate::~LANenginePrivate()
@@ -154,7 +153,6 @@ LANenginePrivate::~LANenginePrivate()
       // Py_EndInterpreter leaves no thread state current; the one before comes back.
       PyThreadState_Swap(pBefore == pMine ? nullptr : pBefore);
    }
-   LANinterpreterEngineDestroyed();
 }
 
 PyThreadState* LANenginePrivate::threadStateOfCurrentThread(bool& Created)
@@ -214,6 +212,9 @@ LANengine::LANengine(COLostream* pOutputStream) : pMember(nullptr)
 {
    LANinterpreterStart();
    pMember = new LANenginePrivate(pOutputStream);
+   // Counted from here, with or without a sub-interpreter: the engine's owner may hold Python
+   // objects of the interpreter, which is therefore not finalised while the engine lives.
+   LANinterpreterEngineCreated();
 }
 
 LANengine::LANengine() : LANengine(nullptr) {}
@@ -221,6 +222,7 @@ LANengine::LANengine() : LANengine(nullptr) {}
 LANengine::~LANengine()
 {
    delete pMember;
+   LANinterpreterEngineDestroyed();
 }
 
 bool LANengine::initialize(COLstring& ErrorText)
