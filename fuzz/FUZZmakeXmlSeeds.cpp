@@ -47,22 +47,27 @@ void writeVariants(const std::string& Folder, const std::string& Name, const std
 }
 
 const char* const Messages[][2] = {
-   {"adt", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
-           "EVN|A01|202403011230\r"
-           "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
-           "PV1|1|I\r"},
-   {"oru", "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
-           "PID|1|P200\rOBR|1|||GLU^Glucose\rOBX|1|NM|GLU||5.5\rOBX|2|NM|K||4.1\r"
-           "NTE|1||note\rOBR|2|||NA^Sodium\rOBX|1|NM|NA||140\r"},
-   {"rta", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||RTA^A01|CTRL1|P|2.3|\r"
-           "PID|5000000000|P\\F\\100\\T\\|7^Smith&J~-9000000000^Jones&K~3^O\\S\\Hara&L|alt|"
-           "Smith^John||198001021530|M|72.500000|\r"
-           "OBR|1|PL1||GLU^Glucose|\rOBX|1|NM|GLU||5.5|\rOBX|2|NM|K||4.1|\r"
-           "NTE|1||first note|\rNTE|2||second \\E\\ note|\r"
-           "OBR|2|PL2||NA^Sodium|\rOBX|1|NM|NA||140|\r"},
-   {"uno", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||UNO|CTRL1|P|2.3\r"
-           "PID|1|P3\rOBX|1|ST|X||v~w~x\rNTE|1||n\rOBR|1|||C^D\rNTE|2||after\r"},
-   {"ack", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ACK|CTRL1|P|2.3\rMSA|AA|CTRL1\r"},
+    {"adt", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
+            "EVN|A01|202403011230\r"
+            "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
+            "PV1|1|I\r"},
+    {"oru", "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
+            "PID|1|P200\rOBR|1|||GLU^Glucose\rOBX|1|NM|GLU||5.5\rOBX|2|NM|K||4.1\r"
+            "NTE|1||note\rOBR|2|||NA^Sodium\rOBX|1|NM|NA||140\r"},
+    {"rta", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||RTA^A01|CTRL1|P|2.3|\r"
+            "PID|5000000000|P\\F\\100\\T\\|7^Smith&J~-9000000000^Jones&K~3^O\\S\\Hara&L|alt|"
+            "Smith^John||198001021530|M|72.500000|\r"
+            "OBR|1|PL1||GLU^Glucose|\rOBX|1|NM|GLU||5.5|\rOBX|2|NM|K||4.1|\r"
+            "NTE|1||first note|\rNTE|2||second \\E\\ note|\r"
+            "OBR|2|PL2||NA^Sodium|\rOBX|1|NM|NA||140|\r"},
+    {"uno", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||UNO|CTRL1|P|2.3\r"
+            "PID|1|P3\rOBX|1|ST|X||v~w~x\rNTE|1||n\rOBR|1|||C^D\rNTE|2||after\r"},
+    {"ack", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ACK|CTRL1|P|2.3\rMSA|AA|CTRL1\r"},
+    // Values XML cannot hold raw: control bytes, a carriage return, white space alone and
+    // Latin-1 text, which make a document declared ISO-8859-1 with character references.
+    {"bytes", "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||RTA^A01|CTRL1|P|2.3|\r"
+              "PID|1|a\\X0D\\b\\X01\\|7^ ~8^\xE9t\xE9|\\X09\\|Gr\xFCn^  ||198001021530|M|\r"
+              "OBR|1|PL1||GLU^Glucose|\rOBX|1|NM|GLU||5.5|\rNTE|1|| |\r"},
 };
 } // namespace
 

@@ -12,21 +12,24 @@
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
+#include "LANstartRecord.h"
 #include "LANstringConversion.h"
 #include "LANutil.h"
 
 class LANenginePrivate
 {
 public:
-   // Creates the sub-interpreter.
-   explicit LANenginePrivate(COLostream* pOutputStream);
-   // Ends the sub-interpreter.
+   // No sub-interpreter yet: it is made on first use.
+   explicit LANenginePrivate(COLostream* pOutputStream) : pOutputStream(pOutputStream) {}
+   // Ends the sub-interpreter, if one was made.
    ~LANenginePrivate();
    LANenginePrivate(const LANenginePrivate&) = delete;
    LANenginePrivate& operator=(const LANenginePrivate&) = delete;
 
+   // Makes the sub-interpreter unless it exists. Called with the interpreter lock held.
+   void makeSubInterpreter();
    // The engine's thread state for the calling thread, made on first use. Called with the
-   // interpreter lock held.
+   // interpreter lock held, once the sub-interpreter exists.
    PyThreadState* threadStateOfCurrentThread(bool& Created);
    // Records the output stream in the current thread state's dictionary, where the output
    // module looks for it.
@@ -36,7 +39,7 @@ public:
    PyObject* pGlobals = nullptr;
    PyObject* pLocals = nullptr;
    COLstring LibraryPath;
-   // The thread state that Py_NewInterpreter returned.
+   // The thread state that Py_NewInterpreter returned; null until the sub-interpreter is made.
    PyThreadState* pThreadState = nullptr;
    COLostream* pOutputStream;
    COLhashmap<COLstring, COLauto<LANdictionaryInserter>, COLhash<COLstring>> KeyValues;
@@ -49,6 +52,18 @@ public:
    // sys.path as the interpreter set it up: the standard library, searched after the
    // engine's own path.
    PyObject* pStandardPath = nullptr;
+
+   // Where the engine is between its starts: not started, started on first use (LibraryPath
+   // holds the path to give), started.
+   enum class StartState
+   {
+      None,
+      Pending,
+      Done
+   };
+   StartState Start = StartState::None;
+   // Set by every engine lock taken since the last start.
+   bool Used = false;
 };
 
 namespace
@@ -82,9 +97,10 @@ PyCompilerFlags LANsourceFlags()
 
 } // namespace
 
-LANenginePrivate::LANenginePrivate(COLostream* pOutputStream) : pOutputStream(pOutputStream)
+void LANenginePrivate::makeSubInterpreter()
 {
-   LANinterpreterLockScope Lock;
+   if (pThreadState)
+      return;
    PyThreadState* pBefore = PyThreadState_Swap(nullptr);
    pThreadState = Py_NewInterpreter();
    if (!pThreadState)
@@ -111,11 +127,12 @@ LANenginePrivate::LANenginePrivate(COLostream* pOutputStream) : pOutputStream(pO
    if (pOutputStream)
       storeOutputStream();
    PyThreadState_Swap(pBefore);
-   LANinterpreterEngineCreated();
 }
 
 LANenginePrivate::~LANenginePrivate()
 {
+   if (!pThreadState)
+      return;
    {
       LANinterpreterLockScope Lock;
       bool Created = false;
@@ -136,7 +153,6 @@ LANenginePrivate::~LANenginePrivate()
       // Py_EndInterpreter leaves no thread state current; the one before comes back.
       PyThreadState_Swap(pBefore == pMine ? nullptr : pBefore);
    }
-   LANinterpreterEngineDestroyed();
 }
 
 PyThreadState* LANenginePrivate::threadStateOfCurrentThread(bool& Created)
@@ -168,16 +184,21 @@ void LANenginePrivate::storeOutputStream()
 
 LANengineLock::LANengineLock(LANengine& Engine)
 {
+   LANenginePrivate& Member = *Engine.pMember;
+   Member.makeSubInterpreter();
+   if (Member.Start == LANenginePrivate::StartState::Pending)
+      Engine.runPendingStart();
+   Member.Used = true;
    bool Created = false;
-   PyThreadState* pMine = Engine.pMember->threadStateOfCurrentThread(Created);
+   PyThreadState* pMine = Member.threadStateOfCurrentThread(Created);
    PyThreadState* pBefore = PyThreadState_Swap(pMine);
    if (pBefore != pMine)
    {
       Swapped = true;
       pPrevious = pBefore;
    }
-   if (Created && Engine.pMember->pOutputStream)
-      Engine.pMember->storeOutputStream();
+   if (Created && Member.pOutputStream)
+      Member.storeOutputStream();
 }
 
 LANengineLock::~LANengineLock()
@@ -187,13 +208,21 @@ LANengineLock::~LANengineLock()
       PyThreadState_Swap(pPrevious);
 }
 
-LANengine::LANengine(COLostream* pOutputStream) : pMember(new LANenginePrivate(pOutputStream)) {}
+LANengine::LANengine(COLostream* pOutputStream) : pMember(nullptr)
+{
+   LANinterpreterStart();
+   pMember = new LANenginePrivate(pOutputStream);
+   // Counted from here, with or without a sub-interpreter: the engine's owner may hold Python
+   // objects of the interpreter, which is therefore not finalised while the engine lives.
+   LANinterpreterEngineCreated();
+}
 
-LANengine::LANengine() : pMember(new LANenginePrivate(nullptr)) {}
+LANengine::LANengine() : LANengine(nullptr) {}
 
 LANengine::~LANengine()
 {
    delete pMember;
+   LANinterpreterEngineDestroyed();
 }
 
 bool LANengine::initialize(COLstring& ErrorText)
@@ -224,6 +253,57 @@ bool LANengine::initialize(COLstring& ErrorText)
       return false;
    }
    return true;
+}
+
+bool LANengine::start(const COLstring& LibraryPath, COLstring& ErrorText)
+{
+   if (!pMember->pThreadState && LANstartSucceededWith(LibraryPath))
+   {
+      pMember->LibraryPath = LibraryPath;
+      pMember->Start = LANenginePrivate::StartState::Pending;
+      pMember->Used = false;
+      return true;
+   }
+   return startNow(LibraryPath, ErrorText);
+}
+
+bool LANengine::restart(const COLstring& LibraryPath, COLstring& ErrorText)
+{
+   if (isFresh())
+      return true;
+   reset();
+   return startNow(LibraryPath, ErrorText);
+}
+
+bool LANengine::startNow(const COLstring& LibraryPath, COLstring& ErrorText)
+{
+   setLibraryPath(LibraryPath);
+   if (!initialize(ErrorText))
+      return false;
+   LANrecordStartWith(LibraryPath);
+   pMember->Start = LANenginePrivate::StartState::Done;
+   pMember->Used = false;
+   return true;
+}
+
+void LANengine::runPendingStart()
+{
+   // The start's own engine locks must not start it again.
+   pMember->Start = LANenginePrivate::StartState::None;
+   const COLstring LibraryPath = pMember->LibraryPath;
+   COLstring ErrorText;
+   if (!startNow(LibraryPath, ErrorText))
+      throw COLerror(ErrorText, 0x80000100);
+}
+
+bool LANengine::isFresh() const
+{
+   return pMember->Start != LANenginePrivate::StartState::None && !pMember->Used;
+}
+
+bool LANengine::hasSubInterpreter() const
+{
+   return pMember->pThreadState != nullptr;
 }
 
 void LANengine::setLibraryPath(const COLstring& Path)
@@ -314,6 +394,9 @@ void LANengine::evaluate(PyObject* pCode)
 
 void LANengine::releaseFunction(LANfunctionPrivate* pFunction)
 {
+   // Nothing to give back: the interpreter is not needed (nor made).
+   if (!pFunction->pCode)
+      return;
    LANengineLock Lock(*this);
    Py_CLEAR(pFunction->pCode);
    LANthrowIfPythonError();
@@ -340,7 +423,16 @@ void LANengine::setKeyValuePair(const char* Key, const char* Value)
 
 void LANengine::setOutputStream(COLostream* pStream)
 {
+   // The sub-interpreter, once made, records the stream itself.
+   if (!pMember->pThreadState)
+   {
+      pMember->pOutputStream = pStream;
+      return;
+   }
+   // The stream outlives a restart: setting it leaves a fresh engine fresh.
+   const bool Used = pMember->Used;
    LANengineLock Lock(*this);
+   pMember->Used = Used;
    pMember->pOutputStream = pStream;
    // Every thread state of the engine carries the stream.
    PyThreadState* pMine = PyThreadState_Get();

@@ -2,6 +2,10 @@
 // dictionary and output stream. Every definition engine owns one; scripts of one engine never
 // see the globals of another.
 //
+// The sub-interpreter is made when the engine is first used (the first LANengineLock), so an
+// engine whose definition runs no script never pays for one. The process-wide interpreter is
+// started when the engine is constructed, so a failure to start it is thrown there.
+//
 // LANengineLock holds the interpreter lock with the engine's thread state current. The engine
 // keeps one thread state per thread that uses it, so an engine may be used by several threads
 // in turn (one at a time). Every operation that calls the interpreter takes the lock itself;
@@ -33,6 +37,19 @@ public:
    // Binds the __main__ dictionary, redirects the output and imports "string"; false with the
    // error text when that fails.
    bool initialize(COLstring& ErrorText);
+
+   // setLibraryPath and initialize: at once, false with the error text when that fails; or,
+   // when a start with the same path has succeeded before in this process and the engine has
+   // no sub-interpreter yet, on the engine's first use (a failure then throws COLerror there).
+   bool start(const COLstring& LibraryPath, COLstring& ErrorText);
+   // A fresh sub-interpreter started at once, unless the engine is fresh: then its state is
+   // already that of a fresh one and nothing is done. False with the error text when the new
+   // start fails.
+   bool restart(const COLstring& LibraryPath, COLstring& ErrorText);
+   // Started (or about to start on first use), and not used since: no script ran, no global,
+   // path or query callback was set.
+   bool isFresh() const;
+   bool hasSubInterpreter() const;
    // The module search path: entries separated by ":", searched before the interpreter's
    // standard library.
    void setLibraryPath(const COLstring& Path);
@@ -58,6 +75,7 @@ public:
 
    PyObject* globals() const;
    PyObject* locals() const;
+   // Null until the sub-interpreter is made.
    PyThreadState* threadState() const;
 
    // Replaces the sub-interpreter by a fresh one with the same output stream; the caller sets
@@ -66,6 +84,11 @@ public:
 
 private:
    friend class LANengineLock;
+   // setLibraryPath and initialize at once; a success records the path as one that starts.
+   bool startNow(const COLstring& LibraryPath, COLstring& ErrorText);
+   // The start that start() left for the first use; throws COLerror when it fails.
+   void runPendingStart();
+
    LANenginePrivate* pMember;
 };
 

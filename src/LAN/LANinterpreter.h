@@ -15,8 +15,9 @@ unsigned long long LANcurrentThreadId();
 // Starts the interpreter unless it runs already. A failed start throws COLerror 0x80000100.
 void LANinterpreterStart();
 
-// Bookkeeping of live engines: the interpreter cannot be finalised while a sub-interpreter is
-// alive, so finalisation at exit is skipped then.
+// Bookkeeping of live engines: the interpreter cannot be finalised while an engine is alive
+// (its sub-interpreter, or Python objects its owner keeps), so finalisation at exit is skipped
+// then.
 void LANinterpreterEngineCreated();
 void LANinterpreterEngineDestroyed();
 

@@ -22,7 +22,11 @@ void SGXxmlDomNodeElement::clear()
    Attributes.clear();
 }
 
-SGXxmlDomParser::SGXxmlDomParser() = default;
+// Values come back as the bytes that the XML writers of the system carried.
+SGXxmlDomParser::SGXxmlDomParser()
+{
+   setTextAsBytes(true);
+}
 
 SGXxmlDomParser::~SGXxmlDomParser() = default;
 
@@ -76,11 +80,11 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
 
 void SGXxmlDomParser::flushText()
 {
-   if (!Text.isWhitespace())
+   if (Text.isData())
    {
       SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
       pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
-      pData->Data.swap(Text);
+      pData->Data = Text.text();
       pData->Line = TextLine;
       pData->Column = TextColumn;
    }
@@ -129,7 +133,7 @@ void SGXxmlDomParser::characterData(const char* Data, int Length)
       TextLine = currentLineNumber();
       TextColumn = currentColumnNumber();
    }
-   Text.append(Data, Length);
+   Text.append(Data, Length, isReferenceText());
 }
 
 XMLexpatParserError SGXxmlDomParser::createError(const COLstring& Message, unsigned Line,

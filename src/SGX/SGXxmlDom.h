@@ -13,6 +13,7 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGvector.h"
 #include "../XML/XMLexpatParser.h"
+#include "../XML/XMLtextRun.h"
 
 #include <cstdint>
 
@@ -101,7 +102,8 @@ private:
 
    unsigned TextLine = 0;
    unsigned TextColumn = 0;
-   COLstring Text;
+   // The run of text since the last tag; it becomes a data node unless it is only layout.
+   XMLtextRun Text;
    SGXxmlDomNodeElement* pCurrentNode = nullptr;
    SGXxmlDomNodeElement* pRoot = nullptr;
    COLauto<SGXerror> pError;

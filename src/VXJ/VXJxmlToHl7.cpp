@@ -68,6 +68,19 @@ void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, c
    // segment has no message to write.
    if (pTree->countOfSubNode() == 0 || pTree->constNode(0, 0).countOfSubNode() == 0)
       throw COLerror("The XML holds no segment, so there is no message to write.", 0x80000100);
+   // The header block is built from the first segment: any other segment first would lose its
+   // own first fields to the header's separators.
+   const VXMuntypedMessageTree& FirstName = pTree->constNode(0, 0).constNode(0, 0);
+   const COLstring& Header = Engine.config().headerSegment();
+   if (FirstName.isNull() || Header != FirstName.getValue())
+   {
+      COLstring Text("The XML begins with the segment ");
+      Text += FirstName.isNull() ? "" : FirstName.getValue();
+      Text += ", not with the header segment ";
+      Text += Header;
+      Text += ": a message must begin with its header.";
+      throw COLerror(Text, 0x80001200);
+   }
    COLstring Text;
    pTree->flatwire(Text, Engine.config(), 0);
    Context.message() = Text;

@@ -17,6 +17,13 @@ int asIndex(unsigned Index)
 {
    return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
 }
+
+// A start of the Python engine that failed becomes the engine's error, whoever started it.
+void checkPythonStart(bool Started, const COLstring& ErrorText)
+{
+   if (!Started)
+      throw COLerror(ErrorText, __LINE__, "VXMengineInternal", 0x80000100);
+}
 } // namespace
 
 VXMengineInternal::VXMengineInternal() : pMember(new VXMengineInternalPrivate)
@@ -61,16 +68,15 @@ void VXMengineInternal::clear()
 
 void VXMengineInternal::initPythonEngine()
 {
-   pMember->PythonEngine.setLibraryPath(pMember->PythonLibraryPath);
    COLstring ErrorText;
-   if (!pMember->PythonEngine.initialize(ErrorText))
-      throw COLerror(ErrorText, __LINE__, "VXMengineInternal", 0x80000100);
+   checkPythonStart(pMember->PythonEngine.start(pMember->PythonLibraryPath, ErrorText), ErrorText);
 }
 
 void VXMengineInternal::resetPythonEngine()
 {
-   pMember->PythonEngine.reset();
-   initPythonEngine();
+   COLstring ErrorText;
+   checkPythonStart(pMember->PythonEngine.restart(pMember->PythonLibraryPath, ErrorText),
+                    ErrorText);
 }
 
 LANengine* VXMengineInternal::pythonEngine()

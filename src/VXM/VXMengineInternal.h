@@ -33,7 +33,8 @@ class VXMengineInternal : public COLrefCounted
 {
 public:
    // Starts the Python engine (a start-up failure throws COLerror with the Python error text),
-   // then clears: one configuration named "default".
+   // then clears: one configuration named "default". Once an engine has started with the same
+   // module search path in this process, the sub-interpreter is made on its first use.
    VXMengineInternal();
    ~VXMengineInternal() override;
    VXMengineInternal(const VXMengineInternal&) = delete;
@@ -44,7 +45,9 @@ public:
    void clear();
 
    void initPythonEngine();
-   // A fresh sub-interpreter, started again with the stored library path.
+   // A fresh sub-interpreter, started again at once with the stored library path, so that a
+   // failed start is thrown here; nothing is done while the Python engine is unused since its
+   // last start (no script ran, no global, path or callback was set): it is as fresh already.
    void resetPythonEngine();
    LANengine* pythonEngine();
    const COLstring& pythonLibraryPath() const;

@@ -10,6 +10,7 @@ class VXMlistXmlIndexGrammarPrivate
 public:
    LEGrefVect<COLref<VXMlistXmlIndexGrammar>> Children;
    uint32_t ListIndex = VXMlistXmlIndexGrammar::NotAList;
+   uint32_t GroupIndex = VXMlistXmlIndexGrammar::NotInAGroup;
 };
 
 VXMlistXmlIndexGrammar::VXMlistXmlIndexGrammar(const VXMmessageGrammar& Grammar)
@@ -41,6 +42,16 @@ void VXMlistXmlIndexGrammar::setListIndex(uint32_t ListIndex)
 uint32_t VXMlistXmlIndexGrammar::listIndex() const
 {
    return pMember->ListIndex;
+}
+
+void VXMlistXmlIndexGrammar::setGroupIndex(uint32_t GroupIndex)
+{
+   pMember->GroupIndex = GroupIndex;
+}
+
+uint32_t VXMlistXmlIndexGrammar::groupIndex() const
+{
+   return pMember->GroupIndex;
 }
 
 unsigned VXMlistXmlIndexGrammar::countOfSubGrammar() const
@@ -82,12 +93,30 @@ static void VXMnumberRepeating(const VXMmessageGrammar& Grammar, VXMlistXmlIndex
       VXMnumberRepeating(*Grammar.subGrammar(i), Index.subGrammar(i), Counter);
 }
 
+// The items of a group get their numbers before the items nested in them: the order in which
+// the writer meets them when every item occurs once.
+static void VXMnumberGroupItems(const VXMmessageGrammar& Group, VXMlistXmlIndexGrammar& Index,
+                                uint32_t& Counter)
+{
+   for (unsigned i = 0; i < Group.countOfSubGrammar(); ++i)
+   {
+      Index.subGrammar(i).setGroupIndex(++Counter);
+      if (!Group.subGrammar(i)->isNode())
+         VXMnumberGroupItems(*Group.subGrammar(i), Index.subGrammar(i), Counter);
+   }
+}
+
 uint64_t VXMnumberListXmlIndexGrammar(const VXMmessageGrammar& Root,
                                       COLref<VXMlistXmlIndexGrammar>& Result)
 {
    Result = new VXMlistXmlIndexGrammar(Root);
    uint64_t Counter = 0;
+   uint32_t Groups = 0;
    for (unsigned i = 0; i < Root.countOfSubGrammar(); ++i)
+   {
       VXMnumberRepeating(*Root.subGrammar(i), Result->subGrammar(i), Counter);
+      if (!Root.subGrammar(i)->isNode())
+         VXMnumberGroupItems(*Root.subGrammar(i), Result->subGrammar(i), Groups);
+   }
    return Counter + 1;
 }

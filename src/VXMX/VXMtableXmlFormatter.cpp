@@ -12,10 +12,11 @@
 #include "../VXM/VXMtableInternal.h"
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
+#include "VXMxmlText.h"
 
 VXMtableXmlFormatter::VXMtableXmlFormatter() : pStream(new XMLiosStream('.', new COLsinkNull, true))
 {
-   pStream->setDataFilter(new XMLiosNullDataFilter);
+   pStream->setDataFilter(new XMLiosByteDataFilter);
    pStream->setTagFilter(new XMLiosTagFilterNoDelimiter);
    pStream->setNewline("\r\n");
 }
@@ -43,6 +44,7 @@ COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Ta
       throw;
    }
    pStream->setOutput(new COLsinkNull, true);
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 
@@ -89,8 +91,9 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
             continue;
          COLstring Tag(TablePrefix);
          Tag += Table.columnName(Column);
-         Stream << CellIndentation << XMLiosOpenStartTag << Tag << XMLiosCloseTag << Text
-                << XMLiosOpenEndTag << Tag << XMLiosCloseTagNewline;
+         Stream << CellIndentation << XMLiosOpenStartTag << Tag << XMLiosCloseTag;
+         VXMwriteXmlText(Stream, Text);
+         Stream << XMLiosOpenEndTag << Tag << XMLiosCloseTagNewline;
       }
       for (uint64_t Sub = 0; Sub < Table.countOfSubTable(); ++Sub)
          writeTable(CellIndentation, *Table.subTable(Row, Sub), LongTags, false);

@@ -2,7 +2,6 @@
 
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
-#include "../VXM/VXMcleanName.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -10,31 +9,46 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../XML/XMLschema.h"
+#include "VXMexpandedSchemaBuilder.h"
+
+#include <memory>
 
 const char* const VXMtibcoSchemaWriter::NamespaceBase = "urn:varanex:";
 
 class VXMtibcoSchemaWriterPrivate
 {
 public:
-   COLstring clean(const COLstring& Text) const
+   // The occurrence attributes of a node, as this style writes them.
+   static void occurs(const XMLschemaNode& Node, COLostream& Out)
    {
-      const char Extra[2] = {ExtraCharacter, 0};
-      COLstring Output;
-      VXMcleanXmlTagName(Extra, Text, Output);
-      return Output;
+      if (Node.minOccurs != 1)
+         Out << " minOccurs = \"" << Node.minOccurs << "\"";
+      if (Node.maxOccurs == XMLschemaUnbounded)
+         Out << " maxOccurs = \"unbounded\"";
+      else if (Node.maxOccurs != 1)
+         Out << " maxOccurs = \"" << Node.maxOccurs << "\"";
    }
 
-   void item(const VXMmessageGrammar& G, COLostream& Out) const
+   // The content of a message element, as the "EXPANDED" schema builds it.
+   static void item(const XMLschemaNode& Node, COLostream& Out)
    {
-      if (G.isNode())
+      if (Node.nodeType() == XMLschemaNode::eReference)
       {
-         Out << "\t\t\t<xsd:element ref=\"" << clean(G.segment()->name()) << "\"  />" << COLendl;
+         Out << "\t\t\t<xsd:element ref=\""
+             << static_cast<const XMLschemaReference&>(Node).element()->name() << "\"";
+         occurs(Node, Out);
+         Out << "  />" << COLendl;
          return;
       }
-      Out << "\t\t\t<xsd:sequence minOccurs = \"0\" maxOccurs = \"unbounded\">" << COLendl;
-      for (unsigned i = 0; i < G.countOfSubGrammar(); ++i)
-         item(*G.subGrammar(i), Out);
-      Out << "\t\t\t</xsd:sequence>" << COLendl;
+      const XMLschemaSequence& Sequence = static_cast<const XMLschemaSequence&>(Node);
+      const char* Kind = Sequence.isChoice() ? "xsd:choice" : "xsd:sequence";
+      Out << "\t\t\t<" << Kind;
+      occurs(Node, Out);
+      Out << ">" << COLendl;
+      for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+         item(*Sequence.node(i), Out);
+      Out << "\t\t\t</" << Kind << ">" << COLendl;
    }
 
    static void open(const COLstring& Name, COLostream& Out)
@@ -47,8 +61,6 @@ public:
       Out << "\t\t</xsd:sequence>" << COLendl << "\t</xsd:complexType>" << COLendl
           << "</xsd:element>" << COLendl;
    }
-
-   char ExtraCharacter = '.';
 };
 
 VXMtibcoSchemaWriter::VXMtibcoSchemaWriter() : pMember(new VXMtibcoSchemaWriterPrivate) {}
@@ -62,7 +74,6 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
 {
    const VXMtibcoSchemaWriterPrivate& M = *pMember;
    const VXMconfig& Config = Engine.config();
-   const char d = Config.xmlDelimiter();
    const bool Strict = Engine.rejectBadSegmentGrammarFlag();
    COLstring Namespace(NamespaceBase);
    Namespace += Config.stubFilePrefix();
@@ -70,22 +81,19 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
    Out << "<xsd:schema xmlns=\"" << Namespace << "\" targetNamespace=\"" << Namespace
        << "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">" << COLendl;
 
+   // The schema describes the "EXPANDED" documents: their element names and the content of
+   // their message elements come from that encoding's schema builder.
+   XMLschema Expanded;
+   VXMexpandedSchemaBuilder Builder(Engine, Expanded);
+   VXMxmlNameBuilder& Names = Builder.names();
    for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
    {
-      VXMmessageDefinitionInternal& Message = *Engine.message(m);
-      COLstring Name;
-      if (Message.countOfIdentifier() == 0)
-         Name = Message.name();
-      for (unsigned i = 0; i < Message.countOfIdentifier(); ++i)
-      {
-         if (i > 0)
-            Name += "_";
-         Name += Message.identValue(i);
-      }
-      M.open(Name, Out);
-      const VXMmessageGrammar& Root = Message.messageGrammar();
-      for (unsigned i = 0; i < Root.countOfSubGrammar(); ++i)
-         M.item(*Root.subGrammar(i), Out);
+      const VXMmessageDefinitionInternal& Message = *Engine.message(m);
+      std::unique_ptr<XMLschemaCollection> pContent(Builder.messageContent(Message));
+      M.open(Builder.messageName(Message), Out);
+      const XMLschemaSequence& Main = static_cast<const XMLschemaSequence&>(pContent->mainNode());
+      for (unsigned i = 0; i < Main.countOfNodes(); ++i)
+         M.item(*Main.node(i), Out);
       M.close(Out);
    }
 
@@ -93,15 +101,8 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
    {
       const VXMsegmentGrammar& Segment = *Engine.segment(s);
       const auto FieldName = [&](unsigned f)
-      {
-         COLstring Text(Segment.name());
-         Text += COLstring(1, d);
-         Text += COLstring::fromNumber(f + 1);
-         Text += COLstring(1, d);
-         Text += M.clean(Segment.fieldName(f));
-         return Text;
-      };
-      M.open(M.clean(Segment.name()), Out);
+      { return Names.name(Segment.name(), f + 1, Segment.fieldName(f)); };
+      M.open(Names.name(Segment.name()), Out);
       for (unsigned f = 0; f < Segment.countOfField(); ++f)
       {
          const bool Required = Strict && Segment.fieldIsRequired(f);
@@ -110,8 +111,15 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
          if (Repeats == 0)
             Out << (Required ? "" : "minOccurs=\"0\"");
          else
-            Out << (Required ? "minOccurs=\"1\"" : "minOccurs=\"0\"") << " maxOccurs=\"" << Repeats
-                << "\"";
+         {
+            Out << (Required ? "minOccurs=\"1\"" : "minOccurs=\"0\"") << " maxOccurs=\"";
+            // All bits set is the count of a field without a limit.
+            if (Repeats == 0xFFFFFFFFu)
+               Out << "unbounded";
+            else
+               Out << Repeats;
+            Out << "\"";
+         }
          Out << " />" << COLendl;
       }
       M.close(Out);
@@ -125,8 +133,10 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
             Out << "<xsd:element name=\"" << FieldName(f) << "\" type=\"xsd:string\" />" << COLendl;
             continue;
          }
+         // An empty repeat of the field is written as an empty element.
          M.open(FieldName(f), Out);
-         Out << "\t\t\t<xsd:element ref=\"" << M.clean(pType->name()) << "\" />" << COLendl;
+         Out << "\t\t\t<xsd:element ref=\"" << Names.name(pType->name()) << "\" minOccurs=\"0\" />"
+             << COLendl;
          M.close(Out);
       }
    }
@@ -136,18 +146,12 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
       const VXMcompositeGrammar& Composite = *Engine.composite(c);
       if (Composite.countOfField() <= 1)
          continue;
+      const COLstring CompositeName = Names.name(Composite.name());
       const auto ComponentName = [&](unsigned i)
-      {
-         COLstring Text(Composite.name());
-         Text += COLstring(1, d);
-         Text += COLstring::fromNumber(i + 1);
-         Text += COLstring(1, d);
-         Text += M.clean(Composite.fieldName(i));
-         return Text;
-      };
+      { return Names.name(CompositeName, i + 1, Composite.fieldName(i)); };
       const auto Minimum = [&](unsigned i)
       { return Strict && Composite.fieldIsRequired(i) ? "" : "minOccurs=\"0\""; };
-      M.open(Composite.name(), Out);
+      M.open(CompositeName, Out);
       for (unsigned i = 0; i < Composite.countOfField(); ++i)
          Out << "\t\t\t<xsd:element ref=\"" << ComponentName(i) << "\" " << Minimum(i) << " />"
              << COLendl;
@@ -157,11 +161,11 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
          const VXMdataType Type = Composite.fieldDataType(i);
          const VXMcompositeGrammar* pSub =
              Type == VXMcompositeType ? Composite.fieldCompositeType(i) : nullptr;
-         if (pSub != nullptr && pSub->countOfField() != 1)
+         if (pSub != nullptr && pSub->countOfField() >= 2)
          {
             M.open(ComponentName(i), Out);
-            Out << "\t\t\t<xsd:element ref=\"" << pSub->name() << "\" " << Minimum(i) << "/>"
-                << COLendl;
+            Out << "\t\t\t<xsd:element ref=\"" << Names.name(pSub->name()) << "\" " << Minimum(i)
+                << "/>" << COLendl;
             M.close(Out);
          }
          else if (Type == VXMenumerationType && Composite.fieldEnumerationGrammar(i) != nullptr)

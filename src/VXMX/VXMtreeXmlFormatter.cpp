@@ -13,6 +13,7 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
+#include "VXMxmlText.h"
 
 #include <cstring>
 
@@ -31,7 +32,7 @@ class VXMtreeXmlFormatterPrivate
 public:
    VXMtreeXmlFormatterPrivate() : Stream('.', new COLsinkNull, true)
    {
-      Stream.setDataFilter(new XMLiosNullDataFilter);
+      Stream.setDataFilter(new XMLiosByteDataFilter);
    }
 
    void writeSegment(const VXMuntypedMessageTree& Segment, bool HeaderFlag);
@@ -57,7 +58,7 @@ public:
       if (FieldNames)
          Stream << XMLiosTagDelimiter << *pFieldName;
    }
-   void lineBreak() { Stream << XMLiosCloseTag << LineBreak; }
+   void lineBreak() { Stream << XMLiosCloseTagNewline; }
    // A value with its escape sequences resolved. The reader escapes every value it reads, so
    // fields, components and sub-components alike are written plain: a value written with its
    // sequences would come back escaped twice.
@@ -67,9 +68,9 @@ public:
       pEscaper->unescape(Plain, pText, static_cast<unsigned>(strlen(pText)), false);
       const char Escape = pEscaper->decodingEscapeChar();
       if (Plain.size() > 0 || (Escape != 0 && strchr(pText, Escape) != nullptr))
-         Stream << Plain;
+         VXMwriteXmlText(Stream, Plain);
       else
-         Stream << pText;
+         VXMwriteXmlText(Stream, pText, static_cast<unsigned>(strlen(pText)));
    }
 
    COLstring Indentation;
@@ -121,6 +122,7 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
       throw;
    }
    M.Stream.setOutput(new COLsinkNull, true);
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 
@@ -184,7 +186,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
             Stream << Indentation;
             startTag(N, f, &FieldName);
             if (IsHeader && HeaderFlag && f == 2)
-               Stream << V.getValue();
+               VXMwriteXmlText(Stream, V.getValue(), static_cast<unsigned>(strlen(V.getValue())));
             else
                writePlain(V.getValue());
             endTag(N, f, &FieldName);

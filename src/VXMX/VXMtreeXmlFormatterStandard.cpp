@@ -20,6 +20,7 @@
 #include "VXMlistXmlIndexGrammar.h"
 #include "VXMuntypedTreeXmlWriter.h"
 #include "VXMxmlLeafValue.h"
+#include "VXMxmlText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,7 @@ public:
    {
       Stream.setNewline("\r\n");
       Stream.setTagFilter(new XMLiosTagFilterNoDelimiter);
-      Stream.setDataFilter(new XMLiosNullDataFilter);
+      Stream.setDataFilter(new XMLiosByteDataFilter);
    }
    virtual ~VXMtreeXmlFormatterStandardPrivate() = default;
 
@@ -66,7 +67,6 @@ public:
       Prefix.clear();
       ListCounter = 0;
       ListBound = 0;
-      GroupCounter = 0;
       Xml.clear();
       Sink.reset(new COLsinkString(Xml));
       Stream.setOutput(Sink.get(), false);
@@ -87,14 +87,13 @@ public:
    {
       Stream << XMLiosOpenEndTag << Name << XMLiosCloseTagNewline;
    }
-   void lineBreak() { Stream << "\r\n"; }
+   void lineBreak() { Stream << XMLiosCloseTagNewline; }
 
    COLref<VXMlistXmlIndexGrammar> ListIndexGrammar;
    XMLiosStream Stream;
    COLstring Prefix;
    uint64_t ListCounter = 0;
    uint64_t ListBound = 0;
-   uint32_t GroupCounter = 0;
    std::unique_ptr<COLsinkString> Sink;
 };
 
@@ -142,6 +141,7 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 
@@ -173,13 +173,14 @@ void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, cons
          Stream << I;
          startTagLine(ListName);
       }
+      // The number belongs to the item, not to the message: every repeat of a group numbers
+      // its items alike, so that a schema can name them.
       COLstring GroupName;
       if (!Top)
       {
-         ++GroupCounter;
          GroupName = Prefix;
          GroupName += ".GRP.";
-         GroupName += COLstring::fromNumber(GroupCounter);
+         GroupName += COLstring::fromNumber(L.subGrammar(i).groupIndex());
       }
       VXMtypedMessageTree& Item = T.node(i, 0);
       const unsigned Repeats = Item.countOfRepeat();
@@ -305,7 +306,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
                   continue;
                Stream << Deeper;
                startTag(VXMtagName(Tag, s + 1));
-               Stream << Part.valueAsString();
+               VXMwriteXmlText(Stream, Part.valueAsString());
                endTagLine(VXMtagName(Tag, s + 1));
             }
          }
@@ -327,7 +328,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
    switch (V.type())
    {
    case VXMstringType:
-      Stream << V.getString();
+      VXMwriteXmlText(Stream, V.getString());
       return;
    case VXMintegerType:
       Stream << static_cast<long long>(V.getInteger());
@@ -368,5 +369,6 @@ COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& T
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }

@@ -18,6 +18,7 @@
 #include "../XML/XMLiosStream.h"
 #include "VXMuntypedTreeXmlWriter.h"
 #include "VXMxmlLeafValue.h"
+#include "VXMxmlText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,7 @@ public:
    {
       Stream.setNewline("\r\n");
       Stream.setTagFilter(new XMLiosTagFilterNoDelimiter);
-      Stream.setDataFilter(new XMLiosNullDataFilter);
+      Stream.setDataFilter(new XMLiosByteDataFilter);
    }
 
    void writeGroup(VXMtypedMessageTree& Node, const COLstring& Indentation,
@@ -199,6 +200,7 @@ COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 
@@ -271,7 +273,7 @@ void VXMtreeXmlFormatterX12Private::writeSegment(VXMtypedMessageTree& T, const C
          }
          else
          {
-            Stream << "\r\n";
+            Stream << XMLiosCloseTagNewline;
             writeComposite(V, pType, Deeper);
             Stream << I << Three;
             endTagLine(FieldName);
@@ -378,7 +380,7 @@ void VXMtreeXmlFormatterX12Private::writeValue(const VXMtypedMessageTree& V,
    switch (V.type())
    {
    case VXMstringType:
-      Stream << V.getString();
+      VXMwriteXmlText(Stream, V.getString());
       return;
    case VXMintegerType:
       Stream << static_cast<long long>(V.getInteger());
@@ -423,6 +425,7 @@ COLstring& VXMtreeXmlFormatterX12::treeToXml(const VXMuntypedMessageTree& Tree, 
       throw;
    }
    M.finish();
+   VXMdeclareXmlEncoding(Xml);
    return Xml;
 }
 

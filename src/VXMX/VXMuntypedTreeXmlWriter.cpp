@@ -5,6 +5,9 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLiosStream.h"
+#include "VXMxmlText.h"
+
+#include <cstring>
 
 namespace
 {
@@ -40,7 +43,7 @@ void VXMuntypedTreeXmlWriter::endTag(const COLstring& Name, bool LineBreak)
 
 void VXMuntypedTreeXmlWriter::lineBreak()
 {
-   Stream << "\r\n";
+   Stream << XMLiosCloseTagNewline;
 }
 
 void VXMuntypedTreeXmlWriter::writeMessage(const VXMuntypedMessageTree& Tree)
@@ -97,7 +100,7 @@ void VXMuntypedTreeXmlWriter::writeSegment(const VXMuntypedMessageTree& Tree)
          Stream << Indentation;
          startTag(Tag);
          if (V.countOfSubNode() == 0 && (pType == nullptr || pType->countOfField() <= 1))
-            Stream << V.getValue();
+            VXMwriteXmlText(Stream, V.getValue(), static_cast<unsigned>(strlen(V.getValue())));
          else
          {
             lineBreak();
@@ -137,7 +140,7 @@ void VXMuntypedTreeXmlWriter::writeSegmentWithoutGrammar(const VXMuntypedMessage
                continue;
             Stream << Indentation;
             startTag(Tag);
-            Stream << V.getValue();
+            VXMwriteXmlText(Stream, V.getValue(), static_cast<unsigned>(strlen(V.getValue())));
             endTag(Tag, true);
          }
          else
@@ -162,7 +165,7 @@ void VXMuntypedTreeXmlWriter::writeComposite(const VXMuntypedMessageTree& V,
       Stream << J;
       startTag(VXMtagName(CN, 1));
       if (!V.isNull())
-         Stream << V.getValue();
+         VXMwriteXmlText(Stream, V.getValue(), static_cast<unsigned>(strlen(V.getValue())));
       endTag(VXMtagName(CN, 1), !FullTreeStyle);
       return;
    }
@@ -176,7 +179,7 @@ void VXMuntypedTreeXmlWriter::writeComposite(const VXMuntypedMessageTree& V,
       {
          Stream << J;
          startTag(Tag);
-         Stream << W.getValue();
+         VXMwriteXmlText(Stream, W.getValue(), static_cast<unsigned>(strlen(W.getValue())));
          endTag(Tag, !FullTreeStyle);
       }
       else if (W.countOfSubNode() > 0)
@@ -214,7 +217,7 @@ void VXMuntypedTreeXmlWriter::writeSubComponents(const VXMuntypedMessageTree& V,
       if (W.countOfSubNode() == 0)
       {
          if (!W.isNull())
-            Stream << W.getValue();
+            VXMwriteXmlText(Stream, W.getValue(), static_cast<unsigned>(strlen(W.getValue())));
       }
       else
       {

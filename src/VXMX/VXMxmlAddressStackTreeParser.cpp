@@ -10,6 +10,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -33,11 +34,12 @@ public:
       pEscaper = nullptr;
    }
 
-   // Whether whitespace alone is decided per run of text, whatever pieces expat hands over.
+   // Whether a run is layout only is decided per run of text, whatever pieces expat hands
+   // over.
    void endRun()
    {
-      if (VXMhasNonWhitespace(Run))
-         CharacterData += Run;
+      if (Run.isData())
+         CharacterData.append(Run.text().c_str(), Run.text().size(), true);
       Run.clear();
    }
 
@@ -51,8 +53,8 @@ public:
    LEGrefVect<uint32_t> IndexStack;
    uint32_t CurrentNumber = 0;
    VXMuntypedMessageTree* pCurrentNode = nullptr;
-   COLstring CharacterData;
-   COLstring Run;
+   XMLtextRun CharacterData;
+   XMLtextRun Run;
    COLstring MessageName;
    const SCCescaper* pEscaper = nullptr;
 };
@@ -79,6 +81,7 @@ VXMxmlAddressStackTreeParser::VXMxmlAddressStackTreeParser(bool Version24, const
 {
    pMember->Version24 = Version24;
    pMember->SourceFile = SourceFile;
+   setTextAsBytes(true);
 }
 
 VXMxmlAddressStackTreeParser::~VXMxmlAddressStackTreeParser()
@@ -239,7 +242,7 @@ void VXMxmlAddressStackTreeParser::endElement(const char* Name)
    const char* File = M.SourceFile;
    M.endRun();
    COL_PRE_AT(File, pMember->TreeAddressStack.size() > 0);
-   if (VXMhasNonWhitespace(M.CharacterData))
+   if (M.CharacterData.isData())
    {
       COL_PRE_AT(File, pMember->pCurrentNode != NULL);
       VXMcommitCharacterData(M.CharacterData, *M.pCurrentNode, M.pEscaper);
@@ -252,5 +255,5 @@ void VXMxmlAddressStackTreeParser::endElement(const char* Name)
 
 void VXMxmlAddressStackTreeParser::characterData(const char* Data, int Length)
 {
-   pMember->Run.append(Data, Length);
+   pMember->Run.append(Data, Length, isReferenceText());
 }

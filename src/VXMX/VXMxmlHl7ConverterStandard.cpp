@@ -1,6 +1,5 @@
 #include "VXMxmlHl7ConverterStandard.h"
 
-#include "../VXM/VXMcleanName.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -8,91 +7,152 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../XML/XMLschema.h"
+#include "VXMlistXmlIndexGrammar.h"
 #include "VXMtreeXmlFormatterStandard.h"
+#include "VXMxmlNameBuilder.h"
 #include "VXMxmlTreeParserStandard.h"
 
 class VXMxmlHl7ConverterStandardPrivate
 {
 public:
-   // The schema builder.
-   void addGrammar(const VXMmessageGrammar& Grammar, XMLschemaCollection& Collection);
+   // The schema builder. Names are built as the writer builds them: through the tag filter
+   // that keeps dots, parts always joined by '.'.
+   void addItems(const VXMmessageGrammar& Group, const VXMlistXmlIndexGrammar& Index, bool Top,
+                 XMLschemaSequence& Into);
+   XMLschemaNode* itemContent(const VXMmessageGrammar& Item, const VXMlistXmlIndexGrammar& Index,
+                              bool InGroupElement);
    XMLschemaElement* segmentElement(const VXMsegmentGrammar& Segment);
    XMLschemaCollection* compositeType(const VXMcompositeGrammar& Composite);
-   COLstring clean(const COLstring& Text)
+   COLstring wrapperName(const char* Kind, uint64_t Number)
    {
-      const char Extra[2] = {ExtraCharacter, 0};
-      COLstring Output;
-      VXMcleanXmlTagName(Extra, Text, Output);
-      return Output;
-   }
-   COLstring numbered(const COLstring& Name, unsigned Number) const
-   {
-      COLstring Result(Name);
-      Result += COLstring(1, Delimiter);
-      Result += COLstring::fromNumber(Number);
-      return Result;
+      COLstring Name(RootName);
+      Name += Kind;
+      Name += COLstring::fromNumber(static_cast<unsigned long long>(Number));
+      return Names.name(Name);
    }
 
    VXMtreeXmlFormatterStandard Formatter;
    VXMxmlTreeParserStandard Reader;
-   char ExtraCharacter = '.';
-   COLstring Scratch;
+   VXMxmlNameBuilder Names{'.', true};
    COLstring RootName;
-   char Delimiter = '.';
-   uint32_t GroupCounter = 0;
+   uint64_t ListBound = 0;
+   bool Strict = false;
    XMLschema* pSchema = nullptr;
 };
 
-void VXMxmlHl7ConverterStandardPrivate::addGrammar(const VXMmessageGrammar& G,
-                                                   XMLschemaCollection& Collection)
+namespace
 {
-   if (G.isNode())
-   {
-      XMLschemaReference* pReference = new XMLschemaReference(segmentElement(*G.segment()));
-      pReference->minOccurs = G.isOptional() ? 0 : 1;
-      pReference->maxOccurs = G.isRepeating() ? XMLschemaUnbounded : 1;
-      Collection.addReference(pReference);
-      return;
-   }
-   ++GroupCounter;
-   COLstring GroupName(RootName);
-   GroupName += ".GRP.";
-   GroupName += COLstring::fromNumber(GroupCounter);
-   XMLschemaCollection* pGroupType = new XMLschemaCollection;
-   XMLschemaElement* pGroup = new XMLschemaElement(GroupName, pGroupType, false);
-   pGroup->minOccurs = G.isOptional() ? 0 : 1;
-   pGroup->maxOccurs = G.isRepeating() ? XMLschemaUnbounded : 1;
-   Collection.addElement(pGroup);
+void VXMappend(XMLschemaSequence& Sequence, XMLschemaNode* pNode)
+{
+   XMLschemaPointer<XMLschemaNode> Owner(pNode, true);
+   Sequence.addNode(Owner);
+}
+} // namespace
+
+// Each item of a group as the writer writes it: a repeating item inside a list element that
+// holds all its repeats; below the root's own items, each repeat inside a group element
+// numbered for the item (empty when the item is absent). The wrappers are optional: the items
+// after the last one that the checked message holds are not written at all.
+void VXMxmlHl7ConverterStandardPrivate::addItems(const VXMmessageGrammar& G,
+                                                 const VXMlistXmlIndexGrammar& L, bool Top,
+                                                 XMLschemaSequence& Into)
+{
    for (unsigned i = 0; i < G.countOfSubGrammar(); ++i)
-      addGrammar(*G.subGrammar(i), *pGroupType);
+   {
+      const VXMmessageGrammar& Item = *G.subGrammar(i);
+      const VXMlistXmlIndexGrammar& ItemIndex = L.subGrammar(i);
+      const bool IsList = ItemIndex.listIndex() != VXMlistXmlIndexGrammar::NotAList;
+      XMLschemaNode* pRepeat;
+      if (Top)
+      {
+         pRepeat = itemContent(Item, ItemIndex, false);
+         pRepeat->minOccurs = Item.isOptional() ? 0 : 1;
+      }
+      else
+      {
+         XMLschemaCollection* pGroupType = new XMLschemaCollection;
+         pRepeat =
+             new XMLschemaElement(wrapperName(".GRP.", ItemIndex.groupIndex()), pGroupType, false);
+         pRepeat->minOccurs = 0;
+         pGroupType->addNode(itemContent(Item, ItemIndex, true));
+      }
+      pRepeat->maxOccurs = IsList ? XMLschemaUnbounded : 1;
+      if (!IsList)
+      {
+         VXMappend(Into, pRepeat);
+         continue;
+      }
+      XMLschemaCollection* pListType = new XMLschemaCollection;
+      XMLschemaElement* pList = new XMLschemaElement(
+          wrapperName(".LST.", ListBound - ItemIndex.listIndex()), pListType, false);
+      pList->minOccurs = 0;
+      pListType->addNode(pRepeat);
+      VXMappend(Into, pList);
+   }
+}
+
+// One repeat of an item: a segment element, or the items of a group. Inside a group element
+// the item may be absent.
+XMLschemaNode* VXMxmlHl7ConverterStandardPrivate::itemContent(const VXMmessageGrammar& Item,
+                                                              const VXMlistXmlIndexGrammar& Index,
+                                                              bool InGroupElement)
+{
+   XMLschemaNode* pContent;
+   if (Item.isNode())
+      pContent = new XMLschemaReference(segmentElement(*Item.segment()));
+   else
+   {
+      XMLschemaSequence* pItems = new XMLschemaSequence;
+      pContent = pItems;
+      addItems(Item, Index, false, *pItems);
+   }
+   if (InGroupElement)
+      pContent->minOccurs = 0;
+   return pContent;
 }
 
 XMLschemaElement* VXMxmlHl7ConverterStandardPrivate::segmentElement(const VXMsegmentGrammar& SG)
 {
-   if (XMLschemaElement* pExisting = pSchema->findElement(SG.name()))
+   const COLstring Name = Names.name(SG.name());
+   if (XMLschemaElement* pExisting = pSchema->findElement(Name))
       return pExisting;
    XMLschemaCollection* pCollection = new XMLschemaCollection;
-   XMLschemaElement* pElement = new XMLschemaElement(SG.name(), pCollection, false);
+   XMLschemaElement* pElement = new XMLschemaElement(Name, pCollection, false);
    pSchema->addElement(pElement);
    for (unsigned i = 1; i <= SG.countOfField(); ++i)
    {
-      const COLstring FieldName = numbered(SG.name(), i);
+      const COLstring FieldName = Names.name(SG.name(), i);
       const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
       XMLschemaElement* pField;
-      if (pType == nullptr || pType->countOfField() == 1)
+      if (pType == nullptr || pType->countOfField() < 2)
          pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
       else
          pField = new XMLschemaElement(FieldName, compositeType(*pType), true);
-      pField->minOccurs = SG.fieldIsRequired(i - 1) ? 1 : 0;
-      pField->maxOccurs = SG.fieldMaxRepeats(i - 1) != 0 ? XMLschemaUnbounded : 1;
-      pCollection->addElement(pField);
+      // A field the message leaves empty is not written, and only strict grammar checking
+      // makes sure that a required one is there.
+      pField->minOccurs = Strict && SG.fieldIsRequired(i - 1) ? 1 : 0;
+      if (SG.fieldMaxRepeats(i - 1) == 0)
+      {
+         pCollection->addElement(pField);
+         continue;
+      }
+      // The repeats of a field stand in its list element, which is written also when no
+      // repeat holds a value.
+      pField->minOccurs = 0;
+      pField->maxOccurs = XMLschemaUnbounded;
+      XMLschemaCollection* pListType = new XMLschemaCollection;
+      XMLschemaElement* pList =
+          new XMLschemaElement(Names.name(FieldName + ".LST"), pListType, false);
+      pList->minOccurs = 0;
+      pListType->addElement(pField);
+      pCollection->addElement(pList);
    }
    return pElement;
 }
 
 XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(const VXMcompositeGrammar& CG)
 {
-   const COLstring N = clean(CG.name());
+   const COLstring N = Names.name(CG.name());
    if (XMLschemaType* pExisting = pSchema->findType(N))
       return static_cast<XMLschemaCollection*>(pExisting);
    XMLschemaCollection* pType = new XMLschemaCollection(N);
@@ -103,9 +163,9 @@ XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(const VXMc
           CG.fieldDataType(j - 1) == VXMcompositeType ? CG.fieldCompositeType(j - 1) : nullptr;
       XMLschemaElement* pSub;
       if (pNested != nullptr && pNested->countOfField() >= 2)
-         pSub = new XMLschemaElement(numbered(N, j), compositeType(*pNested), true);
+         pSub = new XMLschemaElement(Names.name(N, j), compositeType(*pNested), true);
       else
-         pSub = new XMLschemaElement(numbered(N, j), &XMLschemaSimple::String, true);
+         pSub = new XMLschemaElement(Names.name(N, j), &XMLschemaSimple::String, true);
       pSub->minOccurs = 0;
       pType->addElement(pSub);
    }
@@ -158,9 +218,7 @@ void VXMxmlHl7ConverterStandard::addSchema(VXMengineInternal& Engine,
                                            XMLschema& Schema)
 {
    VXMxmlHl7ConverterStandardPrivate& M = *pMember;
-   M.Delimiter = Engine.config().xmlDelimiter();
-   M.ExtraCharacter = M.Delimiter;
-   M.GroupCounter = 0;
+   M.Strict = Engine.rejectBadSegmentGrammarFlag();
    M.pSchema = &Schema;
    if (MessageDefinition.countOfIdentifier() > 0)
    {
@@ -173,9 +231,10 @@ void VXMxmlHl7ConverterStandard::addSchema(VXMengineInternal& Engine,
    }
    else
       M.RootName = MessageDefinition.name();
-   XMLschemaCollection* pRoot = new XMLschemaCollection;
-   Schema.addElement(new XMLschemaElement(M.RootName, pRoot, false));
    const VXMmessageGrammar& Grammar = MessageDefinition.messageGrammar();
-   for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
-      M.addGrammar(*Grammar.subGrammar(i), *pRoot);
+   COLref<VXMlistXmlIndexGrammar> Index;
+   M.ListBound = VXMnumberListXmlIndexGrammar(Grammar, Index);
+   XMLschemaCollection* pRoot = new XMLschemaCollection;
+   Schema.addElement(new XMLschemaElement(M.Names.name(M.RootName), pRoot, false));
+   M.addItems(Grammar, *Index, true, static_cast<XMLschemaSequence&>(pRoot->mainNode()));
 }

@@ -10,6 +10,7 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../XML/XMLschema.h"
 #include "VXMxmlAddressStackTreeParser.h"
+#include "VXMxmlNameBuilder.h"
 
 namespace
 {
@@ -23,18 +24,19 @@ public:
 
    void build(const VXMmessageDefinitionInternal& Definition)
    {
+      // Identifier values are patterns ("^ADT$"): only their name characters make the name.
       COLstring RootName;
       if (Definition.countOfIdentifier() > 0)
       {
-         RootName = Definition.identValue(0);
+         RootName = Names.name(Definition.identValue(0));
          for (unsigned i = 1; i < Definition.countOfIdentifier(); ++i)
          {
             RootName += "-";
-            RootName += Definition.identValue(i);
+            RootName += Names.name(Definition.identValue(i));
          }
       }
       else
-         RootName = Definition.name();
+         RootName = Names.name(Definition.name());
       XMLschemaCollection* pRoot = new XMLschemaCollection;
       Schema.addElement(new XMLschemaElement(RootName, pRoot, false));
       add(const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar(), *pRoot,
@@ -131,6 +133,7 @@ private:
 
    XMLschema& Schema;
    char Delimiter;
+   VXMxmlNameBuilder Names{'.', true};
    uint32_t GroupCounter = 0;
 };
 } // namespace

@@ -9,6 +9,7 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../XML/XMLschema.h"
 #include "VXMtableXmlFormatter.h"
+#include "VXMxmlNameBuilder.h"
 #include "VXMxmlTableParser.h"
 
 class VXMxmlTableConverterPrivate
@@ -25,10 +26,7 @@ namespace
 class VXMtableSchemaBuilder
 {
 public:
-   VXMtableSchemaBuilder(XMLschema& Schema, char Delimiter, bool LongTags)
-       : Schema(Schema), Delimiter(Delimiter), LongTags(LongTags)
-   {
-   }
+   VXMtableSchemaBuilder(XMLschema& Schema, bool LongTags) : Schema(Schema), LongTags(LongTags) {}
 
    void build(VXMmessageDefinitionInternal& Definition)
    {
@@ -41,7 +39,8 @@ public:
       XMLschemaCollection& Document = static_cast<XMLschemaCollection&>(*pDocument->type());
       MessageName = Definition.name();
       XMLschemaCollection* pMessageType = new XMLschemaCollection;
-      XMLschemaElement* pMessage = new XMLschemaElement(MessageName, pMessageType, false);
+      XMLschemaElement* pMessage =
+          new XMLschemaElement(Names.name(MessageName), pMessageType, false);
       pMessage->minOccurs = 0;
       pMessage->maxOccurs = XMLschemaUnbounded;
       Document.addElement(pMessage);
@@ -68,11 +67,12 @@ private:
             walk(*T.subGrammar(i), C);
          return;
       }
+      // The writer always joins message and group names with '.'.
       COLstring Name(MessageName);
-      Name += COLstring(1, Delimiter);
+      Name += ".";
       Name += T.name();
       XMLschemaCollection* pType = new XMLschemaCollection;
-      XMLschemaElement* pGroup = new XMLschemaElement(Name, pType, false);
+      XMLschemaElement* pGroup = new XMLschemaElement(Names.name(Name), pType, false);
       pGroup->minOccurs = 0;
       pGroup->maxOccurs = XMLschemaUnbounded;
       for (unsigned i = 0; i < T.countOfSubGrammar(); ++i)
@@ -82,10 +82,11 @@ private:
 
    XMLschemaElement* tableElement(const VXMtableDefinitionInternal& D)
    {
-      if (XMLschemaElement* pExisting = Schema.findElement(D.tableName()))
+      const COLstring TableName = Names.name(D.tableName());
+      if (XMLschemaElement* pExisting = Schema.findElement(TableName))
          return pExisting;
       XMLschemaCollection* pCollection = new XMLschemaCollection;
-      XMLschemaElement* pElement = new XMLschemaElement(D.tableName(), pCollection, false);
+      XMLschemaElement* pElement = new XMLschemaElement(TableName, pCollection, false);
       pElement->minOccurs = 0;
       pElement->maxOccurs = XMLschemaUnbounded;
       Schema.addElement(pElement);
@@ -113,7 +114,7 @@ private:
          default:
             break;
          }
-         XMLschemaElement* pColumn = new XMLschemaElement(Name, pType, true);
+         XMLschemaElement* pColumn = new XMLschemaElement(Names.name(Name), pType, true);
          pColumn->minOccurs = 0;
          pColumn->maxOccurs = 1;
          pCollection->addElement(pColumn);
@@ -122,9 +123,10 @@ private:
    }
 
    XMLschema& Schema;
-   char Delimiter;
    bool LongTags;
    COLstring MessageName;
+   // Names as the table XML writer writes them.
+   VXMxmlNameBuilder Names{'.', true};
 };
 } // namespace
 
@@ -163,12 +165,11 @@ COLstring& VXMxmlTableConverter::tableToXml(COLstring& Xml, VXMtableInternal& Ta
    return pMember->Formatter.tableToXml(Xml, Table, isLongTags());
 }
 
-void VXMxmlTableConverter::addSchema(VXMengineInternal& Engine,
+void VXMxmlTableConverter::addSchema(VXMengineInternal&,
                                      VXMmessageDefinitionInternal& MessageDefinition,
                                      XMLschema& Schema)
 {
-   VXMtableSchemaBuilder(Schema, Engine.config().xmlDelimiter(), isLongTags())
-       .build(MessageDefinition);
+   VXMtableSchemaBuilder(Schema, isLongTags()).build(MessageDefinition);
 }
 
 void VXMxmlTableConverter::writeXdrSchema(VXMengineInternal& Engine, COLostream& Out, bool LongTags)
@@ -218,7 +219,8 @@ void VXMxmlTableConverter::writeXdrSchema(VXMengineInternal& Engine, COLostream&
             pType = "float";
             break;
          case VXMdateTimeType:
-            pType = "dateTime";
+            // The zone is written +hhmm, which XDR's date types do not take.
+            pType = "string";
             break;
          default:
             break;

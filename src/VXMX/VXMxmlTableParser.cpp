@@ -12,6 +12,7 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPgen.h"
+#include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 
 #include <cstdlib>
@@ -54,7 +55,9 @@ public:
    VXMtableInternal* pRootTable = nullptr;
    VXMtableInternal* pCallerTable = nullptr;
    LEGrefVect<COLstring> CurrentTagAddress;
-   COLstring CharacterData;
+   // The text of the open column element: one run, since a column holds no element. Whether
+   // it is a value or only layout is decided for the whole run, however expat splits it.
+   XMLtextRun CharacterData;
    LEGrefVect<int> CurrentTableAddress;
 };
 
@@ -79,7 +82,10 @@ bool VXMreadDigits(const char* Text, int Count, int& Value)
 }
 } // namespace
 
-VXMxmlTableParser::VXMxmlTableParser() : pMember(new VXMxmlTableParserPrivate) {}
+VXMxmlTableParser::VXMxmlTableParser() : pMember(new VXMxmlTableParserPrivate)
+{
+   setTextAsBytes(true);
+}
 
 VXMxmlTableParser::~VXMxmlTableParser()
 {
@@ -89,13 +95,23 @@ VXMxmlTableParser::~VXMxmlTableParser()
 void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
                               uint64_t& MessageIndex, VXMtableInternal* pTable)
 {
+   beginTable(pEngine, pTable);
+   VXMcheckXmlDocumentSize(Xml);
+   XMLexpatParser::parse(Xml);
+   MessageIndex = pMember->MessageIndex;
+}
+
+void VXMxmlTableParser::beginTable(VXMengineInternal* pEngine, VXMtableInternal* pTable)
+{
    pMember->reset();
    pMember->pEngine = pEngine;
    pMember->pTable = pTable;
    pMember->pCallerTable = pTable;
-   VXMcheckXmlDocumentSize(Xml);
-   XMLexpatParser::parse(Xml);
-   MessageIndex = pMember->MessageIndex;
+}
+
+uint64_t VXMxmlTableParser::messageIndex() const
+{
+   return pMember->MessageIndex;
 }
 
 void VXMxmlTableParser::startElement(const char* Name, const char**)
@@ -235,16 +251,14 @@ void VXMxmlTableParser::characterData(const char* Data, int Length)
 {
    if (!pMember->AcceptCharacterData)
       return;
-   const COLstring Chunk(Data, Length);
-   if (!Chunk.isWhitespace())
-      pMember->CharacterData += Chunk;
+   pMember->CharacterData.append(Data, Length, isReferenceText());
 }
 
 void VXMxmlTableParser::endElement(const char*)
 {
    VXMxmlTableParserPrivate& M = *pMember;
    COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
-   if (!M.CharacterData.is_null() && !M.CharacterData.isWhitespace())
+   if (M.CharacterData.isData())
    {
       storeCharacterData();
       M.CharacterData.clear();
@@ -268,12 +282,12 @@ void VXMxmlTableParser::endElement(const char*)
 void VXMxmlTableParser::storeCharacterData()
 {
    VXMxmlTableParserPrivate& M = *pMember;
-   const COLstring& CharacterData = M.CharacterData;
+   const COLstring& CharacterData = M.CharacterData.text();
    const VXMtableGrammarInternal* pTableGrammar = M.pTableGrammar;
    const VXMtableInternal* pTable = M.pTable;
    const uint64_t ColumnIndex = M.ColumnIndex;
    const bool AcceptCharacterData = M.AcceptCharacterData;
-   COL_PRE(!CharacterData.isWhitespace() && !CharacterData.is_null());
+   COL_PRE(M.CharacterData.isData());
    COL_PRE(pTableGrammar != NULL && pTable != NULL);
    COL_PRE(pTableGrammar->isNode());
    COL_PRE(ColumnIndex < pTable->countOfColumn());

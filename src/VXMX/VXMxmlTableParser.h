@@ -29,6 +29,10 @@ public:
    // used for any number of documents.
    void parse(const COLstring& Xml, VXMengineInternal* pEngine, uint64_t& MessageIndex,
               VXMtableInternal* pTable);
+   // The same for a document read in pieces: beginTable, then parseBegin, parseChunk ... and
+   // parseEnd of the base; messageIndex afterwards.
+   void beginTable(VXMengineInternal* pEngine, VXMtableInternal* pTable);
+   uint64_t messageIndex() const;
 
    // YYYY-MM-DD, optionally followed by a separator and hh:mm:ss, optionally followed by a
    // zone +hhmm or -hhmm; anything else fails with Text + " is not a valid date/time format.".

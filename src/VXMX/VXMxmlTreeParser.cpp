@@ -6,6 +6,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -69,7 +70,8 @@ public:
    }
 
    uint32_t State = eBeforeMessage;
-   COLstring CharacterData;
+   // The text since the last start tag; it is the value of the element that ends next.
+   XMLtextRun CharacterData;
    VXMuntypedMessageTree* pTree = nullptr;
    uint64_t MessageIndex = 0;
    VXMengineInternal* pEngine = nullptr;
@@ -81,7 +83,10 @@ public:
    unsigned Depth = 0;
 };
 
-VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate) {}
+VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate)
+{
+   setTextAsBytes(true);
+}
 
 VXMxmlTreeParser::~VXMxmlTreeParser()
 {
@@ -282,5 +287,5 @@ void VXMxmlTreeParser::endElement(const char* Name)
 
 void VXMxmlTreeParser::characterData(const char* Data, int Length)
 {
-   pMember->CharacterData.append(Data, Length);
+   pMember->CharacterData.append(Data, Length, isReferenceText());
 }

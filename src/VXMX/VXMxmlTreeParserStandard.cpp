@@ -6,6 +6,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -43,11 +44,11 @@ public:
       Depth = 0;
    }
 
-   // A run of text that holds more than white space joins the character data.
+   // A run of text that is data, not only layout, joins the character data.
    void endRun()
    {
-      if (VXMhasNonWhitespace(Run))
-         CharacterData += Run;
+      if (Run.isData())
+         CharacterData.append(Run.text().c_str(), Run.text().size(), true);
       Run.clear();
    }
 
@@ -64,16 +65,17 @@ public:
    uint64_t MessageIndex = 0, SegmentIndex = 0, FieldIndex = 0, FieldRepeatIndex = 0,
             ComponentIndex = 0, SubComponentIndex = 0;
    uint32_t State = eBeforeMessage;
-   COLstring CharacterData;
+   XMLtextRun CharacterData;
    // The text since the last tag: expat may hand one run of text over in several pieces, so
-   // whether a run is white space only is decided once the run ends.
-   COLstring Run;
+   // whether a run is layout only is decided once the run ends.
+   XMLtextRun Run;
    const SCCescaper* pEscaper = nullptr;
    unsigned Depth = 0;
 };
 
 VXMxmlTreeParserStandard::VXMxmlTreeParserStandard() : pMember(new VXMxmlTreeParserStandardPrivate)
 {
+   setTextAsBytes(true);
 }
 
 VXMxmlTreeParserStandard::~VXMxmlTreeParserStandard()
@@ -283,5 +285,5 @@ void VXMxmlTreeParserStandard::endElement(const char* Name)
 
 void VXMxmlTreeParserStandard::characterData(const char* Data, int Length)
 {
-   pMember->Run.append(Data, Length);
+   pMember->Run.append(Data, Length, isReferenceText());
 }

@@ -3,19 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-
-bool VXMhasNonWhitespace(const char* Data, int Length)
-{
-   for (int i = 0; i < Length; ++i)
-      if (Data[i] != ' ' && Data[i] != '\t' && Data[i] != '\n' && Data[i] != '\r')
-         return true;
-   return false;
-}
-
-bool VXMhasNonWhitespace(const COLstring& Text)
-{
-   return VXMhasNonWhitespace(Text.c_str(), Text.size());
-}
+#include "../XML/XMLtextRun.h"
 
 bool VXMhasDigit(const COLstring& Text)
 {
@@ -56,18 +44,18 @@ void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t F
    throw COLerror(Text, 0x80000100);
 }
 
-void VXMcommitCharacterData(COLstring& CharacterData, VXMuntypedMessageTree& Node,
+void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,
                             const SCCescaper* pEscaper)
 {
-   if (!VXMhasNonWhitespace(CharacterData))
+   if (!CharacterData.isData())
       return;
    if (pEscaper != nullptr)
    {
       COLstring Escaped;
-      pEscaper->escape(Escaped, CharacterData);
+      pEscaper->escape(Escaped, CharacterData.text());
       Node.setStringValue(Escaped);
    }
    else
-      Node.setStringValue(CharacterData);
+      Node.setStringValue(CharacterData.text());
    CharacterData.clear();
 }

@@ -6,15 +6,13 @@
 #include <cstdint>
 
 class SCCescaper;
+class XMLtextRun;
 class VXMuntypedMessageTree;
 
 // The largest field, component or sub-component number a reader accepts; a larger one would
 // make the tree grow to that index.
 const uint64_t VXMmaximumXmlPositionNumber = 9999;
 
-// True when Text holds a byte other than space, tab, line feed and carriage return.
-bool VXMhasNonWhitespace(const COLstring& Text);
-bool VXMhasNonWhitespace(const char* Data, int Length);
 // True when Text holds a decimal digit.
 bool VXMhasDigit(const COLstring& Text);
 // The name after the first ':' of Tag (Tag itself without one); a ':' at the end fails with
@@ -22,7 +20,7 @@ bool VXMhasDigit(const COLstring& Text);
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine);
 // Throws unless Number lies within First and VXMmaximumXmlPositionNumber.
 void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t First);
-// When CharacterData holds a byte that is not white space, stores it (escaped by pEscaper
-// when given) as the string value of Node and clears it; otherwise leaves both alone.
-void VXMcommitCharacterData(COLstring& CharacterData, VXMuntypedMessageTree& Node,
+// When CharacterData is data, not only layout (XMLtextRun), stores its text (escaped by
+// pEscaper when given) as the string value of Node and clears it; otherwise leaves both alone.
+void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,
                             const SCCescaper* pEscaper);

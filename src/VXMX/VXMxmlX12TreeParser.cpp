@@ -6,6 +6,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -70,7 +71,7 @@ public:
    uint64_t SegmentIndex = 0, FieldIndex = NoField, ComponentIndex = 0, SubComponentIndex = 0;
    uint32_t State = eBetweenSegments;
    uint32_t FieldRepeatIndex = 0;
-   COLstring CharacterData;
+   XMLtextRun CharacterData;
    const SCCescaper* pEscaper = nullptr;
    unsigned Depth = 0;
 };
@@ -79,6 +80,7 @@ VXMxmlX12TreeParser::VXMxmlX12TreeParser(VXMxmlHl7Converter* pConverter)
     : pMember(new VXMxmlX12TreeParserPrivate)
 {
    pMember->pConverter = pConverter;
+   setTextAsBytes(true);
 }
 
 VXMxmlX12TreeParser::~VXMxmlX12TreeParser()
@@ -234,5 +236,5 @@ void VXMxmlX12TreeParser::endElement(const char* Name)
 
 void VXMxmlX12TreeParser::characterData(const char* Data, int Length)
 {
-   pMember->CharacterData.append(Data, Length);
+   pMember->CharacterData.append(Data, Length, isReferenceText());
 }

@@ -99,10 +99,12 @@ void XMLbiztalkSchemaFormatter::printDoubleElement(const XMLschemaSimple&,
    printTextElement(Element, "double");
 }
 
+// XDR's dateTime has no zone, and its dateTime.tz a zone with a colon: the system's date-time
+// text (XMLschemaSimple::DateTime) is a string to it.
 void XMLbiztalkSchemaFormatter::printDateTimeElement(const XMLschemaSimple&,
                                                      const XMLschemaElement& Element, COLostream&)
 {
-   printTextElement(Element, "dateTime");
+   printTextElement(Element, "string");
 }
 
 void XMLbiztalkSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration&,
@@ -142,7 +144,7 @@ void XMLbiztalkSchemaFormatter::printOccurs(const XMLschemaNode& Node)
 void XMLbiztalkSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COLostream& Out)
 {
    m_pWriter->openTag("group");
-   m_pWriter->attribute("order", "seq");
+   m_pWriter->attribute("order", Sequence.isChoice() ? "one" : "seq");
    printOccurs(Sequence);
    m_pWriter->closeStartTag();
    for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)

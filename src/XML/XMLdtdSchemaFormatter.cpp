@@ -2,8 +2,13 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLstring.h"
 #include "XMLschema.h"
-#include "XMLtextWriter.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -35,23 +40,108 @@ const XMLschemaElement& elementNode(const XMLschemaNode& Node)
    COL_PRE(pElementToPrint);
    return *pElementToPrint;
 }
+
+std::string text(const COLstring& String)
+{
+   return std::string(String.c_str(), String.size());
+}
+
+// The names of the elements a content model holds, each once, in order.
+void addChildNames(const XMLschemaSequence& Sequence, std::vector<std::string>& Names)
+{
+   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+   {
+      const XMLschemaNode& Node = *Sequence.node(i);
+      std::string Name;
+      switch (Node.nodeType())
+      {
+      case XMLschemaNode::eSequence:
+         addChildNames(static_cast<const XMLschemaSequence&>(Node), Names);
+         continue;
+      case XMLschemaNode::eReference:
+         Name = text(referencedElement(Node).name());
+         break;
+      case XMLschemaNode::eElement:
+         Name = text(elementNode(Node).name());
+         break;
+      default:
+         // The content model's writer reports it.
+         continue;
+      }
+      if (std::find(Names.begin(), Names.end(), Name) == Names.end())
+         Names.push_back(Name);
+   }
+}
 } // namespace
+
+class XMLdtdSchemaFormatter::Declarations
+{
+public:
+   struct Declaration
+   {
+      std::string Name;
+      std::string Model;
+      bool Text;
+      std::vector<std::string> Children;
+   };
+
+   // Text: the element holds text (#PCDATA); otherwise Children names its child elements.
+   void declare(const COLstring& Name, const std::string& Model, bool Text,
+                const std::vector<std::string>& Children)
+   {
+      const auto Known = Index.find(text(Name));
+      if (Known == Index.end())
+      {
+         Index[text(Name)] = List.size();
+         List.push_back(Declaration{text(Name), Model, Text, Children});
+         return;
+      }
+      Declaration& Earlier = List[Known->second];
+      if (Earlier.Model == Model)
+         return;
+      Earlier.Text = Earlier.Text || Text;
+      for (const std::string& Child : Children)
+         if (std::find(Earlier.Children.begin(), Earlier.Children.end(), Child) ==
+             Earlier.Children.end())
+            Earlier.Children.push_back(Child);
+      Earlier.Model = Earlier.Text ? "(#PCDATA" : "(";
+      for (size_t i = 0; i < Earlier.Children.size(); ++i)
+         Earlier.Model += (i > 0 || Earlier.Text ? " | " : "") + Earlier.Children[i];
+      Earlier.Model += Earlier.Children.empty() ? ")" : ")*";
+   }
+
+   void write(COLostream& Out) const
+   {
+      for (const Declaration& D : List)
+         Out << "<!ELEMENT " << D.Name.c_str() << " " << D.Model.c_str() << ">" << COLendl;
+   }
+
+private:
+   std::vector<Declaration> List;
+   std::map<std::string, size_t> Index;
+};
 
 void XMLdtdSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
                                   const XMLschemaNamespaceSettings&)
 {
+   Declarations All;
+   m_pDeclarations = &All;
+   struct ClearDeclarations
+   {
+      Declarations*& Pointer;
+      ~ClearDeclarations() { Pointer = nullptr; }
+   } Clear{m_pDeclarations};
    for (unsigned i = 0; i < Schema.countOfElements(); ++i)
       printElement(*Schema.element(i), Out);
    for (unsigned i = 0; i < Schema.countOfTypes(); ++i)
       printType(*Schema.type(i), Out);
+   All.write(Out);
 }
 
-void XMLdtdSchemaFormatter::printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out)
+void XMLdtdSchemaFormatter::printSimpleDeclaration(const XMLschemaElement& Element, COLostream&)
 {
-   XMLtextWriter Writer(Out);
-   Writer.declaration("ELEMENT");
-   Out << " " << Element.name() << " (#PCDATA)";
-   Writer.closeStartTag();
+   COL_PRE(m_pDeclarations != 0);
+   m_pDeclarations->declare(Element.name(), "(#PCDATA)", true, std::vector<std::string>());
 }
 
 void XMLdtdSchemaFormatter::printReference(const XMLschemaReference&, COLostream&) {}
@@ -90,15 +180,22 @@ void XMLdtdSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration&,
 void XMLdtdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Type,
                                                    const XMLschemaElement& Element, COLostream& Out)
 {
+   COL_PRE(m_pDeclarations != 0);
    const XMLschemaSequence& Sequence = mainSequence(Type);
+   COLstring Model;
    {
-      XMLtextWriter Writer(Out);
-      Writer.declaration("ELEMENT");
-      Out << " " << Element.name() << " (";
-      printSequence(Sequence, Out);
-      Out << ")";
-      Writer.closeStartTag();
+      COLostream ModelOut(Model);
+      ModelOut << "(";
+      printSequence(Sequence, ModelOut);
+      ModelOut << ")" << occurrenceMark(Sequence);
    }
+   std::vector<std::string> Children;
+   addChildNames(Sequence, Children);
+   // An element without children may still hold the blanks of an indented document.
+   if (Children.empty())
+      m_pDeclarations->declare(Element.name(), "(#PCDATA)", true, Children);
+   else
+      m_pDeclarations->declare(Element.name(), text(Model), false, Children);
    // The containing element is declared before its children.
    if (!Element.typeIsShared())
       printRecordDeclarations(Sequence, Out);
@@ -109,7 +206,7 @@ void XMLdtdSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COL
    for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
    {
       if (i > 0)
-         Out << ", ";
+         Out << (Sequence.isChoice() ? " | " : ", ");
       const XMLschemaNode& Node = *Sequence.node(i);
       switch (Node.nodeType())
       {

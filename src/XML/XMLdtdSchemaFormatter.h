@@ -1,6 +1,9 @@
 #pragma once
 // Writes a schema as DTD element declarations, one per line: every element becomes one
-// declaration, a collection's sequence its content model.
+// declaration, a collection's sequence its content model. A DTD declares each name once, where
+// a schema may give one name two contents (a local element of the same name in two places):
+// such a name is declared once, with a content that takes the children of all of them in any
+// order.
 
 #include "XMLschemaFormatter.h"
 
@@ -35,4 +38,8 @@ public:
 
 private:
    void printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out);
+
+   // The declarations gathered while a schema is written.
+   class Declarations;
+   Declarations* m_pDeclarations = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "../COL/COLstring.h"
 
 #include <climits>
+#include <cstdio>
 #include <exception>
 #include <expat.h>
+#include <strings.h>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
                                          unsigned LineNumber, unsigned ColumnNumber, long ByteIndex,
@@ -27,6 +29,11 @@ public:
    std::exception_ptr PendingForeignError;
    unsigned StartCount = 0;
    unsigned EndCount = 0;
+   // Text as bytes (setTextAsBytes), and what the current document and event say about it.
+   bool TextAsBytes = false;
+   bool Latin1Document = false;
+   bool ReferenceText = false;
+   COLstring Bytes;
 
    bool hasPendingError() const { return PendingError.get() != nullptr || PendingForeignError; }
 
@@ -86,8 +93,98 @@ public:
    }
    static void XMLCALL onCharacterData(void* UserData, const XML_Char* Data, int Length)
    {
-      dispatch(UserData, [&](XMLexpatParser& Owner, XMLexpatParserPrivate&)
-               { Owner.characterData(Data, Length); });
+      dispatch(UserData,
+               [&](XMLexpatParser& Owner, XMLexpatParserPrivate& Self)
+               {
+                  Self.ReferenceText = Self.isReferenceEvent(Length);
+                  struct Clear
+                  {
+                     bool& Flag;
+                     ~Clear() { Flag = false; }
+                  } ClearAfterwards{Self.ReferenceText};
+                  if (Self.TextAsBytes && Self.convertToBytes(Data, Length))
+                     Owner.characterData(Self.Bytes.c_str(), Self.Bytes.size());
+                  else
+                     Owner.characterData(Data, Length);
+               });
+   }
+   static void XMLCALL onXmlDeclaration(void* UserData, const XML_Char*, const XML_Char* Encoding,
+                                        int)
+   {
+      XMLexpatParser& Owner = *static_cast<XMLexpatParser*>(UserData);
+      Owner.pMember->Latin1Document =
+          Encoding != nullptr && strcasecmp(Encoding, "ISO-8859-1") == 0;
+   }
+
+   // The event that expat reports begins with '&' when it is a character or entity reference
+   // (also in UTF-16, where '&' comes with a zero byte). Without the input context, a
+   // reference is the event whose input is longer than its text could be.
+   bool isReferenceEvent(int Length) const
+   {
+      int Offset = 0;
+      int Size = 0;
+      const char* Input = XML_GetInputContext(parser, &Offset, &Size);
+      if (Input != nullptr && Offset >= 0 && Offset < Size)
+         return Input[Offset] == '&' ||
+                (Input[Offset] == 0 && Offset + 1 < Size && Input[Offset + 1] == '&');
+      return XML_GetCurrentByteCount(parser) > Length + 1;
+   }
+
+   [[noreturn]] void failText(const char* What, unsigned long CodePoint) const
+   {
+      COLstring Description;
+      {
+         COLostream Text(Description);
+         Text << "The XML text on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
+              << " column " << static_cast<unsigned>(XML_GetCurrentColumnNumber(parser))
+              << " holds " << What << " U+";
+         char Hex[16];
+         std::snprintf(Hex, sizeof Hex, "%04lX", CodePoint);
+         Text << Hex;
+         if (CodePoint == 0xE000)
+            Text << ", the stand-in for a NUL byte, which cannot be read as text.";
+         else
+            Text << ", which the document's ISO-8859-1 text cannot hold as one byte.";
+      }
+      throw COLerror(Description, 0x80000500);
+   }
+
+   // The bytes of expat's UTF-8 text (see setTextAsBytes) into Bytes; false when the text is
+   // its own bytes already.
+   bool convertToBytes(const char* Data, int Length)
+   {
+      const unsigned char* In = reinterpret_cast<const unsigned char*>(Data);
+      bool Ascii = true;
+      for (int i = 0; i < Length && Ascii; ++i)
+         Ascii = In[i] < 0x80;
+      if (Ascii || (!Latin1Document && !ReferenceText))
+         return false;
+      Bytes.clear();
+      int i = 0;
+      while (i < Length)
+      {
+         // expat hands over whole, well-formed UTF-8 characters.
+         int Size = In[i] >= 0xF0 ? 4 : In[i] >= 0xE0 ? 3 : In[i] >= 0xC0 ? 2 : 1;
+         unsigned long CodePoint = Size == 1 ? In[i] : In[i] & (0x7F >> Size);
+         if (Size > Length - i)
+            Size = Length - i;
+         for (int k = 1; k < Size; ++k)
+            CodePoint = (CodePoint << 6) | (In[i + k] & 0x3F);
+         if (ReferenceText && CodePoint >= 0xE000 && CodePoint <= 0xE01F)
+         {
+            if (CodePoint == 0xE000)
+               failText("a reference to", CodePoint);
+            Bytes += static_cast<char>(CodePoint - 0xE000);
+         }
+         else if (!Latin1Document)
+            Bytes.append(Data + i, Size);
+         else if (CodePoint <= 0xFF)
+            Bytes += static_cast<char>(CodePoint);
+         else
+            failText("the character", CodePoint);
+         i += Size;
+      }
+      return true;
    }
    static void XMLCALL onComment(void* UserData, const XML_Char* Text)
    {
@@ -119,6 +216,7 @@ XML_Parser createExpatParser(XMLexpatParser* Owner)
    XML_SetUserData(Parser, Owner);
    XML_SetElementHandler(Parser, &XMLexpatParserPrivate::onStart, &XMLexpatParserPrivate::onEnd);
    XML_SetCharacterDataHandler(Parser, &XMLexpatParserPrivate::onCharacterData);
+   XML_SetXmlDeclHandler(Parser, &XMLexpatParserPrivate::onXmlDeclaration);
    XML_SetCommentHandler(Parser, &XMLexpatParserPrivate::onComment);
    XML_SetCdataSectionHandler(Parser, &XMLexpatParserPrivate::onStartCdata,
                               &XMLexpatParserPrivate::onEndCdata);
@@ -152,10 +250,21 @@ XMLexpatParserError XMLexpatParser::createError(const COLstring& Message, unsign
    return XMLexpatParserError(Description, 0x80000500, Line, Column, ByteIndex, ByteCount);
 }
 
+void XMLexpatParser::setTextAsBytes(bool On)
+{
+   pMember->TextAsBytes = On;
+}
+
+bool XMLexpatParser::isReferenceText() const
+{
+   return pMember->ReferenceText;
+}
+
 void XMLexpatParser::parseBegin()
 {
    pMember->StartCount = 0;
    pMember->EndCount = 0;
+   pMember->Latin1Document = false;
    pMember->dropPendingError();
    if (pMember->parser)
       return;

@@ -67,6 +67,17 @@ public:
    unsigned currentLineNumber() const;
    unsigned currentColumnNumber() const;
 
+   // Text as bytes: character data arrives as the bytes that the system's XML writers carry
+   // (XMLiosByteDataFilter): in a document declared ISO-8859-1 each character as its Latin-1
+   // byte, in any other document as UTF-8, and a character reference to U+E001 ... U+E01F as
+   // the control byte it stands for. A reference to U+E000 (a NUL byte), and a character that a
+   // Latin-1 document cannot hold as a byte, fail the parse. Off until set; kept across parses.
+   void setTextAsBytes(bool On);
+   // Inside characterData: whether the text comes from a character or entity reference
+   // ("&#x20;", "&lt;") rather than from literal text. White space written as a reference is
+   // text, where literal white space between tags is layout.
+   bool isReferenceText() const;
+
    unsigned countOfStartElements() const;
    unsigned countOfEndElements() const;
    bool isInElement() const;

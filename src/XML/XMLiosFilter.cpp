@@ -171,6 +171,17 @@ void XMLiosNullDataFilter::escapeCharacter(unsigned char Character, COLsink& Out
    Output.write(&Character, 1);
 }
 
+void XMLiosByteDataFilter::escapeCharacter(unsigned char Character, COLsink& Output)
+{
+   if (Character == 0)
+      throw COLerror("A NUL byte cannot be written as XML text", __LINE__, "XMLiosByteDataFilter",
+                     0x80000500);
+   if (Character == '\t' || Character == '\n' || Character >= 0x7F)
+      Output.write(&Character, 1);
+   else
+      writeReference(Output, Character);
+}
+
 XMLiosAttributeDataFilter::XMLiosAttributeDataFilter(COLsink* pSink)
     : XMLiosFilter(pSink), m_SpaceFlag(false)
 {

@@ -5,8 +5,8 @@
 //
 // Control bytes that XML 1.0 cannot hold in any form (0x00 to 0x08, 0x0B, 0x0C, 0x0E to
 // 0x1F) are written as references to U+E000 plus the byte ("&#xE001;" for 0x01), which
-// XMLexpatAnsiParser turns back into the byte. A reference such as "&#x01;" would make
-// the document unreadable by any XML 1.0 parser.
+// XMLexpatAnsiParser, and XMLexpatParser reading text as bytes, turn back into the byte. A
+// reference such as "&#x01;" would make the document unreadable by any XML 1.0 parser.
 
 #include "../COL/COLsink.h"
 
@@ -70,6 +70,18 @@ class XMLiosNullDataFilter : public XMLiosDataFilter
 {
 public:
    explicit XMLiosNullDataFilter(COLsink* pSink = nullptr) : XMLiosDataFilter(pSink) {}
+   void escapeCharacter(unsigned char Character, COLsink& Output) override;
+};
+
+// Element data that carries every byte but NUL and stays as readable as the text allows: the
+// five entities; tab, line feed, DEL and the bytes from 0x80 unchanged (the writer declares
+// the character set they are in); a carriage return as "&#x0D;", since a parser reads a raw
+// one as a line feed; the other control bytes as their U+E000 stand-ins. A NUL byte cannot
+// be carried and fails with a COLerror.
+class XMLiosByteDataFilter : public XMLiosDataFilter
+{
+public:
+   explicit XMLiosByteDataFilter(COLsink* pSink = nullptr) : XMLiosDataFilter(pSink) {}
    void escapeCharacter(unsigned char Character, COLsink& Output) override;
 };
 

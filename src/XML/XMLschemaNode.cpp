@@ -45,16 +45,35 @@ bool XMLschemaElement::typeIsShared() const
    return !pMember->OwnsType;
 }
 
+void XMLschemaElement::setType(XMLschemaType* Type, bool SharedType)
+{
+   if (pMember->OwnsType && pMember->pType != Type)
+      delete pMember->pType;
+   pMember->pType = Type;
+   pMember->OwnsType = !SharedType;
+}
+
 class XMLschemaSequencePrivate
 {
 public:
    LEGvector<XMLschemaPointer<XMLschemaNode>> Nodes;
+   bool Choice = false;
 };
 
 XMLschemaSequence::XMLschemaSequence() : pMember(new XMLschemaSequencePrivate) {}
 XMLschemaSequence::~XMLschemaSequence()
 {
    delete pMember;
+}
+
+void XMLschemaSequence::setChoice(bool Choice)
+{
+   pMember->Choice = Choice;
+}
+
+bool XMLschemaSequence::isChoice() const
+{
+   return pMember->Choice;
 }
 
 void XMLschemaSequence::addNode(XMLschemaPointer<XMLschemaNode>& Node)

@@ -44,6 +44,8 @@ public:
    void setName(const COLstring& Name);
    XMLschemaType* type() const;
    bool typeIsShared() const;
+   // Gives the element another type; the type it owned is deleted.
+   void setType(XMLschemaType* Type, bool SharedType);
 
 private:
    XMLschemaElementPrivate* pMember;
@@ -68,6 +70,11 @@ public:
    XMLschemaSequence(const XMLschemaSequence&) = delete;
    XMLschemaSequence& operator=(const XMLschemaSequence&) = delete;
    ENodeType nodeType() const override { return XMLschemaNode::eSequence; }
+
+   // A choice: each occurrence is one of the nodes (xsd:choice, "a | b" in a DTD) rather than
+   // all of them in order. Off until set.
+   void setChoice(bool Choice);
+   bool isChoice() const;
 
    // Appends the node, taking over its ownership from Node.
    void addNode(XMLschemaPointer<XMLschemaNode>& Node);

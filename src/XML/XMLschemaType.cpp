@@ -16,6 +16,8 @@ XMLschemaSimple XMLschemaSimple::String(XMLschemaSimple::eString);
 XMLschemaSimple XMLschemaSimple::Integer(XMLschemaSimple::eInteger);
 XMLschemaSimple XMLschemaSimple::Double(XMLschemaSimple::eDouble);
 XMLschemaSimple XMLschemaSimple::DateTime(XMLschemaSimple::eDateTime);
+const char* const XMLschemaSimple::DateTimePattern =
+    "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}([+\\-][0-9]{4})?";
 
 class XMLschemaEnumerationPrivate
 {

@@ -45,10 +45,13 @@ public:
    EBuiltIn builtInKind() const { return m_Kind; }
 
    // The built-in types, shared by every schema (elements point at them with SharedType set).
+   // DateTime is the date-time text of the system's XML: YYYY-MM-DDThh:mm:ss, then a zone
+   // +hhmm or -hhmm when the value has one (DateTimePattern, as an XSD pattern).
    static XMLschemaSimple String;
    static XMLschemaSimple Integer;
    static XMLschemaSimple Double;
    static XMLschemaSimple DateTime;
+   static const char* const DateTimePattern;
 
 private:
    EBuiltIn m_Kind;
@@ -87,8 +90,8 @@ public:
    void addElement(XMLschemaElement* Element);
    void addSequence(XMLschemaSequence* Sequence);
    void addReference(XMLschemaReference* Reference);
+   void addNode(XMLschemaNode* Node);
 
 private:
-   void addNode(XMLschemaNode* Node);
    XMLschemaCollectionPrivate* pMember;
 };

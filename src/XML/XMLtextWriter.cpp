@@ -81,14 +81,41 @@ void XMLtextWriter::endTag()
    pMember->OpenTags.remove(pMember->OpenTags.size() - 1);
 }
 
+namespace
+{
+// Attribute values come from the definition (enumeration values, names): a '&', '<' or '"'
+// written raw would end the document's well-formedness, so those three go as references.
+void writeAttributeValue(COLostream& Out, const char* Value)
+{
+   const char* Run = Value;
+   for (const char* p = Value; *p != '\0'; ++p)
+   {
+      const char* Reference = *p == '&'   ? "&amp;"
+                              : *p == '<' ? "&lt;"
+                              : *p == '"' ? "&quot;"
+                                          : nullptr;
+      if (Reference == nullptr)
+         continue;
+      Out.write(Run, static_cast<unsigned>(p - Run));
+      Out << Reference;
+      Run = p + 1;
+   }
+   Out << Run;
+}
+} // namespace
+
 void XMLtextWriter::attribute(const char* Name, const char* Value)
 {
-   pMember->Out << " " << Name << "=\"" << Value << "\"";
+   pMember->Out << " " << Name << "=\"";
+   writeAttributeValue(pMember->Out, Value);
+   pMember->Out << "\"";
 }
 
 void XMLtextWriter::attribute(const char* Prefix, const char* Name, const char* Value)
 {
-   pMember->Out << " " << Prefix << ":" << Name << "=\"" << Value << "\"";
+   pMember->Out << " " << Prefix << ":" << Name << "=\"";
+   writeAttributeValue(pMember->Out, Value);
+   pMember->Out << "\"";
 }
 
 // Decimal whatever number base the stream is set to.

@@ -75,10 +75,26 @@ void XMLxsdSchemaFormatter::printDoubleElement(const XMLschemaSimple&,
    printSimpleElement("xsd:double", Element);
 }
 
+// The date-time text of the system's XML (XMLschemaSimple::DateTime): xsd:dateTime would want
+// a colon in the zone.
 void XMLxsdSchemaFormatter::printDateTimeElement(const XMLschemaSimple&,
                                                  const XMLschemaElement& Element, COLostream&)
 {
-   printSimpleElement("xsd:dateTime", Element);
+   m_pWriter->openTag(XsdPrefix, "element");
+   m_pWriter->attribute("name", Element.name().c_str());
+   printOccurs(Element);
+   m_pWriter->closeStartTag();
+   m_pWriter->openTag(XsdPrefix, "simpleType");
+   m_pWriter->closeStartTag();
+   m_pWriter->openTag(XsdPrefix, "restriction");
+   m_pWriter->attribute("base", "xsd:string");
+   m_pWriter->closeStartTag();
+   m_pWriter->openTag(XsdPrefix, "pattern");
+   m_pWriter->attribute("value", XMLschemaSimple::DateTimePattern);
+   m_pWriter->closeEmptyTag();
+   m_pWriter->endTag();
+   m_pWriter->endTag();
+   m_pWriter->endTag();
 }
 
 void XMLxsdSchemaFormatter::printEnumerationElement(const XMLschemaEnumeration& Type,
@@ -162,7 +178,7 @@ void XMLxsdSchemaFormatter::printCollectionType(const XMLschemaCollection& Type,
 
 void XMLxsdSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COLostream& Out)
 {
-   m_pWriter->openTag(XsdPrefix, "sequence");
+   m_pWriter->openTag(XsdPrefix, Sequence.isChoice() ? "choice" : "sequence");
    printOccurs(Sequence);
    m_pWriter->closeStartTag();
    for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)

@@ -188,6 +188,45 @@ TEST_F(VXJtranslateTest, XmlWithoutASegmentIsRefusedClearly)
    EXPECT_EQ("The XML holds no segment, so there is no message to write.", Failed.PlainError);
 }
 
+// A document whose first segment is not the header would have its first fields overwritten by
+// the header block: it is refused, never turned into a message.
+TEST_F(VXJtranslateTest, XmlWithoutTheHeaderSegmentIsRefused)
+{
+   const struct
+   {
+      const char* Encoding;
+      bool Validate;
+   } Encodings[] = {{"STANDARD VER 2", false},
+                    {"STANDARD", false},
+                    {"EXPANDED", false},
+                    {"Full Tree Validation", false},
+                    {"Full Tree Validation", true}};
+   for (const auto& Encoding : Encodings)
+   {
+      SCOPED_TRACE(std::string(Encoding.Encoding) + (Encoding.Validate ? " validating" : ""));
+      Def.Engine.config().setXmlEncoder(Encoding.Encoding);
+      uint64_t Index = 99;
+      std::string Xml = toXml(AdtMessage, Index);
+      const size_t Start = Xml.find("<MSH");
+      const std::string Name = Xml.substr(Start + 1, Xml.find('>', Start) - Start - 1);
+      const size_t End = Xml.find("</" + Name + ">");
+      ASSERT_NE(std::string::npos, End) << Xml;
+      Xml.erase(Start, Xml.find('\n', End) + 1 - Start);
+      ASSERT_EQ(std::string::npos, Xml.find("MSH")) << Xml;
+      const Failure Failed =
+          failureOf([&] { VXJxmlToHl7(State, COLstring(Xml.c_str()), Encoding.Validate); });
+      ASSERT_TRUE(Failed.Raised) << State.parseContext().message().c_str();
+      EXPECT_NE(std::string::npos, Failed.PlainError.find("MSH")) << Failed.PlainError;
+      if (!Encoding.Validate)
+      {
+         EXPECT_EQ(0x80001200u, Failed.Code);
+         EXPECT_EQ("The XML begins with the segment EVN, not with the header segment MSH: a "
+                   "message must begin with its header.",
+                   Failed.PlainError);
+      }
+   }
+}
+
 TEST_F(VXJtranslateTest, FullTreeValidationReportsEveryProblem)
 {
    Def.Engine.config().setXmlEncoder("Full Tree Validation");

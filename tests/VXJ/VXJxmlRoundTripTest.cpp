@@ -1,19 +1,23 @@
 // Round trips through every XML encoding, under every parser version: message -> XML ->
 // message gives the message, and that message -> XML gives the same XML again.
 #include "../../src/COL/COLauto.h"
+#include "../../src/COL/COLref.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXX/VXXconverterNames.h"
 #include "../VXP/VXPgenerationSupport.h"
+#include "VXJxmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
@@ -67,6 +71,30 @@ const RoundTripCase Cases[] = {
      "NTE|1||x\\E\\y\\S\\z\r",
      nullptr, true},
 };
+
+// Every byte from 0x01 to 0xFF in the wire form of a value: the separators and the escape
+// character as their sequences, control bytes in hexadecimal, every other byte as it is.
+std::string everyByteInWireForm()
+{
+   std::string EveryByte;
+   for (unsigned Byte = 1; Byte <= 0xFF; ++Byte)
+   {
+      const char* const Sequences[][2] = {
+          {"|", "\\F\\"}, {"^", "\\S\\"}, {"~", "\\R\\"}, {"\\", "\\E\\"}, {"&", "\\T\\"}};
+      std::string Wire(1, static_cast<char>(Byte));
+      for (const auto& Sequence : Sequences)
+         if (Wire == Sequence[0])
+            Wire = Sequence[1];
+      if (Byte < 0x20)
+      {
+         char Hex[8];
+         std::snprintf(Hex, sizeof Hex, "\\X%02X\\", Byte);
+         Wire = Hex;
+      }
+      EveryByte += Wire;
+   }
+   return EveryByte;
+}
 
 // The "EXPANDED 2.4" encoding names its groups g1R, g2R, ...; it has no writer of its own.
 // Its documents are the "STANDARD VER 2" ones with each group element renamed, so that the
@@ -122,29 +150,75 @@ protected:
       return std::string(Text.c_str(), Text.size());
    }
 
+   void roundTrip(const struct RoundTripEncoding& Encoding, const std::string& Message,
+                  const std::string& Expected);
+
    VXProundTripDefinition Def;
    VXJparseState State;
 };
+
+// Every encoding that reads back, with the reader that reads it.
+const struct RoundTripEncoding
+{
+   const char* Writer;
+   const char* Reader;
+   bool Validate;
+   bool Escapes; // the encoding carries escape sequences through
+} RoundTripEncodings[] = {
+    {"EXPANDED", "EXPANDED", false, true},
+    {"STANDARD", "STANDARD", false, true},
+    {"STANDARD VER 2", "STANDARD VER 2", false, true},
+    {"Full Tree Validation", "Full Tree Validation", false, true},
+    {"Full Tree Validation", "Full Tree Validation", true, true},
+    // The reader of this encoding stores values as they stand, unescaped.
+    {"STANDARD VER 2", "EXPANDED 2.4", false, false},
+};
+
+void VXJxmlRoundTripTest::roundTrip(const RoundTripEncoding& Encoding, const std::string& Message,
+                                    const std::string& Expected)
+{
+   const bool Rename = std::string(Encoding.Reader) == "EXPANDED 2.4";
+   const auto write = [&](const std::string& Text)
+   {
+      Def.Engine.config().setXmlEncoder(Encoding.Writer);
+      uint64_t Index = 99;
+      std::string Xml = toXml(Text, Index);
+      // ADT is message 0 of the definition, ORU message 1.
+      EXPECT_EQ(Text[sizeof(Header) - 1] == 'O' ? 1u : 0u, Index);
+      return Rename ? asExpanded24(Xml) : Xml;
+   };
+   const auto read = [&](const std::string& Xml)
+   {
+      if (Rename)
+         return readExpanded24(Xml);
+      Def.Engine.config().setXmlEncoder(Encoding.Reader);
+      return toMessage(Xml, Encoding.Validate);
+   };
+   try
+   {
+      const std::string Xml = write(Message);
+      std::string Report;
+      if (VXJhaveXmllint())
+      {
+         VXJtempFolder Folder;
+         VXJwriteFile(Folder.path() + "/doc.xml", Xml);
+         EXPECT_TRUE(VXJxmllint({"--noout", Folder.path() + "/doc.xml"}, Report))
+             << "not well-formed: " << Report << Xml;
+      }
+      const std::string Back = read(Xml);
+      EXPECT_EQ(Expected, Back) << Xml;
+      EXPECT_EQ(Xml, write(Back));
+   }
+   catch (const COLerror& Error)
+   {
+      ADD_FAILURE() << Error.description().c_str();
+   }
+}
 } // namespace
 
 TEST_F(VXJxmlRoundTripTest, EveryEncodingEveryParserVersion)
 {
-   const struct
-   {
-      const char* Writer;
-      const char* Reader;
-      bool Validate;
-      bool Escapes; // the encoding carries escape sequences through
-   } Encodings[] = {
-       {"EXPANDED", "EXPANDED", false, true},
-       {"STANDARD", "STANDARD", false, true},
-       {"STANDARD VER 2", "STANDARD VER 2", false, true},
-       {"Full Tree Validation", "Full Tree Validation", false, true},
-       {"Full Tree Validation", "Full Tree Validation", true, true},
-       // The reader of this encoding stores values as they stand, unescaped.
-       {"STANDARD VER 2", "EXPANDED 2.4", false, false},
-   };
-   for (const auto& Encoding : Encodings)
+   for (const RoundTripEncoding& Encoding : RoundTripEncodings)
       for (unsigned Version : {0u, 1u, 2u})
          for (const RoundTripCase& Case : Cases)
          {
@@ -158,35 +232,78 @@ TEST_F(VXJxmlRoundTripTest, EveryEncodingEveryParserVersion)
             SCOPED_TRACE(std::string(Encoding.Reader) + (Encoding.Validate ? " validating" : "") +
                          ", parser version " + std::to_string(Version) + ", " + Case.Name);
             Def.Engine.config().setParserVersion(Version);
-            const bool Rename = std::string(Encoding.Reader) == "EXPANDED 2.4";
-            const auto write = [&](const std::string& Text)
-            {
-               Def.Engine.config().setXmlEncoder(Encoding.Writer);
-               uint64_t Index = 99;
-               std::string Xml = toXml(Text, Index);
-               // ADT is message 0 of the definition, ORU message 1.
-               EXPECT_EQ(Text[sizeof(Header) - 1] == 'O' ? 1u : 0u, Index);
-               return Rename ? asExpanded24(Xml) : Xml;
-            };
-            const auto read = [&](const std::string& Xml)
-            {
-               if (Rename)
-                  return readExpanded24(Xml);
-               Def.Engine.config().setXmlEncoder(Encoding.Reader);
-               return toMessage(Xml, Encoding.Validate);
-            };
-            try
-            {
-               const std::string Xml = write(Message);
-               const std::string Back = read(Xml);
-               EXPECT_EQ(Expected, Back) << Xml;
-               EXPECT_EQ(Xml, write(Back));
-            }
-            catch (const COLerror& Error)
-            {
-               ADD_FAILURE() << Error.description().c_str();
-            }
+            roundTrip(Encoding, Message, Expected);
          }
+}
+
+// Values that carry every byte from 0x01 to 0xFF (in their wire form: the separators and the
+// escape character as their sequences, control bytes in hexadecimal), values of white space
+// alone and a carriage return inside a value come back byte for byte, in documents that xmllint
+// reads. Text that is UTF-8 stays as it is; Latin-1 text makes an ISO-8859-1 document.
+TEST_F(VXJxmlRoundTripTest, EveryByteAndWhiteSpaceValues)
+{
+   const std::string EveryByte = everyByteInWireForm();
+   const struct
+   {
+      const char* Name;
+      std::string Body;
+      const char* Declaration; // what the document must hold
+   } ByteCases[] = {
+       {"every byte",
+        "ADT^A01|B1|P|2.3\rEVN|A01\rPID|1||7^Smith|" + EveryByte + "|X^a" + EveryByte + "\r",
+        "encoding=\"ISO-8859-1\""},
+       {"white space alone and carriage returns",
+        "ADT^A01|B2|P|2.3\rEVN|A01\rPID|1| |7^  |\\X0D\\|Smith^\\X09\\ \\X0A\\|a\\X0D\\b||M\r",
+        "&#x20;"},
+       {"Latin-1 text", "ADT^A01|B3|P|2.3\rEVN|A01\rPID|1||7|Gr\xFCn|M\xEBller^J\xFCrgen\r",
+        "encoding=\"ISO-8859-1\""},
+       {"UTF-8 text",
+        "ADT^A01|B4|P|2.3\rEVN|A01\rPID|1||7|caf\xC3\xA9 \xE2\x82\xAC|M\xC3\xBCller\r",
+        "caf\xC3\xA9 \xE2\x82\xAC"},
+   };
+   for (const RoundTripEncoding& Encoding : RoundTripEncodings)
+      for (const auto& Case : ByteCases)
+      {
+         if (!Encoding.Escapes && Case.Body.find('\\') != std::string::npos)
+            continue;
+         SCOPED_TRACE(std::string(Encoding.Reader) + (Encoding.Validate ? " validating" : "") +
+                      ", " + Case.Name);
+         const std::string Message = std::string(Header) + Case.Body;
+         roundTrip(Encoding, Message, Message);
+         Def.Engine.config().setXmlEncoder(Encoding.Writer);
+         uint64_t Index = 0;
+         const std::string Xml = toXml(Message, Index);
+         EXPECT_NE(std::string::npos, Xml.find(Case.Declaration)) << Xml;
+         if (std::string(Case.Name) == "UTF-8 text")
+            EXPECT_EQ(std::string::npos, Xml.find("encoding=")) << Xml;
+      }
+}
+
+// The table encodings: a message whose values all map to table columns comes back byte for
+// byte through its table XML, and the table XML read and written again comes to rest at once.
+TEST_F(VXJxmlRoundTripTest, TableEncodingsCarryEveryByte)
+{
+   const std::string Message =
+       std::string(Header) + "RTA^A01|T1|P|2.3\rPID|1|" + everyByteInWireForm() +
+       "|7^Smith&J~8^\\X09\\&\xE9t\xE9|\\X0D\\|Fam^ ||198001021530|M\r"
+       "OBR|1|PL1||GLU^Glu\\T\\cose\rOBX|1|ST|GLU||a\\X0D\\b\\X0A\\c\rNTE|1||\\X09\\\r";
+   for (const char* Encoding : {"TABLE - Short Tags", "TABLE - Long Tags"})
+   {
+      SCOPED_TRACE(Encoding);
+      Def.Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 99;
+      const std::string Xml = toXml(Message, Index);
+      EXPECT_NE(std::string::npos, Xml.find("encoding=\"ISO-8859-1\"")) << Xml;
+      EXPECT_EQ(Message, toMessage(Xml, false)) << Xml;
+
+      COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(Encoding));
+      pConverter->setConfig(&Def.Engine.config());
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      pConverter->xmlToTable(COLstring(std::string_view(Xml)), Def.Engine, Index, *pTable);
+      COLstring Again;
+      pConverter->tableToXml(Again, *pTable);
+      EXPECT_EQ(Xml, std::string(Again.c_str(), Again.size()));
+   }
 }
 
 // The renaming above gives the group names that the reader of "EXPANDED 2.4" expects.

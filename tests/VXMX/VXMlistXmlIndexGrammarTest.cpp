@@ -71,3 +71,20 @@ TEST(VXMlistXmlIndexGrammar, NoRepeatsAndRepeatingRootAreNotNumbered)
       EXPECT_EQ(VXMlistXmlIndexGrammar::NotAList, Index->subGrammar(i).listIndex());
    VXM_EXPECT_PRE(Index->subGrammar(Index->countOfSubGrammar()), "ItemIndex < m_Size");
 }
+
+// The items inside groups are numbered in pre-order, an item before the items nested in it;
+// the root and its own items are in no group element.
+TEST(VXMlistXmlIndexGrammar, ItemsInsideGroupsGetGroupNumbers)
+{
+   VXPtestDefinition Definition; // ORU: MSH PID {ORDER: OBR {RESULT: OBX [{NTE}]}}
+   COLref<VXMlistXmlIndexGrammar> Index;
+   VXMnumberListXmlIndexGrammar(Definition.Oru->messageGrammar(), Index);
+   EXPECT_EQ(VXMlistXmlIndexGrammar::NotInAGroup, Index->groupIndex());
+   for (unsigned i = 0; i < 3; ++i)
+      EXPECT_EQ(VXMlistXmlIndexGrammar::NotInAGroup, Index->subGrammar(i).groupIndex());
+   const VXMlistXmlIndexGrammar& Order = Index->subGrammar(2);
+   EXPECT_EQ(1u, Order.subGrammar(0).groupIndex());
+   EXPECT_EQ(2u, Order.subGrammar(1).groupIndex());
+   EXPECT_EQ(3u, Order.subGrammar(1).subGrammar(0).groupIndex());
+   EXPECT_EQ(4u, Order.subGrammar(1).subGrammar(1).groupIndex());
+}

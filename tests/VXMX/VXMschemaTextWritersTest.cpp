@@ -67,9 +67,11 @@ TEST(VXMschemaTextWriters, TibcoStyleXsd)
    EXPECT_EQ(0u, Xsd.find("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<xsd:schema "
                           "xmlns=\"urn:varanex:HL7\" targetNamespace=\"urn:varanex:HL7\" "
                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"));
+   // The schema describes the "EXPANDED" documents: the message element is named after the
+   // message, and its segments are optional unless strict grammar checking is on.
    EXPECT_NE(std::string::npos,
-             Xsd.find("<xsd:element name=\"ADT_A01\">\n\t<xsd:complexType>\n\t\t<xsd:sequence>\n"
-                      "\t\t\t<xsd:element ref=\"MSH\"  />\n"));
+             Xsd.find("<xsd:element name=\"ADT\">\n\t<xsd:complexType>\n\t\t<xsd:sequence>\n"
+                      "\t\t\t<xsd:element ref=\"MSH\" minOccurs = \"0\"  />\n"));
    EXPECT_NE(std::string::npos,
              Xsd.find("\t\t\t<xsd:element ref=\"PID.3.PatientIdentifierList\" minOccurs=\"0\" "
                       "maxOccurs=\"5\" />\n"));
@@ -127,6 +129,10 @@ TEST(VXMschemaTextWriters, TableXdrSchema)
                       "      <description>Family name</description>\n"
                       "      <b:FieldInfo/>\n   </ElementType>\n"));
    EXPECT_NE(std::string::npos, Xdr.find("d:type=\"int\">\n      <b:FieldInfo/>\n"));
+   // The table XML writes a zone as +hhmm, which no XDR date type takes.
+   EXPECT_NE(std::string::npos,
+             Xdr.find("<ElementType name=\"Patient.BirthDate\" content=\"textOnly\" "
+                      "model=\"closed\" d:type=\"string\">"));
    EXPECT_NE(std::string::npos,
              Xdr.find("   <ElementType name=\"Patient\" model=\"closed\" content=\"eltOnly\" "
                       "order=\"seq\">\n      <b:RecordInfo/>\n"

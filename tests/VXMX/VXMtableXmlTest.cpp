@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class VXMtableXmlTest : public ::testing::Test
@@ -167,7 +170,8 @@ TEST_F(VXMtableXmlTest, RoundTripsBothTagForms)
 TEST_F(VXMtableXmlTest, ReaderRules)
 {
    uint64_t Index = 0;
-   // Column elements with or without the table prefix; white-space chunks; entities.
+   // Column elements with or without the table prefix; entities; white space inside a value
+   // is kept, a value of white space alone is layout.
    const std::string Xml =
        "<R><ADT><Patient><Patient.Family>a &amp; b</Patient.Family><Given>&lt; &gt;</Given>"
        "<SetId> 5 </SetId></Patient><Patient><Family>  </Family></Patient>"
@@ -178,9 +182,55 @@ TEST_F(VXMtableXmlTest, ReaderRules)
    VXMtableInternal& Patient = *Fresh->subTable(0, 1);
    ASSERT_EQ(2u, Patient.countOfRow());
    EXPECT_EQ(std::string("a & b"), Patient.getString(1, 0).c_str());
-   EXPECT_EQ(std::string("<>"), Patient.getString(2, 0).c_str());
+   EXPECT_EQ(std::string("< >"), Patient.getString(2, 0).c_str());
    EXPECT_EQ(5, Patient.getInteger(0, 0));
    EXPECT_TRUE(Patient.isNull(1, 1));
+}
+
+// Whether a value is text or layout is decided for the whole run between its tags, however the
+// document arrives: white space inside a value stays, references to white space are values,
+// literal white space alone is layout.
+TEST_F(VXMtableXmlTest, ValuesAreDecidedPerRunForEverySplit)
+{
+   const std::string Xml = "<R>\r\n<ADT>\r\n<Patient>\r\n   <Family>&lt; &gt;</Family>\r\n"
+                           "   <Given>A&#10;B</Given>\r\n</Patient>\r\n<Patient>\r\n"
+                           "   <Family>A&#13;B</Family>\r\n   <Given>&#x20;&#x09;</Given>\r\n"
+                           "</Patient>\r\n<Patient><Family>  </Family><Given> x </Given></Patient>"
+                           "\r\n</ADT>\r\n</R>";
+   const auto check = [&](VXMtableInternal& Read, const std::string& How)
+   {
+      SCOPED_TRACE(How);
+      ASSERT_EQ(1u, Read.countOfRow());
+      VXMtableInternal& Patient = *Read.subTable(0, 1);
+      ASSERT_EQ(3u, Patient.countOfRow());
+      EXPECT_EQ(std::string("< >"), Patient.getString(1, 0).c_str());
+      EXPECT_EQ(std::string("A\nB"), Patient.getString(2, 0).c_str());
+      EXPECT_EQ(std::string("A\rB"), Patient.getString(1, 1).c_str());
+      EXPECT_EQ(std::string(" \t"), Patient.getString(2, 1).c_str());
+      EXPECT_TRUE(Patient.isNull(1, 2));
+      EXPECT_EQ(std::string(" x "), Patient.getString(2, 2).c_str());
+   };
+   const auto readInPieces = [&](const std::vector<size_t>& Cuts)
+   {
+      COLref<VXMtableInternal> Read(new VXMtableInternal);
+      Parser.beginTable(&Def.Engine, Read.get());
+      Parser.parseBegin();
+      size_t From = 0;
+      for (size_t Cut : Cuts)
+      {
+         Parser.parseChunk(Xml.data() + From, static_cast<unsigned>(Cut - From), false);
+         From = Cut;
+      }
+      Parser.parseChunk(Xml.data() + From, static_cast<unsigned>(Xml.size() - From), true);
+      Parser.parseEnd();
+      return Read;
+   };
+   for (size_t Split = 0; Split <= Xml.size(); ++Split)
+      check(*readInPieces({Split}), "split at " + std::to_string(Split));
+   std::vector<size_t> EveryByte;
+   for (size_t Cut = 1; Cut < Xml.size(); ++Cut)
+      EveryByte.push_back(Cut);
+   check(*readInPieces(EveryByte), "byte by byte");
 }
 
 // Text between elements belongs to no column, also after an empty column: it never lands

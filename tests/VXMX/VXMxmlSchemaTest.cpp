@@ -154,11 +154,30 @@ TEST(VXMstandardSchema, GroupsNumberedAndCompositeTypesShared)
    ASSERT_NE(nullptr, pRoot);
    const XMLschemaSequence& Main = mainOf(*pRoot);
    ASSERT_EQ(3u, Main.countOfNodes());
-   const XMLschemaElement& Order = static_cast<const XMLschemaElement&>(*Main.node(2));
-   EXPECT_EQ(COLstring("ORU_R01.GRP.1"), Order.name());
+   // The repeating ORDER group: a list element holding its repeats, each the items of the
+   // group, every item in a group element numbered for it (OBR 1, RESULT 2, OBX 3, NTE 4).
+   // Lists are numbered from the end: ORDER 3, RESULT 2, NTE 1.
+   const XMLschemaElement& Orders = static_cast<const XMLschemaElement&>(*Main.node(2));
+   EXPECT_EQ(COLstring("ORU_R01.LST.3"), Orders.name());
+   EXPECT_EQ(0u, Orders.minOccurs);
+   const XMLschemaSequence& Order = static_cast<const XMLschemaSequence&>(*mainOf(Orders).node(0));
    EXPECT_EQ(XMLschemaUnbounded, Order.maxOccurs);
-   const XMLschemaElement& Result = static_cast<const XMLschemaElement&>(*mainOf(Order).node(1));
+   ASSERT_EQ(2u, Order.countOfNodes());
+   EXPECT_EQ(COLstring("ORU_R01.GRP.1"),
+             static_cast<const XMLschemaElement&>(*Order.node(0)).name());
+   const XMLschemaElement& Results = static_cast<const XMLschemaElement&>(*Order.node(1));
+   EXPECT_EQ(COLstring("ORU_R01.LST.2"), Results.name());
+   const XMLschemaElement& Result = static_cast<const XMLschemaElement&>(*mainOf(Results).node(0));
    EXPECT_EQ(COLstring("ORU_R01.GRP.2"), Result.name());
+   EXPECT_EQ(XMLschemaUnbounded, Result.maxOccurs);
+   const XMLschemaSequence& ResultItems =
+       static_cast<const XMLschemaSequence&>(*mainOf(Result).node(0));
+   EXPECT_EQ(COLstring("ORU_R01.GRP.3"),
+             static_cast<const XMLschemaElement&>(*ResultItems.node(0)).name());
+   const XMLschemaElement& Notes = static_cast<const XMLschemaElement&>(*ResultItems.node(1));
+   EXPECT_EQ(COLstring("ORU_R01.LST.1"), Notes.name());
+   EXPECT_EQ(COLstring("ORU_R01.GRP.4"),
+             static_cast<const XMLschemaElement&>(*mainOf(Notes).node(0)).name());
    // CX nests the composite XPN: both are named types, XPN shared.
    const XMLschemaCollection* pCx = static_cast<XMLschemaCollection*>(Schema.findType("CX"));
    ASSERT_NE(nullptr, pCx);

@@ -94,7 +94,7 @@ TEST(VXXschemaTexts, XsdDtdAndBizTalk)
    EXPECT_EQ(std::string("<!ELEMENT M (ZZ?)>\n"
                          "<!ELEMENT ZZ (ZZ.1.A?, ZZ.2.B?)>\n"
                          "<!ELEMENT ZZ.1.A (#PCDATA)>\n"
-                         "<!ELEMENT ZZ.2.B (C2)>\n"
+                         "<!ELEMENT ZZ.2.B (C2)?>\n"
                          "<!ELEMENT C2 (C2.1.X?, C2.2.Y?)>\n"
                          "<!ELEMENT C2.1.X (#PCDATA)>\n"
                          "<!ELEMENT C2.2.Y (#PCDATA)>\n"),

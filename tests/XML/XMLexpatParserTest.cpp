@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -115,6 +116,62 @@ TEST(XMLexpatParser, DocumentSplitAtEveryByteGivesTheSameEvents)
       ByteByByte.parseChunk(Document + i, 1, i + 1 == Length);
    ByteByByte.parseEnd();
    EXPECT_EQ(Whole.Events, ByteByByte.Events);
+}
+
+namespace
+{
+// Records each piece of text with whether it came from a reference ("=" literal, "&" reference).
+class PieceParser : public XMLexpatParser
+{
+public:
+   void startElement(const char*, const char**) override {}
+   void endElement(const char*) override {}
+   void characterData(const char* Data, int Length) override
+   {
+      Pieces += (isReferenceText() ? "&" : "=") + std::string(Data, Length) + "|";
+   }
+   std::string Pieces;
+};
+
+std::string bytesOf(const std::string& Document)
+{
+   PieceParser Parser;
+   Parser.setTextAsBytes(true);
+   Parser.parse(COLstring(std::string_view(Document)));
+   return Parser.Pieces;
+}
+} // namespace
+
+TEST(XMLexpatParser, TellsReferencesFromLiteralText)
+{
+   PieceParser Parser;
+   Parser.parse(COLstring("<a>\r\n <b>&#x20;</b>x&lt; &#9;</a>"));
+   EXPECT_EQ("=\n|= |& |=x|&<|= |&\t|", Parser.Pieces);
+}
+
+TEST(XMLexpatParser, TextAsBytes)
+{
+   // A document without a declaration is UTF-8: its text stays UTF-8, and a reference to the
+   // stand-in of a control byte gives that byte.
+   EXPECT_EQ("=caf\xC3\xA9 |&\xC3\xA9|&\x01|&\r|=\xEE\x80\x81|",
+             bytesOf("<a>caf\xC3\xA9 &#xE9;&#xE001;&#x0D;\xEE\x80\x81</a>"));
+   // An ISO-8859-1 document gives each character as its byte.
+   EXPECT_EQ(
+       "=caf\xE9 |&\xE9|&\x1F|",
+       bytesOf("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>caf\xE9 &#xE9;&#xE01F;</a>"));
+   // Off, the text is what expat gives.
+   PieceParser Plain;
+   Plain.parse(COLstring("<a>&#xE001;</a>"));
+   EXPECT_EQ("&\xEE\x80\x81|", Plain.Pieces);
+
+   EXPECT_EQ("The XML text on line 1 column 7 holds a reference to U+E000, the stand-in for a NUL "
+             "byte, which cannot be read as text.",
+             errorText([] { bytesOf("<a>x<b>&#xE000;</b></a>"); }));
+   EXPECT_EQ(
+       "The XML text on line 1 column 46 holds the character U+20AC, which the document's "
+       "ISO-8859-1 text cannot hold as one byte.",
+       errorText([]
+                 { bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>&#x20AC;</a>"); }));
 }
 
 TEST(XMLexpatParser, CountsOpenElementsDuringAChunkedParse)

@@ -72,6 +72,17 @@ TEST(XMLiosFilter, NullDataFilterWritesEntitiesButNoReferences)
              errorText([&] { Filter.escapeCharacter('\t', OtherSink); }));
 }
 
+TEST(XMLiosFilter, ByteDataFilterCarriesEveryByteButNul)
+{
+   // Tab, line feed, DEL and the bytes from 0x80 stay; a carriage return is a reference, since a
+   // parser reads a raw one as a line feed.
+   EXPECT_EQ("\t\n&#x0D;\x7F\x80\xE9\xFF&lt;&amp;",
+             filtered<XMLiosByteDataFilter>("\t\n\r\x7F\x80\xE9\xFF<&"));
+   EXPECT_EQ("&#xE001;&#xE00B;&#xE01F;", filtered<XMLiosByteDataFilter>("\x01\x0B\x1F"));
+   EXPECT_EQ("A NUL byte cannot be written as XML text",
+             errorText([] { filtered<XMLiosByteDataFilter>(std::string("a\0b", 3)); }));
+}
+
 TEST(XMLiosFilter, AttributeValueEscaping)
 {
    struct Case

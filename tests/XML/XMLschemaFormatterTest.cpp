@@ -223,9 +223,9 @@ TEST(XMLtextWriter, IndentsNestedTags)
    Writer.attribute("n", 5u);
    Writer.closeStartTag();
    Writer.openTag("p", "b");
-   Writer.attribute("p", "x", "<as is>");
+   Writer.attribute("p", "x", "<A&B \"q\">");
    Writer.closeEmptyTag();
    Writer.endTag();
-   EXPECT_STREQ("<a n=\"5\">\n\t<p:b p:x=\"<as is>\"/>\n</a>\n", Text.c_str());
+   EXPECT_STREQ("<a n=\"5\">\n\t<p:b p:x=\"&lt;A&amp;B &quot;q&quot;>\"/>\n</a>\n", Text.c_str());
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", errorText([&] { Writer.endTag(); }));
 }

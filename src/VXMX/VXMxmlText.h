@@ -1,0 +1,24 @@
+// How the message and table encodings carry text in XML, byte for byte. Values go through the
+// XMLiosByteDataFilter: tab, line feed and the bytes from 0x7F stay as they are, carriage
+// returns and the other control bytes become references. A value made only of white space is
+// written as references, since the readers drop literal white space between tags as layout.
+// A finished document whose text is not UTF-8 holds bytes of a single-byte character set: it
+// is declared ISO-8859-1, and the readers (XMLexpatParser::setTextAsBytes) give each of its
+// characters back as that byte.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+class XMLiosStream;
+
+// Writes Text as element data.
+void VXMwriteXmlText(XMLiosStream& Stream, const char* pText, unsigned Length);
+void VXMwriteXmlText(XMLiosStream& Stream, const COLstring& Text);
+
+// True when the bytes are UTF-8 that an XML document can hold: well-formed sequences of
+// characters allowed in XML 1.0.
+bool VXMisXmlUtf8(const char* pText, unsigned Length);
+
+// Declares the finished document ISO-8859-1 when its text is not UTF-8: the declaration at its
+// start gets the encoding, or one is put in front of a document that has none.
+void VXMdeclareXmlEncoding(COLstring& Xml);

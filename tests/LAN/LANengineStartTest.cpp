@@ -1,0 +1,223 @@
+// The start of an engine's sub-interpreter: at once, or on first use once a start with the same
+// path has succeeded; and the restart, which does nothing while the engine is unused.
+#include "LANtestSupport.h"
+
+#include "../../src/COL/COLerror.h"
+#include "../../src/LAN/LANfunction.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+const char BrokenModule[] = "raise ImportError('lan broken string module')\n";
+
+// A folder of its own, removed with everything in it at the end of the test.
+struct LANscratchFolder
+{
+   std::string Path;
+   LANscratchFolder()
+   {
+      char Name[] = "/tmp/lanstartXXXXXX";
+      if (::mkdtemp(Name))
+         Path = Name;
+      EXPECT_FALSE(Path.empty());
+   }
+   ~LANscratchFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
+   void write(const char* File, const char* Text) const
+   {
+      std::ofstream(Path + "/" + File) << Text;
+   }
+   void remove(const char* File) const { ::unlink((Path + "/" + File).c_str()); }
+   // A module search path that reaches this folder first.
+   COLstring libraryPath() const { return COLstring(Path.c_str()) + ":" + LANpythonLibraryPath(); }
+};
+
+// An engine writing into Output, started with start().
+struct LANstartedEngine
+{
+   COLstring Output;
+   COLostream Stream{Output};
+   LANengine Engine{&Stream};
+   COLstring Error;
+   bool Started;
+
+   explicit LANstartedEngine(const COLstring& Path) : Started(Engine.start(Path, Error)) {}
+};
+
+TEST(LANengineStart, SecondEngineOfAPathStartsOnFirstUse)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine First(Folder.libraryPath());
+   ASSERT_TRUE(First.Started) << First.Error.c_str();
+   EXPECT_TRUE(First.Engine.hasSubInterpreter());
+   EXPECT_TRUE(First.Engine.isFresh());
+
+   LANstartedEngine Second(Folder.libraryPath());
+   ASSERT_TRUE(Second.Started) << Second.Error.c_str();
+   EXPECT_FALSE(Second.Engine.hasSubInterpreter());
+   EXPECT_TRUE(Second.Engine.isFresh());
+   EXPECT_STREQ(Folder.libraryPath().c_str(), Second.Engine.libraryPath().c_str());
+
+   // The first use starts it as start() at once would have: path, output, "string" imported.
+   Second.Engine.execute("import sys\n"
+                         "print(sys.path[0])\n"
+                         "value = string.digits\n");
+   EXPECT_TRUE(Second.Engine.hasSubInterpreter());
+   EXPECT_FALSE(Second.Engine.isFresh());
+   EXPECT_STREQ((Folder.Path + "\n").c_str(), Second.Output.c_str());
+   EXPECT_STREQ("0123456789", LANtestGlobal(Second.Engine).c_str());
+}
+
+TEST(LANengineStart, OutputStreamOfAnEngineNotYetStartedReachesItsScripts)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine First(Folder.libraryPath());
+   LANstartedEngine Second(Folder.libraryPath());
+   ASSERT_FALSE(Second.Engine.hasSubInterpreter());
+   COLstring Other;
+   COLostream OtherStream(Other);
+   Second.Engine.setOutputStream(&OtherStream);
+   EXPECT_FALSE(Second.Engine.hasSubInterpreter());
+   Second.Engine.execute("print('to the other stream')\n");
+   EXPECT_STREQ("to the other stream\n", Other.c_str());
+   EXPECT_STREQ("", Second.Output.c_str());
+}
+
+TEST(LANengineStart, AFailedStartIsReportedAtOnceUntilAStartSucceeds)
+{
+   LANscratchFolder Folder;
+   Folder.write("string.py", BrokenModule);
+   for (int Attempt = 0; Attempt < 2; ++Attempt)
+   {
+      LANstartedEngine Engine(Folder.libraryPath());
+      EXPECT_FALSE(Engine.Started);
+      EXPECT_NE(-1, Engine.Error.find("lan broken string module")) << Engine.Error.c_str();
+   }
+   Folder.remove("string.py");
+   LANstartedEngine Mended(Folder.libraryPath());
+   EXPECT_TRUE(Mended.Started) << Mended.Error.c_str();
+   EXPECT_TRUE(Mended.Engine.hasSubInterpreter());
+}
+
+TEST(LANengineStart, AChangedFolderOfThePathStartsAtOnceAgain)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine First(Folder.libraryPath());
+   ASSERT_TRUE(First.Started) << First.Error.c_str();
+   Folder.write("string.py", BrokenModule);
+   LANstartedEngine Second(Folder.libraryPath());
+   EXPECT_FALSE(Second.Started);
+   EXPECT_NE(-1, Second.Error.find("lan broken string module")) << Second.Error.c_str();
+}
+
+// What a restart takes back: each of these makes the engine used; the restart drops it.
+struct LANuseCase
+{
+   const char* Name;
+   std::function<void(LANengine&)> Use;
+   // The text of "value" after a restart shows that the use is gone.
+   const char* Probe;
+   const char* ProbeAfterRestart;
+};
+
+void setAnsweringCallback(LANengine& Engine)
+{
+   Engine.setQueryCallback([](const char*, const char*, void*) -> const char* { return "yes"; },
+                           nullptr);
+}
+
+const LANuseCase UseCases[] = {
+    {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); },
+     "value = globals().get('marker', 'gone')\n", "gone"},
+    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); },
+     "value = globals().get('marker', 'gone')\n", "gone"},
+    {"path", [](LANengine& E) { E.setLibraryPath("/nonexistent/extra:" + E.libraryPath()); },
+     "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
+    {"callback", &setAnsweringCallback,
+     "import _qorv_tarsio\n"
+     "try:\n"
+     "  value = _qorv_tarsio.query('q', None)\n"
+     "except NotImplementedError:\n"
+     "  value = 'gone'\n",
+     "gone"},
+};
+
+class LANengineRestart : public ::testing::TestWithParam<LANuseCase>
+{
+};
+
+TEST_P(LANengineRestart, UseIsGoneAfterTheRestart)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine E(Folder.libraryPath());
+   ASSERT_TRUE(E.Started) << E.Error.c_str();
+   GetParam().Use(E.Engine);
+   EXPECT_FALSE(E.Engine.isFresh());
+   COLstring Error;
+   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
+   EXPECT_TRUE(E.Engine.isFresh());
+   E.Engine.execute(GetParam().Probe);
+   EXPECT_STREQ(GetParam().ProbeAfterRestart, LANtestGlobal(E.Engine).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, LANengineRestart, ::testing::ValuesIn(UseCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine E(Folder.libraryPath());
+   ASSERT_TRUE(E.Started) << E.Error.c_str();
+   PyThreadState* pBefore = E.Engine.threadState();
+   COLstring Error;
+   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
+   EXPECT_EQ(pBefore, E.Engine.threadState());
+   // Setting the output stream leaves it fresh: the stream outlives a restart anyway.
+   COLstring Other;
+   COLostream OtherStream(Other);
+   E.Engine.setOutputStream(&OtherStream);
+   EXPECT_TRUE(E.Engine.isFresh());
+
+   E.Engine.execute("x = 1\n");
+   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
+   EXPECT_NE(pBefore, E.Engine.threadState());
+   E.Engine.execute("print('after')\n");
+   EXPECT_STREQ("after\n", Other.c_str());
+}
+
+TEST(LANengineRestart, FailedRestartIsReportedByTheRestart)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine E(Folder.libraryPath());
+   ASSERT_TRUE(E.Started) << E.Error.c_str();
+   E.Engine.execute("x = 1\n");
+   Folder.write("string.py", BrokenModule);
+   COLstring Error;
+   EXPECT_FALSE(E.Engine.restart(Folder.libraryPath(), Error));
+   EXPECT_NE(-1, Error.find("lan broken string module")) << Error.c_str();
+   // The engine is not fresh after a failed start: the next restart tries again.
+   EXPECT_FALSE(E.Engine.isFresh());
+   Folder.remove("string.py");
+   EXPECT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
+}
+
+TEST(LANengineStart, ReleasingAFunctionWithoutCodeNeedsNoSubInterpreter)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine First(Folder.libraryPath());
+   LANstartedEngine Second(Folder.libraryPath());
+   {
+      LANfunction Blank(&Second.Engine);
+      Blank.setCode("  \r\n");
+      Blank.setEngine(&First.Engine);
+      Blank.setEngine(&Second.Engine);
+   }
+   EXPECT_FALSE(Second.Engine.hasSubInterpreter());
+   EXPECT_TRUE(Second.Engine.isFresh());
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Every schema the library generates accepts the XML the library writes: for each XML encoding,
+// each schema format (XSD and DTD validated with xmllint, BizTalk XDR checked well-formed) and
+// both layouts (one file for all messages, one file per message), the schema of the sample
+// definition and of a definition with nested composites, repeats, groups and zoned date-times
+// validates the XML of ADT, ORU, ORM and SIU messages. The TIBCO-style XSD is checked against
+// the "EXPANDED" XML it describes.
+#include "../../src/ANT/VXMvmdFile.h"
+#include "../../src/COL/COLauto.h"
+#include "../../src/COL/COLostream.h"
+#include "../../src/COL/COLsinkString.h"
+#include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXMX/VXMtibcoSchemaWriter.h"
+#include "../../src/VXMX/VXMxmlHl7Converter.h"
+#include "../../src/VXX/VXXconverterNames.h"
+#include "../../src/VXX/VXXschemaFile.h"
+#include "../../src/XML/XMLschema.h"
+#include "../../src/XML/XMLschemaFormatter.h"
+#include "../../src/XML/XMLschemaFormatterFactory.h"
+#include "../VXP/VXPgenerationSupport.h"
+#include "VXJxmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string SamplePath = std::string(VXM_SOURCE_DIR) + "/examples/hl7v2-sample.vmd";
+
+// HL7 2.5 messages of the kinds the sample definition holds: repeats, and groups with notes at
+// several levels.
+const char* const SampleMessages[] = {
+    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
+    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
+    "PID|1||100234^^^GENHOSP^MR~555-12-0001^^^SSA^SS||Okafor^Grace^Adaeze||19820714|F|||"
+    "12 Harbour Road^^Portsmouth^NH^03801^USA||^PRN^PH^^1^603^5550142|||M||AC100234\r"
+    "NK1|1|Okafor^Daniel|SPO^Spouse|12 Harbour Road^^Portsmouth^NH^03801^USA\r"
+    "NK1|2|Okafor^Ada|CHD^Child\r"
+    "PV1|1|I|3W^312^B^GENHOSP||||1234^Lindqvist^Erik^^^Dr|||MED||||7|||1234^Lindqvist^Erik^^^Dr|"
+    "IP|V778812\r"
+    "OBX|1|NM|8302-2^Body height^LN||165|cm\r"
+    "AL1|1|DA|70618^Penicillin^RXNORM|SV|Hives\r"
+    "DG1|1||J18.9^Pneumonia, unspecified organism^I10||20250301|A\r"
+    "IN1|1|PPO100^Preferred Provider|INS77|Granite Mutual Health\r"
+    "IN1|2|HMO200^Health Plan|INS88|Harbour Health\r",
+    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301091200||ADT^A04^ADT_A01|MSG00002|P|2.5.1\r"
+    "EVN|A04|20250301091200\rPID|1||100871^^^GENHOSP^MR||Haddad^Samir||19570203|M\r"
+    "PV1|1|O|CLINIC2^^^GENHOSP|||||||CAR\r",
+    "MSH|^~\\&|LABSYS|GENHOSP|EHR|GENHOSP|20250301120000||ORU^R01^ORU_R01|LAB4471|P|2.5.1\r"
+    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
+    "NTE|1||Patient note\r"
+    "PV1|1|I|3W^312^B^GENHOSP\r"
+    "ORC|RE|ORD5521|LAB4471\r"
+    "OBR|1|ORD5521|LAB4471|58410-2^CBC panel^LN|||20250301103000\r"
+    "NTE|1||Order note\r"
+    "OBX|1|NM|6690-2^Leukocytes^LN||11.8|10*3/uL|4.5-11.0|H|||F\r"
+    "NTE|1|L|Leukocytes slightly raised; repeat in 48 hours.\r"
+    "NTE|2|L|Second note\r"
+    "OBX|2|NM|718-7^Hemoglobin^LN||13.1|g/dL|12.0-16.0|N|||F\r"
+    "OBR|2|ORD5522|LAB4472|2345-7^Glucose^LN\r"
+    "OBX|1|NM|2345-7^Glucose^LN||98|mg/dL\r",
+    "MSH|^~\\&|EHR|GENHOSP|LABSYS|GENHOSP|20250301130000||ORM^O01^ORM_O01|ORD5530|P|2.5.1\r"
+    "NTE|1||Message note\r"
+    "PID|1||100871^^^GENHOSP^MR||Haddad^Samir||19570203|M\r"
+    "NTE|1||Patient note\r"
+    "PV1|1|O|CLINIC2^^^GENHOSP\r"
+    "IN1|1|PPO100^Preferred Provider|INS77|Granite Mutual Health\r"
+    "ORC|NW|ORD5530\r"
+    "OBR|1|ORD5530||2345-7^Glucose^LN|R||20250302080000\r"
+    "NTE|1||Fasting\r"
+    "DG1|1||E11.9^Type 2 diabetes mellitus^I10\r"
+    "OBX|1|ST|LASTMEAL^Last meal||20:00\r"
+    "ORC|NW|ORD5531\r"
+    "OBR|1|ORD5531||718-7^Hemoglobin^LN\r",
+    "MSH|^~\\&|SCHED|GENHOSP|EHR|GENHOSP|20250301140000||SIU^S12^SIU_S12|SCH0091|P|2.5.1\r"
+    "SCH|APT3381|APT3381||||ROUTINE^Routine follow-up|||30|MIN^Minutes|"
+    "^^30^20250310093000^20250310100000\r"
+    "NTE|1||Bring previous results\r"
+    "PID|1||100871^^^GENHOSP^MR||Haddad^Samir||19570203|M\r"
+    "RGS|1|A\r"
+    "AIS|1|A|CARDFU^Cardiology follow-up|20250310093000|||30|MIN\r"
+    "NTE|1||Service note\r"
+    "AIL|1|A|CLINIC2^^^GENHOSP\r"
+    "AIP|1|A|5678^Moreau^Claire|ATT\r"
+    "NTE|1||Personnel note\r",
+};
+
+const char* const Encodings[] = {"EXPANDED",           "STANDARD",
+                                 "STANDARD VER 2",     "Full Tree Validation",
+                                 "TABLE - Short Tags", "TABLE - Long Tags"};
+
+struct Format
+{
+   unsigned Number;
+   const char* Extension;
+};
+const Format Formats[] = {{0, ".xsd"}, {1, ".dtd"}, {2, ".xml"}};
+
+// Validates each message of Messages, written in every encoding, against every schema of Engine.
+void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
+{
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   for (const char* Encoding : Encodings)
+   {
+      Engine.config().setXmlEncoder(Encoding);
+      // The XML of each message, with the name of the message definition it was identified as.
+      std::vector<std::pair<std::string, std::string>> Documents;
+      for (const std::string& Message : Messages)
+      {
+         uint64_t Index = 0;
+         std::string Xml;
+         try
+         {
+            Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+         }
+         catch (const COLerror& Error)
+         {
+            ADD_FAILURE() << Encoding << ": " << Error.description().c_str();
+            continue;
+         }
+         Documents.emplace_back(Engine.message(static_cast<unsigned>(Index))->name().c_str(), Xml);
+      }
+      for (bool SingleFile : {true, false})
+      {
+         Engine.config().setXmlSchemaSingleFile(SingleFile);
+         for (const Format& F : Formats)
+         {
+            SCOPED_TRACE(std::string(Encoding) + (SingleFile ? ", one file" : ", per message") +
+                         ", " + F.Extension);
+            LEGvector<VXXschemaFile> Files;
+            VXXgenerateSchemaFiles(
+                Engine, F.Number, COLstring((Folder.path() + "/all" + F.Extension).c_str()), Files);
+            for (int i = 0; i < Files.size(); ++i)
+               VXJwriteFile(Files[i].fileName.c_str(), Files[i].text.c_str());
+            for (int i = 0; i < Files.size() && F.Number != 1; ++i)
+            {
+               std::string Report;
+               EXPECT_TRUE(VXJxmllint({"--noout", Files[i].fileName.c_str()}, Report)) << Report;
+            }
+            if (F.Number == 2)
+               continue;
+            for (const auto& Document : Documents)
+            {
+               const std::string Schema = SingleFile
+                                              ? Folder.path() + "/all" + F.Extension
+                                              : Folder.path() + "/" + Document.first + F.Extension;
+               const std::string XmlPath = Folder.path() + "/doc.xml";
+               VXJwriteFile(XmlPath, Document.second);
+               std::string Report;
+               const bool Valid = VXJxmllint(
+                   {"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema, XmlPath}, Report);
+               EXPECT_TRUE(Valid) << Report << "\n" << Document.second;
+               if (!Valid)
+                  break;
+            }
+         }
+      }
+   }
+   // "EXPANDED 2.4" writes no documents, and no configuration names it; its schema, built by
+   // its converter, is one that xmllint reads.
+   VXJwriteFile(Folder.path() + "/empty.xml", "<empty/>");
+   for (const Format& F : Formats)
+   {
+      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
+      XMLschema Schema;
+      for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
+      {
+         COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
+         pConverter->setConfig(&Engine.config());
+         pConverter->addSchema(Engine, *Engine.message(i), Schema);
+      }
+      COLstring Text;
+      {
+         COLostream Out(Text);
+         XMLschemaFormatterFactory::formatter(F.Number).write(Schema, Out,
+                                                              XMLschemaNamespaceSettings());
+      }
+      const std::string Path = Folder.path() + "/expanded24" + F.Extension;
+      VXJwriteFile(Path, Text.c_str());
+      std::string Report;
+      if (F.Number == 2)
+         EXPECT_TRUE(VXJxmllint({"--noout", Path}, Report)) << Report;
+      else
+         VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Path,
+                     Folder.path() + "/empty.xml"},
+                    Report);
+      // The document is none of the schema's: only the schema itself must be sound.
+      EXPECT_EQ(std::string::npos, Report.find("failed to compile")) << Report;
+      EXPECT_EQ(std::string::npos, Report.find("Could not parse DTD")) << Report;
+      EXPECT_EQ(std::string::npos, Report.find("parser error")) << Report;
+   }
+
+   // The TIBCO-style XSD describes the "EXPANDED" documents in its namespace.
+   Engine.config().setXmlEncoder("EXPANDED");
+   const std::string Namespace =
+       std::string(VXMtibcoSchemaWriter::NamespaceBase) + Engine.config().stubFilePrefix().c_str();
+   Engine.config().xsdSettings().setXmlNamespace(Namespace.c_str());
+   COLstring Tibco;
+   {
+      COLostream Out(Tibco);
+      VXMtibcoSchemaWriter().write(Engine, Out);
+   }
+   const std::string TibcoPath = Folder.path() + "/tibco.xsd";
+   VXJwriteFile(TibcoPath, Tibco.c_str());
+   for (const std::string& Message : Messages)
+   {
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      const std::string XmlPath = Folder.path() + "/doc.xml";
+      VXJwriteFile(XmlPath, Xml);
+      std::string Report;
+      EXPECT_TRUE(VXJxmllint({"--noout", "--schema", TibcoPath, XmlPath}, Report))
+          << "TIBCO-style XSD\n"
+          << Report << "\n"
+          << Xml;
+   }
+   Engine.config().xsdSettings().setXmlNamespace("");
+}
+} // namespace
+
+TEST(VXJxmlSchemaValidation, SampleDefinition)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const std::vector<std::string> Messages(std::begin(SampleMessages), std::end(SampleMessages));
+   // Strict grammar checking makes required items required in the schemas; without it every
+   // item is optional, and the "EXPANDED" content models have to stay deterministic.
+   for (bool Strict : {true, false})
+   {
+      SCOPED_TRACE(Strict ? "strict" : "lenient");
+      Engine.setRejectBadSegmentGrammarFlag(Strict);
+      checkEverySchema(Engine, Messages);
+   }
+}
+
+// The test definition: composites nested in composites with sub-components, repeating fields,
+// nested repeating groups with a note segment both after the order and after each result (so
+// that, with every item optional, a note could belong to either), and date-times with zones
+// (the table encodings write them +hhmm).
+TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXProundTripDefinition Def;
+   VXMdateTimeGrammar& Stamp = *Def.TS->fieldDateTimeGrammar(0);
+   for (uint32_t Code : {VXMdateTimeGrammar::Second, VXMdateTimeGrammar::ZoneOffset})
+   {
+      Stamp.addMaskItem();
+      Stamp.setMaskItem(Stamp.countOfMaskItem() - 1, Code);
+   }
+   VXMmessageGrammar* pOrder = Def.Oru->messageGrammar().subGrammar(2);
+   VXMmessageGrammar* pOrderNote = pOrder->insertSegmentNode(Def.NTE, 1);
+   pOrderNote->setIsOptional(true);
+   pOrderNote->setIsRepeating(true);
+   const std::vector<std::string> Messages = {
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123000+0100||ADT^A01|C1|P|2.3\r"
+       "EVN|A01|20240301123000-0530\r"
+       "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||19800102153000+0100|M|72.5\rPV1|1|I\r",
+       "MSH|^~\\&|LAB|FAC|RCV|RFAC|20240301123000+0100||ORU^R01|C2|P|2.3\rPID|1|P200\r"
+       "OBR|1|||GLU^Glucose\rNTE|1||order note\rOBX|1|NM|GLU||5.5\rNTE|1||result note\r"
+       "NTE|2||second note\rOBX|2|NM|K||4.1\rOBR|2|||NA^Sodium\rOBX|1|NM|NA||140\r",
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123000-0800||RTA^A01|C3|P|2.3\r"
+       "PID|1|P\\F\\100|7^Smith&J~8^Jones&K|alt|Smith^John||19800102153000+0100|M|72.5\r"
+       "OBR|1|PL1||GLU^Glucose\rOBX|1|NM|GLU||5.5\rNTE|1||note\rOBR|2|PL2||NA^Sodium\r"
+       "OBX|1|NM|NA||140\r",
+   };
+   for (bool Strict : {false, true})
+   {
+      SCOPED_TRACE(Strict ? "strict" : "lenient");
+      Def.Engine.setRejectBadSegmentGrammarFlag(Strict);
+      checkEverySchema(Def.Engine, Messages);
+
+      // Without strict checking, the notes of ORU could belong to the order or to a result:
+      // its "EXPANDED" message element takes its segments in any order. With it, a result
+      // begins with its required OBX, and the grammar's order stands.
+      Def.Engine.config().setXmlEncoder("EXPANDED");
+      Def.Engine.config().setXmlSchemaSingleFile(false);
+      LEGvector<VXXschemaFile> Files;
+      VXXgenerateSchemaFiles(Def.Engine, 0, "x.xsd", Files);
+      ASSERT_EQ(COLstring("ORU.xsd"), Files[1].fileName);
+      EXPECT_EQ(!Strict,
+                std::string(Files[1].text.c_str()).find("<xsd:choice") != std::string::npos)
+          << Files[1].text.c_str();
+   }
+   // The table encodings write the zones as they are.
+   Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
+   VXJparseState State(Def.Engine);
+   uint64_t Index = 0;
+   const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Messages[2])), Index);
+   EXPECT_NE(std::string::npos, Xml.find(">2024-03-01T12:30:00-0800<")) << Xml;
+   EXPECT_NE(std::string::npos, Xml.find(">1980-01-02T15:30:00+0100<")) << Xml;
+}
