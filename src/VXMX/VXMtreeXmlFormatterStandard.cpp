@@ -115,9 +115,7 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
    const VXMmessageDefinitionInternal* pMessageDefinition = &MessageDefinition;
    COL_PRE(ConfigIndex == pMessageDefinition->rootEngine()->currentConfig());
    VXMtreeXmlFormatterStandardPrivate& M = *pMember;
-   M.reset(Xml);
-   try
-   {
+   return VXMwriteXmlDocument(M, Xml, [&] {
       VXMmessageDefinitionInternal& Definition =
           const_cast<VXMmessageDefinitionInternal&>(MessageDefinition);
       const VXMmessageGrammar& Root = Definition.messageGrammar();
@@ -134,15 +132,7 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
       M.startTagLine(M.Prefix);
       M.writeGroup(TypedTree, COLstring(), Root, *M.ListIndexGrammar, true);
       M.endTagLine(M.Prefix);
-   }
-   catch (...)
-   {
-      M.finish();
-      throw;
-   }
-   M.finish();
-   VXMdeclareXmlEncoding(Xml);
-   return Xml;
+   });
 }
 
 void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, const COLstring& I,
@@ -357,18 +347,8 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
 COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)
 {
    VXMtreeXmlFormatterStandardPrivate& M = *pMember;
-   M.reset(Xml);
-   try
-   {
+   return VXMwriteXmlDocument(M, Xml, [&] {
       VXMuntypedTreeXmlWriter Writer(M.Stream, false);
       Writer.writeMessage(Tree);
-   }
-   catch (...)
-   {
-      M.finish();
-      throw;
-   }
-   M.finish();
-   VXMdeclareXmlEncoding(Xml);
-   return Xml;
+   });
 }

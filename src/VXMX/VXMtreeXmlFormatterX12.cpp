@@ -68,7 +68,7 @@ public:
       Stream << XMLiosOpenEndTag << Name << XMLiosCloseTagNewline;
    }
 
-   void begin(COLstring& Xml)
+   void reset(COLstring& Xml)
    {
       RootName.clear();
       pMessageDefinition = nullptr;
@@ -177,9 +177,7 @@ COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree
    const VXMmessageDefinitionInternal* pMessageDefinition = &Definition;
    COL_PRE(pMessageDefinition->rootEngine()->currentConfig() == ConfigIndex);
    VXMtreeXmlFormatterX12Private& M = *pMember;
-   M.begin(Xml);
-   try
-   {
+   return VXMwriteXmlDocument(M, Xml, [&] {
       M.pMessageDefinition = pMessageDefinition;
       M.PresentButNull = VXMpresentButNullFromEnvironment();
       messageTagName(Definition, M.RootName);
@@ -193,15 +191,7 @@ COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree
       M.writeGroup(TypedTree, COLstring(),
                    const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar(), true);
       M.endTagLine(M.RootName);
-   }
-   catch (...)
-   {
-      M.finish();
-      throw;
-   }
-   M.finish();
-   VXMdeclareXmlEncoding(Xml);
-   return Xml;
+   });
 }
 
 void VXMtreeXmlFormatterX12Private::writeGroup(VXMtypedMessageTree& T, const COLstring& I,
@@ -413,20 +403,10 @@ void VXMtreeXmlFormatterX12Private::writeValue(const VXMtypedMessageTree& V,
 COLstring& VXMtreeXmlFormatterX12::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)
 {
    VXMtreeXmlFormatterX12Private& M = *pMember;
-   M.begin(Xml);
-   try
-   {
+   return VXMwriteXmlDocument(M, Xml, [&] {
       VXMuntypedTreeXmlWriter Writer(M.Stream, true);
       Writer.writeMessage(Tree);
-   }
-   catch (...)
-   {
-      M.finish();
-      throw;
-   }
-   M.finish();
-   VXMdeclareXmlEncoding(Xml);
-   return Xml;
+   });
 }
 
 void VXMtreeXmlFormatterStandard2::groupTagName(const VXMmessageGrammar& Grammar,

@@ -22,3 +22,24 @@ bool VXMisXmlUtf8(const char* pText, unsigned Length);
 // Declares the finished document ISO-8859-1 when its text is not UTF-8: the declaration at its
 // start gets the encoding, or one is put in front of a document that has none.
 void VXMdeclareXmlEncoding(COLstring& Xml);
+
+// Writes one document into Xml through a formatter's state: Write runs between State.reset(Xml)
+// and State.finish(), which runs when Write fails too; the finished text then gets its encoding
+// declaration.
+template <class FormatterState, class WriteDocument>
+COLstring& VXMwriteXmlDocument(FormatterState& State, COLstring& Xml, WriteDocument&& Write)
+{
+   State.reset(Xml);
+   try
+   {
+      Write();
+   }
+   catch (...)
+   {
+      State.finish();
+      throw;
+   }
+   State.finish();
+   VXMdeclareXmlEncoding(Xml);
+   return Xml;
+}

@@ -195,15 +195,7 @@ void VXMxmlTreeParser::startElement(const char* Name, const char**)
    case eInSegment:
    {
       const uint64_t Number = tagNumber(Tag);
-      VXMcheckXmlPositionNumber(Tag, Number, 0);
-      if (Number == M.FieldIndex)
-         ++M.FieldRepeatIndex;
-      else
-      {
-         M.FieldIndex = Number;
-         M.FieldRepeatIndex = 0;
-      }
-      VXMcheckXmlPositionNumber(Tag, M.FieldRepeatIndex, 0);
+      VXMenterXmlField(Tag, Number, 0, M.FieldIndex, M.FieldRepeatIndex);
       M.State = eInField;
       break;
    }

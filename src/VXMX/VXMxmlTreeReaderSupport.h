@@ -20,6 +20,22 @@ bool VXMhasDigit(const COLstring& Text);
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine);
 // Throws unless Number lies within First and VXMmaximumXmlPositionNumber.
 void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t First);
+// Moves to field Number of the current segment: the number of the current field again is its
+// next repeat, another number the field's first repeat. Number must lie from First on.
+template <class FieldNumber, class RepeatNumber>
+void VXMenterXmlField(const COLstring& Tag, uint64_t Number, uint64_t First,
+                      FieldNumber& FieldIndex, RepeatNumber& FieldRepeatIndex)
+{
+   VXMcheckXmlPositionNumber(Tag, Number, First);
+   if (Number == FieldIndex)
+      ++FieldRepeatIndex;
+   else
+   {
+      FieldIndex = Number;
+      FieldRepeatIndex = 0;
+   }
+   VXMcheckXmlPositionNumber(Tag, FieldRepeatIndex, 0);
+}
 // When CharacterData is data, not only layout (XMLtextRun), stores its text (escaped by
 // pEscaper when given) as the string value of Node and clears it; otherwise leaves both alone.
 void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,

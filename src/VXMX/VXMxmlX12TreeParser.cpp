@@ -153,17 +153,7 @@ void VXMxmlX12TreeParser::startElement(const char* Name, const char**)
    {
       const uint64_t Number = tagNumber(Tag);
       if (Number != 0)
-      {
-         VXMcheckXmlPositionNumber(Tag, Number, 1);
-         if (Number == M.FieldIndex)
-            ++M.FieldRepeatIndex;
-         else
-         {
-            M.FieldIndex = Number;
-            M.FieldRepeatIndex = 0;
-         }
-         VXMcheckXmlPositionNumber(Tag, M.FieldRepeatIndex, 0);
-      }
+         VXMenterXmlField(Tag, Number, 1, M.FieldIndex, M.FieldRepeatIndex);
       M.State = eInField;
       break;
    }

@@ -4,30 +4,6 @@
 #include "XMLschema.h"
 #include "XMLtextWriter.h"
 
-namespace
-{
-const XMLschemaSequence& mainSequence(const XMLschemaCollection& Collection)
-{
-   const XMLschemaNode& MainNode = Collection.mainNode();
-   COL_PRE(MainNode.nodeType() == XMLschemaNode::eSequence);
-   return static_cast<const XMLschemaSequence&>(MainNode);
-}
-
-const XMLschemaElement& referencedElement(const XMLschemaNode& Node)
-{
-   const XMLschemaReference* pReference = dynamic_cast<const XMLschemaReference*>(&Node);
-   COL_PRE(pReference);
-   return *pReference->element();
-}
-
-const XMLschemaElement& elementNode(const XMLschemaNode& Node)
-{
-   const XMLschemaElement* pElementToPrint = dynamic_cast<const XMLschemaElement*>(&Node);
-   COL_PRE(pElementToPrint);
-   return *pElementToPrint;
-}
-} // namespace
-
 void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
                                       const XMLschemaNamespaceSettings&)
 {
@@ -118,9 +94,9 @@ void XMLbiztalkSchemaFormatter::printCollectionElement(const XMLschemaCollection
                                                        const XMLschemaElement& Element,
                                                        COLostream& Out)
 {
-   const XMLschemaSequence& Sequence = mainSequence(Type);
+   const XMLschemaSequence& Sequence = XMLschemaMainSequence(Type);
    if (!Element.typeIsShared())
-      printRecordDeclarations(Sequence, Out);
+      printRecordDeclarations(Sequence, Out, "XMLbiztalkSchemaFormatter");
    m_pWriter->openTag("ElementType");
    m_pWriter->attribute("name", Element.name().c_str());
    m_pWriter->attribute("model", "closed");
@@ -157,10 +133,10 @@ void XMLbiztalkSchemaFormatter::printSequence(const XMLschemaSequence& Sequence,
          printSequence(static_cast<const XMLschemaSequence&>(Node), Out);
          continue;
       case XMLschemaNode::eElement:
-         pElement = &elementNode(Node);
+         pElement = &XMLschemaElementNode(Node);
          break;
       case XMLschemaNode::eReference:
-         pElement = &referencedElement(Node);
+         pElement = &XMLschemaReferencedElement(Node);
          break;
       default:
          throw COLerror("Unknown node type", __LINE__, "XMLbiztalkSchemaFormatter", 0);
@@ -178,28 +154,5 @@ void XMLbiztalkSchemaFormatter::printEnumerationType(const XMLschemaEnumeration&
 void XMLbiztalkSchemaFormatter::printCollectionType(const XMLschemaCollection& Type,
                                                     COLostream& Out)
 {
-   printRecordDeclarations(mainSequence(Type), Out);
-}
-
-void XMLbiztalkSchemaFormatter::printRecordDeclarations(const XMLschemaSequence& Sequence,
-                                                        COLostream& Out)
-{
-   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
-   {
-      const XMLschemaNode& Node = *Sequence.node(i);
-      switch (Node.nodeType())
-      {
-      case XMLschemaNode::eElement:
-         printElement(elementNode(Node), Out);
-         break;
-      case XMLschemaNode::eReference:
-         printReference(static_cast<const XMLschemaReference&>(Node), Out);
-         break;
-      case XMLschemaNode::eSequence:
-         printRecordDeclarations(static_cast<const XMLschemaSequence&>(Node), Out);
-         break;
-      default:
-         throw COLerror("Unknown Node", __LINE__, "XMLbiztalkSchemaFormatter", 0);
-      }
-   }
+   printRecordDeclarations(XMLschemaMainSequence(Type), Out, "XMLbiztalkSchemaFormatter");
 }

@@ -34,9 +34,6 @@ public:
    void printEnumerationType(const XMLschemaEnumeration& Type, COLostream& Out) override;
    void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) override;
 
-   // Declares the elements inside a sequence, nested sequences included.
-   void printRecordDeclarations(const XMLschemaSequence& Sequence, COLostream& Out);
-
 private:
    void printTextElement(const XMLschemaElement& Element, const char* DataType);
    void printOccurs(const XMLschemaNode& Node);

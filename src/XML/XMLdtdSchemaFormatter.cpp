@@ -20,27 +20,6 @@ const char* occurrenceMark(const XMLschemaNode& Node)
    return Node.maxOccurs == 1 ? "?" : "*";
 }
 
-const XMLschemaSequence& mainSequence(const XMLschemaCollection& Collection)
-{
-   const XMLschemaNode& MainNode = Collection.mainNode();
-   COL_PRE(MainNode.nodeType() == XMLschemaNode::eSequence);
-   return static_cast<const XMLschemaSequence&>(MainNode);
-}
-
-const XMLschemaElement& referencedElement(const XMLschemaNode& Node)
-{
-   const XMLschemaReference* pReference = dynamic_cast<const XMLschemaReference*>(&Node);
-   COL_PRE(pReference);
-   return *pReference->element();
-}
-
-const XMLschemaElement& elementNode(const XMLschemaNode& Node)
-{
-   const XMLschemaElement* pElementToPrint = dynamic_cast<const XMLschemaElement*>(&Node);
-   COL_PRE(pElementToPrint);
-   return *pElementToPrint;
-}
-
 std::string text(const COLstring& String)
 {
    return std::string(String.c_str(), String.size());
@@ -59,10 +38,10 @@ void addChildNames(const XMLschemaSequence& Sequence, std::vector<std::string>& 
          addChildNames(static_cast<const XMLschemaSequence&>(Node), Names);
          continue;
       case XMLschemaNode::eReference:
-         Name = text(referencedElement(Node).name());
+         Name = text(XMLschemaReferencedElement(Node).name());
          break;
       case XMLschemaNode::eElement:
-         Name = text(elementNode(Node).name());
+         Name = text(XMLschemaElementNode(Node).name());
          break;
       default:
          // The content model's writer reports it.
@@ -181,7 +160,7 @@ void XMLdtdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Ty
                                                    const XMLschemaElement& Element, COLostream& Out)
 {
    COL_PRE(m_pDeclarations != 0);
-   const XMLschemaSequence& Sequence = mainSequence(Type);
+   const XMLschemaSequence& Sequence = XMLschemaMainSequence(Type);
    COLstring Model;
    {
       COLostream ModelOut(Model);
@@ -198,7 +177,7 @@ void XMLdtdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Ty
       m_pDeclarations->declare(Element.name(), text(Model), false, Children);
    // The containing element is declared before its children.
    if (!Element.typeIsShared())
-      printRecordDeclarations(Sequence, Out);
+      printRecordDeclarations(Sequence, Out, "XMLdtdSchemaFormatter");
 }
 
 void XMLdtdSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COLostream& Out)
@@ -211,10 +190,10 @@ void XMLdtdSchemaFormatter::printSequence(const XMLschemaSequence& Sequence, COL
       switch (Node.nodeType())
       {
       case XMLschemaNode::eElement:
-         Out << elementNode(Node).name() << occurrenceMark(Node);
+         Out << XMLschemaElementNode(Node).name() << occurrenceMark(Node);
          break;
       case XMLschemaNode::eReference:
-         Out << referencedElement(Node).name() << occurrenceMark(Node);
+         Out << XMLschemaReferencedElement(Node).name() << occurrenceMark(Node);
          break;
       case XMLschemaNode::eSequence:
          Out << " (";
@@ -231,28 +210,5 @@ void XMLdtdSchemaFormatter::printEnumerationType(const XMLschemaEnumeration&, CO
 
 void XMLdtdSchemaFormatter::printCollectionType(const XMLschemaCollection& Type, COLostream& Out)
 {
-   printRecordDeclarations(mainSequence(Type), Out);
-}
-
-void XMLdtdSchemaFormatter::printRecordDeclarations(const XMLschemaSequence& Sequence,
-                                                    COLostream& Out)
-{
-   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
-   {
-      const XMLschemaNode& Node = *Sequence.node(i);
-      switch (Node.nodeType())
-      {
-      case XMLschemaNode::eElement:
-         printElement(elementNode(Node), Out);
-         break;
-      case XMLschemaNode::eReference:
-         printReference(static_cast<const XMLschemaReference&>(Node), Out);
-         break;
-      case XMLschemaNode::eSequence:
-         printRecordDeclarations(static_cast<const XMLschemaSequence&>(Node), Out);
-         break;
-      default:
-         throw COLerror("Unknown Node", __LINE__, "XMLdtdSchemaFormatter", 0);
-      }
-   }
+   printRecordDeclarations(XMLschemaMainSequence(Type), Out, "XMLdtdSchemaFormatter");
 }

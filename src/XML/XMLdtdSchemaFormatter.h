@@ -33,9 +33,6 @@ public:
    void printEnumerationType(const XMLschemaEnumeration& Type, COLostream& Out) override;
    void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) override;
 
-   // Declares the elements inside a sequence, nested sequences included.
-   void printRecordDeclarations(const XMLschemaSequence& Sequence, COLostream& Out);
-
 private:
    void printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out);
 

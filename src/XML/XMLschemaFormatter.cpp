@@ -50,3 +50,47 @@ void XMLschemaFormatter::printType(const XMLschemaType& Type, COLostream& Out)
       break;
    }
 }
+
+const XMLschemaSequence& XMLschemaMainSequence(const XMLschemaCollection& Collection)
+{
+   const XMLschemaNode& MainNode = Collection.mainNode();
+   COL_PRE(MainNode.nodeType() == XMLschemaNode::eSequence);
+   return static_cast<const XMLschemaSequence&>(MainNode);
+}
+
+const XMLschemaElement& XMLschemaReferencedElement(const XMLschemaNode& Node)
+{
+   const XMLschemaReference* pReference = dynamic_cast<const XMLschemaReference*>(&Node);
+   COL_PRE(pReference);
+   return *pReference->element();
+}
+
+const XMLschemaElement& XMLschemaElementNode(const XMLschemaNode& Node)
+{
+   const XMLschemaElement* pElementToPrint = dynamic_cast<const XMLschemaElement*>(&Node);
+   COL_PRE(pElementToPrint);
+   return *pElementToPrint;
+}
+
+void XMLschemaFormatter::printRecordDeclarations(const XMLschemaSequence& Sequence,
+                                                 COLostream& Out, const char* Source)
+{
+   for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+   {
+      const XMLschemaNode& Node = *Sequence.node(i);
+      switch (Node.nodeType())
+      {
+      case XMLschemaNode::eElement:
+         printElement(XMLschemaElementNode(Node), Out);
+         break;
+      case XMLschemaNode::eReference:
+         printReference(static_cast<const XMLschemaReference&>(Node), Out);
+         break;
+      case XMLschemaNode::eSequence:
+         printRecordDeclarations(static_cast<const XMLschemaSequence&>(Node), Out, Source);
+         break;
+      default:
+         throw COLerror("Unknown Node", __LINE__, Source, 0);
+      }
+   }
+}

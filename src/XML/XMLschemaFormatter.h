@@ -9,6 +9,7 @@ class XMLschemaCollection;
 class XMLschemaElement;
 class XMLschemaEnumeration;
 class XMLschemaNamespaceSettings;
+class XMLschemaNode;
 class XMLschemaReference;
 class XMLschemaSequence;
 class XMLschemaSimple;
@@ -45,4 +46,17 @@ public:
    // Calls the print operation for a global collection or enumeration; a simple type
    // writes nothing.
    void printType(const XMLschemaType& Type, COLostream& Out);
+
+protected:
+   // Declares the elements inside a sequence, nested sequences included; a node of another kind
+   // fails with "Unknown Node", Source named as the place.
+   void printRecordDeclarations(const XMLschemaSequence& Sequence, COLostream& Out,
+                                const char* Source);
 };
+
+// The sequence that a collection's content is.
+const XMLschemaSequence& XMLschemaMainSequence(const XMLschemaCollection& Collection);
+// The element that a reference node names.
+const XMLschemaElement& XMLschemaReferencedElement(const XMLschemaNode& Node);
+// The node as an element.
+const XMLschemaElement& XMLschemaElementNode(const XMLschemaNode& Node);
