@@ -17,10 +17,7 @@ void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
       ~ClearWriter() { Pointer = nullptr; }
    } Clear{m_pWriter};
 
-   Writer.processingInstruction("xml");
-   Writer.attribute("version", "1.0");
-   Writer.attribute("encoding", "UTF-8");
-   Writer.endProcessingInstruction();
+   Writer.xmlDeclaration();
 
    Writer.openTag("Schema");
    Writer.attribute("name", RootName.c_str());

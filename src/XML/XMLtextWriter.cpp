@@ -45,6 +45,14 @@ void XMLtextWriter::endProcessingInstruction()
    pMember->Out << "?>" << COLendl;
 }
 
+void XMLtextWriter::xmlDeclaration()
+{
+   processingInstruction("xml");
+   attribute("version", "1.0");
+   attribute("encoding", "UTF-8");
+   endProcessingInstruction();
+}
+
 void XMLtextWriter::openTag(const char* Name)
 {
    pMember->Out << pMember->Indentation << "<" << Name;

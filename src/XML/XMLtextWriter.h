@@ -16,6 +16,7 @@ public:
    void declaration(const char* Text);             // "<!" Text
    void processingInstruction(const char* Target); // "<?" Target
    void endProcessingInstruction();                // "?>" and the line end
+   void xmlDeclaration(); // <?xml version="1.0" encoding="UTF-8"?> and the line end
    void openTag(const char* Name);                 // indentation, "<" Name
    void openTag(const char* Prefix, const char* Name);
    void closeStartTag(); // ">" and the line end; one level deeper

@@ -21,10 +21,7 @@ void XMLxsdSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
       ~ClearWriter() { Pointer = nullptr; }
    } Clear{m_pWriter};
 
-   Writer.processingInstruction("xml");
-   Writer.attribute("version", "1.0");
-   Writer.attribute("encoding", "UTF-8");
-   Writer.endProcessingInstruction();
+   Writer.xmlDeclaration();
 
    Writer.openTag(XsdPrefix, "schema");
    if (Settings.xmlNamespace().size() > 0)
