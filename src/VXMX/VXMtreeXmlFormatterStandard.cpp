@@ -315,33 +315,20 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
                                                     const VXMcompositeGrammar* pComposite,
                                                     unsigned FieldIndex)
 {
-   switch (V.type())
+   if (V.type() != VXMdateTimeType)
    {
-   case VXMstringType:
-      VXMwriteXmlText(Stream, V.getString());
-      return;
-   case VXMintegerType:
-      Stream << static_cast<long long>(V.getInteger());
-      return;
-   case VXMdoubleType:
-      Stream << VXMxmlDoubleText(V.getDouble());
-      return;
-   case VXMdateTimeType:
-   {
-      const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
-      if (pGrammar != nullptr)
-      {
-         COLstring Text;
-         VXPformatDateTime(*pGrammar, V.getDateTime(), Text);
-         Stream << Text;
-      }
-      else
-         Stream << V.getDateTime().asDATE() << " (INVALID - not specified in the grammar)";
+      VXMwriteXmlPlainLeaf(Stream, V);
       return;
    }
-   default:
-      COL_PRE(1 == 0);
+   const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
+   if (pGrammar != nullptr)
+   {
+      COLstring Text;
+      VXPformatDateTime(*pGrammar, V.getDateTime(), Text);
+      Stream << Text;
    }
+   else
+      Stream << V.getDateTime().asDATE() << " (INVALID - not specified in the grammar)";
 }
 
 COLstring& VXMtreeXmlFormatterStandard::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)

@@ -367,37 +367,24 @@ void VXMtreeXmlFormatterX12Private::writeValue(const VXMtypedMessageTree& V,
       Stream << "\"\"";
       return;
    }
-   switch (V.type())
+   if (V.type() != VXMdateTimeType)
    {
-   case VXMstringType:
-      VXMwriteXmlText(Stream, V.getString());
+      VXMwriteXmlPlainLeaf(Stream, V);
       return;
-   case VXMintegerType:
-      Stream << static_cast<long long>(V.getInteger());
-      return;
-   case VXMdoubleType:
-      Stream << VXMxmlDoubleText(V.getDouble());
-      return;
-   case VXMdateTimeType:
+   }
+   const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
+   COLstring Text;
+   if (pGrammar != nullptr)
+      VXPformatDateTime(*pGrammar, V.getDateTime(), Text);
+   else
    {
-      const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);
-      COLstring Text;
-      if (pGrammar != nullptr)
-         VXPformatDateTime(*pGrammar, V.getDateTime(), Text);
-      else
       {
-         {
-            COLostream Out(Text);
-            VXMdateTimeInternalDump(Out, V.getDateTime());
-         }
-         Text += " (INVALID - not specified in the grammar)";
+         COLostream Out(Text);
+         VXMdateTimeInternalDump(Out, V.getDateTime());
       }
-      Stream << Text;
-      return;
+      Text += " (INVALID - not specified in the grammar)";
    }
-   default:
-      COL_PRE(1 == 0);
-   }
+   Stream << Text;
 }
 
 COLstring& VXMtreeXmlFormatterX12::treeToXml(const VXMuntypedMessageTree& Tree, COLstring& Xml)

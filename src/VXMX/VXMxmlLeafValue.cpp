@@ -1,6 +1,10 @@
 #include "VXMxmlLeafValue.h"
 
+#include "../COL/COLcheck.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXP/VXPtypedMessageTree.h"
+#include "../XML/XMLiosStream.h"
+#include "VXMxmlText.h"
 
 #include <charconv>
 
@@ -27,4 +31,22 @@ COLstring VXMxmlDoubleText(double Value)
    if (Result.ec != std::errc())
       return COLstring();
    return COLstring(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
+}
+
+void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value)
+{
+   switch (Value.type())
+   {
+   case VXMstringType:
+      VXMwriteXmlText(Stream, Value.getString());
+      return;
+   case VXMintegerType:
+      Stream << static_cast<long long>(Value.getInteger());
+      return;
+   case VXMdoubleType:
+      Stream << VXMxmlDoubleText(Value.getDouble());
+      return;
+   default:
+      COL_PRE(1 == 0);
+   }
 }

@@ -5,6 +5,8 @@
 
 class VXMcompositeGrammar;
 class VXMdateTimeGrammar;
+class VXMtypedMessageTree;
+class XMLiosStream;
 
 // The date-time grammar of field FieldIndex of pComposite, descending through fields of
 // composite type into their first field; null when there is none. A field reached that is not
@@ -16,3 +18,7 @@ const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pCom
 // (72.5 stays 72.5, 0.0000001 keeps its digits). A fixed number of fraction digits would
 // change the value written by the message and lose digits of small or precise values.
 COLstring VXMxmlDoubleText(double Value);
+
+// Writes a string, integer or double leaf as element text; a date-time leaf, which each
+// formatter writes its own way, or a leaf of another type is a failed precondition.
+void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value);
