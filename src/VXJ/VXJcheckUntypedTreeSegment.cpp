@@ -82,6 +82,15 @@ void segmentOfNode(const VXPparser& Parser, const VXMuntypedMessageTree& Node,
    VXJsegmentFromUntypedTree(Node, Segment);
    fixUpHeader(Parser, Segment);
 }
+
+// The segment both functions below fill, kept per thread: refilling it reuses the model objects
+// of the segments copied before, where a new segment would allocate each of them. Each use
+// ends before the function returns, so one segment serves every engine of the thread.
+SGMsegment& keptSegment()
+{
+   thread_local COLref<SGMsegment> Segment(new SGMsegment);
+   return *Segment;
+}
 } // namespace
 
 void VXJdelimitersFromParser(const VXPparser& Parser, SGMdelimiters& Delimiters)
@@ -148,26 +157,26 @@ void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
 void VXJcheckUntypedTreeSegment(VXPparser& Parser, VXMuntypedMessageTree& Segment,
                                 VXMsegmentGrammar& Grammar, const COLstring& /*Text*/)
 {
-   COLref<SGMsegment> Copy(new SGMsegment);
-   segmentOfNode(Parser, Segment, *Copy);
+   SGMsegment& Copy = keptSegment();
+   segmentOfNode(Parser, Segment, Copy);
    SGCerrorList Errors;
-   SGCcheckSegment(*Copy, 0, Grammar, Errors);
+   SGCcheckSegment(Copy, 0, Grammar, Errors);
    if (Errors.size() == 0)
       return;
    LEGerror Error(COLstring(), 0);
    SGMdelimiters Delimiters;
    VXJdelimitersFromParser(Parser, Delimiters);
-   VXJsegmentValidationError(Error, *Copy, Delimiters, Errors);
+   VXJsegmentValidationError(Error, Copy, Delimiters, Errors);
    throw Error;
 }
 
 void VXJuntypedTreeSegmentText(COLstring& Text, VXPparser& Parser, VXMuntypedMessageTree& Segment)
 {
-   COLref<SGMsegment> Copy(new SGMsegment);
-   segmentOfNode(Parser, Segment, *Copy);
+   SGMsegment& Copy = keptSegment();
+   segmentOfNode(Parser, Segment, Copy);
    SGMdelimiters Delimiters;
    VXJdelimitersFromParser(Parser, Delimiters);
    Text.clear();
    COLostream Stream(Text);
-   SGMwriteSegment(*Copy, Delimiters, Stream);
+   SGMwriteSegment(Copy, Delimiters, Stream);
 }

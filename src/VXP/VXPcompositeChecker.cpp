@@ -142,9 +142,15 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
    case VXMstringType:
    case VXMenumerationType:
    {
+      // The plain form when the value holds escape sequences; otherwise (and when it decodes
+      // to nothing) the value as it stands.
+      const size_t Size = std::strlen(pValue);
       COLstring Plain;
-      Escaper.unescape(Plain, pValue, ReportErrors);
-      Typed.setString(Plain.size() == 0 ? COLstring(pValue) : Plain);
+      Escaper.unescape(Plain, pValue, static_cast<unsigned>(Size), ReportErrors);
+      if (Plain.is_null())
+         Typed.setString(pValue, static_cast<int32_t>(Size));
+      else
+         Typed.setString(Plain);
       break;
    }
    case VXMintegerType:
