@@ -177,6 +177,5 @@ void VXJuntypedTreeSegmentText(COLstring& Text, VXPparser& Parser, VXMuntypedMes
    SGMdelimiters Delimiters;
    VXJdelimitersFromParser(Parser, Delimiters);
    Text.clear();
-   COLostream Stream(Text);
-   SGMwriteSegment(Copy, Delimiters, Stream);
+   SGMappendSegment(Copy, Delimiters, Text);
 }
