@@ -5,7 +5,7 @@
 // definition examples/hl7v2-sample.vmd, loaded from the file. After the timed loop one pass
 // counts every allocation, so the run also reports the peak bytes one message holds at a time
 // and that peak divided by the message size.
-#include "SGPbenchCorpus.h"
+#include "SGPbenchDefinition.h"
 
 #include "../src/COL/COLostream.h"
 #include "../src/COL/COLref.h"

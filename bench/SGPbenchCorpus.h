@@ -1,9 +1,6 @@
-// The generated message corpora of the parser version 2 benchmarks and the sample definition
-// they are parsed with (header only: every benchmark file is its own program).
+// The generated message corpora of the parse benchmarks (header only: every benchmark file is
+// its own program). It uses nothing of the library, so hosts over libvxm.so use it too.
 #pragma once
-
-#include "../src/ANT/VXMvmdFile.h"
-#include "../src/VXM/VXMengineInternal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,28 +35,7 @@ struct SGPbenchCorpus
       return ::stat(Path.c_str(), &Info) == 0;
    }
 
-private:
-
-   // The generator: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py in a folder above the
-   // source tree.
-   static std::string generator()
-   {
-      if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
-         return Named;
-      std::string Folder = VXM_SOURCE_DIR;
-      for (int Level = 0; Level < 4; ++Level)
-      {
-         const size_t Slash = Folder.rfind('/');
-         if (Slash == std::string::npos)
-            break;
-         Folder.erase(Slash);
-         const std::string Candidate = Folder + "/shared/bench/gen_corpus.py";
-         if (exists(Candidate))
-            return Candidate;
-      }
-      throw std::runtime_error("corpus generator gen_corpus.py not found; set VXM_CORPUS_GENERATOR");
-   }
-
+   // The messages gen_corpus.py writes for these arguments.
    static SGPbenchCorpus generate(const std::string& Arguments)
    {
       char Folder[] = "/tmp/sgpbenchXXXXXX";
@@ -94,26 +70,25 @@ private:
       }
       return Corpus;
    }
-};
 
-// The sample definition of ADT, ORU, ORM, SIU and ACK messages, loaded once from
-// examples/hl7v2-sample.vmd beside the benchmarks (VXM_SAMPLE_DEFINITION names another file).
-inline VXMengineInternal& SGPbenchDefinition()
-{
-   static VXMengineInternal* pEngine = []
+private:
+   // The generator: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py in a folder above the
+   // source tree.
+   static std::string generator()
    {
-      std::string Path;
-      if (const char* Named = std::getenv("VXM_SAMPLE_DEFINITION"))
-         Path = Named;
-      else
+      if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
+         return Named;
+      std::string Folder = VXM_SOURCE_DIR;
+      for (int Level = 0; Level < 4; ++Level)
       {
-         Path = VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
+         const size_t Slash = Folder.rfind('/');
+         if (Slash == std::string::npos)
+            break;
+         Folder.erase(Slash);
+         const std::string Candidate = Folder + "/shared/bench/gen_corpus.py";
+         if (exists(Candidate))
+            return Candidate;
       }
-      if (!SGPbenchCorpus::exists(Path))
-         throw std::runtime_error("sample definition not found: " + Path);
-      VXMengineInternal* p = new VXMengineInternal;
-      VXMvmdFileLoad(*p, Path.c_str());
-      return p;
-   }();
-   return *pEngine;
-}
+      throw std::runtime_error("corpus generator gen_corpus.py not found; set VXM_CORPUS_GENERATOR");
+   }
+};

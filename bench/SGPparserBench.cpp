@@ -3,7 +3,7 @@
 // and over large ORU messages. The corpus comes from the shared generator, run once into a
 // temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree); the
 // parser takes its header name, delimiters and mode from the sample definition's configuration.
-#include "SGPbenchCorpus.h"
+#include "SGPbenchDefinition.h"
 
 #include "../src/SGC/SGCsettings.h"
 

@@ -1,0 +1,792 @@
+// The library's main road as a host drives it, through the exported C functions of libvxm.so
+// only: the generated corpora (gen_corpus.py: 1,000 mixed ADT, ORU, ORM and SIU messages, and
+// 100 large ORU messages) parsed with the sample definition examples/hl7v2-sample.vmd into one
+// result table kept for the whole run, every cell of every table and sub-table read back as
+// text. One engine per road (and per thread) is created and warmed before it is timed.
+//
+// Roads, all measured in the same run on the same bytes:
+//   split      a plain C++ split on the separators that records every leaf's position
+//   v2, v1, v0 _VXMengineParseMessageA with the configuration's parser version set to 2, 1, 0,
+//              then every cell read with _VXMtableGetValueAsString
+//   simple     _VXMengineSimpleParse into one kept untyped tree, then a walk of every node
+//              through the tree exports, reading every leaf's value
+// The closing summary gives per road messages/s, MB/s and the share of the split, the messages
+// the definition refused, and the heap each road's engine holds and needs per message.
+//
+//   bench_VXMhostRoadBench [--threads=1,2,4] [--hostile] [Google Benchmark options]
+//
+//   --threads  also runs the version-2 road with one engine per thread on 2, 4 ... threads
+//   --hostile  also measures the heap of the hostile shapes (a field of repeat separators, a
+//              message of many OBX segments translated to XML) and nothing else
+//
+// Heap figures count every malloc of the process (the library's, the interpreter's and the
+// standard library's) on the thread that runs the road, through a malloc of this program that
+// hands on to the C library's.
+#include "vxm.h"
+
+#include "SGPbenchCorpus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+// --- Heap counting ------------------------------------------------------------------------------
+
+extern "C" {
+void* __libc_malloc(size_t Size);
+void __libc_free(void* p);
+void* __libc_calloc(size_t Count, size_t Size);
+void* __libc_realloc(void* p, size_t Size);
+void* __libc_memalign(size_t Alignment, size_t Size);
+}
+
+namespace
+{
+// Counting is switched on only outside the timed loops; it counts per thread, so that threads
+// never share a counter.
+std::atomic<bool> Counting(false);
+thread_local long long LiveBytes = 0;
+thread_local long long PeakBytes = 0;
+
+inline void countAllocated(void* p)
+{
+   if (p && Counting.load(std::memory_order_relaxed))
+   {
+      LiveBytes += static_cast<long long>(malloc_usable_size(p));
+      if (LiveBytes > PeakBytes)
+         PeakBytes = LiveBytes;
+   }
+}
+
+inline void countFreed(void* p)
+{
+   if (p && Counting.load(std::memory_order_relaxed))
+      LiveBytes -= static_cast<long long>(malloc_usable_size(p));
+}
+} // namespace
+
+extern "C" {
+void* malloc(size_t Size) noexcept
+{
+   void* p = __libc_malloc(Size);
+   countAllocated(p);
+   return p;
+}
+
+void free(void* p) noexcept
+{
+   countFreed(p);
+   __libc_free(p);
+}
+
+void* calloc(size_t Count, size_t Size) noexcept
+{
+   void* p = __libc_calloc(Count, Size);
+   countAllocated(p);
+   return p;
+}
+
+void* realloc(void* p, size_t Size) noexcept
+{
+   const long long Before =
+      p && Counting.load(std::memory_order_relaxed) ? (long long)malloc_usable_size(p) : 0;
+   void* q = __libc_realloc(p, Size);
+   if (q == nullptr && Size != 0)
+      return q; // failed: the old block stays
+   LiveBytes -= Before;
+   countAllocated(q);
+   return q;
+}
+
+void* memalign(size_t Alignment, size_t Size) noexcept
+{
+   void* p = __libc_memalign(Alignment, Size);
+   countAllocated(p);
+   return p;
+}
+
+void* aligned_alloc(size_t Alignment, size_t Size) noexcept { return memalign(Alignment, Size); }
+
+int posix_memalign(void** pp, size_t Alignment, size_t Size) noexcept
+{
+   if (Alignment < sizeof(void*) || (Alignment & (Alignment - 1)) != 0)
+      return EINVAL;
+   void* p = memalign(Alignment, Size);
+   if (p == nullptr)
+      return ENOMEM;
+   *pp = p;
+   return 0;
+}
+}
+
+namespace
+{
+// Counts the calling thread's heap from here on, as long as it lives.
+struct HeapWatch
+{
+   HeapWatch()
+   {
+      Counting.store(true);
+      Start = LiveBytes;
+   }
+   ~HeapWatch() { Counting.store(false); }
+   long long held() const { return LiveBytes - Start; }
+   // The most bytes held above the current level while Step runs.
+   template <class Step> long long peakOf(Step&& Run)
+   {
+      const long long Before = LiveBytes;
+      PeakBytes = Before;
+      Run();
+      return PeakBytes - Before;
+   }
+   long long Start = 0;
+};
+
+// --- Calls into the library ---------------------------------------------------------------------
+
+std::string errorText(VXMhandle Error)
+{
+   const char* Text = "";
+   _VXMerrorGetDescription(Error, &Text);
+   std::string Line = Text ? Text : "";
+   _VXMerrorRelease(Error);
+   // The description carries a long diagnostic report after its first line.
+   const size_t End = Line.find_first_of("\r\n");
+   return End == std::string::npos ? Line : Line.substr(0, End);
+}
+
+void check(VXMhandle Error, const char* What)
+{
+   if (Error != nullptr)
+      throw std::runtime_error(std::string(What) + ": " + errorText(Error));
+}
+
+std::string sampleDefinition()
+{
+   if (const char* Named = std::getenv("VXM_SAMPLE_DEFINITION"))
+      return Named;
+   return VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
+}
+
+// What one pass over a corpus saw: a checksum that every road of a corpus should roughly agree
+// on, and the messages the library refused.
+struct PassCount
+{
+   uint64_t Leaves = 0;
+   uint64_t LeafBytes = 0;
+   uint64_t Refused = 0;
+   std::string FirstRefusal;
+};
+
+// Every cell of a table and of its sub-tables, as text, through the table exports. A group
+// has sub-tables in each row and no columns, a table has columns and no sub-tables.
+void readTable(VXMhandle Table, PassCount& Count)
+{
+   uint64_t Rows = 0, Columns = 0, SubTables = 0;
+   check(_VXMtableCountOfRow(Table, &Rows), "count of rows");
+   check(_VXMtableCountOfColumn(Table, &Columns), "count of columns");
+   check(_VXMtableCountOfSubTable(Table, &SubTables), "count of sub-tables");
+   for (uint64_t Row = 0; Row < Rows; ++Row)
+   {
+      for (uint64_t Column = 0; Column < Columns; ++Column)
+      {
+         const char* Value = nullptr;
+         check(_VXMtableGetValueAsString(Table, Column, Row, &Value), "cell");
+         ++Count.Leaves;
+         Count.LeafBytes += std::strlen(Value);
+      }
+      for (uint64_t Index = 0; Index < SubTables; ++Index)
+      {
+         VXMhandle SubTable = nullptr;
+         check(_VXMtableGetSubTable(Table, Row, Index, &SubTable), "sub-table");
+         readTable(SubTable, Count);
+      }
+   }
+}
+
+void walkNode(VXMhandle Node, PassCount& Count);
+
+// A node and its repeats (repeat 0 is the node itself).
+void walkRepeats(VXMhandle Node, PassCount& Count)
+{
+   uint64_t Repeats = 0;
+   check(_VXMuntypedMessageTreeCountOfRepeat(Node, &Repeats), "count of repeats");
+   walkNode(Node, Count);
+   for (uint64_t Repeat = 1; Repeat < Repeats; ++Repeat)
+   {
+      VXMhandle Repeated = nullptr;
+      check(_VXMuntypedMessageTreeGetRepeatedNode(Node, Repeat, &Repeated), "repeat");
+      walkNode(Repeated, Count);
+   }
+}
+
+// A leaf's value, or every sub-node with its repeats.
+void walkNode(VXMhandle Node, PassCount& Count)
+{
+   uint64_t SubNodes = 0;
+   check(_VXMuntypedMessageTreeCountOfSubNode(Node, &SubNodes), "count of sub-nodes");
+   if (SubNodes == 0)
+   {
+      // A null leaf has no value to read.
+      uint16_t IsNull = 0;
+      check(_VXMuntypedMessageTreeIsNull(Node, &IsNull), "null test");
+      ++Count.Leaves;
+      if (IsNull)
+         return;
+      const char* Value = nullptr;
+      check(_VXMuntypedMessageTreeGetValue(Node, &Value), "value");
+      Count.LeafBytes += std::strlen(Value);
+      return;
+   }
+   for (uint64_t Index = 0; Index < SubNodes; ++Index)
+   {
+      VXMhandle Sub = nullptr;
+      check(_VXMuntypedMessageTreeSubNode(Node, Index, 0, &Sub), "sub-node");
+      walkRepeats(Sub, Count);
+   }
+}
+
+// --- Roads --------------------------------------------------------------------------------------
+
+enum class RoadKind
+{
+   Split,
+   Parse,
+   SimpleParse
+};
+
+// One road's kept state on one thread: the engine, the result table or tree, the split's
+// vector. Made once, before the first timed loop, and reused by every later run.
+class Road
+{
+public:
+   Road(RoadKind Kind, uint32_t ParserVersion) : Kind(Kind)
+   {
+      for (unsigned char c : {'\r', '|', '^', '~', '&'})
+         Separator[c] = 1;
+      if (Kind == RoadKind::Split)
+         return;
+      check(_VXMengineCreate(&Engine), "create engine");
+      check(_VXMengineAddRef(Engine), "own engine");
+      check(_VXMengineLoad(Engine, sampleDefinition().c_str()), "load the sample definition");
+      VXMhandle Config = nullptr;
+      check(_VXMengineConfig(Engine, &Config), "configuration");
+      check(_VXMconfigSetParserVersion(Config, ParserVersion), "parser version");
+      if (Kind == RoadKind::Parse)
+      {
+         check(_VXMtableCreate(&Table), "create table");
+         check(_VXMtableAddRef(Table), "own table");
+      }
+      else
+      {
+         check(_VXMuntypedMessageTreeCreate(&Tree), "create tree");
+         check(_VXMuntypedMessageTreeAddRef(Tree), "own tree");
+      }
+   }
+   ~Road()
+   {
+      if (Table)
+         _VXMtableRelease(Table);
+      if (Tree)
+         _VXMuntypedMessageTreeRelease(Tree);
+      if (Engine)
+         _VXMengineRelease(Engine);
+   }
+   Road(const Road&) = delete;
+   Road& operator=(const Road&) = delete;
+
+   VXMhandle engine() const { return Engine; }
+   VXMhandle table() const { return Table; }
+
+   void run(const std::string& Message, PassCount& Count)
+   {
+      uint64_t Index = 0;
+      VXMhandle Error = nullptr;
+      switch (Kind)
+      {
+      case RoadKind::Split:
+         split(Message, Count);
+         return;
+      case RoadKind::Parse:
+         Error = _VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table);
+         if (Error == nullptr)
+            readTable(Table, Count);
+         break;
+      case RoadKind::SimpleParse:
+         Error = _VXMengineSimpleParse(Engine, Message.c_str(), Tree, &Index);
+         if (Error == nullptr)
+            walkRepeats(Tree, Count);
+         break;
+      }
+      if (Error != nullptr)
+      {
+         if (Count.Refused++ == 0)
+            Count.FirstRefusal = errorText(Error);
+         else
+            _VXMerrorRelease(Error);
+      }
+   }
+
+private:
+   // Every byte looked up once in a separator table, every leaf recorded in a kept vector.
+   __attribute__((optimize("align-loops=64"))) void split(const std::string& Message,
+                                                           PassCount& Count)
+   {
+      Pieces.clear();
+      const char* p = Message.data();
+      const char* const End = p + Message.size();
+      const char* Start = p;
+      for (; p != End; ++p)
+      {
+         if (Separator[static_cast<unsigned char>(*p)])
+         {
+            Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
+            Start = p + 1;
+         }
+      }
+      Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
+      Count.Leaves += Pieces.size();
+   }
+
+   struct Piece
+   {
+      const char* Start;
+      uint32_t Size;
+   };
+
+   RoadKind Kind;
+   VXMhandle Engine = nullptr;
+   VXMhandle Table = nullptr;
+   VXMhandle Tree = nullptr;
+   unsigned char Separator[256] = {};
+   std::vector<Piece> Pieces;
+};
+
+struct RoadSpec
+{
+   const char* Name;
+   const char* Title;
+   RoadKind Kind;
+   uint32_t ParserVersion;
+};
+
+const RoadSpec Roads[] = {
+   {"split", "plain split recording every leaf", RoadKind::Split, 0},
+   {"v2", "parser version 2 -> tables -> every cell read", RoadKind::Parse, 2},
+   {"v1", "parser version 1 -> tables -> every cell read", RoadKind::Parse, 1},
+   {"v0", "parser version 0 -> tables -> every cell read", RoadKind::Parse, 0},
+   {"simple", "simple parse (untyped tree) -> every node walked", RoadKind::SimpleParse, 0},
+};
+
+struct CorpusSpec
+{
+   const char* Name;
+   const char* Arguments;
+   SGPbenchCorpus Messages;
+};
+
+// What the first warm pass of a road found, and its heap figures (thread 0 of the first run).
+struct RoadFindings
+{
+   PassCount Count;
+   long long EngineBytes = 0;   // heap held by the loaded engine, before any message
+   long long KeptBytes = 0;     // heap held after one pass over the corpus, beyond EngineBytes
+   double PeakRatioMean = 0;    // sum of per-message peaks / sum of message sizes
+   double PeakRatioMax = 0;     // the worst message's peak / its size
+   long long PeakBytesMax = 0;  // the worst per-message peak in bytes
+};
+
+std::mutex StateMutex;
+// Kept roads by "corpus/road" and thread index; the findings by "corpus/road".
+std::map<std::string, std::vector<std::unique_ptr<Road>>> KeptRoads;
+std::map<std::string, RoadFindings> Findings;
+
+// The road of this name and thread, made, warmed and measured on first use.
+Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpus& Corpus,
+               int Thread)
+{
+   {
+      std::lock_guard<std::mutex> Lock(StateMutex);
+      std::vector<std::unique_ptr<Road>>& Kept = KeptRoads[Key];
+      if (Kept.size() <= size_t(Thread))
+         Kept.resize(size_t(Thread) + 1);
+      if (Kept[size_t(Thread)])
+         return *Kept[size_t(Thread)];
+   }
+   const bool Measure = Thread == 0;
+   std::unique_ptr<HeapWatch> Watch;
+   if (Measure)
+      Watch = std::make_unique<HeapWatch>();
+   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion);
+   RoadFindings Found;
+   if (Measure)
+      Found.EngineBytes = Watch->held();
+   // The warm pass: every kept object exists before the timed loop.
+   for (const std::string& Message : Corpus.Messages)
+      Made->run(Message, Found.Count);
+   if (Measure)
+   {
+      Found.KeptBytes = Watch->held() - Found.EngineBytes;
+      double PeakSum = 0;
+      for (const std::string& Message : Corpus.Messages)
+      {
+         PassCount Ignored;
+         const long long Peak = Watch->peakOf([&] { Made->run(Message, Ignored); });
+         PeakSum += double(Peak);
+         Found.PeakBytesMax = std::max(Found.PeakBytesMax, Peak);
+         Found.PeakRatioMax = std::max(Found.PeakRatioMax, double(Peak) / double(Message.size()));
+      }
+      Found.PeakRatioMean = Corpus.Bytes ? PeakSum / double(Corpus.Bytes) : 0;
+   }
+   Watch.reset();
+   std::lock_guard<std::mutex> Lock(StateMutex);
+   if (Measure)
+      Findings[Key] = Found;
+   KeptRoads[Key][size_t(Thread)] = std::move(Made);
+   return *KeptRoads[Key][size_t(Thread)];
+}
+
+void runRoad(benchmark::State& State, const std::string& Key, const RoadSpec& Spec,
+             const SGPbenchCorpus& Corpus)
+{
+   Road* pRoad = nullptr;
+   try
+   {
+      pRoad = &keptRoad(Key, Spec, Corpus, State.thread_index());
+   }
+   catch (const std::exception& Failure)
+   {
+      static std::string Why;
+      Why = Failure.what();
+      State.SkipWithError(Why.c_str());
+      return;
+   }
+   PassCount Count;
+   for (auto _ : State)
+   {
+      for (const std::string& Message : Corpus.Messages)
+         pRoad->run(Message, Count);
+      benchmark::DoNotOptimize(Count.Leaves);
+   }
+   State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(Corpus.Messages.size()));
+   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
+}
+
+// --- The summary --------------------------------------------------------------------------------
+
+struct Measured
+{
+   double MessagesPerSecond = 0;
+   double BytesPerSecond = 0;
+};
+
+// Passes every run to the console and keeps its rates by road name and thread count.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+   void ReportRuns(const std::vector<Run>& Runs) override
+   {
+      ConsoleReporter::ReportRuns(Runs);
+      for (const Run& One : Runs)
+      {
+         if (One.error_occurred || One.run_type != Run::RT_Iteration)
+            continue;
+         Measured& Rates = Results[{One.run_name.function_name, int(One.threads)}];
+         auto Rate = [&](const char* Name) {
+            auto Found = One.counters.find(Name);
+            return Found == One.counters.end() ? 0.0 : double(Found->second.value);
+         };
+         Rates.MessagesPerSecond = Rate("items_per_second");
+         Rates.BytesPerSecond = Rate("bytes_per_second");
+      }
+   }
+   std::map<std::pair<std::string, int>, Measured> Results;
+};
+
+std::string loadAverage()
+{
+   FILE* File = std::fopen("/proc/loadavg", "r");
+   if (!File)
+      return "?";
+   char Line[128] = {};
+   const bool Read = std::fgets(Line, sizeof Line, File) != nullptr;
+   std::fclose(File);
+   std::string Text = Read ? Line : "?";
+   while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' '))
+      Text.pop_back();
+   return Text;
+}
+
+void printLegend()
+{
+   std::printf("\nleaves: values read in one pass (cells, tree leaves, split pieces); refused: "
+               "messages the library answered with an error\n"
+               "engine MB: heap of the loaded engine; kept bytes: heap it keeps after one pass; "
+               "kept/msgB: that over the largest message\n"
+               "peak/B: per message, the most heap held above the level before it, over the "
+               "message's size\n");
+}
+
+void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>& Corpora,
+                  const std::vector<int>& ThreadCounts)
+{
+   std::printf("\nHost road summary (%u cores online, load average %s)\n",
+               std::thread::hardware_concurrency(), loadAverage().c_str());
+   for (const CorpusSpec& Corpus : Corpora)
+   {
+      std::printf("\n%s corpus (gen_corpus.py %s): %zu messages, %.2f MB\n", Corpus.Name,
+                  Corpus.Arguments, Corpus.Messages.Messages.size(),
+                  double(Corpus.Messages.Bytes) / 1e6);
+      std::printf("  %-52s %12s %9s %9s\n", "road", "messages/s", "MB/s", "of split");
+      auto Found = [&](const std::string& Name, int Threads) -> const Measured* {
+         auto At = Reporter.Results.find({Name, Threads});
+         return At == Reporter.Results.end() ? nullptr : &At->second;
+      };
+      const Measured* Split = Found(std::string(Corpus.Name) + "/split", 1);
+      auto Line = [&](const std::string& Title, const Measured* Rates) {
+         if (!Rates)
+            return;
+         const double Share =
+            Split && Split->MessagesPerSecond > 0 ? Rates->MessagesPerSecond / Split->MessagesPerSecond
+                                                  : 0;
+         std::printf("  %-52s %12.0f %9.2f %8.2f%%\n", Title.c_str(), Rates->MessagesPerSecond,
+                     Rates->BytesPerSecond / 1e6, Share * 100);
+      };
+      for (const RoadSpec& Spec : Roads)
+         Line(Spec.Title, Found(std::string(Corpus.Name) + "/" + Spec.Name, 1));
+      const Measured* One = Found(std::string(Corpus.Name) + "/v2", 1);
+      for (int Threads : ThreadCounts)
+      {
+         if (Threads == 1)
+            continue;
+         const Measured* Many = Found(std::string(Corpus.Name) + "/v2", Threads);
+         if (!Many)
+            continue;
+         Line("parser version 2, one engine per thread, " + std::to_string(Threads) + " threads",
+              Many);
+         if (One && One->MessagesPerSecond > 0)
+            std::printf("  %-52s %11.2fx\n", "   scaling against one thread",
+                        Many->MessagesPerSecond / One->MessagesPerSecond);
+      }
+
+      bool AnyFindings = false;
+      for (const RoadSpec& Spec : Roads)
+         AnyFindings |= Findings.count(std::string(Corpus.Name) + "/" + Spec.Name) > 0;
+      if (!AnyFindings)
+         continue;
+      std::printf("  %-9s %9s %8s %10s %11s %11s %9s %9s %11s\n", "road", "leaves", "refused",
+                  "engine MB", "kept bytes", "kept/msgB", "peak/B", "peak/B", "worst peak");
+      std::printf("  %-9s %9s %8s %10s %11s %11s %9s %9s %11s\n", "", "(1 pass)", "", "", "",
+                  "(largest)", "mean", "max", "bytes");
+      size_t Largest = 0;
+      for (const std::string& Message : Corpus.Messages.Messages)
+         Largest = std::max(Largest, Message.size());
+      for (const RoadSpec& Spec : Roads)
+      {
+         auto At = Findings.find(std::string(Corpus.Name) + "/" + Spec.Name);
+         if (At == Findings.end())
+            continue;
+         const RoadFindings& F = At->second;
+         std::printf("  %-9s %9" PRIu64 " %8" PRIu64 " %10.2f %11lld %11.2f %9.2f %9.2f %11lld\n",
+                     Spec.Name, F.Count.Leaves, F.Count.Refused, double(F.EngineBytes) / 1e6,
+                     F.KeptBytes, Largest ? double(F.KeptBytes) / double(Largest) : 0.0,
+                     F.PeakRatioMean, F.PeakRatioMax, F.PeakBytesMax);
+         if (F.Count.Refused)
+            std::printf("  %-9s first refusal: %s\n", "", F.Count.FirstRefusal.c_str());
+      }
+   }
+}
+
+// --- Hostile shapes -----------------------------------------------------------------------------
+
+// The first message of the corpus whose header names this message type.
+std::string firstOfType(const SGPbenchCorpus& Corpus, const char* Type)
+{
+   for (const std::string& Message : Corpus.Messages)
+      if (Message.find(Type) != std::string::npos)
+         return Message;
+   throw std::runtime_error(std::string("no message of type ") + Type + " in the corpus");
+}
+
+struct HostileResult
+{
+   size_t MessageBytes = 0;
+   long long PeakBytes = 0;
+   std::string Outcome;
+};
+
+void printHostile(const char* Title, const HostileResult& Result)
+{
+   std::printf("  %-58s %10zu %12lld %8.1fx  %s\n", Title, Result.MessageBytes, Result.PeakBytes,
+               Result.MessageBytes ? double(Result.PeakBytes) / double(Result.MessageBytes) : 0.0,
+               Result.Outcome.c_str());
+}
+
+// A message parsed into a table and every cell read, or translated to XML, under the heap
+// watch. The engine is loaded first, outside the figure.
+HostileResult measureHostile(const std::string& Message, bool ToXml)
+{
+   Road Parser(RoadKind::Parse, 2);
+   VXMhandle Engine = Parser.engine();
+   VXMhandle Table = Parser.table();
+   HostileResult Result;
+   Result.MessageBytes = Message.size();
+   HeapWatch Watch;
+   Result.PeakBytes = Watch.peakOf([&] {
+      VXMhandle Error = nullptr;
+      PassCount Count;
+      if (ToXml)
+      {
+         const char* Xml = nullptr;
+         Error = _VXMengineTranslateMessageToXml(Engine, Message.c_str(), &Xml);
+         if (!Error)
+            Result.Outcome = "XML of " + std::to_string(std::strlen(Xml)) + " bytes";
+      }
+      else
+      {
+         uint64_t Index = 0;
+         Error = _VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table);
+         if (!Error)
+         {
+            readTable(Table, Count);
+            Result.Outcome = std::to_string(Count.Leaves) + " cells read";
+         }
+      }
+      if (Error)
+         Result.Outcome = "refused: " + errorText(Error);
+   });
+   return Result;
+}
+
+void runHostile(const CorpusSpec& Mixed)
+{
+   std::printf("\nHostile shapes, parser version 2 (peak heap above the loaded engine)\n");
+   std::printf("  %-58s %10s %12s %9s  %s\n", "shape", "bytes", "peak bytes", "ratio", "outcome");
+
+   // 1 MB of repeat separators in a repeating field of the patient segment.
+   std::string Adt = firstOfType(Mixed.Messages, "|ADT^");
+   const size_t Pid = Adt.find("\rPID|");
+   if (Pid == std::string::npos)
+      throw std::runtime_error("no PID segment in the ADT message");
+   size_t Field = Pid + 5;
+   for (int i = 1; i < 3; ++i) // PID-3, the patient identifier list
+      Field = Adt.find('|', Field) + 1;
+   Adt.insert(Field, std::string(1000000, '~'));
+   printHostile("1 MB of repeat separators in PID-3 -> table, cells read",
+                measureHostile(Adt, false));
+
+   // 100,000 OBX segments in one result message.
+   const std::string Oru = firstOfType(Mixed.Messages, "|ORU^");
+   const size_t FirstObx = Oru.find("\rOBX|");
+   if (FirstObx == std::string::npos)
+      throw std::runtime_error("no OBX segment in the ORU message");
+   const size_t ObxEnd = Oru.find('\r', FirstObx + 1);
+   const std::string Obx = Oru.substr(FirstObx, ObxEnd - FirstObx);
+   std::string Many = Oru.substr(0, FirstObx);
+   Many.reserve(Many.size() + Obx.size() * 100000 + 2);
+   for (int i = 0; i < 100000; ++i)
+      Many += Obx;
+   Many += "\r";
+   printHostile("100,000 OBX segments -> table, cells read", measureHostile(Many, false));
+   printHostile("100,000 OBX segments -> XML", measureHostile(Many, true));
+}
+
+std::vector<int> parseThreads(const std::string& List)
+{
+   std::vector<int> Counts;
+   size_t Start = 0;
+   while (Start <= List.size())
+   {
+      size_t End = List.find(',', Start);
+      if (End == std::string::npos)
+         End = List.size();
+      const int Count = std::atoi(List.substr(Start, End - Start).c_str());
+      if (Count < 1 || Count > 256)
+         throw std::runtime_error("--threads takes a list of counts from 1 to 256: " + List);
+      Counts.push_back(Count);
+      Start = End + 1;
+   }
+   return Counts;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+   try
+   {
+      benchmark::Initialize(&argc, argv);
+      std::vector<int> ThreadCounts{1};
+      bool Hostile = false;
+      for (int i = 1; i < argc; ++i)
+      {
+         const std::string Option = argv[i];
+         if (Option.rfind("--threads=", 0) == 0)
+            ThreadCounts = parseThreads(Option.substr(10));
+         else if (Option == "--hostile")
+            Hostile = true;
+         else
+         {
+            std::fprintf(stderr,
+                         "usage: %s [--threads=1,2,4] [--hostile] [Google Benchmark options]\n",
+                         argv[0]);
+            return 2;
+         }
+      }
+
+      std::vector<CorpusSpec> Corpora;
+      Corpora.push_back({"mixed", "--count 1000 --kind mixed --seed 1", {}});
+      Corpora.push_back({"oru-large", "--kind oru --size large", {}});
+      for (CorpusSpec& Corpus : Corpora)
+         Corpus.Messages = SGPbenchCorpus::generate(Corpus.Arguments);
+
+      if (Hostile)
+      {
+         runHostile(Corpora[0]);
+         return 0;
+      }
+
+      for (const CorpusSpec& Corpus : Corpora)
+      {
+         for (const RoadSpec& Spec : Roads)
+         {
+            const std::string Key = std::string(Corpus.Name) + "/" + Spec.Name;
+            const SGPbenchCorpus* pMessages = &Corpus.Messages;
+            const RoadSpec* pSpec = &Spec;
+            benchmark::internal::Benchmark* pBench = benchmark::RegisterBenchmark(
+               Key.c_str(), [Key, pSpec, pMessages](benchmark::State& State) {
+                  runRoad(State, Key, *pSpec, *pMessages);
+               });
+            pBench->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (Spec.Kind == RoadKind::Parse && Spec.ParserVersion == 2)
+               for (int Threads : ThreadCounts)
+                  pBench->Threads(Threads);
+         }
+      }
+      SummaryReporter Reporter;
+      benchmark::RunSpecifiedBenchmarks(&Reporter);
+      printSummary(Reporter, Corpora, ThreadCounts);
+      printLegend();
+      KeptRoads.clear();
+      benchmark::Shutdown();
+      return 0;
+   }
+   catch (const std::exception& Failure)
+   {
+      std::fprintf(stderr, "bench_VXMhostRoadBench: %s\n", Failure.what());
+      return 1;
+   }
+}
