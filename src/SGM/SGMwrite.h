@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class COLostream;
-class COLstring;
 class SGMfield;
 class SGMsegment;
 class SGMsegmentList;
@@ -15,8 +14,6 @@ class SGMsegmentList;
 // its position 0 is the field delimiter, which the writer puts before every field anyway.
 void SGMwriteSegment(const SGMsegment& Segment, const SGMdelimiters& Delimiters,
                      COLostream& Stream);
-// The same bytes appended to Text.
-void SGMappendSegment(const SGMsegment& Segment, const SGMdelimiters& Delimiters, COLstring& Text);
 // Every segment, each followed by the stream's line end (not the segment delimiter).
 void SGMwriteSegmentList(const SGMsegmentList& List, const SGMdelimiters& Delimiters,
                          COLostream& Stream);
