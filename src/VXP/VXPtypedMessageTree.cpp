@@ -25,11 +25,12 @@ const COLstring& emptyString()
 // The entries sit in one array from the object pool, so a message's many short lists cost no
 // heap call; growing moves the pointers without touching the counts.
 //
-// Clearing keeps the nodes that nothing else holds as spares, marked in the low bit of their
-// entry: a spare counts as an empty entry, and the next access to its place makes it a new
-// node again (reset in place) instead of allocating one. So a tree cleared and filled again
-// with a message of the same shape makes no node. A node still held elsewhere (shared into
-// another tree, or counted by a caller) is released instead, never reused under its holder.
+// Clearing keeps the nodes in their places: when the list grows over a place again, its node
+// becomes a spare, marked in the low bit of its entry. A spare counts as an empty entry, and
+// the next access to its place makes it a new node again (reset in place) instead of
+// allocating one, so a tree cleared and filled again with a message of the same shape makes no
+// node. A spare still held elsewhere (shared into another tree, or counted by a caller) is
+// released there instead, never reused under its holder.
 class NodeList
 {
 public:
@@ -87,13 +88,17 @@ public:
       if (Old)
          untag(Old)->Release();
    }
-   // Lengthens the list to Count entries; the new entries are empty.
+   // Lengthens the list to Count entries; the new entries are empty (a node kept in a place
+   // becomes a spare there).
    void growTo(uint32_t Count)
    {
       if (Count <= Size)
          return;
       if (Count > Capacity)
          reserve(Count);
+      for (uint32_t i = Size; i < Count; ++i)
+         if (pItems[i])
+            pItems[i] = tag(pItems[i]);
       Size = Count;
    }
    void removeLast()
@@ -104,27 +109,9 @@ public:
       if (Old)
          untag(Old)->Release();
    }
-   // Empties the list, keeping the nodes nothing else holds as spares.
-   void clear()
-   {
-      for (uint32_t i = 0; i < Size; ++i)
-      {
-         Entry& Item = pItems[i];
-         if (!Item || isSpare(Item))
-            continue;
-         if (VXMtypedMessageTree::isUnshared(*Item))
-         {
-            Item = tag(Item);
-         }
-         else
-         {
-            VXMtypedMessageTree* pOld = Item;
-            Item = nullptr;
-            pOld->Release();
-         }
-      }
-      Size = 0;
-   }
+   // Empties the list. The nodes stay in their places, to become spares when the list grows
+   // over them again.
+   void clear() { Size = 0; }
 
 private:
    using Entry = VXMtypedMessageTree*;
