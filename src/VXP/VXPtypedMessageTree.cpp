@@ -67,6 +67,9 @@ public:
          {
             Item = pSpare;
             pSpare->renew(pParent);
+            // The next place is usually made next: its spare's state is fetched ahead.
+            if (Index + 1 < Capacity && pItems[Index + 1])
+               VXMtypedMessageTree::prefetchState(*untag(pItems[Index + 1]));
             return *pSpare;
          }
          Item = nullptr;
@@ -108,6 +111,22 @@ public:
       pItems[Size] = nullptr;
       if (Old)
          untag(Old)->Release();
+   }
+   // Asks for the nodes of the list, kept ones included, or for their states, to be fetched
+   // into the cache. The tree of a large message is far out of the cache when it is walked
+   // again; one pass over the list overlaps the fetches that the walk would make one after the
+   // other.
+   void prefetchNodes() const
+   {
+      for (uint32_t i = 0; i < Capacity; ++i)
+         if (pItems[i])
+            __builtin_prefetch(untag(pItems[i]));
+   }
+   void prefetchStates() const
+   {
+      for (uint32_t i = 0; i < Size; ++i)
+         if (pItems[i] && !isSpare(pItems[i]))
+            VXMtypedMessageTree::prefetchState(*pItems[i]);
    }
    // Empties the list. The nodes stay in their places, to become spares when the list grows
    // over them again.
@@ -501,9 +520,21 @@ bool VXMtypedMessageTree::isUnshared(const VXMtypedMessageTree& Node)
    return Node.referenceCount() == 1 && Node.pMember->referenceCount() == 1;
 }
 
+void VXMtypedMessageTree::prefetchState(const VXMtypedMessageTree& Node)
+{
+   __builtin_prefetch(Node.pMember.get());
+}
+
+void VXMtypedMessageTree::prefetchSubNodes() const
+{
+   pMember->SubNodes.prefetchStates();
+}
+
 void VXMtypedMessageTree::renew(VXMtypedMessageTree* pParent)
 {
    VXMtypedMessageTreePrivate& Member = *pMember;
+   // The places are about to be made again.
+   Member.SubNodes.prefetchNodes();
    Member.SubNodes.clear();
    Member.Repeats.clear();
    Member.setType(VXMintegerType);

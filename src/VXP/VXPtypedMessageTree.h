@@ -98,6 +98,10 @@ public:
    // Whether one holder alone counts Node and its state (not shared): only such a node is
    // reused after a clear.
    static bool isUnshared(const VXMtypedMessageTree& Node);
+   // Asks for Node's state, or the states of this node's sub-nodes, to be fetched into the
+   // cache ahead of their use.
+   static void prefetchState(const VXMtypedMessageTree& Node);
+   void prefetchSubNodes() const;
    // A leaf: its null flag; otherwise true when every repeat of every sub-node is tree-null.
    bool isTreeNull() const;
    // Gives up this node's private part and shares Other's, which takes this node's parent.

@@ -23,27 +23,43 @@ const COLstring& emptyString()
 }
 } // namespace
 
-// The part a node gets with its first label, segment, buffer or error.
-struct VXMuntypedMessageTree::LabelPart
+// The part a node gets with its own text or its first label, segment, buffer or error. A node
+// that got it through a label operation is a labelled node (eLabelNode).
+struct VXMuntypedMessageTree::Extra : public SGMpooled
 {
-   VXMsegmentGrammar* pSegment = nullptr;
-   std::unique_ptr<COLstring> pLabel;
-   VXPmessageBuffer* pBuffer = nullptr;
-   std::unique_ptr<std::vector<uint32_t>> pErrorCode;
-   std::unique_ptr<std::vector<COLstring>> pErrorDescription;
+   struct ErrorLists
+   {
+      std::vector<uint32_t> Codes;
+      std::vector<COLstring> Descriptions;
+   };
 
-   ~LabelPart()
+   COLstring OwnText;
+   COLstring Label;
+   VXMsegmentGrammar* pSegment = nullptr;
+   VXPmessageBuffer* pBuffer = nullptr;
+   std::unique_ptr<ErrorLists> pErrors;
+   bool Labelled = false;
+
+   ~Extra()
    {
       if (pBuffer)
          pBuffer->release();
    }
    void clearErrorList()
    {
-      if (pErrorCode)
+      if (pErrors)
       {
-         pErrorCode->clear();
-         pErrorDescription->clear();
+         pErrors->Codes.clear();
+         pErrors->Descriptions.clear();
       }
+   }
+   // What a clear empties; the class and the buffer stay.
+   void clear()
+   {
+      OwnText.clear();
+      Label.clear();
+      pSegment = nullptr;
+      clearErrorList();
    }
 };
 
@@ -113,8 +129,7 @@ VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
    SubNodes.release();
    Repeats.release();
-   delete pOwnText;
-   delete pLabelPart;
+   delete extra();
 }
 
 // The node of a list entry, made when the entry is still null.
@@ -129,16 +144,44 @@ VXMuntypedMessageTree& VXMuntypedMessageTree::entryNode(VXMuntypedMessageTree*& 
    return *Entry;
 }
 
-VXMuntypedMessageTree::LabelPart& VXMuntypedMessageTree::labelPart()
+VXMuntypedMessageTree::Extra* VXMuntypedMessageTree::extra() const
 {
-   if (!pLabelPart)
-      pLabelPart = new LabelPart;
-   return *pLabelPart;
+   return reinterpret_cast<Extra*>(ExtraBits & ~uintptr_t(1));
+}
+
+bool VXMuntypedMessageTree::extraIsStale() const
+{
+   return (ExtraBits & 1) != 0;
+}
+
+VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
+{
+   Extra* pExtra = extra();
+   if (!pExtra)
+   {
+      pExtra = new Extra;
+      ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
+   }
+   else if (extraIsStale())
+   {
+      pExtra->clear();
+      ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
+   }
+   if (Label)
+      pExtra->Labelled = true;
+   return *pExtra;
+}
+
+const COLstring& VXMuntypedMessageTree::ownText() const
+{
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->OwnText : emptyString();
 }
 
 VXMuntypedMessageTree::NodeType VXMuntypedMessageTree::nodeType() const
 {
-   return pLabelPart ? eLabelNode : eNode;
+   const Extra* pExtra = extra();
+   return pExtra && pExtra->Labelled ? eLabelNode : eNode;
 }
 
 void VXMuntypedMessageTree::setNull()
@@ -150,16 +193,15 @@ void VXMuntypedMessageTree::setStringValue(const COLstring& Value)
 {
    if (Value.is_null())
    {
-      if (pOwnText)
-         pOwnText->clear();
+      if (Extra* pExtra = extra(); pExtra && !extraIsStale())
+         pExtra->OwnText.clear();
       pValue = "";
       return;
    }
-   if (!pOwnText)
-      pOwnText = new COLstring;
-   if (pOwnText != &Value)
-      *pOwnText = Value;
-   pValue = pOwnText->c_str();
+   COLstring& OwnText = usableExtra(false).OwnText;
+   if (&OwnText != &Value)
+      OwnText = Value;
+   pValue = OwnText.c_str();
 }
 
 const char* VXMuntypedMessageTree::firstLeafValue() const
@@ -274,15 +316,9 @@ void VXMuntypedMessageTree::clear()
    SubNodes.Used = 0;
    Repeats.Used = 0;
    pValue = nullptr;
-   if (pOwnText)
-      pOwnText->clear();
-   if (pLabelPart)
-   {
-      pLabelPart->pSegment = nullptr;
-      if (pLabelPart->pLabel)
-         pLabelPart->pLabel->clear();
-      pLabelPart->clearErrorList();
-   }
+   // The own text, label, segment and errors are emptied when the extra part is next used.
+   if (ExtraBits)
+      ExtraBits |= 1;
 }
 
 void VXMuntypedMessageTree::clearAndFree()
@@ -294,31 +330,30 @@ void VXMuntypedMessageTree::clearAndFree()
 
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
-   LabelPart& Part = labelPart();
-   if (!Part.pLabel)
-      Part.pLabel = std::make_unique<COLstring>();
-   *Part.pLabel = Label;
+   usableExtra(true).Label = Label;
 }
 
 const COLstring& VXMuntypedMessageTree::label() const
 {
-   return pLabelPart && pLabelPart->pLabel ? *pLabelPart->pLabel : emptyString();
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->Label : emptyString();
 }
 
 void VXMuntypedMessageTree::setSegment(VXMsegmentGrammar* pSegment)
 {
-   labelPart().pSegment = pSegment;
+   usableExtra(true).pSegment = pSegment;
 }
 
 VXMsegmentGrammar* VXMuntypedMessageTree::segment() const
 {
-   return pLabelPart ? pLabelPart->pSegment : nullptr;
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->pSegment : nullptr;
 }
 
 void VXMuntypedMessageTree::setBuffer(VXPmessageBuffer* pBuffer)
 {
    COL_PRE(pBuffer != NULL);
-   LabelPart& Part = labelPart();
+   Extra& Part = usableExtra(true);
    pBuffer->addRef();
    if (Part.pBuffer)
       Part.pBuffer->release();
@@ -327,7 +362,8 @@ void VXMuntypedMessageTree::setBuffer(VXPmessageBuffer* pBuffer)
 
 VXPmessageBuffer* VXMuntypedMessageTree::buffer() const
 {
-   const LabelPart* pCastMember = pLabelPart;
+   // A clear keeps the buffer: a stale part still holds it.
+   const Extra* pCastMember = nodeType() == eLabelNode ? extra() : nullptr;
    if (!pCastMember)
       return nullptr;
    TREE_PRE(pCastMember->pBuffer != NULL, "pCastMember->buffer() != NULL");
@@ -336,46 +372,44 @@ VXPmessageBuffer* VXMuntypedMessageTree::buffer() const
 
 void VXMuntypedMessageTree::addError(uint32_t Code, const COLstring& Description)
 {
-   LabelPart& Part = labelPart();
-   if (!Part.pErrorCode)
-   {
-      Part.pErrorCode = std::make_unique<std::vector<uint32_t>>();
-      Part.pErrorDescription = std::make_unique<std::vector<COLstring>>();
-   }
-   TREE_PRE(Part.pErrorCode->size() == Part.pErrorDescription->size(),
+   Extra& Part = usableExtra(true);
+   if (!Part.pErrors)
+      Part.pErrors = std::make_unique<Extra::ErrorLists>();
+   TREE_PRE(Part.pErrors->Codes.size() == Part.pErrors->Descriptions.size(),
             "pCastMember->errorCode().size() == pCastMember->errorDescription().size()");
-   Part.pErrorCode->push_back(Code);
-   Part.pErrorDescription->push_back(Description);
+   Part.pErrors->Codes.push_back(Code);
+   Part.pErrors->Descriptions.push_back(Description);
 }
 
 unsigned VXMuntypedMessageTree::countOfError() const
 {
-   if (!pLabelPart || !pLabelPart->pErrorCode)
+   const Extra* pExtra = extra();
+   if (!pExtra || extraIsStale() || !pExtra->pErrors)
       return 0;
-   return static_cast<unsigned>(pLabelPart->pErrorCode->size());
+   return static_cast<unsigned>(pExtra->pErrors->Codes.size());
 }
 
 uint32_t VXMuntypedMessageTree::errorCode(unsigned ErrorIndex) const
 {
-   if (!pLabelPart)
+   if (nodeType() != eLabelNode)
       throw COLerror("Node ErrorIndex", 0x80000500);
    COL_CHECK_IMPL_(0, ErrorIndex < countOfError(), "ItemIndex < m_Size", nullptr, "../LEG/LEGrefVect");
-   return (*pLabelPart->pErrorCode)[ErrorIndex];
+   return extra()->pErrors->Codes[ErrorIndex];
 }
 
 const COLstring& VXMuntypedMessageTree::errorDescription(unsigned ErrorIndex) const
 {
-   if (!pLabelPart)
+   if (nodeType() != eLabelNode)
       throw COLerror("Node ErrorIndex", 0x80000500);
    COL_CHECK_IMPL_(0, ErrorIndex < countOfError(), "ItemIndex < m_Size", nullptr, "../LEG/LEGrefVect");
-   return (*pLabelPart->pErrorDescription)[ErrorIndex];
+   return extra()->pErrors->Descriptions[ErrorIndex];
 }
 
 void VXMuntypedMessageTree::clearErrors()
 {
    // Every node is visited: a node without errors may still have descendants with errors.
-   if (pLabelPart)
-      pLabelPart->clearErrorList();
+   if (Extra* pExtra = extra(); pExtra && !extraIsStale())
+      pExtra->clearErrorList();
    for (unsigned i = 0; i < SubNodes.Used; ++i)
    {
       VXMuntypedMessageTree* pEntry = SubNodes.pItems[i];
@@ -452,7 +486,7 @@ void VXMuntypedMessageTree::unescapeAll(const SCCescaper& Escaper, bool ReportEr
 {
    if (!isNull())
    {
-      const char* pText = pOwnText && !pOwnText->is_null() ? pOwnText->c_str() : pValue;
+      const char* pText = !ownText().is_null() ? ownText().c_str() : pValue;
       // A text without the escape character stays as it is.
       if (*pText != '\0' && std::strchr(pText, Escaper.decodingEscapeChar()))
       {

@@ -109,7 +109,7 @@ public:
    static void operator delete(void* pObject, size_t Size) noexcept;
 
 private:
-   struct LabelPart;
+   struct Extra;
    // A list of counted nodes. Entries below Used are in use (an entry may be null until first
    // accessed); entries from Used up to Capacity are null or nodes kept from before a clear,
    // cleared again when the list grows back over them.
@@ -127,14 +127,22 @@ private:
    static VXMuntypedMessageTree& entryNode(VXMuntypedMessageTree*& Entry);
    VXMuntypedMessageTree& growingNode(unsigned SubNodeIndex, unsigned RepeatIndex);
    const VXMuntypedMessageTree& checkedNode(unsigned SubNodeIndex, unsigned RepeatIndex) const;
-   LabelPart& labelPart();
+   // The extra part, or null; a stale part reads as cleared.
+   Extra* extra() const;
+   bool extraIsStale() const;
+   // The extra part made on first use, its deferred clear done; Label: the node becomes a
+   // labelled node.
+   Extra& usableExtra(bool Label);
+   const COLstring& ownText() const;
 
+   // The node fits one cache line: what every walk reads is here, the rest in the extra part.
    const char* pValue = nullptr;
    NodeList SubNodes;
    NodeList Repeats;
-   // The copy a value set by copying points into; made on first use.
-   COLstring* pOwnText = nullptr;
-   LabelPart* pLabelPart = nullptr;
+   // The own text, label, segment, buffer and errors, made on first use. Its low bit marks it
+   // stale: a clear empties the node without touching the part, whose clear waits for its
+   // next use.
+   uintptr_t ExtraBits = 0;
 };
 
 // The accessors every walk of a tree calls, inline: an existing node is reached without a call.
