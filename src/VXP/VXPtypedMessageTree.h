@@ -89,8 +89,8 @@ public:
    void removeLastRepeat();
 
    // Empties both lists, sets the null flag and resets the value (the type stays); label,
-   // present flag, value state and segment grammar stay. The nodes that left the lists and
-   // that nothing else holds are kept, and the lists' next growth reuses them.
+   // present flag, value state and segment grammar stay. The nodes that left the lists are
+   // kept: the lists' next growth reuses those that nothing else holds.
    void clear();
    // Makes this node as a new one under pParent (type, value, flags, label, segment grammar and
    // lists as a new node has them); its nodes are kept for reuse as clear keeps them.
