@@ -104,6 +104,7 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
       try
       {
          load(*pScratch);
+         VXMvmdFileCheckValues(*pScratch);
          VXMvmdFileAfterLoad(*pScratch);
       }
       catch (...)

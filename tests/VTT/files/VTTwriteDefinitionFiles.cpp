@@ -1,9 +1,18 @@
 // Writes one definition with three configurations whose values differ, in the three file
 // formats the library reads: three.xml (the definition as built), three.trebin and three.arc.
 // The C host tests load the files through the exports and compare the engines.
+// Beside it, small definitions with what only a file can hold:
+//   names.arc, names.trebin           message names as the file has them: "ADT A04!", "ADT-A01"
+//                                     and " Lab Result "
+//   mask7.{xml,arc,trebin}            a date-time mask item that does not exist (7; "7" in XML)
+//   column77.{xml,arc,trebin}         a column of the data type 77 ("77" in XML)
+//   no-datetime.{xml,arc,trebin}      a date-time sub-field without a date-time grammar
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
+#include "ANTload.h"
+#include "COLref.h"
+#include "COLsinkString.h"
 #include "TTAcopyEngine.h"
 #include "VXARengineInternal.h"
 #include "VXMvmdFile.h"
@@ -12,8 +21,12 @@
 #include "../../ANT/ANTtestSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +74,128 @@ void writeBytes(const std::filesystem::path& Path, const char* pData, size_t Siz
    std::ofstream Out(Path, std::ios::binary);
    Out.write(pData, static_cast<std::streamsize>(Size));
 }
+
+void writeText(const std::filesystem::path& Path, const COLstring& Text)
+{
+   writeBytes(Path, Text.c_str(), static_cast<size_t>(Text.size()));
+}
+
+COLstring xmlText(VXMengineInternal& Engine)
+{
+   COLstring Text;
+   {
+      COLsinkString Sink(Text);
+      ANTsaveEngine(Sink, Engine);
+   }
+   return Text;
+}
+
+// Text with its one occurrence of From replaced by To.
+COLstring replaced(const COLstring& Text, const char* From, const char* To)
+{
+   std::string Whole = Text.c_str();
+   const size_t At = Whole.find(From);
+   if (At == std::string::npos || Whole.find(From, At + 1) != std::string::npos)
+      throw COLerror(COLstring("not exactly one `") + From + "' in the definition", 0x80000100);
+   Whole.replace(At, std::strlen(From), To);
+   return COLstring(Whole.c_str());
+}
+
+// A table (Id Integer, Taken DateTime), a date-time grammar YYYY MM DD, a composite TS whose
+// one sub-field is typed by it, and one message per name.
+void buildSmallDefinition(VXMengineInternal& Engine, const std::vector<const char*>& Names)
+{
+   VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
+   Table.setTableName("Result");
+   Table.addColumn("Id", VXMintegerType, 0xFFFFFFFF);
+   Table.addColumn("Taken", VXMdateTimeType, 0xFFFFFFFF);
+   VXMdateTimeGrammar& Date = *Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
+   Date.setName("Date");
+   for (uint32_t Item : {VXMdateTimeGrammar::Year, VXMdateTimeGrammar::Month, VXMdateTimeGrammar::Day})
+   {
+      Date.addMaskItem();
+      Date.setMaskItem(Date.countOfMaskItem() - 1, Item);
+   }
+   VXMcompositeGrammar& Ts = *Engine.composite(Engine.addComposite());
+   Ts.setName("TS");
+   Ts.addField();
+   Ts.setFieldName(0, "time");
+   Ts.setFieldDateTimeGrammar(0, &Date);
+   for (const char* Name : Names)
+      Engine.message(Engine.appendMessage())->setName(Name);
+}
+
+// The engine as a TREBIN file and as an ARC image, each file model changed by its Edit after
+// the copy, where the runtime model's cleaning and checks do not apply.
+void writeTreBin(VXMengineInternal& Engine, const std::filesystem::path& Stem,
+                 const std::function<void(VXTengineInternal&)>& Edit = {})
+{
+   VXTengineInternal Reflected;
+   VTTreflect(Engine, Reflected);
+   if (Edit)
+      Edit(Reflected);
+   VXTvmdFileTreBinarySave(Reflected, (Stem.string() + ".trebin").c_str());
+}
+
+void writeArc(VXMengineInternal& Engine, const std::filesystem::path& Stem,
+              const std::function<void(VXARengineInternal&)>& Edit = {})
+{
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   if (Edit)
+      Edit(Archive);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   Archive.writeToMemory(pBuffer, Size);
+   writeBytes(Stem.string() + ".arc", reinterpret_cast<const char*>(pBuffer), Size);
+   delete[] pBuffer;
+}
+
+void writeValueFiles(const std::filesystem::path& Folder)
+{
+   const std::vector<const char*> Names = {"ADT A04!", "ADT-A01", " Lab Result "};
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      buildSmallDefinition(*Engine, Names);
+      writeTreBin(*Engine, Folder / "names", [&](VXTengineInternal& Reflected) {
+         for (uint32_t m = 0; m < Names.size(); ++m)
+            Reflected.message(m)->setName(Names[m]);
+      });
+      writeArc(*Engine, Folder / "names", [&](VXARengineInternal& Archive) {
+         for (uint32_t m = 0; m < Names.size(); ++m)
+            Archive.message(m)->tableGrammar()->setName(Names[m]);
+      });
+   }
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      buildSmallDefinition(*Engine, {"ORU_R01"});
+      writeText(Folder / "mask7.xml", replaced(xmlText(*Engine), "<mask>MM</mask>", "<mask>7</mask>"));
+      Engine->dateTimeGrammar(0)->setMaskItem(1, 7);
+      writeTreBin(*Engine, Folder / "mask7");
+      writeArc(*Engine, Folder / "mask7");
+   }
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      buildSmallDefinition(*Engine, {"ORU_R01"});
+      writeText(Folder / "column77.xml", replaced(xmlText(*Engine), "<type>Integer</type>", "<type>77</type>"));
+      Engine->table(0)->setColumnType(0, static_cast<VXMdataType>(77));
+      writeTreBin(*Engine, Folder / "column77");
+      writeArc(*Engine, Folder / "column77");
+   }
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      buildSmallDefinition(*Engine, {"ORU_R01"});
+      // The archive refers to a grammar outside the configuration's list, as an old sub-field
+      // record does: the copy into the runtime model finds none for it.
+      writeArc(*Engine, Folder / "no-datetime", [](VXARengineInternal& Archive) {
+         COLref<VXARdateTimeGrammar> Outside(new VXARdateTimeGrammar);
+         Archive.configPlugin(0)->composite(0)->setFieldDateTimeGrammar(0, Outside.get());
+      });
+      Engine->composite(0)->setFieldDateTimeGrammar(0, nullptr);
+      writeTreBin(*Engine, Folder / "no-datetime");
+      writeText(Folder / "no-datetime.xml", xmlText(*Engine));
+   }
+}
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -93,6 +228,7 @@ int main(int Argc, char** Argv)
          delete[] pBuffer;
       }
       pEngine->Release();
+      writeValueFiles(Folder);
    }
    catch (const COLerror& Error)
    {
