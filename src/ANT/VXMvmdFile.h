@@ -3,9 +3,9 @@
 //
 // Loading is all or nothing: the file is first loaded into a scratch engine, and the caller's
 // engine is replaced only once that load has succeeded; a file that fails to load leaves the
-// caller's definition as it was. A file holding a value the library cannot use (a date-time
-// mask item code or a column data type it does not know) fails to load. Every load ends with
-// the post-load step (VXMvmdFileAfterLoad).
+// caller's definition as it was. A file holding a value the library cannot use or save (a
+// date-time mask item code or a column data type it does not know, a zero byte in a name)
+// fails to load. Every load ends with the post-load step (VXMvmdFileAfterLoad).
 //
 // Saving writes a temporary file beside the target, flushes it to disk and renames it over the
 // target, so the target is either the old file or the whole new one. A definition that holds a
@@ -39,8 +39,9 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
 const char* VXMvmdFileFormatName(uint32_t Format);
 
 // Refuses a loaded definition that holds a date-time mask item code or a column data type
-// that the library does not know, naming the value and where it is.
-void VXMvmdFileCheckValues(const VXMengineInternal& Engine);
+// that the library does not know, or a zero byte in a name that the XML file writes as an
+// attribute, naming the value and where it is.
+void VXMvmdFileCheckValues(VXMengineInternal& Engine);
 // The post-load step: empty match orders get every message, and composites that share a name
 // within a configuration are merged into one.
 void VXMvmdFileAfterLoad(VXMengineInternal& Engine);
