@@ -8,9 +8,13 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMsegmentValidationRuleRegularExpression.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
 
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -268,6 +272,129 @@ TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
    EXPECT_EQ(1u, countOfFiles());
    ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, COLstring(Dir) + "/no/such/dir/x.vmd", XML),
                     "Unknown data type.");
+}
+
+namespace
+{
+// A table Result (Id, Code), a segment MSH with one field typed by the composite ST, and one
+// message M whose table grammar holds the group G around a node of Result.
+void buildSmallDefinition(VXMengineInternal& Engine)
+{
+   VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
+   Table.setTableName("Result");
+   Table.addColumn("Id", VXMintegerType, 0xFFFFFFFF);
+   Table.addColumn("Code", VXMstringType, 0xFFFFFFFF);
+   VXMcompositeGrammar& St = *Engine.composite(Engine.addComposite());
+   St.setName("ST");
+   St.addField();
+   St.setFieldName(0, "text");
+   VXMsegmentGrammar& Msh = *Engine.segment(Engine.addSegment());
+   Msh.setName("MSH");
+   Msh.addField();
+   Msh.setFieldName(0, "MSH.1");
+   Msh.setFieldType(0, &St);
+   VXMmessageDefinitionInternal& Message = *Engine.message(Engine.appendMessage());
+   Message.setName("M");
+   VXMtableGrammarInternal& Root = Message.tableGrammar();
+   Root.addSubGrammarAt(0);
+   Root.subGrammar(0)->setName("G");
+   Root.subGrammar(0)->addSubGrammarAt(0);
+   Root.subGrammar(0)->subGrammar(0)->setIsNode(true);
+   Root.subGrammar(0)->subGrammar(0)->setTable(Engine.table(0));
+}
+
+// The small definition as an ARC image, changed by Edit in the archive model, where names are
+// taken as they come.
+std::string editedArc(const std::function<void(VXMengineInternal&)>& Prepare,
+                      const std::function<void(VXARengineInternal&)>& Edit)
+{
+   VXMengineInternal Engine;
+   buildSmallDefinition(Engine);
+   if (Prepare)
+      Prepare(Engine);
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   if (Edit)
+      Edit(Archive);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   Archive.writeToMemory(pBuffer, Size);
+   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
+   delete[] pBuffer;
+   return Image;
+}
+} // namespace
+
+TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
+{
+   VXMengineInternal Small;
+   buildSmallDefinition(Small);
+   std::string TwoColumnsId = ANTsaveText(Small);
+   for (size_t At; (At = TwoColumnsId.find("<column name=\"Code\">")) != std::string::npos;)
+      TwoColumnsId.replace(At, 20, "<column name=\"Id\">");
+   const struct
+   {
+      const char* Name;
+      std::string Bytes;
+      const char* Error;
+   } Cases[] = {
+       {"names that clean to one",
+        editedArc([](VXMengineInternal& E) { E.message(E.appendMessage())->setName("N"); },
+                  [](VXARengineInternal& A) { A.message(1)->tableGrammar()->setName("M!"); }),
+        "Two message definitions are named `M'."},
+       {"two tables of one name",
+        editedArc([](VXMengineInternal& E) { E.table(E.addTable())->setTableName("Other"); },
+                  [](VXARengineInternal& A) { A.table(1)->setTableName("Result"); }),
+        "Two tables are named `Result'."},
+       {"two configurations of one name",
+        editedArc([](VXMengineInternal& E) { E.addConfig("Two"); },
+                  [](VXARengineInternal& A) { A.configPlugin(1)->configName() = "default"; }),
+        "Two configurations are named `default'."},
+       {"two columns of one name", TwoColumnsId, "Two columns of table `Result' are named `Id'."},
+       {"a table grammar group without a name",
+        editedArc({}, [](VXARengineInternal& A) { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
+        "The name of a table grammar of message `M' is empty."},
+       {"a segment field typed by a composite without a name",
+        editedArc({}, [](VXARengineInternal& A) { A.configPlugin(0)->composite(0)->setName(""); }),
+        "Field 0 (`MSH.1') of segment `MSH' in configuration `default' is typed by a composite "
+        "without a name."},
+       {"a zero byte in a table name",
+        editedArc({}, [](VXARengineInternal& A) { A.table(0)->setTableName(COLstring("Re\0sult", 7)); }),
+        "Zero byte in the name of a table: `Re\\0sult'."},
+   };
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const std::string Before = ANTsaveText(Engine);
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      ANT_EXPECT_ERROR(ANTloadText(Engine, Case.Bytes), Case.Error);
+      EXPECT_EQ(Before, ANTsaveText(Engine));
+   }
+}
+
+TEST(VXMvmdFileCheckSavable, ExpressionsAndPathsKeepTheirLineEndsThroughXml)
+{
+   const std::string Image = editedArc(
+       [](VXMengineInternal& E) {
+          auto* pRule = static_cast<VXMsegmentValidationRuleRegularExpression*>(
+              E.segment(0)->addValidationRule(0, VXMsegmentValidationRule::eRegularExpression));
+          pRule->regExpRef().compile("a\r\nb", 0);
+          E.config().setStubFileDir("c:\\stubs\r\nx");
+       },
+       {});
+   VXMengineInternal Engine;
+   ANTloadText(Engine, Image);
+   const std::string Saved = ANTsaveText(Engine);
+   VXMengineInternal Again;
+   ANTloadText(Again, Saved);
+   EXPECT_EQ(Saved, ANTsaveText(Again));
+   EXPECT_EQ(COLstring("c:\\stubs\r\nx"), Again.config().stubFileDir());
+   EXPECT_EQ(COLstring("a\r\nb"),
+             static_cast<const VXMsegmentValidationRuleRegularExpression*>(
+                 Again.segment(0)->validationRule(0, 0))
+                 ->regExp()
+                 .expression());
 }
 
 TEST(VXMmergeDuplicateComposites, KeepsTheLastDescribedAndRedirectsEveryReference)
