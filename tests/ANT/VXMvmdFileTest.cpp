@@ -2,7 +2,6 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/COL/COLsimpleBuffer.h"
-#include "../../src/TTA/TTAcopyEngine.h"
 #include "../../src/VXAR/VXARengineInternal.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
@@ -21,19 +20,6 @@
 
 namespace
 {
-// The definition as an ARC image, laid out by the archive writer.
-std::string arcImage(const VXMengineInternal& Engine)
-{
-   VXARengineInternal Archive;
-   TTAcopyEngine(Engine, Archive);
-   unsigned char* pBuffer = nullptr;
-   uint32_t Size = 0;
-   Archive.writeToMemory(pBuffer, Size);
-   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
-   delete[] pBuffer;
-   return Image;
-}
-
 std::vector<uint32_t> matchOrder(VXMengineInternal& Engine, unsigned ConfigIndex)
 {
    Engine.setCurrentConfig(ConfigIndex);
@@ -133,7 +119,7 @@ TEST_F(VXMvmdFiles, ArcFilesLoadFromFileAndFromMemory)
    VXMengineInternal Original;
    buildArchivableDefinition(Original);
    const std::string Expected = ANTsaveText(Original);
-   const std::string Image = arcImage(Original);
+   const std::string Image = ANTarcImage(Original);
    const COLstring Path = file("def.arc", Image);
    EXPECT_EQ(ARC, VXMvmdFileDetectFormat(Path));
 
@@ -168,7 +154,7 @@ TEST_F(VXMvmdFiles, ArcFileWithoutMatchOrdersGetsEveryMessageInOrder)
    // was written before match orders were stored.
    const std::string Marker = "description before the match orders";
    Original.setVmdDescription(Marker.c_str());
-   const std::string Image = arcImage(Original);
+   const std::string Image = ANTarcImage(Original);
    const size_t End = Image.find(Marker);
    ASSERT_NE(std::string::npos, End);
    const std::string Older = Image.substr(0, End + Marker.size());
@@ -188,7 +174,7 @@ TEST_F(VXMvmdFiles, MalformedArcFilesFailAndKeepTheDefinition)
    VXMengineInternal Engine;
    ANTbuildRichDefinition(Engine);
    const std::string Before = ANTsaveText(Engine);
-   std::string Newer = arcImage(Engine);
+   std::string Newer = ANTarcImage(Engine);
    const std::string Truncated = Newer.substr(0, Newer.size() / 2);
    Newer[4] = 3;
    const struct
@@ -276,59 +262,22 @@ TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
 
 namespace
 {
-// A table Result (Id, Code), a segment MSH with one field typed by the composite ST, and one
-// message M whose table grammar holds the group G around a node of Result.
-void buildSmallDefinition(VXMengineInternal& Engine)
-{
-   VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
-   Table.setTableName("Result");
-   Table.addColumn("Id", VXMintegerType, 0xFFFFFFFF);
-   Table.addColumn("Code", VXMstringType, 0xFFFFFFFF);
-   VXMcompositeGrammar& St = *Engine.composite(Engine.addComposite());
-   St.setName("ST");
-   St.addField();
-   St.setFieldName(0, "text");
-   VXMsegmentGrammar& Msh = *Engine.segment(Engine.addSegment());
-   Msh.setName("MSH");
-   Msh.addField();
-   Msh.setFieldName(0, "MSH.1");
-   Msh.setFieldType(0, &St);
-   VXMmessageDefinitionInternal& Message = *Engine.message(Engine.appendMessage());
-   Message.setName("M");
-   VXMtableGrammarInternal& Root = Message.tableGrammar();
-   Root.addSubGrammarAt(0);
-   Root.subGrammar(0)->setName("G");
-   Root.subGrammar(0)->addSubGrammarAt(0);
-   Root.subGrammar(0)->subGrammar(0)->setIsNode(true);
-   Root.subGrammar(0)->subGrammar(0)->setTable(Engine.table(0));
-}
-
-// The small definition as an ARC image, changed by Edit in the archive model, where names are
-// taken as they come.
+// The small definition with the message M, changed by Prepare, as an ARC image changed by Edit.
 std::string editedArc(const std::function<void(VXMengineInternal&)>& Prepare,
                       const std::function<void(VXARengineInternal&)>& Edit)
 {
    VXMengineInternal Engine;
-   buildSmallDefinition(Engine);
+   ANTbuildSmallDefinition(Engine, {"M"});
    if (Prepare)
       Prepare(Engine);
-   VXARengineInternal Archive;
-   TTAcopyEngine(Engine, Archive);
-   if (Edit)
-      Edit(Archive);
-   unsigned char* pBuffer = nullptr;
-   uint32_t Size = 0;
-   Archive.writeToMemory(pBuffer, Size);
-   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
-   delete[] pBuffer;
-   return Image;
+   return ANTarcImage(Engine, Edit);
 }
 } // namespace
 
 TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
 {
    VXMengineInternal Small;
-   buildSmallDefinition(Small);
+   ANTbuildSmallDefinition(Small, {"M"});
    std::string TwoColumnsId = ANTsaveText(Small);
    for (size_t At; (At = TwoColumnsId.find("<column name=\"Code\">")) != std::string::npos;)
       TwoColumnsId.replace(At, 20, "<column name=\"Id\">");
@@ -355,7 +304,7 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
         editedArc({}, [](VXARengineInternal& A) { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
         "The name of a table grammar of message `M' is empty."},
        {"a segment field typed by a composite without a name",
-        editedArc({}, [](VXARengineInternal& A) { A.configPlugin(0)->composite(0)->setName(""); }),
+        editedArc({}, [](VXARengineInternal& A) { A.configPlugin(0)->composite(1)->setName(""); }),
         "Field 0 (`MSH.1') of segment `MSH' in configuration `default' is typed by a composite "
         "without a name."},
        {"a zero byte in a table name",

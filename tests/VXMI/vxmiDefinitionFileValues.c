@@ -176,12 +176,9 @@ int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
       return 2;
-   Folder = getenv("VXM_DEFINITION_FILES");
+   Folder = definitionFiles();
    if (Folder == NULL)
-   {
-      fprintf(stderr, "VXM_DEFINITION_FILES names no folder\n");
       return 2;
-   }
    namesArriveCleaned("names.arc", 1);
    namesArriveCleaned("names.trebin", 2);
    unknownValuesAreRefused();

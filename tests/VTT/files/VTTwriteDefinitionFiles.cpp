@@ -13,7 +13,6 @@
 #include "ANTload.h"
 #include "COLref.h"
 #include "COLsinkString.h"
-#include "TTAcopyEngine.h"
 #include "VXARengineInternal.h"
 #include "VXMvmdFile.h"
 #include "VXTvmdFileTreBinary.h"
@@ -101,32 +100,8 @@ COLstring replaced(const COLstring& Text, const char* From, const char* To)
    return COLstring(Whole.c_str());
 }
 
-// A table (Id Integer, Taken DateTime), a date-time grammar YYYY MM DD, a composite TS whose
-// one sub-field is typed by it, and one message per name.
-void buildSmallDefinition(VXMengineInternal& Engine, const std::vector<const char*>& Names)
-{
-   VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
-   Table.setTableName("Result");
-   Table.addColumn("Id", VXMintegerType, 0xFFFFFFFF);
-   Table.addColumn("Taken", VXMdateTimeType, 0xFFFFFFFF);
-   VXMdateTimeGrammar& Date = *Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
-   Date.setName("Date");
-   for (uint32_t Item : {VXMdateTimeGrammar::Year, VXMdateTimeGrammar::Month, VXMdateTimeGrammar::Day})
-   {
-      Date.addMaskItem();
-      Date.setMaskItem(Date.countOfMaskItem() - 1, Item);
-   }
-   VXMcompositeGrammar& Ts = *Engine.composite(Engine.addComposite());
-   Ts.setName("TS");
-   Ts.addField();
-   Ts.setFieldName(0, "time");
-   Ts.setFieldDateTimeGrammar(0, &Date);
-   for (const char* Name : Names)
-      Engine.message(Engine.appendMessage())->setName(Name);
-}
-
-// The engine as a TREBIN file and as an ARC image, each file model changed by its Edit after
-// the copy, where the runtime model's cleaning and checks do not apply.
+// The engine as a TREBIN file, the reflected model changed by Edit after the copy, where the
+// runtime model's cleaning and checks do not apply.
 void writeTreBin(VXMengineInternal& Engine, const std::filesystem::path& Stem,
                  const std::function<void(VXTengineInternal&)>& Edit = {})
 {
@@ -140,15 +115,21 @@ void writeTreBin(VXMengineInternal& Engine, const std::filesystem::path& Stem,
 void writeArc(VXMengineInternal& Engine, const std::filesystem::path& Stem,
               const std::function<void(VXARengineInternal&)>& Edit = {})
 {
-   VXARengineInternal Archive;
-   TTAcopyEngine(Engine, Archive);
-   if (Edit)
-      Edit(Archive);
-   unsigned char* pBuffer = nullptr;
-   uint32_t Size = 0;
-   Archive.writeToMemory(pBuffer, Size);
-   writeBytes(Stem.string() + ".arc", reinterpret_cast<const char*>(pBuffer), Size);
-   delete[] pBuffer;
+   const std::string Image = ANTarcImage(Engine, Edit);
+   writeBytes(Stem.string() + ".arc", Image.data(), Image.size());
+}
+
+// The small definition of one message as Stem.xml, with From replaced by To in the text, and,
+// after Change, as Stem.trebin and Stem.arc.
+void writeChanged(const std::filesystem::path& Stem, const char* From, const char* To,
+                  const std::function<void(VXMengineInternal&)>& Change)
+{
+   COLref<VXMengineInternal> Engine(new VXMengineInternal);
+   ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
+   writeText(Stem.string() + ".xml", replaced(xmlText(*Engine), From, To));
+   Change(*Engine);
+   writeTreBin(*Engine, Stem);
+   writeArc(*Engine, Stem);
 }
 
 void writeValueFiles(const std::filesystem::path& Folder)
@@ -156,7 +137,7 @@ void writeValueFiles(const std::filesystem::path& Folder)
    const std::vector<const char*> Names = {"ADT A04!", "ADT-A01", " Lab Result "};
    {
       COLref<VXMengineInternal> Engine(new VXMengineInternal);
-      buildSmallDefinition(*Engine, Names);
+      ANTbuildSmallDefinition(*Engine, Names);
       writeTreBin(*Engine, Folder / "names", [&](VXTengineInternal& Reflected) {
          for (uint32_t m = 0; m < Names.size(); ++m)
             Reflected.message(m)->setName(Names[m]);
@@ -166,25 +147,15 @@ void writeValueFiles(const std::filesystem::path& Folder)
             Archive.message(m)->tableGrammar()->setName(Names[m]);
       });
    }
+   writeChanged(Folder / "mask7", "<mask>MM</mask>", "<mask>7</mask>",
+                [](VXMengineInternal& Engine) { Engine.dateTimeGrammar(0)->setMaskItem(1, 7); });
+   writeChanged(Folder / "column77", "<type>Integer</type>", "<type>77</type>",
+                [](VXMengineInternal& Engine) {
+                   Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77));
+                });
    {
       COLref<VXMengineInternal> Engine(new VXMengineInternal);
-      buildSmallDefinition(*Engine, {"ORU_R01"});
-      writeText(Folder / "mask7.xml", replaced(xmlText(*Engine), "<mask>MM</mask>", "<mask>7</mask>"));
-      Engine->dateTimeGrammar(0)->setMaskItem(1, 7);
-      writeTreBin(*Engine, Folder / "mask7");
-      writeArc(*Engine, Folder / "mask7");
-   }
-   {
-      COLref<VXMengineInternal> Engine(new VXMengineInternal);
-      buildSmallDefinition(*Engine, {"ORU_R01"});
-      writeText(Folder / "column77.xml", replaced(xmlText(*Engine), "<type>Integer</type>", "<type>77</type>"));
-      Engine->table(0)->setColumnType(0, static_cast<VXMdataType>(77));
-      writeTreBin(*Engine, Folder / "column77");
-      writeArc(*Engine, Folder / "column77");
-   }
-   {
-      COLref<VXMengineInternal> Engine(new VXMengineInternal);
-      buildSmallDefinition(*Engine, {"ORU_R01"});
+      ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
       // The archive refers to a grammar outside the configuration's list, as an old sub-field
       // record does: the copy into the runtime model finds none for it.
       writeArc(*Engine, Folder / "no-datetime", [](VXARengineInternal& Archive) {
@@ -213,20 +184,8 @@ int main(int Argc, char** Argv)
       pEngine->AddRef();
       buildThreeConfigurations(*pEngine);
       VXMvmdFileSave(*pEngine, (Folder / "three.xml").string().c_str(), XML);
-      {
-         VXTengineInternal Reflected;
-         VTTreflect(*pEngine, Reflected);
-         VXTvmdFileTreBinarySave(Reflected, (Folder / "three.trebin").string().c_str());
-      }
-      {
-         VXARengineInternal Archive;
-         TTAcopyEngine(*pEngine, Archive);
-         unsigned char* pBuffer = nullptr;
-         uint32_t Size = 0;
-         Archive.writeToMemory(pBuffer, Size);
-         writeBytes(Folder / "three.arc", reinterpret_cast<const char*>(pBuffer), Size);
-         delete[] pBuffer;
-      }
+      writeTreBin(*pEngine, Folder / "three");
+      writeArc(*pEngine, Folder / "three");
       pEngine->Release();
       writeValueFiles(Folder);
    }
