@@ -93,7 +93,8 @@ void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Con
 void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
 {
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
-      checkNoZeroByte(Engine.composite(c)->name(), "a composite of configuration " + quoted(Config));
+      checkNoZeroByte(Engine.composite(c)->name(),
+                      "a composite of configuration " + quoted(Config));
    for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
    {
       const VXMsegmentGrammar& Segment = *Engine.segment(s);
@@ -102,9 +103,8 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
          const VXMcompositeGrammar* pType = Segment.fieldType(f);
          if (pType != nullptr && pType->name().size() == 0)
             refuse("Field " + COLstring::fromNumber(f) + " (" + quoted(Segment.fieldName(f)) +
-                       ") of segment " +
-                       quoted(Segment.name()) + " in configuration " + quoted(Config) +
-                       " is typed by a composite without a name.",
+                       ") of segment " + quoted(Segment.name()) + " in configuration " +
+                       quoted(Config) + " is typed by a composite without a name.",
                    __LINE__);
       }
    }

@@ -262,7 +262,8 @@ void ANTbuildSmallDefinition(VXMengineInternal& Engine, const std::vector<const 
    Table.addColumn("Taken", VXMdateTimeType, 0xFFFFFFFF);
    VXMdateTimeGrammar& Date = *Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
    Date.setName("Date");
-   for (uint32_t Item : {VXMdateTimeGrammar::Year, VXMdateTimeGrammar::Month, VXMdateTimeGrammar::Day})
+   for (uint32_t Item :
+        {VXMdateTimeGrammar::Year, VXMdateTimeGrammar::Month, VXMdateTimeGrammar::Day})
    {
       Date.addMaskItem();
       Date.setMaskItem(Date.countOfMaskItem() - 1, Item);

@@ -301,14 +301,16 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
         "Two configurations are named `default'."},
        {"two columns of one name", TwoColumnsId, "Two columns of table `Result' are named `Id'."},
        {"a table grammar group without a name",
-        editedArc({}, [](VXARengineInternal& A) { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
+        editedArc({}, [](VXARengineInternal& A)
+                  { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
         "The name of a table grammar of message `M' is empty."},
        {"a segment field typed by a composite without a name",
         editedArc({}, [](VXARengineInternal& A) { A.configPlugin(0)->composite(1)->setName(""); }),
         "Field 0 (`MSH.1') of segment `MSH' in configuration `default' is typed by a composite "
         "without a name."},
        {"a zero byte in a table name",
-        editedArc({}, [](VXARengineInternal& A) { A.table(0)->setTableName(COLstring("Re\0sult", 7)); }),
+        editedArc({}, [](VXARengineInternal& A)
+                  { A.table(0)->setTableName(COLstring("Re\0sult", 7)); }),
         "Zero byte in the name of a table: `Re\\0sult'."},
    };
    VXMengineInternal Engine;
@@ -325,7 +327,8 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
 TEST(VXMvmdFileCheckSavable, ExpressionsAndPathsKeepTheirLineEndsThroughXml)
 {
    const std::string Image = editedArc(
-       [](VXMengineInternal& E) {
+       [](VXMengineInternal& E)
+       {
           auto* pRule = static_cast<VXMsegmentValidationRuleRegularExpression*>(
               E.segment(0)->addValidationRule(0, VXMsegmentValidationRule::eRegularExpression));
           pRule->regExpRef().compile("a\r\nb", 0);
@@ -339,11 +342,10 @@ TEST(VXMvmdFileCheckSavable, ExpressionsAndPathsKeepTheirLineEndsThroughXml)
    ANTloadText(Again, Saved);
    EXPECT_EQ(Saved, ANTsaveText(Again));
    EXPECT_EQ(COLstring("c:\\stubs\r\nx"), Again.config().stubFileDir());
-   EXPECT_EQ(COLstring("a\r\nb"),
-             static_cast<const VXMsegmentValidationRuleRegularExpression*>(
-                 Again.segment(0)->validationRule(0, 0))
-                 ->regExp()
-                 .expression());
+   EXPECT_EQ(COLstring("a\r\nb"), static_cast<const VXMsegmentValidationRuleRegularExpression*>(
+                                      Again.segment(0)->validationRule(0, 0))
+                                      ->regExp()
+                                      .expression());
 }
 
 TEST(VXMmergeDuplicateComposites, KeepsTheLastDescribedAndRedirectsEveryReference)

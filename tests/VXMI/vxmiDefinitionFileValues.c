@@ -124,7 +124,8 @@ static void unknownXmlColumnTypeReadsAsComposite(void)
    VXMhandle Table = NULL;
    uint32_t Type = 0;
    CHECK(X(_VXMengineGetTable)(Engine, 0, &Table) == NULL && Table != NULL);
-   CHECK(Table != NULL && X(_VXMtableDefinitionGetColumnType)(Table, 0, &Type) == NULL && Type == 3);
+   CHECK(Table != NULL && X(_VXMtableDefinitionGetColumnType)(Table, 0, &Type) == NULL &&
+         Type == 3);
    X(_VXMengineRelease)(Engine);
 }
 

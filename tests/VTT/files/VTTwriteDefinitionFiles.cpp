@@ -138,30 +138,35 @@ void writeValueFiles(const std::filesystem::path& Folder)
    {
       COLref<VXMengineInternal> Engine(new VXMengineInternal);
       ANTbuildSmallDefinition(*Engine, Names);
-      writeTreBin(*Engine, Folder / "names", [&](VXTengineInternal& Reflected) {
-         for (uint32_t m = 0; m < Names.size(); ++m)
-            Reflected.message(m)->setName(Names[m]);
-      });
-      writeArc(*Engine, Folder / "names", [&](VXARengineInternal& Archive) {
-         for (uint32_t m = 0; m < Names.size(); ++m)
-            Archive.message(m)->tableGrammar()->setName(Names[m]);
-      });
+      writeTreBin(*Engine, Folder / "names",
+                  [&](VXTengineInternal& Reflected)
+                  {
+                     for (uint32_t m = 0; m < Names.size(); ++m)
+                        Reflected.message(m)->setName(Names[m]);
+                  });
+      writeArc(*Engine, Folder / "names",
+               [&](VXARengineInternal& Archive)
+               {
+                  for (uint32_t m = 0; m < Names.size(); ++m)
+                     Archive.message(m)->tableGrammar()->setName(Names[m]);
+               });
    }
    writeChanged(Folder / "mask7", "<mask>MM</mask>", "<mask>7</mask>",
                 [](VXMengineInternal& Engine) { Engine.dateTimeGrammar(0)->setMaskItem(1, 7); });
    writeChanged(Folder / "column77", "<type>Integer</type>", "<type>77</type>",
-                [](VXMengineInternal& Engine) {
-                   Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77));
-                });
+                [](VXMengineInternal& Engine)
+                { Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77)); });
    {
       COLref<VXMengineInternal> Engine(new VXMengineInternal);
       ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
       // The archive refers to a grammar outside the configuration's list, as an old sub-field
       // record does: the copy into the runtime model finds none for it.
-      writeArc(*Engine, Folder / "no-datetime", [](VXARengineInternal& Archive) {
-         COLref<VXARdateTimeGrammar> Outside(new VXARdateTimeGrammar);
-         Archive.configPlugin(0)->composite(0)->setFieldDateTimeGrammar(0, Outside.get());
-      });
+      writeArc(*Engine, Folder / "no-datetime",
+               [](VXARengineInternal& Archive)
+               {
+                  COLref<VXARdateTimeGrammar> Outside(new VXARdateTimeGrammar);
+                  Archive.configPlugin(0)->composite(0)->setFieldDateTimeGrammar(0, Outside.get());
+               });
       Engine->composite(0)->setFieldDateTimeGrammar(0, nullptr);
       writeTreBin(*Engine, Folder / "no-datetime");
       writeText(Folder / "no-datetime.xml", xmlText(*Engine));
