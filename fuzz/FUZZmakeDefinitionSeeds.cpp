@@ -4,10 +4,8 @@
 // Usage: fuzz_make_definition_seeds <corpus folder>
 #include "FUZZdefinition.h"
 
-#include "../src/TTA/TTAcopyEngine.h"
 #include "../src/VXT/VXTvmdFileTreBinary.h"
 #include "../tests/VTT/VTTreflect.h"
-#include "../src/VXAR/VXARengineInternal.h"
 #include "../tests/ANT/ANTtestSupport.h"
 
 #include <bzlib.h>
@@ -18,18 +16,6 @@
 
 namespace
 {
-std::string arcImage(const VXMengineInternal& Engine)
-{
-   VXARengineInternal Archive;
-   TTAcopyEngine(Engine, Archive);
-   unsigned char* pBuffer = nullptr;
-   uint32_t Size = 0;
-   Archive.writeToMemory(pBuffer, Size);
-   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
-   delete[] pBuffer;
-   return Image;
-}
-
 std::string treBinFile(VXMengineInternal& Engine)
 {
    VXTengineInternal Reflected;
@@ -98,7 +84,7 @@ int main(int Argc, char** Argv)
    Rich.message(1)->setIgnoreUnknownSegments(true);
    try
    {
-      writeVariants(Corpus + "/vmd_arc", "rich", arcImage(Rich));
+      writeVariants(Corpus + "/vmd_arc", "rich", ANTarcImage(Rich));
    }
    catch (const COLerror& Error)
    {
@@ -106,7 +92,7 @@ int main(int Argc, char** Argv)
    }
    try
    {
-      writeVariants(Corpus + "/vmd_arc", "messages", arcImage(Messages.Engine));
+      writeVariants(Corpus + "/vmd_arc", "messages", ANTarcImage(Messages.Engine));
    }
    catch (const COLerror& Error)
    {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-const char* ANTdataTypeName(VXMdataType Type)
+const char* ANTfindDataTypeName(VXMdataType Type)
 {
    switch (Type)
    {
@@ -23,8 +23,15 @@ const char* ANTdataTypeName(VXMdataType Type)
    case VXMdateTimeType:
       return "DateTime";
    default:
-      ANTthrow("Unknown data type.", __LINE__, "ANTcomposites");
+      return nullptr;
    }
+}
+
+const char* ANTdataTypeName(VXMdataType Type)
+{
+   if (const char* pName = ANTfindDataTypeName(Type))
+      return pName;
+   ANTthrow("Unknown data type.", __LINE__, "ANTcomposites");
 }
 
 VXMdataType ANTdataTypeFromName(const COLstring& Text)
@@ -89,8 +96,12 @@ void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& F
    if (Type == VXMcompositeType)
       Pending.push_back({CompositeIndex, FieldIndex, ANTreadValue(Reader, Field, "composite_ref")});
    else if (Type == VXMdateTimeType)
+   {
+      // The writer leaves the reference out for a sub-field without a grammar.
+      const COLstring Reference = ANTreadValue(Reader, Field, "datetime_ref");
       Composite.setFieldDateTimeGrammar(
-          FieldIndex, ANTfindDateTimeGrammar(Engine, ANTreadValue(Reader, Field, "datetime_ref")));
+          FieldIndex, Reader.success() ? ANTfindDateTimeGrammar(Engine, Reference) : nullptr);
+   }
    else
       Composite.setFieldDataType(FieldIndex, Type);
 }

@@ -1,7 +1,8 @@
 // Inside each config element, first: the date-time grammars ("date_time", with their mask
 // items) and the composite grammars ("composite", with their sub-fields). Sub-fields refer to
 // date-time grammars and to other composites by name; composite references are resolved after
-// the last composite, so a composite may refer to a later one or to itself.
+// the last composite, so a composite may refer to a later one or to itself. A date-time
+// sub-field without a grammar is written, and read, without its reference.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -24,12 +25,16 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
 // "YYYY", "MM", "DD", "HH", "mm", "SS", ".SSSS", "+/-ZZZZ"; another value fails with
 // "Unknown date time mask item.".
 const char* ANTdateTimeMaskItemName(uint32_t Item);
+// The same name, or null for a value the file cannot hold.
+const char* ANTfindDateTimeMaskItemName(uint32_t Item);
 // The names above and "YY" (the year); another text fails with
 // "Unknown date time mask item type `Text'.".
 uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text);
 // "String", "Integer", "Double", "Composite", "DateTime"; another type fails with
 // "Unknown data type.".
 const char* ANTdataTypeName(VXMdataType Type);
+// The same name, or null for a type the file cannot hold.
+const char* ANTfindDataTypeName(VXMdataType Type);
 // Any text but the four plain names, none included, is the composite type.
 VXMdataType ANTdataTypeFromName(const COLstring& Text);
 

@@ -179,7 +179,7 @@ void ANTwriteAppSettings(VXMengineInternal& Engine, ARFwriter& Writer, const ARF
    ANTwriteUnsigned(Writer, E, "escape_default", Config.escapeChar());
    ANTwriteUnsigned(Writer, E, "escape_escape_char", Config.escapeCharEscaped());
    ANTwriteIndex(Writer, E, "escape_position", Config.escapeCharPosition());
-   ANTwriteCode(Writer, E, "stub_file_dir", Config.stubFileDir());
+   ANTwriteExpression(Writer, E, "stub_file_dir", Config.stubFileDir());
    ANTwriteText(Writer, E, "stub_file_language", Config.stubFileLanguage());
    ANTwriteText(Writer, E, "stub_file_prefix", Config.stubFilePrefix());
    ANTwriteFlag(Writer, E, "output_trailing_separators", Config.outputTrailingSeparators());

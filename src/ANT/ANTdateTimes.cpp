@@ -22,11 +22,18 @@ const MaskItemName MaskItemNames[] = {{VXMdateTimeGrammar::Year, "YYYY"},
                                       {VXMdateTimeGrammar::ZoneOffset, "+/-ZZZZ"}};
 } // namespace
 
-const char* ANTdateTimeMaskItemName(uint32_t Item)
+const char* ANTfindDateTimeMaskItemName(uint32_t Item)
 {
    for (const MaskItemName& Entry : MaskItemNames)
       if (Entry.Item == Item)
          return Entry.Name;
+   return nullptr;
+}
+
+const char* ANTdateTimeMaskItemName(uint32_t Item)
+{
+   if (const char* pName = ANTfindDateTimeMaskItemName(Item))
+      return pName;
    ANTthrow("Unknown date time mask item.", __LINE__, "ANTdateTimes");
 }
 

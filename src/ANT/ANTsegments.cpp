@@ -103,17 +103,17 @@ void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Wri
           static_cast<const VXMsegmentValidationRuleConditionalField&>(Rule).requiredFieldIndex());
       break;
    case VXMsegmentValidationRule::eRegularExpression:
-      ANTwriteCode(Writer, E, "regex",
-                   static_cast<const VXMsegmentValidationRuleRegularExpression&>(Rule)
-                       .regExp()
-                       .expression());
+      ANTwriteExpression(Writer, E, "regex",
+                         static_cast<const VXMsegmentValidationRuleRegularExpression&>(Rule)
+                             .regExp()
+                             .expression());
       break;
    case VXMsegmentValidationRule::eRegExpPair:
    {
       const auto& Pair = static_cast<const VXMsegmentValidationRuleRegExpPair&>(Rule);
       ANTwriteIndex(Writer, E, "dep_field_index", Pair.dependentFieldIndex());
-      ANTwriteCode(Writer, E, "dep_field_regex", Pair.dependentFieldRegExp().expression());
-      ANTwriteCode(Writer, E, "field_regex", Pair.fieldRegExp().expression());
+      ANTwriteExpression(Writer, E, "dep_field_regex", Pair.dependentFieldRegExp().expression());
+      ANTwriteExpression(Writer, E, "field_regex", Pair.fieldRegExp().expression());
       break;
    }
    case VXMsegmentValidationRule::ePython:

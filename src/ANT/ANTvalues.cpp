@@ -3,6 +3,8 @@
 #include "../COL/COLerror.h"
 #include "../VXM/VXMmessageNodeAddress.h"
 
+#include <cstring>
+
 const char* ANTboolText(bool Value)
 {
    return Value ? "True" : "False";
@@ -115,6 +117,16 @@ void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value)
 {
    Writer.writePropertyCdata(ARFproperty(&Parent, Name, Value));
+}
+
+void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
+                        const COLstring& Value)
+{
+   // An XML reader turns the CR LF of a CDATA section into LF; escaped text keeps it.
+   if (std::memchr(Value.c_str(), '\r', static_cast<size_t>(Value.size())) != nullptr)
+      ANTwriteText(Writer, Parent, Name, Value);
+   else
+      ANTwriteCode(Writer, Parent, Name, Value);
 }
 
 void ANTwriteFlag(ARFwriter& Writer, const ARFelement& Parent, const char* Name, bool Value)

@@ -4,7 +4,8 @@
 //   number    decimal; a signed character is written -128 to 127, an unsigned one 0 to 255
 //   index     a 32-bit value where 0xFFFFFFFF (none) is written "-1"
 //   text      escaped element text
-//   code      text in a CDATA section (scripts, expressions, a path)
+//   code      text in a CDATA section (scripts, expressions, a path; an expression or a path
+//             that holds a carriage return is written as text)
 // Numbers read like atoi (leading blanks and a sign allowed, reading stops at the first other
 // character, no digits give 0) and are then cut to the field's width, so "-1" fills a 32-bit
 // field with 0xFFFFFFFF. A number that does not fit the field even so fails the load.
@@ -45,6 +46,11 @@ void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
+// A text that must read back byte for byte (a regular expression, a path): written as code,
+// or as escaped text when it holds a carriage return. Scripts need no such care: setting a
+// script makes every line end CR LF again.
+void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
+                        const COLstring& Value);
 void ANTwriteFlag(ARFwriter& Writer, const ARFelement& Parent, const char* Name, bool Value);
 void ANTwriteIndex(ARFwriter& Writer, const ARFelement& Parent, const char* Name, uint32_t Value);
 void ANTwriteUnsigned(ARFwriter& Writer, const ARFelement& Parent, const char* Name,

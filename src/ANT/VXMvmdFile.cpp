@@ -104,6 +104,7 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
       try
       {
          load(*pScratch);
+         VXMvmdFileCheckSavable(*pScratch);
          VXMvmdFileAfterLoad(*pScratch);
       }
       catch (...)

@@ -3,7 +3,9 @@
 //
 // Loading is all or nothing: the file is first loaded into a scratch engine, and the caller's
 // engine is replaced only once that load has succeeded; a file that fails to load leaves the
-// caller's definition as it was. Every load ends with the post-load step (VXMvmdFileAfterLoad).
+// caller's definition as it was. A definition that the library could not use, or that the XML
+// file could not carry through a save and a load, fails to load (VXMvmdFileCheckSavable).
+// Every load ends with the post-load step (VXMvmdFileAfterLoad).
 //
 // Saving writes a temporary file beside the target, flushes it to disk and renames it over the
 // target, so the target is either the old file or the whole new one. A definition that holds a
@@ -36,6 +38,12 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
 // "NONE", "ARC", "TREBIN", "XML", or "bad_value" above 3.
 const char* VXMvmdFileFormatName(uint32_t Format);
 
+// Refuses a loaded definition that holds what the library cannot use or the XML file cannot
+// carry: an unknown date-time mask item code or column data type, a zero byte in a name the
+// XML file writes as an attribute, two configurations, tables, message definitions or columns
+// of a table of one name, a table grammar without a name below a message's root, or a segment
+// field typed by a composite without a name. The error names the value and where it is.
+void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // The post-load step: empty match orders get every message, and composites that share a name
 // within a configuration are merged into one.
 void VXMvmdFileAfterLoad(VXMengineInternal& Engine);

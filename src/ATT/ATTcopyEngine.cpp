@@ -376,7 +376,9 @@ void copyTableGrammarTree(CopyState& State, const VXARtableGrammarInternal& From
       To.setTable(State.Tables[From.table()]);
       return;
    }
-   To.setName(From.name());
+   // The root's name is the message's name, which setName has stored cleaned.
+   if (To.parent())
+      To.setName(From.name());
    for (unsigned long k = 0; k < From.countOfSubGrammar(); ++k)
    {
       To.addSubGrammarAt(static_cast<unsigned>(k));

@@ -31,12 +31,27 @@ bool LANisBlank(const COLstring& Text)
 
 void LANnormalizeLineEnds(COLstring& Text)
 {
-   Text.replaceAll("\r\n", "\n");
-   Text.replaceAll("\r", "\n");
-   Text.replaceAll("\n", "\r\n");
-   const int32_t Last = Text.rfind(COLstring("\r\n"));
-   if (Last < 0 || Last + 2 < Text.size())
-      Text.append("\r\n");
+   // Byte by byte over the whole length: a zero byte in the text must not end the work early,
+   // or a second pass would change the text again.
+   const char* p = Text.c_str();
+   const int32_t Size = Text.size();
+   COLstring Result;
+   for (int32_t i = 0; i < Size; ++i)
+   {
+      if (p[i] == '\r' || p[i] == '\n')
+      {
+         // CR LF, a lone CR and a lone LF are each one line end.
+         if (p[i] == '\r' && i + 1 < Size && p[i + 1] == '\n')
+            ++i;
+         Result.append("\r\n", 2);
+      }
+      else
+         Result += p[i];
+   }
+   const int32_t Length = Result.size();
+   if (Length < 2 || Result[Length - 2] != '\r' || Result[Length - 1] != '\n')
+      Result.append("\r\n", 2);
+   Text = Result;
 }
 
 void LANremoveCarriageReturns(COLstring& Text)

@@ -5,6 +5,7 @@
 #include "COLerror.h"
 #include "COLostream.h"
 #include "COLsource.h"
+#include "LEGerror.h"
 #include "TREbinaryIO.h"
 #include "TREinstanceComplex.h"
 #include "TREinstanceVector.h"
@@ -444,18 +445,25 @@ void TREsinkBinary::readVector(TREinstanceVector& Vector, unsigned Depth, int Le
 
 namespace
 {
-// A stored value type byte, checked against the types a value can have.
+// A stored value type byte (at Offset in the stream), checked against the types a value can
+// have before it is taken as one; the error is the variant's own for such a type, with the
+// place in the stream.
 uint8_t valueTypeOf(uint8_t Stored, uint64_t Offset)
 {
    if (Stored > TREvariantTypeEnum::eBinary)
-      corrupt("unknown value type " + number(Stored) + " at offset " + number(Offset));
+   {
+      LEGerror Error("Unknown Type", 0x80000100);
+      Error.setParameter("Offset", number(Offset));
+      throw Error;
+   }
    return Stored;
 }
 } // namespace
 
 void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
 {
-   const uint8_t BaseType = valueTypeOf(readU8(), countOfBytesRead());
+   const uint8_t StoredBaseType = readU8();
+   const uint8_t BaseType = valueTypeOf(StoredBaseType, Position);
    traceField(Level, "BaseType " + signedNumber(BaseType));
    const uint16_t CountOfVersion = readU16();
    traceField(Level, "CountOfVersion : " + number(CountOfVersion));
@@ -475,7 +483,8 @@ void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
       corrupt("too many version values at offset " + number(Position));
    for (uint16_t i = 0; i < CountOfVersion; ++i)
    {
-      const uint8_t ValueType = valueTypeOf(readU8(), countOfBytesRead());
+      const uint8_t StoredValueType = readU8();
+      const uint8_t ValueType = valueTypeOf(StoredValueType, Position);
       traceField(Level + 1, "VersionIndex " + number(i) + " ValueBaseType " + signedNumber(ValueType));
       TREvariant& Stored = Simple.appendVersionValue();
       Position = countOfBytesRead();

@@ -87,7 +87,9 @@ void copyTableGrammar(VXTtableGrammarInternal& From, VXMtableGrammarInternal& To
       To.setTable(pTable);
       return;
    }
-   To.setName(From.name());
+   // The root's name is the message's name, which setName has stored cleaned.
+   if (To.parent())
+      To.setName(From.name());
    for (uint32_t j = 0; j < From.countOfSubGrammar(); ++j)
    {
       To.addSubGrammarAt(j);

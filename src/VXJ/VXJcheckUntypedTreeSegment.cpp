@@ -63,45 +63,166 @@ void fixUpHeader(const VXPparser& Parser, SGMsegment& Segment)
       Encoding.set(Encoding.data(), 4);
 }
 
-void copyRepeat(const VXMuntypedMessageTree& Repeat, SGMfield& Field)
+// Walks an untyped segment node in the shape of the string-pool model: the name, then per field
+// (model field k is sub-node k + 1) its repeats, and per repeat its components with their
+// sub-components. Component repeats beyond the first have no place in the model and are not
+// visited; a sub-component with sub-nodes of its own raises "Segment too deeply nested.".
+// The visitor is told: name(node or null), fieldCount(n), field(k, repeats), repeat(k, r),
+// componentCount(n) for a repeat that holds anything, subComponentCount(c, n) for a component
+// with sub-components, and value(c, s, node) for every value place, in order.
+template <class Visitor> void walkSegment(const VXMuntypedMessageTree& Node, Visitor& Out)
 {
-   if (Repeat.countOfSubNode() == 0)
-   {
-      if (Repeat.isNull())
-         return;
-      Field.setCountOfSubField(1);
-      setFromNode(Field.value(0, 0), Repeat);
+   const unsigned SubNodes = Node.countOfSubNode();
+   Out.name(SubNodes > 0 ? &Node.constNode(0, 0) : nullptr);
+   if (SubNodes < 2)
       return;
-   }
-   const unsigned Components = Repeat.countOfSubNode();
-   Field.setCountOfSubField(static_cast<int32_t>(Components));
-   for (unsigned c = 0; c < Components; ++c)
+   Out.fieldCount(SubNodes - 1);
+   for (unsigned i = 1; i < SubNodes; ++i)
    {
-      // Component repeats beyond the first have no place in the segment model.
-      const VXMuntypedMessageTree& Component = Repeat.constNode(c, 0);
-      const unsigned SubComponents = Component.countOfSubNode();
-      if (SubComponents == 0)
+      const unsigned Repeats = Node.constNode(i, 0).countOfRepeat();
+      Out.field(i - 1, Repeats);
+      for (unsigned r = 0; r < Repeats; ++r)
       {
-         setFromNode(Field.value(static_cast<int32_t>(c), 0), Component);
-         continue;
-      }
-      Field.setCountOfSubSubField(static_cast<int32_t>(c), static_cast<int32_t>(SubComponents));
-      for (unsigned s = 0; s < SubComponents; ++s)
-      {
-         const VXMuntypedMessageTree& SubComponent = Component.constNode(s, 0);
-         if (SubComponent.countOfSubNode() > 0)
-            throw COLerror("Segment too deeply nested.", 0x80000100);
-         setFromNode(Field.value(static_cast<int32_t>(c), static_cast<int32_t>(s)),
-                     SubComponent);
+         const VXMuntypedMessageTree& Repeat = Node.constNode(i, r);
+         Out.repeat(i - 1, r);
+         const unsigned Components = Repeat.countOfSubNode();
+         if (Components == 0)
+         {
+            if (Repeat.isNull())
+               continue;
+            Out.componentCount(1);
+            Out.value(0, 0, Repeat);
+            continue;
+         }
+         Out.componentCount(Components);
+         for (unsigned c = 0; c < Components; ++c)
+         {
+            const VXMuntypedMessageTree& Component = Repeat.constNode(c, 0);
+            const unsigned SubComponents = Component.countOfSubNode();
+            if (SubComponents == 0)
+            {
+               Out.value(c, 0, Component);
+               continue;
+            }
+            Out.subComponentCount(c, SubComponents);
+            for (unsigned s = 0; s < SubComponents; ++s)
+            {
+               const VXMuntypedMessageTree& SubComponent = Component.constNode(s, 0);
+               if (SubComponent.countOfSubNode() > 0)
+                  throw COLerror("Segment too deeply nested.", 0x80000100);
+               Out.value(c, s, SubComponent);
+            }
+         }
       }
    }
 }
+
+// Fills an SGMsegment: its values point at the node's texts.
+struct SegmentCopy
+{
+   SGMsegment& Segment;
+   SGMfield* pField = nullptr;
+
+   void name(const VXMuntypedMessageTree* pNode)
+   {
+      if (pNode)
+         setFromNode(Segment.name(), *pNode);
+   }
+   void fieldCount(unsigned Count) { Segment.setCountOfField(static_cast<int32_t>(Count)); }
+   void field(unsigned k, unsigned Repeats)
+   {
+      Segment.setCountOfFieldRepeat(static_cast<int32_t>(k), static_cast<int32_t>(Repeats));
+   }
+   void repeat(unsigned k, unsigned r)
+   {
+      pField = &Segment.field(static_cast<int32_t>(k), static_cast<int32_t>(r));
+   }
+   void componentCount(unsigned Count) { pField->setCountOfSubField(static_cast<int32_t>(Count)); }
+   void subComponentCount(unsigned c, unsigned Count)
+   {
+      pField->setCountOfSubSubField(static_cast<int32_t>(c), static_cast<int32_t>(Count));
+   }
+   void value(unsigned c, unsigned s, const VXMuntypedMessageTree& Node)
+   {
+      setFromNode(pField->value(static_cast<int32_t>(c), static_cast<int32_t>(s)), Node);
+   }
+};
+
+// Writes the text SGMwriteSegment gives for the segment's copy (after the header fix-up)
+// straight from the node, without making the copy.
+struct SegmentWriter
+{
+   COLstring& Text;
+   const SGMdelimiters& Delimiters;
+   const VXPparser& Parser;
+   bool Skipping = false;  // model field 0 of an "MSH" segment is not written
+   bool IsHeader = false;  // the header fix-up applies
+   bool IsMsh = false;
+   bool FirstOfRepeat = false;
+   unsigned Field = 0;
+   unsigned Repeat = 0;
+
+   void name(const VXMuntypedMessageTree* pNode)
+   {
+      const char* pName = pNode && !pNode->isNull() ? pNode->getValue() : "";
+      Text.append(pName);
+      IsMsh = std::strcmp(pName, "MSH") == 0;
+      const VXMconfig& Config = Parser.config();
+      IsHeader = Config.countOfHeaderFieldToSkip() > 2 &&
+                 std::strcmp(pName, Config.headerSegment().c_str()) == 0;
+   }
+   void fieldCount(unsigned) {}
+   void field(unsigned k, unsigned)
+   {
+      Field = k;
+      Skipping = IsMsh && k == 0;
+      if (!Skipping)
+         Text += Delimiters.field;
+   }
+   void repeat(unsigned, unsigned r)
+   {
+      Repeat = r;
+      FirstOfRepeat = true;
+      if (!Skipping && r > 0)
+         Text += Delimiters.repeat;
+   }
+   void componentCount(unsigned) {}
+   void subComponentCount(unsigned, unsigned) {}
+   void value(unsigned c, unsigned s, const VXMuntypedMessageTree& Node)
+   {
+      if (Skipping)
+         return;
+      if (s > 0)
+         Text += Delimiters.subComponent;
+      else if (c > 0)
+         Text += Delimiters.component;
+      const bool Encoding = IsHeader && Field == 1 && Repeat == 0 && FirstOfRepeat;
+      FirstOfRepeat = false;
+      if (Node.isNull())
+         return;
+      const char* pText = Node.getValue();
+      size_t Size = std::strlen(pText);
+      // The encoding characters are held as one value of at most four bytes.
+      if (Encoding && Size > 4)
+         Size = 4;
+      Text.append(pText, static_cast<int32_t>(Size));
+   }
+};
 
 void segmentOfNode(const VXPparser& Parser, const VXMuntypedMessageTree& Node,
                    SGMsegment& Segment)
 {
    VXJsegmentFromUntypedTree(Node, Segment);
    fixUpHeader(Parser, Segment);
+}
+
+// The segment the check fills, kept per thread: refilling it reuses the model objects of the
+// segments copied before, where a new segment would allocate each of them. Each use ends before
+// the check returns, so one segment serves every engine of the thread.
+SGMsegment& keptSegment()
+{
+   thread_local COLref<SGMsegment> Segment(new SGMsegment);
+   return *Segment;
 }
 } // namespace
 
@@ -124,20 +245,8 @@ void VXJdelimitersFromParser(const VXPparser& Parser, SGMdelimiters& Delimiters)
 void VXJsegmentFromUntypedTree(const VXMuntypedMessageTree& Node, SGMsegment& Segment)
 {
    Segment.clear();
-   const unsigned SubNodes = Node.countOfSubNode();
-   if (SubNodes > 0)
-      setFromNode(Segment.name(), Node.constNode(0, 0));
-   if (SubNodes < 2)
-      return;
-   Segment.setCountOfField(static_cast<int32_t>(SubNodes - 1));
-   for (unsigned i = 1; i < SubNodes; ++i)
-   {
-      const unsigned Repeats = Node.constNode(i, 0).countOfRepeat();
-      const int32_t f = static_cast<int32_t>(i - 1);
-      Segment.setCountOfFieldRepeat(f, static_cast<int32_t>(Repeats));
-      for (unsigned r = 0; r < Repeats; ++r)
-         copyRepeat(Node.constNode(i, r), Segment.field(f, static_cast<int32_t>(r)));
-   }
+   SegmentCopy Copy{Segment};
+   walkSegment(Node, Copy);
 }
 
 void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
@@ -174,26 +283,24 @@ void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
 void VXJcheckUntypedTreeSegment(VXPparser& Parser, VXMuntypedMessageTree& Segment,
                                 VXMsegmentGrammar& Grammar, const COLstring& /*Text*/)
 {
-   COLref<SGMsegment> Copy(new SGMsegment);
-   segmentOfNode(Parser, Segment, *Copy);
+   SGMsegment& Copy = keptSegment();
+   segmentOfNode(Parser, Segment, Copy);
    SGCerrorList Errors;
-   SGCcheckSegment(*Copy, 0, Grammar, Errors);
+   SGCcheckSegment(Copy, 0, Grammar, Errors);
    if (Errors.size() == 0)
       return;
    LEGerror Error(COLstring(), 0);
    SGMdelimiters Delimiters;
    VXJdelimitersFromParser(Parser, Delimiters);
-   VXJsegmentValidationError(Error, *Copy, Delimiters, Errors);
+   VXJsegmentValidationError(Error, Copy, Delimiters, Errors);
    throw Error;
 }
 
 void VXJuntypedTreeSegmentText(COLstring& Text, VXPparser& Parser, VXMuntypedMessageTree& Segment)
 {
-   COLref<SGMsegment> Copy(new SGMsegment);
-   segmentOfNode(Parser, Segment, *Copy);
    SGMdelimiters Delimiters;
    VXJdelimitersFromParser(Parser, Delimiters);
    Text.clear();
-   COLostream Stream(Text);
-   SGMwriteSegment(*Copy, Delimiters, Stream);
+   SegmentWriter Writer{Text, Delimiters, Parser};
+   walkSegment(Segment, Writer);
 }

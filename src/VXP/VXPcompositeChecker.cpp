@@ -72,11 +72,8 @@ void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtype
                            ? static_cast<unsigned>(Untyped.countOfSubNode())
                            : CountOfField;
       for (unsigned i = 0; i < Count; ++i)
-      {
-         Typed.makeNode(i, 0);
-         checkCompositeField(Untyped.node(i, 0), Typed.node(i, 0), Grammar, i, Escaper,
+         checkCompositeField(Untyped.node(i, 0), Typed.makeNode(i, 0), Grammar, i, Escaper,
                              pBuffer, ReportErrors);
-      }
       return;
    }
    if (Untyped.isNull())
@@ -85,8 +82,7 @@ void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtype
       return;
    }
    // A plain value where components were expected is the first component.
-   Typed.makeNode(0, 0);
-   checkCompositeField(Untyped, Typed.node(0, 0), Grammar, 0, Escaper, pBuffer, ReportErrors);
+   checkCompositeField(Untyped, Typed.makeNode(0, 0), Grammar, 0, Escaper, pBuffer, ReportErrors);
 }
 
 void VXPcompositeChecker::checkCompositeField(VXMuntypedMessageTree& Untyped,
@@ -109,7 +105,9 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
                                     const VXMcompositeGrammar& Grammar, VXMtypedMessageTree& Typed,
                                     unsigned FieldIndex, SCCescaper& Escaper, bool ReportErrors)
 {
-   COL_PRE(Grammar.fieldDataType(FieldIndex) != VXMcompositeType);
+   const VXMdataType Type = Grammar.fieldDataType(FieldIndex);
+   COL_CHECK_IMPL_(0, Type != VXMcompositeType, "Grammar.fieldDataType(FieldIndex) != VXMcompositeType",
+                   nullptr, __FILE__);
    VXMuntypedMessageTree* pValueNode = &Untyped;
    if (Untyped.countOfSubNode() > 0)
    {
@@ -126,14 +124,20 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
    COL_POST(pValue != NULL);
    Typed.setValueState(1);
 
-   switch (Grammar.fieldDataType(FieldIndex))
+   switch (Type)
    {
    case VXMstringType:
    case VXMenumerationType:
    {
+      // The plain form when the value holds escape sequences; otherwise (and when it decodes
+      // to nothing) the value as it stands.
+      const size_t Size = std::strlen(pValue);
       COLstring Plain;
-      Escaper.unescape(Plain, pValue, ReportErrors);
-      Typed.setString(Plain.size() == 0 ? COLstring(pValue) : Plain);
+      Escaper.unescape(Plain, pValue, static_cast<unsigned>(Size), ReportErrors);
+      if (Plain.is_null())
+         Typed.setString(pValue, static_cast<int32_t>(Size));
+      else
+         Typed.setString(Plain);
       break;
    }
    case VXMintegerType:

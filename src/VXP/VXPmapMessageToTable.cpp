@@ -81,6 +81,8 @@ void mapRow(VXMengineInternal& Engine, VXMtableInternal& Table, VXMtableGrammarI
    if (Table.countOfColumn() < CountOfColumn)
       CountOfColumn = static_cast<unsigned>(Table.countOfColumn());
    const VXMtableMapSet& MapSet = pDefinition->mapSetConst(Grammar.tableMapSetIndex());
+   // The columns read the fields of the repeat one after another.
+   Repeat.prefetchSubNodes();
    bool RemoveRow = false;
    for (unsigned c = 0; c < CountOfColumn; ++c)
    {

@@ -296,7 +296,7 @@ void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
       return;
    }
    const VXMconfig& Config = Engine.config();
-   VXMmessageChecker3 Checker;
+   VXMmessageChecker3 Checker(Context.typedTree());
    Checker.check(Engine.rejectBadSegmentGrammarFlag(), Engine.pythonEngine(),
                  Context.environment(), Context.parser(), Context.escaper(),
                  Message.messageGrammar(), Context.untypedTree(), Output,
@@ -328,10 +328,15 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
    VXMmessageDefinitionInternal* pMessageDef = Engine.message(Index);
    Context.environment().setCountOfSegment(Context.untypedTree().countOfSubNode());
    if (Version == VXM_MESSAGE_CHECKER_2)
+   {
+      // The last message's structured tree shares the typed segments: letting it go first
+      // lets the segment list reuse their nodes.
+      Context.resetMappingTree();
       VXPcheckSegmentDefinitions(Engine, *pMessageDef, Context.parser(), Context.escaper(),
                                  Context.untypedTree(), Context.typedTree(),
                                  Context.environment(), Engine.rejectBadSegmentGrammarFlag(),
                                  pSegmentTextFunction, pCheckUntypedTreeSegmentFunction);
+   }
    VXPcheckMessageGrammar(Engine, Context, *pMessageDef, pSegmentTextFunction,
                           pCheckUntypedTreeSegmentFunction, Version);
    ResultTable.setTableGrammar(&pMessageDef->tableGrammar());

@@ -17,7 +17,14 @@
 
 #include <cstring>
 
-VXMmessageChecker3::VXMmessageChecker3() : pMember(new VXMmessageChecker3Private(this)) {}
+VXMmessageChecker3::VXMmessageChecker3() : pMember(new VXMmessageChecker3Private(this, nullptr))
+{
+}
+
+VXMmessageChecker3::VXMmessageChecker3(VXMtypedMessageTree& SegmentList)
+    : pMember(new VXMmessageChecker3Private(this, &SegmentList))
+{
+}
 
 VXMmessageChecker3::~VXMmessageChecker3()
 {
@@ -39,8 +46,9 @@ bool VXMmessageChecker3::check(bool RejectBadSegmentGrammar, LANengine* pPythonE
                          pCheckUntypedTreeSegmentFunction);
 }
 
-VXMmessageChecker3Private::VXMmessageChecker3Private(VXMmessageChecker3* pOwner)
-    : pOwner(pOwner)
+VXMmessageChecker3Private::VXMmessageChecker3Private(VXMmessageChecker3* pOwner,
+                                                     VXMtypedMessageTree* pSegmentList)
+    : pOwner(pOwner), ConvertedSegments(pSegmentList ? *pSegmentList : OwnConvertedSegments)
 {
 }
 

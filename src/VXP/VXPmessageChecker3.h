@@ -21,6 +21,9 @@ class VXMmessageChecker3
 {
 public:
    VXMmessageChecker3();
+   // The converted segments go to SegmentList, which the caller keeps between checks (the
+   // parse context's typed segment list): clearing it keeps its nodes for the next message.
+   explicit VXMmessageChecker3(VXMtypedMessageTree& SegmentList);
    virtual ~VXMmessageChecker3();
    VXMmessageChecker3(const VXMmessageChecker3&) = delete;
    VXMmessageChecker3& operator=(const VXMmessageChecker3&) = delete;

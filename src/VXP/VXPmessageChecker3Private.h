@@ -31,7 +31,7 @@ struct VXPmessageGrammarState
 class VXMmessageChecker3Private : public LAGvaranexMessageGrammarObjectListener
 {
 public:
-   explicit VXMmessageChecker3Private(VXMmessageChecker3* pOwner);
+   VXMmessageChecker3Private(VXMmessageChecker3* pOwner, VXMtypedMessageTree* pSegmentList);
    ~VXMmessageChecker3Private() override;
 
    // Told by a script grammar object when its script calls set_situationally_required(); the
@@ -79,7 +79,10 @@ public:
    std::vector<VXMsegmentValidationRule*> SituationalRules;
    COLstring SavedHeaderField;
    bool HeaderFieldSaved = false;
-   VXMtypedMessageTree ConvertedSegments;
+   // One sub-node per converted segment, in placement order: the checker's own list, or the
+   // list the caller keeps between checks so that its nodes are reused.
+   VXMtypedMessageTree OwnConvertedSegments;
+   VXMtypedMessageTree& ConvertedSegments;
 
 private:
    bool leafTakes(VXMmessageGrammar& Leaf, VXMuntypedMessageTree& Segment) const;

@@ -159,9 +159,10 @@ void VXPsegmentChecker::checkSegment(LANengine* pPythonEngine, VXMuntypedMessage
    for (unsigned i = 1; i <= SegmentGrammar.countOfField(); ++i)
    {
       unsigned CountOfRepeat = Segment.node(i, 0).countOfRepeat();
-      Typed.makeNode(i - 1, CountOfRepeat > 0 ? CountOfRepeat - 1 : 0);
-      checkField(Segment, Typed.node(i - 1, 0), SegmentGrammar, Escaper, i, pBuffer,
-                 Environment);
+      VXMtypedMessageTree& TypedField = Typed.makeNode(i - 1, 0);
+      if (CountOfRepeat > 1)
+         Typed.makeNode(i - 1, CountOfRepeat - 1);
+      checkField(Segment, TypedField, SegmentGrammar, Escaper, i, pBuffer, Environment);
    }
 
    for (unsigned FieldIndex = 0; FieldIndex < SegmentGrammar.countOfField(); ++FieldIndex)
@@ -214,8 +215,10 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
       }
    }
 
-   COL_PRE(SegmentGrammar.fieldType(FieldIndex) != NULL);
-   const VXMcompositeGrammar& Type = *SegmentGrammar.fieldType(FieldIndex);
+   const VXMcompositeGrammar* pType = SegmentGrammar.fieldType(FieldIndex);
+   COL_CHECK_IMPL_(0, pType != NULL, "SegmentGrammar.fieldType(FieldIndex) != NULL", nullptr,
+                   __FILE__);
+   const VXMcompositeGrammar& Type = *pType;
    unsigned CountOfRepeat = Field.countOfRepeat();
    for (unsigned r = 0; r < CountOfRepeat; ++r)
       VXPcompositeChecker::checkComposite(Segment.node(FieldNumber, r),

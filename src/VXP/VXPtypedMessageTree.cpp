@@ -2,216 +2,279 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
-#include "../LEG/LEGrefVect.h"
+#include "../SGM/SGMobjectPool.h"
 #include "../VXM/VXMdateTimeInternal.h"
 
+#include <cstring>
 #include <memory>
 
 // A precondition whose text names the members as the tree's callers know them.
 #define TREE_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, __FILE__)
+// The list preconditions keep the text and file of the list template the lists once were.
+#define LIST_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, "../LEG/LEGrefVect")
 
 namespace
 {
-using NodeList = LEGrefVect<COLref<VXMtypedMessageTree>>;
-
 const COLstring& emptyString()
 {
    static const COLstring Empty;
    return Empty;
 }
-} // namespace
 
-class VXMtypedTreePrivateType;
-
-class VXMtypedMessageTreePrivate : public COLrefCounted
+// A list of counted nodes: each entry holds one reference, or is empty until the node is made.
+// The entries sit in one array from the object pool, so a message's many short lists cost no
+// heap call; growing moves the pointers without touching the counts.
+//
+// Clearing keeps the nodes in their places: when the list grows over a place again, its node
+// becomes a spare, marked in the low bit of its entry. A spare counts as an empty entry, and
+// the next access to its place makes it a new node again (reset in place) instead of
+// allocating one, so a tree cleared and filled again with a message of the same shape makes no
+// node. A spare still held elsewhere (shared into another tree, or counted by a caller) is
+// released there instead, never reused under its holder.
+class NodeList
 {
 public:
-   explicit VXMtypedMessageTreePrivate(VXMtypedMessageTree* pParent);
-   ~VXMtypedMessageTreePrivate() override;
-   virtual void clear();
-   void setType(VXMdataType Type);
+   NodeList() = default;
+   NodeList(const NodeList&) = delete;
+   NodeList& operator=(const NodeList&) = delete;
+   ~NodeList()
+   {
+      for (uint32_t i = 0; i < Capacity; ++i)
+         if (pItems[i])
+            untag(pItems[i])->Release();
+      if (pItems)
+         SGMfreeObject(pItems, Capacity * sizeof(Entry));
+   }
 
-   NodeList& subNode()
+   uint32_t size() const { return Size; }
+   // The node at Index; null when the entry is empty.
+   VXMtypedMessageTree* at(uint32_t Index) const
    {
-      if (!pSubNode)
-         pSubNode = std::make_unique<NodeList>();
-      return *pSubNode;
+      LIST_PRE(Index < Size, "ItemIndex < m_Size");
+      return isSpare(pItems[Index]) ? nullptr : pItems[Index];
    }
-   NodeList& repeatNode()
+   // The node at Index, made (or a spare made new) with pParent as its parent when empty.
+   VXMtypedMessageTree& make(uint32_t Index, VXMtypedMessageTree* pParent)
    {
-      if (!pRepeatNode)
-         pRepeatNode = std::make_unique<NodeList>();
-      return *pRepeatNode;
+      LIST_PRE(Index < Size, "ItemIndex < m_Size");
+      Entry& Item = pItems[Index];
+      if (Item && !isSpare(Item))
+         return *Item;
+      if (Item)
+      {
+         VXMtypedMessageTree* pSpare = untag(Item);
+         if (VXMtypedMessageTree::isUnshared(*pSpare))
+         {
+            Item = pSpare;
+            pSpare->renew(pParent);
+            // The next place is usually made next: its spare's state is fetched ahead.
+            if (Index + 1 < Capacity && pItems[Index + 1])
+               VXMtypedMessageTree::prefetchState(*untag(pItems[Index + 1]));
+            return *pSpare;
+         }
+         Item = nullptr;
+         pSpare->Release();
+      }
+      VXMtypedMessageTree* pNode = new VXMtypedMessageTree(pParent);
+      pNode->AddRef();
+      Item = pNode;
+      return *pNode;
    }
-   uint64_t countOfSubNode() const { return pSubNode ? pSubNode->size() : 0; }
-   uint64_t countOfRepeatEntry() const { return pRepeatNode ? pRepeatNode->size() : 0; }
+   // Puts pNode at Index (a reference of its own), releasing what was there.
+   void set(uint32_t Index, VXMtypedMessageTree* pNode)
+   {
+      LIST_PRE(Index < Size, "ItemIndex < m_Size");
+      if (pNode)
+         pNode->AddRef();
+      Entry Old = pItems[Index];
+      pItems[Index] = pNode;
+      if (Old)
+         untag(Old)->Release();
+   }
+   // Lengthens the list to Count entries; the new entries are empty (a node kept in a place
+   // becomes a spare there).
+   void growTo(uint32_t Count)
+   {
+      if (Count <= Size)
+         return;
+      if (Count > Capacity)
+         reserve(Count);
+      for (uint32_t i = Size; i < Count; ++i)
+         if (pItems[i])
+            pItems[i] = tag(pItems[i]);
+      Size = Count;
+   }
+   void removeLast()
+   {
+      LIST_PRE(Size > 0, "m_Size > 0");
+      Entry Old = pItems[--Size];
+      pItems[Size] = nullptr;
+      if (Old)
+         untag(Old)->Release();
+   }
+   // Asks for the nodes of the list, kept ones included, or for their states, to be fetched
+   // into the cache. The tree of a large message is far out of the cache when it is walked
+   // again; one pass over the list overlaps the fetches that the walk would make one after the
+   // other.
+   void prefetchNodes() const
+   {
+      for (uint32_t i = 0; i < Capacity; ++i)
+         if (pItems[i])
+            __builtin_prefetch(untag(pItems[i]));
+   }
+   void prefetchStates() const
+   {
+      for (uint32_t i = 0; i < Size; ++i)
+         if (pItems[i] && !isSpare(pItems[i]))
+            VXMtypedMessageTree::prefetchState(*pItems[i]);
+   }
+   // Empties the list. The nodes stay in their places, to become spares when the list grows
+   // over them again.
+   void clear() { Size = 0; }
+
+private:
+   using Entry = VXMtypedMessageTree*;
+
+   static bool isSpare(Entry Item) { return (reinterpret_cast<uintptr_t>(Item) & 1) != 0; }
+   static Entry tag(Entry Item)
+   {
+      return reinterpret_cast<Entry>(reinterpret_cast<uintptr_t>(Item) | 1);
+   }
+   static VXMtypedMessageTree* untag(Entry Item)
+   {
+      return reinterpret_cast<VXMtypedMessageTree*>(reinterpret_cast<uintptr_t>(Item) &
+                                                    ~uintptr_t(1));
+   }
+
+   void reserve(uint32_t Required)
+   {
+      uint32_t NewCapacity = Capacity == 0 ? 2 : Capacity * 2;
+      while (NewCapacity < Required)
+         NewCapacity *= 2;
+      auto* pNew = static_cast<Entry*>(SGMallocateObject(NewCapacity * sizeof(Entry)));
+      if (Capacity > 0)
+         std::memcpy(pNew, pItems, Capacity * sizeof(Entry));
+      std::memset(pNew + Capacity, 0, (NewCapacity - Capacity) * sizeof(Entry));
+      if (pItems)
+         SGMfreeObject(pItems, Capacity * sizeof(Entry));
+      pItems = pNew;
+      Capacity = NewCapacity;
+   }
+
+   Entry* pItems = nullptr;
+   uint32_t Size = 0;
+   uint32_t Capacity = 0;
+};
+} // namespace
+
+// The state of a node. The value is held by type: an integer or a double in place, a
+// date-time in an object of its own, a string in the string member, which also serves other
+// types as the scratch text of valueAsString.
+class VXMtypedMessageTreePrivate : public COLrefCounted, public SGMpooled
+{
+public:
+   explicit VXMtypedMessageTreePrivate(VXMtypedMessageTree* pParent) : pParent(pParent)
+   {
+      Value.Integer = 0;
+   }
+   ~VXMtypedMessageTreePrivate() override { clearValue(); }
+
+   // Changing the type drops the old value and starts the new type at its initial value.
+   void setType(VXMdataType NewType)
+   {
+      if (NewType == Type)
+         return;
+      clearValue();
+      Value.Integer = 0;
+      Type = NewType;
+      initValue();
+   }
+   // The value a type starts from: 0, 0.0, the null date-time or the empty string.
+   void initValue()
+   {
+      if (Type == VXMdateTimeType)
+      {
+         if (!Value.pDateTime)
+            Value.pDateTime = new VXMdateTimeInternal();
+         Value.pDateTime->setNull();
+      }
+      else if (Type == VXMstringType)
+      {
+         String.clear();
+      }
+      else
+      {
+         Value.Integer = 0;
+      }
+   }
+   void clearValue()
+   {
+      if (Type == VXMdateTimeType)
+      {
+         delete Value.pDateTime;
+         Value.pDateTime = nullptr;
+      }
+      else if (Type == VXMstringType)
+      {
+         String.clear();
+      }
+      else
+      {
+         Value.Integer = 0;
+      }
+   }
+   void printValue(COLostream& Stream) const
+   {
+      switch (Type)
+      {
+      case VXMstringType:
+         Stream << String;
+         break;
+      case VXMintegerType:
+         // The whole 64-bit value is printed.
+         Stream << static_cast<long long>(Value.Integer);
+         break;
+      case VXMdoubleType:
+         Stream << Value.Double;
+         break;
+      case VXMdateTimeType:
+         if (Value.pDateTime)
+            VXMdateTimeInternalDump(Stream, *Value.pDateTime);
+         break;
+      default:
+         break;
+      }
+   }
 
    VXMtypedMessageTree* pParent;
-   const VXMtypedTreePrivateType* pType;
-   bool IsNull = true;
-   bool Present = false;
+   VXMsegmentGrammar* pSegmentGrammar = nullptr;
    union
    {
       int64_t Integer;
-      double* pDouble;
+      double Double;
       VXMdateTimeInternal* pDateTime;
    } Value;
-   int32_t State = VXMtypedMessageTree::NotConvertible;
-   VXMsegmentGrammar* pSegmentGrammar = nullptr;
+   NodeList SubNodes;
+   NodeList Repeats;
    std::unique_ptr<COLstring> pLabel;
-   std::unique_ptr<COLstring> pString;
-   std::unique_ptr<NodeList> pRepeatNode;
-   std::unique_ptr<NodeList> pSubNode;
+   COLstring String;
+   int32_t State = VXMtypedMessageTree::NotConvertible;
+   VXMdataType Type = VXMintegerType;
+   bool IsNull = true;
+   bool Present = false;
 };
-
-// The value type strategies: one process-wide instance per type.
-class VXMtypedTreePrivateType
-{
-public:
-   virtual ~VXMtypedTreePrivateType() = default;
-   virtual VXMdataType type() const = 0;
-   virtual void clearValue(VXMtypedMessageTreePrivate& Node) const = 0;
-   virtual void initValue(VXMtypedMessageTreePrivate& Node) const = 0;
-   virtual void printValue(COLostream& Stream, const VXMtypedMessageTreePrivate& Node) const = 0;
-
-   static const VXMtypedTreePrivateType* instance(VXMdataType Type);
-};
-
-namespace
-{
-class VXMtypedTreePrivateTypeString : public VXMtypedTreePrivateType
-{
-public:
-   VXMdataType type() const override { return VXMstringType; }
-   void clearValue(VXMtypedMessageTreePrivate& Node) const override { Node.pString.reset(); }
-   void initValue(VXMtypedMessageTreePrivate& Node) const override
-   {
-      if (Node.pString)
-         Node.pString->clear();
-   }
-   void printValue(COLostream& Stream, const VXMtypedMessageTreePrivate& Node) const override
-   {
-      if (Node.pString)
-         Stream << *Node.pString;
-   }
-};
-
-class VXMtypedTreePrivateTypeInteger : public VXMtypedTreePrivateType
-{
-public:
-   VXMdataType type() const override { return VXMintegerType; }
-   void clearValue(VXMtypedMessageTreePrivate& Node) const override { Node.Value.Integer = 0; }
-   void initValue(VXMtypedMessageTreePrivate& Node) const override { Node.Value.Integer = 0; }
-   void printValue(COLostream& Stream, const VXMtypedMessageTreePrivate& Node) const override
-   {
-      // The whole 64-bit value is printed.
-      Stream << static_cast<long long>(Node.Value.Integer);
-   }
-};
-
-class VXMtypedTreePrivateTypeDouble : public VXMtypedTreePrivateType
-{
-public:
-   VXMdataType type() const override { return VXMdoubleType; }
-   void clearValue(VXMtypedMessageTreePrivate& Node) const override
-   {
-      delete Node.Value.pDouble;
-      Node.Value.pDouble = nullptr;
-   }
-   void initValue(VXMtypedMessageTreePrivate& Node) const override
-   {
-      if (!Node.Value.pDouble)
-         Node.Value.pDouble = new double(0);
-      *Node.Value.pDouble = 0;
-   }
-   void printValue(COLostream& Stream, const VXMtypedMessageTreePrivate& Node) const override
-   {
-      Stream << (Node.Value.pDouble ? *Node.Value.pDouble : 0.0);
-   }
-};
-
-class VXMtypedTreePrivateTypeDateTime : public VXMtypedTreePrivateType
-{
-public:
-   VXMdataType type() const override { return VXMdateTimeType; }
-   void clearValue(VXMtypedMessageTreePrivate& Node) const override
-   {
-      delete Node.Value.pDateTime;
-      Node.Value.pDateTime = nullptr;
-   }
-   void initValue(VXMtypedMessageTreePrivate& Node) const override
-   {
-      if (!Node.Value.pDateTime)
-         Node.Value.pDateTime = new VXMdateTimeInternal();
-      Node.Value.pDateTime->setNull();
-   }
-   void printValue(COLostream& Stream, const VXMtypedMessageTreePrivate& Node) const override
-   {
-      if (Node.Value.pDateTime)
-         VXMdateTimeInternalDump(Stream, *Node.Value.pDateTime);
-   }
-};
-} // namespace
-
-const VXMtypedTreePrivateType* VXMtypedTreePrivateType::instance(VXMdataType Type)
-{
-   static const VXMtypedTreePrivateTypeString String;
-   static const VXMtypedTreePrivateTypeInteger Integer;
-   static const VXMtypedTreePrivateTypeDouble Double;
-   static const VXMtypedTreePrivateTypeDateTime DateTime;
-   const VXMtypedTreePrivateType* pType = nullptr;
-   switch (Type)
-   {
-   case VXMstringType:
-      pType = &String;
-      break;
-   case VXMintegerType:
-      pType = &Integer;
-      break;
-   case VXMdoubleType:
-      pType = &Double;
-      break;
-   case VXMdateTimeType:
-      pType = &DateTime;
-      break;
-   default:
-      break;
-   }
-   COL_PRE(pType != 0);
-   return pType;
-}
-
-VXMtypedMessageTreePrivate::VXMtypedMessageTreePrivate(VXMtypedMessageTree* pParent)
-    : pParent(pParent), pType(VXMtypedTreePrivateType::instance(VXMintegerType))
-{
-   Value.Integer = 0;
-}
-
-VXMtypedMessageTreePrivate::~VXMtypedMessageTreePrivate()
-{
-   pType->clearValue(*this);
-}
-
-void VXMtypedMessageTreePrivate::clear()
-{
-   pRepeatNode.reset();
-   pSubNode.reset();
-   IsNull = true;
-   pType->initValue(*this);
-}
-
-void VXMtypedMessageTreePrivate::setType(VXMdataType Type)
-{
-   if (Type == pType->type())
-      return;
-   const VXMtypedTreePrivateType* pNewType = VXMtypedTreePrivateType::instance(Type);
-   pType->clearValue(*this);
-   Value.Integer = 0;
-   pType = pNewType;
-   pType->initValue(*this);
-}
 
 // ---------------------------------------------------------------------------------------------
+
+void* VXMtypedMessageTree::operator new(size_t Size)
+{
+   return SGMallocateObject(Size);
+}
+
+void VXMtypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
+{
+   SGMfreeObject(pObject, Size);
+}
 
 VXMtypedMessageTree::VXMtypedMessageTree(VXMtypedMessageTree* pParent)
     : pMember(new VXMtypedMessageTreePrivate(pParent))
@@ -222,7 +285,7 @@ VXMtypedMessageTree::~VXMtypedMessageTree() = default;
 
 VXMdataType VXMtypedMessageTree::type() const
 {
-   return pMember->pType->type();
+   return pMember->Type;
 }
 
 bool VXMtypedMessageTree::isNull() const
@@ -240,47 +303,43 @@ void VXMtypedMessageTree::setNull()
 const COLstring& VXMtypedMessageTree::getString() const
 {
    COL_PRE(pMember->IsNull == false);
-   COL_PRE(pMember->pType->type() == VXMstringType);
-   return pMember->pString ? *pMember->pString : emptyString();
+   TREE_PRE(pMember->Type == VXMstringType, "pMember->pType->type() == VXMstringType");
+   return pMember->String;
 }
 
 int64_t VXMtypedMessageTree::getInteger() const
 {
    COL_PRE(pMember->IsNull == false);
-   COL_PRE(pMember->pType->type() == VXMintegerType);
+   TREE_PRE(pMember->Type == VXMintegerType, "pMember->pType->type() == VXMintegerType");
    return pMember->Value.Integer;
 }
 
 double VXMtypedMessageTree::getDouble() const
 {
    COL_PRE(pMember->IsNull == false);
-   COL_PRE(pMember->pType->type() == VXMdoubleType);
-   return *pMember->Value.pDouble;
+   TREE_PRE(pMember->Type == VXMdoubleType, "pMember->pType->type() == VXMdoubleType");
+   return pMember->Value.Double;
 }
 
 const VXMdateTimeInternal& VXMtypedMessageTree::getDateTime() const
 {
    COL_PRE(pMember->IsNull == false);
-   COL_PRE(pMember->pType->type() == VXMdateTimeType);
+   TREE_PRE(pMember->Type == VXMdateTimeType, "pMember->pType->type() == VXMdateTimeType");
    return *pMember->Value.pDateTime;
 }
 
 void VXMtypedMessageTree::setString(const COLstring& Value)
 {
    pMember->setType(VXMstringType);
-   if (Value.is_null())
-   {
-      if (pMember->pString)
-         pMember->pString->clear();
-   }
-   else if (pMember->pString)
-   {
-      *pMember->pString = Value;
-   }
-   else
-   {
-      pMember->pString = std::make_unique<COLstring>(Value);
-   }
+   if (&pMember->String != &Value)
+      pMember->String = Value;
+   pMember->IsNull = false;
+}
+
+void VXMtypedMessageTree::setString(const char* pText, int32_t Size)
+{
+   pMember->setType(VXMstringType);
+   pMember->String.assign(pText, Size);
    pMember->IsNull = false;
 }
 
@@ -294,7 +353,7 @@ void VXMtypedMessageTree::setInteger(int64_t Value)
 void VXMtypedMessageTree::setDouble(double Value)
 {
    pMember->setType(VXMdoubleType);
-   *pMember->Value.pDouble = Value;
+   pMember->Value.Double = Value;
    pMember->IsNull = false;
 }
 
@@ -308,14 +367,12 @@ void VXMtypedMessageTree::setDateTime(const VXMdateTimeInternal& Value)
 const COLstring& VXMtypedMessageTree::valueAsString() const
 {
    VXMtypedMessageTreePrivate& Member = *pMember;
-   if (Member.pType->type() == VXMstringType)
-      return Member.pString ? *Member.pString : emptyString();
-   if (!Member.pString)
-      Member.pString = std::make_unique<COLstring>();
-   Member.pString->clear();
-   COLostream Stream(*Member.pString);
-   Member.pType->printValue(Stream, Member);
-   return *Member.pString;
+   if (Member.Type == VXMstringType)
+      return Member.String;
+   Member.String.clear();
+   COLostream Stream(Member.String);
+   Member.printValue(Stream);
+   return Member.String;
 }
 
 int32_t VXMtypedMessageTree::valueState() const
@@ -330,37 +387,41 @@ void VXMtypedMessageTree::setValueState(int32_t State)
 
 unsigned VXMtypedMessageTree::countOfSubNode() const
 {
-   return static_cast<unsigned>(pMember->countOfSubNode());
+   return pMember->SubNodes.size();
 }
 
 void VXMtypedMessageTree::addSubNode()
 {
-   pMember->subNode().push_back(COLref<VXMtypedMessageTree>());
+   pMember->SubNodes.growTo(pMember->SubNodes.size() + 1);
    pMember->IsNull = false;
 }
 
 VXMtypedMessageTree& VXMtypedMessageTree::subNodeAt(unsigned SubNodeIndex) const
 {
-   COLref<VXMtypedMessageTree>& Entry = pMember->subNode()[SubNodeIndex];
-   if (!Entry.get())
-      Entry = new VXMtypedMessageTree(const_cast<VXMtypedMessageTree*>(this));
-   return *Entry;
+   return pMember->SubNodes.make(SubNodeIndex, const_cast<VXMtypedMessageTree*>(this));
+}
+
+// Repeat RepeatIndex (from 1) of this node; an empty entry gets a new node whose parent is
+// pParent.
+VXMtypedMessageTree& VXMtypedMessageTree::repeatAt(unsigned RepeatIndex,
+                                                   VXMtypedMessageTree* pParent) const
+{
+   return pMember->Repeats.make(RepeatIndex - 1, pParent);
 }
 
 VXMtypedMessageTree& VXMtypedMessageTree::node(unsigned SubNodeIndex, unsigned RepeatIndex)
 {
    COL_PRE(SubNodeIndex < countOfSubNode());
-   COLref<VXMtypedMessageTree>& Entry = pMember->subNode()[SubNodeIndex];
    if (RepeatIndex > 0)
-      TREE_PRE(RepeatIndex < (Entry.get() ? Entry->countOfRepeat() : 1u),
+   {
+      const VXMtypedMessageTree* pEntry = pMember->SubNodes.at(SubNodeIndex);
+      TREE_PRE(RepeatIndex < (pEntry ? pEntry->countOfRepeat() : 1u),
                "RepeatIndex < pMember->subNode()[SubNodeIndex]->countOfRepeat()");
+   }
    VXMtypedMessageTree& Sub = subNodeAt(SubNodeIndex);
    if (RepeatIndex == 0)
       return Sub;
-   COLref<VXMtypedMessageTree>& Repeat = Sub.pMember->repeatNode()[RepeatIndex - 1];
-   if (!Repeat.get())
-      Repeat = new VXMtypedMessageTree(this);
-   return *Repeat;
+   return Sub.repeatAt(RepeatIndex, this);
 }
 
 const VXMtypedMessageTree& VXMtypedMessageTree::constNode(unsigned SubNodeIndex,
@@ -371,26 +432,26 @@ const VXMtypedMessageTree& VXMtypedMessageTree::constNode(unsigned SubNodeIndex,
 
 VXMtypedMessageTree& VXMtypedMessageTree::makeNode(unsigned SubNodeIndex, unsigned RepeatIndex)
 {
-   NodeList& SubNodes = pMember->subNode();
-   if (SubNodes.size() < static_cast<uint64_t>(SubNodeIndex) + 1)
+   NodeList& SubNodes = pMember->SubNodes;
+   if (SubNodes.size() < SubNodeIndex + 1u)
    {
-      while (SubNodes.size() < static_cast<uint64_t>(SubNodeIndex) + 1)
-         SubNodes.push_back(COLref<VXMtypedMessageTree>());
+      SubNodes.growTo(SubNodeIndex + 1u);
       pMember->IsNull = false;
    }
    VXMtypedMessageTree& Sub = subNodeAt(SubNodeIndex);
    VXMtypedMessageTree* pResult = &Sub;
    if (RepeatIndex > 0)
    {
-      NodeList& Repeats = Sub.pMember->repeatNode();
+      // Every repeat up to RepeatIndex is made.
+      NodeList& Repeats = Sub.pMember->Repeats;
       while (Repeats.size() < RepeatIndex)
-         Repeats.push_back(COLref<VXMtypedMessageTree>(new VXMtypedMessageTree(this)));
-      COLref<VXMtypedMessageTree>& Repeat = Repeats[RepeatIndex - 1];
-      if (!Repeat.get())
-         Repeat = new VXMtypedMessageTree(this);
-      pResult = Repeat.get();
+      {
+         Repeats.growTo(Repeats.size() + 1);
+         Repeats.make(Repeats.size() - 1, this);
+      }
+      pResult = &Sub.repeatAt(RepeatIndex, this);
    }
-   TREE_PRE(!(pMember->IsNull == true && pMember->countOfSubNode() > 0),
+   TREE_PRE(!(pMember->IsNull == true && pMember->SubNodes.size() > 0),
             "!(pMember->IsNull == true && pMember->subNode().size() > 0)");
    return *pResult;
 }
@@ -398,45 +459,40 @@ VXMtypedMessageTree& VXMtypedMessageTree::makeNode(unsigned SubNodeIndex, unsign
 void VXMtypedMessageTree::setNode(unsigned SubNodeIndex, unsigned RepeatIndex,
                                   VXMtypedMessageTree* pTree)
 {
-   NodeList& SubNodes = pMember->subNode();
-   if (SubNodes.size() < static_cast<uint64_t>(SubNodeIndex) + 1)
+   NodeList& SubNodes = pMember->SubNodes;
+   if (SubNodes.size() < SubNodeIndex + 1u)
    {
-      while (SubNodes.size() < static_cast<uint64_t>(SubNodeIndex) + 1)
-         SubNodes.push_back(COLref<VXMtypedMessageTree>());
+      SubNodes.growTo(SubNodeIndex + 1u);
       pMember->IsNull = false;
    }
    if (RepeatIndex == 0)
    {
-      SubNodes[SubNodeIndex] = pTree;
+      SubNodes.set(SubNodeIndex, pTree);
       return;
    }
    VXMtypedMessageTree& Sub = subNodeAt(SubNodeIndex);
-   TREE_PRE(pMember->subNode()[SubNodeIndex].get() != NULL,
+   TREE_PRE(pMember->SubNodes.at(SubNodeIndex) != NULL,
             "pMember->subNode()[SubNodeIndex].get() != NULL");
-   NodeList& Repeats = Sub.pMember->repeatNode();
-   while (Repeats.size() < RepeatIndex)
-      Repeats.push_back(COLref<VXMtypedMessageTree>());
-   Repeats[RepeatIndex - 1] = pTree;
+   NodeList& Repeats = Sub.pMember->Repeats;
+   Repeats.growTo(RepeatIndex);
+   Repeats.set(RepeatIndex - 1, pTree);
    if (pTree)
       pTree->pMember->pParent = this;
-   TREE_PRE(!(pMember->IsNull == true && pMember->countOfSubNode() > 0),
+   TREE_PRE(!(pMember->IsNull == true && pMember->SubNodes.size() > 0),
             "!(pMember->IsNull == true && pMember->subNode().size() > 0)");
 }
 
 unsigned VXMtypedMessageTree::countOfRepeat() const
 {
-   return 1 + static_cast<unsigned>(pMember->countOfRepeatEntry());
+   return 1 + pMember->Repeats.size();
 }
 
 VXMtypedMessageTree& VXMtypedMessageTree::repeatNode(unsigned NodeIndex)
 {
    if (NodeIndex == 0)
       return *this;
-   TREE_PRE(NodeIndex <= pMember->countOfRepeatEntry(), "NodeIndex <= pMember->repeatNode().size()");
-   COLref<VXMtypedMessageTree>& Repeat = pMember->repeatNode()[NodeIndex - 1];
-   if (!Repeat.get())
-      Repeat = new VXMtypedMessageTree(this);
-   return *Repeat;
+   TREE_PRE(NodeIndex <= pMember->Repeats.size(), "NodeIndex <= pMember->repeatNode().size()");
+   return repeatAt(NodeIndex, this);
 }
 
 const VXMtypedMessageTree& VXMtypedMessageTree::repeatNode(unsigned NodeIndex) const
@@ -448,18 +504,49 @@ VXMtypedMessageTree& VXMtypedMessageTree::makeRepeatNode(unsigned RepeatIndex)
 {
    if (RepeatIndex == 0)
       return *this;
-   NodeList& Repeats = pMember->repeatNode();
-   while (Repeats.size() < RepeatIndex)
-      Repeats.push_back(COLref<VXMtypedMessageTree>());
-   COLref<VXMtypedMessageTree>& Repeat = Repeats[RepeatIndex - 1];
-   if (!Repeat.get())
-      Repeat = new VXMtypedMessageTree(this);
-   return *Repeat;
+   pMember->Repeats.growTo(RepeatIndex);
+   return repeatAt(RepeatIndex, this);
 }
 
 void VXMtypedMessageTree::addRepeat()
 {
-   pMember->repeatNode().push_back(COLref<VXMtypedMessageTree>(new VXMtypedMessageTree(this)));
+   NodeList& Repeats = pMember->Repeats;
+   Repeats.growTo(Repeats.size() + 1);
+   Repeats.make(Repeats.size() - 1, this);
+}
+
+bool VXMtypedMessageTree::isUnshared(const VXMtypedMessageTree& Node)
+{
+   return Node.referenceCount() == 1 && Node.pMember->referenceCount() == 1;
+}
+
+void VXMtypedMessageTree::prefetchState(const VXMtypedMessageTree& Node)
+{
+   __builtin_prefetch(Node.pMember.get());
+}
+
+void VXMtypedMessageTree::prefetchSubNodes() const
+{
+   pMember->SubNodes.prefetchStates();
+}
+
+void VXMtypedMessageTree::renew(VXMtypedMessageTree* pParent)
+{
+   VXMtypedMessageTreePrivate& Member = *pMember;
+   // The places are about to be made again.
+   Member.SubNodes.prefetchNodes();
+   Member.SubNodes.clear();
+   Member.Repeats.clear();
+   Member.setType(VXMintegerType);
+   Member.Value.Integer = 0;
+   Member.String.clear();
+   if (Member.pLabel)
+      Member.pLabel->clear();
+   Member.pParent = pParent;
+   Member.pSegmentGrammar = nullptr;
+   Member.State = NotConvertible;
+   Member.IsNull = true;
+   Member.Present = false;
 }
 
 unsigned VXMtypedMessageTree::ensureRepeatCount(unsigned Count)
@@ -471,36 +558,35 @@ unsigned VXMtypedMessageTree::ensureRepeatCount(unsigned Count)
 
 void VXMtypedMessageTree::removeLastRepeat()
 {
-   if (!pMember->pRepeatNode)
-   {
-      NodeList Empty;
-      Empty.pop_back(); // fails the list's precondition "m_Size > 0"
-   }
-   NodeList& Repeats = *pMember->pRepeatNode;
-   Repeats.pop_back() = COLref<VXMtypedMessageTree>();
-   if (Repeats.size() == 0)
-      pMember->pRepeatNode.reset();
+   pMember->Repeats.removeLast();
 }
 
 void VXMtypedMessageTree::clear()
 {
-   pMember->clear();
+   VXMtypedMessageTreePrivate& Member = *pMember;
+   Member.Repeats.clear();
+   Member.SubNodes.clear();
+   Member.IsNull = true;
+   Member.initValue();
 }
 
 bool VXMtypedMessageTree::isTreeNull() const
 {
-   if (pMember->countOfSubNode() == 0)
+   const NodeList& SubNodes = pMember->SubNodes;
+   if (SubNodes.size() == 0)
       return pMember->IsNull;
-   for (unsigned i = 0; i < countOfSubNode(); ++i)
+   for (unsigned i = 0; i < SubNodes.size(); ++i)
    {
-      const COLref<VXMtypedMessageTree>& Entry = pMember->subNode()[i];
-      if (!Entry.get())
+      const VXMtypedMessageTree* pEntry = SubNodes.at(i);
+      if (!pEntry)
          continue; // a node never created holds nothing
-      for (unsigned r = 0; r < Entry->countOfRepeat(); ++r)
+      if (!pEntry->isTreeNull())
+         return false;
+      const NodeList& Repeats = pEntry->pMember->Repeats;
+      for (unsigned r = 0; r < Repeats.size(); ++r)
       {
-         if (r > 0 && !Entry->pMember->repeatNode()[r - 1].get())
-            continue;
-         if (!Entry->repeatNode(r).isTreeNull())
+         const VXMtypedMessageTree* pRepeat = Repeats.at(r);
+         if (pRepeat && !pRepeat->isTreeNull())
             return false;
       }
    }
@@ -582,7 +668,7 @@ void VXMtypedMessageTree::dump(COLostream& Stream, const COLstring& Indent,
       if (pMember->IsNull)
          Stream << "<NULL>";
       else
-         pMember->pType->printValue(Stream, *pMember);
+         pMember->printValue(Stream);
    }
    if (pMember->Present)
       Stream << " *PRESENT*";

@@ -17,6 +17,7 @@
 #include "../COL/COLstring.h"
 #include "../VXM/VXMdataType.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class COLostream;
@@ -37,6 +38,9 @@ public:
 
    // A null integer node with value state 2, no label and no sub-nodes.
    explicit VXMtypedMessageTree(VXMtypedMessageTree* pParent = nullptr);
+   // Nodes come from the object pool: a message's typed trees make and drop many of them.
+   static void* operator new(size_t Size);
+   static void operator delete(void* pObject, size_t Size) noexcept;
    ~VXMtypedMessageTree() override;
    VXMtypedMessageTree(const VXMtypedMessageTree&) = delete;
    VXMtypedMessageTree& operator=(const VXMtypedMessageTree&) = delete;
@@ -52,6 +56,7 @@ public:
    const VXMdateTimeInternal& getDateTime() const;
    // Each changes the type when needed, stores the value and clears the null flag.
    void setString(const COLstring& Value);
+   void setString(const char* pText, int32_t Size);
    void setInteger(int64_t Value);
    void setDouble(double Value);
    void setDateTime(const VXMdateTimeInternal& Value);
@@ -84,8 +89,19 @@ public:
    void removeLastRepeat();
 
    // Empties both lists, sets the null flag and resets the value (the type stays); label,
-   // present flag, value state and segment grammar stay.
+   // present flag, value state and segment grammar stay. The nodes that left the lists are
+   // kept: the lists' next growth reuses those that nothing else holds.
    void clear();
+   // Makes this node as a new one under pParent (type, value, flags, label, segment grammar and
+   // lists as a new node has them); its nodes are kept for reuse as clear keeps them.
+   void renew(VXMtypedMessageTree* pParent);
+   // Whether one holder alone counts Node and its state (not shared): only such a node is
+   // reused after a clear.
+   static bool isUnshared(const VXMtypedMessageTree& Node);
+   // Asks for Node's state, or the states of this node's sub-nodes, to be fetched into the
+   // cache ahead of their use.
+   static void prefetchState(const VXMtypedMessageTree& Node);
+   void prefetchSubNodes() const;
    // A leaf: its null flag; otherwise true when every repeat of every sub-node is tree-null.
    bool isTreeNull() const;
    // Gives up this node's private part and shares Other's, which takes this node's parent.
@@ -108,6 +124,7 @@ public:
 
 private:
    VXMtypedMessageTree& subNodeAt(unsigned SubNodeIndex) const;
+   VXMtypedMessageTree& repeatAt(unsigned RepeatIndex, VXMtypedMessageTree* pParent) const;
    COLref<VXMtypedMessageTreePrivate> pMember;
 };
 

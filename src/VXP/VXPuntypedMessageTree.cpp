@@ -4,6 +4,7 @@
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../SGM/SGMobjectPool.h"
 #include "VXPmessageBuffer.h"
 
 #include <cstring>
@@ -15,161 +16,192 @@
 
 namespace
 {
-using NodeRef = COLref<VXMuntypedMessageTree>;
-
 const COLstring& emptyString()
 {
    static const COLstring Empty;
    return Empty;
 }
+} // namespace
 
-// A list of counted nodes whose entries beyond the used size stay alive after a clear, so that
-// the next growth reuses them.
-class NodeList
+// The part a node gets with its own text or its first label, segment, buffer or error. A node
+// that got it through a label operation is a labelled node (eLabelNode).
+struct VXMuntypedMessageTree::Extra : public SGMpooled
 {
-public:
-   unsigned size() const { return static_cast<unsigned>(Used); }
-   NodeRef& operator[](unsigned Index) { return Items[Index]; }
-
-   // Grows to Count entries: kept entries come back cleared, new ones are null.
-   void growTo(size_t Count)
+   struct ErrorLists
    {
-      for (size_t i = Used; i < Count; ++i)
-      {
-         if (i < Items.size())
-         {
-            if (Items[i].get())
-               Items[i]->clear();
-         }
-         else
-         {
-            Items.emplace_back();
-         }
-      }
-      if (Count > Used)
-         Used = Count;
-   }
-   // Drops the entries from Count on, releasing them.
-   void shrinkTo(size_t Count)
-   {
-      for (size_t i = Count; i < Items.size(); ++i)
-         Items[i] = nullptr;
-      if (Count < Used)
-         Used = Count;
-   }
-   void clearKeep() { Used = 0; }
-   void clearFree() { shrinkTo(0); }
+      std::vector<uint32_t> Codes;
+      std::vector<COLstring> Descriptions;
+   };
 
-private:
-   std::vector<NodeRef> Items;
-   size_t Used = 0;
-};
-
-// The part a node gets with its first label, segment, buffer or error.
-struct LabelPart
-{
+   COLstring OwnText;
+   COLstring Label;
    VXMsegmentGrammar* pSegment = nullptr;
-   std::unique_ptr<COLstring> pLabel;
    VXPmessageBuffer* pBuffer = nullptr;
-   std::unique_ptr<std::vector<uint32_t>> pErrorCode;
-   std::unique_ptr<std::vector<COLstring>> pErrorDescription;
+   std::unique_ptr<ErrorLists> pErrors;
+   bool Labelled = false;
 
-   ~LabelPart()
+   ~Extra()
    {
       if (pBuffer)
          pBuffer->release();
    }
    void clearErrorList()
    {
-      if (pErrorCode)
+      if (pErrors)
       {
-         pErrorCode->clear();
-         pErrorDescription->clear();
+         pErrors->Codes.clear();
+         pErrors->Descriptions.clear();
       }
    }
-};
-} // namespace
-
-class VXMuntypedMessageTreePrivate
-{
-public:
-   NodeList& subNode()
+   // What a clear empties; the class and the buffer stay.
+   void clear()
    {
-      if (!pSubNode)
-         pSubNode = std::make_unique<NodeList>();
-      return *pSubNode;
+      OwnText.clear();
+      Label.clear();
+      pSegment = nullptr;
+      clearErrorList();
    }
-   NodeList& repeatNode()
-   {
-      if (!pRepeatNode)
-         pRepeatNode = std::make_unique<NodeList>();
-      return *pRepeatNode;
-   }
-   unsigned countOfSubNode() const { return pSubNode ? pSubNode->size() : 0; }
-   unsigned countOfRepeatEntry() const { return pRepeatNode ? pRepeatNode->size() : 0; }
-   LabelPart& labelPart()
-   {
-      if (!pLabelPart)
-         pLabelPart = std::make_unique<LabelPart>();
-      return *pLabelPart;
-   }
-
-   const char* pValue = nullptr;
-   std::unique_ptr<COLstring> pOwnText;
-   std::unique_ptr<NodeList> pRepeatNode;
-   std::unique_ptr<NodeList> pSubNode;
-   std::unique_ptr<LabelPart> pLabelPart;
 };
 
-VXMuntypedMessageTree::VXMuntypedMessageTree() : pMember(new VXMuntypedMessageTreePrivate)
+// Grows to Count entries: kept entries come back cleared, new ones are null.
+void VXMuntypedMessageTree::NodeList::growTo(uint32_t Count)
 {
+   if (Count <= Used)
+      return;
+   if (Count > Capacity)
+   {
+      uint32_t NewCapacity = Capacity == 0 ? 2 : Capacity * 2;
+      while (NewCapacity < Count)
+         NewCapacity *= 2;
+      auto** pNew = static_cast<VXMuntypedMessageTree**>(
+          SGMallocateObject(NewCapacity * sizeof(VXMuntypedMessageTree*)));
+      if (Capacity > 0)
+         std::memcpy(pNew, pItems, Capacity * sizeof(VXMuntypedMessageTree*));
+      std::memset(pNew + Capacity, 0, (NewCapacity - Capacity) * sizeof(VXMuntypedMessageTree*));
+      if (pItems)
+         SGMfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
+      pItems = pNew;
+      Capacity = NewCapacity;
+   }
+   for (uint32_t i = Used; i < Count; ++i)
+      if (pItems[i])
+         pItems[i]->clear();
+   Used = Count;
 }
+
+// Drops the entries from Count on, releasing them.
+void VXMuntypedMessageTree::NodeList::shrinkTo(uint32_t Count)
+{
+   for (uint32_t i = Count; i < Capacity; ++i)
+   {
+      VXMuntypedMessageTree* pOld = pItems[i];
+      pItems[i] = nullptr;
+      if (pOld)
+         pOld->Release();
+   }
+   if (Count < Used)
+      Used = Count;
+}
+
+// Releases every entry and the array.
+void VXMuntypedMessageTree::NodeList::release()
+{
+   shrinkTo(0);
+   if (pItems)
+      SGMfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
+   pItems = nullptr;
+   Capacity = 0;
+}
+
+void* VXMuntypedMessageTree::operator new(size_t Size)
+{
+   return SGMallocateObject(Size);
+}
+
+void VXMuntypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
+{
+   SGMfreeObject(pObject, Size);
+}
+
+VXMuntypedMessageTree::VXMuntypedMessageTree() = default;
 
 VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
-   delete pMember;
+   SubNodes.release();
+   Repeats.release();
+   delete extra();
+}
+
+// The node of a list entry, made when the entry is still null.
+VXMuntypedMessageTree& VXMuntypedMessageTree::entryNode(VXMuntypedMessageTree*& Entry)
+{
+   if (!Entry)
+   {
+      VXMuntypedMessageTree* pNode = new VXMuntypedMessageTree;
+      pNode->AddRef();
+      Entry = pNode;
+   }
+   return *Entry;
+}
+
+VXMuntypedMessageTree::Extra* VXMuntypedMessageTree::extra() const
+{
+   return reinterpret_cast<Extra*>(ExtraBits & ~uintptr_t(1));
+}
+
+bool VXMuntypedMessageTree::extraIsStale() const
+{
+   return (ExtraBits & 1) != 0;
+}
+
+VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
+{
+   Extra* pExtra = extra();
+   if (!pExtra)
+   {
+      pExtra = new Extra;
+      ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
+   }
+   else if (extraIsStale())
+   {
+      pExtra->clear();
+      ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
+   }
+   if (Label)
+      pExtra->Labelled = true;
+   return *pExtra;
+}
+
+const COLstring& VXMuntypedMessageTree::ownText() const
+{
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->OwnText : emptyString();
 }
 
 VXMuntypedMessageTree::NodeType VXMuntypedMessageTree::nodeType() const
 {
-   return pMember->pLabelPart ? eLabelNode : eNode;
-}
-
-bool VXMuntypedMessageTree::isNull() const
-{
-   return pMember->pValue == nullptr;
-}
-
-const char* VXMuntypedMessageTree::getValue() const
-{
-   COL_PRE(!isNull());
-   return pMember->pValue;
-}
-
-void VXMuntypedMessageTree::setValue(const char* pValue)
-{
-   pMember->pValue = pValue;
+   const Extra* pExtra = extra();
+   return pExtra && pExtra->Labelled ? eLabelNode : eNode;
 }
 
 void VXMuntypedMessageTree::setNull()
 {
-   pMember->pValue = nullptr;
+   pValue = nullptr;
 }
 
 void VXMuntypedMessageTree::setStringValue(const COLstring& Value)
 {
    if (Value.is_null())
    {
-      if (pMember->pOwnText)
-         pMember->pOwnText->clear();
-      pMember->pValue = "";
+      if (Extra* pExtra = extra(); pExtra && !extraIsStale())
+         pExtra->OwnText.clear();
+      pValue = "";
       return;
    }
-   if (!pMember->pOwnText)
-      pMember->pOwnText = std::make_unique<COLstring>();
-   if (pMember->pOwnText.get() != &Value)
-      *pMember->pOwnText = Value;
-   pMember->pValue = pMember->pOwnText->c_str();
+   COLstring& OwnText = usableExtra(false).OwnText;
+   if (&OwnText != &Value)
+      OwnText = Value;
+   pValue = OwnText.c_str();
 }
 
 const char* VXMuntypedMessageTree::firstLeafValue() const
@@ -177,7 +209,7 @@ const char* VXMuntypedMessageTree::firstLeafValue() const
    const VXMuntypedMessageTree* pNode = this;
    while (pNode->countOfSubNode() > 0)
       pNode = &pNode->constNode(0, 0);
-   return pNode->isNull() ? "" : pNode->pMember->pValue;
+   return pNode->isNull() ? "" : pNode->pValue;
 }
 
 void VXMuntypedMessageTree::setFirstLeafValue(const COLstring& Value)
@@ -188,98 +220,78 @@ void VXMuntypedMessageTree::setFirstLeafValue(const COLstring& Value)
    pNode->setStringValue(Value);
 }
 
-unsigned VXMuntypedMessageTree::countOfSubNode() const
+VXMuntypedMessageTree& VXMuntypedMessageTree::growingNode(unsigned SubNodeIndex,
+                                                         unsigned RepeatIndex)
 {
-   return pMember->countOfSubNode();
-}
-
-unsigned VXMuntypedMessageTree::countOfRepeat() const
-{
-   return pMember->countOfRepeatEntry() + 1;
-}
-
-VXMuntypedMessageTree& VXMuntypedMessageTree::node(unsigned SubNodeIndex, unsigned RepeatIndex)
-{
-   NodeList& SubNodes = pMember->subNode();
-   if (SubNodes.size() <= SubNodeIndex)
-      SubNodes.growTo(static_cast<size_t>(SubNodeIndex) + 1);
-   NodeRef& Entry = SubNodes[SubNodeIndex];
-   if (!Entry.get())
-      Entry = new VXMuntypedMessageTree;
+   if (SubNodes.Used <= SubNodeIndex)
+      SubNodes.growTo(SubNodeIndex + 1);
+   VXMuntypedMessageTree& Sub = entryNode(SubNodes.pItems[SubNodeIndex]);
    if (RepeatIndex == 0)
-      return *Entry;
-   return Entry->repeatedNode(RepeatIndex);
+      return Sub;
+   return Sub.repeatedNode(RepeatIndex);
 }
 
-const VXMuntypedMessageTree& VXMuntypedMessageTree::constNode(unsigned SubNodeIndex,
-                                                            unsigned RepeatNodeIndex) const
+const VXMuntypedMessageTree& VXMuntypedMessageTree::checkedNode(unsigned SubNodeIndex,
+                                                              unsigned RepeatNodeIndex) const
 {
-   TREE_PRE(SubNodeIndex < pMember->countOfSubNode(), "SubNodeIndex < pMember->subNode().size()");
-   NodeRef& Entry = pMember->subNode()[SubNodeIndex];
-   if (!Entry.get())
-      Entry = new VXMuntypedMessageTree;
+   TREE_PRE(SubNodeIndex < SubNodes.Used, "SubNodeIndex < pMember->subNode().size()");
+   VXMuntypedMessageTree& Sub = entryNode(SubNodes.pItems[SubNodeIndex]);
    if (RepeatNodeIndex == 0)
-      return *Entry;
-   TREE_PRE(RepeatNodeIndex <= Entry->pMember->countOfRepeatEntry(),
+      return Sub;
+   TREE_PRE(RepeatNodeIndex <= Sub.Repeats.Used,
             "RepeatNodeIndex <= pMember->subNode()[SubNodeIndex]->pMember->repeatNode().size()");
-   return Entry->constRepeatedNode(RepeatNodeIndex);
+   return Sub.constRepeatedNode(RepeatNodeIndex);
 }
 
 VXMuntypedMessageTree& VXMuntypedMessageTree::repeatedNode(unsigned RepeatIndex)
 {
    if (RepeatIndex == 0)
       return *this;
-   NodeList& Repeats = pMember->repeatNode();
-   if (Repeats.size() < RepeatIndex)
+   if (Repeats.Used < RepeatIndex)
       Repeats.growTo(RepeatIndex);
-   NodeRef& Entry = Repeats[RepeatIndex - 1];
-   if (!Entry.get())
-      Entry = new VXMuntypedMessageTree;
-   return *Entry;
+   return entryNode(Repeats.pItems[RepeatIndex - 1]);
 }
 
 const VXMuntypedMessageTree& VXMuntypedMessageTree::constRepeatedNode(unsigned NodeIndex) const
 {
    if (NodeIndex == 0)
       return *this;
-   TREE_PRE(NodeIndex <= pMember->countOfRepeatEntry(), "NodeIndex <= pMember->repeatNode().size()");
-   NodeRef& Entry = pMember->repeatNode()[NodeIndex - 1];
-   if (!Entry.get())
-      Entry = new VXMuntypedMessageTree;
-   return *Entry;
+   TREE_PRE(NodeIndex <= Repeats.Used, "NodeIndex <= pMember->repeatNode().size()");
+   return entryNode(Repeats.pItems[NodeIndex - 1]);
 }
 
 void VXMuntypedMessageTree::addSubNode()
 {
-   NodeList& SubNodes = pMember->subNode();
-   SubNodes.growTo(static_cast<size_t>(SubNodes.size()) + 1);
+   SubNodes.growTo(SubNodes.Used + 1);
 }
 
 void VXMuntypedMessageTree::setNode(unsigned SubNodeIndex, unsigned RepeatIndex,
                                     VXMuntypedMessageTree* pTree)
 {
-   NodeList& SubNodes = pMember->subNode();
-   if (SubNodes.size() <= SubNodeIndex)
-      SubNodes.growTo(static_cast<size_t>(SubNodeIndex) + 1);
-   if (RepeatIndex == 0)
+   if (SubNodes.Used <= SubNodeIndex)
+      SubNodes.growTo(SubNodeIndex + 1);
+   VXMuntypedMessageTree** pEntry = &SubNodes.pItems[SubNodeIndex];
+   if (RepeatIndex > 0)
    {
-      SubNodes[SubNodeIndex] = pTree;
-      return;
+      NodeList& SubRepeats = entryNode(*pEntry).Repeats;
+      if (SubRepeats.Used < RepeatIndex)
+         SubRepeats.growTo(RepeatIndex);
+      pEntry = &SubRepeats.pItems[RepeatIndex - 1];
    }
-   NodeRef& Entry = SubNodes[SubNodeIndex];
-   if (!Entry.get())
-      Entry = new VXMuntypedMessageTree;
-   NodeList& Repeats = Entry->pMember->repeatNode();
-   if (Repeats.size() < RepeatIndex)
-      Repeats.growTo(RepeatIndex);
-   Repeats[RepeatIndex - 1] = pTree;
+   // The new node gains its reference before the old one loses its own.
+   if (pTree)
+      pTree->AddRef();
+   VXMuntypedMessageTree* pOld = *pEntry;
+   *pEntry = pTree;
+   if (pOld)
+      pOld->Release();
 }
 
 void VXMuntypedMessageTree::setCountOfSubNode(unsigned Count)
 {
    const unsigned Current = countOfSubNode();
    if (Count < Current)
-      pMember->subNode().shrinkTo(Count);
+      SubNodes.shrinkTo(Count);
    else if (Count > Current)
       node(Count - 1, 0);
 }
@@ -295,65 +307,53 @@ void VXMuntypedMessageTree::setCountOfRepeat(unsigned Count)
    }
    else if (Count < Current)
    {
-      pMember->repeatNode().shrinkTo(Count - 1);
+      Repeats.shrinkTo(Count - 1);
    }
 }
 
 void VXMuntypedMessageTree::clear()
 {
-   if (pMember->pSubNode)
-      pMember->pSubNode->clearKeep();
-   if (pMember->pRepeatNode)
-      pMember->pRepeatNode->clearKeep();
-   pMember->pValue = nullptr;
-   if (pMember->pOwnText)
-      pMember->pOwnText->clear();
-   if (LabelPart* pLabel = pMember->pLabelPart.get())
-   {
-      pLabel->pSegment = nullptr;
-      if (pLabel->pLabel)
-         pLabel->pLabel->clear();
-      pLabel->clearErrorList();
-   }
+   SubNodes.Used = 0;
+   Repeats.Used = 0;
+   pValue = nullptr;
+   // The own text, label, segment and errors are emptied when the extra part is next used.
+   if (ExtraBits)
+      ExtraBits |= 1;
 }
 
 void VXMuntypedMessageTree::clearAndFree()
 {
    clear();
-   if (pMember->pSubNode)
-      pMember->pSubNode->clearFree();
-   if (pMember->pRepeatNode)
-      pMember->pRepeatNode->clearFree();
+   SubNodes.shrinkTo(0);
+   Repeats.shrinkTo(0);
 }
 
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
-   LabelPart& Part = pMember->labelPart();
-   if (!Part.pLabel)
-      Part.pLabel = std::make_unique<COLstring>();
-   *Part.pLabel = Label;
+   usableExtra(true).Label = Label;
 }
 
 const COLstring& VXMuntypedMessageTree::label() const
 {
-   const LabelPart* pPart = pMember->pLabelPart.get();
-   return pPart && pPart->pLabel ? *pPart->pLabel : emptyString();
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->Label : emptyString();
 }
 
 void VXMuntypedMessageTree::setSegment(VXMsegmentGrammar* pSegment)
 {
-   pMember->labelPart().pSegment = pSegment;
+   usableExtra(true).pSegment = pSegment;
 }
 
 VXMsegmentGrammar* VXMuntypedMessageTree::segment() const
 {
-   return pMember->pLabelPart ? pMember->pLabelPart->pSegment : nullptr;
+   const Extra* pExtra = extra();
+   return pExtra && !extraIsStale() ? pExtra->pSegment : nullptr;
 }
 
 void VXMuntypedMessageTree::setBuffer(VXPmessageBuffer* pBuffer)
 {
    COL_PRE(pBuffer != NULL);
-   LabelPart& Part = pMember->labelPart();
+   Extra& Part = usableExtra(true);
    pBuffer->addRef();
    if (Part.pBuffer)
       Part.pBuffer->release();
@@ -362,7 +362,8 @@ void VXMuntypedMessageTree::setBuffer(VXPmessageBuffer* pBuffer)
 
 VXPmessageBuffer* VXMuntypedMessageTree::buffer() const
 {
-   const LabelPart* pCastMember = pMember->pLabelPart.get();
+   // A clear keeps the buffer: a stale part still holds it.
+   const Extra* pCastMember = nodeType() == eLabelNode ? extra() : nullptr;
    if (!pCastMember)
       return nullptr;
    TREE_PRE(pCastMember->pBuffer != NULL, "pCastMember->buffer() != NULL");
@@ -371,56 +372,51 @@ VXPmessageBuffer* VXMuntypedMessageTree::buffer() const
 
 void VXMuntypedMessageTree::addError(uint32_t Code, const COLstring& Description)
 {
-   LabelPart& Part = pMember->labelPart();
-   if (!Part.pErrorCode)
-   {
-      Part.pErrorCode = std::make_unique<std::vector<uint32_t>>();
-      Part.pErrorDescription = std::make_unique<std::vector<COLstring>>();
-   }
-   TREE_PRE(Part.pErrorCode->size() == Part.pErrorDescription->size(),
+   Extra& Part = usableExtra(true);
+   if (!Part.pErrors)
+      Part.pErrors = std::make_unique<Extra::ErrorLists>();
+   TREE_PRE(Part.pErrors->Codes.size() == Part.pErrors->Descriptions.size(),
             "pCastMember->errorCode().size() == pCastMember->errorDescription().size()");
-   Part.pErrorCode->push_back(Code);
-   Part.pErrorDescription->push_back(Description);
+   Part.pErrors->Codes.push_back(Code);
+   Part.pErrors->Descriptions.push_back(Description);
 }
 
 unsigned VXMuntypedMessageTree::countOfError() const
 {
-   const LabelPart* pPart = pMember->pLabelPart.get();
-   if (!pPart || !pPart->pErrorCode)
+   const Extra* pExtra = extra();
+   if (!pExtra || extraIsStale() || !pExtra->pErrors)
       return 0;
-   return static_cast<unsigned>(pPart->pErrorCode->size());
+   return static_cast<unsigned>(pExtra->pErrors->Codes.size());
 }
 
 uint32_t VXMuntypedMessageTree::errorCode(unsigned ErrorIndex) const
 {
-   const LabelPart* pPart = pMember->pLabelPart.get();
-   if (!pPart)
+   if (nodeType() != eLabelNode)
       throw COLerror("Node ErrorIndex", 0x80000500);
    COL_CHECK_IMPL_(0, ErrorIndex < countOfError(), "ItemIndex < m_Size", nullptr, "../LEG/LEGrefVect");
-   return (*pPart->pErrorCode)[ErrorIndex];
+   return extra()->pErrors->Codes[ErrorIndex];
 }
 
 const COLstring& VXMuntypedMessageTree::errorDescription(unsigned ErrorIndex) const
 {
-   const LabelPart* pPart = pMember->pLabelPart.get();
-   if (!pPart)
+   if (nodeType() != eLabelNode)
       throw COLerror("Node ErrorIndex", 0x80000500);
    COL_CHECK_IMPL_(0, ErrorIndex < countOfError(), "ItemIndex < m_Size", nullptr, "../LEG/LEGrefVect");
-   return (*pPart->pErrorDescription)[ErrorIndex];
+   return extra()->pErrors->Descriptions[ErrorIndex];
 }
 
 void VXMuntypedMessageTree::clearErrors()
 {
    // Every node is visited: a node without errors may still have descendants with errors.
-   if (pMember->pLabelPart)
-      pMember->pLabelPart->clearErrorList();
-   for (unsigned i = 0; i < countOfSubNode(); ++i)
+   if (Extra* pExtra = extra(); pExtra && !extraIsStale())
+      pExtra->clearErrorList();
+   for (unsigned i = 0; i < SubNodes.Used; ++i)
    {
-      NodeRef& Entry = pMember->subNode()[i];
-      if (!Entry.get())
+      VXMuntypedMessageTree* pEntry = SubNodes.pItems[i];
+      if (!pEntry)
          continue;
-      for (unsigned r = 0; r < Entry->countOfRepeat(); ++r)
-         Entry->repeatedNode(r).clearErrors();
+      for (unsigned r = 0; r < pEntry->countOfRepeat(); ++r)
+         pEntry->repeatedNode(r).clearErrors();
    }
 }
 
@@ -429,12 +425,12 @@ VXMuntypedMessageTree* VXMuntypedMessageTree::firstErrorNode(VXMmessageNodeAddre
    const unsigned Depth = Address.depth();
    for (unsigned i = 0; i < countOfSubNode(); ++i)
    {
-      NodeRef& Entry = pMember->subNode()[i];
-      if (!Entry.get())
+      VXMuntypedMessageTree* pEntry = SubNodes.pItems[i];
+      if (!pEntry)
          continue;
-      for (unsigned r = 0; r < Entry->countOfRepeat(); ++r)
+      for (unsigned r = 0; r < pEntry->countOfRepeat(); ++r)
       {
-         VXMuntypedMessageTree& Candidate = Entry->repeatedNode(r);
+         VXMuntypedMessageTree& Candidate = pEntry->repeatedNode(r);
          Address.setNodeAndRepeatIndex(Depth, i, r);
          if (Candidate.countOfError() > 0)
             return &Candidate;
@@ -462,7 +458,7 @@ void VXMuntypedMessageTree::dump(COLostream& Stream, const COLstring& Prefix,
    }
    else
    {
-      Stream << "'" << pMember->pValue << "'";
+      Stream << "'" << pValue << "'";
    }
    if (countOfError() > 0)
    {
@@ -490,9 +486,7 @@ void VXMuntypedMessageTree::unescapeAll(const SCCescaper& Escaper, bool ReportEr
 {
    if (!isNull())
    {
-      const char* pText = pMember->pOwnText && !pMember->pOwnText->is_null()
-                             ? pMember->pOwnText->c_str()
-                             : pMember->pValue;
+      const char* pText = !ownText().is_null() ? ownText().c_str() : pValue;
       // A text without the escape character stays as it is.
       if (*pText != '\0' && std::strchr(pText, Escaper.decodingEscapeChar()))
       {

@@ -15,10 +15,12 @@
 // tree reuses them; clearAndFree releases them.
 #pragma once
 
+#include "../COL/COLcheck.h"
 #include "../COL/COLrefCounted.h"
 #include "../COL/COLref.h"
 #include "../COL/COLstring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class COLostream;
@@ -27,7 +29,6 @@ class VXMconfig;
 class VXMmessageNodeAddress;
 class VXMsegmentGrammar;
 class VXPmessageBuffer;
-class VXMuntypedMessageTreePrivate;
 
 class VXMuntypedMessageTree : public COLrefCounted
 {
@@ -103,6 +104,87 @@ public:
    // (0: a whole message, replacing Output), through the message writer (VXPmessageWriter).
    void flatwire(COLstring& Output, const VXMconfig& Config, unsigned Level) const;
 
+   // Nodes come from the object pool.
+   static void* operator new(size_t Size);
+   static void operator delete(void* pObject, size_t Size) noexcept;
+
 private:
-   VXMuntypedMessageTreePrivate* pMember;
+   struct Extra;
+   // A list of counted nodes. Entries below Used are in use (an entry may be null until first
+   // accessed); entries from Used up to Capacity are null or nodes kept from before a clear,
+   // cleared again when the list grows back over them.
+   struct NodeList
+   {
+      VXMuntypedMessageTree** pItems = nullptr;
+      uint32_t Used = 0;
+      uint32_t Capacity = 0;
+
+      void growTo(uint32_t Count);
+      void shrinkTo(uint32_t Count);
+      void release();
+   };
+
+   static VXMuntypedMessageTree& entryNode(VXMuntypedMessageTree*& Entry);
+   VXMuntypedMessageTree& growingNode(unsigned SubNodeIndex, unsigned RepeatIndex);
+   const VXMuntypedMessageTree& checkedNode(unsigned SubNodeIndex, unsigned RepeatIndex) const;
+   // The extra part, or null; a stale part reads as cleared.
+   Extra* extra() const;
+   bool extraIsStale() const;
+   // The extra part made on first use, its deferred clear done; Label: the node becomes a
+   // labelled node.
+   Extra& usableExtra(bool Label);
+   const COLstring& ownText() const;
+
+   // The node fits one cache line: what every walk reads is here, the rest in the extra part.
+   const char* pValue = nullptr;
+   NodeList SubNodes;
+   NodeList Repeats;
+   // The own text, label, segment, buffer and errors, made on first use. Its low bit marks it
+   // stale: a clear empties the node without touching the part, whose clear waits for its
+   // next use.
+   uintptr_t ExtraBits = 0;
 };
+
+// The accessors every walk of a tree calls, inline: an existing node is reached without a call.
+inline bool VXMuntypedMessageTree::isNull() const
+{
+   return pValue == nullptr;
+}
+
+inline const char* VXMuntypedMessageTree::getValue() const
+{
+   COL_PRE(!isNull());
+   return pValue;
+}
+
+inline void VXMuntypedMessageTree::setValue(const char* pNewValue)
+{
+   pValue = pNewValue;
+}
+
+inline unsigned VXMuntypedMessageTree::countOfSubNode() const
+{
+   return SubNodes.Used;
+}
+
+inline unsigned VXMuntypedMessageTree::countOfRepeat() const
+{
+   return Repeats.Used + 1;
+}
+
+inline VXMuntypedMessageTree& VXMuntypedMessageTree::node(unsigned SubNodeIndex,
+                                                          unsigned RepeatIndex)
+{
+   if (RepeatIndex == 0 && SubNodeIndex < SubNodes.Used && SubNodes.pItems[SubNodeIndex])
+      return *SubNodes.pItems[SubNodeIndex];
+   return growingNode(SubNodeIndex, RepeatIndex);
+}
+
+inline const VXMuntypedMessageTree& VXMuntypedMessageTree::constNode(unsigned SubNodeIndex,
+                                                                     unsigned RepeatIndex) const
+{
+   if (RepeatIndex == 0 && SubNodeIndex < SubNodes.Used && SubNodes.pItems[SubNodeIndex])
+      return *SubNodes.pItems[SubNodeIndex];
+   return checkedNode(SubNodeIndex, RepeatIndex);
+}
+

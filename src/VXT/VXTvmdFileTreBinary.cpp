@@ -146,16 +146,12 @@ void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& 
               " bytes leaves no body in " + std::to_string(Bytes.size()) + " bytes");
    }
    const std::string Stream = decompress(Body.Data.data(), Body.Data.size());
-   try
    {
+      // The stream reader's errors reach the caller as they are.
       StringSource Source(Stream);
       TREsinkBinary Reader(&Engine.rootInstance());
       Source.setNext(&Reader);
       Source.pumpAll(1024);
-   }
-   catch (const COLerror& Error)
-   {
-      throw COLerror(COLstring("Corrupt TREBIN body: ") + Error.description(), Error.code());
    }
    Engine.afterLoad();
 }

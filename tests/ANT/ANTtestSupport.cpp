@@ -1,6 +1,8 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/LAN/LANfunction.h"
+#include "../../src/TTA/TTAcopyEngine.h"
+#include "../../src/VXAR/VXARengineInternal.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeGrammar.h"
@@ -249,4 +251,61 @@ void ANTbuildRichDefinition(VXMengineInternal& Engine)
       buildMessageParts(Engine, ConfigIndex);
    }
    Engine.setCurrentConfig(1);
+}
+
+void ANTbuildSmallDefinition(VXMengineInternal& Engine, const std::vector<const char*>& Names)
+{
+   VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
+   Table.setTableName("Result");
+   Table.addColumn("Id", VXMintegerType, 0xFFFFFFFF);
+   Table.addColumn("Code", VXMstringType, 0xFFFFFFFF);
+   Table.addColumn("Taken", VXMdateTimeType, 0xFFFFFFFF);
+   VXMdateTimeGrammar& Date = *Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
+   Date.setName("Date");
+   for (uint32_t Item :
+        {VXMdateTimeGrammar::Year, VXMdateTimeGrammar::Month, VXMdateTimeGrammar::Day})
+   {
+      Date.addMaskItem();
+      Date.setMaskItem(Date.countOfMaskItem() - 1, Item);
+   }
+   VXMcompositeGrammar& Ts = *Engine.composite(Engine.addComposite());
+   Ts.setName("TS");
+   Ts.addField();
+   Ts.setFieldName(0, "time");
+   Ts.setFieldDateTimeGrammar(0, &Date);
+   VXMcompositeGrammar& St = *Engine.composite(Engine.addComposite());
+   St.setName("ST");
+   St.addField();
+   St.setFieldName(0, "text");
+   VXMsegmentGrammar& Msh = *Engine.segment(Engine.addSegment());
+   Msh.setName("MSH");
+   Msh.addField();
+   Msh.setFieldName(0, "MSH.1");
+   Msh.setFieldType(0, &St);
+   for (const char* Name : Names)
+   {
+      VXMmessageDefinitionInternal& Message = *Engine.message(Engine.appendMessage());
+      Message.setName(Name);
+      VXMtableGrammarInternal& Root = Message.tableGrammar();
+      Root.addSubGrammarAt(0);
+      Root.subGrammar(0)->setName("G");
+      Root.subGrammar(0)->addSubGrammarAt(0);
+      Root.subGrammar(0)->subGrammar(0)->setIsNode(true);
+      Root.subGrammar(0)->subGrammar(0)->setTable(&Table);
+   }
+}
+
+std::string ANTarcImage(const VXMengineInternal& Engine,
+                        const std::function<void(VXARengineInternal&)>& Edit)
+{
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   if (Edit)
+      Edit(Archive);
+   unsigned char* pBuffer = nullptr;
+   uint32_t Size = 0;
+   Archive.writeToMemory(pBuffer, Size);
+   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
+   delete[] pBuffer;
+   return Image;
 }

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+class VXARengineInternal;
 
 #define ANT_EXPECT_ERROR(Statement, Text) COL_EXPECT_ERROR_TEXT(Statement, Text)
 
@@ -35,3 +39,14 @@ inline void ANTloadText(VXMengineInternal& Engine, const std::string& Text)
 // equations, grammars with groups and repeats, tables with columns, two map sets and bound
 // table grammars.
 void ANTbuildRichDefinition(VXMengineInternal& Engine);
+
+// One table Result (Id Integer, Code String, Taken DateTime); a date-time grammar Date
+// (YYYY MM DD); the composites TS, whose one sub-field is typed by Date, and ST; a segment MSH
+// whose one field MSH.1 is typed by ST; and one message per name, each with a table grammar
+// group G around a node of Result.
+void ANTbuildSmallDefinition(VXMengineInternal& Engine, const std::vector<const char*>& Names);
+
+// The definition as an ARC image, laid out by the archive writer after Edit, when given, has
+// changed the archive model (where names are taken as they come and nothing is checked).
+std::string ANTarcImage(const VXMengineInternal& Engine,
+                        const std::function<void(VXARengineInternal&)>& Edit = {});

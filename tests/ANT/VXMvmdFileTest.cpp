@@ -2,34 +2,24 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/COL/COLsimpleBuffer.h"
-#include "../../src/TTA/TTAcopyEngine.h"
 #include "../../src/VXAR/VXARengineInternal.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMsegmentValidationRuleRegularExpression.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
 
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-// The definition as an ARC image, laid out by the archive writer.
-std::string arcImage(const VXMengineInternal& Engine)
-{
-   VXARengineInternal Archive;
-   TTAcopyEngine(Engine, Archive);
-   unsigned char* pBuffer = nullptr;
-   uint32_t Size = 0;
-   Archive.writeToMemory(pBuffer, Size);
-   std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
-   delete[] pBuffer;
-   return Image;
-}
-
 std::vector<uint32_t> matchOrder(VXMengineInternal& Engine, unsigned ConfigIndex)
 {
    Engine.setCurrentConfig(ConfigIndex);
@@ -129,7 +119,7 @@ TEST_F(VXMvmdFiles, ArcFilesLoadFromFileAndFromMemory)
    VXMengineInternal Original;
    buildArchivableDefinition(Original);
    const std::string Expected = ANTsaveText(Original);
-   const std::string Image = arcImage(Original);
+   const std::string Image = ANTarcImage(Original);
    const COLstring Path = file("def.arc", Image);
    EXPECT_EQ(ARC, VXMvmdFileDetectFormat(Path));
 
@@ -164,7 +154,7 @@ TEST_F(VXMvmdFiles, ArcFileWithoutMatchOrdersGetsEveryMessageInOrder)
    // was written before match orders were stored.
    const std::string Marker = "description before the match orders";
    Original.setVmdDescription(Marker.c_str());
-   const std::string Image = arcImage(Original);
+   const std::string Image = ANTarcImage(Original);
    const size_t End = Image.find(Marker);
    ASSERT_NE(std::string::npos, End);
    const std::string Older = Image.substr(0, End + Marker.size());
@@ -184,7 +174,7 @@ TEST_F(VXMvmdFiles, MalformedArcFilesFailAndKeepTheDefinition)
    VXMengineInternal Engine;
    ANTbuildRichDefinition(Engine);
    const std::string Before = ANTsaveText(Engine);
-   std::string Newer = arcImage(Engine);
+   std::string Newer = ANTarcImage(Engine);
    const std::string Truncated = Newer.substr(0, Newer.size() / 2);
    Newer[4] = 3;
    const struct
@@ -268,6 +258,94 @@ TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
    EXPECT_EQ(1u, countOfFiles());
    ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, COLstring(Dir) + "/no/such/dir/x.vmd", XML),
                     "Unknown data type.");
+}
+
+namespace
+{
+// The small definition with the message M, changed by Prepare, as an ARC image changed by Edit.
+std::string editedArc(const std::function<void(VXMengineInternal&)>& Prepare,
+                      const std::function<void(VXARengineInternal&)>& Edit)
+{
+   VXMengineInternal Engine;
+   ANTbuildSmallDefinition(Engine, {"M"});
+   if (Prepare)
+      Prepare(Engine);
+   return ANTarcImage(Engine, Edit);
+}
+} // namespace
+
+TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
+{
+   VXMengineInternal Small;
+   ANTbuildSmallDefinition(Small, {"M"});
+   std::string TwoColumnsId = ANTsaveText(Small);
+   for (size_t At; (At = TwoColumnsId.find("<column name=\"Code\">")) != std::string::npos;)
+      TwoColumnsId.replace(At, 20, "<column name=\"Id\">");
+   const struct
+   {
+      const char* Name;
+      std::string Bytes;
+      const char* Error;
+   } Cases[] = {
+       {"names that clean to one",
+        editedArc([](VXMengineInternal& E) { E.message(E.appendMessage())->setName("N"); },
+                  [](VXARengineInternal& A) { A.message(1)->tableGrammar()->setName("M!"); }),
+        "Two message definitions are named `M'."},
+       {"two tables of one name",
+        editedArc([](VXMengineInternal& E) { E.table(E.addTable())->setTableName("Other"); },
+                  [](VXARengineInternal& A) { A.table(1)->setTableName("Result"); }),
+        "Two tables are named `Result'."},
+       {"two configurations of one name",
+        editedArc([](VXMengineInternal& E) { E.addConfig("Two"); },
+                  [](VXARengineInternal& A) { A.configPlugin(1)->configName() = "default"; }),
+        "Two configurations are named `default'."},
+       {"two columns of one name", TwoColumnsId, "Two columns of table `Result' are named `Id'."},
+       {"a table grammar group without a name",
+        editedArc({}, [](VXARengineInternal& A)
+                  { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
+        "The name of a table grammar of message `M' is empty."},
+       {"a segment field typed by a composite without a name",
+        editedArc({}, [](VXARengineInternal& A) { A.configPlugin(0)->composite(1)->setName(""); }),
+        "Field 0 (`MSH.1') of segment `MSH' in configuration `default' is typed by a composite "
+        "without a name."},
+       {"a zero byte in a table name",
+        editedArc({}, [](VXARengineInternal& A)
+                  { A.table(0)->setTableName(COLstring("Re\0sult", 7)); }),
+        "Zero byte in the name of a table: `Re\\0sult'."},
+   };
+   VXMengineInternal Engine;
+   ANTbuildRichDefinition(Engine);
+   const std::string Before = ANTsaveText(Engine);
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      ANT_EXPECT_ERROR(ANTloadText(Engine, Case.Bytes), Case.Error);
+      EXPECT_EQ(Before, ANTsaveText(Engine));
+   }
+}
+
+TEST(VXMvmdFileCheckSavable, ExpressionsAndPathsKeepTheirLineEndsThroughXml)
+{
+   const std::string Image = editedArc(
+       [](VXMengineInternal& E)
+       {
+          auto* pRule = static_cast<VXMsegmentValidationRuleRegularExpression*>(
+              E.segment(0)->addValidationRule(0, VXMsegmentValidationRule::eRegularExpression));
+          pRule->regExpRef().compile("a\r\nb", 0);
+          E.config().setStubFileDir("c:\\stubs\r\nx");
+       },
+       {});
+   VXMengineInternal Engine;
+   ANTloadText(Engine, Image);
+   const std::string Saved = ANTsaveText(Engine);
+   VXMengineInternal Again;
+   ANTloadText(Again, Saved);
+   EXPECT_EQ(Saved, ANTsaveText(Again));
+   EXPECT_EQ(COLstring("c:\\stubs\r\nx"), Again.config().stubFileDir());
+   EXPECT_EQ(COLstring("a\r\nb"), static_cast<const VXMsegmentValidationRuleRegularExpression*>(
+                                      Again.segment(0)->validationRule(0, 0))
+                                      ->regExp()
+                                      .expression());
 }
 
 TEST(VXMmergeDuplicateComposites, KeepsTheLastDescribedAndRedirectsEveryReference)

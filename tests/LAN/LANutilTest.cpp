@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -31,6 +33,16 @@ TEST(LANutil, NormalizedLineEndsAreCrLf)
       LANnormalizeLineEnds(Text);
       EXPECT_STREQ(C.Out, Text.c_str()) << C.In;
    }
+}
+
+TEST(LANutil, LineEndsAfterAZeroByteAreNormalizedToo)
+{
+   COLstring Text("\0a\nb\r", 5);
+   LANnormalizeLineEnds(Text);
+   EXPECT_EQ(std::string("\0a\r\nb\r\n", 7), std::string(Text.c_str(), Text.size()));
+   // A normalized text stays as it is.
+   LANnormalizeLineEnds(Text);
+   EXPECT_EQ(std::string("\0a\r\nb\r\n", 7), std::string(Text.c_str(), Text.size()));
 }
 
 TEST(LANutil, RangeChecks)

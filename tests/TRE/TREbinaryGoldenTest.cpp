@@ -4,6 +4,8 @@
 #include "TREstreamFixture.h"
 #include "TREtypeDescription.h"
 
+#include "LEGerror.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -189,6 +191,28 @@ TEST(TREbinaryGolden, HostileHeadsFailWithClearErrors)
    // A member count far beyond the bytes left.
    EXPECT_NE(std::string::npos, failureOf(rootItemGolden().substr(0, 107) + fromHex("FFFF 0000"))
                                     .find("exceeds the"));
+}
+
+TEST(TREbinaryGolden, AValueTypeAbove12IsAnUnknownTypeAtItsOffset)
+{
+   registeredType("VRoot", "Text");
+   // The two-version golden with the base type of its value "b" (1, a string) made 13.
+   std::string Bytes = fromHex(TwoVersionGolden);
+   const size_t At = Bytes.find(std::string("\x01\x01\x00" "b", 4));
+   ASSERT_NE(std::string::npos, At);
+   Bytes[At] = 13;
+   TRErootInstance Root;
+   try
+   {
+      readStream(Root.instance(), Bytes);
+      FAIL();
+   }
+   catch (LEGerror& Error)
+   {
+      EXPECT_EQ(COLstring("Unknown Type"), Error.description());
+      EXPECT_EQ(0x80000100u, Error.code());
+      EXPECT_EQ(COLstring(std::to_string(At).c_str()), Error.parameter("Offset"));
+   }
 }
 
 TEST(TREbinaryGolden, UntypedTopInstanceRoundTrips)

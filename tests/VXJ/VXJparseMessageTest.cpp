@@ -18,7 +18,11 @@
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableItem.h"
 #include "../../src/VXP/VXPparseContext.h"
+#include "../../src/VXP/VXPparser.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
+#include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/SCC/SCCescaper.h"
+#include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPtestSupport.h"
 
@@ -732,6 +736,49 @@ TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
    LEGerror Error(COLstring(), 0);
    VXM_EXPECT_ERROR(VXJsegmentValidationError(Error, *pSegment, Delimiters, Empty),
                     "Failed precondition: ErrorList.size() > 0", 0x80000100);
+}
+
+TEST(VXJsegmentCheckTest, SegmentTextIsTheCopyWrittenOut)
+{
+   // The text callback writes what the copy of the segment, header fix-up included, gives:
+   // the header from its encoding field on, with the encoding characters as at most four
+   // bytes; repeats, components and sub-components with their delimiters; empty places kept;
+   // component repeats left out.
+   VXMengineInternal Engine;
+   SCCescaper Escaper(Engine.config());
+   VXPparser Parser(Engine.config());
+   COLref<VXMuntypedMessageTree> pTree(new VXMuntypedMessageTree);
+   VXPparseToUntypedTree("MSH|^~\\&#|A|B^^C&D\rPID|1~~x|||y^&z~w\rEVN|\r"
+                         "NTE||a\\T\\b|\r",
+                         Parser, Escaper, *pTree);
+   ASSERT_EQ(4u, pTree->countOfSubNode());
+   const char* Expected[] = {"MSH|^~\\&|A|B^^C&D", "PID|1~~x|||y^&z~w", "EVN",
+                             "NTE||a\\T\\b"};
+   // The same text through the copy for the segments the fix-up leaves alone.
+   for (unsigned i = 0; i < 4; ++i)
+   {
+      VXMuntypedMessageTree& Segment = pTree->node(i, 0);
+      COLstring Text("left over");
+      VXJuntypedTreeSegmentText(Text, Parser, Segment);
+      EXPECT_EQ(Expected[i], std::string(Text.c_str())) << i;
+      if (i == 0)
+         continue;
+      COLref<SGMsegment> pCopy(new SGMsegment);
+      VXJsegmentFromUntypedTree(Segment, *pCopy);
+      SGMdelimiters Delimiters;
+      EXPECT_EQ(Expected[i], VXMdumpText([&](COLostream& Stream) {
+                   SGMwriteSegment(*pCopy, Delimiters, Stream);
+                })) << i;
+   }
+
+   VXMuntypedMessageTree& Pid = pTree->node(1, 0);
+   Pid.node(4, 0).node(0, 1).setStringValue(COLstring("lost"));
+   COLstring Text;
+   VXJuntypedTreeSegmentText(Text, Parser, Pid);
+   EXPECT_EQ("PID|1~~x|||y^&z~w", std::string(Text.c_str()));
+   Pid.node(4, 0).node(1, 0).node(1, 0).node(0, 0).setStringValue(COLstring("deep"));
+   VXM_EXPECT_ERROR(VXJuntypedTreeSegmentText(Text, Parser, Pid), "Segment too deeply nested.",
+                    0x80000100);
 }
 
 TEST_F(VXJparseMessageTest, Version2HeaderSettings)

@@ -129,12 +129,9 @@ int main(int argc, char** argv)
    VXMhandle Original, FromTreBin, FromArc;
    if (openHarness(argc, argv) != 0)
       return 2;
-   Folder = getenv("VXM_DEFINITION_FILES");
+   Folder = definitionFiles();
    if (Folder == NULL)
-   {
-      fprintf(stderr, "VXM_DEFINITION_FILES names no folder\n");
       return 2;
-   }
    Original = load("three.xml", 3);
    FromTreBin = load("three.trebin", 2);
    FromArc = load("three.arc", 1);

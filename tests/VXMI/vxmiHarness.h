@@ -132,6 +132,16 @@ static inline int openHarness(int argc, char** argv)
    return 0;
 }
 
+/* The folder of the fixture's definition files, named by VXM_DEFINITION_FILES; NULL, said on
+ * stderr, when the variable is not set. */
+static inline const char* definitionFiles(void)
+{
+   const char* Folder = getenv("VXM_DEFINITION_FILES");
+   if (Folder == NULL)
+      fprintf(stderr, "VXM_DEFINITION_FILES names no folder\n");
+   return Folder;
+}
+
 /* Removes the scratch folder and reports; the program's exit status. */
 static inline int closeHarness(void)
 {

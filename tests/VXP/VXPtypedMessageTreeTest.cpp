@@ -140,3 +140,69 @@ TEST(VXPtypedMessageTree, DumpNumbersSubNodesAndRepeats)
    const std::string Wire = VXMdumpText([&](COLostream& Stream) { Stream << Root; });
    EXPECT_EQ(0u, Wire.find(" Message  *PRESENT*\r\n0     PID  *PRESENT*\r\n"));
 }
+
+namespace
+{
+// Fills a segment-like subtree at place Index of List with every kind of state a node keeps.
+void fillSegment(VXMtypedMessageTree& List, unsigned Index, const char* Label, int Fields)
+{
+   VXMtypedMessageTree& Segment = List.makeNode(Index, 0);
+   Segment.setLabel(Label);
+   for (int f = 0; f < Fields; ++f)
+   {
+      VXMtypedMessageTree& Field = Segment.makeNode(f, f % 3 == 2 ? 1 : 0);
+      if (f % 2 == 0)
+         Field.setString(COLstring::fromNumber(f));
+      else
+         Field.setDouble(f + 0.5);
+      Field.setValueState(VXMtypedMessageTree::HasValue);
+   }
+   Segment.node(0, 0).makeNode(1, 0).setInteger(Fields);
+   Segment.node(static_cast<unsigned>(Fields) - 1, 0).setPresentUpwards();
+}
+} // namespace
+
+TEST(VXPtypedMessageTree, ClearedTreeRefilledDumpsAsANewOne)
+{
+   // A cleared list keeps its nodes and makes them new again: whatever shape the next fill
+   // has, the tree reads as one filled from scratch.
+   VXMtypedMessageTree Kept;
+   for (int Round = 0; Round < 3; ++Round)
+   {
+      Kept.clear();
+      VXMtypedMessageTree Fresh;
+      const int Fields[] = {7, 2, 9};
+      for (unsigned s = 0; s < 3; ++s)
+      {
+         const char* Label = (s + Round) % 2 ? "OBX" : "NTE";
+         fillSegment(Kept, s, Label, Fields[(s + Round) % 3]);
+         fillSegment(Fresh, s, Label, Fields[(s + Round) % 3]);
+      }
+      EXPECT_EQ(dumpOf(Fresh), dumpOf(Kept)) << Round;
+      for (unsigned s = 0; s < 3; ++s)
+      {
+         VXMtypedMessageTree& Segment = Kept.node(s, 0);
+         EXPECT_EQ(&Kept, Segment.parent());
+         if (Segment.countOfSubNode() > 2)
+            EXPECT_EQ(&Segment, Segment.node(2, 1).parent());
+      }
+   }
+}
+
+TEST(VXPtypedMessageTree, ANodeHeldElsewhereIsNeverReused)
+{
+   VXMtypedMessageTree List;
+   List.makeNode(0, 0).setString("held");
+   List.makeNode(1, 0).setString("shared");
+   COLref<VXMtypedMessageTree> Held(&List.node(0, 0));
+   VXMtypedMessageTree Sharer;
+   Sharer.share(List.node(1, 0));
+
+   List.clear();
+   List.makeNode(0, 0).setString("new");
+   List.makeNode(1, 0).setString("new too");
+   EXPECT_NE(Held.get(), &List.node(0, 0));
+   EXPECT_EQ(COLstring("held"), Held->getString());
+   EXPECT_EQ(COLstring("shared"), Sharer.getString());
+   EXPECT_EQ(COLstring("new too"), List.node(1, 0).getString());
+}

@@ -169,6 +169,30 @@ TEST(VXPuntypedMessageTree, ClearKeepsNodesForReuseWithoutOldValues)
    EXPECT_TRUE(Root.node(0, 0).isNull());
 }
 
+TEST(VXPuntypedMessageTree, ClearEmptiesLabelTextAndErrorsButKeepsClassAndBuffer)
+{
+   COLref<VXMuntypedMessageTree> pRoot(new VXMuntypedMessageTree);
+   auto* pBuffer = new VXPmessageBuffer("MSH|x");
+   pRoot->setBuffer(pBuffer);
+   VXMuntypedMessageTree& Field = pRoot->node(0, 0);
+   Field.setStringValue(COLstring("own text of more than sixteen bytes"));
+   Field.setLabel("Field");
+   Field.addError(3, "bad");
+   pRoot->clear();
+   VXMuntypedMessageTree& Again = pRoot->node(0, 0);
+   EXPECT_EQ(&Field, &Again);
+   EXPECT_TRUE(Again.isNull());
+   EXPECT_EQ(VXMuntypedMessageTree::eLabelNode, Again.nodeType());
+   EXPECT_EQ(COLstring(), Again.label());
+   EXPECT_EQ(0u, Again.countOfError());
+   EXPECT_EQ(pBuffer, pRoot->buffer());
+   // What the clear emptied does not come back with the next use of the label part.
+   Again.setLabel("Other");
+   EXPECT_EQ(0u, Again.countOfError());
+   Again.setStringValue(COLstring("b"));
+   EXPECT_STREQ("b", Again.getValue());
+}
+
 TEST(VXPuntypedMessageTree, FirstLeafValues)
 {
    VXMuntypedMessageTree Field;

@@ -6,6 +6,8 @@
 #include "VXTengineInternal.h"
 #include "VXTtestSupport.h"
 
+#include "LEGerror.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,14 +96,29 @@ void expectDefinition(VXTengineInternal& Engine)
    }
 }
 
-// Loads Path into a fresh engine under a watchdog; answers the error text ("" when loaded).
+// Loads Path into a fresh engine under a watchdog; answers the error as "description [file,
+// code]", with the parameters after it ("" when loaded).
 std::string loadWithWatchdog(const fs::path& Path)
 {
    auto Load = std::async(std::launch::async, [Path] {
       VXTengineInternal Engine;
-      std::string Text = errorText([&] { VXTvmdFileTreBinaryLoad(Engine, Path.string().c_str()); });
-      if (Text.empty() && Engine.countOfConfig() != 3)
-         Text = "wrong configuration count";
+      std::string Text;
+      try
+      {
+         VXTvmdFileTreBinaryLoad(Engine, Path.string().c_str());
+         if (Engine.countOfConfig() != 3)
+            Text = "wrong configuration count";
+      }
+      catch (const COLerror& Error)
+      {
+         char Code[16];
+         std::snprintf(Code, sizeof Code, "0x%08X", unsigned(Error.code()));
+         Text = std::string(Error.description().c_str()) + " [" + Error.file().c_str() + ", " + Code + "]";
+         if (const auto* pWithParameters = dynamic_cast<const LEGerror*>(&Error))
+            for (COLmapPlace Place = pWithParameters->first(); Place; Place = pWithParameters->next(Place))
+               Text += std::string(" ") + pWithParameters->key(Place).c_str() + "=" +
+                       pWithParameters->value(Place).c_str();
+      }
       return Text;
    });
    if (Load.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
@@ -152,28 +169,46 @@ TEST(VXTvmdFileTreBinary, GeneratedGoldenAndMalformedFiles)
       expectDefinition(Loaded);
    }
 
+   // The container's own errors, and the stream reader's as that reader raises them: the whole
+   // text, or its start where the rest depends on the file's size or path.
    struct Case
    {
       const char* Name;
-      const char* Error;
+      std::string Error;
+      bool Start = false;
    };
+   // The value type byte of the description "admit" made 13, at its offset in the stream.
+   const std::string Stream = readFile(Body);
+   const std::string UnknownType =
+       "Unknown Type [, 0x80000100] Offset=" + std::to_string(Stream.find(std::string("\x01\x00\x00" "admit", 8)));
    const Case Cases[] = {
-       {"empty.trebin", "Failed precondition: SizeOfBuffer > 8"},
-       {"eight.trebin", "Failed precondition: SizeOfBuffer > 8"},
-       {"nine.trebin", "Truncated TREBIN file"},
-       {"wrong_id.trebin", "Failed precondition: FileId == VXT_BINARY_TRE_ID"},
-       {"header_len_0.trebin", "header length 0"},
-       {"header_len_5.trebin", "header length 5"},
-       {"header_past_end.trebin", "Truncated TREBIN file"},
-       {"not_bzip.trebin", "bzip error"},
-       {"trailing_garbage.trebin", "bzip error"},
-       {"truncated_bzip.trebin", "Truncated TREBIN file"},
-       {"truncated_records.trebin", "Corrupt TREBIN body: "},
-       {"garbage_records.trebin", "Corrupt TREBIN body: "},
-       {"missing.trebin", "Cannot open TREBIN file"},
+       {"empty.trebin", "Failed precondition: SizeOfBuffer > 8 [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
+       {"eight.trebin", "Failed precondition: SizeOfBuffer > 8 [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
+       {"nine.trebin", "Truncated TREBIN file: the header of 12 bytes leaves no body in 9 bytes [, 0x80000100]"},
+       {"wrong_id.trebin",
+        "Failed precondition: FileId == VXT_BINARY_TRE_ID [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
+       {"header_len_0.trebin",
+        "Corrupt TREBIN file: header length 0 is shorter than the 6 bytes of file id and length [, 0x80000100]"},
+       {"header_len_5.trebin",
+        "Corrupt TREBIN file: header length 5 is shorter than the 6 bytes of file id and length [, 0x80000100]"},
+       {"header_past_end.trebin", "Truncated TREBIN file: the header of 60000 bytes leaves no body in ", true},
+       {"not_bzip.trebin", "bzip error [VXTvmdFileTreBinary, 0x80000100]"},
+       {"trailing_garbage.trebin", "bzip error [VXTvmdFileTreBinary, 0x80000100]"},
+       {"truncated_bzip.trebin", "Truncated TREBIN file: the compressed body ends before its end [, 0x80000100]"},
+       {"truncated_records.trebin", "Failed precondition: pStringEnd != NULL [COLsinkReading, 0x80000100]"},
+       {"garbage_records.trebin", "Failed precondition: Id == TREsourceBinary::RootBlockId [TREsinkBinary, 0x80000100]"},
+       {"truncated_string.trebin", "Failed precondition: pStringEnd != NULL [COLsinkReading, 0x80000100]"},
+       {"truncated_field.trebin",
+        "Failed precondition: !pSource->isEnd(), Unexpected end of data. [COLsinkReading, 0x80000100]"},
+       {"current_version_past_count.trebin",
+        "Failed precondition: NewVersionIndex < CountOfVersion [TRErootInstance, 0x80000100]"},
+       {"value_type_13.trebin", UnknownType},
+       {"missing.trebin", "Cannot open TREBIN file '", true},
    };
    for (const Case& C : Cases)
-      EXPECT_NE(std::string::npos, loadWithWatchdog(Dir / C.Name).find(C.Error))
-          << C.Name << ": " << loadWithWatchdog(Dir / C.Name);
+   {
+      const std::string Text = loadWithWatchdog(Dir / C.Name);
+      EXPECT_EQ(C.Error, C.Start ? Text.substr(0, C.Error.size()) : Text) << C.Name;
+   }
    fs::remove_all(Dir);
 }

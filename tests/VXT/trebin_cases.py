@@ -16,6 +16,12 @@ def header(text: bytes, length=None, terminator=b"\0"):
     return struct.pack("<IH", 0xFF455254, length) + text + terminator
 
 
+def value_type_13(body):
+    """The body with the base type of the value "admit" (a string, 1) made 13; there are 0 to 12."""
+    at = body.index(b"\x01\x00\x00admit\x00")
+    return body[:at] + b"\x0d" + body[at + 1:]
+
+
 def main():
     body = open(sys.argv[1], "rb").read()
     out = sys.argv[2]
@@ -41,7 +47,13 @@ def main():
         "truncated_bzip.trebin": header(b"6.2.0") + packed[: len(packed) // 2],
         "truncated_records.trebin": header(b"6.2.0") + bz2.compress(body[: len(body) * 2 // 3]),
         "garbage_records.trebin": header(b"6.2.0") + bz2.compress(b"\x07" * 64),
+        # the root block, then a type block cut inside the type name
+        "truncated_string.trebin": header(b"6.2.0") + bz2.compress(body[:12]),
+        # the root block cut inside its version count
+        "truncated_field.trebin": header(b"6.2.0") + bz2.compress(body[:4]),
+        "current_version_past_count.trebin": header(b"6.2.0") + bz2.compress(bytes.fromhex("52 0600 0100 0100 44")),
     }
+    cases["value_type_13.trebin"] = header(b"6.2.0") + bz2.compress(value_type_13(body))
     for name, data in cases.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -1,10 +1,18 @@
 // Writes one definition with three configurations whose values differ, in the three file
 // formats the library reads: three.xml (the definition as built), three.trebin and three.arc.
 // The C host tests load the files through the exports and compare the engines.
+// Beside it, small definitions with what only a file can hold:
+//   names.arc, names.trebin           message names as the file has them: "ADT A04!", "ADT-A01"
+//                                     and " Lab Result "
+//   mask7.{xml,arc,trebin}            a date-time mask item that does not exist (7; "7" in XML)
+//   column77.{xml,arc,trebin}         a column of the data type 77 ("77" in XML)
+//   no-datetime.{xml,arc,trebin}      a date-time sub-field without a date-time grammar
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
-#include "TTAcopyEngine.h"
+#include "ANTload.h"
+#include "COLref.h"
+#include "COLsinkString.h"
 #include "VXARengineInternal.h"
 #include "VXMvmdFile.h"
 #include "VXTvmdFileTreBinary.h"
@@ -12,8 +20,12 @@
 #include "../../ANT/ANTtestSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +73,105 @@ void writeBytes(const std::filesystem::path& Path, const char* pData, size_t Siz
    std::ofstream Out(Path, std::ios::binary);
    Out.write(pData, static_cast<std::streamsize>(Size));
 }
+
+void writeText(const std::filesystem::path& Path, const COLstring& Text)
+{
+   writeBytes(Path, Text.c_str(), static_cast<size_t>(Text.size()));
+}
+
+COLstring xmlText(VXMengineInternal& Engine)
+{
+   COLstring Text;
+   {
+      COLsinkString Sink(Text);
+      ANTsaveEngine(Sink, Engine);
+   }
+   return Text;
+}
+
+// Text with its one occurrence of From replaced by To.
+COLstring replaced(const COLstring& Text, const char* From, const char* To)
+{
+   std::string Whole = Text.c_str();
+   const size_t At = Whole.find(From);
+   if (At == std::string::npos || Whole.find(From, At + 1) != std::string::npos)
+      throw COLerror(COLstring("not exactly one `") + From + "' in the definition", 0x80000100);
+   Whole.replace(At, std::strlen(From), To);
+   return COLstring(Whole.c_str());
+}
+
+// The engine as a TREBIN file, the reflected model changed by Edit after the copy, where the
+// runtime model's cleaning and checks do not apply.
+void writeTreBin(VXMengineInternal& Engine, const std::filesystem::path& Stem,
+                 const std::function<void(VXTengineInternal&)>& Edit = {})
+{
+   VXTengineInternal Reflected;
+   VTTreflect(Engine, Reflected);
+   if (Edit)
+      Edit(Reflected);
+   VXTvmdFileTreBinarySave(Reflected, (Stem.string() + ".trebin").c_str());
+}
+
+void writeArc(VXMengineInternal& Engine, const std::filesystem::path& Stem,
+              const std::function<void(VXARengineInternal&)>& Edit = {})
+{
+   const std::string Image = ANTarcImage(Engine, Edit);
+   writeBytes(Stem.string() + ".arc", Image.data(), Image.size());
+}
+
+// The small definition of one message as Stem.xml, with From replaced by To in the text, and,
+// after Change, as Stem.trebin and Stem.arc.
+void writeChanged(const std::filesystem::path& Stem, const char* From, const char* To,
+                  const std::function<void(VXMengineInternal&)>& Change)
+{
+   COLref<VXMengineInternal> Engine(new VXMengineInternal);
+   ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
+   writeText(Stem.string() + ".xml", replaced(xmlText(*Engine), From, To));
+   Change(*Engine);
+   writeTreBin(*Engine, Stem);
+   writeArc(*Engine, Stem);
+}
+
+void writeValueFiles(const std::filesystem::path& Folder)
+{
+   const std::vector<const char*> Names = {"ADT A04!", "ADT-A01", " Lab Result "};
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      ANTbuildSmallDefinition(*Engine, Names);
+      writeTreBin(*Engine, Folder / "names",
+                  [&](VXTengineInternal& Reflected)
+                  {
+                     for (uint32_t m = 0; m < Names.size(); ++m)
+                        Reflected.message(m)->setName(Names[m]);
+                  });
+      writeArc(*Engine, Folder / "names",
+               [&](VXARengineInternal& Archive)
+               {
+                  for (uint32_t m = 0; m < Names.size(); ++m)
+                     Archive.message(m)->tableGrammar()->setName(Names[m]);
+               });
+   }
+   writeChanged(Folder / "mask7", "<mask>MM</mask>", "<mask>7</mask>",
+                [](VXMengineInternal& Engine) { Engine.dateTimeGrammar(0)->setMaskItem(1, 7); });
+   writeChanged(Folder / "column77", "<type>Integer</type>", "<type>77</type>",
+                [](VXMengineInternal& Engine)
+                { Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77)); });
+   {
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
+      // The archive refers to a grammar outside the configuration's list, as an old sub-field
+      // record does: the copy into the runtime model finds none for it.
+      writeArc(*Engine, Folder / "no-datetime",
+               [](VXARengineInternal& Archive)
+               {
+                  COLref<VXARdateTimeGrammar> Outside(new VXARdateTimeGrammar);
+                  Archive.configPlugin(0)->composite(0)->setFieldDateTimeGrammar(0, Outside.get());
+               });
+      Engine->composite(0)->setFieldDateTimeGrammar(0, nullptr);
+      writeTreBin(*Engine, Folder / "no-datetime");
+      writeText(Folder / "no-datetime.xml", xmlText(*Engine));
+   }
+}
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -78,21 +189,10 @@ int main(int Argc, char** Argv)
       pEngine->AddRef();
       buildThreeConfigurations(*pEngine);
       VXMvmdFileSave(*pEngine, (Folder / "three.xml").string().c_str(), XML);
-      {
-         VXTengineInternal Reflected;
-         VTTreflect(*pEngine, Reflected);
-         VXTvmdFileTreBinarySave(Reflected, (Folder / "three.trebin").string().c_str());
-      }
-      {
-         VXARengineInternal Archive;
-         TTAcopyEngine(*pEngine, Archive);
-         unsigned char* pBuffer = nullptr;
-         uint32_t Size = 0;
-         Archive.writeToMemory(pBuffer, Size);
-         writeBytes(Folder / "three.arc", reinterpret_cast<const char*>(pBuffer), Size);
-         delete[] pBuffer;
-      }
+      writeTreBin(*pEngine, Folder / "three");
+      writeArc(*pEngine, Folder / "three");
       pEngine->Release();
+      writeValueFiles(Folder);
    }
    catch (const COLerror& Error)
    {

@@ -1,0 +1,190 @@
+// What a loaded definition may hold so that the rest of the library can use it and the XML file
+// can carry it, with the same meaning, through a save and a load:
+//   - every date-time mask item code is a known item: a parse stops at any other, and the XML
+//     file names the items;
+//   - every column data type is String, Integer, Double, Composite or DateTime, the types the
+//     XML file names;
+//   - no name that the XML file writes as an attribute (configuration, table, column, map set,
+//     date-time grammar, composite, table grammar) holds a zero byte, which an attribute cannot
+//     carry;
+//   - configurations, tables, message definitions and the columns of a table have distinct
+//     names, since the XML file refers to them by name;
+//   - every table grammar below a message's root has a name (the XML reader drops those
+//     without), and no segment field is typed by a composite without a name (the XML file
+//     cannot refer to it).
+// The archive files store codes, counted strings and references by position, so they can hold
+// all of these; a definition loaded from an XML file passes by construction, except for the
+// repeated names.
+#include "VXMvmdFile.h"
+
+#include "../COL/COLerror.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableMapSet.h"
+#include "ANTcomposites.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+namespace
+{
+[[noreturn]] void refuse(const COLstring& Description, int Line)
+{
+   throw COLerror(Description, Line, "VXMvmdFileCheckSavable", 0x80000100);
+}
+
+COLstring quoted(const COLstring& Name)
+{
+   return COLstring("`") + Name + "'";
+}
+
+// Name, What names its holder ("a table", ...).
+void checkNoZeroByte(const COLstring& Name, const COLstring& What)
+{
+   if (std::memchr(Name.c_str(), 0, static_cast<size_t>(Name.size())) == nullptr)
+      return;
+   COLstring Shown;
+   for (int32_t i = 0; i < Name.size(); ++i)
+      if (Name[i] == 0)
+         Shown += "\\0";
+      else
+         Shown += Name[i];
+   refuse(COLstring("Zero byte in the name of ") + What + ": " + quoted(Shown) + ".", __LINE__);
+}
+
+// The names of one kind met so far; a second one fails with "Two <Kinds> are named `Name'.".
+class DistinctNames
+{
+public:
+   explicit DistinctNames(const COLstring& Kinds) : Kinds(Kinds) {}
+   void add(const COLstring& Name)
+   {
+      if (!Seen.insert(std::string(Name.c_str(), static_cast<size_t>(Name.size()))).second)
+         refuse("Two " + Kinds + " are named " + quoted(Name) + ".", __LINE__);
+   }
+
+private:
+   COLstring Kinds;
+   std::unordered_set<std::string> Seen;
+};
+
+void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)
+   {
+      const VXMdateTimeGrammar& Grammar = *Engine.dateTimeGrammar(g);
+      checkNoZeroByte(Grammar.name(), "a Date/Time grammar of configuration " + quoted(Config));
+      for (unsigned i = 0; i < Grammar.countOfMaskItem(); ++i)
+         if (!ANTfindDateTimeMaskItemName(Grammar.maskItem(i)))
+            refuse(COLstring("Unknown date time mask item code ") +
+                       COLstring::fromNumber(static_cast<unsigned>(Grammar.maskItem(i))) +
+                       " (item " + COLstring::fromNumber(i) + " of Date/Time grammar " +
+                       quoted(Grammar.name()) + ", configuration " + quoted(Config) + ").",
+                   __LINE__);
+   }
+}
+
+void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
+      checkNoZeroByte(Engine.composite(c)->name(),
+                      "a composite of configuration " + quoted(Config));
+   for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
+   {
+      const VXMsegmentGrammar& Segment = *Engine.segment(s);
+      for (unsigned f = 0; f < Segment.countOfField(); ++f)
+      {
+         const VXMcompositeGrammar* pType = Segment.fieldType(f);
+         if (pType != nullptr && pType->name().size() == 0)
+            refuse("Field " + COLstring::fromNumber(f) + " (" + quoted(Segment.fieldName(f)) +
+                       ") of segment " + quoted(Segment.name()) + " in configuration " +
+                       quoted(Config) + " is typed by a composite without a name.",
+                   __LINE__);
+      }
+   }
+}
+
+void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   for (unsigned t = 0; t < Engine.countOfTable(); ++t)
+   {
+      const VXMtableDefinitionInternal& Table = *Engine.table(t);
+      for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
+         checkNoZeroByte(Table.mapSetConst(s).name(), "a map set of table " +
+                                                          quoted(Table.tableName()) +
+                                                          " in configuration " + quoted(Config));
+   }
+}
+
+void checkTables(const VXMengineInternal& Engine)
+{
+   DistinctNames Tables("tables");
+   for (unsigned t = 0; t < Engine.countOfTable(); ++t)
+   {
+      const VXMtableDefinitionInternal& Table = *Engine.table(t);
+      checkNoZeroByte(Table.tableName(), "a table");
+      Tables.add(Table.tableName());
+      DistinctNames Columns("columns of table " + quoted(Table.tableName()));
+      for (unsigned c = 0; c < Table.countOfColumn(); ++c)
+      {
+         checkNoZeroByte(Table.columnName(c), "a column of table " + quoted(Table.tableName()));
+         Columns.add(Table.columnName(c));
+         if (!ANTfindDataTypeName(Table.columnType(c)))
+            refuse(COLstring("Unknown data type ") +
+                       COLstring::fromNumber(static_cast<unsigned>(Table.columnType(c))) +
+                       " of column " + quoted(Table.columnName(c)) + " of table " +
+                       quoted(Table.tableName()) + ".",
+                   __LINE__);
+      }
+   }
+}
+
+// The sub-grammars below the root; the root's name is the message's, which is kept clean.
+void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstring& Message)
+{
+   for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
+   {
+      const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(g);
+      const COLstring What = "a table grammar of message " + quoted(Message);
+      if (Sub.name().size() == 0)
+         refuse("The name of " + What + " is empty.", __LINE__);
+      checkNoZeroByte(Sub.name(), What);
+      checkSubGrammarNames(Sub, Message);
+   }
+}
+
+void checkMessages(const VXMengineInternal& Engine)
+{
+   DistinctNames Messages("message definitions");
+   for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
+   {
+      const VXMmessageDefinitionInternal& Message = *Engine.message(m);
+      Messages.add(Message.name());
+      checkSubGrammarNames(Message.tableGrammar(), Message.name());
+   }
+}
+} // namespace
+
+void VXMvmdFileCheckSavable(VXMengineInternal& Engine)
+{
+   VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
+   DistinctNames Configs("configurations");
+   for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
+   {
+      Engine.setCurrentConfig(ConfigIndex);
+      const COLstring& Config = Engine.configName(ConfigIndex);
+      checkNoZeroByte(Config, "a configuration");
+      Configs.add(Config);
+      checkDateTimeGrammars(Engine, Config);
+      checkComposites(Engine, Config);
+      checkMapSetNames(Engine, Config);
+   }
+   checkTables(Engine);
+   checkMessages(Engine);
+}
