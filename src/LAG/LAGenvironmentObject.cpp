@@ -224,7 +224,6 @@ PyTypeObject LAGenvironmentObjectType = [] {
    PyTypeObject Type = LAGmakeType("Varanex Environment", sizeof(Self));
    Type.tp_dealloc = environmentDealloc;
    Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
    Type.tp_methods = EnvironmentMethods;
    return Type;
 }();

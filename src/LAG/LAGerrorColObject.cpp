@@ -111,7 +111,6 @@ PyTypeObject LAGerrorColObjectType = [] {
    Type.tp_repr = errorRepr;
    Type.tp_getattro = errorGetAttr;
    Type.tp_setattro = errorSetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
    Type.tp_methods = ErrorMethods;
    return Type;
 }();

@@ -245,7 +245,6 @@ PyTypeObject LAGfieldObjectType = [] {
    Type.tp_repr = fieldRepr;
    Type.tp_getattro = fieldGetAttr;
    Type.tp_setattro = fieldSetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
    Type.tp_methods = FieldMethods;
    return Type;
 }();

@@ -21,23 +21,17 @@ Self* liveIterator(PyObject* pObject)
    return self;
 }
 
-void iteratorDealloc(PyObject* pObject)
+// The node the iterator stands on.
+VXMmessageGrammar& currentOf(Self* self)
 {
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
+   COL_PRE(self->pCurrentMessageGrammar != NULL);
+   return *self->pCurrentMessageGrammar;
 }
 
 PyObject* iteratorRepr(PyObject* pObject)
 {
    return LAGguard("print", NoResult, [&] {
-      Self* self = liveIterator(pObject);
-      COL_PRE(self->pCurrentMessageGrammar != NULL);
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << *self->pCurrentMessageGrammar;
-      }
-      return LAGstringToPython(Text);
+      return LAGprintedToPython(currentOf(liveIterator(pObject)));
    });
 }
 
@@ -58,8 +52,7 @@ PyObject* moveToSubgrammar(PyObject* pObject, PyObject* pArgs)
    }
    return LAGguard("move_to_subgrammar", NoResult, [&] {
       Self* self = liveIterator(pObject);
-      VXMmessageGrammar* pGrammar = self->pCurrentMessageGrammar;
-      COL_PRE(pGrammar != NULL);
+      VXMmessageGrammar* pGrammar = &currentOf(self);
       if (pGrammar->isNode())
       {
          COLstring Text;
@@ -100,8 +93,7 @@ PyObject* messageGrammar(PyObject* pObject, PyObject*)
 {
    return LAGguard("message_grammar", NoResult, [&] {
       Self* self = liveIterator(pObject);
-      VXMmessageGrammar* pGrammar = self->pCurrentMessageGrammar;
-      COL_PRE(pGrammar != NULL);
+      VXMmessageGrammar* pGrammar = &currentOf(self);
       LAGmessageGrammarObject* pResult = LAGnewMessageGrammarObject();
       LANcheckPythonResult(reinterpret_cast<PyObject*>(pResult));
       pResult->pMessageGrammar = pGrammar;
@@ -125,8 +117,7 @@ PyObject* moveToParentgrammar(PyObject* pObject, PyObject*)
 {
    return LAGguard("move_to_parentgrammar", NoResult, [&] {
       Self* self = liveIterator(pObject);
-      COL_PRE(self->pCurrentMessageGrammar != NULL);
-      VXMmessageGrammar* pParent = self->pCurrentMessageGrammar->parent();
+      VXMmessageGrammar* pParent = currentOf(self).parent();
       if (!pParent)
          return PyLong_FromLong(0);
       self->pCurrentMessageGrammar = pParent;
@@ -137,18 +128,14 @@ PyObject* moveToParentgrammar(PyObject* pObject, PyObject*)
 PyObject* countOfSubgrammar(PyObject* pObject, PyObject*)
 {
    return LAGguard("count_of_subgrammar", NoResult, [&] {
-      Self* self = liveIterator(pObject);
-      COL_PRE(self->pCurrentMessageGrammar != NULL);
-      return PyLong_FromUnsignedLong(self->pCurrentMessageGrammar->countOfSubGrammar());
+      return PyLong_FromUnsignedLong(currentOf(liveIterator(pObject)).countOfSubGrammar());
    });
 }
 
 PyObject* isNode(PyObject* pObject, PyObject*)
 {
    return LAGguard("is_node", NoResult, [&] {
-      Self* self = liveIterator(pObject);
-      COL_PRE(self->pCurrentMessageGrammar != NULL);
-      return PyLong_FromLong(self->pCurrentMessageGrammar->isNode() ? 1 : 0);
+      return PyLong_FromLong(currentOf(liveIterator(pObject)).isNode() ? 1 : 0);
    });
 }
 
@@ -168,12 +155,8 @@ PyMethodDef IteratorMethods[] = {
 } // namespace
 
 PyTypeObject LAGmessageGrammarIteratorObjectType = [] {
-   PyTypeObject Type = LAGmakeType("MessageGrammarIterator", sizeof(Self));
-   Type.tp_dealloc = iteratorDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("MessageGrammarIterator", IteratorMethods);
    Type.tp_repr = iteratorRepr;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
-   Type.tp_methods = IteratorMethods;
    return Type;
 }();
 

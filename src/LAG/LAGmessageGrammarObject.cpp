@@ -1,7 +1,6 @@
 #include "LAGmessageGrammarObject.h"
 
 #include "../COL/COLerror.h"
-#include "../COL/COLostream.h"
 #include "../LAN/LANinterpreter.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "LAGexecuteScript.h"
@@ -18,12 +17,6 @@ VXMmessageGrammar& grammarOf(PyObject* pObject)
    LAGviewCheck(self->Link, "MessageGrammar");
    COL_PRE(self->pMessageGrammar != NULL);
    return *self->pMessageGrammar;
-}
-
-void grammarDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
 }
 
 PyObject* grammarName(PyObject* pObject)
@@ -46,14 +39,7 @@ PyObject* grammarNameMethod(PyObject* pObject, PyObject*)
 
 PyObject* grammarRepr(PyObject* pObject)
 {
-   return LAGguard("print", NoResult, [&] {
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << grammarOf(pObject);
-      }
-      return LAGstringToPython(Text);
-   });
+   return LAGguard("print", NoResult, [&] { return LAGprintedToPython(grammarOf(pObject)); });
 }
 
 PyObject* setSituationallyRequired(PyObject* pObject, PyObject*)
@@ -81,12 +67,9 @@ PyMethodDef GrammarMethods[] = {
 } // namespace
 
 PyTypeObject LAGmessageGrammarObjectType = [] {
-   PyTypeObject Type = LAGmakeType("MessageGrammar", sizeof(Self));
-   Type.tp_dealloc = grammarDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("MessageGrammar", GrammarMethods);
    Type.tp_repr = grammarRepr;
    Type.tp_getattro = grammarGetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
-   Type.tp_methods = GrammarMethods;
    return Type;
 }();
 

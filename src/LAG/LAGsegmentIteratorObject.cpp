@@ -1,7 +1,6 @@
 #include "LAGsegmentIteratorObject.h"
 
 #include "../COL/COLerror.h"
-#include "../LAN/LANinterpreter.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
 #include "../LAN/LANutil.h"
@@ -16,6 +15,7 @@
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
 #include "LAGfieldObject.h"
+#include "LAGviewObject.h"
 
 namespace
 {
@@ -41,12 +41,6 @@ VXMuntypedMessageTree& currentSegment(Self* self)
 const char* segmentName(const VXMuntypedMessageTree& Segment)
 {
    return Segment.countOfSubNode() > 0 ? Segment.constNode(0, 0).firstLeafValue() : "";
-}
-
-void iteratorDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
 }
 
 PyObject* moveNext(PyObject* pObject, PyObject* pArgs)
@@ -247,26 +241,19 @@ PyMethodDef IteratorMethods[] = {
 
 PyTypeObject LAGsegmentIteratorObjectType = []
 {
-   PyTypeObject Type = LAGmakeType("SegmentIterator", sizeof(Self));
-   Type.tp_dealloc = iteratorDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("SegmentIterator", IteratorMethods);
    Type.tp_repr = iteratorRepr;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_methods = IteratorMethods;
    return Type;
 }();
 
 LAGsegmentIteratorObject* LAGnewSegmentIteratorObject(LAGenvironment& Environment)
 {
-   LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGsegmentIteratorObjectType);
-   if (!pObject)
-      return nullptr;
-   pObject->pSegmentList = nullptr;
-   pObject->SegmentIndex = 0;
-   pObject->pEngine = nullptr;
-   pObject->pEnvironment = &Environment;
-   LAGviewJoin(pObject->Link);
-   return pObject;
+   return LAGnewViewObject<Self>(LAGsegmentIteratorObjectType, [&](Self& Object) {
+      Object.pSegmentList = nullptr;
+      Object.SegmentIndex = 0;
+      Object.pEngine = nullptr;
+      Object.pEnvironment = &Environment;
+   });
 }
 
 PyObject* LAGmakeInputSegmentIterator(LAGenvironment& Environment)

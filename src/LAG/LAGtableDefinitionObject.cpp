@@ -22,12 +22,6 @@ const VXMtableDefinitionInternal& definitionOf(PyObject* pObject)
    return *self->pTableDefinition;
 }
 
-void definitionDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
-}
-
 PyObject* definitionRepr(PyObject* pObject)
 {
    return LAGguard("print", NoResult, [&] {
@@ -79,11 +73,8 @@ PyMethodDef DefinitionMethods[] = {
 } // namespace
 
 PyTypeObject LAGtableDefinitionObjectType = [] {
-   PyTypeObject Type = LAGmakeType("TableDefinition", sizeof(Self));
-   Type.tp_dealloc = definitionDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("TableDefinition", DefinitionMethods);
    Type.tp_repr = definitionRepr;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_methods = DefinitionMethods;
    return Type;
 }();
 

@@ -24,12 +24,6 @@ VXMtableInternal& tableOf(PyObject* pObject)
    return *self->pResultTable;
 }
 
-void iteratorDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
-}
-
 PyObject* iteratorRepr(PyObject*)
 {
    return LAGstringToPython("Output Test Table Iterator");
@@ -147,11 +141,8 @@ PyMethodDef IteratorMethods[] = {
 } // namespace
 
 PyTypeObject LAGtableIteratorObjectType = [] {
-   PyTypeObject Type = LAGmakeType("TableIterator", sizeof(Self));
-   Type.tp_dealloc = iteratorDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("TableIterator", IteratorMethods);
    Type.tp_repr = iteratorRepr;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_methods = IteratorMethods;
    return Type;
 }();
 

@@ -9,12 +9,6 @@ namespace
 {
 using Self = LAGtableObject;
 
-void tableDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
-}
-
 PyObject* tableRemoveCurrentRow(PyObject* pObject, PyObject*)
 {
    return LAGguard("remove_current_row", static_cast<PyObject*>(nullptr), [&] {
@@ -32,11 +26,7 @@ PyMethodDef TableMethods[] = {{"remove_current_row", tableRemoveCurrentRow, METH
 } // namespace
 
 PyTypeObject LAGtableObjectType = [] {
-   PyTypeObject Type = LAGmakeType("Table", sizeof(Self));
-   Type.tp_dealloc = tableDealloc;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
-   Type.tp_methods = TableMethods;
+   PyTypeObject Type = LAGmakeViewType<Self>("Table", TableMethods);
    return Type;
 }();
 

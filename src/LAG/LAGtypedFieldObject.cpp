@@ -1,7 +1,6 @@
 #include "LAGtypedFieldObject.h"
 
 #include "../COL/COLerror.h"
-#include "../COL/COLostream.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANutil.h"
@@ -33,12 +32,6 @@ VXMtypedMessageTree& nodeOf(PyObject* pObject)
 bool isNullLeaf(const VXMtypedMessageTree& Node)
 {
    return Node.hasNoSubNode() && Node.isNull();
-}
-
-void typedDealloc(PyObject* pObject)
-{
-   LAGviewLeave(asTyped(pObject)->Link);
-   PyObject_Free(pObject);
 }
 
 PyObject* typedValue(VXMtypedMessageTree& Node)
@@ -88,14 +81,8 @@ int typedSetAttr(PyObject*, PyObject* pName, PyObject*)
 
 PyObject* typedRepr(PyObject* pObject)
 {
-   return LAGguard("TypedField_print", NoResult, [&] {
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << nodeOf(pObject);
-      }
-      return LAGstringToPython(Text);
-   });
+   return LAGguard("TypedField_print", NoResult,
+                   [&] { return LAGprintedToPython(nodeOf(pObject)); });
 }
 
 PyObject* typedCountOfSubfield(PyObject* pObject, PyObject* pArgs)
@@ -169,13 +156,10 @@ PyMethodDef TypedFieldMethods[] = {
 } // namespace
 
 PyTypeObject LAGtypedFieldObjectType = [] {
-   PyTypeObject Type = LAGmakeType("TypedField", sizeof(Self));
-   Type.tp_dealloc = typedDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("TypedField", TypedFieldMethods);
    Type.tp_repr = typedRepr;
    Type.tp_getattro = typedGetAttr;
    Type.tp_setattro = typedSetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
-   Type.tp_methods = TypedFieldMethods;
    return Type;
 }();
 

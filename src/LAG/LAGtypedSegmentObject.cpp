@@ -22,12 +22,6 @@ VXMtypedMessageTree& segmentOf(PyObject* pObject)
    return *self->pTypedSegment;
 }
 
-void segmentDealloc(PyObject* pObject)
-{
-   LAGviewLeave(reinterpret_cast<Self*>(pObject)->Link);
-   PyObject_Free(pObject);
-}
-
 int segmentSetAttr(PyObject*, PyObject* pName, PyObject*)
 {
    const char* pNameText = PyUnicode_AsUTF8(pName);
@@ -110,13 +104,9 @@ PyMethodDef SegmentMethods[] = {
 } // namespace
 
 PyTypeObject LAGtypedSegmentObjectType = [] {
-   PyTypeObject Type = LAGmakeType("TypedSegment", sizeof(Self));
-   Type.tp_dealloc = segmentDealloc;
+   PyTypeObject Type = LAGmakeViewType<Self>("TypedSegment", SegmentMethods);
    Type.tp_repr = segmentRepr;
    Type.tp_setattro = segmentSetAttr;
-   Type.tp_getattro = PyObject_GenericGetAttr;
-   Type.tp_flags = Py_TPFLAGS_DEFAULT;
-   Type.tp_methods = SegmentMethods;
    return Type;
 }();
 

@@ -51,50 +51,53 @@ PyObject* setSeparatorChar(PyObject*, PyObject* pArgs)
    });
 }
 
-PyObject* escapeChar(PyObject*, PyObject* pArgs)
+// The escape or the repeat character of the environment (Get) as a one-character str.
+PyObject* environmentChar(PyObject* pArgs, const char* Format, const char* Operation,
+                          char (LAGenvironment::*Get)() const)
 {
    PyObject* pEnvironment = nullptr;
-   if (!PyArg_ParseTuple(pArgs, "O:escape_char", &pEnvironment))
+   if (!PyArg_ParseTuple(pArgs, Format, &pEnvironment))
       return nullptr;
-   return LAGguard("escape_char", NoResult,
-                   [&] { return LAGcharToPython(LAGenvironmentOf(pEnvironment).escapeChar()); });
+   return LAGguard(Operation, NoResult,
+                   [&] { return LAGcharToPython((LAGenvironmentOf(pEnvironment).*Get)()); });
+}
+
+// Sets that character through Set; a NUL character leaves it as it is.
+PyObject* setEnvironmentChar(PyObject* pArgs, const char* Format, const char* Operation,
+                             void (LAGenvironment::*Set)(char))
+{
+   PyObject* pEnvironment = nullptr;
+   char C = 0;
+   if (!PyArg_ParseTuple(pArgs, Format, &pEnvironment, LAGcharFromPython, &C))
+      return nullptr;
+   return LAGguard(Operation, NoResult, [&] {
+      LAGenvironment& Environment = LAGenvironmentOf(pEnvironment);
+      if (C != '\0')
+         (Environment.*Set)(C);
+      return PyLong_FromLong(1);
+   });
+}
+
+PyObject* escapeChar(PyObject*, PyObject* pArgs)
+{
+   return environmentChar(pArgs, "O:escape_char", "escape_char", &LAGenvironment::escapeChar);
 }
 
 PyObject* setEscapeChar(PyObject*, PyObject* pArgs)
 {
-   PyObject* pEnvironment = nullptr;
-   char C = 0;
-   if (!PyArg_ParseTuple(pArgs, "OO&:set_escape_char", &pEnvironment, LAGcharFromPython, &C))
-      return nullptr;
-   return LAGguard("set_escape_char", NoResult, [&] {
-      LAGenvironment& Environment = LAGenvironmentOf(pEnvironment);
-      if (C != '\0')
-         Environment.setEscapeChar(C);
-      return PyLong_FromLong(1);
-   });
+   return setEnvironmentChar(pArgs, "OO&:set_escape_char", "set_escape_char",
+                             &LAGenvironment::setEscapeChar);
 }
 
 PyObject* repeatChar(PyObject*, PyObject* pArgs)
 {
-   PyObject* pEnvironment = nullptr;
-   if (!PyArg_ParseTuple(pArgs, "O:repeat_char", &pEnvironment))
-      return nullptr;
-   return LAGguard("repeat_char", NoResult,
-                   [&] { return LAGcharToPython(LAGenvironmentOf(pEnvironment).repeatChar()); });
+   return environmentChar(pArgs, "O:repeat_char", "repeat_char", &LAGenvironment::repeatChar);
 }
 
 PyObject* setRepeatChar(PyObject*, PyObject* pArgs)
 {
-   PyObject* pEnvironment = nullptr;
-   char C = 0;
-   if (!PyArg_ParseTuple(pArgs, "OO&:set_repeat_char", &pEnvironment, LAGcharFromPython, &C))
-      return nullptr;
-   return LAGguard("set_repeat_char", NoResult, [&] {
-      LAGenvironment& Environment = LAGenvironmentOf(pEnvironment);
-      if (C != '\0')
-         Environment.setRepeatChar(C);
-      return PyLong_FromLong(1);
-   });
+   return setEnvironmentChar(pArgs, "OO&:set_repeat_char", "set_repeat_char",
+                             &LAGenvironment::setRepeatChar);
 }
 
 PyObject* clearField(PyObject*, PyObject* pArgs)
