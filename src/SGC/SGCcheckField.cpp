@@ -6,6 +6,7 @@
 #include "../COL/COLostream.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentSubField.h"
 
@@ -62,6 +63,9 @@ struct Leaf
    uint32_t MaxLength;
    bool LengthRestricted;
    const VXMdateTimeGrammar* pDateTime;
+   // The composite and sub-field the attributes are read from.
+   const VXMcompositeGrammar* pHolder;
+   uint32_t Index;
 };
 
 Leaf leafOf(const VXMcompositeGrammar& X, uint32_t i)
@@ -79,6 +83,8 @@ Leaf leafOf(const VXMcompositeGrammar& X, uint32_t i)
    Result.LengthRestricted = pHolder->fieldIsLengthRestricted(Index);
    Result.pDateTime =
       Result.Type == VXMdateTimeType ? pHolder->fieldDateTimeGrammar(Index) : nullptr;
+   Result.pHolder = pHolder;
+   Result.Index = Index;
    return Result;
 }
 
@@ -149,10 +155,10 @@ bool hasNothingToCheck(const VXMcompositeGrammar& Composite)
    throw COLerror(Text, Line, "SGCcheckField", 0x80000100);
 }
 
-// The shared leaf procedure. Returns the kind of a bad value, or -1 when the value is fine;
-// TooLong tells whether the length was exceeded.
+// The shared leaf procedure for a value of field f of Segment. Returns the kind of a bad value,
+// or -1 when the value is fine; TooLong tells whether the length was exceeded.
 int checkLeaf(const Leaf& Attributes, const SGMvalue& Value, bool CompositeAllowed, int Line,
-              bool& TooLong)
+              const VXMsegmentGrammar& Segment, uint32_t f, bool& TooLong)
 {
    TooLong = Attributes.LengthRestricted && Value.size() > Attributes.MaxLength;
    if (isNullValue(Value))
@@ -169,7 +175,12 @@ int checkLeaf(const Leaf& Attributes, const SGMvalue& Value, bool CompositeAllow
       return SGCisValidDouble(Value) ? -1 : 0;
    case VXMdateTimeType:
       if (!Attributes.pDateTime)
-         return -1;
+      {
+         // An empty value passes by any grammar; another cannot be checked without one.
+         if (Value.size() == 0)
+            return -1;
+         VXMthrowNoDateTimeGrammar(*Attributes.pHolder, Attributes.Index, Segment, f);
+      }
       return SGCisValidDateTime(Value, *Attributes.pDateTime) ? -1 : 2;
    case VXMcompositeType:
       if (CompositeAllowed)
@@ -223,12 +234,14 @@ void SGCcheckFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Gramm
 {
    const SGMvalue& Value = Segment.field(int32_t(f), int32_t(r)).value(0, 0);
    bool TooLong;
-   const Leaf Attributes = {Composite.fieldDataType(0), Composite.fieldMaxLength(0),
-                            Composite.fieldIsLengthRestricted(0),
-                            Composite.fieldDataType(0) == VXMdateTimeType
-                               ? Composite.fieldDateTimeGrammar(0)
-                               : nullptr};
-   const int Kind = checkLeaf(Attributes, Value, false, 318, TooLong);
+   const Leaf Attributes = {
+       Composite.fieldDataType(0),
+       Composite.fieldMaxLength(0),
+       Composite.fieldIsLengthRestricted(0),
+       Composite.fieldDataType(0) == VXMdateTimeType ? Composite.fieldDateTimeGrammar(0) : nullptr,
+       &Composite,
+       0};
+   const int Kind = checkLeaf(Attributes, Value, false, 318, Grammar, f, TooLong);
    if (TooLong)
       append<SGCerrorSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, 0u);
    if (Kind >= 0)
@@ -241,7 +254,7 @@ void SGCcheckSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar& Gr
 {
    const SGMvalue& Value = Segment.field(int32_t(f), int32_t(r)).value(int32_t(s), 0);
    bool TooLong;
-   const int Kind = checkLeaf(leafOf(Composite, s), Value, false, 268, TooLong);
+   const int Kind = checkLeaf(leafOf(Composite, s), Value, false, 268, Grammar, f, TooLong);
    if (TooLong)
       append<SGCerrorSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
    if (Kind >= 0)
@@ -260,7 +273,7 @@ void SGCcheckSubSubFieldLeaf(const SGMsegment& Segment, const VXMsegmentGrammar&
    if (Attributes.Type == VXMcompositeType)
       return;
    bool TooLong;
-   const int Kind = checkLeaf(Attributes, Value, true, 188, TooLong);
+   const int Kind = checkLeaf(Attributes, Value, true, 188, Grammar, f, TooLong);
    if (TooLong)
       append<SGCerrorSubSubFieldTooLong>(Errors, std::cref(Grammar), SegmentIndex, f, r, s, t);
    if (Kind >= 0)

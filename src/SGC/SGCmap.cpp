@@ -12,6 +12,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
@@ -100,8 +101,10 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
    COL_PRE(pComposite != 0);
 
    const uint32_t Depth = Address.Depth;
-   // The sub-field the last level names, when that level is not a nested composite.
+   // The sub-field the last level names, when that level is not a nested composite, and its
+   // index in pComposite.
    const VXMcompositeSubField* pLeaf = nullptr;
+   uint32_t LeafIndex = 0;
    for (uint32_t l = Level; l < Depth; ++l)
    {
       const uint32_t Index = Address.pNode[l];
@@ -119,6 +122,7 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
       if (l + 1 != Depth)
          return false;
       pLeaf = &Field;
+      LeafIndex = Index;
    }
    if (!pLeaf)
    {
@@ -145,6 +149,10 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
    case VXMdateTimeType:
       Result.DataType = VXMdateTimeType;
       Result.pDateTimeGrammar = Field.dateTimeGrammar();
+      Result.pSegment = pSegment;
+      Result.FieldIndex = FieldIndex;
+      Result.pComposite = pComposite;
+      Result.SubFieldIndex = LeafIndex;
       return true;
    case VXMcompositeType:
       return false;
@@ -206,7 +214,9 @@ void setCell(VXMtableInternal& Table, uint64_t Column, VXMdataType ColumnType, u
    }
    case VXMdateTimeType:
    {
-      COL_PRE(pValueType->pDateTimeGrammar != 0);
+      if (!pValueType->pDateTimeGrammar)
+         VXMthrowNoDateTimeGrammar(*pValueType->pComposite, pValueType->SubFieldIndex,
+                                   *pValueType->pSegment, pValueType->FieldIndex);
       VXMdateTimeInternal When;
       if (SGCtoDateTime(*pValue, *pValueType->pDateTimeGrammar, When))
          Table.setDateTime(Column, Row, When);

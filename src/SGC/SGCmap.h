@@ -13,18 +13,24 @@ class SGCparsed;
 class SGMfield;
 class SGMsegment;
 class SGMvalue;
+class VXMcompositeGrammar;
 class VXMdateTimeGrammar;
 class VXMmessageGrammar;
 class VXMmessageNodeAddress;
+class VXMsegmentGrammar;
 class VXMtableGrammarInternal;
 class VXMtableInternal;
 
 // The type of a mapped value: its composite sub-field's data type and, for a date-time, its
-// grammar.
+// grammar, with the place of the sub-field for the error of a value it has no grammar to read.
 struct SGCmapValueType
 {
    VXMdataType DataType = VXMstringType;
    const VXMdateTimeGrammar* pDateTimeGrammar = nullptr;
+   const VXMsegmentGrammar* pSegment = nullptr;
+   uint32_t FieldIndex = 0;
+   const VXMcompositeGrammar* pComposite = nullptr;
+   uint32_t SubFieldIndex = 0;
 };
 
 // An address's levels, read out once for the walks that fill one cell.

@@ -6,6 +6,7 @@
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "VXPdateTime.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
@@ -159,10 +160,11 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
       break;
    case VXMdateTimeType:
    {
-      COL_PRE(NULL != Grammar.fieldDateTimeGrammar(FieldIndex));
       VXMdateTimeInternal Value;
       Value.setNull();
-      if (!VXPparseDateTime(*Grammar.fieldDateTimeGrammar(FieldIndex), pValue, Value))
+      // Empty text and the HL7 null read as a null date-time by any grammar: they need none.
+      if (*pValue != '\0' && std::strcmp(pValue, "\"\"") != 0 &&
+          !VXPparseDateTime(VXMrequireDateTimeGrammar(Grammar, FieldIndex), pValue, Value))
          Typed.setValueState(2);
       Typed.setDateTime(Value);
       break;

@@ -5,8 +5,10 @@
 //   parse (also the state of an untouched node), 3 the HL7 null "" (two double quotes).
 // Text that does not fit its type is not an error: numbers convert as far as they go and an
 // unparsable date-time keeps state 2. An integer whose digits do not fit in 64 bits is kept as
-// its text, a string leaf with state 2, so that no different number stands in for it. Only contract failures (and a date-time grammar that
-// requires every field, given a text that ends early) are thrown.
+// its text, a string leaf with state 2, so that no different number stands in for it. Only
+// contract failures, a date-time grammar that requires every field given a text that ends
+// early, and a date-time value whose sub-field has no grammar (VXMnoDateTimeGrammar, which the
+// segment checker places in its field) are thrown.
 #pragma once
 
 class SCCescaper;

@@ -6,6 +6,8 @@
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdataType.h"
+#include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "VXPdateTime.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
@@ -197,10 +199,10 @@ void VXPgenerateSubFieldValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree&
    case VXMdateTimeType:
       GEN_PRE(OriginalField.type() == VXMdateTimeType,
               "OriginalField.dataType() == VXMdateTimeType");
-      GEN_PRE(Grammar.fieldDateTimeGrammar(FieldIndex) != NULL,
-              "Grammar.fieldDateTimeGrammar(FieldIndex) != NULL");
-      VXPformatDateTime(*Grammar.fieldDateTimeGrammar(FieldIndex), OriginalField.getDateTime(),
-                        Text);
+      // A null date-time writes nothing by any grammar, so it needs none.
+      if (!OriginalField.getDateTime().isNull())
+         VXPformatDateTime(VXMrequireDateTimeGrammar(Grammar, FieldIndex),
+                           OriginalField.getDateTime(), Text);
       break;
    case VXMenumerationType:
    {

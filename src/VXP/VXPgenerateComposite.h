@@ -2,7 +2,9 @@
 // of an untyped message tree, sub-field by sub-field as the field's composite grammar says.
 // Values are formatted by their type and strings escaped; missing required values, ignored
 // extra components and over-long values are recorded as node errors (codes 0, 2 and 3) and
-// clear the caller's success flag (extra components excepted). Only contract failures throw.
+// clear the caller's success flag (extra components excepted). Only contract failures throw,
+// and a date-time value whose sub-field has no grammar (VXMnoDateTimeGrammar, which the segment
+// generator places in its field).
 #pragma once
 
 #include "VXPcompositeGenerator.h"

@@ -8,14 +8,15 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
 #include "../VXM/VXMsegmentValidationRule.h"
 #include "../VXM/VXMsegmentValidationRulePython.h"
 #include "../VXM/VXMsegmentValidationRuleSituationalPython.h"
 #include "VXPcompositeChecker.h"
-#include "VXPsegmentValidationRules.h"
 #include "VXPmessageNode.h"
+#include "VXPsegmentValidationRules.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
@@ -220,8 +221,15 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
                    __FILE__);
    const VXMcompositeGrammar& Type = *pType;
    unsigned CountOfRepeat = Field.countOfRepeat();
-   for (unsigned r = 0; r < CountOfRepeat; ++r)
-      VXPcompositeChecker::checkComposite(Segment.node(FieldNumber, r),
-                                          TypedField.makeRepeatNode(r), Type, Escaper, pBuffer,
-                                          false);
+   try
+   {
+      for (unsigned r = 0; r < CountOfRepeat; ++r)
+         VXPcompositeChecker::checkComposite(Segment.node(FieldNumber, r),
+                                             TypedField.makeRepeatNode(r), Type, Escaper, pBuffer,
+                                             false);
+   }
+   catch (const VXMnoDateTimeGrammar& Error)
+   {
+      Error.throwInField(SegmentGrammar, FieldIndex);
+   }
 }

@@ -6,6 +6,7 @@
 #include "../LAG/LAGexecuteScript.h"
 #include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
+#include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "VXPgenerateComposite.h"
 #include "VXPtypedMessageTree.h"
@@ -131,13 +132,20 @@ void VXPsegmentGenerator::generateField(VXMtypedMessageTree& TypedSegment,
    COL_PRE(Grammar.fieldType(FieldIndex) != NULL);
    VXMtypedMessageTree& TypedField = TypedSegment.node(FieldIndex, 0);
    const unsigned CountOfRepeat = TypedField.countOfRepeat();
-   for (unsigned r = 0; r < CountOfRepeat; ++r)
+   try
    {
-      VXMtypedMessageTree& Repeat = TypedField.repeatNode(r);
-      if (Repeat.isNull() && Repeat.countOfSubNode() == 0)
-         continue;
-      VXPgenerateComposite(Repeat, UntypedField.repeatedNode(r), *Grammar.fieldType(FieldIndex),
-                           Escaper, AllWell);
+      for (unsigned r = 0; r < CountOfRepeat; ++r)
+      {
+         VXMtypedMessageTree& Repeat = TypedField.repeatNode(r);
+         if (Repeat.isNull() && Repeat.countOfSubNode() == 0)
+            continue;
+         VXPgenerateComposite(Repeat, UntypedField.repeatedNode(r), *Grammar.fieldType(FieldIndex),
+                              Escaper, AllWell);
+      }
+   }
+   catch (const VXMnoDateTimeGrammar& Error)
+   {
+      Error.throwInField(Grammar, FieldIndex);
    }
    if (LAGhasScript(Grammar.fieldOutgoingFunction(FieldIndex)))
    {

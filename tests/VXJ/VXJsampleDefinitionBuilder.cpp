@@ -1258,12 +1258,13 @@ struct SampleBuilder
       Engine.setAckMessageIndex(Engine.currentConfig(), Engine.countOfMessage() - 1);
    }
 
-   // The equations that make the acknowledgement of an incoming message
-   // (_VXMengineGenerateAckFromMessage). They fill only empty fields and only while the ACK is
-   // generated for an incoming header, so every other generation is left as it was.
+   // The scripts that make the acknowledgement of an incoming message
+   // (_VXMengineGenerateAckFromMessage): the outbound preprocess script takes the incoming
+   // header, and the equations of MSH and MSA write it into the ACK. They fill only empty fields
+   // and only while the ACK is generated for an incoming header, so every other generation is
+   // left as it was. No script runs while a message is parsed.
    void buildAcknowledgementEquations()
    {
-      Engine.config().mainFunction().setCode(AckSourceScript);
       Engine.config().outgoingMainFunction().setCode(AckHeaderScript);
       VXMsegmentGrammar* pHeader = seg("MSH");
       const struct
@@ -1318,36 +1319,43 @@ struct SampleBuilder
              "        field.subfield(vxm_i).value = vxm_value\n";
    }
 
-   // The global inbound script sees the whole message of a parse, but only the header segment
-   // when an acknowledgement is generated for a message; that header is kept for the
-   // generation that follows.
-   static constexpr const char* AckSourceScript =
-       "# Acknowledgements: _VXMengineGenerateAckFromMessage hands this script the header\n"
-       "# segment of the incoming message alone. It is kept for the outgoing scripts of the ACK;\n"
-       "# every parse of a whole message clears it.\n"
-       "vxm_ack_source = value if value.startswith('MSH') and '\\r' not in value.rstrip('\\r\\n') "
-       "else None\n";
-
+   // While _VXMengineGenerateAckFromMessage generates the ACK, the input message is the
+   // incoming header alone: one segment, MSH. Once taken, that header loses its segment name,
+   // so a generation that finds it left over (an ACK generated from a table or from XML after
+   // an acknowledgement) does not take it again; an acknowledgement reads its header anew.
    static constexpr const char* AckHeaderScript =
-       "# Acknowledgements: when the ACK definition is generated right after the global inbound\n"
-       "# script kept an incoming header, vxm_ack_header holds that header's fields (each a list\n"
-       "# of its components, as received) for the equations of MSH and MSA. It is None for\n"
-       "# every other generation, where those equations change nothing. MSA-1 is the host's\n"
+       "# Acknowledgements: while _VXMengineGenerateAckFromMessage generates the ACK, the input\n"
+       "# message is the incoming header alone. vxm_ack_header then holds that header's fields\n"
+       "# (each a list of its components, as received) for the equations of MSH and MSA, and the\n"
+       "# header loses its segment name so that no later generation takes it again. It is None\n"
+       "# for every other generation, where those equations change nothing. MSA-1 is the host's\n"
        "# ack_code (AA when unset) and MSA-3 its ack_text (both set with\n"
        "# _VXMengineSetPythonKeyValuePair).\n"
        "vxm_ack_header = None\n"
-       "vxm_source = globals().get('vxm_ack_source')\n"
-       "vxm_ack_source = None\n"
-       "if vxm_source and len(vxm_source) > 4 and environment.input_identity() in ('ACK', b'ACK'):\n"
-       "    vxm_fields = vxm_source.rstrip('\\r\\n').split(vxm_source[3])\n"
-       "    vxm_ack_header = {}\n"
-       "    for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
-       "        vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
-       "        vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n";
+       "if environment.input_identity() in ('ACK', b'ACK'):\n"
+       "    vxm_names = []\n"
+       "    try:\n"
+       "        vxm_input = environment.input_segment_iterator()\n"
+       "        vxm_names.append(vxm_input.segment_id())\n"
+       "        while vxm_input.move_one():\n"
+       "            vxm_names.append(vxm_input.segment_id())\n"
+       "    except RuntimeError:\n"
+       "        pass\n"
+       "    if vxm_names[:1] == ['MSH'] and not any(vxm_names[1:]):\n"
+       "        vxm_input.reset()\n"
+       "        vxm_source = vxm_input.output().rstrip('\\r\\n')\n"
+       "        vxm_input.field(0).clear()\n"
+       "        vxm_fields = vxm_source.split(vxm_source[3])\n"
+       "        vxm_ack_header = {}\n"
+       "        for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
+       "            vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
+       "            vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n";
 };
 } // namespace
 
-void VXJbuildSampleDefinition(VXMengineInternal& Engine)
+namespace
+{
+void buildSample(VXMengineInternal& Engine, bool WithScripts)
 {
    SampleBuilder Builder(Engine);
    Engine.setVmdDescription("Sample definition: HL7 v2 ADT, ORM, OML, ORU, SIU, MDM, DFT, VXU "
@@ -1412,5 +1420,17 @@ void VXJbuildSampleDefinition(VXMengineInternal& Engine)
    Builder.buildDft();
    Builder.buildVxu();
    Builder.buildAck();
-   Builder.buildAcknowledgementEquations();
+   if (WithScripts)
+      Builder.buildAcknowledgementEquations();
+}
+} // namespace
+
+void VXJbuildSampleDefinition(VXMengineInternal& Engine)
+{
+   buildSample(Engine, true);
+}
+
+void VXJbuildScriptlessSampleDefinition(VXMengineInternal& Engine)
+{
+   buildSample(Engine, false);
 }

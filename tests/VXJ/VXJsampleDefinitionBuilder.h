@@ -6,3 +6,5 @@
 class VXMengineInternal;
 
 void VXJbuildSampleDefinition(VXMengineInternal& Engine);
+// The same definition without its scripts (the acknowledgement's): nothing in it runs Python.
+void VXJbuildScriptlessSampleDefinition(VXMengineInternal& Engine);

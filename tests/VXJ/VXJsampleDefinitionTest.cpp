@@ -15,6 +15,8 @@
 #include "../../src/LAN/LANengine.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXMX/VXMxmlTableParser.h"
+#include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPgen.h"
 #include "../VXP/VXPtestSupport.h"
 
@@ -207,7 +209,9 @@ TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryPa
                    Dump.find("MessageControlId = '" + field(Message, 10) + "'"))
              << Run.Version << "\n" << Dump;
          if (Message.find("\rPID|") != std::string::npos)
+         {
             EXPECT_NE(std::string::npos, Dump.find("Table PatientIdentifier")) << Dump;
+         }
       }
       EXPECT_EQ(pEngine->countOfMessage(), Identified.size()) << "version " << Run.Version;
    }
@@ -416,6 +420,69 @@ TEST_F(VXJsampleDefinition, AcknowledgesTheIncomingHeader)
              std::string(VXPgenerateMessage(State.parseContext(),
                                             static_cast<unsigned>(MessageIndex), *pTable)));
 }
+// The incoming header's values go into the ACK as they were sent: escapes, components and
+// sub-components.
+TEST_F(VXJsampleDefinition, AcknowledgementKeepsTheHeaderValuesAsSent)
+{
+   VXJparseState State(*pEngine);
+   const std::string Ack =
+       VXJautoAck(State, "MSH|^~\\&|R\\T\\D|H&1.2&ISO^2|LAB||20250301||ORU^R01^ORU_R01|C\\F\\7|"
+                         "P^T|2.5.1^USA\rPID|1\r");
+   EXPECT_EQ(0u, Ack.find("MSH|^~\\&|LAB||R\\T\\D|H&1.2&ISO^2|")) << Ack;
+   EXPECT_NE(std::string::npos, Ack.find("|ACK^R01^ACK|")) << Ack;
+   EXPECT_NE(std::string::npos, Ack.find("|P^T|2.5.1^USA\rMSA|AA|C\\F\\7|\r")) << Ack;
+}
+
+// The acknowledgement's scripts change no other generation: an ACK generated from a table or
+// from table XML, or another message, comes out the same before and after an acknowledgement
+// (which leaves the incoming header as the input message), under every parser version.
+TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
+{
+   const COLstring Incoming("MSH|^~\\&|REG|HOSP|LAB|LABFAC|20250301||ADT^A04^ADT_A01|CTRL42|P|"
+                            "2.5.1\rEVN|A04\rPID|1\r");
+   const COLstring Messages[] = {
+       "MSH|^~\\&|B|BF|||20250301||ACK^A04^ACK|K9|P|2.5.1\rMSA|AR|CTRL1\r",
+       "MSH|^~\\&|B||||||ACK^A04^ACK\rMSA|AE\r",
+       "MSH|^~\\&|ADT|HOSP|||20240301||ADT^A01|5|P|2.4\rEVN|A01\rPID|1||1\rPV1|1|I\r",
+   };
+   const unsigned AckIndex = pEngine->currentAckMessageIndex();
+   VXJparseState State(*pEngine);
+   VXPparseContext& Context = State.parseContext();
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      pEngine->config().setParserVersion(Version);
+      for (const COLstring& Message : Messages)
+      {
+         SCOPED_TRACE("version " + std::to_string(Version) + ": " + Message.c_str());
+         COLref<VXMtableInternal> pParsed(new VXMtableInternal);
+         uint64_t MessageIndex = 0;
+         VXJparseMessage(State, Message, MessageIndex, *pParsed);
+         const std::string Xml = VXJhl7ToTableXml(State, Message, MessageIndex);
+         COLref<VXMtableInternal> pEmpty(new VXMtableInternal);
+         VXPcreateEmptyMessageTable(*pEngine, AckIndex, *pEmpty);
+         const auto generateAll = [&] {
+            std::vector<std::string> Texts;
+            Texts.push_back(VXPgenerateMessage(Context, unsigned(MessageIndex), *pParsed));
+            Texts.push_back(VXPgenerateMessage(Context, AckIndex, *pEmpty));
+            COLref<VXMtableInternal> pFromXml(new VXMtableInternal);
+            uint64_t XmlIndex = 0;
+            VXMxmlTableParser().parse(COLstring(std::string_view(Xml)), pEngine, XmlIndex,
+                                      pFromXml.get());
+            Texts.push_back(VXPgenerateMessage(Context, unsigned(XmlIndex), *pFromXml));
+            return Texts;
+         };
+         const std::vector<std::string> Before = generateAll();
+         EXPECT_EQ("MSH|^~\\&|||||||ACK|||\rMSA|||\r", Before[1]);
+         VXJautoAck(State, Incoming.c_str());
+         EXPECT_EQ(Before, generateAll());
+      }
+   }
+   pEngine->config().setParserVersion(2);
+   // The next acknowledgement reads its own header again.
+   EXPECT_NE(std::string::npos,
+             std::string(VXJautoAck(State, Incoming.c_str())).find("\rMSA|AA|CTRL42"));
+}
+
 // The README's recipe for a site's own segment: a segment grammar after the last one and a
 // grammar node at the end of ADT_A01 let ZPD through under every parser version.
 TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)

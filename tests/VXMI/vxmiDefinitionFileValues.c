@@ -5,7 +5,8 @@
  *  - a date-time mask item code or a column data type the library does not know is refused
  *    with an error that names it, and the engine keeps its definition (an XML column type it
  *    does not know reads as Composite, as the XML format has it);
- *  - a date-time sub-field without a date-time grammar loads from every format;
+ *  - a date-time sub-field without a date-time grammar loads from every format, and a value in
+ *    it meets a located error on every road that reads or writes it;
  *  - every file of the folder that loads saves as XML that loads again and saves the same. */
 #include "vxmiHarness.h"
 
@@ -27,11 +28,24 @@ static const char* loadInto(VXMhandle Engine, const char* Name, uint32_t* pType)
    return takeError(X(_VXMengineLoad2)(Engine, Path, pType));
 }
 
-static VXMhandle load(const char* Name, uint32_t ExpectedType)
+/* A new engine the caller holds one reference to, as a host does. */
+static VXMhandle newEngine(void)
 {
    VXMhandle Engine = NULL;
-   uint32_t Type = 0;
    CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
+   return Engine;
+}
+
+static void release(VXMhandle Engine)
+{
+   CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
+}
+
+static VXMhandle load(const char* Name, uint32_t ExpectedType)
+{
+   VXMhandle Engine = newEngine();
+   uint32_t Type = 0;
    CHECK_TEXT(loadInto(Engine, Name, &Type), "(no error)");
    CHECK(Type == ExpectedType);
    return Engine;
@@ -51,11 +65,10 @@ static int mentionsPrecondition(const char* Text)
 static void checkSavesTheSameTwice(VXMhandle Engine, const char* What)
 {
    char First[512], Second[512];
-   VXMhandle Again = NULL;
+   VXMhandle Again = newEngine();
    snprintf(First, sizeof First, "%s/%s.saved.xml", Scratch, What);
    snprintf(Second, sizeof Second, "%s/%s.again.xml", Scratch, What);
    CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, First, 3)), "(no error)");
-   CHECK(X(_VXMengineCreate)(&Again) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Again, First)), "(no error)");
    CHECK_TEXT(takeError(X(_VXMengineSave)(Again, Second, 3)), "(no error)");
    if (!sameFile(First, Second))
@@ -63,7 +76,7 @@ static void checkSavesTheSameTwice(VXMhandle Engine, const char* What)
       fprintf(stderr, "%s: the saved XML saves differently once loaded again\n", What);
       ++Failures;
    }
-   X(_VXMengineRelease)(Again);
+   release(Again);
 }
 
 static void namesArriveCleaned(const char* Name, uint32_t Type)
@@ -83,7 +96,7 @@ static void namesArriveCleaned(const char* Name, uint32_t Type)
       CHECK(Index == m);
    }
    checkSavesTheSameTwice(Engine, Name);
-   X(_VXMengineRelease)(Engine);
+   release(Engine);
 }
 
 /* The engine holds names.arc; loading Name fails with Expected and leaves names.arc's
@@ -115,7 +128,7 @@ static void unknownValuesAreRefused(void)
    refused(Engine, "mask7.xml", "Unknown date time mask item type `7'.");
    refused(Engine, "column77.arc", ColumnText);
    refused(Engine, "column77.trebin", ColumnText);
-   X(_VXMengineRelease)(Engine);
+   release(Engine);
 }
 
 static void unknownXmlColumnTypeReadsAsComposite(void)
@@ -126,24 +139,157 @@ static void unknownXmlColumnTypeReadsAsComposite(void)
    CHECK(X(_VXMengineGetTable)(Engine, 0, &Table) == NULL && Table != NULL);
    CHECK(Table != NULL && X(_VXMtableDefinitionGetColumnType)(Table, 0, &Type) == NULL &&
          Type == 3);
-   X(_VXMengineRelease)(Engine);
+   release(Engine);
 }
 
+/* The parse tests' definition, in which the date-time sub-field of composite TS (index 3) and
+ * the third sub-field of composite CE (index 5) refer to no date-time grammar. */
 static void dateTimeSubFieldWithoutGrammar(const char* Name, uint32_t FileType)
 {
-   VXMhandle Engine = load(Name, FileType);
-   VXMhandle Composite = NULL;
-   VXMhandle Grammar = (VXMhandle)1;
-   uint64_t Type = 0;
-   fprintf(stderr, "date-time sub-field without a grammar: %s\n", Name);
-   CHECK(X(_VXMengineGetComposite)(Engine, 0, &Composite) == NULL && Composite != NULL);
-   if (Composite != NULL)
+   static const struct
    {
-      CHECK(X(_VXMcompositeGetFieldDataType)(Composite, 0, &Type) == NULL && Type == 4);
-      CHECK(X(_VXMcompositeGetFieldDateTimeGrammar)(Composite, 0, &Grammar) == NULL);
+      uint32_t Composite, Field;
+   } Places[] = {{3, 0}, {5, 2}};
+   VXMhandle Engine = load(Name, FileType);
+   fprintf(stderr, "date-time sub-field without a grammar: %s\n", Name);
+   for (unsigned i = 0; i < sizeof Places / sizeof *Places; ++i)
+   {
+      VXMhandle Composite = NULL;
+      VXMhandle Grammar = (VXMhandle)1;
+      uint64_t Type = 0;
+      CHECK(X(_VXMengineGetComposite)(Engine, Places[i].Composite, &Composite) == NULL &&
+            Composite != NULL);
+      if (Composite == NULL)
+         continue;
+      CHECK(X(_VXMcompositeGetFieldDataType)(Composite, Places[i].Field, &Type) == NULL &&
+            Type == 4);
+      CHECK(X(_VXMcompositeGetFieldDateTimeGrammar)(Composite, Places[i].Field, &Grammar) == NULL);
       CHECK(Grammar == NULL);
    }
-   X(_VXMengineRelease)(Engine);
+   release(Engine);
+}
+
+static const char NoGrammarAdt[] = "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01\r"
+                                   "PID|1||||Doe^John||20240102\r";
+static const char NoGrammarOru[] = "MSH|^~\\&|||||||ORU|1|P|2.4\rPID|1\r"
+                                   "OBR|1|||CODE^TEXT^20240102\rOBX|1\r";
+static const char* const Pid7Fault = "Date-time sub-field 1 (C1) of composite TS in field 7 "
+                                     "(BirthDate) of segment PID has no date-time grammar in "
+                                     "configuration `default'.";
+static const char* const Obr4Fault = "Date-time sub-field 3 (C3) of composite CE in field 4 "
+                                     "(ServiceId) of segment OBR has no date-time grammar in "
+                                     "configuration `default'.";
+
+/* The error is Expected (the parse's plain text where the description carries the message's
+ * diagnostics), with the code of definition faults and no precondition text anywhere. */
+static void expectFault(VXMhandle Error, const char* Expected, int Line)
+{
+   char Plain[4096] = "(no error)";
+   const char* Text = NULL;
+   if (Error != NULL)
+   {
+      if (X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text != NULL)
+         snprintf(Plain, sizeof Plain, "%s", Text);
+      else
+         Plain[0] = 0;
+   }
+   Text = takeError(Error);
+   if (Plain[0] == 0)
+      snprintf(Plain, sizeof Plain, "%s", Text);
+   if (strcmp(Plain, Expected) != 0 || mentionsPrecondition(Text) ||
+       (Error != NULL && LastCode != (int64_t)(int32_t)0x80000100u))
+   {
+      fprintf(stderr, "line %d: error \"%s\" (code %llx), expected \"%s\"\n", Line, Plain,
+              (unsigned long long)LastCode, Expected);
+      ++Failures;
+   }
+}
+
+/* A message generated from a table whose Patient row holds a birth date; DATE 0 leaves the
+ * cell empty. */
+static void expectGeneration(VXMhandle Engine, double Date, const char* Expected, int Line)
+{
+   VXMhandle Table = NULL, Patient = NULL, DateTime = NULL;
+   const char* Message = NULL;
+   uint64_t Row = 0;
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   CHECK(X(_VXMengineCreateEmptyMessageTable)(Engine, 0, Table) == NULL);
+   CHECK(X(_VXMtableAddRowEx)(Table, &Row) == NULL);
+   CHECK(X(_VXMtableSubTable)(Table, 0, 1, &Patient) == NULL && Patient != NULL);
+   if (Patient != NULL)
+   {
+      CHECK(X(_VXMtableAddRowEx)(Patient, &Row) == NULL);
+      CHECK(X(_VXMtableSetStringA)(Patient, 1, 0, "Doe") == NULL);
+      if (Date != 0)
+      {
+         CHECK(X(_VXMdateTimeCreate)(&DateTime) == NULL);
+         CHECK(X(_VXMdateTimeAddRef)(DateTime) == NULL);
+         CHECK(X(_VXMdateTimeSetDATE)(DateTime, Date) == NULL);
+         CHECK(X(_VXMtableSetDateTime)(Patient, 3, 0, DateTime) == NULL);
+         CHECK(X(_VXMdateTimeRelease)(DateTime) == NULL);
+      }
+   }
+   expectFault(X(_VXMengineGenerateMessage)(Engine, &Message, 0, Table), Expected, Line);
+   CHECK(X(_VXMtableRelease)(Table) == NULL);
+}
+
+/* Wherever a value meets a date-time sub-field without a grammar, under every parser version,
+ * the host gets an error that names the place; an empty field or the HL7 null needs no grammar.
+ * Version 2 reads a value as a date-time only to check it (the reject flag) or to map it. */
+static void dateTimeValuesWithoutGrammar(const char* Name, uint32_t FileType)
+{
+   static const char AdtNull[] = "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01\r"
+                                 "PID|1||||Doe^John||\"\"\rPV1|1\r";
+   static const char AdtEmpty[] = "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01||\rPID|1\r";
+   static const char TableXml[] = "<Varanex_Import><ADT><Patient><Patient.BirthDate>2024-01-02"
+                                  "</Patient.BirthDate></Patient></ADT></Varanex_Import>";
+   static const char TreeXml[] =
+       "<ADT><MSH.><MSH.1.FieldSeparator>|</MSH.1.FieldSeparator>"
+       "<MSH.2.EncodingCharacters>^~\\&amp;</MSH.2.EncodingCharacters>"
+       "<MSH.9.MessageType><CE.><CE.1.C1>ADT</CE.1.C1></CE.></MSH.9.MessageType></MSH.>"
+       "<EVN.><EVN.1.EventType>A01</EVN.1.EventType></EVN.>"
+       "<PID.><PID.7.BirthDate>20240102</PID.7.BirthDate></PID.></ADT>";
+   for (uint32_t Version = 0; Version <= 2; ++Version)
+   {
+      VXMhandle Engine = load(Name, FileType);
+      VXMhandle Config = NULL, Table = NULL;
+      const char* Out = NULL;
+      uint64_t Index = 0;
+      fprintf(stderr, "date-time values without a grammar: %s, parser version %u\n", Name, Version);
+      CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+      CHECK(X(_VXMconfigSetParserVersion)(Config, Version) == NULL);
+      CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+
+      expectFault(X(_VXMengineParseMessageA)(Engine, NoGrammarAdt, &Index, Table), Pid7Fault,
+                  __LINE__);
+      expectFault(X(_VXMengineParseMessageA)(Engine, NoGrammarOru, &Index, Table),
+                  Version == 2 ? "(no error)" : Obr4Fault, __LINE__);
+      CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
+      expectFault(X(_VXMengineParseMessageA)(Engine, NoGrammarOru, &Index, Table), Obr4Fault,
+                  __LINE__);
+      expectFault(X(_VXMengineParseMessageA)(Engine, AdtNull, &Index, Table), "(no error)",
+                  __LINE__);
+      expectFault(X(_VXMengineParseMessageA)(Engine, AdtEmpty, &Index, Table), "(no error)",
+                  __LINE__);
+      CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 0) == NULL);
+
+      expectFault(X(_VXMengineTranslateMessageToXml)(Engine, NoGrammarAdt, &Out), Pid7Fault,
+                  __LINE__);
+      expectFault(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, NoGrammarAdt, &Out),
+                  Pid7Fault, __LINE__);
+      expectFault(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Out), Pid7Fault, __LINE__);
+      expectGeneration(Engine, 45000.5, Pid7Fault, __LINE__);
+      expectGeneration(Engine, 0, "(no error)", __LINE__);
+      /* The acknowledgement reads no date-time of the message. */
+      expectFault(X(_VXMengineGenerateAckFromMessage)(Engine, NoGrammarAdt, &Out), "(no error)",
+                  __LINE__);
+      CHECK(X(_VXMconfigSetXmlEncoder)(Config, "Full Tree Validation") == NULL);
+      expectFault(X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(Engine, TreeXml, &Out, 1),
+                  Pid7Fault, __LINE__);
+
+      CHECK(X(_VXMtableRelease)(Table) == NULL);
+      release(Engine);
+   }
 }
 
 /* Every file of the folder that loads: saved as XML, loaded again, saved the same. */
@@ -155,18 +301,18 @@ static void everyLoadableFileRoundTrips(void)
    CHECK(Dir != NULL);
    while (Dir != NULL && (Entry = readdir(Dir)) != NULL)
    {
-      VXMhandle Engine = NULL;
+      VXMhandle Engine;
       uint32_t Type = 0;
       if (Entry->d_name[0] == '.')
          continue;
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+      Engine = newEngine();
       if (strcmp(loadInto(Engine, Entry->d_name, &Type), "(no error)") == 0)
       {
          fprintf(stderr, "round trip: %s\n", Entry->d_name);
          checkSavesTheSameTwice(Engine, Entry->d_name);
          ++Loaded;
       }
-      X(_VXMengineRelease)(Engine);
+      release(Engine);
    }
    if (Dir != NULL)
       closedir(Dir);
@@ -187,6 +333,9 @@ int main(int argc, char** argv)
    dateTimeSubFieldWithoutGrammar("no-datetime.arc", 1);
    dateTimeSubFieldWithoutGrammar("no-datetime.trebin", 2);
    dateTimeSubFieldWithoutGrammar("no-datetime.xml", 3);
+   dateTimeValuesWithoutGrammar("no-datetime.arc", 1);
+   dateTimeValuesWithoutGrammar("no-datetime.trebin", 2);
+   dateTimeValuesWithoutGrammar("no-datetime.xml", 3);
    everyLoadableFileRoundTrips();
    return closeHarness();
 }

@@ -6,18 +6,22 @@
 //                                     and " Lab Result "
 //   mask7.{xml,arc,trebin}            a date-time mask item that does not exist (7; "7" in XML)
 //   column77.{xml,arc,trebin}         a column of the data type 77 ("77" in XML)
-//   no-datetime.{xml,arc,trebin}      a date-time sub-field without a date-time grammar
+//   no-datetime.{xml,arc,trebin}      the parse tests' definition with date-time sub-fields
+//                                     without a date-time grammar
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
 #include "ANTload.h"
 #include "COLref.h"
 #include "COLsinkString.h"
+#include "VXARcompositeGrammar.h"
+#include "VXARconfigPlugin.h"
 #include "VXARengineInternal.h"
 #include "VXMvmdFile.h"
 #include "VXTvmdFileTreBinary.h"
 
 #include "../../ANT/ANTtestSupport.h"
+#include "../../VXP/VXPdefinitionSupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -132,6 +136,14 @@ void writeChanged(const std::filesystem::path& Stem, const char* From, const cha
    writeArc(*Engine, Stem);
 }
 
+unsigned compositeIndex(VXMengineInternal& Engine, const VXMcompositeGrammar& Composite)
+{
+   unsigned Index = 0;
+   while (Engine.composite(Index) != &Composite)
+      ++Index;
+   return Index;
+}
+
 void writeValueFiles(const std::filesystem::path& Folder)
 {
    const std::vector<const char*> Names = {"ADT A04!", "ADT-A01", " Lab Result "};
@@ -157,19 +169,29 @@ void writeValueFiles(const std::filesystem::path& Folder)
                 [](VXMengineInternal& Engine)
                 { Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77)); });
    {
-      COLref<VXMengineInternal> Engine(new VXMengineInternal);
-      ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
-      // The archive refers to a grammar outside the configuration's list, as an old sub-field
-      // record does: the copy into the runtime model finds none for it.
-      writeArc(*Engine, Folder / "no-datetime",
-               [](VXARengineInternal& Archive)
+      // The parse tests' definition, in which the date-time composite TS (of MSH-7, EVN-2 and
+      // PID-7, which maps to a date-time column) and the third component of CE (of OBR-4)
+      // refer to no date-time grammar. The archive refers to grammars outside the
+      // configuration's list, as an old sub-field record does: the copy into the runtime model
+      // finds none for them.
+      VXPtestDefinition Definition;
+      VXMengineInternal& Engine = Definition.Engine;
+      // ACK answers the others.
+      Engine.setAckMessageIndex(Engine.currentConfig(), 2);
+      writeArc(Engine, Folder / "no-datetime",
+               [&](VXARengineInternal& Archive)
                {
                   COLref<VXARdateTimeGrammar> Outside(new VXARdateTimeGrammar);
-                  Archive.configPlugin(0)->composite(0)->setFieldDateTimeGrammar(0, Outside.get());
+                  VXARconfigPlugin& Config = *Archive.configPlugin(0);
+                  Config.composite(compositeIndex(Engine, *Definition.TS))
+                      ->setFieldDateTimeGrammar(0, Outside.get());
+                  Config.composite(compositeIndex(Engine, *Definition.CE))
+                      ->setFieldDateTimeGrammar(2, Outside.get());
                });
-      Engine->composite(0)->setFieldDateTimeGrammar(0, nullptr);
-      writeTreBin(*Engine, Folder / "no-datetime");
-      writeText(Folder / "no-datetime.xml", xmlText(*Engine));
+      Definition.TS->setFieldDateTimeGrammar(0, nullptr);
+      Definition.CE->setFieldDateTimeGrammar(2, nullptr);
+      writeTreBin(Engine, Folder / "no-datetime");
+      writeText(Folder / "no-datetime.xml", xmlText(Engine));
    }
 }
 } // namespace
