@@ -55,8 +55,7 @@ VXMexpandedSchemaBuilder::messageContent(const VXMmessageDefinitionInternal& Mes
        const_cast<VXMmessageDefinitionInternal&>(Message).messageGrammar();
    for (unsigned i = 0; i < Root.countOfSubGrammar(); ++i)
       walkInto(*Root.subGrammar(i), Main);
-   if (!XMLschemaIsDeterministic(Main))
-      pContent.reset(XMLschemaAnyOrderContent(Main));
+   XMLschemaMakeDeterministic(Main);
    return pContent.release();
 }
 

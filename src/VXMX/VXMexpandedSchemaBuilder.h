@@ -3,8 +3,9 @@
 // writer names them; a message element holds its segments as its grammar orders them (groups
 // as nested sequences, optional unless strict grammar checking is on and the item is
 // required). Where that content model is not deterministic, as with a segment that may follow
-// itself from two groups when everything is optional, the message element takes its segments
-// in any order instead: a validator could not follow the grammar one element at a time.
+// itself from two groups when everything is optional, the items between the two take their
+// segments in any order instead: a validator could not follow the grammar one element at a
+// time.
 #pragma once
 
 #include "VXMxmlNameBuilder.h"

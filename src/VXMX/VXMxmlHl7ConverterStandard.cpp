@@ -7,6 +7,7 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../XML/XMLschema.h"
+#include "../XML/XMLschemaDeterminism.h"
 #include "VXMlistXmlIndexGrammar.h"
 #include "VXMtreeXmlFormatterStandard.h"
 #include "VXMxmlNameBuilder.h"
@@ -237,4 +238,7 @@ void VXMxmlHl7ConverterStandard::addSchema(VXMengineInternal& Engine,
    XMLschemaCollection* pRoot = new XMLschemaCollection;
    Schema.addElement(new XMLschemaElement(M.Names.name(M.RootName), pRoot, false));
    M.addItems(Grammar, *Index, true, static_cast<XMLschemaSequence&>(pRoot->mainNode()));
+   // A segment at two places of the root with only optional items between them (repeats
+   // stand in list elements of their own).
+   XMLschemaMakeDeterministic(*pRoot);
 }

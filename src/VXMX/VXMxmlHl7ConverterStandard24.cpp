@@ -9,6 +9,7 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../XML/XMLschema.h"
+#include "../XML/XMLschemaDeterminism.h"
 #include "VXMxmlAddressStackTreeParser.h"
 #include "VXMxmlNameBuilder.h"
 
@@ -41,6 +42,8 @@ public:
       Schema.addElement(new XMLschemaElement(RootName, pRoot, false));
       add(const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar(), *pRoot,
           COLstring());
+      // A segment at two places of one group with only optional items between them.
+      XMLschemaMakeDeterministic(*pRoot);
    }
 
 private:

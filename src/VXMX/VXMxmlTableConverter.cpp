@@ -8,6 +8,7 @@
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../XML/XMLschema.h"
+#include "../XML/XMLschemaDeterminism.h"
 #include "VXMtableXmlFormatter.h"
 #include "VXMxmlNameBuilder.h"
 #include "VXMxmlTableParser.h"
@@ -45,6 +46,9 @@ public:
       pMessage->maxOccurs = XMLschemaUnbounded;
       Document.addElement(pMessage);
       walk(Definition.tableGrammar(), *pMessageType);
+      // Every table and group may be absent or repeat, so a table at two places of one group
+      // could be either.
+      XMLschemaMakeDeterministic(*pMessageType);
    }
 
 private:

@@ -9,6 +9,7 @@
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
 #include "../XML/XMLschema.h"
+#include "../XML/XMLschemaDeterminism.h"
 #include "VXMtreeXmlFormatterX12.h"
 #include "VXMxmlAddressStackTreeParser.h"
 
@@ -36,6 +37,9 @@ public:
           const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar();
       for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
          addGrammar(*Grammar.subGrammar(i), *pRoot);
+      // A segment at two places of one group with only optional items between them (every
+      // item is optional without strict grammar checking).
+      XMLschemaMakeDeterministic(*pRoot);
    }
 
 private:

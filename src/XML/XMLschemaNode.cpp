@@ -81,6 +81,13 @@ void XMLschemaSequence::addNode(XMLschemaPointer<XMLschemaNode>& Node)
    pMember->Nodes.push_back(Node);
 }
 
+void XMLschemaSequence::takeNodes(std::vector<XMLschemaPointer<XMLschemaNode>>& Nodes)
+{
+   for (XMLschemaPointer<XMLschemaNode>& Node : pMember->Nodes)
+      Nodes.push_back(Node);
+   pMember->Nodes.clear();
+}
+
 unsigned XMLschemaSequence::countOfNodes() const
 {
    return static_cast<unsigned>(pMember->Nodes.size());

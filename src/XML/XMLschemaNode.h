@@ -3,6 +3,8 @@
 
 #include "XMLschemaPointer.h"
 
+#include <vector>
+
 class COLstring;
 class XMLschemaType;
 class XMLschemaElementPrivate;
@@ -78,6 +80,8 @@ public:
 
    // Appends the node, taking over its ownership from Node.
    void addNode(XMLschemaPointer<XMLschemaNode>& Node);
+   // Appends every node, with its ownership, to Nodes and leaves the sequence empty.
+   void takeNodes(std::vector<XMLschemaPointer<XMLschemaNode>>& Nodes);
    unsigned countOfNodes() const;
    const XMLschemaNode* node(unsigned NodeIndex) const;
    XMLschemaNode* node(unsigned NodeIndex);

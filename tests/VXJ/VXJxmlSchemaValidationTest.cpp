@@ -244,8 +244,9 @@ TEST(VXJxmlSchemaValidation, SampleDefinition)
 
 // The test definition: composites nested in composites with sub-components, repeating fields,
 // nested repeating groups with a note segment both after the order and after each result (so
-// that, with every item optional, a note could belong to either), and date-times with zones
-// (the table encodings write them +hhmm).
+// that, with every item optional, a note could belong to either), notes in ADT before and after
+// its optional visit (so that even with strict checking a note there could be either), and
+// date-times with zones (the table encodings write them +hhmm).
 TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
 {
    if (!VXJhaveXmllint())
@@ -261,6 +262,9 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
    VXMmessageGrammar* pOrderNote = pOrder->insertSegmentNode(Def.NTE, 1);
    pOrderNote->setIsOptional(true);
    pOrderNote->setIsRepeating(true);
+   VXMmessageGrammar& Adt = Def.Adt->messageGrammar();
+   Adt.insertSegmentNode(Def.NTE, 3)->setIsOptional(true);
+   Adt.insertSegmentNode(Def.NTE, 5)->setIsOptional(true);
    const std::vector<std::string> Messages = {
        "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123000+0100||ADT^A01|C1|P|2.3\r"
        "EVN|A01|20240301123000-0530\r"
@@ -272,6 +276,8 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
        "PID|1|P\\F\\100|7^Smith&J~8^Jones&K|alt|Smith^John||19800102153000+0100|M|72.5\r"
        "OBR|1|PL1||GLU^Glucose\rOBX|1|NM|GLU||5.5\rNTE|1||note\rOBR|2|PL2||NA^Sodium\r"
        "OBX|1|NM|NA||140\r",
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301123000+0100||ADT^A01|C4|P|2.3\r"
+       "EVN|A01|20240301123000\rPID|1|P100\rNTE|1||patient note\rPV1|1|I\rNTE|1||visit note\r",
    };
    for (bool Strict : {false, true})
    {

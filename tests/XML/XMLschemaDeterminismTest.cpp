@@ -26,6 +26,13 @@ public:
       return pContent;
    }
 
+   // Appends the items of Text to the content of Collection.
+   void fill(XMLschemaCollection& Collection, const std::string& Text)
+   {
+      size_t At = 0;
+      readInto(static_cast<XMLschemaSequence&>(Collection.mainNode()), Text, At, '\0');
+   }
+
    XMLschema Schema;
 
 private:
@@ -47,7 +54,7 @@ private:
          else
          {
             const size_t Start = At;
-            while (At < Text.size() && isalpha(static_cast<unsigned char>(Text[At])))
+            while (At < Text.size() && isalnum(static_cast<unsigned char>(Text[At])))
                ++At;
             const COLstring Name(Text.substr(Start, At - Start).c_str());
             XMLschemaElement* pElement = Schema.findElement(Name);
@@ -78,6 +85,44 @@ bool deterministic(const std::string& Model)
    std::unique_ptr<XMLschemaSequence> pContent(All.parse(Model));
    return XMLschemaIsDeterministic(*pContent);
 }
+
+// A model in the compact notation of Models::parse; local elements are written like
+// references.
+std::string compact(const XMLschemaNode& Node)
+{
+   std::string Text;
+   if (Node.nodeType() == XMLschemaNode::eSequence)
+   {
+      const XMLschemaSequence& Sequence = static_cast<const XMLschemaSequence&>(Node);
+      for (unsigned i = 0; i < Sequence.countOfNodes(); ++i)
+         Text += (i > 0 ? " " : "") + compact(*Sequence.node(i));
+      Text = (Sequence.isChoice() ? "[" : "(") + Text + (Sequence.isChoice() ? "]" : ")");
+   }
+   else
+   {
+      const XMLschemaElement* pElement =
+          Node.nodeType() == XMLschemaNode::eReference
+              ? static_cast<const XMLschemaReference&>(Node).element()
+              : static_cast<const XMLschemaElement*>(&Node);
+      Text = pElement->name().c_str();
+   }
+   if (Node.minOccurs == 0)
+      Text += Node.maxOccurs == 1 ? "?" : "*";
+   else if (Node.maxOccurs > 1)
+      Text += "+";
+   return Text;
+}
+
+// The content written without the parentheses of the outermost sequence.
+std::string rewritten(const std::string& Model)
+{
+   Models All;
+   std::unique_ptr<XMLschemaSequence> pContent(All.parse(Model));
+   XMLschemaMakeDeterministic(*pContent);
+   EXPECT_TRUE(XMLschemaIsDeterministic(*pContent)) << Model;
+   const std::string Text = compact(*pContent);
+   return Text.substr(1, Text.size() - 2);
+}
 } // namespace
 
 TEST(XMLschemaDeterminism, ModelsAValidatorCanFollow)
@@ -105,23 +150,71 @@ TEST(XMLschemaDeterminism, ModelsAValidatorCanFollow)
       EXPECT_EQ(Case.Deterministic, deterministic(Case.Model)) << Case.Model;
 }
 
-// The looser model takes the referenced elements in any order and number; it is written as a
-// choice in XSD and as alternatives in a DTD.
-TEST(XMLschemaDeterminism, AnyOrderContentNamesEveryElementOnce)
+// Where two particles clash, the items from the one to the other become one choice of their
+// elements; what comes before and after keeps its order. The cases are the shapes of HL7
+// structures: a segment before and after optional ones, the same segments twice, notes in
+// nested groups that are all optional.
+TEST(XMLschemaDeterminism, ClashingItemsBecomeOneChoice)
+{
+   const struct
+   {
+      const char* Model;
+      const char* Rewritten;
+   } Cases[] = {
+       {"MSH PID (OBR NTE* (OBX NTE*)+)+", "MSH PID (OBR NTE* (OBX NTE*)+)+"},
+       {"MSH ROL* NK1* PV1 PV2? ROL* DB1*", "MSH ROL* NK1* PV1 PV2? ROL* DB1*"},
+       // Without strict grammar checking, or with an optional visit.
+       {"MSH PD1? ROL* PV1? PV2? ROL* DB1*", "MSH PD1? [ROL PV1 PV2]* DB1*"},
+       {"EVN? PID? PD1? PV1? PID? PD1? PV1?", "EVN? [PID PD1 PV1]*"},
+       // The notes of the order and of its results; a merge that takes a whole group leaves
+       // the choice in its place.
+       {"MSH? PID? (OBR? NTE* (OBX? NTE*)*)*", "MSH? PID? (OBR? [NTE OBX]*)*"},
+       {"MSH (NTE? NTE?) PID", "MSH [NTE]* PID"},
+       // A clash inside one repeated group: the group's own repeat brings A after A.
+       {"MSH (A? B A?)*", "MSH [A B]*"},
+       {"[A (A B)]", "[A B]*"},
+       {"NTE* NTE", "[NTE]*"},
+       {"", ""},
+   };
+   for (const auto& Case : Cases)
+      EXPECT_EQ(Case.Rewritten, rewritten(Case.Model)) << Case.Model;
+}
+
+// In a collection, local elements (the group elements of an encoding) move into the choice
+// with their own content, which is made deterministic too.
+TEST(XMLschemaDeterminism, CollectionsAndTheirLocalElements)
 {
    Models All;
-   std::unique_ptr<XMLschemaSequence> pContent(All.parse("MSH? (OBR? NTE* (OBX? NTE*)*)*"));
-   XMLschemaCollection* pLoose = XMLschemaAnyOrderContent(*pContent);
-   All.Schema.addElement(new XMLschemaElement(COLstring("ORU"), pLoose, false));
-   const XMLschemaSequence& Main = static_cast<const XMLschemaSequence&>(pLoose->mainNode());
-   EXPECT_TRUE(XMLschemaIsDeterministic(Main));
+   XMLschemaCollection* pProcedureType = new XMLschemaCollection;
+   All.fill(*pProcedureType, "PR1? PR1? ROL*");
+   XMLschemaElement* pProcedure = new XMLschemaElement(COLstring("PROCEDURE"), pProcedureType, false);
+   pProcedure->minOccurs = 0;
+   pProcedure->maxOccurs = XMLschemaUnbounded;
+   XMLschemaCollection* pAdt = new XMLschemaCollection;
+   All.fill(*pAdt, "MSH ROL*");
+   pAdt->addElement(pProcedure);
+   All.fill(*pAdt, "PV1? ROL* DG1*");
+   All.Schema.addElement(new XMLschemaElement(COLstring("ADT"), pAdt, false));
+   XMLschemaMakeDeterministic(*pAdt);
+   EXPECT_EQ("(MSH [ROL PROCEDURE PV1]* DG1*)", compact(pAdt->mainNode()));
+   EXPECT_EQ("([PR1]* ROL*)", compact(pProcedureType->mainNode()));
+}
+
+// The rewritten model is written as a choice in XSD and as alternatives in a DTD.
+TEST(XMLschemaDeterminism, ChoicesInXsdAndDtd)
+{
+   Models All;
+   XMLschemaCollection* pCollection = new XMLschemaCollection;
+   All.fill(*pCollection, "MSH? (OBR? NTE* (OBX? NTE*)*)*");
+   All.Schema.addElement(new XMLschemaElement(COLstring("ORU"), pCollection, false));
+   XMLschemaMakeDeterministic(*pCollection);
    COLstring Dtd;
    {
       COLostream Out(Dtd);
       XMLdtdSchemaFormatter().write(All.Schema, Out, XMLschemaNamespaceSettings());
    }
    EXPECT_NE(std::string::npos,
-             std::string(Dtd.c_str()).find("<!ELEMENT ORU ( (MSH | OBR | NTE | OBX)*)>\n"))
+             std::string(Dtd.c_str()).find("<!ELEMENT ORU (MSH?,  (OBR?,  (NTE | OBX)*)*)>\n"))
        << Dtd.c_str();
    COLstring Xsd;
    {
@@ -130,8 +223,10 @@ TEST(XMLschemaDeterminism, AnyOrderContentNamesEveryElementOnce)
    }
    EXPECT_NE(std::string::npos,
              std::string(Xsd.c_str())
-                 .find("\t\t\t\t<xsd:choice minOccurs=\"0\" maxOccurs=\"unbounded\">\n"
-                       "\t\t\t\t\t<xsd:element ref=\"MSH\"/>\n"))
+                 .find("\t\t\t\t\t<xsd:choice minOccurs=\"0\" maxOccurs=\"unbounded\">\n"
+                       "\t\t\t\t\t\t<xsd:element ref=\"NTE\"/>\n"
+                       "\t\t\t\t\t\t<xsd:element ref=\"OBX\"/>\n"
+                       "\t\t\t\t\t</xsd:choice>\n"))
        << Xsd.c_str();
 }
 
