@@ -25,6 +25,37 @@ COLstring number(uint64_t Value)
 }
 } // namespace
 
+// A cell without an object holds its value flat in its slot: a text as a stretch of the
+// table's byte store, an integer in place. The mapping fills cells this way and reading a
+// cell's text takes it from there; a cell gets an object (VXMtableItem) only when a caller
+// asks for it or sets it another way, and from then on the object is the cell's value.
+struct VXMtableFlatValue
+{
+   enum Kind : uint8_t
+   {
+      Empty,
+      Text,
+      Integer,
+      Invalid
+   };
+   union
+   {
+      struct
+      {
+         uint32_t Offset;
+         uint32_t Size;
+      } Bytes;
+      int64_t Number;
+   };
+   Kind What = Empty;
+};
+
+struct VXMtableCellSlot
+{
+   COLref<VXMtableItem> Object;
+   VXMtableFlatValue Flat;
+};
+
 class VXMtableInternalPrivate
 {
 public:
@@ -33,7 +64,9 @@ public:
    // The cells row after row: cell (c, r) at r * ColumnCount + c. One array per table keeps a
    // row's cells together and costs no object per column. Slots past the last row are kept
    // from rows a rebinding cleared, for the rows the next fill appends (see addRow()).
-   std::vector<COLref<VXMtableItem>> Cells;
+   std::vector<VXMtableCellSlot> Cells;
+   // The texts of the flat cells; emptied with the rows, its room kept.
+   std::vector<char> Bytes;
    // The sub-tables of each row of a group; as with the cells, entries past the last row are
    // kept for reuse.
    std::vector<COLref<VXMtableInternalCollection>> Collections;
@@ -46,7 +79,7 @@ public:
    {
       VXMtableGrammarInternal* pTableGrammar;
       uint64_t ColumnCount;
-      std::vector<COLref<VXMtableItem>> Cells;
+      std::vector<VXMtableCellSlot> Cells;
       std::vector<COLref<VXMtableInternalCollection>> Collections;
    };
    std::vector<Shelved> Shelf;
@@ -80,19 +113,64 @@ public:
       }
    }
 
-   // A new row's cells hold no object until they are first read or given a value: an empty
-   // cell and a slot without an object read the same, and most cells a mapping leaves empty
-   // never need one.
-   COLref<VXMtableItem>& slot(uint64_t ColumnIndex, uint64_t RowIndex)
+   // A new row's cells hold no object and an empty flat value: an empty cell and a slot
+   // without an object read the same.
+   VXMtableCellSlot& cellSlot(uint64_t ColumnIndex, uint64_t RowIndex)
    {
       return Cells[RowIndex * ColumnCount + ColumnIndex];
    }
+   COLref<VXMtableItem>& slot(uint64_t ColumnIndex, uint64_t RowIndex)
+   {
+      return cellSlot(ColumnIndex, RowIndex).Object;
+   }
+   // The cell's object, made from its flat value first when it has none.
    COLref<VXMtableItem>& cell(uint64_t ColumnIndex, uint64_t RowIndex)
    {
-      COLref<VXMtableItem>& Slot = slot(ColumnIndex, RowIndex);
-      if (!Slot.get())
-         Slot = new VXMtableInternalStringItem;
-      return Slot;
+      VXMtableCellSlot& Slot = cellSlot(ColumnIndex, RowIndex);
+      if (!Slot.Object.get())
+         makeObject(Slot);
+      return Slot.Object;
+   }
+   void makeObject(VXMtableCellSlot& Slot)
+   {
+      VXMtableFlatValue& Flat = Slot.Flat;
+      switch (Flat.What)
+      {
+      case VXMtableFlatValue::Text:
+      {
+         VXMtableInternalStringItem* pText = new VXMtableInternalStringItem;
+         Slot.Object = pText;
+         pText->setString(Bytes.data() + Flat.Bytes.Offset, int32_t(Flat.Bytes.Size));
+         break;
+      }
+      case VXMtableFlatValue::Integer:
+      {
+         VXMtableInternalIntegerItem* pNumber = new VXMtableInternalIntegerItem;
+         Slot.Object = pNumber;
+         pNumber->setInteger(Flat.Number);
+         break;
+      }
+      case VXMtableFlatValue::Invalid:
+         // As setInvalid leaves an object cell: with a date-time object marked invalid.
+         Slot.Object = new VXMtableInternalInvalidItem;
+         Slot.Object->resetDateTime();
+         break;
+      default:
+         Slot.Object = new VXMtableInternalStringItem;
+         break;
+      }
+      Flat.What = VXMtableFlatValue::Empty;
+   }
+   // Stores Size bytes as the flat text of a cell without an object.
+   void setFlatText(VXMtableCellSlot& Slot, const char* Data, uint32_t Size)
+   {
+      const size_t Offset = Bytes.size();
+      if (Offset + Size > 0xFFFFFFFFu)
+         throw COLerror("The texts of a result table exceed 4 GB.", 0x80000100);
+      Bytes.insert(Bytes.end(), Data, Data + Size);
+      Slot.Flat.Bytes.Offset = uint32_t(Offset);
+      Slot.Flat.Bytes.Size = Size;
+      Slot.Flat.What = VXMtableFlatValue::Text;
    }
    // The sub-tables of a row in use (the check of the row vector they used to live in).
    VXMtableInternalCollection& collection(uint64_t ItemIndex)
@@ -102,23 +180,14 @@ public:
       return *Collections[ItemIndex];
    }
 
-   // Empties a slot of a row a rebinding clears. A string cell that only the table holds keeps
-   // its object and text buffer for the next fill; any other cell is dropped, so that nothing
-   // a caller still holds (a cell's date-time object) connects to a later row.
-   static void emptySlot(COLref<VXMtableItem>& Slot)
+   // Empties a slot of a row a rebinding clears. The cell's object goes, so that nothing a
+   // caller still holds (a cell's date-time object) connects to a later row, and the next fill
+   // stores flat again.
+   static void emptySlot(VXMtableCellSlot& Slot)
    {
-      VXMtableItem* pItem = Slot.get();
-      if (!pItem)
-         return;
-      if (pItem->referenceCount() == 1 && !pItem->dateTime())
-      {
-         if (pItem->kind() == VXMtableItem::StringKind)
-         {
-            pItem->getString().clear();
-            return;
-         }
-      }
-      Slot = nullptr;
+      Slot.Flat.What = VXMtableFlatValue::Empty;
+      if (Slot.Object.get())
+         Slot.Object = nullptr;
    }
 
    // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
@@ -129,6 +198,7 @@ public:
       const uint64_t Used = RowCount * ColumnCount;
       for (uint64_t i = 0; i < Used && i < Cells.size(); ++i)
          emptySlot(Cells[i]);
+      Bytes.clear();
       for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
       {
          COLref<VXMtableInternalCollection>& Entry = Collections[r];
@@ -298,7 +368,7 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
    if (Grammar.isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
-      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      std::vector<VXMtableCellSlot>& Cells = pMember->Cells;
       const uint64_t Columns = pMember->ColumnCount;
       const uint64_t Used = pMember->RowCount * Columns;
       // A kept row at the end serves as it is: its slots are empty (see forgetRows()).
@@ -308,7 +378,7 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
          // no longer follow the rows in use.
          Cells.resize(Used);
          Cells.insert(Cells.begin() + std::ptrdiff_t(Position * Columns), Columns,
-                      COLref<VXMtableItem>());
+                      VXMtableCellSlot());
       }
    }
    else
@@ -338,7 +408,7 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
    if (pMember->pTableGrammar->isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
-      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      std::vector<VXMtableCellSlot>& Cells = pMember->Cells;
       const auto First = Cells.begin() + std::ptrdiff_t(RowIndex * pMember->ColumnCount);
       Cells.erase(First, First + std::ptrdiff_t(pMember->ColumnCount));
    }
@@ -474,6 +544,28 @@ void VXMtableInternal::syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIn
 unsigned VXMtableInternal::state(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get())
+   {
+      // A flat value carries no date-time object to bring in step first.
+      const VXMtableFlatValue& Flat = Slot.Flat;
+      switch (Flat.What)
+      {
+      case VXMtableFlatValue::Text:
+         if (Flat.Bytes.Size == 0)
+            return VXMtableItem::EmptyState;
+         if (Flat.Bytes.Size == 2 && pMember->Bytes[Flat.Bytes.Offset] == '"' &&
+             pMember->Bytes[Flat.Bytes.Offset + 1] == '"')
+            return VXMtableItem::ExplicitNullState;
+         return VXMtableItem::ValueState;
+      case VXMtableFlatValue::Integer:
+         return VXMtableItem::ValueState;
+      case VXMtableFlatValue::Invalid:
+         return VXMtableItem::InvalidState;
+      default:
+         return VXMtableItem::EmptyState;
+      }
+   }
    syncItemWithDateTime(ColumnIndex, RowIndex);
    return pMember->cell(ColumnIndex, RowIndex)->state();
 }
@@ -486,8 +578,44 @@ bool VXMtableInternal::isNull(uint64_t ColumnIndex, uint64_t RowIndex)
 
 COLstring VXMtableInternal::valueAsString(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
+   COLstring Text;
+   valueAsString(ColumnIndex, RowIndex, Text);
+   return Text;
+}
+
+void VXMtableInternal::valueAsString(uint64_t ColumnIndex, uint64_t RowIndex,
+                                     COLstring& Text) const
+{
    checkCellIndex(ColumnIndex, RowIndex);
-   return pMember->cell(ColumnIndex, RowIndex)->valueAsString();
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   const VXMtableItem* pItem = Slot.Object.get();
+   if (!pItem)
+   {
+      const VXMtableFlatValue& Flat = Slot.Flat;
+      if (Flat.What == VXMtableFlatValue::Text)
+         Text.assign(pMember->Bytes.data() + Flat.Bytes.Offset, int32_t(Flat.Bytes.Size));
+      else if (Flat.What == VXMtableFlatValue::Integer)
+         VXMtableInternalIntegerItem::writeText(Flat.Number, Text);
+      else
+         Text.clear();
+      return;
+   }
+   switch (pItem->kind())
+   {
+   case VXMtableItem::StringKind:
+   {
+      const COLstring& Value = static_cast<const VXMtableInternalStringItem*>(pItem)->text();
+      Text.assign(Value.c_str(), Value.size());
+      return;
+   }
+   case VXMtableItem::IntegerKind:
+      VXMtableInternalIntegerItem::writeText(
+         static_cast<const VXMtableInternalIntegerItem*>(pItem)->getInteger(), Text);
+      return;
+   default:
+      Text = pItem->valueAsString();
+      return;
+   }
 }
 
 COLstring& VXMtableInternal::getString(uint64_t ColumnIndex, uint64_t RowIndex)
@@ -508,6 +636,9 @@ int64_t VXMtableInternal::getInteger(uint64_t ColumnIndex, uint64_t RowIndex) co
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMintegerType);
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get() && Slot.Flat.What == VXMtableFlatValue::Integer)
+      return Slot.Flat.Number;
    return pMember->cell(ColumnIndex, RowIndex)->getInteger();
 }
 
@@ -552,8 +683,13 @@ void VXMtableInternal::setMappedString(uint64_t ColumnIndex, uint64_t RowIndex, 
                                        int32_t Size)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
-       .setString(Data, Size);
+   VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get() && Size >= 0)
+   {
+      pMember->setFlatText(Slot, Data, uint32_t(Size));
+      return;
+   }
+   cellOfClass<VXMtableInternalStringItem>(Slot.Object).setString(Data, Size);
 }
 
 void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
@@ -567,7 +703,14 @@ void VXMtableInternal::setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMintegerType);
-   cellOfClass<VXMtableInternalIntegerItem>(pMember->slot(ColumnIndex, RowIndex)).setInteger(Value);
+   VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get())
+   {
+      Slot.Flat.Number = Value;
+      Slot.Flat.What = VXMtableFlatValue::Integer;
+      return;
+   }
+   cellOfClass<VXMtableInternalIntegerItem>(Slot.Object).setInteger(Value);
 }
 
 void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
@@ -582,10 +725,16 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   const VXMtableItem* pItem = pMember->slot(ColumnIndex, RowIndex).get();
-   // No object, or an empty string cell without a date-time object: already empty.
-   if (!pItem || (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
-                  pItem->state() == VXMtableItem::EmptyState))
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   const VXMtableItem* pItem = Cell.Object.get();
+   if (!pItem)
+   {
+      Cell.Flat.What = VXMtableFlatValue::Empty;
+      return;
+   }
+   // An empty string cell without a date-time object: already empty.
+   if (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
+       pItem->state() == VXMtableItem::EmptyState)
       return;
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
@@ -599,6 +748,12 @@ void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 void VXMtableInternal::setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Cell.Object.get())
+   {
+      pMember->setFlatText(Cell, "\"\"", 2);
+      return;
+   }
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
    COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
@@ -613,6 +768,12 @@ void VXMtableInternal::setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex)
 void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Cell.Object.get())
+   {
+      Cell.Flat.What = VXMtableFlatValue::Invalid;
+      return;
+   }
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
    COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
