@@ -39,7 +39,8 @@
 
 namespace
 {
-[[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName)
+[[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName,
+                                     const SGPparser& Parser, const SGMsegmentList& List)
 {
    switch (Result)
    {
@@ -65,6 +66,21 @@ namespace
       throw COLerror("When parsing HL7 data with the subfield delimiter disabled, the "
                      "sub-subfield delimiter must also be disabled.",
                      359, "VXJhl7", 0x80001205);
+   case 9:
+   {
+      const uint32_t Segment = Parser.errorSegment();
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "Field " << Parser.errorField() << " of segment " << Segment + 1 << " ("
+                << (Segment < uint32_t(List.countOfSegment())
+                       ? SGMvalueToString(List.segment(int32_t(Segment)).name())
+                       : COLstring())
+                << ") repeats more than " << SGPparser::MaximumRepeats
+                << " times. The message is refused.";
+      }
+      throw COLerror(Text, 362, "VXJhl7", 0x80001206);
+   }
    default:
    {
       COLstring Text;
@@ -237,7 +253,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    const uint32_t RawResult = Parser.parse(Text, static_cast<uint32_t>(Length < 0 ? 0 : Length),
                                            *SegmentList, Delimiters, Options);
    if (RawResult != 0)
-      throwRawParseError(RawResult, Config.headerSegment());
+      throwRawParseError(RawResult, Config.headerSegment(), Parser, *SegmentList);
    if (Options.hl7Mode())
       fixUpHeaders(*SegmentList, Config.headerSegment(), Text, Length);
 
