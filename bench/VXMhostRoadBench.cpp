@@ -22,8 +22,9 @@
 //              gives the scaling against one thread, the CPU time per message against one
 //              thread's, and how often a thread blocked (waits per 1,000 messages: none when
 //              nothing serialises the threads, whatever else loads the machine)
-//   --hostile  also measures the heap of the hostile shapes (a field of repeat separators, a
-//              message of many OBX segments translated to XML) and nothing else
+//   --hostile  measures only the heap of the hostile shapes: a field of 1 MB of repeat
+//              separators, a message of 100,000 OBX segments, each parsed into a table and
+//              translated to table XML and to the configuration's standard XML
 //
 // Heap figures count every malloc of the process (the library's, the interpreter's and the
 // standard library's) on the thread that runs the road, through a malloc of this program that
@@ -750,7 +751,14 @@ void printHostile(const char* Title, const HostileResult& Result)
 
 // A message parsed into a table and every cell read, or translated to XML, under the heap
 // watch. The engine is loaded first, outside the figure.
-HostileResult measureHostile(const std::string& Message, bool ToXml)
+enum class HostileRoad
+{
+   Table,
+   TableXml,
+   StandardXml
+};
+
+HostileResult measureHostile(const std::string& Message, HostileRoad How)
 {
    Road Parser(RoadKind::Parse, 2);
    VXMhandle Engine = Parser.engine();
@@ -761,10 +769,12 @@ HostileResult measureHostile(const std::string& Message, bool ToXml)
    Result.PeakBytes = Watch.peakOf([&] {
       VXMhandle Error = nullptr;
       PassCount Count;
-      if (ToXml)
+      if (How != HostileRoad::Table)
       {
          const char* Xml = nullptr;
-         Error = _VXMengineTranslateMessageToXml(Engine, Message.c_str(), &Xml);
+         Error = How == HostileRoad::TableXml
+                    ? _VXMengineTranslateMessageToXml(Engine, Message.c_str(), &Xml)
+                    : _VXMengineTranslateMessageToHl7StandardXml(Engine, Message.c_str(), &Xml);
          if (!Error)
             Result.Outcome = "XML of " + std::to_string(std::strlen(Xml)) + " bytes";
       }
@@ -799,22 +809,26 @@ void runHostile(const CorpusSpec& Mixed)
       Field = Adt.find('|', Field) + 1;
    Adt.insert(Field, std::string(1000000, '~'));
    printHostile("1 MB of repeat separators in PID-3 -> table, cells read",
-                measureHostile(Adt, false));
+                measureHostile(Adt, HostileRoad::Table));
+   printHostile("1 MB of repeat separators in PID-3 -> standard XML",
+                measureHostile(Adt, HostileRoad::StandardXml));
 
-   // 100,000 OBX segments in one result message.
+   // 100,000 short OBX segments (60 bytes each) in one result message.
    const std::string Oru = firstOfType(Mixed.Messages, "|ORU^");
    const size_t FirstObx = Oru.find("\rOBX|");
    if (FirstObx == std::string::npos)
       throw std::runtime_error("no OBX segment in the ORU message");
-   const size_t ObxEnd = Oru.find('\r', FirstObx + 1);
-   const std::string Obx = Oru.substr(FirstObx, ObxEnd - FirstObx);
+   const std::string Obx = "\rOBX|1|NM|2345-7^Glucose^LN||95|mg/dL|70-99|N|||F|||20240101";
    std::string Many = Oru.substr(0, FirstObx);
    Many.reserve(Many.size() + Obx.size() * 100000 + 2);
    for (int i = 0; i < 100000; ++i)
       Many += Obx;
    Many += "\r";
-   printHostile("100,000 OBX segments -> table, cells read", measureHostile(Many, false));
-   printHostile("100,000 OBX segments -> XML", measureHostile(Many, true));
+   printHostile("100,000 OBX segments -> table, cells read",
+                measureHostile(Many, HostileRoad::Table));
+   printHostile("100,000 OBX segments -> table XML", measureHostile(Many, HostileRoad::TableXml));
+   printHostile("100,000 OBX segments -> standard XML",
+                measureHostile(Many, HostileRoad::StandardXml));
 }
 
 void registerEngineCycles()
