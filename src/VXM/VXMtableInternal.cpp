@@ -9,6 +9,8 @@
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -56,6 +58,41 @@ struct VXMtableCellSlot
    VXMtableFlatValue Flat;
 };
 
+// The texts of a table's flat cells, one after the other; emptying keeps the room.
+class VXMtableByteStore
+{
+public:
+   const char* data() const { return m_Data.get(); }
+   size_t size() const { return m_Size; }
+   void clear() { m_Size = 0; }
+   // Appends Size bytes; returns where they start.
+   size_t append(const char* Bytes, size_t Size)
+   {
+      const size_t Offset = m_Size;
+      if (m_Capacity - m_Size < Size)
+         grow(m_Size + Size);
+      if (Size > 0)
+         std::memcpy(m_Data.get() + m_Size, Bytes, Size);
+      m_Size += Size;
+      return Offset;
+   }
+
+private:
+   void grow(size_t Needed)
+   {
+      const size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed + 256;
+      std::unique_ptr<char[]> Larger(new char[Capacity]);
+      if (m_Size > 0)
+         std::memcpy(Larger.get(), m_Data.get(), m_Size);
+      m_Data = std::move(Larger);
+      m_Capacity = Capacity;
+   }
+
+   std::unique_ptr<char[]> m_Data;
+   size_t m_Size = 0;
+   size_t m_Capacity = 0;
+};
+
 class VXMtableInternalPrivate
 {
 public:
@@ -66,7 +103,7 @@ public:
    // from rows a rebinding cleared, for the rows the next fill appends (see addRow()).
    std::vector<VXMtableCellSlot> Cells;
    // The texts of the flat cells; emptied with the rows, its room kept.
-   std::vector<char> Bytes;
+   VXMtableByteStore Bytes;
    // The sub-tables of each row of a group; as with the cells, entries past the last row are
    // kept for reuse.
    std::vector<COLref<VXMtableInternalCollection>> Collections;
@@ -164,11 +201,9 @@ public:
    // Stores Size bytes as the flat text of a cell without an object.
    void setFlatText(VXMtableCellSlot& Slot, const char* Data, uint32_t Size)
    {
-      const size_t Offset = Bytes.size();
-      if (Offset + Size > 0xFFFFFFFFu)
+      if (Bytes.size() + Size > 0xFFFFFFFFu) [[unlikely]]
          throw COLerror("The texts of a result table exceed 4 GB.", 0x80000100);
-      Bytes.insert(Bytes.end(), Data, Data + Size);
-      Slot.Flat.Bytes.Offset = uint32_t(Offset);
+      Slot.Flat.Bytes.Offset = uint32_t(Bytes.append(Data, Size));
       Slot.Flat.Bytes.Size = Size;
       Slot.Flat.What = VXMtableFlatValue::Text;
    }
@@ -421,32 +456,38 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
 
 VXMtableInternal* VXMtableInternal::subTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-   if (RowIndex >= countOfRow())
-      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
-                         " should be less than " + number(countOfRow()),
-                     IndexErrorCode);
-   if (TableIndex >= countOfSubTable())
+   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
+   {
+      const COLstring Name =
+         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+      if (RowIndex >= countOfRow())
+         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                           number(RowIndex) + " should be less than " + number(countOfRow()),
+                        IndexErrorCode);
       throw COLerror("Invalid table index " + number(TableIndex) +
-                         " accessed. The actual range should be less than " +
-                         number(countOfSubTable()) + " for the " + Name + " table.",
+                        " accessed. The actual range should be less than " +
+                        number(countOfSubTable()) + " for the " + Name + " table.",
                      IndexErrorCode);
+   }
    return rowSubTable(RowIndex, TableIndex);
 }
 
 const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
                                                         uint64_t TableIndex) const
 {
-   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-   if (RowIndex >= countOfRow())
-      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
-                         " should be from 0 to " + number(countOfRow() - 1),
-                     IndexErrorCode);
-   if (TableIndex >= countOfSubTable())
+   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
+   {
+      const COLstring Name =
+         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+      if (RowIndex >= countOfRow())
+         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                           number(RowIndex) + " should be from 0 to " + number(countOfRow() - 1),
+                        IndexErrorCode);
       throw COLerror("Invalid table index " + number(TableIndex) +
-                         " accessed. The actual range should be from 0 to " +
-                         number(countOfSubTable() - 1) + " for the " + Name + " table.",
+                        " accessed. The actual range should be from 0 to " +
+                        number(countOfSubTable() - 1) + " for the " + Name + " table.",
                      IndexErrorCode);
+   }
    return pMember->collection(RowIndex).Tables[TableIndex];
 }
 
@@ -554,8 +595,8 @@ unsigned VXMtableInternal::state(uint64_t ColumnIndex, uint64_t RowIndex)
       case VXMtableFlatValue::Text:
          if (Flat.Bytes.Size == 0)
             return VXMtableItem::EmptyState;
-         if (Flat.Bytes.Size == 2 && pMember->Bytes[Flat.Bytes.Offset] == '"' &&
-             pMember->Bytes[Flat.Bytes.Offset + 1] == '"')
+         if (Flat.Bytes.Size == 2 && pMember->Bytes.data()[Flat.Bytes.Offset] == '"' &&
+             pMember->Bytes.data()[Flat.Bytes.Offset + 1] == '"')
             return VXMtableItem::ExplicitNullState;
          return VXMtableItem::ValueState;
       case VXMtableFlatValue::Integer:
