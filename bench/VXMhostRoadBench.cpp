@@ -32,6 +32,8 @@
 #include "vxm.h"
 
 #include "SGPbenchCorpus.h"
+#include "SGPplainSplitter.h"
+#include "VXMItableWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,22 +169,9 @@ struct HeapWatch
 
 // --- Calls into the library ---------------------------------------------------------------------
 
-std::string errorText(VXMhandle Error)
-{
-   const char* Text = "";
-   _VXMerrorGetDescription(Error, &Text);
-   std::string Line = Text ? Text : "";
-   _VXMerrorRelease(Error);
-   // The description carries a long diagnostic report after its first line.
-   const size_t End = Line.find_first_of("\r\n");
-   return End == std::string::npos ? Line : Line.substr(0, End);
-}
+std::string errorText(VXMhandle Error) { return VXMIerrorText(Error); }
 
-void check(VXMhandle Error, const char* What)
-{
-   if (Error != nullptr)
-      throw std::runtime_error(std::string(What) + ": " + errorText(Error));
-}
+void check(VXMhandle Error, const char* What) { VXMIcheck(Error, What); }
 
 std::string sampleDefinition()
 {
@@ -201,30 +190,13 @@ struct PassCount
    std::string FirstRefusal;
 };
 
-// Every cell of a table and of its sub-tables, as text, through the table exports. A group
-// has sub-tables in each row and no columns, a table has columns and no sub-tables.
+// Every cell of a table and of its sub-tables, as text, through the table exports.
 void readTable(VXMhandle Table, PassCount& Count)
 {
-   uint64_t Rows = 0, Columns = 0, SubTables = 0;
-   check(_VXMtableCountOfRow(Table, &Rows), "count of rows");
-   check(_VXMtableCountOfColumn(Table, &Columns), "count of columns");
-   check(_VXMtableCountOfSubTable(Table, &SubTables), "count of sub-tables");
-   for (uint64_t Row = 0; Row < Rows; ++Row)
-   {
-      for (uint64_t Column = 0; Column < Columns; ++Column)
-      {
-         const char* Value = nullptr;
-         check(_VXMtableGetValueAsString(Table, Column, Row, &Value), "cell");
-         ++Count.Leaves;
-         Count.LeafBytes += std::strlen(Value);
-      }
-      for (uint64_t Index = 0; Index < SubTables; ++Index)
-      {
-         VXMhandle SubTable = nullptr;
-         check(_VXMtableGetSubTable(Table, Row, Index, &SubTable), "sub-table");
-         readTable(SubTable, Count);
-      }
-   }
+   VXMItableWalk(Table, [&](const char* Value) {
+      ++Count.Leaves;
+      Count.LeafBytes += std::strlen(Value);
+   });
 }
 
 void walkNode(VXMhandle Node, PassCount& Count);
@@ -285,8 +257,6 @@ class Road
 public:
    Road(RoadKind Kind, uint32_t ParserVersion) : Kind(Kind)
    {
-      for (unsigned char c : {'\r', '|', '^', '~', '&'})
-         Separator[c] = 1;
       if (Kind == RoadKind::Split)
          return;
       check(_VXMengineCreate(&Engine), "create engine");
@@ -328,7 +298,7 @@ public:
       switch (Kind)
       {
       case RoadKind::Split:
-         split(Message, Count);
+         Count.Leaves += Splitter.split(Message);
          return;
       case RoadKind::Parse:
          Error = _VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table);
@@ -351,38 +321,11 @@ public:
    }
 
 private:
-   // Every byte looked up once in a separator table, every leaf recorded in a kept vector.
-   __attribute__((optimize("align-loops=64"))) void split(const std::string& Message,
-                                                           PassCount& Count)
-   {
-      Pieces.clear();
-      const char* p = Message.data();
-      const char* const End = p + Message.size();
-      const char* Start = p;
-      for (; p != End; ++p)
-      {
-         if (Separator[static_cast<unsigned char>(*p)])
-         {
-            Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-            Start = p + 1;
-         }
-      }
-      Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-      Count.Leaves += Pieces.size();
-   }
-
-   struct Piece
-   {
-      const char* Start;
-      uint32_t Size;
-   };
-
    RoadKind Kind;
    VXMhandle Engine = nullptr;
    VXMhandle Table = nullptr;
    VXMhandle Tree = nullptr;
-   unsigned char Separator[256] = {};
-   std::vector<Piece> Pieces;
+   SGPplainSplitter Splitter;
 };
 
 struct RoadSpec
