@@ -39,6 +39,8 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -737,6 +739,33 @@ HostileResult measureHostile(const std::string& Message, HostileRoad How)
    return Result;
 }
 
+// Each shape in a process of its own: the model's object pools keep their blocks for the
+// thread's later parses, which would hide an earlier shape's objects from a later figure.
+void printHostileAlone(const char* Title, const std::string& Message, HostileRoad How)
+{
+   std::fflush(stdout);
+   const pid_t Child = ::fork();
+   if (Child < 0)
+      throw std::runtime_error("cannot start a process for a hostile shape");
+   if (Child == 0)
+   {
+      int Status = 0;
+      try
+      {
+         printHostile(Title, measureHostile(Message, How));
+      }
+      catch (const std::exception& Failure)
+      {
+         std::printf("  %-58s failed: %s\n", Title, Failure.what());
+         Status = 1;
+      }
+      std::fflush(stdout);
+      ::_exit(Status);
+   }
+   int Status = 0;
+   ::waitpid(Child, &Status, 0);
+}
+
 void runHostile(const CorpusSpec& Mixed)
 {
    std::printf("\nHostile shapes, parser version 2 (peak heap above the loaded engine)\n");
@@ -751,10 +780,10 @@ void runHostile(const CorpusSpec& Mixed)
    for (int i = 1; i < 3; ++i) // PID-3, the patient identifier list
       Field = Adt.find('|', Field) + 1;
    Adt.insert(Field, std::string(1000000, '~'));
-   printHostile("1 MB of repeat separators in PID-3 -> table, cells read",
-                measureHostile(Adt, HostileRoad::Table));
-   printHostile("1 MB of repeat separators in PID-3 -> standard XML",
-                measureHostile(Adt, HostileRoad::StandardXml));
+   printHostileAlone("1 MB of repeat separators in PID-3 -> table, cells read", Adt,
+                     HostileRoad::Table);
+   printHostileAlone("1 MB of repeat separators in PID-3 -> standard XML", Adt,
+                     HostileRoad::StandardXml);
 
    // 100,000 short OBX segments (60 bytes each) in one result message.
    const std::string Oru = firstOfType(Mixed.Messages, "|ORU^");
@@ -767,11 +796,9 @@ void runHostile(const CorpusSpec& Mixed)
    for (int i = 0; i < 100000; ++i)
       Many += Obx;
    Many += "\r";
-   printHostile("100,000 OBX segments -> table, cells read",
-                measureHostile(Many, HostileRoad::Table));
-   printHostile("100,000 OBX segments -> table XML", measureHostile(Many, HostileRoad::TableXml));
-   printHostile("100,000 OBX segments -> standard XML",
-                measureHostile(Many, HostileRoad::StandardXml));
+   printHostileAlone("100,000 OBX segments -> table, cells read", Many, HostileRoad::Table);
+   printHostileAlone("100,000 OBX segments -> table XML", Many, HostileRoad::TableXml);
+   printHostileAlone("100,000 OBX segments -> standard XML", Many, HostileRoad::StandardXml);
 }
 
 void registerEngineCycles()
