@@ -8,6 +8,7 @@
 //   split      a plain C++ split on the separators that records every leaf's position
 //   v2, v1, v0 _VXMengineParseMessageA with the configuration's parser version set to 2, 1, 0,
 //              then every cell read with _VXMtableGetValueAsString
+//   v2bare     v2 with the configuration's global scripts emptied: the library's own share
 //   simple     _VXMengineSimpleParse into one kept untyped tree, then a walk of every node
 //              through the tree exports, reading every leaf's value
 // and the engine's own cost: the first engine of the process (the interpreter's start), then
@@ -257,7 +258,7 @@ enum class RoadKind
 class Road
 {
 public:
-   Road(RoadKind Kind, uint32_t ParserVersion) : Kind(Kind)
+   Road(RoadKind Kind, uint32_t ParserVersion, bool WithoutScripts = false) : Kind(Kind)
    {
       if (Kind == RoadKind::Split)
          return;
@@ -267,6 +268,12 @@ public:
       VXMhandle Config = nullptr;
       check(_VXMengineConfig(Engine, &Config), "configuration");
       check(_VXMconfigSetParserVersion(Config, ParserVersion), "parser version");
+      if (WithoutScripts)
+      {
+         check(_VXMconfigSetMainFunction(Config, ""), "inbound script");
+         check(_VXMconfigSetParseCompleteFunction(Config, ""), "parse-complete script");
+         check(_VXMconfigSetPostProcessFunction(Config, ""), "post-process script");
+      }
       if (Kind == RoadKind::Parse)
       {
          check(_VXMtableCreate(&Table), "create table");
@@ -336,11 +343,14 @@ struct RoadSpec
    const char* Title;
    RoadKind Kind;
    uint32_t ParserVersion;
+   // The configuration's global inbound, parse-complete and post-process scripts emptied.
+   bool WithoutScripts = false;
 };
 
 const RoadSpec Roads[] = {
    {"split", "plain split recording every leaf", RoadKind::Split, 0},
    {"v2", "parser version 2 -> tables -> every cell read", RoadKind::Parse, 2},
+   {"v2bare", "the same without the definition's global scripts", RoadKind::Parse, 2, true},
    {"v1", "parser version 1 -> tables -> every cell read", RoadKind::Parse, 1},
    {"v0", "parser version 0 -> tables -> every cell read", RoadKind::Parse, 0},
    {"simple", "simple parse (untyped tree) -> every node walked", RoadKind::SimpleParse, 0},
@@ -385,7 +395,7 @@ Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpu
    std::unique_ptr<HeapWatch> Watch;
    if (Measure)
       Watch = std::make_unique<HeapWatch>();
-   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion);
+   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion, Spec.WithoutScripts);
    RoadFindings Found;
    if (Measure)
       Found.EngineBytes = Watch->held();
@@ -880,8 +890,7 @@ int main(int argc, char** argv)
                   runRoad(State, Key, *pSpec, *pMessages);
                });
             pBench->Unit(benchmark::kMillisecond)->UseRealTime();
-            if (Spec.Kind == RoadKind::Split ||
-                (Spec.Kind == RoadKind::Parse && Spec.ParserVersion == 2))
+            if (Spec.Kind == RoadKind::Split || std::string(Spec.Name) == "v2")
                for (int Threads : ThreadCounts)
                   pBench->Threads(Threads);
          }
