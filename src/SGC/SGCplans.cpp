@@ -1,6 +1,7 @@
 #include "SGCplans.h"
 
 #include "../COL/COLcheck.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMdefinitionVersion.h"
 #include "../VXM/VXMsegmentGrammar.h"
@@ -31,7 +32,8 @@ uint8_t SGCplans::segment(const VXMsegmentGrammar& Grammar)
    {
       const LANfunction& Function = Grammar.fieldIncomingFunction(f);
       COL_PRE_AT("VXJhl7", Function.engine());
-      if (Function.isValidAndCompiled())
+      // A script that did not compile counts: running it fails.
+      if (LAGhasScript(Function))
          Found |= Scripts;
       if (Grammar.countOfValidationRules(f) > 0)
          Found |= Rules;
@@ -45,7 +47,7 @@ namespace
 bool tableHasEquations(const VXMtableDefinitionInternal& Table)
 {
    for (unsigned c = 0; c < Table.countOfColumn(); ++c)
-      if (Table.incomingFunction(c).isValidAndCompiled())
+      if (LAGhasScript(Table.incomingFunction(c)))
          return true;
    return false;
 }

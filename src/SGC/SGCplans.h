@@ -24,11 +24,11 @@ public:
    // parse, as a script run between two parses may change definitions.
    void refresh();
 
-   // A field of the grammar has a compiled incoming script.
+   // A field of the grammar has an incoming script (compiled or not).
    bool runsFieldScripts(const VXMsegmentGrammar& Grammar) { return segment(Grammar) & Scripts; }
    // A field of the grammar has validation rules.
    bool hasValidationRules(const VXMsegmentGrammar& Grammar) { return segment(Grammar) & Rules; }
-   // A table definition bound at or below Root has a compiled incoming equation in a column.
+   // A table definition bound at or below Root has an incoming equation in a column.
    bool hasEquations(const VXMtableGrammarInternal& Root);
 
    SGCmapPlans& mapPlans() { return m_MapPlans; }
