@@ -6,6 +6,7 @@
 // counts every allocation, so the run also reports the peak bytes one message holds at a time
 // and that peak divided by the message size.
 #include "SGPbenchDefinition.h"
+#include "SGPplainSplitter.h"
 
 #include "../src/COL/COLostream.h"
 #include "../src/COL/COLref.h"
@@ -229,29 +230,11 @@ void runRawOnly(benchmark::State& State, const SGPbenchCorpus& Corpus)
 
 void runSplit(benchmark::State& State, const SGPbenchCorpus& Corpus)
 {
-   unsigned char Separator[256] = {};
-   for (unsigned char c : {'\r', '|', '^', '~', '&'})
-      Separator[c] = 1;
-   std::vector<std::pair<const char*, uint32_t> > Pieces;
+   SGPplainSplitter Splitter;
    for (auto _ : State)
    {
       for (const std::string& Message : Corpus.Messages)
-      {
-         Pieces.clear();
-         const char* p = Message.data();
-         const char* const End = p + Message.size();
-         const char* Start = p;
-         for (; p != End; ++p)
-         {
-            if (Separator[static_cast<unsigned char>(*p)])
-            {
-               Pieces.emplace_back(Start, uint32_t(p - Start));
-               Start = p + 1;
-            }
-         }
-         Pieces.emplace_back(Start, uint32_t(p - Start));
-         benchmark::DoNotOptimize(Pieces.data());
-      }
+         benchmark::DoNotOptimize(Splitter.split(Message));
    }
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Corpus.Bytes));
 }

@@ -4,6 +4,7 @@
 // temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree); the
 // parser takes its header name, delimiters and mode from the sample definition's configuration.
 #include "SGPbenchDefinition.h"
+#include "SGPplainSplitter.h"
 
 #include "../src/SGC/SGCsettings.h"
 
@@ -19,50 +20,9 @@
 
 namespace
 {
-struct Piece
-{
-   const char* Data;
-   uint32_t Size;
-};
-
-// The baseline: every byte looked up once in a separator table, every piece recorded in a
-// vector reused from message to message.
-class PlainSplitter
-{
-public:
-   PlainSplitter()
-   {
-      for (unsigned char c : {'\r', '|', '^', '~', '&'})
-         Separator[c] = 1;
-   }
-   // The loop starts on a 64-byte boundary whatever else the program holds, so the baseline
-   // does not move with the code placed before it.
-   __attribute__((optimize("align-loops=64"))) size_t split(const std::string& Message)
-   {
-      Pieces.clear();
-      const char* p = Message.data();
-      const char* const End = p + Message.size();
-      const char* Start = p;
-      for (; p != End; ++p)
-      {
-         if (Separator[static_cast<unsigned char>(*p)])
-         {
-            Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-            Start = p + 1;
-         }
-      }
-      Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-      return Pieces.size();
-   }
-
-private:
-   unsigned char Separator[256] = {};
-   std::vector<Piece> Pieces;
-};
-
 void runPlainSplit(benchmark::State& State, const SGPbenchCorpus& Corpus)
 {
-   PlainSplitter Splitter;
+   SGPplainSplitter Splitter;
    size_t Count = 0;
    for (auto _ : State)
    {

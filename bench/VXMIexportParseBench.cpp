@@ -12,6 +12,7 @@
 #include "../src/VXM/VXMengineInternal.h"
 #include "../src/VXM/VXMtableInternal.h"
 #include "SGPbenchCorpus.h"
+#include "VXMItableWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,41 +44,13 @@ std::string sampleDefinition()
    return Source + "/examples/hl7v2-sample.vmd";
 }
 
-void check(VXMhandle Error, const char* What)
-{
-   if (Error == nullptr)
-      return;
-   const char* Text = "";
-   _VXMerrorGetDescription(Error, &Text);
-   const std::string Message = std::string(What) + ": " + Text;
-   _VXMerrorRelease(Error);
-   throw std::runtime_error(Message);
-}
+void check(VXMhandle Error, const char* What) { VXMIcheck(Error, What); }
 
-// Every cell of a table and of its sub-tables, as text, through the table exports. A group has
-// sub-tables in each row and no columns, a table has columns and no sub-tables.
+// Every cell of a table and of its sub-tables, as text, through the table exports.
 size_t readCellsThroughExports(VXMhandle Table)
 {
    size_t Bytes = 0;
-   uint64_t Rows = 0, Columns = 0, SubTables = 0;
-   check(_VXMtableCountOfRow(Table, &Rows), "count of rows");
-   check(_VXMtableCountOfColumn(Table, &Columns), "count of columns");
-   check(_VXMtableCountOfSubTable(Table, &SubTables), "count of sub-tables");
-   for (uint64_t Row = 0; Row < Rows; ++Row)
-   {
-      for (uint64_t Column = 0; Column < Columns; ++Column)
-      {
-         const char* Value = nullptr;
-         check(_VXMtableGetValueAsString(Table, Column, Row, &Value), "cell");
-         Bytes += std::strlen(Value);
-      }
-      for (uint64_t Index = 0; Index < SubTables; ++Index)
-      {
-         VXMhandle SubTable = nullptr;
-         check(_VXMtableSubTable(Table, Row, Index, &SubTable), "sub-table");
-         Bytes += readCellsThroughExports(SubTable);
-      }
-   }
+   VXMItableWalk(Table, [&](const char* Value) { Bytes += std::strlen(Value); });
    return Bytes;
 }
 

@@ -8,6 +8,7 @@
 //   split      a plain C++ split on the separators that records every leaf's position
 //   v2, v1, v0 _VXMengineParseMessageA with the configuration's parser version set to 2, 1, 0,
 //              then every cell read with _VXMtableGetValueAsString
+//   v2bare     v2 with the configuration's global scripts emptied: the library's own share
 //   simple     _VXMengineSimpleParse into one kept untyped tree, then a walk of every node
 //              through the tree exports, reading every leaf's value
 // and the engine's own cost: the first engine of the process (the interpreter's start), then
@@ -22,8 +23,9 @@
 //              gives the scaling against one thread, the CPU time per message against one
 //              thread's, and how often a thread blocked (waits per 1,000 messages: none when
 //              nothing serialises the threads, whatever else loads the machine)
-//   --hostile  also measures the heap of the hostile shapes (a field of repeat separators, a
-//              message of many OBX segments translated to XML) and nothing else
+//   --hostile  measures only the heap of the hostile shapes: a field of 1 MB of repeat
+//              separators, a message of 100,000 OBX segments, each parsed into a table and
+//              translated to table XML and to the configuration's standard XML
 //
 // Heap figures count every malloc of the process (the library's, the interpreter's and the
 // standard library's) on the thread that runs the road, through a malloc of this program that
@@ -31,11 +33,15 @@
 #include "vxm.h"
 
 #include "SGPbenchCorpus.h"
+#include "SGPplainSplitter.h"
+#include "VXMItableWalk.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -166,22 +172,9 @@ struct HeapWatch
 
 // --- Calls into the library ---------------------------------------------------------------------
 
-std::string errorText(VXMhandle Error)
-{
-   const char* Text = "";
-   _VXMerrorGetDescription(Error, &Text);
-   std::string Line = Text ? Text : "";
-   _VXMerrorRelease(Error);
-   // The description carries a long diagnostic report after its first line.
-   const size_t End = Line.find_first_of("\r\n");
-   return End == std::string::npos ? Line : Line.substr(0, End);
-}
+std::string errorText(VXMhandle Error) { return VXMIerrorText(Error); }
 
-void check(VXMhandle Error, const char* What)
-{
-   if (Error != nullptr)
-      throw std::runtime_error(std::string(What) + ": " + errorText(Error));
-}
+void check(VXMhandle Error, const char* What) { VXMIcheck(Error, What); }
 
 std::string sampleDefinition()
 {
@@ -200,30 +193,13 @@ struct PassCount
    std::string FirstRefusal;
 };
 
-// Every cell of a table and of its sub-tables, as text, through the table exports. A group
-// has sub-tables in each row and no columns, a table has columns and no sub-tables.
+// Every cell of a table and of its sub-tables, as text, through the table exports.
 void readTable(VXMhandle Table, PassCount& Count)
 {
-   uint64_t Rows = 0, Columns = 0, SubTables = 0;
-   check(_VXMtableCountOfRow(Table, &Rows), "count of rows");
-   check(_VXMtableCountOfColumn(Table, &Columns), "count of columns");
-   check(_VXMtableCountOfSubTable(Table, &SubTables), "count of sub-tables");
-   for (uint64_t Row = 0; Row < Rows; ++Row)
-   {
-      for (uint64_t Column = 0; Column < Columns; ++Column)
-      {
-         const char* Value = nullptr;
-         check(_VXMtableGetValueAsString(Table, Column, Row, &Value), "cell");
-         ++Count.Leaves;
-         Count.LeafBytes += std::strlen(Value);
-      }
-      for (uint64_t Index = 0; Index < SubTables; ++Index)
-      {
-         VXMhandle SubTable = nullptr;
-         check(_VXMtableGetSubTable(Table, Row, Index, &SubTable), "sub-table");
-         readTable(SubTable, Count);
-      }
-   }
+   VXMItableWalk(Table, [&](const char* Value) {
+      ++Count.Leaves;
+      Count.LeafBytes += std::strlen(Value);
+   });
 }
 
 void walkNode(VXMhandle Node, PassCount& Count);
@@ -282,10 +258,8 @@ enum class RoadKind
 class Road
 {
 public:
-   Road(RoadKind Kind, uint32_t ParserVersion) : Kind(Kind)
+   Road(RoadKind Kind, uint32_t ParserVersion, bool WithoutScripts = false) : Kind(Kind)
    {
-      for (unsigned char c : {'\r', '|', '^', '~', '&'})
-         Separator[c] = 1;
       if (Kind == RoadKind::Split)
          return;
       check(_VXMengineCreate(&Engine), "create engine");
@@ -294,6 +268,12 @@ public:
       VXMhandle Config = nullptr;
       check(_VXMengineConfig(Engine, &Config), "configuration");
       check(_VXMconfigSetParserVersion(Config, ParserVersion), "parser version");
+      if (WithoutScripts)
+      {
+         check(_VXMconfigSetMainFunction(Config, ""), "inbound script");
+         check(_VXMconfigSetParseCompleteFunction(Config, ""), "parse-complete script");
+         check(_VXMconfigSetPostProcessFunction(Config, ""), "post-process script");
+      }
       if (Kind == RoadKind::Parse)
       {
          check(_VXMtableCreate(&Table), "create table");
@@ -327,7 +307,7 @@ public:
       switch (Kind)
       {
       case RoadKind::Split:
-         split(Message, Count);
+         Count.Leaves += Splitter.split(Message);
          return;
       case RoadKind::Parse:
          Error = _VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table);
@@ -350,38 +330,11 @@ public:
    }
 
 private:
-   // Every byte looked up once in a separator table, every leaf recorded in a kept vector.
-   __attribute__((optimize("align-loops=64"))) void split(const std::string& Message,
-                                                           PassCount& Count)
-   {
-      Pieces.clear();
-      const char* p = Message.data();
-      const char* const End = p + Message.size();
-      const char* Start = p;
-      for (; p != End; ++p)
-      {
-         if (Separator[static_cast<unsigned char>(*p)])
-         {
-            Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-            Start = p + 1;
-         }
-      }
-      Pieces.push_back({Start, static_cast<uint32_t>(p - Start)});
-      Count.Leaves += Pieces.size();
-   }
-
-   struct Piece
-   {
-      const char* Start;
-      uint32_t Size;
-   };
-
    RoadKind Kind;
    VXMhandle Engine = nullptr;
    VXMhandle Table = nullptr;
    VXMhandle Tree = nullptr;
-   unsigned char Separator[256] = {};
-   std::vector<Piece> Pieces;
+   SGPplainSplitter Splitter;
 };
 
 struct RoadSpec
@@ -390,11 +343,14 @@ struct RoadSpec
    const char* Title;
    RoadKind Kind;
    uint32_t ParserVersion;
+   // The configuration's global inbound, parse-complete and post-process scripts emptied.
+   bool WithoutScripts = false;
 };
 
 const RoadSpec Roads[] = {
    {"split", "plain split recording every leaf", RoadKind::Split, 0},
    {"v2", "parser version 2 -> tables -> every cell read", RoadKind::Parse, 2},
+   {"v2bare", "the same without the definition's global scripts", RoadKind::Parse, 2, true},
    {"v1", "parser version 1 -> tables -> every cell read", RoadKind::Parse, 1},
    {"v0", "parser version 0 -> tables -> every cell read", RoadKind::Parse, 0},
    {"simple", "simple parse (untyped tree) -> every node walked", RoadKind::SimpleParse, 0},
@@ -439,7 +395,7 @@ Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpu
    std::unique_ptr<HeapWatch> Watch;
    if (Measure)
       Watch = std::make_unique<HeapWatch>();
-   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion);
+   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion, Spec.WithoutScripts);
    RoadFindings Found;
    if (Measure)
       Found.EngineBytes = Watch->held();
@@ -750,7 +706,14 @@ void printHostile(const char* Title, const HostileResult& Result)
 
 // A message parsed into a table and every cell read, or translated to XML, under the heap
 // watch. The engine is loaded first, outside the figure.
-HostileResult measureHostile(const std::string& Message, bool ToXml)
+enum class HostileRoad
+{
+   Table,
+   TableXml,
+   StandardXml
+};
+
+HostileResult measureHostile(const std::string& Message, HostileRoad How)
 {
    Road Parser(RoadKind::Parse, 2);
    VXMhandle Engine = Parser.engine();
@@ -761,10 +724,12 @@ HostileResult measureHostile(const std::string& Message, bool ToXml)
    Result.PeakBytes = Watch.peakOf([&] {
       VXMhandle Error = nullptr;
       PassCount Count;
-      if (ToXml)
+      if (How != HostileRoad::Table)
       {
          const char* Xml = nullptr;
-         Error = _VXMengineTranslateMessageToXml(Engine, Message.c_str(), &Xml);
+         Error = How == HostileRoad::TableXml
+                    ? _VXMengineTranslateMessageToXml(Engine, Message.c_str(), &Xml)
+                    : _VXMengineTranslateMessageToHl7StandardXml(Engine, Message.c_str(), &Xml);
          if (!Error)
             Result.Outcome = "XML of " + std::to_string(std::strlen(Xml)) + " bytes";
       }
@@ -784,6 +749,33 @@ HostileResult measureHostile(const std::string& Message, bool ToXml)
    return Result;
 }
 
+// Each shape in a process of its own: the model's object pools keep their blocks for the
+// thread's later parses, which would hide an earlier shape's objects from a later figure.
+void printHostileAlone(const char* Title, const std::string& Message, HostileRoad How)
+{
+   std::fflush(stdout);
+   const pid_t Child = ::fork();
+   if (Child < 0)
+      throw std::runtime_error("cannot start a process for a hostile shape");
+   if (Child == 0)
+   {
+      int Status = 0;
+      try
+      {
+         printHostile(Title, measureHostile(Message, How));
+      }
+      catch (const std::exception& Failure)
+      {
+         std::printf("  %-58s failed: %s\n", Title, Failure.what());
+         Status = 1;
+      }
+      std::fflush(stdout);
+      ::_exit(Status);
+   }
+   int Status = 0;
+   ::waitpid(Child, &Status, 0);
+}
+
 void runHostile(const CorpusSpec& Mixed)
 {
    std::printf("\nHostile shapes, parser version 2 (peak heap above the loaded engine)\n");
@@ -798,23 +790,25 @@ void runHostile(const CorpusSpec& Mixed)
    for (int i = 1; i < 3; ++i) // PID-3, the patient identifier list
       Field = Adt.find('|', Field) + 1;
    Adt.insert(Field, std::string(1000000, '~'));
-   printHostile("1 MB of repeat separators in PID-3 -> table, cells read",
-                measureHostile(Adt, false));
+   printHostileAlone("1 MB of repeat separators in PID-3 -> table, cells read", Adt,
+                     HostileRoad::Table);
+   printHostileAlone("1 MB of repeat separators in PID-3 -> standard XML", Adt,
+                     HostileRoad::StandardXml);
 
-   // 100,000 OBX segments in one result message.
+   // 100,000 short OBX segments (60 bytes each) in one result message.
    const std::string Oru = firstOfType(Mixed.Messages, "|ORU^");
    const size_t FirstObx = Oru.find("\rOBX|");
    if (FirstObx == std::string::npos)
       throw std::runtime_error("no OBX segment in the ORU message");
-   const size_t ObxEnd = Oru.find('\r', FirstObx + 1);
-   const std::string Obx = Oru.substr(FirstObx, ObxEnd - FirstObx);
+   const std::string Obx = "\rOBX|1|NM|2345-7^Glucose^LN||95|mg/dL|70-99|N|||F|||20240101";
    std::string Many = Oru.substr(0, FirstObx);
    Many.reserve(Many.size() + Obx.size() * 100000 + 2);
    for (int i = 0; i < 100000; ++i)
       Many += Obx;
    Many += "\r";
-   printHostile("100,000 OBX segments -> table, cells read", measureHostile(Many, false));
-   printHostile("100,000 OBX segments -> XML", measureHostile(Many, true));
+   printHostileAlone("100,000 OBX segments -> table, cells read", Many, HostileRoad::Table);
+   printHostileAlone("100,000 OBX segments -> table XML", Many, HostileRoad::TableXml);
+   printHostileAlone("100,000 OBX segments -> standard XML", Many, HostileRoad::StandardXml);
 }
 
 void registerEngineCycles()
@@ -896,8 +890,7 @@ int main(int argc, char** argv)
                   runRoad(State, Key, *pSpec, *pMessages);
                });
             pBench->Unit(benchmark::kMillisecond)->UseRealTime();
-            if (Spec.Kind == RoadKind::Split ||
-                (Spec.Kind == RoadKind::Parse && Spec.ParserVersion == 2))
+            if (Spec.Kind == RoadKind::Split || std::string(Spec.Name) == "v2")
                for (int Threads : ThreadCounts)
                   pBench->Threads(Threads);
          }

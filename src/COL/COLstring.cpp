@@ -233,6 +233,15 @@ COLstring& COLstring::operator=(const char* Text)
 
 COLstring& COLstring::assign(const char* Text, int32_t Size)
 {
+   // The common case: the bytes fit the storage as it is (moved, as they may lie inside it).
+   if (Text != nullptr && Size >= 0 && Size + 1 < _capacity)
+   {
+      char* Target = data();
+      std::memmove(Target, Text, static_cast<size_t>(Size));
+      Target[Size] = '\0';
+      _length = Size;
+      return *this;
+   }
    const char* Own = c_str();
    if (Text != nullptr && Text >= Own && Text < Own + _length)
    {

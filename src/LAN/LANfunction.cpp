@@ -5,12 +5,21 @@
 #include "LANfunctionPrivate.h"
 #include "LANutil.h"
 
+#include <atomic>
+
 namespace
 {
+std::atomic<uint64_t> Changes(0);
+
+void changed()
+{
+   Changes.fetch_add(1, std::memory_order_acq_rel);
+}
 
 // Compiles the source again with the bound engine; a failure stays in the error text.
 void LANrecompile(LANfunctionPrivate& Function)
 {
+   changed();
    Function.pEngine->releaseFunction(&Function);
    if (LANisBlank(Function.Source))
    {
@@ -59,6 +68,7 @@ LANfunction& LANfunction::operator=(const LANfunction& Other)
 
 LANfunction::~LANfunction()
 {
+   changed();
    if (pMember->pEngine && pMember->pCode)
    {
       try
@@ -74,6 +84,7 @@ LANfunction::~LANfunction()
 
 void LANfunction::setCode(const COLstring& Text)
 {
+   changed();
    if (LANisBlank(Text))
    {
       pMember->Source.clear();
@@ -108,6 +119,7 @@ void LANfunction::setEngine(LANengine* pEngine)
       COL_POST(pMember->stateConsistent());
       return;
    }
+   changed();
    if (pMember->pEngine)
    {
       pMember->pEngine->releaseFunction(pMember);
@@ -171,5 +183,11 @@ const COLstring& LANfunction::errorText() const
 void LANfunction::forgetEngine(LANengine* pEngine)
 {
    COL_PRE(pMember->pEngine == pEngine);
+   changed();
    pMember->pEngine = nullptr;
+}
+
+uint64_t LANfunction::changeCount()
+{
+   return Changes.load(std::memory_order_acquire);
 }

@@ -6,6 +6,8 @@
 #include "../COL/COLstring.h"
 #include "LANpythonTypes.h"
 
+#include <cstdint>
+
 class LANengine;
 class LANfunctionPrivate;
 
@@ -36,6 +38,10 @@ public:
    const COLstring& errorText() const;
    // Drops the engine pointer without giving the code back (the engine is going away).
    void forgetEngine(LANengine* pEngine);
+
+   // A count of the changes of every function of the process (source, engine, compiled
+   // state), for those who keep what they found out about functions.
+   static uint64_t changeCount();
 
 private:
    LANfunctionPrivate* pMember;

@@ -1,4 +1,5 @@
 #include "SGCmap.h"
+#include "SGCmapPlans.h"
 #include "SGCparsed.h"
 #include "SGCvalid.h"
 
@@ -268,117 +269,16 @@ uint64_t countOfMappedColumn(const VXMtableGrammarInternal* pMap, const VXMtable
    return Defined < Present ? Defined : Present;
 }
 
-// What the cells of one column need on every row: the map item's address, the column's type
-// and the type of the value the address names (looked up at the first value, as a column
-// whose values are all absent needs none).
-struct ColumnPlan
-{
-   SGCaddressLevels Address;
-   VXMdataType ColumnType = VXMstringType;
-   enum : uint8_t
-   {
-      NotLookedUp,
-      Typed,
-      Untyped
-   } TypeState = NotLookedUp;
-   SGCmapValueType Type;
-};
-
-// Items holds the ItemCount map items of the row's map set.
-ColumnPlan newColumnPlan(const VXMmapItem* pItems, unsigned ItemCount,
-                         const VXMtableInternal& Table, uint64_t c)
-{
-   COL_PRE(c < ItemCount);
-   ColumnPlan Column;
-   Column.Address = SGCaddressLevels(pItems[c].nodeAddress());
-   Column.ColumnType = Table.columnType(c);
-   return Column;
-}
-
-// The column plans of the rows of one table grammar node filled from one message item (and,
-// for rows from a field's repeats, one field of it).
-struct RowPlan
-{
-   const VXMtableGrammarInternal* pMap;
-   const VXMmessageGrammar* pRule;
-   uint32_t FieldIndex;
-   std::vector<ColumnPlan> Columns;
-};
-
-// The row plans of one mapping. A message maps many rows of the same few tables; from the
-// second row of a kind on, their columns' addresses and types are looked up once, not once per
-// cell. The many tables with one row in a message need no plan. The plans live only as long as
-// one mapping, during which the definition does not change.
-class MapPlans
-{
-public:
-   // The column plans for a row, or null for the first row of its kind.
-   ColumnPlan* columns(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
-                       uint32_t FieldIndex, const VXMtableMapSet& MapSet,
-                       const VXMtableInternal& Table, uint64_t Columns)
-   {
-      RowPlan* pPlan = find(pMap, pRule, FieldIndex);
-      if (!pPlan)
-      {
-         Last = Plans.size();
-         Plans.push_back(RowPlan{pMap, pRule, FieldIndex, {}});
-         return nullptr;
-      }
-      if (pPlan->Columns.size() < Columns)
-      {
-         unsigned ItemCount = 0;
-         const VXMmapItem* pItems = MapSet.mapItems(ItemCount);
-         pPlan->Columns.reserve(Columns);
-         for (uint64_t c = pPlan->Columns.size(); c < Columns; ++c)
-            pPlan->Columns.push_back(newColumnPlan(pItems, ItemCount, Table, c));
-      }
-      return pPlan->Columns.data();
-   }
-
-private:
-   RowPlan* find(const VXMtableGrammarInternal* pMap, const VXMmessageGrammar* pRule,
-                 uint32_t FieldIndex)
-   {
-      if (Last < Plans.size() && matches(Plans[Last], pMap, pRule, FieldIndex))
-         return &Plans[Last];
-      for (size_t i = 0; i < Plans.size(); ++i)
-      {
-         if (matches(Plans[i], pMap, pRule, FieldIndex))
-         {
-            Last = i;
-            return &Plans[i];
-         }
-      }
-      return nullptr;
-   }
-
-   static bool matches(const RowPlan& Plan, const VXMtableGrammarInternal* pMap,
-                       const VXMmessageGrammar* pRule, uint32_t FieldIndex)
-   {
-      return Plan.pMap == pMap && Plan.pRule == pRule && Plan.FieldIndex == FieldIndex;
-   }
-
-   // Held by value: a row uses its plan only while no other plan is added.
-   std::vector<RowPlan> Plans;
-   size_t Last = 0;
-};
-
 void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
-            uint64_t Row, MapPlans& Plans)
+            uint64_t Row, SGCmapPlans& Plans)
 {
    const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pParsed->rule();
-   ColumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
-   // A row without plans reads the map items once.
-   unsigned ItemCount = 0;
-   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
+   SGCcolumnPlan* pPlans = Plans.columns(pMap, pRule, npos, MapSet, Table, Columns);
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      ColumnPlan Scratch;
-      if (!pPlans)
-         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
-      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
+      SGCcolumnPlan& Column = pPlans[c];
       const SGCaddressLevels& Address = Column.Address;
       if (Address.Depth == 0)
       {
@@ -392,33 +292,27 @@ void mapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal&
          Table.setNull(c, Row);
          continue;
       }
-      if (Column.TypeState == ColumnPlan::NotLookedUp)
+      if (Column.TypeState == SGCcolumnPlan::NotLookedUp)
          Column.TypeState =
-             typeFromItem(pRule, Address, Column.Type) ? ColumnPlan::Typed : ColumnPlan::Untyped;
+             typeFromItem(pRule, Address, Column.Type) ? SGCcolumnPlan::Typed : SGCcolumnPlan::Untyped;
       setCell(Table, c, Column.ColumnType, Row, pValue,
-              Column.TypeState == ColumnPlan::Typed ? &Column.Type : nullptr);
+              Column.TypeState == SGCcolumnPlan::Typed ? &Column.Type : nullptr);
    }
 }
 
 void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
-                 int32_t Repeat, VXMtableInternal& Table, uint64_t Row, MapPlans& Plans)
+                 int32_t Repeat, VXMtableInternal& Table, uint64_t Row, SGCmapPlans& Plans)
 {
    const VXMtableMapSet& MapSet = pMap->table()->mapSet(pMap->tableMapSetIndex());
    const uint64_t Columns = countOfMappedColumn(pMap, Table);
    const VXMmessageGrammar* pRule = pSegmentNode->rule();
-   ColumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
-   // A row without plans reads the map items once.
-   unsigned ItemCount = 0;
-   const VXMmapItem* pItems = pPlans ? nullptr : MapSet.mapItems(ItemCount);
+   SGCcolumnPlan* pPlans = Plans.columns(pMap, pRule, FieldIndex, MapSet, Table, Columns);
    SGMsegment* pSegment =
        pSegmentNode->segment() ? pSegmentNode->segment()->messageSegment() : nullptr;
    const SGMfield* pField = nullptr;
    for (uint64_t c = 0; c < Columns; ++c)
    {
-      ColumnPlan Scratch;
-      if (!pPlans)
-         Scratch = newColumnPlan(pItems, ItemCount, Table, c);
-      ColumnPlan& Column = pPlans ? pPlans[c] : Scratch;
+      SGCcolumnPlan& Column = pPlans[c];
       const SGCaddressLevels& Address = Column.Address;
       if (Address.Depth == 0)
       {
@@ -436,17 +330,17 @@ void mapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_
          Table.setNull(c, Row);
          continue;
       }
-      if (Column.TypeState == ColumnPlan::NotLookedUp)
+      if (Column.TypeState == SGCcolumnPlan::NotLookedUp)
          Column.TypeState = SGCvalueType(pRule, FieldIndex, Address, 0, Column.Type)
-                                ? ColumnPlan::Typed
-                                : ColumnPlan::Untyped;
+                                ? SGCcolumnPlan::Typed
+                                : SGCcolumnPlan::Untyped;
       setCell(Table, c, Column.ColumnType, Row, pValue,
-              Column.TypeState == ColumnPlan::Typed ? &Column.Type : nullptr);
+              Column.TypeState == SGCcolumnPlan::Typed ? &Column.Type : nullptr);
    }
 }
 
 void mapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
-                    int32_t Repeat, VXMtableInternal& Table, MapPlans& Plans)
+                    int32_t Repeat, VXMtableInternal& Table, SGCmapPlans& Plans)
 {
    COL_PRE(pSegmentNode->segment() && pSegmentNode->segment()->messageSegment());
    const uint64_t Row = Table.addRow(Table.countOfRow());
@@ -468,10 +362,10 @@ void mapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint
 }
 
 void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
-               MapPlans& Plans);
+               SGCmapPlans& Plans);
 
 void mapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
-                   MapPlans& Plans)
+                   SGCmapPlans& Plans)
 {
    const uint64_t Row = Table.addRow(Table.countOfRow());
    if (pMap->isNode())
@@ -486,7 +380,7 @@ void mapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableIn
 // One row per repeat of the bound field of one segment occurrence; the table is bound before
 // the first row (Bound tells whether an earlier occurrence did it already).
 void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned FieldIndex,
-                     VXMtableInternal& Table, bool& Bound, MapPlans& Plans)
+                     VXMtableInternal& Table, bool& Bound, SGCmapPlans& Plans)
 {
    COL_PRE(pParsed->segment());
    SGMsegment* pSegment = pParsed->segment()->messageSegment();
@@ -501,7 +395,7 @@ void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned
 }
 
 void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
-               MapPlans& Plans)
+               SGCmapPlans& Plans)
 {
    const int32_t ChildIndex = SGCtableGrammarChildIndex(pMap);
    const unsigned FieldIndex = pMap->messageGrammarFieldIndex();
@@ -548,37 +442,43 @@ void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableIntern
 void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,
                uint64_t Row)
 {
-   MapPlans Plans;
+   SGCmapPlans Plans;
    mapRow(pParsed, pMap, Table, Row, Plans);
 }
 
 void SGCmapFieldRow(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode, uint32_t FieldIndex,
                     int32_t Repeat, VXMtableInternal& Table, uint64_t Row)
 {
-   MapPlans Plans;
+   SGCmapPlans Plans;
    mapFieldRow(pMap, pSegmentNode, FieldIndex, Repeat, Table, Row, Plans);
 }
 
 void SGCmapFieldRepeat(VXMtableGrammarInternal* pMap, SGCparsed* pSegmentNode,
                        uint32_t FieldIndex, int32_t Repeat, VXMtableInternal& Table)
 {
-   MapPlans Plans;
+   SGCmapPlans Plans;
    mapFieldRepeat(pMap, pSegmentNode, FieldIndex, Repeat, Table, Plans);
 }
 
 void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
 {
-   MapPlans Plans;
+   SGCmapPlans Plans;
    mapOccurrence(pParsed, pMap, Table, Plans);
 }
 
 void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table)
 {
-   MapPlans Plans;
+   SGCmapPlans Plans;
    mapParsed(pParsed, pMap, Table, Plans);
 }
 
 void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table)
+{
+   SGCmapPlans Plans;
+   SGCmap(pParsed, Table, Plans);
+}
+
+void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table, SGCmapPlans& Plans)
 {
    COL_PRE(pParsed);
    COL_PRE(! pParsed->parent());
@@ -586,6 +486,5 @@ void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table)
                                         pParsed->rule()->message())
                                         ->tableGrammar();
    Table.setTableGrammar(pRoot);
-   MapPlans Plans;
    mapParsed(pParsed, pRoot, Table, Plans);
 }

@@ -43,8 +43,12 @@ struct SGCaddressLevels
    const unsigned* pRepeat = nullptr;
 };
 
-// Maps the whole message: binds Table to the message's table grammar and fills it.
+class SGCmapPlans;
+
+// Maps the whole message: binds Table to the message's table grammar and fills it. Plans, when
+// given, are kept from message to message while the definitions stay as they are.
 void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table);
+void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table, SGCmapPlans& Plans);
 void SGCmapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table);
 void SGCmapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table);
 void SGCmapRow(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableInternal& Table,

@@ -4,6 +4,39 @@
 
 SGCparsed::~SGCparsed() = default;
 
+SGCparsedChildList::~SGCparsedChildList()
+{
+   delete[] m_pHeap;
+}
+
+void SGCparsedChildList::push_back(const COLref<SGCparsed>& Child)
+{
+   if (size_ == m_Capacity)
+   {
+      const int32_t Capacity = 2 * m_Capacity;
+      COLref<SGCparsed>* pLarger = new COLref<SGCparsed>[Capacity];
+      COLref<SGCparsed>* pOld = data();
+      for (int32_t i = 0; i < size_; ++i)
+      {
+         pLarger[i] = pOld[i];
+         pOld[i] = nullptr;
+      }
+      delete[] m_pHeap;
+      m_pHeap = pLarger;
+      m_Capacity = Capacity;
+   }
+   data()[size_++] = Child;
+}
+
+void SGCparsedChildList::remove(int32_t Index)
+{
+   COL_PRE(Index >= 0 && Index < size_);
+   COLref<SGCparsed>* pChildren = data();
+   for (int32_t i = Index; i + 1 < size_; ++i)
+      pChildren[i] = pChildren[i + 1];
+   pChildren[--size_] = nullptr;
+}
+
 void SGCparsed::setParent(SGCparsed* pParent, int32_t Index)
 {
    m_pParent = pParent;

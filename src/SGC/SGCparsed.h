@@ -8,6 +8,7 @@
 // grammar items or message segments.
 #pragma once
 
+#include "../COL/COLcheck.h"
 #include "../COL/COLref.h"
 #include "../COL/COLrefCounted.h"
 #include "../LEG/LEGvector.h"
@@ -64,6 +65,46 @@ private:
    uint32_t m_Level = 0;
 };
 
+// The children of a collection. Most collections hold one to three, kept in place: a parse
+// makes and drops many collections per message, and a heap block for each would cost as much
+// as the node itself.
+class SGCparsedChildList
+{
+public:
+   SGCparsedChildList() = default;
+   ~SGCparsedChildList();
+   SGCparsedChildList(const SGCparsedChildList&) = delete;
+   SGCparsedChildList& operator=(const SGCparsedChildList&) = delete;
+
+   int32_t size() const { return size_; }
+   // Out of range fails the precondition the general vector gives, in its words.
+   COLref<SGCparsed>& operator[](int32_t n)
+   {
+      COL_PRE_AT("../LEG/LEGvector", n >= 0 && n < size_);
+      return data()[n];
+   }
+   const COLref<SGCparsed>& operator[](int32_t n) const
+   {
+      COL_PRE_AT("../LEG/LEGvector", n >= 0 && n < size_);
+      return m_pHeap ? m_pHeap[n] : m_Inline[n];
+   }
+   COLref<SGCparsed>* begin() { return data(); }
+   COLref<SGCparsed>* end() { return data() + size_; }
+   void push_back(const COLref<SGCparsed>& Child);
+   // Closes the gap: later children move down by one.
+   void remove(int32_t Index);
+
+private:
+   static constexpr int32_t InlineCount = 3;
+   COLref<SGCparsed>* data() { return m_pHeap ? m_pHeap : m_Inline; }
+
+   COLref<SGCparsed> m_Inline[InlineCount];
+   // All children once there are more than fit in place.
+   COLref<SGCparsed>* m_pHeap = nullptr;
+   int32_t size_ = 0;
+   int32_t m_Capacity = InlineCount;
+};
+
 class SGCparsedCollection : public SGCparsed
 {
 public:
@@ -82,7 +123,7 @@ public:
    void removeChild(int32_t Index);
 
 private:
-   LEGvector<COLref<SGCparsed> > m_Children;
+   SGCparsedChildList m_Children;
 };
 
 class SGCparsedGroup : public SGCparsedCollection

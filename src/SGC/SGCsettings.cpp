@@ -122,14 +122,15 @@ const char* endOfField(const SGMfieldRepeats& Field)
 }
 
 // The segment's values lie in one stretch of message text, from the name to the end of the last
-// value, as long as nothing has been written through the pool. When that stretch holds no
-// escape character, no value of the segment needs decoding. The header's first two fields (the
-// field delimiter and the encoding characters, which hold the escape character itself) are not
-// decoded, so there the stretch starts after them.
+// value, as long as nothing has been written into them through the pool (texts decoded in
+// other segments do not count). When that stretch holds no escape character, no value of the
+// segment needs decoding. The header's first two fields (the field delimiter and the encoding
+// characters, which hold the escape character itself) are not decoded, so there the stretch
+// starts after them.
 bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char Escape,
-                    bool SkipHeaderFields)
+                    bool SkipHeaderFields, bool PoolHoldsOnlyDecoded)
 {
-   if (!pPool || pPool->countOfBuffer() != 0)
+   if (!pPool || (pPool->countOfBuffer() != 0 && !PoolHoldsOnlyDecoded))
       return true;
    const SGMvalue& Name = Segment.name();
    const int32_t Fields = Segment.countOfField();
@@ -152,11 +153,12 @@ bool mayHoldEscapes(const SGMsegment& Segment, const SGMstringPool* pPool, char 
 
 void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHeader,
                      SGMsegment& Segment, uint32_t SegmentIndex, const VXMsegmentGrammar& Grammar,
-                     SGMstringPool* pPool, SGCerrorList& Errors, bool Strict)
+                     SGMstringPool* pPool, SGCerrorList& Errors, bool Strict,
+                     bool PoolHoldsOnlyDecoded)
 {
    const char Escape = Escaper.decodingEscapeChar();
-   if (Escape == 0 ||
-       !mayHoldEscapes(Segment, pPool, Escape, IsFirstSegment && IsHeader))
+   if (Escape == 0 || !mayHoldEscapes(Segment, pPool, Escape, IsFirstSegment && IsHeader,
+                                      PoolHoldsOnlyDecoded))
       return;
    COLstring Decoded;
    SGMvector<SGMfieldRepeats>& Fields = Segment.fields();

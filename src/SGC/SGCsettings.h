@@ -25,6 +25,9 @@ void SGCsetEscaper(const VXMconfig& Config, const SGMdelimiters& Delimiters, SCC
 // Decodes every value of a segment; a value the decoder rejects becomes an
 // SGCerrorInvalidEscape. Decoded texts go into Pool when one is given. Fields 0 and 1 of the
 // first segment in HL7 mode (the field delimiter and the encoding characters) are skipped.
+// PoolHoldsOnlyDecoded: the caller vouches that the pool holds nothing but texts this check
+// decoded in other segments, so that every value of this segment still lies in the message.
 void SGCcheckEscapes(const SCCescaper& Escaper, bool IsFirstSegment, bool IsHeader,
                      SGMsegment& Segment, uint32_t SegmentIndex, const VXMsegmentGrammar& Grammar,
-                     SGMstringPool* pPool, SGCerrorList& Errors, bool Strict);
+                     SGMstringPool* pPool, SGCerrorList& Errors, bool Strict,
+                     bool PoolHoldsOnlyDecoded = false);

@@ -69,6 +69,10 @@ public:
    uint32_t F = 0;
    SGMsegmentList* pList = nullptr;
    SGMvalue ErrorValue;
+   // Where a field passed the repeat limit; TooManyRepeats ends the tokenizing there.
+   bool TooManyRepeats = false;
+   uint32_t ErrorSegment = 0;
+   uint32_t ErrorField = 0;
    DelimiterList DelimiterArray;
 
 };
@@ -464,6 +468,17 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
             C = SC = 0;
             break;
          }
+         if (R + 1 >= SGPparser::MaximumRepeats) [[unlikely]]
+         {
+            // The list ends with this segment, as complete as a text ending here makes it.
+            TooManyRepeats = true;
+            ErrorSegment = S;
+            ErrorField = F;
+            leaveField();
+            pSegment->fields().resize(static_cast<int32_t>(F));
+            Segments.resize(static_cast<int32_t>(S + 1));
+            return;
+         }
          pSubField->values().resize(static_cast<int32_t>(SC + 1));
          pField->subFields().resize(static_cast<int32_t>(C + 1));
          C = SC = 0;
@@ -508,6 +523,7 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
    SGPparserPrivate& d = *pMember;
    d.pList = &List;
    d.F = 0;
+   d.TooManyRepeats = false;
    SGMsegment& Header = slot(List.segments(), 0);
    bool NameSet = false;
 
@@ -532,5 +548,9 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
    for (uint8_t Class = SegmentClass; Class <= SubSubFieldClass; ++Class)
       d.assignClass(Class, static_cast<uint8_t>(DelimiterArray.Items[Class - SegmentClass]));
    d.tokenize(Text, Start, Length);
-   return 0;
+   return d.TooManyRepeats ? 9 : 0;
 }
+
+uint32_t SGPparser::errorSegment() const { return pMember->ErrorSegment; }
+
+uint32_t SGPparser::errorField() const { return pMember->ErrorField; }

@@ -14,6 +14,7 @@
 //   7 HL7 mode with the field delimiter disabled (by the options, or by a NUL byte at its
 //     place in the header)
 //   8 HL7 mode with the sub-field delimiter disabled but the sub-sub-field delimiter enabled
+//   9 a field repeats more than MaximumRepeats times; errorSegment and errorField tell which
 // After codes 1 to 4, and 7 for a NUL byte in the header, errorValue points into the text at
 // what the parse objects to.
 #pragma once
@@ -42,7 +43,16 @@ public:
    uint32_t parse(const char* Text, uint32_t Length, SGMsegmentList& List,
                   SGMdelimiters& Delimiters, const SGPparserOptions& Options);
 
+   // Each repeat costs a model object of about a hundred bytes for one byte of text: a field
+   // of a million repeat delimiters would take hundreds of megabytes. No real message repeats
+   // a field anywhere near this often.
+   static constexpr uint32_t MaximumRepeats = 10000;
+
    const SGMvalue& errorValue() const;
+   // After code 9: the segment's index in the list (from 0) and the field's number (the first
+   // field after the segment name is 1).
+   uint32_t errorSegment() const;
+   uint32_t errorField() const;
 
 private:
    SGPparserPrivate* pMember;

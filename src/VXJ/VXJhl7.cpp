@@ -28,48 +28,28 @@ bool isBlank(char C) { return C == ' ' || (C >= 9 && C <= 13); }
    throw COLerror(pPrefix + Error.description(), 0x80000100);
 }
 
-// Hands the version-2 parser the text without surrounding blanks, in place: the byte after
-// the passed range is set to 0 for the call and restored afterwards, also on failure.
-uint32_t parseTrimmed(COLstring& Working, VXMengineInternal& Engine, VXJparseState& State,
-                      LAGenvironment& Environment, VXMtableInternal& ResultTable)
+// Hands the version-2 parser the text without surrounding blanks. The parser reads a text
+// followed by a 0 byte: a text with blanks at its end is copied without them into Kept first,
+// which holds it as long as the parse's segment list is read.
+uint32_t parseTrimmed(const COLstring& Text, COLstring& Kept, VXMengineInternal& Engine,
+                      VXJparseState& State, LAGenvironment& Environment,
+                      VXMtableInternal& ResultTable)
 {
    COLref<SGMsegmentList> List = State.segmentList();
-   char* pText = Working.size() > 0 ? Working.c_str() : nullptr;
-   const int32_t Size = Working.size();
+   const char* pText = Text.c_str();
+   const int32_t Size = Text.size();
    int32_t Begin = 0;
    while (Begin < Size && isBlank(pText[Begin]))
       ++Begin;
    int32_t End = Size;
-   if (Begin < Size)
-   {
-      while (End > Begin && isBlank(pText[End - 1]))
-         --End;
-   }
-   else
-   {
-      Begin = 0;
-      End = 0;
-   }
-   if (!pText)
-      return VXJparseVersion2("", 0, Engine, List, Environment, ResultTable);
-   const bool Trimmed = Begin > 0 || End < Size || End == 0;
-   if (!Trimmed)
-      return VXJparseVersion2(pText, Size, Engine, List, Environment, ResultTable);
-   // Working is NUL-terminated, so the byte at End always exists.
-   const char Saved = pText[End];
-   pText[End] = '\0';
-   try
-   {
-      const uint32_t Index =
-         VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable);
-      pText[End] = Saved;
-      return Index;
-   }
-   catch (...)
-   {
-      pText[End] = Saved;
-      throw;
-   }
+   while (End > Begin && isBlank(pText[End - 1]))
+      --End;
+   if (End == Size)
+      return VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable,
+                              State.plans());
+   Kept.assign(pText + Begin, End - Begin);
+   return VXJparseVersion2(Kept.c_str(), Kept.size(), Engine, List, Environment, ResultTable,
+                           State.plans());
 }
 
 void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
@@ -81,18 +61,26 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    Context.reset();
    Context.setMessage(Message);
 
+   // The text the parsers read: the message, or what the inbound script made of it; a copy
+   // without surrounding blanks for version 2 when it has them.
    COLstring Working;
-   VXPrunInboundScript(Engine.config(), Message, Working, Environment);
+   COLstring Trimmed;
+   const bool Rewritten = LAGhasScript(Engine.config().mainFunction());
+   if (Rewritten)
+      VXPrunInboundScript(Engine.config(), Message, Working, Environment);
+   else
+      Environment.setMessageIndex(-2); // what the inbound step does without a script
+   const COLstring& Text = Rewritten ? Working : Message;
 
    const uint32_t Version = Engine.config().parserVersion();
    if (Version == 0 || Version == 1)
    {
-      VXPparseMessage(Context, Working, MessageIndex, ResultTable, VXJuntypedTreeSegmentText,
+      VXPparseMessage(Context, Text, MessageIndex, ResultTable, VXJuntypedTreeSegmentText,
                       VXJcheckUntypedTreeSegment);
    }
    else if (Version == 2)
    {
-      MessageIndex = parseTrimmed(Working, Engine, State, Environment, ResultTable);
+      MessageIndex = parseTrimmed(Text, Trimmed, Engine, State, Environment, ResultTable);
    }
    else
    {
@@ -109,6 +97,9 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    if (LAGhasScript(Function))
    {
       Environment.setOutputTable(&ResultTable);
+      // The script gets the text with its blanks.
+      if (!Rewritten)
+         Working = Message;
       try
       {
          // The value the script leaves is not used.

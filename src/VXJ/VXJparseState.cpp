@@ -1,6 +1,7 @@
 #include "VXJparseState.h"
 
 #include "../COL/COLerror.h"
+#include "../SGC/SGCplans.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXP/VXPparseContext.h"
 
@@ -11,6 +12,7 @@ public:
 
    COLref<SGMsegmentList> SegmentList;
    VXPparseContext ParseContext;
+   SGCplans Plans;
 };
 
 VXJparseState::VXJparseState(VXMengineInternal& Engine)
@@ -37,3 +39,5 @@ VXJparseState::~VXJparseState()
 VXPparseContext& VXJparseState::parseContext() { return pMember->ParseContext; }
 
 const COLref<SGMsegmentList>& VXJparseState::segmentList() { return pMember->SegmentList; }
+
+SGCplans& VXJparseState::plans() { return pMember->Plans; }

@@ -1,11 +1,13 @@
 // VXJparseState: the working state of one engine that every parse, acknowledgement,
 // translation and transformation of that engine reuses - the first-generation parse context
 // (with the script environment and the message text) and the segment list that every
-// version-2 parse refills. One operation at a time: the state takes no lock of its own.
+// version-2 parse refills, with what version 2 works out from the definitions and keeps
+// between messages. One operation at a time: the state takes no lock of its own.
 #pragma once
 
 #include "../COL/COLref.h"
 
+class SGCplans;
 class SGMsegmentList;
 class VXMengineInternal;
 class VXPparseContext;
@@ -21,6 +23,7 @@ public:
 
    VXPparseContext& parseContext();
    const COLref<SGMsegmentList>& segmentList();
+   SGCplans& plans();
 
 private:
    VXJparseStatePrivate* pMember;

@@ -18,6 +18,7 @@
 #include "../SGC/SGCidentify.h"
 #include "../SGC/SGCmap.h"
 #include "../SGC/SGCparseContext.h"
+#include "../SGC/SGCplans.h"
 #include "../SGC/SGCsettings.h"
 #include "../SGC/SGCvalidationRule.h"
 #include "../SGM/SGMdelimiters.h"
@@ -38,7 +39,8 @@
 
 namespace
 {
-[[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName)
+[[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName,
+                                     const SGPparser& Parser, const SGMsegmentList& List)
 {
    switch (Result)
    {
@@ -64,6 +66,21 @@ namespace
       throw COLerror("When parsing HL7 data with the subfield delimiter disabled, the "
                      "sub-subfield delimiter must also be disabled.",
                      359, "VXJhl7", 0x80001205);
+   case 9:
+   {
+      const uint32_t Segment = Parser.errorSegment();
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "Field " << Parser.errorField() << " of segment " << Segment + 1 << " ("
+                << (Segment < uint32_t(List.countOfSegment())
+                       ? SGMvalueToString(List.segment(int32_t(Segment)).name())
+                       : COLstring())
+                << ") repeats more than " << SGPparser::MaximumRepeats
+                << " times. The message is refused.";
+      }
+      throw COLerror(Text, 362, "VXJhl7", 0x80001206);
+   }
    default:
    {
       COLstring Text;
@@ -138,17 +155,22 @@ struct SegmentPass
    SGCerrorList& Errors;
    bool Reject;
    bool Hl7Mode;
-   // Field types with nothing to check, found once per message.
-   SGCuncheckedTypes Unchecked;
+   SGCplans& Plans;
+   // A field script or validation rule has run: they may write values through the pool.
+   bool ScriptsRan = false;
 
    void run(SGCparsedSegment& Node)
    {
+      // The scripts of an earlier segment may have changed definitions.
+      Plans.refresh();
       const VXMsegmentGrammar* pSegmentGrammar = Node.rule()->segment();
       COL_PRE_AT("VXJhl7", pSegmentGrammar);
       const uint32_t SegmentIndex = Node.messageSegmentIndex();
       SGMsegment& Segment = *Node.messageSegment();
 
-      for (unsigned f = 0; f < pSegmentGrammar->countOfField(); ++f)
+      const bool RunsScripts = Plans.runsFieldScripts(*pSegmentGrammar);
+      ScriptsRan |= RunsScripts;
+      for (unsigned f = 0; RunsScripts && f < pSegmentGrammar->countOfField(); ++f)
       {
          const LANfunction& Function = pSegmentGrammar->fieldIncomingFunction(f);
          COL_PRE_AT("VXJhl7", Function.engine());
@@ -170,9 +192,10 @@ struct SegmentPass
 
       Errors.clear();
       if (Reject)
-         SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors, &Unchecked);
+         SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors,
+                         &Plans.uncheckedTypes());
       SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex,
-                      *pSegmentGrammar, Pool.get(), Errors, Reject);
+                      *pSegmentGrammar, Pool.get(), Errors, Reject, !ScriptsRan);
       if (Reject && Errors.size() > 0)
       {
          LEGerror Error(COLstring(), 0);
@@ -181,6 +204,9 @@ struct SegmentPass
          throw Error;
       }
 
+      if (!Plans.hasValidationRules(*pSegmentGrammar))
+         return;
+      ScriptsRan = true;
       const COLref<SGMsegment> SegmentRef(&Segment);
       for (unsigned f = 0; f < pSegmentGrammar->countOfField(); ++f)
       {
@@ -214,8 +240,10 @@ struct SegmentPass
 
 uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& Engine,
                           const COLref<SGMsegmentList>& SegmentList, LAGenvironment& Environment,
-                          VXMtableInternal& ResultTable)
+                          VXMtableInternal& ResultTable, SGCplans& Plans)
 {
+   // A script of the previous message may have changed the definitions.
+   Plans.refresh();
    const VXMconfig& Config = Engine.config();
    SGPparser Parser;
    SGPparserOptions Options;
@@ -225,7 +253,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    const uint32_t RawResult = Parser.parse(Text, static_cast<uint32_t>(Length < 0 ? 0 : Length),
                                            *SegmentList, Delimiters, Options);
    if (RawResult != 0)
-      throwRawParseError(RawResult, Config.headerSegment());
+      throwRawParseError(RawResult, Config.headerSegment(), Parser, *SegmentList);
    if (Options.hl7Mode())
       fixUpHeaders(*SegmentList, Config.headerSegment(), Text, Length);
 
@@ -263,8 +291,8 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
       SCCescaper Escaper(Config);
       SGCsetEscaper(Config, Delimiters, Escaper);
       SGCerrorList Errors;
-      SegmentPass Pass{Engine,  SegmentList, Pool,   Environment,      Escaper,
-                       Delimiters, Errors,   Reject, Options.hl7Mode()};
+      SegmentPass Pass{Engine,     SegmentList, Pool,   Environment,       Escaper,
+                       Delimiters, Errors,      Reject, Options.hl7Mode(), Plans};
       for (SGCparsed* pNode = ParseContext.root(); pNode; pNode = SGCparsedNext(pNode))
       {
          if (SGCparsedSegment* pSegmentNode = pNode->segment())
@@ -272,9 +300,12 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
       }
    }
 
-   SGCmap(ParseContext.root(), ResultTable);
+   // Field scripts and validation rules may have changed definitions.
+   Plans.refresh();
+   SGCmap(ParseContext.root(), ResultTable, Plans.mapPlans());
    COL_PRE_AT("VXJhl7", !ResultTable.isNode());
    COL_PRE_AT("VXJhl7", ResultTable.countOfRow() <= 1);
-   VXJrunTableEquations(Engine, ResultTable, Environment);
+   if (Plans.hasEquations(*ResultTable.tableGrammar()))
+      VXJrunTableEquations(Engine, ResultTable, Environment);
    return MessageIndex;
 }

@@ -10,12 +10,14 @@
 #include <cstdint>
 
 class LAGenvironment;
+class SGCplans;
 class SGMsegmentList;
 class VXMengineInternal;
 class VXMtableInternal;
 
 // Text holds Length bytes followed by a 0 byte. Returns the identified message's index; every
-// failure is raised as an error that names the fault and where it is.
+// failure is raised as an error that names the fault and where it is. Plans keeps what is
+// worked out from the engine's definitions for the next message.
 uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& Engine,
                           const COLref<SGMsegmentList>& SegmentList, LAGenvironment& Environment,
-                          VXMtableInternal& ResultTable);
+                          VXMtableInternal& ResultTable, SGCplans& Plans);

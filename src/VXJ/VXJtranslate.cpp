@@ -108,7 +108,8 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    COLstring Xml;
    Converter.treeToXml(Context.untypedTree(), Xml, Context.escaper(),
                        Engine.config().xmlDelimiter());
-   Context.message() = Xml;
+   // The text is handed over, not copied: a large message's XML is many times its size.
+   Context.message().swap(Xml);
 }
 
 void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
@@ -132,7 +133,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    COLstring Xml;
    Converter.typedTreeToXml(*Context.mappingTree(), Definition, Engine.currentConfig(), Xml,
                             Engine.config().xmlDelimiter());
-   Context.message() = Xml;
+   // The text is handed over, not copied: a large message's XML is many times its size.
+   Context.message().swap(Xml);
 }
 
 const unsigned NotIdentified = 0xFFFFFFFF;
@@ -147,7 +149,8 @@ void resultTableToXml(VXJparseState& State, VXMxmlHl7Converter& Converter, const
    VXJpostProcessMessage(State, Message, pTable.get());
    COLstring Xml;
    Converter.tableToXml(Xml, *pTable);
-   Context.message() = Xml;
+   // The text is handed over, not copied: a large message's XML is many times its size.
+   Context.message().swap(Xml);
 }
 
 // "Config Index of '<i>' is not a valid index. Maximum index is '<n-1>' and minimum index is 0"
@@ -206,7 +209,8 @@ const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message, uin
    VXJpostProcessMessage(State, Message, pTable.get());
    COLstring Xml;
    pConverter->tableToXml(Xml, *pTable);
-   Context.message() = Xml;
+   // The text is handed over, not copied: a large message's XML is many times its size.
+   Context.message().swap(Xml);
    return Context.message().c_str();
 }
 

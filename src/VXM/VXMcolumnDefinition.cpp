@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "VXMdataType.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMtableDefinitionInternal.h"
 
@@ -18,6 +19,7 @@ VXMtableDefinitionInternal* VXMcolumnDefinition::table() const
 
 void VXMcolumnDefinition::setTable(VXMtableDefinitionInternal* ipTable)
 {
+   VXMdefinitionChanged();
    COL_PRE(ipTable != NULL);
    pTable = ipTable;
    LANengine* pEngine = pTable->rootEngine() ? pTable->rootEngine()->pythonEngine() : nullptr;
@@ -32,6 +34,7 @@ void VXMcolumnDefinition::setTable(VXMtableDefinitionInternal* ipTable)
 
 void VXMcolumnDefinition::addConfig()
 {
+   VXMdefinitionChanged();
    LANengine* pEngine = table()->rootEngine()->pythonEngine();
    VXMcolumnConfig& Config = Configs.push_back(VXMcolumnConfig());
    Config.IncomingEquation.setEngine(pEngine);
@@ -40,6 +43,7 @@ void VXMcolumnDefinition::addConfig()
 
 void VXMcolumnDefinition::removeConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    Configs.remove(int(ConfigIndex));
 }
 unsigned VXMcolumnDefinition::countOfConfig() const
@@ -62,6 +66,7 @@ const COLstring& VXMcolumnDefinition::incomingEquation(unsigned ConfigIndex) con
 
 void VXMcolumnDefinition::setIncomingEquation(unsigned ConfigIndex, const COLstring& Text)
 {
+   VXMdefinitionChanged();
    config(ConfigIndex).IncomingEquation.setCode(Text);
 }
 
@@ -72,6 +77,7 @@ const COLstring& VXMcolumnDefinition::outgoingEquation(unsigned ConfigIndex) con
 
 void VXMcolumnDefinition::setOutgoingEquation(unsigned ConfigIndex, const COLstring& Text)
 {
+   VXMdefinitionChanged();
    config(ConfigIndex).OutgoingEquation.setCode(Text);
 }
 

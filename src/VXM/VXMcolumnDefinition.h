@@ -6,6 +6,7 @@
 #include "../COL/COLstring.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 
 #include <cstdint>
 
@@ -41,11 +42,23 @@ public:
    const VXMcolumnConfig& config(unsigned ConfigIndex) const;
 
    uint32_t columnId() const { return ColumnId; }
-   void setColumnId(uint32_t Id) { ColumnId = Id; }
+   void setColumnId(uint32_t Id)
+   {
+      VXMdefinitionChanged();
+      ColumnId = Id;
+   }
    const COLstring& name() const { return Name; }
-   void setName(const COLstring& NewName) { Name = NewName; }
+   void setName(const COLstring& NewName)
+   {
+      VXMdefinitionChanged();
+      Name = NewName;
+   }
    VXMdataType type() const { return Type; }
-   void setType(VXMdataType NewType) { Type = NewType; }
+   void setType(VXMdataType NewType)
+   {
+      VXMdefinitionChanged();
+      Type = NewType;
+   }
    const COLstring& description() const { return Description; }
    void setDescription(const COLstring& Text) { Description = Text; }
    bool isKey() const { return IsKey; }

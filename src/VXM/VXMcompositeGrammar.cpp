@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 
 // The index checks compare unsigned indexes with the vector's (never negative) int size.
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -27,6 +28,7 @@ VXMcompositeGrammar::VXMcompositeGrammar(const VXMcompositeGrammar& Other)
 
 VXMcompositeGrammar& VXMcompositeGrammar::operator=(const VXMcompositeGrammar& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
    {
       pMember->Name = Other.pMember->Name;
@@ -47,6 +49,7 @@ const COLstring& VXMcompositeGrammar::name() const
 }
 void VXMcompositeGrammar::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 const COLstring& VXMcompositeGrammar::description() const
@@ -63,6 +66,7 @@ VXMengineInternal* VXMcompositeGrammar::rootEngine() const
 }
 void VXMcompositeGrammar::setRootEngine(VXMengineInternal* pEngine)
 {
+   VXMdefinitionChanged();
    pMember->pRootEngine = pEngine;
 }
 
@@ -89,6 +93,7 @@ const COLstring& VXMcompositeGrammar::fieldName(unsigned FieldIndex) const
 }
 void VXMcompositeGrammar::setFieldName(unsigned FieldIndex, const COLstring& Name)
 {
+   VXMdefinitionChanged();
    field(FieldIndex)->setName(Name);
 }
 uint32_t VXMcompositeGrammar::fieldMaxLength(unsigned FieldIndex) const
@@ -97,6 +102,7 @@ uint32_t VXMcompositeGrammar::fieldMaxLength(unsigned FieldIndex) const
 }
 void VXMcompositeGrammar::setFieldMaxLength(unsigned FieldIndex, uint32_t MaxLength)
 {
+   VXMdefinitionChanged();
    field(FieldIndex)->setMaxLength(MaxLength);
 }
 bool VXMcompositeGrammar::fieldIsLengthRestricted(unsigned FieldIndex) const
@@ -105,6 +111,7 @@ bool VXMcompositeGrammar::fieldIsLengthRestricted(unsigned FieldIndex) const
 }
 void VXMcompositeGrammar::setFieldIsLengthRestricted(unsigned FieldIndex, bool Flag)
 {
+   VXMdefinitionChanged();
    field(FieldIndex)->setIsLengthRestricted(Flag);
 }
 bool VXMcompositeGrammar::fieldIsRequired(unsigned FieldIndex) const
@@ -113,6 +120,7 @@ bool VXMcompositeGrammar::fieldIsRequired(unsigned FieldIndex) const
 }
 void VXMcompositeGrammar::setFieldIsRequired(unsigned FieldIndex, bool Flag)
 {
+   VXMdefinitionChanged();
    field(FieldIndex)->setIsRequired(Flag);
 }
 VXMdataType VXMcompositeGrammar::fieldDataType(unsigned FieldIndex) const
@@ -122,6 +130,7 @@ VXMdataType VXMcompositeGrammar::fieldDataType(unsigned FieldIndex) const
 
 void VXMcompositeGrammar::setFieldDataType(unsigned FieldIndex, VXMdataType Type)
 {
+   VXMdefinitionChanged();
    COL_PRE(Type == VXMstringType || Type == VXMintegerType || Type == VXMdoubleType);
    field(FieldIndex)->setDataType(Type);
 }
@@ -134,6 +143,7 @@ VXMcompositeGrammar* VXMcompositeGrammar::fieldCompositeType(unsigned FieldIndex
 
 void VXMcompositeGrammar::setFieldCompositeType(unsigned FieldIndex, VXMcompositeGrammar* pNewValue)
 {
+   VXMdefinitionChanged();
    COL_PRE(pNewValue != NULL);
    VXMcompositeSubField* pField = field(FieldIndex);
    pField->setCompositeType(pNewValue);
@@ -163,6 +173,7 @@ VXMdateTimeGrammar* VXMcompositeGrammar::fieldDateTimeGrammar(unsigned FieldInde
 
 void VXMcompositeGrammar::setFieldDateTimeGrammar(unsigned FieldIndex, VXMdateTimeGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    VXMcompositeSubField* pField = field(FieldIndex);
    pField->setDataType(VXMdateTimeType);
    pField->setDateTimeGrammar(pGrammar);
@@ -179,6 +190,7 @@ VXMenumerationGrammar* VXMcompositeGrammar::fieldEnumerationGrammar(unsigned Fie
 void VXMcompositeGrammar::setFieldEnumerationGrammar(unsigned FieldIndex,
                                                      VXMenumerationGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    VXMcompositeSubField* pField = field(FieldIndex);
    pField->setDataType(VXMenumerationType);
    pField->setEnumerationGrammar(pGrammar);
@@ -192,17 +204,20 @@ bool VXMcompositeGrammar::isFieldOfType(unsigned FieldIndex, VXMdataType Type) c
 
 void VXMcompositeGrammar::addField()
 {
+   VXMdefinitionChanged();
    insertFieldAt(countOfField());
 }
 
 void VXMcompositeGrammar::insertFieldAt(unsigned FieldIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FieldIndex <= countOfField());
    pMember->Fields.insert(VXMcompositeSubField(), FieldIndex);
 }
 
 void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 {
+   VXMdefinitionChanged();
    // clang-format off: the expression text is part of the error message.
    COL_PRE(FieldIndex >=0 && FieldIndex < countOfField());
    // clang-format on
@@ -211,6 +226,7 @@ void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 
 void VXMcompositeGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FromIndex < countOfField());
    COL_PRE(ToIndex <= countOfField());
    COL_PRE(FromIndex != ToIndex);

@@ -7,6 +7,7 @@
 
 #include "../COL/COLstring.h"
 #include "VXMdataType.h"
+#include "VXMdefinitionVersion.h"
 
 #include <cstdint>
 
@@ -21,22 +22,54 @@ class VXMcompositeSubField
 {
 public:
    const COLstring& name() const { return Name; }
-   void setName(const COLstring& Value) { Name = Value; }
+   void setName(const COLstring& Value)
+   {
+      VXMdefinitionChanged();
+      Name = Value;
+   }
    VXMdataType dataType() const { return DataType; }
-   void setDataType(VXMdataType Type) { DataType = Type; }
+   void setDataType(VXMdataType Type)
+   {
+      VXMdefinitionChanged();
+      DataType = Type;
+   }
    uint32_t maxLength() const { return MaxLength; }
-   void setMaxLength(uint32_t Value) { MaxLength = Value; }
+   void setMaxLength(uint32_t Value)
+   {
+      VXMdefinitionChanged();
+      MaxLength = Value;
+   }
    bool isLengthRestricted() const { return IsLengthRestricted; }
-   void setIsLengthRestricted(bool Flag) { IsLengthRestricted = Flag; }
+   void setIsLengthRestricted(bool Flag)
+   {
+      VXMdefinitionChanged();
+      IsLengthRestricted = Flag;
+   }
    bool isRequired() const { return IsRequired; }
-   void setIsRequired(bool Flag) { IsRequired = Flag; }
+   void setIsRequired(bool Flag)
+   {
+      VXMdefinitionChanged();
+      IsRequired = Flag;
+   }
    // Meaningful only for the matching data type; setting a plain type leaves them as they were.
    VXMcompositeGrammar* compositeType() const { return pComposite; }
-   void setCompositeType(VXMcompositeGrammar* pValue) { pComposite = pValue; }
+   void setCompositeType(VXMcompositeGrammar* pValue)
+   {
+      VXMdefinitionChanged();
+      pComposite = pValue;
+   }
    VXMdateTimeGrammar* dateTimeGrammar() const { return pDateTimeGrammar; }
-   void setDateTimeGrammar(VXMdateTimeGrammar* pValue) { pDateTimeGrammar = pValue; }
+   void setDateTimeGrammar(VXMdateTimeGrammar* pValue)
+   {
+      VXMdefinitionChanged();
+      pDateTimeGrammar = pValue;
+   }
    VXMenumerationGrammar* enumerationGrammar() const { return pEnumerationGrammar; }
-   void setEnumerationGrammar(VXMenumerationGrammar* pValue) { pEnumerationGrammar = pValue; }
+   void setEnumerationGrammar(VXMenumerationGrammar* pValue)
+   {
+      VXMdefinitionChanged();
+      pEnumerationGrammar = pValue;
+   }
 
 private:
    COLstring Name;

@@ -6,6 +6,7 @@
 #include "VXMcompositeGrammar.h"
 #include "VXMconfig.h"
 #include "VXMdateTimeGrammar.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineConfigPrivate.h"
 #include "VXMengineInternal.h"
 #include "VXMenumerationGrammar.h"
@@ -23,6 +24,7 @@ const COLstring& VXMengineConfig::name() const
 }
 void VXMengineConfig::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 VXMengineInternal* VXMengineConfig::rootEngine() const
@@ -32,6 +34,7 @@ VXMengineInternal* VXMengineConfig::rootEngine() const
 
 void VXMengineConfig::setRootEngine(VXMengineInternal* pEngine)
 {
+   VXMdefinitionChanged();
    pMember->pRootEngine = pEngine;
    pMember->Config.setRootEngine(pEngine);
 }
@@ -75,6 +78,7 @@ VXMdateTimeGrammar* VXMengineConfig::dateTimeGrammar(unsigned DateTimeIndex) con
 
 unsigned VXMengineConfig::addDateTimeGrammar()
 {
+   VXMdefinitionChanged();
    VXMdateTimeGrammar* pGrammar = new VXMdateTimeGrammar;
    const unsigned Index = appendOwned(pMember->DateTimeGrammars, pGrammar);
    pGrammar->setRootEngine(pMember->pRootEngine);
@@ -83,6 +87,7 @@ unsigned VXMengineConfig::addDateTimeGrammar()
 
 void VXMengineConfig::removeDateTimeGrammar(unsigned DateTimeIndex)
 {
+   VXMdefinitionChanged();
    const VXMdateTimeGrammar* pRemoved =
        DateTimeIndex < countOfDateTimeGrammar() ? dateTimeGrammar(DateTimeIndex) : nullptr;
    pMember->DateTimeGrammars.remove(static_cast<int>(DateTimeIndex));
@@ -101,6 +106,7 @@ VXMcompositeGrammar* VXMengineConfig::composite(unsigned CompositeIndex) const
 
 unsigned VXMengineConfig::addComposite()
 {
+   VXMdefinitionChanged();
    VXMcompositeGrammar* pGrammar = new VXMcompositeGrammar;
    const unsigned Index = appendOwned(pMember->Composites, pGrammar);
    pGrammar->setRootEngine(pMember->pRootEngine);
@@ -109,6 +115,7 @@ unsigned VXMengineConfig::addComposite()
 
 void VXMengineConfig::removeComposite(unsigned CompositeIndex)
 {
+   VXMdefinitionChanged();
    const VXMcompositeGrammar* pRemoved =
        CompositeIndex < countOfComposite() ? composite(CompositeIndex) : nullptr;
    pMember->Composites.remove(static_cast<int>(CompositeIndex));
@@ -128,11 +135,13 @@ VXMenumerationGrammar* VXMengineConfig::enumerationGrammar(unsigned EnumIndex) c
 
 unsigned VXMengineConfig::addEnumerationGrammar()
 {
+   VXMdefinitionChanged();
    return appendOwned(pMember->EnumerationGrammars, new VXMenumerationGrammar);
 }
 
 void VXMengineConfig::removeEnumerationGrammar(unsigned EnumIndex)
 {
+   VXMdefinitionChanged();
    const VXMenumerationGrammar* pRemoved =
        EnumIndex < countOfEnumerationGrammar() ? enumerationGrammar(EnumIndex) : nullptr;
    pMember->EnumerationGrammars.remove(static_cast<int>(EnumIndex));
@@ -143,6 +152,7 @@ void VXMengineConfig::removeEnumerationGrammar(unsigned EnumIndex)
 // nothing follows a pointer to a deleted grammar.
 void VXMengineConfigPrivate::forgetSubFieldGrammar(const void* pRemoved)
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMcompositeGrammar>& Composite : Composites)
    {
       for (unsigned i = 0; i < Composite->countOfField(); ++i)
@@ -197,11 +207,13 @@ void VXMengineConfig::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32_t
 
 COLlistPlace VXMengineConfig::insertMessageInMatchOrder(COLlistPlace Place, uint32_t MessageIndex)
 {
+   VXMdefinitionChanged();
    return pMember->MatchOrder.insert(MessageIndex, Place);
 }
 
 uint32_t VXMengineConfig::removeFromMatchOrder(COLlistPlace Place)
 {
+   VXMdefinitionChanged();
    const uint32_t MessageIndex = pMember->MatchOrder[Place];
    pMember->MatchOrder.remove(Place);
    return MessageIndex;
@@ -209,11 +221,13 @@ uint32_t VXMengineConfig::removeFromMatchOrder(COLlistPlace Place)
 
 void VXMengineConfig::clearMatchOrder()
 {
+   VXMdefinitionChanged();
    pMember->MatchOrder.removeAll();
 }
 
 void VXMengineConfig::resetMatchOrder()
 {
+   VXMdefinitionChanged();
    pMember->MatchOrder.removeAll();
    const unsigned Count = pMember->pRootEngine ? pMember->pRootEngine->countOfMessage() : 0;
    for (unsigned i = 0; i < Count; ++i)

@@ -1,6 +1,7 @@
 // The segment-grammar operations of a configuration, and the life of its private part (whose
 // owning list of segment grammars needs the complete class).
 #include "../COL/COLerror.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineConfig.h"
 #include "VXMengineConfigPrivate.h"
 #include "VXMengineInternal.h"
@@ -25,6 +26,7 @@ VXMsegmentGrammar* VXMengineConfig::segment(unsigned SegmentIndex) const
 
 unsigned VXMengineConfig::addSegment()
 {
+   VXMdefinitionChanged();
    VXMsegmentGrammar* pGrammar = new VXMsegmentGrammar;
    pMember->Segments.push_back(COLauto<VXMsegmentGrammar>()).reset(pGrammar);
    pGrammar->setRootEngine(pMember->pRootEngine);
@@ -55,6 +57,7 @@ void removeSegmentNodes(VXMmessageGrammar& Node, const VXMsegmentGrammar* pSegme
 
 void VXMengineConfig::removeSegment(unsigned SegmentIndex)
 {
+   VXMdefinitionChanged();
    const VXMsegmentGrammar* pRemoved =
        SegmentIndex < countOfSegment() ? segment(SegmentIndex) : nullptr;
    VXMengineInternal* pEngine = pMember->pRootEngine;
@@ -80,6 +83,7 @@ void VXMengineConfig::removeSegment(unsigned SegmentIndex)
 // A segment field whose composite type was removed is left without a type.
 void VXMengineConfigPrivate::forgetSegmentFieldType(const VXMcompositeGrammar* pRemoved)
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMsegmentGrammar>& Segment : Segments)
    {
       for (unsigned i = 0; i < Segment->countOfField(); ++i)

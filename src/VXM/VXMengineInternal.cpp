@@ -5,6 +5,7 @@
 #include "VXMcompositeGrammar.h"
 #include "VXMconfig.h"
 #include "VXMdateTimeGrammar.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineConfig.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMenumerationGrammar.h"
@@ -48,6 +49,7 @@ VXMengineInternal::~VXMengineInternal()
 
 void VXMengineInternal::clear()
 {
+   VXMdefinitionChanged();
    pMember->CurrentConfig = 0;
    pMember->OutgoingConfig = 0;
    pMember->IncomingConfig = 0;
@@ -101,6 +103,7 @@ unsigned VXMengineInternal::currentConfig() const
 
 void VXMengineInternal::setCurrentConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    if (ConfigIndex < countOfConfig())
    {
       pMember->CurrentConfig = ConfigIndex;
@@ -115,6 +118,7 @@ void VXMengineInternal::setCurrentConfig(unsigned ConfigIndex)
 
 void VXMengineInternal::addConfig(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    VXMengineConfig* pConfig = new VXMengineConfig;
    pMember->Configs.push_back(COLauto<VXMengineConfig>()).reset(pConfig);
    pConfig->setRootEngine(this);
@@ -124,6 +128,7 @@ void VXMengineInternal::addConfig(const COLstring& Name)
 
 void VXMengineInternal::deleteConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->Configs.remove(asIndex(ConfigIndex));
    pMember->removeConfigFromDefinitions(ConfigIndex);
    if (pMember->CurrentConfig > ConfigIndex)
@@ -141,6 +146,7 @@ const COLstring& VXMengineInternal::configName(unsigned ConfigIndex) const
 
 void VXMengineInternal::renameConfig(unsigned ConfigIndex, const COLstring& Name)
 {
+   VXMdefinitionChanged();
    engineConfig(ConfigIndex).setName(Name);
 }
 
@@ -169,6 +175,7 @@ unsigned VXMengineInternal::incomingConfigIndex() const
 }
 void VXMengineInternal::setIncomingConfigIndex(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->IncomingConfig = ConfigIndex;
 }
 unsigned VXMengineInternal::outgoingConfigIndex() const
@@ -177,6 +184,7 @@ unsigned VXMengineInternal::outgoingConfigIndex() const
 }
 void VXMengineInternal::setOutgoingConfigIndex(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->OutgoingConfig = ConfigIndex;
 }
 
@@ -199,6 +207,7 @@ uint32_t VXMengineInternal::currentAckMessageIndex() const
 
 unsigned VXMengineInternal::addMessage()
 {
+   VXMdefinitionChanged();
    const unsigned Index = appendMessage();
    for (unsigned i = 0; i < countOfConfig(); ++i)
    {
@@ -213,6 +222,7 @@ unsigned VXMengineInternal::addMessage()
 
 void VXMengineInternal::removeMessage(unsigned MessageIndex)
 {
+   VXMdefinitionChanged();
    for (unsigned i = 0; i < countOfConfig(); ++i)
    {
       VXMengineConfig& Config = engineConfig(i);
@@ -261,18 +271,22 @@ void VXMengineInternal::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32
 }
 COLlistPlace VXMengineInternal::insertMessageInMatchOrder(COLlistPlace Place, uint32_t MessageIndex)
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).insertMessageInMatchOrder(Place, MessageIndex);
 }
 uint32_t VXMengineInternal::removeFromMatchOrder(COLlistPlace Place)
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).removeFromMatchOrder(Place);
 }
 void VXMengineInternal::clearMatchOrder()
 {
+   VXMdefinitionChanged();
    engineConfig(currentConfig()).clearMatchOrder();
 }
 void VXMengineInternal::resetMatchOrder()
 {
+   VXMdefinitionChanged();
    engineConfig(currentConfig()).resetMatchOrder();
 }
 bool VXMengineInternal::lastMessageMatchesAll() const
@@ -339,10 +353,12 @@ const VXMcompositeGrammar* VXMengineInternal::composite(unsigned CompositeIndex)
 }
 unsigned VXMengineInternal::addComposite()
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).addComposite();
 }
 void VXMengineInternal::removeComposite(unsigned CompositeIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(CompositeIndex < countOfComposite());
    engineConfig(currentConfig()).removeComposite(CompositeIndex);
 }
@@ -368,10 +384,12 @@ const VXMsegmentGrammar* VXMengineInternal::segment(unsigned SegmentIndex) const
 }
 unsigned VXMengineInternal::addSegment()
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).addSegment();
 }
 void VXMengineInternal::removeSegment(unsigned SegmentIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(SegmentIndex < countOfSegment());
    engineConfig(currentConfig()).removeSegment(SegmentIndex);
 }
@@ -390,10 +408,12 @@ const VXMdateTimeGrammar* VXMengineInternal::dateTimeGrammar(unsigned DateTimeIn
 }
 unsigned VXMengineInternal::addDateTimeGrammar()
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).addDateTimeGrammar();
 }
 void VXMengineInternal::removeDateTimeGrammar(unsigned DateTimeIndex)
 {
+   VXMdefinitionChanged();
    engineConfig(currentConfig()).removeDateTimeGrammar(DateTimeIndex);
 }
 int VXMengineInternal::dateTimeGrammarByName(const COLstring& Name) const
@@ -418,10 +438,12 @@ const VXMenumerationGrammar* VXMengineInternal::enumerationGrammar(unsigned Enum
 }
 unsigned VXMengineInternal::addEnumerationGrammar()
 {
+   VXMdefinitionChanged();
    return engineConfig(currentConfig()).addEnumerationGrammar();
 }
 void VXMengineInternal::removeEnumerationGrammar(unsigned EnumIndex)
 {
+   VXMdefinitionChanged();
    engineConfig(currentConfig()).removeEnumerationGrammar(EnumIndex);
 }
 

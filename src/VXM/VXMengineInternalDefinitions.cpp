@@ -1,6 +1,7 @@
 // The engine-wide message and table definitions, and the steps that keep their
 // per-configuration parts in line with the engine's configurations.
 #include "../COL/COLerror.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -34,6 +35,7 @@ VXMengineInternalPrivate::~VXMengineInternalPrivate()
 
 void VXMengineInternalPrivate::addConfigToDefinitions()
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
       Table->addConfig();
    for (COLauto<VXMmessageDefinitionInternal>& Message : Messages)
@@ -42,6 +44,7 @@ void VXMengineInternalPrivate::addConfigToDefinitions()
 
 void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMtableDefinitionInternal>& Table : Tables)
       Table->removeConfig(ConfigIndex);
    for (COLauto<VXMmessageDefinitionInternal>& Message : Messages)
@@ -50,11 +53,13 @@ void VXMengineInternalPrivate::removeConfigFromDefinitions(unsigned ConfigIndex)
 
 void VXMengineInternalPrivate::removeMessageDefinition(unsigned MessageIndex)
 {
+   VXMdefinitionChanged();
    Messages.remove(asIndex(MessageIndex));
 }
 
 void VXMengineInternalPrivate::clearDefinitions()
 {
+   VXMdefinitionChanged();
    while (Tables.size() > 0)
       Tables.remove(Tables.size() - 1);
    while (Messages.size() > 0)
@@ -80,6 +85,7 @@ const VXMmessageDefinitionInternal* VXMengineInternal::message(unsigned MessageI
 
 unsigned VXMengineInternal::appendMessage()
 {
+   VXMdefinitionChanged();
    VXMmessageDefinitionInternal* pMessage = new VXMmessageDefinitionInternal;
    pMember->Messages.push_back(COLauto<VXMmessageDefinitionInternal>()).reset(pMessage);
    const unsigned Index = pMember->Messages.size() - 1;
@@ -120,6 +126,7 @@ const VXMtableDefinitionInternal* VXMengineInternal::table(unsigned TableIndex) 
 
 unsigned VXMengineInternal::addTable()
 {
+   VXMdefinitionChanged();
    VXMtableDefinitionInternal* pTable = new VXMtableDefinitionInternal;
    pMember->Tables.push_back(COLauto<VXMtableDefinitionInternal>()).reset(pTable);
    pTable->setRootEngine(this);
@@ -128,6 +135,7 @@ unsigned VXMengineInternal::addTable()
 
 void VXMengineInternal::removeTable(unsigned TableIndex)
 {
+   VXMdefinitionChanged();
    if (TableIndex < countOfTable())
    {
       // Table grammar nodes bound to the definition are left bound to none, so that no node

@@ -1,6 +1,7 @@
 #include "VXMmapItem.h"
 
 #include "../COL/COLostream.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMmessageNodeAddress.h"
 
 VXMmapItem::VXMmapItem() : pAddress(new VXMmessageNodeAddress) {}
@@ -18,8 +19,9 @@ VXMmapItem::VXMmapItem(VXMmapItem&& Other) noexcept : pAddress(Other.pAddress)
 
 VXMmapItem& VXMmapItem::operator=(const VXMmapItem& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
-      nodeAddress() = Other.nodeAddress();
+      address() = Other.address();
    return *this;
 }
 
@@ -28,26 +30,35 @@ VXMmapItem::~VXMmapItem()
    delete pAddress;
 }
 
-VXMmessageNodeAddress& VXMmapItem::nodeAddress()
+VXMmessageNodeAddress& VXMmapItem::address() const
 {
    if (!pAddress)
       pAddress = new VXMmessageNodeAddress;
    return *pAddress;
 }
 
+// The caller may change the address through the reference it gets.
+VXMmessageNodeAddress& VXMmapItem::nodeAddress()
+{
+   VXMdefinitionChanged();
+   return address();
+}
+
 const VXMmessageNodeAddress& VXMmapItem::nodeAddress() const
 {
-   return const_cast<VXMmapItem*>(this)->nodeAddress();
+   return address();
 }
 
 void VXMmapItem::setNodeAddress(const VXMmessageNodeAddress& Address)
 {
-   nodeAddress() = Address;
+   VXMdefinitionChanged();
+   address() = Address;
 }
 
 void VXMmapItem::clearNodeAddress()
 {
-   nodeAddress().clear();
+   VXMdefinitionChanged();
+   address().clear();
 }
 
 COLostream& operator<<(COLostream& Stream, const VXMmapItem& Item)

@@ -21,7 +21,9 @@ public:
    void clearNodeAddress();
 
 private:
-   VXMmessageNodeAddress* pAddress;
+   // Made when first asked for (a moved-from item has none).
+   VXMmessageNodeAddress& address() const;
+   mutable VXMmessageNodeAddress* pAddress;
 };
 
 COLostream& operator<<(COLostream& Stream, const VXMmapItem& Item);

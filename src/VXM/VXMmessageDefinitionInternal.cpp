@@ -6,6 +6,7 @@
 #include "../LEG/LEGvector.h"
 #include "VXMcleanName.h"
 #include "VXMconfig.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMidentifier.h"
 #include "VXMmessageConfig.h"
@@ -40,6 +41,7 @@ VXMmessageDefinitionInternal::~VXMmessageDefinitionInternal()
 
 void VXMmessageDefinitionInternal::setRootEngine(VXMengineInternal* pEngine, unsigned)
 {
+   VXMdefinitionChanged();
    pMember->pRootEngine = pEngine;
    COL_PRE(rootEngine() != NULL);
    const unsigned ConfigCount = pEngine->countOfConfig();
@@ -65,6 +67,7 @@ VXMengineInternal* VXMmessageDefinitionInternal::rootEngine() const
 
 void VXMmessageDefinitionInternal::addConfig()
 {
+   VXMdefinitionChanged();
    VXMmessageConfig& Part = pMember->Configs.push_back(VXMmessageConfig());
    if (pMember->pRootEngine != nullptr)
    {
@@ -79,6 +82,7 @@ void VXMmessageDefinitionInternal::addConfig()
 
 void VXMmessageDefinitionInternal::removeConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->Configs.remove(static_cast<int>(ConfigIndex));
    pMember->TableGrammar.removeConfig(ConfigIndex);
 }
@@ -119,6 +123,7 @@ COLstring VXMmessageDefinitionInternal::name() const
 
 void VXMmessageDefinitionInternal::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    COLstring Clean(Name);
    VXMcleanGrammarName(Clean);
    if (Clean.size() == 0)
@@ -162,6 +167,7 @@ VXMmessageDefinitionInternal* VXMmessageDefinitionInternal::nextMessage() const
 
 void VXMmessageDefinitionInternal::resetTableGrammar()
 {
+   VXMdefinitionChanged();
    const COLstring Name = name();
    pMember->TableGrammar.reset();
    pMember->TableGrammar.setMessageDefinition(this, countOfConfig());
@@ -173,6 +179,7 @@ void VXMmessageDefinitionInternal::resetTableGrammar()
 
 void VXMmessageDefinitionInternal::clearTableGrammarBindings(const VXMmessageGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    if (pMember->pRootEngine != nullptr)
       pMember->TableGrammar.clearMessageGrammarBindings(pGrammar);
 }
@@ -201,6 +208,7 @@ bool VXMmessageDefinitionInternal::ignoreSegmentOrder() const
 }
 void VXMmessageDefinitionInternal::setIgnoreSegmentOrder(bool Flag)
 {
+   VXMdefinitionChanged();
    current().setIgnoreSegmentOrder(Flag);
 }
 const LANfunction& VXMmessageDefinitionInternal::outgoingFunction() const
@@ -226,6 +234,7 @@ const COLstring& VXMmessageDefinitionInternal::identSegment(unsigned IdentIndex)
 }
 void VXMmessageDefinitionInternal::setIdentSegment(unsigned IdentIndex, const COLstring& Segment)
 {
+   VXMdefinitionChanged();
    identifier(IdentIndex).setSegment(Segment);
 }
 const COLstring& VXMmessageDefinitionInternal::identValue(unsigned IdentIndex) const
@@ -234,6 +243,7 @@ const COLstring& VXMmessageDefinitionInternal::identValue(unsigned IdentIndex) c
 }
 void VXMmessageDefinitionInternal::setIdentValue(unsigned IdentIndex, const COLstring& Expression)
 {
+   VXMdefinitionChanged();
    identifier(IdentIndex).setValue(Expression);
 }
 bool VXMmessageDefinitionInternal::identifierValidRegex(unsigned IdentIndex) const
@@ -251,16 +261,19 @@ const VXMmessageNodeAddress& VXMmessageDefinitionInternal::identAddress(unsigned
 
 void VXMmessageDefinitionInternal::insertIdentifier(unsigned IdentIndex)
 {
+   VXMdefinitionChanged();
    current().insertIdentifier(IdentIndex);
 }
 
 void VXMmessageDefinitionInternal::addIdentifier()
 {
+   VXMdefinitionChanged();
    addIdentifierAt(countOfIdentifier());
 }
 
 void VXMmessageDefinitionInternal::addIdentifierAt(unsigned IdentIndex)
 {
+   VXMdefinitionChanged();
    const VXMmessageDefinitionInternal& Message = *this;
    COL_PRE(Message.rootEngine() != NULL);
    COL_PRE(Message.rootEngine()->countOfSegment() > 0);
@@ -281,6 +294,7 @@ void VXMmessageDefinitionInternal::addIdentifierAt(unsigned IdentIndex)
 
 void VXMmessageDefinitionInternal::removeIdentifier(unsigned IdentIndex)
 {
+   VXMdefinitionChanged();
    current().removeIdentifier(IdentIndex);
 }
 
@@ -293,6 +307,7 @@ const COLstring& VXMmessageDefinitionInternal::incomingEquation(unsigned ConfigI
 
 void VXMmessageDefinitionInternal::setIncomingEquation(unsigned ConfigIndex, const COLstring& Code)
 {
+   VXMdefinitionChanged();
    messageConfig(ConfigIndex).incomingEquation().setCode(Code);
 }
 
@@ -303,6 +318,7 @@ const COLstring& VXMmessageDefinitionInternal::outgoingEquation(unsigned ConfigI
 
 void VXMmessageDefinitionInternal::setOutgoingEquation(unsigned ConfigIndex, const COLstring& Code)
 {
+   VXMdefinitionChanged();
    messageConfig(ConfigIndex).outgoingEquation().setCode(Code);
 }
 

@@ -4,6 +4,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMmessageDefinitionInternal.h"
 #include "VXMsegmentGrammar.h"
 
@@ -75,6 +76,7 @@ VXMmessageGrammar::VXMmessageGrammar(const VXMmessageGrammar& Other)
 
 VXMmessageGrammar& VXMmessageGrammar::operator=(const VXMmessageGrammar& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
       pMember->copyFrom(*Other.pMember, this);
    return *this;
@@ -110,6 +112,7 @@ bool VXMmessageGrammar::isOptional() const
 }
 void VXMmessageGrammar::setIsOptional(bool Flag)
 {
+   VXMdefinitionChanged();
    pMember->IsOptional = Flag;
 }
 bool VXMmessageGrammar::isRepeating() const
@@ -118,6 +121,7 @@ bool VXMmessageGrammar::isRepeating() const
 }
 void VXMmessageGrammar::setIsRepeating(bool Flag)
 {
+   VXMdefinitionChanged();
    pMember->IsRepeating = Flag;
 }
 unsigned VXMmessageGrammar::maximumRepeat() const
@@ -126,6 +130,7 @@ unsigned VXMmessageGrammar::maximumRepeat() const
 }
 void VXMmessageGrammar::setMaximumRepeat(unsigned MaximumRepeat)
 {
+   VXMdefinitionChanged();
    pMember->MaximumRepeat = MaximumRepeat;
 }
 bool VXMmessageGrammar::ignoreSegmentOrder() const
@@ -134,6 +139,7 @@ bool VXMmessageGrammar::ignoreSegmentOrder() const
 }
 void VXMmessageGrammar::setIgnoreSegmentOrder(bool Flag)
 {
+   VXMdefinitionChanged();
    pMember->IgnoreSegmentOrder = Flag;
 }
 VXMsegmentGrammar* VXMmessageGrammar::segment() const
@@ -173,6 +179,7 @@ COLstring VXMmessageGrammar::grammarName() const
 
 void VXMmessageGrammar::setGrammarName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    if (pMember->IsNode)
       throw COLerror("To change the segment name, rename it in the workspace.", __LINE__,
                      "VXMmessageGrammar", 0x80000100);
@@ -202,6 +209,7 @@ const COLstring& VXMmessageGrammar::qualifiedName() const
 VXMmessageGrammar* VXMmessageGrammar::insertSegmentNode(VXMsegmentGrammar* pSegment,
                                                         unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    if (GrammarIndex != Append)
       COL_PRE(GrammarIndex <= pMember->SubGrammarVector.size());
    VXMmessageDefinitionInternal* pMessage = message();
@@ -224,6 +232,7 @@ VXMmessageGrammar* VXMmessageGrammar::insertSegmentNode(VXMsegmentGrammar* pSegm
 
 VXMmessageGrammar* VXMmessageGrammar::insertGroup(const COLstring& Name, unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    if (GrammarIndex != Append)
       COL_PRE(GrammarIndex <= countOfSubGrammar());
    VXMmessageDefinitionInternal* pMessage = message();
@@ -242,6 +251,7 @@ VXMmessageGrammar* VXMmessageGrammar::insertGroup(const COLstring& Name, unsigne
 
 void VXMmessageGrammar::removeSubGrammar(unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    VXMmessageGrammar* pChild = subGrammar(GrammarIndex);
    while (pChild->countOfSubGrammar() > 0)
       pChild->removeSubGrammar(pChild->countOfSubGrammar() - 1);
@@ -265,6 +275,7 @@ unsigned VXMmessageGrammar::indexInParent() const
 
 void VXMmessageGrammar::setMessage(VXMmessageDefinitionInternal* pMessage)
 {
+   VXMdefinitionChanged();
    COL_PRE(pMessage != NULL);
    pMember->GroupName = "Message";
    pMember->pMessage = pMessage;
@@ -285,6 +296,7 @@ bool VXMmessageGrammar::containsOptional() const
 
 void VXMmessageGrammar::setParent(VXMmessageGrammar* pNewParent, unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(pMember->pParent != NULL);
    COL_PRE(pNewParent != NULL);
    // A node cannot become a child of itself or of one of its descendants.

@@ -6,6 +6,7 @@
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
 #include "VXMcompositeGrammar.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMmessageNodeAddress.h"
 #include "VXMsegmentIdentifier.h"
@@ -83,6 +84,7 @@ VXMsegmentGrammar::VXMsegmentGrammar(const VXMsegmentGrammar& Other)
 
 VXMsegmentGrammar& VXMsegmentGrammar::operator=(const VXMsegmentGrammar& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
    {
       pMember->copyFrom(*Other.pMember);
@@ -104,6 +106,7 @@ const COLstring& VXMsegmentGrammar::name() const
 }
 void VXMsegmentGrammar::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 const COLstring& VXMsegmentGrammar::description() const
@@ -120,6 +123,7 @@ bool VXMsegmentGrammar::hasDelimiters() const
 }
 void VXMsegmentGrammar::setHasDelimiters(bool Flag)
 {
+   VXMdefinitionChanged();
    pMember->HasDelimiters = Flag;
 }
 VXMengineInternal* VXMsegmentGrammar::rootEngine() const
@@ -129,6 +133,7 @@ VXMengineInternal* VXMsegmentGrammar::rootEngine() const
 
 void VXMsegmentGrammar::setRootEngine(VXMengineInternal* pEngine)
 {
+   VXMdefinitionChanged();
    COL_PRE(pEngine != NULL);
    pMember->pRootEngine = pEngine;
    for (COLauto<VXMsegmentSubField>& F : pMember->Field)
@@ -160,6 +165,7 @@ const COLstring& VXMsegmentGrammar::fieldName(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldName(unsigned FieldIndex, const COLstring& Name)
 {
+   VXMdefinitionChanged();
    field(FieldIndex).setName(Name);
 }
 VXMcompositeGrammar* VXMsegmentGrammar::fieldType(unsigned FieldIndex) const
@@ -168,6 +174,7 @@ VXMcompositeGrammar* VXMsegmentGrammar::fieldType(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldType(unsigned FieldIndex, VXMcompositeGrammar* pCompositeGrammar)
 {
+   VXMdefinitionChanged();
    // A null type is refused before the index is looked at.
    COL_PRE(pCompositeGrammar != NULL);
    field(FieldIndex).setType(pCompositeGrammar);
@@ -178,6 +185,7 @@ unsigned VXMsegmentGrammar::fieldMaxRepeats(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldMaxRepeats(unsigned FieldIndex, unsigned MaxRepeats)
 {
+   VXMdefinitionChanged();
    field(FieldIndex).setMaxRepeats(MaxRepeats);
 }
 bool VXMsegmentGrammar::fieldIsRequired(unsigned FieldIndex) const
@@ -186,6 +194,7 @@ bool VXMsegmentGrammar::fieldIsRequired(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldIsRequired(unsigned FieldIndex, bool Flag)
 {
+   VXMdefinitionChanged();
    field(FieldIndex).setIsRequired(Flag);
 }
 unsigned VXMsegmentGrammar::fieldWidth(unsigned FieldIndex) const
@@ -194,6 +203,7 @@ unsigned VXMsegmentGrammar::fieldWidth(unsigned FieldIndex) const
 }
 void VXMsegmentGrammar::setFieldWidth(unsigned FieldIndex, unsigned Width)
 {
+   VXMdefinitionChanged();
    field(FieldIndex).setWidth(Width);
 }
 LANfunction& VXMsegmentGrammar::fieldIncomingFunction(unsigned FieldIndex)
@@ -215,11 +225,13 @@ const LANfunction& VXMsegmentGrammar::fieldOutgoingFunction(unsigned FieldIndex)
 
 void VXMsegmentGrammar::addField()
 {
+   VXMdefinitionChanged();
    addFieldAt(countOfField());
 }
 
 void VXMsegmentGrammar::addFieldAt(unsigned FieldIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FieldIndex <= countOfField());
    COLauto<VXMsegmentSubField> NewField(new VXMsegmentSubField);
    pMember->bindFunctions(*NewField);
@@ -229,6 +241,7 @@ void VXMsegmentGrammar::addFieldAt(unsigned FieldIndex)
 
 void VXMsegmentGrammar::removeField(unsigned FieldIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FieldIndex < countOfField());
    pMember->Field.remove(static_cast<int>(FieldIndex));
    rebindValidationRules();
@@ -236,6 +249,7 @@ void VXMsegmentGrammar::removeField(unsigned FieldIndex)
 
 void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FromIndex < countOfField());
    COL_PRE(ToIndex <= countOfField());
    COL_PRE(FromIndex != ToIndex);
@@ -268,11 +282,13 @@ const VXMsegmentIdentifier& VXMsegmentGrammar::identifier(unsigned IdentIndex) c
 
 void VXMsegmentGrammar::addIdentifier()
 {
+   VXMdefinitionChanged();
    addIdentifierAt(countOfIdentifier());
 }
 
 void VXMsegmentGrammar::addIdentifierAt(unsigned IdentIndex)
 {
+   VXMdefinitionChanged();
    // Stored as a copy of a default identifier: the empty pattern compiled,
    // matching all.
    const VXMsegmentIdentifier Default;
@@ -281,6 +297,7 @@ void VXMsegmentGrammar::addIdentifierAt(unsigned IdentIndex)
 
 void VXMsegmentGrammar::removeIdentifier(unsigned IdentIndex)
 {
+   VXMdefinitionChanged();
    pMember->Identifiers.remove(static_cast<int>(IdentIndex));
 }
 
@@ -293,6 +310,7 @@ unsigned VXMsegmentGrammar::countOfValidationRules(unsigned FieldIndex) const
 
 VXMsegmentValidationRule* VXMsegmentGrammar::addValidationRule(unsigned FieldIndex, unsigned Kind)
 {
+   VXMdefinitionChanged();
    COL_PRE(FieldIndex < countOfField());
    VXMsegmentValidationRule* pRule = VXMcreateValidationRule(Kind);
    field(FieldIndex).appendValidationRule(pRule);
@@ -313,11 +331,13 @@ const VXMsegmentValidationRule* VXMsegmentGrammar::validationRule(unsigned Field
 
 void VXMsegmentGrammar::removeValidationRule(unsigned FieldIndex, unsigned RuleIndex)
 {
+   VXMdefinitionChanged();
    field(FieldIndex).removeValidationRule(RuleIndex);
 }
 
 void VXMsegmentGrammar::rebindValidationRules()
 {
+   VXMdefinitionChanged();
    for (unsigned FieldIndex = 0; FieldIndex < countOfField(); ++FieldIndex)
    {
       VXMsegmentSubField& F = field(FieldIndex);

@@ -1,4 +1,5 @@
 #include "VXMsegmentSubField.h"
+#include "VXMdefinitionVersion.h"
 
 VXMsegmentSubField::VXMsegmentSubField()
     : MaxRepeats(0), IsRequired(false), Width(0xFFFFFFFFu), pType(nullptr)
@@ -15,6 +16,7 @@ VXMsegmentSubField::VXMsegmentSubField(const VXMsegmentSubField& Other)
 
 VXMsegmentSubField& VXMsegmentSubField::operator=(const VXMsegmentSubField& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
    {
       copyRules(Other);
@@ -33,6 +35,7 @@ VXMsegmentSubField::~VXMsegmentSubField() = default;
 
 void VXMsegmentSubField::copyRules(const VXMsegmentSubField& Other)
 {
+   VXMdefinitionChanged();
    // The copies are built aside first, so an unknown kind leaves this field's rules intact.
    LEGvector<COLauto<VXMsegmentValidationRule>> Copies;
    for (const COLauto<VXMsegmentValidationRule>& Rule : Other.Rules)
@@ -42,10 +45,12 @@ void VXMsegmentSubField::copyRules(const VXMsegmentSubField& Other)
 
 void VXMsegmentSubField::appendValidationRule(VXMsegmentValidationRule* pRule)
 {
+   VXMdefinitionChanged();
    Rules.push_back(COLauto<VXMsegmentValidationRule>(pRule));
 }
 
 void VXMsegmentSubField::removeValidationRule(unsigned RuleIndex)
 {
+   VXMdefinitionChanged();
    Rules.remove(static_cast<int>(RuleIndex));
 }

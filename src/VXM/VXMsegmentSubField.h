@@ -10,6 +10,7 @@
 #include "../COL/COLstring.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMsegmentValidationRule.h"
 
 class VXMcompositeGrammar;
@@ -23,17 +24,37 @@ public:
    ~VXMsegmentSubField();
 
    const COLstring& name() const { return Name; }
-   void setName(const COLstring& NewName) { Name = NewName; }
+   void setName(const COLstring& NewName)
+   {
+      VXMdefinitionChanged();
+      Name = NewName;
+   }
    // 0: the field does not repeat.
    unsigned maxRepeats() const { return MaxRepeats; }
-   void setMaxRepeats(unsigned Count) { MaxRepeats = Count; }
+   void setMaxRepeats(unsigned Count)
+   {
+      VXMdefinitionChanged();
+      MaxRepeats = Count;
+   }
    bool isRequired() const { return IsRequired; }
-   void setIsRequired(bool Flag) { IsRequired = Flag; }
+   void setIsRequired(bool Flag)
+   {
+      VXMdefinitionChanged();
+      IsRequired = Flag;
+   }
    // 0xFFFFFFFF: no fixed width.
    unsigned width() const { return Width; }
-   void setWidth(unsigned NewWidth) { Width = NewWidth; }
+   void setWidth(unsigned NewWidth)
+   {
+      VXMdefinitionChanged();
+      Width = NewWidth;
+   }
    VXMcompositeGrammar* type() const { return pType; }
-   void setType(VXMcompositeGrammar* pComposite) { pType = pComposite; }
+   void setType(VXMcompositeGrammar* pComposite)
+   {
+      VXMdefinitionChanged();
+      pType = pComposite;
+   }
    LANfunction& incomingFunction() { return IncomingFunction; }
    const LANfunction& incomingFunction() const { return IncomingFunction; }
    LANfunction& outgoingFunction() { return OutgoingFunction; }

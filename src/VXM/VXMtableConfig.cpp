@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMtableMapSet.h"
 
 class VXMtableConfigPrivate
@@ -35,6 +36,7 @@ VXMtableConfig::VXMtableConfig(VXMtableConfig&& Other) noexcept : pMember(Other.
 
 VXMtableConfig& VXMtableConfig::operator=(const VXMtableConfig& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
    {
       pMember->pTable = Other.pMember->pTable;
@@ -50,6 +52,7 @@ VXMtableConfig::~VXMtableConfig()
 
 unsigned VXMtableConfig::addMapSet()
 {
+   VXMdefinitionChanged();
    VXMtableMapSet& Set = pMember->MapSet.push_back(VXMtableMapSet());
    Set.setTable(pMember->pTable);
    return unsigned(pMember->MapSet.size() - 1);
@@ -73,11 +76,13 @@ const VXMtableMapSet& VXMtableConfig::mapSet(unsigned SetIndex) const
 
 void VXMtableConfig::removeMapSet(unsigned SetIndex)
 {
+   VXMdefinitionChanged();
    pMember->MapSet.remove(int(SetIndex));
 }
 
 void VXMtableConfig::setTable(VXMtableDefinitionInternal* pTable)
 {
+   VXMdefinitionChanged();
    pMember->pTable = pTable;
    for (VXMtableMapSet& Set : pMember->MapSet)
       Set.setTable(pTable);
@@ -90,6 +95,7 @@ VXMtableDefinitionInternal* VXMtableConfig::table() const
 
 void VXMtableConfig::resetMapSets()
 {
+   VXMdefinitionChanged();
    pMember->MapSet.clear();
    addMapSet();
 }

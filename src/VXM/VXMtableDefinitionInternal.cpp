@@ -6,6 +6,7 @@
 #include "VXMcleanName.h"
 #include "VXMcolumnDefinition.h"
 #include "VXMdataType.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMtableConfig.h"
 #include "VXMtableMapSet.h"
@@ -51,6 +52,7 @@ VXMtableDefinitionInternal::~VXMtableDefinitionInternal()
 
 void VXMtableDefinitionInternal::setRootEngine(VXMengineInternal* pRootEngine)
 {
+   VXMdefinitionChanged();
    COL_PRE(pRootEngine != NULL);
    pMember->pRootEngine = pRootEngine;
    const int ConfigCount = int(pRootEngine->countOfConfig());
@@ -75,6 +77,7 @@ const COLstring& VXMtableDefinitionInternal::tableName() const
 }
 void VXMtableDefinitionInternal::setTableName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 const COLstring& VXMtableDefinitionInternal::description() const
@@ -129,6 +132,7 @@ const COLstring& VXMtableDefinitionInternal::columnName(unsigned ColumnIndex) co
 
 void VXMtableDefinitionInternal::setColumnName(unsigned ColumnIndex, const COLstring& Name)
 {
+   VXMdefinitionChanged();
    column(ColumnIndex).setName(Name);
 }
 
@@ -139,6 +143,7 @@ VXMdataType VXMtableDefinitionInternal::columnType(unsigned ColumnIndex) const
 
 void VXMtableDefinitionInternal::setColumnType(unsigned ColumnIndex, VXMdataType Type)
 {
+   VXMdefinitionChanged();
    column(ColumnIndex).setType(Type);
 }
 
@@ -164,6 +169,7 @@ bool VXMtableDefinitionInternal::columnIsKey(unsigned ColumnIndex) const
 
 void VXMtableDefinitionInternal::setColumnIsKey(unsigned ColumnIndex, bool Flag)
 {
+   VXMdefinitionChanged();
    column(ColumnIndex).setIsKey(Flag);
 }
 
@@ -191,6 +197,7 @@ unsigned VXMtableDefinitionInternal::columnIndexFromColumnId(uint32_t Id) const
 unsigned VXMtableDefinitionInternal::addColumn(const COLstring& Name, VXMdataType Type,
                                                unsigned ColumnIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    unsigned Index;
    if (ColumnIndex == 0xFFFFFFFF)
@@ -214,6 +221,7 @@ unsigned VXMtableDefinitionInternal::addColumn(const COLstring& Name, VXMdataTyp
 
 void VXMtableDefinitionInternal::removeColumn(unsigned ColumnIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(ColumnIndex < countOfColumn());
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    pMember->Columns.remove(int(ColumnIndex));
@@ -222,6 +230,7 @@ void VXMtableDefinitionInternal::removeColumn(unsigned ColumnIndex)
 
 void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    COL_PRE(FromIndex < countOfColumn());
    COL_PRE(ToIndex < countOfColumn());
@@ -261,6 +270,7 @@ const COLstring& VXMtableDefinitionInternal::incomingEquation(unsigned ConfigInd
 void VXMtableDefinitionInternal::setIncomingEquation(unsigned ConfigIndex, unsigned ColumnIndex,
                                                      const COLstring& Text)
 {
+   VXMdefinitionChanged();
    column(ColumnIndex).setIncomingEquation(ConfigIndex, Text);
 }
 
@@ -273,6 +283,7 @@ const COLstring& VXMtableDefinitionInternal::outgoingEquation(unsigned ConfigInd
 void VXMtableDefinitionInternal::setOutgoingEquation(unsigned ConfigIndex, unsigned ColumnIndex,
                                                      const COLstring& Text)
 {
+   VXMdefinitionChanged();
    column(ColumnIndex).setOutgoingEquation(ConfigIndex, Text);
 }
 
@@ -329,11 +340,13 @@ const VXMtableMapSet& VXMtableDefinitionInternal::mapSetConst(unsigned SetIndex)
 
 unsigned VXMtableDefinitionInternal::addMapSet()
 {
+   VXMdefinitionChanged();
    return currentTableConfig().addMapSet();
 }
 
 unsigned VXMtableDefinitionInternal::copyMapSet(unsigned CopyMapIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(CopyMapIndex < countOfMapSet());
    VXMtableConfig& Config = currentTableConfig();
    unsigned NewIndex = Config.addMapSet();
@@ -343,6 +356,7 @@ unsigned VXMtableDefinitionInternal::copyMapSet(unsigned CopyMapIndex)
 
 void VXMtableDefinitionInternal::resetMapSets()
 {
+   VXMdefinitionChanged();
    currentTableConfig().resetMapSets();
 }
 
@@ -350,6 +364,7 @@ void VXMtableDefinitionInternal::resetMapSets()
 
 void VXMtableDefinitionInternal::addConfig()
 {
+   VXMdefinitionChanged();
    VXMtableConfig& Config = pMember->ConfigVector.push_back(VXMtableConfig(this));
    Config.setTable(this);
    for (VXMcolumnDefinition& Column : pMember->Columns)
@@ -358,6 +373,7 @@ void VXMtableDefinitionInternal::addConfig()
 
 void VXMtableDefinitionInternal::removeConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->ConfigVector.remove(int(ConfigIndex));
    for (VXMcolumnDefinition& Column : pMember->Columns)
       Column.removeConfig(ConfigIndex);

@@ -1,6 +1,7 @@
 // Removing a map set of a table definition: refused while any message's table grammar selects
 // it, and the selections of later sets move down by one.
 #include "../COL/COLcheck.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMmessageDefinitionInternal.h"
 #include "VXMtableConfig.h"
@@ -27,6 +28,7 @@ void forEachUse(VXMtableGrammarInternal& Grammar, const VXMtableDefinitionIntern
 
 void VXMtableDefinitionInternal::removeMapSet(unsigned SetIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(SetIndex < countOfMapSet());
    VXMengineInternal& Engine = *rootEngine();
    const unsigned MapSetIndex = SetIndex;

@@ -5,6 +5,7 @@
 #include "../COL/COLostream.h"
 #include "VXMcolumnDefinition.h"
 #include "VXMdataType.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternalPrivate.h"
 
@@ -31,6 +32,7 @@ VXMtableGrammarInternal::VXMtableGrammarInternal(const VXMtableGrammarInternal& 
 
 VXMtableGrammarInternal& VXMtableGrammarInternal::operator=(const VXMtableGrammarInternal& Other)
 {
+   VXMdefinitionChanged();
    if (this == &Other)
       return *this;
    // Built aside first, so that Other may even be a node of this subtree.
@@ -76,6 +78,7 @@ const VXMtableGrammarInternal* VXMtableGrammarInternal::subGrammar(unsigned Gram
 
 void VXMtableGrammarInternal::addSubGrammarAt(unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(GrammarIndex <= countOfSubGrammar());
    COL_PRE(pMember->pMessageDefinition != NULL);
    COLauto<VXMtableGrammarInternal>& Slot =
@@ -87,6 +90,7 @@ void VXMtableGrammarInternal::addSubGrammarAt(unsigned GrammarIndex)
 
 void VXMtableGrammarInternal::removeSubGrammar(unsigned GrammarIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(GrammarIndex < countOfSubGrammar());
    pMember->SubGrammar.remove(int(GrammarIndex));
 }
@@ -94,6 +98,7 @@ void VXMtableGrammarInternal::removeSubGrammar(unsigned GrammarIndex)
 void VXMtableGrammarInternal::setSubGrammar(unsigned GrammarIndex,
                                             VXMtableGrammarInternal* pGrammar)
 {
+   VXMdefinitionChanged();
    if (GrammarIndex < countOfSubGrammar() &&
        pMember->SubGrammar[int(GrammarIndex)].get() == pGrammar)
       return;
@@ -131,6 +136,7 @@ bool VXMtableGrammarInternal::isNode() const
 
 void VXMtableGrammarInternal::setIsNode(bool IsNode)
 {
+   VXMdefinitionChanged();
    pMember->IsNode = IsNode;
    if (IsNode)
       pMember->Name = COLstring();
@@ -146,6 +152,7 @@ COLstring VXMtableGrammarInternal::name() const
 
 void VXMtableGrammarInternal::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 
@@ -170,6 +177,7 @@ bool VXMtableGrammarInternal::isBoundTo(const VXMtableDefinitionInternal* pTable
 
 void VXMtableGrammarInternal::setTable(VXMtableDefinitionInternal* pTable)
 {
+   VXMdefinitionChanged();
    if (countOfSubGrammar() > 0)
       throw COLerror("This is not a node table grammar.", 0x80000800);
    pMember->pTable = pTable;
@@ -194,12 +202,14 @@ const VXMtableGrammarInternal* VXMtableGrammarInternal::parent() const
 
 void VXMtableGrammarInternal::setParent(VXMtableGrammarInternal* pParent)
 {
+   VXMdefinitionChanged();
    COL_PRE(this != pParent);
    pMember->pParent = pParent;
 }
 
 void VXMtableGrammarInternal::setParentAndReset(VXMtableGrammarInternal* pParent)
 {
+   VXMdefinitionChanged();
    COL_PRE(this != pParent);
    pMember->pParent = pParent;
    resetParentLinks();
@@ -230,11 +240,13 @@ VXMmessageGrammar* VXMtableGrammarInternal::messageGrammarOfConfig(unsigned Conf
 void VXMtableGrammarInternal::setMessageGrammarOfConfig(unsigned ConfigIndex,
                                                         VXMmessageGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    pMember->Config[int(ConfigIndex)].pMessageGrammar = pGrammar;
 }
 
 void VXMtableGrammarInternal::addConfig()
 {
+   VXMdefinitionChanged();
    pMember->Config.push_back(VXMtableGrammarConfig());
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)
       Child->addConfig();
@@ -242,6 +254,7 @@ void VXMtableGrammarInternal::addConfig()
 
 void VXMtableGrammarInternal::removeConfig(unsigned ConfigIndex)
 {
+   VXMdefinitionChanged();
    pMember->Config.remove(int(ConfigIndex));
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)
       Child->removeConfig(ConfigIndex);
@@ -252,6 +265,7 @@ void VXMtableGrammarInternal::removeConfig(unsigned ConfigIndex)
 void VXMtableGrammarInternal::setMessageDefinition(VXMmessageDefinitionInternal* pDefinition,
                                                    unsigned ConfigCount)
 {
+   VXMdefinitionChanged();
    pMember->pMessageDefinition = pDefinition;
    while (pMember->Config.size() > int(ConfigCount))
       pMember->Config.remove(pMember->Config.size() - 1);
@@ -263,6 +277,7 @@ void VXMtableGrammarInternal::setMessageDefinition(VXMmessageDefinitionInternal*
 
 void VXMtableGrammarInternal::resetParentLinks()
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)
    {
       Child->pMember->pParent = this;

@@ -2,6 +2,7 @@
 // configuration, the map sets derived when a grammar root moves, and the walk over the table
 // grammars of every message.
 #include "../COL/COLcheck.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMmapItem.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -32,6 +33,7 @@ VXMmessageGrammar* VXMtableGrammarInternal::messageGrammar() const
 
 void VXMtableGrammarInternal::setMessageGrammar(VXMmessageGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    VXMtableGrammarInternalPrivate::current(*this).pMessageGrammar = pGrammar;
 }
 
@@ -42,6 +44,7 @@ unsigned VXMtableGrammarInternal::messageGrammarFieldIndex() const
 
 void VXMtableGrammarInternal::setMessageGrammarFieldIndex(unsigned FieldIndex)
 {
+   VXMdefinitionChanged();
    VXMtableGrammarInternalPrivate::current(*this).MessageGrammarFieldIndex = FieldIndex;
 }
 
@@ -52,6 +55,7 @@ unsigned VXMtableGrammarInternal::tableMapSetIndex() const
 
 void VXMtableGrammarInternal::setTableMapSetIndex(unsigned MapSetIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(isNode());
    COL_PRE(table()->countOfMapSet() > MapSetIndex);
    VXMtableGrammarInternalPrivate::current(*this).TableMapSetIndex = MapSetIndex;
@@ -102,6 +106,7 @@ void deriveMapSet(VXMtableGrammarInternal& Node, const COLstring& Name, Derivati
 void VXMtableGrammarInternal::setGrammarRoot(VXMmessageGrammar* pGrammar, unsigned FieldIndex,
                                              bool AutoMap)
 {
+   VXMdefinitionChanged();
    COL_PRE(pGrammar != NULL);
    VXMtableGrammarConfig& Entry = VXMtableGrammarInternalPrivate::current(*this);
    VXMmessageGrammar* pRoot = Entry.pMessageGrammar;
@@ -138,6 +143,7 @@ void VXMtableGrammarInternal::setGrammarRoot(VXMmessageGrammar* pGrammar, unsign
 
 void VXMtableGrammarInternal::clearSubGrammarRoots()
 {
+   VXMdefinitionChanged();
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)
    {
       Child->setMessageGrammar(nullptr);
@@ -148,6 +154,7 @@ void VXMtableGrammarInternal::clearSubGrammarRoots()
 
 void VXMtableGrammarInternal::clearMessageGrammarBindings(const VXMmessageGrammar* pGrammar)
 {
+   VXMdefinitionChanged();
    VXMtableGrammarConfig& Entry = VXMtableGrammarInternalPrivate::current(*this);
    if (Entry.pMessageGrammar == pGrammar)
       Entry.pMessageGrammar = nullptr;
@@ -159,6 +166,7 @@ void VXMtableGrammarInternal::clearMessageGrammarBindings(const VXMmessageGramma
 
 void VXMtableGrammarInternal::reset()
 {
+   VXMdefinitionChanged();
    pMember->Name = COLstring();
    pMember->IsNode = false;
    pMember->SubGrammar.clear();

@@ -9,6 +9,8 @@
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -25,6 +27,72 @@ COLstring number(uint64_t Value)
 }
 } // namespace
 
+// A cell without an object holds its value flat in its slot: a text as a stretch of the
+// table's byte store, an integer in place. The mapping fills cells this way and reading a
+// cell's text takes it from there; a cell gets an object (VXMtableItem) only when a caller
+// asks for it or sets it another way, and from then on the object is the cell's value.
+struct VXMtableFlatValue
+{
+   enum Kind : uint8_t
+   {
+      Empty,
+      Text,
+      Integer,
+      Invalid
+   };
+   union
+   {
+      struct
+      {
+         uint32_t Offset;
+         uint32_t Size;
+      } Bytes;
+      int64_t Number;
+   };
+   Kind What = Empty;
+};
+
+struct VXMtableCellSlot
+{
+   COLref<VXMtableItem> Object;
+   VXMtableFlatValue Flat;
+};
+
+// The texts of a table's flat cells, one after the other; emptying keeps the room.
+class VXMtableByteStore
+{
+public:
+   const char* data() const { return m_Data.get(); }
+   size_t size() const { return m_Size; }
+   void clear() { m_Size = 0; }
+   // Appends Size bytes; returns where they start.
+   size_t append(const char* Bytes, size_t Size)
+   {
+      const size_t Offset = m_Size;
+      if (m_Capacity - m_Size < Size)
+         grow(m_Size + Size);
+      if (Size > 0)
+         std::memcpy(m_Data.get() + m_Size, Bytes, Size);
+      m_Size += Size;
+      return Offset;
+   }
+
+private:
+   void grow(size_t Needed)
+   {
+      const size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed + 256;
+      std::unique_ptr<char[]> Larger(new char[Capacity]);
+      if (m_Size > 0)
+         std::memcpy(Larger.get(), m_Data.get(), m_Size);
+      m_Data = std::move(Larger);
+      m_Capacity = Capacity;
+   }
+
+   std::unique_ptr<char[]> m_Data;
+   size_t m_Size = 0;
+   size_t m_Capacity = 0;
+};
+
 class VXMtableInternalPrivate
 {
 public:
@@ -33,7 +101,9 @@ public:
    // The cells row after row: cell (c, r) at r * ColumnCount + c. One array per table keeps a
    // row's cells together and costs no object per column. Slots past the last row are kept
    // from rows a rebinding cleared, for the rows the next fill appends (see addRow()).
-   std::vector<COLref<VXMtableItem>> Cells;
+   std::vector<VXMtableCellSlot> Cells;
+   // The texts of the flat cells; emptied with the rows, its room kept.
+   VXMtableByteStore Bytes;
    // The sub-tables of each row of a group; as with the cells, entries past the last row are
    // kept for reuse.
    std::vector<COLref<VXMtableInternalCollection>> Collections;
@@ -46,7 +116,7 @@ public:
    {
       VXMtableGrammarInternal* pTableGrammar;
       uint64_t ColumnCount;
-      std::vector<COLref<VXMtableItem>> Cells;
+      std::vector<VXMtableCellSlot> Cells;
       std::vector<COLref<VXMtableInternalCollection>> Collections;
    };
    std::vector<Shelved> Shelf;
@@ -80,19 +150,62 @@ public:
       }
    }
 
-   // A new row's cells hold no object until they are first read or given a value: an empty
-   // cell and a slot without an object read the same, and most cells a mapping leaves empty
-   // never need one.
-   COLref<VXMtableItem>& slot(uint64_t ColumnIndex, uint64_t RowIndex)
+   // A new row's cells hold no object and an empty flat value: an empty cell and a slot
+   // without an object read the same.
+   VXMtableCellSlot& cellSlot(uint64_t ColumnIndex, uint64_t RowIndex)
    {
       return Cells[RowIndex * ColumnCount + ColumnIndex];
    }
+   COLref<VXMtableItem>& slot(uint64_t ColumnIndex, uint64_t RowIndex)
+   {
+      return cellSlot(ColumnIndex, RowIndex).Object;
+   }
+   // The cell's object, made from its flat value first when it has none.
    COLref<VXMtableItem>& cell(uint64_t ColumnIndex, uint64_t RowIndex)
    {
-      COLref<VXMtableItem>& Slot = slot(ColumnIndex, RowIndex);
-      if (!Slot.get())
-         Slot = new VXMtableInternalStringItem;
-      return Slot;
+      VXMtableCellSlot& Slot = cellSlot(ColumnIndex, RowIndex);
+      if (!Slot.Object.get())
+         makeObject(Slot);
+      return Slot.Object;
+   }
+   void makeObject(VXMtableCellSlot& Slot)
+   {
+      VXMtableFlatValue& Flat = Slot.Flat;
+      switch (Flat.What)
+      {
+      case VXMtableFlatValue::Text:
+      {
+         VXMtableInternalStringItem* pText = new VXMtableInternalStringItem;
+         Slot.Object = pText;
+         pText->setString(Bytes.data() + Flat.Bytes.Offset, int32_t(Flat.Bytes.Size));
+         break;
+      }
+      case VXMtableFlatValue::Integer:
+      {
+         VXMtableInternalIntegerItem* pNumber = new VXMtableInternalIntegerItem;
+         Slot.Object = pNumber;
+         pNumber->setInteger(Flat.Number);
+         break;
+      }
+      case VXMtableFlatValue::Invalid:
+         // As setInvalid leaves an object cell: with a date-time object marked invalid.
+         Slot.Object = new VXMtableInternalInvalidItem;
+         Slot.Object->resetDateTime();
+         break;
+      default:
+         Slot.Object = new VXMtableInternalStringItem;
+         break;
+      }
+      Flat.What = VXMtableFlatValue::Empty;
+   }
+   // Stores Size bytes as the flat text of a cell without an object.
+   void setFlatText(VXMtableCellSlot& Slot, const char* Data, uint32_t Size)
+   {
+      if (Bytes.size() + Size > 0xFFFFFFFFu) [[unlikely]]
+         throw COLerror("The texts of a result table exceed 4 GB.", 0x80000100);
+      Slot.Flat.Bytes.Offset = uint32_t(Bytes.append(Data, Size));
+      Slot.Flat.Bytes.Size = Size;
+      Slot.Flat.What = VXMtableFlatValue::Text;
    }
    // The sub-tables of a row in use (the check of the row vector they used to live in).
    VXMtableInternalCollection& collection(uint64_t ItemIndex)
@@ -102,23 +215,14 @@ public:
       return *Collections[ItemIndex];
    }
 
-   // Empties a slot of a row a rebinding clears. A string cell that only the table holds keeps
-   // its object and text buffer for the next fill; any other cell is dropped, so that nothing
-   // a caller still holds (a cell's date-time object) connects to a later row.
-   static void emptySlot(COLref<VXMtableItem>& Slot)
+   // Empties a slot of a row a rebinding clears. The cell's object goes, so that nothing a
+   // caller still holds (a cell's date-time object) connects to a later row, and the next fill
+   // stores flat again.
+   static void emptySlot(VXMtableCellSlot& Slot)
    {
-      VXMtableItem* pItem = Slot.get();
-      if (!pItem)
-         return;
-      if (pItem->referenceCount() == 1 && !pItem->dateTime())
-      {
-         if (pItem->kind() == VXMtableItem::StringKind)
-         {
-            pItem->getString().clear();
-            return;
-         }
-      }
-      Slot = nullptr;
+      Slot.Flat.What = VXMtableFlatValue::Empty;
+      if (Slot.Object.get())
+         Slot.Object = nullptr;
    }
 
    // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
@@ -129,6 +233,7 @@ public:
       const uint64_t Used = RowCount * ColumnCount;
       for (uint64_t i = 0; i < Used && i < Cells.size(); ++i)
          emptySlot(Cells[i]);
+      Bytes.clear();
       for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
       {
          COLref<VXMtableInternalCollection>& Entry = Collections[r];
@@ -298,7 +403,7 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
    if (Grammar.isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
-      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      std::vector<VXMtableCellSlot>& Cells = pMember->Cells;
       const uint64_t Columns = pMember->ColumnCount;
       const uint64_t Used = pMember->RowCount * Columns;
       // A kept row at the end serves as it is: its slots are empty (see forgetRows()).
@@ -308,7 +413,7 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
          // no longer follow the rows in use.
          Cells.resize(Used);
          Cells.insert(Cells.begin() + std::ptrdiff_t(Position * Columns), Columns,
-                      COLref<VXMtableItem>());
+                      VXMtableCellSlot());
       }
    }
    else
@@ -338,7 +443,7 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
    if (pMember->pTableGrammar->isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
-      std::vector<COLref<VXMtableItem>>& Cells = pMember->Cells;
+      std::vector<VXMtableCellSlot>& Cells = pMember->Cells;
       const auto First = Cells.begin() + std::ptrdiff_t(RowIndex * pMember->ColumnCount);
       Cells.erase(First, First + std::ptrdiff_t(pMember->ColumnCount));
    }
@@ -351,32 +456,38 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
 
 VXMtableInternal* VXMtableInternal::subTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-   if (RowIndex >= countOfRow())
-      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
-                         " should be less than " + number(countOfRow()),
-                     IndexErrorCode);
-   if (TableIndex >= countOfSubTable())
+   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
+   {
+      const COLstring Name =
+         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+      if (RowIndex >= countOfRow())
+         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                           number(RowIndex) + " should be less than " + number(countOfRow()),
+                        IndexErrorCode);
       throw COLerror("Invalid table index " + number(TableIndex) +
-                         " accessed. The actual range should be less than " +
-                         number(countOfSubTable()) + " for the " + Name + " table.",
+                        " accessed. The actual range should be less than " +
+                        number(countOfSubTable()) + " for the " + Name + " table.",
                      IndexErrorCode);
+   }
    return rowSubTable(RowIndex, TableIndex);
 }
 
 const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
                                                         uint64_t TableIndex) const
 {
-   const COLstring Name = pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-   if (RowIndex >= countOfRow())
-      throw COLerror("Boundary error accessing sub table '" + Name + "' index " + number(RowIndex) +
-                         " should be from 0 to " + number(countOfRow() - 1),
-                     IndexErrorCode);
-   if (TableIndex >= countOfSubTable())
+   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
+   {
+      const COLstring Name =
+         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+      if (RowIndex >= countOfRow())
+         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                           number(RowIndex) + " should be from 0 to " + number(countOfRow() - 1),
+                        IndexErrorCode);
       throw COLerror("Invalid table index " + number(TableIndex) +
-                         " accessed. The actual range should be from 0 to " +
-                         number(countOfSubTable() - 1) + " for the " + Name + " table.",
+                        " accessed. The actual range should be from 0 to " +
+                        number(countOfSubTable() - 1) + " for the " + Name + " table.",
                      IndexErrorCode);
+   }
    return pMember->collection(RowIndex).Tables[TableIndex];
 }
 
@@ -474,6 +585,28 @@ void VXMtableInternal::syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIn
 unsigned VXMtableInternal::state(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get())
+   {
+      // A flat value carries no date-time object to bring in step first.
+      const VXMtableFlatValue& Flat = Slot.Flat;
+      switch (Flat.What)
+      {
+      case VXMtableFlatValue::Text:
+         if (Flat.Bytes.Size == 0)
+            return VXMtableItem::EmptyState;
+         if (Flat.Bytes.Size == 2 && pMember->Bytes.data()[Flat.Bytes.Offset] == '"' &&
+             pMember->Bytes.data()[Flat.Bytes.Offset + 1] == '"')
+            return VXMtableItem::ExplicitNullState;
+         return VXMtableItem::ValueState;
+      case VXMtableFlatValue::Integer:
+         return VXMtableItem::ValueState;
+      case VXMtableFlatValue::Invalid:
+         return VXMtableItem::InvalidState;
+      default:
+         return VXMtableItem::EmptyState;
+      }
+   }
    syncItemWithDateTime(ColumnIndex, RowIndex);
    return pMember->cell(ColumnIndex, RowIndex)->state();
 }
@@ -486,8 +619,44 @@ bool VXMtableInternal::isNull(uint64_t ColumnIndex, uint64_t RowIndex)
 
 COLstring VXMtableInternal::valueAsString(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
+   COLstring Text;
+   valueAsString(ColumnIndex, RowIndex, Text);
+   return Text;
+}
+
+void VXMtableInternal::valueAsString(uint64_t ColumnIndex, uint64_t RowIndex,
+                                     COLstring& Text) const
+{
    checkCellIndex(ColumnIndex, RowIndex);
-   return pMember->cell(ColumnIndex, RowIndex)->valueAsString();
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   const VXMtableItem* pItem = Slot.Object.get();
+   if (!pItem)
+   {
+      const VXMtableFlatValue& Flat = Slot.Flat;
+      if (Flat.What == VXMtableFlatValue::Text)
+         Text.assign(pMember->Bytes.data() + Flat.Bytes.Offset, int32_t(Flat.Bytes.Size));
+      else if (Flat.What == VXMtableFlatValue::Integer)
+         VXMtableInternalIntegerItem::writeText(Flat.Number, Text);
+      else
+         Text.clear();
+      return;
+   }
+   switch (pItem->kind())
+   {
+   case VXMtableItem::StringKind:
+   {
+      const COLstring& Value = static_cast<const VXMtableInternalStringItem*>(pItem)->text();
+      Text.assign(Value.c_str(), Value.size());
+      return;
+   }
+   case VXMtableItem::IntegerKind:
+      VXMtableInternalIntegerItem::writeText(
+         static_cast<const VXMtableInternalIntegerItem*>(pItem)->getInteger(), Text);
+      return;
+   default:
+      Text = pItem->valueAsString();
+      return;
+   }
 }
 
 COLstring& VXMtableInternal::getString(uint64_t ColumnIndex, uint64_t RowIndex)
@@ -508,6 +677,9 @@ int64_t VXMtableInternal::getInteger(uint64_t ColumnIndex, uint64_t RowIndex) co
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMintegerType);
+   const VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get() && Slot.Flat.What == VXMtableFlatValue::Integer)
+      return Slot.Flat.Number;
    return pMember->cell(ColumnIndex, RowIndex)->getInteger();
 }
 
@@ -552,8 +724,13 @@ void VXMtableInternal::setMappedString(uint64_t ColumnIndex, uint64_t RowIndex, 
                                        int32_t Size)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   cellOfClass<VXMtableInternalStringItem>(pMember->slot(ColumnIndex, RowIndex))
-       .setString(Data, Size);
+   VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get() && Size >= 0)
+   {
+      pMember->setFlatText(Slot, Data, uint32_t(Size));
+      return;
+   }
+   cellOfClass<VXMtableInternalStringItem>(Slot.Object).setString(Data, Size);
 }
 
 void VXMtableInternal::setDouble(uint64_t ColumnIndex, uint64_t RowIndex, double Value)
@@ -567,7 +744,14 @@ void VXMtableInternal::setInteger(uint64_t ColumnIndex, uint64_t RowIndex, int64
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMintegerType);
-   cellOfClass<VXMtableInternalIntegerItem>(pMember->slot(ColumnIndex, RowIndex)).setInteger(Value);
+   VXMtableCellSlot& Slot = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Slot.Object.get())
+   {
+      Slot.Flat.Number = Value;
+      Slot.Flat.What = VXMtableFlatValue::Integer;
+      return;
+   }
+   cellOfClass<VXMtableInternalIntegerItem>(Slot.Object).setInteger(Value);
 }
 
 void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
@@ -582,10 +766,16 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
-   const VXMtableItem* pItem = pMember->slot(ColumnIndex, RowIndex).get();
-   // No object, or an empty string cell without a date-time object: already empty.
-   if (!pItem || (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
-                  pItem->state() == VXMtableItem::EmptyState))
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   const VXMtableItem* pItem = Cell.Object.get();
+   if (!pItem)
+   {
+      Cell.Flat.What = VXMtableFlatValue::Empty;
+      return;
+   }
+   // An empty string cell without a date-time object: already empty.
+   if (pItem->kind() == VXMtableItem::StringKind && !pItem->dateTime() &&
+       pItem->state() == VXMtableItem::EmptyState)
       return;
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
@@ -599,6 +789,12 @@ void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)
 void VXMtableInternal::setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Cell.Object.get())
+   {
+      pMember->setFlatText(Cell, "\"\"", 2);
+      return;
+   }
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
    COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);
@@ -613,6 +809,12 @@ void VXMtableInternal::setExplicitNull(uint64_t ColumnIndex, uint64_t RowIndex)
 void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
 {
    checkCellIndex(ColumnIndex, RowIndex);
+   VXMtableCellSlot& Cell = pMember->cellSlot(ColumnIndex, RowIndex);
+   if (!Cell.Object.get())
+   {
+      Cell.Flat.What = VXMtableFlatValue::Invalid;
+      return;
+   }
    // A change the caller made to the cell's date-time object counts before the state test.
    syncItemWithDateTime(ColumnIndex, RowIndex);
    COLref<VXMtableItem>& Slot = pMember->cell(ColumnIndex, RowIndex);

@@ -66,6 +66,9 @@ public:
    unsigned state(uint64_t ColumnIndex, uint64_t RowIndex);
    bool isNull(uint64_t ColumnIndex, uint64_t RowIndex);
    COLstring valueAsString(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   // The same text written into Text, which keeps its buffer: a host reading every cell makes
+   // no string per cell. Reading an empty cell makes no cell object.
+   void valueAsString(uint64_t ColumnIndex, uint64_t RowIndex, COLstring& Text) const;
    COLstring& getString(uint64_t ColumnIndex, uint64_t RowIndex);
    double getDouble(uint64_t ColumnIndex, uint64_t RowIndex) const;
    int64_t getInteger(uint64_t ColumnIndex, uint64_t RowIndex) const;

@@ -3,6 +3,8 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 
+#include <charconv>
+
 namespace
 {
 const uint32_t ConversionErrorCode = 0x80000100;
@@ -20,11 +22,10 @@ COLstring doubleText(double Value)
    return Text;
 }
 
-// Integers are written in full: the text of a cell must not lose the high bits of its value.
 COLstring integerText(int64_t Value)
 {
    COLstring Text;
-   COLostream(Text) << (long long)Value;
+   VXMtableInternalIntegerItem::writeText(Value, Text);
    return Text;
 }
 
@@ -134,6 +135,14 @@ VXMdateTimeInternal* VXMtableInternalDoubleItem::getDateTime()
 }
 
 // --- Integer -------------------------------------------------------------------
+
+// Integers are written in full: the text of a cell must not lose the high bits of its value.
+void VXMtableInternalIntegerItem::writeText(int64_t Value, COLstring& Text)
+{
+   char Digits[24];
+   const std::to_chars_result End = std::to_chars(Digits, Digits + sizeof Digits, Value);
+   Text.assign(Digits, static_cast<int32_t>(End.ptr - Digits));
+}
 
 void VXMtableInternalIntegerItem::print(COLostream& Out) const
 {

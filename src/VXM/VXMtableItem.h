@@ -76,6 +76,7 @@ public:
    COLstring valueAsString() const override { return Text; }
    unsigned state() const override;
    COLstring& getString() override { return Text; }
+   const COLstring& text() const { return Text; }
    double getDouble() const override;
    int64_t getInteger() const override;
    VXMdateTimeInternal* getDateTime() override;
@@ -123,6 +124,8 @@ public:
    int64_t getInteger() const override { return Value; }
    VXMdateTimeInternal* getDateTime() override;
    void setInteger(int64_t NewValue) { Value = NewValue; }
+   // The value in decimal, in full, replacing Text.
+   static void writeText(int64_t Value, COLstring& Text);
 
 private:
    int64_t Value = 0;

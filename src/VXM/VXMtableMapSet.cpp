@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMmapItem.h"
 #include "VXMtableDefinitionInternal.h"
 
@@ -30,6 +31,7 @@ VXMtableMapSet::VXMtableMapSet(VXMtableMapSet&& Other) noexcept : pMember(Other.
 
 VXMtableMapSet& VXMtableMapSet::operator=(const VXMtableMapSet& Other)
 {
+   VXMdefinitionChanged();
    if (this != &Other)
    {
       pMember->Name = Other.pMember->Name;
@@ -55,6 +57,7 @@ void VXMtableMapSet::growToColumnCount() const
 
 void VXMtableMapSet::setTable(VXMtableDefinitionInternal* pTable)
 {
+   VXMdefinitionChanged();
    pMember->pTable = pTable;
    growToColumnCount();
 }
@@ -69,6 +72,7 @@ const COLstring& VXMtableMapSet::name() const
 }
 void VXMtableMapSet::setName(const COLstring& Name)
 {
+   VXMdefinitionChanged();
    pMember->Name = Name;
 }
 
@@ -101,6 +105,7 @@ const VXMmapItem* VXMtableMapSet::mapItems(unsigned& Count) const
 
 void VXMtableMapSet::setMapItem(unsigned MapIndex, const VXMmapItem& Item)
 {
+   VXMdefinitionChanged();
    growToColumnCount();
    COL_PRE(MapIndex < pMember->MapItem.size());
    VXMmapItem& Target = pMember->MapItem[int(MapIndex)];
@@ -112,6 +117,7 @@ void VXMtableMapSet::setMapItem(unsigned MapIndex, const VXMmapItem& Item)
 
 void VXMtableMapSet::insertMapItem(unsigned ColumnIndex)
 {
+   VXMdefinitionChanged();
    if (ColumnIndex == 0xFFFFFFFF)
       pMember->MapItem.push_back(VXMmapItem());
    else
@@ -120,12 +126,14 @@ void VXMtableMapSet::insertMapItem(unsigned ColumnIndex)
 
 void VXMtableMapSet::removeMapItem(unsigned ColumnIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(ColumnIndex < pMember->MapItem.size());
    pMember->MapItem.remove(int(ColumnIndex));
 }
 
 void VXMtableMapSet::moveMapItem(unsigned FromIndex, unsigned ToIndex)
 {
+   VXMdefinitionChanged();
    COL_PRE(FromIndex < pMember->MapItem.size());
    COL_PRE(ToIndex < pMember->MapItem.size());
    COL_PRE(FromIndex != ToIndex);

@@ -44,6 +44,14 @@ const char* keptName(VXMtableInternal& Table)
    Name = grammarOf(Table).name();
    return Name.c_str();
 }
+
+// The text of the last cell the calling thread read, kept until the thread's next read. Out
+// of line, so that a caller looks the thread-local object up once.
+__attribute__((noinline)) COLstring& cellTextOfThread()
+{
+   thread_local COLstring Text;
+   return Text;
+}
 } // namespace
 
 extern "C" {
@@ -252,10 +260,9 @@ VXMhandle _VXMtableGetValueAsString(VXMhandle Table, uint64_t ColumnIndex, uint6
                                     const char** pValue)
 {
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call.
-      thread_local COLstring Value;
-      Value = table(Table).valueAsString(ColumnIndex, RowIndex);
-      *pValue = Value.c_str();
+      COLstring& Text = cellTextOfThread();
+      table(Table).valueAsString(ColumnIndex, RowIndex, Text);
+      *pValue = Text.c_str();
    });
 }
 

@@ -100,3 +100,34 @@ TEST(SGCsettings, EscapeCheck)
    // Outside HL7 mode the encoding characters are decoded too.
    EXPECT_EQ("1:3:", run(false, true, nullptr));
 }
+
+TEST(SGCsettings, EscapeCheckAfterOtherSegmentsWereDecoded)
+{
+   SGCgrammarFixture Fixture;
+   VXMconfig& Config = Fixture.Engine.config();
+   VXMsegmentGrammar& Grammar = *Fixture.segment("MSH");
+   const std::string Text = "MSH|^~\\&|a\\T\\b\rNTE|1|plain\rNTE|2|c\\S\\d\rNTE|3|e";
+   SGMsegmentList List;
+   SGMdelimiters Delimiters;
+   SGPparser Parser;
+   SCCescaper Escaper(Config);
+   SGCsetEscaper(Config, Delimiters, Escaper);
+   ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), List, Delimiters, SGPparserOptions()));
+   SGMstringPool Pool;
+   SGCerrorList Errors;
+   for (int32_t s = 0; s < List.countOfSegment(); ++s)
+      SGCcheckEscapes(Escaper, s == 0, true, List.segment(s), uint32_t(s), Grammar, &Pool, Errors,
+                      true, true);
+   EXPECT_EQ(0, Errors.size());
+   EXPECT_EQ("a&b", SGMtestText(List.segment(0).field(2).value()));
+   EXPECT_EQ("plain", SGMtestText(List.segment(1).field(1).value()));
+   EXPECT_EQ("c^d", SGMtestText(List.segment(2).field(1).value()));
+   EXPECT_EQ(2u, Pool.countOfBuffer());
+
+   // A value written through the pool into the segment itself may hold escapes the message
+   // text does not show: unless the caller vouches otherwise, every value is decoded.
+   SGMvalue& Written = List.segment(3).field(1).value();
+   Written.setValue(Pool, "f\\T\\g", 5);
+   SGCcheckEscapes(Escaper, false, true, List.segment(3), 3, Grammar, &Pool, Errors, true);
+   EXPECT_EQ("f&g", SGMtestText(Written));
+}

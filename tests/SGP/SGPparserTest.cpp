@@ -450,3 +450,29 @@ TEST(SGPparser, LongTextRunsEndAtEveryDelimiter)
       }
    }
 }
+
+TEST(SGPparser, AFieldMayRepeatUpToTheLimit)
+{
+   SGPparser Parser;
+   SGMsegmentList List;
+   const std::string Head = "MSH|^~\\&|a\rPID|1|";
+   const std::string AtLimit(SGPparser::MaximumRepeats - 1, '~');
+   const Parsed Most = parse(Parser, List, Head + AtLimit + "|x\rOBX|1");
+   ASSERT_EQ(0u, Most.Code);
+   EXPECT_EQ(int32_t(SGPparser::MaximumRepeats), List.segment(1).countOfFieldRepeat(1));
+   EXPECT_EQ(3, List.countOfSegment());
+
+   // One more repeat is refused, in a later field too, and the place is reported.
+   for (const std::string& Text : {Head + AtLimit + "~|x\rOBX|1", Head + "a|" + AtLimit + "~"})
+   {
+      const Parsed TooMany = parse(Parser, List, Text);
+      EXPECT_EQ(9u, TooMany.Code);
+      EXPECT_EQ(1u, Parser.errorSegment());
+      EXPECT_EQ(Text.find("a|") == std::string::npos ? 2u : 3u, Parser.errorField());
+      // The list holds the segments up to the refused one; the next parse refills it whole.
+      EXPECT_EQ(2, List.countOfSegment());
+      const Parsed After = parse(Parser, List, "MSH|^~\\&|q\rPID|1~2");
+      ASSERT_EQ(0u, After.Code);
+      EXPECT_EQ(parse("MSH|^~\\&|q\rPID|1~2").Tree, After.Tree);
+   }
+}

@@ -6,6 +6,7 @@
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/SGM/SGMsegment.h"
 #include "../../src/SGM/SGMwrite.h"
+#include "../../src/SGP/SGPparser.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJcheckUntypedTreeSegment.h"
 #include "../../src/VXJ/VXJdiagnostic.h"
@@ -1095,4 +1096,21 @@ TEST_F(VXJparseMessageTest, EquationsGiveTheHostsNamesBack)
    }
    Def.Engine.config().parseCompleteFunction().setCode("");
    Def.Header->incomingFunction(1).setCode("");
+}
+
+TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
+{
+   // PID-3 with the most repeats a field may have parses; one more is refused with the place.
+   const std::string Head = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P1|";
+   const std::string Most = Head + std::string(SGPparser::MaximumRepeats - 1, '~') + "7\r";
+   const Outcome Parsed = parse(Most, 2);
+   EXPECT_TRUE(Parsed.Parsed) << Parsed.Text.substr(0, 400);
+   const Outcome Refused = parse(Head + std::string(SGPparser::MaximumRepeats, '~') + "7\r", 2);
+   ASSERT_FALSE(Refused.Parsed);
+   EXPECT_EQ(0u, Refused.Text.find("code 80001206\n")) << Refused.Text.substr(0, 400);
+   EXPECT_EQ("Field 3 of segment 3 (PID) repeats more than 10000 times. The message is refused.",
+             Refused.PlainError);
+   // The engine parses the next message as usual.
+   EXPECT_EQ(parse(AdtMessage, 2).Text, parse(AdtMessage, 2).Text);
+   EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
 }

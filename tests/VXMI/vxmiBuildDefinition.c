@@ -1,7 +1,8 @@
 /* A definition built entirely through the exported families: configuration settings,
  * composites, segments with fields, rules and identifiers, messages with identifiers, tables
  * with map sets, table grammars. It is saved, loaded back and saved again unchanged, and it
- * parses a message into the expected result table.
+ * parses a message into the expected result table; a column moved, or another definition loaded
+ * into the same engine, between two parses shows in the second.
  *
  * The interface has no functions that shape a message grammar or set a node address (the
  * identifier and map-item address handles are opaque), so those two pieces are written into
@@ -298,6 +299,38 @@ static void checkColumnMoves(VXMhandle Engine)
    checkParse(Engine);
 }
 
+#define SAVED_PAIR(Node, Repeat)                                                                  \
+   "                  <pair>\n"                                                                  \
+   "                     <node_index>" #Node "</node_index>\n"                                   \
+   "                     <repeat_index>" #Repeat "</repeat_index>\n"                             \
+   "                  </pair>\n"
+#define SAVED_ADDRESS(Pairs)                                                                      \
+   "               <node_address>\n" Pairs "               </node_address>\n"
+
+/* Another definition loaded into the engine that parsed with the first: the second parse maps
+ * by the new definition's map items (Family and Given swap their sub-fields). The saved file
+ * sets parser version 2 itself, so that nothing but the load comes between the two parses. */
+static void checkReloadedDefinitionMaps(VXMhandle Engine, const char* First, const char* Swapped)
+{
+   static const unsigned GivenAndFamilySwapped[] = {0, 2, 1};
+   char* Text;
+   checkParse(Engine);
+   OK(X(_VXMengineSave)(Engine, First, 3));
+   Text = readAll(First);
+   CHECK(Text != NULL);
+   replaceOnce(&Text,
+               SAVED_ADDRESS(SAVED_PAIR(2, 0) SAVED_PAIR(0, 0))
+                  SAVED_ADDRESS(SAVED_PAIR(2, 0) SAVED_PAIR(1, 0)),
+               SAVED_ADDRESS(SAVED_PAIR(2, 0) SAVED_PAIR(1, 0))
+                  SAVED_ADDRESS(SAVED_PAIR(2, 0) SAVED_PAIR(0, 0)));
+   CHECK(Text != NULL && strstr(Text, "<parser_version>2</parser_version>") != NULL);
+   if (Text != NULL)
+      writeFile(Swapped, Text);
+   free(Text);
+   OK(X(_VXMengineLoad)(Engine, Swapped));
+   checkParseInOrder(Engine, GivenAndFamilySwapped);
+}
+
 /* Saves the engine, loads the file into a cleared engine, saves again: the same file. */
 static void checkSavedAndReloadedEqual(VXMhandle Engine, const char* First, const char* Second)
 {
@@ -387,6 +420,7 @@ int main(int argc, char** argv)
       checkParse(Engine);
    }
    checkColumnMoves(Engine);
+   checkReloadedDefinitionMaps(Engine, Saved, Completed);
    OK(X(_VXMengineRelease)(Engine));
    return closeHarness();
 }
