@@ -69,17 +69,11 @@ namespace
    case 9:
    {
       const uint32_t Segment = Parser.errorSegment();
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << "Field " << Parser.errorField() << " of segment " << Segment + 1 << " ("
-                << (Segment < uint32_t(List.countOfSegment())
-                       ? SGMvalueToString(List.segment(int32_t(Segment)).name())
-                       : COLstring())
-                << ") repeats more than " << SGPparser::MaximumRepeats
-                << " times. The message is refused.";
-      }
-      throw COLerror(Text, 362, "VXJhl7", 0x80001206);
+      const COLstring Name = Segment < uint32_t(List.countOfSegment())
+                                ? SGMvalueToString(List.segment(int32_t(Segment)).name())
+                                : COLstring();
+      throw COLerror(SGPtooManyRepeatsText(Parser.errorField(), Segment + 1, Name), 362,
+                     "VXJhl7", SGPparser::TooManyRepeatsCode);
    }
    default:
    {

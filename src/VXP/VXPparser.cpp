@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../SCC/SCCescaper.h"
+#include "../SGP/SGPparser.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMsepInfo.h"
 #include "VXPdelimiterScanner.h"
@@ -154,7 +155,7 @@ void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, S
    VXPdelimiterScanner Scanner;
    Scanner.init(Buffer + ScanStart, SepChar, RepChar);
    VXPbuilder Builder;
-   Builder.run(Result, Scanner, HeaderFieldsToSkip);
+   Builder.run(Result, Scanner, HeaderFieldsToSkip, pConfig->headerSegment());
 
    if (HeaderHandling)
    {
@@ -180,9 +181,10 @@ void VXPparseToUntypedTree(const COLstring& Message, VXPparser& Parser, SCCescap
 // ---------------------------------------------------------------------------------------------
 
 void VXPbuilder::run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
-                     unsigned HeaderFieldsToSkip)
+                     unsigned HeaderFieldsToSkip, const COLstring& HeaderName)
 {
    pTree = &Tree;
+   pHeaderName = HeaderFieldsToSkip >= 3 ? &HeaderName : nullptr;
    const unsigned long Skip = HeaderFieldsToSkip == 0 ? 0 : HeaderFieldsToSkip - 1;
    const unsigned Levels = Scanner.highestLevel() > 2 ? Scanner.highestLevel() : 2;
    m_FieldCount = LEGrefVect<unsigned long>();
@@ -214,9 +216,10 @@ void VXPbuilder::run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
       else
          separator(Level);
    }
-   // The rest of the text ends as the last delimiter did.
+   // The rest of the text ends as the last delimiter did: after a repeat it is stored in the
+   // repeat that delimiter opened, and no further repeat is counted.
    if (SawDelimiter && LastIsRepeat)
-      repeat(LastLevel);
+      storeToken();
    else
       separator(LastLevel);
 }
@@ -264,8 +267,31 @@ void VXPbuilder::repeat(unsigned Level)
    }
    storeToken();
    CurrentLevel = Level;
-   ++m_RepeatCount[Level];
+   // Every repeat costs a tree node for one byte of text: past the limit no real message
+   // reaches, the message is refused before it takes hundreds of megabytes.
+   if (++m_RepeatCount[Level] >= SGPparser::MaximumRepeats) [[unlikely]]
+      throwTooManyRepeats();
    invalidatePathFrom(Level);
+}
+
+void VXPbuilder::throwTooManyRepeats() const
+{
+   const unsigned long Segment = m_FieldCount[0];
+   const unsigned long Field = CurrentLevel >= 1 ? m_FieldCount[1] : 0;
+   // The name is in the tree once the segment's first field separator was read; the scan of a
+   // header whose fixed part is skipped starts after it.
+   COLstring Name;
+   if (Segment < pTree->countOfSubNode())
+   {
+      const VXMuntypedMessageTree& Node = pTree->constNode(static_cast<unsigned>(Segment), 0);
+      if (Node.countOfSubNode() > 0 && !Node.constNode(0, 0).isNull())
+         Name = Node.constNode(0, 0).getValue();
+   }
+   if (Name.size() == 0 && Segment == 0 && pHeaderName)
+      Name = *pHeaderName;
+   throw COLerror(SGPtooManyRepeatsText(static_cast<uint32_t>(Field),
+                                        static_cast<uint32_t>(Segment + 1), Name),
+                  SGPparser::TooManyRepeatsCode);
 }
 
 void VXPbuilder::storeToken()

@@ -65,12 +65,15 @@ class VXPbuilder
 public:
    VXPbuilder() = default;
    // HeaderFieldsToSkip: 0 or 1 start at field 0 of segment 0; n >= 2 starts at field n - 1.
+   // HeaderName names segment 0 in errors when the header's fixed part is skipped. A field
+   // repeated more than SGPparser::MaximumRepeats times ends the run with error 0x80001206.
    void run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
-            unsigned HeaderFieldsToSkip);
+            unsigned HeaderFieldsToSkip, const COLstring& HeaderName);
 
 private:
    void separator(unsigned Level);
    void repeat(unsigned Level);
+   [[noreturn]] void throwTooManyRepeats() const;
    void storeToken();
    // The counters of Level changed: the cached path below it no longer holds.
    void invalidatePathFrom(unsigned long long Level)
@@ -88,4 +91,5 @@ private:
    // entries are current, so a token needs only the steps below them.
    LEGrefVect<VXMuntypedMessageTree*> Path;
    unsigned long long ValidPathDepth = 0;
+   const COLstring* pHeaderName = nullptr;
 };

@@ -101,4 +101,28 @@ static inline void writeDefinition(const char* Name, const char* Encoding, const
    writeFile(Path, DefinitionText);
 }
 
+/* A new engine loaded with the definition of one or two configurations. */
+static inline VXMhandle loadEngine(const char* Name, const char* Encoding, const char* Settings,
+                                   int TwoConfigs)
+{
+   char Path[300];
+   VXMhandle Engine = NULL;
+   writeDefinition(Name, Encoding, Settings, TwoConfigs, Path, sizeof Path);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   return Engine;
+}
+
+/* The description, code and "PlainError" parameter of an error handle; the handle is released. */
+static char LastPlain[4096];
+static inline const char* takeFailure(VXMhandle Error)
+{
+   const char* Text = NULL;
+   LastPlain[0] = 0;
+   if (Error != NULL && X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text)
+      snprintf(LastPlain, sizeof LastPlain, "%s", Text);
+   return takeError(Error);
+}
+
 #endif

@@ -4,30 +4,6 @@
 
 #include <sys/stat.h>
 
-/* A new engine loaded with the definition of one or two configurations. */
-static VXMhandle loadEngine(const char* Name, const char* Encoding, const char* Settings,
-                            int TwoConfigs)
-{
-   char Path[300];
-   VXMhandle Engine = NULL;
-   writeDefinition(Name, Encoding, Settings, TwoConfigs, Path, sizeof Path);
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
-   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
-   return Engine;
-}
-
-/* The description, code and "PlainError" parameter of an error handle; the handle is released. */
-static char LastPlain[4096];
-static const char* takeFailure(VXMhandle Error)
-{
-   const char* Text = NULL;
-   LastPlain[0] = 0;
-   if (Error != NULL && X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text)
-      snprintf(LastPlain, sizeof LastPlain, "%s", Text);
-   return takeError(Error);
-}
-
 static char Kept[8192];
 static const char* keep(const char* Text)
 {
