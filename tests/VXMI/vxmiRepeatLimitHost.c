@@ -63,13 +63,14 @@ static VXMhandle runRoad(VXMhandle Engine, enum Road Road, const char* Message)
    return NULL;
 }
 
-/* The fixture's ADT with Repeats repeats in PID-3, or in MSH-4 when InHeader is set. */
+/* The fixture's ADT with Repeats repeats in PID-3, or in MSH-4 when InHeader is set. PID-3 ends
+ * the text: its last repeat counts once, with no segment delimiter after it. */
 static char* repeatedMessage(int InHeader, unsigned Repeats)
 {
    const char* Head = InHeader ? "MSH|^~\\&|SND|"
                                : "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|C1\rPID|1|P100|";
    const char* Tail = InHeader ? "FAC|RCV|RFAC|20240301||ADT^A01|C1\rPID|1|P100|Smith^John\r"
-                               : "Smith^John\r";
+                               : "Smith";
    const size_t HeadSize = strlen(Head), TailSize = strlen(Tail);
    char* Text = malloc(HeadSize + Repeats + TailSize + 1);
    memcpy(Text, Head, HeadSize);
