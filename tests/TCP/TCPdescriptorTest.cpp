@@ -8,11 +8,18 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdio>
 
 namespace
 {
+// The exit code of a case whose accepted socket got a descriptor below the one under test: a
+// thread of the run-time library (the sanitizer reading /proc at a thread's start) held a
+// descriptor through the whole fill and closed it afterwards, so the case is run again.
+constexpr int HoleBelowTarget = 2;
+
 // Occupies every free descriptor from 3 up to Below - 1. The scan repeats until it finds none
 // free: a thread that has just started may briefly hold descriptors of the run-time library.
 void fillDescriptorsBelow(int Below)
@@ -58,6 +65,8 @@ std::string highDescriptorCase(int Target)
    if (!Loop.run([&] { return Acceptor.Live.size() == 1; }))
       return "not accepted";
    TestConnector& Server = *Acceptor.Live[0];
+   if (Server.handle() < Target)
+      return "hole: accepted descriptor " + std::to_string(Server.handle());
    if (Server.handle() != Target)
       return "accepted descriptor " + std::to_string(Server.handle());
    Peer.send("ping");
@@ -115,7 +124,7 @@ void runHighDescriptorCase(int Target)
    if (!Failure.empty())
       fprintf(stderr, "descriptor %d: %s\n", Target, Failure.c_str());
    fflush(stderr);
-   _exit(Failure.empty() ? 0 : 1);
+   _exit(Failure.empty() ? 0 : Failure.rfind("hole: ", 0) == 0 ? HoleBelowTarget : 1);
 }
 } // namespace
 
@@ -123,5 +132,20 @@ TEST(TCPdescriptors, HighDescriptorsWorkUpTo2043)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    for (int Target : {1023, 1024, 2043})
-      EXPECT_EXIT(runHighDescriptorCase(Target), ::testing::ExitedWithCode(0), "") << Target;
+   {
+      bool Holes = true;
+      for (int Attempt = 0; Attempt < 3 && Holes; ++Attempt)
+      {
+         Holes = false;
+         // Passes on success and on a hole (tried again); any other end fails with the
+         // case's text.
+         const auto SucceededOrHole = [&Holes](int Status)
+         {
+            Holes = WIFEXITED(Status) && WEXITSTATUS(Status) == HoleBelowTarget;
+            return Holes || (WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+         };
+         EXPECT_EXIT(runHighDescriptorCase(Target), SucceededOrHole, "") << Target;
+      }
+      EXPECT_FALSE(Holes) << Target << ": a lower descriptor was freed in every attempt";
+   }
 }
