@@ -296,6 +296,8 @@ void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
       return;
    }
    const VXMconfig& Config = Engine.config();
+   // The last message's structured tree is gone: its segments are to be reused.
+   Context.typedTree().releaseRepeatsOfSubNodes();
    VXMmessageChecker3 Checker(Context.typedTree());
    Checker.check(Engine.rejectBadSegmentGrammarFlag(), Engine.pythonEngine(),
                  Context.environment(), Context.parser(), Context.escaper(),
@@ -332,6 +334,7 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
       // The last message's structured tree shares the typed segments: letting it go first
       // lets the segment list reuse their nodes.
       Context.resetMappingTree();
+      Context.typedTree().releaseRepeatsOfSubNodes();
       VXPcheckSegmentDefinitions(Engine, *pMessageDef, Context.parser(), Context.escaper(),
                                  Context.untypedTree(), Context.typedTree(),
                                  Context.environment(), Engine.rejectBadSegmentGrammarFlag(),

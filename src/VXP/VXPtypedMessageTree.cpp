@@ -131,6 +131,25 @@ public:
    // Empties the list. The nodes stay in their places, to become spares when the list grows
    // over them again.
    void clear() { Size = 0; }
+   // Empties the list and lets go of every node it holds, spares included.
+   void releaseAll()
+   {
+      for (uint32_t i = 0; i < Capacity; ++i)
+         if (pItems[i])
+         {
+            Entry Old = pItems[i];
+            pItems[i] = nullptr;
+            untag(Old)->Release();
+         }
+      Size = 0;
+   }
+   // Calls Action on every node the list holds, spares included.
+   template <class Function> void forEachHeld(Function Action) const
+   {
+      for (uint32_t i = 0; i < Capacity; ++i)
+         if (pItems[i])
+            Action(*untag(pItems[i]));
+   }
 
 private:
    using Entry = VXMtypedMessageTree*;
@@ -547,6 +566,16 @@ void VXMtypedMessageTree::renew(VXMtypedMessageTree* pParent)
    Member.State = NotConvertible;
    Member.IsNull = true;
    Member.Present = false;
+}
+
+void VXMtypedMessageTree::releaseRepeatsOfSubNodes()
+{
+   pMember->SubNodes.forEachHeld(
+       [](VXMtypedMessageTree& Sub)
+       {
+          if (isUnshared(Sub))
+             Sub.pMember->Repeats.releaseAll();
+       });
 }
 
 unsigned VXMtypedMessageTree::ensureRepeatCount(unsigned Count)

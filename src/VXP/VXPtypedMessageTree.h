@@ -95,6 +95,11 @@ public:
    // Makes this node as a new one under pParent (type, value, flags, label, segment grammar and
    // lists as a new node has them); its nodes are kept for reuse as clear keeps them.
    void renew(VXMtypedMessageTree* pParent);
+   // Lets go of the repeats of every sub-node, kept ones included, that nothing else holds.
+   // The segments of a parsed message gain repeats only from the structured tree that shares
+   // them (a repeated segment's later occurrences hang below its first one); once that tree
+   // is gone, kept repeats would hold the other segments' states and stop their reuse.
+   void releaseRepeatsOfSubNodes();
    // Whether one holder alone counts Node and its state (not shared): only such a node is
    // reused after a clear.
    static bool isUnshared(const VXMtypedMessageTree& Node);
