@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 const COLstring COLstringWhitespaceSet(std::string_view(" \a\b\f\n\r\t\v", 8));
 
@@ -33,12 +34,22 @@ int32_t capacityForCount(int32_t L) { return L <= 15 ? 16 : maxOf(L, 31) + 1; }
 const char* safeText(const char* Text) { return Text ? Text : ""; }
 } // namespace
 
+char* COLstring::allocateBlock(int32_t Capacity)
+{
+   void* Block = std::malloc(static_cast<size_t>(Capacity));
+   if (Block == nullptr)
+      throw std::bad_alloc();
+   return static_cast<char*>(Block);
+}
+
+void COLstring::freeBlock(char* Block) noexcept { std::free(Block); }
+
 void COLstring::initStorage(int32_t L, int32_t Capacity)
 {
    _capacity = Capacity;
    _length = L;
    if (Capacity > InlineCapacity)
-      _storage.heap = new char[Capacity];
+      _storage.heap = allocateBlock(Capacity);
    data()[L] = '\0';
 }
 
@@ -182,10 +193,19 @@ COLstring COLstring::fromNumber(unsigned long long Value)
 
 void COLstring::reallocate(int32_t NewCapacity)
 {
-   char* Block = new char[NewCapacity];
-   std::memcpy(Block, c_str(), _length + 1);
+   char* Block = nullptr;
    if (_capacity > InlineCapacity)
-      delete[] _storage.heap;
+   {
+      // On failure the old block stays the string's.
+      Block = static_cast<char*>(std::realloc(_storage.heap, static_cast<size_t>(NewCapacity)));
+      if (Block == nullptr)
+         throw std::bad_alloc();
+   }
+   else
+   {
+      Block = allocateBlock(NewCapacity);
+      std::memcpy(Block, _storage.text, _length + 1);
+   }
    _storage.heap = Block;
    _capacity = NewCapacity;
 }
@@ -199,10 +219,10 @@ void COLstring::assignBytes(const char* Bytes, int32_t L, bool FromCText)
    {
       const int32_t Wanted = FromCText ? L + 2 : L + 1;
       const int32_t NewCapacity = maxOf(Wanted, 2 * _capacity);
-      char* Block = new char[NewCapacity];
+      char* Block = allocateBlock(NewCapacity);
       std::memcpy(Block, Bytes, L + 1);
       if (_capacity > InlineCapacity)
-         delete[] _storage.heap;
+         freeBlock(_storage.heap);
       _storage.heap = Block;
       _capacity = NewCapacity;
    }
@@ -264,9 +284,10 @@ COLstring& COLstring::assign(int32_t Count, char Byte)
    if (_capacity <= Count)
    {
       const int32_t NewCapacity = maxOf(Count + 1, 2 * _capacity);
+      char* Block = allocateBlock(NewCapacity);
       if (_capacity > InlineCapacity)
-         delete[] _storage.heap;
-      _storage.heap = new char[NewCapacity];
+         freeBlock(_storage.heap);
+      _storage.heap = Block;
       _capacity = NewCapacity;
    }
    std::memset(data(), Byte, Count);
@@ -318,7 +339,7 @@ void COLstring::shrink(int32_t n)
 void COLstring::reset()
 {
    if (_capacity > InlineCapacity)
-      delete[] _storage.heap;
+      freeBlock(_storage.heap);
    _capacity = InlineCapacity;
    _length = 0;
    _storage.text[0] = '\0';

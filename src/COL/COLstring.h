@@ -32,7 +32,7 @@ public:
    ~COLstring()
    {
       if (_capacity > InlineCapacity)
-         delete[] _storage.heap;
+         freeBlock(_storage.heap);
    }
 
    static COLstring fromNumber(int Value);
@@ -145,6 +145,10 @@ private:
    static constexpr int32_t InlineCapacity = 16;
 
    char* data() { return _capacity > InlineCapacity ? _storage.heap : _storage.text; }
+   // Heap blocks come from malloc, so that a long text grows with realloc: a large block is then
+   // remapped instead of copied, and the old and the new block are never held at once.
+   static char* allocateBlock(int32_t Capacity);
+   static void freeBlock(char* Block) noexcept;
    // Sets up fresh storage (on an object without storage) for L bytes of text.
    void initStorage(int32_t L, int32_t Capacity);
    void initBytes(const char* Bytes, int32_t L, int32_t Capacity);
