@@ -28,12 +28,10 @@ bool isBlank(char C) { return C == ' ' || (C >= 9 && C <= 13); }
    throw COLerror(pPrefix + Error.description(), 0x80000100);
 }
 
-// Hands the version-2 parser the text without surrounding blanks. The parser reads a text
-// followed by a 0 byte: a text with blanks at its end is copied without them into Kept first,
-// which holds it as long as the parse's segment list is read.
-uint32_t parseTrimmed(const COLstring& Text, COLstring& Kept, VXMengineInternal& Engine,
-                      VXJparseState& State, LAGenvironment& Environment,
-                      VXMtableInternal& ResultTable)
+// Hands the version-2 parser the text without surrounding blanks: the parser reads exactly
+// the Length bytes it is given, so the blanks are left out by position, without a copy.
+uint32_t parseTrimmed(const COLstring& Text, VXMengineInternal& Engine, VXJparseState& State,
+                      LAGenvironment& Environment, VXMtableInternal& ResultTable)
 {
    COLref<SGMsegmentList> List = State.segmentList();
    const char* pText = Text.c_str();
@@ -44,11 +42,7 @@ uint32_t parseTrimmed(const COLstring& Text, COLstring& Kept, VXMengineInternal&
    int32_t End = Size;
    while (End > Begin && isBlank(pText[End - 1]))
       --End;
-   if (End == Size)
-      return VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable,
-                              State.plans());
-   Kept.assign(pText + Begin, End - Begin);
-   return VXJparseVersion2(Kept.c_str(), Kept.size(), Engine, List, Environment, ResultTable,
+   return VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable,
                            State.plans());
 }
 
@@ -61,10 +55,8 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    Context.reset();
    Context.setMessage(Message);
 
-   // The text the parsers read: the message, or what the inbound script made of it; a copy
-   // without surrounding blanks for version 2 when it has them.
+   // The text the parsers read: the message, or what the inbound script made of it.
    COLstring Working;
-   COLstring Trimmed;
    const bool Rewritten = LAGhasScript(Engine.config().mainFunction());
    if (Rewritten)
       VXPrunInboundScript(Engine.config(), Message, Working, Environment);
@@ -80,7 +72,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    }
    else if (Version == 2)
    {
-      MessageIndex = parseTrimmed(Text, Trimmed, Engine, State, Environment, ResultTable);
+      MessageIndex = parseTrimmed(Text, Engine, State, Environment, ResultTable);
    }
    else
    {
