@@ -78,9 +78,13 @@ public:
    }
 
 private:
+   // A table holds many sub-tables of a row or two each: the first room is small, so that a
+   // message of many short segments does not leave most of each store empty.
    void grow(size_t Needed)
    {
-      const size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed + 256;
+      size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed;
+      if (Capacity < FirstCapacity)
+         Capacity = FirstCapacity;
       std::unique_ptr<char[]> Larger(new char[Capacity]);
       if (m_Size > 0)
          std::memcpy(Larger.get(), m_Data.get(), m_Size);
@@ -88,6 +92,7 @@ private:
       m_Capacity = Capacity;
    }
 
+   static constexpr size_t FirstCapacity = 64;
    std::unique_ptr<char[]> m_Data;
    size_t m_Size = 0;
    size_t m_Capacity = 0;
