@@ -4,7 +4,6 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
-#include "../COL/COLrefCounted.h"
 #include "../LAG/LAGutils.h"
 #include "../LEG/LEGerror.h"
 
@@ -21,7 +20,8 @@ const char* const KindNames[] = {"SGMsegmentList", "SGMsegment", "SGMfieldRepeat
 struct Entry
 {
    DAVOkind Kind;
-   COLrefCounted* pObject = nullptr; // one counted reference held by the table
+   void* pObject = nullptr; // one counted reference held by the table, dropped by pRelease
+   void (*pRelease)(void*) = nullptr;
    std::unique_ptr<LEGerror> pError;
    int64_t ScriptCount = 0;
    const LAGviewScope* pScope = nullptr;
@@ -49,10 +49,11 @@ void erase(std::unordered_map<int64_t, Entry>::iterator Place)
 {
    Table& Handles = table();
    Handles.ByAddress.erase(Place->second.address());
-   COLrefCounted* pObject = Place->second.pObject;
+   void* pObject = Place->second.pObject;
+   void (*pRelease)(void*) = Place->second.pRelease;
    Handles.Entries.erase(Place);
    if (pObject)
-      pObject->Release();
+      pRelease(pObject);
 }
 
 Entry& entryOf(int64_t Handle, DAVOkind Kind)
@@ -82,10 +83,11 @@ int64_t enter(Entry&& New)
 }
 } // namespace
 
-int64_t DAVOhandleOf(COLrefCounted& Object, DAVOkind Kind)
+int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, void (*AddRef)(void*),
+                            void (*Release)(void*))
 {
    Table& Handles = table();
-   auto Known = Handles.ByAddress.find(&Object);
+   auto Known = Handles.ByAddress.find(pObject);
    if (Known != Handles.ByAddress.end())
    {
       Entry& Existing = Handles.Entries.at(Known->second);
@@ -94,8 +96,9 @@ int64_t DAVOhandleOf(COLrefCounted& Object, DAVOkind Kind)
    }
    Entry New;
    New.Kind = Kind;
-   New.pObject = &Object;
-   Object.AddRef();
+   New.pObject = pObject;
+   New.pRelease = Release;
+   AddRef(pObject);
    return enter(std::move(New));
 }
 
@@ -107,9 +110,9 @@ int64_t DAVOhandleOfNewError(LEGerror* pError)
    return enter(std::move(New));
 }
 
-COLrefCounted& DAVOobject(int64_t Handle, DAVOkind Kind)
+void* DAVOobject(int64_t Handle, DAVOkind Kind)
 {
-   return *entryOf(Handle, Kind).pObject;
+   return entryOf(Handle, Kind).pObject;
 }
 
 LEGerror& DAVOerrorObject(int64_t Handle)

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-class COLrefCounted;
 class LEGerror;
 class LAGviewScope;
 
@@ -29,12 +28,22 @@ enum DAVOkind
    DAVOerror
 };
 
-// The handle of Object (the same one while its entry lives), entering it when needed.
-int64_t DAVOhandleOf(COLrefCounted& Object, DAVOkind Kind);
+// The handle of the counted object at pObject (the same one while its entry lives), entering it
+// when needed; the table takes a reference through AddRef and drops it through Release.
+int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, void (*AddRef)(void*),
+                            void (*Release)(void*));
+// The same for an object of any counted class (COLrefCounted or the model's SGMcounted).
+template <class T> int64_t DAVOhandleOf(T& Object, DAVOkind Kind)
+{
+   return DAVOhandleOfCounted(
+      &Object, Kind, [](void* p) { static_cast<T*>(p)->AddRef(); },
+      [](void* p) { static_cast<T*>(p)->Release(); });
+}
 // Enters a new error object, owned by the table.
 int64_t DAVOhandleOfNewError(LEGerror* pError);
-// The object of a handle; throws COLerror when the handle names no live object of Kind.
-COLrefCounted& DAVOobject(int64_t Handle, DAVOkind Kind);
+// The object of a handle, as entered; throws COLerror when the handle names no live object of
+// Kind.
+void* DAVOobject(int64_t Handle, DAVOkind Kind);
 LEGerror& DAVOerrorObject(int64_t Handle);
 // The script's own reference count of a handle's object.
 void DAVOaddReference(int64_t Handle, DAVOkind Kind);

@@ -26,7 +26,7 @@ PyObject* const NoResult = nullptr;
 
 template <class T> T& object(int64_t Handle, DAVOkind Kind)
 {
-   return static_cast<T&>(DAVOobject(Handle, Kind));
+   return *static_cast<T*>(DAVOobject(Handle, Kind));
 }
 
 SGMsegmentList& segmentList(int64_t Handle)

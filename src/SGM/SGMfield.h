@@ -8,11 +8,10 @@
 #include "SGMvalue.h"
 #include "SGMvector.h"
 
-#include "../COL/COLrefCounted.h"
 
 #include <cstdint>
 
-class SGMsubField : public COLrefCounted, public SGMpooled
+class SGMsubField : public SGMcounted<SGMsubField>, public SGMpooled
 {
 public:
    int32_t countOfSubSubField() const { return m_Values.size(); }
@@ -28,7 +27,7 @@ private:
    SGMvector<SGMvalue> m_Values;
 };
 
-class SGMfield : public COLrefCounted, public SGMpooled
+class SGMfield : public SGMcounted<SGMfield>, public SGMpooled
 {
 public:
    int32_t countOfSubField() const { return m_SubFields.size(); }
@@ -60,7 +59,7 @@ private:
    SGMvector<SGMsubField> m_SubFields;
 };
 
-class SGMfieldRepeats : public COLrefCounted, public SGMpooled
+class SGMfieldRepeats : public SGMcounted<SGMfieldRepeats>, public SGMpooled
 {
 public:
    int32_t countOfRepeat() const { return m_Repeats.size(); }

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class SGMsegment : public COLrefCounted, public SGMpooled
+class SGMsegment : public SGMcounted<SGMsegment>, public SGMpooled
 {
 public:
    SGMsegment() : m_Name(new SGMvalue) {}

@@ -2,7 +2,7 @@
 // message text or into a buffer of an SGMstringPool. Not zero-terminated; owns nothing.
 #pragma once
 
-#include "../COL/COLrefCounted.h"
+#include "SGMcounted.h"
 #include "SGMobjectPool.h"
 #include "../COL/COLstring.h"
 
@@ -11,11 +11,11 @@
 class COLostream;
 class SGMstringPool;
 
-class SGMvalue : public COLrefCounted, public SGMpooled
+class SGMvalue : public SGMcounted<SGMvalue>, public SGMpooled
 {
 public:
    SGMvalue() = default;
-   SGMvalue(const char* Data, uint32_t Size) : m_Data(Data), m_Size(Size) {}
+   SGMvalue(const char* Data, uint32_t Size) : m_Size(Size), m_Data(Data) {}
 
    const char* data() const { return m_Data; }
    uint32_t size() const { return m_Size; }
@@ -39,8 +39,9 @@ public:
    }
 
 private:
-   const char* m_Data = nullptr;
+   // The size first: it fills the rest of the count's eight bytes.
    uint32_t m_Size = 0;
+   const char* m_Data = nullptr;
 };
 
 // True when the value holds exactly the Size bytes of Text.

@@ -43,29 +43,25 @@ template <> struct SGMvectorEmbedsFirst<SGMfield> : std::true_type
 
 namespace SGMvectorDetail
 {
-// The first element object inside its vector: destroyed through its last reference like every
-// element, but its memory is the vector's, so nothing is freed.
-template <class T> struct Embedded final : T
-{
-   static void operator delete(void*, size_t) noexcept {}
-};
-
 template <class T, bool Embeds> struct FirstStorage
 {
    T* object() { return nullptr; }
    void destroy() {}
 };
 
+// The first element object inside its vector: destroyed through its last reference like every
+// element, but marked so that its memory, the vector's, is not freed.
 template <class T> struct FirstStorage<T, true>
 {
    FirstStorage()
    {
-      T* p = ::new (static_cast<void*>(Bytes)) Embedded<T>;
+      T* p = ::new (static_cast<void*>(Bytes)) T;
+      p->markInsideVector();
       p->AddRef();
    }
    FirstStorage(const FirstStorage&) = delete;
    FirstStorage& operator=(const FirstStorage&) = delete;
-   T* object() { return std::launder(reinterpret_cast<Embedded<T>*>(Bytes)); }
+   T* object() { return std::launder(reinterpret_cast<T*>(Bytes)); }
    // Drops the vector's reference; the object must hold no other.
    void destroy()
    {
@@ -73,7 +69,7 @@ template <class T> struct FirstStorage<T, true>
       COL_ASSERT(p->referenceCount() == 1);
       p->Release();
    }
-   alignas(Embedded<T>) unsigned char Bytes[sizeof(Embedded<T>)];
+   alignas(T) unsigned char Bytes[sizeof(T)];
 };
 } // namespace SGMvectorDetail
 
