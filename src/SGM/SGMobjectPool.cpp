@@ -11,8 +11,9 @@
 // next thread short of objects of that size takes them.
 namespace
 {
-// Sizes are rounded up to 16 bytes; larger objects go to the general heap.
-constexpr size_t Granule = 16;
+// Sizes are rounded up to 8 bytes, the alignment every pooled class needs: a field of one
+// value (88 bytes) then takes no padding. Objects above MaxPooled go to the general heap.
+constexpr size_t Granule = 8;
 constexpr size_t MaxPooled = 256;
 constexpr size_t BlockBytes = 64 * 1024;
 constexpr size_t ClassCount = MaxPooled / Granule + 1;

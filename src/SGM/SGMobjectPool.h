@@ -1,7 +1,8 @@
 // SGMobjectPool: the store of the model's element objects. Objects of one size come from
 // blocks of many, handed out in order and taken back through a free list, so the objects one
 // parse creates lie side by side in memory and a refill walks them with few cache misses.
-// Freed objects go back to the free list of their size; the blocks stay for reuse.
+// Freed objects go back to the free list of their size; the blocks stay for reuse. Objects are
+// aligned to 8 bytes: no pooled class may need more.
 #pragma once
 
 #include <cstddef>

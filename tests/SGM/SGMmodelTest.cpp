@@ -232,3 +232,19 @@ TEST(SGMwrite, RepeatsComponentsAndSubComponents)
    }
    EXPECT_STREQ("A\nB\n", Out.c_str());
 }
+
+// A large message is mostly fields of one value: each must stay one small object, with the
+// value and the reference counts of its four levels packed in it.
+TEST(SGMmodel, AFieldOfOneValueIsOneObjectOf88Bytes)
+{
+   SGMsegment Segment;
+   Segment.setCountOfField(1);
+   const long long Before = SGMobjectBytesInUse();
+   Segment.setCountOfField(1001);
+   const long long PerField = (SGMobjectBytesInUse() - Before) / 1000;
+   EXPECT_LE(PerField, 88 + 8); // the object and its share of the segment's pointer array
+   Segment.field(1000).setCountOfSubField(1);
+   EXPECT_EQ(PerField, (SGMobjectBytesInUse() - Before) / 1000); // the component was inside
+   Segment.field(1000).value(0).assign("x");
+   EXPECT_EQ(1u, Segment.field(1000).value(0).size());
+}
