@@ -1,6 +1,9 @@
 #include "SGMobjectPool.h"
 
+#include "../COL/COLcheck.h"
+
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -201,4 +204,20 @@ void SGMfreeObject(void* Object, size_t Size) noexcept
    SharedStore& Store = sharedStore();
    std::lock_guard<std::mutex> Guard(Store.Lock);
    pushFree(Store.FreeLists[ClassIndex], Object);
+}
+
+void* SGMgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required)
+{
+   uint64_t NewCapacity = Capacity == 0 ? 2 : uint64_t(Capacity) * 2;
+   while (NewCapacity < Required)
+      NewCapacity *= 2;
+   COL_PRE_AT("SGMobjectPool", NewCapacity <= INT32_MAX);
+   auto* pNew = static_cast<void**>(SGMallocateObject(size_t(NewCapacity) * sizeof(void*)));
+   if (Capacity > 0)
+      std::memcpy(pNew, Items, size_t(Capacity) * sizeof(void*));
+   std::memset(pNew + Capacity, 0, size_t(NewCapacity - Capacity) * sizeof(void*));
+   if (Items)
+      SGMfreeObject(Items, size_t(Capacity) * sizeof(void*));
+   Capacity = uint32_t(NewCapacity);
+   return pNew;
 }

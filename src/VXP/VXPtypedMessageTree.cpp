@@ -167,17 +167,7 @@ private:
 
    void reserve(uint32_t Required)
    {
-      uint32_t NewCapacity = Capacity == 0 ? 2 : Capacity * 2;
-      while (NewCapacity < Required)
-         NewCapacity *= 2;
-      auto* pNew = static_cast<Entry*>(SGMallocateObject(NewCapacity * sizeof(Entry)));
-      if (Capacity > 0)
-         std::memcpy(pNew, pItems, Capacity * sizeof(Entry));
-      std::memset(pNew + Capacity, 0, (NewCapacity - Capacity) * sizeof(Entry));
-      if (pItems)
-         SGMfreeObject(pItems, Capacity * sizeof(Entry));
-      pItems = pNew;
-      Capacity = NewCapacity;
+      pItems = SGMgrowPointerArray(pItems, Capacity, Required);
    }
 
    Entry* pItems = nullptr;

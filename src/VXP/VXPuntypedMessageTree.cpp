@@ -69,20 +69,7 @@ void VXMuntypedMessageTree::NodeList::growTo(uint32_t Count)
    if (Count <= Used)
       return;
    if (Count > Capacity)
-   {
-      uint32_t NewCapacity = Capacity == 0 ? 2 : Capacity * 2;
-      while (NewCapacity < Count)
-         NewCapacity *= 2;
-      auto** pNew = static_cast<VXMuntypedMessageTree**>(
-          SGMallocateObject(NewCapacity * sizeof(VXMuntypedMessageTree*)));
-      if (Capacity > 0)
-         std::memcpy(pNew, pItems, Capacity * sizeof(VXMuntypedMessageTree*));
-      std::memset(pNew + Capacity, 0, (NewCapacity - Capacity) * sizeof(VXMuntypedMessageTree*));
-      if (pItems)
-         SGMfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
-      pItems = pNew;
-      Capacity = NewCapacity;
-   }
+      pItems = SGMgrowPointerArray(pItems, Capacity, Count);
    for (uint32_t i = Used; i < Count; ++i)
       if (pItems[i])
          pItems[i]->clear();

@@ -86,6 +86,17 @@ TEST(VXPtypedMessageTree, LazyNodesRepeatsAndTheirPreconditions)
    EXPECT_TRUE(Tree.isNull());
 }
 
+// An index past the largest list a tree can hold is refused before anything is allocated; the
+// list's doubling must not wrap round and loop for ever.
+TEST(VXPtypedMessageTree, IndexPastTheLargestListIsRefused)
+{
+   VXMtypedMessageTree Tree;
+   VXM_EXPECT_PRE(Tree.makeRepeatNode(0x80000001u), "NewCapacity <= INT32_MAX");
+   VXM_EXPECT_PRE(Tree.makeNode(0xFFFFFFF0u, 0), "NewCapacity <= INT32_MAX");
+   EXPECT_EQ(0u, Tree.countOfSubNode());
+   EXPECT_EQ(1u, Tree.countOfRepeat());
+}
+
 TEST(VXPtypedMessageTree, PresentFlagsClimbThroughRepeatsToTheRoot)
 {
    VXMtypedMessageTree Root;

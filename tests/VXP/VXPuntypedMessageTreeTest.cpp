@@ -20,6 +20,14 @@ std::string dumpOf(const VXMuntypedMessageTree& Tree)
 }
 } // namespace
 
+// An index past the largest list a tree can hold is refused before anything is allocated.
+TEST(VXPuntypedMessageTree, IndexPastTheLargestListIsRefused)
+{
+   VXMuntypedMessageTree Tree;
+   VXM_EXPECT_PRE(Tree.setCountOfSubNode(0x80000001u), "NewCapacity <= INT32_MAX");
+   EXPECT_EQ(0u, Tree.countOfSubNode());
+}
+
 TEST(VXPuntypedMessageTree, ValuesNullEmptyAndCopied)
 {
    VXMuntypedMessageTree Tree;
