@@ -56,13 +56,8 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    Context.setMessage(Message);
 
    // The text the parsers read: the message, or what the inbound script made of it.
-   COLstring Working;
-   const bool Rewritten = LAGhasScript(Engine.config().mainFunction());
-   if (Rewritten)
-      VXPrunInboundScript(Engine.config(), Message, Working, Environment);
-   else
-      Environment.setMessageIndex(-2); // what the inbound step does without a script
-   const COLstring& Text = Rewritten ? Working : Message;
+   COLstring Scratch;
+   const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch, Environment);
 
    const uint32_t Version = Engine.config().parserVersion();
    if (Version == 0 || Version == 1)
@@ -89,14 +84,14 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    if (LAGhasScript(Function))
    {
       Environment.setOutputTable(&ResultTable);
-      // The script gets the text with its blanks.
-      if (!Rewritten)
-         Working = Message;
+      // The script gets the text with its blanks: the inbound script's text, else the message.
+      if (&Text != &Scratch)
+         Scratch = Message;
       try
       {
          // The value the script leaves is not used.
          bool IsNull = false;
-         LAGexecuteStringScript(Function, Working, Config.disablePythonNone(), IsNull,
+         LAGexecuteStringScript(Function, Scratch, Config.disablePythonNone(), IsNull,
                                 LAGparseCompleteScript, Environment);
       }
       catch (const COLerror& Error)

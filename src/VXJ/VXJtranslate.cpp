@@ -35,8 +35,9 @@ namespace
 // tree. The context's message keeps the caller's text.
 void tokenise(VXPparseContext& Context, const COLstring& Message)
 {
-   COLstring Text;
-   VXPrunInboundScript(Context.engine()->config(), Message, Text, Context.environment());
+   COLstring Scratch;
+   const COLstring& Text = VXPrunInboundScript(Context.engine()->config(), Message, Scratch,
+                                               Context.environment());
    VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
 }
 
@@ -236,8 +237,10 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
       unsigned Index = NotIdentified;
       try
       {
-         COLstring Text;
-         VXPrunInboundScript(Engine.config(), Message, Text, Context.environment());
+         // A copy: the outgoing equation works on the text in place.
+         COLstring Scratch;
+         COLstring Text =
+             VXPrunInboundScript(Engine.config(), Message, Scratch, Context.environment());
          VXPswapAndRunOutgoingEquation(Context, Text, Index, nullptr);
          MessageIndex = Index;
       }

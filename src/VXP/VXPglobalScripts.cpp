@@ -50,8 +50,9 @@ void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
                          const COLstring& Message, VXMuntypedMessageTree& Tree,
                          unsigned& MessageIndex)
 {
-   COLstring Text;
-   VXPrunInboundScript(Engine.config(), Message, Text, Context.environment());
+   COLstring Scratch;
+   const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch,
+                                               Context.environment());
    Tree.clear();
    Context.reset();
    VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Tree);
@@ -90,15 +91,18 @@ int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
    return static_cast<int>(Index);
 }
 
-void VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
-                         LAGenvironment& Environment)
+const COLstring& VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message,
+                                     COLstring& Scratch, LAGenvironment& Environment)
 {
    // No message is identified before the parse, whatever an earlier operation identified.
    Environment.setMessageIndex(-2);
-   if (&Result != &Message)
-      Result = Message;
-   runStringScript(Config.mainFunction(), Config, Result, LAGglobalInboundScript, Environment,
+   if (!LAGhasScript(Config.mainFunction()))
+      return Message;
+   if (&Scratch != &Message)
+      Scratch = Message;
+   runStringScript(Config.mainFunction(), Config, Scratch, LAGglobalInboundScript, Environment,
                    "Global Inbound Script error: ");
+   return Scratch;
 }
 
 void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment)

@@ -24,10 +24,11 @@ void VXPparseAndIdentify(VXMengineInternal& Engine, VXPparseContext& Context,
 int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
                             const COLstring& Message);
 // The global inbound script that starts every parse. The environment forgets the message
-// identified before, so that the script never sees an earlier message's type. Result receives
-// Message as the script leaves it (Message itself without a script); the two may be one string.
-void VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message, COLstring& Result,
-                         LAGenvironment& Environment);
+// identified before, so that the script never sees an earlier message's type. Returns Message
+// itself when there is no script (no copy), else Scratch holding Message as the script left it;
+// the two may be one string.
+const COLstring& VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message,
+                                     COLstring& Scratch, LAGenvironment& Environment);
 void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Environment);
 // The script's value replaces Message.
 void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message,

@@ -10,8 +10,9 @@
 unsigned VXPsimpleParse(VXMengineInternal& Engine, VXPparseContext& Context,
                         const COLstring& Message, VXMuntypedMessageTree& Tree)
 {
-   COLstring Text;
-   VXPrunInboundScript(Engine.config(), Message, Text, Context.environment());
+   COLstring Scratch;
+   const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch,
+                                               Context.environment());
    Tree.clear();
    Context.reset();
    VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Tree);
