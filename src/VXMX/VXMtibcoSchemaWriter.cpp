@@ -10,6 +10,7 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../XML/XMLschema.h"
+#include "../XML/XMLtextWriter.h"
 #include "VXMexpandedSchemaBuilder.h"
 
 #include <memory>
@@ -180,10 +181,16 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
    for (unsigned e = 0; e < Engine.countOfEnumerationGrammar(); ++e)
    {
       const VXMenumerationGrammar& Enumeration = *Engine.enumerationGrammar(e);
-      Out << "<xsd:simpleType name=\"" << Enumeration.name() << "\">" << COLendl;
+      Out << "<xsd:simpleType name=\"";
+      XMLwriteAttributeValue(Out, Enumeration.name().c_str());
+      Out << "\">" << COLendl;
       Out << "\t<xsd:restriction base=\"xsd:string\">" << COLendl;
       for (unsigned v = 0; v < Enumeration.countOfEnumItem(); ++v)
-         Out << "\t\t<xsd:enumeration value=\"" << Enumeration.valueAt(v) << "\"/>" << COLendl;
+      {
+         Out << "\t\t<xsd:enumeration value=\"";
+         XMLwriteAttributeValue(Out, Enumeration.valueAt(v).c_str());
+         Out << "\"/>" << COLendl;
+      }
       Out << "\t</xsd:restriction>" << COLendl;
       Out << "</xsd:simpleType>" << COLendl;
    }

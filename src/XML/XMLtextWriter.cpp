@@ -89,19 +89,21 @@ void XMLtextWriter::endTag()
    pMember->OpenTags.remove(pMember->OpenTags.size() - 1);
 }
 
-namespace
-{
 // Attribute values come from the definition (enumeration values, names): a '&', '<' or '"'
-// written raw would end the document's well-formedness, so those three go as references.
-void writeAttributeValue(COLostream& Out, const char* Value)
+// written raw would end the document's well-formedness, and a raw tab or line end would come
+// back as a space.
+void XMLwriteAttributeValue(COLostream& Out, const char* Value)
 {
    const char* Run = Value;
    for (const char* p = Value; *p != '\0'; ++p)
    {
-      const char* Reference = *p == '&'   ? "&amp;"
-                              : *p == '<' ? "&lt;"
-                              : *p == '"' ? "&quot;"
-                                          : nullptr;
+      const char* Reference = *p == '&'    ? "&amp;"
+                              : *p == '<'  ? "&lt;"
+                              : *p == '"'  ? "&quot;"
+                              : *p == '\t' ? "&#x9;"
+                              : *p == '\n' ? "&#xA;"
+                              : *p == '\r' ? "&#xD;"
+                                           : nullptr;
       if (Reference == nullptr)
          continue;
       Out.write(Run, static_cast<unsigned>(p - Run));
@@ -110,19 +112,18 @@ void writeAttributeValue(COLostream& Out, const char* Value)
    }
    Out << Run;
 }
-} // namespace
 
 void XMLtextWriter::attribute(const char* Name, const char* Value)
 {
    pMember->Out << " " << Name << "=\"";
-   writeAttributeValue(pMember->Out, Value);
+   XMLwriteAttributeValue(pMember->Out, Value);
    pMember->Out << "\"";
 }
 
 void XMLtextWriter::attribute(const char* Prefix, const char* Name, const char* Value)
 {
    pMember->Out << " " << Prefix << ":" << Name << "=\"";
-   writeAttributeValue(pMember->Out, Value);
+   XMLwriteAttributeValue(pMember->Out, Value);
    pMember->Out << "\"";
 }
 

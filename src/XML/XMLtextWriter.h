@@ -1,9 +1,13 @@
 #pragma once
 // A small indenting writer of XML text onto a COLostream, one tag per line, nested content
-// indented by one tab per level. Attribute values are written as given, without escaping.
+// indented by one tab per level. Attribute values are escaped (XMLwriteAttributeValue).
 
 class COLostream;
 class XMLtextWriterPrivate;
+
+// Writes Value for a double-quoted attribute: '&', '<' and '"' as references, and tab, LF and CR
+// as character references, which a reader would otherwise fold into spaces.
+void XMLwriteAttributeValue(COLostream& Out, const char* Value);
 
 class XMLtextWriter
 {

@@ -1,5 +1,6 @@
 #include "../../src/COL/COLostream.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMenumerationGrammar.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "../../src/VXMX/VXMtableXmlFormatter.h"
@@ -56,6 +57,13 @@ TEST(VXMschemaTextWriters, TibcoStyleXsd)
    Def.PID->setFieldIsRequired(2, true);
    // A field type without fields.
    Def.PV1->setFieldType(1, Def.composite("EMPTY", {}));
+   // Enumeration values are attribute values: markup and line ends go as references.
+   VXMenumerationGrammar& Codes = *Def.Engine.enumerationGrammar(Def.Engine.addEnumerationGrammar());
+   Codes.setName("Codes");
+   Codes.addValue();
+   Codes.setValueAt(0, "A&\"B<");
+   Codes.addValue();
+   Codes.setValueAt(1, "x\ty\r\nz");
    COLstring Text;
    {
       COLostream Out(Text);
@@ -84,6 +92,8 @@ TEST(VXMschemaTextWriters, TibcoStyleXsd)
              Xsd.find("<xsd:element name=\"CX.2.CheckDigit\" type=\"xsd:string\" />\n"));
    EXPECT_NE(std::string::npos,
              Xsd.find("\t\t\t<xsd:sequence minOccurs = \"0\" maxOccurs = \"unbounded\">\n"));
+   EXPECT_NE(std::string::npos, Xsd.find("<xsd:enumeration value=\"A&amp;&quot;B&lt;\"/>"));
+   EXPECT_NE(std::string::npos, Xsd.find("<xsd:enumeration value=\"x&#x9;y&#xD;&#xA;z\"/>"));
    EXPECT_EQ(Xsd.size() - 14, Xsd.rfind("</xsd:schema>\n"));
 
    Def.Engine.setRejectBadSegmentGrammarFlag(true);

@@ -227,5 +227,12 @@ TEST(XMLtextWriter, IndentsNestedTags)
    Writer.closeEmptyTag();
    Writer.endTag();
    EXPECT_STREQ("<a n=\"5\">\n\t<p:b p:x=\"&lt;A&amp;B &quot;q&quot;>\"/>\n</a>\n", Text.c_str());
+   // Tab and line ends would be read back as spaces: they go as character references.
+   COLstring Value;
+   {
+      COLostream ValueOut(Value);
+      XMLwriteAttributeValue(ValueOut, "a\tb\r\nc");
+   }
+   EXPECT_STREQ("a&#x9;b&#xD;&#xA;c", Value.c_str());
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", errorText([&] { Writer.endTag(); }));
 }
