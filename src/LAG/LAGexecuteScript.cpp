@@ -177,10 +177,8 @@ const char* LAGscriptContextName(LAGscriptContext Context)
 void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context,
                            LAGenvironment& Environment)
 {
-   LAGrequireCompiled(Function);
-   RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
-   RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
    LANengine& Engine = engineOf(Function);
+   RUNNER_PRE(Environment.engine() != NULL, "Environment.engine() != NULL");
    LAGregisterModules();
    LANengineLock Lock(Engine);
    Environment.bindEnvironmentObject(Engine);
