@@ -10,8 +10,8 @@
  *   lives as long as the object it was read from and that text is unchanged; a text that an
  *   engine operation produced (parse, generation, acknowledgement, translation, transformation)
  *   lives in the engine's working message text, until the next operation on the same engine; a
- *   few calls keep one text for the whole process, overwritten by their next call (each family
- *   says so). Copy a text that must live longer.
+ *   few calls keep one text per calling thread, overwritten by that thread's next call of the
+ *   same function and freed when the thread ends (each family says so). Copy a text that must live longer.
  * - Buffers written to a "char**" (the Dump calls) belong to the caller, who frees each once with
  *   the matching FreeBuffer function.
  * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
@@ -93,7 +93,7 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
  * a parse is the caller's (create and AddRef it); the message index written is that of the
  * identified message definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
- * one result text for the process, overwritten by their next call. */
+ * one result text per calling thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
 VXM_API VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType);
@@ -109,8 +109,8 @@ VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uin
 VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 
-/* Scripts, logs and host hooks. _VXMengineCompileFunction keeps its error text for the process
- * until its next call. Key/value pairs become global variables of the engine's scripts and are
+/* Scripts, logs and host hooks. _VXMengineCompileFunction keeps its error text per calling
+ * thread until that thread's next call. Key/value pairs become global variables of the engine's scripts and are
  * kept until the interpreter is reset. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
@@ -396,7 +396,8 @@ VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t Fi
 
 /* Date-time values (reference counted; create, then AddRef to own, Release at the end). A
  * date-time read from a table cell belongs to the table: no AddRef, no Release.
- * _VXMdateTimeFormat keeps one result text for the process, overwritten by its next call. */
+ * _VXMdateTimeFormat keeps one result text per calling thread, overwritten by that thread's next
+ * call. */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
@@ -449,7 +450,7 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  *   nothing has the name.
  * - Column type codes (_VXMtableColumnType): 0 string, 1 integer, 2 double, 4 date-time; the
  *   typed getters and setters take only the column's own type (_VXMtableGetValueAsString takes
- *   any, and keeps its text for the process until its next call).
+ *   any, and keeps its text per calling thread until that thread's next call).
  * - Cell states (_VXMtableState): 0 present, 1 present but null (""), 2 null, 3 invalid.
  * _VXMtableDump's buffer is freed with _VXMtableFreeBuffer. */
 VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);
@@ -498,8 +499,8 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * holds comes from that definition's equations). _VXMengineTranslateMessageToHl7StandardXml
  * gives the tree encoding that the configuration's XML converter names (the sample definition
  * names "STANDARD VER 2": one element per segment, field, component). _VXMengineMessageDiff and
- * _VXMengineGetVersionString keep one result text for the process, overwritten by their next
- * call. The engine Dump buffer is freed with _VXMengineFreeBuffer. */
+ * _VXMengineGetVersionString keep one result text per calling thread, overwritten by that
+ * thread's next call. The engine Dump buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
