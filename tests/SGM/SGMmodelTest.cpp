@@ -243,8 +243,9 @@ TEST(SGMmodel, AFieldOfOneValueIsOneObjectOf88Bytes)
    Segment.setCountOfField(1001);
    const long long PerField = (SGMobjectBytesInUse() - Before) / 1000;
    EXPECT_LE(PerField, 88 + 8); // the object and its share of the segment's pointer array
+   const long long AllFields = SGMobjectBytesInUse();
    Segment.field(1000).setCountOfSubField(1);
-   EXPECT_EQ(PerField, (SGMobjectBytesInUse() - Before) / 1000); // the component was inside
+   EXPECT_EQ(AllFields, SGMobjectBytesInUse()); // the component was inside: nothing allocated
    Segment.field(1000).value(0).assign("x");
    EXPECT_EQ(1u, Segment.field(1000).value(0).size());
 }

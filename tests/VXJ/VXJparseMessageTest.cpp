@@ -23,7 +23,6 @@
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/SCC/SCCescaper.h"
-#include "../../src/LAG/LAGenvironment.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPtestSupport.h"
 
@@ -648,7 +647,9 @@ TEST_F(VXJparseMessageTest, NumbersBeyond64BitsAreInvalidValues)
          ASSERT_TRUE(Lenient.Parsed) << Lenient.Text;
          EXPECT_EQ(VXMtableItem::InvalidState, setIdState(Lenient)) << Lenient.Text;
          if (Version == 2)
+         {
             EXPECT_EQ(setIdState(parse(message("first"), 2)), setIdState(Lenient));
+         }
 
          Def.Engine.setRejectBadSegmentGrammarFlag(true);
          const Outcome Strict = parse(message(Huge), Version);
@@ -898,7 +899,9 @@ void expectNotCompiled(const std::string& Text, const std::string& Prefix, const
    EXPECT_TRUE(startsWith(Text, Prefix + "The script does not compile: ")) << Text;
    EXPECT_NE(std::string::npos, Text.find("SyntaxError")) << Text;
    if (!Place.empty())
+   {
       EXPECT_TRUE(endsWith(Text, ")\n" + Place)) << Text;
+   }
 }
 
 std::string transformError(VXJparseState& State, const char* pMessage)
@@ -1101,6 +1104,8 @@ TEST_F(VXJparseMessageTest, EquationsGiveTheHostsNamesBack)
 TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
 {
    // PID-3 with the most repeats a field may have parses; one more is refused with the place.
+   const Outcome Before = parse(AdtMessage, 2);
+   ASSERT_TRUE(Before.Parsed) << Before.Text;
    const std::string Head = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P1|";
    const std::string Most = Head + std::string(SGPparser::MaximumRepeats - 1, '~') + "7\r";
    const Outcome Parsed = parse(Most, 2);
@@ -1110,7 +1115,6 @@ TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
    EXPECT_EQ(0u, Refused.Text.find("code 80001206\n")) << Refused.Text.substr(0, 400);
    EXPECT_EQ("Field 3 of segment 3 (PID) repeats more than 10000 times. The message is refused.",
              Refused.PlainError);
-   // The engine parses the next message as usual.
-   EXPECT_EQ(parse(AdtMessage, 2).Text, parse(AdtMessage, 2).Text);
-   EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
+   // The engine parses the next message as it did before the refusal.
+   EXPECT_EQ(Before.Text, parse(AdtMessage, 2).Text);
 }
