@@ -260,6 +260,17 @@ TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
                     "Unknown data type.");
 }
 
+TEST_F(VXMvmdFiles, DefinitionEditedIntoOneThatCannotLoadAgainIsNotSaved)
+{
+   VXMengineInternal Engine;
+   ANTbuildSmallDefinition(Engine, {"M"});
+   Engine.table(Engine.addTable())->setTableName("Result");
+   const COLstring Path = file("def.vmd", "old contents");
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, XML), "Two tables are named `Result'.");
+   std::ifstream In(Path.c_str());
+   EXPECT_EQ("old contents", std::string(std::istreambuf_iterator<char>(In), {}));
+}
+
 namespace
 {
 // The small definition with the message M, changed by Prepare, as an ARC image changed by Edit.
