@@ -317,7 +317,7 @@ TEST_F(VXJsampleDefinition, SenderShapes)
 }
 
 // The standard XML keeps every component and sub-component of the common types, and the
-// observation table keeps every component of a result.
+// observation table keeps the first six components of a result (OBX-5.1 to 5.6).
 TEST_F(VXJsampleDefinition, CompositesKeepEveryComponent)
 {
    const std::string Message =

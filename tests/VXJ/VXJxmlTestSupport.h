@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 // A folder under /tmp, removed with everything in it when the object goes.
 class VXJtempFolder
@@ -60,34 +59,6 @@ inline std::string VXJreadFile(const std::string& Path)
 inline void VXJwriteFile(const std::string& Path, const std::string& Text)
 {
    std::ofstream(Path, std::ios::binary) << Text;
-}
-
-// The messages of a message file: each begins with an MSH segment and takes the segments up to
-// the next one; batch and file header and trailer segments are left out. Segments end with CR.
-inline std::vector<std::string> VXJsplitMessages(const std::string& File)
-{
-   std::vector<std::string> Messages;
-   std::string Segment;
-   auto take = [&]
-   {
-      if (Segment.empty())
-         return;
-      const std::string Name = Segment.substr(0, 3);
-      if (Name == "MSH")
-         Messages.emplace_back();
-      if (Name != "FHS" && Name != "BHS" && Name != "BTS" && Name != "FTS" && !Messages.empty())
-         Messages.back() += Segment + "\r";
-      Segment.clear();
-   };
-   for (char C : File)
-   {
-      if (C == '\r' || C == '\n')
-         take();
-      else
-         Segment += C;
-   }
-   take();
-   return Messages;
 }
 
 inline bool VXJhaveXmllint()
