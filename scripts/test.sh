@@ -17,9 +17,10 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 jobs="${VXM_JOBS:-$(nproc)}"
 
 # -O0: the sanitizers catch the same faults, and the tests compile about three times faster.
+# -g1: line tables are all the sanitizers' reports need, at a fraction of the disk and link time.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" -DCMAKE_C_FLAGS_DEBUG="-O0 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
   -DVXM_SANITIZE=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
@@ -45,7 +46,7 @@ vxm_services_stop
 tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"
 cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
   --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads vxm
