@@ -3,7 +3,6 @@
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcleanName.h"
 #include "../VXM/VXMcompositeGrammar.h"
-#include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -16,12 +15,14 @@
 namespace
 {
 // The schema of the "EXPANDED 2.4" encoding: groups g1R, g1R.g2R, ... numbered depth first,
-// segment elements with fields named segment, delimiter, number, and named composite types
-// whose sub-field elements are global.
+// segment elements with fields named segment, '.', number, and named composite types whose
+// sub-field elements are global. The reader finds a field's or sub-field's number after the
+// last '.' of its element's name, whatever XML delimiter is configured, and takes any other
+// element for a segment named as the element: segment names are written as they are.
 class VXM24schemaBuilder
 {
 public:
-   VXM24schemaBuilder(XMLschema& Schema, char Delimiter) : Schema(Schema), Delimiter(Delimiter) {}
+   explicit VXM24schemaBuilder(XMLschema& Schema) : Schema(Schema) {}
 
    void build(const VXMmessageDefinitionInternal& Definition)
    {
@@ -47,10 +48,10 @@ public:
    }
 
 private:
-   COLstring numbered(const COLstring& Name, unsigned Number) const
+   static COLstring numbered(const COLstring& Name, unsigned Number)
    {
       COLstring Result(Name);
-      Result += COLstring(1, Delimiter);
+      Result += ".";
       Result += COLstring::fromNumber(Number);
       return Result;
    }
@@ -103,9 +104,8 @@ private:
 
    XMLschemaCollection* compositeType(const VXMcompositeGrammar& CG)
    {
-      const char Extra[2] = {Delimiter, 0};
       COLstring N;
-      VXMcleanXmlTagName(Extra, CG.name(), N);
+      VXMcleanXmlTagName(nullptr, CG.name(), N);
       if (XMLschemaType* pExisting = Schema.findType(N))
          return static_cast<XMLschemaCollection*>(pExisting);
       XMLschemaCollection* pType = new XMLschemaCollection(N);
@@ -135,7 +135,6 @@ private:
    }
 
    XMLschema& Schema;
-   char Delimiter;
    VXMxmlNameBuilder Names{'.', true};
    uint32_t GroupCounter = 0;
 };
@@ -174,9 +173,9 @@ COLstring& VXMxmlHl7ConverterStandard24::tableToXml(COLstring& Xml, VXMtableInte
    return Xml;
 }
 
-void VXMxmlHl7ConverterStandard24::addSchema(VXMengineInternal& Engine,
+void VXMxmlHl7ConverterStandard24::addSchema(VXMengineInternal&,
                                              VXMmessageDefinitionInternal& MessageDefinition,
                                              XMLschema& Schema)
 {
-   VXM24schemaBuilder(Schema, Engine.config().xmlDelimiter()).build(MessageDefinition);
+   VXM24schemaBuilder(Schema).build(MessageDefinition);
 }

@@ -331,3 +331,39 @@ TEST(VXMexpanded24Schema, GroupsAndGlobalSubFields)
    EXPECT_NE(nullptr, Schema.findElement("CX.1"));
    EXPECT_NE(nullptr, Schema.findElement("XPN.2"));
 }
+
+TEST(VXMexpanded24Schema, FieldNamesReadBackAsFieldsWhateverTheXmlDelimiter)
+{
+   for (const char Delimiter : {'.', '_'})
+   {
+      VXMXtestDefinition Def;
+      Def.Engine.config().setXmlDelimiter(Delimiter);
+      VXMxmlHl7ConverterStandard24 Converter;
+      XMLschema Schema;
+      Converter.addSchema(Def.Engine, *Def.Adt, Schema);
+      const XMLschemaElement* pPid = Schema.findElement("PID");
+      ASSERT_NE(nullptr, pPid);
+      const COLstring Field = static_cast<const XMLschemaElement&>(*mainOf(*pPid).node(2)).name();
+      EXPECT_EQ(std::string("PID.3"), Field.c_str());
+      const XMLschemaCollection* pCx = static_cast<XMLschemaCollection*>(Schema.findType("CX"));
+      ASSERT_NE(nullptr, pCx);
+      const COLstring SubField =
+          static_cast<const XMLschemaReference&>(
+              *static_cast<const XMLschemaSequence&>(pCx->mainNode()).node(0))
+              .element()
+              ->name();
+      EXPECT_EQ(std::string("CX.1"), SubField.c_str());
+
+      // A document of the names the schema gives reads back as PID-3.1.
+      const COLstring Xml = COLstring("<ADT><g1R><PID><") + Field + "><" + SubField + ">a</" +
+                            SubField + "></" + Field + "></PID></g1R></ADT>";
+      VXPparseContext Context(&Def.Engine);
+      VXMuntypedMessageTree Tree;
+      uint64_t Index = 0;
+      Converter.xmlToTree(Xml, Def.Engine, Context, Index, Tree);
+      ASSERT_EQ(1u, Tree.countOfSubNode()) << Xml.c_str();
+      const VXMuntypedMessageTree& Pid = Tree.constNode(0, 0);
+      ASSERT_GT(Pid.countOfSubNode(), 3u) << Xml.c_str();
+      EXPECT_EQ(std::string("a"), Pid.constNode(3, 0).constNode(0, 0).getValue());
+   }
+}
