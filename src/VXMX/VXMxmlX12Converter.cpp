@@ -1,17 +1,15 @@
 #include "VXMxmlX12Converter.h"
 
-#include "../COL/COLsinkString.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
-#include "../XML/XMLiosFilter.h"
-#include "../XML/XMLiosStream.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMtreeXmlFormatterX12.h"
 #include "VXMxmlAddressStackTreeParser.h"
+#include "VXMxmlNameBuilder.h"
 
 namespace
 {
@@ -30,7 +28,7 @@ public:
    {
       COLstring MessageName;
       Formatter.messageTagName(Definition, MessageName);
-      RootName = clean(MessageName);
+      RootName = Names.name(MessageName);
       XMLschemaCollection* pRoot = new XMLschemaCollection;
       Schema.addElement(new XMLschemaElement(RootName, pRoot, false));
       const VXMmessageGrammar& Grammar =
@@ -43,17 +41,6 @@ public:
    }
 
 private:
-   static COLstring clean(const COLstring& Text)
-   {
-      COLstring Result;
-      {
-         XMLiosStream Names('.', new COLsinkString(Result), true);
-         Names.setTagFilter(new XMLiosTagFilterNoDelimiter);
-         Names << XMLiosRaw << Text << XMLiosFlush;
-      }
-      return Result;
-   }
-
    void groupOccurrence(const VXMmessageGrammar& G, XMLschemaNode& Node) const
    {
       if (!Wrap || !Strict)
@@ -99,7 +86,7 @@ private:
          COLstring GroupName;
          Formatter.groupTagName(G, Definition, RootName, GroupName);
          XMLschemaCollection* pType = new XMLschemaCollection;
-         XMLschemaElement* pGroup = new XMLschemaElement(clean(GroupName), pType, false);
+         XMLschemaElement* pGroup = new XMLschemaElement(Names.name(GroupName), pType, false);
          groupOccurrence(G, *pGroup);
          C.addElement(pGroup);
          for (unsigned i = 0; i < G.countOfSubGrammar(); ++i)
@@ -224,6 +211,8 @@ private:
    const VXMmessageDefinitionInternal& Definition;
    bool Wrap;
    COLstring RootName;
+   // Message and group names as the formatter's tag filter, which keeps dots, writes them.
+   VXMxmlNameBuilder Names{'.', true};
 };
 } // namespace
 #include "VXMxmlX12TreeParser.h"
