@@ -4,6 +4,8 @@
 #include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMdefinitionVersion.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
@@ -65,10 +67,14 @@ bool treeHasEquations(const VXMtableGrammarInternal& Node)
 
 bool SGCplans::hasEquations(const VXMtableGrammarInternal& Root)
 {
-   auto Found = m_Equations.find(&Root);
+   const VXMmessageDefinitionInternal* pMessage = Root.messageDefinition();
+   const unsigned Config =
+      pMessage && pMessage->rootEngine() ? pMessage->rootEngine()->currentConfig() : 0;
+   const auto Key = std::make_pair(&Root, Config);
+   auto Found = m_Equations.find(Key);
    if (Found != m_Equations.end())
       return Found->second;
    const bool Has = treeHasEquations(Root);
-   m_Equations.emplace(&Root, Has);
+   m_Equations.emplace(Key, Has);
    return Has;
 }

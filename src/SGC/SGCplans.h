@@ -10,7 +10,9 @@
 #include "SGCmapPlans.h"
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 class VXMsegmentGrammar;
 class VXMtableGrammarInternal;
@@ -28,7 +30,8 @@ public:
    bool runsFieldScripts(const VXMsegmentGrammar& Grammar) { return segment(Grammar) & Scripts; }
    // A field of the grammar has validation rules.
    bool hasValidationRules(const VXMsegmentGrammar& Grammar) { return segment(Grammar) & Rules; }
-   // A table definition bound at or below Root has an incoming equation in a column.
+   // A table definition bound at or below Root has an incoming equation in a column, in the
+   // engine's current configuration (a column has an equation per configuration).
    bool hasEquations(const VXMtableGrammarInternal& Root);
 
    SGCmapPlans& mapPlans() { return m_MapPlans; }
@@ -45,7 +48,8 @@ private:
 
    uint64_t m_Version;
    std::unordered_map<const VXMsegmentGrammar*, uint8_t> m_Segments;
-   std::unordered_map<const VXMtableGrammarInternal*, bool> m_Equations;
+   // By root and configuration: a host switching configurations keeps the findings of each.
+   std::map<std::pair<const VXMtableGrammarInternal*, unsigned>, bool> m_Equations;
    SGCmapPlans m_MapPlans;
    SGCuncheckedTypes m_Unchecked;
 };

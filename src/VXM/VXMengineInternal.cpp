@@ -101,9 +101,9 @@ unsigned VXMengineInternal::currentConfig() const
    return pMember->CurrentConfig;
 }
 
+// Switching changes no definition: what a parse keeps is found per configuration.
 void VXMengineInternal::setCurrentConfig(unsigned ConfigIndex)
 {
-   VXMdefinitionChanged();
    if (ConfigIndex < countOfConfig())
    {
       pMember->CurrentConfig = ConfigIndex;

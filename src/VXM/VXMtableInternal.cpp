@@ -598,12 +598,8 @@ unsigned VXMtableInternal::state(uint64_t ColumnIndex, uint64_t RowIndex)
       switch (Flat.What)
       {
       case VXMtableFlatValue::Text:
-         if (Flat.Bytes.Size == 0)
-            return VXMtableItem::EmptyState;
-         if (Flat.Bytes.Size == 2 && pMember->Bytes.data()[Flat.Bytes.Offset] == '"' &&
-             pMember->Bytes.data()[Flat.Bytes.Offset + 1] == '"')
-            return VXMtableItem::ExplicitNullState;
-         return VXMtableItem::ValueState;
+         return VXMtableInternalStringItem::stateOfText(
+            pMember->Bytes.data() + Flat.Bytes.Offset, Flat.Bytes.Size);
       case VXMtableFlatValue::Integer:
          return VXMtableItem::ValueState;
       case VXMtableFlatValue::Invalid:

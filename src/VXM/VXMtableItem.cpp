@@ -78,13 +78,18 @@ void VXMtableInternalStringItem::print(COLostream& Out) const
    Out << '"' << Text << '"';
 }
 
-unsigned VXMtableInternalStringItem::state() const
+unsigned VXMtableInternalStringItem::stateOfText(const char* Text, size_t Size)
 {
-   if (Text.size() == 0)
+   if (Size == 0)
       return EmptyState;
-   if (Text.size() == 2 && Text.c_str()[0] == '"' && Text.c_str()[1] == '"')
+   if (Size == 2 && Text[0] == '"' && Text[1] == '"')
       return ExplicitNullState;
    return ValueState;
+}
+
+unsigned VXMtableInternalStringItem::state() const
+{
+   return stateOfText(Text.c_str(), size_t(Text.size()));
 }
 
 double VXMtableInternalStringItem::getDouble() const

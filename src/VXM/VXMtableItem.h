@@ -12,6 +12,7 @@
 #include "../COL/COLstring.h"
 #include "VXMdateTimeInternal.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class VXMtableItem : public COLrefCounted
@@ -75,6 +76,8 @@ public:
    void print(COLostream& Out) const override;
    COLstring valueAsString() const override { return Text; }
    unsigned state() const override;
+   // The state of a cell holding Text: empty, the explicit null "\"\"" or a value.
+   static unsigned stateOfText(const char* Text, size_t Size);
    COLstring& getString() override { return Text; }
    const COLstring& text() const { return Text; }
    double getDouble() const override;

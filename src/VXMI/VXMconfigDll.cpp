@@ -71,11 +71,9 @@ extern "C" {
 
 VXMhandle _VXMconfigCreate(VXMhandle* /*pConfig*/)
 {
-   return VXMIprotect([&] {
-      throw COLerror(COLstring("VXMconfigCreate should not have been called.  Contact Quorvane "
-                               "about issue #4427."),
-                     __LINE__, "VXMconfigDll", 0x80000100u);
-   });
+   return VXMIrefuseCreate("VXMconfigCreate should not have been called.  Contact Quorvane "
+                           "about issue #4427.",
+                           "VXMconfigDll");
 }
 
 VXMhandle _VXMconfigAddRef(VXMhandle /*Config*/)

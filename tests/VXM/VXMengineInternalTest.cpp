@@ -7,6 +7,7 @@
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeGrammar.h"
+#include "../../src/VXM/VXMdefinitionVersion.h"
 #include "../../src/VXM/VXMengineConfig.h"
 #include "../../src/VXM/VXMenumerationGrammar.h"
 #include "../../src/VXM/VXMtableConfig.h"
@@ -183,6 +184,18 @@ TEST(VXMengineInternal, GrammarsBelongToTheCurrentConfiguration)
    EXPECT_EQ(1u, Engine.countOfComposite());
    Engine.removeEnumerationGrammar(0);
    EXPECT_EQ(0u, Engine.countOfEnumerationGrammar());
+}
+
+TEST(VXMengineInternal, SwitchingTheCurrentConfigurationChangesNoDefinition)
+{
+   // A transformation switches to its incoming and then to its outgoing configuration for every
+   // message: were a switch a change, a parse would keep nothing from one message to the next.
+   VXMengineInternal Engine;
+   Engine.addConfig("other");
+   const uint64_t Version = VXMdefinitionVersion();
+   Engine.setCurrentConfig(1);
+   Engine.setCurrentConfig(0);
+   EXPECT_EQ(Version, VXMdefinitionVersion());
 }
 
 TEST(VXMengineInternal, MatchOrderPlaces)

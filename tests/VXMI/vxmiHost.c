@@ -978,13 +978,6 @@ static void testParse(void)
    }
 }
 
-/* The "PlainError" parameter of a failed call, copied into Out; the handle is released. */
-static void takePlainError(VXMhandle Error, char* Out, size_t Size)
-{
-   errorParameter(Error, "PlainError", Out, Size);
-   takeError(Error);
-}
-
 static int endsWith(const char* Text, const char* End)
 {
    const size_t Length = strlen(Text), EndLength = strlen(End);
@@ -1002,7 +995,7 @@ static void testScriptsThatDoNotCompile(void)
    unsigned Version;
    for (Version = 0; Version <= 2; ++Version)
    {
-      char Name[32], Settings[200], Path[300], Plain[1000], Expected[200];
+      char Name[32], Settings[200], Path[300], Expected[200];
       VXMhandle Engine = NULL, Config = NULL, Segment = NULL, Patient = NULL, Table = NULL;
       VXMhandle Tree = NULL;
       uint64_t Index = 99, SegmentIndex = 0, Valid = 99;
@@ -1017,9 +1010,9 @@ static void testScriptsThatDoNotCompile(void)
       CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
 
       /* The global inbound script, in the parse and in the simple parse. */
-      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
+      takeFailure(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table));
       snprintf(Expected, sizeof Expected, "Global Inbound Script error: %s", NotCompiled);
-      CHECK(startsWith(Plain, Expected));
+      CHECK(startsWith(LastPlain, Expected));
       CHECK((uint32_t)LastCode == 0x80000100u && Index == 99);
       CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
       CHECK(startsWith(takeError(X(_VXMengineSimpleParse)(Engine, Adt, Tree, &Index)), Expected));
@@ -1032,10 +1025,10 @@ static void testScriptsThatDoNotCompile(void)
       CHECK(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 1, "value = (") == NULL);
       CHECK(X(_VXMsegmentGetFieldIncomingEquationIsValid)(Segment, 1, &Valid) == NULL &&
             Valid == 0);
-      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
+      takeFailure(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table));
       snprintf(Expected, sizeof Expected, "Incoming Script error: %s", NotCompiled);
-      CHECK(startsWith(Plain, Expected));
-      CHECK(endsWith(Plain, ")\nSegment: PID\nField  : 2 (PatientId)\n"));
+      CHECK(startsWith(LastPlain, Expected));
+      CHECK(endsWith(LastPlain, ")\nSegment: PID\nField  : 2 (PatientId)\n"));
       CHECK(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 1, "") == NULL);
 
       /* A column equation. */
@@ -1043,9 +1036,9 @@ static void testScriptsThatDoNotCompile(void)
       CHECK(X(_VXMtableDefinitionSetIncomingEquation)(Patient, 0, 1, "value = (") == NULL);
       CHECK(X(_VXMtableDefinitionGetIncomingEquationIsValid)(Patient, 1, &Valid) == NULL &&
             Valid == 0);
-      takePlainError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table), Plain, sizeof Plain);
-      CHECK(startsWith(Plain, Expected));
-      CHECK(endsWith(Plain, ")\nTable  : Patient\nColumn : Name\n"));
+      takeFailure(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table));
+      CHECK(startsWith(LastPlain, Expected));
+      CHECK(endsWith(LastPlain, ")\nTable  : Patient\nColumn : Name\n"));
       CHECK(X(_VXMtableDefinitionSetIncomingEquation)(Patient, 0, 1, "") == NULL);
 
       CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table)), "(no error)");

@@ -208,6 +208,29 @@ static void testTransformationReloadsScripts(void)
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
+/* A column equation of one configuration only: a transformation applies the equations of its
+ * incoming configuration, however often the engine switches between the two. */
+static void testTransformationUsesTheIncomingEquations(void)
+{
+   static const char* const OtherAdt = "MSH#^~\\&#######ADT\rPID##P100#Smith\r";
+   VXMhandle Engine =
+      loadEngine("transform-equations", "STANDARD", "    <parser_version>2</parser_version>\n", 1);
+   VXMhandle Patient = NULL;
+   const char* Out = NULL;
+   uint64_t Index = 99;
+   int Round;
+   CHECK(X(_VXMengineGetTable)(Engine, 0, &Patient) == NULL);
+   CHECK(X(_VXMtableDefinitionSetIncomingEquation)(Patient, 1, 1, "value = value + '!'") == NULL);
+   for (Round = 0; Round < 2; ++Round)
+   {
+      CHECK(X(_VXMengineTransformMessage)(Engine, Adt, 0, 1, &Out, &Index, 0) == NULL);
+      CHECK_TEXT(Out, OtherAdt);
+      CHECK(X(_VXMengineTransformMessage)(Engine, OtherAdt, 1, 0, &Out, &Index, 0) == NULL);
+      CHECK_TEXT(Out, "MSH|^~\\&|||||||ADT\rPID||P100|Smith!\r");
+   }
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
 /* Messages generated from result tables: a table the engine shapes and the caller fills, and
  * a table filled by a parse; acknowledgements; the errors of each. */
 static void testGeneration(void)
@@ -460,6 +483,7 @@ int main(int argc, char** argv)
    testValidatedXml();
    testTransformation();
    testTransformationReloadsScripts();
+   testTransformationUsesTheIncomingEquations();
    testGeneration();
    testSchemas();
    testScriptGlobalsAndModulePath();
