@@ -15,7 +15,8 @@ class SGMsegmentList;
 class VXMengineInternal;
 class VXMtableInternal;
 
-// Text holds Length bytes followed by a 0 byte. Returns the identified message's index; every
+// Text holds Length bytes; nothing past them is read, so Text may be part of a longer text (the
+// message without its surrounding blanks). Returns the identified message's index; every
 // failure is raised as an error that names the fault and where it is. Plans keeps what is
 // worked out from the engine's definitions for the next message.
 uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& Engine,

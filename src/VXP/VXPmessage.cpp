@@ -146,7 +146,8 @@ void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType)
 namespace
 {
 // MSH-9 of the first segment when it is the header: field node 9 of the untyped tree, its
-// first three components, unescaped.
+// first three components, unescaped. A sequence that does not decode is copied as received: the
+// values only describe the unidentified message and must not replace its error with another.
 VXPmessageTypeValues messageTypeValues(VXMengineInternal& Engine, VXMuntypedMessageTree& Tree,
                                        const SCCescaper& Escaper)
 {
@@ -159,7 +160,7 @@ VXPmessageTypeValues messageTypeValues(VXMengineInternal& Engine, VXMuntypedMess
    return VXPmessageTypeValuesOf([&](const VXMmessageNodeAddress& Address, COLstring& Value) {
       COLstring Raw;
       if (Header.countOfSubNode() > 9 && VXPuntypedValueAt(Address, Raw, Header.node(9, 0), 1))
-         Escaper.unescape(Value, Raw.c_str(), true);
+         Escaper.unescape(Value, Raw.c_str(), false);
    });
 }
 } // namespace

@@ -63,8 +63,9 @@ struct VXMuntypedMessageTree::Extra : public SGMpooled
    }
 };
 
-// Grows to Count entries: kept entries come back cleared, new ones are null.
-void VXMuntypedMessageTree::NodeList::growTo(uint32_t Count)
+// Grows to Count entries: kept entries come back cleared, new ones are null. Count is 64 bits
+// wide so that the count after the last 32-bit index is refused, not wrapped round to 0.
+void VXMuntypedMessageTree::NodeList::growTo(uint64_t Count)
 {
    if (Count <= Used)
       return;
@@ -73,7 +74,7 @@ void VXMuntypedMessageTree::NodeList::growTo(uint32_t Count)
    for (uint32_t i = Used; i < Count; ++i)
       if (pItems[i])
          pItems[i]->clear();
-   Used = Count;
+   Used = static_cast<uint32_t>(Count);
 }
 
 // Drops the entries from Count on, releasing them.
@@ -211,7 +212,7 @@ VXMuntypedMessageTree& VXMuntypedMessageTree::growingNode(unsigned SubNodeIndex,
                                                          unsigned RepeatIndex)
 {
    if (SubNodes.Used <= SubNodeIndex)
-      SubNodes.growTo(SubNodeIndex + 1);
+      SubNodes.growTo(uint64_t(SubNodeIndex) + 1);
    VXMuntypedMessageTree& Sub = entryNode(SubNodes.pItems[SubNodeIndex]);
    if (RepeatIndex == 0)
       return Sub;
@@ -256,7 +257,7 @@ void VXMuntypedMessageTree::setNode(unsigned SubNodeIndex, unsigned RepeatIndex,
                                     VXMuntypedMessageTree* pTree)
 {
    if (SubNodes.Used <= SubNodeIndex)
-      SubNodes.growTo(SubNodeIndex + 1);
+      SubNodes.growTo(uint64_t(SubNodeIndex) + 1);
    VXMuntypedMessageTree** pEntry = &SubNodes.pItems[SubNodeIndex];
    if (RepeatIndex > 0)
    {

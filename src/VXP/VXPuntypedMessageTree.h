@@ -119,7 +119,7 @@ private:
       uint32_t Used = 0;
       uint32_t Capacity = 0;
 
-      void growTo(uint32_t Count);
+      void growTo(uint64_t Count);
       void shrinkTo(uint32_t Count);
       void release();
    };

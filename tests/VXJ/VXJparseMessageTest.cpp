@@ -268,6 +268,21 @@ TEST_F(VXJparseMessageTest, UnidentifiedMessageNamesItsMessageType)
       }
 }
 
+// A malformed escape sequence in MSH-9 that identification did not read does not turn the
+// unidentified message into an escape error: the named values are informative, copied as
+// received where they do not decode.
+TEST_F(VXJparseMessageTest, UnidentifiedMessageWithABadEscapeInItsTypeStaysUnidentified)
+{
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      const Outcome Result = parse("MSH|^~\\&|||||||XYZ^A\\Zq\rPID|1\r", Version);
+      SCOPED_TRACE("version " + std::to_string(Version));
+      ASSERT_FALSE(Result.Parsed);
+      EXPECT_EQ(0u, Result.Text.find("code 80002001\n")) << Result.Text;
+      EXPECT_NE(std::string::npos, Result.Text.find("TriggerEvent: A\\Zq\n")) << Result.Text;
+   }
+}
+
 TEST_F(VXJparseMessageTest, UnknownParserVersionCarriesTheFullDiagnostics)
 {
    const Outcome Result = parse("MSH|^~\\&|A\rPID|1\r", 3);

@@ -26,6 +26,10 @@ TEST(VXPuntypedMessageTree, IndexPastTheLargestListIsRefused)
    VXMuntypedMessageTree Tree;
    VXM_EXPECT_PRE(Tree.setCountOfSubNode(0x80000001u), "NewCapacity <= INT32_MAX");
    EXPECT_EQ(0u, Tree.countOfSubNode());
+   // The last index, whose count does not fit in 32 bits, is refused the same way.
+   VXM_EXPECT_PRE(Tree.node(0xFFFFFFFFu, 0), "NewCapacity <= INT32_MAX");
+   VXM_EXPECT_PRE(Tree.setNode(0xFFFFFFFFu, 0, nullptr), "NewCapacity <= INT32_MAX");
+   EXPECT_EQ(0u, Tree.countOfSubNode());
 }
 
 TEST(VXPuntypedMessageTree, ValuesNullEmptyAndCopied)
