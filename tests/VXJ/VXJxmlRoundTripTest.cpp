@@ -13,7 +13,7 @@
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXX/VXXconverterNames.h"
 #include "../VXP/VXPgenerationSupport.h"
-#include "VXJxmlTestSupport.h"
+#include "VXJtestSupport.h"
 
 #include <gtest/gtest.h>
 

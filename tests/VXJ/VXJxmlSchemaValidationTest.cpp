@@ -21,7 +21,7 @@
 #include "../../src/XML/XMLschemaFormatter.h"
 #include "../../src/XML/XMLschemaFormatterFactory.h"
 #include "../VXP/VXPgenerationSupport.h"
-#include "VXJxmlTestSupport.h"
+#include "VXJtestSupport.h"
 
 #include <gtest/gtest.h>
 

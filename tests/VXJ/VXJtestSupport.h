@@ -1,5 +1,5 @@
-// Helpers of the XML tests: a temporary folder, whole files, message files split into
-// messages, and xmllint run on files.
+// Helpers of the engine tests: a temporary folder, whole files read and written, and xmllint
+// run on files.
 #pragma once
 
 #include <gtest/gtest.h>
