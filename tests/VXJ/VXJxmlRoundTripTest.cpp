@@ -275,7 +275,9 @@ TEST_F(VXJxmlRoundTripTest, EveryByteAndWhiteSpaceValues)
          const std::string Xml = toXml(Message, Index);
          EXPECT_NE(std::string::npos, Xml.find(Case.Declaration)) << Xml;
          if (std::string(Case.Name) == "UTF-8 text")
+         {
             EXPECT_EQ(std::string::npos, Xml.find("encoding=")) << Xml;
+         }
       }
 }
 
