@@ -37,14 +37,12 @@ public:
       return Pieces.size();
    }
 
+private:
    struct Piece
    {
       const char* Data;
       uint32_t Size;
    };
-   const std::vector<Piece>& pieces() const { return Pieces; }
-
-private:
    unsigned char Separator[256] = {};
    std::vector<Piece> Pieces;
 };

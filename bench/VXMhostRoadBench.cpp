@@ -773,7 +773,11 @@ void printHostileAlone(const char* Title, const std::string& Message, HostileRoa
       ::_exit(Status);
    }
    int Status = 0;
-   ::waitpid(Child, &Status, 0);
+   if (::waitpid(Child, &Status, 0) != Child)
+      throw std::runtime_error("lost the process of a hostile shape");
+   // A shape whose process was ended (a crash, the out-of-memory killer) printed no line.
+   if (WIFSIGNALED(Status))
+      std::printf("  %-58s failed: ended by signal %d\n", Title, WTERMSIG(Status));
 }
 
 void runHostile(const CorpusSpec& Mixed)

@@ -1,5 +1,3 @@
-#include <Python.h>
-
 #include "../../src/LAG/LAGenvironment.h"
 #include "../../src/LAG/LAGutils.h"
 #include "../../src/LAN/LANfunction.h"
@@ -245,21 +243,23 @@ TEST_F(VXJparseMessageTest, UnidentifiedMessageNamesItsMessageType)
    {
       std::string Message;
       std::string Parameters;
+      std::string Trigger;  // as versions 0 and 1 name it
+      std::string Trigger2; // as version 2 names it
    } Cases[] = {
        {"MSH|^~\\&|||||||XYZ^A99^XYZ_A01|C\rPID|1\r",
-        "MessageStructure: XYZ_A01\nMessageType: XYZ\n"},
-       {"MSH|^~\\&|||||||QRY^Z\\T\\1\rPID|1\r", "MessageStructure: \nMessageType: QRY\n"},
-       {"MSH|^~\\&|||||||\rPID|1\r", "MessageStructure: \nMessageType: \n"},
+        "MessageStructure: XYZ_A01\nMessageType: XYZ\n", "A99", "A99"},
+       {"MSH|^~\\&|||||||QRY^Z\\T\\1\rPID|1\r", "MessageStructure: \nMessageType: QRY\n", "Z&1",
+        "Z\\T\\1"},
+       {"MSH|^~\\&|||||||\rPID|1\r", "MessageStructure: \nMessageType: \n", "", ""},
    };
-   const std::string Triggers[][2] = {{"A99", "A99"}, {"Z&1", "Z\\T\\1"}, {"", ""}};
-   for (unsigned i = 0; i < 3; ++i)
+   for (const auto& Case : Cases)
       for (unsigned Version : {0u, 1u, 2u})
       {
-         const Outcome Result = parse(Cases[i].Message, Version);
-         SCOPED_TRACE(Cases[i].Message + " version " + std::to_string(Version));
+         const Outcome Result = parse(Case.Message, Version);
+         SCOPED_TRACE(Case.Message + " version " + std::to_string(Version));
          ASSERT_FALSE(Result.Parsed);
-         const std::string Trigger = Triggers[i][Version == 2 ? 1 : 0];
-         const std::string Expected = "code 80002001\n" + Cases[i].Parameters +
+         const std::string& Trigger = Version == 2 ? Case.Trigger2 : Case.Trigger;
+         const std::string Expected = "code 80002001\n" + Case.Parameters +
                                       "PlainError: " + Result.PlainError +
                                       "\nTriggerEvent: " + Trigger + "\n";
          EXPECT_EQ(Expected, Result.Text);
@@ -936,12 +936,14 @@ std::string transformError(VXJparseState& State, const char* pMessage)
 TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
 {
    VXMconfig& Config = Def.Engine.config();
-   const struct
+   // A script, the prefix of its error and the place the error names.
+   struct Hook
    {
       LANfunction& Function;
       std::string Prefix;
       std::string Place;
-   } ParseHooks[] = {
+   };
+   const Hook ParseHooks[] = {
        {Config.mainFunction(), "Global Inbound Script error: ", ""},
        {Config.parseCompleteFunction(), "Global Inbound Parse-complete Script error: ", ""},
        {Def.PID->fieldIncomingFunction(4),
@@ -979,12 +981,7 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
 
    // The acknowledgement: the header's incoming equations, the outgoing field equations and
    // the outgoing scripts.
-   const struct
-   {
-      LANfunction& Function;
-      std::string Prefix;
-      std::string Place;
-   } AckHooks[] = {
+   const Hook AckHooks[] = {
        {Def.MSH->fieldIncomingFunction(2),
         "Incoming Script error: ", "Segment: MSH\nField  : 3 (SendingApplication)\n"},
        {Def.MSA->fieldOutgoingFunction(0),

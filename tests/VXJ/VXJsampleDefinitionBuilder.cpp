@@ -961,8 +961,10 @@ struct SampleBuilder
       }
    }
 
-   VXMmessageDefinitionInternal* message(const char* Name, const char* Description,
-                                         const char* Code, const char* Trigger)
+   // A new message definition identified by MSH-9.1 Code and, when given, MSH-9.2 Trigger;
+   // its grammar's root, holding the header and the optional software segments.
+   VXMmessageGrammar* start(const char* Name, const char* Description, const char* Code,
+                            const char* Trigger)
    {
       VXMmessageDefinitionInternal* pMessage = Engine.message(Engine.addMessage());
       pMessage->setName(Name);
@@ -982,15 +984,17 @@ struct SampleBuilder
          pMessage->identAddress(1).setNodeAndRepeatIndex(0, 8, 0);
          pMessage->identAddress(1).setNodeAndRepeatIndex(1, 1, 0);
       }
-      add(&pMessage->messageGrammar(), seg("MSH"), false, false);
-      return pMessage;
+      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
+      addSegments(pRoot, {"MSH", "[{SFT}]"});
+      return pRoot;
    }
 
-   void finish(VXMmessageDefinitionInternal* pMessage)
+   // The message's table grammar, once its message grammar below pRoot is complete.
+   void finish(VXMmessageGrammar* pRoot)
    {
-      VXMtableGrammarInternal& Root = pMessage->tableGrammar();
-      Root.setMessageGrammar(&pMessage->messageGrammar());
-      mirror(Root, &pMessage->messageGrammar());
+      VXMtableGrammarInternal& Root = pRoot->message()->tableGrammar();
+      Root.setMessageGrammar(pRoot);
+      mirror(Root, pRoot);
    }
 
    // Optional and repeating as the standard marks them: "SEG" required, "[SEG]" optional,
@@ -1031,19 +1035,11 @@ struct SampleBuilder
       addSegments(group(pParent, Name, Optional, true), {"OBX", "[{NTE}]"});
    }
 
-   VXMmessageGrammar* start(VXMmessageDefinitionInternal* pMessage)
-   {
-      VXMmessageGrammar* pRoot = &pMessage->messageGrammar();
-      addSegments(pRoot, {"[{SFT}]"});
-      return pRoot;
-   }
-
    // ADT structures of version 2.5.1 (the segments UB1, UB2 and PDA left out).
    void adt(const char* Trigger, const char* Structure, const char* Description)
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message(("ADT_" + std::string(Trigger)).c_str(), Description, "ADT", Trigger);
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start(("ADT_" + std::string(Trigger)).c_str(), Description, "ADT", Trigger);
       const std::string Shape = Structure;
       if (Shape == "ADT_A01" || Shape == "ADT_A05" || Shape == "ADT_A06" || Shape == "ADT_A03")
       {
@@ -1084,7 +1080,7 @@ struct SampleBuilder
          addSegments(pRoot, {"EVN", "PID", "[PV1]", "[PV2]", "[{IAM}]"});
       else
          throw std::runtime_error("no ADT structure " + Shape);
-      finish(pMessage);
+      finish(pRoot);
    }
 
    // The patient of the order messages: PID with its visit, insurance, guarantor and allergies.
@@ -1101,9 +1097,7 @@ struct SampleBuilder
 
    void buildOrm()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("ORM_O01", "General order message", "ORM", "O01");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot = start("ORM_O01", "General order message", "ORM", "O01");
       addSegments(pRoot, {"[{NTE}]"});
       orderPatient(pRoot, false);
       VXMmessageGrammar* pOrder = group(pRoot, "ORDER", false, true);
@@ -1112,14 +1106,12 @@ struct SampleBuilder
       addSegments(pDetail, {"OBR", "[{NTE}]", "[{DG1}]"});
       observations(pDetail, "OBSERVATION");
       addSegments(pOrder, {"[{FT1}]"});
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildOml()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("OML_O21", "Laboratory order", "OML", "O21");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot = start("OML_O21", "Laboratory order", "OML", "O21");
       addSegments(pRoot, {"[{NTE}]"});
       orderPatient(pRoot, true);
       VXMmessageGrammar* pOrder = group(pRoot, "ORDER", false, true);
@@ -1130,14 +1122,12 @@ struct SampleBuilder
       observations(pRequest, "OBSERVATION");
       addSegments(group(pRequest, "SPECIMEN", true, true), {"SPM", "[{OBX}]"});
       addSegments(pOrder, {"[{FT1}]"});
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildOruR01()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("ORU_R01", "Unsolicited observation results", "ORU", "R01");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot = start("ORU_R01", "Unsolicited observation results", "ORU", "R01");
       VXMmessageGrammar* pResult = group(pRoot, "PATIENT_RESULT", false, true);
       VXMmessageGrammar* pPatient = group(pResult, "PATIENT", true, false);
       addSegments(pPatient, {"PID", "[PD1]", "[{NTE}]", "[{NK1}]"});
@@ -1148,27 +1138,25 @@ struct SampleBuilder
       observations(pOrder, "OBSERVATION");
       addSegments(pOrder, {"[{FT1}]"});
       addSegments(group(pOrder, "SPECIMEN", true, true), {"SPM", "[{OBX}]"});
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildOruR30()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("ORU_R30", "Unsolicited point-of-care observation", "ORU", "R30");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start("ORU_R30", "Unsolicited point-of-care observation", "ORU", "R30");
       addSegments(pRoot, {"PID", "[PD1]", "[{OBX}]"});
       addSegments(group(pRoot, "VISIT", true, false), {"PV1", "[PV2]"});
       addSegments(pRoot, {"ORC", "OBR", "[{NTE}]", "[{ROL}]"});
       timing(pRoot, "TIMING_QTY");
       observations(pRoot, "OBSERVATION", false);
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void siu(const char* Trigger, const char* Description)
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message(("SIU_" + std::string(Trigger)).c_str(), Description, "SIU", Trigger);
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start(("SIU_" + std::string(Trigger)).c_str(), Description, "SIU", Trigger);
       addSegments(pRoot, {"SCH", "[{TQ1}]", "[{NTE}]"});
       addSegments(group(pRoot, "PATIENT", true, true),
                   {"PID", "[PD1]", "[PV1]", "[PV2]", "[{OBX}]", "[{DG1}]"});
@@ -1184,14 +1172,13 @@ struct SampleBuilder
          add(pGroup, seg(Kind[1]), false, false);
          add(pGroup, seg("NTE"), true, true);
       }
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildMdm()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("MDM_T02", "Original document notification and content", "MDM", "T02");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start("MDM_T02", "Original document notification and content", "MDM", "T02");
       addSegments(pRoot, {"EVN", "PID", "PV1"});
       VXMmessageGrammar* pOrder = group(pRoot, "COMMON_ORDER", true, true);
       addSegments(pOrder, {"ORC"});
@@ -1199,7 +1186,7 @@ struct SampleBuilder
       addSegments(pOrder, {"OBR", "[{NTE}]"});
       addSegments(pRoot, {"TXA"});
       observations(pRoot, "OBSERVATION", false);
-      finish(pMessage);
+      finish(pRoot);
    }
 
    // The orders of a financial transaction: the order, its timing, request and results.
@@ -1215,9 +1202,8 @@ struct SampleBuilder
 
    void buildDft()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("DFT_P03", "Post detail financial transaction", "DFT", "P03");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start("DFT_P03", "Post detail financial transaction", "DFT", "P03");
       addSegments(pRoot, {"EVN", "PID", "[PD1]", "[{ROL}]", "[PV1]", "[PV2]", "[{ROL}]",
                           "[{DB1}]"});
       financialOrder(pRoot, "");
@@ -1228,14 +1214,13 @@ struct SampleBuilder
       addSegments(pRoot, {"[{DG1}]", "[DRG]", "[{GT1}]"});
       insurance(pRoot, true);
       addSegments(pRoot, {"[ACC]"});
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildVxu()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("VXU_V04", "Unsolicited vaccination record update", "VXU", "V04");
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot =
+          start("VXU_V04", "Unsolicited vaccination record update", "VXU", "V04");
       addSegments(pRoot, {"PID", "[PD1]", "[{NK1}]"});
       addSegments(group(pRoot, "PATIENT", true, false), {"PV1", "[PV2]"});
       addSegments(pRoot, {"[{GT1}]"});
@@ -1245,16 +1230,14 @@ struct SampleBuilder
       timing(pOrder, "TIMING");
       addSegments(pOrder, {"RXA", "[RXR]"});
       observations(pOrder, "OBSERVATION");
-      finish(pMessage);
+      finish(pRoot);
    }
 
    void buildAck()
    {
-      VXMmessageDefinitionInternal* pMessage =
-          message("ACK", "General acknowledgment", "ACK", nullptr);
-      VXMmessageGrammar* pRoot = start(pMessage);
+      VXMmessageGrammar* pRoot = start("ACK", "General acknowledgment", "ACK", nullptr);
       addSegments(pRoot, {"MSA", "[{ERR}]"});
-      finish(pMessage);
+      finish(pRoot);
       Engine.setAckMessageIndex(Engine.currentConfig(), Engine.countOfMessage() - 1);
    }
 

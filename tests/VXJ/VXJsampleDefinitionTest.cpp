@@ -2,9 +2,7 @@
 // through the definition-file dispatch and every message parses under every parser version.
 #include "VXJsampleDefinitionBuilder.h"
 
-#include "../../src/ANT/ANTload.h"
 #include "../../src/ANT/VXMvmdFile.h"
-#include "../../src/COL/COLsinkString.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
@@ -18,40 +16,22 @@
 #include "../../src/VXMX/VXMxmlTableParser.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPgen.h"
+#include "../ANT/ANTtestSupport.h"
 #include "../VXP/VXPtestSupport.h"
+#include "VXJtestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 const std::string SamplePath = std::string(VXM_SOURCE_DIR) + "/examples/hl7v2-sample.vmd";
-
-std::string readFile(const std::string& Path)
-{
-   std::ifstream In(Path, std::ios::binary);
-   std::stringstream Text;
-   Text << In.rdbuf();
-   return Text.str();
-}
-
-std::string savedText(VXMengineInternal& Engine)
-{
-   COLstring Text;
-   {
-      COLsinkString Sink(Text);
-      ANTsaveEngine(Sink, Engine);
-   }
-   return std::string(Text.c_str(), Text.size());
-}
 
 // The corpus generator of the benchmarks: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py
 // in a folder above the source tree; empty when there is none.
@@ -77,16 +57,14 @@ std::string corpusGenerator()
 // Runs a Python script with Arguments and splits its output into messages (one per line).
 std::vector<std::string> runPython(const std::string& Script, const std::string& Arguments)
 {
-   char Folder[] = "/tmp/vxjcorpusXXXXXX";
-   if (!::mkdtemp(Folder))
+   VXJtempFolder Folder;
+   if (Folder.path().empty())
       throw std::runtime_error("cannot create a temporary folder");
-   const std::string File = std::string(Folder) + "/corpus.hl7";
+   const std::string File = Folder.path() + "/corpus.hl7";
    const std::string Command =
        "python3 '" + Script + "' " + Arguments + " > '" + File + "' 2>/dev/null";
    const int Status = std::system(Command.c_str());
-   const std::string All = readFile(File);
-   ::unlink(File.c_str());
-   ::rmdir(Folder);
+   const std::string All = VXJreadFile(File);
    if (Status != 0)
       throw std::runtime_error("corpus script failed: " + Command);
    std::vector<std::string> Messages;
@@ -143,11 +121,11 @@ VXMengineInternal* VXJsampleDefinition::pEngine = nullptr;
 
 TEST_F(VXJsampleDefinition, TheFileIsTheCanonicalTextOfTheBuilder)
 {
-   const std::string File = readFile(SamplePath);
-   EXPECT_EQ(File, savedText(*pEngine)) << "a load and a save change nothing";
+   const std::string File = VXJreadFile(SamplePath);
+   EXPECT_EQ(File, ANTsaveText(*pEngine)) << "a load and a save change nothing";
    VXMengineInternal Built;
    VXJbuildSampleDefinition(Built);
-   EXPECT_EQ(File, savedText(Built))
+   EXPECT_EQ(File, ANTsaveText(Built))
        << "examples/hl7v2-sample.vmd is out of date: rewrite it with "
           "test_VXJ --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Regenerate'";
 }
@@ -487,7 +465,7 @@ TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
 // grammar node at the end of ADT_A01 let ZPD through under every parser version.
 TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
 {
-   std::string Text = readFile(SamplePath);
+   std::string Text = VXJreadFile(SamplePath);
    size_t Count = 0;
    for (size_t At = 0; (At = Text.find("\n      <segment id=\"", At)) != std::string::npos; ++At)
       ++Count;
@@ -522,14 +500,12 @@ TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
                    std::to_string(Count) +
                    "</segment_ref>\n"
                    "            </message_grammar>");
-   char Folder[] = "/tmp/vxjsiteXXXXXX";
-   ASSERT_NE(nullptr, ::mkdtemp(Folder));
-   const std::string Path = std::string(Folder) + "/site.vmd";
-   std::ofstream(Path, std::ios::binary) << Text;
+   VXJtempFolder Folder;
+   ASSERT_FALSE(Folder.path().empty());
+   const std::string Path = Folder.path() + "/site.vmd";
+   VXJwriteFile(Path, Text);
    VXMengineInternal Engine;
    VXMvmdFileLoad(Engine, Path.c_str());
-   ::unlink(Path.c_str());
-   ::rmdir(Folder);
 
    const COLstring Message("MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\r"
                            "PID|1||1\rPV1|1|I\rZPD|Sam\r");

@@ -4,10 +4,8 @@
 // definition's scripts make acknowledgements only, so parsing with it runs none of them.
 #include "VXJsampleDefinitionBuilder.h"
 
-#include "../../src/ANT/ANTload.h"
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLref.h"
-#include "../../src/COL/COLsinkString.h"
 #include "../../src/LAN/LANengine.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJhl7.h"
@@ -19,6 +17,7 @@
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPsimpleParse.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
+#include "../ANT/ANTtestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +50,17 @@ void parseEveryWay(VXMengineInternal& Engine, VXJparseState& State)
 TEST(VXJscriptlessEngine, ParsesWithoutASubInterpreter)
 {
    // The sample definition without its scripts, as a definition file.
-   COLstring File;
+   std::string File;
    {
       VXMengineInternal Built;
       VXJbuildScriptlessSampleDefinition(Built);
-      COLsinkString Sink(File);
-      ANTsaveEngine(Sink, Built);
+      File = ANTsaveText(Built);
    }
    // The first engine of a module search path starts its interpreter at once; the next ones
    // start it when a script first needs it.
    VXMengineInternal First;
    VXMengineInternal Engine;
-   VXMvmdFileLoadFromMemory(Engine, File.c_str(), static_cast<uint32_t>(File.size()));
+   ANTloadText(Engine, File);
    VXJparseState State(Engine);
    parseEveryWay(Engine, State);
    EXPECT_FALSE(Engine.pythonEngine()->hasSubInterpreter());

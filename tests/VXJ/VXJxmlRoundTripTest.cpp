@@ -13,7 +13,7 @@
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXX/VXXconverterNames.h"
 #include "../VXP/VXPgenerationSupport.h"
-#include "VXJxmlTestSupport.h"
+#include "VXJtestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +275,9 @@ TEST_F(VXJxmlRoundTripTest, EveryByteAndWhiteSpaceValues)
          const std::string Xml = toXml(Message, Index);
          EXPECT_NE(std::string::npos, Xml.find(Case.Declaration)) << Xml;
          if (std::string(Case.Name) == "UTF-8 text")
+         {
             EXPECT_EQ(std::string::npos, Xml.find("encoding=")) << Xml;
+         }
       }
 }
 

@@ -21,7 +21,7 @@
 #include "../../src/XML/XMLschemaFormatter.h"
 #include "../../src/XML/XMLschemaFormatterFactory.h"
 #include "../VXP/VXPgenerationSupport.h"
-#include "VXJxmlTestSupport.h"
+#include "VXJtestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +137,17 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
             LEGvector<VXXschemaFile> Files;
             VXXgenerateSchemaFiles(
                 Engine, F.Number, COLstring((Folder.path() + "/all" + F.Extension).c_str()), Files);
+            // Every XSD and XDR file well-formed: one xmllint run names each file that is not.
+            std::vector<std::string> WellFormed = {"--noout"};
             for (int i = 0; i < Files.size(); ++i)
+            {
                VXJwriteFile(Files[i].fileName.c_str(), Files[i].text.c_str());
-            for (int i = 0; i < Files.size() && F.Number != 1; ++i)
+               WellFormed.push_back(Files[i].fileName.c_str());
+            }
+            if (F.Number != 1)
             {
                std::string Report;
-               EXPECT_TRUE(VXJxmllint({"--noout", Files[i].fileName.c_str()}, Report)) << Report;
+               EXPECT_TRUE(VXJxmllint(WellFormed, Report)) << Report;
             }
             if (F.Number == 2)
                continue;

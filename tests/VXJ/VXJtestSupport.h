@@ -1,5 +1,5 @@
-// Helpers of the XML tests: a temporary folder, whole files, message files split into
-// messages, and xmllint run on files.
+// Helpers of the engine tests: a temporary folder, whole files read and written, and xmllint
+// run on files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // A folder under /tmp, removed with everything in it when the object goes.
 class VXJtempFolder
@@ -67,7 +67,7 @@ inline bool VXJhaveXmllint()
 }
 
 // Runs xmllint with Arguments; Report receives what it printed. True when it exits with 0.
-inline bool VXJxmllint(std::initializer_list<std::string> Arguments, std::string& Report)
+inline bool VXJxmllint(const std::vector<std::string>& Arguments, std::string& Report)
 {
    char Name[] = "/tmp/vxjlintXXXXXX";
    const int Handle = ::mkstemp(Name);
