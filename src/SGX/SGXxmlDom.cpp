@@ -84,7 +84,7 @@ void SGXxmlDomParser::flushText()
    {
       SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
       pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
-      pData->Data = Text.text();
+      Text.moveTextTo(pData->Data);
       pData->Line = TextLine;
       pData->Column = TextColumn;
    }

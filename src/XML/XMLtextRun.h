@@ -20,6 +20,12 @@ public:
    }
    bool isData() const { return m_IsData; }
    const COLstring& text() const { return m_Text; }
+   // Hands the collected text to Target without copying it; the run is empty afterwards.
+   void moveTextTo(COLstring& Target)
+   {
+      Target.swap(m_Text);
+      clear();
+   }
    void clear()
    {
       m_Text.clear();
