@@ -6,6 +6,8 @@
 # written); a crash, leak or time-out leaves its input in build/fuzz/artifacts/<target>/. Keep a
 # fixed finding's input as fuzz/corpus/<target>/repro-<what>: the regression run of
 # scripts/test.sh replays it.
+# VXM_FUZZ_FORK=N runs each campaign in libFuzzer's fork mode with N workers that go on past a
+# crash (each finding is still saved); leak checks are off there, as fork mode cannot report them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -43,6 +45,11 @@ fi
 
 export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 PYTHONMALLOC=malloc
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+fork=()
+if [ -n "${VXM_FUZZ_FORK:-}" ]; then
+  fork=(-fork="$VXM_FUZZ_FORK" -ignore_crashes=1 -detect_leaks=0)
+  ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1"
+fi
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
@@ -60,7 +67,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   echo "fuzz.sh: $name for ${seconds}s"
   HOME="$(mktemp -d)" "$build/fuzz/fuzz_$name" "$build/corpus/$name" "fuzz/corpus/$name" \
-    -dict="$dict" "${max_len[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
+    -dict="$dict" "${max_len[@]}" "${fork[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
     -artifact_prefix="$build/artifacts/$name/" -print_final_stats=1 || status=1
 done
 exit $status
