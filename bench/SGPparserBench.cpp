@@ -8,7 +8,7 @@
 
 #include "../src/SGC/SGCsettings.h"
 
-#include "../src/SGM/SGMobjectPool.h"
+#include "../src/COL/COLobjectPool.h"
 #include "../src/SGM/SGMsegment.h"
 #include "../src/SGP/SGPparser.h"
 #include "../src/SGP/SGPparserOptions.h"
@@ -46,9 +46,9 @@ void countModelBytes(benchmark::State& State, const SGPbenchCorpus& Corpus,
    for (const std::string& Message : Corpus.Messages)
    {
       SGMsegmentList List;
-      const long long Before = SGMobjectBytesInUse();
+      const long long Before = COLobjectBytesInUse();
       Parser.parse(Message.data(), uint32_t(Message.size()), List, Delimiters, Options);
-      const long long Kept = SGMobjectBytesInUse() - Before;
+      const long long Kept = COLobjectBytesInUse() - Before;
       Total += Kept;
       WorstRatio = std::max(WorstRatio, double(Kept) / double(Message.size()));
    }

@@ -2,6 +2,8 @@
 // functions over integer handles (DAVOhandles.h).
 #include <Python.h>
 
+#include "DAVOmodule.h"
+
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
 #include "../LAG/LAGutils.h"

@@ -23,6 +23,9 @@ private:
    int Minor = 0;
 };
 
+// The client library in use (DBdatabaseOciOracleDll.cpp); null until initialize succeeds.
+DBdatabaseOciOracleDll* DBloadedOciOracleDll();
+
 class DBdatabaseOciOraclePrivate;
 
 class DBdatabaseOciOracle : public DBdatabase

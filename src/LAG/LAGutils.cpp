@@ -3,18 +3,17 @@
 #include "LAGutils.h"
 
 #include "../COL/COLerror.h"
+#include "../DAVO/DAVOmodule.h"
 #include "../LAN/LANbridgeModules.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
 #include "LAGpythonStartupError.h"
+#include "LAGvaranexModule.h"
 
 #include <cstring>
 #include <sys/stat.h>
-
-PyObject* LAGinitVaranex(); // LAGvaranexModule.cpp
-PyObject* DAVOinitModule(); // the module "davo"
 
 namespace
 {

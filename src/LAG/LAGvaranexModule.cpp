@@ -2,6 +2,8 @@
 // type of the script bridge.
 #include <Python.h>
 
+#include "LAGvaranexModule.h"
+
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../FMT/FMTlineFeedConvert.h"

@@ -9,10 +9,10 @@
 #pragma once
 
 #include "../COL/COLcheck.h"
+#include "../COL/COLobjectPool.h"
 #include "../COL/COLref.h"
 #include "../COL/COLrefCounted.h"
 #include "../LEG/LEGvector.h"
-#include "../SGM/SGMobjectPool.h"
 
 #include <cstdint>
 
@@ -26,7 +26,7 @@ class SGCparsedCollection;
 
 // Nodes come from the model's object pool: a parse builds and drops a tree per message, and
 // the pool hands the same memory out again without a heap call.
-class SGCparsed : public COLrefCounted, public SGMpooled
+class SGCparsed : public COLrefCounted, public COLpooled
 {
 public:
    explicit SGCparsed(const VXMmessageGrammar* pRule) : m_pRule(pRule) {}

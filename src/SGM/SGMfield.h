@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class SGMsubField : public SGMcounted<SGMsubField>, public SGMpooled
+class SGMsubField : public SGMcounted<SGMsubField>, public COLpooled
 {
 public:
    int32_t countOfSubSubField() const { return m_Values.size(); }
@@ -27,7 +27,7 @@ private:
    SGMvector<SGMvalue> m_Values;
 };
 
-class SGMfield : public SGMcounted<SGMfield>, public SGMpooled
+class SGMfield : public SGMcounted<SGMfield>, public COLpooled
 {
 public:
    int32_t countOfSubField() const { return m_SubFields.size(); }
@@ -59,7 +59,7 @@ private:
    SGMvector<SGMsubField> m_SubFields;
 };
 
-class SGMfieldRepeats : public SGMcounted<SGMfieldRepeats>, public SGMpooled
+class SGMfieldRepeats : public SGMcounted<SGMfieldRepeats>, public COLpooled
 {
 public:
    int32_t countOfRepeat() const { return m_Repeats.size(); }

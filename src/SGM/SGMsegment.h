@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class SGMsegment : public SGMcounted<SGMsegment>, public SGMpooled
+class SGMsegment : public SGMcounted<SGMsegment>, public COLpooled
 {
 public:
    SGMsegment() : m_Name(new SGMvalue) {}

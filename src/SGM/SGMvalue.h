@@ -2,16 +2,16 @@
 // message text or into a buffer of an SGMstringPool. Not zero-terminated; owns nothing.
 #pragma once
 
-#include "SGMcounted.h"
-#include "SGMobjectPool.h"
+#include "../COL/COLobjectPool.h"
 #include "../COL/COLstring.h"
+#include "SGMcounted.h"
 
 #include <cstdint>
 
 class COLostream;
 class SGMstringPool;
 
-class SGMvalue : public SGMcounted<SGMvalue>, public SGMpooled
+class SGMvalue : public SGMcounted<SGMvalue>, public COLpooled
 {
 public:
    SGMvalue() = default;

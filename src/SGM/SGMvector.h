@@ -16,7 +16,7 @@
 #pragma once
 
 #include "../COL/COLcheck.h"
-#include "SGMobjectPool.h"
+#include "../COL/COLobjectPool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -88,7 +88,7 @@ public:
       for (int32_t i = Unlisted; i < Kept; ++i)
          Items[i]->Release();
       if (Items)
-         SGMfreeObject(Items, sizeof(T*) * size_t(capacityFor(Kept)));
+         COLfreeObject(Items, sizeof(T*) * size_t(capacityFor(Kept)));
       First.destroy();
    }
 
@@ -218,11 +218,11 @@ private:
          return;
       const int64_t NewCapacity = capacityFor(Count);
       COL_PRE_AT("SGMvector", NewCapacity <= INT32_MAX);
-      T** NewItems = static_cast<T**>(SGMallocateObject(sizeof(T*) * size_t(NewCapacity)));
+      T** NewItems = static_cast<T**>(COLallocateObject(sizeof(T*) * size_t(NewCapacity)));
       if (Items)
       {
          std::memcpy(NewItems, Items, sizeof(T*) * size_t(Kept));
-         SGMfreeObject(Items, sizeof(T*) * size_t(Capacity));
+         COLfreeObject(Items, sizeof(T*) * size_t(Capacity));
       }
       else if (EmbedsFirst)
       {

@@ -4,7 +4,6 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
-#include "../COL/COLostream.h"
 #include "../SGM/SGMsegment.h"
 
 #include <atomic>
@@ -555,15 +554,3 @@ uint32_t SGPparser::parse(const char* Text, uint32_t Length, SGMsegmentList& Lis
 uint32_t SGPparser::errorSegment() const { return pMember->ErrorSegment; }
 
 uint32_t SGPparser::errorField() const { return pMember->ErrorField; }
-
-COLstring SGPtooManyRepeatsText(uint32_t Field, uint32_t Segment, const COLstring& Name)
-{
-   COLstring Text;
-   {
-      COLostream Stream(Text);
-      Stream << "Field " << Field << " of segment " << Segment << " (" << Name
-             << ") repeats more than " << SGPparser::MaximumRepeats
-             << " times. The message is refused.";
-   }
-   return Text;
-}

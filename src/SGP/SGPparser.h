@@ -19,6 +19,7 @@
 // what the parse objects to.
 #pragma once
 
+#include "../COL/COLrepeatLimit.h"
 #include "../COL/COLstring.h"
 #include "../SGM/SGMdelimiters.h"
 #include "../SGM/SGMvalue.h"
@@ -44,12 +45,8 @@ public:
    uint32_t parse(const char* Text, uint32_t Length, SGMsegmentList& List,
                   SGMdelimiters& Delimiters, const SGPparserOptions& Options);
 
-   // Each repeat costs a model object of about a hundred bytes for one byte of text: a field
-   // of a million repeat delimiters would take hundreds of megabytes. No real message repeats
-   // a field anywhere near this often.
-   static constexpr uint32_t MaximumRepeats = 10000;
-   // The error code of a message refused for a field repeated past the limit, by any parser.
-   static constexpr uint32_t TooManyRepeatsCode = 0x80001206;
+   // The repeat limit every message parser keeps to (COLrepeatLimit.h).
+   static constexpr uint32_t MaximumRepeats = COLmaximumRepeats;
 
    const SGMvalue& errorValue() const;
    // After code 9: the segment's index in the list (from 0) and the field's number (the first
@@ -67,8 +64,3 @@ private:
 // multibyte character, and both cut every text the same way.
 void SGPsetOptimizeForUtf8(bool On);
 bool SGPoptimizeForUtf8();
-
-// The description of error TooManyRepeatsCode, the same from every parser: "Field <Field> of
-// segment <Segment> (<Name>) repeats more than 10000 times. The message is refused." Segment
-// counts from 1, as the segments of the message do.
-COLstring SGPtooManyRepeatsText(uint32_t Field, uint32_t Segment, const COLstring& Name);

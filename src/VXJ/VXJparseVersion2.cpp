@@ -6,6 +6,7 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLrepeatLimit.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
 #include "../LAG/LAGscriptError.h"
@@ -72,8 +73,8 @@ namespace
       const COLstring Name = Segment < uint32_t(List.countOfSegment())
                                 ? SGMvalueToString(List.segment(int32_t(Segment)).name())
                                 : COLstring();
-      throw COLerror(SGPtooManyRepeatsText(Parser.errorField(), Segment + 1, Name), 362,
-                     "VXJhl7", SGPparser::TooManyRepeatsCode);
+      throw COLerror(COLtooManyRepeatsText(Parser.errorField(), Segment + 1, Name), 362,
+                     "VXJhl7", COLtooManyRepeatsCode);
    }
    default:
    {

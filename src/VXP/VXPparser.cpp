@@ -1,8 +1,8 @@
 #include "VXPparser.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLrepeatLimit.h"
 #include "../SCC/SCCescaper.h"
-#include "../SGP/SGPparser.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMsepInfo.h"
 #include "VXPdelimiterScanner.h"
@@ -269,7 +269,7 @@ void VXPbuilder::repeat(unsigned Level)
    CurrentLevel = Level;
    // Every repeat costs a tree node for one byte of text: past the limit no real message
    // reaches, the message is refused before it takes hundreds of megabytes.
-   if (++m_RepeatCount[Level] >= SGPparser::MaximumRepeats) [[unlikely]]
+   if (++m_RepeatCount[Level] >= COLmaximumRepeats) [[unlikely]]
       throwTooManyRepeats();
    invalidatePathFrom(Level);
 }
@@ -289,9 +289,9 @@ void VXPbuilder::throwTooManyRepeats() const
    }
    if (Name.size() == 0 && Segment == 0 && pHeaderName)
       Name = *pHeaderName;
-   throw COLerror(SGPtooManyRepeatsText(static_cast<uint32_t>(Field),
+   throw COLerror(COLtooManyRepeatsText(static_cast<uint32_t>(Field),
                                         static_cast<uint32_t>(Segment + 1), Name),
-                  SGPparser::TooManyRepeatsCode);
+                  COLtooManyRepeatsCode);
 }
 
 void VXPbuilder::storeToken()

@@ -66,7 +66,7 @@ public:
    VXPbuilder() = default;
    // HeaderFieldsToSkip: 0 or 1 start at field 0 of segment 0; n >= 2 starts at field n - 1.
    // HeaderName names segment 0 in errors when the header's fixed part is skipped. A field
-   // repeated more than SGPparser::MaximumRepeats times ends the run with error 0x80001206.
+   // repeated more than COLmaximumRepeats times ends the run with error 0x80001206.
    void run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
             unsigned HeaderFieldsToSkip, const COLstring& HeaderName);
 

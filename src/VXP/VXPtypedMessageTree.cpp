@@ -1,8 +1,8 @@
 #include "VXPtypedMessageTree.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
-#include "../SGM/SGMobjectPool.h"
 #include "../VXM/VXMdateTimeInternal.h"
 
 #include <cstring>
@@ -43,7 +43,7 @@ public:
          if (pItems[i])
             untag(pItems[i])->Release();
       if (pItems)
-         SGMfreeObject(pItems, Capacity * sizeof(Entry));
+         COLfreeObject(pItems, Capacity * sizeof(Entry));
    }
 
    uint32_t size() const { return Size; }
@@ -167,7 +167,7 @@ private:
 
    void reserve(uint32_t Required)
    {
-      pItems = SGMgrowPointerArray(pItems, Capacity, Required);
+      pItems = COLgrowPointerArray(pItems, Capacity, Required);
    }
 
    Entry* pItems = nullptr;
@@ -179,7 +179,7 @@ private:
 // The state of a node. The value is held by type: an integer or a double in place, a
 // date-time in an object of its own, a string in the string member, which also serves other
 // types as the scratch text of valueAsString.
-class VXMtypedMessageTreePrivate : public COLrefCounted, public SGMpooled
+class VXMtypedMessageTreePrivate : public COLrefCounted, public COLpooled
 {
 public:
    explicit VXMtypedMessageTreePrivate(VXMtypedMessageTree* pParent) : pParent(pParent)
@@ -277,12 +277,12 @@ public:
 
 void* VXMtypedMessageTree::operator new(size_t Size)
 {
-   return SGMallocateObject(Size);
+   return COLallocateObject(Size);
 }
 
 void VXMtypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
 {
-   SGMfreeObject(pObject, Size);
+   COLfreeObject(pObject, Size);
 }
 
 VXMtypedMessageTree::VXMtypedMessageTree(VXMtypedMessageTree* pParent)

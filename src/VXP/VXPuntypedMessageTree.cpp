@@ -1,10 +1,10 @@
 #include "VXPuntypedMessageTree.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMmessageNodeAddress.h"
-#include "../SGM/SGMobjectPool.h"
 #include "VXPmessageBuffer.h"
 
 #include <cstring>
@@ -25,7 +25,7 @@ const COLstring& emptyString()
 
 // The part a node gets with its own text or its first label, segment, buffer or error. A node
 // that got it through a label operation is a labelled node (eLabelNode).
-struct VXMuntypedMessageTree::Extra : public SGMpooled
+struct VXMuntypedMessageTree::Extra : public COLpooled
 {
    struct ErrorLists
    {
@@ -70,7 +70,7 @@ void VXMuntypedMessageTree::NodeList::growTo(uint64_t Count)
    if (Count <= Used)
       return;
    if (Count > Capacity)
-      pItems = SGMgrowPointerArray(pItems, Capacity, Count);
+      pItems = COLgrowPointerArray(pItems, Capacity, Count);
    for (uint32_t i = Used; i < Count; ++i)
       if (pItems[i])
          pItems[i]->clear();
@@ -96,19 +96,19 @@ void VXMuntypedMessageTree::NodeList::release()
 {
    shrinkTo(0);
    if (pItems)
-      SGMfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
+      COLfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
    pItems = nullptr;
    Capacity = 0;
 }
 
 void* VXMuntypedMessageTree::operator new(size_t Size)
 {
-   return SGMallocateObject(Size);
+   return COLallocateObject(Size);
 }
 
 void VXMuntypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
 {
-   SGMfreeObject(pObject, Size);
+   COLfreeObject(pObject, Size);
 }
 
 VXMuntypedMessageTree::VXMuntypedMessageTree() = default;

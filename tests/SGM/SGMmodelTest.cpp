@@ -239,13 +239,13 @@ TEST(SGMmodel, AFieldOfOneValueIsOneObjectOf88Bytes)
 {
    SGMsegment Segment;
    Segment.setCountOfField(1);
-   const long long Before = SGMobjectBytesInUse();
+   const long long Before = COLobjectBytesInUse();
    Segment.setCountOfField(1001);
-   const long long PerField = (SGMobjectBytesInUse() - Before) / 1000;
+   const long long PerField = (COLobjectBytesInUse() - Before) / 1000;
    EXPECT_LE(PerField, 88 + 8); // the object and its share of the segment's pointer array
-   const long long AllFields = SGMobjectBytesInUse();
+   const long long AllFields = COLobjectBytesInUse();
    Segment.field(1000).setCountOfSubField(1);
-   EXPECT_EQ(AllFields, SGMobjectBytesInUse()); // the component was inside: nothing allocated
+   EXPECT_EQ(AllFields, COLobjectBytesInUse()); // the component was inside: nothing allocated
    Segment.field(1000).value(0).assign("x");
    EXPECT_EQ(1u, Segment.field(1000).value(0).size());
 }

@@ -1,4 +1,4 @@
-#include "SGMobjectPool.h"
+#include "COLobjectPool.h"
 
 #include "../COL/COLcheck.h"
 
@@ -131,9 +131,9 @@ void* allocateShared(size_t ClassIndex, size_t Rounded)
 }
 } // namespace
 
-long long SGMobjectBytesInUse() noexcept { return BytesInUse; }
+long long COLobjectBytesInUse() noexcept { return BytesInUse; }
 
-void* SGMallocateObject(size_t Size)
+void* COLallocateObject(size_t Size)
 {
    const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
    BytesInUse += static_cast<long long>(Rounded);
@@ -172,7 +172,7 @@ void* SGMallocateObject(size_t Size)
    return Object;
 }
 
-void SGMfreeObject(void* Object, size_t Size) noexcept
+void COLfreeObject(void* Object, size_t Size) noexcept
 {
    if (!Object)
       return;
@@ -206,18 +206,18 @@ void SGMfreeObject(void* Object, size_t Size) noexcept
    pushFree(Store.FreeLists[ClassIndex], Object);
 }
 
-void* SGMgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required)
+void* COLgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required)
 {
    uint64_t NewCapacity = Capacity == 0 ? 2 : uint64_t(Capacity) * 2;
    while (NewCapacity < Required)
       NewCapacity *= 2;
-   COL_PRE_AT("SGMobjectPool", NewCapacity <= INT32_MAX);
-   auto* pNew = static_cast<void**>(SGMallocateObject(size_t(NewCapacity) * sizeof(void*)));
+   COL_PRE_AT("COLobjectPool", NewCapacity <= INT32_MAX);
+   auto* pNew = static_cast<void**>(COLallocateObject(size_t(NewCapacity) * sizeof(void*)));
    if (Capacity > 0)
       std::memcpy(pNew, Items, size_t(Capacity) * sizeof(void*));
    std::memset(pNew + Capacity, 0, size_t(NewCapacity - Capacity) * sizeof(void*));
    if (Items)
-      SGMfreeObject(Items, size_t(Capacity) * sizeof(void*));
+      COLfreeObject(Items, size_t(Capacity) * sizeof(void*));
    Capacity = uint32_t(NewCapacity);
    return pNew;
 }

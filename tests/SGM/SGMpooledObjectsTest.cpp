@@ -27,7 +27,7 @@ void fill(SGMsegmentList& List, int Segments)
 
 // Objects made by one thread and destroyed by another, by threads that then end, are reused
 // by later threads without corruption (the sanitizers see any overlap or use after free).
-TEST(SGMobjectPool, ObjectsCrossThreadsAndOutliveTheirThread)
+TEST(SGMpooledObjects, ObjectsCrossThreadsAndOutliveTheirThread)
 {
    std::vector<SGMsegmentList*> Made(4, nullptr);
    {
@@ -62,7 +62,7 @@ TEST(SGMobjectPool, ObjectsCrossThreadsAndOutliveTheirThread)
 
 // A reference a caller holds to a field's first value keeps it reachable while the list lives,
 // and dropping it leaves the list sound.
-TEST(SGMobjectPool, ReferenceToFirstValue)
+TEST(SGMpooledObjects, ReferenceToFirstValue)
 {
    SGMsegmentList List;
    fill(List, 2);

@@ -1,0 +1,32 @@
+// COLobjectPool: the store of the message models' element objects: the string-pool model of
+// parser version 2 (SGM) and the message trees of versions 0 and 1 (VXP). Objects of one size
+// come from blocks of many, handed out in order and taken back through a free list, so the
+// objects one parse creates lie side by side in memory and a refill walks them with few cache
+// misses. Freed objects go back to the free list of their size; the blocks stay for reuse.
+// Objects are aligned to 8 bytes: no pooled class may need more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void* COLallocateObject(size_t Size);
+void COLfreeObject(void* Object, size_t Size) noexcept;
+// Grows a pool-held array of Capacity pointers to hold at least Required (doubling): the kept
+// entries are copied, the new ones null, the old array given back. An array past INT32_MAX
+// entries is refused rather than wrapped round.
+void* COLgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required);
+template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64_t Required)
+{
+   return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
+}
+
+// Bytes of model objects the calling thread has taken and not given back (measurement: a
+// message's share of the model is the growth of this count while it is parsed into a new list).
+long long COLobjectBytesInUse() noexcept;
+
+// Base of the pooled classes: class-level new and delete through the pool.
+struct COLpooled
+{
+   static void* operator new(size_t Size) { return COLallocateObject(Size); }
+   static void operator delete(void* Object, size_t Size) noexcept { COLfreeObject(Object, Size); }
+};

@@ -1,0 +1,9 @@
+// DAVOmodule: the init function of the script module "davo" (the string-pool message model and
+// error objects as flat functions over integer handles). The script bridge registers it with
+// the interpreter's table of built-in modules.
+#pragma once
+
+#include "../LAN/LANpythonTypes.h"
+
+// A new module object, or null with the interpreter's error set.
+PyObject* DAVOinitModule();
