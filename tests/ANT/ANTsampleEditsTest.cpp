@@ -136,7 +136,8 @@ TEST_F(ANTsampleEdits, EachBrokenEditIsRefusedWithItsTextAndKeepsTheDefinition)
    {
       SCOPED_TRACE(Edit.Error);
       ANT_EXPECT_ERROR(ANTloadText(Engine, edited(Sample, Edit)), Edit.Error);
-      EXPECT_EQ(Before, ANTsaveText(Engine)) << "the old definition stays";
+      // Compared whole: a failure shows no diff of the 38,000-line definition.
+      EXPECT_TRUE(Before == ANTsaveText(Engine)) << "the old definition stays";
    }
 }
 
