@@ -140,8 +140,8 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
          ANTthrow("illegal reference to nonexistent composite " +
                       ANTquoted(Reference.CompositeName) + " (composite_ref of field " +
                       COLstring::fromNumber(Reference.FieldIndex + 1) + " " +
-                      ANTquoted(Composite.field(Reference.FieldIndex)->name()) +
-                      " of composite " + ANTquoted(Composite.name()) + ", configuration " +
+                      ANTquoted(Composite.field(Reference.FieldIndex)->name()) + " of composite " +
+                      ANTquoted(Composite.name()) + ", configuration " +
                       ANTcurrentConfigQuoted(Engine) + ").",
                   __LINE__, "ANTcomposites");
       Composite.setFieldCompositeType(Reference.FieldIndex, pType);

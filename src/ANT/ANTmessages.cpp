@@ -141,8 +141,8 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       Message.setName(Element.attribute.value);
       // The per-configuration parts and the match order name messages.
       if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
-         ANTthrow("Two message definitions are named " + ANTquoted(Message.name()) + ".",
-                  __LINE__, "ANTmessages");
+         ANTthrow("Two message definitions are named " + ANTquoted(Message.name()) + ".", __LINE__,
+                  "ANTmessages");
       Message.setDescription(ANTreadValue(Reader, Element, "description"));
       ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
@@ -197,8 +197,7 @@ struct MessageGrammarRead
 
 COLstring messagePlace(const VXMengineInternal& Engine, const COLstring& MessageName)
 {
-   return "message " + ANTquoted(MessageName) + ", configuration " +
-          ANTcurrentConfigQuoted(Engine);
+   return "message " + ANTquoted(MessageName) + ", configuration " + ANTcurrentConfigQuoted(Engine);
 }
 
 VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
@@ -236,8 +235,7 @@ void readMessageGrammar(VXMengineInternal& Engine, VXMmessageDefinitionInternal&
                         ARFreader& Reader, const ARFelement& MessageElement)
 {
    MessageGrammarRead Read{Engine, messagePlace(Engine, Message.name())};
-   ARFreadScope Element(Reader,
-                        ARFelement(&MessageElement, "message_grammar", ARFattribute("id")));
+   ARFreadScope Element(Reader, ARFelement(&MessageElement, "message_grammar", ARFattribute("id")));
    if (!Element.found())
       ANTthrow("no root message_grammar in " + Read.Place + ".", __LINE__, "ANTmessages");
    VXMmessageGrammar& Root = Message.messageGrammar();
@@ -342,8 +340,7 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
       const unsigned Count = Grammar.countOfSubGrammar();
       for (unsigned Index = 0; Index < Count; ++Index)
          if (!ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Reader, Element))
-            ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds " +
-                         COLstring::fromNumber(Index) +
+            ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds " + COLstring::fromNumber(Index) +
                          " table_grammar elements where the global part holds " +
                          COLstring::fromNumber(Count) + ".",
                      __LINE__, "ANTmessages");

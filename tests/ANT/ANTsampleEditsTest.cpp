@@ -43,7 +43,8 @@ const SampleEdit SampleEdits[] = {
      "illegal reference to nonexistent segment `-1' (segment_ref of message_grammar `EVN', id "
      "`3', in message `ADT_A01', configuration `default')."},
     // Segment fields and composite sub-fields refer to composites by name.
-    {"<segment id=\"3\">", "<composite_ref>XPN</composite_ref>", "<composite_ref>STX</composite_ref>",
+    {"<segment id=\"3\">", "<composite_ref>XPN</composite_ref>",
+     "<composite_ref>STX</composite_ref>",
      "illegal reference to nonexistent composite `STX' (composite_ref of field 5 `PatientName' "
      "of segment `PID', configuration `default')."},
     {"<composite name=\"CX\">", "<composite_ref>HD</composite_ref>",
@@ -149,9 +150,10 @@ TEST_F(ANTsampleEdits, AddingASegmentTheReadmeWayLoads)
    const std::string SiteSegment =
        "<segment id=\"40\"><name>ZPD</name><field><name>Nickname</name>"
        "<composite_ref>ST</composite_ref></field></segment>\n      <match msg=";
-   const std::string Node = "<message_grammar id=\"1\"><name>ZPD</name><is_optional>True"
-                            "</is_optional><type>segment</type><segment_ref>40</segment_ref>"
-                            "</message_grammar>\n         </message_grammar>\n         <identifier>";
+   const std::string Node =
+       "<message_grammar id=\"1\"><name>ZPD</name><is_optional>True"
+       "</is_optional><type>segment</type><segment_ref>40</segment_ref>"
+       "</message_grammar>\n         </message_grammar>\n         <identifier>";
    std::string Text = Sample;
    Text.replace(Text.find("<match msg="), strlen("<match msg="), SiteSegment);
    const size_t Message = Text.find("<message name=\"ADT_A01\">", Text.find("<match msg="));
