@@ -113,8 +113,11 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    ARFelement Element(&Config, "composite", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
-      const VXMcompositeGrammar* pComp = ANTfindComposite(Engine, Element.attribute.value);
-      COL_PRE((!pComp) && "duplicate composite not allowed");
+      // References name composites, so a second one of a name could never be reached.
+      if (ANTfindComposite(Engine, Element.attribute.value))
+         ANTthrow("Two composites are named " + ANTquoted(Element.attribute.value) +
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                  __LINE__, "ANTcomposites");
       const unsigned CompositeIndex = Engine.addComposite();
       VXMcompositeGrammar& Composite = *Engine.composite(CompositeIndex);
       Composite.setName(Element.attribute.value);
@@ -129,16 +132,18 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    }
 
    // Second pass: every composite of the configuration now exists.
-   const int npos = -1;
    for (const ANTcompositeFieldType& Reference : Pending)
    {
-      const int DestCompIndex = Engine.compositeByName(Reference.CompositeName);
-      // The expression is the text of the error: keep its spacing.
-      // clang-format off
-      COL_PRE((DestCompIndex !=npos) && "loading composites, second pass - composite must exist");
-      // clang-format on
-      Engine.composite(Reference.CompositeIndex)
-          ->setFieldCompositeType(Reference.FieldIndex,
-                                  Engine.composite(static_cast<unsigned>(DestCompIndex)));
+      VXMcompositeGrammar& Composite = *Engine.composite(Reference.CompositeIndex);
+      VXMcompositeGrammar* pType = ANTfindComposite(Engine, Reference.CompositeName);
+      if (!pType)
+         ANTthrow("illegal reference to nonexistent composite " +
+                      ANTquoted(Reference.CompositeName) + " (composite_ref of field " +
+                      COLstring::fromNumber(Reference.FieldIndex + 1) + " " +
+                      ANTquoted(Composite.field(Reference.FieldIndex)->name()) + " of composite " +
+                      ANTquoted(Composite.name()) + ", configuration " +
+                      ANTcurrentConfigQuoted(Engine) + ").",
+                  __LINE__, "ANTcomposites");
+      Composite.setFieldCompositeType(Reference.FieldIndex, pType);
    }
 }

@@ -3,6 +3,10 @@
 // date-time grammars and to other composites by name; composite references are resolved after
 // the last composite, so a composite may refer to a later one or to itself. A date-time
 // sub-field without a grammar is written, and read, without its reference.
+// A load fails on a second composite of a name in a configuration ("Two composites are named
+// `X' in configuration `C'.") and on a composite_ref that names none ("illegal reference to
+// nonexistent composite `X' (composite_ref of field N `F' of composite `Y', configuration
+// `C')."; fields count from 1).
 #pragma once
 
 #include "../COL/COLstring.h"

@@ -13,6 +13,8 @@
 #include "ANTtables.h"
 #include "ANTvalues.h"
 
+#include <unordered_set>
+
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name)
 {
    const int Index = Engine.messageByName(Name);
@@ -134,8 +136,13 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
    ARFelement Element(&Global, "message", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
-      VXMmessageDefinitionInternal& Message = *Engine.message(Engine.appendMessage());
+      const unsigned Index = Engine.appendMessage();
+      VXMmessageDefinitionInternal& Message = *Engine.message(Index);
       Message.setName(Element.attribute.value);
+      // The per-configuration parts and the match order name messages.
+      if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
+         ANTthrow("Two message definitions are named " + ANTquoted(Message.name()) + ".", __LINE__,
+                  "ANTmessages");
       Message.setDescription(ANTreadValue(Reader, Element, "description"));
       ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
@@ -179,7 +186,35 @@ void readNodeSettings(VXMmessageGrammar& Node, ARFreader& Reader, const ARFeleme
    Node.setMaximumRepeat(ANTreadInt(Reader, E, "max_repeats"));
 }
 
-void readMessageGrammarChildren(VXMengineInternal& Engine, VXMmessageGrammar& Node,
+// The message grammar tree being read and where it stands, for load errors. The id attributes
+// are not read: references to nodes count them in preorder, and older documents number every
+// node 0.
+struct MessageGrammarRead
+{
+   VXMengineInternal& Engine;
+   COLstring Place; // "message `M', configuration `C'"
+};
+
+COLstring messagePlace(const VXMengineInternal& Engine, const COLstring& MessageName)
+{
+   return "message " + ANTquoted(MessageName) + ", configuration " + ANTcurrentConfigQuoted(Engine);
+}
+
+VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
+                                 const ARFelement& Element)
+{
+   const COLstring Reference = ANTreadValue(Reader, Element, "segment_ref");
+   const uint32_t Index = ANTtextToInt(Reference, "segment_ref");
+   if (Index >= Read.Engine.countOfSegment())
+      ANTthrow("illegal reference to nonexistent segment " + ANTquoted(Reference) +
+                   " (segment_ref of message_grammar " +
+                   ANTquoted(ANTreadValue(Reader, Element, "name")) + ", id " +
+                   ANTquoted(Element.attribute.value) + ", in " + Read.Place + ").",
+               __LINE__, "ANTmessages");
+   return Read.Engine.segment(Index);
+}
+
+void readMessageGrammarChildren(MessageGrammarRead& Read, VXMmessageGrammar& Node,
                                 ARFreader& Reader, const ARFelement& Parent)
 {
    ARFelement Element(&Parent, "message_grammar", ARFattribute("id"));
@@ -187,24 +222,26 @@ void readMessageGrammarChildren(VXMengineInternal& Engine, VXMmessageGrammar& No
    {
       VXMmessageGrammar* pChild;
       if (ANTreadValue(Reader, Element, "type") == "segment")
-         pChild = Node.insertSegmentNode(Engine.segment(ANTreadInt(Reader, Element, "segment_ref")),
-                                         0xFFFFFFFF);
+         pChild = Node.insertSegmentNode(segmentOfLeaf(Read, Reader, Element), 0xFFFFFFFF);
       else
          pChild = Node.insertGroup(ANTreadValue(Reader, Element, "name"), 0xFFFFFFFF);
       readNodeSettings(*pChild, Reader, Element);
-      readMessageGrammarChildren(Engine, *pChild, Reader, Element);
+      readMessageGrammarChildren(Read, *pChild, Reader, Element);
       Reader.endElement(Element);
    }
 }
 
-void readMessageGrammar(VXMengineInternal& Engine, VXMmessageGrammar& Root, ARFreader& Reader,
-                        const ARFelement& Message)
+void readMessageGrammar(VXMengineInternal& Engine, VXMmessageDefinitionInternal& Message,
+                        ARFreader& Reader, const ARFelement& MessageElement)
 {
-   ARFreadScope Element(Reader, ARFelement(&Message, "message_grammar", ARFattribute("id")));
-   COL_PRE_MSG(Reader.success(), "Message grammar must have root.");
+   MessageGrammarRead Read{Engine, messagePlace(Engine, Message.name())};
+   ARFreadScope Element(Reader, ARFelement(&MessageElement, "message_grammar", ARFattribute("id")));
+   if (!Element.found())
+      ANTthrow("no root message_grammar in " + Read.Place + ".", __LINE__, "ANTmessages");
+   VXMmessageGrammar& Root = Message.messageGrammar();
    Root.setGrammarName(ANTreadValue(Reader, Element.element(), "name"));
    readNodeSettings(Root, Reader, Element.element());
-   readMessageGrammarChildren(Engine, Root, Reader, Element.element());
+   readMessageGrammarChildren(Read, Root, Reader, Element.element());
 }
 
 void writeIdentifiers(const VXMmessageDefinitionInternal& Message, ARFwriter& Writer,
@@ -242,11 +279,6 @@ const VXMmessageGrammar& treeRoot(const VXMmessageGrammar& Node)
       pNode = pNode->parent();
    return *pNode;
 }
-
-[[noreturn]] void failCheck(const char* Expression, int Line)
-{
-   COLcheckFailed(0, Expression, nullptr, Line, __FILE__);
-}
 } // namespace
 
 void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
@@ -267,25 +299,36 @@ void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarIntern
       ANTwriteTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Writer, E);
 }
 
+namespace
+{
+// "table_grammar `T' of message `M', configuration `C'"
+COLstring tableGrammarPlace(const VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar)
+{
+   return "table_grammar " + ANTquoted(Grammar.name()) + " of " +
+          messagePlace(Engine, Grammar.messageDefinition()->name());
+}
+} // namespace
+
 bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
                                ARFreader& Reader, const ARFelement& Parent)
 {
    ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
    if (!Reader.beginElement(Element))
       return false;
-   // The expressions are the texts of the errors: keep their spacing.
-   // clang-format off
-   if (ANTreadValue(Reader, Element, "type") == "table")
-      COL_PRE(Grammar.isNode());
-   else
-      COL_PRE(! Grammar.isNode());
-   // clang-format on
+   // The per-configuration tree follows the engine-wide one node for node.
+   const COLstring Type = ANTreadValue(Reader, Element, "type");
+   if ((Type == "table") != Grammar.isNode())
+      ANTthrow("the type " + ANTquoted(Type) + " of " + tableGrammarPlace(Engine, Grammar) +
+                   " does not match the global part, where it is a " +
+                   (Grammar.isNode() ? "table." : "group."),
+               __LINE__, "ANTmessages");
    Grammar.setMessageGrammarFieldIndex(ANTreadInt(Reader, Element, "grammar_field_index"));
    if (Grammar.isNode())
       Grammar.setTableMapSetIndex(
           ANTfindMapSet(*Grammar.table(), ANTreadValue(Reader, Element, "mapset_ref")));
    const COLstring RootRef = ANTreadValue(Reader, Element, "grammar_root_ref");
    if (Reader.success())
+      // A number past the tree leaves the node unbound.
       Grammar.setMessageGrammar(
           ANTmessageGrammarByPreorderId(Grammar.messageDefinition()->messageGrammar(),
                                         ANTtextToInt(RootRef, "grammar_root_ref")));
@@ -297,22 +340,16 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
       const unsigned Count = Grammar.countOfSubGrammar();
       for (unsigned Index = 0; Index < Count; ++Index)
          if (!ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Reader, Element))
-            failCheck("0 == \"prematurely failed to load a per-config table_grammar\"", __LINE__);
+            ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds " + COLstring::fromNumber(Index) +
+                         " table_grammar elements where the global part holds " +
+                         COLstring::fromNumber(Count) + ".",
+                     __LINE__, "ANTmessages");
       // One more element than there are sub-grammars is an error.
-      Grammar.addSubGrammarAt(Count);
-      bool Overflow;
-      try
-      {
-         Overflow = ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Count), Reader, Element);
-      }
-      catch (...)
-      {
-         Grammar.removeSubGrammar(Count);
-         throw;
-      }
-      Grammar.removeSubGrammar(Count);
-      if (Overflow)
-         failCheck("0 == \"load succeeded while in overflow\"", __LINE__);
+      ARFelement Extra(&Element, "table_grammar", ARFattribute("name"));
+      if (Reader.beginElement(Extra))
+         ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds more table_grammar elements than " +
+                      "the " + COLstring::fromNumber(Count) + " of the global part.",
+                  __LINE__, "ANTmessages");
    }
    Reader.endElement(Element);
    return true;
@@ -341,15 +378,21 @@ void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const 
 void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
    const unsigned ConfigIndex = Engine.currentConfig();
+   // A second element for one message would add its grammar and identifiers once more.
+   std::unordered_set<const VXMmessageDefinitionInternal*> Read;
    ARFelement Element(&Config, "message", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
       VXMmessageDefinitionInternal& Message = *ANTfindMessage(Engine, Element.attribute.value);
+      if (!Read.insert(&Message).second)
+         ANTthrow("Two message elements name the message " + ANTquoted(Message.name()) +
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                  __LINE__, "ANTmessages");
       Message.setIgnoreUnknownSegments(ANTreadFlag(Reader, Element, "ignore_unknown_segments"));
       Message.setIgnoreSegmentOrder(ANTreadFlag(Reader, Element, "ignore_segment_order"));
       Message.setIncomingEquation(ConfigIndex, ANTreadValue(Reader, Element, "in_equation"));
       Message.setOutgoingEquation(ConfigIndex, ANTreadValue(Reader, Element, "out_equation"));
-      readMessageGrammar(Engine, Message.messageGrammar(), Reader, Element);
+      readMessageGrammar(Engine, Message, Reader, Element);
       readIdentifiers(Message, Reader, Element);
       ANTreadTableGrammarConfig(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);

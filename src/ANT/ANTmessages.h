@@ -3,6 +3,11 @@
 // configuration, inside each config element: one "message" element per message with its flags
 // and equations, its message grammar tree ("message_grammar", numbered in preorder), its
 // identifiers and, per table grammar node, that configuration's binding to the message grammar.
+// A load fails on a second message definition of a name and, naming the message and the
+// configuration, on: a per-configuration message without a root message_grammar; a segment_ref
+// that names no segment of the configuration; a second per-configuration message element for
+// one message; a per-configuration table_grammar tree whose types or child counts differ from
+// the engine-wide tree.
 #pragma once
 
 #include "../COL/COLstring.h"

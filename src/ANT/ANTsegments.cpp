@@ -14,6 +14,8 @@
 #include "ANTcomposites.h"
 #include "ANTvalues.h"
 
+#include <vector>
+
 namespace
 {
 const char* const RuleTypeNames[] = {"conditional_field", "regex", "regex_pair", "python",
@@ -37,19 +39,43 @@ void writeField(const VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFwriter
       ANTwriteValidationRule(*Grammar.validationRule(FieldIndex, RuleIndex), Writer, E);
 }
 
+// Where a field stands, for load errors: "field N `Name' of segment `S', configuration `C'",
+// fields counted from 1.
+COLstring fieldPlace(VXMengineInternal& Engine, const VXMsegmentGrammar& Grammar,
+                     unsigned FieldIndex, const COLstring& FieldName)
+{
+   return "field " + COLstring::fromNumber(FieldIndex + 1) + " " + ANTquoted(FieldName) +
+          " of segment " + ANTquoted(Grammar.name()) + ", configuration " +
+          ANTcurrentConfigQuoted(Engine);
+}
+
 void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader& Reader,
                const ARFelement& Field)
 {
+   const COLstring FieldName = ANTreadValue(Reader, Field, "name");
    const COLstring CompositeName = ANTreadValue(Reader, Field, "composite_ref");
    const unsigned FieldIndex = Grammar.countOfField();
    if (!Reader.success())
+   {
+      // A field without a reference is typed with the configuration's first composite.
+      if (Engine.countOfComposite() == 0)
+         ANTthrow("no composite to type " + fieldPlace(Engine, Grammar, FieldIndex, FieldName) +
+                      ", which has no composite_ref.",
+                  __LINE__, "ANTsegments");
       VXMsegmentGrammarAddFieldAt(Grammar, FieldIndex);
+   }
    else
    {
+      VXMcompositeGrammar* pType = ANTfindComposite(Engine, CompositeName);
+      if (!pType)
+         ANTthrow("illegal reference to nonexistent composite " + ANTquoted(CompositeName) +
+                      " (composite_ref of " + fieldPlace(Engine, Grammar, FieldIndex, FieldName) +
+                      ").",
+                  __LINE__, "ANTsegments");
       Grammar.addField();
-      Grammar.setFieldType(FieldIndex, ANTfindComposite(Engine, CompositeName));
+      Grammar.setFieldType(FieldIndex, pType);
    }
-   Grammar.setFieldName(FieldIndex, ANTreadValue(Reader, Field, "name"));
+   Grammar.setFieldName(FieldIndex, FieldName);
    Grammar.setFieldMaxRepeats(FieldIndex, ANTreadInt(Reader, Field, "max_repeats"));
    Grammar.setFieldIsRequired(FieldIndex, ANTreadFlag(Reader, Field, "is_required"));
    Grammar.setFieldWidth(FieldIndex, ANTreadInt(Reader, Field, "width"));
@@ -208,10 +234,19 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
 
 void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
+   // Message grammars refer to segments by id, so each id names one segment.
+   std::vector<bool> IdSeen;
    ARFelement Segment(&Config, "segment", ARFattribute("id"));
    while (Reader.beginElement(Segment))
    {
       const int64_t Id = ANTtextToNumber(Segment.attribute.value, "id", 0, ANTmaximumSegmentId);
+      if (IdSeen.size() <= static_cast<size_t>(Id))
+         IdSeen.resize(static_cast<size_t>(Id) + 1, false);
+      if (IdSeen[static_cast<size_t>(Id)])
+         ANTthrow("Two segments have the id " + ANTquoted(Segment.attribute.value) +
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                  __LINE__, "ANTsegments");
+      IdSeen[static_cast<size_t>(Id)] = true;
       while (Engine.countOfSegment() <= Id)
          Engine.addSegment();
       VXMsegmentGrammar& Grammar = *Engine.segment(static_cast<unsigned>(Id));

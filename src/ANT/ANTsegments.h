@@ -2,6 +2,10 @@
 // id = the grammar's index in the configuration) with their fields, the validation rules of
 // each field ("rule", kind named by its first property "type") and the segment identifiers
 // ("identity"). Message grammars refer to segment grammars by that index.
+// A load fails on a second segment with an id in a configuration ("Two segments have the id
+// `N' in configuration `C'.") and on a field whose composite_ref names no composite ("illegal
+// reference to nonexistent composite `X' (composite_ref of field N `F' of segment `S',
+// configuration `C')."; fields count from 1).
 #pragma once
 
 class ARFelement;

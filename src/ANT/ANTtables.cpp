@@ -9,6 +9,8 @@
 #include "ANTload.h"
 #include "ANTvalues.h"
 
+#include <unordered_set>
+
 VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name)
 {
    for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
@@ -53,6 +55,11 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
    ARFelement Element(&Global, "table", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
+      // Table grammars and the per-configuration parts name tables and columns.
+      for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
+         if (Engine.table(Index)->tableName() == Element.attribute.value)
+            ANTthrow("Two tables are named " + ANTquoted(Element.attribute.value) + ".", __LINE__,
+                     "ANTtables");
       VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
       Table.setTableName(Element.attribute.value);
       Table.setDescription(ANTreadValue(Reader, Element, "description"));
@@ -60,6 +67,10 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
       ARFelement Column(&Element, "column", ARFattribute("name"));
       while (Reader.beginElement(Column))
       {
+         if (Table.columnIndexFromName(Column.attribute.value) < Table.countOfColumn())
+            ANTthrow("Two columns of table " + ANTquoted(Table.tableName()) + " are named " +
+                         ANTquoted(Column.attribute.value) + ".",
+                     __LINE__, "ANTtables");
          const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Column, "type"));
          const unsigned ColumnIndex = Table.addColumn(Column.attribute.value, Type, 0xFFFFFFFF);
          Table.setColumnDescription(ColumnIndex, ANTreadValue(Reader, Column, "description"));
@@ -155,15 +166,27 @@ void ANTwriteTableConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const AR
 
 void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
+   // A second element for one table would add its map sets once more.
+   std::unordered_set<const VXMtableDefinitionInternal*> Read;
    ARFelement Element(&Config, "table", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
       VXMtableDefinitionInternal& Table = *ANTfindTable(Engine, Element.attribute.value);
+      if (!Read.insert(&Table).second)
+         ANTthrow("Two table elements name the table " + ANTquoted(Table.tableName()) +
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                  __LINE__, "ANTtables");
       ARFelement Column(&Element, "column", ARFattribute("name"));
       while (Reader.beginElement(Column))
       {
          VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
          const unsigned ColumnIndex = Table.columnIndexFromName(Column.attribute.value);
+         if (ColumnIndex >= Table.countOfColumn())
+            ANTthrow("illegal reference to nonexistent column " +
+                         ANTquoted(Column.attribute.value) + " of table " +
+                         ANTquoted(Table.tableName()) + " (configuration " +
+                         ANTcurrentConfigQuoted(Engine) + ").",
+                     __LINE__, "ANTtables");
          ARFelement Inner(&Column, "config", ARFattribute("name"));
          while (Reader.beginElement(Inner))
          {

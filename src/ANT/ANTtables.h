@@ -3,6 +3,9 @@
 // configuration, inside each config element: one "table" element per table with its map sets
 // ("config_mapset" holding one "mapset" per map set, one node address per column) and, per
 // column, the key flag and the two equations of that configuration.
+// A load fails on a second table of a name, a second column of a name in a table, a
+// per-configuration column that names no column of its table and a second per-configuration
+// table element for one table.
 #pragma once
 
 #include "../COL/COLstring.h"

@@ -1,6 +1,7 @@
 #include "ANTvalues.h"
 
 #include "../COL/COLerror.h"
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageNodeAddress.h"
 
 #include <cstring>
@@ -40,6 +41,16 @@ bool ANTtextIsTrue(const COLstring& Text)
 void ANTthrow(const COLstring& Description, int Line, const char* File)
 {
    throw COLerror(Description, Line, File, 0x80000100);
+}
+
+COLstring ANTquoted(const COLstring& Name)
+{
+   return COLstring("`") + Name + "'";
+}
+
+COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine)
+{
+   return ANTquoted(Engine.configName(Engine.currentConfig()));
 }
 
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,

@@ -25,13 +25,9 @@ TEST(ANTedgeCases, SegmentIdsPlaceGrammarsAndFillGaps)
    ANTloadText(Engine, document("", "<segment id=\"2\"><name>C</name></segment>"
                                     "<segment id=\"0\"><name>A</name></segment>"
                                     "<segment id=\"1\"><name>B</name></segment>"
-                                    "<segment id=\"0\"><description>again</description>"
-                                    "<field><name>f</name></field></segment>"
                                     "<segment id=\"4\"><name>E</name></segment>"));
    ASSERT_EQ(5u, Engine.countOfSegment());
-   EXPECT_EQ(COLstring(""), Engine.segment(0)->name()) << "the later element's name wins";
-   EXPECT_EQ(COLstring("again"), Engine.segment(0)->description());
-   EXPECT_EQ(1u, Engine.segment(0)->countOfField());
+   EXPECT_EQ(COLstring("A"), Engine.segment(0)->name());
    EXPECT_EQ(COLstring("B"), Engine.segment(1)->name());
    EXPECT_EQ(COLstring("C"), Engine.segment(2)->name());
    EXPECT_EQ(COLstring(""), Engine.segment(3)->name());

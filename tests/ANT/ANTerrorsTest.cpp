@@ -42,7 +42,7 @@ const BrokenFile BrokenFiles[] = {
     {"<column name=\"C\"><config name=\"A\">", "<column name=\"C\"><config name=\"B\">",
      "illegal reference to nonexistent configuration `B'."},
     {"<column name=\"C\"><config", "<column name=\"Z\"><config",
-     "Failed precondition: ColumnIndex < countOfColumn()"},
+     "illegal reference to nonexistent column `Z' of table `T' (configuration `A')."},
     {"<table name=\"T\"><config_mapset", "<table name=\"U\"><config_mapset",
      "illegal reference to nonexistent table `U'."},
     {"<table_ref>T</table_ref>", "<table_ref>U</table_ref>",
@@ -55,31 +55,36 @@ const BrokenFile BrokenFiles[] = {
      "illegal reference to nonexistent Date/Time grammar `E'."},
     {"<composite_ref>X</composite_ref></field></composite>",
      "<composite_ref>Y</composite_ref></field></composite>",
-     "Failed precondition: (DestCompIndex !=npos) && \"loading composites, second pass - "
-     "composite must exist\""},
+     "illegal reference to nonexistent composite `Y' (composite_ref of field 2 `' of "
+     "composite `X', configuration `A')."},
     {"<segment id", "<composite name=\"X\"></composite><segment id",
-     "Failed precondition: (!pComp) && \"duplicate composite not allowed\""},
+     "Two composites are named `X' in configuration `A'."},
     {"<mask>YYYY</mask>", "<mask>YYY</mask>", "Unknown date time mask item type `YYY'."},
     {"<field><composite_ref>X</composite_ref></field></segment>",
      "<field><composite_ref>Y</composite_ref></field></segment>",
-     "Failed precondition: pCompositeGrammar != NULL"},
+     "illegal reference to nonexistent composite `Y' (composite_ref of field 1 `' of segment "
+     "`MSH', configuration `A')."},
     {"<global name", "<current_config>3</current_config><global name",
      "Config Index of '3' is not a valid index. Maximum index is '0' and minimum index is 0"},
     {"<message_grammar id=\"0\"><name>Message</name><message_grammar id=\"1\"><type>segment</type>"
      "<segment_ref>0</segment_ref></message_grammar></message_grammar>",
-     "", "Failed precondition: Reader.success(), Message grammar must have root."},
+     "", "no root message_grammar in message `M', configuration `A'."},
     {"<table_grammar name=\"T\"><type>table</type><mapset_ref>",
      "<table_grammar name=\"T\"><type>group</type><mapset_ref>",
-     "Failed precondition: ! Grammar.isNode()"},
+     "the type `group' of table_grammar `T' of message `M', configuration `A' does not match "
+     "the global part, where it is a table."},
     {"<table_grammar name=\"M\"><type>group</type><table_grammar",
      "<table_grammar name=\"M\"><type>table</type><table_grammar",
-     "Failed precondition: Grammar.isNode()"},
+     "the type `table' of table_grammar `M' of message `M', configuration `A' does not match "
+     "the global part, where it is a group."},
     {"<table_grammar name=\"T\"><type>table</type><mapset_ref>S</mapset_ref></table_grammar>", "",
-     "Failed precondition: 0 == \"prematurely failed to load a per-config table_grammar\""},
+     "table_grammar `M' of message `M', configuration `A' holds 0 table_grammar elements where "
+     "the global part holds 1."},
     {"<mapset_ref>S</mapset_ref></table_grammar>",
      "<mapset_ref>S</mapset_ref></table_grammar><table_grammar name=\"T\"><type>group</type>"
      "</table_grammar>",
-     "Failed precondition: 0 == \"load succeeded while in overflow\""},
+     "table_grammar `M' of message `M', configuration `A' holds more table_grammar elements "
+     "than the 1 of the global part."},
     {"<mapset name=\"S\"><node_address></node_address></mapset>", "",
      "config_mapset of table `T' holds no mapset."},
     {"<node_address></node_address></mapset>",
@@ -92,6 +97,20 @@ const BrokenFile BrokenFiles[] = {
     {"<segment id=\"0\">", "<segment id=\"65536\">",
      "number `65536' of property `id' is out of range."},
     {"<xml_translation_type>STANDARD</xml_translation_type>", "", "Unknown XML encoding: "},
+    {"<segment_ref>0</segment_ref>", "<segment_ref>1</segment_ref>",
+     "illegal reference to nonexistent segment `1' (segment_ref of message_grammar `', id `1', "
+     "in message `M', configuration `A')."},
+    {"<segment id=\"0\">", "<segment id=\"0\"><name>PID</name></segment><segment id=\"0\">",
+     "Two segments have the id `0' in configuration `A'."},
+    {"<composite name=\"X\"><field><data_type>DateTime</data_type><datetime_ref>D</datetime_ref>"
+     "</field><field><data_type>Composite</data_type><composite_ref>X</composite_ref></field>"
+     "</composite>\n <segment id=\"0\"><name>MSH</name><field><composite_ref>X</composite_ref>",
+     "<segment id=\"0\"><name>MSH</name><field><name>F</name>",
+     "no composite to type field 1 `F' of segment `MSH', configuration `A', which has no "
+     "composite_ref."},
+    {"<column name=\"C\"><config name=\"A\"><is_key>True</is_key></config></column>",
+     "<column name=\"Z\"></column>",
+     "illegal reference to nonexistent column `Z' of table `T' (configuration `A')."},
 };
 
 std::string broken(const BrokenFile& Case)

@@ -1,0 +1,170 @@
+// Hand edits of the sample definition, the way hosts change it: each edit that leaves a
+// reference naming nothing, or a name or id twice, is refused with a text that says what and
+// where, and the engine keeps the definition it had.
+#include "ANTtestSupport.h"
+
+#include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string sampleText()
+{
+   std::ifstream File(VXM_SAMPLE_DEFINITION, std::ios::binary);
+   std::ostringstream Text;
+   Text << File.rdbuf();
+   return Text.str();
+}
+
+struct SampleEdit
+{
+   const char* After; // the edit is made past the first occurrence of this text ("" = start)
+   const char* Find;  // the first occurrence of this text past that point is replaced
+   const char* Replacement;
+   const char* Error;
+};
+
+// The per-configuration part of the sample starts at the match order.
+const char* const ConfigPart = "<match msg=";
+// The README's site segment, here given the id of the sample's last segment.
+const char* const SiteSegmentWithLastId =
+    "<segment id=\"39\"><name>ZPD</name><field><name>Nickname</name>"
+    "<composite_ref>ST</composite_ref></field></segment>\n      <match msg=";
+
+const SampleEdit SampleEdits[] = {
+    // Message grammar leaves refer to segments by id.
+    {ConfigPart, "<segment_ref>2</segment_ref>", "<segment_ref>40</segment_ref>",
+     "illegal reference to nonexistent segment `40' (segment_ref of message_grammar `EVN', id "
+     "`3', in message `ADT_A01', configuration `default')."},
+    {ConfigPart, "<segment_ref>2</segment_ref>", "<segment_ref>-1</segment_ref>",
+     "illegal reference to nonexistent segment `-1' (segment_ref of message_grammar `EVN', id "
+     "`3', in message `ADT_A01', configuration `default')."},
+    // Segment fields and composite sub-fields refer to composites by name.
+    {"<segment id=\"3\">", "<composite_ref>XPN</composite_ref>",
+     "<composite_ref>STX</composite_ref>",
+     "illegal reference to nonexistent composite `STX' (composite_ref of field 5 `PatientName' "
+     "of segment `PID', configuration `default')."},
+    {"<composite name=\"CX\">", "<composite_ref>HD</composite_ref>",
+     "<composite_ref>STX</composite_ref>",
+     "illegal reference to nonexistent composite `STX' (composite_ref of field 4 "
+     "`AssigningAuthority' of composite `CX', configuration `default')."},
+    {"<composite name=\"TS\">", "<data_type>String</data_type>",
+     "<data_type>DateTime</data_type><datetime_ref>DTM</datetime_ref>",
+     "illegal reference to nonexistent Date/Time grammar `DTM'."},
+    // Names and ids that references use must be unique.
+    {"", "<composite name=\"ID\">", "<composite name=\"ST\">",
+     "Two composites are named `ST' in configuration `default'."},
+    {"", "<segment id=\"1\">", "<segment id=\"0\">",
+     "Two segments have the id `0' in configuration `default'."},
+    {"", "<match msg=", SiteSegmentWithLastId,
+     "Two segments have the id `39' in configuration `default'."},
+    {"", "<table name=\"Event\">", "<table name=\"MessageHeader\">",
+     "Two tables are named `MessageHeader'."},
+    {"", "<column name=\"SendingFacility\">", "<column name=\"SendingApplication\">",
+     "Two columns of table `MessageHeader' are named `SendingApplication'."},
+    {"", "<message name=\"ADT_A02\">", "<message name=\"ADT_A01\">",
+     "Two message definitions are named `ADT_A01'."},
+    {"", "<message name=\"ADT_A02\">", "<message name=\"ADT A01\">",
+     "Two message definitions are named `ADT_A01'."},
+    {ConfigPart, "<table name=\"Event\">", "<table name=\"MessageHeader\">",
+     "Two table elements name the table `MessageHeader' in configuration `default'."},
+    {ConfigPart, "<message name=\"ADT_A02\">", "<message name=\"ADT_A01\">",
+     "Two message elements name the message `ADT_A01' in configuration `default'."},
+    // Tables, columns, map sets, messages and configurations are referred to by name.
+    {"", "<table_ref>MessageHeader</table_ref>", "<table_ref>Header</table_ref>",
+     "illegal reference to nonexistent table `Header'."},
+    {ConfigPart, "<table name=\"MessageHeader\">", "<table name=\"Header\">",
+     "illegal reference to nonexistent table `Header'."},
+    {ConfigPart, "<column name=\"SendingApplication\">", "<column name=\"SendingApp\">",
+     "illegal reference to nonexistent column `SendingApp' of table `MessageHeader' "
+     "(configuration `default')."},
+    {ConfigPart, "<config name=\"default\">", "<config name=\"test\">",
+     "illegal reference to nonexistent configuration `test'."},
+    {ConfigPart, "<mapset_ref>Mapset</mapset_ref>", "<mapset_ref>Main</mapset_ref>",
+     "illegal reference to mapset `Main'."},
+    {ConfigPart, "<message name=\"ADT_A01\">", "<message name=\"ADT_A99\">",
+     "illegal reference to message `ADT_A99'."},
+    {"<app_settings>", "<config name=\"default\">", "<config name=\"test\">",
+     "illegal reference to nonexistent configuration `test'."},
+    // The per-configuration part of a message follows its engine-wide table grammar tree.
+    {"<grammar_root_ref>0</grammar_root_ref>", "<type>table</type>", "<type>group</type>",
+     "the type `group' of table_grammar `MessageHeader' of message `ADT_A01', configuration "
+     "`default' does not match the global part, where it is a table."},
+    {ConfigPart, "<table_grammar name=\"Accident\">", "<table_grammar label=\"Accident\">",
+     "table_grammar `ADT_A01' of message `ADT_A01', configuration `default' holds 19 "
+     "table_grammar elements where the global part holds 20."},
+    {ConfigPart, "</table_grammar>\n         </table_grammar>\n      </message>",
+     "</table_grammar>\n<table_grammar name=\"Extra\"><type>group</type></table_grammar>\n"
+     "         </table_grammar>\n      </message>",
+     "table_grammar `ADT_A01' of message `ADT_A01', configuration `default' holds more "
+     "table_grammar elements than the 20 of the global part."},
+    {ConfigPart, "<message_grammar id=\"0\">", "<message_grammar number=\"0\">",
+     "no root message_grammar in message `ADT_A01', configuration `default'."},
+};
+
+std::string edited(const std::string& Sample, const SampleEdit& Edit)
+{
+   const size_t From = Sample.find(Edit.After);
+   EXPECT_NE(std::string::npos, From) << Edit.After;
+   const size_t At = Sample.find(Edit.Find, From);
+   EXPECT_NE(std::string::npos, At) << Edit.Find;
+   std::string Text = Sample;
+   return Text.replace(At, strlen(Edit.Find), Edit.Replacement);
+}
+
+class ANTsampleEdits : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      Sample = sampleText();
+      ASSERT_FALSE(Sample.empty()) << VXM_SAMPLE_DEFINITION;
+      ANTloadText(Engine, Sample);
+      Before = ANTsaveText(Engine);
+   }
+
+   std::string Sample;
+   VXMengineInternal Engine;
+   std::string Before;
+};
+
+TEST_F(ANTsampleEdits, EachBrokenEditIsRefusedWithItsTextAndKeepsTheDefinition)
+{
+   for (const SampleEdit& Edit : SampleEdits)
+   {
+      SCOPED_TRACE(Edit.Error);
+      ANT_EXPECT_ERROR(ANTloadText(Engine, edited(Sample, Edit)), Edit.Error);
+      // Compared whole: a failure shows no diff of the 38,000-line definition.
+      EXPECT_TRUE(Before == ANTsaveText(Engine)) << "the old definition stays";
+   }
+}
+
+// The README's way to add a site segment: the next id, and a grammar node at the end of the
+// message. Message grammar ids are not identities (nodes are counted in preorder), so a node
+// that repeats an id of its message loads as written.
+TEST_F(ANTsampleEdits, AddingASegmentTheReadmeWayLoads)
+{
+   const std::string SiteSegment =
+       "<segment id=\"40\"><name>ZPD</name><field><name>Nickname</name>"
+       "<composite_ref>ST</composite_ref></field></segment>\n      <match msg=";
+   const std::string Node =
+       "<message_grammar id=\"1\"><name>ZPD</name><is_optional>True"
+       "</is_optional><type>segment</type><segment_ref>40</segment_ref>"
+       "</message_grammar>\n         </message_grammar>\n         <identifier>";
+   std::string Text = Sample;
+   Text.replace(Text.find("<match msg="), strlen("<match msg="), SiteSegment);
+   const size_t Message = Text.find("<message name=\"ADT_A01\">", Text.find("<match msg="));
+   const char* const RootEnd = "</message_grammar>\n         <identifier>";
+   Text.replace(Text.find(RootEnd, Message), strlen(RootEnd), Node);
+
+   ANTloadText(Engine, Text);
+   ASSERT_EQ(41u, Engine.countOfSegment());
+   const VXMmessageGrammar& Root = Engine.message(0)->messageGrammar();
+   const VXMmessageGrammar& Last = *Root.subGrammar(Root.countOfSubGrammar() - 1);
+   ASSERT_TRUE(Last.isNode());
+   EXPECT_EQ(Engine.segment(40), Last.segment());
+}
+} // namespace
