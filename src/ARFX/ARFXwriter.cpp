@@ -1,6 +1,7 @@
 #include "ARFXwriter.h"
 
 #include "../COL/COLostream.h"
+#include "../COL/COLutf8.h"
 
 ARFXwriter::ARFXwriter(COLostream& Output)
     : Output(Output), LineSink(Line), DataFilter(&LineSink), AttributeFilter(&LineSink)
@@ -87,8 +88,7 @@ bool isForbiddenControl(unsigned char Byte)
 // U+E000 + Byte in UTF-8, the reader's stand-in for a control byte.
 void appendStandIn(COLstring& Line, unsigned char Byte)
 {
-   const char Bytes[3] = {'\xEE', '\x80', static_cast<char>(0x80 | Byte)};
-   Line.append(Bytes, 3);
+   COLutf8append(Line, 0xE000 + Byte);
 }
 } // namespace
 
@@ -112,11 +112,7 @@ void ARFXwriter::appendCdataText(COLstring& Line, const COLstring& Text)
          i += 2;
       }
       else if (Byte >= 0x80)
-      {
-         const char Bytes[2] = {static_cast<char>(0xC0 | (Byte >> 6)),
-                                static_cast<char>(0x80 | (Byte & 0x3F))};
-         Line.append(Bytes, 2);
-      }
+         COLutf8append(Line, Byte); // a Latin-1 byte is the code point of the same value
       else
          appendStandIn(Line, Byte);
       RunStart = i + 1;

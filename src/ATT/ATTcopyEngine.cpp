@@ -1,6 +1,7 @@
 #include "ATTcopyEngine.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLpairingMap.h"
 #include "../LAN/LANfunction.h"
 #include "../REX/REXmatcher.h"
 #include "../VXAR/VXARengineInternal.h"
@@ -26,26 +27,9 @@
 #include "../VXM/VXMtableMapSet.h"
 
 #include <cstdlib>
-#include <unordered_map>
 
 namespace
 {
-// Archive object to runtime object; an absent key resolves to null.
-template <class From, class To> class PairingMap
-{
-public:
-   void clear() { Map.clear(); }
-   void pair(const From* pFrom, To* pTo) { Map[pFrom] = pTo; }
-   To* operator[](const From* pFrom) const
-   {
-      const auto Found = Map.find(pFrom);
-      return Found == Map.end() ? nullptr : Found->second;
-   }
-
-private:
-   std::unordered_map<const From*, To*> Map;
-};
-
 struct CopyState
 {
    const VXARengineInternal& Source;
@@ -53,11 +37,11 @@ struct CopyState
    CopyState(const VXARengineInternal& Source, VXMengineInternal& Target) : Source(Source), Target(Target) {}
    // The archive configuration being copied (the target's current one).
    unsigned long Config = 0;
-   PairingMap<VXARcompositeGrammar, VXMcompositeGrammar> Composites;
-   PairingMap<VXARdateTimeGrammar, VXMdateTimeGrammar> DateTimes;
-   PairingMap<VXARsegmentGrammar, VXMsegmentGrammar> Segments;
-   PairingMap<VXARtableDefinitionInternal, VXMtableDefinitionInternal> Tables;
-   PairingMap<VXARmessageGrammar, VXMmessageGrammar> MessageGrammars;
+   COLpairingMap<VXARcompositeGrammar, VXMcompositeGrammar> Composites;
+   COLpairingMap<VXARdateTimeGrammar, VXMdateTimeGrammar> DateTimes;
+   COLpairingMap<VXARsegmentGrammar, VXMsegmentGrammar> Segments;
+   COLpairingMap<VXARtableDefinitionInternal, VXMtableDefinitionInternal> Tables;
+   COLpairingMap<VXARmessageGrammar, VXMmessageGrammar> MessageGrammars;
 
    VXARconfigPlugin& plugin() const { return *Source.configPlugin(Config); }
 

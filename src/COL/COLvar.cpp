@@ -2,6 +2,7 @@
 
 #include "COLcheck.h"
 #include "COLostream.h"
+#include "COLutf8.h"
 
 #include <ctype.h>
 #include <limits.h>
@@ -685,44 +686,6 @@ int COLvar::compare(const COLvar& Other) const
 
 namespace
 {
-// The length of the well-formed UTF-8 sequence at Text[i], or 0.
-int utf8SequenceLength(const unsigned char* Text, int i, int Size)
-{
-   unsigned char Lead = Text[i];
-   int Length;
-   unsigned char Low = 0x80, High = 0xBF; // range of the second byte
-   if (Lead >= 0xC2 && Lead <= 0xDF)
-      Length = 2;
-   else if (Lead >= 0xE0 && Lead <= 0xEF)
-   {
-      Length = 3;
-      if (Lead == 0xE0)
-         Low = 0xA0;
-      else if (Lead == 0xED)
-         High = 0x9F;
-   }
-   else if (Lead >= 0xF0 && Lead <= 0xF4)
-   {
-      Length = 4;
-      if (Lead == 0xF0)
-         Low = 0x90;
-      else if (Lead == 0xF4)
-         High = 0x8F;
-   }
-   else
-      return 0;
-   if (i + Length > Size)
-      return 0;
-   if (Text[i + 1] < Low || Text[i + 1] > High)
-      return 0;
-   for (int k = 2; k < Length; ++k)
-   {
-      if (Text[i + k] < 0x80 || Text[i + k] > 0xBF)
-         return 0;
-   }
-   return Length;
-}
-
 void escapeInto(COLstring& Out, const COLstring& Text, int Mode)
 {
    if (Mode == 2)
@@ -785,8 +748,9 @@ void escapeInto(COLstring& Out, const COLstring& Text, int Mode)
       }
       else
       {
-         int Length = utf8SequenceLength(Bytes, i, Size);
-         if (Length == 0)
+         uint32_t CodePoint = 0;
+         int Length = 0;
+         if (COLutf8decode(Bytes + i, Bytes + Size, CodePoint, Length) != COLutf8Ok)
          {
             Out.append(1, '.');
          }

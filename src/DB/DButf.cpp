@@ -3,6 +3,7 @@
 
 #include "COLerror.h"
 #include "COLsink.h"
+#include "COLutf8.h"
 
 #include <cstring>
 #include <memory>
@@ -17,54 +18,6 @@ const DButf32 SurrogateHighStart = 0xD800;
 const DButf32 SurrogateHighEnd = 0xDBFF;
 const DButf32 SurrogateLowStart = 0xDC00;
 const DButf32 SurrogateLowEnd = 0xDFFF;
-
-// Sequence length by the first byte (the historical rule up to six bytes).
-int sequenceLength(DButf8 First)
-{
-   if (First < 0xC0)
-      return 1;
-   if (First < 0xE0)
-      return 2;
-   if (First < 0xF0)
-      return 3;
-   if (First < 0xF8)
-      return 4;
-   if (First < 0xFC)
-      return 5;
-   return 6;
-}
-
-const DButf8 FirstByteMark[7] = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-
-DButf32 decodeUtf8(const DButf8* Source, int Length)
-{
-   static const DButf8 Mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-   DButf32 Value = Source[0] & Mask[Length];
-   for (int i = 1; i < Length; ++i)
-      Value = (Value << 6) | (Source[i] & 0x3F);
-   return Value;
-}
-
-int utf8Size(DButf32 Value)
-{
-   if (Value < 0x80)
-      return 1;
-   if (Value < 0x800)
-      return 2;
-   if (Value < 0x10000)
-      return 3;
-   return 4;
-}
-
-void encodeUtf8(DButf32 Value, int Size, DButf8* Target)
-{
-   for (int i = Size - 1; i > 0; --i)
-   {
-      Target[i] = static_cast<DButf8>((Value | 0x80) & 0xBF);
-      Value >>= 6;
-   }
-   Target[0] = static_cast<DButf8>(Value | FirstByteMark[Size]);
-}
 
 // True when Value is a Unicode scalar value, or when the conversion is lenient, which then
 // puts U+FFFD in its place.
@@ -104,51 +57,6 @@ const char* DBconversionResultName(int Result)
    }
 }
 
-bool DBisLegalUtf8(const DButf8* Source, int Length)
-{
-   if (Length < 1 || Length > 4)
-      return false;
-   for (int i = 1; i < Length; ++i)
-      if (Source[i] < 0x80 || Source[i] > 0xBF)
-         return false;
-   if (Length > 1)
-   {
-      const DButf8 Second = Source[1];
-      switch (Source[0])
-      {
-      case 0xE0:
-         if (Second < 0xA0)
-            return false;
-         break;
-      case 0xED:
-         if (Second > 0x9F)
-            return false;
-         break;
-      case 0xF0:
-         if (Second < 0x90)
-            return false;
-         break;
-      case 0xF4:
-         if (Second > 0x8F)
-            return false;
-         break;
-      default:
-         break;
-      }
-   }
-   if (Source[0] >= 0x80 && Source[0] < 0xC2)
-      return false;
-   return Source[0] <= 0xF4;
-}
-
-bool DBisLegalUtf8At(const DButf8* Source, const DButf8* SourceEnd)
-{
-   const int Length = sequenceLength(*Source);
-   if (Source + Length > SourceEnd)
-      return false;
-   return DBisLegalUtf8(Source, Length);
-}
-
 namespace
 {
 // Each conversion reads one character at a time with the reader of its source form and writes
@@ -164,13 +72,17 @@ struct Utf8Form
    static DBconversionResult read(const DButf8* Source, const DButf8* SourceEnd, DBconversionFlags,
                                   DButf32& Value, int& Length)
    {
-      Length = sequenceLength(*Source);
-      if (Source + Length > SourceEnd)
+      uint32_t CodePoint = 0;
+      switch (COLutf8decode(Source, SourceEnd, CodePoint, Length))
+      {
+      case COLutf8Truncated:
          return sourceExhausted;
-      if (!DBisLegalUtf8(Source, Length))
+      case COLutf8Illegal:
          return sourceIllegal;
-      Value = decodeUtf8(Source, Length);
-      return conversionOK;
+      default:
+         Value = CodePoint;
+         return conversionOK;
+      }
    }
 
    // The value is checked before the room, which depends on it.
@@ -179,11 +91,10 @@ struct Utf8Form
    {
       if (Check && !scalarOrReplaced(Value, Flags))
          return sourceIllegal;
-      const int Size = utf8Size(Value);
+      const int Size = COLutf8encodedLength(static_cast<uint32_t>(Value));
       if (Target + Size > TargetEnd)
          return targetExhausted;
-      encodeUtf8(Value, Size, Target);
-      Target += Size;
+      Target += COLutf8encode(static_cast<uint32_t>(Value), Target);
       return conversionOK;
    }
 };

@@ -48,11 +48,6 @@ DBconversionResult ConvertUTF8toUTF32(const DButf8** SourceStart, const DButf8* 
                                       DButf32** TargetStart, DButf32* TargetEnd,
                                       DBconversionFlags Flags);
 
-// Whether the Length bytes at Source form one legal UTF-8 sequence.
-bool DBisLegalUtf8(const DButf8* Source, int Length);
-// Whether the sequence starting at Source (ending before SourceEnd) is legal.
-bool DBisLegalUtf8At(const DButf8* Source, const DButf8* SourceEnd);
-
 // Wide text of 32-bit units, each holding one UTF-16 code unit; the block ends in a zero unit.
 class DBwideBuffer
 {

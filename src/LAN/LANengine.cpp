@@ -7,6 +7,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLhashmap.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLutf8.h"
 #include "LANdictionaryInserter.h"
 #include "LANfunctionPrivate.h"
 #include "LANioRedirectModule.h"
@@ -75,15 +76,7 @@ COLstring LANlatin1ToUtf8(const char* Text)
 {
    COLstring Result;
    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(Text); *p; ++p)
-   {
-      if (*p < 0x80)
-         Result += static_cast<char>(*p);
-      else
-      {
-         Result += static_cast<char>(0xC0 | (*p >> 6));
-         Result += static_cast<char>(0x80 | (*p & 0x3F));
-      }
-   }
+      COLutf8append(Result, *p);
    return Result;
 }
 

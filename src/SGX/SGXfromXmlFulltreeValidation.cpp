@@ -272,8 +272,11 @@ public:
                        const VXMsegmentGrammar& Grammar);
    void convertField(SGMfield& Field, const SGXxmlDomNodeElement& Element,
                      const VXMcompositeGrammar* pType, bool Escape);
-   void convertSubField(SGMfield& Field, uint32_t Component, const SGXxmlDomNodeElement& Element,
-                        const VXMcompositeGrammar& Type, bool Escape);
+   // The composite element of Type inside Element into Field: at field level (Component is
+   // None) its components, each simple one a value and each composite one read again one
+   // level down; at component level the sub-components of component Component.
+   void convertComposite(SGMfield& Field, const SGXxmlDomNodeElement& Element,
+                         const VXMcompositeGrammar& Type, uint32_t Component, bool Escape);
    // The text of an element's first text child into Value; the rest is reported.
    void setValueFromText(SGMvalue& Value, const SGXxmlDomNodeElement& Element, bool Escape);
    std::vector<SGXpresentFieldInfo> presentFields(const SGXxmlDomNodeElement& Element,
@@ -350,11 +353,12 @@ void SGXfromXmlFulltreeValidationPrivate::setValueFromText(SGMvalue& Value,
    reportUnused(Element, Used, "Found '", "', when expecting a single contigous string.");
 }
 
-void SGXfromXmlFulltreeValidationPrivate::convertSubField(SGMfield& Field, uint32_t Component,
-                                                          const SGXxmlDomNodeElement& Element,
-                                                          const VXMcompositeGrammar& Type,
-                                                          bool Escape)
+void SGXfromXmlFulltreeValidationPrivate::convertComposite(SGMfield& Field,
+                                                           const SGXxmlDomNodeElement& Element,
+                                                           const VXMcompositeGrammar& Type,
+                                                           uint32_t Component, bool Escape)
 {
+   const bool AtField = Component == None;
    Marks Used(Element);
    const COLstring CompositeName = compositeElementName(Type);
    for (uint32_t c = 0; c < Used.size(); ++c)
@@ -369,12 +373,27 @@ void SGXfromXmlFulltreeValidationPrivate::convertSubField(SGMfield& Field, uint3
       {
          if (Info.pElement->Name != componentElementName(Type, Info.FieldIndex))
             continue;
-         Field.setCountOfSubSubField(int32_t(Component), int32_t(Info.FieldIndex + 1));
+         if (AtField)
+            Field.setCountOfSubField(int32_t(Info.FieldIndex + 1));
+         else
+            Field.setCountOfSubSubField(int32_t(Component), int32_t(Info.FieldIndex + 1));
          if (!isSimpleComponent(Type, Info.FieldIndex))
+         {
+            // A composite component holds sub-components; one level further down is not
+            // read, and its element is reported as unexpected.
+            if (!AtField)
+               continue;
+            Inner.mark(Info.ChildIndex);
+            const VXMcompositeGrammar* pSubFieldType = Type.fieldCompositeType(Info.FieldIndex);
+            COL_PRE_AT("SGXfromXmlFulltreeValidation", pSubFieldType != 0);
+            convertComposite(Field, *Info.pElement, *pSubFieldType, Info.FieldIndex, Escape);
             continue;
+         }
          Inner.mark(Info.ChildIndex);
-         pKeys->insert({Info.FieldIndex, Component, &Field}, Info.pElement);
-         setValueFromText(Field.value(int32_t(Component), int32_t(Info.FieldIndex)),
+         const uint32_t SubField = AtField ? Info.FieldIndex : Component;
+         const uint32_t SubSubField = AtField ? None : Info.FieldIndex;
+         pKeys->insert({SubSubField, SubField, &Field}, Info.pElement);
+         setValueFromText(Field.value(int32_t(SubField), AtField ? 0 : int32_t(SubSubField)),
                           *Info.pElement, Escape);
       }
       COLstring After = "', when expecting '<";
@@ -401,45 +420,7 @@ void SGXfromXmlFulltreeValidationPrivate::convertField(SGMfield& Field,
       setValueFromText(Field.value(0, 0), Element, Escape);
       return;
    }
-   const VXMcompositeGrammar& Type = *pType;
-   Marks Used(Element);
-   const COLstring CompositeName = compositeElementName(Type);
-   for (uint32_t c = 0; c < Used.size(); ++c)
-   {
-      const SGXxmlDomNodeElement* pComposite = Element.Children[int32_t(c)]->elementNode();
-      if (!pComposite || pComposite->Name != CompositeName)
-         continue;
-      Used.mark(c);
-      Marks Inner(*pComposite);
-      for (const SGXpresentFieldInfo& Info :
-           presentFields(*pComposite, Inner, Type.countOfField(), false))
-      {
-         if (Info.pElement->Name != componentElementName(Type, Info.FieldIndex))
-            continue;
-         Inner.mark(Info.ChildIndex);
-         Field.setCountOfSubField(int32_t(Info.FieldIndex + 1));
-         if (isSimpleComponent(Type, Info.FieldIndex))
-         {
-            pKeys->insert({None, Info.FieldIndex, &Field}, Info.pElement);
-            setValueFromText(Field.value(int32_t(Info.FieldIndex), 0), *Info.pElement, Escape);
-         }
-         else
-         {
-            const VXMcompositeGrammar* pSubFieldType = Type.fieldCompositeType(Info.FieldIndex);
-            COL_PRE_AT("SGXfromXmlFulltreeValidation", pSubFieldType != 0);
-            convertSubField(Field, Info.FieldIndex, *Info.pElement, *pSubFieldType, Escape);
-         }
-      }
-      COLstring After = "', when expecting '<";
-      After += filterTag(Type.name());
-      After += ".NN.CompositeFieldName>' where NN is the composite field number.";
-      reportUnused(*pComposite, Inner, "Found '", After);
-      break;
-   }
-   COLstring After = "', when expecting tag of form '<";
-   After += CompositeName;
-   After += ">'";
-   reportUnused(Element, Used, "Found '", After);
+   convertComposite(Field, Element, *pType, None, Escape);
 }
 
 void SGXfromXmlFulltreeValidationPrivate::convertSegment(SGMsegment& Segment,

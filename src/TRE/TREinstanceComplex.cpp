@@ -819,23 +819,7 @@ void TREinstanceComplex::copyVersion(TREinstance& Other, uint16_t FirstVersion)
          }
       }
    }
-   // The object id moves here; the source gives it up (and leaves its root's table).
-   const uint32_t TheirId = Source.ObjectId;
-   if (TheirId != 0 && pRoot != nullptr)
-   {
-      if (Source.pRoot != nullptr)
-         Source.setObjectId(0);
-      else
-         Source.ObjectId = 0;
-      if (ObjectId == 0)
-         setObjectId(TheirId);
-      else
-      {
-         if (ObjectId != TheirId)
-            pRoot->recordMergedId(type()->name(), TheirId, ObjectId);
-         pRoot->registerInstance(*this);
-      }
-   }
+   takeObjectIdOf(Source);
 }
 
 void TREinstanceComplex::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
@@ -886,6 +870,11 @@ void TREinstanceComplex::copyVersions(TREinstance& Other, const std::vector<bool
          }
       }
    }
+   takeObjectIdOf(Source);
+}
+
+void TREinstanceComplex::takeObjectIdOf(TREinstanceComplex& Source)
+{
    const uint32_t TheirId = Source.ObjectId;
    if (TheirId != 0 && pRoot != nullptr)
    {

@@ -114,6 +114,9 @@ private:
    TREinstance* initializeSlot(uint16_t Slot, const TREtypeComplexMember& Member);
    void ensureChildren();
    void checkVersionCount() const;
+   // The object id moves here from Source, which gives it up (and leaves its root's table); an
+   // id of its own stays, with Source's recorded as merged into it.
+   void takeObjectIdOf(TREinstanceComplex& Source);
 
    TREcppClass* pCppClass = nullptr;
    bool HasChildren = false;

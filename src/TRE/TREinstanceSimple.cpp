@@ -476,36 +476,7 @@ void TREinstanceSimple::copyVersion(TREinstance& Other, uint16_t FirstVersion)
          childInstance()->copyVersion(*Source.childInstance(), FirstVersion);
       return;
    }
-   if (!pVersions)
-   {
-      if (pRoot == nullptr)
-         return;
-      pRoot->setModified();
-      if (pRoot->countOfVersion() < 2 || IsGlobal)
-         return;
-      switchToMultiVersion();
-   }
-   if (pType == nullptr)
-      pType = Source.pType;
-   COL_PRE(pVersions->Values.size() + Source.countOfVersionValue() + 1 < 0xFFFF);
-   const uint16_t Base = uint16_t(pVersions->Values.size());
-   pVersions->Values.push_back(std::make_unique<TREvariant>(Source.baseValue()));
-   for (uint16_t k = 0; k < Source.countOfVersionValue(); ++k)
-      pVersions->Values.push_back(std::make_unique<TREvariant>(Source.versionValue(k)));
-   const uint16_t Count = Source.countOfVersion();
-   for (uint16_t v = 0; v < Count; ++v)
-   {
-      uint16_t Entry = Base;
-      if (Source.pVersions && v < Source.pVersions->Versions.size())
-      {
-         const uint16_t Theirs = Source.pVersions->Versions[v];
-         Entry = Theirs == 0xFFFF ? Base : uint16_t(Base + 1 + Theirs);
-      }
-      const uint32_t Target = uint32_t(FirstVersion) + v;
-      if (Target < pVersions->Versions.size())
-         pVersions->Versions[Target] = Entry;
-   }
-   raiseVersionsChanged();
+   takeVersionsOf(Source, FirstVersion, nullptr);
 }
 
 void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>& Mask)
@@ -518,6 +489,12 @@ void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>
          childInstance()->copyVersions(*Source.childInstance(), Mask);
       return;
    }
+   takeVersionsOf(Source, 0, &Mask);
+}
+
+void TREinstanceSimple::takeVersionsOf(TREinstanceSimple& Source, uint16_t FirstVersion,
+                                       const std::vector<bool>* pMask)
+{
    if (!pVersions)
    {
       if (pRoot == nullptr)
@@ -527,14 +504,19 @@ void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>
          return;
       switchToMultiVersion();
    }
+   // A copy from a first version on also gives a value without a type the source's type.
+   if (pMask == nullptr && pType == nullptr)
+      pType = Source.pType;
    COL_PRE(pVersions->Values.size() + Source.countOfVersionValue() + 1 < 0xFFFF);
    const uint16_t Base = uint16_t(pVersions->Values.size());
    pVersions->Values.push_back(std::make_unique<TREvariant>(Source.baseValue()));
    for (uint16_t k = 0; k < Source.countOfVersionValue(); ++k)
       pVersions->Values.push_back(std::make_unique<TREvariant>(Source.versionValue(k)));
-   for (size_t v = 0; v < Mask.size() && v < pVersions->Versions.size(); ++v)
+   const size_t Count = pMask ? pMask->size() : Source.countOfVersion();
+   for (size_t v = 0; v < Count; ++v)
    {
-      if (!Mask[v])
+      const size_t Target = FirstVersion + v;
+      if ((pMask && !(*pMask)[v]) || Target >= pVersions->Versions.size())
          continue;
       uint16_t Entry = Base;
       if (Source.pVersions && v < Source.pVersions->Versions.size())
@@ -542,7 +524,7 @@ void TREinstanceSimple::copyVersions(TREinstance& Other, const std::vector<bool>
          const uint16_t Theirs = Source.pVersions->Versions[v];
          Entry = Theirs == 0xFFFF ? Base : uint16_t(Base + 1 + Theirs);
       }
-      pVersions->Versions[v] = Entry;
+      pVersions->Versions[Target] = Entry;
    }
    raiseVersionsChanged();
 }

@@ -89,6 +89,10 @@ private:
    };
    const TREvariant& valueOfVersion(uint16_t Version) const;
    void checkVersionCount() const;
+   // Appends Source's values and gives Source's version v to version FirstVersion + v here,
+   // for every v that pMask (when given) selects; a single-valued instance takes nothing.
+   void takeVersionsOf(TREinstanceSimple& Source, uint16_t FirstVersion,
+                       const std::vector<bool>* pMask);
 
    std::unique_ptr<Versions> pVersions;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../COL/COLerror.h"
+#include "../COL/COLpairingMap.h"
 #include "../LAN/LANfunction.h"
 #include "../REX/REXmatcher.h"
 #include "../VXAR/VXARcheck.h"
@@ -33,21 +34,6 @@
 
 namespace
 {
-template <class From, class To> class PairingMap
-{
-public:
-   void clear() { Map.clear(); }
-   void pair(const From* pFrom, To* pTo) { Map[pFrom] = pTo; }
-   To* operator[](const From* pFrom) const
-   {
-      const auto Found = Map.find(pFrom);
-      return Found == Map.end() ? nullptr : Found->second;
-   }
-
-private:
-   std::unordered_map<const From*, To*> Map;
-};
-
 struct CopyState
 {
    VXMengineInternal& Source;
@@ -56,9 +42,9 @@ struct CopyState
    unsigned Config = 0;
    // Composites by name; the first of two equal names stays.
    std::unordered_map<std::string, VXARcompositeGrammar*> CompositeByName;
-   PairingMap<VXMdateTimeGrammar, VXARdateTimeGrammar> DateTimes;
-   PairingMap<VXMtableDefinitionInternal, VXARtableDefinitionInternal> Tables;
-   PairingMap<VXMmessageGrammar, VXARmessageGrammar> MessageGrammars;
+   COLpairingMap<VXMdateTimeGrammar, VXARdateTimeGrammar> DateTimes;
+   COLpairingMap<VXMtableDefinitionInternal, VXARtableDefinitionInternal> Tables;
+   COLpairingMap<VXMmessageGrammar, VXARmessageGrammar> MessageGrammars;
 
    void select(unsigned ConfigIndex)
    {

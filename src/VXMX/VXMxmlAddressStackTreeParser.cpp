@@ -6,8 +6,6 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefVect.h"
 #include "../SCC/SCCescaper.h"
-#include "../VXM/VXMconfig.h"
-#include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLtextRun.h"
@@ -30,7 +28,6 @@ public:
       Run.clear();
       MessageName.clear();
       CurrentNumber = 0;
-      MessageIndex = 0;
       pEscaper = nullptr;
    }
 
@@ -46,9 +43,7 @@ public:
    bool Version24 = false;
    const char* SourceFile = "";
    VXMuntypedMessageTree* pTree = nullptr;
-   uint64_t MessageIndex = 0;
    VXPparseContext* pContext = nullptr;
-   VXMengineInternal* pEngine = nullptr;
    LEGrefVect<VXMuntypedMessageTree*> TreeAddressStack;
    LEGrefVect<uint32_t> IndexStack;
    uint32_t CurrentNumber = 0;
@@ -81,7 +76,6 @@ VXMxmlAddressStackTreeParser::VXMxmlAddressStackTreeParser(bool Version24, const
 {
    pMember->Version24 = Version24;
    pMember->SourceFile = SourceFile;
-   setTextAsBytes(true);
 }
 
 VXMxmlAddressStackTreeParser::~VXMxmlAddressStackTreeParser()
@@ -140,21 +134,9 @@ void VXMxmlAddressStackTreeParser::beginTree(VXMengineInternal& Engine, VXPparse
    // Every document starts from empty stacks, also after a read that failed part-way.
    pMember->reset();
    pMember->pTree = &Tree;
-   pMember->pEngine = &Engine;
    pMember->pContext = &Context;
-   if (!pMember->Version24 && Engine.config().escapeDataForXmlToHL7())
-      pMember->pEscaper = &Context.escaper();
-}
-
-uint64_t VXMxmlAddressStackTreeParser::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
-                                                 VXPparseContext& Context, uint64_t& MessageIndex,
-                                                 VXMuntypedMessageTree& Tree)
-{
-   beginTree(Engine, Context, Tree);
-   VXMcheckXmlDocumentSize(Xml);
-   XMLexpatParser::parse(Xml);
-   MessageIndex = pMember->MessageIndex;
-   return MessageIndex;
+   if (!pMember->Version24)
+      pMember->pEscaper = configuredEscaper(Engine, Context);
 }
 
 void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)

@@ -8,7 +8,7 @@
 // start every document from empty stacks.
 #pragma once
 
-#include "../XML/XMLexpatParser.h"
+#include "VXMxmlTreeReader.h"
 
 #include <cstdint>
 
@@ -17,16 +17,13 @@ class VXMuntypedMessageTree;
 class VXPparseContext;
 class VXMxmlAddressStackTreeParserPrivate;
 
-class VXMxmlAddressStackTreeParser : public XMLexpatParser
+class VXMxmlAddressStackTreeParser : public VXMxmlTreeReader
 {
 public:
    ~VXMxmlAddressStackTreeParser() override;
 
-   // Reads Xml into Tree; MessageIndex receives 0, which is returned.
-   uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
-                      uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
-   // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
+                  VXMuntypedMessageTree& Tree) override;
 
    void startElement(const char* Name, const char** Attributes) override;
    void endElement(const char* Name) override;

@@ -1,5 +1,6 @@
 #include "VXMxmlText.h"
 
+#include "../COL/COLutf8.h"
 #include "../XML/XMLiosStream.h"
 
 #include <cstring>
@@ -62,31 +63,14 @@ void VXMwriteXmlText(XMLiosStream& Stream, const COLstring& Text)
 bool VXMisXmlUtf8(const char* pText, unsigned Length)
 {
    const unsigned char* p = reinterpret_cast<const unsigned char*>(pText);
-   unsigned i = 0;
-   while (i < Length)
+   const unsigned char* End = p + Length;
+   while (p < End)
    {
-      if (p[i] < 0x80)
-      {
-         ++i;
-         continue;
-      }
-      if (p[i] < 0xC2 || p[i] > 0xF4)
+      uint32_t CodePoint = 0;
+      int Size = 0;
+      if (COLutf8decode(p, End, CodePoint, Size) != COLutf8Ok || !VXMisXmlCharacter(CodePoint))
          return false;
-      // Lead bytes C2-DF start two bytes, E0-EF three, F0-F4 four; shorter forms are refused.
-      static const unsigned long Lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-      const unsigned Size = p[i] >= 0xF0 ? 4 : p[i] >= 0xE0 ? 3 : 2;
-      unsigned long CodePoint = p[i] & (0x7F >> Size);
-      if (Length - i < Size)
-         return false;
-      for (unsigned k = 1; k < Size; ++k)
-      {
-         if ((p[i + k] & 0xC0) != 0x80)
-            return false;
-         CodePoint = (CodePoint << 6) | (p[i + k] & 0x3F);
-      }
-      if (CodePoint < Lowest[Size] || !VXMisXmlCharacter(CodePoint))
-         return false;
-      i += Size;
+      p += Size;
    }
    return true;
 }

@@ -44,8 +44,6 @@ public:
       State = eBeforeMessage;
       CharacterData.clear();
       pTree = nullptr;
-      MessageIndex = 0;
-      pEngine = nullptr;
       pContext = nullptr;
       SegmentTag.clear();
       SegmentIndex = FieldIndex = ComponentIndex = SubComponentIndex = SubSubComponentIndex =
@@ -73,8 +71,6 @@ public:
    // The text since the last start tag; it is the value of the element that ends next.
    XMLtextRun CharacterData;
    VXMuntypedMessageTree* pTree = nullptr;
-   uint64_t MessageIndex = 0;
-   VXMengineInternal* pEngine = nullptr;
    VXPparseContext* pContext = nullptr;
    COLstring SegmentTag;
    uint64_t SegmentIndex = 0, FieldIndex = 0, ComponentIndex = 0, SubComponentIndex = 0,
@@ -83,10 +79,7 @@ public:
    unsigned Depth = 0;
 };
 
-VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate)
-{
-   setTextAsBytes(true);
-}
+VXMxmlTreeParser::VXMxmlTreeParser() : pMember(new VXMxmlTreeParserPrivate) {}
 
 VXMxmlTreeParser::~VXMxmlTreeParser()
 {
@@ -97,21 +90,9 @@ void VXMxmlTreeParser::beginTree(VXMengineInternal& Engine, VXPparseContext& Con
                                  VXMuntypedMessageTree& Tree)
 {
    pMember->reset();
-   pMember->pEngine = &Engine;
    pMember->pContext = &Context;
    pMember->pTree = &Tree;
    pMember->Delimiter = Engine.config().xmlDelimiter();
-}
-
-uint64_t VXMxmlTreeParser::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
-                                     VXPparseContext& Context, uint64_t& MessageIndex,
-                                     VXMuntypedMessageTree& Tree)
-{
-   beginTree(Engine, Context, Tree);
-   VXMcheckXmlDocumentSize(Xml);
-   XMLexpatParser::parse(Xml);
-   MessageIndex = pMember->MessageIndex;
-   return MessageIndex;
 }
 
 uint64_t VXMxmlTreeParser::tagNumber(const COLstring& Tag) const

@@ -5,7 +5,7 @@
 // text never become separators of the message.
 #pragma once
 
-#include "../XML/XMLexpatParser.h"
+#include "VXMxmlTreeReader.h"
 
 #include <cstdint>
 
@@ -14,17 +14,14 @@ class VXMuntypedMessageTree;
 class VXPparseContext;
 class VXMxmlTreeParserPrivate;
 
-class VXMxmlTreeParser : public XMLexpatParser
+class VXMxmlTreeParser : public VXMxmlTreeReader
 {
 public:
    VXMxmlTreeParser();
    ~VXMxmlTreeParser() override;
 
-   // Reads Xml into Tree (segments appended); MessageIndex receives 0, which is returned.
-   // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
-   uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
-                      uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
+                  VXMuntypedMessageTree& Tree) override;
 
    void startElement(const char* Name, const char** Attributes) override;
    void endElement(const char* Name) override;

@@ -2,8 +2,6 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
-#include "../VXM/VXMconfig.h"
-#include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLtextRun.h"
@@ -33,10 +31,8 @@ public:
    {
       pContext = nullptr;
       pTree = nullptr;
-      pEngine = nullptr;
       SegmentTag.clear();
-      MessageIndex = SegmentIndex = FieldIndex = FieldRepeatIndex = ComponentIndex =
-          SubComponentIndex = 0;
+      SegmentIndex = FieldIndex = FieldRepeatIndex = ComponentIndex = SubComponentIndex = 0;
       State = eBeforeMessage;
       CharacterData.clear();
       Run.clear();
@@ -60,10 +56,9 @@ public:
 
    VXPparseContext* pContext = nullptr;
    VXMuntypedMessageTree* pTree = nullptr;
-   VXMengineInternal* pEngine = nullptr;
    COLstring SegmentTag;
-   uint64_t MessageIndex = 0, SegmentIndex = 0, FieldIndex = 0, FieldRepeatIndex = 0,
-            ComponentIndex = 0, SubComponentIndex = 0;
+   uint64_t SegmentIndex = 0, FieldIndex = 0, FieldRepeatIndex = 0, ComponentIndex = 0,
+            SubComponentIndex = 0;
    uint32_t State = eBeforeMessage;
    XMLtextRun CharacterData;
    // The text since the last tag: expat may hand one run of text over in several pieces, so
@@ -75,7 +70,6 @@ public:
 
 VXMxmlTreeParserStandard::VXMxmlTreeParserStandard() : pMember(new VXMxmlTreeParserStandardPrivate)
 {
-   setTextAsBytes(true);
 }
 
 VXMxmlTreeParserStandard::~VXMxmlTreeParserStandard()
@@ -87,23 +81,9 @@ void VXMxmlTreeParserStandard::beginTree(VXMengineInternal& Engine, VXPparseCont
                                          VXMuntypedMessageTree& Tree)
 {
    pMember->reset();
-   pMember->pEngine = &Engine;
    pMember->pContext = &Context;
    pMember->pTree = &Tree;
-   // The switch is read once for the whole document.
-   if (Engine.config().escapeDataForXmlToHL7())
-      pMember->pEscaper = &Context.escaper();
-}
-
-uint64_t VXMxmlTreeParserStandard::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
-                                             VXPparseContext& Context, uint64_t& MessageIndex,
-                                             VXMuntypedMessageTree& Tree)
-{
-   beginTree(Engine, Context, Tree);
-   VXMcheckXmlDocumentSize(Xml);
-   XMLexpatParser::parse(Xml);
-   MessageIndex = pMember->MessageIndex;
-   return MessageIndex;
+   pMember->pEscaper = configuredEscaper(Engine, Context);
 }
 
 bool VXMxmlTreeParserStandard::isListTag(const COLstring& Tag)

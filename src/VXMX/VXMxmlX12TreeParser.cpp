@@ -2,8 +2,6 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
-#include "../VXM/VXMconfig.h"
-#include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLtextRun.h"
@@ -39,8 +37,6 @@ public:
    void reset()
    {
       pTree = nullptr;
-      MessageIndex = 0;
-      pEngine = nullptr;
       pContext = nullptr;
       SegmentTag.clear();
       SegmentIndex = 0;
@@ -64,8 +60,6 @@ public:
 
    VXMuntypedMessageTree* pTree = nullptr;
    VXMxmlHl7Converter* pConverter = nullptr;
-   uint64_t MessageIndex = 0;
-   VXMengineInternal* pEngine = nullptr;
    VXPparseContext* pContext = nullptr;
    COLstring SegmentTag;
    uint64_t SegmentIndex = 0, FieldIndex = NoField, ComponentIndex = 0, SubComponentIndex = 0;
@@ -80,7 +74,6 @@ VXMxmlX12TreeParser::VXMxmlX12TreeParser(VXMxmlHl7Converter* pConverter)
     : pMember(new VXMxmlX12TreeParserPrivate)
 {
    pMember->pConverter = pConverter;
-   setTextAsBytes(true);
 }
 
 VXMxmlX12TreeParser::~VXMxmlX12TreeParser()
@@ -92,22 +85,9 @@ void VXMxmlX12TreeParser::beginTree(VXMengineInternal& Engine, VXPparseContext& 
                                     VXMuntypedMessageTree& Tree)
 {
    pMember->reset();
-   pMember->pEngine = &Engine;
    pMember->pContext = &Context;
    pMember->pTree = &Tree;
-   if (Engine.config().escapeDataForXmlToHL7())
-      pMember->pEscaper = &Context.escaper();
-}
-
-uint64_t VXMxmlX12TreeParser::parseTree(const COLstring& Xml, VXMengineInternal& Engine,
-                                        VXPparseContext& Context, uint64_t& MessageIndex,
-                                        VXMuntypedMessageTree& Tree)
-{
-   beginTree(Engine, Context, Tree);
-   VXMcheckXmlDocumentSize(Xml);
-   XMLexpatParser::parse(Xml);
-   MessageIndex = pMember->MessageIndex;
-   return MessageIndex;
+   pMember->pEscaper = configuredEscaper(Engine, Context);
 }
 
 uint64_t VXMxmlX12TreeParser::tagNumber(const COLstring& Tag)

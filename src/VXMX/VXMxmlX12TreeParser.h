@@ -6,7 +6,7 @@
 // the configuration's "escape_data_for_xml_to_hl7" is on.
 #pragma once
 
-#include "../XML/XMLexpatParser.h"
+#include "VXMxmlTreeReader.h"
 
 #include <cstdint>
 
@@ -16,16 +16,14 @@ class VXMuntypedMessageTree;
 class VXPparseContext;
 class VXMxmlX12TreeParserPrivate;
 
-class VXMxmlX12TreeParser : public XMLexpatParser
+class VXMxmlX12TreeParser : public VXMxmlTreeReader
 {
 public:
    explicit VXMxmlX12TreeParser(VXMxmlHl7Converter* pConverter = nullptr);
    ~VXMxmlX12TreeParser() override;
 
-   // Resets the reader for a document read in pieces with parseBegin, parseChunk and parseEnd.
-   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context, VXMuntypedMessageTree& Tree);
-   uint64_t parseTree(const COLstring& Xml, VXMengineInternal& Engine, VXPparseContext& Context,
-                      uint64_t& MessageIndex, VXMuntypedMessageTree& Tree);
+   void beginTree(VXMengineInternal& Engine, VXPparseContext& Context,
+                  VXMuntypedMessageTree& Tree) override;
 
    void startElement(const char* Name, const char** Attributes) override;
    void endElement(const char* Name) override;

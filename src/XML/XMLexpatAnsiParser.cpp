@@ -1,6 +1,7 @@
 #include "XMLexpatAnsiParser.h"
 
 #include "../COL/COLstring.h"
+#include "../COL/COLutf8.h"
 #include "../LEG/LEGvector.h"
 #include "XMLexpatAnsiTranscodedString.h"
 #include "XMLptrArray.h"
@@ -201,41 +202,29 @@ int transcodeOne(const char* pInput, char& Output)
       Output = static_cast<char>(b[0]);
       return 1;
    }
-   if ((b[0] & 0xF0) == 0xF0)
-   {
+   // The text ends in a NUL byte: the bytes the lead byte announces must come before it.
+   if (b[0] >= 0xC0)
       COL_PRE(pInput[1] != '\0');
+   if (b[0] >= 0xE0)
       COL_PRE(pInput[2] != '\0');
+   if (b[0] >= 0xF0)
       COL_PRE(pInput[3] != '\0');
-      if ((b[0] & 0x07) == 0 && (b[1] & 0x3F) == 0 && (b[2] & 0x3C) == 0)
-      {
-         Output = static_cast<char>(((b[2] & 0x03) << 6) | (b[3] & 0x3F));
-         return 4;
-      }
-   }
-   else if ((b[0] & 0xE0) == 0xE0)
+   const unsigned char* End = b + strnlen(pInput, 4);
+   uint32_t CodePoint = 0;
+   const int Length = COLutf8decodeUnchecked(b, End, CodePoint);
+   if (b[0] >= 0xC0 && CodePoint <= 0xFF)
    {
-      COL_PRE(pInput[1] != '\0');
-      COL_PRE(pInput[2] != '\0');
-      if ((b[0] & 0x0F) == 0 && (b[1] & 0x3C) == 0)
-      {
-         Output = static_cast<char>(((b[1] & 0x03) << 6) | (b[2] & 0x3F));
-         return 3;
-      }
-      // U+E000 to U+E01F: the writer's stand-ins for control bytes (see the header).
-      if (b[0] == 0xEE && b[1] == 0x80 && (b[2] & 0xE0) == 0x80)
-      {
-         Output = static_cast<char>(b[2] & 0x1F);
-         return 3;
-      }
+      Output = static_cast<char>(CodePoint);
+      return Length;
    }
-   else if ((b[0] & 0xC0) == 0xC0)
+   // U+E000 to U+E01F: the writer's stand-ins for control bytes (see the header), well-formed.
+   uint32_t StandIn = 0;
+   int StandInLength = 0;
+   if (Length == 3 && COLutf8decode(b, End, StandIn, StandInLength) == COLutf8Ok &&
+       StandIn >= 0xE000 && StandIn <= 0xE01F)
    {
-      COL_PRE(pInput[1] != '\0');
-      if ((b[0] & 0x1C) == 0)
-      {
-         Output = static_cast<char>(((b[0] & 0x03) << 6) | (b[1] & 0x3F));
-         return 2;
-      }
+      Output = static_cast<char>(StandIn - 0xE000);
+      return 3;
    }
    COLstring Description("Unable to transcode stream at ");
    Description += pInput;

@@ -3,6 +3,7 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
+#include "../COL/COLutf8.h"
 
 #include <climits>
 #include <cstdio>
@@ -164,12 +165,8 @@ public:
       while (i < Length)
       {
          // expat hands over whole, well-formed UTF-8 characters.
-         int Size = In[i] >= 0xF0 ? 4 : In[i] >= 0xE0 ? 3 : In[i] >= 0xC0 ? 2 : 1;
-         unsigned long CodePoint = Size == 1 ? In[i] : In[i] & (0x7F >> Size);
-         if (Size > Length - i)
-            Size = Length - i;
-         for (int k = 1; k < Size; ++k)
-            CodePoint = (CodePoint << 6) | (In[i + k] & 0x3F);
+         uint32_t CodePoint = 0;
+         const int Size = COLutf8decodeUnchecked(In + i, In + Length, CodePoint);
          if (ReferenceText && CodePoint >= 0xE000 && CodePoint <= 0xE01F)
          {
             if (CodePoint == 0xE000)

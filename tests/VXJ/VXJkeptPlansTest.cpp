@@ -11,6 +11,7 @@
 #include "../../src/VXM/VXMsegmentSubField.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
 #include "../VXP/VXPgenerationSupport.h"
+#include "../VXP/VXPsampleMessages.h"
 #include "../VXP/VXPtestSupport.h"
 
 #include <functional>
@@ -18,10 +19,6 @@
 
 namespace
 {
-const char Adt[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
-                   "EVN|A01|202403011230\r"
-                   "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
-                   "PV1|1|I\r";
 const char Oru[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
                    "PID|1|P200\r"
                    "OBR|1|||GLU^Glucose\r"
@@ -66,9 +63,9 @@ TEST(VXJkeptPlansTest, ADefinitionChangeBetweenTwoParsesShowsInTheSecond)
 {
    using Def = VXProundTripDefinition;
    const Change Changes[] = {
-      {"a map item's address, through the address", Adt,
+      {"a map item's address, through the address", VXPsampleAdt,
        [](Def& D) { Def::map(D.Patient, 1, {{4, 0}, {1, 0}}); }},
-      {"a map item, set whole", Adt,
+      {"a map item, set whole", VXPsampleAdt,
        [](Def& D) {
           VXMmapItem Item;
           Item.nodeAddress().setNodeAndRepeatIndex(0, 1, 0);
@@ -76,16 +73,18 @@ TEST(VXJkeptPlansTest, ADefinitionChangeBetweenTwoParsesShowsInTheSecond)
        }},
       {"a map item, cleared", Oru,
        [](Def& D) { D.Observation->mapSet(0).mapItem(1).clearNodeAddress(); }},
-      {"a column's type", Adt, [](Def& D) { D.Patient->setColumnType(2, VXMintegerType); }},
-      {"a column added", Adt, [](Def& D) { D.Header->addColumn("More", VXMstringType, 0); }},
-      {"a sub-field's data type", Adt,
+      {"a column's type", VXPsampleAdt,
+       [](Def& D) { D.Patient->setColumnType(2, VXMintegerType); }},
+      {"a column added", VXPsampleAdt,
+       [](Def& D) { D.Header->addColumn("More", VXMstringType, 0); }},
+      {"a sub-field's data type", VXPsampleAdt,
        [](Def& D) { D.XPN->setFieldDataType(1, VXMintegerType); }},
       {"a sub-field's data type, through the sub-field", Oru,
        [](Def& D) { D.CE->field(0)->setDataType(VXMintegerType); }},
-      {"a segment field's type", Adt, [](Def& D) { D.PID->setFieldType(4, D.ST); }},
-      {"a segment field's type, through the field", Adt,
+      {"a segment field's type", VXPsampleAdt, [](Def& D) { D.PID->setFieldType(4, D.ST); }},
+      {"a segment field's type, through the field", VXPsampleAdt,
        [](Def& D) { D.PID->field(8).setType(D.NM); }},
-      {"a table node's map set", Adt,
+      {"a table node's map set", VXPsampleAdt,
        [](Def& D) {
           const unsigned Set = D.Patient->copyMapSet(0);
           VXMmessageNodeAddress& Address = D.Patient->mapSet(Set).mapItem(1).nodeAddress();
@@ -93,20 +92,20 @@ TEST(VXJkeptPlansTest, ADefinitionChangeBetweenTwoParsesShowsInTheSecond)
           Address.setNodeAndRepeatIndex(0, 1, 0);
           D.Adt->tableGrammar().subGrammar(1)->setTableMapSetIndex(Set);
        }},
-      {"a table node bound to a field's repeats", Adt,
+      {"a table node bound to a field's repeats", VXPsampleAdt,
        [](Def& D) {
           VXMtableGrammarInternal* pNode = D.Adt->tableGrammar().subGrammar(1);
           pNode->setMessageGrammarFieldIndex(2);
           Def::map(D.Patient, 1, {{1, 0}, {0, 0}});
        }},
-      {"a column's incoming equation", Adt,
+      {"a column's incoming equation", VXPsampleAdt,
        [](Def& D) { compile(D.Engine, D.Header->incomingFunction(1), "value = value + 'X'"); }},
-      {"a field's incoming script", Adt,
+      {"a field's incoming script", VXPsampleAdt,
        [](Def& D) {
           compile(D.Engine, D.PID->fieldIncomingFunction(4),
                   "value = value.replace('Smith', 'Brown')");
        }},
-      {"a validation rule", Adt,
+      {"a validation rule", VXPsampleAdt,
        [](Def& D) {
           D.PID->addValidationRule(1, VXMsegmentValidationRule::eRegularExpression)
              ->setProperty("RegularExpression", "^Q");
@@ -141,12 +140,12 @@ TEST(VXJkeptPlansTest, ParsingChangesNoDefinition)
    VXProundTripDefinition D;
    D.Engine.config().setParserVersion(2);
    VXJparseState State(D.Engine);
-   parse(State, Adt);
+   parse(State, VXPsampleAdt);
    parse(State, Oru);
    const uint64_t Version = VXMdefinitionVersion();
    for (int i = 0; i < 3; ++i)
    {
-      EXPECT_EQ(0u, parse(State, Adt).find("Group")) << parse(State, Adt);
+      EXPECT_EQ(0u, parse(State, VXPsampleAdt).find("Group")) << parse(State, VXPsampleAdt);
       EXPECT_EQ(0u, parse(State, Oru).find("Group"));
    }
    EXPECT_EQ(Version, VXMdefinitionVersion());

@@ -22,6 +22,7 @@
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/SCC/SCCescaper.h"
 #include "../VXP/VXPgenerationSupport.h"
+#include "../VXP/VXPsampleMessages.h"
 #include "../VXP/VXPtestSupport.h"
 
 #include <string>
@@ -86,18 +87,6 @@ protected:
    VXJparseState State;
 };
 
-const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
-                          "EVN|A01|202403011230\r"
-                          "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
-                          "PV1|1|I\r";
-const char OruMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
-                          "PID|1|P200\r"
-                          "OBR|1|||GLU^Glucose\r"
-                          "OBX|1|NM|GLU||5.5\r"
-                          "OBX|2|NM|K||4.1\r"
-                          "NTE|1||note\r"
-                          "OBR|2|||NA^Sodium\r"
-                          "OBX|1|NM|NA||140\r";
 const char RtaMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||RTA^R01|CTRL3|P|2.3\r"
                           "PID|1|P300|7^Smith&J~8^Jones&K||Smith^John||198001021530|F|60.25\r"
                           "OBR|1|PL1||GLU^Glucose\r"
@@ -106,7 +95,7 @@ const char RtaMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||RTA^R01|CTRL
 
 TEST_F(VXJparseMessageTest, EveryParserVersionFillsTheSameResultTable)
 {
-   for (const char* Message : {AdtMessage, OruMessage})
+   for (const char* Message : {VXPsampleAdt, VXPsampleOru})
    {
       const Outcome Version0 = parse(Message, 0);
       ASSERT_TRUE(Version0.Parsed) << Message << Version0.Text;
@@ -120,11 +109,11 @@ TEST_F(VXJparseMessageTest, EveryParserVersionFillsTheSameResultTable)
       // The parse context keeps the text as the caller gave it.
       EXPECT_EQ(std::string(Message), text(State.parseContext().message()));
    }
-   EXPECT_EQ(0u, parse(AdtMessage, 2).MessageIndex);
-   EXPECT_EQ(1u, parse(OruMessage, 2).MessageIndex);
+   EXPECT_EQ(0u, parse(VXPsampleAdt, 2).MessageIndex);
+   EXPECT_EQ(1u, parse(VXPsampleOru, 2).MessageIndex);
    // Version 2 reads the message without the blanks and line ends around it.
-   EXPECT_EQ(parse(AdtMessage, 2).Text,
-             parse(std::string("\r\n \t") + AdtMessage + "\r\n  ", 2).Text);
+   EXPECT_EQ(parse(VXPsampleAdt, 2).Text,
+             parse(std::string("\r\n \t") + VXPsampleAdt + "\r\n  ", 2).Text);
 }
 
 TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
@@ -368,8 +357,8 @@ TEST_F(VXJparseMessageTest, AcknowledgesFromTheHeaderSegmentOnly)
 {
    for (unsigned Version : {0u, 1u, 2u})
    {
-      ASSERT_TRUE(parse(AdtMessage, Version).Parsed);
-      EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r", std::string(VXJautoAck(State, AdtMessage)));
+      ASSERT_TRUE(parse(VXPsampleAdt, Version).Parsed);
+      EXPECT_EQ("MSH|^~\\&|||||||ACK|\rMSA||\r", std::string(VXJautoAck(State, VXPsampleAdt)));
    }
    // Segments after the header are never read, and a message without a segment delimiter is
    // its own header.
@@ -437,15 +426,15 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
            "value = value.replace('Smith^John', 'Doe^Jane')");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      const Outcome Result = parse(AdtMessage, Version);
+      const Outcome Result = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(shows(Result, "Family = 'Doe'")) << Version << Result.Text;
       EXPECT_FALSE(shows(Result, "Family = 'Smith'")) << Version;
-      EXPECT_EQ(std::string(AdtMessage), text(State.parseContext().message()));
+      EXPECT_EQ(std::string(VXPsampleAdt), text(State.parseContext().message()));
    }
    compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('inbound broke')");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      const Outcome Result = parse(AdtMessage, Version);
+      const Outcome Result = parse(VXPsampleAdt, Version);
       EXPECT_EQ(0u, Result.PlainError.find(Inbound)) << Result.PlainError;
       EXPECT_NE(std::string::npos, Result.PlainError.find("RuntimeError: inbound broke"))
           << Result.PlainError;
@@ -456,9 +445,9 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    // The acknowledgement's inbound script sees the header segment only.
    compile(nullptr, Def.Engine, Config.mainFunction(),
            "if value.count('\\r') != 1: raise RuntimeError('more than the header')");
-   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
    compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('no ack')");
-   EXPECT_EQ(0u, ackError(State, AdtMessage).find(Inbound));
+   EXPECT_EQ(0u, ackError(State, VXPsampleAdt).find(Inbound));
    Config.mainFunction().setCode("");
 
    // The parse-complete script finds the environment and the result table; its value is not
@@ -469,13 +458,13 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
            "if environment.output_table() is None: raise RuntimeError('no table')");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      const Outcome Result = parse(AdtMessage, Version);
+      const Outcome Result = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(shows(Result, "Family = 'Smith'")) << Version << Result.Text;
    }
    compile(nullptr, Def.Engine, Config.parseCompleteFunction(), "raise RuntimeError('late')");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      const std::string PlainError = parse(AdtMessage, Version).PlainError;
+      const std::string PlainError = parse(VXPsampleAdt, Version).PlainError;
       EXPECT_EQ(0u, PlainError.find(Complete)) << PlainError;
       EXPECT_NE(std::string::npos, PlainError.find("RuntimeError: late")) << PlainError;
    }
@@ -485,7 +474,7 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    compile(nullptr, Def.Engine, Config.postProcessFunction(), "raise RuntimeError('post')");
    try
    {
-      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+      VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
       ADD_FAILURE() << "no error";
    }
    catch (const COLerror& Error)
@@ -497,9 +486,9 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    // The script runs: one that does not fail leaves no error behind.
    compile(nullptr, Def.Engine, Config.postProcessFunction(),
            "if value.find('ADT^A01') < 0: raise RuntimeError('not the message')");
-   VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+   VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
    Config.postProcessFunction().setCode("");
-   VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+   VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
 }
 
 TEST_F(VXJparseMessageTest, OutgoingScriptsShapeTheAcknowledgement)
@@ -514,8 +503,8 @@ TEST_F(VXJparseMessageTest, OutgoingScriptsShapeTheAcknowledgement)
    for (unsigned Version : {0u, 1u, 2u})
    {
       Config.sepInfo(1).SepChar = '|';
-      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
-      EXPECT_EQ("ack MSH!^~\\&!!!!!!!ACX!\rMSA!!\r", ackError(State, AdtMessage)) << Version;
+      ASSERT_TRUE(parse(VXPsampleAdt, Version).Parsed) << Version;
+      EXPECT_EQ("ack MSH!^~\\&!!!!!!!ACX!\rMSA!!\r", ackError(State, VXPsampleAdt)) << Version;
    }
    Config.sepInfo(1).SepChar = '|';
    Config.outgoingMainFunction().setCode("");
@@ -523,13 +512,13 @@ TEST_F(VXJparseMessageTest, OutgoingScriptsShapeTheAcknowledgement)
    compile(nullptr, Def.Engine, Config.outgoingPostProcessFunction(), "value = 1 / 0");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
-      const std::string Ack = ackError(State, AdtMessage);
+      ASSERT_TRUE(parse(VXPsampleAdt, Version).Parsed) << Version;
+      const std::string Ack = ackError(State, VXPsampleAdt);
       EXPECT_EQ(0u, Ack.find("Global Outbound Post Process Script error: ")) << Ack;
       EXPECT_NE(std::string::npos, Ack.find("ZeroDivisionError")) << Ack;
    }
    Config.outgoingPostProcessFunction().setCode("");
-   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
 }
 
 TEST_F(VXJparseMessageTest, FieldAndTableEquationsOfEveryParserVersion)
@@ -540,34 +529,34 @@ TEST_F(VXJparseMessageTest, FieldAndTableEquationsOfEveryParserVersion)
       // A field equation reads the field as the raw parser left it and rewrites it.
       compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(4),
               "value = value.replace('Smith', 'Brown')");
-      const Outcome Field = parse(AdtMessage, Version);
+      const Outcome Field = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(shows(Field, "Family = 'Brown'")) << Field.Text;
       EXPECT_TRUE(shows(Field, "Given = 'John'")) << Field.Text;
       Def.PID->fieldIncomingFunction(4).setCode("");
 
       // A table equation changes its cell, or removes its row.
       compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = value + 'X'");
-      const Outcome Cell = parse(AdtMessage, Version);
+      const Outcome Cell = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(shows(Cell, "Event = 'A01X'")) << Cell.Text;
       compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "table.remove_current_row()");
-      const Outcome Removed = parse(AdtMessage, Version);
+      const Outcome Removed = parse(VXPsampleAdt, Version);
       ASSERT_TRUE(Removed.Parsed) << Removed.Text;
       EXPECT_EQ(std::string::npos, Removed.Text.find("ControlId = ")) << Removed.Text;
       EXPECT_TRUE(shows(Removed, "Family = 'Smith'"));
 
       compile(nullptr, Def.Engine, Def.Header->incomingFunction(1),
               "raise RuntimeError('cell')");
-      const std::string TableError = parse(AdtMessage, Version).PlainError;
+      const std::string TableError = parse(VXPsampleAdt, Version).PlainError;
       EXPECT_NE(std::string::npos, TableError.find("RuntimeError: cell")) << TableError;
       Def.Header->incomingFunction(1).setCode("");
-      EXPECT_TRUE(shows(parse(AdtMessage, Version), "Event = 'A01'"));
+      EXPECT_TRUE(shows(parse(VXPsampleAdt, Version), "Event = 'A01'"));
    }
 }
 
 TEST_F(VXJparseMessageTest, Version2TableEquationErrorNamesTableAndColumn)
 {
    compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "raise RuntimeError('cell')");
-   const std::string TableError = parse(AdtMessage, 2).PlainError;
+   const std::string TableError = parse(VXPsampleAdt, 2).PlainError;
    EXPECT_EQ(0u, TableError.find("Incoming Script error: ")) << TableError;
    const std::string Tail = "Table  : Header\nColumn : Event\n";
    ASSERT_GT(TableError.size(), Tail.size());
@@ -603,7 +592,7 @@ TEST_F(VXJparseMessageTest, AHeaderSegmentFurtherDownMayLeaveItsEncodingFieldEmp
    for (const char* Later : {"MSH|1||x\r", "MSH|1\r", "MSH\r", "MSH|", "MSH"})
       for (bool Strict : {true, false})
       {
-         const std::string Message = std::string(AdtMessage) + Later;
+         const std::string Message = std::string(VXPsampleAdt) + Later;
          Def.Engine.setRejectBadSegmentGrammarFlag(Strict);
          for (unsigned Version : {0u, 1u, 2u})
          {
@@ -624,7 +613,7 @@ TEST_F(VXJparseMessageTest, StrictChecksSeeTheHeaderEncodingCharacters)
    for (unsigned Version : {0u, 1u, 2u})
    {
       SCOPED_TRACE(Version);
-      const Outcome Good = parse(AdtMessage, Version);
+      const Outcome Good = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(Good.Parsed) << Good.Text;
       const Outcome Bad = parse(BadDate, Version);
       ASSERT_FALSE(Bad.Parsed);
@@ -810,7 +799,7 @@ TEST_F(VXJparseMessageTest, Version2HeaderSettings)
    EXPECT_EQ("The message is too short. Each message must include the ZZZ segment and "
              "encoding characters.",
              parse("ZZZ|^", 2).PlainError);
-   EXPECT_EQ("The header segment 'ZZZ' was not found.", parse(AdtMessage, 2).PlainError);
+   EXPECT_EQ("The header segment 'ZZZ' was not found.", parse(VXPsampleAdt, 2).PlainError);
 }
 
 TEST_F(VXJparseMessageTest, ValidationRulesReadUnescapedValues)
@@ -854,7 +843,7 @@ TEST_F(VXJparseMessageTest, Version2EquationsReadTheEnvironment)
    uint64_t MessageIndex = 0;
    try
    {
-      VXJparseMessage(FreshState, COLstring(AdtMessage), MessageIndex, *pTable);
+      VXJparseMessage(FreshState, COLstring(VXPsampleAdt), MessageIndex, *pTable);
    }
    catch (const LEGerror& Error)
    {
@@ -881,8 +870,8 @@ TEST_F(VXJparseMessageTest, OutgoingScriptsOfFieldsBeyondTheTableWorkOnTheirOwnF
            "    setsubfield(environment, 1, 0, 'X')");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      ASSERT_TRUE(parse(AdtMessage, Version).Parsed) << Version;
-      EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA|AA||cur=^X|\r", ackError(State, AdtMessage))
+      ASSERT_TRUE(parse(VXPsampleAdt, Version).Parsed) << Version;
+      EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA|AA||cur=^X|\r", ackError(State, VXPsampleAdt))
           << Version;
    }
 }
@@ -957,19 +946,19 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
       for (unsigned Version : {0u, 1u, 2u})
       {
          SCOPED_TRACE(Hook.Prefix + Hook.Place + std::to_string(Version));
-         const Outcome Result = parse(AdtMessage, Version);
+         const Outcome Result = parse(VXPsampleAdt, Version);
          ASSERT_FALSE(Result.Parsed);
          EXPECT_EQ(0u, Result.Text.find("code 80000100\n")) << Result.Text;
          expectNotCompiled(Result.PlainError, Hook.Prefix, Hook.Place);
       }
       Hook.Function.setCode("");
-      EXPECT_TRUE(parse(AdtMessage, 2).Parsed);
+      EXPECT_TRUE(parse(VXPsampleAdt, 2).Parsed);
    }
 
    breakScript(Def.Engine, Config.postProcessFunction());
    try
    {
-      VXJpostProcessMessage(State, COLstring(AdtMessage), nullptr);
+      VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
       ADD_FAILURE() << "no error";
    }
    catch (const COLerror& Error)
@@ -992,22 +981,22 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    for (const auto& Hook : AckHooks)
    {
       breakScript(Def.Engine, Hook.Function);
-      expectNotCompiled(ackError(State, AdtMessage), Hook.Prefix, Hook.Place);
+      expectNotCompiled(ackError(State, VXPsampleAdt), Hook.Prefix, Hook.Place);
       Hook.Function.setCode("");
    }
-   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, AdtMessage));
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
 
    // Generation from the result table: the outgoing column equations; and the message's
    // outgoing script of a pass-through transformation.
    breakScript(Def.Engine, Def.Patient->outgoingFunction(1));
-   expectNotCompiled(transformError(State, AdtMessage),
+   expectNotCompiled(transformError(State, VXPsampleAdt),
                      "Outgoing Script error: ", "Table  : Patient\nColumn : Family\n");
    Def.Patient->outgoingFunction(1).setCode("");
-   EXPECT_EQ(0u, transformError(State, AdtMessage).find("transformed MSH|"));
+   EXPECT_EQ(0u, transformError(State, VXPsampleAdt).find("transformed MSH|"));
    Def.Engine.setIsUsingPassthruMapping(true);
    LANfunction& Passthru = const_cast<LANfunction&>(Def.Adt->outgoingFunction());
    breakScript(Def.Engine, Passthru);
-   const std::string PassthruError = transformError(State, AdtMessage);
+   const std::string PassthruError = transformError(State, VXPsampleAdt);
    EXPECT_TRUE(startsWith(PassthruError, "The script does not compile: ")) << PassthruError;
    EXPECT_TRUE(endsWith(PassthruError, " when invoking the python function for message ADT"))
        << PassthruError;
@@ -1035,7 +1024,7 @@ TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)
    for (const auto& Case : Cases)
    {
       compile(nullptr, Def.Engine, Case.Function, Case.Code);
-      const std::string Version0 = parse(AdtMessage, 0).PlainError;
+      const std::string Version0 = parse(VXPsampleAdt, 0).PlainError;
       SCOPED_TRACE(Version0);
       EXPECT_TRUE(startsWith(Version0, "Incoming Script error: <class '"));
       // No traceback: the interpreter's one-line text, then the place on lines of its own.
@@ -1044,7 +1033,7 @@ TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)
                   endsWith(Version0, "integer\n" + Case.Place));
       for (unsigned Version : {1u, 2u})
       {
-         const Outcome Result = parse(AdtMessage, Version);
+         const Outcome Result = parse(VXPsampleAdt, Version);
          ASSERT_FALSE(Result.Parsed) << Version << Result.Text;
          EXPECT_EQ(Version0, Result.PlainError) << Version;
       }
@@ -1052,14 +1041,14 @@ TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)
    }
    // A number left in a string column is stored as its text under version 2.
    compile(nullptr, Def.Engine, Def.Header->incomingFunction(1), "value = 42");
-   EXPECT_TRUE(shows(parse(AdtMessage, 2), "Event = '42'"));
+   EXPECT_TRUE(shows(parse(VXPsampleAdt, 2), "Event = '42'"));
    Def.Header->incomingFunction(1).setCode("");
 
    // The outgoing field equations of an acknowledgement.
    compile(nullptr, Def.Engine, Def.MSA->fieldOutgoingFunction(0), "value = None");
    EXPECT_EQ("Outgoing Script error: <class 'TypeError'> expected string or Unicode object, "
              "NoneType found\nSegment: MSA\nField  : 1 (AckCode)\n",
-             ackError(State, AdtMessage));
+             ackError(State, VXPsampleAdt));
    Def.MSA->fieldOutgoingFunction(0).setCode("");
 }
 
@@ -1079,15 +1068,15 @@ TEST_F(VXJparseMessageTest, InboundScriptNeverSeesAnEarlierMessage)
            "if environment.input_identity() != expected:\n"
            "    raise RuntimeError('identified ' + str(environment.input_identity()))\n");
    for (unsigned Version : {0u, 1u, 2u})
-      for (const char* Message : {AdtMessage, OruMessage, AdtMessage})
+      for (const char* Message : {VXPsampleAdt, VXPsampleOru, VXPsampleAdt})
       {
          LAGsetPythonKeyValuePair(*Def.Engine.pythonEngine(), "expected",
-                                  Message == AdtMessage ? "ADT" : "ORU");
+                                  Message == VXPsampleAdt ? "ADT" : "ORU");
          const Outcome Result = parse(Message, Version);
          EXPECT_TRUE(Result.Parsed) << Version << "\n" << Result.PlainError;
       }
    // The acknowledgement's inbound script, after a parse.
-   EXPECT_EQ(0u, ackError(State, AdtMessage).find("ack MSH|"));
+   EXPECT_EQ(0u, ackError(State, VXPsampleAdt).find("ack MSH|"));
    Config.parseCompleteFunction().setCode("");
    Config.mainFunction().setCode("");
 }
@@ -1106,7 +1095,7 @@ TEST_F(VXJparseMessageTest, EquationsGiveTheHostsNamesBack)
            "    raise RuntimeError('host names lost')\n");
    for (unsigned Version : {0u, 1u, 2u})
    {
-      const Outcome Result = parse(AdtMessage, Version);
+      const Outcome Result = parse(VXPsampleAdt, Version);
       EXPECT_TRUE(shows(Result, "Event = 'A01X'")) << Version << "\n" << Result.PlainError;
    }
    Def.Engine.config().parseCompleteFunction().setCode("");
@@ -1116,7 +1105,7 @@ TEST_F(VXJparseMessageTest, EquationsGiveTheHostsNamesBack)
 TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
 {
    // PID-3 with the most repeats a field may have parses; one more is refused with the place.
-   const Outcome Before = parse(AdtMessage, 2);
+   const Outcome Before = parse(VXPsampleAdt, 2);
    ASSERT_TRUE(Before.Parsed) << Before.Text;
    const std::string Head = "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P1|";
    const std::string Most = Head + std::string(SGPparser::MaximumRepeats - 1, '~') + "7\r";
@@ -1128,5 +1117,5 @@ TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
    EXPECT_EQ("Field 3 of segment 3 (PID) repeats more than 10000 times. The message is refused.",
              Refused.PlainError);
    // The engine parses the next message as it did before the refusal.
-   EXPECT_EQ(Before.Text, parse(AdtMessage, 2).Text);
+   EXPECT_EQ(Before.Text, parse(VXPsampleAdt, 2).Text);
 }

@@ -10,6 +10,7 @@
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../VXP/VXPgenerationSupport.h"
+#include "../VXP/VXPsampleMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL
                           "EVN|A01|202403011230\r"
                           "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M\r"
                           "PV1|1|I\r";
-const char OruMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
-                          "PID|1|P200\r"
-                          "OBR|1|||GLU^Glucose\r"
-                          "OBX|1|NM|GLU||5.5\r"
-                          "OBX|2|NM|K||4.1\r"
-                          "NTE|1||note\r"
-                          "OBR|2|||NA^Sodium\r"
-                          "OBX|1|NM|NA||140\r";
 
 // What an operation raised: its description, its code and its "PlainError" parameter.
 struct Failure
@@ -108,7 +101,7 @@ TEST_F(VXJtranslateTest, MessageToXmlAndBackGivesTheMessage)
       {
          Def.Engine.config().setParserVersion(Version);
          Def.Engine.config().setXmlEncoder(Encoding.Encoding);
-         for (const char* Message : {AdtMessage, OruMessage})
+         for (const char* Message : {AdtMessage, VXPsampleOru})
          {
             SCOPED_TRACE(std::string(Encoding.Encoding) + " " + std::to_string(Encoding.Validate) +
                          " version " + std::to_string(Version) + "\n" + Message);
@@ -128,7 +121,7 @@ TEST_F(VXJtranslateTest, MessageToXmlAndBackGivesTheMessage)
 TEST_F(VXJtranslateTest, TableXmlGivesTheGeneratedMessage)
 {
    Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
-   for (const char* Message : {AdtMessage, OruMessage})
+   for (const char* Message : {AdtMessage, VXPsampleOru})
    {
       uint64_t Index = 99;
       const std::string Xml = toXml(Message, Index);
@@ -143,11 +136,11 @@ TEST_F(VXJtranslateTest, TableXmlAlwaysUsesLongTags)
 {
    Def.Engine.config().setXmlEncoder("STANDARD VER 2");
    uint64_t Index = 99;
-   const std::string Xml = VXJhl7ToTableXml(State, COLstring(OruMessage), Index);
+   const std::string Xml = VXJhl7ToTableXml(State, COLstring(VXPsampleOru), Index);
    EXPECT_EQ(1u, Index);
    Def.Engine.config().setXmlEncoder("TABLE - Long Tags");
    uint64_t Again = 99;
-   EXPECT_EQ(Xml, toXml(OruMessage, Again));
+   EXPECT_EQ(Xml, toXml(VXPsampleOru, Again));
 }
 
 TEST_F(VXJtranslateTest, FailuresCarryTheDiagnosticReport)
@@ -288,7 +281,7 @@ TEST_F(VXJtranslateTest, PassthruIgnoresTheConfigurations)
    Def.Engine.setIsUsingPassthruMapping(true);
    uint64_t Index = 99;
    // Without an outgoing script the message leaves as it came, whatever the indexes say.
-   EXPECT_EQ(OruMessage, std::string(VXJtransformMessage(State, OruMessage, 5, 9, Index)));
+   EXPECT_EQ(VXPsampleOru, std::string(VXJtransformMessage(State, VXPsampleOru, 5, 9, Index)));
    EXPECT_EQ(1u, Index);
    const Failure Failed =
        failureOf([&] { VXJtransformMessage(State, "MSH|^~\\&|||||||XYZ|C\r", 0, 0, Index); });
@@ -305,13 +298,13 @@ TEST_F(VXJtranslateTest, PassthruScriptFailureAfterIdentification)
    const_cast<LANfunction&>(Oru.outgoingFunction()).setEngine(Def.Engine.pythonEngine());
    ASSERT_TRUE(Oru.outgoingFunction().isValidAndCompiled());
    uint64_t Index = 99;
-   const Failure Failed = failureOf([&] { VXJtransformMessage(State, OruMessage, 0, 0, Index); });
+   const Failure Failed = failureOf([&] { VXJtransformMessage(State, VXPsampleOru, 0, 0, Index); });
    ASSERT_TRUE(Failed.Raised);
    EXPECT_EQ(1u, Index);
    EXPECT_NE(std::string::npos,
              Failed.PlainError.find(" when invoking the python function for message "))
        << Failed.PlainError;
-   EXPECT_EQ(OruMessage, text(State.parseContext().message()));
+   EXPECT_EQ(VXPsampleOru, text(State.parseContext().message()));
 }
 
 TEST_F(VXJtranslateTest, TableSchemaNamesTheDocumentType)

@@ -70,18 +70,7 @@ public:
       AdtGrammar.insertSegmentNode(PV1, npos)->setIsOptional(true);
 
       Oru = message("ORU");
-      VXMmessageGrammar& OruGrammar = Oru->messageGrammar();
-      OruGrammar.insertSegmentNode(MSH, npos);
-      OruGrammar.insertSegmentNode(PID, npos);
-      VXMmessageGrammar* pOrder = OruGrammar.insertGroup("ORDER", npos);
-      pOrder->setIsRepeating(true);
-      pOrder->insertSegmentNode(OBR, npos);
-      VXMmessageGrammar* pResult = pOrder->insertGroup("RESULT", npos);
-      pResult->setIsRepeating(true);
-      pResult->insertSegmentNode(OBX, npos);
-      VXMmessageGrammar* pNote = pResult->insertSegmentNode(NTE, npos);
-      pNote->setIsOptional(true);
-      pNote->setIsRepeating(true);
+      orderGrammar(Oru->messageGrammar());
 
       Ack = message("ACK");
       Ack->messageGrammar().insertSegmentNode(MSH, npos);
@@ -137,6 +126,23 @@ public:
          ++i;
       }
       return pSegment;
+   }
+
+   // MSH PID {ORDER: OBR {RESULT: OBX [{NTE}]}} into Root; returns the ORDER group.
+   VXMmessageGrammar* orderGrammar(VXMmessageGrammar& Root)
+   {
+      Root.insertSegmentNode(MSH, npos);
+      Root.insertSegmentNode(PID, npos);
+      VXMmessageGrammar* pOrder = Root.insertGroup("ORDER", npos);
+      pOrder->setIsRepeating(true);
+      pOrder->insertSegmentNode(OBR, npos);
+      VXMmessageGrammar* pResult = pOrder->insertGroup("RESULT", npos);
+      pResult->setIsRepeating(true);
+      pResult->insertSegmentNode(OBX, npos);
+      VXMmessageGrammar* pNote = pResult->insertSegmentNode(NTE, npos);
+      pNote->setIsOptional(true);
+      pNote->setIsRepeating(true);
+      return pOrder;
    }
 
    // A message identified by the first component of MSH-9.

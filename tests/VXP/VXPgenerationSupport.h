@@ -20,18 +20,9 @@ public:
    {
       Rta = message("RTA");
       VXMmessageGrammar& Root = Rta->messageGrammar();
-      Root.insertSegmentNode(MSH, npos);
-      Root.insertSegmentNode(PID, npos);
-      VXMmessageGrammar* pOrder = Root.insertGroup("ORDER", npos);
-      pOrder->setIsRepeating(true);
+      VXMmessageGrammar* pOrder = orderGrammar(Root);
       pOrder->setIsOptional(true);
-      pOrder->insertSegmentNode(OBR, npos);
-      VXMmessageGrammar* pResult = pOrder->insertGroup("RESULT", npos);
-      pResult->setIsRepeating(true);
-      pResult->insertSegmentNode(OBX, npos);
-      VXMmessageGrammar* pNote = pResult->insertSegmentNode(NTE, npos);
-      pNote->setIsOptional(true);
-      pNote->setIsRepeating(true);
+      VXMmessageGrammar* pResult = pOrder->subGrammar(1);
       PID->setFieldMaxRepeats(2, 0xFFFFFFFF);
 
       VXMtableGrammarInternal& TableRoot = Rta->tableGrammar();

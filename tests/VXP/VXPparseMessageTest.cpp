@@ -8,26 +8,13 @@
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "VXPgrammarTestSupport.h"
+#include "VXPsampleMessages.h"
 #include "VXPtestSupport.h"
 
 #include <string>
 
 namespace
 {
-const char AdtMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||ADT^A01|CTRL1|P|2.3\r"
-                          "EVN|A01|202403011230\r"
-                          "PID|1|P100|7^Smith&J~8^Jones&K|alt|Smith^John||198001021530|M|72.5\r"
-                          "PV1|1|I\r";
-
-const char OruMessage[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
-                          "PID|1|P200\r"
-                          "OBR|1|||GLU^Glucose\r"
-                          "OBX|1|NM|GLU||5.5\r"
-                          "OBX|2|NM|K||4.1\r"
-                          "NTE|1||note\r"
-                          "OBR|2|||NA^Sodium\r"
-                          "OBX|1|NM|NA||140\r";
-
 class VXPparseMessageTest : public ::testing::Test
 {
 protected:
@@ -84,7 +71,7 @@ TEST_F(VXPparseMessageTest, AdtIntoResultTables)
                 "   Row 1\r\n"
                 "     Number = 8\r\n"
                 "     Family = 'Jones'\r\n",
-                parse(AdtMessage, Version))
+                parse(VXPsampleAdt, Version))
           << Version;
       EXPECT_EQ(0u, MessageIndex);
       EXPECT_EQ(0, Context.environment().messageIndex());
@@ -130,14 +117,14 @@ TEST_F(VXPparseMessageTest, OruWithNestedRepeatingGroups)
                 "         Row 0\r\n"
                 "           SetId = 1\r\n"
                 "           Value = '140'\r\n",
-                parse(OruMessage, Version))
+                parse(VXPsampleOru, Version))
           << Version;
    EXPECT_EQ(1u, MessageIndex);
 }
 
 TEST_F(VXPparseMessageTest, UnparsableDateTimeBecomesAnInvalidCell)
 {
-   std::string Message = AdtMessage;
+   std::string Message = VXPsampleAdt;
    Message.replace(Message.find("198001021530"), 12, "198002311530");
    parse(Message, 0);
    VXMtableInternal* pPatient = pTable->subTable(0, 1);
@@ -173,7 +160,7 @@ TEST_F(VXPparseMessageTest, IdentificationThroughTheMatchOrder)
 
    // Identifier values are unescaped before they are matched.
    Def.Oru->setIdentValue(0, "^O\\|U$");
-   std::string Escaped = OruMessage;
+   std::string Escaped = VXPsampleOru;
    Escaped.replace(Escaped.find("ORU"), 3, "O\\F\\U");
    parse(Escaped, 0);
    EXPECT_EQ(1u, MessageIndex);
@@ -181,9 +168,9 @@ TEST_F(VXPparseMessageTest, IdentificationThroughTheMatchOrder)
 
 TEST_F(VXPparseMessageTest, DriverErrors)
 {
-   VXM_EXPECT_ERROR(parse(AdtMessage, 2), "Unknown/Invalid Parser Version : 2", 0x80000100);
+   VXM_EXPECT_ERROR(parse(VXPsampleAdt, 2), "Unknown/Invalid Parser Version : 2", 0x80000100);
    Def.Engine.config().setParserVersion(0);
-   VXM_EXPECT_PRE(VXPparseMessage(Context, COLstring(AdtMessage), MessageIndex, *pTable,
+   VXM_EXPECT_PRE(VXPparseMessage(Context, COLstring(VXPsampleAdt), MessageIndex, *pTable,
                                   VXPtestSegmentText, nullptr),
                   "pCheckUntypedTreeSegmentFunction != 0");
 
@@ -211,7 +198,7 @@ TEST_F(VXPparseMessageTest, SegmentVariantsByIdentifier)
    Def.OBX->addIdentifier();
    Def.OBX->identifier(0).setValue("^NM$");
    Def.OBX->identifier(0).nodeAddress().setNodeAndRepeatIndex(0, 1, 0);
-   std::string Message = OruMessage;
+   std::string Message = VXPsampleOru;
    Message.replace(Message.find("OBX|2|NM"), 8, "OBX|2|TX");
    parse(Message, 0);
    EXPECT_EQ(pText, Context.typedTree().node(4, 0).segmentGrammar());
@@ -222,7 +209,7 @@ TEST_F(VXPparseMessageTest, FirstMatchInTheOrderWins)
    // ORU also accepts ADT messages; it wins once it stands before ADT in the order.
    Def.Oru->setIdentValue(0, "^(ADT|ORU)$");
    Context.reset();
-   VXPparseToUntypedTree(COLstring(AdtMessage), Context.parser(), Context.escaper(),
+   VXPparseToUntypedTree(COLstring(VXPsampleAdt), Context.parser(), Context.escaper(),
                          Context.untypedTree());
    EXPECT_EQ(0u, VXPfindMessageIndex(Def.Engine, Context, Context.untypedTree()));
    Def.Engine.removeFromMatchOrder(Def.Engine.nextMessage(Def.Engine.firstMessage()));
@@ -281,7 +268,7 @@ TEST_F(VXPparseMessageTest, SecondGenerationSegmentChecksWhenBadGrammarIsRejecte
       pTable = COLref<VXMtableInternal>(new VXMtableInternal);
       try
       {
-         VXPparseMessage(Context, COLstring(AdtMessage), MessageIndex, *pTable,
+         VXPparseMessage(Context, COLstring(VXPsampleAdt), MessageIndex, *pTable,
                          loggingSegmentText, rejectingCheck);
          ADD_FAILURE() << "no error";
       }

@@ -201,6 +201,11 @@ TEST(XMLexpatAnsiParser, TranscodingFunctions)
    EXPECT_EQ("Failed precondition: pInput[2] != '\\0'",
              errorText([&] { Parser.transcode("\xE0\x83"); }));
    EXPECT_EQ("Failed precondition: false", errorText([&] { Parser.transcodeCharacter("", Byte); }));
+   // A stand-in is taken from its well-formed three bytes only.
+   EXPECT_EQ("Unable to transcode stream at \xEE\x80\xC1",
+             errorText([&] { Parser.transcode("\xEE\x80\xC1"); }));
+   EXPECT_EQ("Unable to transcode stream at \xF0\x8E\x80\x81",
+             errorText([&] { Parser.transcode("\xF0\x8E\x80\x81"); }));
 }
 
 TEST(XMLexpatAnsiTranscodedString, BorrowedAndOwnedKinds)
