@@ -440,14 +440,17 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
  * table (no reference is taken for the caller) and live while it holds them. Column and row
  * indexes count from 0. Texts read from a table live until the cell or the table changes.
- * - Sub-tables: _VXMtableSubTable and _VXMtableGetSubTable are one call under two names; both
- *   check the row and sub-table index and say which is out of range. _VXMtableGetRowSubTable
- *   reaches the same sub-table without those checks (an index out of range fails with a bare
- *   "ItemIndex < m_Size").
+ * - Shapes: a group table's rows hold sub-tables, a node (segment) table's rows hold cells.
+ *   Every call that takes a row, column or sub-table index fails with an error that names the
+ *   table and the index when the index is past the end or the table has no such thing (a node
+ *   has no sub-tables, a group no columns or cells); a table that no parse has filled (nor
+ *   _VXMengineCreateEmptyMessageTable shaped) fails every call that needs its shape.
+ * - Sub-tables: _VXMtableSubTable, _VXMtableGetSubTable and _VXMtableGetRowSubTable are one call
+ *   under three names. _VXMtableCountOfRowSubTable gives 0 for a row of a node table.
  * - Names to indexes: _VXMtableGetSubTableIndex and _VXMtableGetSubTableNameToIndex are one call
  *   under two names: the sub-table (group or segment table) of that exact name, of a group
  *   table. _VXMtableColumnIndex finds a column of a node table. All three write 0xFFFFFFFF when
- *   nothing has the name.
+ *   nothing has the name (a node table has no sub-tables, a group no columns).
  * - Column type codes (_VXMtableColumnType): 0 string, 1 integer, 2 double, 4 date-time; the
  *   typed getters and setters take only the column's own type (_VXMtableGetValueAsString takes
  *   any, and keeps its text per calling thread until that thread's next call).

@@ -18,12 +18,27 @@ namespace
 const uint32_t IndexErrorCode = 0x80002000;
 const uint32_t TypeErrorCode = 0x80000801;
 
-// Indexes and counts appear in the messages as unsigned 32-bit decimals.
+// Counts appear in the messages as unsigned 32-bit decimals.
 COLstring number(uint64_t Value)
 {
    COLstring Text;
    COLostream(Text) << unsigned(Value);
    return Text;
+}
+
+// Indexes appear whole: a host that passed 2^32 must not read that it passed 0.
+COLstring indexText(uint64_t Value)
+{
+   COLstring Text;
+   COLostream(Text) << (unsigned long long)Value;
+   return Text;
+}
+
+// A table the host made and no parse has filled (nor made empty for a message) has no shape:
+// no rows, columns or sub-tables to reach.
+[[noreturn]] void throwUnboundError()
+{
+   throw COLerror("The table has no shape yet: it is bound to no message.", 0x80000100);
 }
 } // namespace
 
@@ -212,12 +227,12 @@ public:
       Slot.Flat.Bytes.Size = Size;
       Slot.Flat.What = VXMtableFlatValue::Text;
    }
-   // The sub-tables of a row in use (the check of the row vector they used to live in).
-   VXMtableInternalCollection& collection(uint64_t ItemIndex)
+   // The sub-tables of a row in use; null for a row of cells (a node table has none).
+   VXMtableInternalCollection* rowCollection(uint64_t RowIndex) const
    {
-      const uint64_t m_Size = RowCount;
-      COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
-      return *Collections[ItemIndex];
+      if (RowIndex >= RowCount || RowIndex >= Collections.size())
+         return nullptr;
+      return Collections[RowIndex].get();
    }
 
    // Empties a slot of a row a rebinding clears. The cell's object goes, so that nothing a
@@ -320,6 +335,11 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    pMember->pTableGrammar = pTableGrammar;
 }
 
+void VXMtableInternal::clear()
+{
+   pMember->forgetRows();
+}
+
 VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
 {
    return pMember->pTableGrammar;
@@ -327,13 +347,15 @@ VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
 
 VXMtableDefinitionInternal* VXMtableInternal::tableDefinition() const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->table();
 }
 
 bool VXMtableInternal::isNode() const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->isNode();
 }
 
@@ -379,13 +401,15 @@ const char* VXMtableInternal::columnTypeName(uint64_t ColumnIndex) const
 
 uint64_t VXMtableInternal::countOfSubTable() const
 {
-   COL_PRE(NULL != pMember->pTableGrammar);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->countOfSubGrammar();
 }
 
 uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 {
-   COL_PRE(NULL != pMember->pTableGrammar);
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
    const VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
       if (Grammar.subGrammar(i)->name() == Name)
@@ -395,14 +419,18 @@ uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 
 uint64_t VXMtableInternal::countOfRowSubTable(uint64_t RowIndex) const
 {
-   return pMember->collection(RowIndex).Tables.size();
+   if (RowIndex >= pMember->RowCount) [[unlikely]]
+      throwSubTableIndexError(RowIndex, 0);
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   return pRow ? pRow->Tables.size() : 0;
 }
 
 // --- Rows ----------------------------------------------------------------------
 
 uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    const uint64_t Position = RowIndex < countOfRow() ? RowIndex : countOfRow();
    VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    if (Grammar.isNode())
@@ -443,7 +471,8 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 
 void VXMtableInternal::removeRow(uint64_t RowIndex)
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    COL_PRE(RowIndex < countOfRow());
    if (pMember->pTableGrammar->isNode())
    {
@@ -461,20 +490,12 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
 
 VXMtableInternal* VXMtableInternal::subTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
-   {
-      const COLstring Name =
-         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-      if (RowIndex >= countOfRow())
-         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
-                           number(RowIndex) + " should be less than " + number(countOfRow()),
-                        IndexErrorCode);
-      throw COLerror("Invalid table index " + number(TableIndex) +
-                        " accessed. The actual range should be less than " +
-                        number(countOfSubTable()) + " for the " + Name + " table.",
-                     IndexErrorCode);
-   }
-   return rowSubTable(RowIndex, TableIndex);
+   // Checked against the row's own list: a node table's rows have none, and a grammar edited
+   // since the binding may count other sub grammars.
+   VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow || TableIndex >= pRow->Tables.size()) [[unlikely]]
+      throwSubTableIndexError(RowIndex, TableIndex);
+   return pRow->Tables[TableIndex];
 }
 
 const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
@@ -493,12 +514,35 @@ const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
                         number(countOfSubTable() - 1) + " for the " + Name + " table.",
                      IndexErrorCode);
    }
-   return pMember->collection(RowIndex).Tables[TableIndex];
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow || TableIndex >= pRow->Tables.size()) [[unlikely]]
+      throwSubTableIndexError(RowIndex, TableIndex);
+   return pRow->Tables[TableIndex];
 }
 
 VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   return pMember->collection(RowIndex).Tables[TableIndex];
+   return subTable(RowIndex, TableIndex);
+}
+
+void VXMtableInternal::throwSubTableIndexError(uint64_t RowIndex, uint64_t TableIndex) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const COLstring Name = pMember->pTableGrammar->name();
+   if (RowIndex >= countOfRow())
+      throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                        indexText(RowIndex) + " should be less than " + number(countOfRow()),
+                     IndexErrorCode);
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow)
+      throw COLerror("Invalid table index " + indexText(TableIndex) + " accessed. The " + Name +
+                        " table is a node table: its rows hold cells, not sub tables.",
+                     IndexErrorCode);
+   throw COLerror("Invalid table index " + indexText(TableIndex) +
+                     " accessed. The actual range should be less than " +
+                     number(pRow->Tables.size()) + " for the " + Name + " table.",
+                  IndexErrorCode);
 }
 
 // --- Checks --------------------------------------------------------------------
@@ -511,17 +555,40 @@ void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) c
    throwCellIndexError(ColumnIndex, RowIndex);
 }
 
+void VXMtableInternal::checkColumnIndex(uint64_t ColumnIndex) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const uint64_t Count =
+      pMember->pTableGrammar->isNode() ? tableDefinition()->countOfColumn() : 0;
+   if (ColumnIndex >= Count)
+      throwColumnIndexError(ColumnIndex, Count);
+}
+
+void VXMtableInternal::throwColumnIndexError(uint64_t ColumnIndex, uint64_t Count) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const COLstring Name = pMember->pTableGrammar->name();
+   const COLstring Text = "Invalid column index " + indexText(ColumnIndex) + " accessed. ";
+   if (!pMember->pTableGrammar->isNode())
+      throw COLerror(Text + "The " + Name + " table is a group: its rows hold sub tables, not " +
+                        "cells.",
+                     IndexErrorCode);
+   if (Count == 0)
+      throw COLerror(Text + "The " + Name + " table has no columns.", IndexErrorCode);
+   throw COLerror(Text + "The actual range of Columns is from 0 to " + number(Count - 1) +
+                     " for the " + Name + " table.",
+                  IndexErrorCode);
+}
+
 void VXMtableInternal::throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
    if (ColumnIndex >= countOfColumn())
-      throw COLerror("Invalid column index " + number(ColumnIndex) +
-                         " accessed. The actual range of Columns is from 0 to " +
-                         number(countOfColumn() - 1) + " for the " +
-                         pMember->pTableGrammar->name() + " table.",
-                     IndexErrorCode);
+      throwColumnIndexError(ColumnIndex, countOfColumn());
    if (RowIndex >= countOfRow())
    {
-      COLstring Text = "Boundary error accessing row index of '" + number(RowIndex) +
+      COLstring Text = "Boundary error accessing row index of '" + indexText(RowIndex) +
                        " of column " + columnName(ColumnIndex) + " of " +
                        pMember->pTableGrammar->name() + ".  ";
       if (countOfRow() == 1)
@@ -829,7 +896,8 @@ void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
 
 void VXMtableInternal::dump(COLostream& Out, const COLstring& Indent) const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    VXMtableInternal& Table = const_cast<VXMtableInternal&>(*this);
    const COLstring Name = pMember->pTableGrammar->name();
    if (!pMember->pTableGrammar->isNode())
