@@ -91,8 +91,9 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 /* Engine load, save and parse. A message is one C string of segments each ended by a carriage
  * return, as HL7 sends them (parser version 2 also takes CR LF); a file of LF-ended lines must be
  * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
- * a parse is the caller's (create and AddRef it); the message index written is that of the
- * identified message definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
+ * a parse is the caller's (create and AddRef it): the parse empties it first, and a parse that
+ * fails leaves it empty. The message index written is that of the identified message
+ * definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
  * one result text per calling thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
