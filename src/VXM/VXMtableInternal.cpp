@@ -5,12 +5,11 @@
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
 #include "VXMdateTimeInternal.h"
+#include "VXMtableByteStore.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -42,75 +41,11 @@ COLstring indexText(uint64_t Value)
 }
 } // namespace
 
-// A cell without an object holds its value flat in its slot: a text as a stretch of the
-// table's byte store, an integer in place. The mapping fills cells this way and reading a
-// cell's text takes it from there; a cell gets an object (VXMtableItem) only when a caller
-// asks for it or sets it another way, and from then on the object is the cell's value.
-struct VXMtableFlatValue
-{
-   enum Kind : uint8_t
-   {
-      Empty,
-      Text,
-      Integer,
-      Invalid
-   };
-   union
-   {
-      struct
-      {
-         uint32_t Offset;
-         uint32_t Size;
-      } Bytes;
-      int64_t Number;
-   };
-   Kind What = Empty;
-};
-
+// A cell's slot: its object, or, while it has none, its flat value (see VXMtableByteStore.h).
 struct VXMtableCellSlot
 {
    COLref<VXMtableItem> Object;
    VXMtableFlatValue Flat;
-};
-
-// The texts of a table's flat cells, one after the other; emptying keeps the room.
-class VXMtableByteStore
-{
-public:
-   const char* data() const { return m_Data.get(); }
-   size_t size() const { return m_Size; }
-   void clear() { m_Size = 0; }
-   // Appends Size bytes; returns where they start.
-   size_t append(const char* Bytes, size_t Size)
-   {
-      const size_t Offset = m_Size;
-      if (m_Capacity - m_Size < Size)
-         grow(m_Size + Size);
-      if (Size > 0)
-         std::memcpy(m_Data.get() + m_Size, Bytes, Size);
-      m_Size += Size;
-      return Offset;
-   }
-
-private:
-   // A table holds many sub-tables of a row or two each: the first room is small, so that a
-   // message of many short segments does not leave most of each store empty.
-   void grow(size_t Needed)
-   {
-      size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed;
-      if (Capacity < FirstCapacity)
-         Capacity = FirstCapacity;
-      std::unique_ptr<char[]> Larger(new char[Capacity]);
-      if (m_Size > 0)
-         std::memcpy(Larger.get(), m_Data.get(), m_Size);
-      m_Data = std::move(Larger);
-      m_Capacity = Capacity;
-   }
-
-   static constexpr size_t FirstCapacity = 64;
-   std::unique_ptr<char[]> m_Data;
-   size_t m_Size = 0;
-   size_t m_Capacity = 0;
 };
 
 class VXMtableInternalPrivate
