@@ -91,8 +91,9 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 /* Engine load, save and parse. A message is one C string of segments each ended by a carriage
  * return, as HL7 sends them (parser version 2 also takes CR LF); a file of LF-ended lines must be
  * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
- * a parse is the caller's (create and AddRef it); the message index written is that of the
- * identified message definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
+ * a parse is the caller's (create and AddRef it): the parse empties it first, and a parse that
+ * fails leaves it empty. The message index written is that of the identified message
+ * definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
  * one result text per calling thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
@@ -440,14 +441,17 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
  * table (no reference is taken for the caller) and live while it holds them. Column and row
  * indexes count from 0. Texts read from a table live until the cell or the table changes.
- * - Sub-tables: _VXMtableSubTable and _VXMtableGetSubTable are one call under two names; both
- *   check the row and sub-table index and say which is out of range. _VXMtableGetRowSubTable
- *   reaches the same sub-table without those checks (an index out of range fails with a bare
- *   "ItemIndex < m_Size").
+ * - Shapes: a group table's rows hold sub-tables, a node (segment) table's rows hold cells.
+ *   Every call that takes a row, column or sub-table index fails with an error that names the
+ *   table and the index when the index is past the end or the table has no such thing (a node
+ *   has no sub-tables, a group no columns or cells); a table that no parse has filled (nor
+ *   _VXMengineCreateEmptyMessageTable shaped) fails every call that needs its shape.
+ * - Sub-tables: _VXMtableSubTable, _VXMtableGetSubTable and _VXMtableGetRowSubTable are one call
+ *   under three names. _VXMtableCountOfRowSubTable gives 0 for a row of a node table.
  * - Names to indexes: _VXMtableGetSubTableIndex and _VXMtableGetSubTableNameToIndex are one call
  *   under two names: the sub-table (group or segment table) of that exact name, of a group
  *   table. _VXMtableColumnIndex finds a column of a node table. All three write 0xFFFFFFFF when
- *   nothing has the name.
+ *   nothing has the name (a node table has no sub-tables, a group no columns).
  * - Column type codes (_VXMtableColumnType): 0 string, 1 integer, 2 double, 4 date-time; the
  *   typed getters and setters take only the column's own type (_VXMtableGetValueAsString takes
  *   any, and keeps its text per calling thread until that thread's next call).

@@ -15,6 +15,7 @@
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPmessage.h"
 #include "../VXP/VXPparseContext.h"
@@ -106,13 +107,22 @@ void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& M
                      VXMtableInternal& ResultTable)
 {
    VXMengineInternal& Engine = *State.parseContext().engine();
+   // The table holds this message's rows or none: a host that reads it after a failure must
+   // find neither the rows of the message parsed before nor a part of this one.
+   ResultTable.clear();
    try
    {
       parseSteps(State, Message, MessageIndex, ResultTable);
    }
    catch (const COLerror& Error)
    {
+      ResultTable.clear();
       VXJthrowDiagnosticError(Error, Engine.newLine(), Message);
+   }
+   catch (...)
+   {
+      ResultTable.clear();
+      throw;
    }
 }
 

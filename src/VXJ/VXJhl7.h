@@ -13,7 +13,8 @@
 class VXJparseState;
 class VXMtableInternal;
 
-// Parses Message into ResultTable; MessageIndex receives the identified definition.
+// Parses Message into ResultTable; MessageIndex receives the identified definition. The table
+// is emptied first and is left empty when the parse fails.
 void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable);
 // Runs the post-process script, if there is one, with pResultTable (may be null) as the output

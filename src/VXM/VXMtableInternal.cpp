@@ -5,12 +5,11 @@
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
 #include "VXMdateTimeInternal.h"
+#include "VXMtableByteStore.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -18,84 +17,35 @@ namespace
 const uint32_t IndexErrorCode = 0x80002000;
 const uint32_t TypeErrorCode = 0x80000801;
 
-// Indexes and counts appear in the messages as unsigned 32-bit decimals.
+// Counts appear in the messages as unsigned 32-bit decimals.
 COLstring number(uint64_t Value)
 {
    COLstring Text;
    COLostream(Text) << unsigned(Value);
    return Text;
 }
+
+// Indexes appear whole: a host that passed 2^32 must not read that it passed 0.
+COLstring indexText(uint64_t Value)
+{
+   COLstring Text;
+   COLostream(Text) << (unsigned long long)Value;
+   return Text;
+}
+
+// A table the host made and no parse has filled (nor made empty for a message) has no shape:
+// no rows, columns or sub-tables to reach.
+[[noreturn]] void throwUnboundError()
+{
+   throw COLerror("The table has no shape yet: it is bound to no message.", 0x80000100);
+}
 } // namespace
 
-// A cell without an object holds its value flat in its slot: a text as a stretch of the
-// table's byte store, an integer in place. The mapping fills cells this way and reading a
-// cell's text takes it from there; a cell gets an object (VXMtableItem) only when a caller
-// asks for it or sets it another way, and from then on the object is the cell's value.
-struct VXMtableFlatValue
-{
-   enum Kind : uint8_t
-   {
-      Empty,
-      Text,
-      Integer,
-      Invalid
-   };
-   union
-   {
-      struct
-      {
-         uint32_t Offset;
-         uint32_t Size;
-      } Bytes;
-      int64_t Number;
-   };
-   Kind What = Empty;
-};
-
+// A cell's slot: its object, or, while it has none, its flat value (see VXMtableByteStore.h).
 struct VXMtableCellSlot
 {
    COLref<VXMtableItem> Object;
    VXMtableFlatValue Flat;
-};
-
-// The texts of a table's flat cells, one after the other; emptying keeps the room.
-class VXMtableByteStore
-{
-public:
-   const char* data() const { return m_Data.get(); }
-   size_t size() const { return m_Size; }
-   void clear() { m_Size = 0; }
-   // Appends Size bytes; returns where they start.
-   size_t append(const char* Bytes, size_t Size)
-   {
-      const size_t Offset = m_Size;
-      if (m_Capacity - m_Size < Size)
-         grow(m_Size + Size);
-      if (Size > 0)
-         std::memcpy(m_Data.get() + m_Size, Bytes, Size);
-      m_Size += Size;
-      return Offset;
-   }
-
-private:
-   // A table holds many sub-tables of a row or two each: the first room is small, so that a
-   // message of many short segments does not leave most of each store empty.
-   void grow(size_t Needed)
-   {
-      size_t Capacity = Needed < 2 * m_Capacity ? 2 * m_Capacity : Needed;
-      if (Capacity < FirstCapacity)
-         Capacity = FirstCapacity;
-      std::unique_ptr<char[]> Larger(new char[Capacity]);
-      if (m_Size > 0)
-         std::memcpy(Larger.get(), m_Data.get(), m_Size);
-      m_Data = std::move(Larger);
-      m_Capacity = Capacity;
-   }
-
-   static constexpr size_t FirstCapacity = 64;
-   std::unique_ptr<char[]> m_Data;
-   size_t m_Size = 0;
-   size_t m_Capacity = 0;
 };
 
 class VXMtableInternalPrivate
@@ -212,12 +162,12 @@ public:
       Slot.Flat.Bytes.Size = Size;
       Slot.Flat.What = VXMtableFlatValue::Text;
    }
-   // The sub-tables of a row in use (the check of the row vector they used to live in).
-   VXMtableInternalCollection& collection(uint64_t ItemIndex)
+   // The sub-tables of a row in use; null for a row of cells (a node table has none).
+   VXMtableInternalCollection* rowCollection(uint64_t RowIndex) const
    {
-      const uint64_t m_Size = RowCount;
-      COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
-      return *Collections[ItemIndex];
+      if (RowIndex >= RowCount || RowIndex >= Collections.size())
+         return nullptr;
+      return Collections[RowIndex].get();
    }
 
    // Empties a slot of a row a rebinding clears. The cell's object goes, so that nothing a
@@ -320,6 +270,11 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    pMember->pTableGrammar = pTableGrammar;
 }
 
+void VXMtableInternal::clear()
+{
+   pMember->forgetRows();
+}
+
 VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
 {
    return pMember->pTableGrammar;
@@ -327,13 +282,15 @@ VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
 
 VXMtableDefinitionInternal* VXMtableInternal::tableDefinition() const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->table();
 }
 
 bool VXMtableInternal::isNode() const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->isNode();
 }
 
@@ -379,13 +336,15 @@ const char* VXMtableInternal::columnTypeName(uint64_t ColumnIndex) const
 
 uint64_t VXMtableInternal::countOfSubTable() const
 {
-   COL_PRE(NULL != pMember->pTableGrammar);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    return pMember->pTableGrammar->countOfSubGrammar();
 }
 
 uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 {
-   COL_PRE(NULL != pMember->pTableGrammar);
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
    const VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
       if (Grammar.subGrammar(i)->name() == Name)
@@ -395,14 +354,18 @@ uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 
 uint64_t VXMtableInternal::countOfRowSubTable(uint64_t RowIndex) const
 {
-   return pMember->collection(RowIndex).Tables.size();
+   if (RowIndex >= pMember->RowCount) [[unlikely]]
+      throwSubTableIndexError(RowIndex, 0);
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   return pRow ? pRow->Tables.size() : 0;
 }
 
 // --- Rows ----------------------------------------------------------------------
 
 uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    const uint64_t Position = RowIndex < countOfRow() ? RowIndex : countOfRow();
    VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    if (Grammar.isNode())
@@ -443,7 +406,8 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 
 void VXMtableInternal::removeRow(uint64_t RowIndex)
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    COL_PRE(RowIndex < countOfRow());
    if (pMember->pTableGrammar->isNode())
    {
@@ -461,20 +425,12 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
 
 VXMtableInternal* VXMtableInternal::subTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
-   {
-      const COLstring Name =
-         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
-      if (RowIndex >= countOfRow())
-         throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
-                           number(RowIndex) + " should be less than " + number(countOfRow()),
-                        IndexErrorCode);
-      throw COLerror("Invalid table index " + number(TableIndex) +
-                        " accessed. The actual range should be less than " +
-                        number(countOfSubTable()) + " for the " + Name + " table.",
-                     IndexErrorCode);
-   }
-   return rowSubTable(RowIndex, TableIndex);
+   // Checked against the row's own list: a node table's rows have none, and a grammar edited
+   // since the binding may count other sub grammars.
+   VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow || TableIndex >= pRow->Tables.size()) [[unlikely]]
+      throwSubTableIndexError(RowIndex, TableIndex);
+   return pRow->Tables[TableIndex];
 }
 
 const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
@@ -493,12 +449,35 @@ const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
                         number(countOfSubTable() - 1) + " for the " + Name + " table.",
                      IndexErrorCode);
    }
-   return pMember->collection(RowIndex).Tables[TableIndex];
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow || TableIndex >= pRow->Tables.size()) [[unlikely]]
+      throwSubTableIndexError(RowIndex, TableIndex);
+   return pRow->Tables[TableIndex];
 }
 
 VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t TableIndex)
 {
-   return pMember->collection(RowIndex).Tables[TableIndex];
+   return subTable(RowIndex, TableIndex);
+}
+
+void VXMtableInternal::throwSubTableIndexError(uint64_t RowIndex, uint64_t TableIndex) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const COLstring Name = pMember->pTableGrammar->name();
+   if (RowIndex >= countOfRow())
+      throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
+                        indexText(RowIndex) + " should be less than " + number(countOfRow()),
+                     IndexErrorCode);
+   const VXMtableInternalCollection* pRow = pMember->rowCollection(RowIndex);
+   if (!pRow)
+      throw COLerror("Invalid table index " + indexText(TableIndex) + " accessed. The " + Name +
+                        " table is a node table: its rows hold cells, not sub tables.",
+                     IndexErrorCode);
+   throw COLerror("Invalid table index " + indexText(TableIndex) +
+                     " accessed. The actual range should be less than " +
+                     number(pRow->Tables.size()) + " for the " + Name + " table.",
+                  IndexErrorCode);
 }
 
 // --- Checks --------------------------------------------------------------------
@@ -511,17 +490,40 @@ void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) c
    throwCellIndexError(ColumnIndex, RowIndex);
 }
 
+void VXMtableInternal::checkColumnIndex(uint64_t ColumnIndex) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const uint64_t Count =
+      pMember->pTableGrammar->isNode() ? tableDefinition()->countOfColumn() : 0;
+   if (ColumnIndex >= Count)
+      throwColumnIndexError(ColumnIndex, Count);
+}
+
+void VXMtableInternal::throwColumnIndexError(uint64_t ColumnIndex, uint64_t Count) const
+{
+   if (!pMember->pTableGrammar)
+      throwUnboundError();
+   const COLstring Name = pMember->pTableGrammar->name();
+   const COLstring Text = "Invalid column index " + indexText(ColumnIndex) + " accessed. ";
+   if (!pMember->pTableGrammar->isNode())
+      throw COLerror(Text + "The " + Name + " table is a group: its rows hold sub tables, not " +
+                        "cells.",
+                     IndexErrorCode);
+   if (Count == 0)
+      throw COLerror(Text + "The " + Name + " table has no columns.", IndexErrorCode);
+   throw COLerror(Text + "The actual range of Columns is from 0 to " + number(Count - 1) +
+                     " for the " + Name + " table.",
+                  IndexErrorCode);
+}
+
 void VXMtableInternal::throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const
 {
    if (ColumnIndex >= countOfColumn())
-      throw COLerror("Invalid column index " + number(ColumnIndex) +
-                         " accessed. The actual range of Columns is from 0 to " +
-                         number(countOfColumn() - 1) + " for the " +
-                         pMember->pTableGrammar->name() + " table.",
-                     IndexErrorCode);
+      throwColumnIndexError(ColumnIndex, countOfColumn());
    if (RowIndex >= countOfRow())
    {
-      COLstring Text = "Boundary error accessing row index of '" + number(RowIndex) +
+      COLstring Text = "Boundary error accessing row index of '" + indexText(RowIndex) +
                        " of column " + columnName(ColumnIndex) + " of " +
                        pMember->pTableGrammar->name() + ".  ";
       if (countOfRow() == 1)
@@ -829,7 +831,8 @@ void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
 
 void VXMtableInternal::dump(COLostream& Out, const COLstring& Indent) const
 {
-   COL_PRE(pMember->pTableGrammar != NULL);
+   if (!pMember->pTableGrammar) [[unlikely]]
+      throwUnboundError();
    VXMtableInternal& Table = const_cast<VXMtableInternal&>(*this);
    const COLstring Name = pMember->pTableGrammar->name();
    if (!pMember->pTableGrammar->isNode())

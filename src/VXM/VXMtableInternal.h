@@ -39,6 +39,9 @@ public:
    // again to the same node keeps the emptied objects of the rows for the next fill.
    void setTableGrammar(VXMtableGrammarInternal* pTableGrammar);
    VXMtableGrammarInternal* tableGrammar() const;
+   // Empties the rows but keeps the binding (and, as a rebinding does, the emptied objects of
+   // the rows for the next fill). Reads nothing of the grammar, which may be gone by now.
+   void clear();
    VXMtableDefinitionInternal* tableDefinition() const;
    bool isNode() const;
    VXMtableInternal* parent() const;
@@ -52,12 +55,15 @@ public:
    const char* columnTypeName(uint64_t ColumnIndex) const;
    uint64_t countOfSubTable() const;
    uint64_t subTableIndex(const COLstring& Name) const;
+   // 0 for a row of a node table; a row out of range fails as subTable() does.
    uint64_t countOfRowSubTable(uint64_t RowIndex) const;
 
    // Inserts at min(RowIndex, countOfRow()); returns the position.
    uint64_t addRow(uint64_t RowIndex);
    void removeRow(uint64_t RowIndex);
 
+   // A row or sub-table index out of range, a node table (no sub-tables) and an unbound table
+   // each fail with a text that names the table and the index.
    VXMtableInternal* subTable(uint64_t RowIndex, uint64_t TableIndex);
    const VXMtableInternal* subTableConst(uint64_t RowIndex, uint64_t TableIndex) const;
    VXMtableInternal* rowSubTable(uint64_t RowIndex, uint64_t TableIndex);
@@ -88,6 +94,9 @@ public:
    void setInvalid(uint64_t ColumnIndex, uint64_t RowIndex);
 
    void checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   // For the members that read a column of the table definition (type, name, key flag): an
+   // unbound table, a group and an index past the definition's columns fail, saying which.
+   void checkColumnIndex(uint64_t ColumnIndex) const;
    void checkColumnType(uint64_t ColumnIndex, VXMdataType Type) const;
    // Replaces a cell whose state no longer matches its date-time object's status.
    void syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIndex) const;
@@ -97,6 +106,8 @@ public:
 
 private:
    void throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const;
+   [[noreturn]] void throwColumnIndexError(uint64_t ColumnIndex, uint64_t Count) const;
+   [[noreturn]] void throwSubTableIndexError(uint64_t RowIndex, uint64_t TableIndex) const;
    // Clearing keeps the rows of sub-tables for reuse.
    friend class VXMtableInternalPrivate;
    VXMtableInternalPrivate* pMember;

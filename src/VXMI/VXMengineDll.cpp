@@ -126,7 +126,16 @@ VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
       const COLstring Text = VXMItext(Message);
       uint64_t Index = 0;
       VXJparseMessage(State, Text, Index, Result);
-      VXJpostProcessMessage(State, Text, &Result);
+      try
+      {
+         VXJpostProcessMessage(State, Text, &Result);
+      }
+      catch (...)
+      {
+         // A failed call leaves the table empty, as a failed parse does.
+         Result.clear();
+         throw;
+      }
       *pMessageIndex = Index;
    });
 }

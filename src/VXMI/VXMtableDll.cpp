@@ -20,21 +20,16 @@ VXMtableInternal& table(VXMhandle Handle)
 
 VXMtableGrammarInternal& grammarOf(VXMtableInternal& Table)
 {
-   // The table's own check gives the grammar precondition its text.
+   // The table's own check says when it has no grammar yet.
    (void)Table.isNode();
    return *Table.tableGrammar();
 }
 
-// The definition of a node table ("pMember->IsNode", "pMember->pTable != NULL").
-VXMtableDefinitionInternal& definitionOf(VXMtableInternal& Table)
+// The definition of a node table, once the column index is known to be one of its columns.
+VXMtableDefinitionInternal& columnDefinitionOf(VXMtableInternal& Table, uint64_t ColumnIndex)
 {
-   return *grammarOf(Table).table();
-}
-
-// Row-list indexes beyond 32 bits must fail the list's bounds check, not wrap.
-uint64_t clampIndex(uint64_t Index)
-{
-   return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : Index;
+   Table.checkColumnIndex(ColumnIndex);
+   return *Table.tableDefinition();
 }
 
 // The table's name, kept per thread until the thread's next call.
@@ -112,8 +107,7 @@ VXMhandle _VXMtableCountOfSubTable(VXMhandle Table, uint64_t* pCount)
 
 VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t* pCount)
 {
-   return VXMIprotect(
-      [&] { *pCount = table(Table).countOfRowSubTable(clampIndex(RowIndex)); });
+   return VXMIprotect([&] { *pCount = table(Table).countOfRowSubTable(RowIndex); });
 }
 
 VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
@@ -131,9 +125,7 @@ VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubT
 VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                                   VXMhandle* pSubTable)
 {
-   return VXMIprotect([&] {
-      *pSubTable = table(Table).rowSubTable(clampIndex(RowIndex), clampIndex(SubTableIndex));
-   });
+   return VXMIprotect([&] { *pSubTable = table(Table).rowSubTable(RowIndex, SubTableIndex); });
 }
 
 VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
@@ -148,27 +140,31 @@ VXMhandle _VXMtableGetSubTableNameToIndex(VXMhandle Table, const char* Name, uin
 
 VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType)
 {
-   return VXMIprotect([&] { *pType = definitionOf(table(Table)).columnType(ColumnIndex); });
+   return VXMIprotect(
+      [&] { *pType = columnDefinitionOf(table(Table), ColumnIndex).columnType(ColumnIndex); });
 }
 
 VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
 {
    return VXMIprotect(
-      [&] { *pName = definitionOf(table(Table)).columnName(ColumnIndex).c_str(); });
+      [&] { *pName = columnDefinitionOf(table(Table), ColumnIndex).columnName(ColumnIndex).c_str(); });
 }
 
 VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex)
 {
    return VXMIprotect([&] {
-      definitionOf(table(Table));
-      *pColumnIndex = uint32_t(table(Table).columnIndex(VXMItext(Name)));
+      VXMtableInternal& Target = table(Table);
+      // A group has no columns: no name finds one (an unbound table fails).
+      *pColumnIndex = grammarOf(Target).isNode()
+                          ? uint32_t(Target.columnIndex(VXMItext(Name)))
+                          : uint32_t(0xFFFFFFFFu);
    });
 }
 
 VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
 {
    return VXMIprotect(
-      [&] { *pIsKey = definitionOf(table(Table)).columnIsKey(ColumnIndex) ? 1 : 0; });
+      [&] { *pIsKey = columnDefinitionOf(table(Table), ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t*)

@@ -375,8 +375,9 @@ TEST_F(ResultTableFixture, GroupWithoutSubGrammarsAndOddColumns)
    EXPECT_EQ("Table Patient - Patient data\r\nRow 0\r\n  Name = '' (Patient name)\r\n"
              "  Age = 0\r\n  Weight = Unknown data type!\r\n  Born = Unknown data type!\r\n",
              VXMtestPrint(*Table));
-   VXM_EXPECT_PRE(VXMtableInternal().countOfSubTable(), "NULL != pMember->pTableGrammar");
-   VXM_EXPECT_PRE(VXMtableInternal().addRow(0), "pMember->pTableGrammar != NULL");
+   const char* Unbound = "The table has no shape yet: it is bound to no message.";
+   VXM_EXPECT_ERROR(VXMtableInternal().countOfSubTable(), Unbound, 0x80000100);
+   VXM_EXPECT_ERROR(VXMtableInternal().addRow(0), Unbound, 0x80000100);
 }
 
 TEST_F(ResultTableFixture, BindingAgainLeavesNothingOfTheEarlierRows)
@@ -478,5 +479,7 @@ TEST_F(ResultTableFixture, BindingAgainKeepsNothingOfGroupsOrOtherNodes)
    }
    // The sub-table a caller held keeps its row.
    EXPECT_EQ("Smith", VXMtestText(Held->getString(Name, 0)));
-   VXM_EXPECT_PRE(Group->countOfRowSubTable(3), "ItemIndex < m_Size");
+   VXM_EXPECT_ERROR(Group->countOfRowSubTable(3),
+                    "Boundary error accessing sub table 'ADT' index 3 should be less than 3",
+                    IndexError);
 }

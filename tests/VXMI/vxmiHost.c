@@ -313,8 +313,9 @@ static void testResultTables(void)
    CHECK(X(_VXMtableCountOfColumn)(Table, &Number) == NULL && Number == 0);
    CHECK(X(_VXMtableGetTableGrammar)(Table, &Other) == NULL && Other == NULL);
    CHECK_TEXT(takeError(X(_VXMtableAddRow)(Table)),
-              "Failed precondition: pMember->pTableGrammar != NULL");
-   CHECK(startsWith(takeError(X(_VXMtableName)(Table, &Text)), "Failed precondition: "));
+              "The table has no shape yet: it is bound to no message.");
+   CHECK_TEXT(takeError(X(_VXMtableName)(Table, &Text)),
+              "The table has no shape yet: it is bound to no message.");
    CHECK_TEXT(takeError(X(_VXMtableGetKeyColumnIndex)(Table, &Number)),
               "keyColumnIndex is deprecated.  Use IsKeyColumn instead.  Ticket #4451");
    CHECK(X(_VXMtableAddRef)(NULL) == NULL && X(_VXMtableRelease)(NULL) == NULL);
@@ -341,10 +342,11 @@ static void testResultTables(void)
    CHECK(startsWith(LastDescription, "Boundary error accessing sub table 'ADT_A01' index 0"));
    CHECK(X(_VXMtableAddRowEx)(Table, &Row) == NULL && Row == 0);
    CHECK(X(_VXMtableCountOfRowSubTable)(Table, 0, &Number) == NULL && Number == 1);
-   CHECK(startsWith(takeError(X(_VXMtableCountOfRowSubTable)(Table, 1, &Number)),
-                    "Failed precondition: "));
-   CHECK(startsWith(takeError(X(_VXMtableGetRowSubTable)(Table, 0, 0x100000000ull, &Other)),
-                    "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMtableCountOfRowSubTable)(Table, 1, &Number)),
+              "Boundary error accessing sub table 'ADT_A01' index 1 should be less than 1");
+   CHECK_TEXT(takeError(X(_VXMtableGetRowSubTable)(Table, 0, 0x100000000ull, &Other)),
+              "Invalid table index 4294967296 accessed. The actual range should be less than 1 "
+              "for the ADT_A01 table.");
    takeError(X(_VXMtableGetSubTable)(Table, 0, 1, &Other));
    CHECK(startsWith(LastDescription, "Invalid table index 1 accessed."));
    CHECK(X(_VXMtableSubTable)(Table, 0, 0, &Patient) == NULL && Patient != NULL);
@@ -360,9 +362,11 @@ static void testResultTables(void)
    CHECK(X(_VXMtableColumnIndex)(Patient, "weight", &Number) == NULL && Number == 4294967295u);
    CHECK(X(_VXMtableGetColumnIsKey)(Patient, 0, &Number) == NULL && Number == 0);
    CHECK_TEXT(takeError(X(_VXMtableColumnType)(Patient, 4, &Type)),
-              "Failed precondition: ColumnIndex < countOfColumn()");
+              "Invalid column index 4 accessed. The actual range of Columns is from 0 to 3 for "
+              "the Patient table.");
    CHECK_TEXT(takeError(X(_VXMtableColumnType)(Table, 0, &Type)),
-              "Failed precondition: pMember->IsNode");
+              "Invalid column index 0 accessed. The ADT_A01 table is a group: its rows hold sub "
+              "tables, not cells.");
 
    /* Cells: a new row is null everywhere. */
    CHECK(X(_VXMtableAddRowEx)(Patient, &Row) == NULL && Row == 0);

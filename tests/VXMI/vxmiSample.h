@@ -1,0 +1,37 @@
+/* The sample definition (examples/hl7v2-sample.vmd, named by VXMI_SAMPLE_DEFINITION at build
+ * time) loaded into a new engine, and the README's registration message. */
+#ifndef VXMI_SAMPLE_H
+#define VXMI_SAMPLE_H
+
+#include "vxmiHarness.h"
+
+/* ADT^A04 of the README: identified as ADT_A04, whose root table is a group. */
+static const char SampleAdtA04[] =
+   "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+   "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\rPV1|1|O\r";
+
+/* A new engine (owned: released by the caller) with the sample loaded; NULL when it failed. */
+static inline VXMhandle loadSampleEngine(void)
+{
+   VXMhandle Engine = NULL;
+   if (X(_VXMengineCreate)(&Engine) != NULL || X(_VXMengineAddRef)(Engine) != NULL)
+      return NULL;
+   if (strcmp(takeError(X(_VXMengineLoad)(Engine, VXMI_SAMPLE_DEFINITION)), "(no error)") != 0)
+   {
+      fprintf(stderr, "loading %s: %s\n", VXMI_SAMPLE_DEFINITION, LastDescription);
+      X(_VXMengineRelease)(Engine);
+      return NULL;
+   }
+   return Engine;
+}
+
+/* Sets the current configuration's parser version; 0 on success. */
+static inline int setParserVersion(VXMhandle Engine, uint32_t Version)
+{
+   VXMhandle Config = NULL;
+   if (X(_VXMengineConfig)(Engine, &Config) != NULL)
+      return 1;
+   return X(_VXMconfigSetParserVersion)(Config, Version) == NULL ? 0 : 1;
+}
+
+#endif
