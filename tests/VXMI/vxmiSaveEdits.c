@@ -228,6 +228,28 @@ static const char* addTableNodeWithoutTable(VXMhandle E)
    OK(X(_VXMtableGrammarSetName)(Node, "Added"));
    return takeError(X(_VXMtableGrammarSetIsNode)(Node, 1));
 }
+/* A new message whose table grammar root is a table node: without a table, then bound to a
+ * table without a name (the message's name is its root table's). */
+static VXMhandle newTableRoot(VXMhandle E)
+{
+   VXMhandle Root = NULL;
+   OK(X(_VXMengineAddMessage)(E));
+   OK(X(_VXMmessageGetTableGrammar)(message(E, last(X(_VXMengineCountOfMessage), E)), &Root));
+   OK(X(_VXMtableGrammarSetIsNode)(Root, 1));
+   return Root;
+}
+static const char* addTableRootWithoutTable(VXMhandle E)
+{
+   newTableRoot(E);
+   return "(no error)";
+}
+static const char* addMessageNamedByUnnamedTable(VXMhandle E)
+{
+   VXMhandle Root = newTableRoot(E);
+   OK(X(_VXMengineAddTable)(E));
+   return takeError(
+       X(_VXMtableGrammarSetTable)(Root, table(E, last(X(_VXMengineGetCountOfTable), E))));
+}
 static const char* addMaskItem(VXMhandle E)
 {
    return takeError(X(_VXMdateTimeGrammarAddMaskItemAt)(newDateTimeGrammar(E, "DT"), 0));
@@ -389,6 +411,10 @@ static const struct Case Cases[] = {
     "The name of a table grammar of message `ADT_A01' is empty.", 0},
    {"table node without a table", addTableNodeWithoutTable, NULL,
     "A table grammar of message `ADT_A01' is a table node without a table.", 0},
+   {"message whose table root has no table", addTableRootWithoutTable, NULL,
+    "The table grammar of message definition 41 is a table node without a table.", 0},
+   {"message named by a table without a name", addMessageNamedByUnnamedTable, NULL,
+    "The name of message definition 41 is empty.", 0},
    {"date-time mask item added", addMaskItem, NULL, NULL, 0},
    {"enumeration sub-field", enumerationField, NULL,
     "Field 0 (`a') of composite `EN' in configuration `default' is typed by an enumeration "
