@@ -125,7 +125,9 @@ VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* C
 VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
 /* Definition editing: messages and the current configuration's match order. Names and handles
- * belong to the engine. _VXMengineMessageByName for an unknown name succeeds with 0xFFFFFFFF. */
+ * belong to the engine. _VXMengineMessageByName for an unknown name succeeds with 0xFFFFFFFF.
+ * _VXMengineAddMessage names the new message "Message", or "Message1", "Message2"... when the
+ * name is taken. */
 VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
 VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);
@@ -146,7 +148,11 @@ VXM_API VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMess
 VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex);
 
 /* Definition editing: grammars and table definitions (owned by the engine).
- * _VXMengineSegmentByName for an unknown name succeeds with 0xFFFFFFFF. */
+ * _VXMengineSegmentByName for an unknown name succeeds with 0xFFFFFFFF. An object still in use
+ * is not removed: the Remove export fails with an error that names the object and its first
+ * user (a composite typing a segment field or a composite sub-field, a segment in a message
+ * grammar, a date-time or enumeration grammar typing a sub-field, a table bound to a table
+ * grammar of any message). */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -171,7 +177,7 @@ VXM_API VXMhandle _VXMengineAddTable(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRemoveTable(VXMhandle Engine, uint32_t TableIndex);
 VXM_API VXMhandle _VXMengineClear(VXMhandle Engine);
 
-/* Definition editing: configurations. */
+/* Definition editing: configurations. _VXMengineDeleteConfig refuses the only configuration. */
 VXM_API VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName);
 VXM_API VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name);
@@ -678,7 +684,8 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * owns them). Map sets and equation validity are those of the engine's current configuration;
  * the equation texts take a configuration index. MoveColumn to the column count appends. Column
  * types as in result tables (0 string, 1 integer, 2 double, 4 date-time);
- * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF. */
+ * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF.
+ * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it. */
 VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
 VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);

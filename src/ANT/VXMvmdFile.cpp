@@ -320,6 +320,7 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
    {
       // A definition edited after its load (two tables given one name, say) would save as a
       // file that cannot load again: refused before anything is written.
+      VXMvmdFileCheckWritable(Engine);
       VXMvmdFileCheckSavable(Engine);
       // The whole document is built first: a writer error leaves the target untouched.
       COLstring Text;

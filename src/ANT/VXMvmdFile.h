@@ -44,6 +44,11 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 // of a table of one name, a table grammar without a name below a message's root, or a segment
 // field typed by a composite without a name. The error names the value and where it is.
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
+// Refuses, before a save writes anything, what an edited definition may hold but the XML file
+// cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a
+// configuration, a composite sub-field typed by an enumeration grammar, a message definition
+// without a name, or a table node without a table. The error names the object and where it is.
+void VXMvmdFileCheckWritable(VXMengineInternal& Engine);
 // The post-load step: empty match orders get every message, and composites that share a name
 // within a configuration are merged into one.
 void VXMvmdFileAfterLoad(VXMengineInternal& Engine);

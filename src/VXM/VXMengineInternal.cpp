@@ -5,10 +5,13 @@
 #include "VXMcompositeGrammar.h"
 #include "VXMconfig.h"
 #include "VXMdateTimeGrammar.h"
+#include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineConfig.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMenumerationGrammar.h"
+#include "VXMmessageDefinitionInternal.h"
+#include "VXMsegmentGrammar.h"
 
 #include <exception>
 
@@ -17,6 +20,12 @@ namespace
 int asIndex(unsigned Index)
 {
    return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
+}
+
+// " of configuration `Name'" for the current configuration, in error texts.
+COLstring inConfig(const VXMengineInternal& Engine)
+{
+   return " of configuration " + VXMquotedName(Engine.configName(Engine.currentConfig()));
 }
 
 // A start of the Python engine that failed becomes the engine's error, whoever started it.
@@ -209,6 +218,9 @@ unsigned VXMengineInternal::addMessage()
 {
    VXMdefinitionChanged();
    const unsigned Index = appendMessage();
+   // The name an empty one becomes (setName), made unique: a definition file refers to
+   // messages by name, and an empty name would read back as another.
+   message(Index)->setName(uniqueMessageName("Message"));
    for (unsigned i = 0; i < countOfConfig(); ++i)
    {
       VXMengineConfig& Config = engineConfig(i);
@@ -360,6 +372,9 @@ void VXMengineInternal::removeComposite(unsigned CompositeIndex)
 {
    VXMdefinitionChanged();
    COL_PRE(CompositeIndex < countOfComposite());
+   const VXMcompositeGrammar* pComposite = composite(CompositeIndex);
+   VXMrefuseRemovalWhileUsed("Composite " + VXMquotedName(pComposite->name()) + inConfig(*this),
+                             VXMfirstUserOfComposite(*this, pComposite));
    engineConfig(currentConfig()).removeComposite(CompositeIndex);
 }
 int VXMengineInternal::compositeByName(const COLstring& Name) const
@@ -391,6 +406,9 @@ void VXMengineInternal::removeSegment(unsigned SegmentIndex)
 {
    VXMdefinitionChanged();
    COL_PRE(SegmentIndex < countOfSegment());
+   const VXMsegmentGrammar* pSegment = segment(SegmentIndex);
+   VXMrefuseRemovalWhileUsed("Segment " + VXMquotedName(pSegment->name()) + inConfig(*this),
+                             VXMfirstUserOfSegment(*this, pSegment));
    engineConfig(currentConfig()).removeSegment(SegmentIndex);
 }
 
@@ -414,6 +432,13 @@ unsigned VXMengineInternal::addDateTimeGrammar()
 void VXMengineInternal::removeDateTimeGrammar(unsigned DateTimeIndex)
 {
    VXMdefinitionChanged();
+   if (DateTimeIndex < countOfDateTimeGrammar())
+   {
+      const VXMdateTimeGrammar* pGrammar = dateTimeGrammar(DateTimeIndex);
+      VXMrefuseRemovalWhileUsed("Date/Time grammar " + VXMquotedName(pGrammar->name()) +
+                                    inConfig(*this),
+                                VXMfirstUserOfDateTimeGrammar(*this, pGrammar));
+   }
    engineConfig(currentConfig()).removeDateTimeGrammar(DateTimeIndex);
 }
 int VXMengineInternal::dateTimeGrammarByName(const COLstring& Name) const
@@ -444,6 +469,13 @@ unsigned VXMengineInternal::addEnumerationGrammar()
 void VXMengineInternal::removeEnumerationGrammar(unsigned EnumIndex)
 {
    VXMdefinitionChanged();
+   if (EnumIndex < countOfEnumerationGrammar())
+   {
+      const VXMenumerationGrammar* pGrammar = enumerationGrammar(EnumIndex);
+      VXMrefuseRemovalWhileUsed("Enumeration grammar " + VXMquotedName(pGrammar->name()) +
+                                    inConfig(*this),
+                                VXMfirstUserOfEnumerationGrammar(*this, pGrammar));
+   }
    engineConfig(currentConfig()).removeEnumerationGrammar(EnumIndex);
 }
 

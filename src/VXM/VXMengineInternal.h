@@ -80,11 +80,13 @@ public:
    const VXMmessageDefinitionInternal* message(unsigned MessageIndex) const;
    // A new empty definition bound to the engine; match orders are not touched (loaders).
    unsigned appendMessage();
-   // appendMessage, then the index enters every match order (before a catch-all).
+   // appendMessage, named by uniqueMessageName("Message"), then the index enters every match
+   // order (before a catch-all).
    unsigned addMessage();
    // Removes the definition and renumbers every match order and acknowledgement index.
    void removeMessage(unsigned MessageIndex);
    int messageByName(const COLstring& Name) const;
+   // Base, else Base followed by 1, 2, ...: the first that no message definition bears.
    COLstring uniqueMessageName(const COLstring& Base) const;
 
    // Table definitions (engine-wide).
@@ -92,9 +94,12 @@ public:
    VXMtableDefinitionInternal* table(unsigned TableIndex);
    const VXMtableDefinitionInternal* table(unsigned TableIndex) const;
    unsigned addTable();
+   // Refused while a table grammar node of any message is bound to the table.
    void removeTable(unsigned TableIndex);
 
-   // Grammars of the current configuration.
+   // Grammars of the current configuration. A grammar still used (a composite typing a segment
+   // field or sub-field, a segment in a message grammar, a date-time or enumeration grammar
+   // typing a sub-field) is not removed: the removal throws and names the first user.
    unsigned countOfComposite() const;
    VXMcompositeGrammar* composite(unsigned CompositeIndex);
    const VXMcompositeGrammar* composite(unsigned CompositeIndex) const;

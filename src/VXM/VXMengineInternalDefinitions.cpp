@@ -1,6 +1,7 @@
 // The engine-wide message and table definitions, and the steps that keep their
 // per-configuration parts in line with the engine's configurations.
 #include "../COL/COLerror.h"
+#include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
@@ -13,14 +14,6 @@ namespace
 int asIndex(unsigned Index)
 {
    return Index > 0x7FFFFFFFu ? -1 : static_cast<int>(Index);
-}
-
-void unbindTable(VXMtableGrammarInternal& Node, const VXMtableDefinitionInternal* pTable)
-{
-   if (Node.isBoundTo(pTable))
-      Node.setTable(nullptr);
-   for (unsigned i = 0; i < Node.countOfSubGrammar(); ++i)
-      unbindTable(*Node.subGrammar(i), pTable);
 }
 } // namespace
 
@@ -138,11 +131,10 @@ void VXMengineInternal::removeTable(unsigned TableIndex)
    VXMdefinitionChanged();
    if (TableIndex < countOfTable())
    {
-      // Table grammar nodes bound to the definition are left bound to none, so that no node
-      // refers to a deleted table definition.
+      // A table node left without its table could neither map a message nor be saved.
       const VXMtableDefinitionInternal* pRemoved = table(TableIndex);
-      for (unsigned m = 0; m < countOfMessage(); ++m)
-         unbindTable(message(m)->tableGrammar(), pRemoved);
+      VXMrefuseRemovalWhileUsed("Table " + VXMquotedName(pRemoved->tableName()),
+                                VXMfirstUserOfTable(*this, pRemoved));
    }
    pMember->Tables.remove(asIndex(TableIndex));
 }

@@ -1,12 +1,14 @@
 // Removing a map set of a table definition: refused while any message's table grammar selects
 // it, and the selections of later sets move down by one.
 #include "../COL/COLcheck.h"
+#include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMmessageDefinitionInternal.h"
 #include "VXMtableConfig.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
+#include "VXMtableMapSet.h"
 
 namespace
 {
@@ -32,10 +34,11 @@ void VXMtableDefinitionInternal::removeMapSet(unsigned SetIndex)
    COL_PRE(SetIndex < countOfMapSet());
    VXMengineInternal& Engine = *rootEngine();
    const unsigned MapSetIndex = SetIndex;
-   for (unsigned m = 0, n = Engine.countOfMessage(); m < n; ++m)
-      forEachUse(Engine.message(m)->tableGrammar(), this,
-                 [&](VXMtableGrammarInternal& TableGrammar)
-                 { COL_PRE(TableGrammar.tableMapSetIndex() != MapSetIndex); });
+   VXMrefuseRemovalWhileUsed("Map set " + VXMquotedName(mapSetConst(SetIndex).name()) +
+                                 " of table " + VXMquotedName(tableName()) +
+                                 " in configuration " +
+                                 VXMquotedName(Engine.configName(Engine.currentConfig())),
+                             VXMfirstUserOfMapSet(Engine, this, MapSetIndex));
    for (unsigned m = 0, n = Engine.countOfMessage(); m < n; ++m)
       forEachUse(Engine.message(m)->tableGrammar(), this,
                  [&](VXMtableGrammarInternal& TableGrammar)

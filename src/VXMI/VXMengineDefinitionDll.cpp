@@ -209,7 +209,15 @@ VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const c
 
 VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] { engine(Engine).deleteConfig(ConfigIndex); });
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      // Without a configuration the engine could neither parse nor save a file that loads.
+      if (Model.countOfConfig() == 1 && ConfigIndex == 0)
+         throw COLerror("Configuration `" + Model.configName(0) +
+                            "' is the only one and cannot be deleted.",
+                        __LINE__, "VXMengineDefinitionDll", 0x80000100);
+      Model.deleteConfig(ConfigIndex);
+   });
 }
 
 VXMhandle _VXMengineAddConfiguration(VXMhandle, const char*, uint32_t)

@@ -252,12 +252,13 @@ TEST_F(VXMvmdFiles, FailedSaveLeavesTheOldFile)
    Engine.composite(0)->addField();
    Engine.composite(0)->field(0)->setDataType(VXMenumerationType);
    const COLstring Path = file("def.vmd", "old contents");
-   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, XML), "Unknown data type.");
+   const char* const Refusal = "Field 0 (`') of composite `' in configuration `default' is typed "
+                               "by an enumeration grammar, which the XML file cannot carry.";
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, XML), Refusal);
    std::ifstream In(Path.c_str());
    EXPECT_EQ("old contents", std::string(std::istreambuf_iterator<char>(In), {}));
    EXPECT_EQ(1u, countOfFiles());
-   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, COLstring(Dir) + "/no/such/dir/x.vmd", XML),
-                    "Unknown data type.");
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, COLstring(Dir) + "/no/such/dir/x.vmd", XML), Refusal);
 }
 
 TEST_F(VXMvmdFiles, DefinitionEditedIntoOneThatCannotLoadAgainIsNotSaved)

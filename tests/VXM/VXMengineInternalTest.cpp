@@ -10,6 +10,7 @@
 #include "../../src/VXM/VXMdefinitionVersion.h"
 #include "../../src/VXM/VXMengineConfig.h"
 #include "../../src/VXM/VXMenumerationGrammar.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
 #include "../../src/VXM/VXMtableConfig.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "../../src/VXM/VXMtableMapSet.h"
@@ -285,27 +286,92 @@ TEST(VXMengineInternal, CurrentConfigRestorer)
    EXPECT_EQ(0u, Engine.currentConfig());
 }
 
+namespace
+{
+// A composite whose sub-fields 0, 1 and 2 are typed by a composite, a date-time grammar and an
+// enumeration grammar of the engine's configuration, and whose sub-field 3 is an integer.
+struct TypedSubFields
+{
+   TypedSubFields()
+   {
+      pOuter = Engine.composite(Engine.addComposite());
+      pInner = Engine.composite(Engine.addComposite());
+      pDate = Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
+      pEnum = Engine.enumerationGrammar(Engine.addEnumerationGrammar());
+      for (int i = 0; i < 4; ++i)
+         pOuter->addField();
+      pOuter->setFieldCompositeType(0, pInner);
+      pOuter->setFieldDateTimeGrammar(1, pDate);
+      pOuter->setFieldEnumerationGrammar(2, pEnum);
+      pOuter->setFieldDataType(3, VXMintegerType);
+   }
+   VXMengineInternal Engine;
+   VXMcompositeGrammar* pOuter;
+   VXMcompositeGrammar* pInner;
+   VXMdateTimeGrammar* pDate;
+   VXMenumerationGrammar* pEnum;
+};
+} // namespace
+
+TEST(VXMengineInternal, GrammarsInUseAreNotRemoved)
+{
+   TypedSubFields Fixture;
+   VXMengineInternal& Engine = Fixture.Engine;
+   Fixture.pOuter->setName("CX");
+   Fixture.pOuter->setFieldName(0, "Id");
+   Fixture.pInner->setName("ST");
+   Fixture.pDate->setName("DTM");
+   VXM_EXPECT_ERROR(Engine.removeComposite(1),
+                    "Composite `ST' of configuration `default' is used by field 0 (`Id') of "
+                    "composite `CX' and cannot be removed.",
+                    0x80000100);
+   VXM_EXPECT_ERROR(Engine.removeDateTimeGrammar(0),
+                    "Date/Time grammar `DTM' of configuration `default' is used by field 1 (`') "
+                    "of composite `CX' and cannot be removed.",
+                    0x80000100);
+   VXM_EXPECT_ERROR(Engine.removeEnumerationGrammar(0),
+                    "Enumeration grammar `' of configuration `default' is used by field 2 (`') "
+                    "of composite `CX' and cannot be removed.",
+                    0x80000100);
+   EXPECT_EQ(2u, Engine.countOfComposite());
+   EXPECT_EQ(Fixture.pInner, Fixture.pOuter->fieldCompositeType(0));
+   EXPECT_EQ(Fixture.pDate, Fixture.pOuter->fieldDateTimeGrammar(1));
+   EXPECT_EQ(Fixture.pEnum, Fixture.pOuter->fieldEnumerationGrammar(2));
+
+   // A segment field typed by the composite holds it too; once retyped, nothing does.
+   VXMsegmentGrammar* pSegment = Engine.segment(Engine.addSegment());
+   pSegment->setName("PID");
+   pSegment->addField();
+   pSegment->setFieldName(0, "PatientId");
+   pSegment->setFieldType(0, Fixture.pOuter);
+   VXM_EXPECT_ERROR(Engine.removeComposite(0),
+                    "Composite `CX' of configuration `default' is used by field 0 (`PatientId') "
+                    "of segment `PID' and cannot be removed.",
+                    0x80000100);
+   for (unsigned Field = 0; Field < 3; ++Field)
+      Fixture.pOuter->setFieldDataType(Field, VXMstringType);
+   Engine.removeComposite(1);
+   Engine.removeDateTimeGrammar(0);
+   Engine.removeEnumerationGrammar(0);
+   EXPECT_EQ(1u, Engine.countOfComposite());
+   EXPECT_EQ(0u, Engine.countOfDateTimeGrammar());
+   EXPECT_EQ(0u, Engine.countOfEnumerationGrammar());
+}
+
+// Below the engine's refusal, a configuration that removes a grammar forgets every reference.
 TEST(VXMengineInternal, RemovedGrammarsLeaveNoReferenceBehind)
 {
-   VXMengineInternal Engine;
-   VXMcompositeGrammar* pOuter = Engine.composite(Engine.addComposite());
-   VXMcompositeGrammar* pInner = Engine.composite(Engine.addComposite());
-   VXMdateTimeGrammar* pDate = Engine.dateTimeGrammar(Engine.addDateTimeGrammar());
-   VXMenumerationGrammar* pEnum = Engine.enumerationGrammar(Engine.addEnumerationGrammar());
-   for (int i = 0; i < 4; ++i)
-      pOuter->addField();
-   pOuter->setFieldCompositeType(0, pInner);
-   pOuter->setFieldDateTimeGrammar(1, pDate);
-   pOuter->setFieldEnumerationGrammar(2, pEnum);
-   pOuter->setFieldDataType(3, VXMintegerType);
+   TypedSubFields Fixture;
+   VXMengineConfig& Config = Fixture.Engine.engineConfig(0);
+   VXMcompositeGrammar* pOuter = Fixture.pOuter;
 
-   Engine.removeComposite(1);
+   Config.removeComposite(1);
    EXPECT_EQ(VXMstringType, pOuter->fieldDataType(0));
    EXPECT_EQ(nullptr, pOuter->field(0)->compositeType());
-   Engine.removeDateTimeGrammar(0);
+   Config.removeDateTimeGrammar(0);
    EXPECT_EQ(VXMstringType, pOuter->fieldDataType(1));
    EXPECT_EQ(nullptr, pOuter->field(1)->dateTimeGrammar());
-   Engine.removeEnumerationGrammar(0);
+   Config.removeEnumerationGrammar(0);
    EXPECT_EQ(VXMstringType, pOuter->fieldDataType(2));
    EXPECT_EQ(nullptr, pOuter->field(2)->enumerationGrammar());
    EXPECT_EQ(VXMintegerType, pOuter->fieldDataType(3));

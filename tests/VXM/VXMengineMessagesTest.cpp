@@ -182,29 +182,37 @@ TEST_F(VXMengineMessages, ConfigurationsReachEveryDefinition)
    EXPECT_EQ(0u, Engine.countOfTable());
 }
 
-TEST_F(VXMengineMessages, RemovedSegmentsAndTablesLeaveNoReferenceBehind)
+TEST_F(VXMengineMessages, SegmentsAndTablesInUseAreNotRemoved)
 {
    VXMsegmentGrammar* pPid = Engine.segment(Engine.addSegment());
    VXMsegmentGrammar* pMsh = Engine.segment(Engine.addSegment());
+   pPid->setName("PID");
+   Engine.message(0)->setName("ADT");
    VXMmessageGrammar& Root = Engine.message(0)->messageGrammar();
    Root.insertSegmentNode(pMsh, 0xFFFFFFFF);
    VXMmessageGrammar* pGroup = Root.insertGroup("Patient", 0xFFFFFFFF);
    pGroup->insertSegmentNode(pPid, 0xFFFFFFFF);
-   pGroup->insertSegmentNode(pMsh, 0xFFFFFFFF);
-   Root.insertSegmentNode(pPid, 0xFFFFFFFF);
+   VXM_EXPECT_ERROR(Engine.removeSegment(0),
+                    "Segment `PID' of configuration `default' is used by message `ADT' and "
+                    "cannot be removed.",
+                    0x80000100);
+   ASSERT_EQ(2u, Engine.countOfSegment());
+   EXPECT_EQ(pPid, pGroup->subGrammar(0)->segment());
+   pGroup->removeSubGrammar(0);
    Engine.removeSegment(0);
-   ASSERT_EQ(2u, Root.countOfSubGrammar());
-   EXPECT_EQ(pMsh, Root.subGrammar(0)->segment());
-   ASSERT_EQ(1u, pGroup->countOfSubGrammar());
-   EXPECT_EQ(pMsh, pGroup->subGrammar(0)->segment());
+   EXPECT_EQ(pMsh, Engine.segment(0));
 
    Engine.addTable();
    Engine.addTable();
+   Engine.table(1)->setTableName("Patient");
    VXMtableGrammarInternal& TableRoot = Engine.message(1)->tableGrammar();
    TableRoot.setIsNode(true);
    TableRoot.setTable(Engine.table(1));
    Engine.removeTable(0);
    EXPECT_EQ(Engine.table(0), TableRoot.table());
-   Engine.removeTable(0);
-   VXM_EXPECT_PRE(TableRoot.table(), "pMember->pTable != NULL");
+   VXM_EXPECT_ERROR(Engine.removeTable(0),
+                    "Table `Patient' is used by table grammar `Patient' of message `Patient' "
+                    "and cannot be removed.",
+                    0x80000100);
+   EXPECT_EQ(Engine.table(0), TableRoot.table());
 }

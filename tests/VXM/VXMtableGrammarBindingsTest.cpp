@@ -144,7 +144,10 @@ TEST_F(BindingFixture, RemovingAMapSetRenumbersItsUsers)
    Table.addMapSet();
    Table.addMapSet();
    pN->setTableMapSetIndex(0);
-   VXM_EXPECT_PRE(Table.removeMapSet(0), "TableGrammar.tableMapSetIndex() != MapSetIndex");
+   VXM_EXPECT_ERROR(Table.removeMapSet(0),
+                    "Map set `Mapset' of table `T' in configuration `default' is used by table "
+                    "grammar `T' of message `Message' and cannot be removed.",
+                    0x80000100);
    EXPECT_EQ(3u, Table.countOfMapSet());
    EXPECT_EQ(0u, pN->tableMapSetIndex());
    pN->setTableMapSetIndex(2);

@@ -510,7 +510,8 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
    CHECK(Number == 1);
    CHECK_ERROR(X(_VXMtableDefinitionRemoveMapSet)(Table, 1),
-               "Failed precondition: TableGrammar.tableMapSetIndex() != MapSetIndex");
+               "Map set `Mapset' of table `Visit' in configuration `default' is used by table "
+               "grammar `Visit' of message `ADT_A01' and cannot be removed.");
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 2);
    CHECK_OK(X(_VXMtableGrammarGetMap)(B, 2, &Item));
