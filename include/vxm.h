@@ -108,9 +108,9 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   second NK1 is 1); versions 0 and 1 always give 0.
  * - GrammarSegmentName: the message grammar item the segment was checked against, or the
  *   missing one; SegmentGrammarName: the segment definition whose field checks failed.
- * - FieldIndex: the field's number in its segment definition, from 1 (the sample definition
- *   numbers fields as HL7 does: MSH-1 is the field separator, MSH-10 the control id is 10, PID-3
- *   is 3); FieldName, FieldValue: its name in the definition and its value as sent;
+ * - FieldIndex: the field's number in its segment definition, from 1; with the sample
+ *   definition that is the HL7 number (PID-3 is 3, and MSH-10, the control id, is 10, since
+ *   MSH-1 is the field separator); FieldName, FieldValue: its name and its value as sent;
  *   FieldRepeatIndex: which repeat of the field, from 0.
  * - SubFieldIndex, SubFieldName: the component, from 1; SubSubFieldIndex, SubSubFieldName: the
  *   sub-component, from 1; MaxLength: the length limit a value passed.
@@ -156,19 +156,19 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
  * thread an engine of its own (its own _VXMengineCreate and load), or set the environment
  * variable VXM_JAVA_THREAD_LOCK to "true" before the calls, and one handle then resolves to a
- * separate engine for each calling thread (made on the thread's first call, loaded with the file
- * the handle last loaded; _VXMengineLoad reloads every thread's engine). Without that setting all
- * threads of a handle share its one engine, and the host must keep their calls from overlapping.
- * Objects an engine hands out (definition objects, the texts it returns) go with that engine.
- * Result tables, untyped trees and date-times have plain reference counts: each is used by one
- * thread at a time (it may pass to another thread between uses); so is an error handle, which
- * may be released on a thread other than the one that received it. Process-wide, whatever engine or thread calls them: the Python
- * interpreter (one per process, started with the first engine that needs it; each engine runs its
- * scripts in a sub-interpreter of its own, one script at a time across the process),
- * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython (switches set without a lock: call them once
- * at start-up, before engines run), _VXMputenv (the process environment), and the locale and
- * character-set exports (which hold nothing). The log callbacks are per engine: they are set on
- * the engine that serves the calling thread. */
+ * separate engine for each calling thread (made on the thread's first call, loaded with the
+ * file the handle last loaded; _VXMengineLoad reloads every thread's engine). Without that
+ * setting all threads of a handle share its one engine, and the host must keep their calls from
+ * overlapping. Objects an engine hands out (definition objects, the texts it returns) go with
+ * that engine. Result tables, untyped trees and date-times have plain reference counts: each is
+ * used by one thread at a time (it may pass to another thread between uses); so is an error
+ * handle, which may be released on a thread other than the one that received it. Process-wide,
+ * whatever engine or thread calls them: the Python interpreter (one per process, started with
+ * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, one
+ * script at a time across the process), _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
+ * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
+ * (the process environment), and the locale and character-set exports (which hold nothing). The
+ * log callbacks are per engine: they are set on the engine that serves the calling thread. */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
@@ -532,8 +532,8 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  * indexes count from 0. Texts read from a table live until the cell or the table changes.
  * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold
  *   sub-tables (_VXMtableCountOfSubTable, _VXMtableSubTable) and no cells; and a segment table,
- *   for which _VXMtableIsNode writes 1: its rows are cells in named, typed columns (one row per
- *   occurrence of the segment), and it has no sub-tables (_VXMtableCountOfSubTable writes 0).
+ *   for which _VXMtableIsNode writes 1: its rows hold cells in named, typed columns, and it has
+ *   no sub-tables (_VXMtableCountOfSubTable writes 0).
  * - Sub-tables: _VXMtableSubTable and _VXMtableGetSubTable are one call under two names; both
  *   check the row and sub-table index and say which is out of range. _VXMtableGetRowSubTable
  *   reaches the same sub-table without those checks (an index out of range fails with a bare
