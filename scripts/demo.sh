@@ -31,7 +31,7 @@ log="$build/demo-build.log"
 progress() {
   awk '/^\[[0-9]+\/[0-9]+\]/ {
          split(substr($1, 2), n, "/"); step = int(n[2] / 20); if (step < 1) step = 1
-         if (n[1] % step == 0 || n[1] == n[2]) { print "demo:   " $0; fflush() }
+         if (n[1] > 0 && (n[1] % step == 0 || n[1] == n[2])) { print "demo:   " $0; fflush() }
        }'
 }
 
@@ -47,7 +47,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # The whole build, not only the library and vxm_parse: the install step needs every target that
 # it installs (libvxmw.a as well).
 step "building the library, the C++ classes and the example hosts with $jobs jobs" \
-  "(a first build compiles everything: minutes; with the compiler cache warm: seconds)"
+  "(a first build compiles all of it: about 11 minutes on 2 cores; an up-to-date one: seconds)"
 cmake --build "$build" -j "$jobs" 2>&1 | tee -a "$log" | progress || fail
 step "built in $((SECONDS - started)) s"
 
