@@ -1,6 +1,8 @@
 # Installation: the shared library with its SONAME, the public headers, a pkg-config file and
-# a CMake package (target vxm::vxm). Both package files find the prefix from where they lie,
-# so an installed tree can be moved (cmake --install --prefix DIR works as well).
+# a CMake package (target vxm::vxm), and the sample definition with its sample messages in the
+# data folder (share/vxm), which both package files name (pkg-config variable sampledir, CMake
+# variable VXM_SAMPLE_DIR). Both package files find the prefix from where they lie, so an
+# installed tree can be moved (cmake --install --prefix DIR works as well).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -15,11 +17,19 @@ install(FILES ${vxm_public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The folder that vxm::vxm names exists even before the first public header does.
 install(DIRECTORY DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The sample definition and messages, for hosts built against the installed library.
+set(VXM_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/vxm)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/hl7v2-sample.vmd
+              ${PROJECT_SOURCE_DIR}/examples/sample-messages.hl7
+              ${PROJECT_SOURCE_DIR}/examples/sample-errors.hl7
+        DESTINATION ${VXM_SAMPLE_INSTALL_DIR})
+
 set(vxm_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vxm)
 install(EXPORT vxmTargets NAMESPACE vxm:: DESTINATION ${vxm_cmake_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vxmConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/vxmConfig.cmake
-                              INSTALL_DESTINATION ${vxm_cmake_dir})
+                              INSTALL_DESTINATION ${vxm_cmake_dir}
+                              PATH_VARS VXM_SAMPLE_INSTALL_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/vxmConfig.cmake ${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake

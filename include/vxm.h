@@ -53,6 +53,78 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * _VXMerrorGetCode writes the 32-bit code sign-extended: 0x80002001 arrives as -2147475455, so
  * compare (uint32_t)Code. _VXMerrorGetParameter of a name the error does not hold adds it with
  * an empty value; _VXMerrorHasParameter only tests. Keys are listed in ascending byte order. */
+/* Error codes, as _VXMerrorGetCode gives them (compare (uint32_t)Code), grouped by the calls
+ * that raise them. The description says what failed; a parse error's named parameters (below)
+ * say where. An error a script raises through its error object keeps the code the script gave
+ * it; a few texts of the XML readers carry no code (0). */
+/* Any call. */
+#define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, a file not written, "Out of memory." */
+#define VXM_ERROR_POSTCONDITION 0x80000101u  /* failed postcondition; a regular expression's back reference not found */
+#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep), a contradicting definition (unordered repeating group), _VXMdll calls, _VXMerrorCreate */
+/* Loading a definition (_VXMengineLoad, _VXMvmdFileType). */
+#define VXM_ERROR_FILE 0x80000201u           /* a file that does not exist or cannot be read, an ARC file of a newer version; a database client library not loaded */
+#define VXM_ERROR_DEFINITION_FILE 0x80001000u /* an ARC or TREBIN file whose format is invalid or whose references name nothing */
+/* Definition editing, result tables and date-times. */
+#define VXM_ERROR_DEFINITION 0x80000800u     /* a table grammar that is not a node asked for sub-grammars, or with an illegal grammar root; a separator without a default */
+#define VXM_ERROR_CELL_TYPE 0x80000801u      /* a typed table getter or setter on a column of another type */
+#define VXM_ERROR_DATA_TYPE 0x80000900u      /* an unknown data type or column type */
+#define VXM_ERROR_INDEX 0x80002000u          /* a table row, column or sub-table index out of range; a date-time part out of range */
+#define VXM_ERROR_DATE_TIME 0x80000600u      /* a value that does not fit its date-time mask (date-times, scripts, mapping) */
+/* Reading a message: parses, translations, transformation, diff, acknowledgement (header). */
+#define VXM_ERROR_MESSAGE_TOO_SHORT 0x80001100u /* too short to hold the header segment and its encoding characters */
+#define VXM_ERROR_HEADER_MISSING 0x80001200u /* the message does not start with the configuration's header segment (also XML to message) */
+#define VXM_ERROR_ENCODING_CHARACTERS 0x80001201u /* the header's encoding characters repeated, missing or not ended */
+#define VXM_ERROR_NO_HEADER_NAME 0x80001202u /* version 2: the configuration names no header segment */
+#define VXM_ERROR_NO_SEGMENT_DELIMITER 0x80001203u /* version 2: the configuration has no segment delimiter */
+#define VXM_ERROR_NO_FIELD_DELIMITER 0x80001204u /* version 2: the configuration has no field delimiter */
+#define VXM_ERROR_SUB_SUB_FIELD_DELIMITER 0x80001205u /* version 2: sub-field delimiter off but sub-sub-field delimiter on */
+#define VXM_ERROR_TOO_MANY_REPEATS 0x80001206u /* a field repeated more than 10,000 times */
+#define VXM_ERROR_SEPARATOR_LEVEL 0x80000700u /* versions 0 and 1: a repeat character deeper than the level being parsed */
+/* Parses and translations: identification and validation against the definition. */
+#define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
+#define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
+#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ...") */
+#define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
+#define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
+#define VXM_ERROR_VALIDATION_RULE 0x80002006u /* a segment validation rule failed, or a script raised a validation error */
+#define VXM_ERROR_SEGMENT_NOT_IN_GRAMMAR 0x80002007u /* versions 1 and 2: a segment that cannot be placed (version 1: also a required one missing before it) */
+#define VXM_ERROR_REQUIRED_MISSING 0x80002008u /* versions 1 and 2: a required segment or group is missing */
+#define VXM_ERROR_SEGMENT_REPEATS 0x80002009u /* versions 1 and 2: a segment repeated more often than its grammar allows */
+#define VXM_ERROR_GROUP_REPEATS 0x80002010u  /* versions 1 and 2: a group repeated more often than its grammar allows */
+/* Scripts and XML readers. */
+#define VXM_ERROR_SCRIPT 0x80003000u         /* an error object a script made; an XML element name the tree encoding cannot place; batch readers */
+
+/* Named parameters of the errors of a parse or translation (_VXMerrorGetParameter; the keys an
+ * error holds are listed by _VXMerrorGetKey). Positions count from 1, repeats from 0.
+ * - PlainError: the error's own text (the description adds a report with the message).
+ * - MessageType, TriggerEvent, MessageStructure: the components of MSH-9 of a message that no
+ *   definition identifies (0x80002001), as sent ("" for a missing one).
+ * - MessageSegmentIndex: the faulty segment's position in the message, from 1 (MSH is 1);
+ *   MessageSegmentName: its name as sent. For a missing item (0x80002008) no segment is at fault
+ *   and the index locates nothing: GrammarSegmentName names what is missing. Under version 0
+ *   a field error (0x80002003) carries no segment position (its text names the segment), and its
+ *   texts "Segment N: ..." count segments from 0.
+ * - SegmentRepeatIndex: under version 2, which occurrence of a repeating segment, from 0 (the
+ *   second NK1 is 1); versions 0 and 1 always give 0.
+ * - GrammarSegmentName: the message grammar item the segment was checked against, or the
+ *   missing one; SegmentGrammarName: the segment definition whose field checks failed.
+ * - FieldIndex: the field's number in its segment definition, from 1; with the sample
+ *   definition that is the HL7 number (PID-3 is 3, and MSH-10, the control id, is 10, since
+ *   MSH-1 is the field separator); FieldName, FieldValue: its name and its value as sent;
+ *   FieldRepeatIndex: which repeat of the field, from 0.
+ * - SubFieldIndex, SubFieldName: the component, from 1; SubSubFieldIndex, SubSubFieldName: the
+ *   sub-component, from 1; MaxLength: the length limit a value passed.
+ * - SegmentGrammarErrorCode, SegmentGrammarErrorDescription: the kind of field fault:
+ *   0 "Required field missing", 1 "Field max repeats exceeded", 8 "Bad Escape Sequence",
+ *   10 "Invalid Integer", 11 "Invalid Double", 12 "Invalid DateTime", 15 and 16 "Missing
+ *   required data" (a required component, sub-component).
+ * - MaximumRepeat: the most repeats the grammar allows (0x80002009, 0x80002010).
+ * - A failed validation rule (0x80002006): ValidationRuleName, ValidationRuleClassName,
+ *   ValidationRuleClassId, and after its kind RequiredFieldIndex (from 1), RequiredFieldName,
+ *   RegularExpression, OriginalValue, FieldRegularExpression, FieldOriginalValue,
+ *   DependentFieldRegularExpression, DependentFieldOriginalValue; a Python rule adds the
+ *   parameters its script sets.
+ * - Offset: the byte position in a TREBIN definition file that could not be read. */
 VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
 VXM_API VXMhandle _VXMerrorRelease(VXMhandle Error);
 VXM_API VXMhandle _VXMerrorGetDescription(VXMhandle Error, const char** pDescription);
@@ -81,6 +153,22 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * count 0 fails and frees nothing. After the last release the handle must not be used again.
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
+/* Threads. An engine serves one thread at a time and takes no lock while it works: give each
+ * thread an engine of its own (its own _VXMengineCreate and load), or set the environment
+ * variable VXM_JAVA_THREAD_LOCK to "true" before the calls, and one handle then resolves to a
+ * separate engine for each calling thread (made on the thread's first call, loaded with the
+ * file the handle last loaded; _VXMengineLoad reloads every thread's engine). Without that
+ * setting all threads of a handle share its one engine, and the host must keep their calls from
+ * overlapping. Objects an engine hands out (definition objects, the texts it returns) go with
+ * that engine. Result tables, untyped trees and date-times have plain reference counts: each is
+ * used by one thread at a time (it may pass to another thread between uses); so is an error
+ * handle, which may be released on a thread other than the one that received it. Process-wide,
+ * whatever engine or thread calls them: the Python interpreter (one per process, started with
+ * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, one
+ * script at a time across the process), _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
+ * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
+ * (the process environment), and the locale and character-set exports (which hold nothing). The
+ * log callbacks are per engine: they are set on the engine that serves the calling thread. */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
@@ -91,9 +179,10 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 /* Engine load, save and parse. A message is one C string of segments each ended by a carriage
  * return, as HL7 sends them (parser version 2 also takes CR LF); a file of LF-ended lines must be
  * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
- * a parse is the caller's (create and AddRef it): the parse empties it first, and a parse that
- * fails leaves it empty. The message index written is that of the identified message
- * definition. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
+ * a parse is the caller's (create and AddRef it); the message index written is that of the
+ * identified message definition. A parse clears the table when it starts: after a parse that
+ * fails the table is empty (no rows, no sub-tables), never a part of this message or the rows of
+ * the one before. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
  * one result text per calling thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
@@ -447,13 +536,16 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
  * table (no reference is taken for the caller) and live while it holds them. Column and row
  * indexes count from 0. Texts read from a table live until the cell or the table changes.
- * - Shapes: a group table's rows hold sub-tables, a node (segment) table's rows hold cells.
- *   Every call that takes a row, column or sub-table index fails with an error that names the
- *   table and the index when the index is past the end or the table has no such thing (a node
- *   has no sub-tables, a group no columns or cells); a table that no parse has filled (nor
+ * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold
+ *   sub-tables (_VXMtableCountOfSubTable, _VXMtableSubTable) and no cells; and a segment table,
+ *   for which _VXMtableIsNode writes 1: its rows hold cells in named, typed columns, and it has
+ *   no sub-tables (_VXMtableCountOfSubTable writes 0, _VXMtableCountOfRowSubTable 0 for any row).
+ * - Every call that takes a row, column or sub-table index fails with an error that names the
+ *   table and the index when the index is past the end or the table has no such thing (a segment
+ *   table has no sub-tables, a group no columns or cells); a table that no parse has filled (nor
  *   _VXMengineCreateEmptyMessageTable shaped) fails every call that needs its shape.
  * - Sub-tables: _VXMtableSubTable, _VXMtableGetSubTable and _VXMtableGetRowSubTable are one call
- *   under three names. _VXMtableCountOfRowSubTable gives 0 for a row of a node table.
+ *   under three names.
  * - Names to indexes: _VXMtableGetSubTableIndex and _VXMtableGetSubTableNameToIndex are one call
  *   under two names: the sub-table (group or segment table) of that exact name, of a group
  *   table. _VXMtableColumnIndex finds a column of a node table. All three write 0xFFFFFFFF when
@@ -531,7 +623,23 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the result
  * table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
- * reads the table encoding back, the Hl7StandardXml calls the tree encoding. */
+ * reads the table encoding back, the Hl7StandardXml calls the tree encoding.
+ *
+ * Schemas. _VXMengineGenerateSchema writes the schema of every message definition for the XML
+ * encoding that the current configuration names (_VXMconfigGetXmlEncoder): the encoding of
+ * _VXMengineTranslateMessageToHl7StandardXml and its reverse. For another encoding's schema (the
+ * table encoding of _VXMengineTranslateMessageToXml is "TABLE - Long Tags"), set that name with
+ * _VXMconfigSetXmlEncoder first. Format: 0 XSD (files ".xsd"), 1 DTD (".dtd"), 2 BizTalk XDR
+ * (".xml"); any other number fails ("Unknown schema format 3 requested from schema formatter
+ * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting one
+ * file named Path holds every message; otherwise each message gets a file named after it in
+ * Path's folder. Progress, when not NULL, receives one call per line: "Generating schema
+ * files:", each file name as it is written, "Done!"; NULL generates the same files without
+ * progress. _VXMengineGetTibcoSchema(WithCallback) is format 0, _VXMengineGenerateDtd format 1,
+ * _VXMengineGetMicrosoftSchema format 2. The numbers of _VXMconfigGetXmlEncodingEnum (0
+ * "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3 "TABLE - Long Tags",
+ * 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a message becomes; a schema
+ * format names the schema language that describes it, so those numbers are not Format values. */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);

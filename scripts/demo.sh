@@ -13,6 +13,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+started=$SECONDS
+step() { printf 'demo: [%s] %s\n' "$(date +%T)" "$*"; }
+
+step "checking the packages the build needs (scripts/deps.sh build installs what is missing)"
 scripts/deps.sh build
 
 build="${VXM_DEMO_BUILD_DIR:-$root/build/release}"
@@ -20,16 +24,32 @@ jobs="${VXM_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 mkdir -p "$build"
 log="$build/demo-build.log"
-echo "demo: building the release library and the example hosts in ${build#"$root"/} (log: ${log#"$root"/})"
-# The whole build, not only the library and vxm_parse: the install step needs every target that
-# it installs (libvxmw.a as well).
-if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-         -DVXM_BUILD_TESTS=OFF -DVXM_BUILD_EXAMPLES=ON &&
-       cmake --build "$build" -j "$jobs"; } >"$log" 2>&1; then
+: >"$log"
+
+# Ninja's "[done/total] ..." lines, thinned to about one per 5 % of the build (and the last),
+# so that a first build, which compiles the whole library, shows how far it has come.
+progress() {
+  awk '/^\[[0-9]+\/[0-9]+\]/ {
+         split(substr($1, 2), n, "/"); step = int(n[2] / 20); if (step < 1) step = 1
+         if (n[1] > 0 && (n[1] % step == 0 || n[1] == n[2])) { print "demo:   " $0; fflush() }
+       }'
+}
+
+fail() {
   tail -n 40 "$log" >&2
   echo "demo: the build failed; the whole log is $log" >&2
   exit 1
-fi
+}
+
+step "configuring the release build in ${build#"$root"/} (log: ${log#"$root"/})"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVXM_BUILD_TESTS=OFF -DVXM_BUILD_EXAMPLES=ON >>"$log" 2>&1 || fail
+# The whole build, not only the library and vxm_parse: the install step needs every target that
+# it installs (libvxmw.a as well).
+step "building the library, the C++ classes and the example hosts with $jobs jobs" \
+  "(a first build compiles all of it: about 11 minutes on 2 cores; an up-to-date one: seconds)"
+cmake --build "$build" -j "$jobs" 2>&1 | tee -a "$log" | progress || fail
+step "built in $((SECONDS - started)) s"
 
 parse="${build#"$root"/}/examples/vxm_parse"
 definition=examples/hl7v2-sample.vmd
@@ -57,6 +77,7 @@ banner "scripts/install-test.sh ${build#"$root"/}   (cmake --install into a temp
 scripts/install-test.sh "$build"
 
 echo
+step "done in $((SECONDS - started)) s"
 echo "The library is ${build#"$root"/}/src/libvxm.so; the example host's source is examples/vxm_parse.c."
 echo "Install it with: cmake --install ${build#"$root"/} --prefix /usr/local && ldconfig"
 echo "The full test suite: scripts/test.sh"

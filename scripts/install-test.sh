@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs a built tree into a temporary prefix and builds a small C program and the example
-# host examples/vxm_parse.c against the installed copy twice: through pkg-config and through
-# CMake's find_package(vxm). The example host then parses the sample messages.
+# Installs a built tree into a temporary prefix and builds a small C program, the README's
+# short host and the example hosts examples/vxm_parse.c and .cpp against the installed copy
+# twice: through pkg-config and through CMake's find_package(vxm). The sample definition and
+# messages must be installed in share/vxm, named by the pkg-config variable sampledir and the
+# CMake variable VXM_SAMPLE_DIR; the hosts run on those installed files.
 #   scripts/install-test.sh BUILD_DIR [SANITIZED]
 # SANITIZED (1) builds the programs with the sanitizers the library was built with.
 set -euo pipefail
@@ -26,6 +28,13 @@ soname="$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 libdir="$(dirname "$lib")"
 [ -e "$libdir/$soname" ] && [ -e "$libdir/libvxm.so" ] || { echo "links to $lib missing" >&2; exit 1; }
 
+# The sample definition and messages, in the data folder that both package files name.
+samples="$prefix/share/vxm"
+for file in hl7v2-sample.vmd sample-messages.hl7 sample-errors.hl7; do
+  cmp -s "$root/examples/$file" "$samples/$file" || { echo "$samples/$file was not installed" >&2; exit 1; }
+done
+sample_definition="$samples/hl7v2-sample.vmd"
+
 # The program links the library (the linker must keep it) and includes every public header.
 mkdir -p "$work/src"
 {
@@ -38,10 +47,20 @@ mkdir -p "$work/src"
 cp "$root/examples/vxm_parse.c" "$work/src/"
 # Its C++ twin over the wrapper classes (libvxmw.a and vxmw.h).
 cp "$root/examples/vxm_parse.cpp" "$work/src/"
+# The README's short host, as a user copies it.
+python3 "$root/tests/examples/readme_code.py" "$root/README.md" "$work/src/app.c" \
+  "A short host that parses one message"
+# The README's CMake lines for it, the test it adds run below; the package's sample folder is
+# written down to be compared with pkg-config's.
 cat > "$work/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(hello C CXX)
 find_package(vxm 6 REQUIRED CONFIG)
+add_executable(app app.c)
+target_link_libraries(app PRIVATE vxm::vxm)
+enable_testing()
+add_test(NAME app COMMAND app ${VXM_SAMPLE_DIR}/hl7v2-sample.vmd)   # the installed sample
+file(WRITE ${CMAKE_BINARY_DIR}/sample-dir.txt "${VXM_SAMPLE_DIR}")
 add_executable(hello hello.c)
 target_link_libraries(hello PRIVATE vxm::vxm)
 target_link_options(hello PRIVATE -Wl,--no-as-needed)
@@ -66,20 +85,34 @@ check_example() {
   readelf -d "$program" | grep -q "NEEDED.*\[$soname\]" ||
     { echo "$program does not depend on $soname" >&2; exit 1; }
   out="$(PYTHONMALLOC=malloc LD_LIBRARY_PATH="$libdir" "$program" \
-         "$root/examples/hl7v2-sample.vmd" "$root/examples/sample-messages.hl7" 2>&1)" ||
+         "$sample_definition" "$samples/sample-messages.hl7" 2>&1)" ||
     { echo "$program failed on the good samples:" >&2; echo "$out" >&2; exit 1; }
   grep -q "all 7 messages parsed" <<<"$out" ||
     { echo "$program: unexpected output on the good samples:" >&2; echo "$out" >&2; exit 1; }
   if out="$(PYTHONMALLOC=malloc LD_LIBRARY_PATH="$libdir" "$program" \
-            "$root/examples/hl7v2-sample.vmd" "$root/examples/sample-errors.hl7" 2>&1)"; then
+            "$sample_definition" "$samples/sample-errors.hl7" 2>&1)"; then
     echo "$program succeeded on the error samples" >&2; exit 1
   fi
   grep -q "4 of 5 messages failed" <<<"$out" && grep -q "FieldName: SetId" <<<"$out" ||
     { echo "$program: unexpected output on the error samples:" >&2; echo "$out" >&2; exit 1; }
 }
 
+# The README's short host on the installed sample: it parses its message.
+check_readme_host() {
+  local out
+  out="$(PYTHONMALLOC=malloc LD_LIBRARY_PATH="$libdir" "$@" 2>&1)" ||
+    { echo "the README's host failed: $*" >&2; echo "$out" >&2; exit 1; }
+  grep -q "^ADT_A04" <<<"$out" ||
+    { echo "the README's host: unexpected output: $*" >&2; echo "$out" >&2; exit 1; }
+}
+
 # pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
+pc_samples="$(pkg-config --variable=sampledir vxm)"
+[ "$(realpath "$pc_samples")" = "$(realpath "$samples")" ] ||
+  { echo "pkg-config's sampledir is '$pc_samples', not $samples" >&2; exit 1; }
+cc "${flags[@]}" -o "$work/app" "$work/src/app.c" $(pkg-config --cflags --libs vxm)
+check_readme_host "$work/app" "$(pkg-config --variable=sampledir vxm)/hl7v2-sample.vmd"
 cc "${flags[@]}" -Wl,--no-as-needed -o "$work/hello-pc" "$work/src/hello.c" \
   $(pkg-config --cflags --libs vxm)
 check "$work/hello-pc"
@@ -93,7 +126,13 @@ check_example "$work/vxm_parse_cpp-pc"
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
+cmake_samples="$(cat "$work/build/sample-dir.txt")"
+[ "$(realpath "$cmake_samples")" = "$(realpath "$samples")" ] ||
+  { echo "the CMake package's VXM_SAMPLE_DIR is '$cmake_samples', not $samples" >&2; exit 1; }
 check "$work/build/hello"
+LD_LIBRARY_PATH="$libdir" PYTHONMALLOC=malloc ctest --test-dir "$work/build" -R '^app$' \
+  --output-on-failure >/dev/null ||
+  { echo "the README's host built with CMake failed on \${VXM_SAMPLE_DIR}" >&2; exit 1; }
 check_example "$work/build/vxm_parse"
 check_example "$work/build/vxm_parse_cpp"
-echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; example hosts (C and C++) built both ways parsed the samples"
+echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; the README's host and the example hosts (C and C++) built both ways parsed the installed samples in ${samples#"$prefix"/}"

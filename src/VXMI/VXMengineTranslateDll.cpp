@@ -144,13 +144,14 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, c
 }
 
 // Schema files of every message definition, in format 0 (XSD), 1 (DTD) or 2 (BizTalk XDR).
-// Progress receives one call per line: the heading, each file name as it is written, "Done!".
-// A failure stops the generation; files already written stay.
+// Progress receives one call per line: the heading, each file name as it is written, "Done!";
+// a null Progress generates the same files without progress lines. A failure stops the
+// generation; files already written stay.
 VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t Format,
                                    VXMprogressCallback Progress)
 {
    return VXMIprotect([&] {
-      COLsinkCallback Sink(Progress);
+      COLsinkCallback Sink(Progress != nullptr ? Progress : ignoreProgress);
       COLostream Out(&Sink);
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
       Model.config().updateXsdSettingsFromEnvironment();

@@ -1,6 +1,7 @@
 /* A host of libvxm.so that sends a field repeated past the engine's limit down every export that
  * tokenizes message text: each refuses it with error 0x80001206 naming the segment and field,
- * and takes a field repeated exactly as often as allowed like any other message. */
+ * and takes a field repeated exactly as often as allowed like any other message. The
+ * acknowledgement tokenizes only the header segment. */
 #include "vxmiDefinition.h"
 
 enum
@@ -140,10 +141,25 @@ static void testEveryRoadRefusesAFieldRepeatedPastTheLimit(void)
    }
 }
 
+/* The acknowledgement reads only the header: a field repeated past the limit in a later segment
+ * is never read, and the message is acknowledged. */
+static void testAckReadsOnlyTheHeader(void)
+{
+   VXMhandle Engine = loadEngine("repeats-ack", "STANDARD", "", 0);
+   char* const Refused = repeatedMessage(0, MostRepeats + 1);
+   const char* Ack = NULL;
+   CHECK(X(_VXMengineSetAckMessageIndex)(Engine, 0) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateAckFromMessage)(Engine, Refused, &Ack)), "(no error)");
+   CHECK(Ack != NULL && startsWith(Ack, "MSH|"));
+   free(Refused);
+   CHECK(X(_VXMengineRelease)(Engine) == NULL);
+}
+
 int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
       return 2;
    testEveryRoadRefusesAFieldRepeatedPastTheLimit();
+   testAckReadsOnlyTheHeader();
    return closeHarness();
 }

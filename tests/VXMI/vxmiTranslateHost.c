@@ -377,17 +377,21 @@ static void testSchemas(void)
    snprintf(Expected, sizeof Expected, "%s/ADT_A01.dtd", Scratch);
    CHECK(fileExists(Expected));
 
-   /* An unknown format fails after the heading; a null callback before anything. */
+   /* An unknown format fails after the heading. */
    CountOfProgress = 0;
    CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 3, progress)),
               "Unknown schema format 3 requested from schema formatter factory.");
    CHECK((uint32_t)LastCode == 0x80000100u);
    CHECK(CountOfProgress == 1);
    CHECK_TEXT(ProgressLines[0], "Generating schema files:");
-   CHECK(startsWith(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL)),
-                    "Failed precondition: Callback != NULL"));
-   CHECK(startsWith(takeError(X(_VXMengineGenerateDtd)(Engine, Path, NULL)),
-                    "Failed precondition: Callback != NULL"));
+   /* A null callback: the same files, no progress. */
+   snprintf(Path, sizeof Path, "%s/quiet/x.xsd", Scratch);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL)), "(no error)");
+   snprintf(Expected, sizeof Expected, "%s/quiet/ADT_A01.xsd", Scratch);
+   CHECK(fileStartsWith(Expected, "<?xml"));
+   CHECK_TEXT(takeError(X(_VXMengineGenerateDtd)(Engine, Path, NULL)), "(no error)");
+   snprintf(Expected, sizeof Expected, "%s/quiet/ADT_A01.dtd", Scratch);
+   CHECK(fileStartsWith(Expected, "<!"));
    /* A file that cannot be made stops the generation before "Done!". */
    CountOfProgress = 0;
    snprintf(Path, sizeof Path, "%s/blocked", Scratch);
