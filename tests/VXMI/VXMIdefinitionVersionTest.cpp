@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <regex>
 #include <set>
@@ -244,6 +245,27 @@ struct Edit
    // Run before the version is read: makes what the call needs (an item to remove, say).
    Step Prepare = nullptr;
 };
+
+// Replaces the sample with a definition of two empty configurations.
+VXMhandle loadTwoConfigurations(Sample& S)
+{
+   std::string Text = "<engine version=\"1.0\">\n<global name=\"g\"></global>\n";
+   for (const char* Name : {"A", "B"})
+      Text += std::string("<config name=\"") + Name + "\"><composite name=\"X\"></composite>" +
+              "<app_settings><config name=\"" + Name +
+              "\"><xml_translation_type>STANDARD</xml_translation_type></config></app_settings>" +
+              "</config>\n";
+   Text += "</engine>\n";
+   const std::string Path = ::testing::TempDir() + "vxmi_two_configurations.vmd";
+   FILE* File = std::fopen(Path.c_str(), "wb");
+   if (File == nullptr)
+      return _VXMengineLoad(S.Engine, Path.c_str()); // fails with the path named
+   std::fwrite(Text.data(), 1, Text.size(), File);
+   std::fclose(File);
+   VXMhandle Error = _VXMengineLoad(S.Engine, Path.c_str());
+   std::remove(Path.c_str());
+   return Error;
+}
 
 // Runs in this order on one sample; removals take what their preparation added.
 const std::vector<Edit>& editTable()
@@ -484,8 +506,10 @@ const std::vector<Edit>& editTable()
        {"_VXMtableGrammarRemoveMap",
         [](Sample& S) { return _VXMtableGrammarRemoveMap(S.Node, 0); }},
 
-       // Last: the configuration goes (the sample has one), then the whole definition.
-       {"_VXMengineDeleteConfig", [](Sample& S) { return _VXMengineDeleteConfig(S.Engine, 0); }},
+       // Last: a configuration goes (the only one cannot, so a definition of two is loaded
+       // first), then the whole definition.
+       {"_VXMengineDeleteConfig", [](Sample& S) { return _VXMengineDeleteConfig(S.Engine, 0); },
+        loadTwoConfigurations},
        {"_VXMengineClear", [](Sample& S) { return _VXMengineClear(S.Engine); }},
    };
    return Table;
