@@ -253,10 +253,6 @@ bool VXMmessageChecker3Private::newOccurrence(VXMmessageGrammar& G, unsigned i,
          return false;
    VXMmessageGrammar* pNodeParentGrammar = pRepeating->parent();
    COL_PRE(pNodeParentGrammar != NULL);
-   VXMmessageNodeAddress AddressToParent;
-   AddressToParent.setDepth(Steps + 1);
-   VXMmessageNodeAddress* SegmentAddress = &Address;
-   COL_PRE(AddressToParent.depth() >= SegmentAddress->depth());
    if (i > VXPgrammarBoundaryIndex(G))
       return false;
 
@@ -281,13 +277,21 @@ bool VXMmessageChecker3Private::newOccurrence(VXMmessageGrammar& G, unsigned i,
       throw Error;
    }
 
-   Address.clear();
-   Address.setNodeAndRepeatIndex(0, RepeatingIndex, r);
+   // The address is rebuilt from the repeating group's parent. When the search came down to
+   // the leaf from a group entered from above, that parent lies on the way down: the levels
+   // that lead to it stay and the address still starts at the start group. Otherwise the
+   // parent is the start group or above it, and the result goes up that many levels.
+   const unsigned ParentLevel = Steps < CurrentDepth ? CurrentDepth - Steps : 0;
+   Address.setDepth(ParentLevel);
+   Address.setNodeAndRepeatIndex(ParentLevel, RepeatingIndex, r);
    for (unsigned Level = 1; Level < Steps; ++Level)
-      Address.setNodeAndRepeatIndex(Level, 0, 0);
-   Address.setNodeAndRepeatIndex(Steps, i, 0);
-   WentUp = true;
-   LevelsUp = Steps - CurrentDepth;
+      Address.setNodeAndRepeatIndex(ParentLevel + Level, 0, 0);
+   Address.setNodeAndRepeatIndex(ParentLevel + Steps, i, 0);
+   if (ParentLevel == 0)
+   {
+      WentUp = true;
+      LevelsUp = Steps - CurrentDepth;
+   }
    return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -292,6 +293,70 @@ TEST_F(VXJsampleDefinition, SenderShapes)
       }
    }
    pEngine->config().setParserVersion(2);
+}
+
+// A patient segment (next of kin, visit) after an order's first result, then one more segment
+// of the order's nested repeating groups (observation, timing, specimen) or a new order: every
+// parser version places it or ends with a grammar error that names the code and the position,
+// never a failed check of its own. Version 1 opens the nested group's next occurrence in the
+// order it came down through.
+TEST_F(VXJsampleDefinition, SegmentsThatGoBackUpTheTree)
+{
+   const std::string Header = "MSH|^~\\&|RIS|IMAGINGCTR^2.16.840.1.113883.3.7890^ISO|ENGINE|HIE|"
+                              "20240408024346||ORU^R01^ORU_R01\r";
+   const struct
+   {
+      unsigned Version;
+      bool Reject;
+   } Runs[] = {{0, true}, {1, false}, {1, true}, {2, true}};
+   const struct
+   {
+      const char* Segments;
+      // Per run: the identified definition, or the error code, position and segment name
+      // (version 0 says "at the end of the message" in its text only).
+      const char* Outcome[4];
+   } Cases[] = {
+       {"PID|1\rOBR|1\rOBX|32\rNK1|3\rOBX|20\r",
+        {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1\rOBR|1\rOBX|1\rPV1|1\rOBX|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1\rOBR|1\rTQ1|1\rPV1|1\rTQ1|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1\rOBR|1\rSPM|1\rNK1|1\rSPM|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBR|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       // A new patient without an order after it; a segment the sample does not define.
+       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBX|2\rPID|2\r",
+        {"80002004 at  ", "80002008 at 8 ", "80002008 at 8 ", "80002008 at 1 "}},
+       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBX|2\rZZZ|1\r",
+        {"80002002 at 7 ZZZ", "80002002 at 7 ZZZ", "80002002 at 7 ZZZ", "80002007 at 7 ZZZ"}},
+   };
+   VXJparseState State(*pEngine);
+   for (const auto& Case : Cases)
+      for (unsigned Run = 0; Run < 4; ++Run)
+      {
+         pEngine->config().setParserVersion(Runs[Run].Version);
+         pEngine->setRejectBadSegmentGrammarFlag(Runs[Run].Reject);
+         SCOPED_TRACE("version " + std::to_string(Runs[Run].Version) +
+                      (Runs[Run].Reject ? " strict: " : ": ") + Case.Segments);
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t MessageIndex = 0;
+         std::string Outcome;
+         try
+         {
+            VXJparseMessage(State, COLstring(std::string_view(Header + Case.Segments)),
+                            MessageIndex, *pTable);
+            Outcome = pEngine->message(static_cast<unsigned>(MessageIndex))->name().c_str();
+         }
+         catch (const LEGerror& Error)
+         {
+            LEGerror& Named = const_cast<LEGerror&>(Error);
+            char Code[16];
+            std::snprintf(Code, sizeof Code, "%08X", Error.code());
+            Outcome = std::string(Code) + " at " + Named.parameter("MessageSegmentIndex").c_str() +
+                      " " + Named.parameter("MessageSegmentName").c_str();
+         }
+         EXPECT_EQ(Case.Outcome[Run], Outcome);
+      }
+   pEngine->config().setParserVersion(2);
+   pEngine->setRejectBadSegmentGrammarFlag(true);
 }
 
 // The standard XML keeps every component and sub-component of the common types, and the

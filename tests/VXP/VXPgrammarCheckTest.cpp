@@ -112,6 +112,27 @@ const GrammarCase Cases[] = {
     {"MSH <A B> C", "MSH B A C", false, V1, "MSH:1 (A:3 B:2) C:4", 0, "", ""},
     {"MSH {<A B>}", "MSH A", false, V1, "", 0x80000500,
      "The Segment Group G2 cannot be both unordered and repeating.", ""},
+    // A segment goes back into an earlier group (B), then one comes for a filled leaf of a
+    // repeating group two levels below the group the search climbed to: checker 3 opens the
+    // group's next occurrence inside the occurrence it came down through.
+    {"MSH {[A [B]] {C {D [E]}}}", "MSH A C D B D", false, V1,
+     "MSH:1 ((A:2 B:5) (C:3 (D:4) (D:6)))", 0, "", ""},
+    {"MSH {[A [B]] {C {D [E]}}}", "MSH A C D B D", true, V1,
+     "MSH:1 ((A:2 B:5) (C:3 (D:4) (D:6)))", 0, "", ""},
+    {"MSH {[A [B]] {C {D [E]}}}", "MSH A C D B D", false, V0,
+     "MSH:1 ((A:2) (C:3 (D:4))) ((B:5) ((D:6)))", 0, "", ""},
+    // The same one level up: the next occurrence of the climbed-to group's own child.
+    {"MSH {[A [B]] {C {D [E]}}}", "MSH A C D B C D", false, V1,
+     "MSH:1 ((A:2 B:5) (C:3 (D:4)) (C:6 (D:7)))", 0, "", ""},
+    // The new occurrence lacks its required member: the error names it and the position.
+    {"MSH {[A [B]] {C {[E] D}}}", "MSH A C E D B E", false, V1, "", 0x80002008,
+     "Required segment Message.G1.G4.G5.D was expected but not found at the position specified "
+     "in the message grammar MSH {[A [B]]  {C {[E] D} } }  ",
+     "GrammarSegmentName=D;MessageSegmentIndex=8;SegmentRepeatIndex=0"},
+    {"MSH {[A [B]] {C {[E] D}}}", "MSH A C E D B E", false, V0, "", 0x80002004,
+     "Message is missing non-optional grammar D D at the end of the message in the overall "
+     "grammar of MSH {[A [B]]  {C {[E] D} } }  ",
+     ""},
 };
 } // namespace
 

@@ -62,11 +62,7 @@ TEST(VXPgrammarRandom, ChecksEndWithPlacementOrTheirOwnErrors)
             bool Own = Error.code() == 0x80002002 || Error.code() == 0x80002004 ||
                        Error.code() == 0x80002007 || Error.code() == 0x80002008 ||
                        Error.code() == 0x80002009 || Error.code() == 0x80002010 ||
-                       Error.code() == 0x80000500 ||
-                       // A filled leaf below a repeating group that lies under a group entered
-                       // from above: the new occurrence's parent would lie below the start.
-                       Error.description() == "Failed precondition: AddressToParent.depth() >= "
-                                              "SegmentAddress->depth()";
+                       Error.code() == 0x80000500;
             EXPECT_TRUE(Own) << Grammar << " / " << Segments << " / v" << Version
                              << (Ignore ? " ignore" : "") << ": " << Error.description().c_str();
          }
