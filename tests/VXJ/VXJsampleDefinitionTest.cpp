@@ -376,8 +376,10 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
        {"PV1-2 missing", with("PV1|1|O", "PV1|1"),
         "0x80002003 MessageSegmentIndex=4 MessageSegmentName=PV1 GrammarSegmentName=PV1 "
         "FieldIndex=2 FieldName=PatientClass"},
-       {"a date is kept as sent, not checked (PID-7)", with("Samir\r", "Samir||19701399\r"), "ADT_A04"},
-       {"a time is kept as sent, not checked (MSH-7)", with("|20250301||ADT", "|2025xx01||ADT"), "ADT_A04"},
+       {"a date is kept as sent, not checked (PID-7)", with("Samir\r", "Samir||19701399\r"),
+        "ADT_A04"},
+       {"a time is kept as sent, not checked (MSH-7)", with("|20250301||ADT", "|2025xx01||ADT"),
+        "ADT_A04"},
    };
    VXJparseState State(*pEngine);
    for (const auto& Case : Cases)
@@ -386,6 +388,23 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
                                             "GrammarSegmentName", "FieldIndex", "FieldName",
                                             "FieldValue", "MessageType", "TriggerEvent"}))
           << Case.Claim;
+
+   // Dates and times go into the result table as they were sent; a column over a number field
+   // holds the number.
+   const auto dump = [&](const std::string& Text) {
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      VXJparseMessage(State, COLstring(std::string_view(Text)), MessageIndex, *pTable);
+      return VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+   };
+   const std::string Dates = dump(with("|20250301||ADT", "|2025xx01||ADT").replace(
+       Good.find("Samir\r"), 6, "Samir||19701399\r"));
+   EXPECT_NE(std::string::npos, Dates.find("DateTimeOfMessage = '2025xx01'")) << Dates;
+   EXPECT_NE(std::string::npos, Dates.find("DateOfBirth = '19701399'")) << Dates;
+   const std::string Booking = dump(
+       "MSH|^~\\&|SCHED|HOSP|EHR|HOSP|20250301||SIU^S12^SIU_S12|S1|P|2.5.1\r"
+       "SCH|A1|A1||||ROUTINE|||030.50|MIN\rRGS|1\rAIS|1||CARDFU|20250310093000|||30|MIN\r");
+   EXPECT_NE(std::string::npos, Booking.find("AppointmentDuration = 30.5")) << Booking;
 }
 
 // The standard XML keeps every component and sub-component of the common types, and the
@@ -532,7 +551,8 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextIsTheFirstLineOfTheError)
       std::string Msa3;
    } Cases[] = {
        {ErrorText, Statement},
-       {"\n  first  line | with ^ ~ & \\ \t\nsecond line", "first line \\F\\ with \\S\\ \\R\\ \\T\\ \\E\\"},
+       {"\n  first  line | with ^ ~ & \\ \t\nsecond line",
+        "first line \\F\\ with \\S\\ \\R\\ \\T\\ \\E\\"},
        // 78 characters and a separator: its escape would end past 80, so the text ends before it.
        {x78 + "|tail", x78},
        {x78 + "ab|", x78 + "ab"},
