@@ -335,9 +335,9 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
       EXPECT_NE(std::string::npos, At) << From;
       return At == std::string::npos ? Text : Text.replace(At, From.size(), To);
    };
-   const std::string MissingInHeader =
+   const std::string InHeader =
        "0x80002003 MessageSegmentIndex=1 MessageSegmentName=MSH GrammarSegmentName=MSH ";
-   const std::string MissingInPatient =
+   const std::string InPatient =
        "0x80002003 MessageSegmentIndex=3 MessageSegmentName=PID GrammarSegmentName=PID ";
    const struct
    {
@@ -353,26 +353,28 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
        {"a message type the sample does not define", with("ADT^A04^ADT_A01", "ZZZ^Z99"),
         "0x80002001 MessageType=ZZZ TriggerEvent=Z99"},
        {"a set ID that is not an integer", with("PID|1|", "PID|first|"),
-        "0x80002003 MessageSegmentIndex=3 MessageSegmentName=PID GrammarSegmentName=PID "
-        "FieldIndex=1 FieldName=SetId FieldValue=first"},
-       {"a number that is not a number (PID-25)",
+        InPatient + "FieldIndex=1 FieldName=SetId FieldValue=first"},
+       {"a number field that is not a number (PID-25)",
         with("Samir\r", "Samir||||||||||||||||||||two\r"),
-        "0x80002003 MessageSegmentIndex=3 MessageSegmentName=PID GrammarSegmentName=PID "
-        "FieldIndex=25 FieldName=BirthOrder FieldValue=two"},
+        InPatient + "FieldIndex=25 FieldName=BirthOrder FieldValue=two"},
+       {"a number component that is not a number (PID-11.21)",
+        with("Samir\r", "Samir||||||1 Main St^^Town^^^^^^^^^^^^^^^^^^first\r"),
+        InPatient + "FieldIndex=11 FieldName=PatientAddress SubFieldIndex=21 "
+                    "SubFieldName=PreferenceOrder FieldValue=first"},
        {"MSH-7 missing", with("|20250301||ADT", "|||ADT"),
-        MissingInHeader + "FieldIndex=7 FieldName=DateTimeOfMessage"},
+        InHeader + "FieldIndex=7 FieldName=DateTimeOfMessage"},
        // Without a message type the message is not identified.
        {"MSH-9 missing", with("ADT^A04^ADT_A01", ""), "0x80002001 MessageType= TriggerEvent="},
        {"MSH-10 missing", with("|1|P|", "||P|"),
-        MissingInHeader + "FieldIndex=10 FieldName=MessageControlId"},
+        InHeader + "FieldIndex=10 FieldName=MessageControlId"},
        {"MSH-11 missing", with("|P|2.5.1", "||2.5.1"),
-        MissingInHeader + "FieldIndex=11 FieldName=ProcessingId"},
+        InHeader + "FieldIndex=11 FieldName=ProcessingId"},
        {"MSH-12 missing", with("|P|2.5.1", "|P"),
-        MissingInHeader + "FieldIndex=12 FieldName=VersionId"},
+        InHeader + "FieldIndex=12 FieldName=VersionId"},
        {"PID-3 missing", with("100871^^^HOSP^MR", ""),
-        MissingInPatient + "FieldIndex=3 FieldName=PatientIdentifierList"},
+        InPatient + "FieldIndex=3 FieldName=PatientIdentifierList"},
        {"PID-5 missing", with("||Haddad^Samir", ""),
-        MissingInPatient + "FieldIndex=5 FieldName=PatientName"},
+        InPatient + "FieldIndex=5 FieldName=PatientName"},
        {"PV1-2 missing", with("PV1|1|O", "PV1|1"),
         "0x80002003 MessageSegmentIndex=4 MessageSegmentName=PV1 GrammarSegmentName=PV1 "
         "FieldIndex=2 FieldName=PatientClass"},
@@ -386,11 +388,11 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
       EXPECT_EQ(Case.Outcome, parseOutcome(*pEngine, State, Case.Message,
                                            {"MessageSegmentIndex", "MessageSegmentName",
                                             "GrammarSegmentName", "FieldIndex", "FieldName",
-                                            "FieldValue", "MessageType", "TriggerEvent"}))
+                                            "SubFieldIndex", "SubFieldName", "FieldValue",
+                                            "MessageType", "TriggerEvent"}))
           << Case.Claim;
 
-   // Dates and times go into the result table as they were sent; a column over a number field
-   // holds the number.
+   // Dates and times go into the result table as they were sent.
    const auto dump = [&](const std::string& Text) {
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t MessageIndex = 0;
@@ -401,6 +403,10 @@ TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
        Good.find("Samir\r"), 6, "Samir||19701399\r"));
    EXPECT_NE(std::string::npos, Dates.find("DateTimeOfMessage = '2025xx01'")) << Dates;
    EXPECT_NE(std::string::npos, Dates.find("DateOfBirth = '19701399'")) << Dates;
+   // The parts of a phone number are identifiers: kept as text, leading zero and all.
+   const std::string Phone = dump(with("Samir\r", "Samir||||||||^PRN^PH^^44^020^79460000\r"));
+   EXPECT_NE(std::string::npos, Phone.find("HomePhoneAreaCode = '020'")) << Phone;
+   // A column over a number field holds the number.
    const std::string Booking = dump(
        "MSH|^~\\&|SCHED|HOSP|EHR|HOSP|20250301||SIU^S12^SIU_S12|S1|P|2.5.1\r"
        "SCH|A1|A1||||ROUTINE|||030.50|MIN\rRGS|1\rAIS|1||CARDFU|20250310093000|||30|MIN\r");
