@@ -124,8 +124,13 @@ struct SampleBuilder
       primitive("IS", "Coded value for user defined tables", VXMstringType);
       primitive("TX", "Text data", VXMstringType);
       primitive("FT", "Formatted text", VXMstringType);
-      primitive("NM", "Numeric", VXMstringType);
+      // A number field refuses what is not a number ("1A", "12,5"); its value is read as a
+      // number, so "012.50" and "12.5" are the same value, as the standard has it.
+      primitive("NM", "Numeric", VXMdoubleType);
       primitive("SI", "Sequence ID", VXMintegerType);
+      // Dates and times stay text: the engine's date-time value keeps no precision, so a
+      // date of birth "19820714" would come back as "19820714000000", and a time to the minute
+      // with a zone ("202503011200-0500") is not among the forms its masks read.
       primitive("DT", "Date", VXMstringType);
       primitive("TM", "Time", VXMstringType);
       primitive("DTM", "Date and time", VXMstringType);
@@ -177,10 +182,13 @@ struct SampleBuilder
                  "TemporaryIndicator:ID", "BadAddressIndicator:ID", "AddressUsage:ID",
                  "Addressee:ST", "Comment:ST", "PreferenceOrder:NM", "ProtectionCode:CWE",
                  "AddressIdentifier:EI"});
+      // The parts of a phone number (XTN-5 to XTN-8) and an organization's ID number and check
+      // digit (XON-3, XON-4) are numbers by type but identifiers in use: they stay text, so
+      // that an area code "020" keeps its leading zero.
       composite("XTN", "Extended telecommunication number",
                 {"TelephoneNumber:ST", "TelecommunicationUseCode:ID",
-                 "TelecommunicationEquipmentType:ID", "EmailAddress:ST", "CountryCode:NM",
-                 "AreaCityCode:NM", "LocalNumber:NM", "Extension:NM", "AnyText:ST",
+                 "TelecommunicationEquipmentType:ID", "EmailAddress:ST", "CountryCode:ST",
+                 "AreaCityCode:ST", "LocalNumber:ST", "Extension:ST", "AnyText:ST",
                  "ExtensionPrefix:ST", "SpeedDialCode:ST", "UnformattedTelephoneNumber:ST",
                  "EffectiveStartDate:DTM", "ExpirationDate:DTM", "ExpirationReason:CWE",
                  "ProtectionCode:CWE", "SharedTelecommunicationIdentifier:EI",
@@ -206,8 +214,8 @@ struct SampleBuilder
                  "ProfessionalSuffix:ST", "AssigningJurisdiction:CWE",
                  "AssigningAgencyOrDepartment:CWE"});
       composite("XON", "Extended composite name and ID for organizations",
-                {"OrganizationName:ST", "OrganizationNameTypeCode:IS", "IdNumber:NM",
-                 "CheckDigit:NM", "CheckDigitScheme:ID", "AssigningAuthority:HD",
+                {"OrganizationName:ST", "OrganizationNameTypeCode:IS", "IdNumber:ST",
+                 "CheckDigit:ST", "CheckDigitScheme:ID", "AssigningAuthority:HD",
                  "IdentifierTypeCode:ID", "AssigningFacility:HD", "NameRepresentationCode:ID",
                  "OrganizationIdentifier:ST"});
       composite("PL", "Person location",
@@ -699,9 +707,32 @@ struct SampleBuilder
                "OverrideType:CWE", "OverrideReasonCode:CWE*", "HelpDeskContactPoint:XTN*"});
    }
 
+   // Fields the standard (version 2.5.1) marks required (R), as "SEG-n": a message without
+   // one of them fails, naming the segment and the field. Fields it requires only in some
+   // conditions (OBX-2 when OBX-5 has a value) stay optional.
+   void requireFields()
+   {
+      static const char* const Required[] = {
+          "MSH-1", "MSH-2", "MSH-7", "MSH-9", "MSH-10", "MSH-11", "MSH-12",
+          "SFT-1", "SFT-2", "SFT-3", "SFT-4", "EVN-2", "PID-3", "PID-5",
+          "ROL-2", "ROL-3", "ROL-4", "NK1-1", "PV1-2", "MRG-1", "DB1-1",
+          "OBX-3", "OBX-11", "AL1-1", "AL1-3", "IAM-1", "DG1-1", "PR1-1", "PR1-3",
+          "GT1-1", "GT1-3", "IN1-1", "IN1-2", "IN1-3", "IN3-1",
+          "ORC-1", "OBR-4", "SPM-4", "FT1-4", "FT1-6", "FT1-7",
+          "TXA-2", "TXA-12", "TXA-17", "RXA-1", "RXA-2", "RXA-3", "RXA-4", "RXA-5", "RXA-6",
+          "RXR-1", "RGS-1", "AIS-1", "AIS-3", "AIG-1", "AIL-1", "AIP-1",
+          "MSA-1", "MSA-2", "ERR-3", "ERR-4"};
+      for (const char* Field : Required)
+      {
+         const std::string Text = Field;
+         seg(Text.substr(0, 3).c_str())
+             ->setFieldIsRequired(static_cast<unsigned>(std::stoul(Text.substr(4))) - 1, true);
+      }
+   }
+
    // A table of one segment; each column maps "Column:Field.Component.SubComponent", the
    // positions counted from 1 as HL7 numbers them (MSH-1 is the field separator); "#" after
-   // the path makes an integer column.
+   // the path makes an integer column, "%" a number column (for a field of type NM).
    void table(const char* Segment, const char* Name, const char* Description,
               const Fields& Columns)
    {
@@ -724,6 +755,11 @@ struct SampleBuilder
       if (Path.back() == '#')
       {
          Type = VXMintegerType;
+         Path.pop_back();
+      }
+      else if (Path.back() == '%')
+      {
+         Type = VXMdoubleType;
          Path.pop_back();
       }
       pTable->addColumn(Name.c_str(), Type, npos);
@@ -815,23 +851,23 @@ struct SampleBuilder
       table("SCH", "Schedule", "The appointment being booked",
             {"PlacerAppointmentId:1.1", "FillerAppointmentId:2.1", "EventReason:6.1",
              "AppointmentReason:7.1", "AppointmentReasonText:7.2", "AppointmentType:8.1",
-             "AppointmentDuration:9", "AppointmentDurationUnits:10.1",
+             "AppointmentDuration:9%", "AppointmentDurationUnits:10.1",
              "StartDateTime:11.4", "EndDateTime:11.5", "PlacerContactId:12.1",
              "EnteredById:20.1", "FillerStatusCode:25.1"});
       table("RGS", "ResourceGroup", "One row per resource group",
             {"SetId:1#", "SegmentActionCode:2", "ResourceGroupId:3.1"});
       table("AIS", "ServiceResource", "A service of the appointment",
             {"SetId:1#", "SegmentActionCode:2", "ServiceId:3.1", "ServiceText:3.2",
-             "StartDateTime:4.1", "Duration:7", "DurationUnits:8.1"});
+             "StartDateTime:4.1", "Duration:7%", "DurationUnits:8.1"});
       table("AIG", "GeneralResource", "A general resource of the appointment",
             {"SetId:1#", "SegmentActionCode:2", "ResourceId:3.1", "ResourceText:3.2",
-             "ResourceType:4.1", "StartDateTime:8.1", "Duration:11"});
+             "ResourceType:4.1", "StartDateTime:8.1", "Duration:11%"});
       table("AIL", "LocationResource", "A location of the appointment",
             {"SetId:1#", "SegmentActionCode:2", "PointOfCare:3.1", "Room:3.2",
-             "LocationType:4.1", "StartDateTime:6.1", "Duration:9", "DurationUnits:10.1"});
+             "LocationType:4.1", "StartDateTime:6.1", "Duration:9%", "DurationUnits:10.1"});
       table("AIP", "PersonnelResource", "A person taking part in the appointment",
             {"SetId:1#", "SegmentActionCode:2", "PersonnelId:3.1", "FamilyName:3.2.1",
-             "GivenName:3.3", "ResourceType:4.1", "StartDateTime:6.1", "Duration:9",
+             "GivenName:3.3", "ResourceType:4.1", "StartDateTime:6.1", "Duration:9%",
              "DurationUnits:10.1"});
       table("SFT", "Software", "The software that sent the message",
             {"VendorOrganization:1.1", "Version:2", "ProductName:3", "BinaryId:4",
@@ -855,7 +891,7 @@ struct SampleBuilder
       table("PR1", "Procedure", "One row per procedure",
             {"SetId:1#", "CodingMethod:2", "ProcedureCode:3.1", "ProcedureText:3.2",
              "CodingSystem:3.3", "ProcedureDateTime:5.1", "FunctionalType:6",
-             "Minutes:7", "SurgeonId:11.1", "SurgeonFamilyName:11.2.1"});
+             "Minutes:7%", "SurgeonId:11.1", "SurgeonFamilyName:11.2.1"});
       table("GT1", "Guarantor", "One row per guarantor",
             {"SetId:1#", "GuarantorNumber:2.1", "FamilyName:3.1.1", "GivenName:3.2",
              "Street:5.1.1", "City:5.3", "State:5.4", "ZipCode:5.5", "HomePhone:6.1",
@@ -872,21 +908,21 @@ struct SampleBuilder
             {"AccidentDateTime:1.1", "AccidentCode:2.1", "AccidentLocation:3",
              "AutoAccidentState:4.1", "JobRelated:5"});
       table("TQ1", "Timing", "One row per timing of an order",
-            {"SetId:1#", "Quantity:2.1", "RepeatPattern:3.1.1", "StartDateTime:7.1",
+            {"SetId:1#", "Quantity:2.1%", "RepeatPattern:3.1.1", "StartDateTime:7.1",
              "EndDateTime:8.1", "Priority:9.1", "TextInstruction:11"});
       table("TQ2", "TimingRelationship", "One row per relation between timings",
             {"SetId:1#", "SequenceResultsFlag:2", "RelatedPlacerNumber:3.1",
              "RelatedFillerNumber:4.1", "SequenceConditionCode:6"});
       table("SPM", "Specimen", "One row per specimen",
             {"SetId:1#", "SpecimenId:2.1.1", "SpecimenType:4.1", "SpecimenTypeText:4.2",
-             "CollectionMethod:7.1", "SourceSite:8.1", "CollectionAmount:12.1",
+             "CollectionMethod:7.1", "SourceSite:8.1", "CollectionAmount:12.1%",
              "CollectionStart:17.1", "CollectionEnd:17.2", "ReceivedDateTime:18.1",
              "Availability:20", "RejectReason:21.1"});
       table("FT1", "FinancialTransaction", "One row per charge, payment or adjustment",
             {"SetId:1#", "TransactionId:2", "TransactionBatchId:3",
              "TransactionDate:4.1", "PostingDate:5.1", "TransactionType:6",
-             "TransactionCode:7.1", "TransactionText:7.2", "Quantity:10",
-             "AmountExtended:11.1.1", "AmountUnit:12.1.1", "DepartmentCode:13.1",
+             "TransactionCode:7.1", "TransactionText:7.2", "Quantity:10%",
+             "AmountExtended:11.1.1%", "AmountUnit:12.1.1%", "DepartmentCode:13.1",
              "PatientLocation:16.1", "DiagnosisCode:19.1", "PerformedById:20.1",
              "OrderedById:21.1", "ProcedureCode:25.1"});
       table("TXA", "Document", "The document being transmitted",
@@ -896,9 +932,9 @@ struct SampleBuilder
              "PlacerOrderNumber:14.1", "FillerOrderNumber:15.1", "CompletionStatus:17",
              "ConfidentialityStatus:18", "AvailabilityStatus:19"});
       table("RXA", "Administration", "One row per administered substance",
-            {"GiveSubIdCounter:1", "AdministrationSubIdCounter:2", "StartDateTime:3.1",
+            {"GiveSubIdCounter:1%", "AdministrationSubIdCounter:2%", "StartDateTime:3.1",
              "EndDateTime:4.1", "AdministeredCode:5.1", "AdministeredText:5.2",
-             "CodingSystem:5.3", "AdministeredAmount:6", "AdministeredUnits:7.1",
+             "CodingSystem:5.3", "AdministeredAmount:6%", "AdministeredUnits:7.1",
              "AdministeringProviderId:10.1", "LotNumber:15", "ExpirationDate:16.1",
              "Manufacturer:17.1", "ManufacturerText:17.2", "RefusalReason:18.1",
              "CompletionStatus:20", "ActionCode:21"});
@@ -907,7 +943,7 @@ struct SampleBuilder
       table("MSA", "Acknowledgment", "The acknowledgment of a message",
             {"AcknowledgmentCode:1", "MessageControlId:2", "TextMessage:3"});
       table("ERR", "Error", "One row per reported error",
-            {"SegmentId:2.1", "SegmentSequence:2.2", "FieldPosition:2.3", "ErrorCode:3.1",
+            {"SegmentId:2.1", "SegmentSequence:2.2%", "FieldPosition:2.3%", "ErrorCode:3.1",
              "ErrorText:3.2", "Severity:4", "DiagnosticInformation:7", "UserMessage:8"});
    }
 
@@ -1273,23 +1309,16 @@ struct SampleBuilder
       for (const auto& Equation : Equations)
          pHeader->fieldOutgoingFunction(Equation.Field - 1).setCode(Equation.Code.c_str());
       VXMsegmentGrammar* pAcknowledgment = seg("MSA");
+      // The code and the text were checked and prepared by the preprocess script.
       pAcknowledgment->fieldOutgoingFunction(0).setCode(
           "if globals().get('vxm_ack_header') and value == '':\n"
-          "    value = str(globals().get('ack_code') or 'AA')\n");
+          "    value = vxm_ack_code\n");
       pAcknowledgment->fieldOutgoingFunction(1).setCode(
           "if globals().get('vxm_ack_header') and value == '':\n"
           "    value = vxm_ack_header[10][0]\n");
-      // The text goes out as written by a script: its separators are escaped here, and its
-      // lines joined into one.
       pAcknowledgment->fieldOutgoingFunction(2).setCode(
-          "if globals().get('vxm_ack_header') and value == '' and "
-          "str(globals().get('ack_code') or 'AA') != 'AA':\n"
-          "    vxm_text = ' '.join(str(globals().get('ack_text') or '').split())\n"
-          "    for vxm_from, vxm_to in (('\\\\', '\\\\E\\\\'), ('|', '\\\\F\\\\'),\n"
-          "                             ('^', '\\\\S\\\\'), ('~', '\\\\R\\\\'),\n"
-          "                             ('&', '\\\\T\\\\')):\n"
-          "        vxm_text = vxm_text.replace(vxm_from, vxm_to)\n"
-          "    value = vxm_text\n");
+          "if globals().get('vxm_ack_header') and value == '' and vxm_ack_code != 'AA':\n"
+          "    value = vxm_ack_text\n");
    }
 
    // Copies every component of field From of the incoming header into the field.
@@ -1312,8 +1341,8 @@ struct SampleBuilder
        "# (each a list of its components, as received) for the equations of MSH and MSA, and the\n"
        "# header loses its segment name so that no later generation takes it again. It is None\n"
        "# for every other generation, where those equations change nothing. MSA-1 is the host's\n"
-       "# ack_code (AA when unset) and MSA-3 its ack_text (both set with\n"
-       "# _VXMengineSetPythonKeyValuePair).\n"
+       "# ack_code (AA when unset; another code than the standard's six fails the ACK) and MSA-3\n"
+       "# the first line of its ack_text (both set with _VXMengineSetPythonKeyValuePair).\n"
        "vxm_ack_header = None\n"
        "if environment.input_identity() in ('ACK', b'ACK'):\n"
        "    vxm_names = []\n"
@@ -1332,7 +1361,28 @@ struct SampleBuilder
        "        vxm_ack_header = {}\n"
        "        for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
        "            vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
-       "            vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n";
+       "            vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n"
+       "        vxm_ack_code = str(globals().get('ack_code') or 'AA')\n"
+       "        if vxm_ack_code not in ('AA', 'AE', 'AR', 'CA', 'CE', 'CR'):\n"
+       "            raise ValueError(\"ack_code '%s' is not an acknowledgment code: \"\n"
+       "                             \"AA, AE, AR, CA, CE or CR\" % vxm_ack_code)\n"
+       "        # MSA-3 takes the first line of the text (with the line after it when it\n"
+       "        # ends in a colon, as 'Segment PID failed validation:' does), its separators\n"
+       "        # escaped, cut to the 80 characters the standard gives the field, never inside\n"
+       "        # an escape sequence. The rest of an error's report, which quotes the message,\n"
+       "        # stays with the host.\n"
+       "        vxm_lines = [vxm_line.strip() for vxm_line in\n"
+       "                     str(globals().get('ack_text') or '').splitlines()\n"
+       "                     if vxm_line.strip()]\n"
+       "        vxm_count = 2 if vxm_lines[:1] and vxm_lines[0].endswith(':') else 1\n"
+       "        vxm_escapes = {'\\\\': '\\\\E\\\\', '|': '\\\\F\\\\', '^': '\\\\S\\\\',\n"
+       "                       '~': '\\\\R\\\\', '&': '\\\\T\\\\'}\n"
+       "        vxm_ack_text = ''\n"
+       "        for vxm_char in ' '.join(' '.join(vxm_lines[:vxm_count]).split()):\n"
+       "            vxm_piece = vxm_escapes.get(vxm_char, vxm_char)\n"
+       "            if len(vxm_ack_text) + len(vxm_piece) > 80:\n"
+       "                break\n"
+       "            vxm_ack_text += vxm_piece\n";
 };
 } // namespace
 
@@ -1353,6 +1403,7 @@ void buildSample(VXMengineInternal& Engine, bool WithScripts)
    Engine.setRejectBadSegmentGrammarFlag(true);
    Builder.buildComposites();
    Builder.buildSegments();
+   Builder.requireFields();
    Builder.buildTables();
    const char* Adt[][3] = {
        {"A01", "ADT_A01", "Admit/visit notification"},

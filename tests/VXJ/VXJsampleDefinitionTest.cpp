@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -214,11 +215,11 @@ TEST_F(VXJsampleDefinition, SenderShapes)
        {Lab + "PID|1||185L29839^^^LAB||DOE^JANE^Q||19600101|F\rPD1||||1234^DOC^A\r"
               "OBR|1||X64489|LIPID^Lipid Panel|||20080511\rOBX|1|NM|CHOL^Cholesterol||196|mg/dL|"
               "<200|N|||F\rNTE|1||Fasting\rOBX|2|SN|HDL^HDL||^182|mg/dL||H|||F\r"
-              "OBR|2||X64490|GLU^Glucose\rOBX|1|NM|GLU^Glucose||99|mg/dL\r",
+              "OBR|2||X64490|GLU^Glucose\rOBX|1|NM|GLU^Glucose||99|mg/dL|||||F\r",
         "ORU_R01"},
        // Two patients' results in one message.
-       {Lab + "PID|1||1\rOBR|1||A|GLU\rOBX|1|NM|GLU||5\rPID|2||2\rPV1|1|O\rORC|RE\r"
-              "OBR|1||B|GLU\rOBX|1|NM|GLU||6\r",
+       {Lab + "PID|1||1||DOE^JOHN\rOBR|1||A|GLU\rOBX|1|NM|GLU||5||||||F\rPID|2||2||ROE^JANE\r"
+              "PV1|1|O\rORC|RE\rOBR|1||B|GLU\rOBX|1|NM|GLU||6||||||F\r",
         "ORU_R01"},
        // Scheduling: SCH, the patient and one resource group without a service.
        {"MSH|^~\\&|SCHED|CLINIC|EMR|HOSP|20240301||SIU^S14|S1|P|2.3.1\r"
@@ -238,22 +239,22 @@ TEST_F(VXJsampleDefinition, SenderShapes)
         "IN1|1|PLAN1|INS1\rIN2|E1|123-45-6789\r",
         "ADT_A01"},
        // A merge, version 2.3.1 (no message structure); an order.
-       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A40|3|P|2.3.1\rEVN|A40\r"
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A40|3|P|2.3.1\rEVN|A40|20240301\r"
         "PID|1||2^^^H||DOE^JOHN\rMRG|1^^^H\r",
         "ADT_A40"},
-       {"MSH|^~\\&|CPOE|HOSP|LIS|LAB|20240301||ORM^O01|4|P|2.3\rPID|1||1\rPV1|1|O\r"
+       {"MSH|^~\\&|CPOE|HOSP|LIS|LAB|20240301||ORM^O01|4|P|2.3\rPID|1||1||DOE^JOHN\rPV1|1|O\r"
         "ORC|NW|P1\rOBR|1|P1||GLU^Glucose\r",
         "ORM_O01"},
        // A site's own segment, unknown to the sample: refused, never dropped.
-       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\rPID|1||1\rPV1|1|I\r"
-        "ZNM|1|Nickname\r",
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01|20240301\r"
+        "PID|1||1||DOE^JOHN\rPV1|1|I\rZNM|1|Nickname\r",
         "error: ZNM"},
        // A segment of a later version (CON, 2.6) in an admission.
-       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|6|P|2.6\rEVN|A01\rPID|1||1\rCON|1\r"
-        "PV1|1|I\r",
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|6|P|2.6\rEVN|A01|20240301\r"
+        "PID|1||1||DOE^JOHN\rCON|1\rPV1|1|I\r",
         "error: CON"},
        // Segments the standard requires: EVN of a registration, RGS of a booking.
-       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A04|7|P|2.3\rPID|1||1\rPV1|1|O\r",
+       {"MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A04|7|P|2.3\rPID|1||1||DOE^JOHN\rPV1|1|O\r",
         "error: EVN"},
        {"MSH|^~\\&|S|C|E|H|20240301||SIU^S12|8|P|2.3\rSCH|1|2\rAIS|1||X\r",
         "error: RGS"},
@@ -303,7 +304,7 @@ TEST_F(VXJsampleDefinition, SenderShapes)
 TEST_F(VXJsampleDefinition, SegmentsThatGoBackUpTheTree)
 {
    const std::string Header = "MSH|^~\\&|RIS|IMAGINGCTR^2.16.840.1.113883.3.7890^ISO|ENGINE|HIE|"
-                              "20240408024346||ORU^R01^ORU_R01\r";
+                              "20240408024346||ORU^R01^ORU_R01|1|P|2.5.1\r";
    const struct
    {
       unsigned Version;
@@ -316,16 +317,16 @@ TEST_F(VXJsampleDefinition, SegmentsThatGoBackUpTheTree)
       // (version 0 says "at the end of the message" in its text only).
       const char* Outcome[4];
    } Cases[] = {
-       {"PID|1\rOBR|1\rOBX|32\rNK1|3\rOBX|20\r",
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rOBX|32||X||||||||F\rNK1|3\rOBX|20||X||||||||F\r",
         {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
-       {"PID|1\rOBR|1\rOBX|1\rPV1|1\rOBX|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
-       {"PID|1\rOBR|1\rTQ1|1\rPV1|1\rTQ1|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
-       {"PID|1\rOBR|1\rSPM|1\rNK1|1\rSPM|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
-       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBR|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rOBX|1||X||||||||F\rPV1|1|I\rOBX|2||X||||||||F\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rTQ1|1\rPV1|1|I\rTQ1|2\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rSPM|1|||X\rNK1|1\rSPM|2|||X\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rOBX|1||X||||||||F\rNK1|1\rOBR|2|||X\r", {"ORU_R01", "ORU_R01", "ORU_R01", "80002008 at 1 "}},
        // A new patient without an order after it; a segment the sample does not define.
-       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBX|2\rPID|2\r",
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rOBX|1||X||||||||F\rNK1|1\rOBX|2||X||||||||F\rPID|2||2||Doe^Bob\r",
         {"80002004 at  ", "80002008 at 8 ", "80002008 at 8 ", "80002008 at 1 "}},
-       {"PID|1\rOBR|1\rOBX|1\rNK1|1\rOBX|2\rZZZ|1\r",
+       {"PID|1||1||Doe^Ann\rOBR|1|||X\rOBX|1||X||||||||F\rNK1|1\rOBX|2||X||||||||F\rZZZ|1\r",
         {"80002002 at 7 ZZZ", "80002002 at 7 ZZZ", "80002002 at 7 ZZZ", "80002007 at 7 ZZZ"}},
    };
    VXJparseState State(*pEngine);
@@ -359,6 +360,123 @@ TEST_F(VXJsampleDefinition, SegmentsThatGoBackUpTheTree)
    pEngine->setRejectBadSegmentGrammarFlag(true);
 }
 
+// The outcome of a parse: the identified definition, or the error's code and the parameters
+// that locate it ("0x80002003 MessageSegmentName=PID FieldIndex=7 ...").
+std::string parseOutcome(VXMengineInternal& Engine, VXJparseState& State, const std::string& Text,
+                         std::initializer_list<const char*> Keys)
+{
+   COLref<VXMtableInternal> pTable(new VXMtableInternal);
+   uint64_t MessageIndex = 0;
+   try
+   {
+      VXJparseMessage(State, COLstring(std::string_view(Text)), MessageIndex, *pTable);
+      return Engine.message(static_cast<unsigned>(MessageIndex))->name().c_str();
+   }
+   catch (const LEGerror& Raised)
+   {
+      LEGerror Error(Raised);
+      char Code[16];
+      std::snprintf(Code, sizeof Code, "0x%08X", Error.code());
+      std::string Outcome = Code;
+      for (const char* Key : Keys)
+         if (Error.hasParameter(Key))
+            Outcome += std::string(" ") + Key + "=" + Error.parameter(Key).c_str();
+      return Outcome;
+   }
+}
+
+// Each thing the README says the sample checks, one message per claim, under the parser
+// version the sample names: the error's code and the parameters that locate the fault.
+TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)
+{
+   const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r";
+   const std::string Rest = "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\rPV1|1|O\r";
+   const std::string Good = Header + Rest;
+   // Good with From (the first occurrence) replaced by To.
+   const auto with = [&](const std::string& From, const std::string& To) {
+      std::string Text = Good;
+      const size_t At = Text.find(From);
+      EXPECT_NE(std::string::npos, At) << From;
+      return At == std::string::npos ? Text : Text.replace(At, From.size(), To);
+   };
+   const std::string InHeader =
+       "0x80002003 MessageSegmentIndex=1 MessageSegmentName=MSH GrammarSegmentName=MSH ";
+   const std::string InPatient =
+       "0x80002003 MessageSegmentIndex=3 MessageSegmentName=PID GrammarSegmentName=PID ";
+   const struct
+   {
+      const char* Claim;
+      std::string Message;
+      std::string Outcome;
+   } Cases[] = {
+       {"a good message parses", Good, "ADT_A04"},
+       {"a segment the sample does not define", Good + "ZPD|Sam\r",
+        "0x80002007 MessageSegmentIndex=5 MessageSegmentName=ZPD GrammarSegmentName=PV1"},
+       {"a required segment missing", with("PID|1||100871^^^HOSP^MR||Haddad^Samir\r", ""),
+        "0x80002008 MessageSegmentIndex=1 GrammarSegmentName=PID"},
+       {"a message type the sample does not define", with("ADT^A04^ADT_A01", "ZZZ^Z99"),
+        "0x80002001 MessageType=ZZZ TriggerEvent=Z99"},
+       {"a set ID that is not an integer", with("PID|1|", "PID|first|"),
+        InPatient + "FieldIndex=1 FieldName=SetId FieldValue=first"},
+       {"a number field that is not a number (PID-25)",
+        with("Samir\r", "Samir||||||||||||||||||||two\r"),
+        InPatient + "FieldIndex=25 FieldName=BirthOrder FieldValue=two"},
+       {"a number component that is not a number (PID-11.21)",
+        with("Samir\r", "Samir||||||1 Main St^^Town^^^^^^^^^^^^^^^^^^first\r"),
+        InPatient + "FieldIndex=11 FieldName=PatientAddress SubFieldIndex=21 "
+                    "SubFieldName=PreferenceOrder FieldValue=first"},
+       {"MSH-7 missing", with("|20250301||ADT", "|||ADT"),
+        InHeader + "FieldIndex=7 FieldName=DateTimeOfMessage"},
+       // Without a message type the message is not identified.
+       {"MSH-9 missing", with("ADT^A04^ADT_A01", ""), "0x80002001 MessageType= TriggerEvent="},
+       {"MSH-10 missing", with("|1|P|", "||P|"),
+        InHeader + "FieldIndex=10 FieldName=MessageControlId"},
+       {"MSH-11 missing", with("|P|2.5.1", "||2.5.1"),
+        InHeader + "FieldIndex=11 FieldName=ProcessingId"},
+       {"MSH-12 missing", with("|P|2.5.1", "|P"),
+        InHeader + "FieldIndex=12 FieldName=VersionId"},
+       {"PID-3 missing", with("100871^^^HOSP^MR", ""),
+        InPatient + "FieldIndex=3 FieldName=PatientIdentifierList"},
+       {"PID-5 missing", with("||Haddad^Samir", ""),
+        InPatient + "FieldIndex=5 FieldName=PatientName"},
+       {"PV1-2 missing", with("PV1|1|O", "PV1|1"),
+        "0x80002003 MessageSegmentIndex=4 MessageSegmentName=PV1 GrammarSegmentName=PV1 "
+        "FieldIndex=2 FieldName=PatientClass"},
+       {"a date is kept as sent, not checked (PID-7)", with("Samir\r", "Samir||19701399\r"),
+        "ADT_A04"},
+       {"a time is kept as sent, not checked (MSH-7)", with("|20250301||ADT", "|2025xx01||ADT"),
+        "ADT_A04"},
+   };
+   VXJparseState State(*pEngine);
+   for (const auto& Case : Cases)
+      EXPECT_EQ(Case.Outcome, parseOutcome(*pEngine, State, Case.Message,
+                                           {"MessageSegmentIndex", "MessageSegmentName",
+                                            "GrammarSegmentName", "FieldIndex", "FieldName",
+                                            "SubFieldIndex", "SubFieldName", "FieldValue",
+                                            "MessageType", "TriggerEvent"}))
+          << Case.Claim;
+
+   // Dates and times go into the result table as they were sent.
+   const auto dump = [&](const std::string& Text) {
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      VXJparseMessage(State, COLstring(std::string_view(Text)), MessageIndex, *pTable);
+      return VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+   };
+   const std::string Dates = dump(with("|20250301||ADT", "|2025xx01||ADT").replace(
+       Good.find("Samir\r"), 6, "Samir||19701399\r"));
+   EXPECT_NE(std::string::npos, Dates.find("DateTimeOfMessage = '2025xx01'")) << Dates;
+   EXPECT_NE(std::string::npos, Dates.find("DateOfBirth = '19701399'")) << Dates;
+   // The parts of a phone number are identifiers: kept as text, leading zero and all.
+   const std::string Phone = dump(with("Samir\r", "Samir||||||||^PRN^PH^^44^020^79460000\r"));
+   EXPECT_NE(std::string::npos, Phone.find("HomePhoneAreaCode = '020'")) << Phone;
+   // A column over a number field holds the number.
+   const std::string Booking = dump(
+       "MSH|^~\\&|SCHED|HOSP|EHR|HOSP|20250301||SIU^S12^SIU_S12|S1|P|2.5.1\r"
+       "SCH|A1|A1||||ROUTINE|||030.50|MIN\rRGS|1\rAIS|1||CARDFU|20250310093000|||30|MIN\r");
+   EXPECT_NE(std::string::npos, Booking.find("AppointmentDuration = 30.5")) << Booking;
+}
+
 // The standard XML keeps every component and sub-component of the common types, and the
 // observation table keeps the first six components of a result (OBX-5.1 to 5.6).
 TEST_F(VXJsampleDefinition, CompositesKeepEveryComponent)
@@ -368,8 +486,8 @@ TEST_F(VXJsampleDefinition, CompositesKeepEveryComponent)
        "PID|1||7^^^H&1.2.3&ISO^MR||van der Berg&van der&Berg^Anna^^^^^L^^^20200101&20301231|"
        "|||||1 Main St&Main St&1^Apt 2^Town^ST^12345|||||||||67-A4335^OH^20030520\r"
        "OBR|1|||GLU^Glucose^LN\r"
-       "OBX|1|SN|GLU^Glucose^LN||^182|mg/dL\r"
-       "OBX|2|CWE|94500-6^SARS-CoV-2^LN||260385009^Negative^SCT^^^^^^Not detected\r";
+       "OBX|1|SN|GLU^Glucose^LN||^182|mg/dL|||||F\r"
+       "OBX|2|CWE|94500-6^SARS-CoV-2^LN||260385009^Negative^SCT^^^^^^Not detected||||||F\r";
    VXJparseState State(*pEngine);
    for (unsigned Version : {0u, 1u, 2u})
    {
@@ -435,14 +553,13 @@ TEST_F(VXJsampleDefinition, AcknowledgesTheIncomingHeader)
    }
    EXPECT_EQ(3u, ControlIds.size()) << "each acknowledgement has a new control id";
 
-   // A failed parse: the host says so, and the text goes out escaped, on one line.
+   // A failed parse: the host says so, and the text's first line goes out escaped.
    pEngine->pythonEngine()->setKeyValuePair("ack_code", "AE");
    pEngine->pythonEngine()->setKeyValuePair("ack_text",
-                            "Segment PID failed validation:\nbad | and ^ here");
+                            "Segment PID failed: bad | and ^ here\nPID|1|x\n      ^");
    const std::string Rejected = VXJautoAck(State, Message);
    EXPECT_NE(std::string::npos,
-             Rejected.find("\rMSA|AE|CTRL42|Segment PID failed validation: bad \\F\\ and \\S\\ "
-                           "here"))
+             Rejected.find("\rMSA|AE|CTRL42|Segment PID failed: bad \\F\\ and \\S\\ here\r"))
        << Rejected;
    pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
    EXPECT_NE(std::string::npos, std::string(VXJautoAck(State, Message)).find("\rMSA|AA|CTRL42"));
@@ -463,6 +580,99 @@ TEST_F(VXJsampleDefinition, AcknowledgesTheIncomingHeader)
              std::string(VXPgenerateMessage(State.parseContext(),
                                             static_cast<unsigned>(MessageIndex), *pTable)));
 }
+// MSA-3 of the acknowledgement of a failed message: the first line of the host's ack_text, with
+// the line after it when it ends in a colon (a parse error's text quotes the segment, patient
+// data and all, under them), its separators escaped, cut to the 80 characters the standard
+// gives the field and never inside an escape sequence. An ack_code that is not an
+// acknowledgment code fails the acknowledgement.
+TEST_F(VXJsampleDefinition, AcknowledgementTextIsTheFirstLineOfTheError)
+{
+   const char Message[] = "MSH|^~\\&|REG|HOSP|LAB|LABFAC|20250301||ADT^A04^ADT_A01|C7|P|2.5.1\r"
+                          "EVN|A04\rPID|1\r";
+   VXJparseState State(*pEngine);
+   // What the host sends back: a parse error's own text, as the README's recipe passes it.
+   std::string ErrorText;
+   try
+   {
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      VXJparseMessage(State,
+                      "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+                      "EVN|A04|20250301\rPID|first||100871^^^HOSP^MR||Haddad^Samir^^^^^L|||||"
+                      "12 Harbour Road^^Portsmouth^NH^03801\rPV1|1|O\r",
+                      MessageIndex, *pTable);
+   }
+   catch (const LEGerror& Error)
+   {
+      ErrorText = const_cast<LEGerror&>(Error).parameter("PlainError").c_str();
+   }
+   ASSERT_NE(std::string::npos, ErrorText.find("Haddad")) << ErrorText;
+   // What failed: "Segment PID failed validation:" and the line under it, without the quoted
+   // segment and its patient data.
+   const size_t Second = ErrorText.find('\n') + 1;
+   const std::string Statement = ErrorText.substr(0, Second - 1) + " " +
+                                 ErrorText.substr(Second, ErrorText.find('\n', Second) - Second);
+   EXPECT_EQ("Segment PID failed validation: Invalid integer format found in field 1 'SetId'",
+             Statement);
+   const std::string x78(78, 'x');
+   const struct
+   {
+      std::string Text;
+      std::string Msa3;
+   } Cases[] = {
+       {ErrorText, Statement},
+       {"\n  first  line | with ^ ~ & \\ \t\nsecond line",
+        "first line \\F\\ with \\S\\ \\R\\ \\T\\ \\E\\"},
+       // 78 characters and a separator: its escape would end past 80, so the text ends before it.
+       {x78 + "|tail", x78},
+       {x78 + "ab|", x78 + "ab"},
+       {std::string(200, 'y'), std::string(80, 'y')},
+       {"", ""},
+   };
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AE");
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Text);
+      pEngine->pythonEngine()->setKeyValuePair("ack_text", Case.Text.c_str());
+      const std::string Ack = VXJautoAck(State, Message);
+      const size_t Msa = Ack.find("\rMSA|AE|C7");
+      ASSERT_NE(std::string::npos, Msa) << Ack;
+      const size_t Start = Msa + 10 + (Ack[Msa + 10] == '|');
+      EXPECT_EQ(Case.Msa3, Ack.substr(Start, Ack.find('\r', Start) - Start)) << Ack;
+      EXPECT_GE(80u, Ack.find('\r', Start) - Start);
+   }
+
+   // Each code of the standard is taken; another fails the acknowledgement and names it.
+   pEngine->pythonEngine()->setKeyValuePair("ack_text", "x");
+   for (const char* Code : {"AA", "AE", "AR", "CA", "CE", "CR"})
+   {
+      pEngine->pythonEngine()->setKeyValuePair("ack_code", Code);
+      EXPECT_NE(std::string::npos,
+                std::string(VXJautoAck(State, Message)).find(std::string("\rMSA|") + Code + "|C7"))
+          << Code;
+   }
+   for (const char* Code : {"XYZ|", "ae", "AE "})
+   {
+      pEngine->pythonEngine()->setKeyValuePair("ack_code", Code);
+      try
+      {
+         const std::string Ack = VXJautoAck(State, Message);
+         ADD_FAILURE() << Code << " was taken: " << Ack;
+      }
+      catch (const LEGerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code()) << Code << "\n" << Error.description().c_str();
+         EXPECT_NE(std::string::npos,
+                   std::string(Error.description().c_str())
+                       .find(std::string("ack_code '") + Code +
+                             "' is not an acknowledgment code: AA, AE, AR, CA, CE or CR"))
+             << Error.description().c_str();
+      }
+   }
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
+   EXPECT_NE(std::string::npos, std::string(VXJautoAck(State, Message)).find("\rMSA|AA|C7|\r"));
+}
+
 // The incoming header's values go into the ACK as they were sent: escapes, components and
 // sub-components.
 TEST_F(VXJsampleDefinition, AcknowledgementKeepsTheHeaderValuesAsSent)
@@ -485,8 +695,9 @@ TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
                             "2.5.1\rEVN|A04\rPID|1\r");
    const COLstring Messages[] = {
        "MSH|^~\\&|B|BF|||20250301||ACK^A04^ACK|K9|P|2.5.1\rMSA|AR|CTRL1\r",
-       "MSH|^~\\&|B||||||ACK^A04^ACK\rMSA|AE\r",
-       "MSH|^~\\&|ADT|HOSP|||20240301||ADT^A01|5|P|2.4\rEVN|A01\rPID|1||1\rPV1|1|I\r",
+       "MSH|^~\\&|B||||20250301||ACK^A04^ACK|K8|P|2.5.1\rMSA|AE|CTRL2\r",
+       "MSH|^~\\&|ADT|HOSP|||20240301||ADT^A01|5|P|2.4\rEVN|A01|20240301\rPID|1||1||DOE^JOHN\r"
+       "PV1|1|I\r",
    };
    const unsigned AckIndex = pEngine->currentAckMessageIndex();
    VXJparseState State(*pEngine);
@@ -572,8 +783,8 @@ TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
    VXMengineInternal Engine;
    VXMvmdFileLoad(Engine, Path.c_str());
 
-   const COLstring Message("MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\rEVN|A01\r"
-                           "PID|1||1\rPV1|1|I\rZPD|Sam\r");
+   const COLstring Message("MSH|^~\\&|ADT|HOSP|RCV|FAC|20240301||ADT^A01|5|P|2.4\r"
+                           "EVN|A01|20240301\rPID|1||1||DOE^JOHN\rPV1|1|I\rZPD|Sam\r");
    VXJparseState State(Engine);
    for (unsigned Version : {0u, 1u, 2u})
    {

@@ -44,7 +44,7 @@ const char* const SampleMessages[] = {
     "NK1|2|Okafor^Ada|CHD^Child\r"
     "PV1|1|I|3W^312^B^GENHOSP||||1234^Lindqvist^Erik^^^Dr|||MED||||7|||1234^Lindqvist^Erik^^^Dr|"
     "IP|V778812\r"
-    "OBX|1|NM|8302-2^Body height^LN||165|cm\r"
+    "OBX|1|NM|8302-2^Body height^LN||165|cm|||||F\r"
     "AL1|1|DA|70618^Penicillin^RXNORM|SV|Hives\r"
     "DG1|1||J18.9^Pneumonia, unspecified organism^I10||20250301|A\r"
     "IN1|1|PPO100^Preferred Provider|INS77|Granite Mutual Health\r"
@@ -64,7 +64,7 @@ const char* const SampleMessages[] = {
     "NTE|2|L|Second note\r"
     "OBX|2|NM|718-7^Hemoglobin^LN||13.1|g/dL|12.0-16.0|N|||F\r"
     "OBR|2|ORD5522|LAB4472|2345-7^Glucose^LN\r"
-    "OBX|1|NM|2345-7^Glucose^LN||98|mg/dL\r",
+    "OBX|1|NM|2345-7^Glucose^LN||98|mg/dL|||||F\r",
     "MSH|^~\\&|EHR|GENHOSP|LABSYS|GENHOSP|20250301130000||ORM^O01^ORM_O01|ORD5530|P|2.5.1\r"
     "NTE|1||Message note\r"
     "PID|1||100871^^^GENHOSP^MR||Haddad^Samir||19570203|M\r"
@@ -75,7 +75,7 @@ const char* const SampleMessages[] = {
     "OBR|1|ORD5530||2345-7^Glucose^LN|R||20250302080000\r"
     "NTE|1||Fasting\r"
     "DG1|1||E11.9^Type 2 diabetes mellitus^I10\r"
-    "OBX|1|ST|LASTMEAL^Last meal||20:00\r"
+    "OBX|1|ST|LASTMEAL^Last meal||20:00||||||F\r"
     "ORC|NW|ORD5531\r"
     "OBR|1|ORD5531||718-7^Hemoglobin^LN\r",
     "MSH|^~\\&|SCHED|GENHOSP|EHR|GENHOSP|20250301140000||SIU^S12^SIU_S12|SCH0091|P|2.5.1\r"

@@ -94,7 +94,9 @@ class Sample(G.Gen):
                  "", "", self.pl(), "", "", self.ce(*self.pick(G.DIAGNOSES), "I10"), self.xcn())
 
     def rxa(self):
-        self.add("RXA", "0", "1", self.t(self.when(-86400, 0)), "",
+        # The end of the administration (RXA-4) is required; senders repeat the start there.
+        given = self.t(self.when(-86400, 0))
+        self.add("RXA", "0", "1", given, given,
                  c("140", "Influenza, seasonal, injectable", "CVX"), "0.5", c("mL", "mL", "UCUM"),
                  "", c("00", "New immunization record", "NIP001"), self.xcn(), "", "", "", "",
                  self.alnum(7), self.t(self.when(86400 * 100, 86400 * 400), "d"),
