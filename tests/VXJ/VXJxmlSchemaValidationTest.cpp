@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,19 +152,26 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
             }
             if (F.Number == 2)
                continue;
-            for (const auto& Document : Documents)
+            // The documents of each schema in one xmllint run, which compiles the schema once
+            // and names each document that fails.
+            std::map<std::string, std::vector<std::string>> DocumentsOfSchema;
+            for (size_t i = 0; i < Documents.size(); ++i)
             {
-               const std::string Schema = SingleFile
-                                              ? Folder.path() + "/all" + F.Extension
-                                              : Folder.path() + "/" + Document.first + F.Extension;
-               const std::string XmlPath = Folder.path() + "/doc.xml";
-               VXJwriteFile(XmlPath, Document.second);
+               const std::string Schema = SingleFile ? Folder.path() + "/all" + F.Extension
+                                                     : Folder.path() + "/" + Documents[i].first +
+                                                           F.Extension;
+               const std::string XmlPath = Folder.path() + "/doc" + std::to_string(i) + ".xml";
+               VXJwriteFile(XmlPath, Documents[i].second);
+               DocumentsOfSchema[Schema].push_back(XmlPath);
+            }
+            for (const auto& [Schema, Paths] : DocumentsOfSchema)
+            {
+               std::vector<std::string> Arguments = {"--noout",
+                                                     F.Number == 0 ? "--schema" : "--dtdvalid",
+                                                     Schema};
+               Arguments.insert(Arguments.end(), Paths.begin(), Paths.end());
                std::string Report;
-               const bool Valid = VXJxmllint(
-                   {"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema, XmlPath}, Report);
-               EXPECT_TRUE(Valid) << Report << "\n" << Document.second;
-               if (!Valid)
-                  break;
+               EXPECT_TRUE(VXJxmllint(Arguments, Report)) << Report;
             }
          }
       }
@@ -214,18 +222,17 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
    }
    const std::string TibcoPath = Folder.path() + "/tibco.xsd";
    VXJwriteFile(TibcoPath, Tibco.c_str());
-   for (const std::string& Message : Messages)
+   std::vector<std::string> Arguments = {"--noout", "--schema", TibcoPath};
+   for (size_t i = 0; i < Messages.size(); ++i)
    {
       uint64_t Index = 0;
-      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
-      const std::string XmlPath = Folder.path() + "/doc.xml";
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Messages[i])), Index);
+      const std::string XmlPath = Folder.path() + "/tibco" + std::to_string(i) + ".xml";
       VXJwriteFile(XmlPath, Xml);
-      std::string Report;
-      EXPECT_TRUE(VXJxmllint({"--noout", "--schema", TibcoPath, XmlPath}, Report))
-          << "TIBCO-style XSD\n"
-          << Report << "\n"
-          << Xml;
+      Arguments.push_back(XmlPath);
    }
+   std::string Report;
+   EXPECT_TRUE(VXJxmllint(Arguments, Report)) << "TIBCO-style XSD\n" << Report;
    Engine.config().xsdSettings().setXmlNamespace("");
 }
 } // namespace
