@@ -16,6 +16,7 @@
 // all of these; a definition loaded from an XML file passes by construction, except for the
 // repeated names.
 #include "VXMvmdFile.h"
+#include "VXMvmdFileDistinctNames.h"
 
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
@@ -30,18 +31,15 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 namespace
 {
+// The check as its errors name it.
+const char* const CheckName = "VXMvmdFileCheckSavable";
+
 [[noreturn]] void refuse(const COLstring& Description, int Line)
 {
-   throw COLerror(Description, Line, "VXMvmdFileCheckSavable", 0x80000100);
-}
-
-COLstring quoted(const COLstring& Name)
-{
-   return COLstring("`") + Name + "'";
+   throw COLerror(Description, Line, CheckName, 0x80000100);
 }
 
 // Name, What names its holder ("a table", ...).
@@ -55,37 +53,24 @@ void checkNoZeroByte(const COLstring& Name, const COLstring& What)
          Shown += "\\0";
       else
          Shown += Name[i];
-   refuse(COLstring("Zero byte in the name of ") + What + ": " + quoted(Shown) + ".", __LINE__);
+   refuse(COLstring("Zero byte in the name of ") + What + ": " + VXMvmdFileQuoted(Shown) + ".",
+          __LINE__);
 }
-
-// The names of one kind met so far; a second one fails with "Two <Kinds> are named `Name'.".
-class DistinctNames
-{
-public:
-   explicit DistinctNames(const COLstring& Kinds) : Kinds(Kinds) {}
-   void add(const COLstring& Name)
-   {
-      if (!Seen.insert(std::string(Name.c_str(), static_cast<size_t>(Name.size()))).second)
-         refuse("Two " + Kinds + " are named " + quoted(Name) + ".", __LINE__);
-   }
-
-private:
-   COLstring Kinds;
-   std::unordered_set<std::string> Seen;
-};
 
 void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
 {
    for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)
    {
       const VXMdateTimeGrammar& Grammar = *Engine.dateTimeGrammar(g);
-      checkNoZeroByte(Grammar.name(), "a Date/Time grammar of configuration " + quoted(Config));
+      checkNoZeroByte(Grammar.name(),
+                      "a Date/Time grammar of configuration " + VXMvmdFileQuoted(Config));
       for (unsigned i = 0; i < Grammar.countOfMaskItem(); ++i)
          if (!ANTfindDateTimeMaskItemName(Grammar.maskItem(i)))
             refuse(COLstring("Unknown date time mask item code ") +
                        COLstring::fromNumber(static_cast<unsigned>(Grammar.maskItem(i))) +
                        " (item " + COLstring::fromNumber(i) + " of Date/Time grammar " +
-                       quoted(Grammar.name()) + ", configuration " + quoted(Config) + ").",
+                       VXMvmdFileQuoted(Grammar.name()) + ", configuration " +
+                       VXMvmdFileQuoted(Config) + ").",
                    __LINE__);
    }
 }
@@ -94,7 +79,7 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
 {
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
       checkNoZeroByte(Engine.composite(c)->name(),
-                      "a composite of configuration " + quoted(Config));
+                      "a composite of configuration " + VXMvmdFileQuoted(Config));
    for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
    {
       const VXMsegmentGrammar& Segment = *Engine.segment(s);
@@ -102,9 +87,10 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
       {
          const VXMcompositeGrammar* pType = Segment.fieldType(f);
          if (pType != nullptr && pType->name().size() == 0)
-            refuse("Field " + COLstring::fromNumber(f) + " (" + quoted(Segment.fieldName(f)) +
-                       ") of segment " + quoted(Segment.name()) + " in configuration " +
-                       quoted(Config) + " is typed by a composite without a name.",
+            refuse("Field " + COLstring::fromNumber(f) + " (" +
+                       VXMvmdFileQuoted(Segment.fieldName(f)) + ") of segment " +
+                       VXMvmdFileQuoted(Segment.name()) + " in configuration " +
+                       VXMvmdFileQuoted(Config) + " is typed by a composite without a name.",
                    __LINE__);
       }
    }
@@ -116,30 +102,32 @@ void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
-         checkNoZeroByte(Table.mapSetConst(s).name(), "a map set of table " +
-                                                          quoted(Table.tableName()) +
-                                                          " in configuration " + quoted(Config));
+         checkNoZeroByte(Table.mapSetConst(s).name(),
+                         "a map set of table " + VXMvmdFileQuoted(Table.tableName()) +
+                             " in configuration " + VXMvmdFileQuoted(Config));
    }
 }
 
 void checkTables(const VXMengineInternal& Engine)
 {
-   DistinctNames Tables("tables");
+   VXMvmdFileDistinctNames Tables("tables", CheckName);
    for (unsigned t = 0; t < Engine.countOfTable(); ++t)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       checkNoZeroByte(Table.tableName(), "a table");
       Tables.add(Table.tableName());
-      DistinctNames Columns("columns of table " + quoted(Table.tableName()));
+      VXMvmdFileDistinctNames Columns("columns of table " + VXMvmdFileQuoted(Table.tableName()),
+                                      CheckName);
       for (unsigned c = 0; c < Table.countOfColumn(); ++c)
       {
-         checkNoZeroByte(Table.columnName(c), "a column of table " + quoted(Table.tableName()));
+         checkNoZeroByte(Table.columnName(c),
+                         "a column of table " + VXMvmdFileQuoted(Table.tableName()));
          Columns.add(Table.columnName(c));
          if (!ANTfindDataTypeName(Table.columnType(c)))
             refuse(COLstring("Unknown data type ") +
                        COLstring::fromNumber(static_cast<unsigned>(Table.columnType(c))) +
-                       " of column " + quoted(Table.columnName(c)) + " of table " +
-                       quoted(Table.tableName()) + ".",
+                       " of column " + VXMvmdFileQuoted(Table.columnName(c)) + " of table " +
+                       VXMvmdFileQuoted(Table.tableName()) + ".",
                    __LINE__);
       }
    }
@@ -151,7 +139,7 @@ void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstrin
    for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
    {
       const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(g);
-      const COLstring What = "a table grammar of message " + quoted(Message);
+      const COLstring What = "a table grammar of message " + VXMvmdFileQuoted(Message);
       if (Sub.name().size() == 0)
          refuse("The name of " + What + " is empty.", __LINE__);
       checkNoZeroByte(Sub.name(), What);
@@ -161,7 +149,7 @@ void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstrin
 
 void checkMessages(const VXMengineInternal& Engine)
 {
-   DistinctNames Messages("message definitions");
+   VXMvmdFileDistinctNames Messages("message definitions", CheckName);
    for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
    {
       const VXMmessageDefinitionInternal& Message = *Engine.message(m);
@@ -174,7 +162,7 @@ void checkMessages(const VXMengineInternal& Engine)
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine)
 {
    VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
-   DistinctNames Configs("configurations");
+   VXMvmdFileDistinctNames Configs("configurations", CheckName);
    for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
    {
       Engine.setCurrentConfig(ConfigIndex);

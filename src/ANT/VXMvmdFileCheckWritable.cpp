@@ -9,6 +9,7 @@
 //     hold;
 //   - every message definition has a name, and every table node of a table grammar has a table.
 #include "VXMvmdFile.h"
+#include "VXMvmdFileDistinctNames.h"
 
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
@@ -20,52 +21,36 @@
 #include "../VXM/VXMtableMapSet.h"
 
 #include <string>
-#include <unordered_set>
 
 namespace
 {
+// The check as its errors name it.
+const char* const CheckName = "VXMvmdFileCheckWritable";
+
 [[noreturn]] void refuse(const COLstring& Description, int Line)
 {
-   throw COLerror(Description, Line, "VXMvmdFileCheckWritable", 0x80000100);
+   throw COLerror(Description, Line, CheckName, 0x80000100);
 }
-
-COLstring quoted(const COLstring& Name)
-{
-   return COLstring("`") + Name + "'";
-}
-
-// The names of one kind met so far; a second one fails with "Two <Kinds> are named `Name'.".
-class DistinctNames
-{
-public:
-   explicit DistinctNames(const COLstring& Kinds) : Kinds(Kinds) {}
-   void add(const COLstring& Name)
-   {
-      if (!Seen.insert(std::string(Name.c_str(), static_cast<size_t>(Name.size()))).second)
-         refuse("Two " + Kinds + " are named " + quoted(Name) + ".", __LINE__);
-   }
-
-private:
-   COLstring Kinds;
-   std::unordered_set<std::string> Seen;
-};
 
 void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config)
 {
-   DistinctNames Composites("composites of configuration " + quoted(Config));
+   VXMvmdFileDistinctNames Composites("composites of configuration " + VXMvmdFileQuoted(Config),
+                                      CheckName);
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
    {
       const VXMcompositeGrammar& Composite = *Engine.composite(c);
       Composites.add(Composite.name());
       for (unsigned f = 0; f < Composite.countOfField(); ++f)
          if (Composite.fieldDataType(f) == VXMenumerationType)
-            refuse("Field " + COLstring::fromNumber(f) + " (" + quoted(Composite.fieldName(f)) +
-                       ") of composite " + quoted(Composite.name()) + " in configuration " +
-                       quoted(Config) +
+            refuse("Field " + COLstring::fromNumber(f) + " (" +
+                       VXMvmdFileQuoted(Composite.fieldName(f)) + ") of composite " +
+                       VXMvmdFileQuoted(Composite.name()) + " in configuration " +
+                       VXMvmdFileQuoted(Config) +
                        " is typed by an enumeration grammar, which the XML file cannot carry.",
                    __LINE__);
    }
-   DistinctNames DateTimes("Date/Time grammars of configuration " + quoted(Config));
+   VXMvmdFileDistinctNames DateTimes(
+       "Date/Time grammars of configuration " + VXMvmdFileQuoted(Config), CheckName);
    for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)
       DateTimes.add(Engine.dateTimeGrammar(g)->name());
 }
@@ -75,8 +60,9 @@ void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
    for (unsigned t = 0; t < Engine.countOfTable(); ++t)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
-      DistinctNames MapSets("map sets of table " + quoted(Table.tableName()) +
-                            " in configuration " + quoted(Config));
+      VXMvmdFileDistinctNames MapSets("map sets of table " + VXMvmdFileQuoted(Table.tableName()) +
+                                          " in configuration " + VXMvmdFileQuoted(Config),
+                                      CheckName);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
          MapSets.add(Table.mapSetConst(s).name());
    }
@@ -98,8 +84,7 @@ void checkTableNodes(const VXMengineInternal& Engine, const VXMtableGrammarInter
    if (Grammar.isNode())
    {
       if (!boundToATable(Engine, Grammar))
-         refuse("A table grammar of " + Message + " is a table node without a table.",
-                __LINE__);
+         refuse("A table grammar of " + Message + " is a table node without a table.", __LINE__);
       return;
    }
    for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
@@ -119,7 +104,7 @@ void checkMessages(const VXMengineInternal& Engine)
       if (Message.name().size() == 0)
          refuse("The name of message definition " + COLstring::fromNumber(m) + " is empty.",
                 __LINE__);
-      checkTableNodes(Engine, Root, "message " + quoted(Message.name()));
+      checkTableNodes(Engine, Root, "message " + VXMvmdFileQuoted(Message.name()));
    }
 }
 } // namespace
