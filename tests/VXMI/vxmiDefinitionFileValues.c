@@ -28,23 +28,9 @@ static const char* loadInto(VXMhandle Engine, const char* Name, uint32_t* pType)
    return takeError(X(_VXMengineLoad2)(Engine, Path, pType));
 }
 
-/* A new engine the caller holds one reference to, as a host does. */
-static VXMhandle newEngine(void)
-{
-   VXMhandle Engine = NULL;
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
-   return Engine;
-}
-
-static void release(VXMhandle Engine)
-{
-   CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
-}
-
 static VXMhandle load(const char* Name, uint32_t ExpectedType)
 {
-   VXMhandle Engine = newEngine();
+   VXMhandle Engine = newHeldEngine();
    uint32_t Type = 0;
    CHECK_TEXT(loadInto(Engine, Name, &Type), "(no error)");
    CHECK(Type == ExpectedType);
@@ -65,7 +51,7 @@ static int mentionsPrecondition(const char* Text)
 static void checkSavesTheSameTwice(VXMhandle Engine, const char* What)
 {
    char First[512], Second[512];
-   VXMhandle Again = newEngine();
+   VXMhandle Again = newHeldEngine();
    snprintf(First, sizeof First, "%s/%s.saved.xml", Scratch, What);
    snprintf(Second, sizeof Second, "%s/%s.again.xml", Scratch, What);
    CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, First, 3)), "(no error)");
@@ -76,7 +62,7 @@ static void checkSavesTheSameTwice(VXMhandle Engine, const char* What)
       fprintf(stderr, "%s: the saved XML saves differently once loaded again\n", What);
       ++Failures;
    }
-   release(Again);
+   releaseEngine(Again);
 }
 
 static void namesArriveCleaned(const char* Name, uint32_t Type)
@@ -96,7 +82,7 @@ static void namesArriveCleaned(const char* Name, uint32_t Type)
       CHECK(Index == m);
    }
    checkSavesTheSameTwice(Engine, Name);
-   release(Engine);
+   releaseEngine(Engine);
 }
 
 /* The engine holds names.arc; loading Name fails with Expected and leaves names.arc's
@@ -128,7 +114,7 @@ static void unknownValuesAreRefused(void)
    refused(Engine, "mask7.xml", "Unknown date time mask item type `7'.");
    refused(Engine, "column77.arc", ColumnText);
    refused(Engine, "column77.trebin", ColumnText);
-   release(Engine);
+   releaseEngine(Engine);
 }
 
 static void unknownXmlColumnTypeReadsAsComposite(void)
@@ -139,7 +125,7 @@ static void unknownXmlColumnTypeReadsAsComposite(void)
    CHECK(X(_VXMengineGetTable)(Engine, 0, &Table) == NULL && Table != NULL);
    CHECK(Table != NULL && X(_VXMtableDefinitionGetColumnType)(Table, 0, &Type) == NULL &&
          Type == 3);
-   release(Engine);
+   releaseEngine(Engine);
 }
 
 /* The parse tests' definition, in which the date-time sub-field of composite TS (index 3) and
@@ -166,7 +152,7 @@ static void dateTimeSubFieldWithoutGrammar(const char* Name, uint32_t FileType)
       CHECK(X(_VXMcompositeGetFieldDateTimeGrammar)(Composite, Places[i].Field, &Grammar) == NULL);
       CHECK(Grammar == NULL);
    }
-   release(Engine);
+   releaseEngine(Engine);
 }
 
 static const char NoGrammarAdt[] = "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01\r"
@@ -288,7 +274,7 @@ static void dateTimeValuesWithoutGrammar(const char* Name, uint32_t FileType)
                   Pid7Fault, __LINE__);
 
       CHECK(X(_VXMtableRelease)(Table) == NULL);
-      release(Engine);
+      releaseEngine(Engine);
    }
 }
 
@@ -305,14 +291,14 @@ static void everyLoadableFileRoundTrips(void)
       uint32_t Type = 0;
       if (Entry->d_name[0] == '.')
          continue;
-      Engine = newEngine();
+      Engine = newHeldEngine();
       if (strcmp(loadInto(Engine, Entry->d_name, &Type), "(no error)") == 0)
       {
          fprintf(stderr, "round trip: %s\n", Entry->d_name);
          checkSavesTheSameTwice(Engine, Entry->d_name);
          ++Loaded;
       }
-      release(Engine);
+      releaseEngine(Engine);
    }
    if (Dir != NULL)
       closedir(Dir);

@@ -72,6 +72,21 @@ static inline const char* takeError(VXMhandle Error)
    return LastDescription;
 }
 
+/* A new engine the caller holds one reference to, as a host does; releaseEngine lets it go and
+ * checks that the release succeeds. */
+static inline VXMhandle newHeldEngine(void)
+{
+   VXMhandle Engine = NULL;
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
+   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
+   return Engine;
+}
+
+static inline void releaseEngine(VXMhandle Engine)
+{
+   CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
+}
+
 static inline int startsWith(const char* Text, const char* Prefix)
 {
    return strncmp(Text, Prefix, strlen(Prefix)) == 0;

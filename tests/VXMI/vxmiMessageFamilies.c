@@ -9,17 +9,9 @@
 #define CHECK_ERROR(Call, Expected) CHECK_TEXT(takeError(Call), Expected)
 #define CHECK_OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
 
-static VXMhandle newEngine(void)
-{
-   VXMhandle Engine = NULL;
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
-   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
-   return Engine;
-}
-
 static void testMessageDefinitions(void)
 {
-   VXMhandle Engine = newEngine(), Message = NULL, Handle = NULL, Grammar = NULL;
+   VXMhandle Engine = newHeldEngine(), Message = NULL, Handle = NULL, Grammar = NULL;
    uint64_t Number = 0;
    const char* Text = NULL;
    static const struct
@@ -149,7 +141,7 @@ static void testMessageDefinitions(void)
  * equations take the configuration index. */
 static void testMessageConfigurations(void)
 {
-   VXMhandle Engine = newEngine(), Message = NULL, First = NULL, Second = NULL;
+   VXMhandle Engine = newHeldEngine(), Message = NULL, First = NULL, Second = NULL;
    uint64_t Number = 0;
    const char* Text = NULL;
    char Path[300];
@@ -225,7 +217,7 @@ static void checkColumnNames(VXMhandle Table, const char* const* Expected, size_
 
 static void testTableDefinitions(void)
 {
-   VXMhandle Engine = newEngine(), Table = NULL, Handle = NULL;
+   VXMhandle Engine = newHeldEngine(), Table = NULL, Handle = NULL;
    uint64_t Number = 0;
    uint32_t Type = 0;
    const char* Text = NULL;
@@ -410,7 +402,7 @@ static uint64_t countOfSubGrammar(VXMhandle Grammar)
 
 static void testTableGrammars(void)
 {
-   VXMhandle Engine = newEngine(), Message = NULL, Table = NULL, Root = NULL, Handle = NULL;
+   VXMhandle Engine = newHeldEngine(), Message = NULL, Table = NULL, Root = NULL, Handle = NULL;
    VXMhandle A = NULL, B = NULL, C = NULL, D = NULL, Item = NULL, MessageGrammar = NULL;
    uint64_t Number = 0;
    const char* Text = NULL;
@@ -610,7 +602,7 @@ static void checkDump(VXMhandle Tree, const char* Expected)
 
 static void testUntypedTrees(void)
 {
-   VXMhandle Engine = newEngine(), Tree = NULL, Node = NULL, Handle = NULL, Config = NULL;
+   VXMhandle Engine = newHeldEngine(), Tree = NULL, Node = NULL, Handle = NULL, Config = NULL;
    VXMhandle Segment = NULL, Field = NULL;
    uint64_t Number = 0, Length = 0;
    uint16_t Flag = 9;

@@ -12,19 +12,6 @@ static const char* Sample;
 
 #define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
 
-static VXMhandle newEngine(void)
-{
-   VXMhandle Engine = NULL;
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK(X(_VXMengineAddRef)(Engine) == NULL);
-   return Engine;
-}
-
-static void release(VXMhandle Engine)
-{
-   OK(X(_VXMengineRelease)(Engine));
-}
-
 static VXMhandle composite(VXMhandle Engine, uint32_t Index)
 {
    VXMhandle Composite = NULL;
@@ -475,7 +462,7 @@ static char Unedited[400];
 static void run(const struct Case* Case, int Index)
 {
    char First[400], Second[400], Archive[400];
-   VXMhandle Engine = newEngine();
+   VXMhandle Engine = newHeldEngine();
    const char* Text;
    snprintf(First, sizeof First, "%s/case%d.vmd", Scratch, Index);
    snprintf(Second, sizeof Second, "%s/case%d-again.vmd", Scratch, Index);
@@ -495,7 +482,7 @@ static void run(const struct Case* Case, int Index)
    }
    else
    {
-      VXMhandle Again = newEngine();
+      VXMhandle Again = newHeldEngine();
       CHECK_TEXT(Text, "(no error)");
       OK(X(_VXMengineLoad)(Again, First));
       OK(X(_VXMengineSave)(Again, Second, 3));
@@ -509,9 +496,9 @@ static void run(const struct Case* Case, int Index)
          fprintf(stderr, "%s: the refused edit changed the definition\n", Case->Name);
          ++Failures;
       }
-      release(Again);
+      releaseEngine(Again);
    }
-   release(Engine);
+   releaseEngine(Engine);
 }
 
 int main(int argc, char** argv)
@@ -525,11 +512,11 @@ int main(int argc, char** argv)
       return 2;
    }
    {
-      VXMhandle Engine = newEngine();
+      VXMhandle Engine = newHeldEngine();
       snprintf(Unedited, sizeof Unedited, "%s/unedited.vmd", Scratch);
       OK(X(_VXMengineLoad)(Engine, Sample));
       OK(X(_VXMengineSave)(Engine, Unedited, 3));
-      release(Engine);
+      releaseEngine(Engine);
    }
    for (size_t Index = 0; Index < sizeof Cases / sizeof Cases[0]; ++Index)
       run(&Cases[Index], (int)Index);
