@@ -115,7 +115,7 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    {
       // References name composites, so a second one of a name could never be reached.
       if (ANTfindComposite(Engine, Element.attribute.value))
-         ANTthrow("Two composites are named " + ANTquoted(Element.attribute.value) +
+         ANTthrow("Two composites are named " + VXMquotedName(Element.attribute.value) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
                   __LINE__, "ANTcomposites");
       const unsigned CompositeIndex = Engine.addComposite();
@@ -138,10 +138,10 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
       VXMcompositeGrammar* pType = ANTfindComposite(Engine, Reference.CompositeName);
       if (!pType)
          ANTthrow("illegal reference to nonexistent composite " +
-                      ANTquoted(Reference.CompositeName) + " (composite_ref of field " +
+                      VXMquotedName(Reference.CompositeName) + " (composite_ref of field " +
                       COLstring::fromNumber(Reference.FieldIndex + 1) + " " +
-                      ANTquoted(Composite.field(Reference.FieldIndex)->name()) + " of composite " +
-                      ANTquoted(Composite.name()) + ", configuration " +
+                      VXMquotedName(Composite.field(Reference.FieldIndex)->name()) +
+                      " of composite " + VXMquotedName(Composite.name()) + ", configuration " +
                       ANTcurrentConfigQuoted(Engine) + ").",
                   __LINE__, "ANTcomposites");
       Composite.setFieldCompositeType(Reference.FieldIndex, pType);

@@ -141,8 +141,8 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       Message.setName(Element.attribute.value);
       // The per-configuration parts and the match order name messages.
       if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
-         ANTthrow("Two message definitions are named " + ANTquoted(Message.name()) + ".", __LINE__,
-                  "ANTmessages");
+         ANTthrow("Two message definitions are named " + VXMquotedName(Message.name()) + ".",
+                  __LINE__, "ANTmessages");
       Message.setDescription(ANTreadValue(Reader, Element, "description"));
       ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
@@ -197,7 +197,8 @@ struct MessageGrammarRead
 
 COLstring messagePlace(const VXMengineInternal& Engine, const COLstring& MessageName)
 {
-   return "message " + ANTquoted(MessageName) + ", configuration " + ANTcurrentConfigQuoted(Engine);
+   return "message " + VXMquotedName(MessageName) + ", configuration " +
+          ANTcurrentConfigQuoted(Engine);
 }
 
 VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
@@ -206,10 +207,10 @@ VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
    const COLstring Reference = ANTreadValue(Reader, Element, "segment_ref");
    const uint32_t Index = ANTtextToInt(Reference, "segment_ref");
    if (Index >= Read.Engine.countOfSegment())
-      ANTthrow("illegal reference to nonexistent segment " + ANTquoted(Reference) +
+      ANTthrow("illegal reference to nonexistent segment " + VXMquotedName(Reference) +
                    " (segment_ref of message_grammar " +
-                   ANTquoted(ANTreadValue(Reader, Element, "name")) + ", id " +
-                   ANTquoted(Element.attribute.value) + ", in " + Read.Place + ").",
+                   VXMquotedName(ANTreadValue(Reader, Element, "name")) + ", id " +
+                   VXMquotedName(Element.attribute.value) + ", in " + Read.Place + ").",
                __LINE__, "ANTmessages");
    return Read.Engine.segment(Index);
 }
@@ -304,7 +305,7 @@ namespace
 // "table_grammar `T' of message `M', configuration `C'"
 COLstring tableGrammarPlace(const VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar)
 {
-   return "table_grammar " + ANTquoted(Grammar.name()) + " of " +
+   return "table_grammar " + VXMquotedName(Grammar.name()) + " of " +
           messagePlace(Engine, Grammar.messageDefinition()->name());
 }
 } // namespace
@@ -318,7 +319,7 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
    // The per-configuration tree follows the engine-wide one node for node.
    const COLstring Type = ANTreadValue(Reader, Element, "type");
    if ((Type == "table") != Grammar.isNode())
-      ANTthrow("the type " + ANTquoted(Type) + " of " + tableGrammarPlace(Engine, Grammar) +
+      ANTthrow("the type " + VXMquotedName(Type) + " of " + tableGrammarPlace(Engine, Grammar) +
                    " does not match the global part, where it is a " +
                    (Grammar.isNode() ? "table." : "group."),
                __LINE__, "ANTmessages");
@@ -385,7 +386,7 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
    {
       VXMmessageDefinitionInternal& Message = *ANTfindMessage(Engine, Element.attribute.value);
       if (!Read.insert(&Message).second)
-         ANTthrow("Two message elements name the message " + ANTquoted(Message.name()) +
+         ANTthrow("Two message elements name the message " + VXMquotedName(Message.name()) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
                   __LINE__, "ANTmessages");
       Message.setIgnoreUnknownSegments(ANTreadFlag(Reader, Element, "ignore_unknown_segments"));

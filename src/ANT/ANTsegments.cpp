@@ -44,8 +44,8 @@ void writeField(const VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFwriter
 COLstring fieldPlace(VXMengineInternal& Engine, const VXMsegmentGrammar& Grammar,
                      unsigned FieldIndex, const COLstring& FieldName)
 {
-   return "field " + COLstring::fromNumber(FieldIndex + 1) + " " + ANTquoted(FieldName) +
-          " of segment " + ANTquoted(Grammar.name()) + ", configuration " +
+   return "field " + COLstring::fromNumber(FieldIndex + 1) + " " + VXMquotedName(FieldName) +
+          " of segment " + VXMquotedName(Grammar.name()) + ", configuration " +
           ANTcurrentConfigQuoted(Engine);
 }
 
@@ -68,7 +68,7 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
    {
       VXMcompositeGrammar* pType = ANTfindComposite(Engine, CompositeName);
       if (!pType)
-         ANTthrow("illegal reference to nonexistent composite " + ANTquoted(CompositeName) +
+         ANTthrow("illegal reference to nonexistent composite " + VXMquotedName(CompositeName) +
                       " (composite_ref of " + fieldPlace(Engine, Grammar, FieldIndex, FieldName) +
                       ").",
                   __LINE__, "ANTsegments");
@@ -243,7 +243,7 @@ void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       if (IdSeen.size() <= static_cast<size_t>(Id))
          IdSeen.resize(static_cast<size_t>(Id) + 1, false);
       if (IdSeen[static_cast<size_t>(Id)])
-         ANTthrow("Two segments have the id " + ANTquoted(Segment.attribute.value) +
+         ANTthrow("Two segments have the id " + VXMquotedName(Segment.attribute.value) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
                   __LINE__, "ANTsegments");
       IdSeen[static_cast<size_t>(Id)] = true;

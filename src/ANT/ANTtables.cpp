@@ -58,8 +58,8 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
       // Table grammars and the per-configuration parts name tables and columns.
       for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
          if (Engine.table(Index)->tableName() == Element.attribute.value)
-            ANTthrow("Two tables are named " + ANTquoted(Element.attribute.value) + ".", __LINE__,
-                     "ANTtables");
+            ANTthrow("Two tables are named " + VXMquotedName(Element.attribute.value) + ".",
+                     __LINE__, "ANTtables");
       VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
       Table.setTableName(Element.attribute.value);
       Table.setDescription(ANTreadValue(Reader, Element, "description"));
@@ -68,8 +68,8 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
       while (Reader.beginElement(Column))
       {
          if (Table.columnIndexFromName(Column.attribute.value) < Table.countOfColumn())
-            ANTthrow("Two columns of table " + ANTquoted(Table.tableName()) + " are named " +
-                         ANTquoted(Column.attribute.value) + ".",
+            ANTthrow("Two columns of table " + VXMquotedName(Table.tableName()) + " are named " +
+                         VXMquotedName(Column.attribute.value) + ".",
                      __LINE__, "ANTtables");
          const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Column, "type"));
          const unsigned ColumnIndex = Table.addColumn(Column.attribute.value, Type, 0xFFFFFFFF);
@@ -173,7 +173,7 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
    {
       VXMtableDefinitionInternal& Table = *ANTfindTable(Engine, Element.attribute.value);
       if (!Read.insert(&Table).second)
-         ANTthrow("Two table elements name the table " + ANTquoted(Table.tableName()) +
+         ANTthrow("Two table elements name the table " + VXMquotedName(Table.tableName()) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
                   __LINE__, "ANTtables");
       ARFelement Column(&Element, "column", ARFattribute("name"));
@@ -183,8 +183,8 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
          const unsigned ColumnIndex = Table.columnIndexFromName(Column.attribute.value);
          if (ColumnIndex >= Table.countOfColumn())
             ANTthrow("illegal reference to nonexistent column " +
-                         ANTquoted(Column.attribute.value) + " of table " +
-                         ANTquoted(Table.tableName()) + " (configuration " +
+                         VXMquotedName(Column.attribute.value) + " of table " +
+                         VXMquotedName(Table.tableName()) + " (configuration " +
                          ANTcurrentConfigQuoted(Engine) + ").",
                      __LINE__, "ANTtables");
          ARFelement Inner(&Column, "config", ARFattribute("name"));

@@ -43,14 +43,9 @@ void ANTthrow(const COLstring& Description, int Line, const char* File)
    throw COLerror(Description, Line, File, 0x80000100);
 }
 
-COLstring ANTquoted(const COLstring& Name)
-{
-   return COLstring("`") + Name + "'";
-}
-
 COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine)
 {
-   return ANTquoted(Engine.configName(Engine.currentConfig()));
+   return VXMquotedName(Engine.configName(Engine.currentConfig()));
 }
 
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,

@@ -14,6 +14,7 @@
 
 #include "../ARF/ARFarchive.h"
 #include "../COL/COLstring.h"
+#include "../VXM/VXMquotedName.h"
 
 #include <cstdint>
 
@@ -69,7 +70,5 @@ bool ANTreadNodeAddress(ARFreader& Reader, const ARFelement& Parent,
 // Every load error: COLerror with code 0x80000100 and the source file of the reader.
 [[noreturn]] void ANTthrow(const COLstring& Description, int Line, const char* File);
 
-// A name or id as load errors show it: `Name'.
-COLstring ANTquoted(const COLstring& Name);
 // The name of the configuration being read, quoted, for the place a load error names.
 COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine);

@@ -23,6 +23,7 @@
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
@@ -53,7 +54,7 @@ void checkNoZeroByte(const COLstring& Name, const COLstring& What)
          Shown += "\\0";
       else
          Shown += Name[i];
-   refuse(COLstring("Zero byte in the name of ") + What + ": " + VXMvmdFileQuoted(Shown) + ".",
+   refuse(COLstring("Zero byte in the name of ") + What + ": " + VXMquotedName(Shown) + ".",
           __LINE__);
 }
 
@@ -63,14 +64,14 @@ void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Con
    {
       const VXMdateTimeGrammar& Grammar = *Engine.dateTimeGrammar(g);
       checkNoZeroByte(Grammar.name(),
-                      "a Date/Time grammar of configuration " + VXMvmdFileQuoted(Config));
+                      "a Date/Time grammar of configuration " + VXMquotedName(Config));
       for (unsigned i = 0; i < Grammar.countOfMaskItem(); ++i)
          if (!ANTfindDateTimeMaskItemName(Grammar.maskItem(i)))
             refuse(COLstring("Unknown date time mask item code ") +
                        COLstring::fromNumber(static_cast<unsigned>(Grammar.maskItem(i))) +
                        " (item " + COLstring::fromNumber(i) + " of Date/Time grammar " +
-                       VXMvmdFileQuoted(Grammar.name()) + ", configuration " +
-                       VXMvmdFileQuoted(Config) + ").",
+                       VXMquotedName(Grammar.name()) + ", configuration " + VXMquotedName(Config) +
+                       ").",
                    __LINE__);
    }
 }
@@ -79,7 +80,7 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
 {
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
       checkNoZeroByte(Engine.composite(c)->name(),
-                      "a composite of configuration " + VXMvmdFileQuoted(Config));
+                      "a composite of configuration " + VXMquotedName(Config));
    for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
    {
       const VXMsegmentGrammar& Segment = *Engine.segment(s);
@@ -88,9 +89,9 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
          const VXMcompositeGrammar* pType = Segment.fieldType(f);
          if (pType != nullptr && pType->name().size() == 0)
             refuse("Field " + COLstring::fromNumber(f) + " (" +
-                       VXMvmdFileQuoted(Segment.fieldName(f)) + ") of segment " +
-                       VXMvmdFileQuoted(Segment.name()) + " in configuration " +
-                       VXMvmdFileQuoted(Config) + " is typed by a composite without a name.",
+                       VXMquotedName(Segment.fieldName(f)) + ") of segment " +
+                       VXMquotedName(Segment.name()) + " in configuration " +
+                       VXMquotedName(Config) + " is typed by a composite without a name.",
                    __LINE__);
       }
    }
@@ -103,8 +104,8 @@ void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
          checkNoZeroByte(Table.mapSetConst(s).name(),
-                         "a map set of table " + VXMvmdFileQuoted(Table.tableName()) +
-                             " in configuration " + VXMvmdFileQuoted(Config));
+                         "a map set of table " + VXMquotedName(Table.tableName()) +
+                             " in configuration " + VXMquotedName(Config));
    }
 }
 
@@ -116,18 +117,18 @@ void checkTables(const VXMengineInternal& Engine)
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       checkNoZeroByte(Table.tableName(), "a table");
       Tables.add(Table.tableName());
-      VXMvmdFileDistinctNames Columns("columns of table " + VXMvmdFileQuoted(Table.tableName()),
+      VXMvmdFileDistinctNames Columns("columns of table " + VXMquotedName(Table.tableName()),
                                       CheckName);
       for (unsigned c = 0; c < Table.countOfColumn(); ++c)
       {
          checkNoZeroByte(Table.columnName(c),
-                         "a column of table " + VXMvmdFileQuoted(Table.tableName()));
+                         "a column of table " + VXMquotedName(Table.tableName()));
          Columns.add(Table.columnName(c));
          if (!ANTfindDataTypeName(Table.columnType(c)))
             refuse(COLstring("Unknown data type ") +
                        COLstring::fromNumber(static_cast<unsigned>(Table.columnType(c))) +
-                       " of column " + VXMvmdFileQuoted(Table.columnName(c)) + " of table " +
-                       VXMvmdFileQuoted(Table.tableName()) + ".",
+                       " of column " + VXMquotedName(Table.columnName(c)) + " of table " +
+                       VXMquotedName(Table.tableName()) + ".",
                    __LINE__);
       }
    }
@@ -139,7 +140,7 @@ void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstrin
    for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
    {
       const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(g);
-      const COLstring What = "a table grammar of message " + VXMvmdFileQuoted(Message);
+      const COLstring What = "a table grammar of message " + VXMquotedName(Message);
       if (Sub.name().size() == 0)
          refuse("The name of " + What + " is empty.", __LINE__);
       checkNoZeroByte(Sub.name(), What);

@@ -16,6 +16,7 @@
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
@@ -34,7 +35,7 @@ const char* const CheckName = "VXMvmdFileCheckWritable";
 
 void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config)
 {
-   VXMvmdFileDistinctNames Composites("composites of configuration " + VXMvmdFileQuoted(Config),
+   VXMvmdFileDistinctNames Composites("composites of configuration " + VXMquotedName(Config),
                                       CheckName);
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
    {
@@ -43,14 +44,14 @@ void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config)
       for (unsigned f = 0; f < Composite.countOfField(); ++f)
          if (Composite.fieldDataType(f) == VXMenumerationType)
             refuse("Field " + COLstring::fromNumber(f) + " (" +
-                       VXMvmdFileQuoted(Composite.fieldName(f)) + ") of composite " +
-                       VXMvmdFileQuoted(Composite.name()) + " in configuration " +
-                       VXMvmdFileQuoted(Config) +
+                       VXMquotedName(Composite.fieldName(f)) + ") of composite " +
+                       VXMquotedName(Composite.name()) + " in configuration " +
+                       VXMquotedName(Config) +
                        " is typed by an enumeration grammar, which the XML file cannot carry.",
                    __LINE__);
    }
-   VXMvmdFileDistinctNames DateTimes(
-       "Date/Time grammars of configuration " + VXMvmdFileQuoted(Config), CheckName);
+   VXMvmdFileDistinctNames DateTimes("Date/Time grammars of configuration " + VXMquotedName(Config),
+                                     CheckName);
    for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)
       DateTimes.add(Engine.dateTimeGrammar(g)->name());
 }
@@ -60,8 +61,8 @@ void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
    for (unsigned t = 0; t < Engine.countOfTable(); ++t)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
-      VXMvmdFileDistinctNames MapSets("map sets of table " + VXMvmdFileQuoted(Table.tableName()) +
-                                          " in configuration " + VXMvmdFileQuoted(Config),
+      VXMvmdFileDistinctNames MapSets("map sets of table " + VXMquotedName(Table.tableName()) +
+                                          " in configuration " + VXMquotedName(Config),
                                       CheckName);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
          MapSets.add(Table.mapSetConst(s).name());
@@ -104,7 +105,7 @@ void checkMessages(const VXMengineInternal& Engine)
       if (Message.name().size() == 0)
          refuse("The name of message definition " + COLstring::fromNumber(m) + " is empty.",
                 __LINE__);
-      checkTableNodes(Engine, Root, "message " + VXMvmdFileQuoted(Message.name()));
+      checkTableNodes(Engine, Root, "message " + VXMquotedName(Message.name()));
    }
 }
 } // namespace

@@ -1,15 +1,11 @@
 // The checks run before a definition is saved share this: the names of one kind met so far, of
-// which a second one is refused with "Two <Kinds> are named `Name'.", and the quoting of names
-// in their texts.
+// which a second one is refused with "Two <Kinds> are named `Name'.".
 #pragma once
 
 #include "../COL/COLstring.h"
 
 #include <string>
 #include <unordered_set>
-
-// `Name' as the definition errors quote names.
-COLstring VXMvmdFileQuoted(const COLstring& Name);
 
 class VXMvmdFileDistinctNames
 {

@@ -74,11 +74,6 @@ COLstring firstTableUser(const VXMengineInternal& Engine, const VXMtableDefiniti
 }
 } // namespace
 
-COLstring VXMquotedName(const COLstring& Name)
-{
-   return COLstring("`") + Name + "'";
-}
-
 COLstring VXMfirstUserOfComposite(const VXMengineInternal& Engine,
                                   const VXMcompositeGrammar* pComposite)
 {

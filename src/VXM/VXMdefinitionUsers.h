@@ -7,6 +7,7 @@
 #pragma once
 
 #include "../COL/COLstring.h"
+#include "VXMquotedName.h"
 
 class VXMcompositeGrammar;
 class VXMdateTimeGrammar;
@@ -34,6 +35,3 @@ COLstring VXMfirstUserOfMapSet(const VXMengineInternal& Engine,
 // not empty; Object names the object and where it is ("Composite `XPN' of configuration
 // `default'").
 void VXMrefuseRemovalWhileUsed(const COLstring& Object, const COLstring& User);
-
-// "`Name'", the quoting of names in error texts.
-COLstring VXMquotedName(const COLstring& Name);

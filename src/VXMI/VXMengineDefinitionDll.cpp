@@ -12,6 +12,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 
@@ -213,8 +214,8 @@ VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex)
       VXMengineInternal& Model = engine(Engine);
       // Without a configuration the engine could neither parse nor save a file that loads.
       if (Model.countOfConfig() == 1 && ConfigIndex == 0)
-         throw COLerror("Configuration `" + Model.configName(0) +
-                            "' is the only one and cannot be deleted.",
+         throw COLerror("Configuration " + VXMquotedName(Model.configName(0)) +
+                            " is the only one and cannot be deleted.",
                         __LINE__, "VXMengineDefinitionDll", 0x80000100);
       Model.deleteConfig(ConfigIndex);
    });

@@ -146,8 +146,9 @@ VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* p
 
 VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
 {
-   return VXMIprotect(
-      [&] { *pName = columnDefinitionOf(table(Table), ColumnIndex).columnName(ColumnIndex).c_str(); });
+   return VXMIprotect([&] {
+      *pName = columnDefinitionOf(table(Table), ColumnIndex).columnName(ColumnIndex).c_str();
+   });
 }
 
 VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex)
@@ -163,8 +164,9 @@ VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pCol
 
 VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
 {
-   return VXMIprotect(
-      [&] { *pIsKey = columnDefinitionOf(table(Table), ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0; });
+   return VXMIprotect([&] {
+      *pIsKey = columnDefinitionOf(table(Table), ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0;
+   });
 }
 
 VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t*)
