@@ -60,13 +60,18 @@ void writeSeparatorInfo(ARFwriter& Writer, const ARFelement& Parent, const VXMse
    ANTwriteIndex(Writer, E, "repeat_char_position", Level.RepeatCharPosition);
 }
 
+// The document's levels replace the configuration's; settings without any keep the four HL7
+// levels of a new configuration, as no parse can do without levels.
 void readSeparatorInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig& Config)
 {
-   while (Config.countOfLevel() > 0)
-      Config.removeLastSepChar();
+   bool First = true;
    ARFelement Info(&Parent, "separator_info");
    while (Reader.beginElement(Info))
    {
+      if (First)
+         while (Config.countOfLevel() > 0)
+            Config.removeLastSepChar();
+      First = false;
       Config.addSepChar();
       VXMsepInfo& Level = Config.sepInfo(Config.countOfLevel() - 1);
       Level.SepChar = ANTreadChar(Reader, Info, "sep_char_default");

@@ -323,7 +323,10 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
                    " does not match the global part, where it is a " +
                    (Grammar.isNode() ? "table." : "group."),
                __LINE__, "ANTmessages");
-   Grammar.setMessageGrammarFieldIndex(ANTreadInt(Reader, Element, "grammar_field_index"));
+   // Absent, the node has no field index (-1) as a new node has: 0 would pick a field.
+   const COLstring FieldIndex = ANTreadValue(Reader, Element, "grammar_field_index");
+   Grammar.setMessageGrammarFieldIndex(
+       Reader.success() ? ANTtextToInt(FieldIndex, "grammar_field_index") : 0xFFFFFFFF);
    if (Grammar.isNode())
       Grammar.setTableMapSetIndex(
           ANTfindMapSet(*Grammar.table(), ANTreadValue(Reader, Element, "mapset_ref")));

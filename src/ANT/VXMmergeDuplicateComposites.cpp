@@ -73,5 +73,9 @@ void VXMmergeDuplicateComposites(VXMengineInternal& Engine)
 void VXMvmdFileAfterLoad(VXMengineInternal& Engine)
 {
    Engine.initEmptyMatchOrders();
+   // A file may name an acknowledgement message that it does not hold: none, as a save writes it.
+   for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
+      if (Engine.ackMessageIndex(ConfigIndex) >= Engine.countOfMessage())
+         Engine.setAckMessageIndex(ConfigIndex, 0xFFFFFFFF);
    VXMmergeDuplicateComposites(Engine);
 }

@@ -81,13 +81,6 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
 }
 
 // The reflected model exists only during one load and goes on every path out.
-void loadTreBinFile(VXMengineInternal& Engine, const COLstring& Path)
-{
-   VXTengineInternal Reflected;
-   VXTvmdFileTreBinaryLoad(Reflected, Path);
-   VTTcopy(Reflected, Engine);
-}
-
 void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
 {
    VXTengineInternal Reflected;
@@ -104,8 +97,10 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
       try
       {
          load(*pScratch);
+         VXMvmdFileCheckIndexes(*pScratch);
          VXMvmdFileCheckSavable(*pScratch);
          VXMvmdFileAfterLoad(*pScratch);
+         VXMvmdFileCheckWritable(*pScratch);
       }
       catch (...)
       {
@@ -235,7 +230,8 @@ VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
    }
 }
 
-VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path)
+VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path,
+                                std::string* pLoaded)
 {
    FILbinaryFile File(Path, 0);
    const uint64_t Size = File.size();
@@ -244,37 +240,39 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    COLsimpleBuffer Window;
    readWindow(File, Size, Window);
    const VXMvmdFileFormat Format = formatOf(Window);
+   if (Format == NONE)
+      fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
+   if (Size > 0x7FFFFFFF)
+      fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
+   // The file is read once, whole: the bytes loaded are the bytes the caller may keep.
+   COLsimpleBuffer Whole;
+   File.setPosition(static_cast<uint64_t>(0));
+   readBytes(File, Size, Whole);
+   File.close();
+   const char* pBytes = reinterpret_cast<const char*>(Whole.data());
+   const unsigned Count = Whole.size();
    switch (Format)
    {
    case XML:
-   {
-      if (Size > 0x7FFFFFFF)
-         fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
-      COLsimpleBuffer Whole;
-      File.setPosition(static_cast<uint64_t>(0));
-      readBytes(File, Size, Whole);
-      File.close();
-      const char* pBytes = reinterpret_cast<const char*>(Whole.data());
-      const unsigned Count = Whole.size();
       loadAllOrNothing(Engine,
                        [&](VXMengineInternal& Target) { ANTloadEngine(pBytes, Count, Target); });
       break;
-   }
    case ARC:
    {
-      File.close();
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      Archive->load(Path);
+      Archive->load(Whole.data(), Count);
       loadArchive(Engine, *Archive);
       break;
    }
-   case TREBIN:
-      File.close();
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinFile(Target, Path); });
-      break;
    default:
-      fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
+   {
+      const std::string Bytes(pBytes, Count);
+      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); });
+      break;
    }
+   }
+   if (pLoaded != nullptr)
+      pLoaded->assign(pBytes, Count);
    return Format;
 }
 

@@ -4,7 +4,9 @@
 // Loading is all or nothing: the file is first loaded into a scratch engine, and the caller's
 // engine is replaced only once that load has succeeded; a file that fails to load leaves the
 // caller's definition as it was. A definition that the library could not use, or that the XML
-// file could not carry through a save and a load, fails to load (VXMvmdFileCheckSavable).
+// file could not carry through a save and a load, fails to load (VXMvmdFileCheckIndexes,
+// VXMvmdFileCheckSavable, and after the post-load step VXMvmdFileCheckWritable: what loads,
+// saves).
 // Every load ends with the post-load step (VXMvmdFileAfterLoad).
 //
 // Saving writes a temporary file beside the target, flushes it to disk and renames it over the
@@ -15,6 +17,7 @@
 #include "../COL/COLstring.h"
 
 #include <cstdint>
+#include <string>
 
 class COLsimpleBuffer;
 class VXMengineInternal;
@@ -31,7 +34,10 @@ enum VXMvmdFileFormat : uint32_t
 VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path);
 // The same test; every failure gives NONE.
 VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept;
-VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path);
+// The file is read whole, once; on success pLoaded, when given, receives the bytes that loaded
+// (a later VXMvmdFileLoadFromMemory of them gives the same definition).
+VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path,
+                                std::string* pLoaded = nullptr);
 VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void* pBytes,
                                           uint32_t Size);
 void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t Format);
@@ -44,13 +50,21 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 // of a table of one name, a table grammar without a name below a message's root, or a segment
 // field typed by a composite without a name. The error names the value and where it is.
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
+// Refuses a loaded definition with a number that indexes past what it indexes: fewer than two
+// separator levels, a zero separator, a header position or a count of header fields to skip
+// past the header, a rule's field index past its segment, a node address past its segment's
+// fields, repeats or components (or, for map sets, past fixed bounds), a table grammar's field
+// index where no segment is bound or past its fields, a map-set index past the table's map
+// sets. The error names the value, its element and where it stands.
+void VXMvmdFileCheckIndexes(VXMengineInternal& Engine);
 // Refuses, before a save writes anything, what an edited definition may hold but the XML file
 // cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a
 // configuration, a composite sub-field typed by an enumeration grammar, a message definition
 // without a name, or a table node without a table. The error names the object and where it is.
 void VXMvmdFileCheckWritable(VXMengineInternal& Engine);
-// The post-load step: empty match orders get every message, and composites that share a name
-// within a configuration are merged into one.
+// The post-load step: empty match orders get every message, an acknowledgement message index
+// that names no message becomes none (0xFFFFFFFF), and composites that share a name within a
+// configuration are merged into one.
 void VXMvmdFileAfterLoad(VXMengineInternal& Engine);
 // Keeps, per configuration and name, the last composite with a description (else the first),
 // points every segment field and composite sub-field typed with a removed one at it, and

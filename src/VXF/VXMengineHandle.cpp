@@ -70,9 +70,9 @@ ThreadEngines& threadEngines()
    return Engines;
 }
 
-void loadAndApplyXsd(VXMengineInternal& Engine, const COLstring& Path)
+void loadAndApplyXsd(VXMengineInternal& Engine, const std::string& Definition)
 {
-   VXMvmdFileLoad(Engine, Path);
+   VXMvmdFileLoadFromMemory(Engine, Definition.data(), static_cast<uint32_t>(Definition.size()));
    Engine.config().updateXsdSettingsFromEnvironment();
 }
 } // namespace
@@ -132,9 +132,11 @@ std::unique_ptr<VXFengineReal>& VXMengineHandle::slot()
    std::unique_ptr<VXFengineReal>& Slot = m_PerThread[Mine.Serial];
    Mine.Handles.push_back(this);
    Slot.reset(new VXFengineReal);
-   // A failed first load leaves the engine stored, loaded as far as the load got.
-   if (!m_Path.is_null())
-      loadAndApplyXsd(Slot->engineInternal(), m_Path);
+   // A new thread's engine gets the definition that last loaded, from the bytes kept of it: a
+   // load that failed since, or a file changed or removed since, does not reach it. Should
+   // even that load fail, the engine stays stored with the empty definition.
+   if (!m_Definition.empty())
+      loadAndApplyXsd(Slot->engineInternal(), m_Definition);
    return Slot;
 }
 
@@ -162,13 +164,18 @@ VXJparseState& VXMengineHandle::parseState()
 uint32_t VXMengineHandle::load(const COLstring& Path)
 {
    Locked Guard(m_Mutex);
-   m_Path = Path;
    VXFengineReal& Mine = engine();
-   uint32_t Type = VXMvmdFileLoad(Mine.engineInternal(), Path);
+   // All or nothing for every thread: a load that fails leaves every engine, and the
+   // definition that new threads get, as they were.
+   std::string Definition;
+   const uint32_t Type = VXMvmdFileLoad(Mine.engineInternal(), Path, &Definition);
+   m_Definition.swap(Definition);
+   // The other threads' engines load the same bytes, which have loaded once already.
    for (auto& Entry : m_PerThread)
    {
       if (Entry.second && Entry.second.get() != &Mine)
-         VXMvmdFileLoad(Entry.second->engineInternal(), Path);
+         VXMvmdFileLoadFromMemory(Entry.second->engineInternal(), m_Definition.data(),
+                                  static_cast<uint32_t>(m_Definition.size()));
    }
    return Type;
 }

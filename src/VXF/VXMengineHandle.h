@@ -1,7 +1,8 @@
 // VXMengineHandle: what the host holds in place of an engine. Every engine export resolves the
 // handle to the engine that serves the calling thread: one engine shared by all threads, or,
 // when VXM_JAVA_THREAD_LOCK is "true", one engine per thread, created on the thread's first
-// call and loaded from the definition file the handle last loaded.
+// call and loaded with the definition that the handle last loaded (the bytes of that file are
+// kept, so a failed load since, or a file changed since, does not reach a new thread).
 //
 // A thread's engine is destroyed when the thread ends. Threads are told apart by a serial
 // number that is never reused, so a new thread never finds an engine left by a dead one.
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 class VXFengineReal;
@@ -37,8 +39,9 @@ public:
    VXPparseContext& parseContext();
    VXJparseState& parseState();
 
-   // Stores the path and loads it into every engine of the handle; answers the definition-file
-   // type of the calling thread's load (1 ARC, 2 TREBIN, 3 XML).
+   // Loads the file into the calling thread's engine and, once that succeeded, the same bytes
+   // into every other engine of the handle; answers the definition-file type (1 ARC, 2 TREBIN,
+   // 3 XML). A failed load changes no engine.
    uint32_t load(const COLstring& Path);
 
    // Reference counting of the calling thread's engine, under the handle's mutex. The release
@@ -60,7 +63,8 @@ private:
    std::unique_ptr<VXFengineReal>& slot();
 
    COLmutex m_Mutex;
-   COLstring m_Path;
+   // The bytes of the definition file last loaded, for the engines of threads that start later.
+   std::string m_Definition;
    std::unique_ptr<VXFengineReal> m_Shared;
    std::unordered_map<uint64_t, std::unique_ptr<VXFengineReal>> m_PerThread;
 };

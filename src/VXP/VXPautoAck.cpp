@@ -8,6 +8,7 @@
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableInternal.h"
 #include "VXPgen.h"
@@ -48,6 +49,11 @@ const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
    }
 
    const unsigned AckIndex = Engine.currentAckMessageIndex();
+   if (AckIndex >= Engine.countOfMessage() && Engine.countOfMessage() != 0)
+      throw COLerror("Cannot generate ACK, as configuration " +
+                         VXMquotedName(Engine.configName(Engine.currentConfig())) +
+                         " names no acknowledgement message.",
+                     0x80000100);
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    VXPcreateEmptyMessageTable(Engine, AckIndex, *pTable);
    VXPgenerateMessage(Context, AckIndex, *pTable);

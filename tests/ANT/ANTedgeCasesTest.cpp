@@ -5,6 +5,7 @@
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMmessageGrammar.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
 
 namespace
@@ -102,4 +103,28 @@ TEST(ANTedgeCases, MissingXmlDelimiterKeepsTheDefault)
       ANTloadText(Engine, document("", "", Case.Settings));
       EXPECT_EQ(Case.Delimiter, Engine.config().xmlDelimiter()) << Case.Settings;
    }
+}
+
+// Settings without separator levels keep the four HL7 levels of a new configuration; a parse
+// needs at least the segment and the field level, so one level alone is refused.
+TEST(ANTedgeCases, SeparatorLevelsAreTheDocumentsOrTheDefaults)
+{
+   VXMengineInternal Engine;
+   ANTloadText(Engine, document("", ""));
+   ASSERT_EQ(4u, Engine.config().countOfLevel());
+   EXPECT_EQ('\r', Engine.config().sepInfo(0).SepChar);
+   EXPECT_EQ('&', Engine.config().sepInfo(3).SepChar);
+   ANTloadText(Engine, document("", "",
+                                "<separator_info><sep_char_default>10</sep_char_default>"
+                                "</separator_info><separator_info><sep_char_default>"
+                                "35</sep_char_default></separator_info>"));
+   ASSERT_EQ(2u, Engine.config().countOfLevel());
+   EXPECT_EQ('#', Engine.config().sepInfo(1).SepChar);
+   ANT_EXPECT_ERROR(ANTloadText(Engine, document("", "",
+                                                 "<separator_info><sep_char_default>13"
+                                                 "</sep_char_default></separator_info>")),
+                    "illegal count of separator_info elements `1' (app_settings of "
+                    "configuration `A'): a configuration has at least 2 separator levels "
+                    "(segment and field).");
+   EXPECT_EQ(2u, Engine.config().countOfLevel()) << "the engine keeps its definition";
 }

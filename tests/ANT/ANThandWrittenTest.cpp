@@ -58,7 +58,7 @@ const char HandWritten[] = R"(<engine version="1.0">
       <rule><type>no such kind</type></rule>
       <rule><type>regex</type><regex><![CDATA[^(I|O)$]]></regex></rule>
     </field>
-    <identity><value>^V</value><node_address><pair><node_index>2</node_index><repeat_index>0</repeat_index></pair><pair><node_index>3</node_index></pair></node_address></identity>
+    <identity><value>^V</value><node_address><pair><node_index>0</node_index><repeat_index>0</repeat_index></pair><pair><node_index>3</node_index></pair></node_address></identity>
   </segment>
   <segment id="0"><name>MSH</name><has_delimiters>True</has_delimiters>
     <field><name>sep</name><width>1</width><in_equation><![CDATA[value = 'x']]></in_equation></field>
@@ -79,9 +79,9 @@ const char HandWritten[] = R"(<engine version="1.0">
         <message_grammar id="0"><type>segment</type><segment_ref>1</segment_ref><is_optional>True</is_optional></message_grammar>
       </message_grammar>
     </message_grammar>
-    <identifier><segment_ref>MSH</segment_ref><value>^ADT</value><node_address><pair><node_index>8</node_index><repeat_index>0</repeat_index></pair></node_address></identifier>
+    <identifier><segment_ref>MSH</segment_ref><value>^ADT</value><node_address><pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address></identifier>
     <table_grammar name="ADT_A01"><type>group</type><grammar_root_ref>0</grammar_root_ref>
-      <table_grammar name="Visit"><type>table</type><mapset_ref>Second</mapset_ref><grammar_field_index>2</grammar_field_index><grammar_root_ref>2</grammar_root_ref></table_grammar>
+      <table_grammar name="Visit"><type>table</type><mapset_ref>Second</mapset_ref><grammar_field_index>0</grammar_field_index><grammar_root_ref>3</grammar_root_ref></table_grammar>
       <table_grammar name=""><type>group</type><grammar_root_ref>99</grammar_root_ref></table_grammar>
     </table_grammar>
   </message>
@@ -200,13 +200,13 @@ TEST(ANThandWritten, EveryFieldIsRead)
    EXPECT_TRUE(VisitGroup.subGrammar(0)->isOptional());
    ASSERT_EQ(1u, Adt.countOfIdentifier());
    EXPECT_EQ(COLstring("^ADT"), Adt.identValue(0));
-   EXPECT_EQ(8u, Adt.identAddress(0).nodeIndex(0));
+   EXPECT_EQ(0u, Adt.identAddress(0).nodeIndex(0));
    VXMtableGrammarInternal& TableRoot = Adt.tableGrammar();
    ASSERT_EQ(1u, TableRoot.countOfSubGrammar());
    EXPECT_EQ(&Root, TableRoot.messageGrammar());
-   EXPECT_EQ(&VisitGroup, TableRoot.subGrammar(0)->messageGrammar());
+   EXPECT_EQ(VisitGroup.subGrammar(0), TableRoot.subGrammar(0)->messageGrammar());
    EXPECT_EQ(1u, TableRoot.subGrammar(0)->tableMapSetIndex());
-   EXPECT_EQ(2u, TableRoot.subGrammar(0)->messageGrammarFieldIndex());
+   EXPECT_EQ(0u, TableRoot.subGrammar(0)->messageGrammarFieldIndex());
 
    // Settings.
    const VXMconfig& Config = Engine.config();

@@ -56,7 +56,8 @@ TEST(ANTroundTrip, RichDefinitionSavesLoadsAndSavesAgainIdentically)
    const VXMmessageDefinitionInternal& Adt = *Loaded.message(0);
    const VXMtableGrammarInternal& Patient = *Adt.tableGrammar().subGrammar(0);
    EXPECT_EQ(1u, Patient.tableMapSetIndex());
-   EXPECT_EQ(Adt.messageGrammar().subGrammar(1), Patient.messageGrammar());
+   EXPECT_EQ(Adt.messageGrammar().subGrammar(1)->subGrammar(0), Patient.messageGrammar());
+   EXPECT_EQ(2u, Patient.messageGrammarFieldIndex());
    // Configuration 1: the group is unbound, its child bound all the same.
    Loaded.setCurrentConfig(1);
    const VXMtableGrammarInternal& Group = *Adt.tableGrammar().subGrammar(1);

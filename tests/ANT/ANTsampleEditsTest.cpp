@@ -103,6 +103,54 @@ const SampleEdit SampleEdits[] = {
      "table_grammar elements than the 20 of the global part."},
     {ConfigPart, "<message_grammar id=\"0\">", "<message_grammar number=\"0\">",
      "no root message_grammar in message `ADT_A01', configuration `default'."},
+    // Numbers that index something are checked against it.
+    {"<value>^ACK$</value>", "<repeat_index>0</repeat_index>",
+     "<repeat_index>4000000000</repeat_index>",
+     "illegal repeat_index `4000000000' (pair 1 of the node_address of identifier 1 of message "
+     "`ACK', configuration `default'): field 9 `MessageType' of segment `MSH' does not repeat."},
+    {"<value>^ACK$</value>", "<node_index>8</node_index>", "<node_index>80</node_index>",
+     "illegal node_index `80' (pair 1 of the node_address of identifier 1 of message `ACK', "
+     "configuration `default'): segment `MSH' has 25 fields."},
+    {"<value>^ACK$</value>", "<node_index>0</node_index>", "<node_index>7</node_index>",
+     "illegal node_index `7' (pair 2 of the node_address of identifier 1 of message `ACK', "
+     "configuration `default'): composite `MSG' has 3 fields."},
+    {"",
+     "<table_grammar name=\"ORU_R01\">\n            <type>group</type>\n"
+     "            <grammar_field_index>-1</grammar_field_index>",
+     "<table_grammar name=\"ORU_R01\">\n<type>group</type>\n"
+     "<grammar_field_index>3</grammar_field_index>",
+     "illegal grammar_field_index `3' (table_grammar `ORU_R01' of message `ORU_R01', "
+     "configuration `default'): a group has no field index, only -1."},
+    {"<segment id=\"3\">", "</field>",
+     "<rule><type>regex_pair</type><dep_field_index>65536</dep_field_index></rule></field>",
+     "illegal dep_field_index `65536' (rule 1 of field 1 `SetId' of segment `PID', "
+     "configuration `default'): segment `PID' has 39 fields."},
+    {"<segment id=\"3\">", "</field>",
+     "<rule><type>conditional_field</type><required_field_index>-1</required_field_index>"
+     "</rule></field>",
+     "illegal required_field_index `-1' (rule 1 of field 1 `SetId' of segment `PID', "
+     "configuration `default'): segment `PID' has 39 fields."},
+    {"<app_settings>", "<sep_char_default>13</sep_char_default>",
+     "<sep_char_default>0</sep_char_default>",
+     "illegal sep_char_default `0' (separator_info 1 of configuration `default'): a separator "
+     "is a character other than 0."},
+    {"<app_settings>", "<sep_char_position>3</sep_char_position>",
+     "<sep_char_position>4294967294</sep_char_position>",
+     "illegal sep_char_position `4294967294' (separator_info 2 of configuration `default'): a "
+     "header position is -1 (none) or at most 1023."},
+    {"<app_settings>", "<header_fields_to_skip>3</header_fields_to_skip>",
+     "<header_fields_to_skip>4000000000</header_fields_to_skip>",
+     "illegal header_fields_to_skip `4000000000' (app_settings of configuration `default'): "
+     "the header segment `MSH' has 25 fields, so at most 26 fields (with its name) are "
+     "skipped."},
+    // What loads must save: names that a save refuses twice are refused by the load.
+    {ConfigPart, "<mapset name=\"Mapset\">",
+     "<mapset name=\"Mapset\"></mapset>\n<mapset name=\"Mapset\">",
+     "Two map sets of table `MessageHeader' in configuration `default' are named `Mapset'."},
+    {"", "<config name=\"default\">\n",
+     "<config name=\"default\">\n<date_time name=\"DTM\"></date_time>"
+     "<date_time name=\"DTM\"></date_time>\n",
+     "Two Date/Time grammars of configuration `default' are named `DTM'."},
 };
 
 std::string edited(const std::string& Sample, const SampleEdit& Edit)

@@ -131,8 +131,9 @@ void buildGrammars(VXMengineInternal& Engine, unsigned ConfigIndex)
    VXMsegmentGrammar& Pid = *Engine.segment(1);
    Pid.addIdentifier();
    Pid.identifier(0).setValue("^P[0-9]");
-   Pid.identifier(0).nodeAddress().setNodeAndRepeatIndex(0, 3, 0);
-   Pid.identifier(0).nodeAddress().setNodeAndRepeatIndex(1, 1, 2);
+   // The second repeat of field 1 (which repeats), its component 1.
+   Pid.identifier(0).nodeAddress().setNodeAndRepeatIndex(0, 1, 2);
+   Pid.identifier(0).nodeAddress().setNodeAndRepeatIndex(1, 1, 0);
    Pid.addIdentifier();
 }
 
@@ -159,12 +160,12 @@ void buildMessageParts(VXMengineInternal& Engine, unsigned ConfigIndex)
       Message.insertIdentifier(0);
       Message.setIdentSegment(0, "MSH");
       Message.setIdentValue(0, Index == 0 ? "ADT" : "ORU");
-      Message.identAddress(0).setNodeAndRepeatIndex(0, 8, 0);
+      Message.identAddress(0).setNodeAndRepeatIndex(0, 2, 0);
 
       VXMtableGrammarInternal& TableRoot = Message.tableGrammar();
       TableRoot.setGrammarRoot(&Root, 0xFFFFFFFF, false);
       VXMtableGrammarInternal* pPatientNode = TableRoot.subGrammar(0);
-      pPatientNode->setGrammarRoot(pPatient, 2, false);
+      pPatientNode->setGrammarRoot(pPatient->subGrammar(0), 2, false);
       pPatientNode->setTableMapSetIndex(ConfigIndex == 0 ? 1 : 0);
       // The group stays unbound in configuration 1; its child is bound all the same.
       VXMtableGrammarInternal* pGroup = TableRoot.subGrammar(1);

@@ -1,7 +1,9 @@
 /* Per-thread engines under load: four threads, each with its own engine behind one handle,
  * parse at once; halfway through, while the others wait, one thread loads a new definition,
  * which reaches every thread's engine; then all parse again. A thread started afterwards finds
- * the new definition. Run under the sanitizer build and under ThreadSanitizer. */
+ * the new definition; one started after a load that failed (a truncated file, a path that does
+ * not exist) still finds the definition that last loaded. Run under the sanitizer build and
+ * under ThreadSanitizer. */
 #include "vxmiDefinition.h"
 
 enum
@@ -122,6 +124,23 @@ int main(int argc, char** argv)
    CHECK(pthread_create(&Threads[CountOfThread], NULL, lateWork, &Runs[CountOfThread]) == 0);
    pthread_join(Threads[CountOfThread], NULL);
    CHECK(Runs[CountOfThread].Ok);
+
+   /* Failed loads change no engine, neither the loading thread's nor those of later threads. */
+   {
+      char TruncatedPath[300];
+      char Missing[300];
+      snprintf(TruncatedPath, sizeof TruncatedPath, "%s/truncated.vmd", Scratch);
+      snprintf(Missing, sizeof Missing, "%s/missing.vmd", Scratch);
+      DefinitionText[strlen(DefinitionText) / 2] = 0;
+      writeFile(TruncatedPath, DefinitionText);
+      CHECK(strcmp(takeError(X(_VXMengineLoad)(Engine, TruncatedPath)), "(no error)") != 0);
+      CHECK(strcmp(takeError(X(_VXMengineLoad)(Engine, Missing)), "(no error)") != 0);
+      CHECK(parseRounds(Engine, Unknown, "Q100"));
+      Runs[CountOfThread].Ok = 0;
+      CHECK(pthread_create(&Threads[CountOfThread], NULL, lateWork, &Runs[CountOfThread]) == 0);
+      pthread_join(Threads[CountOfThread], NULL);
+      CHECK(Runs[CountOfThread].Ok);
+   }
    unsetenv("VXM_JAVA_THREAD_LOCK");
    return closeHarness();
 }

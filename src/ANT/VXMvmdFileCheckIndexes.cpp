@@ -1,0 +1,324 @@
+// The numbers of a loaded definition that index something else, each checked against what it
+// indexes, so that no parse, acknowledgement or generation later meets an index past its list
+// (a failed contract) or a node address that makes a message tree grow without bound:
+//   - the separator levels of every configuration: at least two (segment and field), each
+//     separator a character other than the zero byte, and the header positions of the
+//     separator, repeat and escape characters within the header's first bytes;
+//   - the count of header fields to skip, against the fields of the header segment;
+//   - the field indexes of validation rules, against the fields of their segment;
+//   - the node addresses of segment and message identifiers, level by level against the
+//     segment's fields, their repeats and the components of their composites;
+//   - the node addresses of map sets, which are read relative to whatever node a table grammar
+//     binds, within fixed bounds;
+//   - the field index of a table grammar, against the fields of the segment it is bound to.
+// The errors name the value as the XML file writes it, its element and the element's place.
+#include "VXMvmdFile.h"
+
+#include "../COL/COLerror.h"
+#include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmapItem.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMquotedName.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentIdentifier.h"
+#include "../VXM/VXMsegmentValidationRule.h"
+#include "../VXM/VXMsegmentValidationRuleConditionalField.h"
+#include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
+#include "../VXM/VXMsepInfo.h"
+#include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
+#include "../VXM/VXMtableMapSet.h"
+
+namespace
+{
+const char* const CheckName = "VXMvmdFileCheckIndexes";
+
+// A node index or repeat index names a place in a message; past these a message tree would
+// be built out to it node by node.
+const unsigned MaximumAddressIndex = 9999;
+const unsigned MaximumAddressDepth = 16;
+// Levels below a segment: field, component, sub-component.
+const unsigned SegmentAddressDepth = 3;
+// The separator and escape characters that a message states stand in its header's first bytes.
+const uint32_t MaximumHeaderPosition = 1023;
+const uint32_t NoIndex = 0xFFFFFFFF;
+
+COLstring number(uint32_t Value)
+{
+   return Value == NoIndex ? COLstring("-1") : COLstring::fromNumber(static_cast<unsigned>(Value));
+}
+
+// "illegal Element `Value' (Place): Reason."
+[[noreturn]] void refuse(const char* Element, const COLstring& Value, const COLstring& Place,
+                         const COLstring& Reason, int Line)
+{
+   throw COLerror(COLstring("illegal ") + Element + " " + VXMquotedName(Value) + " (" + Place +
+                      "): " + Reason + ".",
+                  Line, CheckName, 0x80000100);
+}
+
+COLstring fieldText(const VXMsegmentGrammar& Segment, unsigned FieldIndex)
+{
+   return "field " + COLstring::fromNumber(FieldIndex + 1) + " " +
+          VXMquotedName(Segment.fieldName(FieldIndex)) + " of segment " +
+          VXMquotedName(Segment.name());
+}
+
+COLstring fieldCountText(const VXMsegmentGrammar& Segment)
+{
+   return "segment " + VXMquotedName(Segment.name()) + " has " +
+          COLstring::fromNumber(Segment.countOfField()) + " fields";
+}
+
+COLstring pairPlace(unsigned Level, const COLstring& Owner)
+{
+   return "pair " + COLstring::fromNumber(Level + 1) + " of the node_address of " + Owner;
+}
+
+// Every level within the fixed bounds.
+void checkAddressBounds(const VXMmessageNodeAddress& Address, const COLstring& Owner,
+                        unsigned MaximumDepth)
+{
+   if (Address.depth() > MaximumDepth)
+      refuse("node_address depth", COLstring::fromNumber(Address.depth()), Owner,
+             "a node address here has at most " + COLstring::fromNumber(MaximumDepth) +
+                 " pair elements",
+             __LINE__);
+   for (unsigned Level = 0; Level < Address.depth(); ++Level)
+   {
+      if (Address.nodeIndex(Level) > MaximumAddressIndex)
+         refuse("node_index", number(Address.nodeIndex(Level)), pairPlace(Level, Owner),
+                "an index of a node address is at most " +
+                    COLstring::fromNumber(MaximumAddressIndex),
+                __LINE__);
+      if (Address.repeatIndex(Level) > MaximumAddressIndex)
+         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner),
+                "an index of a node address is at most " +
+                    COLstring::fromNumber(MaximumAddressIndex),
+                __LINE__);
+   }
+}
+
+// An address inside a segment: a field of the segment and one of its repeats, then a component
+// of the field's composite, then a sub-component; components do not repeat.
+void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeAddress& Address,
+                         const COLstring& Owner)
+{
+   if (Address.depth() > SegmentAddressDepth)
+      checkAddressBounds(Address, Owner, SegmentAddressDepth);
+   if (Address.depth() == 0)
+      return;
+   const unsigned Field = Address.nodeIndex(0);
+   if (Field >= Segment.countOfField())
+      refuse("node_index", number(Field), pairPlace(0, Owner), fieldCountText(Segment), __LINE__);
+   const unsigned MaxRepeats = Segment.fieldMaxRepeats(Field);
+   if (Address.repeatIndex(0) > MaxRepeats)
+      refuse("repeat_index", number(Address.repeatIndex(0)), pairPlace(0, Owner),
+             MaxRepeats == 0 ? fieldText(Segment, Field) + " does not repeat"
+                             : fieldText(Segment, Field) + " repeats at most " +
+                                   COLstring::fromNumber(MaxRepeats) + " times",
+             __LINE__);
+   const VXMcompositeGrammar* pComposite = Segment.fieldType(Field);
+   for (unsigned Level = 1; Level < Address.depth(); ++Level)
+   {
+      if (Address.repeatIndex(Level) != 0)
+         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner),
+                "only the fields of a segment repeat, not their components", __LINE__);
+      const unsigned Component = Address.nodeIndex(Level);
+      if (pComposite == nullptr)
+         continue;
+      if (Component >= pComposite->countOfField())
+         refuse("node_index", number(Component), pairPlace(Level, Owner),
+                "composite " + VXMquotedName(pComposite->name()) + " has " +
+                    COLstring::fromNumber(pComposite->countOfField()) + " fields",
+                __LINE__);
+      pComposite = pComposite->fieldDataType(Component) == VXMcompositeType
+                       ? pComposite->fieldCompositeType(Component)
+                       : nullptr;
+   }
+   // A field without a bound on its repeats, or a component of no known composite.
+   checkAddressBounds(Address, Owner, SegmentAddressDepth);
+}
+
+void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   const VXMconfig& Settings = Engine.config();
+   const COLstring Place = "app_settings of configuration " + VXMquotedName(Config);
+   if (Settings.countOfLevel() < 2)
+      refuse("count of separator_info elements", COLstring::fromNumber(Settings.countOfLevel()),
+             Place, "a configuration has at least 2 separator levels (segment and field)",
+             __LINE__);
+   auto checkPosition = [](const char* Element, uint32_t Position, const COLstring& Where)
+   {
+      if (Position != VXMsepInfo::npos && Position > MaximumHeaderPosition)
+         refuse(Element, number(Position), Where,
+                "a header position is -1 (none) or at most " +
+                    COLstring::fromNumber(MaximumHeaderPosition),
+                __LINE__);
+   };
+   checkPosition("escape_position", Settings.escapeCharPosition(), Place);
+   for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = Settings.sepInfo(Level);
+      const COLstring Where = "separator_info " + COLstring::fromNumber(Level + 1) +
+                              " of configuration " + VXMquotedName(Config);
+      if (Info.SepChar == 0)
+         refuse("sep_char_default", "0", Where, "a separator is a character other than 0",
+                __LINE__);
+      checkPosition("sep_char_position", Info.SepCharPosition, Where);
+      checkPosition("repeat_char_position", Info.RepeatCharPosition, Where);
+   }
+}
+
+void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   // The skipped fields are counted with the segment name; without a header grammar the
+   // HL7 count of 3 (name, field separator, encoding characters) stays allowed.
+   const VXMconfig& Settings = Engine.config();
+   const int Header = Engine.segmentByName(Settings.headerSegment());
+   unsigned Limit = 3;
+   COLstring Reason = "without a header segment grammar at most 3 fields are skipped";
+   if (Header >= 0)
+   {
+      const VXMsegmentGrammar& Segment = *Engine.segment(static_cast<unsigned>(Header));
+      if (Segment.countOfField() + 1 > Limit)
+         Limit = Segment.countOfField() + 1;
+      Reason = "the header " + fieldCountText(Segment) + ", so at most " +
+               COLstring::fromNumber(Limit) + " fields (with its name) are skipped";
+   }
+   if (Settings.countOfHeaderFieldToSkip() > Limit)
+      refuse("header_fields_to_skip", number(Settings.countOfHeaderFieldToSkip()),
+             "app_settings of configuration " + VXMquotedName(Config), Reason, __LINE__);
+}
+
+void checkSegments(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
+   {
+      const VXMsegmentGrammar& Segment = *Engine.segment(s);
+      const COLstring SegmentPlace =
+          "segment " + VXMquotedName(Segment.name()) + ", configuration " + VXMquotedName(Config);
+      for (unsigned f = 0; f < Segment.countOfField(); ++f)
+         for (unsigned r = 0; r < Segment.countOfValidationRules(f); ++r)
+         {
+            const VXMsegmentValidationRule& Rule = *Segment.validationRule(f, r);
+            const char* Element = nullptr;
+            uint32_t Index = 0;
+            if (Rule.ruleId() == VXMsegmentValidationRule::eConditionalField)
+            {
+               Element = "required_field_index";
+               Index = static_cast<const VXMsegmentValidationRuleConditionalField&>(Rule)
+                           .requiredFieldIndex();
+            }
+            else if (Rule.ruleId() == VXMsegmentValidationRule::eRegExpPair)
+            {
+               Element = "dep_field_index";
+               Index = static_cast<const VXMsegmentValidationRuleRegExpPair&>(Rule)
+                           .dependentFieldIndex();
+            }
+            if (Element != nullptr && Index >= Segment.countOfField())
+               refuse(Element, number(Index),
+                      "rule " + COLstring::fromNumber(r + 1) + " of field " +
+                          COLstring::fromNumber(f + 1) + " " + VXMquotedName(Segment.fieldName(f)) +
+                          " of " + SegmentPlace,
+                      fieldCountText(Segment), __LINE__);
+         }
+      for (unsigned i = 0; i < Segment.countOfIdentifier(); ++i)
+         checkSegmentAddress(Segment, Segment.identifier(i).nodeAddress(),
+                             "identity " + COLstring::fromNumber(i + 1) + " of " + SegmentPlace);
+   }
+}
+
+void checkMessageIdentifiers(const VXMengineInternal& Engine,
+                             const VXMmessageDefinitionInternal& Message, const COLstring& Config)
+{
+   for (unsigned i = 0; i < Message.countOfIdentifier(); ++i)
+   {
+      const COLstring Owner = "identifier " + COLstring::fromNumber(i + 1) + " of message " +
+                              VXMquotedName(Message.name()) + ", configuration " +
+                              VXMquotedName(Config);
+      const int Segment = Engine.segmentByName(Message.identSegment(i));
+      if (Segment >= 0)
+         checkSegmentAddress(*Engine.segment(static_cast<unsigned>(Segment)),
+                             Message.identAddress(i), Owner);
+      else
+         checkAddressBounds(Message.identAddress(i), Owner, SegmentAddressDepth);
+   }
+}
+
+// A field index selects a field of the segment that a table node is bound to; every other
+// node has none.
+void checkTableGrammar(const VXMtableGrammarInternal& Grammar, const COLstring& Message,
+                       const COLstring& Config)
+{
+   const uint32_t FieldIndex = Grammar.messageGrammarFieldIndex();
+   if (FieldIndex != NoIndex)
+   {
+      const COLstring Place = "table_grammar " + VXMquotedName(Grammar.name()) + " of message " +
+                              VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
+      const VXMmessageGrammar* pBound = Grammar.messageGrammar();
+      if (!Grammar.isNode())
+         refuse("grammar_field_index", number(FieldIndex), Place,
+                "a group has no field index, only -1", __LINE__);
+      if (pBound == nullptr || !pBound->isNode() || pBound->segment() == nullptr)
+         refuse("grammar_field_index", number(FieldIndex), Place,
+                "only a table bound to a segment has a field index; this one is -1", __LINE__);
+      if (FieldIndex >= pBound->segment()->countOfField())
+         refuse("grammar_field_index", number(FieldIndex), Place,
+                fieldCountText(*pBound->segment()), __LINE__);
+   }
+   if (Grammar.isNode() && Grammar.table() != nullptr &&
+       Grammar.tableMapSetIndex() >= Grammar.table()->countOfMapSet())
+      refuse("mapset_ref", number(Grammar.tableMapSetIndex()),
+             "table_grammar " + VXMquotedName(Grammar.name()) + " of message " +
+                 VXMquotedName(Message) + ", configuration " + VXMquotedName(Config),
+             "table " + VXMquotedName(Grammar.table()->tableName()) + " has " +
+                 COLstring::fromNumber(Grammar.table()->countOfMapSet()) + " map sets",
+             __LINE__);
+   for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
+      checkTableGrammar(*Grammar.subGrammar(g), Message, Config);
+}
+
+void checkMapSets(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   for (unsigned t = 0; t < Engine.countOfTable(); ++t)
+   {
+      const VXMtableDefinitionInternal& Table = *Engine.table(t);
+      for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
+      {
+         const VXMtableMapSet& MapSet = Table.mapSetConst(s);
+         for (unsigned c = 0; c < MapSet.countOfMapItem() && c < Table.countOfColumn(); ++c)
+            checkAddressBounds(MapSet.mapItem(c).nodeAddress(),
+                               "column " + VXMquotedName(Table.columnName(c)) + " in mapset " +
+                                   VXMquotedName(MapSet.name()) + " of table " +
+                                   VXMquotedName(Table.tableName()) + ", configuration " +
+                                   VXMquotedName(Config),
+                               MaximumAddressDepth);
+      }
+   }
+}
+} // namespace
+
+void VXMvmdFileCheckIndexes(VXMengineInternal& Engine)
+{
+   VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
+   for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
+   {
+      Engine.setCurrentConfig(ConfigIndex);
+      const COLstring& Config = Engine.configName(ConfigIndex);
+      checkSeparators(Engine, Config);
+      checkHeaderFieldsToSkip(Engine, Config);
+      checkSegments(Engine, Config);
+      checkMapSets(Engine, Config);
+      for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
+      {
+         const VXMmessageDefinitionInternal& Message = *Engine.message(m);
+         checkMessageIdentifiers(Engine, Message, Config);
+         checkTableGrammar(Message.tableGrammar(), Message.name(), Config);
+      }
+   }
+}

@@ -1,0 +1,195 @@
+/* Hand edits of the sample definition that give a number a wrong value, loaded as a host loads
+ * them: each is refused, and the engine goes on parsing and acknowledging under parser versions
+ * 0, 1 and 2 with the definition it had. A file whose settings hold no separator levels gets
+ * the HL7 levels and works; an acknowledgement message name that names no message means none
+ * in every call, and a save and a load keep it so. */
+#include "vxmiSample.h"
+
+static char* Sample;
+
+static char* readAll(const char* Path)
+{
+   FILE* File = fopen(Path, "rb");
+   long Size;
+   char* Text;
+   CHECK(File != NULL);
+   if (File == NULL)
+      exit(2);
+   fseek(File, 0, SEEK_END);
+   Size = ftell(File);
+   fseek(File, 0, SEEK_SET);
+   Text = (char*)malloc((size_t)Size + 1);
+   CHECK(fread(Text, 1, (size_t)Size, File) == (size_t)Size);
+   Text[Size] = 0;
+   fclose(File);
+   return Text;
+}
+
+/* Writes the sample with the first Find past After replaced by Replacement into
+ * Scratch/edited.vmd. */
+static const char* writeEdited(const char* After, const char* Find, const char* Replacement)
+{
+   static char Path[300];
+   size_t Size = strlen(Sample) + strlen(Replacement) + 1;
+   char* Text = (char*)malloc(Size);
+   const char* From = strstr(Sample, After);
+   char* At;
+   snprintf(Text, Size, "%s", Sample);
+   CHECK(From != NULL);
+   At = strstr(Text + (From - Sample), Find);
+   CHECK(At != NULL);
+   if (At != NULL)
+   {
+      memmove(At + strlen(Replacement), At + strlen(Find), strlen(At + strlen(Find)) + 1);
+      memcpy(At, Replacement, strlen(Replacement));
+   }
+   snprintf(Path, sizeof Path, "%s/edited.vmd", Scratch);
+   writeFile(Path, Text);
+   free(Text);
+   return Path;
+}
+
+/* The error's own text (its "PlainError" parameter, without the diagnostic report); the handle
+ * is released. */
+static const char* plainError(VXMhandle Error)
+{
+   static char Plain[4096];
+   const char* Text = NULL;
+   if (Error == NULL)
+      return "(no error)";
+   Plain[0] = 0;
+   if (X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text != NULL)
+      snprintf(Plain, sizeof Plain, "%s", Text);
+   X(_VXMerrorRelease)(Error);
+   return Plain;
+}
+
+/* The sample's ADT^A04 parses, and is acknowledged, under each parser version. */
+static int parsesAndAcknowledges(VXMhandle Engine)
+{
+   uint32_t Version;
+   int Ok = 1;
+   for (Version = 0; Version < 3; ++Version)
+   {
+      VXMhandle Table = NULL;
+      const char* Ack = NULL;
+      uint64_t Index = 99;
+      Ok &= setParserVersion(Engine, Version) == 0;
+      Ok &= X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL;
+      if (strcmp(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table)),
+                 "(no error)") != 0)
+      {
+         fprintf(stderr, "parse under version %u: %s\n", Version, LastDescription);
+         Ok = 0;
+      }
+      X(_VXMtableRelease)(Table);
+      if (strcmp(takeError(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA04, &Ack)),
+                 "(no error)") != 0 ||
+          Ack == NULL || strstr(Ack, "MSA|AA|1") == NULL)
+      {
+         fprintf(stderr, "acknowledgement under version %u: %s\n", Version, LastDescription);
+         Ok = 0;
+      }
+   }
+   return Ok;
+}
+
+struct Edit
+{
+   const char* After;
+   const char* Find;
+   const char* Replacement;
+};
+
+static const struct Edit Refused[] = {
+    {"<value>^ACK$</value>", "<repeat_index>0</repeat_index>",
+     "<repeat_index>4000000000</repeat_index>"},
+    {"",
+     "<table_grammar name=\"ORU_R01\">\n            <type>group</type>\n"
+     "            <grammar_field_index>-1</grammar_field_index>",
+     "<table_grammar name=\"ORU_R01\"><type>group</type>"
+     "<grammar_field_index>3</grammar_field_index>"},
+    {"<segment id=\"3\">", "</field>",
+     "<rule><type>regex_pair</type><dep_field_index>65536</dep_field_index></rule></field>"},
+    {"<app_settings>", "<sep_char_default>13</sep_char_default>",
+     "<sep_char_default>0</sep_char_default>"},
+    {"<app_settings>", "<header_fields_to_skip>3</header_fields_to_skip>",
+     "<header_fields_to_skip>4000000000</header_fields_to_skip>"},
+    {"<match msg=", "<mapset name=\"Mapset\">",
+     "<mapset name=\"Mapset\"></mapset><mapset name=\"Mapset\">"},
+};
+
+int main(int argc, char** argv)
+{
+   VXMhandle Engine;
+   size_t Index;
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   Sample = readAll(VXMI_SAMPLE_DEFINITION);
+   Engine = loadSampleEngine();
+   CHECK(Engine != NULL);
+   if (Engine == NULL)
+      return closeHarness();
+
+   for (Index = 0; Index < sizeof Refused / sizeof Refused[0]; ++Index)
+   {
+      const char* Path =
+          writeEdited(Refused[Index].After, Refused[Index].Find, Refused[Index].Replacement);
+      const char* Text = takeError(X(_VXMengineLoad)(Engine, Path));
+      if (strcmp(Text, "(no error)") == 0 || strstr(Text, "condition") != NULL)
+      {
+         fprintf(stderr, "edit %u: load answered \"%s\"\n", (unsigned)Index, Text);
+         ++Failures;
+      }
+      CHECK(parsesAndAcknowledges(Engine));
+   }
+
+   /* Settings without separator levels keep the HL7 levels. */
+   {
+      char Path[300];
+      char* Text = readAll(VXMI_SAMPLE_DEFINITION);
+      char* First = strstr(strstr(Text, "<app_settings>"), "<separator_info>");
+      char* Last = First;
+      char* Next;
+      while ((Next = strstr(Last + 1, "</separator_info>")) != NULL)
+         Last = Next;
+      Last += strlen("</separator_info>");
+      memmove(First, Last, strlen(Last) + 1);
+      CHECK(strstr(Text, "separator_info") == NULL);
+      snprintf(Path, sizeof Path, "%s/levels.vmd", Scratch);
+      writeFile(Path, Text);
+      free(Text);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+      CHECK(parsesAndAcknowledges(Engine));
+   }
+
+   /* An acknowledgement message that names no message: none, in every call and after a save. */
+   {
+      char Saved[300];
+      uint64_t AckIndex = 0;
+      const char* Ack = NULL;
+      char* Text;
+      CHECK_TEXT(
+          takeError(X(_VXMengineLoad)(Engine, writeEdited("", "<ack_message>ACK</ack_message>",
+                                                          "<ack_message>NOPE</ack_message>"))),
+          "(no error)");
+      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &AckIndex) == NULL);
+      CHECK(AckIndex == 0xFFFFFFFFu);
+      CHECK_TEXT(plainError(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA04, &Ack)),
+                 "Cannot generate ACK, as configuration `default' names no acknowledgement "
+                 "message.");
+      snprintf(Saved, sizeof Saved, "%s/saved.vmd", Scratch);
+      CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Saved, 3)), "(no error)");
+      Text = readAll(Saved);
+      CHECK(strstr(Text, "<ack_message>") == NULL);
+      free(Text);
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Saved)), "(no error)");
+      AckIndex = 0;
+      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &AckIndex) == NULL);
+      CHECK(AckIndex == 0xFFFFFFFFu);
+   }
+
+   releaseEngine(Engine);
+   free(Sample);
+   return closeHarness();
+}
