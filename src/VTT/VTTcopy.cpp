@@ -72,6 +72,13 @@ void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy)
    TREinstance& Root = Original.rootInstance();
    Copy.clear();
    COL_PRE_AT("VTTcopy", Original.countOfConfig() >= 1);
+   // The stream declares a configuration in a few bytes, and each costs a whole runtime
+   // configuration (with its script functions) and a walk of the tree: the count is bounded.
+   if (Original.countOfConfig() > VTTmaximumCountOfConfig)
+      throw COLerror("The definition holds " + COLstring::fromNumber(Original.countOfConfig()) +
+                         " configurations; at most " +
+                         COLstring::fromNumber(VTTmaximumCountOfConfig) + " are loaded.",
+                     __LINE__, "VTTcopy", 0x80000100);
    // A stored current index past the configurations reads as the first configuration.
    const uint32_t Current = Original.currentConfig() < Original.countOfConfig() ? Original.currentConfig() : 0;
    VTTdetachValues(Root);

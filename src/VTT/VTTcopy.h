@@ -8,6 +8,8 @@
 // turn. Both engines always have the same configuration current while per-configuration data
 // is copied.
 //
+// A definition of more than VTTmaximumCountOfConfig configurations is refused.
+//
 // Every failure is a thrown COLerror; the runtime engine keeps what was copied before it (the
 // definition-file load copies into a scratch engine, so the caller's engine is not touched).
 #pragma once
@@ -20,6 +22,9 @@ class VXMmessageNodeAddress;
 class VXTengineInternal;
 class VXTmessageNodeAddress;
 class VXTsegmentSubField;
+
+// Real definitions hold a handful of configurations.
+constexpr uint32_t VTTmaximumCountOfConfig = 256;
 
 void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy);
 // The current reflected configuration's settings into the runtime engine's current Config.
