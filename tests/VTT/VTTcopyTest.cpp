@@ -43,9 +43,12 @@ void buildSettings(VXTengineInternal& Engine)
          Config.insertDatabase(0)->set("main", "OCI - Oracle 9i+", "db", "user", "secret");
       if (c == 2)
       {
+         // Levels of its own: segments and fields.
          Config.clearSepChar();
          Config.addSepCharAt(0);
          Config.sepInfo(0)->set('\r', 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF);
+         Config.addSepCharAt(1);
+         Config.sepInfo(1)->set('#', 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF);
       }
    }
    Engine.setCurrentConfig(2);
@@ -74,7 +77,7 @@ void expectSettings(VXMengineInternal& Engine)
       // The runtime keeps the source with its own line ending.
       EXPECT_EQ(0u, std::string(Config.mainFunction().code().c_str()).find("x = " + std::to_string(c))) << c;
       EXPECT_EQ(c == 1 ? 1u : 0u, Config.countOfDatabase()) << c;
-      EXPECT_EQ(c == 2 ? 1u : 4u, Config.countOfLevel()) << c;
+      EXPECT_EQ(c == 2 ? 2u : 4u, Config.countOfLevel()) << c;
    }
    const VXMconfig& Radiology = Engine.engineConfig(1).config();
    EXPECT_EQ(COLstring("OCI - Oracle"), Radiology.database(0)->api());

@@ -279,9 +279,10 @@ static void testGeneration(void)
                     "No messages are loaded.  This is probably because you have not loaded the "
                     "message definition file (*.vmd)."));
 
-   /* No acknowledgement definition is named: the ack's message index is beyond the list. */
+   /* No acknowledgement definition is named: the acknowledgement says so. */
    takeFailure(X(_VXMengineGenerateAckFromMessage)(Engine, Adt, &Message));
-   CHECK(startsWith(LastPlain, "Message index exceeds count of messages."));
+   CHECK(startsWith(LastPlain, "Cannot generate ACK, as configuration `Main' names no "
+                               "acknowledgement message."));
    CHECK(startsWith(takeError(X(_VXMengineGenerateAckFromMessage)(Engine, "PID|1\r", &Message)),
                     "Error Code: "));
 

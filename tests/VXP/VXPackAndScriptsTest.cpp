@@ -85,10 +85,11 @@ TEST_F(VXPackAndScriptsTest, AcknowledgementErrors)
    }
    Def.MSH->fieldIncomingFunction(2).setCode("");
 
+   // An index that names no message definition: the configuration has no acknowledgement.
    Def.Engine.setAckMessageIndex(Def.Engine.currentConfig(), 17);
    VXM_EXPECT_ERROR(VXPgenerateAck(Context, AdtMessage),
-                    "Message index exceeds count of messages.  This is probably because this "
-                    "message definition file does not match the generated control/stubcode.",
+                    "Cannot generate ACK, as configuration `default' names no acknowledgement "
+                    "message.",
                     0x80000100);
 }
 
