@@ -1,7 +1,9 @@
 #include "VXPsegmentOrderTolerantGrammarParser.h"
 
 #include "../COL/COLerror.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMquotedName.h"
 #include "VXPsegmentChecker.h"
 #include "VXPtypedMessageTree.h"
 
@@ -15,7 +17,22 @@ public:
       for (unsigned i = 0; i < Output.countOfSubNode(); ++i)
       {
          VXMsegmentGrammar* pSegmentGrammar = Output.node(i, 0).segmentGrammar();
-         COL_PRE(pSegmentGrammar != NULL);
+         // The segments are matched to the root's children one by one: a group there has no
+         // segment to match (a definition may hold one, for the other parser versions).
+         if (pSegmentGrammar == nullptr)
+         {
+            const VXMmessageDefinitionInternal* pMessage = MessageGrammar.message();
+            throw COLerror(
+                "Message " + VXMquotedName(pMessage ? pMessage->name() : COLstring()) +
+                    " ignores segment order, which parser version 0 allows only for segments "
+                    "directly below the root of its grammar; node " +
+                    COLstring::fromNumber(i + 1) + " " +
+                    VXMquotedName(i < MessageGrammar.countOfSubGrammar()
+                                      ? MessageGrammar.subGrammar(i)->grammarName()
+                                      : COLstring()) +
+                    " there is a group.",
+                0x80000100);
+         }
          for (unsigned j = 0; j < SegmentList.countOfSubNode(); ++j)
          {
             VXMtypedMessageTree& Segment = SegmentList.node(j, 0);
