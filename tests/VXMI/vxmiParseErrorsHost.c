@@ -1,7 +1,7 @@
 /* What a host reads from a parse that fails, as vxm.h describes it: the named parameters each
  * kind of error carries under each parser version, the hint for a message whose segments end
- * in line feeds, a parser version without a parser, and which calls overwrite the engine's
- * working message text. */
+ * in line feeds, a parser version without a parser, which calls keep the engine's working
+ * message text, and the width of the message index. */
 #include "vxmiSample.h"
 
 #define MSH(Type) "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||" Type "|1|P|2.5.1\r"
@@ -283,6 +283,26 @@ static void testWorkingText(VXMhandle Engine)
    X(_VXMuntypedMessageTreeRelease)(Tree);
 }
 
+/* The message index a parse writes is 64 bits wide and holds a 32-bit index below the count of
+ * message definitions, which the calls that take a uint32_t index accept as it is; a simple
+ * parse that matches nothing writes the count itself. */
+static void testMessageIndex(VXMhandle Engine, VXMhandle Table)
+{
+   VXMhandle Tree = NULL;
+   uint64_t Index = 0xFFFFFFFFFFFFFFFFull, Count = 0;
+   const char* Name = NULL;
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Count) == NULL && Count > 0);
+   CHECK(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table) == NULL);
+   CHECK(Index < Count);
+   CHECK(X(_VXMengineMessageName)(Engine, (uint32_t)Index, &Name) == NULL);
+   CHECK_TEXT(Name, "ADT_A04");
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL && X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
+   Index = 0xFFFFFFFFFFFFFFFFull;
+   CHECK(X(_VXMengineSimpleParse)(Engine, Errors[0].Message, Tree, &Index) == NULL);
+   CHECK(Index == Count);
+   X(_VXMuntypedMessageTreeRelease)(Tree);
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Engine, Table = NULL;
@@ -297,6 +317,7 @@ int main(int argc, char** argv)
    testLineFeedHint(Engine, Table);
    testParserVersionWithoutParser(Engine, Table);
    testWorkingText(Engine);
+   testMessageIndex(Engine, Table);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();
