@@ -234,11 +234,11 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * (by a parse that succeeded, or by _VXMengineCreateEmptyMessageTable): _VXMtableName gives that
  * message's name, _VXMtableCountOfSubTable its count of sub-tables (a segment table its columns),
  * whatever message failed; a table never filled has no binding, and those calls fail. Once the
- * definition of that message is reloaded, cleared or removed, every call on the table fails
- * with "The table's message definition was removed or reloaded: parse into it again.", and once
- * its table grammar or a table definition it uses changed shape, with "The table's definition
- * was changed since the table was filled: parse into it again." (VXM_ERROR_GENERAL); a parse
- * into the table binds it afresh.
+ * definition of that message is reloaded, cleared or removed, every call on the table but
+ * AddRef and Release fails with "The table's message definition was removed or reloaded: parse
+ * into it again.", and once its table grammar or a table definition it uses changed shape, with
+ * "The table's definition was changed since the table was filled: parse into it again." (both
+ * VXM_ERROR_GENERAL); a parse into the table binds it afresh.
  * _VXMengineMakePrintable and _VXMengineMakeParseable each keep one result text per calling
  * thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
