@@ -127,8 +127,9 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   the position and GrammarSegmentName.
  * - 0x80002007: the position and GrammarSegmentName.
  * - 0x80002008: GrammarSegmentName, MessageSegmentIndex and SegmentRepeatIndex.
- * - 0x80002009, 0x80002010: the position as far as a segment is at fault, GrammarSegmentName for
- *   a segment; version 1 adds MaximumRepeat.
+ * - 0x80002009, 0x80002010: MessageSegmentIndex, SegmentRepeatIndex, MessageSegmentName when a
+ *   segment is at fault, GrammarSegmentName (under version 2 for a segment only); version 1 adds
+ *   MaximumRepeat.
  * - 0x80002006: the ValidationRule... keys below.
  * - Every other code: PlainError alone.
  * What the keys hold:
@@ -659,14 +660,15 @@ VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 
 /* Engine generation and translation helpers, versions and build. The generated message, the
- * acknowledgement and the XML are the engine's working message text: valid until the next call
- * on the same engine that writes it (the list is at the top of this file). _VXMengineGenerateAckFromMessage reads only the message's
- * header segment and generates the configuration's acknowledgement message from it (what it
- * holds comes from that definition's equations). _VXMengineTranslateMessageToHl7StandardXml
- * gives the tree encoding that the configuration's XML converter names (the sample definition
- * names "STANDARD VER 2": one element per segment, field, component). _VXMengineMessageDiff and
- * _VXMengineGetVersionString keep one result text per calling thread, overwritten by that
- * thread's next call. The engine Dump buffer is freed with _VXMengineFreeBuffer. */
+ * acknowledgement and the XML are the engine's working message text: valid until the next call on
+ * the same engine that writes it (the list is at the top of this file).
+ * _VXMengineGenerateAckFromMessage reads only the message's header segment and generates the
+ * configuration's acknowledgement message from it (what it holds comes from that definition's
+ * equations). _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
+ * configuration's XML converter names (the sample definition names "STANDARD VER 2": one element
+ * per segment, field, component). _VXMengineMessageDiff and _VXMengineGetVersionString keep one
+ * result text per calling thread, overwritten by that thread's next call. The engine Dump buffer
+ * is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
@@ -682,11 +684,10 @@ VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
 VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
 VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
 
-/* Engine translation, transformation and schemas. Returned texts are the engine's working
- * message text, valid until the next call on the same engine that writes it (the list is at the
- * top of this file).
- * _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the result
- * table, one element per table and column), whatever converter the configuration names; the
+/* Engine translation, transformation and schemas. Returned texts are the engine's working message
+ * text, valid until the next call on the same engine that writes it (the list is at the top of
+ * this file). _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the
+ * result table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
  * reads the table encoding back, the Hl7StandardXml calls the tree encoding.
  *
@@ -698,17 +699,18 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * (".xml"); any other number fails ("Unknown schema format 3 requested from schema formatter
  * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting
  * (_VXMconfigSetXmlSchemaSingleFile, on in a new configuration) one file named Path holds every
- * message; with it off only Path's folder is used, not its file name: each message definition
- * gets a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). A missing
- * folder is made, with the folders above it, as mkdir -p makes them (every permission bit the
- * umask leaves); a folder that cannot be made or a file that cannot be written fails with
- * VXM_ERROR_FILE, and the files written before it stay. Progress, when not NULL, receives one call per line: "Generating schema
- * files:", each file name as it is written, "Done!"; NULL generates the same files without
- * progress. _VXMengineGetTibcoSchema(WithCallback) is format 0, _VXMengineGenerateDtd format 1,
- * _VXMengineGetMicrosoftSchema format 2. The numbers of _VXMconfigGetXmlEncodingEnum (0
- * "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3 "TABLE - Long Tags",
- * 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a message becomes; a schema
- * format names the schema language that describes it, so those numbers are not Format values. */
+ * message; with it off only Path's folder is used, not its file name: each message definition gets
+ * a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). A missing folder
+ * is made, with the folders above it, as mkdir -p makes them (every permission bit the umask
+ * leaves); a folder that cannot be made or a file that cannot be written fails with
+ * VXM_ERROR_FILE, and the files written before it stay. Progress, when not NULL, receives one call
+ * per line: "Generating schema files:", each file name as it is written, "Done!"; NULL generates
+ * the same files without progress. _VXMengineGetTibcoSchema(WithCallback) is format 0,
+ * _VXMengineGenerateDtd format 1, _VXMengineGetMicrosoftSchema format 2. The numbers of
+ * _VXMconfigGetXmlEncodingEnum (0 "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3
+ * "TABLE - Long Tags", 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a
+ * message becomes; a schema format names the schema language that describes it, so those numbers
+ * are not Format values. */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);

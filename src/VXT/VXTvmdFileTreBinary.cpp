@@ -115,7 +115,8 @@ std::string readWholeFile(const COLstring& FileName)
 {
    std::unique_ptr<FILE, int (*)(FILE*)> File(std::fopen(FileName.c_str(), "rb"), &std::fclose);
    if (!File)
-      failFile(std::string("Cannot open TREBIN file '") + FileName.c_str() + "': " + std::strerror(errno));
+      failFile(std::string("Cannot open TREBIN file '") + FileName.c_str() + "': " +
+               std::strerror(errno));
    std::string Bytes;
    char Block[65536];
    for (;;)

@@ -268,13 +268,15 @@ static void testWorkingText(VXMhandle Engine)
    char Kept[4096];
    uint64_t Index = 0;
    uint32_t Differences = 0;
-   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL && X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL &&
+         X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
    CHECK(X(_VXMtableCreate)(&Empty) == NULL && X(_VXMtableAddRef)(Empty) == NULL);
    CHECK(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA04, &Ack) == NULL);
    snprintf(Kept, sizeof Kept, "%s", Ack);
    CHECK(startsWith(Kept, "MSH|"));
    CHECK(X(_VXMengineSimpleParse)(Engine, SampleAdtA04, Tree, &Index) == NULL);
-   CHECK(X(_VXMengineMessageDiff)(Engine, SampleAdtA04, SampleAdtA04, &Other, &Differences) == NULL);
+   CHECK(X(_VXMengineMessageDiff)(Engine, SampleAdtA04, SampleAdtA04, &Other, &Differences) ==
+         NULL);
    CHECK(X(_VXMenginePostProcessMessageA)(Engine, SampleAdtA04) == NULL);
    CHECK(X(_VXMengineCreateEmptyMessageTable)(Engine, 0, Empty) == NULL);
    CHECK(X(_VXMengineMakeParseable)(Engine, "A\nB", "\n", &Other) == NULL);
@@ -296,7 +298,8 @@ static void testMessageIndex(VXMhandle Engine, VXMhandle Table)
    CHECK(Index < Count);
    CHECK(X(_VXMengineMessageName)(Engine, (uint32_t)Index, &Name) == NULL);
    CHECK_TEXT(Name, "ADT_A04");
-   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL && X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL &&
+         X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
    Index = 0xFFFFFFFFFFFFFFFFull;
    CHECK(X(_VXMengineSimpleParse)(Engine, Errors[0].Message, Tree, &Index) == NULL);
    CHECK(Index == Count);
