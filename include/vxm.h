@@ -239,7 +239,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * AddRef and Release fails with "The table's message definition was removed or reloaded: parse
  * into it again.", and once its table grammar or a table definition it uses changed shape, with
  * "The table's definition was changed since the table was filled: parse into it again." (both
- * VXM_ERROR_GENERAL); a parse into the table binds it afresh.
+ * VXM_ERROR_GENERAL); a parse into the table binds it afresh, and a parse into it that fails
+ * lets such a binding go: the table then has no binding, as a table never filled.
  * _VXMengineMakePrintable and _VXMengineMakeParseable each keep one result text per calling
  * thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
