@@ -112,7 +112,8 @@ void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& M
    catch (const COLerror& Error)
    {
       ResultTable.clear();
-      VXJthrowDiagnosticError(Error, Engine.newLine(), Message);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Message,
+                              VXJlineFeedHint(Engine.config(), Message));
    }
    catch (...)
    {
