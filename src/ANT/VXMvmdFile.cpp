@@ -110,9 +110,11 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
       try
       {
          load(*pScratch);
-         VXMvmdFileCheckIndexes(*pScratch);
          VXMvmdFileCheckSavable(*pScratch);
          VXMvmdFileAfterLoad(*pScratch);
+         // After the post-load step: the indexes are checked against the composites that stay
+         // once those of one name are merged.
+         VXMvmdFileCheckIndexes(*pScratch);
          VXMvmdFileCheckWritable(*pScratch);
       }
       catch (...)
