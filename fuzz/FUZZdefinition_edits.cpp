@@ -1071,12 +1071,15 @@ void checkParses()
    });
    textOf(_VXMtableRelease(Table));
 }
-// Keeps of the sample what the sample messages and a few more messages use: the messages the
-// sample messages are identified as, and the first ones of the definition; then every
-// segment, composite, Date/Time grammar and table that no one uses any more goes (the
-// removals refuse what is still used). A smaller definition loads and saves in less time.
-const uint64_t KeptFields = 10;
-const uint64_t KeptColumns = 4;
+// Keeps of the sample three messages that sample messages are identified as (an ADT with
+// groups, an ORU with nested groups, the acknowledgement), the first fields of each segment,
+// sub-field of each composite and column of each table; then every segment, composite,
+// Date/Time grammar and table that no one uses any more goes (the removals refuse what is
+// still used). A small definition copies, saves and loads in little time, which the sequences
+// repeat for every input.
+const uint64_t KeptFields = 5;
+const uint64_t KeptSubFields = 3;
+const uint64_t KeptColumns = 2;
 
 void prune()
 {
@@ -1087,9 +1090,14 @@ void prune()
    for (const std::string& Text : Messages)
    {
       uint64_t Index = ~uint64_t(0);
-      if (textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table)).empty())
+      const char* pName = nullptr;
+      if (textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table)).empty() &&
+          textOf(_VXMengineMessageName(Engine, uint32_t(Index), &pName)).empty() &&
+          (std::strcmp(pName, "ADT_A04") == 0 || std::strcmp(pName, "ORU_R01") == 0 ||
+           std::strcmp(pName, "ACK") == 0))
          Keep.insert(Index);
    }
+   FUZZ_CHECK(Keep.size() == 3, "the sample messages are identified as ADT_A04, ORU_R01, ACK");
    textOf(_VXMtableRelease(Table));
    for (uint32_t m = uint32_t(countOf(_VXMengineCountOfMessage, Engine)); m-- > 0;)
       if (Keep.count(m) == 0)
@@ -1102,6 +1110,13 @@ void prune()
       textOf(_VXMengineGetSegment(Engine, i, &Segment));
       for (uint64_t f = countOf(_VXMsegmentCountOfField, Segment); f-- > KeptFields;)
          textOf(_VXMsegmentRemoveField(Segment, uint32_t(f)));
+   }
+   for (uint32_t i = 0, n = uint32_t(countOf(_VXMengineGetCountOfComposite, Engine)); i < n; ++i)
+   {
+      VXMhandle Composite = nullptr;
+      textOf(_VXMengineGetComposite(Engine, i, &Composite));
+      for (uint64_t f = countOf(_VXMcompositeCountOfField, Composite); f-- > KeptSubFields;)
+         textOf(_VXMcompositeRemoveField(Composite, uint32_t(f)));
    }
    for (uint32_t i = 0, n = uint32_t(countOf(_VXMengineGetCountOfTable, Engine)); i < n; ++i)
    {
@@ -1204,6 +1219,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    writeFile(Two, twoConfigurations(readFile(Sample)));
    FUZZ_CHECK(textOf(_VXMengineLoad(Engine, Two.c_str())).empty(), "two configurations load");
    Definition = document(Engine);
+   if (std::getenv("FUZZ_DUMP")) writeFile(std::getenv("FUZZ_DUMP"), Definition);
    pPristine = new VXARengineInternal;
    TTAcopyEngine(model(Engine), *pPristine);
    ATTcopyEngine(*pPristine, model(Engine));

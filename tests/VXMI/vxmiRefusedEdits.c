@@ -676,6 +676,16 @@ static const char* parseWithNewLevelVersion1(VXMhandle E)
    return parseWithNewLevel(E, 1);
 }
 
+/* A message whose grammar holds groups, switched to ignore the segment order: the parse refuses
+ * the contradicting definition, naming the message and the group. */
+static const char* parseUnorderedGroups(VXMhandle E)
+{
+   uint64_t Index = 0;
+   OK(X(_VXMengineMessageByName)(E, "ADT_A04", &Index));
+   OK(X(_VXMmessageSetIgnoreSegmentOrder)(message(E, (uint32_t)Index), 1));
+   return parseWithVersion(E, 0);
+}
+
 /* The catch-all flag of a cleared engine, whose match order is empty: no message matches all. */
 static const char* catchAllOfClearedEngine(VXMhandle E)
 {
@@ -698,6 +708,9 @@ static const struct
      "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
     {"parser version 1 with a level without its separator", parseWithNewLevelVersion1,
      "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
+    {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
+     "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
+     "`PROCEDURE': only segments can come in any order.\r"},
     {"catch-all of a cleared engine", catchAllOfClearedEngine, "4294967295"},
 };
 
