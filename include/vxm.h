@@ -7,11 +7,17 @@
  *
  * Who owns what:
  * - Texts written to a "const char**" stay owned by the library. A name, description or cell
- *   lives as long as the object it was read from and that text is unchanged; a text that an
- *   engine operation produced (parse, generation, acknowledgement, translation, transformation)
- *   lives in the engine's working message text, until the next operation on the same engine; a
- *   few calls keep one text per calling thread, overwritten by that thread's next call of the
- *   same function and freed when the thread ends (each family says so). Copy a text that must live longer.
+ *   lives as long as the object it was read from and that text is unchanged. A text that an
+ *   engine operation produced (a generated message, an acknowledgement, XML, a transformed
+ *   message) lives in the engine's working message text until the next call on the same engine
+ *   that writes that text, whether the call succeeds or fails: _VXMengineParseMessageA,
+ *   _VXMengineParseMessageNoPostProcessA, _VXMengineGenerateMessage,
+ *   _VXMengineGenerateAckFromMessage, the _VXMengineTranslate... calls and the
+ *   _VXMengineTransformMessage calls; or until the engine's last release. Other calls
+ *   (_VXMengineSimpleParse, _VXMengineMessageDiff, _VXMenginePostProcessMessageA, a load, the
+ *   definition and table calls) leave it. A few calls keep one text per calling thread,
+ *   overwritten by that thread's next call of the same function and freed when the thread ends
+ *   (each family says so). Copy a text that must live longer.
  * - Buffers written to a "char**" (the Dump calls) belong to the caller, who frees each once with
  *   the matching FreeBuffer function.
  * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
@@ -56,18 +62,26 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Error codes, as _VXMerrorGetCode gives them (compare (uint32_t)Code), grouped by the calls
  * that raise them. The description says what failed; a parse error's named parameters (below)
  * say where. An error a script raises through its error object keeps the code the script gave
- * it; a few texts of the XML readers carry no code (0). */
+ * it; a few texts of the XML readers carry no code (0). _VXMerrorCreate is no failure: it
+ * returns NULL and writes to *pError a new error object with the given description, code
+ * VXM_ERROR_MISUSE and no parameters, for the host to pass on or release. */
 /* Any call. */
-#define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, a file not written, "Out of memory." */
+#define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* failed postcondition; a regular expression's back reference not found */
-#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep), a contradicting definition (unordered repeating group), _VXMdll calls, _VXMerrorCreate */
-/* Loading a definition (_VXMengineLoad, _VXMvmdFileType). */
-#define VXM_ERROR_FILE 0x80000201u           /* a file that does not exist or cannot be read, an ARC file of a newer version; a database client library not loaded */
+#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep), a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
+/* Files the host names: a definition loaded, typed or saved (_VXMengineLoad, _VXMengineLoad2,
+ * _VXMvmdFileType, _VXMengineSave), schema files (_VXMengineGenerateSchema and its shortcuts).
+ * Every failure to open, read, make or write the file or its folder has the one code
+ * VXM_ERROR_FILE, whatever the system's reason (missing, a folder, no permission, a full disk),
+ * and the system's text in the description: "Open file '/data/x.vmd' failed. No such file or
+ * directory.", "fread failed on '/data'. Is a directory.". What a readable file holds fails
+ * with the codes of its content (an empty or unknown file VXM_ERROR_GENERAL). */
+#define VXM_ERROR_FILE 0x80000201u           /* a file or folder that cannot be opened, read, made or written, an ARC file of a newer version; a database client library not loaded */
 #define VXM_ERROR_DEFINITION_FILE 0x80001000u /* an ARC or TREBIN file whose format is invalid or whose references name nothing */
 /* Definition editing, result tables and date-times. */
 #define VXM_ERROR_DEFINITION 0x80000800u     /* a table grammar that is not a node asked for sub-grammars, or with an illegal grammar root; a separator without a default */
 #define VXM_ERROR_CELL_TYPE 0x80000801u      /* a typed table getter or setter on a column of another type */
-#define VXM_ERROR_DATA_TYPE 0x80000900u      /* an unknown data type or column type */
+#define VXM_ERROR_DATA_TYPE 0x80000900u      /* a type its setter does not take (a column's type, a sub-field's data type: see the families), refused before anything changes; an unknown type met in a table or mapping */
 #define VXM_ERROR_INDEX 0x80002000u          /* a table row, column or sub-table index out of range; a date-time part out of range */
 #define VXM_ERROR_DATE_TIME 0x80000600u      /* a value that does not fit its date-time mask (date-times, scripts, mapping) */
 /* Reading a message: parses, translations, transformation, diff, acknowledgement (header). */
@@ -94,8 +108,31 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Scripts and XML readers. */
 #define VXM_ERROR_SCRIPT 0x80003000u         /* an error object a script made; an XML element name the tree encoding cannot place; batch readers */
 
-/* Named parameters of the errors of a parse or translation (_VXMerrorGetParameter; the keys an
- * error holds are listed by _VXMerrorGetKey). Positions count from 1, repeats from 0.
+/* Named parameters of the errors of a parse, translation or transformation
+ * (_VXMerrorGetParameter; the keys an error holds are listed by _VXMerrorGetKey). An error holds
+ * only the keys of its kind: test one with _VXMerrorHasParameter, because _VXMerrorGetParameter
+ * of a key the error does not hold adds it with an empty value (and the count of keys grows by
+ * one). Positions count from 1, repeats from 0.
+ * Which keys each error holds. Every one holds PlainError; "the position" stands for
+ * MessageSegmentIndex, MessageSegmentName and SegmentRepeatIndex.
+ * - 0x80002001: MessageType, TriggerEvent, MessageStructure.
+ * - 0x80002002 (versions 0 and 1): the position.
+ * - 0x80002003: FieldIndex, FieldName, SegmentGrammarName, SegmentGrammarErrorCode and
+ *   SegmentGrammarErrorDescription; versions 1 and 2 add the position and GrammarSegmentName.
+ *   A value that was sent adds FieldValue and FieldRepeatIndex: a required field that is missing
+ *   (kind 0) and a field repeated too often (kind 1) have no FieldValue. A fault in a component
+ *   adds SubFieldIndex and SubFieldName (FieldValue is then the component's value), in a
+ *   sub-component also SubSubFieldIndex and SubSubFieldName; a value too long adds MaxLength.
+ * - 0x80002004, and 0x80002005 under version 0: PlainError alone; 0x80002005 under version 1:
+ *   the position and GrammarSegmentName.
+ * - 0x80002007: the position and GrammarSegmentName.
+ * - 0x80002008: GrammarSegmentName, MessageSegmentIndex and SegmentRepeatIndex.
+ * - 0x80002009, 0x80002010: MessageSegmentIndex, SegmentRepeatIndex, MessageSegmentName when a
+ *   segment is at fault, GrammarSegmentName (under version 2 for a segment only); version 1 adds
+ *   MaximumRepeat.
+ * - 0x80002006: the ValidationRule... keys below.
+ * - Every other code: PlainError alone.
+ * What the keys hold:
  * - PlainError: the error's own text (the description adds a report with the message).
  * - MessageType, TriggerEvent, MessageStructure: the components of MSH-9 of a message that no
  *   definition identifies (0x80002001), as sent ("" for a missing one).
@@ -110,8 +147,8 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   missing one; SegmentGrammarName: the segment definition whose field checks failed.
  * - FieldIndex: the field's number in its segment definition, from 1; with the sample
  *   definition that is the HL7 number (PID-3 is 3, and MSH-10, the control id, is 10, since
- *   MSH-1 is the field separator); FieldName, FieldValue: its name and its value as sent;
- *   FieldRepeatIndex: which repeat of the field, from 0.
+ *   MSH-1 is the field separator); FieldName, FieldValue: its name and its value as sent (of the
+ *   component or sub-component at fault); FieldRepeatIndex: which repeat of the field, from 0.
  * - SubFieldIndex, SubFieldName: the component, from 1; SubSubFieldIndex, SubSubFieldName: the
  *   sub-component, from 1; MaxLength: the length limit a value passed.
  * - SegmentGrammarErrorCode, SegmentGrammarErrorDescription: the kind of field fault:
@@ -176,14 +213,36 @@ VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 
-/* Engine load, save and parse. A message is one C string of segments each ended by a carriage
- * return, as HL7 sends them (parser version 2 also takes CR LF); a file of LF-ended lines must be
- * converted first (_VXMengineMakeParseable, or as examples/vxm_parse.c does). The table given to
- * a parse is the caller's (create and AddRef it); the message index written is that of the
- * identified message definition. A parse clears the table when it starts: after a parse that
- * fails the table is empty (no rows, no sub-tables), never a part of this message or the rows of
- * the one before. _VXMengineMakePrintable and _VXMengineMakeParseable each keep
- * one result text per calling thread, overwritten by that thread's next call. */
+/* Engine load, save and parse.
+ * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.
+ * Save: _VXMengineSave writes only Format 3, the XML definition file. 0, 4 and every other
+ * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
+ * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The
+ * file is written beside Path and renamed over it, so Path holds the old file or the whole new
+ * one; the folder of Path must exist. A file these calls cannot read or write: VXM_ERROR_FILE.
+ * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
+ * them (parser version 2 also takes CR LF); a file of LF-ended lines must be converted first
+ * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
+ * no CR fails (the whole text is then one segment), the description says so after the error
+ * and names _VXMengineMakeParseable; the code and parameters are those of the fault met.
+ * The message index written is that of the identified message definition: a uint64_t that holds
+ * a 32-bit value below _VXMengineCountOfMessage, so hand it to the calls that take a uint32_t
+ * message index (_VXMengineMessageName, _VXMengineGetMessage) as (uint32_t)Index.
+ * _VXMengineSimpleParse writes the count of message definitions when none matched.
+ * The table given to a parse is the caller's (create and AddRef it). A parse clears the table
+ * when it starts: after a parse that fails the table has no rows, never a part of this message
+ * or the rows of the one before. It keeps its binding to the message it was last filled with
+ * (by a parse that succeeded, or by _VXMengineCreateEmptyMessageTable): _VXMtableName gives that
+ * message's name, _VXMtableCountOfSubTable its count of sub-tables (a segment table its columns),
+ * whatever message failed; a table never filled has no binding, and those calls fail. Once the
+ * definition of that message is reloaded, cleared or removed, every call on the table but
+ * AddRef and Release fails with "The table's message definition was removed or reloaded: parse
+ * into it again.", and once its table grammar or a table definition it uses changed shape, with
+ * "The table's definition was changed since the table was filled: parse into it again." (both
+ * VXM_ERROR_GENERAL); a parse into the table binds it afresh, and a parse into it that fails
+ * lets such a binding go: the table then has no binding, as a table never filled.
+ * _VXMengineMakePrintable and _VXMengineMakeParseable each keep one result text per calling
+ * thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);
 VXM_API VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType);
 VXM_API VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType);
@@ -352,6 +411,9 @@ VXM_API VXMhandle _VXMconfigGetEscapeDataForXmlToHL7(VXMhandle Config, unsigned 
 VXM_API VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char Flag);
 VXM_API VXMhandle _VXMconfigGetValidateDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag);
 VXM_API VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char Flag);
+/* Only versions 0, 1 and 2 have a parser. The setter stores any number, as a definition file
+ * may; with another number every parse fails ("Unknown Parser Version : 7",
+ * VXM_ERROR_GENERAL) until a version with a parser is set. */
 VXM_API VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersion);
 VXM_API VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version);
 VXM_API VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit);
@@ -400,8 +462,12 @@ VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t Datab
 
 /* Composite family: the sub-fields of a composite grammar of the current configuration
  * (_VXMengineGetComposite). Data types: 0 string, 1 integer, 2 double, 3 composite,
- * 4 date-time, 5 enumeration; the last three are set together with their grammar. Names live
- * until changed; _VXMcompositeDump's buffer is freed with _VXMengineFreeBuffer. */
+ * 4 date-time, 5 enumeration; the last three are set together with their grammar. The type
+ * setters (_VXMcompositeSetFieldDataType, _VXMcompositeGrammarSetFieldDataType) take 0, 1 and
+ * 2: 3, 4 and 5 are refused with a text that names the setter of the grammar, any other number
+ * as unknown ("Unknown data type 9 for field 0 `ID' of composite `CX': ..."), both with
+ * VXM_ERROR_DATA_TYPE and the sub-field unchanged. Names live until changed; _VXMcompositeDump's
+ * buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer);
 VXM_API VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName);
 VXM_API VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name);
@@ -595,14 +661,15 @@ VXM_API VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer);
 VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
 
 /* Engine generation and translation helpers, versions and build. The generated message, the
- * acknowledgement and the XML are the engine's working message text: valid until the next
- * operation on the same engine. _VXMengineGenerateAckFromMessage reads only the message's
- * header segment and generates the configuration's acknowledgement message from it (what it
- * holds comes from that definition's equations). _VXMengineTranslateMessageToHl7StandardXml
- * gives the tree encoding that the configuration's XML converter names (the sample definition
- * names "STANDARD VER 2": one element per segment, field, component). _VXMengineMessageDiff and
- * _VXMengineGetVersionString keep one result text per calling thread, overwritten by that
- * thread's next call. The engine Dump buffer is freed with _VXMengineFreeBuffer. */
+ * acknowledgement and the XML are the engine's working message text: valid until the next call on
+ * the same engine that writes it (the list is at the top of this file).
+ * _VXMengineGenerateAckFromMessage reads only the message's header segment and generates the
+ * configuration's acknowledgement message from it (what it holds comes from that definition's
+ * equations). _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
+ * configuration's XML converter names (the sample definition names "STANDARD VER 2": one element
+ * per segment, field, component). _VXMengineMessageDiff and _VXMengineGetVersionString keep one
+ * result text per calling thread, overwritten by that thread's next call. The engine Dump buffer
+ * is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);
@@ -618,10 +685,10 @@ VXM_API VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime);
 VXM_API VXMhandle _VXMengineGetSourceTag(const char** pTag);
 VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
 
-/* Engine translation, transformation and schemas. Returned texts are the engine's working
- * message text, valid until the next operation on the same engine.
- * _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the result
- * table, one element per table and column), whatever converter the configuration names; the
+/* Engine translation, transformation and schemas. Returned texts are the engine's working message
+ * text, valid until the next call on the same engine that writes it (the list is at the top of
+ * this file). _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the
+ * result table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
  * reads the table encoding back, the Hl7StandardXml calls the tree encoding.
  *
@@ -631,15 +698,20 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * table encoding of _VXMengineTranslateMessageToXml is "TABLE - Long Tags"), set that name with
  * _VXMconfigSetXmlEncoder first. Format: 0 XSD (files ".xsd"), 1 DTD (".dtd"), 2 BizTalk XDR
  * (".xml"); any other number fails ("Unknown schema format 3 requested from schema formatter
- * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting one
- * file named Path holds every message; otherwise each message gets a file named after it in
- * Path's folder. Progress, when not NULL, receives one call per line: "Generating schema
- * files:", each file name as it is written, "Done!"; NULL generates the same files without
- * progress. _VXMengineGetTibcoSchema(WithCallback) is format 0, _VXMengineGenerateDtd format 1,
- * _VXMengineGetMicrosoftSchema format 2. The numbers of _VXMconfigGetXmlEncodingEnum (0
- * "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3 "TABLE - Long Tags",
- * 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a message becomes; a schema
- * format names the schema language that describes it, so those numbers are not Format values. */
+ * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting
+ * (_VXMconfigSetXmlSchemaSingleFile, on in a new configuration) one file named Path holds every
+ * message; with it off only Path's folder is used, not its file name: each message definition gets
+ * a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). A missing folder
+ * is made, with the folders above it, as mkdir -p makes them (every permission bit the umask
+ * leaves); a folder that cannot be made or a file that cannot be written fails with
+ * VXM_ERROR_FILE, and the files written before it stay. Progress, when not NULL, receives one call
+ * per line: "Generating schema files:", each file name as it is written, "Done!"; NULL generates
+ * the same files without progress. _VXMengineGetTibcoSchema(WithCallback) is format 0,
+ * _VXMengineGenerateDtd format 1, _VXMengineGetMicrosoftSchema format 2. The numbers of
+ * _VXMconfigGetXmlEncodingEnum (0 "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3
+ * "TABLE - Long Tags", 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a
+ * message becomes; a schema format names the schema language that describes it, so those numbers
+ * are not Format values. */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
@@ -791,7 +863,9 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
 /* Table definitions (handles from _VXMengineGetTable or _VXMtableGrammarGetTable; the engine
  * owns them). Map sets and equation validity are those of the engine's current configuration;
  * the equation texts take a configuration index. MoveColumn to the column count appends. Column
- * types as in result tables (0 string, 1 integer, 2 double, 4 date-time);
+ * types as in result tables (0 string, 1 integer, 2 double, 4 date-time): AddColumn, AddColumnAt
+ * and SetColumnType refuse any other ("Unknown column type 9 for column `c' of table `T': ...",
+ * VXM_ERROR_DATA_TYPE) and change nothing;
  * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF.
  * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it. */
 VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);

@@ -47,7 +47,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # The whole build, not only the library and vxm_parse: the install step needs every target that
 # it installs (libvxmw.a as well).
 step "building the library, the C++ classes and the example hosts with $jobs jobs" \
-  "(a first build compiles all of it: about 11 minutes on 2 cores; an up-to-date one: seconds)"
+  "(a first build compiles all of it, minutes: README.md says how long; an up-to-date one: seconds)"
 cmake --build "$build" -j "$jobs" 2>&1 | tee -a "$log" | progress || fail
 step "built in $((SECONDS - started)) s"
 

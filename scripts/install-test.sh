@@ -3,7 +3,8 @@
 # short host and the example hosts examples/vxm_parse.c and .cpp against the installed copy
 # twice: through pkg-config and through CMake's find_package(vxm). The sample definition and
 # messages must be installed in share/vxm, named by the pkg-config variable sampledir and the
-# CMake variable VXM_SAMPLE_DIR; the hosts run on those installed files.
+# CMake variable VXM_SAMPLE_DIR; the hosts run on those installed files. Every folder the install
+# fills must be named in the README's list of them.
 #   scripts/install-test.sh BUILD_DIR [SANITIZED]
 # SANITIZED (1) builds the programs with the sanitizers the library was built with.
 set -euo pipefail
@@ -34,6 +35,19 @@ for file in hl7v2-sample.vmd sample-messages.hl7 sample-errors.hl7; do
   cmp -s "$root/examples/$file" "$samples/$file" || { echo "$samples/$file was not installed" >&2; exit 1; }
 done
 sample_definition="$samples/hl7v2-sample.vmd"
+
+# Every folder the install fills is one that README.md names in its list of them (lib/ standing
+# for the library folder), and the script package qorv is there whole.
+libdir_in_prefix="${libdir#"$prefix"/}"
+while IFS= read -r folder; do
+  named="${folder/#"$libdir_in_prefix"/lib}"
+  grep -qF "\`$named/\`" "$root/README.md" ||
+    { echo "the install fills $folder/, which README.md does not name (\`$named/\`)" >&2; exit 1; }
+done < <(cd "$prefix" && find . -type f -printf '%h\n' | sed 's|^\./||' | sort -u)
+for module in "$root"/python/qorv/*.py; do
+  cmp -s "$module" "$libdir/vxm/python/qorv/$(basename "$module")" ||
+    { echo "$libdir/vxm/python/qorv/$(basename "$module") was not installed" >&2; exit 1; }
+done
 
 # The program links the library (the linker must keep it) and includes every public header.
 mkdir -p "$work/src"

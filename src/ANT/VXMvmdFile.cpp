@@ -18,6 +18,7 @@
 #include "../VXM/VXMdbInfo.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMfileError.h"
 #include "ANTload.h"
 
 #include <atomic>
@@ -67,6 +68,18 @@ void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
 void readWindow(FILbinaryFile& File, uint64_t Size, COLsimpleBuffer& Window)
 {
    readBytes(File, Size < DetectionWindow ? Size : DetectionWindow, Window);
+}
+
+// Opens Path for reading and reads its size and detection window; a file that cannot be opened
+// or read fails with the file code.
+uint64_t openAndReadWindow(FILbinaryFile& File, const COLstring& Path, COLsimpleBuffer& Window)
+{
+   return VXMfileStep([&] {
+      File.open(Path, 0);
+      const uint64_t Size = File.size();
+      readWindow(File, Size, Window);
+      return Size;
+   });
 }
 
 VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
@@ -156,8 +169,9 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
       Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   OwnerOnly ? 0600 : 0666);
       if (Fd < 0 && (errno != EEXIST || Attempt > 100))
-         fail(COLstring("Open file '") + TempPath + "' failed. " + systemError(errno) + ".",
-              __LINE__);
+         throw COLerror(COLstring("Open file '") + TempPath + "' failed. " + systemError(errno) +
+                            ".",
+                        __LINE__, "VXMvmdFile", VXMfileErrorCode);
    }
    const char* p = Text.c_str();
    size_t Left = static_cast<size_t>(Text.size());
@@ -184,7 +198,8 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
    if (Error != 0)
    {
       ::unlink(TempPath.c_str());
-      fail(COLstring("Write file '") + Path + "' failed. " + systemError(Error) + ".", __LINE__);
+      throw COLerror(COLstring("Write file '") + Path + "' failed. " + systemError(Error) + ".",
+                     __LINE__, "VXMvmdFile", VXMfileErrorCode);
    }
 }
 } // namespace
@@ -207,10 +222,9 @@ const char* VXMvmdFileFormatName(uint32_t Format)
 
 VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path)
 {
-   FILbinaryFile File(Path, 0);
-   const uint64_t Size = File.size();
+   FILbinaryFile File;
    COLsimpleBuffer Window;
-   readWindow(File, Size, Window);
+   const uint64_t Size = openAndReadWindow(File, Path, Window);
    if (Size == 0)
       fail(sizeZeroText(Path), __LINE__);
    const VXMvmdFileFormat Format = formatOf(Window);
@@ -237,12 +251,11 @@ VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
 
 VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path)
 {
-   FILbinaryFile File(Path, 0);
-   const uint64_t Size = File.size();
+   FILbinaryFile File;
+   COLsimpleBuffer Window;
+   const uint64_t Size = openAndReadWindow(File, Path, Window);
    if (Size == 0)
       fail(sizeZeroText(Path), __LINE__);
-   COLsimpleBuffer Window;
-   readWindow(File, Size, Window);
    const VXMvmdFileFormat Format = formatOf(Window);
    switch (Format)
    {
@@ -251,9 +264,11 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       if (Size > 0x7FFFFFFF)
          fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
       COLsimpleBuffer Whole;
-      File.setPosition(static_cast<uint64_t>(0));
-      readBytes(File, Size, Whole);
-      File.close();
+      VXMfileStep([&] {
+         File.setPosition(static_cast<uint64_t>(0));
+         readBytes(File, Size, Whole);
+         File.close();
+      });
       const char* pBytes = reinterpret_cast<const char*>(Whole.data());
       const unsigned Count = Whole.size();
       loadAllOrNothing(Engine,

@@ -64,7 +64,9 @@ bool FILmakeFileDirectory(const COLstring& Path, unsigned Mode)
       FIL_ERROR("Could not create " + Path + " because '" + Directory + "' is not a directory.",
                 0x80000100);
    }
-   FILmakeDirectories(Directory, 0766, nullptr);
+   // All permission bits before the umask, as mkdir -p gives them: a folder without its execute
+   // bits could not be entered by the group and others that may read its files.
+   FILmakeDirectories(Directory, 0777, nullptr);
    return true;
 }
 

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANscriptExit.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 
@@ -56,6 +57,13 @@ COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)
    if (Text.size() == 0 || Text[Text.size() - 1] != '\n')
       Text += "\n";
    return Text;
+}
+
+void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error)
+{
+   if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
+      throw COLerror(pExit->message(), 0x80000100);
+   throw COLerror(pPrefix + Error.description(), 0x80000100);
 }
 
 void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,

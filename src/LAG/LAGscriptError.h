@@ -29,6 +29,11 @@ void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
 // their own.
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description);
 
+// Throws the error of a global script (one that runs around a whole message): Prefix + the
+// error's text, code 0x80000100. A script that stopped with SystemExit and a text has said what
+// the host is to be told: that text alone is thrown.
+[[noreturn]] void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error);
+
 // Throws Prefix + the error's text + "Segment: " name, "Field  : " number " (" field name ")",
 // each line ended with a line feed; the error's code is kept. FieldIndex counts from 0.
 [[noreturn]] void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,

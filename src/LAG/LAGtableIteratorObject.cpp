@@ -37,7 +37,7 @@ PyObject* subTable(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("sub_table", NoResult, [&] {
       VXMtableInternal& Table = tableOf(pObject);
-      if (Table.tableGrammar()->isNode())
+      if (Table.isNode())
          COLcheckFailed(1, "!self->pResultTable->tableGrammar()->isNode()", nullptr, __LINE__,
                         "LAGtableIteratorObject");
       uint64_t Index = Table.subTableIndex(Name);
@@ -73,14 +73,14 @@ PyObject* tableDefinition(PyObject* pObject, PyObject*)
 PyObject* isNode(PyObject* pObject, PyObject*)
 {
    return LAGguard("is_node", NoResult, [&] {
-      return PyLong_FromLong(tableOf(pObject).tableGrammar()->isNode() ? 1 : 0);
+      return PyLong_FromLong(tableOf(pObject).isNode() ? 1 : 0);
    });
 }
 
 // The column of a table node by name.
 uint64_t columnOf(VXMtableInternal& Table, const COLstring& Name)
 {
-   if (!Table.tableGrammar()->isNode())
+   if (!Table.isNode())
       COLcheckFailed(1, "self->pResultTable->tableGrammar()->isNode()", nullptr, __LINE__,
                      "LAGtableIteratorObject");
    uint64_t Column = Table.columnIndex(Name);

@@ -5,6 +5,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "LANobjectPtr.h"
+#include "LANscriptExit.h"
 #include "LANstringConversion.h"
 
 void LANcheckPythonResult(PyObject* pResult)
@@ -31,6 +32,27 @@ void LANthrowPendingPythonError()
    LANobjectPtr Traceback(pTraceback);
    LANthrowPythonException(pType, pValue, pTraceback);
 }
+
+namespace
+{
+// The text of a SystemExit raised with a non-empty text (str or bytes); false for any other
+// exception, and for a SystemExit with a number, None or an empty text.
+bool exitText(PyObject* pType, PyObject* pValue, COLstring& Text)
+{
+   if (!pType || !pValue || !PyErr_GivenExceptionMatches(pType, PyExc_SystemExit))
+      return false;
+   LANobjectPtr Code(PyObject_GetAttrString(pValue, "code"));
+   if (!Code.get())
+   {
+      PyErr_Clear();
+      return false;
+   }
+   if (!PyUnicode_Check(Code.get()) && !PyBytes_Check(Code.get()))
+      return false;
+   Text = LANobjectToText(Code.get());
+   return Text.size() > 0;
+}
+} // namespace
 
 void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback)
 {
@@ -65,6 +87,9 @@ void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTrace
          Message += LANobjectToText(pTraceback);
       }
    }
+   COLstring Exit;
+   if (exitText(pType, pValue, Exit))
+      throw LANscriptExit(Message, Exit);
    throw COLerror(Message, 0x80000100);
 }
 

@@ -12,7 +12,8 @@ void LANthrowIfPythonError();
 // Fetches (and so clears) the pending exception and throws it.
 [[noreturn]] void LANthrowPendingPythonError();
 // Throws a COLerror describing the exception: its traceback, or else the texts of type, value
-// and traceback separated by spaces. The arguments stay the caller's.
+// and traceback separated by spaces. A SystemExit raised with a text is thrown as LANscriptExit,
+// which keeps that text as well. The arguments stay the caller's.
 [[noreturn]] void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback);
 // The traceback module's text of the exception, one line per item, each ended by CR LF; false
 // when there is no traceback object or it cannot be formatted.

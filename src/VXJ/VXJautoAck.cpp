@@ -35,6 +35,7 @@ const char* VXJautoAck(VXJparseState& State, const char* pMessage)
    }
    catch (const COLerror& Error)
    {
-      VXJthrowDiagnosticError(Error, Engine.newLine(), Message);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Message,
+                              VXJlineFeedHint(Engine.config(), Message));
    }
 }

@@ -4,6 +4,10 @@
 #include "../FMT/FMTbinaryDump.h"
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LEG/LEGerror.h"
+#include "../VXM/VXMconfig.h"
+#include "../VXM/VXMsepInfo.h"
+
+#include <cstring>
 
 namespace
 {
@@ -13,13 +17,15 @@ const int VXJbuildNumber = 0;
 } // namespace
 
 void VXJthrowDiagnosticError(const LEGerror& Error, const COLstring& LineEnd,
-                             const COLstring& Message)
+                             const COLstring& Message, const COLstring& Hint)
 {
    COLstring Text;
    {
       COLostream Stream(Text);
       Stream.setNewLine(LineEnd.c_str());
       Stream << Error;
+      if (Hint.size() != 0)
+         Stream << Hint << COLendl;
       Stream << LineEnd;
       Stream << "Diagnostic info follows:" << COLendl << COLendl;
       Stream << "Message with linefeeds added:" << COLendl << COLendl;
@@ -39,12 +45,24 @@ void VXJthrowDiagnosticError(const LEGerror& Error, const COLstring& LineEnd,
 }
 
 void VXJthrowDiagnosticError(const COLerror& Error, const COLstring& LineEnd,
-                             const COLstring& Message)
+                             const COLstring& Message, const COLstring& Hint)
 {
    // A LEGerror caught as COLerror keeps its parameters.
    if (const LEGerror* pLegError = dynamic_cast<const LEGerror*>(&Error))
-      VXJthrowDiagnosticError(*pLegError, LineEnd, Message);
-   VXJthrowDiagnosticError(LEGerror(Error), LineEnd, Message);
+      VXJthrowDiagnosticError(*pLegError, LineEnd, Message, Hint);
+   VXJthrowDiagnosticError(LEGerror(Error), LineEnd, Message, Hint);
+}
+
+COLstring VXJlineFeedHint(const VXMconfig& Config, const COLstring& Message)
+{
+   const size_t Size = static_cast<size_t>(Message.size());
+   if (Config.countOfLevel() == 0 || Config.sepInfo(0).SepChar != '\r' ||
+       std::memchr(Message.c_str(), '\n', Size) == nullptr ||
+       std::memchr(Message.c_str(), '\r', Size) != nullptr)
+      return COLstring();
+   return "HL7 ends each segment with a carriage return (CR), and this message holds line feeds "
+          "(LF) but no CR: convert it first with _VXMengineMakeParseable and the line end "
+          "\"\\n\".";
 }
 
 COLstring VXJmakePrintable(const COLstring& Message, const COLstring& LineEnd)

@@ -9,14 +9,24 @@
 
 class COLerror;
 class LEGerror;
+class VXMconfig;
 
 // Raises a copy of Error (code, file, line, parameters kept) whose description is the
-// diagnostic text and whose "PlainError" parameter is Error's own description.
+// diagnostic text and whose "PlainError" parameter is Error's own description. A Hint that is
+// not empty stands on a line of its own after the error, before the diagnostic info.
 [[noreturn]] void VXJthrowDiagnosticError(const LEGerror& Error, const COLstring& LineEnd,
-                                          const COLstring& Message);
+                                          const COLstring& Message,
+                                          const COLstring& Hint = COLstring());
 // The same for a plain COLerror, first copied into a LEGerror without parameters.
 [[noreturn]] void VXJthrowDiagnosticError(const COLerror& Error, const COLstring& LineEnd,
-                                          const COLstring& Message);
+                                          const COLstring& Message,
+                                          const COLstring& Hint = COLstring());
+
+// The hint for the error of a message read as HL7 text whose segments end in line feeds alone
+// (a file's lines passed as they are): such a text is one long segment to a configuration that
+// ends segments with a CR, and fails in ways that do not point at the line ends. Empty unless
+// Config ends segments with a CR and Message holds an LF but no CR.
+COLstring VXJlineFeedHint(const VXMconfig& Config, const COLstring& Message);
 
 // Message with every line end, carriage return and line feed turned into LineEnd.
 COLstring VXJmakePrintable(const COLstring& Message, const COLstring& LineEnd);

@@ -24,11 +24,6 @@ namespace
 {
 bool isBlank(char C) { return C == ' ' || (C >= 9 && C <= 13); }
 
-[[noreturn]] void throwScriptError(const char* pPrefix, const COLerror& Error)
-{
-   throw COLerror(pPrefix + Error.description(), 0x80000100);
-}
-
 // Hands the version-2 parser the text without surrounding blanks: the parser reads exactly
 // the Length bytes it is given, so the blanks are left out by position, without a copy.
 uint32_t parseTrimmed(const COLstring& Text, VXMengineInternal& Engine, VXJparseState& State,
@@ -97,7 +92,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
       }
       catch (const COLerror& Error)
       {
-         throwScriptError("Global Inbound Parse-complete Script error: ", Error);
+         LAGthrowGlobalScriptError("Global Inbound Parse-complete Script error: ", Error);
       }
    }
 }
@@ -117,7 +112,8 @@ void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& M
    catch (const COLerror& Error)
    {
       ResultTable.clear();
-      VXJthrowDiagnosticError(Error, Engine.newLine(), Message);
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Message,
+                              VXJlineFeedHint(Engine.config(), Message));
    }
    catch (...)
    {
@@ -144,6 +140,6 @@ void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
    }
    catch (const COLerror& Error)
    {
-      throwScriptError("Global Inbound Post Process Script error: ", Error);
+      LAGthrowGlobalScriptError("Global Inbound Post Process Script error: ", Error);
    }
 }

@@ -195,7 +195,8 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
       if (pReported != nullptr && pReported->hasParameter("PlainError"))
          throw;
       Context.setMessage(Message);
-      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message(),
+                              VXJlineFeedHint(Engine.config(), Message));
    }
    return Context.message().c_str();
 }
@@ -227,7 +228,8 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
    const auto Diagnose = [&](const COLerror& Error)
    {
       Context.setMessage(Message);
-      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
+      VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message(),
+                              VXJlineFeedHint(Engine.config(), Message));
    };
    if (Engine.isUsingPassthruMapping())
    {

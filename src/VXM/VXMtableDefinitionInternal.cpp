@@ -2,10 +2,12 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLref.h"
 #include "../LEG/LEGvector.h"
 #include "VXMcleanName.h"
 #include "VXMcolumnDefinition.h"
 #include "VXMdataType.h"
+#include "VXMdefinitionLife.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMtableConfig.h"
@@ -30,6 +32,8 @@ public:
    VXMengineInternal* pRootEngine = nullptr;
    LEGvector<VXMtableConfig> ConfigVector;
    uint32_t NextColumnId = 0;
+   // What the result tables bound to a node of this table ask (see VXMdefinitionLife.h).
+   COLref<VXMdefinitionLife> Life{new VXMdefinitionLife};
 
    // Calls Action on every map set of every configuration.
    template <class F> void forEachMapSet(F Action)
@@ -47,7 +51,13 @@ VXMtableDefinitionInternal::VXMtableDefinitionInternal()
 
 VXMtableDefinitionInternal::~VXMtableDefinitionInternal()
 {
+   pMember->Life->end();
    delete pMember;
+}
+
+VXMdefinitionLife& VXMtableDefinitionInternal::life() const
+{
+   return *pMember->Life;
 }
 
 void VXMtableDefinitionInternal::setRootEngine(VXMengineInternal* pRootEngine)
@@ -144,6 +154,8 @@ VXMdataType VXMtableDefinitionInternal::columnType(unsigned ColumnIndex) const
 void VXMtableDefinitionInternal::setColumnType(unsigned ColumnIndex, VXMdataType Type)
 {
    VXMdefinitionChanged();
+   if (column(ColumnIndex).type() != Type)
+      pMember->Life->shapeChanged();
    column(ColumnIndex).setType(Type);
 }
 
@@ -216,6 +228,7 @@ unsigned VXMtableDefinitionInternal::addColumn(const COLstring& Name, VXMdataTyp
    Column.setType(Type);
    Column.setName(Name);
    pMember->forEachMapSet([&](VXMtableMapSet& Set) { Set.insertMapItem(Index); });
+   pMember->Life->shapeChanged();
    return Index;
 }
 
@@ -226,6 +239,7 @@ void VXMtableDefinitionInternal::removeColumn(unsigned ColumnIndex)
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    pMember->Columns.remove(int(ColumnIndex));
    pMember->forEachMapSet([&](VXMtableMapSet& Set) { Set.removeMapItem(ColumnIndex); });
+   pMember->Life->shapeChanged();
 }
 
 void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex)
@@ -239,6 +253,7 @@ void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex
    pMember->Columns.remove(int(FromIndex));
    pMember->Columns.insert(std::move(Moved), int(ToIndex));
    pMember->forEachMapSet([&](VXMtableMapSet& Set) { Set.moveMapItem(FromIndex, ToIndex); });
+   pMember->Life->shapeChanged();
 }
 
 COLstring VXMtableDefinitionInternal::makeColumnName(unsigned ColumnIndex,

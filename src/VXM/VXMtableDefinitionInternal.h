@@ -12,6 +12,7 @@
 enum VXMdataType : uint32_t;
 class LANfunction;
 class VXMcolumnDefinition;
+class VXMdefinitionLife;
 class VXMengineInternal;
 class VXMtableConfig;
 class VXMtableMapSet;
@@ -29,6 +30,9 @@ public:
    // engine.
    void setRootEngine(VXMengineInternal* pRootEngine);
    VXMengineInternal* rootEngine() const;
+   // Ended when this definition is destroyed; its shape moves when columns are added, removed,
+   // moved or retyped.
+   VXMdefinitionLife& life() const;
 
    const COLstring& tableName() const;
    void setTableName(const COLstring& Name);

@@ -49,12 +49,19 @@ VXMtableGrammarInternal& VXMtableGrammarInternal::operator=(const VXMtableGramma
    pMember->pMessageDefinition = Copy.pMessageDefinition;
    pMember->Config = Copy.Config;
    pMember->SubGrammar = std::move(Copy.SubGrammar);
+   pMember->Life->shapeChanged();
    return *this;
 }
 
 VXMtableGrammarInternal::~VXMtableGrammarInternal()
 {
+   pMember->Life->end();
    delete pMember;
+}
+
+VXMdefinitionLife& VXMtableGrammarInternal::life() const
+{
+   return *pMember->Life;
 }
 
 // --- Children ------------------------------------------------------------------
@@ -86,6 +93,7 @@ void VXMtableGrammarInternal::addSubGrammarAt(unsigned GrammarIndex)
    Slot.reset(new VXMtableGrammarInternal);
    Slot->setMessageDefinition(pMember->pMessageDefinition, unsigned(pMember->Config.size()));
    resetParentLinks();
+   pMember->Life->shapeChanged();
 }
 
 void VXMtableGrammarInternal::removeSubGrammar(unsigned GrammarIndex)
@@ -93,6 +101,7 @@ void VXMtableGrammarInternal::removeSubGrammar(unsigned GrammarIndex)
    VXMdefinitionChanged();
    COL_PRE(GrammarIndex < countOfSubGrammar());
    pMember->SubGrammar.remove(int(GrammarIndex));
+   pMember->Life->shapeChanged();
 }
 
 void VXMtableGrammarInternal::setSubGrammar(unsigned GrammarIndex,
@@ -119,12 +128,14 @@ void VXMtableGrammarInternal::setSubGrammar(unsigned GrammarIndex,
       {
          pFormer->pMember->SubGrammar[int(Index)].release();
          pFormer->pMember->SubGrammar.remove(int(Index));
+         pFormer->pMember->Life->shapeChanged();
          if (pFormer == this && Index < Target)
             --Target;
       }
    }
    pMember->SubGrammar[int(Target)].reset(pGrammar);
    pGrammar->pMember->pParent = this;
+   pMember->Life->shapeChanged();
 }
 
 // --- Kind, name and table ------------------------------------------------------
@@ -137,6 +148,8 @@ bool VXMtableGrammarInternal::isNode() const
 void VXMtableGrammarInternal::setIsNode(bool IsNode)
 {
    VXMdefinitionChanged();
+   if (pMember->IsNode != IsNode)
+      pMember->Life->shapeChanged();
    pMember->IsNode = IsNode;
    if (IsNode)
       pMember->Name = COLstring();
@@ -180,6 +193,8 @@ void VXMtableGrammarInternal::setTable(VXMtableDefinitionInternal* pTable)
    VXMdefinitionChanged();
    if (countOfSubGrammar() > 0)
       throw COLerror("This is not a node table grammar.", 0x80000800);
+   if (pMember->pTable != pTable)
+      pMember->Life->shapeChanged();
    pMember->pTable = pTable;
    for (VXMtableGrammarConfig& Entry : pMember->Config)
       Entry.TableMapSetIndex = 0;

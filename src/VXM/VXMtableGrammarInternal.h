@@ -11,6 +11,7 @@
 #include "../COL/COLstring.h"
 
 class COLostream;
+class VXMdefinitionLife;
 class VXMmessageDefinitionInternal;
 class VXMmessageGrammar;
 class VXMtableDefinitionInternal;
@@ -96,6 +97,9 @@ public:
    void clearMessageGrammarBindings(const VXMmessageGrammar* pGrammar);
    // Own name emptied, group again, children destroyed, current entry (null, npos, npos).
    void reset();
+
+   // Ended when this node is destroyed; its shape moves when children, kind or table change.
+   VXMdefinitionLife& life() const;
 
    // Walk over the table grammars of every message, starting at the first message's root.
    static VXMtableGrammarInternal* firstInEngine(VXMmessageDefinitionInternal* pFirstMessage);

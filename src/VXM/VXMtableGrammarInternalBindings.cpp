@@ -170,6 +170,7 @@ void VXMtableGrammarInternal::reset()
    pMember->Name = COLstring();
    pMember->IsNode = false;
    pMember->SubGrammar.clear();
+   pMember->Life->shapeChanged();
    VXMmessageDefinitionInternal* pDefinition = pMember->pMessageDefinition;
    if (pDefinition && pDefinition->rootEngine())
    {

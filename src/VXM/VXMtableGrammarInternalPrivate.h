@@ -2,8 +2,10 @@
 #pragma once
 
 #include "../COL/COLauto.h"
+#include "../COL/COLref.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionLife.h"
 #include "VXMtableGrammarInternal.h"
 
 constexpr unsigned VXMtableGrammarNpos = 0xFFFFFFFF;
@@ -18,6 +20,8 @@ public:
    VXMmessageDefinitionInternal* pMessageDefinition = nullptr;
    VXMtableGrammarInternal* pParent = nullptr;
    LEGvector<VXMtableGrammarConfig> Config;
+   // What the result tables bound to this node ask (see VXMdefinitionLife.h).
+   COLref<VXMdefinitionLife> Life{new VXMdefinitionLife};
 
    // The entry of the engine's current configuration.
    static VXMtableGrammarConfig& current(const VXMtableGrammarInternal& Grammar);

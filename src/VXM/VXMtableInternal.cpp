@@ -5,6 +5,7 @@
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
 #include "VXMdateTimeInternal.h"
+#include "VXMdefinitionLife.h"
 #include "VXMtableByteStore.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
@@ -39,6 +40,21 @@ COLstring indexText(uint64_t Value)
 {
    throw COLerror("The table has no shape yet: it is bound to no message.", 0x80000100);
 }
+
+// A table outlives the definition it was filled from: the host owns it, the engine owns the
+// definition. Once the definition is gone or reshaped, the table answers this until a parse
+// binds it afresh.
+[[noreturn]] void throwGoneError()
+{
+   throw COLerror("The table's message definition was removed or reloaded: parse into it again.",
+                  0x80000100);
+}
+[[noreturn]] void throwReshapedError()
+{
+   throw COLerror("The table's definition was changed since the table was filled: parse into it "
+                  "again.",
+                  0x80000100);
+}
 } // namespace
 
 // A cell's slot: its object, or, while it has none, its flat value (see VXMtableByteStore.h).
@@ -64,12 +80,43 @@ public:
    std::vector<COLref<VXMtableInternalCollection>> Collections;
    VXMtableGrammarInternal* pTableGrammar = nullptr;
    VXMtableInternal* pParent = nullptr;
+   // The lives and shapes of the bound node and of its table definition at binding (see
+   // VXMdefinitionLife.h): the pointers above are only followed while both still hold.
+   COLref<VXMdefinitionLife> GrammarLife;
+   uint64_t GrammarShape = 0;
+   COLref<VXMdefinitionLife> DefinitionLife;
+   uint64_t DefinitionShape = 0;
+
+   // Bound, and the node and its table definition are as they were at binding.
+   bool isCurrent() const
+   {
+      return pTableGrammar && GrammarLife->isAlive() && GrammarLife->shape() == GrammarShape &&
+             (!DefinitionLife || (DefinitionLife->isAlive() &&
+                                  DefinitionLife->shape() == DefinitionShape));
+   }
+   // Fails when bound to a node that is gone or has changed shape; an unbound table passes.
+   void checkCurrent() const
+   {
+      if (!pTableGrammar || isCurrent()) [[likely]]
+         return;
+      if (!GrammarLife->isAlive() || (DefinitionLife && !DefinitionLife->isAlive()))
+         throwGoneError();
+      throwReshapedError();
+   }
+   // The bound node, for the members that read it.
+   VXMtableGrammarInternal& grammar() const
+   {
+      if (!pTableGrammar) [[unlikely]]
+         throwUnboundError();
+      checkCurrent();
+      return *pTableGrammar;
+   }
 
    // The emptied rows of the last few other nodes this table was bound to: a host that parses
    // messages of several kinds into one table rebinds its root to each kind's node in turn.
    struct Shelved
    {
-      VXMtableGrammarInternal* pTableGrammar;
+      COLref<VXMdefinitionLife> GrammarLife;
       uint64_t ColumnCount;
       std::vector<VXMtableCellSlot> Cells;
       std::vector<COLref<VXMtableInternalCollection>> Collections;
@@ -82,21 +129,27 @@ public:
    {
       if (!pTableGrammar || (Cells.empty() && Collections.empty()))
          return;
+      // Rows of nodes that are gone serve nobody.
+      for (size_t i = Shelf.size(); i-- > 0;)
+         if (!Shelf[i].GrammarLife->isAlive())
+            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+      if (!GrammarLife->isAlive())
+         return;
       if (Shelf.size() >= ShelfLimit)
          Shelf.erase(Shelf.begin());
-      Shelf.push_back(Shelved{pTableGrammar, ColumnCount, {}, {}});
+      Shelf.push_back(Shelved{GrammarLife, ColumnCount, {}, {}});
       Shelf.back().Cells.swap(Cells);
       Shelf.back().Collections.swap(Collections);
    }
 
    // Takes the emptied rows of a binding back from the shelf; none when it has none.
-   void unshelve(VXMtableGrammarInternal* pGrammar, uint64_t Columns)
+   void unshelve(const VXMdefinitionLife* pLife, uint64_t Columns)
    {
       Cells.clear();
       Collections.clear();
       for (size_t i = 0; i < Shelf.size(); ++i)
       {
-         if (Shelf[i].pTableGrammar != pGrammar || Shelf[i].ColumnCount != Columns)
+         if (Shelf[i].GrammarLife.get() != pLife || Shelf[i].ColumnCount != Columns)
             continue;
          Cells.swap(Shelf[i].Cells);
          Collections.swap(Shelf[i].Collections);
@@ -261,37 +314,56 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    // past the row count, or on the shelf while the table is bound elsewhere): a result table
    // parsed into again and again allocates only for rows beyond those of earlier messages.
    pMember->forgetRows();
-   if (pMember->pTableGrammar != pTableGrammar || pMember->ColumnCount != ColumnCount)
+   VXMdefinitionLife* pLife = &pTableGrammar->life();
+   // The same node at the same address may still be another one: a node that is gone can
+   // have left its address to a new one, which the life tells apart.
+   if (pMember->GrammarLife.get() != pLife || pMember->ColumnCount != ColumnCount)
    {
       pMember->shelve();
-      pMember->unshelve(pTableGrammar, ColumnCount);
+      pMember->unshelve(pLife, ColumnCount);
    }
    pMember->ColumnCount = ColumnCount;
    pMember->pTableGrammar = pTableGrammar;
+   pMember->GrammarLife = pLife;
+   pMember->GrammarShape = pLife->shape();
+   pMember->DefinitionLife = pDefinition ? &pDefinition->life() : nullptr;
+   pMember->DefinitionShape = pDefinition ? pDefinition->life().shape() : 0;
 }
 
 void VXMtableInternal::clear()
 {
    pMember->forgetRows();
+   // A binding to a node that is gone or reshaped is let go: the emptied table then reads as
+   // one no parse has filled, rather than as the message it no longer holds.
+   if (pMember->pTableGrammar && !pMember->isCurrent())
+   {
+      pMember->pTableGrammar = nullptr;
+      pMember->GrammarLife = nullptr;
+      pMember->DefinitionLife = nullptr;
+      pMember->ColumnCount = 0;
+      pMember->Cells.clear();
+      pMember->Collections.clear();
+   }
 }
 
 VXMtableGrammarInternal* VXMtableInternal::tableGrammar() const
 {
-   return pMember->pTableGrammar;
+   return pMember->isCurrent() ? pMember->pTableGrammar : nullptr;
+}
+
+void VXMtableInternal::checkCurrent() const
+{
+   pMember->checkCurrent();
 }
 
 VXMtableDefinitionInternal* VXMtableInternal::tableDefinition() const
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
-   return pMember->pTableGrammar->table();
+   return pMember->grammar().table();
 }
 
 bool VXMtableInternal::isNode() const
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
-   return pMember->pTableGrammar->isNode();
+   return pMember->grammar().isNode();
 }
 
 VXMtableInternal* VXMtableInternal::parent() const
@@ -336,16 +408,12 @@ const char* VXMtableInternal::columnTypeName(uint64_t ColumnIndex) const
 
 uint64_t VXMtableInternal::countOfSubTable() const
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
-   return pMember->pTableGrammar->countOfSubGrammar();
+   return pMember->grammar().countOfSubGrammar();
 }
 
 uint64_t VXMtableInternal::subTableIndex(const COLstring& Name) const
 {
-   if (!pMember->pTableGrammar)
-      throwUnboundError();
-   const VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
+   const VXMtableGrammarInternal& Grammar = pMember->grammar();
    for (unsigned i = 0, n = Grammar.countOfSubGrammar(); i < n; ++i)
       if (Grammar.subGrammar(i)->name() == Name)
          return i;
@@ -364,10 +432,8 @@ uint64_t VXMtableInternal::countOfRowSubTable(uint64_t RowIndex) const
 
 uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
+   VXMtableGrammarInternal& Grammar = pMember->grammar();
    const uint64_t Position = RowIndex < countOfRow() ? RowIndex : countOfRow();
-   VXMtableGrammarInternal& Grammar = *pMember->pTableGrammar;
    if (Grammar.isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
@@ -406,10 +472,9 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
 
 void VXMtableInternal::removeRow(uint64_t RowIndex)
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
+   const VXMtableGrammarInternal& Grammar = pMember->grammar();
    COL_PRE(RowIndex < countOfRow());
-   if (pMember->pTableGrammar->isNode())
+   if (Grammar.isNode())
    {
       COL_PRE(tableDefinition()->countOfColumn() == pMember->ColumnCount);
       std::vector<VXMtableCellSlot>& Cells = pMember->Cells;
@@ -438,8 +503,7 @@ const VXMtableInternal* VXMtableInternal::subTableConst(uint64_t RowIndex,
 {
    if (RowIndex >= countOfRow() || TableIndex >= countOfSubTable()) [[unlikely]]
    {
-      const COLstring Name =
-         pMember->pTableGrammar ? pMember->pTableGrammar->name() : COLstring();
+      const COLstring Name = pMember->grammar().name();
       if (RowIndex >= countOfRow())
          throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
                            number(RowIndex) + " should be from 0 to " + number(countOfRow() - 1),
@@ -462,9 +526,7 @@ VXMtableInternal* VXMtableInternal::rowSubTable(uint64_t RowIndex, uint64_t Tabl
 
 void VXMtableInternal::throwSubTableIndexError(uint64_t RowIndex, uint64_t TableIndex) const
 {
-   if (!pMember->pTableGrammar)
-      throwUnboundError();
-   const COLstring Name = pMember->pTableGrammar->name();
+   const COLstring Name = pMember->grammar().name();
    if (RowIndex >= countOfRow())
       throw COLerror("Boundary error accessing sub table '" + Name + "' index " +
                         indexText(RowIndex) + " should be less than " + number(countOfRow()),
@@ -492,21 +554,17 @@ void VXMtableInternal::checkCellIndex(uint64_t ColumnIndex, uint64_t RowIndex) c
 
 void VXMtableInternal::checkColumnIndex(uint64_t ColumnIndex) const
 {
-   if (!pMember->pTableGrammar)
-      throwUnboundError();
-   const uint64_t Count =
-      pMember->pTableGrammar->isNode() ? tableDefinition()->countOfColumn() : 0;
+   const uint64_t Count = pMember->grammar().isNode() ? tableDefinition()->countOfColumn() : 0;
    if (ColumnIndex >= Count)
       throwColumnIndexError(ColumnIndex, Count);
 }
 
 void VXMtableInternal::throwColumnIndexError(uint64_t ColumnIndex, uint64_t Count) const
 {
-   if (!pMember->pTableGrammar)
-      throwUnboundError();
-   const COLstring Name = pMember->pTableGrammar->name();
+   const VXMtableGrammarInternal& Grammar = pMember->grammar();
+   const COLstring Name = Grammar.name();
    const COLstring Text = "Invalid column index " + indexText(ColumnIndex) + " accessed. ";
-   if (!pMember->pTableGrammar->isNode())
+   if (!Grammar.isNode())
       throw COLerror(Text + "The " + Name + " table is a group: its rows hold sub tables, not " +
                         "cells.",
                      IndexErrorCode);
@@ -525,7 +583,7 @@ void VXMtableInternal::throwCellIndexError(uint64_t ColumnIndex, uint64_t RowInd
    {
       COLstring Text = "Boundary error accessing row index of '" + indexText(RowIndex) +
                        " of column " + columnName(ColumnIndex) + " of " +
-                       pMember->pTableGrammar->name() + ".  ";
+                       pMember->grammar().name() + ".  ";
       if (countOfRow() == 1)
          Text += "There is only one valid row in the table so the index should be zero.";
       else if (countOfRow() > 1)
@@ -831,11 +889,10 @@ void VXMtableInternal::setInvalid(uint64_t ColumnIndex, uint64_t RowIndex)
 
 void VXMtableInternal::dump(COLostream& Out, const COLstring& Indent) const
 {
-   if (!pMember->pTableGrammar) [[unlikely]]
-      throwUnboundError();
+   const VXMtableGrammarInternal& Grammar = pMember->grammar();
    VXMtableInternal& Table = const_cast<VXMtableInternal&>(*this);
-   const COLstring Name = pMember->pTableGrammar->name();
-   if (!pMember->pTableGrammar->isNode())
+   const COLstring Name = Grammar.name();
+   if (!Grammar.isNode())
    {
       Out << Indent << "Group '" << Name << "'\r\n";
       const COLstring SubIndent = Indent + "   ";

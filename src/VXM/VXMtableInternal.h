@@ -38,9 +38,16 @@ public:
    // Binds to a grammar node and rebuilds the shape with no rows; binding again clears. Binding
    // again to the same node keeps the emptied objects of the rows for the next fill.
    void setTableGrammar(VXMtableGrammarInternal* pTableGrammar);
+   // The bound node while it exists and has the shape it had at binding; null otherwise (see
+   // checkCurrent()), so that a caller never follows a node that is gone.
    VXMtableGrammarInternal* tableGrammar() const;
+   // Fails once the bound node or its table definition is gone (the definition was reloaded,
+   // cleared or removed) or has changed shape since the binding (children, kind, table,
+   // columns); an unbound table passes. Every member that reads the definition checks this.
+   void checkCurrent() const;
    // Empties the rows but keeps the binding (and, as a rebinding does, the emptied objects of
-   // the rows for the next fill). Reads nothing of the grammar, which may be gone by now.
+   // the rows for the next fill). Reads nothing of the grammar, which may be gone by now; a
+   // binding that no longer holds (see checkCurrent()) is dropped.
    void clear();
    VXMtableDefinitionInternal* tableDefinition() const;
    bool isNode() const;

@@ -81,6 +81,30 @@ void checkNoCycle(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
                   __LINE__, "VXMcompositeDll", 0x80000100);
 }
 
+// The data types this setter takes: the other three come with their grammar, and any other
+// number is refused before the sub-field changes (a save could not write it).
+VXMdataType settableDataType(const VXMcompositeGrammar& Grammar, uint32_t FieldIndex,
+                             uint32_t Type)
+{
+   const COLstring Field = COLstring("field ") + COLstring::fromNumber(FieldIndex) + " " +
+                           VXMquotedName(Grammar.fieldName(FieldIndex)) + " of composite " +
+                           VXMquotedName(Grammar.name());
+   const COLstring Number = COLstring::fromNumber(Type);
+   const char* Setter = Type == VXMcompositeType      ? "_VXMcompositeSetFieldCompositeType"
+                        : Type == VXMdateTimeType     ? "_VXMcompositeSetFieldDateTimeGrammar"
+                        : Type == VXMenumerationType  ? "_VXMcompositeSetFieldEnumerationGrammar"
+                                                      : nullptr;
+   if (Setter != nullptr)
+      throw COLerror("Data type " + Number + " for " + Field + " is set with its grammar: " +
+                         Setter + ".",
+                     __LINE__, "VXMcompositeDll", 0x80000900);
+   if (Type != VXMstringType && Type != VXMintegerType && Type != VXMdoubleType)
+      throw COLerror("Unknown data type " + Number + " for " + Field +
+                         ": this call sets 0 string, 1 integer or 2 double.",
+                     __LINE__, "VXMcompositeDll", 0x80000900);
+   return static_cast<VXMdataType>(Type);
+}
+
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag)
 {
    return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); });
@@ -152,8 +176,10 @@ VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex
 
 VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
 {
-   return VXMIprotect(
-       [&] { composite(Composite).setFieldDataType(FieldIndex, static_cast<VXMdataType>(Type)); });
+   return VXMIprotect([&] {
+      VXMcompositeGrammar& Grammar = composite(Composite);
+      Grammar.setFieldDataType(FieldIndex, settableDataType(Grammar, FieldIndex, Type));
+   });
 }
 
 VXMhandle _VXMcompositeGetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pLength)

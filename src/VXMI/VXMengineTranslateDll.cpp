@@ -16,6 +16,7 @@
 #include "../VXJ/VXJxmlToHl7.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMfileError.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXMX/VXMxmlTableParser.h"
 #include "../VXP/VXPgen.h"
@@ -160,11 +161,12 @@ VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t 
       VXXgenerateSchemaFiles(Model, Format, VXMItext(Path), Files);
       for (int i = 0; i < Files.size(); ++i)
       {
-         {
+         // A folder that cannot be made or a file that cannot be written: the file code.
+         VXMfileStep([&] {
             FILbinaryFile File(Files[i].fileName, 3);
             File.write(Files[i].text.c_str(), Files[i].text.size());
             File.close();
-         }
+         });
          Out << Files[i].fileName << COLendl;
       }
       Out << "Done!" << COLendl;

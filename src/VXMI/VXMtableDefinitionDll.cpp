@@ -9,6 +9,7 @@
 #include "../COL/COLcheck.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMdataType.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
@@ -28,6 +29,21 @@ VXMtableDefinitionInternal& tableColumn(VXMhandle Handle, unsigned ColumnIndex)
    VXMtableDefinitionInternal& Table = table(Handle);
    VXMI_PRE("VXMtableDefinitionInternal", ColumnIndex < Table.countOfColumn(), "ColumnIndex < countOfColumn()");
    return Table;
+}
+
+// A column holds a string, an integer, a double or a date-time: any other type is refused where
+// it is set, before the table changes (a save could not write it, a parse could not fill it).
+VXMdataType columnType(const VXMtableDefinitionInternal& Table, const COLstring& Column,
+                       uint32_t Type)
+{
+   if (Type != VXMstringType && Type != VXMintegerType && Type != VXMdoubleType &&
+       Type != VXMdateTimeType)
+      throw COLerror(COLstring("Unknown column type ") + COLstring::fromNumber(Type) +
+                         " for column " + VXMquotedName(Column) + " of table " +
+                         VXMquotedName(Table.tableName()) +
+                         ": a column's type is 0 string, 1 integer, 2 double or 4 date-time.",
+                     __LINE__, "VXMtableDefinitionDll", 0x80000900);
+   return static_cast<VXMdataType>(Type);
 }
 } // namespace
 
@@ -84,7 +100,9 @@ VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount)
 VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32_t Type)
 {
    return VXMIprotect([&] {
-      table(Table).addColumn(VXMItext(Name), VXMdataType(Type), 0xFFFFFFFF);
+      VXMtableDefinitionInternal& Model = table(Table);
+      const COLstring Column = VXMItext(Name);
+      Model.addColumn(Column, columnType(Model, Column, Type), 0xFFFFFFFF);
    });
 }
 
@@ -94,7 +112,8 @@ VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, 
       VXMtableDefinitionInternal& Model = table(Table);
       // 0xFFFFFFFF would append; as an index it lies past the end like any other.
       VXMI_PRE("LEGvector", ColumnIndex <= Model.countOfColumn(), "ItemIndex >= 0 && ItemIndex <= size_");
-      Model.addColumn(VXMItext(Name), VXMdataType(Type), ColumnIndex);
+      const COLstring Column = VXMItext(Name);
+      Model.addColumn(Column, columnType(Model, Column, Type), ColumnIndex);
    });
 }
 
@@ -141,7 +160,8 @@ VXMhandle _VXMtableDefinitionGetColumnType(VXMhandle Table, uint32_t ColumnIndex
 VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t Type)
 {
    return VXMIprotect([&] {
-      tableColumn(Table, ColumnIndex).setColumnType(ColumnIndex, VXMdataType(Type));
+      VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+      Model.setColumnType(ColumnIndex, columnType(Model, Model.columnName(ColumnIndex), Type));
    });
 }
 

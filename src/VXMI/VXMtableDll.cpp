@@ -13,9 +13,19 @@
 
 namespace
 {
-VXMtableInternal& table(VXMhandle Handle)
+// The table as the host holds it, for reference counting only.
+VXMtableInternal& heldTable(VXMhandle Handle)
 {
    return VXMIobject<VXMtableInternal>(Handle, "VXMtableDll");
+}
+
+// The table for every other call: one whose message definition is gone or reshaped answers
+// that, whatever the call, until a parse binds it afresh.
+VXMtableInternal& table(VXMhandle Handle)
+{
+   VXMtableInternal& Table = heldTable(Handle);
+   Table.checkCurrent();
+   return Table;
 }
 
 VXMtableGrammarInternal& grammarOf(VXMtableInternal& Table)
@@ -60,14 +70,14 @@ VXMhandle _VXMtableAddRef(VXMhandle Table)
 {
    if (Table == nullptr)
       return nullptr;
-   return VXMIprotect([&] { table(Table).AddRef(); });
+   return VXMIprotect([&] { heldTable(Table).AddRef(); });
 }
 
 VXMhandle _VXMtableRelease(VXMhandle Table)
 {
    if (Table == nullptr)
       return nullptr;
-   return VXMIprotect([&] { table(Table).Release(); });
+   return VXMIprotect([&] { heldTable(Table).Release(); });
 }
 
 VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)

@@ -205,6 +205,8 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    COL_PRE(pTable != NULL);
    COL_PRE(pMessageGrammar != NULL);
    COL_PRE(pTableGrammar != NULL);
+   // Each sub-table is checked on its own: a deeper table definition may have changed.
+   pTable->checkCurrent();
    VXMmessageGrammar* pRoot = pTableGrammar->messageGrammar();
    // A table grammar bound to no grammar node maps nothing, as on the parse side.
    if (pRoot == nullptr)
@@ -279,6 +281,9 @@ void VXPcreateEmptyMessageTable(VXMengineInternal& Engine, unsigned Index, VXMta
 
 const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtableInternal& Table)
 {
+   // A table filled under a definition since reloaded or reshaped says so, rather than that it
+   // does not match.
+   Table.checkCurrent();
    VXMengineInternal& Engine = *Context.engine();
    VXMmessageDefinitionInternal* pMessage = Engine.message(Index);
    Context.reset();

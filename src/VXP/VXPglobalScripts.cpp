@@ -15,14 +15,6 @@
 
 namespace
 {
-// A script error as a plain COLerror with the hook's prefix.
-[[noreturn]] void throwWrapped(const char* Prefix, const COLerror& Error)
-{
-   COLstring Text(Prefix);
-   Text += Error.description();
-   throw COLerror(Text, 0x80000100);
-}
-
 // Runs Function, when it holds a script, with `value` bound to Value; the script's value
 // replaces Value unless it is None.
 void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLstring& Value,
@@ -39,7 +31,7 @@ void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLst
    }
    catch (const COLerror& Error)
    {
-      throwWrapped(Prefix, Error);
+      LAGthrowGlobalScriptError(Prefix, Error);
    }
    if (!IsNull)
       Value = Result;
@@ -116,7 +108,7 @@ void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Env
    }
    catch (const COLerror& Error)
    {
-      throwWrapped("Global Outbound Preprocess Script error: ", Error);
+      LAGthrowGlobalScriptError("Global Outbound Preprocess Script error: ", Error);
    }
 }
 

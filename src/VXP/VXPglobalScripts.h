@@ -4,7 +4,7 @@
 // A script runs when its function holds one; a script error, or a script that did not compile,
 // comes back as COLerror 0x80000100 whose text starts with the hook's prefix ("Global Inbound
 // Script error: ", "Global Outbound Preprocess Script error: ", "Global Outbound Post Process
-// Script error: ").
+// Script error: "); a script that stopped with SystemExit and a text gives that text alone.
 #pragma once
 
 #include "../COL/COLstring.h"

@@ -32,6 +32,12 @@ const uint32_t ErrorCode = 0x80000100;
    throw COLerror(COLstring(Text.c_str()), ErrorCode);
 }
 
+// A file that cannot be opened or read has the code of every file failure a host sees.
+[[noreturn]] void failFile(const std::string& Text)
+{
+   throw COLerror(COLstring(Text.c_str()), 0x80000201);
+}
+
 [[noreturn]] void bzipError(int Line)
 {
    throw COLerror("bzip error", Line, "VXTvmdFileTreBinary", ErrorCode);
@@ -109,7 +115,8 @@ std::string readWholeFile(const COLstring& FileName)
 {
    std::unique_ptr<FILE, int (*)(FILE*)> File(std::fopen(FileName.c_str(), "rb"), &std::fclose);
    if (!File)
-      fail(std::string("Cannot open TREBIN file '") + FileName.c_str() + "': " + std::strerror(errno));
+      failFile(std::string("Cannot open TREBIN file '") + FileName.c_str() + "': " +
+               std::strerror(errno));
    std::string Bytes;
    char Block[65536];
    for (;;)
@@ -122,7 +129,7 @@ std::string readWholeFile(const COLstring& FileName)
          break;
    }
    if (std::ferror(File.get()))
-      fail(std::string("Cannot read TREBIN file '") + FileName.c_str() + "'");
+      failFile(std::string("Cannot read TREBIN file '") + FileName.c_str() + "'");
    return Bytes;
 }
 } // namespace

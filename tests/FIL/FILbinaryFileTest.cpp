@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,22 @@ TEST_P(FILbinaryFileBackEnd, WritingModesMakeTheMissingDirectory)
       File.write("y", 1);
    }
    EXPECT_EQ(Dir.readFile("n1/n2/app.log"), "y");
+
+   // The folders made are those of mkdir -p: every bit the umask leaves, so that the group and
+   // others may enter them.
+   {
+      const mode_t Mask = umask(027);
+      {
+         FILbinaryFile File(Dir.path("m1/m2/f.txt").c_str(), 3, Unbuffered());
+      }
+      umask(Mask);
+      for (const char* Folder : {"m1", "m1/m2"})
+      {
+         struct stat Status;
+         ASSERT_EQ(stat(Dir.path(Folder).c_str(), &Status), 0);
+         EXPECT_EQ(Status.st_mode & 0777, 0750u) << Folder;
+      }
+   }
 
    // A path through a regular file.
    Dir.writeFile("plain", "");

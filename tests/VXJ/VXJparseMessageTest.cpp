@@ -1003,6 +1003,99 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    Passthru.setCode("");
 }
 
+// A script that stops with SystemExit and a text (sys.exit('...')) addresses whoever runs it:
+// a global script's text is the whole error, code 0x80000100, without the hook's name or a
+// traceback. A SystemExit without a text, any other error of a global script, and every error
+// of a field or table equation keep the hook's name and the traceback.
+TEST_F(VXJparseMessageTest, GlobalScriptsThatStopWithATextGiveTheHostThatText)
+{
+   VXMconfig& Config = Def.Engine.config();
+   const char Said[] = "Refused: no admissions today";
+   struct Script
+   {
+      const char* Code;
+      bool Alone; // from a global script, the text alone
+   };
+   const Script Scripts[] = {
+       {"raise SystemExit('Refused: no admissions today')", true},
+       {"import sys\nsys.exit(b'Refused: no admissions today')", true},
+       {"import sys\nsys.exit('')", false},
+       {"raise SystemExit(3)", false},
+       {"raise ValueError('Refused: no admissions today')", false},
+   };
+   struct Hook
+   {
+      LANfunction& Function;
+      std::string Prefix;
+      bool Global;
+   };
+   // The text is the error alone, or follows the hook's name and a traceback.
+   const auto expectText = [&](const std::string& Text, const Hook& Hook, const Script& Script) {
+      if (Hook.Global && Script.Alone)
+      {
+         EXPECT_EQ(Said, Text);
+         return;
+      }
+      EXPECT_EQ(0u, Text.find(Hook.Prefix + "Traceback (most recent call last):")) << Text;
+   };
+   const Hook ParseHooks[] = {
+       {Config.mainFunction(), "Global Inbound Script error: ", true},
+       {Config.parseCompleteFunction(), "Global Inbound Parse-complete Script error: ", true},
+       {Def.PID->fieldIncomingFunction(4), "Incoming Script error: ", false},
+       {Def.Header->incomingFunction(1), "Incoming Script error: ", false},
+   };
+   for (const auto& Hook : ParseHooks)
+      for (const auto& Script : Scripts)
+      {
+         compile(nullptr, Def.Engine, Hook.Function, Script.Code);
+         for (unsigned Version : {0u, 1u, 2u})
+         {
+            SCOPED_TRACE(Hook.Prefix + Script.Code + " version " + std::to_string(Version));
+            const Outcome Result = parse(VXPsampleAdt, Version);
+            ASSERT_FALSE(Result.Parsed);
+            EXPECT_EQ(0u, Result.Text.find("code 80000100\n")) << Result.Text;
+            expectText(Result.PlainError, Hook, Script);
+         }
+         Hook.Function.setCode("");
+      }
+   const Hook Post = {Config.postProcessFunction(), "Global Inbound Post Process Script error: ",
+                      true};
+   for (const auto& Script : Scripts)
+   {
+      SCOPED_TRACE(Script.Code);
+      compile(nullptr, Def.Engine, Post.Function, Script.Code);
+      try
+      {
+         VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
+         ADD_FAILURE() << "no error";
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code());
+         expectText(text(Error.description()), Post, Script);
+      }
+   }
+   Post.Function.setCode("");
+
+   // (The acknowledgement passes the errors of the header's incoming equations on as they are.)
+   const Hook AckHooks[] = {
+       {Def.MSH->fieldIncomingFunction(2), "", false},
+       {Def.MSA->fieldOutgoingFunction(0), "Outgoing Script error: ", false},
+       {Config.outgoingMainFunction(), "Global Outbound Preprocess Script error: ", true},
+       {Config.outgoingPostProcessFunction(), "Global Outbound Post Process Script error: ",
+        true},
+   };
+   for (const auto& Hook : AckHooks)
+      for (const auto& Script : Scripts)
+      {
+         SCOPED_TRACE(Hook.Prefix + Script.Code);
+         compile(nullptr, Def.Engine, Hook.Function, Script.Code);
+         expectText(ackError(State, VXPsampleAdt), Hook, Script);
+         Hook.Function.setCode("");
+      }
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
+}
+
 // A value a field equation leaves that cannot be stored fails the parse under every version,
 // with the same text; a script error's text ends its line before the script's place.
 TEST_F(VXJparseMessageTest, EquationValuesThatCannotBeStoredFailAlike)

@@ -1309,13 +1309,12 @@ struct SampleBuilder
       for (const auto& Equation : Equations)
          pHeader->fieldOutgoingFunction(Equation.Field - 1).setCode(Equation.Code.c_str());
       VXMsegmentGrammar* pAcknowledgment = seg("MSA");
-      // The code and the text were checked and prepared by the preprocess script.
+      // The code and the text were checked and prepared by the preprocess script; MSA-2 is the
+      // received control id whole, every component of it.
       pAcknowledgment->fieldOutgoingFunction(0).setCode(
           "if globals().get('vxm_ack_header') and value == '':\n"
           "    value = vxm_ack_code\n");
-      pAcknowledgment->fieldOutgoingFunction(1).setCode(
-          "if globals().get('vxm_ack_header') and value == '':\n"
-          "    value = vxm_ack_header[10][0]\n");
+      pAcknowledgment->fieldOutgoingFunction(1).setCode(CopyFieldEquation(10).c_str());
       pAcknowledgment->fieldOutgoingFunction(2).setCode(
           "if globals().get('vxm_ack_header') and value == '' and vxm_ack_code != 'AA':\n"
           "    value = vxm_ack_text\n");
@@ -1335,54 +1334,124 @@ struct SampleBuilder
    // incoming header alone: one segment, MSH. Once taken, that header loses its segment name,
    // so a generation that finds it left over (an ACK generated from a table or from XML after
    // an acknowledgement) does not take it again; an acknowledgement reads its header anew.
-   static constexpr const char* AckHeaderScript =
-       "# Acknowledgements: while _VXMengineGenerateAckFromMessage generates the ACK, the input\n"
-       "# message is the incoming header alone. vxm_ack_header then holds that header's fields\n"
-       "# (each a list of its components, as received) for the equations of MSH and MSA, and the\n"
-       "# header loses its segment name so that no later generation takes it again. It is None\n"
-       "# for every other generation, where those equations change nothing. MSA-1 is the host's\n"
-       "# ack_code (AA when unset; another code than the standard's six fails the ACK) and MSA-3\n"
-       "# the first line of its ack_text (both set with _VXMengineSetPythonKeyValuePair).\n"
-       "vxm_ack_header = None\n"
-       "if environment.input_identity() in ('ACK', b'ACK'):\n"
-       "    vxm_names = []\n"
-       "    try:\n"
-       "        vxm_input = environment.input_segment_iterator()\n"
-       "        vxm_names.append(vxm_input.segment_id())\n"
-       "        while vxm_input.move_one():\n"
-       "            vxm_names.append(vxm_input.segment_id())\n"
-       "    except RuntimeError:\n"
-       "        pass\n"
-       "    if vxm_names[:1] == ['MSH'] and not any(vxm_names[1:]):\n"
-       "        vxm_input.reset()\n"
-       "        vxm_source = vxm_input.output().rstrip('\\r\\n')\n"
-       "        vxm_input.field(0).clear()\n"
-       "        vxm_fields = vxm_source.split(vxm_source[3])\n"
-       "        vxm_ack_header = {}\n"
-       "        for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):\n"
-       "            vxm_value = vxm_fields[vxm_index - 1] if vxm_index - 1 < len(vxm_fields) else ''\n"
-       "            vxm_ack_header[vxm_index] = vxm_value.split(vxm_source[4])\n"
-       "        vxm_ack_code = str(globals().get('ack_code') or 'AA')\n"
-       "        if vxm_ack_code not in ('AA', 'AE', 'AR', 'CA', 'CE', 'CR'):\n"
-       "            raise ValueError(\"ack_code '%s' is not an acknowledgment code: \"\n"
-       "                             \"AA, AE, AR, CA, CE or CR\" % vxm_ack_code)\n"
-       "        # MSA-3 takes the first line of the text (with the line after it when it\n"
-       "        # ends in a colon, as 'Segment PID failed validation:' does), its separators\n"
-       "        # escaped, cut to the 80 characters the standard gives the field, never inside\n"
-       "        # an escape sequence. The rest of an error's report, which quotes the message,\n"
-       "        # stays with the host.\n"
-       "        vxm_lines = [vxm_line.strip() for vxm_line in\n"
-       "                     str(globals().get('ack_text') or '').splitlines()\n"
-       "                     if vxm_line.strip()]\n"
-       "        vxm_count = 2 if vxm_lines[:1] and vxm_lines[0].endswith(':') else 1\n"
-       "        vxm_escapes = {'\\\\': '\\\\E\\\\', '|': '\\\\F\\\\', '^': '\\\\S\\\\',\n"
-       "                       '~': '\\\\R\\\\', '&': '\\\\T\\\\'}\n"
-       "        vxm_ack_text = ''\n"
-       "        for vxm_char in ' '.join(' '.join(vxm_lines[:vxm_count]).split()):\n"
-       "            vxm_piece = vxm_escapes.get(vxm_char, vxm_char)\n"
-       "            if len(vxm_ack_text) + len(vxm_piece) > 80:\n"
-       "                break\n"
-       "            vxm_ack_text += vxm_piece\n";
+   // The header was split with its own encoding characters (MSH-1 and MSH-2), the ACK is
+   // written with the definition's: each value copied is read with the first and escaped for
+   // the second, so that no value moves a field. A refusal stops the script with SystemExit and
+   // a text, which is what the host is told.
+   static constexpr const char* AckHeaderScript = R"py(# Acknowledgements: while _VXMengineGenerateAckFromMessage generates the ACK, the input
+# message is the incoming header alone. vxm_ack_header then holds that header's fields (each a
+# list of its components, read with the header's encoding characters and written, escaped, with
+# the definition's) for the equations of MSH and MSA, and the header loses its segment name so
+# that no later generation takes it again. It is None for every other generation, where those
+# equations change nothing. MSA-1 is the host's ack_code (AA when unset; another code than the
+# standard's six fails the ACK) and MSA-3 the first line of its ack_text (both set with
+# _VXMengineSetPythonKeyValuePair). SystemExit with a text refuses the ACK with that text.
+vxm_ack_header = None
+if environment.input_identity() in ('ACK', b'ACK'):
+    vxm_names = []
+    try:
+        vxm_input = environment.input_segment_iterator()
+        vxm_names.append(vxm_input.segment_id())
+        while vxm_input.move_one():
+            vxm_names.append(vxm_input.segment_id())
+    except RuntimeError:
+        pass
+    if vxm_names[:1] == ['MSH'] and not any(vxm_names[1:]):
+        import re
+        vxm_input.reset()
+        vxm_input.field(0).clear()
+        # The field, component, repeat, escape and sub-component characters, each written as
+        # an escape sequence of its letter where it is data: as the header has them (MSH-1 and
+        # the first four of MSH-2), and as the ACK is written.
+        vxm_letters = ('F', 'S', 'R', 'E', 'T')
+        vxm_encoding = vxm_input.field(2)
+        vxm_in = vxm_input.field(1).value + vxm_encoding.value[:4]
+        vxm_out = (separator_char(environment, 1), separator_char(environment, 2),
+                   repeat_char(environment), escape_char(environment),
+                   separator_char(environment, 3))
+        if (vxm_encoding.count_of_repeat() != 1 or vxm_encoding.count_of_subfield() != 0 or
+                len(vxm_in) != 5 or len(set(vxm_in)) != 5):
+            raise SystemExit("MSH-2 does not hold four encoding characters that differ from "
+                             "each other and from MSH-1, so the header's fields cannot be read")
+
+        def vxm_escaped(vxm_char):
+            if vxm_char in vxm_out:
+                return vxm_out[3] + vxm_letters[vxm_out.index(vxm_char)] + vxm_out[3]
+            return vxm_char
+
+        # A value as received: the escape sequences of a separator become that character, the
+        # other escape sequences (\H\, \X0D\, ...) are kept, and a lone escape character is data.
+        def vxm_copy(vxm_text):
+            vxm_result = ''
+            vxm_at = 0
+            while vxm_at < len(vxm_text):
+                vxm_end = -1
+                if vxm_text[vxm_at] == vxm_in[3]:
+                    vxm_end = vxm_text.find(vxm_in[3], vxm_at + 1)
+                vxm_code = vxm_text[vxm_at + 1:vxm_end]
+                if vxm_end > 0 and vxm_code in vxm_letters:
+                    vxm_result += vxm_escaped(vxm_in[vxm_letters.index(vxm_code)])
+                elif vxm_end > 0 and vxm_code and not any(vxm_char in vxm_out
+                                                          for vxm_char in vxm_code):
+                    vxm_result += vxm_out[3] + vxm_code + vxm_out[3]
+                else:
+                    vxm_result += vxm_escaped(vxm_text[vxm_at])
+                    vxm_at += 1
+                    continue
+                vxm_at = vxm_end + 1
+            return vxm_result
+
+        # A field as received (repeats, components, sub-components), as the ACK writes it.
+        def vxm_field(vxm_node):
+            vxm_repeats = []
+            for vxm_r in range(vxm_node.count_of_repeat()):
+                vxm_repeat = vxm_node.repeat_field(vxm_r)
+                vxm_parts = []
+                for vxm_c in range(vxm_repeat.count_of_subfield()):
+                    vxm_part = vxm_repeat.subfield(vxm_c)
+                    vxm_count = vxm_part.count_of_subfield()
+                    vxm_parts.append(vxm_out[4].join(vxm_copy(vxm_part.subfield(vxm_s).value)
+                                                     for vxm_s in range(vxm_count))
+                                     if vxm_count else vxm_copy(vxm_part.value))
+                vxm_repeats.append(vxm_out[1].join(vxm_parts) if vxm_parts
+                                   else vxm_copy(vxm_repeat.value))
+            return vxm_out[2].join(vxm_repeats)
+
+        vxm_ack_header = {}
+        for vxm_index in (3, 4, 5, 6, 9, 10, 11, 12):
+            vxm_value = ''
+            if vxm_index < vxm_input.count_of_field():
+                vxm_value = vxm_field(vxm_input.field(vxm_index))
+            vxm_ack_header[vxm_index] = vxm_value.split(vxm_out[1])
+        vxm_ack_code = str(globals().get('ack_code') or 'AA')
+        if vxm_ack_code not in ('AA', 'AE', 'AR', 'CA', 'CE', 'CR'):
+            raise SystemExit("ack_code '%s' is not an acknowledgment code: "
+                             "AA, AE, AR, CA, CE or CR" % vxm_ack_code)
+        # MSA-3 takes the first line of the text (with the line after it when it ends in a
+        # colon, as 'Segment PID failed validation:' does); only CR and LF end a line. Runs of
+        # ASCII blanks and control characters become one space, the separators are escaped, and
+        # the text is cut to the 80 characters the standard gives the field, between whole
+        # characters: never inside an escape sequence, nor inside a UTF-8 sequence, which counts
+        # as one character also where the text comes as bytes. The rest of an error's report,
+        # which quotes the message, stays with the host.
+        vxm_lines = [re.sub('[\x00-\x20\x7f]+', ' ', vxm_line).strip(' ') for vxm_line in
+                     re.split('\r\n|\r|\n', str(globals().get('ack_text') or ''))]
+        vxm_lines = [vxm_line for vxm_line in vxm_lines if vxm_line]
+        vxm_count = 2 if vxm_lines[:1] and vxm_lines[0].endswith(':') else 1
+        vxm_utf8 = ('[\xc2-\xdf][\x80-\xbf]|\xe0[\xa0-\xbf][\x80-\xbf]|'
+                    '[\xe1-\xec\xee\xef][\x80-\xbf]{2}|\xed[\x80-\x9f][\x80-\xbf]|'
+                    '\xf0[\x90-\xbf][\x80-\xbf]{2}|[\xf1-\xf3][\x80-\xbf]{3}|'
+                    '\xf4[\x80-\x8f][\x80-\xbf]{2}|.')
+        vxm_ack_text = ''
+        vxm_length = 0
+        for vxm_char in re.findall(vxm_utf8, ' '.join(vxm_lines[:vxm_count]), re.S):
+            vxm_piece = vxm_escaped(vxm_char) if len(vxm_char) == 1 else vxm_char
+            vxm_width = len(vxm_piece) if len(vxm_char) == 1 else 1
+            if vxm_length + vxm_width > 80:
+                break
+            vxm_ack_text += vxm_piece
+            vxm_length += vxm_width
+)py";
 };
 } // namespace
 

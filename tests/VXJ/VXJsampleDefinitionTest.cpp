@@ -11,6 +11,7 @@
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/LAN/LANengine.h"
+#include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXMX/VXMxmlTableParser.h"
@@ -661,12 +662,11 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextIsTheFirstLineOfTheError)
       }
       catch (const LEGerror& Error)
       {
+         // The host is told what is wrong, in one line, without the script's traceback.
          EXPECT_EQ(0x80000100u, Error.code()) << Code << "\n" << Error.description().c_str();
-         EXPECT_NE(std::string::npos,
-                   std::string(Error.description().c_str())
-                       .find(std::string("ack_code '") + Code +
-                             "' is not an acknowledgment code: AA, AE, AR, CA, CE or CR"))
-             << Error.description().c_str();
+         EXPECT_EQ(std::string("ack_code '") + Code +
+                       "' is not an acknowledgment code: AA, AE, AR, CA, CE or CR",
+                   const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
       }
    }
    pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
@@ -684,6 +684,189 @@ TEST_F(VXJsampleDefinition, AcknowledgementKeepsTheHeaderValuesAsSent)
    EXPECT_EQ(0u, Ack.find("MSH|^~\\&|LAB||R\\T\\D|H&1.2&ISO^2|")) << Ack;
    EXPECT_NE(std::string::npos, Ack.find("|ACK^R01^ACK|")) << Ack;
    EXPECT_NE(std::string::npos, Ack.find("|P^T|2.5.1^USA\rMSA|AA|C\\F\\7|\r")) << Ack;
+   // The same with the message's own encoding characters, and repeats.
+   const std::string Own =
+       VXJautoAck(State, "MSH#%$!@#R1$R2#H@1%2#L&B##20250301##ORU%R01%ORU_R01#C%7$C8#P%T#"
+                         "2.5.1%USA\rPID#1\r");
+   EXPECT_EQ(0u, Own.find("MSH|^~\\&|L\\T\\B||R1~R2|H&1^2|")) << Own;
+   EXPECT_NE(std::string::npos, Own.find("|ACK^R01^ACK|")) << Own;
+   EXPECT_NE(std::string::npos, Own.find("|P^T|2.5.1^USA\rMSA|AA|C^7~C8|\r")) << Own;
+}
+
+// A message may bring encoding characters of its own (MSH-1 and MSH-2). Its acknowledgement is
+// written in the definition's (the standard ones), and every value it copies is read with the
+// message's characters and written again with escapes where needed: no value moves a field, and
+// the control id reads back as it was sent. A header whose encoding characters cannot be read
+// (fewer than four, or repeated; the parser refuses such a message too) is refused.
+TEST_F(VXJsampleDefinition, AcknowledgementReadsTheHeaderWithItsOwnEncodingCharacters)
+{
+   const struct
+   {
+      const char* Encoding; // MSH-1 and MSH-2
+      const char* Sent[5];  // MSH-3, 4, 5, 6 and 10, as sent
+      const char* Ack[5];   // MSH-3, 4, 5, 6 and MSA-2 of the acknowledgement
+      const char* ControlId; // read from the message and from its acknowledgement
+   } Cases[] = {
+       {"|^~\\&",
+        {"REG", "H&1.2&ISO^2", "LAB", "LF", "C\\F\\7\\H\\x\\N\\^2"},
+        {"LAB", "LF", "REG", "H&1.2&ISO^2", "C\\F\\7\\H\\x\\N\\^2"},
+        "C|7\\H\\x\\N\\"},
+       {"#%$!@",
+        {"REG|X", "HOSP", "LAB", "LABF", "MSG^01"},
+        {"LAB", "LABF", "REG\\F\\X", "HOSP", "MSG\\S\\01"},
+        "MSG^01"},
+       // Every standard character as data, and the message's own escapes.
+       {"#%$!@",
+        {"a|b^c~d\\e&f", "H@1.2@ISO%2", "L1", "X!X0D!Y", "C!F!1!S!2!T!3!R!4!E!5"},
+        {"L1", "X\\X0D\\Y", "a\\F\\b\\S\\c\\R\\d\\E\\e\\T\\f", "H&1.2&ISO^2", "C#1%2@3$4!5"},
+        "C#1%2@3$4!5"},
+       // The standard characters in other places.
+       {"^|~\\&", {"REG|1", "a\\F\\b", "LAB", "", "K\\S\\9|2"},
+        {"LAB", "", "REG^1", "a\\S\\b", "K\\F\\9^2"}, "K|9"},
+       {"|^~!&", {"A\\B", "H", "L!E!1", "F", "X!F!Y"},
+        {"L!1", "F", "A\\E\\B", "H", "X\\F\\Y"}, "X|Y"},
+       // HL7 2.7's fifth character, the truncation character, stays data here.
+       {"|^~\\&#", {"R", "H", "L", "F", "C#1"}, {"L", "F", "R", "H", "C#1"}, "C#1"},
+   };
+   VXJparseState State(*pEngine);
+   // The message of a case: an ADT^A04 with the case's encoding characters.
+   const auto message = [](const std::string& Encoding, const char* const* pSent) {
+      const std::string F(1, Encoding[0]), C(1, Encoding[1]);
+      return "MSH" + Encoding + F + pSent[0] + F + pSent[1] + F + pSent[2] + F + pSent[3] + F +
+             "20250301" + F + F + "ADT" + C + "A04" + C + "ADT_A01" + F + pSent[4] + F + "P" + F +
+             "2.5.1\rEVN" + F + "A04" + F + "20250301\rPID" + F + "1" + F + F + "100" + C + C +
+             C + "H" + C + "MR" + F + F + "DOE" + C + "J\rPV1" + F + "1" + F + "O\r";
+   };
+   // The control id a parse reads: MSH-10 of a message, MSA-2 of an acknowledgement.
+   const auto controlId = [&](const std::string& Text, const char* Table) {
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      try
+      {
+         VXJparseMessage(State, COLstring(std::string_view(Text)), MessageIndex, *pTable);
+      }
+      catch (const LEGerror& Error)
+      {
+         return std::string("(not parsed) ") +
+                const_cast<LEGerror&>(Error).parameter("PlainError").c_str();
+      }
+      const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
+      const size_t Start = Dump.find("MessageControlId = '", Dump.find(Table));
+      if (Start == std::string::npos)
+         return "(none) " + Dump;
+      const size_t End = Dump.find("'\r\n", Start + 20);
+      return Dump.substr(Start + 20, End - Start - 20);
+   };
+   for (const auto& Case : Cases)
+   {
+      const std::string Message = message(Case.Encoding, Case.Sent);
+      SCOPED_TRACE(Message);
+      const std::string Ack = VXJautoAck(State, Message.c_str());
+      std::vector<std::string> Fields;
+      const size_t HeaderEnd = Ack.find('\r');
+      std::istringstream Header(Ack.substr(0, HeaderEnd));
+      for (std::string Field; std::getline(Header, Field, '|');)
+         Fields.push_back(Field);
+      ASSERT_EQ(12u, Fields.size()) << Ack;
+      EXPECT_EQ("MSH", Fields[0]);
+      EXPECT_EQ("^~\\&", Fields[1]);
+      for (int i = 0; i < 4; ++i)
+         EXPECT_EQ(Case.Ack[i], Fields[2 + i]) << "MSH-" << i + 3 << "\n" << Ack;
+      EXPECT_EQ(14u, Fields[6].size()) << Ack;
+      EXPECT_EQ("ACK^A04^ACK", Fields[8]);
+      EXPECT_EQ(20u, Fields[9].size()) << Ack;
+      EXPECT_EQ("P", Fields[10]);
+      EXPECT_EQ("2.5.1", Fields[11]);
+      EXPECT_EQ(std::string("MSA|AA|") + Case.Ack[4] + "|\r", Ack.substr(HeaderEnd + 1)) << Ack;
+      EXPECT_EQ(Case.ControlId, controlId(Message, "Table MessageHeader"));
+      EXPECT_EQ(Case.ControlId, controlId(Ack, "Table Acknowledgment"));
+   }
+
+   // A header whose encoding characters cannot be read gives no acknowledgement.
+   for (const char* Header : {"MSH|^~\\|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+                              "MSH|^~|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+                              "MSH|^~\\^|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+                              "MSH|^~|&|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r"})
+   {
+      SCOPED_TRACE(Header);
+      try
+      {
+         const std::string Ack = VXJautoAck(State, Header);
+         ADD_FAILURE() << "acknowledged: " << Ack;
+      }
+      catch (const LEGerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code());
+         EXPECT_STREQ("MSH-2 does not hold four encoding characters that differ from each other "
+                      "and from MSH-1, so the header's fields cannot be read",
+                      const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
+      }
+   }
+}
+
+// MSA-3 is cut between whole characters and split at line ends only, whatever the mode the
+// scripts' texts are in: bytes (the default), UTF-8, and each with unicode. A UTF-8 character
+// counts as one of the 80, and only ASCII blanks and control characters count as blanks.
+TEST_F(VXJsampleDefinition, AcknowledgementTextKeepsWholeCharactersInEveryMode)
+{
+   const std::string e = "\xC3\xA9", Euro = "\xE2\x82\xAC";
+   const auto times = [](const std::string& Text, int Count) {
+      std::string All;
+      for (int i = 0; i < Count; ++i)
+         All += Text;
+      return All;
+   };
+   const std::string x79(79, 'x');
+   const struct
+   {
+      std::string Text;
+      std::string Msa3;
+      std::string Folded; // in UTF-8 mode without unicode, where that differs
+   } Cases[] = {
+       {"x" + times(e, 50), "x" + times(e, 50), ""},
+       {"x" + times(e, 100), "x" + times(e, 79), ""},
+       {"Name \xC3\x85sa Berg", "Name \xC3\x85sa Berg", ""},
+       {"Patient \xC3\xA0 la carte", "Patient \xC3\xA0 la carte", ""},
+       {"a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c\nnext", "a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c", ""},
+       {" tab\there\x0Bvt\x1C" "fs\x7F  end \r\nnext", "tab here vt fs end", ""},
+       {x79 + e + e, x79 + e, ""},
+       {x79 + Euro + Euro, x79 + Euro, x79 + "?"},
+       {times(Euro, 81) + "|", times(Euro, 80), std::string(80, '?')},
+   };
+   const struct
+   {
+      int Utf8;
+      int Unicode;
+   } Modes[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+   struct RestoreModes
+   {
+      ~RestoreModes()
+      {
+         LANoptimizeForUtf8(0);
+         LANenableUnicode(0);
+      }
+   } Restore;
+   const char Message[] = "MSH|^~\\&|REG|HOSP|LAB|LABFAC|20250301||ADT^A04^ADT_A01|C7|P|2.5.1\r";
+   VXJparseState State(*pEngine);
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AE");
+   for (const auto& Mode : Modes)
+   {
+      LANoptimizeForUtf8(Mode.Utf8);
+      LANenableUnicode(Mode.Unicode);
+      for (const auto& Case : Cases)
+      {
+         SCOPED_TRACE("utf-8 " + std::to_string(Mode.Utf8) + ", unicode " +
+                      std::to_string(Mode.Unicode) + ": " + Case.Text);
+         pEngine->pythonEngine()->setKeyValuePair("ack_text", Case.Text.c_str());
+         const std::string Ack = VXJautoAck(State, Message);
+         const size_t Start = Ack.find("\rMSA|AE|C7|");
+         ASSERT_NE(std::string::npos, Start) << Ack;
+         const std::string Msa3 = Ack.substr(Start + 11, Ack.find('\r', Start + 11) - Start - 11);
+         const bool Folds = Mode.Utf8 && !Mode.Unicode && !Case.Folded.empty();
+         EXPECT_EQ(Folds ? Case.Folded : Case.Msa3, Msa3);
+      }
+   }
+   pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
 }
 
 // The acknowledgement's scripts change no other generation: an ACK generated from a table or

@@ -7,6 +7,8 @@
 #include "VXMsegmentTestSupport.h"
 #include "VXMtestSupport.h"
 
+#include <memory>
+
 namespace
 {
 const unsigned npos = 0xFFFFFFFF;
@@ -283,14 +285,42 @@ TEST_F(ResultTableFixture, ChangedDefinitionIsRefusedUntilBoundAgain)
 {
    Table->addRow(0);
    Patient.addColumn("Extra", VXMstringType, npos);
-   VXM_EXPECT_PRE(Table->addRow(0),
-                  "tableDefinition()->countOfColumn() == pMember->ColumnCount");
-   VXM_EXPECT_PRE(Table->removeRow(0),
-                  "tableDefinition()->countOfColumn() == pMember->ColumnCount");
+   const char* Reshaped =
+      "The table's definition was changed since the table was filled: parse into it again.";
+   VXM_EXPECT_ERROR(Table->addRow(0), Reshaped, 0x80000100);
+   VXM_EXPECT_ERROR(Table->removeRow(0), Reshaped, 0x80000100);
+   VXM_EXPECT_ERROR(Table->getString(Name, 0), Reshaped, 0x80000100);
+   EXPECT_EQ(nullptr, Table->tableGrammar());
    EXPECT_EQ(1u, Table->countOfRow());
    Table->setTableGrammar(&Node);
    EXPECT_EQ(5u, Table->countOfColumn());
    EXPECT_EQ(0u, Table->addRow(0));
+}
+
+TEST_F(ResultTableFixture, NodeThatIsGoneIsNeverFollowed)
+{
+   // The table outlives the node it was bound to; it says so and, once cleared, reads as a
+   // table no parse has filled. A new node at the freed address is not taken for the old one.
+   const char* Gone = "The table's message definition was removed or reloaded: parse into it again.";
+   auto pGone = std::make_unique<VXMtableGrammarInternal>();
+   pGone->setIsNode(true);
+   pGone->setTable(&Patient);
+   COLref<VXMtableInternal> Held(new VXMtableInternal);
+   Held->setTableGrammar(pGone.get());
+   Held->addRow(0);
+   Held->setString(Name, 0, "Smith");
+   pGone.reset();
+   EXPECT_EQ(nullptr, Held->tableGrammar());
+   VXM_EXPECT_ERROR(Held->isNode(), Gone, 0x80000100);
+   VXM_EXPECT_ERROR(Held->getString(Name, 0), Gone, 0x80000100);
+   VXM_EXPECT_ERROR(Held->countOfSubTable(), Gone, 0x80000100);
+   Held->clear();
+   EXPECT_EQ(0u, Held->countOfRow());
+   VXM_EXPECT_ERROR(Held->isNode(), "The table has no shape yet: it is bound to no message.",
+                    0x80000100);
+   Held->setTableGrammar(&Node);
+   EXPECT_EQ(0u, Held->addRow(0));
+   EXPECT_EQ("", std::string(Held->getString(Name, 0).c_str()));
 }
 
 TEST_F(ResultTableFixture, Groups)
@@ -371,6 +401,7 @@ TEST_F(ResultTableFixture, GroupWithoutSubGrammarsAndOddColumns)
 
    Patient.setColumnType(Weight, VXMcompositeType);
    Patient.setColumnType(Born, VXMenumerationType);
+   Table->setTableGrammar(&Node);
    Table->addRow(0);
    EXPECT_EQ("Table Patient - Patient data\r\nRow 0\r\n  Name = '' (Patient name)\r\n"
              "  Age = 0\r\n  Weight = Unknown data type!\r\n  Born = Unknown data type!\r\n",

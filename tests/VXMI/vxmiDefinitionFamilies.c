@@ -415,6 +415,39 @@ static const char* compositeAddField(VXMhandle Composite)
    return takeError(X(_VXMcompositeAddFieldAt)(Composite, 0));
 }
 
+/* Field 0 `Id' of composite `A': each type the type setter does not take, under both names. */
+static void checkDataTypesRefused(VXMhandle A)
+{
+   static const struct
+   {
+      uint32_t Type;
+      const char* Error;
+   } Refused[] = {
+      {3, "Data type 3 for field 0 `Id' of composite `A' is set with its grammar: "
+          "_VXMcompositeSetFieldCompositeType."},
+      {4, "Data type 4 for field 0 `Id' of composite `A' is set with its grammar: "
+          "_VXMcompositeSetFieldDateTimeGrammar."},
+      {5, "Data type 5 for field 0 `Id' of composite `A' is set with its grammar: "
+          "_VXMcompositeSetFieldEnumerationGrammar."},
+      {6, "Unknown data type 6 for field 0 `Id' of composite `A': this call sets 0 string, "
+          "1 integer or 2 double."},
+      {9, "Unknown data type 9 for field 0 `Id' of composite `A': this call sets 0 string, "
+          "1 integer or 2 double."},
+      {0xFFFFFFFFu, "Unknown data type 4294967295 for field 0 `Id' of composite `A': this call "
+                    "sets 0 string, 1 integer or 2 double."},
+   };
+   size_t i;
+   for (i = 0; i < sizeof Refused / sizeof *Refused; ++i)
+   {
+      CHECK_TEXT(takeError(X(_VXMcompositeSetFieldDataType)(A, 0, Refused[i].Type)),
+                 Refused[i].Error);
+      CHECK((uint32_t)LastCode == VXM_ERROR_DATA_TYPE);
+      CHECK_TEXT(takeError(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, Refused[i].Type)),
+                 Refused[i].Error);
+      CHECK((uint32_t)LastCode == VXM_ERROR_DATA_TYPE);
+   }
+}
+
 static void testCompositeFields(VXMhandle A, VXMhandle B)
 {
    uint64_t Number = 0;
@@ -451,14 +484,14 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
    CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldMaxLength)(A, 2, 5)),
               PRE "FieldIndex < countOfField()");
 
-   /* Plain types only through the type setter. */
+   /* Plain types only through the type setter: the other three come with their grammar, and
+      an unknown type is refused; under both names, the sub-field left as it was. */
    CHECK(X(_VXMcompositeSetFieldDataType)(A, 0, 1) == NULL);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 1);
-   CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldDataType)(A, 0, 3)),
-              PRE "Type == VXMstringType || Type == VXMintegerType || Type == VXMdoubleType");
-   CHECK_TEXT(takeContractError(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, 5)),
-              PRE "Type == VXMstringType || Type == VXMintegerType || Type == VXMdoubleType");
+   checkDataTypesRefused(A);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 1);
+   CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldDataType)(A, 2, 9)),
+              PRE "FieldIndex < countOfField()");
    CHECK(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, 0) == NULL);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 0);
 

@@ -1,6 +1,8 @@
 /* A failed parse leaves the host's result table empty: after a good message, each kind of
  * failure (unidentified message, missing required segment, bad value, unknown segment) under
- * each parser version and through both exports that parse into a caller's table. */
+ * each parser version and through both exports that parse into a caller's table. The table
+ * keeps its binding to the message it was last filled with: its name and its count of sub-tables
+ * stay those of that message, whatever message failed. */
 #include "vxmiSample.h"
 
 /* The failures, each a message of examples/sample-errors.hl7. */
@@ -27,10 +29,14 @@ typedef VXMhandle (*ParseExport)(VXMhandle Engine, const char* Message, uint64_t
 static void testFailureEmptiesTable(VXMhandle Engine, const char* ExportName, ParseExport Parse)
 {
    VXMhandle Table = NULL;
-   uint64_t Index = 0, Rows = 0;
+   uint64_t Index = 0, Rows = 0, SubTables = 0, BoundSubTables = 0;
    uint32_t Version;
    unsigned i;
+   const char* Name = NULL;
    CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   /* Never filled: no binding, no shape. */
+   CHECK(strcmp(takeError(X(_VXMtableName)(Table, &Name)), "(no error)") != 0);
+   CHECK(strcmp(takeError(X(_VXMtableCountOfSubTable)(Table, &SubTables)), "(no error)") != 0);
    for (Version = 0; Version <= 2; ++Version)
    {
       CHECK(setParserVersion(Engine, Version) == 0);
@@ -39,7 +45,14 @@ static void testFailureEmptiesTable(VXMhandle Engine, const char* ExportName, Pa
          const char* Error;
          CHECK_TEXT(takeError(Parse(Engine, SampleAdtA04, &Index, Table)), "(no error)");
          CHECK(X(_VXMtableCountOfRow)(Table, &Rows) == NULL && Rows == 1);
+         CHECK(X(_VXMtableCountOfSubTable)(Table, &BoundSubTables) == NULL && BoundSubTables > 1);
          Error = takeError(Parse(Engine, Failures_[i].Message, &Index, Table));
+         /* Still bound to ADT_A04: its name and its sub-tables. */
+         Name = NULL;
+         CHECK(X(_VXMtableName)(Table, &Name) == NULL);
+         CHECK_TEXT(Name, "ADT_A04");
+         CHECK(X(_VXMtableCountOfSubTable)(Table, &SubTables) == NULL &&
+               SubTables == BoundSubTables);
          Rows = 99;
          CHECK(X(_VXMtableCountOfRow)(Table, &Rows) == NULL);
          if (strcmp(Error, "(no error)") == 0 || Rows != 0)

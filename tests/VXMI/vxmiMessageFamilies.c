@@ -215,6 +215,40 @@ static void checkColumnNames(VXMhandle Table, const char* const* Expected, size_
    }
 }
 
+/* A column holds a string (0), an integer (1), a double (2) or a date-time (4): each setter of
+ * a column type refuses any other, composite (3) and enumeration (5) included, and leaves the
+ * columns as they were. */
+static void checkColumnTypesRefused(VXMhandle Table, const char* const* Names, size_t Count)
+{
+   static const uint32_t Refused[] = {3, 5, 6, 9, 77, 0xFFFFFFFFu};
+   char Expected[300];
+   uint32_t Type = 0;
+   size_t i;
+   for (i = 0; i < sizeof Refused / sizeof *Refused; ++i)
+   {
+      snprintf(Expected, sizeof Expected,
+               "Unknown column type %u for column `New' of table `Patient_visit': a column's type "
+               "is 0 string, 1 integer, 2 double or 4 date-time.",
+               Refused[i]);
+      CHECK_ERROR(X(_VXMtableDefinitionAddColumn)(Table, "New", Refused[i]), Expected);
+      CHECK((uint32_t)LastCode == VXM_ERROR_DATA_TYPE);
+      CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 1, "New", Refused[i]), Expected);
+      CHECK((uint32_t)LastCode == VXM_ERROR_DATA_TYPE);
+      snprintf(Expected, sizeof Expected,
+               "Unknown column type %u for column `Born' of table `Patient_visit': a column's "
+               "type is 0 string, 1 integer, 2 double or 4 date-time.",
+               Refused[i]);
+      CHECK_ERROR(X(_VXMtableDefinitionSetColumnType)(Table, 3, Refused[i]), Expected);
+      CHECK((uint32_t)LastCode == VXM_ERROR_DATA_TYPE);
+      checkColumnNames(Table, Names, Count);
+      CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
+      CHECK(Type == 4);
+   }
+   /* A column index past the end is named first. */
+   CHECK_ERROR(X(_VXMtableDefinitionSetColumnType)(Table, 4, 9),
+               "Failed precondition: ColumnIndex < countOfColumn()");
+}
+
 static void testTableDefinitions(void)
 {
    VXMhandle Engine = newHeldEngine(), Table = NULL, Handle = NULL;
@@ -258,10 +292,11 @@ static void testTableDefinitions(void)
    checkColumnNames(Table, AfterAdd, 4);
    CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
    CHECK(Type == 4);
-   CHECK_OK(X(_VXMtableDefinitionSetColumnType)(Table, 3, 77));
+   CHECK_OK(X(_VXMtableDefinitionSetColumnType)(Table, 3, 1));
    CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
-   CHECK(Type == 77);
+   CHECK(Type == 1);
    CHECK_OK(X(_VXMtableDefinitionSetColumnType)(Table, 3, 4));
+   checkColumnTypesRefused(Table, AfterAdd, 4);
    /* Ids follow the order of adding. */
    CHECK_OK(X(_VXMtableDefinitionGetColumnId)(Table, 2, &Number));
    CHECK(Number == 3);
