@@ -282,7 +282,9 @@ uint32_t VXMengineInternal::messageIndexFromMatchIndex(COLlistPlace Place) const
 }
 void VXMengineInternal::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32_t MessageIndex)
 {
-   // An entry past the messages would make every identification, parse and save fail.
+   // The place is tested first (reading it fails for none), then the index: an entry past the
+   // messages would make every identification, parse and save fail.
+   engineConfig(currentConfig()).messageIndexFromMatchIndex(Place);
    if (MessageIndex >= countOfMessage())
       throw COLerror("Message index " + COLstring::fromNumber(MessageIndex) +
                          " names no message definition (there are " +

@@ -154,6 +154,10 @@ TEST(VXPsegmentOrderTolerant, SegmentsGoToTheSlotOfTheirGrammar)
    // A missing required segment is no error here.
    EXPECT_EQ("MSH:1 B:2", Harness.parse("MSH B", 0));
 
+   // Only segments can come in any order: a group contradicts the switch.
    Harness.setGrammar("MSH (A) B");
-   VXM_EXPECT_PRE(Harness.parse("MSH A B", 0), "pSegmentGrammar != NULL");
+   VXM_EXPECT_ERROR(Harness.parse("MSH A B", 0),
+                    "Message `T' ignores the segment order, but its grammar holds group `G1': "
+                    "only segments can come in any order.",
+                    0x80000500);
 }
