@@ -686,6 +686,16 @@ static const char* parseUnorderedGroups(VXMhandle E)
    return parseWithVersion(E, 0);
 }
 
+/* A field index on a table grammar bound to a group (here the root, bound to the message
+ * grammar's root): parser version 2 reports the table, as for other invalid grammar roots. */
+static const char* parseFieldOfGroup(VXMhandle E)
+{
+   uint64_t Index = 0;
+   OK(X(_VXMengineMessageByName)(E, "ADT_A04", &Index));
+   OK(X(_VXMtableGrammarSetFieldIndex)(tableRoot(E, (uint32_t)Index), 3));
+   return parseWithVersion(E, 2);
+}
+
 /* The catch-all flag of a cleared engine, whose match order is empty: no message matches all. */
 static const char* catchAllOfClearedEngine(VXMhandle E)
 {
@@ -711,6 +721,8 @@ static const struct
     {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
      "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
      "`PROCEDURE': only segments can come in any order.\r"},
+    {"parser version 2 with a field index on a group", parseFieldOfGroup,
+     "\nDescription: Table: 'ADT_A04' maps field 3 of its grammar root, which is a group.'\r"},
     {"catch-all of a cleared engine", catchAllOfClearedEngine, "4294967295"},
 };
 
