@@ -722,7 +722,7 @@ static const struct
      "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
      "`PROCEDURE': only segments can come in any order.\r"},
     {"parser version 2 with a field index on a group", parseFieldOfGroup,
-     "\nDescription: Table: 'ADT_A04' maps field 3 of its grammar root, which is a group.'\r"},
+     "\nDescription: Table: 'ADT_A04' maps field 3 of its grammar root, which is a group.'"},
     {"catch-all of a cleared engine", catchAllOfClearedEngine, "4294967295"},
 };
 
