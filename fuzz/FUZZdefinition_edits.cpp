@@ -1,6 +1,7 @@
 // Sequences of definition edits through the exported C functions, on a definition of two
-// configurations built from the sample of examples/ (its configuration copied as "second",
-// which alone holds the composite ONLY_IN_SECOND and the Date/Time grammar DT_ONLY_IN_SECOND).
+// configurations built from the sample of examples/ (three of its messages with what they use,
+// see prune; its configuration copied as "second", which alone holds the composite
+// ONLY_IN_SECOND and the Date/Time grammar DT_ONLY_IN_SECOND).
 // The input is read as a program: each step picks one editing export of the export list and
 // its arguments (indexes in range, at and past the end, 64-bit values past 32 bits; names that
 // are empty, taken, non-ASCII, with blanks, line ends or XML specials; grammars, table
@@ -24,9 +25,9 @@
 
 #include "../src/ANT/ANTload.h"
 #include "../src/ANT/VXMvmdFile.h"
+#include "../src/ATT/ATTcopyEngine.h"
 #include "../src/COL/COLerror.h"
 #include "../src/COL/COLsinkString.h"
-#include "../src/ATT/ATTcopyEngine.h"
 #include "../src/TTA/TTAcopyEngine.h"
 #include "../src/VXAR/VXARengineInternal.h"
 #include "../src/VXF/VXMengineHandle.h"
@@ -106,12 +107,12 @@ std::vector<std::string> Trail;
 
 // ---- the engines ----------------------------------------------------------------------------
 
-VXMhandle Engine;      // edited by the steps
-VXMhandle Reloaded;    // loads what Engine saves
-VXMhandle Spare;       // makes the document before a refused step again
-std::string Definition; // the two-configuration definition, as the library saves it
+VXMhandle Engine;              // edited by the steps
+VXMhandle Reloaded;            // loads what Engine saves
+VXMhandle Spare;               // makes the document before a refused step again
+std::string Definition;        // the two-configuration definition, as the library saves it
 VXARengineInternal* pPristine; // the same definition in the archive model, copied back per input
-std::string Unedited[2];        // its documents with configuration 0 and 1 current
+std::string Unedited[2];       // its documents with configuration 0 and 1 current
 std::vector<std::string> Messages;
 std::string Scratch;
 
@@ -250,11 +251,46 @@ uint64_t flag(Input& In)
 const char* name(Input& In)
 {
    static const char* const Names[] = {
-       "", "X", "a b", "\xc3\xa9", "&amp;", "<tag>", "\x01", "line\nend", "tab\there",
-       "\"q'", "]]>", "  padded  ", "ADT_A01", "ADT_A04", "PID", "MSH", "CE", "XPN", "ST",
-       "MessageHeader", "Patient", "Mapset", "default", "second", "ONLY_IN_SECOND",
-       "DT_ONLY_IN_SECOND", "Message", "NOPE", "\xe5\x90\x8d\xe5\x89\x8d", "\xff\xfe", "%s%n",
-       "a.b", "_", "1", "True", "False", "HL7", "Custom", "Table", "Column",
+       "",
+       "X",
+       "a b",
+       "\xc3\xa9",
+       "&amp;",
+       "<tag>",
+       "\x01",
+       "line\nend",
+       "tab\there",
+       "\"q'",
+       "]]>",
+       "  padded  ",
+       "ADT_A01",
+       "ADT_A04",
+       "PID",
+       "MSH",
+       "CE",
+       "XPN",
+       "ST",
+       "MessageHeader",
+       "Patient",
+       "Mapset",
+       "default",
+       "second",
+       "ONLY_IN_SECOND",
+       "DT_ONLY_IN_SECOND",
+       "Message",
+       "NOPE",
+       "\xe5\x90\x8d\xe5\x89\x8d",
+       "\xff\xfe",
+       "%s%n",
+       "a.b",
+       "_",
+       "1",
+       "True",
+       "False",
+       "HL7",
+       "Custom",
+       "Table",
+       "Column",
        "0123456789012345678901234567890123456789012345678901234567890123456789"};
    return Names[In.byte() % (sizeof Names / sizeof Names[0])];
 }
@@ -286,27 +322,28 @@ template <class Get> VXMhandle inConfig(Input& In, Get get)
    return Handle;
 }
 
-#define VXMF_GRAMMAR(Function, CountOf, Get)                                                      \
-   VXMhandle Function(Input& In)                                                                  \
-   {                                                                                              \
-      return inConfig(In, [&] {                                                                   \
-         VXMhandle Handle = nullptr;                                                              \
-         textOf(Get(Engine, index(In, countOf(CountOf, Engine)), &Handle));                       \
-         return Handle;                                                                           \
-      });                                                                                         \
+#define VXMF_GRAMMAR(Function, CountOf, Get)                                                       \
+   VXMhandle Function(Input& In)                                                                   \
+   {                                                                                               \
+      return inConfig(In,                                                                          \
+                      [&]                                                                          \
+                      {                                                                            \
+                         VXMhandle Handle = nullptr;                                               \
+                         textOf(Get(Engine, index(In, countOf(CountOf, Engine)), &Handle));        \
+                         return Handle;                                                            \
+                      });                                                                          \
    }
 
 VXMF_GRAMMAR(composite, _VXMengineGetCountOfComposite, _VXMengineGetComposite)
 VXMF_GRAMMAR(segment, _VXMengineGetCountOfSegment, _VXMengineGetSegment)
 VXMF_GRAMMAR(dateTime, _VXMengineGetCountOfDateTimeGrammar, _VXMengineGetDateTimeGrammar)
-VXMF_GRAMMAR(enumeration, _VXMengineGetCountOfEnumerationGrammar,
-             _VXMengineGetEnumerationGrammar)
+VXMF_GRAMMAR(enumeration, _VXMengineGetCountOfEnumerationGrammar, _VXMengineGetEnumerationGrammar)
 
 VXMhandle table(Input& In)
 {
    VXMhandle Handle = nullptr;
-   textOf(_VXMengineGetTable(Engine, index(In, countOf(_VXMengineGetCountOfTable, Engine)),
-                             &Handle));
+   textOf(
+       _VXMengineGetTable(Engine, index(In, countOf(_VXMengineGetCountOfTable, Engine)), &Handle));
    return Handle;
 }
 
@@ -357,17 +394,19 @@ VXMhandle messageGrammar(Input& In)
    const uint8_t Pick = In.byte() % 3;
    if (Pick == 2)
       return nullptr;
-   return inConfig(In, [&] {
-      VXMhandle Handle = nullptr;
-      if (Pick == 0)
-      {
-         if (VXMhandle Message = message(In))
-            textOf(_VXMmessageGetGrammar(Message, &Handle));
-      }
-      else if (VXMhandle Node = tableGrammar(In))
-         textOf(_VXMtableGrammarGetMessageGrammar(Node, &Handle));
-      return Handle;
-   });
+   return inConfig(In,
+                   [&]
+                   {
+                      VXMhandle Handle = nullptr;
+                      if (Pick == 0)
+                      {
+                         if (VXMhandle Message = message(In))
+                            textOf(_VXMmessageGetGrammar(Message, &Handle));
+                      }
+                      else if (VXMhandle Node = tableGrammar(In))
+                         textOf(_VXMtableGrammarGetMessageGrammar(Node, &Handle));
+                      return Handle;
+                   });
 }
 
 // A place of the current configuration's match order, or null.
@@ -435,402 +474,399 @@ struct Step
    std::function<VXMhandle(Input&)> Call;
 };
 
-#define STEP(Export, ...) {#Export, [](Input& In) -> VXMhandle { __VA_ARGS__ }}
+#define STEP(Export, ...)                                                                          \
+   {                                                                                               \
+#Export, [](Input & In) -> VXMhandle { __VA_ARGS__ }                                         \
+   }
 
 const std::vector<Step>& steps()
 {
    static const std::vector<Step> Steps = {
-       // Engine: messages and the match order.
-       STEP(_VXMengineAddMessage, (void)In; return _VXMengineAddMessage(Engine);),
-       STEP(_VXMengineRemoveMessage, return _VXMengineRemoveMessage(Engine, messageIndex(In));),
-       STEP(_VXMengineSetMessageIndexFromMatchIndex, VXMhandle P = place(In);
-            return _VXMengineSetMessageIndexFromMatchIndex(Engine, P, messageIndex(In));),
-       STEP(_VXMengineMoveMessageInMatchOrder, VXMhandle P = place(In); VXMhandle B = place(In);
-            return _VXMengineMoveMessageInMatchOrder(Engine, P, B);),
-       STEP(_VXMengineSetLastMessageMatchesAll,
-            return _VXMengineSetLastMessageMatchesAll(Engine, In.byte());),
-       STEP(_VXMengineSetIgnoreMessageIndex,
-            return _VXMengineSetIgnoreMessageIndex(Engine, messageIndex(In));),
-       STEP(_VXMengineSetAckMessageIndex,
-            return _VXMengineSetAckMessageIndex(Engine, messageIndex(In));),
-       // Engine: grammars, tables, configurations, settings.
-       STEP(_VXMengineAddSegment, (void)In; return _VXMengineAddSegment(Engine);),
-       STEP(_VXMengineRemoveSegment,
-            return _VXMengineRemoveSegment(
-                Engine, index(In, countOf(_VXMengineGetCountOfSegment, Engine)));),
-       STEP(_VXMengineAddComposite, (void)In; return _VXMengineAddComposite(Engine);),
-       STEP(_VXMengineRemoveComposite,
-            return _VXMengineRemoveComposite(
-                Engine, index(In, countOf(_VXMengineGetCountOfComposite, Engine)));),
-       STEP(_VXMengineAddDateTimeGrammar, (void)In; return _VXMengineAddDateTimeGrammar(Engine);),
-       STEP(_VXMengineRemoveDateTimeGrammar,
-            return _VXMengineRemoveDateTimeGrammar(
-                Engine, index(In, countOf(_VXMengineGetCountOfDateTimeGrammar, Engine)));),
-       STEP(_VXMengineAddEnumerationGrammar, (void)In;
-            return _VXMengineAddEnumerationGrammar(Engine);),
-       STEP(_VXMengineRemoveEnumerationGrammar,
-            return _VXMengineRemoveEnumerationGrammar(
-                Engine, index(In, countOf(_VXMengineGetCountOfEnumerationGrammar, Engine)));),
-       STEP(_VXMengineAddTable, (void)In; return _VXMengineAddTable(Engine);),
-       STEP(_VXMengineRemoveTable,
-            return _VXMengineRemoveTable(Engine,
-                                         index(In, countOf(_VXMengineGetCountOfTable, Engine)));),
-       STEP(_VXMengineClear, (void)In; return _VXMengineClear(Engine);),
-       STEP(_VXMengineRenameConfig, uint32_t C = index(In, configs());
-            return _VXMengineRenameConfig(Engine, C, name(In));),
-       STEP(_VXMengineDeleteConfig, return _VXMengineDeleteConfig(Engine, index(In, configs()));),
-       STEP(_VXMengineAddConfiguration, return _VXMengineAddConfiguration(Engine, name(In), 0);),
-       STEP(_VXMengineSetCurrentConfig,
-            return _VXMengineSetCurrentConfig(Engine, index(In, configs()));),
-       STEP(_VXMengineSetIncomingConfigIndex,
-            return _VXMengineSetIncomingConfigIndex(Engine, index(In, configs()));),
-       STEP(_VXMengineSetOutgoingConfigIndex,
-            return _VXMengineSetOutgoingConfigIndex(Engine, index(In, configs()));),
-       STEP(_VXMengineSetDefaultDatabase, const char* A = name(In); const char* D = name(In);
-            const char* U = name(In);
-            return _VXMengineSetDefaultDatabase(Engine, A, D, U, name(In));),
-       STEP(_VXMengineSetVmdDescription, return _VXMengineSetVmdDescription(Engine, name(In));),
-       STEP(_VXMengineSetUseMachineDoubleTypeInJavaGeneration,
-            return _VXMengineSetUseMachineDoubleTypeInJavaGeneration(Engine, flag(In));),
-       STEP(_VXMengineSetUseDotNetProperties,
-            return _VXMengineSetUseDotNetProperties(Engine, flag(In));),
-       STEP(_VXMengineSetIsUsingPassthruMapping,
-            return _VXMengineSetIsUsingPassthruMapping(Engine, In.byte());),
-       STEP(_VXMengineSetRejectBadSegmentGrammarFlag,
-            return _VXMengineSetRejectBadSegmentGrammarFlag(Engine, In.byte());),
+      // Engine: messages and the match order.
+      STEP(_VXMengineAddMessage, (void)In; return _VXMengineAddMessage(Engine);),
+      STEP(_VXMengineRemoveMessage, return _VXMengineRemoveMessage(Engine, messageIndex(In));),
+      STEP(_VXMengineSetMessageIndexFromMatchIndex, VXMhandle P = place(In);
+           return _VXMengineSetMessageIndexFromMatchIndex(Engine, P, messageIndex(In));),
+      STEP(_VXMengineMoveMessageInMatchOrder, VXMhandle P = place(In); VXMhandle B = place(In);
+           return _VXMengineMoveMessageInMatchOrder(Engine, P, B);),
+      STEP(_VXMengineSetLastMessageMatchesAll,
+           return _VXMengineSetLastMessageMatchesAll(Engine, In.byte());),
+      STEP(_VXMengineSetIgnoreMessageIndex,
+           return _VXMengineSetIgnoreMessageIndex(Engine, messageIndex(In));),
+      STEP(_VXMengineSetAckMessageIndex,
+           return _VXMengineSetAckMessageIndex(Engine, messageIndex(In));),
+      // Engine: grammars, tables, configurations, settings.
+      STEP(_VXMengineAddSegment, (void)In; return _VXMengineAddSegment(Engine);),
+      STEP(_VXMengineRemoveSegment,
+           return _VXMengineRemoveSegment(
+               Engine, index(In, countOf(_VXMengineGetCountOfSegment, Engine)));),
+      STEP(_VXMengineAddComposite, (void)In; return _VXMengineAddComposite(Engine);),
+      STEP(_VXMengineRemoveComposite,
+           return _VXMengineRemoveComposite(
+               Engine, index(In, countOf(_VXMengineGetCountOfComposite, Engine)));),
+      STEP(_VXMengineAddDateTimeGrammar, (void)In; return _VXMengineAddDateTimeGrammar(Engine);),
+      STEP(_VXMengineRemoveDateTimeGrammar,
+           return _VXMengineRemoveDateTimeGrammar(
+               Engine, index(In, countOf(_VXMengineGetCountOfDateTimeGrammar, Engine)));),
+      STEP(_VXMengineAddEnumerationGrammar, (void)In;
+           return _VXMengineAddEnumerationGrammar(Engine);),
+      STEP(_VXMengineRemoveEnumerationGrammar,
+           return _VXMengineRemoveEnumerationGrammar(
+               Engine, index(In, countOf(_VXMengineGetCountOfEnumerationGrammar, Engine)));),
+      STEP(_VXMengineAddTable, (void)In; return _VXMengineAddTable(Engine);),
+      STEP(_VXMengineRemoveTable,
+           return _VXMengineRemoveTable(Engine,
+                                        index(In, countOf(_VXMengineGetCountOfTable, Engine)));),
+      STEP(_VXMengineClear, (void)In; return _VXMengineClear(Engine);),
+      STEP(_VXMengineRenameConfig, uint32_t C = index(In, configs());
+           return _VXMengineRenameConfig(Engine, C, name(In));),
+      STEP(_VXMengineDeleteConfig, return _VXMengineDeleteConfig(Engine, index(In, configs()));),
+      STEP(_VXMengineAddConfiguration, return _VXMengineAddConfiguration(Engine, name(In), 0);),
+      STEP(_VXMengineSetCurrentConfig,
+           return _VXMengineSetCurrentConfig(Engine, index(In, configs()));),
+      STEP(_VXMengineSetIncomingConfigIndex,
+           return _VXMengineSetIncomingConfigIndex(Engine, index(In, configs()));),
+      STEP(_VXMengineSetOutgoingConfigIndex,
+           return _VXMengineSetOutgoingConfigIndex(Engine, index(In, configs()));),
+      STEP(_VXMengineSetDefaultDatabase, const char* A = name(In); const char* D = name(In);
+           const char* U = name(In);
+           return _VXMengineSetDefaultDatabase(Engine, A, D, U, name(In));),
+      STEP(_VXMengineSetVmdDescription, return _VXMengineSetVmdDescription(Engine, name(In));),
+      STEP(_VXMengineSetUseMachineDoubleTypeInJavaGeneration,
+           return _VXMengineSetUseMachineDoubleTypeInJavaGeneration(Engine, flag(In));),
+      STEP(_VXMengineSetUseDotNetProperties,
+           return _VXMengineSetUseDotNetProperties(Engine, flag(In));),
+      STEP(_VXMengineSetIsUsingPassthruMapping,
+           return _VXMengineSetIsUsingPassthruMapping(Engine, In.byte());),
+      STEP(_VXMengineSetRejectBadSegmentGrammarFlag,
+           return _VXMengineSetRejectBadSegmentGrammarFlag(Engine, In.byte());),
 
-       // Config family, on the current configuration.
-       STEP(_VXMconfigSetSepChar, VXMhandle C = config();
-            return _VXMconfigSetSepChar(C, index(In, levels(C)), In.byte());),
-       STEP(_VXMconfigSetRepeatChar, VXMhandle C = config(); uint32_t L = index(In, levels(C));
-            return _VXMconfigSetRepeatChar(C, L, wide(In, 256));),
-       STEP(_VXMconfigSetSepEscapedChar, VXMhandle C = config();
-            uint32_t L = index(In, levels(C));
-            return _VXMconfigSetSepEscapedChar(C, L, wide(In, 256));),
-       STEP(_VXMconfigSetEscapedRepeatChar, VXMhandle C = config();
-            uint32_t L = index(In, levels(C));
-            return _VXMconfigSetEscapedRepeatChar(C, L, wide(In, 256));),
-       STEP(_VXMconfigSetSepCharPosition, VXMhandle C = config();
-            uint32_t L = index(In, levels(C));
-            return _VXMconfigSetSepCharPosition(C, L, wide(In, 8));),
-       STEP(_VXMconfigSetRepeatCharPosition, VXMhandle C = config();
-            uint32_t L = index(In, levels(C));
-            return _VXMconfigSetRepeatCharPosition(C, L, wide(In, 8));),
-       STEP(_VXMconfigAddSepCharAt, VXMhandle C = config();
-            return _VXMconfigAddSepCharAt(C, index(In, levels(C)));),
-       STEP(_VXMconfigRemoveSepChar, VXMhandle C = config();
-            return _VXMconfigRemoveSepChar(C, index(In, levels(C)));),
-       STEP(_VXMconfigMoveSepChar, VXMhandle C = config(); uint32_t F = index(In, levels(C));
-            return _VXMconfigMoveSepChar(C, F, index(In, levels(C)));),
-       STEP(_VXMconfigSetEscapeChar, return _VXMconfigSetEscapeChar(config(), In.byte());),
-       STEP(_VXMconfigSetEscapeCharEscaped,
-            return _VXMconfigSetEscapeCharEscaped(config(), In.byte());),
-       STEP(_VXMconfigSetEscapeCharPosition,
-            return _VXMconfigSetEscapeCharPosition(config(), index(In, 8));),
-       STEP(_VXMconfigSetHeaderSegment, return _VXMconfigSetHeaderSegment(config(), name(In));),
-       STEP(_VXMconfigSetCountOfHeaderFieldToSkip,
-            return _VXMconfigSetCountOfHeaderFieldToSkip(config(), index(In, 4));),
-       STEP(_VXMconfigSetLowestNonEscapedChar,
-            return _VXMconfigSetLowestNonEscapedChar(config(), uint16_t(In.word()));),
-       STEP(_VXMconfigSetHighestNonEscapedChar,
-            return _VXMconfigSetHighestNonEscapedChar(config(), uint16_t(In.word()));),
-       STEP(_VXMconfigSetParseSeparatorChars,
-            return _VXMconfigSetParseSeparatorChars(config(), flag(In));),
-       STEP(_VXMconfigSetOutputTrailingSeparators,
-            return _VXMconfigSetOutputTrailingSeparators(config(), flag(In));),
-       STEP(_VXMconfigSetOutputSegmentLineFeeds,
-            return _VXMconfigSetOutputSegmentLineFeeds(config(), flag(In));),
-       STEP(_VXMconfigSetXmlSchemaSingleFile,
-            return _VXMconfigSetXmlSchemaSingleFile(config(), flag(In));),
-       STEP(_VXMconfigSetUseSegmentChecker3,
-            return _VXMconfigSetUseSegmentChecker3(config(), flag(In));),
-       STEP(_VXMconfigSetDisableUntypedTreeInException,
-            return _VXMconfigSetDisableUntypedTreeInException(config(), flag(In));),
-       STEP(_VXMconfigSetDisablePythonNone,
-            return _VXMconfigSetDisablePythonNone(config(), flag(In));),
-       STEP(_VXMconfigSetIsDatabaseFunctionOn,
-            return _VXMconfigSetIsDatabaseFunctionOn(config(), flag(In));),
-       STEP(_VXMconfigSetEscapeDataForXmlToHL7,
-            return _VXMconfigSetEscapeDataForXmlToHL7(config(), In.byte());),
-       STEP(_VXMconfigSetValidateDataForXmlToHL7,
-            return _VXMconfigSetValidateDataForXmlToHL7(config(), In.byte());),
-       STEP(_VXMconfigSetParserVersion,
-            return _VXMconfigSetParserVersion(config(), index(In, 3));),
-       STEP(_VXMconfigSetMaximumRepeatMappingLimit,
-            return _VXMconfigSetMaximumRepeatMappingLimit(config(), index(In, 100));),
-       STEP(_VXMconfigSetMessageCharSet, return _VXMconfigSetMessageCharSet(config(), name(In));),
-       STEP(_VXMconfigSetPresetConfig, return _VXMconfigSetPresetConfig(config(), name(In));),
-       STEP(_VXMconfigSetStubFileDir, return _VXMconfigSetStubFileDir(config(), name(In));),
-       STEP(_VXMconfigSetStubFileLanguage,
-            return _VXMconfigSetStubFileLanguage(config(), name(In));),
-       STEP(_VXMconfigSetStubFilePrefix, return _VXMconfigSetStubFilePrefix(config(), name(In));),
-       STEP(_VXMconfigSetXmlDelimiter, return _VXMconfigSetXmlDelimiter(config(), In.byte());),
-       STEP(_VXMconfigSetXmlEncoder, static const char* const Encoders[] = {
-                                        "EXPANDED", "Full Tree Validation", "TABLE - Short Tags",
-                                        "TABLE - Long Tags", "STANDARD VER 2", "STANDARD", "X12",
-                                        "", "bogus"};
-            return _VXMconfigSetXmlEncoder(config(), Encoders[In.byte() % 9]);),
-       STEP(_VXMconfigSetMainFunction, return _VXMconfigSetMainFunction(config(), code(In));),
-       STEP(_VXMconfigSetParseCompleteFunction,
-            return _VXMconfigSetParseCompleteFunction(config(), code(In));),
-       STEP(_VXMconfigSetPostProcessFunction,
-            return _VXMconfigSetPostProcessFunction(config(), code(In));),
-       STEP(_VXMconfigSetOutgoingMainFunction,
-            return _VXMconfigSetOutgoingMainFunction(config(), code(In));),
-       STEP(_VXMconfigSetOutgoingPostProcessFunction,
-            return _VXMconfigSetOutgoingPostProcessFunction(config(), code(In));),
-       STEP(_VXMconfigAddDatabase, (void)In; uint64_t Index = 0;
-            return _VXMconfigAddDatabase(config(), &Index);),
-       STEP(_VXMconfigRemoveDatabase, VXMhandle C = config();
-            return _VXMconfigRemoveDatabase(C, index(In, countOf(_VXMconfigGetDatabaseCount, C)));),
-       STEP(_VXMconfigSetDefaultDatabaseIndex, VXMhandle C = config();
-            return _VXMconfigSetDefaultDatabaseIndex(
-                C, index(In, countOf(_VXMconfigGetDatabaseCount, C)));),
-       STEP(_VXMconfigSetDatabaseLabel, VXMhandle C = config();
-            uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
-            return _VXMconfigSetDatabaseLabel(C, D, name(In));),
-       STEP(_VXMconfigSetDatabaseAPI, VXMhandle C = config();
-            uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
-            return _VXMconfigSetDatabaseAPI(C, D, In.byte() % 2 ? "OCI - Oracle" : name(In));),
-       STEP(_VXMconfigSetDatabaseName, VXMhandle C = config();
-            uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
-            return _VXMconfigSetDatabaseName(C, D, name(In));),
-       STEP(_VXMconfigSetDatabaseUserName, VXMhandle C = config();
-            uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
-            return _VXMconfigSetDatabaseUserName(C, D, name(In));),
-       STEP(_VXMconfigSetDatabasePassword, VXMhandle C = config();
-            uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
-            return _VXMconfigSetDatabasePassword(C, D, name(In));),
+      // Config family, on the current configuration.
+      STEP(_VXMconfigSetSepChar, VXMhandle C = config();
+           return _VXMconfigSetSepChar(C, index(In, levels(C)), In.byte());),
+      STEP(_VXMconfigSetRepeatChar, VXMhandle C = config(); uint32_t L = index(In, levels(C));
+           return _VXMconfigSetRepeatChar(C, L, wide(In, 256));),
+      STEP(_VXMconfigSetSepEscapedChar, VXMhandle C = config(); uint32_t L = index(In, levels(C));
+           return _VXMconfigSetSepEscapedChar(C, L, wide(In, 256));),
+      STEP(_VXMconfigSetEscapedRepeatChar, VXMhandle C = config();
+           uint32_t L = index(In, levels(C));
+           return _VXMconfigSetEscapedRepeatChar(C, L, wide(In, 256));),
+      STEP(_VXMconfigSetSepCharPosition, VXMhandle C = config(); uint32_t L = index(In, levels(C));
+           return _VXMconfigSetSepCharPosition(C, L, wide(In, 8));),
+      STEP(_VXMconfigSetRepeatCharPosition, VXMhandle C = config();
+           uint32_t L = index(In, levels(C));
+           return _VXMconfigSetRepeatCharPosition(C, L, wide(In, 8));),
+      STEP(_VXMconfigAddSepCharAt, VXMhandle C = config();
+           return _VXMconfigAddSepCharAt(C, index(In, levels(C)));),
+      STEP(_VXMconfigRemoveSepChar, VXMhandle C = config();
+           return _VXMconfigRemoveSepChar(C, index(In, levels(C)));),
+      STEP(_VXMconfigMoveSepChar, VXMhandle C = config(); uint32_t F = index(In, levels(C));
+           return _VXMconfigMoveSepChar(C, F, index(In, levels(C)));),
+      STEP(_VXMconfigSetEscapeChar, return _VXMconfigSetEscapeChar(config(), In.byte());),
+      STEP(_VXMconfigSetEscapeCharEscaped,
+           return _VXMconfigSetEscapeCharEscaped(config(), In.byte());),
+      STEP(_VXMconfigSetEscapeCharPosition,
+           return _VXMconfigSetEscapeCharPosition(config(), index(In, 8));),
+      STEP(_VXMconfigSetHeaderSegment, return _VXMconfigSetHeaderSegment(config(), name(In));),
+      STEP(_VXMconfigSetCountOfHeaderFieldToSkip,
+           return _VXMconfigSetCountOfHeaderFieldToSkip(config(), index(In, 4));),
+      STEP(_VXMconfigSetLowestNonEscapedChar,
+           return _VXMconfigSetLowestNonEscapedChar(config(), uint16_t(In.word()));),
+      STEP(_VXMconfigSetHighestNonEscapedChar,
+           return _VXMconfigSetHighestNonEscapedChar(config(), uint16_t(In.word()));),
+      STEP(_VXMconfigSetParseSeparatorChars,
+           return _VXMconfigSetParseSeparatorChars(config(), flag(In));),
+      STEP(_VXMconfigSetOutputTrailingSeparators,
+           return _VXMconfigSetOutputTrailingSeparators(config(), flag(In));),
+      STEP(_VXMconfigSetOutputSegmentLineFeeds,
+           return _VXMconfigSetOutputSegmentLineFeeds(config(), flag(In));),
+      STEP(_VXMconfigSetXmlSchemaSingleFile,
+           return _VXMconfigSetXmlSchemaSingleFile(config(), flag(In));),
+      STEP(_VXMconfigSetUseSegmentChecker3,
+           return _VXMconfigSetUseSegmentChecker3(config(), flag(In));),
+      STEP(_VXMconfigSetDisableUntypedTreeInException,
+           return _VXMconfigSetDisableUntypedTreeInException(config(), flag(In));),
+      STEP(_VXMconfigSetDisablePythonNone,
+           return _VXMconfigSetDisablePythonNone(config(), flag(In));),
+      STEP(_VXMconfigSetIsDatabaseFunctionOn,
+           return _VXMconfigSetIsDatabaseFunctionOn(config(), flag(In));),
+      STEP(_VXMconfigSetEscapeDataForXmlToHL7,
+           return _VXMconfigSetEscapeDataForXmlToHL7(config(), In.byte());),
+      STEP(_VXMconfigSetValidateDataForXmlToHL7,
+           return _VXMconfigSetValidateDataForXmlToHL7(config(), In.byte());),
+      STEP(_VXMconfigSetParserVersion, return _VXMconfigSetParserVersion(config(), index(In, 3));),
+      STEP(_VXMconfigSetMaximumRepeatMappingLimit,
+           return _VXMconfigSetMaximumRepeatMappingLimit(config(), index(In, 100));),
+      STEP(_VXMconfigSetMessageCharSet, return _VXMconfigSetMessageCharSet(config(), name(In));),
+      STEP(_VXMconfigSetPresetConfig, return _VXMconfigSetPresetConfig(config(), name(In));),
+      STEP(_VXMconfigSetStubFileDir, return _VXMconfigSetStubFileDir(config(), name(In));),
+      STEP(_VXMconfigSetStubFileLanguage,
+           return _VXMconfigSetStubFileLanguage(config(), name(In));),
+      STEP(_VXMconfigSetStubFilePrefix, return _VXMconfigSetStubFilePrefix(config(), name(In));),
+      STEP(_VXMconfigSetXmlDelimiter, return _VXMconfigSetXmlDelimiter(config(), In.byte());),
+      STEP(_VXMconfigSetXmlEncoder,
+           static const char* const Encoders[] = {"EXPANDED", "Full Tree Validation",
+                                                  "TABLE - Short Tags", "TABLE - Long Tags",
+                                                  "STANDARD VER 2", "STANDARD", "X12", "", "bogus"};
+           return _VXMconfigSetXmlEncoder(config(), Encoders[In.byte() % 9]);),
+      STEP(_VXMconfigSetMainFunction, return _VXMconfigSetMainFunction(config(), code(In));),
+      STEP(_VXMconfigSetParseCompleteFunction,
+           return _VXMconfigSetParseCompleteFunction(config(), code(In));),
+      STEP(_VXMconfigSetPostProcessFunction,
+           return _VXMconfigSetPostProcessFunction(config(), code(In));),
+      STEP(_VXMconfigSetOutgoingMainFunction,
+           return _VXMconfigSetOutgoingMainFunction(config(), code(In));),
+      STEP(_VXMconfigSetOutgoingPostProcessFunction,
+           return _VXMconfigSetOutgoingPostProcessFunction(config(), code(In));),
+      STEP(_VXMconfigAddDatabase, (void)In; uint64_t Index = 0;
+           return _VXMconfigAddDatabase(config(), &Index);),
+      STEP(_VXMconfigRemoveDatabase, VXMhandle C = config();
+           return _VXMconfigRemoveDatabase(C, index(In, countOf(_VXMconfigGetDatabaseCount, C)));),
+      STEP(_VXMconfigSetDefaultDatabaseIndex, VXMhandle C = config();
+           return _VXMconfigSetDefaultDatabaseIndex(
+               C, index(In, countOf(_VXMconfigGetDatabaseCount, C)));),
+      STEP(_VXMconfigSetDatabaseLabel, VXMhandle C = config();
+           uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
+           return _VXMconfigSetDatabaseLabel(C, D, name(In));),
+      STEP(_VXMconfigSetDatabaseAPI, VXMhandle C = config();
+           uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
+           return _VXMconfigSetDatabaseAPI(C, D, In.byte() % 2 ? "OCI - Oracle" : name(In));),
+      STEP(_VXMconfigSetDatabaseName, VXMhandle C = config();
+           uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
+           return _VXMconfigSetDatabaseName(C, D, name(In));),
+      STEP(_VXMconfigSetDatabaseUserName, VXMhandle C = config();
+           uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
+           return _VXMconfigSetDatabaseUserName(C, D, name(In));),
+      STEP(_VXMconfigSetDatabasePassword, VXMhandle C = config();
+           uint32_t D = index(In, countOf(_VXMconfigGetDatabaseCount, C));
+           return _VXMconfigSetDatabasePassword(C, D, name(In));),
 
-       // Composites of either configuration.
-       STEP(_VXMcompositeSetName, VXMhandle G = composite(In);
-            return _VXMcompositeSetName(G, name(In));),
-       STEP(_VXMcompositeSetDescription, VXMhandle G = composite(In);
-            return _VXMcompositeSetDescription(G, name(In));),
-       STEP(_VXMcompositeSetFieldName, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldName(G, F, name(In));),
-       STEP(_VXMcompositeSetFieldDataType, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldDataType(G, F, index(In, 6));),
-       STEP(_VXMcompositeSetFieldMaxLength, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldMaxLength(G, F, index(In, 100));),
-       STEP(_VXMcompositeSetFieldIsLengthRestricted, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldIsLengthRestricted(G, F, flag(In));),
-       STEP(_VXMcompositeSetIsFieldRequired, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetIsFieldRequired(G, F, flag(In));),
-       STEP(_VXMcompositeSetFieldCompositeType, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldCompositeType(G, F, composite(In));),
-       STEP(_VXMcompositeSetFieldDateTimeGrammar, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldDateTimeGrammar(G, F, dateTime(In));),
-       STEP(_VXMcompositeSetFieldEnumerationGrammar, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeSetFieldEnumerationGrammar(G, F, enumeration(In));),
-       STEP(_VXMcompositeAddFieldAt, VXMhandle G = composite(In);
-            return _VXMcompositeAddFieldAt(G, index(In, compositeFields(G)));),
-       STEP(_VXMcompositeRemoveField, VXMhandle G = composite(In);
-            return _VXMcompositeRemoveField(G, index(In, compositeFields(G)));),
-       STEP(_VXMcompositeMoveField, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeMoveField(G, F, index(In, compositeFields(G)));),
-       STEP(_VXMcompositeGrammarSetName, VXMhandle G = composite(In);
-            return _VXMcompositeGrammarSetName(G, name(In));),
-       STEP(_VXMcompositeGrammarSetFieldName, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeGrammarSetFieldName(G, F, name(In));),
-       STEP(_VXMcompositeGrammarSetFieldDataType, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeGrammarSetFieldDataType(G, F, index(In, 6));),
-       STEP(_VXMcompositeGrammarSetFieldMaxLength, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeGrammarSetFieldMaxLength(G, F, index(In, 100));),
-       STEP(_VXMcompositeGrammarSetFieldCompositeType, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeGrammarSetFieldCompositeType(G, F, composite(In));),
-       STEP(_VXMcompositeGrammarSetFieldIsLengthRestricted, VXMhandle G = composite(In);
-            uint32_t F = index(In, compositeFields(G));
-            return _VXMcompositeGrammarSetFieldIsLengthRestricted(G, F, flag(In));),
-       STEP(_VXMcompositeGrammarRemoveField, VXMhandle G = composite(In);
-            return _VXMcompositeGrammarRemoveField(G, index(In, compositeFields(G)));),
-       STEP(_VXMcompositeGrammarSetDescription, VXMhandle G = composite(In);
-            return _VXMcompositeGrammarSetDescription(G, name(In));),
+      // Composites of either configuration.
+      STEP(_VXMcompositeSetName, VXMhandle G = composite(In);
+           return _VXMcompositeSetName(G, name(In));),
+      STEP(_VXMcompositeSetDescription, VXMhandle G = composite(In);
+           return _VXMcompositeSetDescription(G, name(In));),
+      STEP(_VXMcompositeSetFieldName, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldName(G, F, name(In));),
+      STEP(_VXMcompositeSetFieldDataType, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldDataType(G, F, index(In, 6));),
+      STEP(_VXMcompositeSetFieldMaxLength, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldMaxLength(G, F, index(In, 100));),
+      STEP(_VXMcompositeSetFieldIsLengthRestricted, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldIsLengthRestricted(G, F, flag(In));),
+      STEP(_VXMcompositeSetIsFieldRequired, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetIsFieldRequired(G, F, flag(In));),
+      STEP(_VXMcompositeSetFieldCompositeType, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldCompositeType(G, F, composite(In));),
+      STEP(_VXMcompositeSetFieldDateTimeGrammar, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldDateTimeGrammar(G, F, dateTime(In));),
+      STEP(_VXMcompositeSetFieldEnumerationGrammar, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeSetFieldEnumerationGrammar(G, F, enumeration(In));),
+      STEP(_VXMcompositeAddFieldAt, VXMhandle G = composite(In);
+           return _VXMcompositeAddFieldAt(G, index(In, compositeFields(G)));),
+      STEP(_VXMcompositeRemoveField, VXMhandle G = composite(In);
+           return _VXMcompositeRemoveField(G, index(In, compositeFields(G)));),
+      STEP(_VXMcompositeMoveField, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeMoveField(G, F, index(In, compositeFields(G)));),
+      STEP(_VXMcompositeGrammarSetName, VXMhandle G = composite(In);
+           return _VXMcompositeGrammarSetName(G, name(In));),
+      STEP(_VXMcompositeGrammarSetFieldName, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeGrammarSetFieldName(G, F, name(In));),
+      STEP(_VXMcompositeGrammarSetFieldDataType, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeGrammarSetFieldDataType(G, F, index(In, 6));),
+      STEP(_VXMcompositeGrammarSetFieldMaxLength, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeGrammarSetFieldMaxLength(G, F, index(In, 100));),
+      STEP(_VXMcompositeGrammarSetFieldCompositeType, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeGrammarSetFieldCompositeType(G, F, composite(In));),
+      STEP(_VXMcompositeGrammarSetFieldIsLengthRestricted, VXMhandle G = composite(In);
+           uint32_t F = index(In, compositeFields(G));
+           return _VXMcompositeGrammarSetFieldIsLengthRestricted(G, F, flag(In));),
+      STEP(_VXMcompositeGrammarRemoveField, VXMhandle G = composite(In);
+           return _VXMcompositeGrammarRemoveField(G, index(In, compositeFields(G)));),
+      STEP(_VXMcompositeGrammarSetDescription, VXMhandle G = composite(In);
+           return _VXMcompositeGrammarSetDescription(G, name(In));),
 
-       // Segments of either configuration.
-       STEP(_VXMsegmentSetName, VXMhandle G = segment(In); return _VXMsegmentSetName(G, name(In));),
-       STEP(_VXMsegmentSetDescription, VXMhandle G = segment(In);
-            return _VXMsegmentSetDescription(G, name(In));),
-       STEP(_VXMsegmentSetHasDelimiters, VXMhandle G = segment(In);
-            return _VXMsegmentSetHasDelimiters(G, flag(In));),
-       STEP(_VXMsegmentAddField, return _VXMsegmentAddField(segment(In));),
-       STEP(_VXMsegmentAddFieldAt, VXMhandle G = segment(In);
-            return _VXMsegmentAddFieldAt(G, index(In, segmentFields(G)));),
-       STEP(_VXMsegmentRemoveField, VXMhandle G = segment(In);
-            return _VXMsegmentRemoveField(G, index(In, segmentFields(G)));),
-       STEP(_VXMsegmentMoveField, VXMhandle G = segment(In); uint64_t F = wide(In, segmentFields(G));
-            return _VXMsegmentMoveField(G, F, wide(In, segmentFields(G)));),
-       STEP(_VXMsegmentSetFieldName, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldName(G, F, name(In));),
-       STEP(_VXMsegmentSetFieldType, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldType(G, F, composite(In));),
-       STEP(_VXMsegmentSetFieldMaxRepeats, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldMaxRepeats(G, F, index(In, 10));),
-       STEP(_VXMsegmentSetFieldIsRequired, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldIsRequired(G, F, flag(In));),
-       STEP(_VXMsegmentSetFieldWidth, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldWidth(G, F, wide(In, 10));),
-       STEP(_VXMsegmentSetFieldIncomingEquation, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldIncomingEquation(G, F, code(In));),
-       STEP(_VXMsegmentSetFieldOutgoingEquation, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G));
-            return _VXMsegmentSetFieldOutgoingEquation(G, F, code(In));),
-       STEP(_VXMsegmentAddIdentifierAt, VXMhandle G = segment(In);
-            return _VXMsegmentAddIdentifierAt(
-                G, index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0));),
-       STEP(_VXMsegmentRemoveIdentifier, VXMhandle G = segment(In);
-            return _VXMsegmentRemoveIdentifier(
-                G, index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0));),
-       STEP(_VXMsegmentSetIdentifierValue, VXMhandle G = segment(In);
-            uint32_t I = index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0);
-            return _VXMsegmentSetIdentifierValue(G, I, In.byte() % 2 ? "^A0[1-4]$" : name(In));),
-       STEP(_VXMsegmentAddValidationRule, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G)); VXMhandle Rule = nullptr;
-            return _VXMsegmentAddValidationRule(G, F, index(In, 5), &Rule);),
-       STEP(_VXMsegmentRemoveValidationRule, VXMhandle G = segment(In);
-            uint32_t F = index(In, segmentFields(G)); uint32_t Count = 0;
-            if (G) textOf(_VXMsegmentCountOfValidationRules(G, F, &Count));
-            return _VXMsegmentRemoveValidationRule(G, F, index(In, Count));),
+      // Segments of either configuration.
+      STEP(_VXMsegmentSetName, VXMhandle G = segment(In); return _VXMsegmentSetName(G, name(In));),
+      STEP(_VXMsegmentSetDescription, VXMhandle G = segment(In);
+           return _VXMsegmentSetDescription(G, name(In));),
+      STEP(_VXMsegmentSetHasDelimiters, VXMhandle G = segment(In);
+           return _VXMsegmentSetHasDelimiters(G, flag(In));),
+      STEP(_VXMsegmentAddField, return _VXMsegmentAddField(segment(In));),
+      STEP(_VXMsegmentAddFieldAt, VXMhandle G = segment(In);
+           return _VXMsegmentAddFieldAt(G, index(In, segmentFields(G)));),
+      STEP(_VXMsegmentRemoveField, VXMhandle G = segment(In);
+           return _VXMsegmentRemoveField(G, index(In, segmentFields(G)));),
+      STEP(_VXMsegmentMoveField, VXMhandle G = segment(In); uint64_t F = wide(In, segmentFields(G));
+           return _VXMsegmentMoveField(G, F, wide(In, segmentFields(G)));),
+      STEP(_VXMsegmentSetFieldName, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldName(G, F, name(In));),
+      STEP(_VXMsegmentSetFieldType, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldType(G, F, composite(In));),
+      STEP(_VXMsegmentSetFieldMaxRepeats, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldMaxRepeats(G, F, index(In, 10));),
+      STEP(_VXMsegmentSetFieldIsRequired, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldIsRequired(G, F, flag(In));),
+      STEP(_VXMsegmentSetFieldWidth, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldWidth(G, F, wide(In, 10));),
+      STEP(_VXMsegmentSetFieldIncomingEquation, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldIncomingEquation(G, F, code(In));),
+      STEP(_VXMsegmentSetFieldOutgoingEquation, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G));
+           return _VXMsegmentSetFieldOutgoingEquation(G, F, code(In));),
+      STEP(_VXMsegmentAddIdentifierAt, VXMhandle G = segment(In); return _VXMsegmentAddIdentifierAt(
+               G, index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0));),
+      STEP(_VXMsegmentRemoveIdentifier, VXMhandle G = segment(In);
+           return _VXMsegmentRemoveIdentifier(
+               G, index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0));),
+      STEP(_VXMsegmentSetIdentifierValue, VXMhandle G = segment(In);
+           uint32_t I = index(In, G ? countOf(_VXMsegmentGetCountOfIdentifier, G) : 0);
+           return _VXMsegmentSetIdentifierValue(G, I, In.byte() % 2 ? "^A0[1-4]$" : name(In));),
+      STEP(_VXMsegmentAddValidationRule, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G)); VXMhandle Rule = nullptr;
+           return _VXMsegmentAddValidationRule(G, F, index(In, 5), &Rule);),
+      STEP(_VXMsegmentRemoveValidationRule, VXMhandle G = segment(In);
+           uint32_t F = index(In, segmentFields(G)); uint32_t Count = 0;
+           if (G) textOf(_VXMsegmentCountOfValidationRules(G, F, &Count));
+           return _VXMsegmentRemoveValidationRule(G, F, index(In, Count));),
 
-       // Date-time grammars of either configuration.
-       STEP(_VXMdateTimeGrammarSetName, VXMhandle G = dateTime(In);
-            return _VXMdateTimeGrammarSetName(G, name(In));),
-       STEP(_VXMdateTimeGrammarSetDescription, VXMhandle G = dateTime(In);
-            return _VXMdateTimeGrammarSetDescription(G, name(In));),
-       STEP(_VXMdateTimeGrammarSetMaskItem, VXMhandle G = dateTime(In);
-            uint64_t I = wide(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0);
-            static const uint32_t Codes[] = {0, 2, 3, 16, 18, 32, 33, 48, 1, 99};
-            return _VXMdateTimeGrammarSetMaskItem(G, I, Codes[In.byte() % 10]);),
-       STEP(_VXMdateTimeGrammarAddMaskItemAt, VXMhandle G = dateTime(In);
-            return _VXMdateTimeGrammarAddMaskItemAt(
-                G, int32_t(index(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0)));),
-       STEP(_VXMdateTimeGrammarRemoveMaskItem, VXMhandle G = dateTime(In);
-            return _VXMdateTimeGrammarRemoveMaskItem(
-                G, wide(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0));),
-       STEP(_VXMdateTimeGrammarMoveMaskItem, VXMhandle G = dateTime(In);
-            uint64_t N = G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0;
-            uint64_t F = wide(In, N); return _VXMdateTimeGrammarMoveMaskItem(G, F, wide(In, N));),
-       STEP(_VXMdateTimeGrammarSetAllFieldsRequired, VXMhandle G = dateTime(In);
-            return _VXMdateTimeGrammarSetAllFieldsRequired(G, flag(In));),
+      // Date-time grammars of either configuration.
+      STEP(_VXMdateTimeGrammarSetName, VXMhandle G = dateTime(In);
+           return _VXMdateTimeGrammarSetName(G, name(In));),
+      STEP(_VXMdateTimeGrammarSetDescription, VXMhandle G = dateTime(In);
+           return _VXMdateTimeGrammarSetDescription(G, name(In));),
+      STEP(_VXMdateTimeGrammarSetMaskItem, VXMhandle G = dateTime(In);
+           uint64_t I = wide(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0);
+           static const uint32_t Codes[] = {0, 2, 3, 16, 18, 32, 33, 48, 1, 99};
+           return _VXMdateTimeGrammarSetMaskItem(G, I, Codes[In.byte() % 10]);),
+      STEP(_VXMdateTimeGrammarAddMaskItemAt, VXMhandle G = dateTime(In);
+           return _VXMdateTimeGrammarAddMaskItemAt(
+               G, int32_t(index(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0)));),
+      STEP(_VXMdateTimeGrammarRemoveMaskItem, VXMhandle G = dateTime(In);
+           return _VXMdateTimeGrammarRemoveMaskItem(
+               G, wide(In, G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0));),
+      STEP(_VXMdateTimeGrammarMoveMaskItem, VXMhandle G = dateTime(In);
+           uint64_t N = G ? countOf(_VXMdateTimeGrammarGetCountOfMaskItem, G) : 0;
+           uint64_t F = wide(In, N); return _VXMdateTimeGrammarMoveMaskItem(G, F, wide(In, N));),
+      STEP(_VXMdateTimeGrammarSetAllFieldsRequired, VXMhandle G = dateTime(In);
+           return _VXMdateTimeGrammarSetAllFieldsRequired(G, flag(In));),
 
-       // Message definitions.
-       STEP(_VXMmessageSetName, VXMhandle M = message(In);
-            return _VXMmessageSetName(M, name(In));),
-       STEP(_VXMmessageSetDescription, VXMhandle M = message(In);
-            return _VXMmessageSetDescription(M, name(In));),
-       STEP(_VXMmessageSetIgnoreUnknownSegments, VXMhandle M = message(In);
-            return _VXMmessageSetIgnoreUnknownSegments(M, flag(In));),
-       STEP(_VXMmessageSetIgnoreSegmentOrder, VXMhandle M = message(In);
-            return _VXMmessageSetIgnoreSegmentOrder(M, flag(In));),
-       STEP(_VXMmessageAddIdentifier, return _VXMmessageAddIdentifier(message(In));),
-       STEP(_VXMmessageAddIdentifierAt, VXMhandle M = message(In);
-            return _VXMmessageAddIdentifierAt(
-                M, index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0));),
-       STEP(_VXMmessageRemoveIdentifier, VXMhandle M = message(In);
-            return _VXMmessageRemoveIdentifier(
-                M, index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0));),
-       STEP(_VXMmessageSetIdentSegment, VXMhandle M = message(In);
-            uint32_t I = index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0);
-            return _VXMmessageSetIdentSegment(M, I, name(In));),
-       STEP(_VXMmessageSetIdentValue, VXMhandle M = message(In);
-            uint32_t I = index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0);
-            return _VXMmessageSetIdentValue(M, I, In.byte() % 2 ? "ADT\\^A0[1-4]" : name(In));),
-       STEP(_VXMmessageSetIncomingEquation, VXMhandle M = message(In);
-            uint32_t C = index(In, configs());
-            return _VXMmessageSetIncomingEquation(M, C, code(In));),
-       STEP(_VXMmessageSetOutgoingEquation, VXMhandle M = message(In);
-            uint32_t C = index(In, configs());
-            return _VXMmessageSetOutgoingEquation(M, C, code(In));),
+      // Message definitions.
+      STEP(_VXMmessageSetName, VXMhandle M = message(In); return _VXMmessageSetName(M, name(In));),
+      STEP(_VXMmessageSetDescription, VXMhandle M = message(In);
+           return _VXMmessageSetDescription(M, name(In));),
+      STEP(_VXMmessageSetIgnoreUnknownSegments, VXMhandle M = message(In);
+           return _VXMmessageSetIgnoreUnknownSegments(M, flag(In));),
+      STEP(_VXMmessageSetIgnoreSegmentOrder, VXMhandle M = message(In);
+           return _VXMmessageSetIgnoreSegmentOrder(M, flag(In));),
+      STEP(_VXMmessageAddIdentifier, return _VXMmessageAddIdentifier(message(In));),
+      STEP(_VXMmessageAddIdentifierAt, VXMhandle M = message(In); return _VXMmessageAddIdentifierAt(
+               M, index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0));),
+      STEP(_VXMmessageRemoveIdentifier, VXMhandle M = message(In);
+           return _VXMmessageRemoveIdentifier(
+               M, index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0));),
+      STEP(_VXMmessageSetIdentSegment, VXMhandle M = message(In);
+           uint32_t I = index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0);
+           return _VXMmessageSetIdentSegment(M, I, name(In));),
+      STEP(_VXMmessageSetIdentValue, VXMhandle M = message(In);
+           uint32_t I = index(In, M ? countOf(_VXMmessageGetCountOfIdentifier, M) : 0);
+           return _VXMmessageSetIdentValue(M, I, In.byte() % 2 ? "ADT\\^A0[1-4]" : name(In));),
+      STEP(_VXMmessageSetIncomingEquation, VXMhandle M = message(In);
+           uint32_t C = index(In, configs());
+           return _VXMmessageSetIncomingEquation(M, C, code(In));),
+      STEP(_VXMmessageSetOutgoingEquation, VXMhandle M = message(In);
+           uint32_t C = index(In, configs());
+           return _VXMmessageSetOutgoingEquation(M, C, code(In));),
 
-       // Table definitions and their map sets.
-       STEP(_VXMtableDefinitionSetTableName, VXMhandle T = table(In);
-            return _VXMtableDefinitionSetTableName(T, name(In));),
-       STEP(_VXMtableDefinitionSetDescription, VXMhandle T = table(In);
-            return _VXMtableDefinitionSetDescription(T, name(In));),
-       STEP(_VXMtableDefinitionAddColumn, VXMhandle T = table(In); const char* N = name(In);
-            return _VXMtableDefinitionAddColumn(T, N, index(In, 5));),
-       STEP(_VXMtableDefinitionAddColumnAt, VXMhandle T = table(In);
-            uint32_t C = index(In, columns(T)); const char* N = name(In);
-            return _VXMtableDefinitionAddColumnAt(T, C, N, index(In, 5));),
-       STEP(_VXMtableDefinitionRemoveColumn, VXMhandle T = table(In);
-            return _VXMtableDefinitionRemoveColumn(T, index(In, columns(T)));),
-       STEP(_VXMtableDefinitionMoveColumn, VXMhandle T = table(In);
-            uint32_t F = index(In, columns(T));
-            return _VXMtableDefinitionMoveColumn(T, F, index(In, columns(T)));),
-       STEP(_VXMtableDefinitionSetColumnName, VXMhandle T = table(In);
-            uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetColumnName(T, C, name(In));),
-       STEP(_VXMtableDefinitionSetColumnType, VXMhandle T = table(In);
-            uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetColumnType(T, C, index(In, 5));),
-       STEP(_VXMtableDefinitionSetColumnIsKey, VXMhandle T = table(In);
-            uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetColumnIsKey(T, C, int32_t(flag(In)));),
-       STEP(_VXMtableDefinitionSetColumnDescription, VXMhandle T = table(In);
-            uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetColumnDescription(T, C, name(In));),
-       STEP(_VXMtableDefinitionSetIncomingEquation, VXMhandle T = table(In);
-            uint32_t K = index(In, configs()); uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetIncomingEquation(T, K, C, code(In));),
-       STEP(_VXMtableDefinitionSetOutgoingEquation, VXMhandle T = table(In);
-            uint32_t K = index(In, configs()); uint32_t C = index(In, columns(T));
-            return _VXMtableDefinitionSetOutgoingEquation(T, K, C, code(In));),
-       STEP(_VXMtableDefinitionSetMapSetName, VXMhandle T = table(In);
-            uint32_t S = index(In, mapSets(T));
-            return _VXMtableDefinitionSetMapSetName(T, S, name(In));),
-       STEP(_VXMtableDefinitionAddMapSet, return _VXMtableDefinitionAddMapSet(table(In));),
-       STEP(_VXMtableDefinitionCopyMapSet, VXMhandle T = table(In);
-            return _VXMtableDefinitionCopyMapSet(T, index(In, mapSets(T)));),
-       STEP(_VXMtableDefinitionRemoveMapSet, VXMhandle T = table(In);
-            return _VXMtableDefinitionRemoveMapSet(T, index(In, mapSets(T)));),
-       STEP(_VXMtableDefinitionSetDbAction, VXMhandle T = table(In);
-            return _VXMtableDefinitionSetDbAction(T, index(In, 4));),
+      // Table definitions and their map sets.
+      STEP(_VXMtableDefinitionSetTableName, VXMhandle T = table(In);
+           return _VXMtableDefinitionSetTableName(T, name(In));),
+      STEP(_VXMtableDefinitionSetDescription, VXMhandle T = table(In);
+           return _VXMtableDefinitionSetDescription(T, name(In));),
+      STEP(_VXMtableDefinitionAddColumn, VXMhandle T = table(In); const char* N = name(In);
+           return _VXMtableDefinitionAddColumn(T, N, index(In, 5));),
+      STEP(_VXMtableDefinitionAddColumnAt, VXMhandle T = table(In);
+           uint32_t C = index(In, columns(T)); const char* N = name(In);
+           return _VXMtableDefinitionAddColumnAt(T, C, N, index(In, 5));),
+      STEP(_VXMtableDefinitionRemoveColumn, VXMhandle T = table(In);
+           return _VXMtableDefinitionRemoveColumn(T, index(In, columns(T)));),
+      STEP(_VXMtableDefinitionMoveColumn, VXMhandle T = table(In);
+           uint32_t F = index(In, columns(T));
+           return _VXMtableDefinitionMoveColumn(T, F, index(In, columns(T)));),
+      STEP(_VXMtableDefinitionSetColumnName, VXMhandle T = table(In);
+           uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetColumnName(T, C, name(In));),
+      STEP(_VXMtableDefinitionSetColumnType, VXMhandle T = table(In);
+           uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetColumnType(T, C, index(In, 5));),
+      STEP(_VXMtableDefinitionSetColumnIsKey, VXMhandle T = table(In);
+           uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetColumnIsKey(T, C, int32_t(flag(In)));),
+      STEP(_VXMtableDefinitionSetColumnDescription, VXMhandle T = table(In);
+           uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetColumnDescription(T, C, name(In));),
+      STEP(_VXMtableDefinitionSetIncomingEquation, VXMhandle T = table(In);
+           uint32_t K = index(In, configs()); uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetIncomingEquation(T, K, C, code(In));),
+      STEP(_VXMtableDefinitionSetOutgoingEquation, VXMhandle T = table(In);
+           uint32_t K = index(In, configs()); uint32_t C = index(In, columns(T));
+           return _VXMtableDefinitionSetOutgoingEquation(T, K, C, code(In));),
+      STEP(_VXMtableDefinitionSetMapSetName, VXMhandle T = table(In);
+           uint32_t S = index(In, mapSets(T));
+           return _VXMtableDefinitionSetMapSetName(T, S, name(In));),
+      STEP(_VXMtableDefinitionAddMapSet, return _VXMtableDefinitionAddMapSet(table(In));),
+      STEP(_VXMtableDefinitionCopyMapSet, VXMhandle T = table(In);
+           return _VXMtableDefinitionCopyMapSet(T, index(In, mapSets(T)));),
+      STEP(_VXMtableDefinitionRemoveMapSet, VXMhandle T = table(In);
+           return _VXMtableDefinitionRemoveMapSet(T, index(In, mapSets(T)));),
+      STEP(_VXMtableDefinitionSetDbAction, VXMhandle T = table(In);
+           return _VXMtableDefinitionSetDbAction(T, index(In, 4));),
 
-       // Table grammars of any message.
-       STEP(_VXMtableGrammarSetName, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarSetName(G, name(In));),
-       STEP(_VXMtableGrammarSetIsNode, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarSetIsNode(G, flag(In));),
-       STEP(_VXMtableGrammarSetTable, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarSetTable(G, table(In));),
-       STEP(_VXMtableGrammarAddSubGrammarAt, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarAddSubGrammarAt(G, index(In, subGrammars(G)));),
-       STEP(_VXMtableGrammarRemoveSubGrammar, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarRemoveSubGrammar(G, index(In, subGrammars(G)));),
-       STEP(_VXMtableGrammarSetSubGrammar, VXMhandle G = tableGrammar(In);
-            uint32_t I = index(In, subGrammars(G));
-            return _VXMtableGrammarSetSubGrammar(G, I, tableGrammar(In));),
-       STEP(_VXMtableGrammarSetFieldIndex, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarSetFieldIndex(G, index(In, 8));),
-       STEP(_VXMtableGrammarSetGrammarRoot, VXMhandle G = tableGrammar(In);
-            VXMhandle R = messageGrammar(In); uint32_t A = uint32_t(flag(In));
-            return _VXMtableGrammarSetGrammarRoot(G, R, A, index(In, 8));),
-       STEP(_VXMtableGrammarSetMapSetIndex, VXMhandle G = tableGrammar(In);
-            VXMhandle T = nullptr; if (G) textOf(_VXMtableGrammarGetTable(G, &T));
-            return _VXMtableGrammarSetMapSetIndex(G, index(In, mapSets(T)));),
-       STEP(_VXMtableGrammarSetMap, VXMhandle G = tableGrammar(In); uint32_t I = index(In, 4);
-            return _VXMtableGrammarSetMap(G, I, mapItem(In));),
-       STEP(_VXMtableGrammarRemoveMap, VXMhandle G = tableGrammar(In);
-            return _VXMtableGrammarRemoveMap(G, index(In, 4));),
+      // Table grammars of any message.
+      STEP(_VXMtableGrammarSetName, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarSetName(G, name(In));),
+      STEP(_VXMtableGrammarSetIsNode, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarSetIsNode(G, flag(In));),
+      STEP(_VXMtableGrammarSetTable, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarSetTable(G, table(In));),
+      STEP(_VXMtableGrammarAddSubGrammarAt, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarAddSubGrammarAt(G, index(In, subGrammars(G)));),
+      STEP(_VXMtableGrammarRemoveSubGrammar, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarRemoveSubGrammar(G, index(In, subGrammars(G)));),
+      STEP(_VXMtableGrammarSetSubGrammar, VXMhandle G = tableGrammar(In);
+           uint32_t I = index(In, subGrammars(G));
+           return _VXMtableGrammarSetSubGrammar(G, I, tableGrammar(In));),
+      STEP(_VXMtableGrammarSetFieldIndex, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarSetFieldIndex(G, index(In, 8));),
+      STEP(_VXMtableGrammarSetGrammarRoot, VXMhandle G = tableGrammar(In);
+           VXMhandle R = messageGrammar(In); uint32_t A = uint32_t(flag(In));
+           return _VXMtableGrammarSetGrammarRoot(G, R, A, index(In, 8));),
+      STEP(_VXMtableGrammarSetMapSetIndex, VXMhandle G = tableGrammar(In); VXMhandle T = nullptr;
+           if (G) textOf(_VXMtableGrammarGetTable(G, &T));
+           return _VXMtableGrammarSetMapSetIndex(G, index(In, mapSets(T)));),
+      STEP(_VXMtableGrammarSetMap, VXMhandle G = tableGrammar(In); uint32_t I = index(In, 4);
+           return _VXMtableGrammarSetMap(G, I, mapItem(In));),
+      STEP(_VXMtableGrammarRemoveMap, VXMhandle G = tableGrammar(In);
+           return _VXMtableGrammarRemoveMap(G, index(In, 4));),
    };
    return Steps;
 }
@@ -839,12 +875,9 @@ const std::vector<Step>& steps()
 const char* const Exempt[] = {
     // Host hooks (callbacks, the script globals): they take function pointers and edit no
     // definition.
-    "_VXMengineSetLogCallBack",
-    "_VXMengineSetLogCallBackPerEngine",
-    "_VXMengineSetPythonKeyValuePair",
-    "_VXMengineSetPythonCallbackForTarsio",
-    "_VXMengineSetCreateDatabaseFp",
-    "_VXMengineSetCreateDatabaseFpContext",
+    "_VXMengineSetLogCallBack",        "_VXMengineSetLogCallBackPerEngine",
+    "_VXMengineSetPythonKeyValuePair", "_VXMengineSetPythonCallbackForTarsio",
+    "_VXMengineSetCreateDatabaseFp",   "_VXMengineSetCreateDatabaseFpContext",
 };
 
 // The same pattern as the definition-version test: a definition family, then an editing verb.
@@ -974,8 +1007,8 @@ void lookAtGrammars()
       look(_VXMsegmentDump(Segment, &pBuffer), "_VXMsegmentDump");
       _VXMengineFreeBuffer(&pBuffer);
    }
-   for (uint32_t i = 0, n = uint32_t(countOf(_VXMengineGetCountOfDateTimeGrammar, Engine));
-        i < n; ++i)
+   for (uint32_t i = 0, n = uint32_t(countOf(_VXMengineGetCountOfDateTimeGrammar, Engine)); i < n;
+        ++i)
    {
       VXMhandle Grammar = nullptr;
       look(_VXMengineGetDateTimeGrammar(Engine, i, &Grammar), "_VXMengineGetDateTimeGrammar");
@@ -1055,20 +1088,22 @@ void checkParses()
    VXMhandle Table = nullptr;
    FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
    textOf(_VXMtableAddRef(Table));
-   inEveryConfig([&] {
-      for (uint32_t Version = 0; Version < 3; ++Version)
-      {
-         textOf(_VXMconfigSetParserVersion(config(), Version));
-         for (const std::string& Text : Messages)
-         {
-            uint64_t Index = 0;
-            const std::string Error =
-                textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table));
-            if (isContractText(Error))
-               fail("parser version " + std::to_string(Version) + ": " + Error);
-         }
-      }
-   });
+   inEveryConfig(
+       [&]
+       {
+          for (uint32_t Version = 0; Version < 3; ++Version)
+          {
+             textOf(_VXMconfigSetParserVersion(config(), Version));
+             for (const std::string& Text : Messages)
+             {
+                uint64_t Index = 0;
+                const std::string Error =
+                    textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table));
+                if (isContractText(Error))
+                   fail("parser version " + std::to_string(Version) + ": " + Error);
+             }
+          }
+       });
    textOf(_VXMtableRelease(Table));
 }
 // Keeps of the sample three messages that sample messages are identified as (an ADT with
@@ -1128,8 +1163,9 @@ void prune()
    for (bool Removed = true; Removed;)
    {
       Removed = false;
-      auto sweep = [&](VXMhandle (*Count)(VXMhandle, uint64_t*),
-                       VXMhandle (*Remove)(VXMhandle, uint32_t)) {
+      auto sweep =
+          [&](VXMhandle (*Count)(VXMhandle, uint64_t*), VXMhandle (*Remove)(VXMhandle, uint32_t))
+      {
          for (uint32_t i = uint32_t(countOf(Count, Engine)); i-- > 0;)
             if (textOf(Remove(Engine, i)).empty())
                Removed = true;
@@ -1148,18 +1184,28 @@ const int MaximumSteps = 32;
 // test): after a refusal of one of them the documents are always compared.
 bool unversioned(const std::string& Name)
 {
-   static const std::set<std::string> Names = {
-       "_VXMengineSetMessageIndexFromMatchIndex", "_VXMengineSetLastMessageMatchesAll",
-       "_VXMengineSetIgnoreMessageIndex", "_VXMengineSetAckMessageIndex",
-       "_VXMengineSetRejectBadSegmentGrammarFlag", "_VXMengineSetIsUsingPassthruMapping",
-       "_VXMengineSetCurrentConfig", "_VXMengineSetVmdDescription",
-       "_VXMengineSetDefaultDatabase", "_VXMengineSetUseMachineDoubleTypeInJavaGeneration",
-       "_VXMengineSetUseDotNetProperties", "_VXMengineAddConfiguration",
-       "_VXMmessageSetIgnoreUnknownSegments", "_VXMsegmentSetIdentifierValue",
-       "_VXMcompositeSetDescription", "_VXMsegmentSetDescription", "_VXMmessageSetDescription",
-       "_VXMtableDefinitionSetDescription", "_VXMtableDefinitionSetColumnDescription",
-       "_VXMtableDefinitionSetDbAction", "_VXMcompositeGrammarRemoveField",
-       "_VXMcompositeGrammarSetDescription"};
+   static const std::set<std::string> Names = {"_VXMengineSetMessageIndexFromMatchIndex",
+                                               "_VXMengineSetLastMessageMatchesAll",
+                                               "_VXMengineSetIgnoreMessageIndex",
+                                               "_VXMengineSetAckMessageIndex",
+                                               "_VXMengineSetRejectBadSegmentGrammarFlag",
+                                               "_VXMengineSetIsUsingPassthruMapping",
+                                               "_VXMengineSetCurrentConfig",
+                                               "_VXMengineSetVmdDescription",
+                                               "_VXMengineSetDefaultDatabase",
+                                               "_VXMengineSetUseMachineDoubleTypeInJavaGeneration",
+                                               "_VXMengineSetUseDotNetProperties",
+                                               "_VXMengineAddConfiguration",
+                                               "_VXMmessageSetIgnoreUnknownSegments",
+                                               "_VXMsegmentSetIdentifierValue",
+                                               "_VXMcompositeSetDescription",
+                                               "_VXMsegmentSetDescription",
+                                               "_VXMmessageSetDescription",
+                                               "_VXMtableDefinitionSetDescription",
+                                               "_VXMtableDefinitionSetColumnDescription",
+                                               "_VXMtableDefinitionSetDbAction",
+                                               "_VXMcompositeGrammarRemoveField",
+                                               "_VXMcompositeGrammarSetDescription"};
    return Name.compare(0, 10, "_VXMconfig") == 0 ||
           Name.compare(0, 18, "_VXMdateTimeGrammar") == 0 || Names.count(Name) != 0;
 }
@@ -1219,7 +1265,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    writeFile(Two, twoConfigurations(readFile(Sample)));
    FUZZ_CHECK(textOf(_VXMengineLoad(Engine, Two.c_str())).empty(), "two configurations load");
    Definition = document(Engine);
-   if (std::getenv("FUZZ_DUMP")) writeFile(std::getenv("FUZZ_DUMP"), Definition);
+   // FUZZ_DEFINITION_EDITS_DUMP names a file that receives the definition the steps start from.
+   if (const char* pDump = std::getenv("FUZZ_DEFINITION_EDITS_DUMP"))
+      writeFile(pDump, Definition);
    pPristine = new VXARengineInternal;
    TTAcopyEngine(model(Engine), *pPristine);
    ATTcopyEngine(*pPristine, model(Engine));
@@ -1280,10 +1328,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    if (Edited)
    {
-      inEveryConfig([] {
-         lookAtMessages();
-         lookAtGrammars();
-      });
+      inEveryConfig(
+          []
+          {
+             lookAtMessages();
+             lookAtGrammars();
+          });
       checkSave();
    }
    checkParses();

@@ -56,11 +56,13 @@ int main(int Argc, char** Argv)
    if (LLVMFuzzerInitialize)
       LLVMFuzzerInitialize(&Argc, &Argv);
    // An abort of the target (its checks) or a sanitizer's report shows the input.
-   std::signal(SIGABRT, [](int) {
-      printCurrent();
-      std::signal(SIGABRT, SIG_DFL);
-      std::raise(SIGABRT);
-   });
+   std::signal(SIGABRT,
+               [](int)
+               {
+                  printCurrent();
+                  std::signal(SIGABRT, SIG_DFL);
+                  std::raise(SIGABRT);
+               });
    if (__sanitizer_set_death_callback)
       __sanitizer_set_death_callback(printCurrent);
    for (unsigned long i = 0; i < Count; ++i)
