@@ -16,7 +16,10 @@
 //   - the save is refused with a text that names the object, or writes a file that loads into
 //     a new engine, which saves the same bytes;
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
-//     in each configuration to a result or an error of the message, never a contract text.
+//     in each configuration to a result or an error of the message, never a contract text;
+//   - result tables the host filled before the edits, and sub-tables it holds of them, answer
+//     every table export after the edits with a value or an error, never freed memory or a
+//     contract text, and a parse into them binds them afresh.
 // Each editing export of the export list is called by a step below or named among the
 // exempt; the first input aborts otherwise.
 #include "FUZZsupport.h"
@@ -1083,6 +1086,108 @@ void checkSave()
       fail("the reloaded definition saves other bytes");
 }
 
+// ---- result tables held across the edits ---------------------------------------------------
+
+// A table the host filled before the edits, and the sub-tables it holds of it.
+std::vector<VXMhandle> Held;
+
+void hold(VXMhandle Table)
+{
+   textOf(_VXMtableAddRef(Table));
+   Held.push_back(Table);
+}
+
+// Parses the first sample messages into tables of their own and holds, besides each table,
+// the sub-tables of its first row (and theirs), as a host walking a result keeps them.
+void holdTables()
+{
+   for (size_t m = 0; m < Messages.size() && m < 2; ++m)
+   {
+      VXMhandle Table = nullptr;
+      FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
+      hold(Table);
+      uint64_t Index = 0;
+      textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Table));
+      uint64_t Count = 0;
+      textOf(_VXMtableCountOfRowSubTable(Table, 0, &Count));
+      for (uint64_t i = 0; i < Count && i < 4; ++i)
+      {
+         VXMhandle Sub = nullptr;
+         if (textOf(_VXMtableSubTable(Table, 0, i, &Sub)).empty() && Sub != nullptr)
+            hold(Sub);
+      }
+   }
+}
+
+// Every table export on T with the indexes its counts give and one past them; sub-tables of
+// the first rows down to Depth.
+void lookAtTable(VXMhandle T, int Depth)
+{
+   uint64_t Rows = 0, Columns = 0, SubTables = 0, Value = 0;
+   const char* pText = nullptr;
+   VXMhandle Handle = nullptr;
+   look(_VXMtableGetTableGrammar(T, &Handle), "_VXMtableGetTableGrammar");
+   look(_VXMtableName(T, &pText), "_VXMtableName");
+   look(_VXMtableIsNode(T, &Value), "_VXMtableIsNode");
+   look(_VXMtableCountOfRow(T, &Rows), "_VXMtableCountOfRow");
+   look(_VXMtableCountOfColumn(T, &Columns), "_VXMtableCountOfColumn");
+   look(_VXMtableCountOfSubTable(T, &SubTables), "_VXMtableCountOfSubTable");
+   look(_VXMtableGetSubTableIndex(T, "MessageHeader", &Value), "_VXMtableGetSubTableIndex");
+   look(_VXMtableColumnIndex(T, "SendingApplication", &Value), "_VXMtableColumnIndex");
+   char* pDump = nullptr;
+   look(_VXMtableDump(T, &pDump), "_VXMtableDump");
+   _VXMtableFreeBuffer(&pDump);
+   for (uint64_t c = 0; c <= Columns && c < 4; ++c)
+   {
+      uint32_t Type = 0;
+      unsigned char Flag = 0;
+      look(_VXMtableColumnType(T, uint32_t(c), &Type), "_VXMtableColumnType");
+      look(_VXMtableColumnName(T, uint32_t(c), &pText), "_VXMtableColumnName");
+      look(_VXMtableGetColumnIsKey(T, uint32_t(c), &Value), "_VXMtableGetColumnIsKey");
+      for (uint64_t r = 0; r <= Rows && r < 2; ++r)
+      {
+         look(_VXMtableState(T, c, r, &Value), "_VXMtableState");
+         look(_VXMtableIsNull(T, c, r, &Flag), "_VXMtableIsNull");
+         look(_VXMtableGetValueAsString(T, c, r, &pText), "_VXMtableGetValueAsString");
+         look(_VXMtableGetStringA(T, c, r, &pText), "_VXMtableGetStringA");
+         int64_t Number = 0;
+         look(_VXMtableGetInteger(T, c, r, &Number), "_VXMtableGetInteger");
+         look(_VXMtableSetStringA(T, c, r, "x"), "_VXMtableSetStringA");
+         look(_VXMtableSetNull(T, c, r), "_VXMtableSetNull");
+      }
+   }
+   for (uint64_t r = 0; r <= Rows && r < 2; ++r)
+   {
+      look(_VXMtableCountOfRowSubTable(T, r, &Value), "_VXMtableCountOfRowSubTable");
+      for (uint64_t i = 0; i <= SubTables && i < 4; ++i)
+      {
+         VXMhandle Sub = nullptr;
+         look(_VXMtableGetRowSubTable(T, r, i, &Sub), "_VXMtableGetRowSubTable");
+         if (Sub != nullptr && Depth > 0)
+            lookAtTable(Sub, Depth - 1);
+      }
+   }
+   look(_VXMtableAddRowEx(T, &Value), "_VXMtableAddRowEx");
+}
+
+// The held tables after the edits; then a parse into each root binds it afresh and they let go.
+void checkHeldTables()
+{
+   for (VXMhandle T : Held)
+      lookAtTable(T, 1);
+   for (size_t m = 0; m < Messages.size() && m < 2 && m < Held.size(); ++m)
+   {
+      uint64_t Index = 0;
+      const std::string Error =
+          textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Held[m]));
+      if (isContractText(Error))
+         fail("a parse into a held table: " + Error);
+   }
+   for (VXMhandle T : Held)
+      textOf(_VXMtableRelease(T));
+   Held.clear();
+}
+
 void checkParses()
 {
    VXMhandle Table = nullptr;
@@ -1286,6 +1391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    Trail.clear();
    Input In{Data, Size};
    const uint8_t Current = start(Engine, In);
+   holdTables();
    const std::vector<Step>& Steps = steps();
    bool Edited = false;
    // The document before the next step, when known: kept from the step before when that one
@@ -1336,6 +1442,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
           });
       checkSave();
    }
+   checkHeldTables();
    checkParses();
    return 0;
 }
