@@ -60,19 +60,22 @@ for name in "${targets[@]}"; do
   # The definition-file targets parse and acknowledge with what they load: more than a few
   # hundred MB above what a loaded definition takes (about 500 MB under the sanitizers), or one
   # block of 256 MB, is a finding (a definition that makes a message tree grow without bound).
-  dict=fuzz/dict/hl7.dict
+  dict=(fuzz/dict/hl7.dict)
   max_len=(-max_len=8192)
   timeout=10
   memory=(-rss_limit_mb=2560)
   case "$name" in
-    vmd_*) dict=fuzz/dict/xml.dict max_len=() timeout=30
+    vmd_*) dict=(fuzz/dict/xml.dict) max_len=() timeout=30
            memory=(-rss_limit_mb=1024 -malloc_limit_mb=256) ;;
-    xml_*) dict=fuzz/dict/xml.dict ;;
+    xml_*) dict=(fuzz/dict/xml.dict) ;;
+    # An input is a sequence of edits: the sample's definition copied, edited, saved, loaded
+    # again and parsed; the bytes past the last step are unread.
+    definition_edits) dict=() max_len=(-max_len=512) timeout=60 ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   echo "fuzz.sh: $name for ${seconds}s"
   HOME="$(mktemp -d)" "$build/fuzz/fuzz_$name" "$build/corpus/$name" "fuzz/corpus/$name" \
-    -dict="$dict" "${max_len[@]}" "${fork[@]}" -max_total_time="$seconds" -timeout="$timeout" "${memory[@]}" \
+    "${dict[@]/#/-dict=}" "${max_len[@]}" "${fork[@]}" -max_total_time="$seconds" -timeout="$timeout" "${memory[@]}" \
     -artifact_prefix="$build/artifacts/$name/" -print_final_stats=1 || status=1
 done
 exit $status

@@ -382,7 +382,11 @@ void mapOccurrence(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableIn
 void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned FieldIndex,
                      VXMtableInternal& Table, bool& Bound, SGCmapPlans& Plans)
 {
-   COL_PRE(pParsed->segment());
+   // A field index names a field of a segment: on a table grammar bound to a group it names
+   // nothing, an error of the definition.
+   if (!pParsed->segment())
+      grammarError(pMap, "' maps field " + COLstring::fromNumber(FieldIndex) +
+                             " of its grammar root, which is a group.'");
    SGMsegment* pSegment = pParsed->segment()->messageSegment();
    if (!pSegment || FieldIndex >= static_cast<unsigned>(pSegment->countOfField()))
       return;

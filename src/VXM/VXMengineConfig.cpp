@@ -245,7 +245,8 @@ void VXMengineConfig::setLastMessageMatchesAll(bool Flag)
 
 uint32_t VXMengineConfig::ignoreMessageIndex() const
 {
-   if (!pMember->LastMessageMatchesAll)
+   // The flag may be set while the order is empty (a cleared engine): no message matches all.
+   if (!pMember->LastMessageMatchesAll || pMember->MatchOrder.size() == 0)
       return 0xFFFFFFFF;
    return pMember->MatchOrder[pMember->MatchOrder.last()];
 }

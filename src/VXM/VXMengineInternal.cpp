@@ -244,19 +244,22 @@ void VXMengineInternal::removeMessage(unsigned MessageIndex)
       else if (Ack != 0xFFFFFFFF && Ack > MessageIndex)
          Config.setAckMessageIndex(Ack - 1);
 
-      COLlistPlace RemoveMatchIndex = 0;
-      for (COLlistPlace Place = Config.firstMessage(); Place; Place = Config.nextMessage(Place))
+      // A host may have entered the message more than once, or taken it out of the order:
+      // every entry of it goes, and entries of later messages move down.
+      for (COLlistPlace Place = Config.firstMessage(); Place;)
       {
+         const COLlistPlace Next = Config.nextMessage(Place);
          const uint32_t Index = Config.messageIndexFromMatchIndex(Place);
          if (Index == MessageIndex)
-            RemoveMatchIndex = Place;
+         {
+            if (Place == Config.lastMessage())
+               Config.setLastMessageMatchesAll(false);
+            Config.removeFromMatchOrder(Place);
+         }
          else if (Index > MessageIndex)
             Config.setMessageIndexFromMatchIndex(Place, Index - 1);
+         Place = Next;
       }
-      COL_POST(RemoveMatchIndex != 0);
-      if (RemoveMatchIndex == Config.lastMessage())
-         Config.setLastMessageMatchesAll(false);
-      Config.removeFromMatchOrder(RemoveMatchIndex);
    }
    pMember->removeMessageDefinition(MessageIndex);
 }
@@ -279,6 +282,15 @@ uint32_t VXMengineInternal::messageIndexFromMatchIndex(COLlistPlace Place) const
 }
 void VXMengineInternal::setMessageIndexFromMatchIndex(COLlistPlace Place, uint32_t MessageIndex)
 {
+   // The place is tested first (reading it fails for none), then the index: an entry past the
+   // messages would make every identification, parse and save fail.
+   engineConfig(currentConfig()).messageIndexFromMatchIndex(Place);
+   if (MessageIndex >= countOfMessage())
+      throw COLerror("Message index " + COLstring::fromNumber(MessageIndex) +
+                         " names no message definition (there are " +
+                         COLstring::fromNumber(countOfMessage()) + "); the match order" +
+                         inConfig(*this) + " can hold only existing messages.",
+                     __LINE__, "VXMengineInternal", 0x80000100);
    engineConfig(currentConfig()).setMessageIndexFromMatchIndex(Place, MessageIndex);
 }
 COLlistPlace VXMengineInternal::insertMessageInMatchOrder(COLlistPlace Place, uint32_t MessageIndex)

@@ -6,7 +6,9 @@
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
 #include "VXMcompositeGrammar.h"
+#include "VXMdefinitionOwners.h"
 #include "VXMdefinitionVersion.h"
+#include "VXMengineConfig.h"
 #include "VXMengineInternal.h"
 #include "VXMmessageNodeAddress.h"
 #include "VXMsegmentIdentifier.h"
@@ -409,7 +411,14 @@ COLostream& operator<<(COLostream& Stream, const VXMsegmentGrammar& Grammar)
 void VXMsegmentGrammarAddFieldAt(VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
    COL_PRE(Grammar.rootEngine() != NULL);
-   COL_PRE(Grammar.rootEngine()->countOfComposite() > 0);
+   // The new field is typed by a composite of the segment's own configuration, which need not
+   // be the current one: a field must not refer into another configuration.
+   const VXMengineInternal& Engine = *Grammar.rootEngine();
+   const int Owner = VXMconfigOwning(Engine, &Grammar);
+   const VXMengineConfig& Config =
+       Engine.engineConfig(Owner >= 0 ? unsigned(Owner) : Engine.currentConfig());
+   COL_CHECK_IMPL_(0, Config.countOfComposite() > 0,
+                   "Grammar.rootEngine()->countOfComposite() > 0", nullptr, __FILE__);
    Grammar.addFieldAt(FieldIndex);
-   Grammar.setFieldType(FieldIndex, Grammar.rootEngine()->composite(0));
+   Grammar.setFieldType(FieldIndex, Config.composite(0));
 }

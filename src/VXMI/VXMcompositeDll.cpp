@@ -8,14 +8,77 @@
 #include "../COL/COLostream.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMquotedName.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
 VXMcompositeGrammar& composite(VXMhandle Handle)
 {
    return VXMIobject<VXMcompositeGrammar>(Handle, "VXMcompositeDll");
+}
+
+// Refuses a grammar of another configuration (or engine) as the type of a sub-field: the file
+// could not name it, and removing it or its configuration would leave the sub-field pointing
+// at a deleted grammar. Kind names the grammar's family ("Composite").
+template <class Grammar>
+void checkSameConfig(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
+                     const Grammar* pGrammar, const char* Kind)
+{
+   const VXMengineInternal* pEngine = Composite.rootEngine();
+   if (pGrammar == nullptr || pEngine == nullptr || FieldIndex >= Composite.countOfField())
+      return;
+   VXMrefuseGrammarOfOtherConfig(*pEngine, VXMconfigOwning(*pEngine, &Composite),
+                                 VXMconfigOwning(*pEngine, pGrammar),
+                                 COLstring(Kind) + " " + VXMquotedName(pGrammar->name()),
+                                 "field " + COLstring::fromNumber(FieldIndex) + " (" +
+                                     VXMquotedName(Composite.fieldName(FieldIndex)) +
+                                     ") of composite " + VXMquotedName(Composite.name()));
+}
+
+// True when pFrom is pTarget or holds it, at any depth, through composite-typed sub-fields.
+bool contains(const VXMcompositeGrammar* pFrom, const VXMcompositeGrammar* pTarget,
+              std::vector<const VXMcompositeGrammar*>& Seen)
+{
+   if (pFrom == pTarget)
+      return true;
+   if (std::find(Seen.begin(), Seen.end(), pFrom) != Seen.end())
+      return false;
+   Seen.push_back(pFrom);
+   for (unsigned i = 0; i < pFrom->countOfField(); ++i)
+   {
+      const VXMcompositeSubField& Field = *pFrom->field(i);
+      if (Field.dataType() == VXMcompositeType && Field.compositeType() != nullptr &&
+          contains(Field.compositeType(), pTarget, Seen))
+         return true;
+   }
+   return false;
+}
+
+// Refuses a type that would make the composite contain itself: every walk down its sub-fields
+// (a parse, the dump, the XML encoders) would go on without end.
+void checkNoCycle(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
+                  const VXMcompositeGrammar* pType)
+{
+   if (pType == nullptr || FieldIndex >= Composite.countOfField())
+      return;
+   std::vector<const VXMcompositeGrammar*> Seen;
+   if (!contains(pType, &Composite, Seen))
+      return;
+   const COLstring Field = "field " + COLstring::fromNumber(FieldIndex) + " (" +
+                           VXMquotedName(Composite.fieldName(FieldIndex)) + ")";
+   throw COLerror(pType == &Composite
+                      ? "Composite " + VXMquotedName(Composite.name()) + " cannot type its own " +
+                            Field + ": a composite cannot contain itself."
+                      : "Composite " + VXMquotedName(pType->name()) + " cannot type " + Field +
+                            " of composite " + VXMquotedName(Composite.name()) + ": it contains " +
+                            VXMquotedName(Composite.name()) +
+                            " through its sub-fields, and a composite cannot contain itself.",
+                  __LINE__, "VXMcompositeDll", 0x80000100);
 }
 
 // The data types this setter takes: the other three come with their grammar, and any other
@@ -158,7 +221,11 @@ VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t Field
 VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
 {
    return VXMIprotect([&] {
-      composite(Composite).setFieldCompositeType(FieldIndex, static_cast<VXMcompositeGrammar*>(Type));
+      VXMcompositeGrammar& Model = composite(Composite);
+      VXMcompositeGrammar* pType = static_cast<VXMcompositeGrammar*>(Type);
+      checkSameConfig(Model, FieldIndex, pType, "Composite");
+      checkNoCycle(Model, FieldIndex, pType);
+      Model.setFieldCompositeType(FieldIndex, pType);
    });
 }
 
@@ -170,7 +237,10 @@ VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t Fie
 VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
-      composite(Composite).setFieldDateTimeGrammar(FieldIndex, static_cast<VXMdateTimeGrammar*>(Grammar));
+      VXMcompositeGrammar& Model = composite(Composite);
+      VXMdateTimeGrammar* pGrammar = static_cast<VXMdateTimeGrammar*>(Grammar);
+      checkSameConfig(Model, FieldIndex, pGrammar, "Date/Time grammar");
+      Model.setFieldDateTimeGrammar(FieldIndex, pGrammar);
    });
 }
 
@@ -183,8 +253,10 @@ VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t 
 VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
-      composite(Composite).setFieldEnumerationGrammar(FieldIndex,
-                                                      static_cast<VXMenumerationGrammar*>(Grammar));
+      VXMcompositeGrammar& Model = composite(Composite);
+      VXMenumerationGrammar* pGrammar = static_cast<VXMenumerationGrammar*>(Grammar);
+      checkSameConfig(Model, FieldIndex, pGrammar, "Enumeration grammar");
+      Model.setFieldEnumerationGrammar(FieldIndex, pGrammar);
    });
 }
 

@@ -9,6 +9,11 @@
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
+#include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMengineConfig.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsepInfo.h"
 
 namespace
@@ -21,6 +26,59 @@ VXMconfig& config(VXMhandle Handle)
 VXMsepInfo& level(VXMhandle Handle, uint32_t LevelIndex)
 {
    return config(Handle).sepInfo(LevelIndex);
+}
+
+COLstring configOf(const VXMconfig& Model)
+{
+   return VXMconfigDescription(Model);
+}
+
+// A 64-bit argument stored in a narrower member: a value past Maximum would be stored cut to
+// another value, so it is refused. What names the member ("repeat character"); the level is
+// tested first, so that a missing level fails as before.
+void checkLevelValue(VXMhandle Handle, uint32_t LevelIndex, uint64_t Value, uint64_t Maximum,
+                     const char* What)
+{
+   VXMconfig& Model = config(Handle);
+   Model.sepInfo(LevelIndex);
+   if (Value > Maximum)
+      throw COLerror(COLstring("The ") + What + " " +
+                         COLstring::fromNumber((unsigned long long)Value) + " of level " +
+                         COLstring::fromNumber(LevelIndex) + " of " + configOf(Model) +
+                         " is past " + COLstring::fromNumber((unsigned long long)Maximum) + ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+// The fields the parsers skip in the header segment are counted before its first field: more
+// than the header segment has (with its name), or 3 without one, would make a parse number the
+// header's fields from an index no message reaches (a huge count takes all memory), and a
+// definition file holding it does not load.
+void checkHeaderFieldsToSkip(const VXMconfig& Model, uint32_t Count)
+{
+   uint32_t Limit = 3;
+   COLstring Reason = "without a header segment grammar at most 3 fields are skipped";
+   const VXMengineInternal* pEngine = Model.rootEngine();
+   const int ConfigIndex = pEngine ? VXMconfigOwning(*pEngine, &Model) : -1;
+   if (ConfigIndex >= 0)
+   {
+      const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(ConfigIndex));
+      for (unsigned s = 0; s < Owner.countOfSegment(); ++s)
+      {
+         const VXMsegmentGrammar& Segment = *Owner.segment(s);
+         if (Segment.name() != Model.headerSegment())
+            continue;
+         if (Segment.countOfField() + 1 > Limit)
+            Limit = Segment.countOfField() + 1;
+         Reason = "the header segment " + VXMquotedName(Segment.name()) + " has " +
+                  COLstring::fromNumber(Segment.countOfField()) + " fields";
+         break;
+      }
+   }
+   if (Count > Limit)
+      throw COLerror("The count of header fields to skip " + COLstring::fromNumber(Count) +
+                         " of " + configOf(Model) + " is past " + COLstring::fromNumber(Limit) +
+                         ": " + Reason + ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
 }
 
 // The two switch rules of the family.
@@ -123,7 +181,10 @@ VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
 
 VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).RepeatChar = char(Char & 0xFF); });
+   return VXMIprotect([&] {
+      checkLevelValue(Config, LevelIndex, Char, 0xFF, "repeat character");
+      level(Config, LevelIndex).RepeatChar = char(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
@@ -133,7 +194,10 @@ VXMhandle _VXMconfigGetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uin
 
 VXMhandle _VXMconfigSetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).SepEscapedChar = char(Char & 0xFF); });
+   return VXMIprotect([&] {
+      checkLevelValue(Config, LevelIndex, Char, 0xFF, "escape letter of the separator");
+      level(Config, LevelIndex).SepEscapedChar = char(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
@@ -144,7 +208,10 @@ VXMhandle _VXMconfigGetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, 
 
 VXMhandle _VXMconfigSetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).EscapedRepeatChar = char(Char & 0xFF); });
+   return VXMIprotect([&] {
+      checkLevelValue(Config, LevelIndex, Char, 0xFF, "escape letter of the repeat character");
+      level(Config, LevelIndex).EscapedRepeatChar = char(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
@@ -154,7 +221,10 @@ VXMhandle _VXMconfigGetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
 
 VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).SepCharPosition = uint32_t(Position); });
+   return VXMIprotect([&] {
+      checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
+      level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
+   });
 }
 
 VXMhandle _VXMconfigGetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
@@ -164,8 +234,10 @@ VXMhandle _VXMconfigGetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
 
 VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
 {
-   return VXMIprotect(
-       [&] { level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position); });
+   return VXMIprotect([&] {
+      checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
+      level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
+   });
 }
 
 VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex)
@@ -237,7 +309,11 @@ VXMhandle _VXMconfigGetCountOfHeaderFieldToSkip(VXMhandle Config, uint64_t* pCou
 
 VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count)
 {
-   return VXMIprotect([&] { config(Config).setCountOfHeaderFieldToSkip(Count); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      checkHeaderFieldsToSkip(Model, Count);
+      Model.setCountOfHeaderFieldToSkip(Count);
+   });
 }
 
 VXMhandle _VXMconfigGetLowestNonEscapedChar(VXMhandle Config, uint16_t* pChar)
@@ -403,7 +479,18 @@ VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName)
 
 VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name)
 {
-   return VXMIprotect([&] { config(Config).setPresetConfig(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      const COLstring Preset = VXMItext(Name);
+      // A definition file reads these two as the names of older files: stored, they would not
+      // come back as themselves.
+      if (Preset == "True" || Preset == "False")
+         throw COLerror("The preset " + VXMquotedName(Preset) + " of " + configOf(Model) +
+                            " is refused: a definition file reads it back as " +
+                            VXMquotedName(Preset == "True" ? "HL7" : "Custom") + ".",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      Model.setPresetConfig(Preset);
+   });
 }
 
 VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir)

@@ -8,6 +8,8 @@
 #include "../COL/COLostream.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
 #include "../VXM/VXMsegmentValidationRule.h"
@@ -156,7 +158,19 @@ VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhan
 VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite)
 {
    return VXMIprotect([&] {
-      segment(Segment).setFieldType(FieldIndex, static_cast<VXMcompositeGrammar*>(Composite));
+      VXMsegmentGrammar& Model = segment(Segment);
+      VXMcompositeGrammar* pType = static_cast<VXMcompositeGrammar*>(Composite);
+      // A composite of another configuration: the file could not name it, and removing it or
+      // its configuration would leave the field pointing at a deleted grammar.
+      const VXMengineInternal* pEngine = Model.rootEngine();
+      if (pType != nullptr && pEngine != nullptr && FieldIndex < Model.countOfField())
+         VXMrefuseGrammarOfOtherConfig(
+             *pEngine, VXMconfigOwning(*pEngine, &Model), VXMconfigOwning(*pEngine, pType),
+             "Composite " + VXMquotedName(pType->name()),
+             "field " + COLstring::fromNumber(FieldIndex) + " (" +
+                 VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
+                 VXMquotedName(Model.name()));
+      Model.setFieldType(FieldIndex, pType);
    });
 }
 
@@ -187,7 +201,17 @@ VXMhandle _VXMsegmentGetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint6
 
 VXMhandle _VXMsegmentSetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t Width)
 {
-   return VXMIprotect([&] { segment(Segment).setFieldWidth(FieldIndex, uint32_t(Width)); });
+   return VXMIprotect([&] {
+      VXMsegmentGrammar& Model = segment(Segment);
+      // The width is 32 bits wide: a larger value would be stored cut to another width.
+      if (Width > 0xFFFFFFFFu && FieldIndex < Model.countOfField())
+         throw COLerror("Width " + COLstring::fromNumber((unsigned long long)Width) +
+                            " of field " + COLstring::fromNumber(FieldIndex) + " (" +
+                            VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
+                            VXMquotedName(Model.name()) + " is past 4294967295.",
+                        __LINE__, "VXMsegmentDll", 0x80000100);
+      Model.setFieldWidth(FieldIndex, uint32_t(Width));
+   });
 }
 
 // ---- field equations

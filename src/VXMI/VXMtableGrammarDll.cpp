@@ -10,9 +10,12 @@
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
+
+#include <cctype>
 
 // A failed check reports the model's own wording of the condition.
 #define VXMI_PRE(File, Cond, Text) COL_CHECK_IMPL_(0, Cond, Text, nullptr, File)
@@ -22,6 +25,39 @@ namespace
 VXMtableGrammarInternal& grammar(VXMhandle Handle)
 {
    return VXMIobject<VXMtableGrammarInternal>(Handle, "VXMtableGrammarDll");
+}
+
+// "table grammar `Name' of message `Message'" for error texts; never fails, so that it can
+// describe a node in any state (a table node without a table has no name).
+COLstring describe(const VXMtableGrammarInternal& Grammar)
+{
+   COLstring Name, Message;
+   try
+   {
+      Name = Grammar.name();
+   }
+   catch (const COLerror&)
+   {
+   }
+   try
+   {
+      Message = Grammar.messageDefinition()->name();
+   }
+   catch (const COLerror&)
+   {
+   }
+   const COLstring Node = Grammar.parent() == nullptr ? COLstring("the table grammar root")
+                                                      : "table grammar " + VXMquotedName(Name);
+   return Node + " of message " + VXMquotedName(Message);
+}
+
+// Refuses an edit that would leave the tree in a shape the rest of the library cannot use
+// (code 0x80000800, as for the other refusals of the tree's shape).
+[[noreturn]] void refuseShape(const VXMtableGrammarInternal& Grammar, const char* Reason)
+{
+   COLstring Text = describe(Grammar) + " " + Reason;
+   Text[0] = char(std::toupper(static_cast<unsigned char>(Text[0])));
+   throw COLerror(Text, __LINE__, "VXMtableGrammarDll", 0x80000800);
 }
 
 // The map item for column MapIndex in the map set the node chooses in the current
@@ -59,7 +95,15 @@ VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
 
 VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 {
-   return VXMIprotect([&] { grammar(Grammar).setName(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      // The root's name is the message's, which definition files refer to: it is cleaned as
+      // the message family cleans it.
+      if (Model.parent() == nullptr)
+         Model.messageDefinition()->setName(VXMItext(Name));
+      else
+         Model.setName(VXMItext(Name));
+   });
 }
 
 VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode)
@@ -69,7 +113,20 @@ VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode)
 
 VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
 {
-   return VXMIprotect([&] { grammar(Grammar).setIsNode(IsNode == 1); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      if (IsNode == 1 && !Model.isNode())
+      {
+         // A table node holds no sub grammars, and the root names its message: as a table
+         // node without a table it would have no name.
+         if (Model.countOfSubGrammar() > 0)
+            refuseShape(Model, "has sub grammars and cannot become a table node.");
+         if (Model.parent() == nullptr)
+            refuseShape(Model, "names the message and becomes a table node only by binding a "
+                               "table.");
+      }
+      Model.setIsNode(IsNode == 1);
+   });
 }
 
 VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
@@ -118,6 +175,9 @@ VXMhandle _VXMtableGrammarAddSubGrammarAt(VXMhandle Grammar, uint32_t GrammarInd
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex <= Model.countOfSubGrammar(), "GrammarIndex <= countOfSubGrammar()");
+      // A definition file writes no sub grammars of a table node.
+      if (Model.isNode())
+         refuseShape(Model, "is a table node and cannot hold sub grammars.");
       Model.addSubGrammarAt(GrammarIndex);
    });
 }
@@ -170,6 +230,18 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMI_PRE("VXMtableGrammarDll", MessageGrammar != (void*)(-1), "pGrammar != (void*)(-1)");
+      // The grammar root is a node of the owning message's grammar in the current
+      // configuration: a definition file names it by its place in that tree.
+      if (const VXMmessageGrammar* pNode = static_cast<const VXMmessageGrammar*>(MessageGrammar))
+      {
+         const VXMmessageGrammar* pRoot = pNode;
+         while (pRoot->parent() != nullptr)
+            pRoot = pRoot->parent();
+         VXMmessageDefinitionInternal& Message = *Model.messageDefinition();
+         if (pRoot != &Message.messageGrammar())
+            refuseShape(Model, "can be bound only to a node of the grammar of its own message "
+                               "in the current configuration.");
+      }
       Model.setGrammarRoot(static_cast<VXMmessageGrammar*>(MessageGrammar), FieldIndex,
                            (AutoMap & 0xFFu) != 0);
    });

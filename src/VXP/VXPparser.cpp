@@ -4,6 +4,7 @@
 #include "../COL/COLrepeatLimit.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMsepInfo.h"
 #include "VXPdelimiterScanner.h"
 #include "VXPmessageBuffer.h"
@@ -12,6 +13,19 @@
 #include <cstring>
 
 #define PARSER_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, __FILE__)
+
+namespace
+{
+// A level added to the configuration and not yet given its separator cannot split a message:
+// an error of the definition, not of the message or the parser.
+void checkSeparatorDefined(const VXMconfig& Config, unsigned Level)
+{
+   if (Config.sepInfo(Level).SepChar == 0)
+      throw COLerror("Separator level " + COLstring::fromNumber(Level) + " of " +
+                         VXMconfigDescription(Config) + " has no separator character.",
+                     __LINE__, "VXPparser", 0x80000800);
+}
+} // namespace
 #define BUILDER_PRE(Cond, Text) COL_CHECK_IMPL_(0, (Cond), Text, nullptr, "VXPbuilder")
 #define PARSER_POST(Cond, Text) COL_CHECK_IMPL_(1, (Cond), Text, nullptr, __FILE__)
 
@@ -55,7 +69,7 @@ void VXPparser::useDefaultSeparators()
    for (unsigned Level = 0; Level < pConfig->countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = pConfig->sepInfo(Level);
-      PARSER_PRE(Info.SepChar != 0, "pConfig->sepCharInfo(Level).sepCharDefault() != 0");
+      checkSeparatorDefined(*pConfig, Level);
       SepChar.push_back(Info.SepChar);
       RepChar.push_back(Info.RepeatChar);
    }
@@ -87,7 +101,7 @@ void VXPparser::readSeparatorsFromMessage(const COLstring& Message, SCCescaper& 
    for (unsigned Level = 0; Level < pConfig->countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = pConfig->sepInfo(Level);
-      PARSER_PRE(Info.SepChar != 0, "pConfig->sepCharInfo(Level).sepCharDefault() != 0");
+      checkSeparatorDefined(*pConfig, Level);
       SepChar.push_back(Info.SepCharPosition != VXMsepInfo::npos
                            ? Message[static_cast<int32_t>(Info.SepCharPosition)]
                            : Info.SepChar);

@@ -9,6 +9,26 @@
 
 class VXPsegmentOrderTolerantGrammarParserPrivate
 {
+   // Only segments can be taken in any order: a grammar that holds a group contradicts the
+   // switch (an error of the definition, set by an edit or read from a file).
+   [[noreturn]] static void refuseGroup(VXMmessageGrammar& MessageGrammar, unsigned Index)
+   {
+      COLstring Message, Group;
+      try
+      {
+         Message = MessageGrammar.message()->name();
+         if (Index < MessageGrammar.countOfSubGrammar())
+            Group = MessageGrammar.subGrammar(Index)->grammarName();
+      }
+      catch (const COLerror&)
+      {
+      }
+      throw COLerror("Message " + VXMquotedName(Message) +
+                         " ignores the segment order, but its grammar holds group " +
+                         VXMquotedName(Group) + ": only segments can come in any order.",
+                     __LINE__, "VXPsegmentOrderTolerantGrammarParser", 0x80000500);
+   }
+
 public:
    void run(VXMmessageGrammar& MessageGrammar, VXMtypedMessageTree& SegmentList,
             VXMtypedMessageTree& Output)
@@ -17,22 +37,8 @@ public:
       for (unsigned i = 0; i < Output.countOfSubNode(); ++i)
       {
          VXMsegmentGrammar* pSegmentGrammar = Output.node(i, 0).segmentGrammar();
-         // The segments are matched to the root's children one by one: a group there has no
-         // segment to match (a definition may hold one, for the other parser versions).
          if (pSegmentGrammar == nullptr)
-         {
-            const VXMmessageDefinitionInternal* pMessage = MessageGrammar.message();
-            throw COLerror(
-                "Message " + VXMquotedName(pMessage ? pMessage->name() : COLstring()) +
-                    " ignores segment order, which parser version 0 allows only for segments "
-                    "directly below the root of its grammar; node " +
-                    COLstring::fromNumber(i + 1) + " " +
-                    VXMquotedName(i < MessageGrammar.countOfSubGrammar()
-                                      ? MessageGrammar.subGrammar(i)->grammarName()
-                                      : COLstring()) +
-                    " there is a group.",
-                0x80000100);
-         }
+            refuseGroup(MessageGrammar, i);
          for (unsigned j = 0; j < SegmentList.countOfSubNode(); ++j)
          {
             VXMtypedMessageTree& Segment = SegmentList.node(j, 0);

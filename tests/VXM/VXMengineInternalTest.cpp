@@ -214,8 +214,12 @@ TEST(VXMengineInternal, MatchOrderPlaces)
    const uint32_t Moved = Engine.removeFromMatchOrder(Two);
    Engine.insertMessageInMatchOrder(nullptr, Moved);
    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2}), matchOrder(Engine));
-   Engine.setMessageIndexFromMatchIndex(Zero, 7);
-   EXPECT_EQ(7u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()));
+   // An entry must name a message: the engine has none, so 7 is refused and nothing changes.
+   VXM_EXPECT_ERROR(Engine.setMessageIndexFromMatchIndex(Zero, 7),
+                    "Message index 7 names no message definition (there are 0); the match order "
+                    "of configuration `default' can hold only existing messages.",
+                    0x80000100);
+   EXPECT_EQ(0u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()));
    VXM_EXPECT_PRE(Engine.messageIndexFromMatchIndex(nullptr), "Place != NULL");
    VXM_EXPECT_PRE(Engine.setMessageIndexFromMatchIndex(nullptr, 1), "Place != NULL");
 
@@ -223,7 +227,8 @@ TEST(VXMengineInternal, MatchOrderPlaces)
    EXPECT_EQ(2u, Engine.ignoreMessageIndex());
    Engine.clearMatchOrder();
    EXPECT_TRUE(matchOrder(Engine).empty());
-   VXM_EXPECT_PRE(Engine.ignoreMessageIndex(), "Place != NULL");
+   // The flag is set, but an empty order has no last message: none matches all.
+   EXPECT_EQ(0xFFFFFFFFu, Engine.ignoreMessageIndex());
    // Without messages the catch-all is switched off.
    Engine.setIgnoreMessageIndex(0);
    EXPECT_FALSE(Engine.lastMessageMatchesAll());

@@ -101,22 +101,23 @@ TEST_F(VXMengineMessages, IgnoreMessageIndex)
    EXPECT_EQ(1u, Engine.ignoreMessageIndex());
 }
 
-TEST_F(VXMengineMessages, RemoveMessageNeedsItInEveryOrder)
+TEST_F(VXMengineMessages, RemoveMessageMissingFromAnOrder)
 {
+   // A configuration whose order lacks the message (here: has no entry at all) does not stop
+   // the removal; the other orders are renumbered.
    Engine.addConfig("no order yet");
-   try
-   {
-      Engine.removeMessage(0);
-      ADD_FAILURE() << "no error";
-   }
-   catch (const COLerror& Error)
-   {
-      EXPECT_EQ(COLstring("Failed postcondition:RemoveMatchIndex != 0"), Error.description());
-      EXPECT_EQ(0x80000101u, Error.code());
-      EXPECT_EQ(COLstring("VXMengineInternal"), Error.file());
-   }
-   // The renumbering of the first configuration is done; the definition is still there.
-   EXPECT_EQ(3u, Engine.countOfMessage());
+   Engine.removeMessage(0);
+   EXPECT_EQ(2u, Engine.countOfMessage());
+   EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Engine));
+   Engine.setCurrentConfig(1);
+   EXPECT_TRUE(matchOrder(Engine).empty());
+}
+
+TEST_F(VXMengineMessages, RemoveMessageEnteredTwice)
+{
+   // Every entry of the message goes, later ones move down.
+   setOrder({2, 0, 2, 1});
+   Engine.removeMessage(2);
    EXPECT_EQ((std::vector<uint32_t>{0, 1}), matchOrder(Engine));
 }
 

@@ -93,14 +93,22 @@ static void testConfigLevels(VXMhandle Config)
    CHECK_TEXT(takeContractError(X(_VXMconfigGetRepeatChar)(Config, 0xFFFFFFFFu, &Number)),
               PRE "n >= 0 && n < size_");
 
-   /* Wide arguments keep their low byte or low 32 bits. */
-   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0x1FF23) == NULL);
+   /* Wide arguments past the member's range are refused and change nothing. */
+   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0x23) == NULL);
+   CHECK_TEXT(takeError(X(_VXMconfigSetRepeatChar)(Config, 3, 0x1FF23)),
+              "The repeat character 130851 of level 3 of configuration `default' is past 255.");
    CHECK(X(_VXMconfigGetRepeatChar)(Config, 3, &Number) == NULL && Number == 0x23);
-   CHECK(X(_VXMconfigSetSepEscapedChar)(Config, 3, 0x1154) == NULL);
+   CHECK(X(_VXMconfigSetSepEscapedChar)(Config, 3, 0x54) == NULL);
+   CHECK_TEXT(takeError(X(_VXMconfigSetSepEscapedChar)(Config, 3, 0x1154)),
+              "The escape letter of the separator 4436 of level 3 of configuration `default' is "
+              "past 255.");
    CHECK(X(_VXMconfigGetSepEscapedChar)(Config, 3, &Number) == NULL && Number == 0x54);
    CHECK(X(_VXMconfigSetEscapedRepeatChar)(Config, 3, 0xE8) == NULL);
    CHECK(X(_VXMconfigGetEscapedRepeatChar)(Config, 3, &Number) == NULL && Number == 0xE8);
-   CHECK(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 0x100000009ull) == NULL);
+   CHECK(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 9) == NULL);
+   CHECK_TEXT(takeError(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 0x100000009ull)),
+              "The repeat character position 4294967305 of level 3 of configuration `default' is "
+              "past 4294967295.");
    CHECK(X(_VXMconfigGetRepeatCharPosition)(Config, 3, &Number) == NULL && Number == 9);
    CHECK(X(_VXMconfigSetSepChar)(Config, 3, 0xA7) == NULL);
    CHECK(X(_VXMconfigGetSepChar)(Config, 3, &Byte) == NULL && Byte == 0xA7);
@@ -720,7 +728,9 @@ static void testSegmentFields(VXMhandle Segment, VXMhandle First, VXMhandle Seco
    CHECK(X(_VXMsegmentSetFieldIsRequired)(Segment, 0, 2) == NULL);
    CHECK(X(_VXMsegmentGetFieldIsRequired)(Segment, 0, &Number) == NULL && Number == 0);
    CHECK(X(_VXMsegmentSetFieldIsRequired)(Segment, 0, 1) == NULL);
-   CHECK(X(_VXMsegmentSetFieldWidth)(Segment, 2, 0x100000008ull) == NULL);
+   CHECK(X(_VXMsegmentSetFieldWidth)(Segment, 2, 8) == NULL);
+   CHECK(startsWith(takeError(X(_VXMsegmentSetFieldWidth)(Segment, 2, 0x100000008ull)),
+                    "Width 4294967304 of field 2 "));
    CHECK(X(_VXMsegmentGetFieldWidth)(Segment, 2, &Number) == NULL && Number == 8);
 
    /* Equations: stored with normalised line ends; a syntax error is stored and reported

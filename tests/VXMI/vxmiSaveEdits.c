@@ -215,20 +215,19 @@ static const char* addTableNodeWithoutTable(VXMhandle E)
    OK(X(_VXMtableGrammarSetName)(Node, "Added"));
    return takeError(X(_VXMtableGrammarSetIsNode)(Node, 1));
 }
-/* A new message whose table grammar root is a table node: without a table, then bound to a
- * table without a name (the message's name is its root table's). */
+/* The table grammar root of a new message: made a table node without a table (refused: the
+ * root names the message), then bound to a table without a name (the message's name is its
+ * root table's). */
 static VXMhandle newTableRoot(VXMhandle E)
 {
    VXMhandle Root = NULL;
    OK(X(_VXMengineAddMessage)(E));
    OK(X(_VXMmessageGetTableGrammar)(message(E, last(X(_VXMengineCountOfMessage), E)), &Root));
-   OK(X(_VXMtableGrammarSetIsNode)(Root, 1));
    return Root;
 }
 static const char* addTableRootWithoutTable(VXMhandle E)
 {
-   newTableRoot(E);
-   return "(no error)";
+   return takeError(X(_VXMtableGrammarSetIsNode)(newTableRoot(E), 1));
 }
 static const char* addMessageNamedByUnnamedTable(VXMhandle E)
 {
@@ -398,8 +397,10 @@ static const struct Case Cases[] = {
     "The name of a table grammar of message `ADT_A01' is empty.", 0},
    {"table node without a table", addTableNodeWithoutTable, NULL,
     "A table grammar of message `ADT_A01' is a table node without a table.", 0},
-   {"message whose table root has no table", addTableRootWithoutTable, NULL,
-    "The table grammar of message definition 41 is a table node without a table.", 0},
+   {"message whose table root has no table", addTableRootWithoutTable,
+    "The table grammar root of message `Message' names the message and becomes a table node "
+    "only by binding a table.",
+    NULL, 0},
    {"message named by a table without a name", addMessageNamedByUnnamedTable, NULL,
     "The name of message definition 41 is empty.", 0},
    {"date-time mask item added", addMaskItem, NULL, NULL, 0},

@@ -154,12 +154,10 @@ TEST(VXPsegmentOrderTolerant, SegmentsGoToTheSlotOfTheirGrammar)
    // A missing required segment is no error here.
    EXPECT_EQ("MSH:1 B:2", Harness.parse("MSH B", 0));
 
-   // A group below the root has no segment to match: a clean error names it (a definition
-   // may hold one for the other parser versions).
+   // Only segments can come in any order: a group contradicts the switch.
    Harness.setGrammar("MSH (A) B");
    VXM_EXPECT_ERROR(Harness.parse("MSH A B", 0),
-                    "Message `T' ignores segment order, which parser version 0 allows only for "
-                    "segments directly below the root of its grammar; node 2 `G1' there is a "
-                    "group.",
-                    0x80000100);
+                    "Message `T' ignores the segment order, but its grammar holds group `G1': "
+                    "only segments can come in any order.",
+                    0x80000500);
 }

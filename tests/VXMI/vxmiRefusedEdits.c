@@ -1,0 +1,763 @@
+/* Edits that would break the engine or write a definition file that does not load are refused:
+ * the refusal names the object, carries its code, and changes nothing (the definition saves as
+ * before the edit); the engine goes on working (message names, lookups, the match order) and
+ * its file loads again and saves the same bytes. A second table holds edits that are accepted
+ * in a cleaned or corrected form, each checked the same way after the edit.
+ *
+ * The definitions: the sample (examples/hl7v2-sample.vmd, named by VXMI_SAMPLE_DEFINITION), and
+ * a definition of two configurations built from it: the sample's configuration copied as
+ * `second', which alone holds the composite ONLY_IN_SECOND and the Date/Time grammar
+ * DT_ONLY_IN_SECOND. */
+#include "vxmiHarness.h"
+
+#define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
+
+static char TwoConfigurations[400];
+
+/* ---- the definitions ---- */
+
+static char* readAll(const char* Path, long* pSize)
+{
+   FILE* File = fopen(Path, "rb");
+   char* Text;
+   CHECK(File != NULL);
+   if (File == NULL)
+      exit(2);
+   fseek(File, 0, SEEK_END);
+   *pSize = ftell(File);
+   fseek(File, 0, SEEK_SET);
+   Text = malloc((size_t)*pSize + 1);
+   CHECK(fread(Text, 1, (size_t)*pSize, File) == (size_t)*pSize);
+   Text[*pSize] = 0;
+   fclose(File);
+   return Text;
+}
+
+/* Writes Text[Begin, End) to File with every From replaced by To. */
+static void writeReplaced(FILE* File, const char* Begin, const char* End, const char* From,
+                          const char* To)
+{
+   const size_t Length = strlen(From);
+   while (Begin < End)
+   {
+      const char* Hit = strstr(Begin, From);
+      if (Hit == NULL || Hit >= End)
+      {
+         fwrite(Begin, 1, (size_t)(End - Begin), File);
+         return;
+      }
+      fwrite(Begin, 1, (size_t)(Hit - Begin), File);
+      fputs(To, File);
+      Begin = Hit + Length;
+   }
+}
+
+/* The sample as saved by the library, with its configuration copied as `second'. */
+static void makeTwoConfigurations(void)
+{
+   static const char Open[] = "\n   <config name=\"default\">\n";
+   static const char Close[] = "\n   </config>\n";
+   static const char Extra[] = "\n      <date_time name=\"DT_ONLY_IN_SECOND\">\n"
+                               "         <description></description>\n"
+                               "         <fields_required>False</fields_required>\n"
+                               "      </date_time>\n"
+                               "      <composite name=\"ONLY_IN_SECOND\">\n"
+                               "         <description></description>\n"
+                               "      </composite>";
+   char Saved[400];
+   long Size = 0;
+   VXMhandle Engine = newHeldEngine();
+   char *Text, *Begin, *End;
+   FILE* File;
+   snprintf(Saved, sizeof Saved, "%s/sample.vmd", Scratch);
+   snprintf(TwoConfigurations, sizeof TwoConfigurations, "%s/two-configurations.vmd", Scratch);
+   OK(X(_VXMengineLoad)(Engine, VXMI_SAMPLE_DEFINITION));
+   OK(X(_VXMengineSave)(Engine, Saved, 3));
+   releaseEngine(Engine);
+   Text = readAll(Saved, &Size);
+   Begin = strstr(Text, Open);
+   End = Begin ? strstr(Begin, Close) : NULL;
+   CHECK(Begin != NULL && End != NULL);
+   if (Begin == NULL || End == NULL)
+      exit(2);
+   End += sizeof Close - 2; /* the new line after the end tag stays */
+   File = fopen(TwoConfigurations, "wb");
+   fwrite(Text, 1, (size_t)(End - Text), File);
+   fputs("\n   <config name=\"second\">", File);
+   fputs(Extra, File);
+   writeReplaced(File, Begin + sizeof Open - 2, End, "<config name=\"default\">",
+                 "<config name=\"second\">");
+   fputs(End, File);
+   fclose(File);
+   free(Text);
+}
+
+static VXMhandle sampleEngine(void)
+{
+   VXMhandle Engine = newHeldEngine();
+   OK(X(_VXMengineLoad)(Engine, VXMI_SAMPLE_DEFINITION));
+   return Engine;
+}
+
+static VXMhandle twoConfigurationEngine(void)
+{
+   VXMhandle Engine = newHeldEngine();
+   uint64_t Count = 0;
+   OK(X(_VXMengineLoad)(Engine, TwoConfigurations));
+   OK(X(_VXMengineCountOfConfig)(Engine, &Count));
+   CHECK(Count == 2);
+   return Engine;
+}
+
+/* ---- handles ---- */
+
+static void setCurrent(VXMhandle E, uint32_t ConfigIndex)
+{
+   OK(X(_VXMengineSetCurrentConfig)(E, ConfigIndex));
+}
+
+static VXMhandle message(VXMhandle E, uint32_t Index)
+{
+   VXMhandle Message = NULL;
+   OK(X(_VXMengineGetMessage)(E, Index, &Message));
+   return Message;
+}
+
+static VXMhandle tableRoot(VXMhandle E, uint32_t MessageIndex)
+{
+   VXMhandle Root = NULL;
+   OK(X(_VXMmessageGetTableGrammar)(message(E, MessageIndex), &Root));
+   return Root;
+}
+
+static VXMhandle subGrammar(VXMhandle Grammar, uint32_t Index)
+{
+   VXMhandle Sub = NULL;
+   OK(X(_VXMtableGrammarGetSubGrammar)(Grammar, Index, &Sub));
+   return Sub;
+}
+
+/* The first sub-grammar of Grammar that is a group (with sub grammars of its own). */
+static VXMhandle firstGroup(VXMhandle Grammar)
+{
+   uint64_t Count = 0, IsNode = 1;
+   OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Grammar, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      OK(X(_VXMtableGrammarGetIsNode)(subGrammar(Grammar, i), &IsNode));
+      if (!IsNode)
+         return subGrammar(Grammar, i);
+   }
+   CHECK(!"the message has a group");
+   return NULL;
+}
+
+/* The grammar of Name in the given configuration, the current one left as it was. */
+static VXMhandle compositeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+{
+   uint64_t Current = 0, Count = 0;
+   VXMhandle Found = NULL;
+   OK(X(_VXMengineGetCurrentConfig)(E, &Current));
+   setCurrent(E, ConfigIndex);
+   OK(X(_VXMengineGetCountOfComposite)(E, &Count));
+   for (uint32_t i = 0; i < Count && Found == NULL; ++i)
+   {
+      VXMhandle Composite = NULL;
+      const char* Text = NULL;
+      OK(X(_VXMengineGetComposite)(E, i, &Composite));
+      OK(X(_VXMcompositeGetName)(Composite, &Text));
+      if (strcmp(Text, Name) == 0)
+         Found = Composite;
+   }
+   setCurrent(E, (uint32_t)Current);
+   CHECK(Found != NULL);
+   return Found;
+}
+
+static VXMhandle dateTimeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+{
+   uint64_t Current = 0, Count = 0;
+   VXMhandle Found = NULL;
+   OK(X(_VXMengineGetCurrentConfig)(E, &Current));
+   setCurrent(E, ConfigIndex);
+   OK(X(_VXMengineGetCountOfDateTimeGrammar)(E, &Count));
+   for (uint32_t i = 0; i < Count && Found == NULL; ++i)
+   {
+      VXMhandle Grammar = NULL;
+      const char* Text = NULL;
+      OK(X(_VXMengineGetDateTimeGrammar)(E, i, &Grammar));
+      OK(X(_VXMdateTimeGrammarGetName)(Grammar, &Text));
+      if (strcmp(Text, Name) == 0)
+         Found = Grammar;
+   }
+   setCurrent(E, (uint32_t)Current);
+   CHECK(Found != NULL);
+   return Found;
+}
+
+static VXMhandle segmentOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+{
+   uint64_t Current = 0, Index = 0;
+   VXMhandle Segment = NULL;
+   OK(X(_VXMengineGetCurrentConfig)(E, &Current));
+   setCurrent(E, ConfigIndex);
+   OK(X(_VXMengineSegmentByName)(E, Name, &Index));
+   OK(X(_VXMengineGetSegment)(E, (uint32_t)Index, &Segment));
+   setCurrent(E, (uint32_t)Current);
+   return Segment;
+}
+
+static VXMhandle config(VXMhandle E)
+{
+   VXMhandle Config = NULL;
+   OK(X(_VXMengineConfig)(E, &Config));
+   return Config;
+}
+
+/* ---- refused edits ---- */
+
+static VXMhandle matchIndexPastTheEnd(VXMhandle E)
+{
+   VXMhandle Place = NULL;
+   uint64_t Count = 0;
+   OK(X(_VXMengineFirstMessage)(E, &Place));
+   OK(X(_VXMengineCountOfMessage)(E, &Count));
+   CHECK(Count == 41);
+   return X(_VXMengineSetMessageIndexFromMatchIndex)(E, Place, (uint32_t)Count);
+}
+static VXMhandle fieldTypeOfOtherConfig(VXMhandle E)
+{
+   return X(_VXMsegmentSetFieldType)(segmentOf(E, 0, "PID"), 4,
+                                     compositeOf(E, 1, "ONLY_IN_SECOND"));
+}
+static VXMhandle subFieldCompositeOfOtherConfig(VXMhandle E)
+{
+   return X(_VXMcompositeSetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0,
+                                                compositeOf(E, 1, "ONLY_IN_SECOND"));
+}
+static VXMhandle subFieldCompositeOfOtherConfigByItsSecondName(VXMhandle E)
+{
+   return X(_VXMcompositeGrammarSetFieldCompositeType)(compositeOf(E, 1, "XPN"), 1,
+                                                       compositeOf(E, 0, "ST"));
+}
+static VXMhandle subFieldDateTimeOfOtherConfig(VXMhandle E)
+{
+   return X(_VXMcompositeSetFieldDateTimeGrammar)(compositeOf(E, 0, "XPN"), 0,
+                                                  dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"));
+}
+static void addEnumerationToSecond(VXMhandle E)
+{
+   setCurrent(E, 1);
+   OK(X(_VXMengineAddEnumerationGrammar)(E));
+   setCurrent(E, 0);
+}
+static VXMhandle subFieldEnumerationOfOtherConfig(VXMhandle E)
+{
+   VXMhandle Grammar = NULL;
+   setCurrent(E, 1);
+   OK(X(_VXMengineGetEnumerationGrammar)(E, 0, &Grammar));
+   setCurrent(E, 0);
+   return X(_VXMcompositeSetFieldEnumerationGrammar)(compositeOf(E, 0, "XPN"), 0, Grammar);
+}
+static VXMhandle subGrammarUnderTableNode(VXMhandle E)
+{
+   return X(_VXMtableGrammarAddSubGrammarAt)(subGrammar(tableRoot(E, 0), 0), 0);
+}
+static VXMhandle rootWithSubGrammarsMadeTableNode(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetIsNode)(tableRoot(E, 0), 1);
+}
+static VXMhandle groupWithSubGrammarsMadeTableNode(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetIsNode)(firstGroup(tableRoot(E, 0)), 1);
+}
+static void addMessage(VXMhandle E)
+{
+   OK(X(_VXMengineAddMessage)(E));
+}
+static VXMhandle emptyRootMadeTableNode(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetIsNode)(tableRoot(E, 41), 1);
+}
+static VXMhandle grammarRootOfOtherMessage(VXMhandle E)
+{
+   VXMhandle Other = NULL;
+   OK(X(_VXMmessageGetGrammar)(message(E, 1), &Other));
+   return X(_VXMtableGrammarSetGrammarRoot)(subGrammar(tableRoot(E, 0), 0), Other, 0, 0xFFFFFFFFu);
+}
+static VXMhandle grammarRootOfOtherConfig(VXMhandle E)
+{
+   VXMhandle Other = NULL;
+   setCurrent(E, 1);
+   OK(X(_VXMmessageGetGrammar)(message(E, 0), &Other));
+   setCurrent(E, 0);
+   return X(_VXMtableGrammarSetGrammarRoot)(subGrammar(tableRoot(E, 0), 0), Other, 1, 0xFFFFFFFFu);
+}
+static VXMhandle presetTrue(VXMhandle E)
+{
+   return X(_VXMconfigSetPresetConfig)(config(E), "True");
+}
+static VXMhandle presetFalse(VXMhandle E)
+{
+   return X(_VXMconfigSetPresetConfig)(config(E), "False");
+}
+static VXMhandle fieldWidthPast32Bits(VXMhandle E)
+{
+   return X(_VXMsegmentSetFieldWidth)(segmentOf(E, 0, "PID"), 4, 4294967301ull);
+}
+static VXMhandle repeatCharPastAByte(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatChar)(config(E), 1, 0x1FF23);
+}
+static VXMhandle separatorEscapePastAByte(VXMhandle E)
+{
+   return X(_VXMconfigSetSepEscapedChar)(config(E), 0, 0x154);
+}
+static VXMhandle repeatEscapePastAByte(VXMhandle E)
+{
+   return X(_VXMconfigSetEscapedRepeatChar)(config(E), 1, 256);
+}
+static VXMhandle separatorPositionPast32Bits(VXMhandle E)
+{
+   return X(_VXMconfigSetSepCharPosition)(config(E), 0, 0x100000003ull);
+}
+static VXMhandle repeatPositionPast32Bits(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatCharPosition)(config(E), 1, 0x100000009ull);
+}
+
+static VXMhandle compositeOfItself(VXMhandle E)
+{
+   return X(_VXMcompositeSetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0,
+                                                compositeOf(E, 0, "XPN"));
+}
+static VXMhandle compositeOfAContainer(VXMhandle E)
+{
+   /* XPN's first sub-field is of type FN, which would then contain XPN. */
+   VXMhandle Type = NULL;
+   OK(X(_VXMcompositeGetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0, &Type));
+   return X(_VXMcompositeGrammarSetFieldCompositeType)(Type, 0, compositeOf(E, 0, "XPN"));
+}
+static VXMhandle headerSkipPastTheHeader(VXMhandle E)
+{
+   return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
+}
+
+struct Refusal
+{
+   const char* Name;
+   VXMhandle (*engine)(void);
+   void (*prepare)(VXMhandle Engine); /* NULL: nothing to prepare */
+   VXMhandle (*edit)(VXMhandle Engine);
+   const char* Text;
+   uint32_t Code;
+};
+
+#define GENERAL 0x80000100
+#define DEFINITION 0x80000800
+
+static const struct Refusal Refusals[] = {
+    {"match-order entry past the messages", sampleEngine, NULL, matchIndexPastTheEnd,
+     "Message index 41 names no message definition (there are 41); the match order of "
+     "configuration `default' can hold only existing messages.",
+     GENERAL},
+    {"segment field typed by a composite of the other configuration", twoConfigurationEngine, NULL,
+     fieldTypeOfOtherConfig,
+     "Composite `ONLY_IN_SECOND' is not one of configuration `default' and cannot type field 4 "
+     "(`PatientName') of segment `PID'.",
+     GENERAL},
+    {"sub-field typed by a composite of the other configuration", twoConfigurationEngine, NULL,
+     subFieldCompositeOfOtherConfig,
+     "Composite `ONLY_IN_SECOND' is not one of configuration `default' and cannot type field 0 "
+     "(`FamilyName') of composite `XPN'.",
+     GENERAL},
+    {"sub-field of the second configuration typed by a composite of the first",
+     twoConfigurationEngine, NULL, subFieldCompositeOfOtherConfigByItsSecondName,
+     "Composite `ST' is not one of configuration `second' and cannot type field 1 (`GivenName') "
+     "of composite `XPN'.",
+     GENERAL},
+    {"sub-field typed by a Date/Time grammar of the other configuration", twoConfigurationEngine,
+     NULL, subFieldDateTimeOfOtherConfig,
+     "Date/Time grammar `DT_ONLY_IN_SECOND' is not one of configuration `default' and cannot "
+     "type field 0 (`FamilyName') of composite `XPN'.",
+     GENERAL},
+    {"sub-field typed by an enumeration grammar of the other configuration", twoConfigurationEngine,
+     addEnumerationToSecond, subFieldEnumerationOfOtherConfig,
+     "Enumeration grammar `' is not one of configuration `default' and cannot type field 0 "
+     "(`FamilyName') of composite `XPN'.",
+     GENERAL},
+    {"sub-grammar under a table node", sampleEngine, NULL, subGrammarUnderTableNode,
+     "Table grammar `MessageHeader' of message `ADT_A01' is a table node and cannot hold sub "
+     "grammars.",
+     DEFINITION},
+    {"root with sub-grammars made a table node", sampleEngine, NULL,
+     rootWithSubGrammarsMadeTableNode,
+     "The table grammar root of message `ADT_A01' has sub grammars and cannot become a table "
+     "node.",
+     DEFINITION},
+    {"group with sub-grammars made a table node", sampleEngine, NULL,
+     groupWithSubGrammarsMadeTableNode,
+     "Table grammar `PROCEDURE' of message `ADT_A01' has sub grammars and cannot become a table "
+     "node.",
+     DEFINITION},
+    {"empty root made a table node without a table", sampleEngine, addMessage,
+     emptyRootMadeTableNode,
+     "The table grammar root of message `Message' names the message and becomes a table node "
+     "only by binding a table.",
+     DEFINITION},
+    {"grammar root in another message's grammar", sampleEngine, NULL, grammarRootOfOtherMessage,
+     "Table grammar `MessageHeader' of message `ADT_A01' can be bound only to a node of the "
+     "grammar of its own message in the current configuration.",
+     DEFINITION},
+    {"grammar root in the other configuration's grammar", twoConfigurationEngine, NULL,
+     grammarRootOfOtherConfig,
+     "Table grammar `MessageHeader' of message `ADT_A01' can be bound only to a node of the "
+     "grammar of its own message in the current configuration.",
+     DEFINITION},
+    {"preset True", sampleEngine, NULL, presetTrue,
+     "The preset `True' of configuration `default' is refused: a definition file reads it back "
+     "as `HL7'.",
+     GENERAL},
+    {"preset False", sampleEngine, NULL, presetFalse,
+     "The preset `False' of configuration `default' is refused: a definition file reads it back "
+     "as `Custom'.",
+     GENERAL},
+    {"field width past 32 bits", sampleEngine, NULL, fieldWidthPast32Bits,
+     "Width 4294967301 of field 4 (`PatientName') of segment `PID' is past 4294967295.", GENERAL},
+    {"repeat character past a byte", sampleEngine, NULL, repeatCharPastAByte,
+     "The repeat character 130851 of level 1 of configuration `default' is past 255.", GENERAL},
+    {"separator escape letter past a byte", sampleEngine, NULL, separatorEscapePastAByte,
+     "The escape letter of the separator 340 of level 0 of configuration `default' is past 255.",
+     GENERAL},
+    {"repeat escape letter past a byte", sampleEngine, NULL, repeatEscapePastAByte,
+     "The escape letter of the repeat character 256 of level 1 of configuration `default' is past "
+     "255.",
+     GENERAL},
+    {"separator position past 32 bits", sampleEngine, NULL, separatorPositionPast32Bits,
+     "The separator position 4294967299 of level 0 of configuration `default' is past "
+     "4294967295.",
+     GENERAL},
+    {"composite typing its own sub-field", sampleEngine, NULL, compositeOfItself,
+     "Composite `XPN' cannot type its own field 0 (`FamilyName'): a composite cannot contain "
+     "itself.",
+     GENERAL},
+    {"composite typing a sub-field of a composite it contains", sampleEngine, NULL,
+     compositeOfAContainer,
+     "Composite `XPN' cannot type field 0 (`Surname') of composite `FN': it contains `FN' "
+     "through its sub-fields, and a composite cannot contain itself.",
+     GENERAL},
+    {"header fields to skip past the header", sampleEngine, NULL, headerSkipPastTheHeader,
+     "The count of header fields to skip 4294967295 of configuration `default' is past 26: the "
+     "header segment `MSH' has 25 fields.",
+     GENERAL},
+    {"repeat position past 32 bits", sampleEngine, NULL, repeatPositionPast32Bits,
+     "The repeat character position 4294967305 of level 1 of configuration `default' is past "
+     "4294967295.",
+     GENERAL},
+};
+
+/* ---- the engine after an edit ---- */
+
+/* Reads every message's name and looks up a name no message has; none of it may fail. */
+static void checkMessages(VXMhandle E, const char* Case)
+{
+   uint64_t Count = 0, Index = 0;
+   const char* Name = NULL;
+   OK(X(_VXMengineCountOfMessage)(E, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      const char* Text = takeError(X(_VXMengineMessageName)(E, i, &Name));
+      if (strcmp(Text, "(no error)") != 0)
+      {
+         fprintf(stderr, "%s: the name of message %u: %s\n", Case, i, Text);
+         ++Failures;
+      }
+   }
+   CHECK_TEXT(takeError(X(_VXMengineMessageByName)(E, "NOPE", &Index)), "(no error)");
+   CHECK(Index == 0xFFFFFFFFu);
+}
+
+/* Saves E to Path; the file loads into a new engine, which saves the same bytes. */
+static void checkSaveLoads(VXMhandle E, const char* Path, const char* Case)
+{
+   char Again[450];
+   VXMhandle Other = newHeldEngine();
+   const char* Text;
+   snprintf(Again, sizeof Again, "%s-again", Path);
+   OK(X(_VXMengineSave)(E, Path, 3));
+   Text = takeError(X(_VXMengineLoad)(Other, Path));
+   if (strcmp(Text, "(no error)") != 0)
+   {
+      fprintf(stderr, "%s: the saved file does not load: %s\n", Case, Text);
+      ++Failures;
+   }
+   else
+   {
+      OK(X(_VXMengineSave)(Other, Again, 3));
+      if (!sameFile(Path, Again))
+      {
+         fprintf(stderr, "%s: the saved file saves differently once loaded again\n", Case);
+         ++Failures;
+      }
+   }
+   releaseEngine(Other);
+}
+
+/* The refusals run in turn on one engine of each definition: each refused edit must leave the
+ * definition as the save before it wrote it, so the save after one case is the "before" of the
+ * next. */
+static void runRefusals(VXMhandle (*engine)(void))
+{
+   char Before[400] = "", After[400];
+   VXMhandle Engine = engine();
+   for (size_t i = 0; i < sizeof Refusals / sizeof Refusals[0]; ++i)
+   {
+      const struct Refusal* Case = &Refusals[i];
+      if (Case->engine != engine)
+         continue;
+      fprintf(stderr, "case: %s\n", Case->Name);
+      if (Case->prepare)
+      {
+         Case->prepare(Engine);
+         Before[0] = 0;
+      }
+      if (Before[0] == 0)
+      {
+         snprintf(Before, sizeof Before, "%s/refused%d-before.vmd", Scratch, (int)i);
+         OK(X(_VXMengineSave)(Engine, Before, 3));
+      }
+      CHECK_TEXT(takeError(Case->edit(Engine)), Case->Text);
+      if ((uint32_t)LastCode != Case->Code)
+      {
+         fprintf(stderr, "%s: code 0x%x, expected 0x%x\n", Case->Name, (unsigned)LastCode,
+                 Case->Code);
+         ++Failures;
+      }
+      checkMessages(Engine, Case->Name);
+      snprintf(After, sizeof After, "%s/refused%d-after.vmd", Scratch, (int)i);
+      OK(X(_VXMengineSave)(Engine, After, 3));
+      if (!sameFile(Before, After))
+      {
+         fprintf(stderr, "%s: the refused edit changed the definition\n", Case->Name);
+         ++Failures;
+      }
+      snprintf(Before, sizeof Before, "%s", After);
+   }
+   /* After them all, the definition still loads again and saves the same. */
+   snprintf(After, sizeof After, "%s/refused-last.vmd", Scratch);
+   checkSaveLoads(Engine, After, "after the refusals");
+   releaseEngine(Engine);
+}
+
+/* ---- edits accepted in a corrected form ---- */
+
+/* The root's name is the message's: cleaned as _VXMmessageSetName cleans it. */
+static const struct
+{
+   const char* Given;
+   const char* Stored;
+} RootNames[] = {
+    {"a b", "a_b"},   {"\xc3\xa9", "Message"},   {"&amp;", "amp"},
+    {"x\x01y", "xy"}, {"line\nend", "line_end"}, {" ADT_Z99 ", "ADT_Z99"},
+};
+
+/* Each name goes to the root of its own message (3, 4, ...) of one engine; then the engine
+ * saves, and the file loads and saves the same. */
+static void runRootNames(void)
+{
+   char Path[400];
+   VXMhandle Engine = sampleEngine();
+   snprintf(Path, sizeof Path, "%s/root-names.vmd", Scratch);
+   for (uint32_t i = 0; i < sizeof RootNames / sizeof RootNames[0]; ++i)
+   {
+      const uint32_t Index = 3 + i;
+      const char* Name = NULL;
+      uint64_t Found = 0;
+      fprintf(stderr, "case: root table grammar named \"%s\"\n", RootNames[i].Given);
+      OK(X(_VXMtableGrammarSetName)(tableRoot(Engine, Index), RootNames[i].Given));
+      OK(X(_VXMengineMessageName)(Engine, Index, &Name));
+      CHECK_TEXT(Name, RootNames[i].Stored);
+      OK(X(_VXMtableGrammarGetName)(tableRoot(Engine, Index), &Name));
+      CHECK_TEXT(Name, RootNames[i].Stored);
+      OK(X(_VXMengineMessageByName)(Engine, RootNames[i].Stored, &Found));
+      CHECK(Found == Index);
+   }
+   checkMessages(Engine, "root names");
+   checkSaveLoads(Engine, Path, "root names");
+   releaseEngine(Engine);
+}
+
+/* A field added to a segment of a configuration that is not the current one is typed by a
+ * composite of the segment's own configuration: deleting the other configuration leaves no
+ * pointer behind, and the definition saves and loads. */
+static void runFieldOfOtherConfig(void)
+{
+   char Path[400];
+   VXMhandle Engine = twoConfigurationEngine();
+   VXMhandle Segment = segmentOf(Engine, 1, "PID");
+   VXMhandle Type = NULL;
+   uint64_t Count = 0;
+   fprintf(stderr, "case: field added to a segment of the other configuration\n");
+   snprintf(Path, sizeof Path, "%s/field-of-other-config.vmd", Scratch);
+   setCurrent(Engine, 0);
+   OK(X(_VXMsegmentAddField)(Segment));
+   OK(X(_VXMsegmentCountOfField)(Segment, &Count));
+   OK(X(_VXMsegmentGetFieldType)(Segment, (uint32_t)Count - 1, &Type));
+   setCurrent(Engine, 1);
+   {
+      VXMhandle First = NULL;
+      OK(X(_VXMengineGetComposite)(Engine, 0, &First));
+      CHECK(Type == First);
+   }
+   OK(X(_VXMengineDeleteConfig)(Engine, 0));
+   checkMessages(Engine, "field of the other configuration");
+   checkSaveLoads(Engine, Path, "field of the other configuration");
+   releaseEngine(Engine);
+}
+
+/* A message entered twice in the match order, or taken out of it, can still be removed. */
+static void runRemoveMessageOutsideMatchOrder(void)
+{
+   char Path[400];
+   VXMhandle Engine = sampleEngine();
+   VXMhandle First = NULL, Second = NULL;
+   uint32_t Index = 9;
+   fprintf(stderr, "case: message removed after the match order lost it\n");
+   snprintf(Path, sizeof Path, "%s/match-order.vmd", Scratch);
+   OK(X(_VXMengineFirstMessage)(Engine, &First));
+   OK(X(_VXMengineNextMessage)(Engine, First, &Second));
+   OK(X(_VXMengineMessageIndexFromMatchIndex)(Engine, Second, &Index));
+   /* The second entry now names the first entry's message: it appears twice, the other none. */
+   {
+      uint32_t FirstIndex = 0;
+      OK(X(_VXMengineMessageIndexFromMatchIndex)(Engine, First, &FirstIndex));
+      OK(X(_VXMengineSetMessageIndexFromMatchIndex)(Engine, Second, FirstIndex));
+      OK(X(_VXMengineRemoveMessage)(Engine, Index));
+      OK(X(_VXMengineRemoveMessage)(Engine, FirstIndex < Index ? FirstIndex : FirstIndex - 1));
+   }
+   checkMessages(Engine, "match order");
+   checkSaveLoads(Engine, Path, "match order");
+   releaseEngine(Engine);
+}
+
+/* ---- calls after an accepted edit ---- */
+
+/* The first sample message (ADT^A04), ended by carriage returns. */
+static const char AdtA04[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+                             "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\rPV1|1|O\r";
+
+static const char* parseWithVersion(VXMhandle E, uint32_t Version)
+{
+   VXMhandle Table = NULL;
+   uint64_t Index = 0;
+   const char* Text;
+   OK(X(_VXMconfigSetParserVersion)(config(E), Version));
+   OK(X(_VXMtableCreate)(&Table));
+   OK(X(_VXMtableAddRef)(Table));
+   Text = takeError(X(_VXMengineParseMessageA)(E, AdtA04, &Index, Table));
+   X(_VXMtableRelease)(Table);
+   return Text;
+}
+
+/* A separator level added and not yet given its character: parser versions 0 and 1 refuse the
+ * message for the definition's sake, naming the level (the description of the parse's
+ * diagnostic report). */
+static const char* parseWithNewLevel(VXMhandle E, uint32_t Version)
+{
+   OK(X(_VXMconfigAddSepCharAt)(config(E), 1));
+   return parseWithVersion(E, Version);
+}
+static const char* parseWithNewLevelVersion0(VXMhandle E)
+{
+   return parseWithNewLevel(E, 0);
+}
+static const char* parseWithNewLevelVersion1(VXMhandle E)
+{
+   return parseWithNewLevel(E, 1);
+}
+
+/* A message whose grammar holds groups, switched to ignore the segment order: the parse refuses
+ * the contradicting definition, naming the message and the group. */
+static const char* parseUnorderedGroups(VXMhandle E)
+{
+   uint64_t Index = 0;
+   OK(X(_VXMengineMessageByName)(E, "ADT_A04", &Index));
+   OK(X(_VXMmessageSetIgnoreSegmentOrder)(message(E, (uint32_t)Index), 1));
+   return parseWithVersion(E, 0);
+}
+
+/* A field index on a table grammar bound to a group (here the root, bound to the message
+ * grammar's root): parser version 2 reports the table, as for other invalid grammar roots. */
+static const char* parseFieldOfGroup(VXMhandle E)
+{
+   uint64_t Index = 0;
+   OK(X(_VXMengineMessageByName)(E, "ADT_A04", &Index));
+   OK(X(_VXMtableGrammarSetFieldIndex)(tableRoot(E, (uint32_t)Index), 3));
+   return parseWithVersion(E, 2);
+}
+
+/* The catch-all flag of a cleared engine, whose match order is empty: no message matches all. */
+static const char* catchAllOfClearedEngine(VXMhandle E)
+{
+   static char Text[64];
+   uint64_t Index = 0;
+   OK(X(_VXMengineClear)(E));
+   OK(X(_VXMengineSetLastMessageMatchesAll)(E, 1));
+   OK(X(_VXMengineGetIgnoreMessageIndex)(E, &Index));
+   snprintf(Text, sizeof Text, "%llu", (unsigned long long)Index);
+   return Text;
+}
+
+static const struct
+{
+   const char* Name;
+   const char* (*run)(VXMhandle Engine);
+   const char* Text; /* the whole text, or a line of it when it starts with a line end */
+} AfterEdits[] = {
+    {"parser version 0 with a level without its separator", parseWithNewLevelVersion0,
+     "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
+    {"parser version 1 with a level without its separator", parseWithNewLevelVersion1,
+     "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
+    {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
+     "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
+     "`PROCEDURE': only segments can come in any order.\r"},
+    {"parser version 2 with a field index on a group", parseFieldOfGroup,
+     "\nDescription: Table: 'ADT_A04' maps field 3 of its grammar root, which is a group.'"},
+    {"catch-all of a cleared engine", catchAllOfClearedEngine, "4294967295"},
+};
+
+static void runAfterEdits(void)
+{
+   for (size_t i = 0; i < sizeof AfterEdits / sizeof AfterEdits[0]; ++i)
+   {
+      VXMhandle Engine = sampleEngine();
+      fprintf(stderr, "case: %s\n", AfterEdits[i].Name);
+      const char* Text = AfterEdits[i].run(Engine);
+      if (AfterEdits[i].Text[0] == '\n')
+      {
+         if (strstr(Text, AfterEdits[i].Text) == NULL)
+         {
+            fprintf(stderr, "%s: text \"%s\" lacks \"%s\"\n", AfterEdits[i].Name, Text,
+                    AfterEdits[i].Text + 1);
+            ++Failures;
+         }
+      }
+      else
+         CHECK_TEXT(Text, AfterEdits[i].Text);
+      releaseEngine(Engine);
+   }
+}
+
+int main(int argc, char** argv)
+{
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   makeTwoConfigurations();
+   runRefusals(sampleEngine);
+   runRefusals(twoConfigurationEngine);
+   runRootNames();
+   runFieldOfOtherConfig();
+   runRemoveMessageOutsideMatchOrder();
+   runAfterEdits();
+   return closeHarness();
+}
