@@ -52,8 +52,8 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // Refuses a loaded definition with a number that indexes past what it indexes: fewer than two
 // separator levels, a zero separator, a header position or a count of header fields to skip
-// past the header, a rule's field index past its segment, a node address past its segment's
-// fields, repeats or components (or, for map sets, past fixed bounds), a table grammar's field
+// past the header, a rule's field index past its segment, a node address with a repeat past its
+// field's maximum, a repeated component or an index past fixed bounds, a table grammar's field
 // index where no segment is bound or past its fields, a map-set index past the table's map
 // sets. The error names the value, its element and where it stands.
 void VXMvmdFileCheckIndexes(VXMengineInternal& Engine);

@@ -6,8 +6,9 @@
 //     separator, repeat and escape characters within the header's first bytes;
 //   - the count of header fields to skip, against the fields of the header segment;
 //   - the field indexes of validation rules, against the fields of their segment;
-//   - the node addresses of segment and message identifiers, level by level against the
-//     segment's fields, their repeats and the components of their composites;
+//   - the node addresses of segment and message identifiers: at most field, component and
+//     sub-component, repeats only of fields and within the field's maximum, indexes within
+//     fixed bounds (a message may carry fields past those its grammar names);
 //   - the node addresses of map sets, which are read relative to whatever node a table grammar
 //     binds, within fixed bounds;
 //   - the field index of a table grammar, against the fields of the segment it is bound to.
@@ -104,7 +105,10 @@ void checkAddressBounds(const VXMmessageNodeAddress& Address, const COLstring& O
 }
 
 // An address inside a segment: a field of the segment and one of its repeats, then a component
-// of the field's composite, then a sub-component; components do not repeat.
+// of the field's composite, then a sub-component; components do not repeat. A message may
+// carry fields and components past those its grammar names, so an index past the grammar is
+// bounded only by the fixed bounds; a repeat of a field the grammar names is checked against
+// the field's maximum.
 void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeAddress& Address,
                          const COLstring& Owner)
 {
@@ -113,34 +117,20 @@ void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeA
    if (Address.depth() == 0)
       return;
    const unsigned Field = Address.nodeIndex(0);
-   if (Field >= Segment.countOfField())
-      refuse("node_index", number(Field), pairPlace(0, Owner), fieldCountText(Segment), __LINE__);
-   const unsigned MaxRepeats = Segment.fieldMaxRepeats(Field);
-   if (Address.repeatIndex(0) > MaxRepeats)
-      refuse("repeat_index", number(Address.repeatIndex(0)), pairPlace(0, Owner),
-             MaxRepeats == 0 ? fieldText(Segment, Field) + " does not repeat"
-                             : fieldText(Segment, Field) + " repeats at most " +
-                                   COLstring::fromNumber(MaxRepeats) + " times",
-             __LINE__);
-   const VXMcompositeGrammar* pComposite = Segment.fieldType(Field);
-   for (unsigned Level = 1; Level < Address.depth(); ++Level)
+   if (Field < Segment.countOfField())
    {
+      const unsigned MaxRepeats = Segment.fieldMaxRepeats(Field);
+      if (Address.repeatIndex(0) > MaxRepeats)
+         refuse("repeat_index", number(Address.repeatIndex(0)), pairPlace(0, Owner),
+                MaxRepeats == 0 ? fieldText(Segment, Field) + " does not repeat"
+                                : fieldText(Segment, Field) + " repeats at most " +
+                                      COLstring::fromNumber(MaxRepeats) + " times",
+                __LINE__);
+   }
+   for (unsigned Level = 1; Level < Address.depth(); ++Level)
       if (Address.repeatIndex(Level) != 0)
          refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner),
                 "only the fields of a segment repeat, not their components", __LINE__);
-      const unsigned Component = Address.nodeIndex(Level);
-      if (pComposite == nullptr)
-         continue;
-      if (Component >= pComposite->countOfField())
-         refuse("node_index", number(Component), pairPlace(Level, Owner),
-                "composite " + VXMquotedName(pComposite->name()) + " has " +
-                    COLstring::fromNumber(pComposite->countOfField()) + " fields",
-                __LINE__);
-      pComposite = pComposite->fieldDataType(Component) == VXMcompositeType
-                       ? pComposite->fieldCompositeType(Component)
-                       : nullptr;
-   }
-   // A field without a bound on its repeats, or a component of no known composite.
    checkAddressBounds(Address, Owner, SegmentAddressDepth);
 }
 

@@ -108,12 +108,17 @@ const SampleEdit SampleEdits[] = {
      "<repeat_index>4000000000</repeat_index>",
      "illegal repeat_index `4000000000' (pair 1 of the node_address of identifier 1 of message "
      "`ACK', configuration `default'): field 9 `MessageType' of segment `MSH' does not repeat."},
-    {"<value>^ACK$</value>", "<node_index>8</node_index>", "<node_index>80</node_index>",
-     "illegal node_index `80' (pair 1 of the node_address of identifier 1 of message `ACK', "
-     "configuration `default'): segment `MSH' has 25 fields."},
-    {"<value>^ACK$</value>", "<node_index>0</node_index>", "<node_index>7</node_index>",
-     "illegal node_index `7' (pair 2 of the node_address of identifier 1 of message `ACK', "
-     "configuration `default'): composite `MSG' has 3 fields."},
+    {"<value>^ACK$</value>", "<node_index>8</node_index>", "<node_index>4000000000</node_index>",
+     "illegal node_index `4000000000' (pair 1 of the node_address of identifier 1 of message "
+     "`ACK', configuration `default'): an index of a node address is at most 9999."},
+    {"<value>^ACK$</value>",
+     "<repeat_index>0</repeat_index>\n               </pair>\n"
+     "               <pair>\n                  <node_index>0</node_index>\n"
+     "                  <repeat_index>0</repeat_index>",
+     "<repeat_index>0</repeat_index></pair><pair><node_index>0</node_index>"
+     "<repeat_index>1</repeat_index>",
+     "illegal repeat_index `1' (pair 2 of the node_address of identifier 1 of message `ACK', "
+     "configuration `default'): only the fields of a segment repeat, not their components."},
     {"",
      "<table_grammar name=\"ORU_R01\">\n            <type>group</type>\n"
      "            <grammar_field_index>-1</grammar_field_index>",
