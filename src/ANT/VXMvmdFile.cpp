@@ -337,6 +337,9 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
       // file that cannot load again: refused before anything is written.
       VXMvmdFileCheckWritable(Engine);
       VXMvmdFileCheckSavable(Engine);
+      // What a load would refuse as a number past what it indexes (a separator level an edit
+      // added and left without its character, say) is refused before it is written.
+      VXMvmdFileCheckIndexes(Engine);
       // The whole document is built first: a writer error leaves the target untouched.
       COLstring Text;
       {

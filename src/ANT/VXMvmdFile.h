@@ -55,7 +55,8 @@ void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // past the header, a rule's field index past its segment, a node address with a repeat past its
 // field's maximum, a repeated component or an index past fixed bounds, a table grammar's field
 // index where no segment is bound or past its fields, a map-set index past the table's map
-// sets. The error names the value, its element and where it stands.
+// sets. The error names the value, its element and where it stands. A save runs it as well,
+// before anything is written.
 void VXMvmdFileCheckIndexes(VXMengineInternal& Engine);
 // Refuses, before a save writes anything, what an edited definition may hold but the XML file
 // cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a

@@ -247,7 +247,18 @@ VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex)
 
 VXMhandle _VXMconfigRemoveSepChar(VXMhandle Config, uint32_t LevelIndex)
 {
-   return VXMIprotect([&] { config(Config).removeSepChar(LevelIndex); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      // The parsers split segments at level 0 and fields at level 1, and a definition file
+      // without both does not load: the last two levels stay.
+      if (LevelIndex < Model.countOfLevel() && Model.countOfLevel() <= 2)
+         throw COLerror("Separator level " + COLstring::fromNumber(LevelIndex) + " of " +
+                            configOf(Model) +
+                            " cannot be removed: a configuration keeps at least 2 separator "
+                            "levels (segment and field).",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      Model.removeSepChar(LevelIndex);
+   });
 }
 
 VXMhandle _VXMconfigMoveSepChar(VXMhandle Config, uint32_t FromIndex, uint32_t ToIndex)

@@ -343,6 +343,17 @@ static VXMhandle headerSkipPastTheHeader(VXMhandle E)
    return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
 }
 
+/* The sample's four levels down to the segment and field levels. */
+static void keepTwoLevels(VXMhandle E)
+{
+   OK(X(_VXMconfigRemoveSepChar)(config(E), 3));
+   OK(X(_VXMconfigRemoveSepChar)(config(E), 2));
+}
+static VXMhandle removeFieldLevel(VXMhandle E)
+{
+   return X(_VXMconfigRemoveSepChar)(config(E), 1);
+}
+
 struct Refusal
 {
    const char* Name;
@@ -449,6 +460,10 @@ static const struct Refusal Refusals[] = {
     {"header fields to skip past the header", sampleEngine, NULL, headerSkipPastTheHeader,
      "The count of header fields to skip 4294967295 of configuration `default' is past 26: the "
      "header segment `MSH' has 25 fields.",
+     GENERAL},
+    {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
+     "Separator level 1 of configuration `default' cannot be removed: a configuration keeps at "
+     "least 2 separator levels (segment and field).",
      GENERAL},
     {"repeat position past 32 bits", sampleEngine, NULL, repeatPositionPast32Bits,
      "The repeat character position 4294967305 of level 1 of configuration `default' is past "
@@ -615,6 +630,24 @@ static void runFieldOfOtherConfig(void)
    releaseEngine(Engine);
 }
 
+/* A separator level added and not yet given its character is what a definition file cannot
+ * hold: the save refuses it, naming the level, and writes nothing. */
+static void runLevelWithoutCharacter(void)
+{
+   char Path[400];
+   VXMhandle Engine = sampleEngine();
+   fprintf(stderr, "case: separator level without its character saved\n");
+   snprintf(Path, sizeof Path, "%s/level-without-character.vmd", Scratch);
+   OK(X(_VXMconfigAddSepCharAt)(config(Engine), 4));
+   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 3)),
+              "illegal sep_char_default `0' (separator_info 5 of configuration `default'): a "
+              "separator is a character other than 0.");
+   CHECK(access(Path, F_OK) != 0);
+   OK(X(_VXMconfigSetSepChar)(config(Engine), 4, '#'));
+   checkSaveLoads(Engine, Path, "separator level given its character");
+   releaseEngine(Engine);
+}
+
 /* A message entered twice in the match order, or taken out of it, can still be removed. */
 static void runRemoveMessageOutsideMatchOrder(void)
 {
@@ -758,6 +791,7 @@ int main(int argc, char** argv)
    runRootNames();
    runFieldOfOtherConfig();
    runRemoveMessageOutsideMatchOrder();
+   runLevelWithoutCharacter();
    runAfterEdits();
    return closeHarness();
 }
