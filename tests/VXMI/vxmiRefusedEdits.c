@@ -152,47 +152,49 @@ static VXMhandle firstGroup(VXMhandle Grammar)
    return NULL;
 }
 
-/* The grammar of Name in the given configuration, the current one left as it was. */
-static VXMhandle compositeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+/* How one kind of grammar is counted, taken and named. */
+struct GrammarKind
 {
-   uint64_t Current = 0, Count = 0;
-   VXMhandle Found = NULL;
-   OK(X(_VXMengineGetCurrentConfig)(E, &Current));
-   setCurrent(E, ConfigIndex);
-   OK(X(_VXMengineGetCountOfComposite)(E, &Count));
-   for (uint32_t i = 0; i < Count && Found == NULL; ++i)
-   {
-      VXMhandle Composite = NULL;
-      const char* Text = NULL;
-      OK(X(_VXMengineGetComposite)(E, i, &Composite));
-      OK(X(_VXMcompositeGetName)(Composite, &Text));
-      if (strcmp(Text, Name) == 0)
-         Found = Composite;
-   }
-   setCurrent(E, (uint32_t)Current);
-   CHECK(Found != NULL);
-   return Found;
-}
+   VXMhandle (*count)(VXMhandle Engine, uint64_t* pCount);
+   VXMhandle (*get)(VXMhandle Engine, uint32_t Index, VXMhandle* pGrammar);
+   VXMhandle (*name)(VXMhandle Grammar, const char** pName);
+};
 
-static VXMhandle dateTimeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+/* The grammar of Name in the given configuration, the current one left as it was. */
+static VXMhandle grammarOf(VXMhandle E, uint32_t ConfigIndex, const char* Name,
+                           struct GrammarKind Kind)
 {
    uint64_t Current = 0, Count = 0;
    VXMhandle Found = NULL;
    OK(X(_VXMengineGetCurrentConfig)(E, &Current));
    setCurrent(E, ConfigIndex);
-   OK(X(_VXMengineGetCountOfDateTimeGrammar)(E, &Count));
+   OK(Kind.count(E, &Count));
    for (uint32_t i = 0; i < Count && Found == NULL; ++i)
    {
       VXMhandle Grammar = NULL;
       const char* Text = NULL;
-      OK(X(_VXMengineGetDateTimeGrammar)(E, i, &Grammar));
-      OK(X(_VXMdateTimeGrammarGetName)(Grammar, &Text));
+      OK(Kind.get(E, i, &Grammar));
+      OK(Kind.name(Grammar, &Text));
       if (strcmp(Text, Name) == 0)
          Found = Grammar;
    }
    setCurrent(E, (uint32_t)Current);
    CHECK(Found != NULL);
    return Found;
+}
+
+static VXMhandle compositeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+{
+   struct GrammarKind Kind = {X(_VXMengineGetCountOfComposite), X(_VXMengineGetComposite),
+                              X(_VXMcompositeGetName)};
+   return grammarOf(E, ConfigIndex, Name, Kind);
+}
+
+static VXMhandle dateTimeOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
+{
+   struct GrammarKind Kind = {X(_VXMengineGetCountOfDateTimeGrammar),
+                              X(_VXMengineGetDateTimeGrammar), X(_VXMdateTimeGrammarGetName)};
+   return grammarOf(E, ConfigIndex, Name, Kind);
 }
 
 static VXMhandle segmentOf(VXMhandle E, uint32_t ConfigIndex, const char* Name)
