@@ -435,11 +435,6 @@ VXMhandle mapItem(Input& In)
    return Item;
 }
 
-uint32_t fieldOf(Input& In, VXMhandle Grammar, VXMhandle (*Count)(VXMhandle, uint64_t*))
-{
-   return index(In, Grammar ? countOf(Count, Grammar) : 0);
-}
-
 uint64_t compositeFields(VXMhandle Composite)
 {
    return Composite ? countOf(_VXMcompositeCountOfField, Composite) : 0;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    }
    FUZZ_CHECK(pText != nullptr, "a conversion without a result");
    const COLstring& Message = pXml->State.parseContext().message();
-   FUZZ_CHECK(pText == Message.c_str() && std::strlen(pText) <= Message.size(),
+   FUZZ_CHECK(pText == Message.c_str() && std::strlen(pText) <= size_t(Message.size()),
               "the result is not the parse context's message");
    return 0;
 }

@@ -301,6 +301,13 @@ void DBresultSetSequence::clear()
    }
 }
 
+DBsqlCommandSequence::DBsqlCommandSequence() {}
+
+DBsqlCommandSequence::~DBsqlCommandSequence()
+{
+   clear();
+}
+
 DBsqlCommand* DBsqlCommandSequence::addCommand(DBsqlCommand* Command)
 {
    CommandVector.push_back(COLauto<DBsqlCommand>());

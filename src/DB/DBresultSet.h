@@ -87,8 +87,9 @@ private:
 class DBsqlCommandSequence : public COLrefCounted
 {
 public:
-   DBsqlCommandSequence() {}
-   ~DBsqlCommandSequence() override { clear(); }
+   // Out of line: the commands' type is complete only where they are deleted.
+   DBsqlCommandSequence();
+   ~DBsqlCommandSequence() override;
    DBsqlCommandSequence(const DBsqlCommandSequence&) = delete;
    DBsqlCommandSequence& operator=(const DBsqlCommandSequence&) = delete;
    // Takes ownership.

@@ -682,8 +682,8 @@ PyObject* rowHasKey(PyObject* pObject, PyObject* pKey)
    });
 }
 
-PySequenceMethods TableSequence = {tableLength, nullptr, nullptr, tableItem,
-                                   nullptr,     nullptr, nullptr, nullptr};
+PySequenceMethods TableSequence = {tableLength, nullptr, nullptr, tableItem, nullptr,
+                                   nullptr,     nullptr, nullptr, nullptr,   nullptr};
 PyMappingMethods TableMapping = {tableLength, tableSubscript, tableAssignSubscript};
 PyMappingMethods RowMapping = {nullptr, rowSubscript, rowAssignSubscript};
 

@@ -78,7 +78,9 @@ TEST(COLmath, DecimalConversions)
           << c.Text;
       EXPECT_EQ(c.Value, Value) << c.Text;
       if (c.Fits)
+      {
          EXPECT_EQ(c.Read, static_cast<size_t>(p - c.Text)) << c.Text;
+      }
    }
    const char* Bounded = "1234";
    int64_t Two = 0;

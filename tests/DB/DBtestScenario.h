@@ -126,8 +126,10 @@ inline void DBtestRunScenarioBody(DBdatabase& Database, const DBtestScenarioOpti
       EXPECT_TRUE(DBtestBytes(DBtestCell(*First, i, "txt")) == DBtestText(Sizes[i]))
          << Sizes[i] << " bytes, read " << DBtestBytes(DBtestCell(*First, i, "txt")).size();
       if (Options.Binary)
+      {
          EXPECT_TRUE(DBtestBytes(DBtestCell(*First, i, "bin")) == DBtestBlob(Sizes[i]))
             << Sizes[i] << " bytes, read " << DBtestBytes(DBtestCell(*First, i, "bin")).size();
+      }
       EXPECT_EQ(DBtestCell(*First, i, "num").toDouble(), i + 0.5);
       EXPECT_EQ(DBtestCell(*First, i, "flag").toInteger(), i);
    }
@@ -144,7 +146,9 @@ inline void DBtestRunScenarioBody(DBdatabase& Database, const DBtestScenarioOpti
    EXPECT_EQ(DBtestCell(*First, 5, "note").dataType(), DBnullType);
    EXPECT_NE(DBtestCell(*First, 5, "flag").dataType(), DBnullType);
    if (Options.Binary)
+   {
       EXPECT_EQ(DBtestBytes(DBtestCell(*First, 5, "bin")), std::string("\0x", 2));
+   }
    ASSERT_EQ(Second->countOfRow(), 6u);
    EXPECT_TRUE(DBtestBytes(DBtestCell(*Second, 3, "txt")) == DBtestText(10000));
 
