@@ -181,7 +181,14 @@ void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, S
       Header.node(0, 0).setValue(Buffer);
       Header.node(1, 0).setStringValue(COLstring(1, SepChar[1]));
       const size_t EncodingStart = NameEnd + 1 < Length ? NameEnd + 1 : Length;
-      Header.node(2, 0).setValue(Buffer + EncodingStart);
+      // The encoding characters are one plain value. When the configured field separator is
+      // not the one the message was written with, the scan puts text holding component and
+      // repeat delimiters into this field: its parts go, or the field would be a value and a
+      // composite at once.
+      VXMuntypedMessageTree& Encoding = Header.node(2, 0);
+      Encoding.setCountOfSubNode(0);
+      Encoding.setCountOfRepeat(1);
+      Encoding.setValue(Buffer + EncodingStart);
    }
 }
 

@@ -239,6 +239,21 @@ TEST_F(VXPparserTest, DefaultSeparatorsWhenTheHeaderIsNotRead)
    EXPECT_EQ("PID", value(0, 0));
 }
 
+TEST_F(VXPparserTest, EncodingFieldStaysOneValueWhenTheFieldSeparatorDiffers)
+{
+   // The configuration's field separator is not the message's: the text scanned into the
+   // encoding field holds component and repeat delimiters, yet the field stays one plain
+   // value; the next field starts after the configured separator.
+   Engine.config().setParseSeparatorChars(false);
+   Engine.config().sepInfo(1).SepChar = 'u';
+   parse("MSH|^~\\&|A^B~C|DuEuF\r");
+   const VXMuntypedMessageTree& Encoding = Tree.constNode(0, 0).constNode(2, 0);
+   EXPECT_EQ(0u, Encoding.countOfSubNode());
+   EXPECT_EQ(1u, Encoding.countOfRepeat());
+   EXPECT_EQ(0u, value(0, 2).rfind("^~\\&", 0));
+   EXPECT_EQ("E", value(0, 3));
+}
+
 TEST_F(VXPparserTest, TheTreeMustBeEmpty)
 {
    SCCescaper Escaper(Engine.config());
