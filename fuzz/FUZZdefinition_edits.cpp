@@ -1083,8 +1083,10 @@ void checkSave()
 
 // ---- result tables held across the edits ---------------------------------------------------
 
-// A table the host filled before the edits, and the sub-tables it holds of it.
+// The tables the host filled before the edits, and the sub-tables it holds of them; Roots
+// holds the filled tables alone, in the order of the messages parsed into them.
 std::vector<VXMhandle> Held;
+std::vector<VXMhandle> Roots;
 
 void hold(VXMhandle Table)
 {
@@ -1101,6 +1103,7 @@ void holdTables()
       VXMhandle Table = nullptr;
       FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
       hold(Table);
+      Roots.push_back(Table);
       uint64_t Index = 0;
       textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Table));
       uint64_t Count = 0;
@@ -1170,17 +1173,18 @@ void checkHeldTables()
 {
    for (VXMhandle T : Held)
       lookAtTable(T, 1);
-   for (size_t m = 0; m < Messages.size() && m < 2 && m < Held.size(); ++m)
+   for (size_t m = 0; m < Roots.size(); ++m)
    {
       uint64_t Index = 0;
       const std::string Error =
-          textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Held[m]));
+          textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Roots[m]));
       if (isContractText(Error))
          fail("a parse into a held table: " + Error);
    }
    for (VXMhandle T : Held)
       textOf(_VXMtableRelease(T));
    Held.clear();
+   Roots.clear();
 }
 
 void checkParses()
