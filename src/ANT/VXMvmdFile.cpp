@@ -153,10 +153,31 @@ COLstring systemError(int Error)
    return COLstrerror(Error);
 }
 
+[[noreturn]] void failFile(const char* What, const COLstring& Path, int Error, int Line)
+{
+   throw COLerror(COLstring(What) + " file '" + Path + "' failed. " + systemError(Error) + ".",
+                  Line, "VXMvmdFile", VXMfileErrorCode);
+}
+
+// The permission bits of the file a save replaces, or -1 when no file stands at Path. A file
+// the caller may not write is refused as the system refuses an open for writing; one that holds
+// a password keeps only its owner's bits.
+int replacedFileMode(const COLstring& Path, bool OwnerOnly)
+{
+   struct stat Status;
+   if (::stat(Path.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
+      return -1;
+   if (::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0)
+      failFile("Open", Path, errno, __LINE__);
+   return static_cast<int>(Status.st_mode & (OwnerOnly ? 0700 : 0777));
+}
+
 // Writes Text to Path through a temporary file beside it, flushed to disk before the rename.
+// Errors name Path, the file the caller knows, not the temporary one.
 void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool OwnerOnly)
 {
    static std::atomic<unsigned> Counter{0};
+   const int ReplacedMode = replacedFileMode(Path, OwnerOnly);
    COLstring TempPath;
    int Fd = -1;
    for (int Attempt = 0; Fd < 0; ++Attempt)
@@ -166,9 +187,7 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
       Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   OwnerOnly ? 0600 : 0666);
       if (Fd < 0 && (errno != EEXIST || Attempt > 100))
-         throw COLerror(COLstring("Open file '") + TempPath + "' failed. " + systemError(errno) +
-                            ".",
-                        __LINE__, "VXMvmdFile", VXMfileErrorCode);
+         failFile("Open", Path, errno, __LINE__);
    }
    const char* p = Text.c_str();
    size_t Left = static_cast<size_t>(Text.size());
@@ -186,6 +205,9 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
          Left -= static_cast<size_t>(Written);
       }
    }
+   // The new file takes the bits of the one it replaces; a new name keeps what the umask left.
+   if (Error == 0 && ReplacedMode >= 0 && ::fchmod(Fd, static_cast<mode_t>(ReplacedMode)) != 0)
+      Error = errno;
    if (Error == 0 && ::fsync(Fd) != 0)
       Error = errno;
    if (::close(Fd) != 0 && Error == 0)
@@ -195,8 +217,7 @@ void writeFileAtomically(const COLstring& Path, const COLstring& Text, bool Owne
    if (Error != 0)
    {
       ::unlink(TempPath.c_str());
-      throw COLerror(COLstring("Write file '") + Path + "' failed. " + systemError(Error) + ".",
-                     __LINE__, "VXMvmdFile", VXMfileErrorCode);
+      failFile("Write", Path, Error, __LINE__);
    }
 }
 } // namespace

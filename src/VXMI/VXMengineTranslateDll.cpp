@@ -9,6 +9,7 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
 #include "../COL/COLsinkCallback.h"
+#include "../COL/COLstrerror.h"
 #include "../FIL/FILbinaryFile.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXJ/VXJparseState.h"
@@ -22,6 +23,10 @@
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXX/VXXschemaFile.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -39,6 +44,36 @@ VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConf
       *pMessageIndex = Index;
       *pOutgoing = Result;
    });
+}
+
+// Makes the folders above the file FileName as mkdir -p makes them (every permission bit the
+// umask leaves). What stands in the way fails with the system's text: a plain file where a folder
+// belongs as an open of the file under it fails ("Not a directory"), a folder that cannot be
+// made with the reason of its mkdir.
+void makeFoldersOf(const COLstring& FileName)
+{
+   const std::string Name(FileName.c_str());
+   for (size_t Slash = Name.find('/', 1); Slash != std::string::npos;
+        Slash = Name.find('/', Slash + 1))
+   {
+      const std::string Folder = Name.substr(0, Slash);
+      if (Folder.back() == '/')
+         continue;
+      int Error = ::mkdir(Folder.c_str(), 0777) == 0 ? 0 : errno;
+      struct stat Status;
+      if (Error == EEXIST && ::stat(Folder.c_str(), &Status) == 0)
+      {
+         if (S_ISDIR(Status.st_mode))
+            continue;
+         throw COLerror(COLstring("Open file '") + FileName + "' failed. " + COLstrerror(ENOTDIR) +
+                           ".",
+                        __LINE__, "VXMengineTranslateDll", VXMfileErrorCode);
+      }
+      if (Error != 0)
+         throw COLerror(COLstring("Make folder '") + Folder.c_str() + "' failed. " +
+                           COLstrerror(Error) + ".",
+                        __LINE__, "VXMengineTranslateDll", VXMfileErrorCode);
+   }
 }
 
 // A progress callback that ignores every line.
@@ -163,6 +198,7 @@ VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t 
       {
          // A folder that cannot be made or a file that cannot be written: the file code.
          VXMfileStep([&] {
+            makeFoldersOf(Files[i].fileName);
             FILbinaryFile File(Files[i].fileName, 3);
             File.write(Files[i].text.c_str(), Files[i].text.size());
             File.close();

@@ -13,6 +13,21 @@ static const char* inScratch(const char* Name)
    return Path;
 }
 
+/* The first bytes of a file ("" when it cannot be read). */
+static const char* readHead(const char* Name)
+{
+   static char Head[64];
+   FILE* File = fopen(Name, "rb");
+   size_t Size = 0;
+   if (File != NULL)
+   {
+      Size = fread(Head, 1, sizeof Head - 1, File);
+      fclose(File);
+   }
+   Head[Size] = 0;
+   return Head;
+}
+
 /* One failure: the description Expected (or, with Prefix, starting with it) and the code. */
 static void checkFailure(const char* What, VXMhandle Error, const char* Text, int Prefix,
                          uint32_t Code)
@@ -76,6 +91,40 @@ static void testReading(void)
    releaseEngine(Engine);
 }
 
+/* A file the caller may not write is refused as the system refuses a write into it, and is left
+ * as it was; a file the caller may write (the superuser writes any) is replaced and keeps its
+ * permission bits. */
+static void testReadOnlyTarget(VXMhandle Engine)
+{
+   struct stat Status;
+   FILE* File;
+   int Refused;
+   writeFile(inScratch("read-only.vmd"), "old\n");
+   CHECK(chmod(Path, 0444) == 0);
+   File = fopen(Path, "r+");
+   Refused = File == NULL;
+   if (File != NULL)
+      fclose(File);
+   if (Refused)
+   {
+      snprintf(Expected, sizeof Expected, "Open file '%s' failed. Permission denied.", Path);
+      checkFailure("read-only file", X(_VXMengineSave)(Engine, Path, 3), Expected, 0,
+                   VXM_ERROR_FILE);
+      CHECK_TEXT(readHead(Path), "old\n");
+   }
+   else
+   {
+      CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 3)), "(no error)");
+      CHECK(startsWith(readHead(Path), "<engine version=\"1.0\">"));
+   }
+   CHECK(stat(Path, &Status) == 0 && (Status.st_mode & 0777) == 0444);
+   /* A file of other bits keeps them too. */
+   writeFile(inScratch("group.vmd"), "old\n");
+   CHECK(chmod(Path, 0640) == 0);
+   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 3)), "(no error)");
+   CHECK(stat(Path, &Status) == 0 && (Status.st_mode & 0777) == 0640);
+}
+
 /* _VXMengineSave: only format 3 (XML) writes; a target it cannot write is a file failure. */
 static void testSaving(void)
 {
@@ -102,15 +151,15 @@ static void testSaving(void)
    CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, inScratch("saved.vmd"), 3)), "(no error)");
    CHECK(stat(Path, &Status) == 0);
 
-   /* The folder is not made: the temporary file beside the target cannot be opened. */
+   /* The folder is not made: the file cannot be made, and the error names the path given. */
    inScratch("no-folder/x.vmd");
-   snprintf(Expected, sizeof Expected, "Open file '%s.", Path);
-   checkFailure("missing folder", X(_VXMengineSave)(Engine, Path, 3), Expected, 1, VXM_ERROR_FILE);
-   CHECK(strstr(LastDescription, "' failed. No such file or directory.") != NULL);
+   snprintf(Expected, sizeof Expected, "Open file '%s' failed. No such file or directory.", Path);
+   checkFailure("missing folder", X(_VXMengineSave)(Engine, Path, 3), Expected, 0, VXM_ERROR_FILE);
    /* A folder in the target's place: the written file cannot take its name. */
    CHECK(mkdir(inScratch("taken.vmd"), 0700) == 0);
    snprintf(Expected, sizeof Expected, "Write file '%s' failed. Is a directory.", Path);
    checkFailure("folder target", X(_VXMengineSave)(Engine, Path, 3), Expected, 0, VXM_ERROR_FILE);
+   testReadOnlyTarget(Engine);
    releaseEngine(Engine);
 }
 
@@ -119,9 +168,15 @@ static void testSaving(void)
  * path is not used: each message gets a file named after it in the path's folder. */
 static void testSchemas(void)
 {
+   static const char* const Blocked[][2] = {
+      {"blocker/sub/x.xsd", "blocker/sub/Message.xsd"},
+      {"blocker/x.xsd", "blocker/Message.xsd"},
+   };
    VXMhandle Engine = newHeldEngine(), Config = NULL;
    struct stat Status;
    mode_t Mask;
+   char Given[512];
+   size_t i;
    CHECK_TEXT(takeError(X(_VXMengineAddMessage)(Engine)), "(no error)");
    CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
    CHECK(X(_VXMconfigSetXmlSchemaSingleFile)(Config, 0) == NULL);
@@ -136,11 +191,38 @@ static void testSchemas(void)
    CHECK(stat(inScratch("made"), &Status) == 0 && (Status.st_mode & 0777) == 0750);
    CHECK(stat(inScratch("made/sub"), &Status) == 0 && (Status.st_mode & 0777) == 0750);
 
-   /* A folder that cannot be made: a plain file stands in its way. */
+   /* The path's last part is a file name even when a folder has that name: the files of "out"
+      land beside it, in the path's folder; "out/" names the folder. */
+   CHECK(mkdir(inScratch("out"), 0700) == 0);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL)), "(no error)");
+   CHECK(stat(inScratch("Message.xsd"), &Status) == 0);
+   CHECK(stat(inScratch("out/Message.xsd"), &Status) != 0);
+   CHECK_TEXT(takeError(X(_VXMengineGenerateSchema)(Engine, inScratch("out/"), 0, NULL)),
+              "(no error)");
+   CHECK(stat(inScratch("out/Message.xsd"), &Status) == 0);
+
+   /* A folder that cannot be made: a plain file stands in its way, and the system's text is
+      that of an open of the file under it, named as the host's path names it. */
    writeFile(inScratch("blocker"), "");
-   inScratch("blocker/sub/x.xsd");
-   checkFailure("folder not made", X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL),
-                "Error creating directory for '", 1, VXM_ERROR_FILE);
+   for (i = 0; i < sizeof Blocked / sizeof *Blocked; ++i)
+   {
+      snprintf(Given, sizeof Given, "%s", inScratch(Blocked[i][0]));
+      snprintf(Expected, sizeof Expected, "Open file '%s' failed. Not a directory.",
+               inScratch(Blocked[i][1]));
+      checkFailure("folder not made", X(_VXMengineGenerateSchema)(Engine, Given, 0, NULL),
+                   Expected, 0, VXM_ERROR_FILE);
+   }
+   /* A folder the caller may not write into (the superuser writes into any). */
+   if (geteuid() != 0)
+   {
+      CHECK(mkdir(inScratch("closed"), 0500) == 0);
+      inScratch("closed/sub");
+      snprintf(Expected, sizeof Expected, "Make folder '%s' failed. Permission denied.", Path);
+      checkFailure("folder refused", X(_VXMengineGenerateSchema)(Engine,
+                                                                inScratch("closed/sub/x.xsd"), 0,
+                                                                NULL),
+                   Expected, 0, VXM_ERROR_FILE);
+   }
    /* A file that cannot be written: a folder has its name. */
    CHECK(mkdir(inScratch("taken"), 0700) == 0);
    CHECK(mkdir(inScratch("taken/Message.dtd"), 0700) == 0);
