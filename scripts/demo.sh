@@ -27,10 +27,12 @@ log="$build/demo-build.log"
 : >"$log"
 
 # Ninja's "[done/total] ..." lines, thinned to about one per 5 % of the build (and the last),
-# so that a first build, which compiles the whole library, shows how far it has come.
+# so that a first build, which compiles the whole library, shows how far it has come. The
+# brackets are cut off and the counts made numbers, so that the last line compares equal.
 progress() {
   awk '/^\[[0-9]+\/[0-9]+\]/ {
-         split(substr($1, 2), n, "/"); step = int(n[2] / 20); if (step < 1) step = 1
+         split(substr($1, 2, length($1) - 2), n, "/"); n[1] += 0; n[2] += 0
+         step = int(n[2] / 20); if (step < 1) step = 1
          if (n[1] > 0 && (n[1] % step == 0 || n[1] == n[2])) { print "demo:   " $0; fflush() }
        }'
 }
