@@ -55,25 +55,12 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    COLstring Scratch;
    const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch, Environment);
 
-   const uint32_t Version = Engine.config().parserVersion();
-   if (Version == 0 || Version == 1)
-   {
+   VXJcheckParserVersion(Engine.config());
+   if (Engine.config().parserVersion() == 2)
+      MessageIndex = parseTrimmed(Text, Engine, State, Environment, ResultTable);
+   else
       VXPparseMessage(Context, Text, MessageIndex, ResultTable, VXJuntypedTreeSegmentText,
                       VXJcheckUntypedTreeSegment);
-   }
-   else if (Version == 2)
-   {
-      MessageIndex = parseTrimmed(Text, Engine, State, Environment, ResultTable);
-   }
-   else
-   {
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << "Unknown Parser Version : " << Version;
-      }
-      throw COLerror(Text, 528, "VXJhl7", 0x80000100);
-   }
 
    const VXMconfig& Config = Engine.config();
    const LANfunction& Function = Config.parseCompleteFunction();
@@ -97,6 +84,19 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    }
 }
 } // namespace
+
+void VXJcheckParserVersion(const VXMconfig& Config)
+{
+   const uint32_t Version = Config.parserVersion();
+   if (Version <= 2)
+      return;
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Unknown Parser Version : " << Version;
+   }
+   throw COLerror(Text, 528, "VXJhl7", 0x80000100);
+}
 
 void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable)

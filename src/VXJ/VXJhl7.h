@@ -11,7 +11,12 @@
 #include <cstdint>
 
 class VXJparseState;
+class VXMconfig;
 class VXMtableInternal;
+
+// Fails ("Unknown Parser Version : 7", code 0x80000100) unless Config names a version that has
+// a parser: 0, 1 or 2. Every road that reads a message against the definition asks it first.
+void VXJcheckParserVersion(const VXMconfig& Config);
 
 // Parses Message into ResultTable; MessageIndex receives the identified definition. The table
 // is emptied first and is left empty when the parse fails.

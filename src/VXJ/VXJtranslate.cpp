@@ -179,6 +179,9 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    pConverter->setConfig(&Config);
    try
    {
+      // The tree encodings read the message with checkers of their own; a parser version
+      // without a parser fails them as it fails the parse.
+      VXJcheckParserVersion(Config);
       if (!pConverter->isStandard())
          untypedTreeToXml(Context, *pConverter, Message, MessageIndex);
       else if (!pConverter->isTableConverter())

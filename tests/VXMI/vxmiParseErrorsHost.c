@@ -242,21 +242,51 @@ static void testLineFeedHint(VXMhandle Engine, VXMhandle Table)
    CHECK(X(_VXMconfigSetSepChar)(Config, 0, '\r') == NULL);
 }
 
-/* A parser version without a parser is stored, and every parse then fails. */
-static void testParserVersionWithoutParser(VXMhandle Engine, VXMhandle Table)
+/* The PlainError of a call that must fail for the parser version 7, and its code. */
+static void checkNoParser(const char* What, VXMhandle Error)
 {
-   VXMhandle Config = NULL, Error;
-   uint64_t Version = 0, Index = 0;
    const char* Plain = NULL;
-   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
-   CHECK(X(_VXMconfigSetParserVersion)(Config, 7) == NULL);
-   CHECK(X(_VXMconfigGetParserVersion)(Config, &Version) == NULL && Version == 7);
-   Error = X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table);
-   CHECK(Error != NULL);
+   if (Error == NULL)
+   {
+      fprintf(stderr, "%s: no error under parser version 7\n", What);
+      ++Failures;
+      return;
+   }
    X(_VXMerrorGetParameter)(Error, "PlainError", &Plain);
    CHECK_TEXT(Plain, "Unknown Parser Version : 7");
    takeError(Error);
    CHECK((uint32_t)LastCode == VXM_ERROR_GENERAL);
+}
+
+/* A parser version without a parser is stored, and every call that reads a message against the
+ * definition then fails, whatever XML encoding the configuration names. */
+static void testParserVersionWithoutParser(VXMhandle Engine, VXMhandle Table)
+{
+   static const char* const Encodings[] = {"STANDARD VER 2", "EXPANDED", "TABLE - Long Tags"};
+   VXMhandle Config = NULL;
+   uint64_t Version = 0, Index = 0;
+   const char *Text = NULL, *Kept = NULL;
+   size_t i;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Kept) == NULL);
+   CHECK_TEXT(Kept, "STANDARD VER 2");
+   CHECK(X(_VXMconfigSetParserVersion)(Config, 7) == NULL);
+   CHECK(X(_VXMconfigGetParserVersion)(Config, &Version) == NULL && Version == 7);
+   checkNoParser("parse", X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table));
+   checkNoParser("parse without post-processing",
+                 X(_VXMengineParseMessageNoPostProcessA)(Engine, SampleAdtA04, &Index, Table));
+   checkNoParser("table XML", X(_VXMengineTranslateMessageToXml)(Engine, SampleAdtA04, &Text));
+   checkNoParser("transformation",
+                 X(_VXMengineTransformMessage)(Engine, SampleAdtA04, 0, 0, &Text, &Index, 0));
+   for (i = 0; i < sizeof Encodings / sizeof *Encodings; ++i)
+   {
+      CHECK(X(_VXMconfigSetXmlEncoder)(Config, Encodings[i]) == NULL);
+      checkNoParser(Encodings[i],
+                    X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, SampleAdtA04, &Text));
+      checkNoParser(Encodings[i], X(_VXMengineTranslateMessageToHl7StandardXmlWithIndex)(
+                                     Engine, SampleAdtA04, &Text, &Index));
+   }
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "STANDARD VER 2") == NULL);
    CHECK(setParserVersion(Engine, 2) == 0);
 }
 
