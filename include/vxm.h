@@ -120,9 +120,11 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * - 0x80002003: FieldIndex, FieldName, SegmentGrammarName, SegmentGrammarErrorCode and
  *   SegmentGrammarErrorDescription; versions 1 and 2 add the position and GrammarSegmentName.
  *   A value that was sent adds FieldValue and FieldRepeatIndex: a required field that is missing
- *   (kind 0) and a field repeated too often (kind 1) have no FieldValue. A fault in a component
- *   adds SubFieldIndex and SubFieldName (FieldValue is then the component's value), in a
- *   sub-component also SubSubFieldIndex and SubSubFieldName; a value too long adds MaxLength.
+ *   (kind 0) and a field repeated too often (kind 1) have neither, and a bad escape sequence
+ *   (kind 8, version 2) has FieldRepeatIndex and no FieldValue (PlainError quotes the sequence and
+ *   the segment). A fault in a component adds SubFieldIndex and SubFieldName (FieldValue is then
+ *   the component's value), in a sub-component also SubSubFieldIndex and SubSubFieldName; a value
+ *   too long adds MaxLength.
  * - 0x80002004, and 0x80002005 under version 0: PlainError alone; 0x80002005 under version 1:
  *   the position and GrammarSegmentName.
  * - 0x80002007: the position and GrammarSegmentName.

@@ -113,6 +113,35 @@ static void testParameters(VXMhandle Engine, VXMhandle Table)
    }
 }
 
+/* A bad escape sequence (found under version 2 when bad values are rejected) is located by its
+ * field, component and sub-component, and, like a missing field, carries no FieldValue. */
+static void testBadEscape(VXMhandle Engine, VXMhandle Table)
+{
+   uint64_t Index = 0, Reject = 0;
+   const char* Kind = NULL;
+   VXMhandle Error;
+   CHECK(setParserVersion(Engine, 2) == 0);
+   CHECK(X(_VXMengineGetRejectBadSegmentGrammarFlag)(Engine, &Reject) == NULL);
+   CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
+   Error = X(_VXMengineParseMessageA)(Engine,
+                                      MSH("ADT^A01^ADT_A01") "EVN|A01|20250301\r"
+                                                             "PID|1||100^^^H^MR||Do\\Q\\e^J\r"
+                                                             "PV1|1|I\r",
+                                      &Index, Table);
+   CHECK(Error != NULL);
+   if (Error != NULL)
+   {
+      CHECK_TEXT(keysOf(Error), FIELD " FieldRepeatIndex GrammarSegmentName " SEGMENT
+                                      " PlainError " KIND " SegmentRepeatIndex SubFieldIndex "
+                                      "SubFieldName SubSubFieldIndex SubSubFieldName");
+      CHECK(X(_VXMerrorGetParameter)(Error, "SegmentGrammarErrorCode", &Kind) == NULL);
+      CHECK_TEXT(Kind, "8");
+      takeError(Error);
+      CHECK((uint32_t)LastCode == VXM_ERROR_INVALID_VALUE);
+   }
+   CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, (unsigned char)Reject) == NULL);
+}
+
 /* Reading a parameter the error does not hold adds it with an empty value; testing does not. */
 static void testAbsentParameter(VXMhandle Engine, VXMhandle Table)
 {
@@ -347,6 +376,7 @@ int main(int argc, char** argv)
    CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
    testParameters(Engine, Table);
    testAbsentParameter(Engine, Table);
+   testBadEscape(Engine, Table);
    testLineFeedHint(Engine, Table);
    testParserVersionWithoutParser(Engine, Table);
    testWorkingText(Engine);
