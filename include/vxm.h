@@ -239,10 +239,17 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * whatever message failed; a table never filled has no binding, and those calls fail. Once the
  * definition of that message is reloaded, cleared or removed, every call on the table but
  * AddRef and Release fails with "The table's message definition was removed or reloaded: parse
- * into it again.", and once its table grammar or a table definition it uses changed shape, with
- * "The table's definition was changed since the table was filled: parse into it again." (both
- * VXM_ERROR_GENERAL); a parse into the table binds it afresh, and a parse into it that fails
- * lets such a binding go: the table then has no binding, as a table never filled.
+ * into it again." (a sub-table also once its own table grammar node is removed). Each table, the
+ * one given to the parse and each of its sub-tables, is bound to its own table grammar node: once
+ * that node or the node's table definition changed shape (a sub-grammar added or removed, a
+ * column added, removed, moved or retyped), every call on that table but AddRef and Release
+ * fails with "The table's definition was changed since the table was filled: parse into it
+ * again." (both VXM_ERROR_GENERAL). The tables above the changed one still answer the calls that
+ * read only their own rows and sub-tables (after a column of a segment's table definition
+ * changed, _VXMtableCountOfRow, _VXMtableCountOfSubTable, _VXMtableSubTable and
+ * _VXMtableGetSubTableIndex on the root), and _VXMtableDump and _VXMengineGenerateMessage, which
+ * read the changed table, fail. A parse into the table binds it afresh, and a parse into it that
+ * fails lets such a binding go: the table then has no binding, as a table never filled.
  * _VXMengineMakePrintable and _VXMengineMakeParseable each keep one result text per calling
  * thread, overwritten by that thread's next call. */
 VXM_API VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path);

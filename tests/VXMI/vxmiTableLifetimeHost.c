@@ -288,6 +288,37 @@ static const struct Event Events[] = {
    {"reload, then a failed parse", reloadThenFailedParse, "", GoneText, 1},
 };
 
+/* A column of the MessageHeader's table definition changed: the root, whose own node did not
+ * change, answers the calls that read only its rows and sub-tables, and fails those that read
+ * the reshaped MessageHeader table. */
+static void checkRootAfterColumnChange(const char* What)
+{
+   static const struct
+   {
+      const char* Name;
+      Call Function;
+      const char* Answer;
+   } Expected[] = {
+      {"CountOfRow", countOfRow, "(no error)"},
+      {"CountOfSubTable", countOfSubTable, "(no error)"},
+      {"SubTable", subTable, "(no error)"},
+      {"GetSubTableIndex", getSubTableIndex, "(no error)"},
+      {"Dump", dump, ReshapedText},
+      {"engine GenerateMessage", generateMessage, ReshapedText},
+   };
+   unsigned i;
+   for (i = 0; i < sizeof Expected / sizeof *Expected; ++i)
+   {
+      const char* Answer = takeError(Expected[i].Function(Root));
+      if (strcmp(Answer, Expected[i].Answer) != 0)
+      {
+         fprintf(stderr, "after %s: root table %s: \"%s\", expected \"%s\"\n", What,
+                 Expected[i].Name, Answer, Expected[i].Answer);
+         ++Failures;
+      }
+   }
+}
+
 static void runEvent(const struct Event* Event)
 {
    uint64_t Index = 0, Rows = 0;
@@ -312,6 +343,8 @@ static void runEvent(const struct Event* Event)
    checkEveryCall(Which, Root, Event->RootAnswer);
    snprintf(Which, sizeof Which, "after %s: MessageHeader", Event->Name);
    checkEveryCall(Which, Header, Event->HeaderAnswer);
+   if (Event->RootAnswer[0] == 0 && Event->HeaderAnswer == ReshapedText)
+      checkRootAfterColumnChange(Event->Name);
 
    /* A parse into the table binds it afresh. */
    if (Event->Reparse)
