@@ -271,6 +271,57 @@ static void testLineFeedHint(VXMhandle Engine, VXMhandle Table)
    CHECK(X(_VXMconfigSetSepChar)(Config, 0, '\r') == NULL);
 }
 
+/* Whether Error holds PlainError; the error is released. */
+static int hasPlainError(VXMhandle Error)
+{
+   unsigned char Has = 9;
+   CHECK(Error != NULL);
+   if (Error == NULL)
+      return -1;
+   CHECK(X(_VXMerrorHasParameter)(Error, "PlainError", &Has) == NULL);
+   takeError(Error);
+   return Has;
+}
+
+/* The errors of the calls that read a message hold PlainError, and their description is a
+ * report of CR LF-ended lines: the code, the text, the parameters, the hint, the diagnostic part.
+ * Other errors have no PlainError and their description is their text alone. */
+static void testDescriptions(VXMhandle Engine, VXMhandle Table)
+{
+   VXMhandle Error, Empty = NULL;
+   const char *Description = "", *Plain = "", *Text = NULL;
+   char Head[512];
+   uint64_t Index = 0, Count = 0;
+   uint32_t Differences = 0;
+   CHECK(setParserVersion(Engine, 2) == 0);
+   Error = X(_VXMengineParseMessageA)(Engine, LineFeeds, &Index, Table);
+   CHECK(Error != NULL);
+   if (Error != NULL)
+   {
+      X(_VXMerrorGetDescription)(Error, &Description);
+      X(_VXMerrorGetParameter)(Error, "PlainError", &Plain);
+      snprintf(Head, sizeof Head, "Error Code: 0x80002008\r\nDescription: %s\r\n", Plain);
+      CHECK(startsWith(Description, Head));
+      CHECK(strstr(Description, "\r\nGrammarSegmentName: EVN\r\nMessageSegmentIndex: 1\r\n"
+                                "SegmentRepeatIndex: 0\r\n" HINT "\r\n\r\n"
+                                "Diagnostic info follows:\r\n") != NULL);
+      CHECK(strstr(Description, "PlainError: ") == NULL);
+      takeError(Error);
+   }
+   CHECK(hasPlainError(X(_VXMengineGenerateAckFromMessage)(Engine, "MSH|", &Text)) == 1);
+   CHECK(hasPlainError(X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, "<x/>", &Text)) == 1);
+
+   CHECK(hasPlainError(X(_VXMengineLoad)(Engine, "/no-such-folder/x.vmd")) == 0);
+   CHECK_TEXT(LastDescription, "Open file '/no-such-folder/x.vmd' failed. No such file or directory.");
+   CHECK(hasPlainError(X(_VXMengineMessageDiff)(Engine, "MSH|", SampleAdtA04, &Text,
+                                                 &Differences)) == 0);
+   CHECK(hasPlainError(X(_VXMengineTranslateXmlToMessage)(Engine, "<x/>", &Text)) == 0);
+   CHECK(X(_VXMtableCreate)(&Empty) == NULL && X(_VXMtableAddRef)(Empty) == NULL);
+   CHECK(hasPlainError(X(_VXMtableCountOfRowSubTable)(Empty, 0, &Count)) == 0);
+   CHECK_TEXT(LastDescription, "The table has no shape yet: it is bound to no message.");
+   X(_VXMtableRelease)(Empty);
+}
+
 /* The PlainError of a call that must fail for the parser version 7, and its code. */
 static void checkNoParser(const char* What, VXMhandle Error)
 {
@@ -379,6 +430,7 @@ int main(int argc, char** argv)
    testBadEscape(Engine, Table);
    testLineFeedHint(Engine, Table);
    testParserVersionWithoutParser(Engine, Table);
+   testDescriptions(Engine, Table);
    testWorkingText(Engine);
    testMessageIndex(Engine, Table);
    X(_VXMtableRelease)(Table);
