@@ -623,7 +623,10 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
  * table (no reference is taken for the caller) and live while it holds them. Column and row
- * indexes count from 0. Texts read from a table live until the cell or the table changes.
+ * indexes count from 0. The cell calls (IsNull, GetIsNull, State, SetNull and the typed Get and
+ * Set calls, GetValueAsString) take the column first, (Table, ColumnIndex, RowIndex); the C++
+ * class VXMtable of vxmw.h takes the row first. Texts read from a table live until the cell or
+ * the table changes.
  * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold
  *   sub-tables (_VXMtableCountOfSubTable, _VXMtableSubTable) and no cells; and a segment table,
  *   for which _VXMtableIsNode writes 1: its rows hold cells in named, typed columns, and it has
@@ -712,7 +715,13 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * this file). _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the
  * result table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
- * reads the table encoding back, the Hl7StandardXml calls the tree encoding.
+ * reads the table encoding back, the Hl7StandardXml calls the tree encoding. Validation of that
+ * XML (the Validate argument of _VXMengineTranslateHl7StandardXmlToMessageValidate, or for
+ * _VXMengineTranslateHl7StandardXmlToMessage the configuration's
+ * _VXMconfigSetValidateDataForXmlToHL7) works only under the encoding "Full Tree Validation",
+ * where it reports every element that does not fit the message definition (VXM_ERROR_MISUSE).
+ * Under any other encoding, the sample's "STANDARD VER 2" among them, Validate has no effect: the
+ * XML is read the same way, and a value the definition refuses is written as it stands.
  *
  * Schemas. _VXMengineGenerateSchema writes the schema of every message definition for the XML
  * encoding that the current configuration names (_VXMconfigGetXmlEncoder): the encoding of

@@ -331,7 +331,8 @@ private:
    VXMtableRowPrivate* pMember;
 };
 
-/* A result table. Row and column arguments come row first. */
+/* A result table. Row and column arguments come row first, (RowIndex, ColumnIndex): the C cell
+ * calls of vxm.h take the column first (_VXMtableGetStringA(Table, ColumnIndex, RowIndex, ...)). */
 class VXMtable
 {
 public:

@@ -50,6 +50,40 @@ static void printMessage(const char* Title, const char* Message)
       fputc(*Message == '\r' ? '\n' : *Message, stderr);
 }
 
+/* Under the sample's encoding ("STANDARD VER 2") the Validate argument of the XML-to-message
+ * call has no effect: a value its definition refuses (PID-1, a number) is written back as it
+ * stands, whether validation is asked for or not. */
+static void testValidateHasNoEffect(VXMhandle Engine)
+{
+   static char Xml[65536], Kept[8192];
+   const char *Text = NULL, *Back = NULL, *Encoder = NULL;
+   char* Value;
+   VXMhandle Config = NULL;
+   int32_t Validate;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
+   CHECK_TEXT(Encoder, "STANDARD VER 2");
+   CHECK(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, SampleAdtA04, &Text) == NULL);
+   snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+   Value = strstr(Xml, "<PID.1>1</PID.1>");
+   CHECK(Value != NULL);
+   if (Value == NULL)
+      return;
+   memmove(Value + 12, Value + 8, strlen(Value + 8) + 1);
+   memcpy(Value + 7, "first", 5);
+   for (Validate = 0; Validate <= 1; ++Validate)
+   {
+      CHECK_TEXT(takeError(X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(Engine, Xml, &Back,
+                                                                                 Validate)),
+                 "(no error)");
+      if (Validate == 0)
+         snprintf(Kept, sizeof Kept, "%s", Back ? Back : "");
+      else
+         CHECK_TEXT(Back, Kept);
+   }
+   CHECK(strstr(Kept, "\rPID|first||") != NULL);
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Engine, Table = NULL;
@@ -82,6 +116,7 @@ int main(int argc, char** argv)
          ++Failures;
       }
    }
+   testValidateHasNoEffect(Engine);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();
