@@ -234,7 +234,11 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
  * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The
  * file is written beside Path and renamed over it, so Path holds the old file or the whole new
- * one; the folder of Path must exist. A file these calls cannot read or write: VXM_ERROR_FILE.
+ * one; the folder of Path must exist. A file at Path keeps its permission bits (a definition
+ * that holds a database password loses those of the group and others), and a file the caller
+ * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
+ * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
+ * VXM_ERROR_FILE, with a text that names Path, never the file written beside it.
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
  * them (parser version 2 also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
@@ -732,10 +736,14 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting
  * (_VXMconfigSetXmlSchemaSingleFile, on in a new configuration) one file named Path holds every
  * message; with it off only Path's folder is used, not its file name: each message definition gets
- * a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). A missing folder
- * is made, with the folders above it, as mkdir -p makes them (every permission bit the umask
- * leaves); a folder that cannot be made or a file that cannot be written fails with
- * VXM_ERROR_FILE, and the files written before it stay. Progress, when not NULL, receives one call
+ * a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). What follows the
+ * last slash is taken as that file name even when it names a folder: Path "work/outdir" writes
+ * "work/ADT_A01.xsd", and Path "outdir" writes into the current folder; end a folder's name with
+ * a slash ("work/outdir/"). A missing folder is made, with the folders above it, as mkdir -p
+ * makes them (every permission bit the umask leaves); a folder that cannot be made or a file that
+ * cannot be written fails with VXM_ERROR_FILE and the system's text ("Make folder 'out/sub'
+ * failed. Permission denied.", and for a plain file where a folder belongs "Open file
+ * 'x.xml/sub/ADT_A01.xsd' failed. Not a directory."), and the files written before it stay. Progress, when not NULL, receives one call
  * per line: "Generating schema files:", each file name as it is written, "Done!"; NULL generates
  * the same files without progress. _VXMengineGetTibcoSchema(WithCallback) is format 0,
  * _VXMengineGenerateDtd format 1, _VXMengineGetMicrosoftSchema format 2. The numbers of
