@@ -438,8 +438,10 @@ VXM_API VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned 
 VXM_API VXMhandle _VXMconfigGetValidateDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag);
 VXM_API VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char Flag);
 /* Only versions 0, 1 and 2 have a parser. The setter stores any number, as a definition file
- * may; with another number every parse fails ("Unknown Parser Version : 7",
- * VXM_ERROR_GENERAL) until a version with a parser is set. */
+ * may; with another number every call that reads a message against the definition fails
+ * ("Unknown Parser Version : 7", VXM_ERROR_GENERAL): the parses, the translations of a message
+ * to XML (the table and the tree encodings, whatever converter the configuration names) and the
+ * transformations, until a version with a parser is set. */
 VXM_API VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersion);
 VXM_API VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version);
 VXM_API VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit);

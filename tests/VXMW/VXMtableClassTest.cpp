@@ -78,6 +78,9 @@ TEST_F(TableTest, CellsTakeTheRowFirst)
    ASSERT_EQ(nullptr, _VXMtableGetStringA(Patient.TableHandle(), 0, 1, &pCell));
    EXPECT_STREQ("second", pCell);
    EXPECT_STREQ("second", Patient.GetString(1, 0));
+   // The C calls take the column first, the class the row first.
+   ASSERT_EQ(nullptr, _VXMtableSetInteger(Patient.TableHandle(), 3, 1, 12));
+   EXPECT_EQ(12, Patient.GetInteger(1, 3));
    EXPECT_EQ(72.5, Patient.GetDouble(1, 2));
    EXPECT_EQ(-4, Patient.GetInteger(0, 3));
 
