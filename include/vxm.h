@@ -164,8 +164,8 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   DependentFieldRegularExpression, DependentFieldOriginalValue; a Python rule adds the
  *   parameters its script sets.
  * - Offset: the byte position in a TREBIN definition file that could not be read.
- * Descriptions (_VXMerrorGetDescription). Only the errors of the calls that read a message hold
- * PlainError: the parses (_VXMengineParseMessageA, _VXMengineParseMessageNoPostProcessA), the
+ * Descriptions (_VXMerrorGetDescription). PlainError is held only by the errors of these calls
+ * that read a message: the parses (_VXMengineParseMessageA, _VXMengineParseMessageNoPostProcessA), the
  * translations of a message to XML and of tree XML back (_VXMengineTranslateMessageToXml, the
  * Hl7StandardXml calls), the transformations and _VXMengineGenerateAckFromMessage. Their
  * description is a report of several lines, each ended by CR LF: "Error Code: 0x80002008",
@@ -174,7 +174,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * line per parameter but PlainError, the line-feed hint when it applies (see the parse calls),
  * then a diagnostic part: "Diagnostic info follows:", the message or XML read, its hex dump and
  * the engine's version. Every other error (a load, save or schema file, a definition edit, a
- * table call, _VXMengineTranslateXmlToMessage, _VXMengineMessageDiff,
+ * table call, _VXMengineSimpleParse, _VXMengineTranslateXmlToMessage, _VXMengineMessageDiff,
  * _VXMenginePostProcessMessageA) has no PlainError: its description is the error's own text,
  * with no report; a host prints PlainError when the error has it, else the description. */
 VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
