@@ -209,12 +209,19 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * thread an engine of its own (its own _VXMengineCreate and load), or set the environment
  * variable VXM_JAVA_THREAD_LOCK to "true" before the calls, and one handle then resolves to a
  * separate engine for each calling thread (made on the thread's first call, loaded with the
- * file the handle last loaded; _VXMengineLoad reloads every thread's engine). Without that
- * setting all threads of a handle share its one engine, and the host must keep their calls from
- * overlapping. Objects an engine hands out (definition objects, the texts it returns) go with
- * that engine. Result tables, untyped trees and date-times have plain reference counts: each is
- * used by one thread at a time (it may pass to another thread between uses); so is an error
- * handle, which may be released on a thread other than the one that received it. Process-wide,
+ * file the handle last loaded). Without that setting all threads of a handle share its one
+ * engine, and the host must keep their calls from overlapping (a mutex of its own around each
+ * call is enough: what the calls return may be used outside it). In per-thread mode
+ * _VXMengineLoad loads the calling thread's engine, and every other thread's engine takes the
+ * same file at that thread's next call on the handle, never during a call already running; the
+ * engine of a thread that ends stays, with the texts it returned and the tables it filled,
+ * until the handle's last _VXMengineRelease (at once when the handle holds no reference).
+ * Objects an engine hands out (definition objects, the texts it returns) go with that engine.
+ * Result tables (with their sub-tables and cell date-times), untyped trees, date-times and
+ * error handles are each used by one thread at a time, and may pass to another thread, which
+ * may read and release them while the engine goes on with other calls. Keep the reads of a
+ * table apart from a load or a definition edit on the engine that filled it (in per-thread mode
+ * a load reaches another thread's engine at that thread's next call). Process-wide,
  * whatever engine or thread calls them: the Python interpreter (one per process, started with
  * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, one
  * script at a time across the process), _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython

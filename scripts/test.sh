@@ -39,7 +39,9 @@ vxm_services_stop
 # The concurrency tests once more under ThreadSanitizer: a second build and the thread tests only
 # (test_MT carries the core library's thread tests there; test_IP and test_TCP the socket
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
-# engines behind one handle through the C interface; the thread tests of test_LAG and test_VXJ
+# engines behind one handle through the C interface; VXMI_threadSharing results handed between
+# threads, one engine behind the host's mutex, loads during per-thread parses and results of
+# ended threads; the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row). The
 # distribution's interpreter is not built for the sanitizer; its allocations go through malloc
 # (PYTHONMALLOC) so that the sanitizer sees memory change hands, and no report is suppressed.
@@ -49,8 +51,9 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
-  --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads vxm
+  --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads \
+  test_VXMI_threadSharing vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'

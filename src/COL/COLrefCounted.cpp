@@ -9,11 +9,25 @@ COLrefCounted::~COLrefCounted()
 
 int64_t COLrefCounted::Release()
 {
-   COL_PRE(m_CountOfRef > 0);
-   if (--m_CountOfRef == 0)
+   // The sole holder needs no read-modify-write: nobody else can add a reference meanwhile.
+   int64_t Count = m_CountOfRef.load(std::memory_order_acquire);
+   if (Count == 1)
+   {
+      m_CountOfRef.store(0, std::memory_order_relaxed);
+      delete this;
+      return 0;
+   }
+   if (Count <= 0)
+   {
+      COL_PRE(m_CountOfRef > 0);
+   }
+   // Release ordering publishes this holder's writes; the acquire of the last one sees them all
+   // before the object is destroyed.
+   Count = m_CountOfRef.fetch_sub(1, std::memory_order_acq_rel) - 1;
+   if (Count == 0)
    {
       delete this;
       return 0;
    }
-   return m_CountOfRef;
+   return Count;
 }

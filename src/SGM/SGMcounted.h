@@ -5,7 +5,8 @@
 //
 // The last reference destroys the object as its own class T. An object that lives inside the
 // memory of its parent's vector (see SGMvector) is marked so: it is then destroyed but not freed.
-// Counting is not atomic, as with COLrefCounted: an object is used by one thread at a time.
+// Counting is not atomic: the model stays inside the engine that built it, used by one thread
+// at a time.
 #pragma once
 
 #include "../COL/COLcheck.h"

@@ -7,6 +7,7 @@
 #include "../PIP/PIPutils.h"
 #include "../VXM/VXMconfig.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_set>
@@ -75,20 +76,40 @@ void loadAndApplyXsd(VXMengineInternal& Engine, const std::string& Definition)
    VXMvmdFileLoadFromMemory(Engine, Definition.data(), static_cast<uint32_t>(Definition.size()));
    Engine.config().updateXsdSettingsFromEnvironment();
 }
+
+// Destroys an engine whatever references the host still held on it (those are gone with the
+// thread, or with the handle's last release).
+void destroyEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
+{
+   try
+   {
+      while (Engine && Engine->referenceCount() > 0)
+      {
+         if (Engine->referenceCount() == 1)
+         {
+            Engine->Release();
+            (void)Engine.release();
+            return;
+         }
+         Engine->Release();
+      }
+      Engine.reset();
+   }
+   catch (...)
+   {
+   }
+}
 } // namespace
 
 VXMengineHandle::VXMengineHandle() = default;
 
 VXMengineHandle::~VXMengineHandle()
 {
-   try
-   {
-      m_PerThread.clear();
-      m_Shared.reset();
-   }
-   catch (const COLerror&)
-   {
-   }
+   for (auto& Entry : m_PerThread)
+      destroyEngine(std::move(Entry.second.Engine));
+   for (auto& Ended : m_Ended)
+      destroyEngine(std::move(Ended));
+   destroyEngine(std::move(m_Shared));
 }
 
 uint64_t VXMengineHandle::threadSerial()
@@ -128,16 +149,36 @@ std::unique_ptr<VXFengineReal>& VXMengineHandle::slot()
    ThreadEngines& Mine = threadEngines();
    auto Found = m_PerThread.find(Mine.Serial);
    if (Found != m_PerThread.end())
-      return Found->second;
-   std::unique_ptr<VXFengineReal>& Slot = m_PerThread[Mine.Serial];
+   {
+      ThreadEngine& Entry = Found->second;
+      // The thread released its engine to zero: a later call builds a fresh one.
+      if (!Entry.Engine)
+         return freshEngine(Entry);
+      // A load made on another thread since this thread's last call: this thread's engine is
+      // not working (the call that resolves it has not started), so it can change now. A
+      // catch-up that fails is reported once; the engine keeps what it had.
+      if (Entry.Generation != m_Generation)
+      {
+         Entry.Generation = m_Generation;
+         loadAndApplyXsd(Entry.Engine->engineInternal(), m_Definition);
+      }
+      return Entry.Engine;
+   }
+   ThreadEngine& Entry = m_PerThread[Mine.Serial];
    Mine.Handles.push_back(this);
-   Slot.reset(new VXFengineReal);
+   return freshEngine(Entry);
+}
+
+std::unique_ptr<VXFengineReal>& VXMengineHandle::freshEngine(ThreadEngine& Entry)
+{
+   Entry.Engine.reset(new VXFengineReal);
+   Entry.Generation = m_Generation;
    // A new thread's engine gets the definition that last loaded, from the bytes kept of it: a
    // load that failed since, or a file changed or removed since, does not reach it. Should
    // even that load fail, the engine stays stored with the empty definition.
    if (!m_Definition.empty())
-      loadAndApplyXsd(Slot->engineInternal(), m_Definition);
-   return Slot;
+      loadAndApplyXsd(Entry.Engine->engineInternal(), m_Definition);
+   return Entry.Engine;
 }
 
 VXFengineReal& VXMengineHandle::engine()
@@ -166,17 +207,17 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
    Locked Guard(m_Mutex);
    VXFengineReal& Mine = engine();
    // All or nothing for every thread: a load that fails leaves every engine, and the
-   // definition that new threads get, as they were.
+   // definition that other threads get, as they were.
    std::string Definition;
    const uint32_t Type = VXMvmdFileLoad(Mine.engineInternal(), Path, &Definition);
+   Mine.engineInternal().config().updateXsdSettingsFromEnvironment();
    m_Definition.swap(Definition);
-   // The other threads' engines load the same bytes, which have loaded once already.
-   for (auto& Entry : m_PerThread)
-   {
-      if (Entry.second && Entry.second.get() != &Mine)
-         VXMvmdFileLoadFromMemory(Entry.second->engineInternal(), m_Definition.data(),
-                                  static_cast<uint32_t>(m_Definition.size()));
-   }
+   ++m_Generation;
+   // The other threads' engines may be working now: each takes these bytes (which have loaded
+   // once already) at its thread's next call.
+   auto Found = m_PerThread.find(threadSerial());
+   if (Found != m_PerThread.end())
+      Found->second.Generation = m_Generation;
    return Type;
 }
 
@@ -184,58 +225,68 @@ void VXMengineHandle::addRef()
 {
    Locked Guard(m_Mutex);
    slot()->AddRef();
+   ++m_References;
 }
 
 void VXMengineHandle::release()
 {
-   Locked Guard(m_Mutex);
-   std::unique_ptr<VXFengineReal>& Slot = slot();
-   if (Slot->referenceCount() == 0)
-      Slot->Release(); // throws the precondition "m_CountOfRef > 0"; the engine stays
-   if (Slot->referenceCount() == 1)
+   std::unique_ptr<VXFengineReal> Engine;
    {
-      // The last reference: destroy the engine and empty the slot, so that a later call
-      // builds a fresh one.
-      std::unique_ptr<VXFengineReal> Engine(Slot.release());
-      Engine->Release();
-      (void)Engine.release();
+      Locked Guard(m_Mutex);
+      std::unique_ptr<VXFengineReal>& Slot = slot();
+      if (Slot->referenceCount() == 0)
+         Slot->Release(); // throws the precondition "m_CountOfRef > 0"; the engine stays
+      if (m_References > 0)
+         --m_References;
+      if (Slot->referenceCount() == 1)
+      {
+         // The last reference: destroy the engine and empty the slot, so that a later call
+         // builds a fresh one.
+         Engine = std::move(Slot);
+      }
+      else
+         Slot->Release();
+   }
+   destroyEngine(std::move(Engine));
+   dropEndedEngines();
+}
+
+void VXMengineHandle::dropEndedEngines() noexcept
+{
+   std::vector<std::unique_ptr<VXFengineReal>> Ended;
+   try
+   {
+      Locked Guard(m_Mutex);
+      if (m_References == 0)
+         Ended.swap(m_Ended);
+   }
+   catch (...)
+   {
       return;
    }
-   Slot->Release();
+   for (auto& Engine : Ended)
+      destroyEngine(std::move(Engine));
 }
 
 void VXMengineHandle::dropThreadEngine(uint64_t ThreadSerial) noexcept
 {
-   std::unique_ptr<VXFengineReal> Engine;
    try
    {
       Locked Guard(m_Mutex);
       auto Found = m_PerThread.find(ThreadSerial);
       if (Found == m_PerThread.end())
          return;
-      Engine = std::move(Found->second);
+      std::unique_ptr<VXFengineReal> Engine = std::move(Found->second.Engine);
       m_PerThread.erase(Found);
+      if (!Engine)
+         return;
+      // The references the host held on this thread's engine are gone with the thread.
+      m_References -= std::min<int64_t>(m_References, Engine->referenceCount());
+      m_Ended.push_back(std::move(Engine));
    }
    catch (...)
    {
       return;
    }
-   // A host that still held references on its thread's engine is gone with the thread.
-   while (Engine && Engine->referenceCount() > 0)
-   {
-      if (Engine->referenceCount() == 1)
-      {
-         Engine->Release();
-         (void)Engine.release();
-         return;
-      }
-      Engine->Release();
-   }
-   try
-   {
-      Engine.reset();
-   }
-   catch (...)
-   {
-   }
+   dropEndedEngines();
 }

@@ -4,12 +4,20 @@
 // call and loaded with the definition that the handle last loaded (the bytes of that file are
 // kept, so a failed load since, or a file changed since, does not reach a new thread).
 //
-// A thread's engine is destroyed when the thread ends. Threads are told apart by a serial
-// number that is never reused, so a new thread never finds an engine left by a dead one.
+// In per-thread mode a load fills the loading thread's engine at once; every other thread's
+// engine takes the new definition when that thread next resolves the handle, on its own thread,
+// so a call already running there keeps the definition it started with. An export resolves the
+// handle once, at its start.
 //
-// The handle's mutex is held while an engine is resolved (including the creation and first
-// load of a thread's engine) and for the whole of a load; the engine's own operation runs
-// without it.
+// When a thread ends, its engine, with the texts it produced, is kept until the handle's last
+// release (the release that brings the count of every AddRef on the handle, whichever thread
+// made it, back to 0); a handle that holds no reference destroys it at once. Threads are told
+// apart by a serial number that is never reused, so a new thread never finds an engine left by
+// a dead one.
+//
+// The handle's mutex is held while an engine is resolved (including the creation, first load
+// and catching up of a thread's engine) and for the whole of a load; the engine's own operation
+// runs without it.
 #pragma once
 
 #include "../COL/COLmutex.h"
@@ -19,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class VXFengineReal;
 class VXJparseState;
@@ -39,13 +48,15 @@ public:
    VXPparseContext& parseContext();
    VXJparseState& parseState();
 
-   // Loads the file into the calling thread's engine and, once that succeeded, the same bytes
-   // into every other engine of the handle; answers the definition-file type (1 ARC, 2 TREBIN,
-   // 3 XML). A failed load changes no engine.
+   // Loads the file into the calling thread's engine and applies the XSD settings of the
+   // environment; in per-thread mode the other threads' engines take the same bytes at their
+   // next call. Answers the definition-file type (1 ARC, 2 TREBIN, 3 XML). A failed load
+   // changes no engine.
    uint32_t load(const COLstring& Path);
 
    // Reference counting of the calling thread's engine, under the handle's mutex. The release
-   // that brings the count to zero destroys the engine; a later call builds a fresh one.
+   // that brings the count to zero destroys the engine; a later call builds a fresh one. The
+   // release that brings the handle's count to zero also destroys the engines of ended threads.
    void addRef();
    void release();
 
@@ -53,18 +64,38 @@ public:
    static VXMengineHandle* create();
    static VXMengineHandle& fromHandle(void* Handle);
 
-   // Destroys the engine of the thread with the given serial (called when that thread ends).
+   // Called when the thread with the given serial ends: its engine is kept until the handle's
+   // last release, or destroyed now when the handle holds no reference.
    void dropThreadEngine(uint64_t ThreadSerial) noexcept;
 
    // The serial of the calling thread.
    static uint64_t threadSerial();
 
 private:
+   // A thread's engine and the load it last took (see m_Generation).
+   struct ThreadEngine
+   {
+      std::unique_ptr<VXFengineReal> Engine;
+      uint64_t Generation = 0;
+   };
+
    std::unique_ptr<VXFengineReal>& slot();
+   // A new engine for a thread, loaded with the definition that last loaded.
+   std::unique_ptr<VXFengineReal>& freshEngine(ThreadEngine& Entry);
+   // Destroys the engines of ended threads once the handle holds no reference.
+   void dropEndedEngines() noexcept;
 
    COLmutex m_Mutex;
-   // The bytes of the definition file last loaded, for the engines of threads that start later.
+   // The bytes of the definition file last loaded, for the engines of threads that start later
+   // and for those that have not caught up yet.
    std::string m_Definition;
+   // Counts the successful loads: a thread's engine whose Generation differs takes
+   // m_Definition at its thread's next call.
+   uint64_t m_Generation = 0;
+   // Every AddRef made on the handle less every release, whichever thread made them.
+   int64_t m_References = 0;
    std::unique_ptr<VXFengineReal> m_Shared;
-   std::unordered_map<uint64_t, std::unique_ptr<VXFengineReal>> m_PerThread;
+   std::unordered_map<uint64_t, ThreadEngine> m_PerThread;
+   // The engines of threads that ended, kept with what they handed out.
+   std::vector<std::unique_ptr<VXFengineReal>> m_Ended;
 };

@@ -4,21 +4,25 @@
 // reference, so it can still ask once the object is gone (a reload, a clear, a removal or the
 // engine's release). The shape count moves on every change that would make a filled table's
 // rows disagree with the object: children, kind, bound table, columns and their types.
+//
+// Tables filled from one object share its token, and those tables may be used on several threads
+// at once: the count (COLrefCounted) is atomic, and so are the flag and the shape count.
 #pragma once
 
 #include "../COL/COLrefCounted.h"
 
+#include <atomic>
 #include <cstdint>
 
 class VXMdefinitionLife : public COLrefCounted
 {
 public:
-   bool isAlive() const { return Alive; }
-   void end() { Alive = false; }
-   uint64_t shape() const { return Shape; }
-   void shapeChanged() { ++Shape; }
+   bool isAlive() const { return Alive.load(std::memory_order_acquire); }
+   void end() { Alive.store(false, std::memory_order_release); }
+   uint64_t shape() const { return Shape.load(std::memory_order_acquire); }
+   void shapeChanged() { Shape.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
-   bool Alive = true;
-   uint64_t Shape = 0;
+   std::atomic<bool> Alive{true};
+   std::atomic<uint64_t> Shape{0};
 };

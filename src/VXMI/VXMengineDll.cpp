@@ -86,18 +86,14 @@ VXMhandle _VXMengineFreeBuffer(char** pBuffer)
 VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
-      Handle.load(VXMItext(Path));
-      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+      VXMengineHandle::fromHandle(Engine).load(VXMItext(Path));
    });
 }
 
 VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
-      *pFileType = Handle.load(VXMItext(Path));
-      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
+      *pFileType = VXMengineHandle::fromHandle(Engine).load(VXMItext(Path));
    });
 }
 
@@ -166,11 +162,11 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
                                 uint64_t* pMessageIndex)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
-      VXPparseContext& Context = Handle.parseState().parseContext();
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      VXPparseContext& Context = Real.parseContext();
       VXMIcheckHandle(Tree, "VXMengineDll");
-      Handle.engineInternal().resetPythonEngine();
-      *pMessageIndex = VXPsimpleParse(Handle.engineInternal(), Context, VXMItext(Message),
+      Real.engineInternal().resetPythonEngine();
+      *pMessageIndex = VXPsimpleParse(Real.engineInternal(), Context, VXMItext(Message),
                                       *static_cast<VXMuntypedMessageTree*>(Tree));
    });
 }

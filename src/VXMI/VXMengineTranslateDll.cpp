@@ -11,6 +11,7 @@
 #include "../COL/COLsinkCallback.h"
 #include "../COL/COLstrerror.h"
 #include "../FIL/FILbinaryFile.h"
+#include "../VXF/VXFengineReal.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXJ/VXJparseState.h"
 #include "../VXJ/VXJtranslate.h"
@@ -35,11 +36,11 @@ VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConf
                     bool ReloadModules)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       if (ReloadModules)
-         Handle.engineInternal().resetPythonEngine();
+         Real.engineInternal().resetPythonEngine();
       uint64_t Index = 0;
-      const char* Result = VXJtransformMessage(Handle.parseState(), Message, IncomingConfig,
+      const char* Result = VXJtransformMessage(Real.parseState(), Message, IncomingConfig,
                                                OutgoingConfig, Index);
       *pMessageIndex = Index;
       *pOutgoing = Result;
@@ -120,13 +121,13 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
                                           const char** pMessage)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t Index = 0;
       VXMxmlTableParser Parser;
-      Parser.parse(VXMItext(Xml), &Handle.engineInternal(), Index, pTable.get());
+      Parser.parse(VXMItext(Xml), &Real.engineInternal(), Index, pTable.get());
       const unsigned MessageIndex = Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
-      *pMessage = VXPgenerateMessage(Handle.parseContext(), MessageIndex, *pTable);
+      *pMessage = VXPgenerateMessage(Real.parseContext(), MessageIndex, *pTable);
    });
 }
 
@@ -161,9 +162,9 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const cha
                                                      const char** pMessage)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
-      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
-      *pMessage = VXJxmlToHl7(Handle.parseState(), VXMItext(Xml));
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      Real.engineInternal().config().updateXsdSettingsFromEnvironment();
+      *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml));
    });
 }
 
@@ -173,9 +174,9 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, c
                                                              int32_t Validate)
 {
    return VXMIprotect([&] {
-      VXMengineHandle& Handle = VXMengineHandle::fromHandle(Engine);
-      Handle.engineInternal().config().updateXsdSettingsFromEnvironment();
-      *pMessage = VXJxmlToHl7(Handle.parseState(), VXMItext(Xml), Validate != 0);
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      Real.engineInternal().config().updateXsdSettingsFromEnvironment();
+      *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml), Validate != 0);
    });
 }
 

@@ -47,6 +47,6 @@ VXPmessageBuffer::~VXPmessageBuffer()
 void VXPmessageBuffer::release()
 {
    COL_PRE(CountOfRef > 0);
-   if (--CountOfRef == 0)
+   if (CountOfRef.fetch_sub(1, std::memory_order_acq_rel) == 1)
       delete this;
 }

@@ -1,9 +1,11 @@
 // VXPmessageBuffer: the copy of a message text that the values of a tokenized untyped tree point
 // into. The tokenizer writes zero bytes over the delimiters, so each value is a zero-terminated
-// text inside it. Shared by the label nodes that hold it: each holder counts it up, and the last
-// one to let go frees it (release).
+// text inside it. Shared by the label nodes that hold it and by the parser that made it: each
+// holder counts it up, and the last one to let go frees it (release). The count is atomic: a
+// tree may be released on one thread while the engine's next parse lets go of it on another.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,13 +26,13 @@ public:
    const char* text() const { return pText; }
    int32_t length() const { return Length; }
 
-   int32_t referenceCount() const { return CountOfRef; }
-   void addRef() { ++CountOfRef; }
+   int32_t referenceCount() const { return CountOfRef.load(std::memory_order_relaxed); }
+   void addRef() { CountOfRef.fetch_add(1, std::memory_order_relaxed); }
    // Counts down; at 0 the buffer deletes itself.
    void release();
 
 private:
    int32_t Length;
    char* pText;
-   int32_t CountOfRef = 0;
+   std::atomic<int32_t> CountOfRef{0};
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 TEST(VXPmessageBuffer, CopiesTheTextAndFreesItWithTheLastHolder)
 {
@@ -25,4 +27,25 @@ TEST(VXPmessageBuffer, SizedBuffersAreZeroTerminated)
    VXPmessageBuffer Empty(static_cast<size_t>(4));
    EXPECT_EQ(4, Empty.length());
    EXPECT_EQ(std::string(), Empty.text());
+}
+
+// A tree released on one thread while the engine's next parse lets go of the same buffer on
+// another: no count is lost, and the buffer is freed once, by the last holder.
+TEST(VXPmessageBuffer, HoldersOnSeveralThreadsCountTogether)
+{
+   auto* pBuffer = new VXPmessageBuffer("MSH|^~\\&|A\r");
+   pBuffer->addRef();
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 4; ++Thread)
+      Threads.emplace_back([pBuffer] {
+         for (int Round = 0; Round < 100000; ++Round)
+         {
+            pBuffer->addRef();
+            pBuffer->release();
+         }
+      });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(1, pBuffer->referenceCount());
+   pBuffer->release();
 }
