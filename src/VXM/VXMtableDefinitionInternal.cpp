@@ -244,11 +244,13 @@ void VXMtableDefinitionInternal::removeColumn(unsigned ColumnIndex)
 
 void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex)
 {
-   VXMdefinitionChanged();
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    COL_PRE(FromIndex < countOfColumn());
    COL_PRE(ToIndex < countOfColumn());
-   COL_PRE(FromIndex != ToIndex);
+   // A column moved onto its own place stays there: nothing changes.
+   if (FromIndex == ToIndex)
+      return;
+   VXMdefinitionChanged();
    VXMcolumnDefinition Moved(std::move(pMember->Columns[int(FromIndex)]));
    pMember->Columns.remove(int(FromIndex));
    pMember->Columns.insert(std::move(Moved), int(ToIndex));
