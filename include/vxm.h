@@ -605,10 +605,19 @@ VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
 VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 
 /* Result tables: create, then AddRef to own; sub-tables and cell date-times belong to their
- * table (no reference is taken for the caller) and live while it holds them. Column and row
- * indexes count from 0. Texts read from a table live until the cell or the table changes; its
- * name and column names are its definition's, and live until that name changes or the
- * definition is removed or reloaded.
+ * table (no reference is taken for the caller). Column and row indexes count from 0. Texts read
+ * from a table live until the cell or the table changes; its name and column names are its
+ * definition's, and live until that name changes or the definition is removed or reloaded.
+ * - A sub-table handle is never freed while its root table (the table the host made) lives. It
+ *   stands for its place in the root: sub-table i of row r of its parent. When the root is
+ *   filled again (a parse, a failed parse, _VXMengineCreateEmptyMessageTable), a place the new
+ *   content has again keeps its handle, which then reads the new content; while the root has no
+ *   such place (fewer rows, a message of another kind, no rows after a failed parse, a reloaded
+ *   definition), every call on the handle but AddRef and Release fails with "The sub-table is no
+ *   longer part of its table: the table was filled again or emptied since it was taken. Take it
+ *   again from the table." (VXM_ERROR_GENERAL). A sub-table the host holds a reference to
+ *   (AddRef) when its root is filled again leaves the root instead: it keeps the rows it had,
+ *   lives until its last Release, and its place gets a new sub-table.
  * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold
  *   sub-tables (_VXMtableCountOfSubTable, _VXMtableSubTable) and no cells; and a segment table,
  *   for which _VXMtableIsNode writes 1: its rows hold cells in named, typed columns, and it has

@@ -349,7 +349,11 @@ public:
    bool GetColumnIsKey(uint32_t ColumnIndex);
    void AddRow();
    uint64_t CountOfSubTable();
-   /* Owned by this table; valid until the next AddRow() or its destruction. */
+   /* Owned by this table and valid until its destruction. It stands for the sub-table at
+    * RowIndex, SubTableIndex of this table as the table is at each call: after a parse into this
+    * table, or anything else that fills, empties or adds to it, it reads what is there now, and
+    * while the table has no such row or sub-table its calls throw. It holds no reference of its
+    * own: to keep a sub-table as it is, make a VXMtable of its TableHandle(). */
    VXMtable& SubTable(uint64_t RowIndex, uint64_t SubTableIndex);
    /* Valid until the next Row() or the table's destruction. */
    VXMtableRow& Row(uint64_t RowIndex);
@@ -372,8 +376,8 @@ public:
 private:
    VXMtable(const VXMtable&) = delete;
    VXMtable& operator=(const VXMtable&) = delete;
-   void buildSubTableList();
-   void freeSubTableList();
+   // A view of the sub-table at RowIndex, SubTableIndex of pParent (see SubTable()).
+   VXMtable(VXMtable* pParent, uint64_t RowIndex, uint64_t SubTableIndex);
    VXMtablePrivate* pMember;
 };
 

@@ -49,6 +49,14 @@ COLstring indexText(uint64_t Value)
    throw COLerror("The table's message definition was removed or reloaded: parse into it again.",
                   0x80000100);
 }
+// A host may keep the handle of a sub-table it took without a reference: the table keeps the
+// object while it lives, and once the sub-table's row has left the table it answers this.
+[[noreturn]] void throwPlacelessError()
+{
+   throw COLerror("The sub-table is no longer part of its table: the table was filled again or "
+                  "emptied since it was taken. Take it again from the table.",
+                  0x80000100);
+}
 [[noreturn]] void throwReshapedError()
 {
    throw COLerror("The table's definition was changed since the table was filled: parse into it "
@@ -86,6 +94,13 @@ public:
    uint64_t GrammarShape = 0;
    COLref<VXMdefinitionLife> DefinitionLife;
    uint64_t DefinitionShape = 0;
+   // A sub-table whose row has left its parent's rows (emptied, kept for reuse, or retired):
+   // every use fails until a fill puts it in a row again.
+   bool Placeless = false;
+   // Rows of sub-tables that no fill will use again. A host may still hold a handle of one of
+   // their sub-tables (handles are taken without a reference), so they stay, placeless, as long
+   // as this table does rather than leave that handle to freed memory.
+   std::vector<COLref<VXMtableInternalCollection>> Retired;
 
    // Bound, and the node and its table definition are as they were at binding.
    bool isCurrent() const
@@ -97,6 +112,8 @@ public:
    // Fails when bound to a node that is gone or has changed shape; an unbound table passes.
    void checkCurrent() const
    {
+      if (Placeless) [[unlikely]]
+         throwPlacelessError();
       if (!pTableGrammar || isCurrent()) [[likely]]
          return;
       if (!GrammarLife->isAlive() || (DefinitionLife && !DefinitionLife->isAlive()))
@@ -121,22 +138,24 @@ public:
       std::vector<VXMtableCellSlot> Cells;
       std::vector<COLref<VXMtableInternalCollection>> Collections;
    };
+   // One entry per node of a live definition at most: its emptied rows are what the host's
+   // handles of those sub-tables point at, so none is dropped while its node lives.
    std::vector<Shelved> Shelf;
-   static const size_t ShelfLimit = 16;
 
    // Puts the emptied rows of the current binding on the shelf.
    void shelve()
    {
       if (!pTableGrammar || (Cells.empty() && Collections.empty()))
          return;
-      // Rows of nodes that are gone serve nobody.
+      // Rows of nodes that are gone serve no fill.
       for (size_t i = Shelf.size(); i-- > 0;)
          if (!Shelf[i].GrammarLife->isAlive())
+         {
+            retireAll(Shelf[i].Collections);
             Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+         }
       if (!GrammarLife->isAlive())
          return;
-      if (Shelf.size() >= ShelfLimit)
-         Shelf.erase(Shelf.begin());
       Shelf.push_back(Shelved{GrammarLife, ColumnCount, {}, {}});
       Shelf.back().Cells.swap(Cells);
       Shelf.back().Collections.swap(Collections);
@@ -146,7 +165,7 @@ public:
    void unshelve(const VXMdefinitionLife* pLife, uint64_t Columns)
    {
       Cells.clear();
-      Collections.clear();
+      retireAll(Collections);
       for (size_t i = 0; i < Shelf.size(); ++i)
       {
          if (Shelf[i].GrammarLife.get() != pLife || Shelf[i].ColumnCount != Columns)
@@ -236,6 +255,10 @@ public:
    // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
    // past the row count is always empty: a kept row holds nothing of an earlier message. A row
    // of sub-tables that a caller still holds goes with its content, as before.
+   // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
+   // past the row count is always empty: a kept row holds nothing of an earlier message. A
+   // sub-table the host holds a reference to leaves the row with its content, and the row gets
+   // a new one in its place; the others stay in their rows, placeless until a fill uses them.
    void forgetRows()
    {
       const uint64_t Used = RowCount * ColumnCount;
@@ -244,19 +267,54 @@ public:
       Bytes.clear();
       for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
       {
-         COLref<VXMtableInternalCollection>& Entry = Collections[r];
-         bool Kept = Entry.get() && Entry->referenceCount() == 1;
-         for (uint64_t i = 0; Kept && i < Entry->Tables.size(); ++i)
-            Kept = Entry->Tables[i]->referenceCount() == 1;
-         if (!Kept)
-         {
-            Entry = nullptr;
+         VXMtableInternalCollection* pEntry = Collections[r].get();
+         if (!pEntry)
             continue;
+         for (uint64_t i = 0; i < pEntry->Tables.size(); ++i)
+         {
+            COLref<VXMtableInternal>& SubTable = pEntry->Tables[i];
+            if (SubTable->referenceCount() > 1)
+            {
+               // Bound to its sub grammar when the row is used again (see rebindKept()).
+               SubTable = new VXMtableInternal;
+               continue;
+            }
+            SubTable->pMember->forgetRows();
+            SubTable->pMember->Placeless = true;
          }
-         for (uint64_t i = 0; i < Entry->Tables.size(); ++i)
-            Entry->Tables[i]->pMember->forgetRows();
       }
       RowCount = 0;
+   }
+
+   // Marks every sub-table under Collection placeless, down to the last level.
+   static void markPlaceless(VXMtableInternalCollection& Collection)
+   {
+      for (uint64_t i = 0; i < Collection.Tables.size(); ++i)
+      {
+         VXMtableInternalPrivate& Sub = *Collection.Tables[i]->pMember;
+         Sub.Placeless = true;
+         for (const COLref<VXMtableInternalCollection>& Row : Sub.Collections)
+            if (Row.get())
+               markPlaceless(*Row);
+         for (const Shelved& Entry : Sub.Shelf)
+            for (const COLref<VXMtableInternalCollection>& Row : Entry.Collections)
+               if (Row.get())
+                  markPlaceless(*Row);
+      }
+   }
+   // Takes a row of sub-tables out of use for good (see Retired).
+   void retire(const COLref<VXMtableInternalCollection>& Collection)
+   {
+      if (!Collection.get())
+         return;
+      markPlaceless(*Collection);
+      Retired.push_back(Collection);
+   }
+   void retireAll(std::vector<COLref<VXMtableInternalCollection>>& List)
+   {
+      for (const COLref<VXMtableInternalCollection>& Collection : List)
+         retire(Collection);
+      List.clear();
    }
 
    // Binds a kept (empty) row of sub-tables to the sub grammars of Grammar; false when it no
@@ -269,9 +327,13 @@ public:
          return false;
       for (unsigned i = 0; i < n; ++i)
       {
+         // A kept sub-table the host took a reference to since stays as it is.
+         if (Kept.Tables[i]->referenceCount() > 1)
+            Kept.Tables[i] = new VXMtableInternal;
          VXMtableInternal& SubTable = *Kept.Tables[i];
          SubTable.setTableGrammar(Grammar.subGrammar(i));
          SubTable.setParent(pOwner);
+         SubTable.pMember->Placeless = false;
       }
       return true;
    }
@@ -342,7 +404,7 @@ void VXMtableInternal::clear()
       pMember->DefinitionLife = nullptr;
       pMember->ColumnCount = 0;
       pMember->Cells.clear();
-      pMember->Collections.clear();
+      pMember->retireAll(pMember->Collections);
    }
 }
 
@@ -457,10 +519,15 @@ uint64_t VXMtableInternal::addRow(uint64_t RowIndex)
       {
          COLref<VXMtableInternalCollection>& Kept = Collections[Position];
          if (!Kept.get() || !VXMtableInternalPrivate::rebindKept(*Kept, Grammar, this))
+         {
+            pMember->retire(Kept);
             Kept = VXMtableInternalPrivate::newCollection(Grammar, this);
+         }
       }
       else
       {
+         for (size_t i = pMember->RowCount; i < Collections.size(); ++i)
+            pMember->retire(Collections[i]);
          Collections.resize(pMember->RowCount);
          Collections.insert(Collections.begin() + std::ptrdiff_t(Position),
                             VXMtableInternalPrivate::newCollection(Grammar, this));
@@ -482,7 +549,10 @@ void VXMtableInternal::removeRow(uint64_t RowIndex)
       Cells.erase(First, First + std::ptrdiff_t(pMember->ColumnCount));
    }
    else
+   {
+      pMember->retire(pMember->Collections[RowIndex]);
       pMember->Collections.erase(pMember->Collections.begin() + std::ptrdiff_t(RowIndex));
+   }
    --pMember->RowCount;
 }
 

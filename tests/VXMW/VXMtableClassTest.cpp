@@ -4,6 +4,7 @@
 
 #include "vxm.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -141,7 +142,7 @@ TEST_F(TableTest, SubTablesAndRowsFollowAddRow)
    {
       EXPECT_STREQ("SubTableIndex < pMember->pTable->CountOfSubTable()", Error.Description());
    }
-   // Row indexes past the rows the list was built for are refused.
+   // A row index past the table's rows is refused by the library, which names the table.
    try
    {
       Message.SubTable(1, 0);
@@ -149,8 +150,9 @@ TEST_F(TableTest, SubTablesAndRowsFollowAddRow)
    }
    catch (const VXMerror& Error)
    {
-      EXPECT_STREQ("RowIndex < pMember->CountOfListRow", Error.Description());
-      EXPECT_EQ(0, Error.Code());
+      EXPECT_STREQ("Boundary error accessing sub table 'ADT_A01' index 1 should be less than 1",
+                   Error.Description());
+      EXPECT_EQ(int64_t(int32_t(0x80002000u)), Error.Code());
    }
 
    Message.AddRow();
@@ -166,9 +168,10 @@ TEST_F(TableTest, SubTablesAndRowsFollowAddRow)
    EXPECT_THROW(Message.Row(2), VXMerror);
    EXPECT_EQ(1u, Kept.RowIndex());
 
-   // Rows added behind the wrapper's back are outside the built list, never read past it.
+   // Rows added behind the wrapper's back are seen as well.
    ASSERT_EQ(nullptr, _VXMtableAddRow(Message.TableHandle()));
-   EXPECT_THROW(Message.SubTable(2, 0), VXMerror);
+   EXPECT_STREQ("Patient", Message.SubTable(2, 0).Name());
+   EXPECT_THROW(Message.SubTable(3, 0), VXMerror);
 }
 
 TEST(VXMtable, WrapperHoldsItsOwnReference)
@@ -188,4 +191,113 @@ TEST(VXMtable, WrapperHoldsItsOwnReference)
    VXMtable* pNull = new VXMtable(nullptr);
    EXPECT_NE(nullptr, pNull->TableHandle());
    delete pNull;
+}
+
+namespace
+{
+class ReusedTableTest : public VXMWsample
+{
+protected:
+   // Parses Message into Table; false when the parse failed.
+   bool parse(const char* Message)
+   {
+      size_t Index = 0;
+      try
+      {
+         Engine->ParseMessageIntoTable(Message, Table, Index);
+         return true;
+      }
+      catch (const VXMerror&)
+      {
+         return false;
+      }
+   }
+   std::string familyName(VXMtable& Patient)
+   {
+      return Patient.GetString(0, Patient.ColumnIndex("FamilyName"));
+   }
+   VXMtable Table;
+};
+
+const char* admissionOf(const char* Name)
+{
+   static std::string Text;
+   Text = std::string("MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+                      "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||") +
+          Name + "^Sam\rPV1|1|O\r";
+   return Text.c_str();
+}
+
+const char* ObservationText = "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|3|P|2.5.1\r"
+                              "PID|1||100234^^^HOSP^MR||Okafor^Grace\rOBR|1|ORD1|LAB1|58410-2^CBC^LN\r";
+const char* FailingText = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|4|P|2.5.1\r"
+                          "EVN|A04|20250301\rZZZ|1\r";
+} // namespace
+
+// One VXMtable parsed into again and again: SubTable, and every reference it returned before,
+// reads the message parsed last, as the C calls do; a table without that sub-table throws the
+// library's error.
+TEST_F(ReusedTableTest, SubTablesFollowEveryParse)
+{
+   ASSERT_TRUE(parse(admissionOf("Haddad")));
+   uint64_t Index = 0;
+   ASSERT_EQ(nullptr, _VXMtableGetSubTableIndex(Table.TableHandle(), "Patient", &Index));
+   VXMtable& Held = Table.SubTable(0, Index);
+   EXPECT_EQ("Haddad", familyName(Held));
+
+   ASSERT_TRUE(parse(admissionOf("Okafor")));
+   EXPECT_EQ("Okafor", familyName(Table.SubTable(0, Index)));
+   EXPECT_EQ("Okafor", familyName(Held));
+   void* Direct = nullptr;
+   ASSERT_EQ(nullptr, _VXMtableSubTable(Table.TableHandle(), 0, Index, &Direct));
+   EXPECT_EQ(Direct, Table.SubTable(0, Index).TableHandle());
+
+   // A message of another kind: its own sub-tables, none of the admission's.
+   ASSERT_TRUE(parse(ObservationText));
+   EXPECT_STREQ("ORU_R01", Table.Name());
+   for (uint64_t s = 0; s < Table.CountOfSubTable(); ++s)
+   {
+      void* Sub = nullptr;
+      ASSERT_EQ(nullptr, _VXMtableSubTable(Table.TableHandle(), 0, s, &Sub));
+      EXPECT_EQ(Sub, Table.SubTable(0, s).TableHandle());
+   }
+
+   // A failed parse leaves no rows: no patient to read, and the library says why.
+   ASSERT_TRUE(parse(admissionOf("Haddad")));
+   ASSERT_FALSE(parse(FailingText));
+   EXPECT_EQ(0u, Table.CountOfRow());
+   for (VXMtable* pView : {&Held, static_cast<VXMtable*>(nullptr)})
+   {
+      try
+      {
+         if (pView != nullptr)
+            familyName(*pView);
+         else
+            Table.SubTable(0, Index);
+         FAIL() << "a sub-table of an empty table was read";
+      }
+      catch (const VXMerror& Error)
+      {
+         EXPECT_NE(0, Error.Code());
+         EXPECT_EQ(nullptr, strstr(Error.Description(), "pMember"));
+      }
+   }
+   ASSERT_TRUE(parse(admissionOf("Okafor")));
+   EXPECT_EQ("Okafor", familyName(Held));
+}
+
+// A refill through the C calls, behind the wrapper's back, is seen as well; a VXMtable made of a
+// sub-table's handle keeps that sub-table as it was.
+TEST_F(ReusedTableTest, RefillThroughTheCCallsAndKeptSubTables)
+{
+   ASSERT_TRUE(parse(admissionOf("Haddad")));
+   uint64_t Index = 0;
+   ASSERT_EQ(nullptr, _VXMtableGetSubTableIndex(Table.TableHandle(), "Patient", &Index));
+   VXMtable& Held = Table.SubTable(0, Index);
+   VXMtable Kept(Held.TableHandle());
+   uint64_t MessageIndex = 0;
+   ASSERT_EQ(nullptr, _VXMengineParseMessageA(Engine->EngineHandle(), admissionOf("Okafor"),
+                                              &MessageIndex, Table.TableHandle()));
+   EXPECT_EQ("Okafor", familyName(Held));
+   EXPECT_EQ("Haddad", familyName(Kept));
 }
