@@ -160,7 +160,8 @@ enum class Life
    Thread,    // one function's per-thread text: that function's next call
    Error,     // an error's text: the error's release
    Tree,      // a node's text: a change of the tree, a parse into it, its release
-   ErrorTree  // a text of the engine's error tree: the engine's next parse
+   ErrorTree, // a text of the engine's error tree: the engine's next parse
+   Process    // a fixed text of the library: never
 };
 
 struct HeldText
@@ -484,10 +485,17 @@ VXMhandle tableDefinition(Input& In)
    return Table;
 }
 
+// Mostly one of four of the sample's composites with many sub-fields of short names (a short
+// text sits in the string object itself, so only it shows an item that moved), so that edits
+// and reads meet on the same composite.
+uint32_t Rich[4];
+
 VXMhandle composite(Input& In)
 {
    VXMhandle Composite = nullptr;
-   textOf(_VXMengineGetComposite(Engine, In.inRange(countOf(_VXMengineGetCountOfComposite, Engine)),
+   const uint64_t Count = countOf(_VXMengineGetCountOfComposite, Engine);
+   const uint8_t Pick = In.byte();
+   textOf(_VXMengineGetComposite(Engine, Pick % 4 != 3 ? Rich[(Pick / 4) % 4] : In.inRange(Count),
                                  &Composite));
    return Composite;
 }
@@ -593,8 +601,41 @@ void readTableText(Input& In)
 void readDefinitionText(Input& In)
 {
    const char* pText = nullptr;
-   switch (In.byte() % 14)
+   switch (In.byte() % 17)
    {
+   case 14:
+   {
+      VXMhandle Segment = nullptr;
+      if (textOf(_VXMengineGetSegment(
+                     Engine, In.inRange(countOf(_VXMengineGetCountOfSegment, Engine)), &Segment))
+              .empty())
+      {
+         const uint32_t Field = In.index(3);
+         if (textOf(In.byte() % 2 ? _VXMsegmentGetFieldName(Segment, Field, &pText)
+                                  : _VXMsegmentGetIdentifierValue(Segment, Field, &pText))
+                 .empty())
+            holdText(pText, "a segment's field name or identifier", Life::Name);
+      }
+      break;
+   }
+   case 15:
+   {
+      VXMhandle Grammar = nullptr;
+      if (textOf(_VXMengineGetDateTimeGrammar(
+                     Engine, In.inRange(countOf(_VXMengineGetCountOfDateTimeGrammar, Engine)),
+                     &Grammar))
+              .empty() &&
+          textOf(_VXMdateTimeGrammarGetName(Grammar, &pText)).empty())
+         holdText(pText, "a date-time grammar's name", Life::Name);
+      break;
+   }
+   case 16:
+      if (VXMhandle Composite = composite(In))
+         if (textOf(_VXMcompositeGetDescription(Composite, &pText)).empty())
+            holdText(pText, "a composite's description", Life::Name);
+      if (textOf(_VXMconfigGetMainFunction(configuration(), &pText)).empty())
+         holdText(pText, "a configuration's script", Life::Name);
+      break;
    case 10:
       if (VXMhandle Table = tableDefinition(In))
       {
@@ -701,14 +742,11 @@ void readDefinitionText(Input& In)
    }
 }
 
-void editColumns(Input& In)
+void editColumn(Input& In, VXMhandle Table, uint8_t Kind)
 {
-   VXMhandle Table = tableDefinition(In);
-   if (Table == nullptr)
-      return;
    const uint64_t Count = countOf(_VXMtableDefinitionGetCountOfColumn, Table);
    const uint32_t At = In.inRange(Count);
-   switch (In.byte() % 5)
+   switch (Kind % 5)
    {
    case 0:
       if (textOf(_VXMtableDefinitionAddColumn(Table, newName(In), 0)).empty())
@@ -736,14 +774,11 @@ void editColumns(Input& In)
    }
 }
 
-void editSubFields(Input& In)
+void editSubField(Input& In, VXMhandle Composite, uint8_t Kind)
 {
-   VXMhandle Composite = composite(In);
-   if (Composite == nullptr)
-      return;
    const uint64_t Count = countOf(_VXMcompositeCountOfField, Composite);
    const uint32_t At = In.inRange(Count);
-   switch (In.byte() % 4)
+   switch (Kind % 4)
    {
    case 0:
    {
@@ -769,12 +804,11 @@ void editSubFields(Input& In)
    }
 }
 
-void editDatabases(Input& In)
+void editDatabase(Input& In, VXMhandle Config, uint8_t Kind)
 {
-   VXMhandle Config = configuration();
    const uint64_t Count = countOf(_VXMconfigGetDatabaseCount, Config);
    const uint32_t At = In.inRange(Count);
-   switch (In.byte() % 4)
+   switch (Kind % 4)
    {
    case 0:
    {
@@ -796,6 +830,32 @@ void editDatabases(Input& In)
       textOf(In.byte() % 2 ? _VXMconfigSetDatabaseLabel(Config, At, newName(In))
                            : _VXMconfigSetDatabaseName(Config, At, newName(In)));
    }
+}
+
+// One kind of edit one to eight times over on one object: arrays grow past their room, and
+// items move under the held ones.
+void editColumns(Input& In)
+{
+   VXMhandle Table = tableDefinition(In);
+   const uint8_t Kind = In.byte();
+   for (int Times = 1 + In.byte() % 8; Table != nullptr && Times > 0; --Times)
+      editColumn(In, Table, Kind);
+}
+
+void editSubFields(Input& In)
+{
+   VXMhandle Composite = composite(In);
+   const uint8_t Kind = In.byte();
+   for (int Times = 1 + In.byte() % 8; Composite != nullptr && Times > 0; --Times)
+      editSubField(In, Composite, Kind);
+}
+
+void editDatabases(Input& In)
+{
+   VXMhandle Config = configuration();
+   const uint8_t Kind = In.byte();
+   for (int Times = 1 + In.byte() % 8; Times > 0; --Times)
+      editDatabase(In, Config, Kind);
 }
 
 void renameOrRemove(Input& In)
@@ -962,7 +1022,7 @@ void engineText(Input& In)
 {
    const char* pText = nullptr;
    const std::string& Text = Messages[In.byte() % Messages.size()];
-   switch (In.byte() % 3)
+   switch (In.byte() % 8)
    {
    case 0:
    {
@@ -985,10 +1045,49 @@ void engineText(Input& In)
       if (textOf(_VXMengineGenerateAckFromMessage(Engine, Text.c_str(), &pText)).empty())
          holdText(pText, "an acknowledgement", Life::Working);
       break;
-   default:
+   case 2:
       endTexts([](const HeldText& H) { return H.Kind == Life::Thread && H.Index == 2; });
       if (textOf(_VXMengineMakePrintable(Engine, Text.c_str(), "\n", &pText)).empty())
          holdText(pText, "a printable message", Life::Thread, nullptr, 2);
+      break;
+   case 3:
+      engineOperation();
+      if (textOf(In.byte() % 2 ? _VXMengineTranslateMessageToXml(Engine, Text.c_str(), &pText)
+                               : _VXMengineTranslateMessageToHl7StandardXml(Engine, Text.c_str(),
+                                                                             &pText))
+              .empty())
+         holdText(pText, "a message as XML", Life::Working);
+      break;
+   case 4:
+   {
+      uint64_t Index = 0;
+      engineOperation();
+      if (textOf(_VXMengineTransformMessage(Engine, Text.c_str(), 0, 0, &pText, &Index, 0)).empty())
+         holdText(pText, "a transformed message", Life::Working);
+      break;
+   }
+   case 5:
+   {
+      uint32_t Count = 0;
+      endTexts([](const HeldText& H) { return H.Kind == Life::Thread && H.Index == 3; });
+      if (textOf(_VXMengineMessageDiff(Engine, Text.c_str(), Messages[0].c_str(), &pText, &Count))
+              .empty())
+         holdText(pText, "a message difference", Life::Thread, nullptr, 3);
+      break;
+   }
+   case 6:
+      endTexts([](const HeldText& H) { return H.Kind == Life::Thread && H.Index == 4; });
+      if (textOf(_VXMengineCompileFunction(Engine, In.byte() % 2 ? "x = (" : "x = 1\n", &pText))
+              .empty())
+         holdText(pText, "a compile error", Life::Thread, nullptr, 4);
+      break;
+   default:
+      if (textOf(In.byte() % 2 ? _VXMengineGetVersionString(Engine, &pText)
+                               : _VXMengineGetBuildId(&pText))
+              .empty())
+         holdText(pText, "the library's version", Life::Process);
+      if (textOf(_VXMengineGetVmdDescription(Engine, &pText)).empty())
+         holdText(pText, "the definition's description", Life::Name);
    }
 }
 
@@ -1078,6 +1177,9 @@ const std::vector<Step>& steps()
        {"read a table's text", readTableText},
        {"read a definition's text", readDefinitionText},
        {"read a definition's text", readDefinitionText},
+       {"read a definition's text", readDefinitionText},
+       {"edit columns", editColumns},
+       {"edit sub-fields", editSubFields},
        {"edit columns", editColumns},
        {"edit sub-fields", editSubFields},
        {"edit database entries", editDatabases},
@@ -1151,6 +1253,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
          FUZZ_CHECK(textOf(_VXMtableDefinitionAddColumn(Table, "Stamp", 4)).empty(),
                     "a date-time column");
    }
+   static const char* const RichNames[] = {"XPN", "XTN", "LA2", "VARIES"};
+   const uint64_t Composites = countOf(_VXMengineGetCountOfComposite, Engine);
+   for (uint32_t i = 0; i < Composites; ++i)
+   {
+      VXMhandle Composite = nullptr;
+      const char* pName = nullptr;
+      textOf(_VXMengineGetComposite(Engine, i, &Composite));
+      textOf(_VXMcompositeGetName(Composite, &pName));
+      for (int r = 0; r < 4; ++r)
+         if (std::strcmp(pName, RichNames[r]) == 0)
+            Rich[r] = i;
+   }
    pPristine = new VXARengineInternal;
    TTAcopyEngine(model(), *pPristine);
    std::ifstream File(VXM_SOURCE_DIR "/examples/sample-messages.hl7", std::ios::binary);
@@ -1178,6 +1292,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
       Trail.push_back(S.Name);
       S.Call(In);
       checkHolds();
+      // FUZZ_HOST_HOLDS_TRACE=1 shows each step and what is held after it.
+      if (std::getenv("FUZZ_HOST_HOLDS_TRACE"))
+      {
+         std::fprintf(stderr, "%s: %zu texts, %zu sub-tables held\n", S.Name, Texts.size(),
+                      SubTables.size());
+         for (const HeldText& T : Texts)
+            std::fprintf(stderr, "   %s [%lld] \"%s\"\n", T.What.c_str(), (long long)T.Index,
+                         T.Copy.c_str());
+      }
    }
    endInput();
    return 0;
