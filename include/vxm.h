@@ -28,10 +28,20 @@
  *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
  *   that brings the count back to 0 frees the object. Releasing at 0 fails.
  * - Handles of definition objects (configurations, messages, segments, composites, tables,
- *   table grammars) belong to the engine; their AddRef and Release do nothing.
+ *   table grammars) belong to the engine; their AddRef and Release do nothing. Each is borrowed
+ *   and ends when its object goes; a call on it after that is the host's error. Every one goes
+ *   at a load (_VXMengineLoad, _VXMengineLoad2), at _VXMengineClear and at the engine's last
+ *   release. Besides: a segment, composite, date-time or enumeration grammar, table definition
+ *   or message at its Remove call (a message's table grammars and match-order place with it), a
+ *   configuration at _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar
+ *   above it. A segment reached through a tree (_VXMuntypedMessageTreeGetSegment) is the
+ *   engine's segment. A date-time read from a table cell ends when the table is filled again,
+ *   emptied or released.
  *
  * Lookups by name that find nothing succeed and write the index 0xFFFFFFFF (4294967295, also in
  * a 64-bit out-parameter); the next call made with that index fails. Test for it.
+ * The Move calls that move an item onto its own index (or a message before itself in the match
+ * order) succeed and change nothing.
  *
  * This header is also the one list of exported functions: every line that starts with VXM_API
  * declares one export, and the build derives the linker's export list and the tests' list of
@@ -255,6 +265,12 @@ VXM_API VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 VXM_API VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message);
 VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
+/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed
+ * last with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it,
+ * Release it at the end), and later parses leave it as it is. The table given to a parse or to
+ * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
+ * table given is a sub-table of another table: a parse or an empty message takes a table of its
+ * own." (VXM_ERROR_GENERAL). */
 VXM_API VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree);
 VXM_API VXMhandle _VXMengineInitAfterConfigChange(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned char Flag);
@@ -422,6 +438,8 @@ VXM_API VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersio
 VXM_API VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version);
 VXM_API VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit);
 VXM_API VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limit);
+/* The message character set is not kept: the getter writes the empty text, the setter does
+ * nothing. */
 VXM_API VXMhandle _VXMconfigGetMessageCharSet(VXMhandle Config, const char** pCharSet);
 VXM_API VXMhandle _VXMconfigSetMessageCharSet(VXMhandle Config, const char* CharSet);
 VXM_API VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName);
@@ -958,9 +976,10 @@ VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex
  * reached through a tree belong to it, and reading a position creates it. SetValue copies the
  * text. Flatwire writes at most Length bytes of text into Destination, which holds Length + 1
  * bytes, always ending with a zero, and sets *pFullLength to the whole text's length: the text
- * was cut when it is > Length. A node's value, label and error descriptions live until that
- * node's value or label is set, the tree's errors are cleared, a parse fills the tree again, or
- * the tree's last release. */
+ * was cut when it is > Length. A tree without segments (a new one) is the empty message at
+ * level 0. A node's value, label and error descriptions live until that node's value or label
+ * is set, the tree's errors are cleared, a parse fills the tree again, or the tree's last
+ * release. */
 VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
 VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);

@@ -227,10 +227,12 @@ void VXMcompositeGrammar::removeField(unsigned FieldIndex)
 
 void VXMcompositeGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
-   VXMdefinitionChanged();
    COL_PRE(FromIndex < countOfField());
    COL_PRE(ToIndex <= countOfField());
-   COL_PRE(FromIndex != ToIndex);
+   // A sub-field moved onto its own place stays there: nothing changes.
+   if (FromIndex == ToIndex)
+      return;
+   VXMdefinitionChanged();
    // ToIndex equal to the former count moves the sub-field to the end.
    const unsigned Last = countOfField() - 1;
    pMember->Fields.move(int(FromIndex), int(ToIndex < Last ? ToIndex : Last));

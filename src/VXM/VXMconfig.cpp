@@ -508,7 +508,9 @@ void VXMconfig::moveSepChar(unsigned FromIndex, unsigned ToIndex)
 {
    COL_PRE(FromIndex < pMember->Seperator.size());
    COL_PRE(ToIndex <= pMember->Seperator.size());
-   COL_PRE(FromIndex != ToIndex);
+   // A level moved onto its own place stays there.
+   if (FromIndex == ToIndex)
+      return;
    const VXMsepInfo Moved = pMember->Seperator[FromIndex];
    pMember->Seperator.remove(FromIndex);
    // ToIndex equal to the former count moves the level to the end.

@@ -114,7 +114,9 @@ void VXMdateTimeGrammar::moveMaskItem(unsigned FromIndex, unsigned ToIndex)
 {
    COL_PRE(FromIndex < countOfMaskItem());
    COL_PRE(ToIndex < countOfMaskItem());
-   COL_PRE(FromIndex != ToIndex);
+   // An item moved onto its own place stays there.
+   if (FromIndex == ToIndex)
+      return;
    const uint32_t Item = pMember->MaskVector[FromIndex];
    pMember->MaskVector.remove(FromIndex);
    pMember->MaskVector.insert(Item, ToIndex);

@@ -253,10 +253,12 @@ void VXMsegmentGrammar::removeField(unsigned FieldIndex)
 
 void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
 {
-   VXMdefinitionChanged();
    COL_PRE(FromIndex < countOfField());
    COL_PRE(ToIndex <= countOfField());
-   COL_PRE(FromIndex != ToIndex);
+   // A field moved onto its own place stays there: nothing changes.
+   if (FromIndex == ToIndex)
+      return;
+   VXMdefinitionChanged();
    // Taking the field out leaves an empty slot behind, which goes without
    // deleting anything.
    COLauto<VXMsegmentSubField> Moved(std::move(pMember->Field[static_cast<int>(FromIndex)]));

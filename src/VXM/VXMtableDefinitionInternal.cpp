@@ -246,11 +246,13 @@ void VXMtableDefinitionInternal::removeColumn(unsigned ColumnIndex)
 
 void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex)
 {
-   VXMdefinitionChanged();
    COL_PRE(rootEngine()->countOfConfig() == pMember->ConfigVector.size());
    COL_PRE(FromIndex < countOfColumn());
    COL_PRE(ToIndex < countOfColumn());
-   COL_PRE(FromIndex != ToIndex);
+   // A column moved onto its own place stays there: nothing changes.
+   if (FromIndex == ToIndex)
+      return;
+   VXMdefinitionChanged();
    pMember->Columns.move(int(FromIndex), int(ToIndex));
    pMember->forEachMapSet([&](VXMtableMapSet& Set) { Set.moveMapItem(FromIndex, ToIndex); });
    pMember->Life->shapeChanged();

@@ -286,11 +286,14 @@ public:
       RowCount = 0;
    }
 
-   // Marks every sub-table under Collection placeless, down to the last level.
+   // Marks every sub-table under Collection placeless, down to the last level; a sub-table
+   // the host holds a reference to keeps its content, and so stays readable with what is in it.
    static void markPlaceless(VXMtableInternalCollection& Collection)
    {
       for (uint64_t i = 0; i < Collection.Tables.size(); ++i)
       {
+         if (Collection.Tables[i]->referenceCount() > 1)
+            continue;
          VXMtableInternalPrivate& Sub = *Collection.Tables[i]->pMember;
          Sub.Placeless = true;
          for (const COLref<VXMtableInternalCollection>& Row : Sub.Collections)

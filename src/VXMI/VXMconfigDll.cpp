@@ -471,9 +471,10 @@ VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limi
    return VXMIprotect([&] { config(Config).setMaximumRepeatMappingLimit(Limit); });
 }
 
-VXMhandle _VXMconfigGetMessageCharSet(VXMhandle /*Config*/, const char** /*pCharSet*/)
+// The message character set is not kept: the getter answers the empty text.
+VXMhandle _VXMconfigGetMessageCharSet(VXMhandle /*Config*/, const char** pCharSet)
 {
-   return nullptr;
+   return VXMIprotect([&] { *pCharSet = VXMIemptyText; });
 }
 
 VXMhandle _VXMconfigSetMessageCharSet(VXMhandle /*Config*/, const char* /*CharSet*/)

@@ -128,7 +128,9 @@ VXMhandle _VXMengineMoveMessageInMatchOrder(VXMhandle Engine, VXMhandle Place, V
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
       COL_PRE_AT("VXMengineDll", Place != NULL);
-      COL_PRE_AT("VXMengineDll", Place != Before);
+      // A message moved before itself stays where it is.
+      if (Place == Before)
+         return;
       const uint32_t MessageIndex = Model.removeFromMatchOrder(static_cast<COLlistPlace>(Place));
       Model.insertMessageInMatchOrder(static_cast<COLlistPlace>(Before), MessageIndex);
    });

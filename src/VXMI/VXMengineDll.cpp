@@ -18,6 +18,7 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -39,6 +40,20 @@ std::string makeParseable(const char* Message, const char* LineEnd)
       Result.push_back('\r');
    }
    Result.append(Text, Start, std::string::npos);
+   return Result;
+}
+
+// The table a parse fills or an empty message shapes: one the host made. A sub-table is
+// refused: filled on its own it would no longer match its parent, which a generation from the
+// parent then reads without it.
+VXMtableInternal& resultTable(VXMhandle Table)
+{
+   VXMIcheckHandle(Table, "VXMengineDll");
+   VXMtableInternal& Result = *static_cast<VXMtableInternal*>(Table);
+   if (Result.parent() != nullptr)
+      throw COLerror("The table given is a sub-table of another table: a parse or an empty "
+                     "message takes a table of its own.",
+                     0x80000100);
    return Result;
 }
 } // namespace
@@ -121,8 +136,7 @@ VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 {
    return VXMIprotect([&] {
       VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
-      VXMIcheckHandle(Table, "VXMengineDll");
-      VXMtableInternal& Result = *static_cast<VXMtableInternal*>(Table);
+      VXMtableInternal& Result = resultTable(Table);
       const COLstring Text = VXMItext(Message);
       uint64_t Index = 0;
       VXJparseMessage(State, Text, Index, Result);
@@ -145,9 +159,9 @@ VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Mes
 {
    return VXMIprotect([&] {
       VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
-      VXMIcheckHandle(Table, "VXMengineDll");
+      VXMtableInternal& Result = resultTable(Table);
       uint64_t Index = 0;
-      VXJparseMessage(State, VXMItext(Message), Index, *static_cast<VXMtableInternal*>(Table));
+      VXJparseMessage(State, VXMItext(Message), Index, Result);
       *pMessageIndex = Index;
    });
 }
@@ -175,11 +189,16 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
    });
 }
 
-// The last message parsed by the engine, with its per-node errors; owned by the engine.
+// A copy of the engine's tree of the last message parsed, with its per-node errors: a new tree
+// the host owns as any other (count 0), which the engine's next parse leaves as it is.
 VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
 {
    return VXMIprotect([&] {
-      *pTree = &VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
+      const VXMuntypedMessageTree& Last =
+         VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
+      std::unique_ptr<VXMuntypedMessageTree> Copy(new VXMuntypedMessageTree);
+      Copy->copyFrom(Last);
+      *pTree = Copy.release();
    });
 }
 
@@ -281,9 +300,9 @@ VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIn
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
-      VXMIcheckHandle(Table, "VXMengineDll");
+      VXMtableInternal& Result = resultTable(Table);
       const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
-      VXPcreateEmptyMessageTable(Model, Index, *static_cast<VXMtableInternal*>(Table));
+      VXPcreateEmptyMessageTable(Model, Index, Result);
    });
 }
 

@@ -128,8 +128,8 @@ VXMhandle _VXMtableDefinitionMoveColumn(VXMhandle Table, uint32_t FromIndex, uin
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", FromIndex < Model.countOfColumn(), "FromIndex < countOfColumn()");
       VXMI_PRE("VXMtableDefinitionInternal", ToIndex <= Model.countOfColumn(), "ToIndex <= countOfColumn()");
-      VXMI_PRE("VXMtableDefinitionInternal", FromIndex != ToIndex, "FromIndex != ToIndex");
-      // The index equal to the count appends: the column ends last.
+      // The index equal to the count appends: the column ends last. A column moved onto its own
+      // place stays there.
       const unsigned Last = Model.countOfColumn() - 1;
       const unsigned Target = ToIndex > Last ? Last : ToIndex;
       if (Target != FromIndex)

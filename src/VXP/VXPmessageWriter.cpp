@@ -85,6 +85,12 @@ void VXPmessageWriter::write(COLstring& Output, const VXMuntypedMessageTree& Tre
 void VXPmessageWriter::writeMessage(COLstring& Output, const VXMuntypedMessageTree& Tree,
                                     const VXMconfig& Config, bool NoTrailingSeparator) const
 {
+   // A tree without segments (a new tree, the tree of no message) is the empty message.
+   if (Tree.countOfSubNode() == 0)
+   {
+      Output.clear();
+      return;
+   }
    writeHeader(Output, Tree, Config);
    const unsigned CountOfSegment = Tree.countOfSubNode();
    for (unsigned i = 0; i < CountOfSegment; ++i)
@@ -98,7 +104,12 @@ void VXPmessageWriter::writeMessage(COLstring& Output, const VXMuntypedMessageTr
 void VXPmessageWriter::writeHeader(COLstring& Output, const VXMuntypedMessageTree& Tree,
                                    const VXMconfig& Config) const
 {
-   writeHeaderBlock(Output, Tree.constNode(0, 0).constNode(0, 0).getValue(), Config);
+   // A header segment without fields, or with a null name, has the empty name.
+   const VXMuntypedMessageTree& Header = Tree.constNode(0, 0);
+   const char* pName = "";
+   if (Header.countOfSubNode() > 0 && !Header.constNode(0, 0).isNull())
+      pName = Header.constNode(0, 0).getValue();
+   writeHeaderBlock(Output, pName, Config);
 }
 
 void VXPwriteHeaderPrefix(COLstring& Output, const VXMconfig& Config)

@@ -316,6 +316,29 @@ void VXMuntypedMessageTree::clearAndFree()
    Repeats.shrinkTo(0);
 }
 
+void VXMuntypedMessageTree::copyFrom(const VXMuntypedMessageTree& From)
+{
+   if (From.isNull())
+      setNull();
+   else
+      setStringValue(COLstring(From.getValue()));
+   if (From.nodeType() == eLabelNode)
+   {
+      setLabel(From.label());
+      if (From.segment())
+         setSegment(From.segment());
+      for (unsigned e = 0; e < From.countOfError(); ++e)
+         addError(From.errorCode(e), From.errorDescription(e));
+   }
+   for (unsigned i = 0; i < From.countOfSubNode(); ++i)
+   {
+      const VXMuntypedMessageTree& Sub = From.constNode(i, 0);
+      const unsigned Repeats = Sub.countOfRepeat();
+      for (unsigned r = 0; r < (Repeats == 0 ? 1u : Repeats); ++r)
+         node(i, r).copyFrom(Sub.constRepeatedNode(r));
+   }
+}
+
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
    usableExtra(true).Label = Label;

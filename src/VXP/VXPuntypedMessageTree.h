@@ -96,6 +96,9 @@ public:
    VXMuntypedMessageTree* firstErrorNode(VXMmessageNodeAddress& Address);
 
    // Whole tree.
+   // Makes this new, empty node a copy of From and of everything below it: values as copies of
+   // their texts, labels, segment grammars and errors; the message buffer is not shared.
+   void copyFrom(const VXMuntypedMessageTree& From);
    void dump(COLostream& Stream, const COLstring& Prefix, const char* LineEnd) const;
    void dumpToString(COLstring& Text) const;
    // Replaces every value that holds escape sequences by its plain form.

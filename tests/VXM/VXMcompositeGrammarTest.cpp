@@ -131,7 +131,8 @@ TEST(VXMcompositeGrammar, InsertRemoveAndMove)
    EXPECT_EQ("A B C ", names(Grammar));
    VXM_EXPECT_PRE(Grammar.moveField(3, 0), "FromIndex < countOfField()");
    VXM_EXPECT_PRE(Grammar.moveField(0, 4), "ToIndex <= countOfField()");
-   VXM_EXPECT_PRE(Grammar.moveField(1, 1), "FromIndex != ToIndex");
+   // Onto its own place: nothing moves.
+   Grammar.moveField(1, 1);
    EXPECT_EQ("A B C ", names(Grammar));
    // The count as target appends.
    Grammar.moveField(0, 3);

@@ -122,7 +122,7 @@ TEST_F(VXMconfigTest, LevelOperations)
    Config.moveSepChar(3, 1);
    EXPECT_EQ("\r&|^", levels());
    EXPECT_EQ(5u, Config.sepInfo(2).RepeatCharPosition);
-   VXM_EXPECT_PRE(Config.moveSepChar(1, 1), "FromIndex != ToIndex");
+   Config.moveSepChar(1, 1);
    VXM_EXPECT_PRE(Config.moveSepChar(0, 5), "ToIndex <= pMember->Seperator.size()");
    VXM_EXPECT_PRE(Config.moveSepChar(4, 0), "FromIndex < pMember->Seperator.size()");
    EXPECT_EQ("\r&|^", levels());

@@ -63,7 +63,7 @@ TEST(VXMdateTimeGrammar, MoveMaskItem)
    Grammar.moveMaskItem(2, 0);
    EXPECT_EQ((std::vector<uint32_t>{16, 2, 3, 0}), mask(Grammar));
    VXM_EXPECT_PRE(Grammar.moveMaskItem(0, 4), "ToIndex < countOfMaskItem()");
-   VXM_EXPECT_PRE(Grammar.moveMaskItem(1, 1), "FromIndex != ToIndex");
+   Grammar.moveMaskItem(1, 1);
    VXM_EXPECT_PRE(Grammar.moveMaskItem(4, 1), "FromIndex < countOfMaskItem()");
    EXPECT_EQ((std::vector<uint32_t>{16, 2, 3, 0}), mask(Grammar));
 }

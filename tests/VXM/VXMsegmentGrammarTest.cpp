@@ -157,7 +157,6 @@ TEST_F(SegmentFixture, MovingFieldsKeepsTheirRulesBound)
       const char* Text;
    };
    const Case Refused[] = {
-       {1, 1, "Failed precondition: FromIndex != ToIndex"},
        {0, 5, "Failed precondition: ToIndex <= countOfField()"},
        {4, 0, "Failed precondition: FromIndex < countOfField()"},
    };
@@ -167,6 +166,9 @@ TEST_F(SegmentFixture, MovingFieldsKeepsTheirRulesBound)
       EXPECT_EQ(C.Text, VXMtestText(Error.description()));
       EXPECT_EQ("BDCA", fieldNames());
    }
+   // Onto its own place: nothing moves.
+   Grammar.moveField(1, 1);
+   EXPECT_EQ("BDCA", fieldNames());
    // The count as target appends; the rule follows its field.
    Grammar.moveField(3, 4);
    EXPECT_EQ("BDCA", fieldNames());

@@ -144,7 +144,7 @@ TEST_F(TableFixture, MoveColumn)
    EXPECT_EQ("DBCA", columnNames());
    EXPECT_EQ("DBCA", marks(Table.mapSet(0)));
 
-   VXM_EXPECT_PRE(Table.moveColumn(1, 1), "FromIndex != ToIndex");
+   Table.moveColumn(1, 1);
    VXM_EXPECT_PRE(Table.moveColumn(0, 4), "ToIndex < countOfColumn()");
    VXM_EXPECT_PRE(Table.moveColumn(4, 0), "FromIndex < countOfColumn()");
    EXPECT_EQ("DBCA", columnNames());

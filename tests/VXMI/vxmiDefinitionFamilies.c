@@ -135,7 +135,6 @@ static void testConfigLevels(VXMhandle Config)
       } Refused[] = {
           {5, 0, PRE "FromIndex < pMember->Seperator.size()"},
           {0, 6, PRE "ToIndex <= pMember->Seperator.size()"},
-          {2, 2, PRE "FromIndex != ToIndex"},
       };
       size_t i;
       for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
@@ -314,10 +313,10 @@ static void testConfigSettings(VXMhandle Config)
       CHECK_TEXT(Text, "");
    }
 
-   /* Kept for earlier hosts: nothing read, nothing written. */
+   /* Kept for earlier hosts: the getter writes the empty text, the setter keeps nothing. */
    Text = "kept";
    CHECK(X(_VXMconfigGetMessageCharSet)(Config, &Text) == NULL);
-   CHECK_TEXT(Text, "kept");
+   CHECK_TEXT(Text, "");
    CHECK(X(_VXMconfigSetMessageCharSet)(Config, "UTF-8") == NULL);
 }
 
@@ -564,7 +563,6 @@ static void testCompositeOrder(VXMhandle A)
    } Refused[] = {
        {3, 0, PRE "FromIndex < countOfField()"},
        {0, 4, PRE "ToIndex <= countOfField()"},
-       {1, 1, PRE "FromIndex != ToIndex"},
    };
    size_t i;
    uint64_t Number = 0;
@@ -838,7 +836,6 @@ static void testSegmentOrder(VXMhandle Segment)
        {3, 0, PRE "FromIndex < countOfField()"},
        {0, 4, PRE "ToIndex <= countOfField()"},
        {0, 0x100000001ull, PRE "ToIndex <= countOfField()"},
-       {1, 1, PRE "FromIndex != ToIndex"},
    };
    size_t i;
    uint32_t Count = 0;
@@ -849,6 +846,9 @@ static void testSegmentOrder(VXMhandle Segment)
    for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
       CHECK_TEXT(takeContractError(X(_VXMsegmentMoveField)(Segment, Refused[i].From, Refused[i].To)),
                  Refused[i].Text);
+   CHECK_TEXT(fieldNames(Segment), "Id Name Born");
+   /* Onto its own place: a move that changes nothing. */
+   CHECK(X(_VXMsegmentMoveField)(Segment, 1, 1) == NULL);
    CHECK_TEXT(fieldNames(Segment), "Id Name Born");
    /* To the end: the field keeps its settings and its rules. */
    CHECK(X(_VXMsegmentMoveField)(Segment, 0, 3) == NULL);

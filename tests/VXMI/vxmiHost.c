@@ -916,12 +916,14 @@ static void testParse(void)
       CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Adt, &Index, Table) == NULL &&
             Index == 0);
       CHECK(X(_VXMenginePostProcessMessageA)(Engine, Adt) == NULL);
-      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL &&
+            X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
       /* The simple parse identifies only, into the engine's own tree here; an unidentified
        * message answers the count of message definitions. */
       Index = 99;
       CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 1);
       CHECK(X(_VXMengineSimpleParse)(Engine, Repeats, Tree, &Index) == NULL && Index == 0);
+      CHECK(X(_VXMuntypedMessageTreeRelease)(Tree) == NULL);
 
       /* A failure hands out the diagnostic error and writes no index. */
       Index = 99;
@@ -975,8 +977,10 @@ static void testParse(void)
       CHECK(Index == 99 && (uint32_t)LastCode == 0x80000100u);
       CHECK(startsWith(takeError(X(_VXMenginePostProcessMessageA)(Engine, Unknown)),
                        "Global Inbound Post Process Script error: "));
-      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL &&
+            X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
       CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 0);
+      CHECK(X(_VXMuntypedMessageTreeRelease)(Tree) == NULL);
       CHECK(X(_VXMtableRelease)(Table) == NULL);
       CHECK(X(_VXMengineRelease)(Engine) == NULL);
    }
@@ -1018,8 +1022,10 @@ static void testScriptsThatDoNotCompile(void)
       snprintf(Expected, sizeof Expected, "Global Inbound Script error: %s", NotCompiled);
       CHECK(startsWith(LastPlain, Expected));
       CHECK((uint32_t)LastCode == 0x80000100u && Index == 99);
-      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL &&
+            X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
       CHECK(startsWith(takeError(X(_VXMengineSimpleParse)(Engine, Adt, Tree, &Index)), Expected));
+      CHECK(X(_VXMuntypedMessageTreeRelease)(Tree) == NULL);
       CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
       CHECK(X(_VXMconfigSetMainFunction)(Config, "") == NULL);
 

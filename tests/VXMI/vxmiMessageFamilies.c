@@ -380,8 +380,8 @@ static void testTableDefinitions(void)
                "Failed precondition: ToIndex <= countOfColumn()");
    CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 4, 0),
                "Failed precondition: FromIndex < countOfColumn()");
-   CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 1, 1),
-               "Failed precondition: FromIndex != ToIndex");
+   CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 1, 1));
+   checkColumnNames(Table, AfterAppendMove, 4);
 
    /* Ids are never reused. */
    CHECK_OK(X(_VXMtableDefinitionRemoveColumn)(Table, 3));

@@ -121,8 +121,13 @@ TEST_F(VXPgenerationChecksTest, WriterErrors)
                     "the options for this VMD file.",
                     0x80000100);
 
+   // A tree without segments is the empty message; a header segment without fields has the
+   // empty name.
    pTree = new VXMuntypedMessageTree;
-   VXM_EXPECT_PRE(written(), "SubNodeIndex < pMember->subNode().size()");
+   EXPECT_EQ("", written());
+   pTree->node(0, 0);
+   EXPECT_EQ(0u, pTree->node(0, 0).countOfSubNode());
+   EXPECT_NO_THROW(written());
 }
 
 TEST_F(VXPgenerationChecksTest, CompositeValuesAndRecordedProblems)

@@ -1,0 +1,225 @@
+/* What a host holds beside its result tables: the engine's error tree is a tree of the host's
+ * own; a tree without segments flattens to the empty message; a move onto the item's own index
+ * succeeds and changes nothing; the message character set getter writes its out-parameter; and
+ * a sub-table is refused as the table of a parse. Each case runs in a child process of its own,
+ * so that a crash or an abort fails that case. */
+#include "vxmiSample.h"
+
+#include <sys/wait.h>
+
+static const char Failing[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|4|P|2.5.1\r"
+                              "EVN|A04|20250301\rZZZ|1\r";
+static VXMhandle Engine;
+
+static uint64_t countOfSubNode(VXMhandle Tree)
+{
+   uint64_t Count = 0;
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeCountOfSubNode)(Tree, &Count)), "(no error)");
+   return Count;
+}
+
+/* The tree of the last parse (parser versions 0 and 1 keep one), AddRef'd and Released as the
+ * header says for any tree: the engine parses on, and a reference the host keeps past the
+ * engine's release is its own. */
+static void errorTreeIsTheHosts(uint32_t Version)
+{
+   VXMhandle Table = NULL, First = NULL, Kept = NULL;
+   uint64_t Index = 0, Segments = 0;
+   CHECK(setParserVersion(Engine, Version) == 0);
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   CHECK(strcmp(takeError(X(_VXMengineParseMessageA)(Engine, Failing, &Index, Table)),
+                "(no error)") != 0);
+   CHECK(X(_VXMengineGetErrorTree)(Engine, &First) == NULL && First != NULL);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeAddRef)(First)), "(no error)");
+   Segments = countOfSubNode(First);
+   CHECK(Segments == 3);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(First)), "(no error)");
+
+   /* The engine parses on after the host released its tree. */
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table)),
+              "(no error)");
+   CHECK(X(_VXMengineGetErrorTree)(Engine, &Kept) == NULL && Kept != NULL);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeAddRef)(Kept)), "(no error)");
+   CHECK(countOfSubNode(Kept) == 4);
+   /* A later parse leaves the host's tree as it was. */
+   CHECK(strcmp(takeError(X(_VXMengineParseMessageA)(Engine, Failing, &Index, Table)),
+                "(no error)") != 0);
+   CHECK(countOfSubNode(Kept) == 4);
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Table)), "(no error)");
+   /* The engine goes while the host holds its tree. */
+   CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
+   Engine = NULL;
+   CHECK(countOfSubNode(Kept) == 4);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(Kept)), "(no error)");
+}
+
+static void errorTreeOfVersion0(void) { errorTreeIsTheHosts(0); }
+static void errorTreeOfVersion1(void) { errorTreeIsTheHosts(1); }
+
+/* A new tree and the tree of an engine that parsed nothing flatten to the empty message. */
+static void emptyTreesFlatten(void)
+{
+   VXMhandle Config = NULL, Trees[2] = {NULL, NULL};
+   unsigned i;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Trees[0]) == NULL);
+   CHECK(X(_VXMengineGetErrorTree)(Engine, &Trees[1]) == NULL);
+   for (i = 0; i < 2; ++i)
+   {
+      char Text[16] = "unchanged";
+      uint64_t Length = 99;
+      CHECK(X(_VXMuntypedMessageTreeAddRef)(Trees[i]) == NULL);
+      CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeFlatwire)(Trees[i], 0, Config, Text,
+                                                             sizeof Text - 1, &Length)),
+                 "(no error)");
+      CHECK(Length == 0);
+      CHECK_TEXT(Text, "");
+      CHECK(X(_VXMuntypedMessageTreeRelease)(Trees[i]) == NULL);
+   }
+}
+
+/* The name at Index of a list, read through Get, copied. */
+typedef VXMhandle (*NameAt)(VXMhandle Object, uint32_t Index, const char** pName);
+static const char* nameAt(NameAt Get, VXMhandle Object, uint32_t Index)
+{
+   static char Kept[2][128];
+   static unsigned Turn;
+   const char* Name = NULL;
+   CHECK_TEXT(takeError(Get(Object, Index, &Name)), "(no error)");
+   Turn ^= 1;
+   snprintf(Kept[Turn], sizeof Kept[Turn], "%s", Name != NULL ? Name : "(null)");
+   return Kept[Turn];
+}
+static VXMhandle segmentFieldName(VXMhandle Segment, uint32_t Index, const char** pName)
+{
+   return X(_VXMsegmentGetFieldName)(Segment, Index, pName);
+}
+
+/* Every Move export with the item's own index: success, and the order as it was. */
+static void movesOntoTheirOwnIndex(void)
+{
+   VXMhandle Table = NULL, Segment = NULL, Composite = NULL, Config = NULL, Grammar = NULL;
+   VXMhandle Place = NULL;
+   uint64_t Count = 0, Code = 0, Before = 0;
+   unsigned char Sep = 0, SepBefore = 0;
+   char Name[128];
+
+   CHECK(X(_VXMengineGetTable)(Engine, 0, &Table) == NULL);
+   snprintf(Name, sizeof Name, "%s", nameAt(X(_VXMtableDefinitionGetColumnName), Table, 1));
+   CHECK_TEXT(takeError(X(_VXMtableDefinitionMoveColumn)(Table, 1, 1)), "(no error)");
+   CHECK_TEXT(nameAt(X(_VXMtableDefinitionGetColumnName), Table, 1), Name);
+
+   CHECK(X(_VXMengineGetSegment)(Engine, 0, &Segment) == NULL);
+   snprintf(Name, sizeof Name, "%s", nameAt(segmentFieldName, Segment, 1));
+   CHECK_TEXT(takeError(X(_VXMsegmentMoveField)(Segment, 1, 1)), "(no error)");
+   CHECK_TEXT(nameAt(segmentFieldName, Segment, 1), Name);
+
+   CHECK(X(_VXMengineGetComposite)(Engine, 0, &Composite) == NULL);
+   CHECK(X(_VXMcompositeAddFieldAt)(Composite, 0) == NULL);
+   CHECK(X(_VXMcompositeAddFieldAt)(Composite, 0) == NULL);
+   CHECK(X(_VXMcompositeSetFieldName)(Composite, 1, "Kept") == NULL);
+   CHECK_TEXT(takeError(X(_VXMcompositeMoveField)(Composite, 1, 1)), "(no error)");
+   CHECK_TEXT(nameAt(X(_VXMcompositeGetFieldName), Composite, 1), "Kept");
+
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigGetSepChar)(Config, 1, &SepBefore) == NULL);
+   CHECK_TEXT(takeError(X(_VXMconfigMoveSepChar)(Config, 1, 1)), "(no error)");
+   CHECK(X(_VXMconfigGetSepChar)(Config, 1, &Sep) == NULL && Sep == SepBefore);
+
+   CHECK(X(_VXMengineAddDateTimeGrammar)(Engine) == NULL);
+   CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Count) == NULL && Count > 0);
+   CHECK(X(_VXMengineGetDateTimeGrammar)(Engine, (uint32_t)(Count - 1), &Grammar) == NULL);
+   CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 0) == NULL);
+   CHECK(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 0, &Before) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeGrammarMoveMaskItem)(Grammar, 0, 0)), "(no error)");
+   CHECK(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 0, &Code) == NULL && Code == Before);
+
+   CHECK(X(_VXMengineFirstMessage)(Engine, &Place) == NULL && Place != NULL);
+   CHECK_TEXT(takeError(X(_VXMengineMoveMessageInMatchOrder)(Engine, Place, Place)),
+              "(no error)");
+   {
+      VXMhandle First = NULL;
+      CHECK(X(_VXMengineFirstMessage)(Engine, &First) == NULL && First == Place);
+   }
+}
+
+static void messageCharSetIsWritten(void)
+{
+   VXMhandle Config = NULL;
+   const char* CharSet = "untouched";
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK_TEXT(takeError(X(_VXMconfigGetMessageCharSet)(Config, &CharSet)), "(no error)");
+   CHECK(CharSet != NULL);
+   if (CharSet != NULL)
+      CHECK_TEXT(CharSet, "");
+}
+
+/* A sub-table as the table of a parse or of an empty message: refused, its root unchanged. */
+static void subTableRefusedAsParseTable(void)
+{
+   static const char Refused[] = "The table given is a sub-table of another table: a parse or an "
+                                 "empty message takes a table of its own.";
+   VXMhandle Root = NULL, Sub = NULL;
+   uint64_t Index = 0, Rows = 0;
+   CHECK(X(_VXMtableCreate)(&Root) == NULL && X(_VXMtableAddRef)(Root) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Root)),
+              "(no error)");
+   CHECK(X(_VXMtableSubTable)(Root, 0, 0, &Sub) == NULL && Sub != NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Sub)), Refused);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageNoPostProcessA)(Engine, SampleAdtA04, &Index, Sub)),
+              Refused);
+   CHECK_TEXT(takeError(X(_VXMengineCreateEmptyMessageTable)(Engine, Index, Sub)), Refused);
+   CHECK((uint32_t)LastCode == 0x80000100u);
+   CHECK(X(_VXMtableCountOfRow)(Root, &Rows) == NULL && Rows == 1);
+   CHECK(X(_VXMtableCountOfRow)(Sub, &Rows) == NULL && Rows == 1);
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Root)), "(no error)");
+}
+
+static const struct
+{
+   const char* Name;
+   void (*Run)(void);
+} Cases[] = {
+   {"error tree is the host's, parser version 0", errorTreeOfVersion0},
+   {"error tree is the host's, parser version 1", errorTreeOfVersion1},
+   {"empty trees flatten", emptyTreesFlatten},
+   {"moves onto their own index", movesOntoTheirOwnIndex},
+   {"message character set", messageCharSetIsWritten},
+   {"sub-table refused as parse table", subTableRefusedAsParseTable},
+};
+
+int main(int argc, char** argv)
+{
+   unsigned i;
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
+   {
+      int Status = 0;
+      pid_t Child;
+      fflush(NULL);
+      Child = fork();
+      if (Child < 0)
+         return 2;
+      if (Child == 0)
+      {
+         Failures = 0;
+         Engine = loadSampleEngine();
+         CHECK(Engine != NULL);
+         if (Engine != NULL)
+         {
+            Cases[i].Run();
+            if (Engine != NULL)
+               CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
+         }
+         fflush(NULL);
+         _exit(Failures == 0 ? 0 : 1);
+      }
+      if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+      {
+         fprintf(stderr, "case \"%s\" failed\n", Cases[i].Name);
+         ++Failures;
+      }
+   }
+   return closeHarness();
+}
