@@ -6,8 +6,12 @@
  * the trailing out-parameters, and only when the call succeeds.
  *
  * Who owns what:
- * - Texts written to a "const char**" stay owned by the library. A name, description or cell
- *   lives as long as the object it was read from and that text is unchanged. A text that an
+ * - Texts written to a "const char**" stay owned by the library. A name, description, setting or
+ *   cell lives as long as the object it was read from and that text is unchanged. That object
+ *   is the one the text belongs to: a column, a composite's sub-field or a configuration's
+ *   database entry keeps its texts where they are while others are read, added, removed or
+ *   moved around it, and a result table's name and column names are those of its definition
+ *   (the message's, the table definition's and its columns'). A text that an
  *   engine operation produced (a generated message, an acknowledgement, XML, a transformed
  *   message) lives in the engine's working message text until the next call on the same engine
  *   that writes that text, whether the call succeeds or fails: _VXMengineParseMessageA,
@@ -564,8 +568,9 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
 /* Segment family: fields, identifiers and validation rules of a segment grammar of the current
  * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
  * composite. Rule kinds: 0 required field, 1 regular expression, 2 regular expression pair,
- * 3 Python rule, 4 situational Python rule. The full name is kept until the next call; other
- * texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
+ * 3 Python rule, 4 situational Python rule. The full name (the name, then the identifiers'
+ * patterns in brackets) lives until the name or an identifier changes; other texts live until
+ * changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
 VXM_API VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName);
 VXM_API VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name);
@@ -656,7 +661,9 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  * table (no reference is taken for the caller). Column and row indexes count from 0. The cell
  * calls (IsNull, GetIsNull, State, SetNull and the typed Get and Set calls, GetValueAsString)
  * take the column first, (Table, ColumnIndex, RowIndex); the C++ class VXMtable of vxmw.h takes
- * the row first. Texts read from a table live until the cell or the table changes.
+ * the row first. Texts read from a table live until the cell or the table changes; its name and
+ * column names are its definition's, and live until that name changes or the definition is
+ * removed or reloaded.
  * - A sub-table handle is never freed while its root table (the table the host made) lives. It
  *   stands for its place in the root: sub-table i of row r of its parent. When the root is
  *   filled again (a parse, a failed parse, _VXMengineCreateEmptyMessageTable), a place the new
@@ -732,8 +739,9 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * configuration's acknowledgement message from it (what it holds comes from that definition's
  * equations). _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
  * configuration's XML converter names (the sample definition names "STANDARD VER 2": one element
- * per segment, field, component). _VXMengineMessageDiff and _VXMengineGetVersionString keep one
- * result text per calling thread, overwritten by that thread's next call. The engine Dump buffer
+ * per segment, field, component). _VXMengineMessageDiff keeps one result text per calling
+ * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of
+ * _VXMengineGetVersionString and _VXMengineGetBuildId live as long as the process. The engine Dump buffer
  * is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
@@ -800,7 +808,8 @@ VXM_API VXMhandle _VXMengineGetTibcoSchemaWithCallback(VXMhandle Engine, const c
 VXM_API VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 
-/* Run-time library loading (library objects are reference counted: create, AddRef, Release). */
+/* Run-time library loading (library objects are reference counted: create, AddRef, Release).
+ * The library name lives until the object's next load or its last release. */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
 VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
@@ -1016,7 +1025,9 @@ VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex
  * text. Flatwire writes at most Length bytes of text into Destination, which holds Length + 1
  * bytes, always ending with a zero, and sets *pFullLength to the whole text's length: the text
  * was cut when it is > Length. A tree without segments (a new one) is the empty message at
- * level 0. */
+ * level 0. A node's value, label and error descriptions live until that node's value or label
+ * is set, the tree's errors are cleared, a parse fills the tree again, or the tree's last
+ * release. */
 VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
 VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);

@@ -71,6 +71,9 @@ for name in "${targets[@]}"; do
     # An input is a sequence of edits: the sample's definition copied, edited, saved, loaded
     # again and parsed; the bytes past the last step are unread.
     definition_edits) dict=() max_len=(-max_len=512) timeout=60 ;;
+    # An input is a sequence of host calls on the sample definition, whose texts and objects
+    # the target holds and checks after every call.
+    host_holds) dict=() max_len=(-max_len=512) timeout=60 ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   echo "fuzz.sh: $name for ${seconds}s"

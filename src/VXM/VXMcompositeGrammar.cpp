@@ -2,7 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
-#include "../LEG/LEGvector.h"
+#include "../LEG/LEGstableVector.h"
 #include "VXMdefinitionVersion.h"
 
 // The index checks compare unsigned indexes with the vector's (never negative) int size.
@@ -15,7 +15,8 @@ class VXMcompositeGrammarPrivate
 public:
    COLstring Name;
    COLstring Description;
-   LEGvector<VXMcompositeSubField> Fields;
+   // Stable: a sub-field's name keeps its address while the sub-field lives.
+   LEGstableVector<VXMcompositeSubField> Fields;
    VXMengineInternal* pRootEngine = nullptr;
 };
 
@@ -232,10 +233,9 @@ void VXMcompositeGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
    if (FromIndex == ToIndex)
       return;
    VXMdefinitionChanged();
-   const VXMcompositeSubField Moved = pMember->Fields[FromIndex];
-   pMember->Fields.remove(FromIndex);
    // ToIndex equal to the former count moves the sub-field to the end.
-   pMember->Fields.insert(Moved, ToIndex < countOfField() ? ToIndex : countOfField());
+   const unsigned Last = countOfField() - 1;
+   pMember->Fields.move(int(FromIndex), int(ToIndex < Last ? ToIndex : Last));
 }
 
 void VXMcompositeGrammar::dumpField(const VXMcompositeGrammar& Grammar, COLostream& Stream,

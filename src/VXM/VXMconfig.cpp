@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAN/LANfunction.h"
+#include "../LEG/LEGstableVector.h"
 #include "../LEG/LEGvector.h"
 #include "../PIP/PIPutils.h"
 #include "VXMdbInfo.h"
@@ -45,7 +46,8 @@ public:
    uint32_t MaximumRepeatMappingLimit = 2;
    bool EscapeDataForXmlToHL7 = true;
    bool ValidateDataForXmlToHL7 = true;
-   LEGvector<VXMdbInfo> Databases;
+   // Stable: an entry's texts keep their address while the entry lives.
+   LEGstableVector<VXMdbInfo> Databases;
    bool IsDatabaseFunctionOn = false;
    bool DisablePythonNone = true;
    VXMengineInternal* pRootEngine = nullptr;
@@ -574,9 +576,7 @@ void VXMconfig::setDefaultDatabaseIndex(unsigned DatabaseIndex)
 {
    if (DatabaseIndex == 0 || DatabaseIndex >= countOfDatabase())
       return;
-   const VXMdbInfo Moved = pMember->Databases[DatabaseIndex];
-   pMember->Databases.remove(DatabaseIndex);
-   pMember->Databases.insert(Moved, 0);
+   pMember->Databases.move(int(DatabaseIndex), 0);
 }
 
 void VXMconfig::setDefaultDatabase(const char* ApiName, const char* DatabaseName,

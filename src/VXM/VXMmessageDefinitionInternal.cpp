@@ -116,7 +116,7 @@ const VXMmessageConfig& VXMmessageDefinitionInternal::current() const
 
 // ---- names and table grammar
 
-COLstring VXMmessageDefinitionInternal::name() const
+const COLstring& VXMmessageDefinitionInternal::name() const
 {
    return pMember->TableGrammar.name();
 }

@@ -40,7 +40,7 @@ public:
    const VXMmessageConfig& messageConfig(unsigned ConfigIndex) const;
 
    // The name is the root table grammar's name.
-   COLstring name() const;
+   const COLstring& name() const;
    // Cleans the name (VXMcleanGrammarName); an empty result becomes "Message".
    void setName(const COLstring& Name);
    const COLstring& description() const;

@@ -32,6 +32,8 @@ public:
    COLstring Description;
    VXMsegmentFieldList Field;
    LEGvector<VXMsegmentIdentifier> Identifiers;
+   // The full name as last handed out (keptFullName); not part of the definition.
+   COLstring KeptFullName;
    bool HasDelimiters = true;
    VXMengineInternal* pRootEngine = nullptr;
 
@@ -365,6 +367,14 @@ COLstring VXMsegmentGrammar::fullName() const
    }
    Name[Name.size() - 1] = ']';
    return Name;
+}
+
+const COLstring& VXMsegmentGrammar::keptFullName()
+{
+   COLstring Name = fullName();
+   if (Name != pMember->KeptFullName)
+      pMember->KeptFullName.swap(Name);
+   return pMember->KeptFullName;
 }
 
 bool VXMsegmentGrammar::hasSameIdentity(const VXMsegmentGrammar& Other) const

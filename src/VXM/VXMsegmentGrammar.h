@@ -87,6 +87,9 @@ public:
 
    // The name, followed by "[" pattern "-" pattern ... "]" when there are identifiers.
    COLstring fullName() const;
+   // The full name kept in the grammar for callers that hold it: rebuilt on each call, its
+   // text replaced only when the name or an identifier changed since the last call.
+   const COLstring& keptFullName();
    // Same name, description, identifier patterns and addresses; fields are not compared.
    bool hasSameIdentity(const VXMsegmentGrammar& Other) const;
    void dump(COLostream& Stream, const COLstring& Indent) const;

@@ -3,6 +3,7 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../LEG/LEGstableVector.h"
 #include "../LEG/LEGvector.h"
 #include "VXMcleanName.h"
 #include "VXMcolumnDefinition.h"
@@ -25,7 +26,8 @@ public:
    }
 
    COLstring Name;
-   LEGvector<VXMcolumnDefinition> Columns;
+   // Stable: a column's name and description keep their address while the column lives.
+   LEGstableVector<VXMcolumnDefinition> Columns;
    COLstring Description;
    uint32_t DbAction = 1;
    VXMtableDefinitionInternal* pParent;
@@ -251,9 +253,7 @@ void VXMtableDefinitionInternal::moveColumn(unsigned FromIndex, unsigned ToIndex
    if (FromIndex == ToIndex)
       return;
    VXMdefinitionChanged();
-   VXMcolumnDefinition Moved(std::move(pMember->Columns[int(FromIndex)]));
-   pMember->Columns.remove(int(FromIndex));
-   pMember->Columns.insert(std::move(Moved), int(ToIndex));
+   pMember->Columns.move(int(FromIndex), int(ToIndex));
    pMember->forEachMapSet([&](VXMtableMapSet& Set) { Set.moveMapItem(FromIndex, ToIndex); });
    pMember->Life->shapeChanged();
 }

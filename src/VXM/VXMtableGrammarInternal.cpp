@@ -155,7 +155,7 @@ void VXMtableGrammarInternal::setIsNode(bool IsNode)
       pMember->Name = COLstring();
 }
 
-COLstring VXMtableGrammarInternal::name() const
+const COLstring& VXMtableGrammarInternal::name() const
 {
    if (!pMember->IsNode)
       return pMember->Name;

@@ -50,7 +50,7 @@ public:
    // true also empties the own name.
    void setIsNode(bool IsNode);
    // A group's own name, or the bound table's name for a table node.
-   COLstring name() const;
+   const COLstring& name() const;
    void setName(const COLstring& Name);
    VXMtableDefinitionInternal* table();
    const VXMtableDefinitionInternal* table() const;

@@ -80,10 +80,7 @@ VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName)
    if (Dll == nullptr || pName == nullptr)
       return nullptr;
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call.
-      thread_local COLstring Name;
-      Name = dll(Dll).fileName();
-      *pName = Name.c_str();
+      *pName = dll(Dll).fileName().c_str();
    });
 }
 

@@ -56,9 +56,7 @@ VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const c
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      thread_local COLstring Name;
-      Name = Model.message(MessageIndex)->name();
-      *pName = Name.c_str();
+      *pName = Model.message(MessageIndex)->name().c_str();
    });
 }
 

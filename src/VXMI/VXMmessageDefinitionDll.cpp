@@ -36,10 +36,7 @@ VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName)
 {
    return VXMIprotect([&] {
       VXMmessageDefinitionInternal& Model = message(Message);
-      // The model builds the name on each call; this thread keeps it until its next call.
-      thread_local COLstring Name;
-      Name = Model.name();
-      *pName = Name.c_str();
+      *pName = Model.name().c_str();
    });
 }
 

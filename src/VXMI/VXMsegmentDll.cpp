@@ -91,11 +91,7 @@ VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
 VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName)
 {
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call, so threads never share the text.
-      thread_local COLstring FullName;
-      COLstring Name = segment(Segment).fullName();
-      FullName.swap(Name);
-      *pName = FullName.c_str();
+      *pName = segment(Segment).keptFullName().c_str();
    });
 }
 

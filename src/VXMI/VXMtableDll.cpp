@@ -42,12 +42,11 @@ VXMtableDefinitionInternal& columnDefinitionOf(VXMtableInternal& Table, uint64_t
    return *Table.tableDefinition();
 }
 
-// The table's name, kept per thread until the thread's next call.
-const char* keptName(VXMtableInternal& Table)
+// The table's name: its table grammar's (a group's own name, a segment table's that of its
+// table definition), which lives as long as that definition and name.
+const char* nameOf(VXMtableInternal& Table)
 {
-   thread_local COLstring Name;
-   Name = grammarOf(Table).name();
-   return Name.c_str();
+   return grammarOf(Table).name().c_str();
 }
 
 // The text of the last cell the calling thread read, kept until the thread's next read. Out
@@ -87,12 +86,12 @@ VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)
 
 VXMhandle _VXMtableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] { *pName = keptName(table(Table)); });
+   return VXMIprotect([&] { *pName = nameOf(table(Table)); });
 }
 
 VXMhandle _VXMtableGetTableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] { *pName = keptName(table(Table)); });
+   return VXMIprotect([&] { *pName = nameOf(table(Table)); });
 }
 
 VXMhandle _VXMtableIsNode(VXMhandle Table, uint64_t* pIsNode)

@@ -86,10 +86,7 @@ VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      // The model builds the name on each call; this thread keeps it until its next call.
-      thread_local COLstring Name;
-      Name = Model.name();
-      *pName = Name.c_str();
+      *pName = Model.name().c_str();
    });
 }
 
