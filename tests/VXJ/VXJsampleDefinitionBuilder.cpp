@@ -1430,6 +1430,11 @@ if environment.input_identity() in ('ACK', b'ACK'):
             if vxm_index < vxm_input.count_of_field():
                 vxm_value = vxm_field(vxm_input.field(vxm_index))
             vxm_ack_header[vxm_index] = vxm_value.split(vxm_out[1])
+            # The equations copy a field into the ACK a component at a time, and a script adds
+            # components up to index 99999 only (MSH-9 gives no more than three).
+            if vxm_index != 9 and len(vxm_ack_header[vxm_index]) > 100000:
+                raise SystemExit("MSH-%d holds %d components, more than the 100000 a field of "
+                                 "the ACK takes" % (vxm_index, len(vxm_ack_header[vxm_index])))
         vxm_ack_code = str(globals().get('ack_code') or 'AA')
         if vxm_ack_code not in ('AA', 'AE', 'AR', 'CA', 'CE', 'CR'):
             raise SystemExit("ack_code '%s' is not an acknowledgment code: "

@@ -758,6 +758,50 @@ TEST_F(VXJsampleDefinition, AcknowledgementWorkGrowsInStepWithTheHeader)
        << Small << " bytes for " << Short << " characters, " << Large << " for " << Long;
 }
 
+// A header field the ACK copies is read whole, however many components it has; the ACK takes
+// up to 100,000 of them in a field, and a header field with more is refused in one line.
+TEST_F(VXJsampleDefinition, AcknowledgementRefusesAFieldOfMoreComponentsThanItTakes)
+{
+   VXJparseState State(*pEngine);
+   const auto components = [](size_t Count) {
+      std::string Field = "A";
+      for (size_t i = 1; i < Count; ++i)
+         Field += "^" + std::to_string(i % 10);
+      return Field;
+   };
+   const auto message = [](const std::string& Sender, const std::string& ControlId) {
+      return "MSH|^~\\&|" + Sender + "|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|" + ControlId +
+             "|P|2.5.1\rEVN|A04\r";
+   };
+   const std::string Most = components(100000);
+   const std::string Taken = VXJautoAck(State, message(Most, "C1").c_str());
+   EXPECT_EQ(0u, Taken.find("MSH|^~\\&|LAB|HOSP|" + Most + "|HOSP|")) << Taken.substr(0, 80);
+
+   const struct
+   {
+      std::string Message;
+      const char* Refusal;
+   } Cases[] = {
+       {message(components(100001), "C2"),
+        "MSH-3 holds 100001 components, more than the 100000 a field of the ACK takes"},
+       {message("REG", components(250000)),
+        "MSH-10 holds 250000 components, more than the 100000 a field of the ACK takes"},
+   };
+   for (const auto& Case : Cases)
+   {
+      try
+      {
+         const std::string Ack = VXJautoAck(State, Case.Message.c_str());
+         ADD_FAILURE() << "acknowledged: " << Ack.substr(0, 80);
+      }
+      catch (const LEGerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code());
+         EXPECT_STREQ(Case.Refusal, const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
+      }
+   }
+}
+
 // The incoming header's values go into the ACK as they were sent: escapes, components and
 // sub-components.
 TEST_F(VXJsampleDefinition, AcknowledgementKeepsTheHeaderValuesAsSent)
