@@ -737,7 +737,9 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * the same engine that writes it (the list is at the top of this file).
  * _VXMengineGenerateAckFromMessage reads only the message's header segment and generates the
  * configuration's acknowledgement message from it (what it holds comes from that definition's
- * equations). _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
+ * equations). The header ends at the segment delimiter, as in a parse; a header that holds a line
+ * feed before it is refused (VXM_ERROR_GENERAL, the line-feed hint in the description when the
+ * message holds no CR), since the ACK would take the next segment's values as header fields. _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
  * configuration's XML converter names (the sample definition names "STANDARD VER 2": one element
  * per segment, field, component). _VXMengineMessageDiff keeps one result text per calling
  * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of

@@ -8,6 +8,7 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "LAGviewObject.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -32,10 +33,11 @@ VXMuntypedMessageTree& nodeOf(Self* self)
    return *self->pField;
 }
 
-void checkIndex(int64_t Index, const char* Name)
+// An index may name any of the Existing nodes; past them it grows the list, up to the bound.
+void checkIndex(int64_t Index, unsigned Existing, const char* Name)
 {
    LANrequireAtLeast(Index, 0, Name);
-   LANrequireBelow(Index, GrowLimit, Name);
+   LANrequireBelow(Index, std::max<int64_t>(GrowLimit, Existing), Name);
 }
 
 void dropNode(Self* self)
@@ -132,7 +134,7 @@ PyObject* fieldCountOfSubfield(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("count_of_subfield", NoResult, [&] {
       VXMuntypedMessageTree& Node = nodeOf(asField(pObject));
-      checkIndex(Repeat, "Repeat Index (first argument)");
+      checkIndex(Repeat, Node.countOfRepeat(), "Repeat Index (first argument)");
       return PyLong_FromUnsignedLong(
           Node.repeatedNode(static_cast<unsigned>(Repeat)).countOfSubNode());
    });
@@ -188,7 +190,7 @@ PyObject* fieldRepeatField(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("repeat_field", NoResult, [&] {
       VXMuntypedMessageTree& Node = nodeOf(asField(pObject));
-      checkIndex(Repeat, "Repeat Index (first argument)");
+      checkIndex(Repeat, Node.countOfRepeat(), "Repeat Index (first argument)");
       return LAGmakeFieldObject(Node.repeatedNode(static_cast<unsigned>(Repeat)));
    });
 }
@@ -212,9 +214,16 @@ PyObject* fieldSubfield(PyObject* pObject, PyObject* pArgs)
    const bool HasSub = PyTuple_GET_SIZE(pArgs) > 1;
    return LAGguard("subfield", NoResult, [&] {
       VXMuntypedMessageTree& Node = nodeOf(asField(pObject));
-      checkIndex(Index, "Subfield Index (first argument)");
+      const unsigned Count = Node.countOfSubNode();
+      checkIndex(Index, Count, "Subfield Index (first argument)");
+      // Both indexes are checked before anything grows; a component that does not exist yet
+      // has no sub-components.
       if (HasSub)
-         checkIndex(SubIndex, "Subsubfield Index (second argument)");
+         checkIndex(SubIndex,
+                    Index < Count
+                        ? Node.constNode(static_cast<unsigned>(Index), 0).countOfSubNode()
+                        : 0u,
+                    "Subsubfield Index (second argument)");
       promote(Node);
       VXMuntypedMessageTree* pResult = &Node.node(static_cast<unsigned>(Index), 0);
       if (HasSub)

@@ -17,6 +17,8 @@
 #include "LAGfieldObject.h"
 #include "LAGviewObject.h"
 
+#include <algorithm>
+
 namespace
 {
 using Self = LAGsegmentIteratorObject;
@@ -136,8 +138,11 @@ PyObject* field(PyObject* pObject, PyObject* pArgs)
                    {
                       VXMuntypedMessageTree& Segment = currentSegment(live(pObject));
                       LANrequireAtLeast(Index, 0, "Field Index");
-                      // The segment grows up to the field asked for: bound it.
-                      LANrequireBelow(Index, 100000, "Field Index");
+                      // Every field the segment has is reached; past them the segment grows up
+                      // to the field asked for: bound it.
+                      LANrequireBelow(Index,
+                                      std::max<int64_t>(100000, Segment.countOfSubNode()),
+                                      "Field Index");
                       return LAGmakeFieldObject(Segment.node(static_cast<unsigned>(Index), 0));
                    });
 }

@@ -102,6 +102,69 @@ TEST_F(LAGfieldTest, FieldObjectMethodsAndErrorTexts)
    }
 }
 
+// The bound on indexes keeps one call from growing a field by a great many nodes; a node that
+// exists is reached whatever its index, as count_of_subfield and count_of_repeat report it.
+TEST_F(LAGfieldTest, EveryExistingNodeIsReachedPastTheGrowthBound)
+{
+   const unsigned Many = 100002;
+   const auto build = [&] {
+      Field.clear();
+      Field.setCountOfSubNode(Many);
+      Field.node(Many - 1, 0).setStringValue("last");
+      Field.node(0, 0).setCountOfSubNode(Many - 1);
+      Field.node(0, 0).node(Many - 2, 0).setStringValue("deep");
+      Field.setCountOfRepeat(Many);
+      Field.repeatedNode(Many - 1).setStringValue("again");
+   };
+   struct Case
+   {
+      const char* Statement;
+      const char* Expected;
+   } Cases[] = {
+       {"out = (field.count_of_subfield(), field.subfield(100001).value)", "(100002, 'last')"},
+       {"out = (field.subfield(0).count_of_subfield(), field.subfield(0, 100000).value, "
+        "field.subfield(0).subfield(100000).value)",
+        "(100001, 'deep', 'deep')"},
+       {"out = (field.count_of_repeat(), field.repeat_field(100001).value, "
+        "field.count_of_subfield(100001))",
+        "(100002, 'again', 0)"},
+       // Past what exists a node may still grow up to the bound.
+       {"field.subfield(1, 99999).value = 'new'; out = field.subfield(1).count_of_subfield()",
+        "100000"},
+       {"field.subfield(100002)",
+        "RuntimeError: Range index error. Subfield Index (first argument) was 100002 when it "
+        "should have been less than 100002 while calling subfield"},
+       {"field.subfield(0, 100001)",
+        "RuntimeError: Range index error. Subsubfield Index (second argument) was 100001 when it "
+        "should have been less than 100001 while calling subfield"},
+       {"field.subfield(2, 100000)",
+        "RuntimeError: Range index error. Subsubfield Index (second argument) was 100000 when it "
+        "should have been less than 100000 while calling subfield"},
+       {"field.repeat_field(100002)",
+        "RuntimeError: Range index error. Repeat Index (first argument) was 100002 when it "
+        "should have been less than 100002 while calling repeat_field"},
+   };
+   for (const Case& Item : Cases)
+   {
+      build();
+      const bool Refused = std::string(Item.Expected).find("Error") != std::string::npos;
+      const std::string Statement(Item.Statement);
+      std::string Result;
+      try
+      {
+         Result = equation(Refused ? LAGcatch(Statement) : Statement + "\n");
+      }
+      catch (const COLerror& Error)
+      {
+         Result = Error.description().c_str();
+      }
+      EXPECT_EQ(Item.Expected, Result) << Item.Statement;
+      // A refused index changes nothing.
+      if (Refused)
+         EXPECT_EQ(Many, Field.countOfSubNode()) << Item.Statement;
+   }
+}
+
 TEST_F(LAGfieldTest, EveryByteSurvivesTextAttributes)
 {
    std::string High;

@@ -72,6 +72,18 @@ TEST_F(LAGsegmentIteratorTest, WalksTheParsedMessage)
       EXPECT_EQ(Item.Expected, iterate(LAGcatch(Item.Statement))) << Item.Statement;
 }
 
+// A field that exists is reached whatever its index, as count_of_field reports it; past the
+// segment's end a field may be added up to the growth bound.
+TEST_F(LAGsegmentIteratorTest, EveryExistingFieldIsReachedPastTheGrowthBound)
+{
+   LAGsetKey("message", ("MSH|^~\\&|A|B\rPID" + std::string(100001, '|') + "last\r").c_str());
+   EXPECT_EQ("(100002, 'last')", iterate("it.move_next('PID')\n"
+                                         "out = (it.count_of_field(), it.field(100001).value)\n"));
+   EXPECT_EQ("RuntimeError: Range index error. Field Index was 100002 when it should have been "
+             "less than 100002 while calling field",
+             iterate("it.move_next('PID')\n" + LAGcatch("it.field(100002)")));
+}
+
 TEST_F(LAGsegmentIteratorTest, OutputWritesTheCurrentSegment)
 {
    // The header gets the configured header block in place of its parsed separator fields;

@@ -1379,27 +1379,34 @@ if environment.input_identity() in ('ACK', b'ACK'):
                 return vxm_out[3] + vxm_letters[vxm_out.index(vxm_char)] + vxm_out[3]
             return vxm_char
 
+        # The text between escape sequences, each of the ACK's characters in it escaped.
+        vxm_plain = dict((ord(vxm_char), vxm_escaped(vxm_char)) for vxm_char in vxm_out
+                         if len(vxm_char) == 1)
+
         # A value as received: the escape sequences of a separator become that character, the
         # other escape sequences (\H\, \X0D\, ...) are kept, and a lone escape character is data.
+        # The value is taken a run at a time, up to the next escape character, and the pieces
+        # joined once, so the work grows with its length alone.
         def vxm_copy(vxm_text):
-            vxm_result = ''
+            vxm_pieces = []
             vxm_at = 0
-            while vxm_at < len(vxm_text):
-                vxm_end = -1
-                if vxm_text[vxm_at] == vxm_in[3]:
-                    vxm_end = vxm_text.find(vxm_in[3], vxm_at + 1)
-                vxm_code = vxm_text[vxm_at + 1:vxm_end]
-                if vxm_end > 0 and vxm_code in vxm_letters:
-                    vxm_result += vxm_escaped(vxm_in[vxm_letters.index(vxm_code)])
-                elif vxm_end > 0 and vxm_code and not any(vxm_char in vxm_out
-                                                          for vxm_char in vxm_code):
-                    vxm_result += vxm_out[3] + vxm_code + vxm_out[3]
+            while True:
+                vxm_start = vxm_text.find(vxm_in[3], vxm_at)
+                if vxm_start < 0:
+                    vxm_pieces.append(vxm_text[vxm_at:].translate(vxm_plain))
+                    return ''.join(vxm_pieces)
+                vxm_pieces.append(vxm_text[vxm_at:vxm_start].translate(vxm_plain))
+                vxm_end = vxm_text.find(vxm_in[3], vxm_start + 1)
+                vxm_code = vxm_text[vxm_start + 1:vxm_end] if vxm_end > 0 else ''
+                if vxm_code in vxm_letters:
+                    vxm_pieces.append(vxm_escaped(vxm_in[vxm_letters.index(vxm_code)]))
+                elif vxm_code and not any(vxm_char in vxm_out for vxm_char in vxm_code):
+                    vxm_pieces.append(vxm_out[3] + vxm_code + vxm_out[3])
                 else:
-                    vxm_result += vxm_escaped(vxm_text[vxm_at])
-                    vxm_at += 1
+                    vxm_pieces.append(vxm_escaped(vxm_in[3]))
+                    vxm_at = vxm_start + 1
                     continue
                 vxm_at = vxm_end + 1
-            return vxm_result
 
         # A field as received (repeats, components, sub-components), as the ACK writes it.
         def vxm_field(vxm_node):
@@ -1423,6 +1430,11 @@ if environment.input_identity() in ('ACK', b'ACK'):
             if vxm_index < vxm_input.count_of_field():
                 vxm_value = vxm_field(vxm_input.field(vxm_index))
             vxm_ack_header[vxm_index] = vxm_value.split(vxm_out[1])
+            # The equations copy a field into the ACK a component at a time, and a script adds
+            # components up to index 99999 only (MSH-9 gives no more than three).
+            if vxm_index != 9 and len(vxm_ack_header[vxm_index]) > 100000:
+                raise SystemExit("MSH-%d holds %d components, more than the 100000 a field of "
+                                 "the ACK takes" % (vxm_index, len(vxm_ack_header[vxm_index])))
         vxm_ack_code = str(globals().get('ack_code') or 'AA')
         if vxm_ack_code not in ('AA', 'AE', 'AR', 'CA', 'CE', 'CR'):
             raise SystemExit("ack_code '%s' is not an acknowledgment code: "

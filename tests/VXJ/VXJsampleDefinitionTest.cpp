@@ -1,5 +1,7 @@
 // The sample definition of examples/ against a generated corpus of common messages: it loads
 // through the definition-file dispatch and every message parses under every parser version.
+#include <Python.h>
+
 #include "VXJsampleDefinitionBuilder.h"
 
 #include "../../src/ANT/VXMvmdFile.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -671,6 +674,132 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextIsTheFirstLineOfTheError)
    }
    pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");
    EXPECT_NE(std::string::npos, std::string(VXJautoAck(State, Message)).find("\rMSA|AA|C7|\r"));
+}
+
+namespace
+{
+// Counts the bytes the interpreter asks for (object and memory domains) while it lives, by
+// wrapping the allocators in place; every request still goes to the allocator it wraps.
+class VXJpythonBytesCounter
+{
+public:
+   VXJpythonBytesCounter()
+   {
+      for (int i = 0; i < 2; ++i)
+      {
+         PyMem_GetAllocator(Domains[i], &Wrapped[i]);
+         PyMemAllocatorEx Hook = {&Wrapped[i], &allocate, &allocateZeroed, &reallocate, &release};
+         PyMem_SetAllocator(Domains[i], &Hook);
+      }
+   }
+   ~VXJpythonBytesCounter()
+   {
+      for (int i = 0; i < 2; ++i)
+         PyMem_SetAllocator(Domains[i], &Wrapped[i]);
+   }
+   static long long bytes() { return Bytes.load(); }
+
+private:
+   static PyMemAllocatorEx& wrapped(void* pContext)
+   {
+      return *static_cast<PyMemAllocatorEx*>(pContext);
+   }
+   static void* allocate(void* pContext, size_t Size)
+   {
+      Bytes += static_cast<long long>(Size);
+      return wrapped(pContext).malloc(wrapped(pContext).ctx, Size);
+   }
+   static void* allocateZeroed(void* pContext, size_t Count, size_t Size)
+   {
+      Bytes += static_cast<long long>(Count * Size);
+      return wrapped(pContext).calloc(wrapped(pContext).ctx, Count, Size);
+   }
+   static void* reallocate(void* pContext, void* pBlock, size_t Size)
+   {
+      Bytes += static_cast<long long>(Size);
+      return wrapped(pContext).realloc(wrapped(pContext).ctx, pBlock, Size);
+   }
+   static void release(void* pContext, void* pBlock)
+   {
+      wrapped(pContext).free(wrapped(pContext).ctx, pBlock);
+   }
+
+   static inline std::atomic<long long> Bytes{0};
+   const PyMemAllocatorDomain Domains[2] = {PYMEM_DOMAIN_MEM, PYMEM_DOMAIN_OBJ};
+   PyMemAllocatorEx Wrapped[2];
+};
+} // namespace
+
+// The acknowledgement's scripts do work in step with the length of the header's values, not
+// with its square: what they allocate for each character more of a long control id (escaped
+// separators in it) stays a small number of bytes, where copying the rest of the value for each
+// character would take thousands.
+TEST_F(VXJsampleDefinition, AcknowledgementWorkGrowsInStepWithTheHeader)
+{
+   VXJparseState State(*pEngine);
+   const auto allocatedFor = [&](size_t Length) {
+      std::string ControlId;
+      for (int i = 0; ControlId.size() < Length; ++i)
+         ControlId += i % 10 == 0 ? "\\S\\" : "ABCDEFGHIJ";
+      ControlId.resize(Length);
+      const std::string Message =
+          "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|" + ControlId + "|P|2.5.1\r";
+      VXJpythonBytesCounter Counter;
+      const long long Before = Counter.bytes();
+      const std::string Ack = VXJautoAck(State, Message.c_str());
+      EXPECT_NE(std::string::npos, Ack.find("\rMSA|AA|" + ControlId.substr(0, 50)));
+      EXPECT_LT(Length, Ack.size());
+      return Counter.bytes() - Before;
+   };
+   const size_t Short = 1000, Long = 21000;
+   allocatedFor(Short); // the first acknowledgement compiles the scripts
+   const long long Small = allocatedFor(Short), Large = allocatedFor(Long);
+   EXPECT_GT(50.0, double(Large - Small) / double(Long - Short))
+       << Small << " bytes for " << Short << " characters, " << Large << " for " << Long;
+}
+
+// A header field the ACK copies is read whole, however many components it has; the ACK takes
+// up to 100,000 of them in a field, and a header field with more is refused in one line.
+TEST_F(VXJsampleDefinition, AcknowledgementRefusesAFieldOfMoreComponentsThanItTakes)
+{
+   VXJparseState State(*pEngine);
+   const auto components = [](size_t Count) {
+      std::string Field = "A";
+      for (size_t i = 1; i < Count; ++i)
+         Field += "^" + std::to_string(i % 10);
+      return Field;
+   };
+   const auto message = [](const std::string& Sender, const std::string& ControlId) {
+      return "MSH|^~\\&|" + Sender + "|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|" + ControlId +
+             "|P|2.5.1\rEVN|A04\r";
+   };
+   const std::string Most = components(100000);
+   const std::string Taken = VXJautoAck(State, message(Most, "C1").c_str());
+   EXPECT_EQ(0u, Taken.find("MSH|^~\\&|LAB|HOSP|" + Most + "|HOSP|")) << Taken.substr(0, 80);
+
+   const struct
+   {
+      std::string Message;
+      const char* Refusal;
+   } Cases[] = {
+       {message(components(100001), "C2"),
+        "MSH-3 holds 100001 components, more than the 100000 a field of the ACK takes"},
+       {message("REG", components(250000)),
+        "MSH-10 holds 250000 components, more than the 100000 a field of the ACK takes"},
+   };
+   for (const auto& Case : Cases)
+   {
+      try
+      {
+         const std::string Ack = VXJautoAck(State, Case.Message.c_str());
+         ADD_FAILURE() << "acknowledged: " << Ack.substr(0, 80);
+      }
+      catch (const LEGerror& Error)
+      {
+         EXPECT_EQ(0x80000100u, Error.code());
+         EXPECT_STREQ(Case.Refusal, const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
+      }
+   }
 }
 
 // The incoming header's values go into the ACK as they were sent: escapes, components and

@@ -271,6 +271,74 @@ static void testLineFeedHint(VXMhandle Engine, VXMhandle Table)
    CHECK(X(_VXMconfigSetSepChar)(Config, 0, '\r') == NULL);
 }
 
+/* The acknowledgement ends the header where the parse ends a segment: at the segment delimiter
+ * (CR), with a line feed right after it belonging to the delimiter. A header that runs on past a
+ * line feed would give the ACK fields of the next segment, so it is refused, under every parser
+ * version, with the hint when the message holds line feeds alone. */
+static void testAcknowledgementSegmentEnds(VXMhandle Engine)
+{
+#define ACK_REFUSED "Cannot generate ACK, as the header segment holds a line feed (LF), which " \
+                    "does not end a segment here: the ACK would take fields from the text after it."
+   static const struct
+   {
+      const char* Kind;
+      const char* Message;
+      int Hinted;    /* refused with the line-feed hint */
+      const char* Msa; /* the MSA segment of the ACK; NULL when refused */
+   } Cases[] = {
+      {"LF alone", "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250302080000||ADT^A01^ADT_A01|"
+                   "CTRL0001\nEVN|A01|20250302080000\nPID|1\n",
+       1, NULL},
+      {"LF alone, one segment", "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A01^ADT_A01|C2|P|2.5.1\n",
+       1, NULL},
+      {"LF in the header, CR later",
+       "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A01^ADT_A01|C3\nEVN|A01|20250301\rPID|1\r", 0,
+       NULL},
+      {"CR and LF", "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A01^ADT_A01|C4|P|2.5.1\r\n"
+                    "EVN|A01|20250301\r\nPID|1\r\n",
+       0, "MSA|AA|C4"},
+      {"CR", "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A01^ADT_A01|C5|P|2.5.1\rEVN|A01\r", 0,
+       "MSA|AA|C5"},
+   };
+   uint32_t Version;
+   size_t i;
+   for (Version = 0; Version <= 2; ++Version)
+   {
+      CHECK(setParserVersion(Engine, Version) == 0);
+      for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
+      {
+         const char* Ack = NULL;
+         const char* Plain = "";
+         char What[128];
+         VXMhandle Error = X(_VXMengineGenerateAckFromMessage)(Engine, Cases[i].Message, &Ack);
+         snprintf(What, sizeof What, "version %u, ACK of %s", Version, Cases[i].Kind);
+         if (Cases[i].Msa != NULL)
+         {
+            if (Error != NULL || strstr(Ack, "\r") == NULL ||
+                strncmp(strstr(Ack, "\r") + 1, Cases[i].Msa, strlen(Cases[i].Msa)) != 0 ||
+                strchr(Ack, '\n') != NULL)
+            {
+               fprintf(stderr, "%s: %s\n", What, Error != NULL ? "refused" : Ack);
+               ++Failures;
+            }
+            takeError(Error);
+            continue;
+         }
+         if (Error != NULL)
+            X(_VXMerrorGetParameter)(Error, "PlainError", &Plain);
+         if (Error == NULL || strcmp(Plain, ACK_REFUSED) != 0)
+         {
+            fprintf(stderr, "%s: \"%s\"\n", What, Error != NULL ? Plain : Ack);
+            ++Failures;
+            takeError(Error);
+            continue;
+         }
+         checkHint(What, Error, Cases[i].Hinted, VXM_ERROR_GENERAL, "PlainError");
+      }
+   }
+#undef ACK_REFUSED
+}
+
 /* Whether Error holds PlainError; the error is released. */
 static int hasPlainError(VXMhandle Error)
 {
@@ -429,6 +497,7 @@ int main(int argc, char** argv)
    testAbsentParameter(Engine, Table);
    testBadEscape(Engine, Table);
    testLineFeedHint(Engine, Table);
+   testAcknowledgementSegmentEnds(Engine);
    testParserVersionWithoutParser(Engine, Table);
    testDescriptions(Engine, Table);
    testWorkingText(Engine);
