@@ -225,7 +225,8 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * separate engine for each calling thread (made on the thread's first call, loaded with the
  * file the handle last loaded). Without that setting all threads of a handle share its one
  * engine, and the host must keep their calls from overlapping (a mutex of its own around each
- * call is enough: what the calls return may be used outside it). In per-thread mode
+ * call is enough; the tables, trees, date-times and errors may be used outside it, a text the
+ * engine returns only until the next call that writes it). In per-thread mode
  * _VXMengineLoad loads the calling thread's engine, and every other thread's engine takes the
  * same file at that thread's next call on the handle, never during a call already running; the
  * engine of a thread that ends stays, with the texts it returned and the tables it filled,
