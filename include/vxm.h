@@ -669,10 +669,11 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  *   stands for its place in the root: sub-table i of row r of its parent. When the root is
  *   filled again (a parse, a failed parse, _VXMengineCreateEmptyMessageTable), a place the new
  *   content has again keeps its handle, which then reads the new content; while the root has no
- *   such place (fewer rows, a message of another kind, no rows after a failed parse, a reloaded
- *   definition), every call on the handle but AddRef and Release fails with "The sub-table is no
- *   longer part of its table: the table was filled again or emptied since it was taken. Take it
- *   again from the table." (VXM_ERROR_GENERAL). A sub-table the host holds a reference to
+ *   such place (fewer rows, a message of another kind, no rows after a failed parse), every call
+ *   on the handle but AddRef and Release fails with "The sub-table is no longer part of its
+ *   table: the table was filled again or emptied since it was taken. Take it again from the
+ *   table." (VXM_ERROR_GENERAL). Once its message definition is reloaded it answers as its root
+ *   does, and no later fill gives it a place again. A sub-table the host holds a reference to
  *   (AddRef) when its root is filled again leaves the root instead: it keeps the rows it had,
  *   lives until its last Release, and its place gets a new sub-table.
  * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold

@@ -340,6 +340,7 @@ public:
    explicit VXMtable(void* TableHandle);
    virtual ~VXMtable();
 
+   /* For a table from SubTable(): the handle of the sub-table now at its place. */
    void* TableHandle() const;
    uint64_t CountOfRow();
    uint64_t CountOfColumn();

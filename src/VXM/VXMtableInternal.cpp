@@ -138,9 +138,11 @@ public:
       std::vector<VXMtableCellSlot> Cells;
       std::vector<COLref<VXMtableInternalCollection>> Collections;
    };
-   // One entry per node of a live definition at most: its emptied rows are what the host's
-   // handles of those sub-tables point at, so none is dropped while its node lives.
+   // One entry per node at most. The rows of sub-tables of a node that lives stay: the host's
+   // handles of those sub-tables point at them. Rows of cells hold nothing a host keeps: only
+   // the last few of those stay.
    std::vector<Shelved> Shelf;
+   static const size_t CellShelfLimit = 16;
 
    // Puts the emptied rows of the current binding on the shelf.
    void shelve()
@@ -156,6 +158,22 @@ public:
          }
       if (!GrammarLife->isAlive())
          return;
+      for (size_t i = Shelf.size(); i-- > 0;)
+         if (Shelf[i].GrammarLife.get() == GrammarLife.get())
+         {
+            retireAll(Shelf[i].Collections);
+            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+         }
+      size_t CellEntries = 0;
+      for (const Shelved& Entry : Shelf)
+         CellEntries += Entry.Collections.empty() ? 1 : 0;
+      // Entries come one at a time: the oldest row of cells makes room.
+      for (size_t i = 0; CellEntries >= CellShelfLimit && i < Shelf.size(); ++i)
+         if (Shelf[i].Collections.empty())
+         {
+            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+            break;
+         }
       Shelf.push_back(Shelved{GrammarLife, ColumnCount, {}, {}});
       Shelf.back().Cells.swap(Cells);
       Shelf.back().Collections.swap(Collections);
@@ -252,9 +270,6 @@ public:
          Slot.Object = nullptr;
    }
 
-   // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
-   // past the row count is always empty: a kept row holds nothing of an earlier message. A row
-   // of sub-tables that a caller still holds goes with its content, as before.
    // Clears the rows in use but keeps their objects, emptied, past the row count. Everything
    // past the row count is always empty: a kept row holds nothing of an earlier message. A
    // sub-table the host holds a reference to leaves the row with its content, and the row gets

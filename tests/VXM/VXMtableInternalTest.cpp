@@ -8,6 +8,7 @@
 #include "VXMtestSupport.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -513,4 +514,42 @@ TEST_F(ResultTableFixture, BindingAgainKeepsNothingOfGroupsOrOtherNodes)
    VXM_EXPECT_ERROR(Group->countOfRowSubTable(3),
                     "Boundary error accessing sub table 'ADT' index 3 should be less than 3",
                     IndexError);
+}
+
+// A table parsed into with messages of many kinds, more than the shelf keeps rows of cells for:
+// a sub-table taken without a reference is never freed while the table lives. Away from its
+// place it answers that it is no longer part of its table; its kind back, it is there again.
+TEST_F(ResultTableFixture, SubTablesOfManyKindsStayWhileTheTableLives)
+{
+   const char* Placeless = "The sub-table is no longer part of its table: the table was filled "
+                           "again or emptied since it was taken. Take it again from the table.";
+   std::vector<std::unique_ptr<VXMtableGrammarInternal>> Kinds;
+   for (unsigned k = 0; k < 40; ++k)
+   {
+      Kinds.emplace_back(new VXMtableGrammarInternal);
+      VXMtableGrammarInternal& Kind = *Kinds.back();
+      Kind.setMessageDefinition(pSomeMessage, 1);
+      Kind.setName("Kind");
+      Kind.addSubGrammarAt(0);
+      Kind.subGrammar(0)->setIsNode(true);
+      Kind.subGrammar(0)->setTable(&Patient);
+   }
+   COLref<VXMtableInternal> Group(new VXMtableInternal);
+   std::vector<VXMtableInternal*> Borrowed;
+   for (auto& pKind : Kinds)
+   {
+      Group->setTableGrammar(pKind.get());
+      Group->addRow(0);
+      Borrowed.push_back(Group->subTable(0, 0));
+      Borrowed.back()->addRow(0);
+   }
+   for (size_t k = 0; k + 1 < Borrowed.size(); ++k)
+      VXM_EXPECT_ERROR(Borrowed[k]->isNode(), Placeless,
+                       0x80000100);
+   EXPECT_EQ(1u, Borrowed.back()->countOfRow());
+   Group->setTableGrammar(Kinds[0].get());
+   Group->addRow(0);
+   EXPECT_EQ(Borrowed[0], Group->subTable(0, 0));
+   EXPECT_EQ(0u, Borrowed[0]->countOfRow());
+   EXPECT_TRUE(Borrowed[0]->isNode());
 }
