@@ -160,7 +160,7 @@ enum class Life
    Thread,    // one function's per-thread text: that function's next call
    Error,     // an error's text: the error's release
    Tree,      // a node's text: a change of the tree, a parse into it, its release
-   ErrorTree, // a text of the engine's error tree: the engine's next parse
+   ErrorTree, // a text of an error tree: its release (it is a copy later parses leave)
    Process    // a fixed text of the library: never
 };
 
@@ -277,7 +277,7 @@ std::vector<HeldDateTime> DateTimes; // borrowed from cells
 
 VXMhandle Tree;                   // owned
 std::vector<VXMhandle> TreeNodes; // borrowed from it
-VXMhandle ErrorTree;              // the engine's, AddRef'd as the header says of a tree
+VXMhandle ErrorTree;              // a copy of the engine's error tree, owned (AddRef'd)
 std::vector<VXMhandle> Errors;    // error handles the host holds
 VXMtable* pWrapped;               // the C++ table every wrapper parse goes into
 
@@ -313,7 +313,6 @@ void tableChanged(int Root)
 void engineOperation()
 {
    endKind(Life::Working);
-   endKind(Life::ErrorTree);
 }
 
 void releaseSubTable(size_t i)
@@ -941,7 +940,6 @@ void useTree(Input& In)
    {
       uint64_t Index = 0;
       endKind(Life::Tree);
-      endKind(Life::ErrorTree);
       TreeNodes.clear();
       answers(_VXMengineSimpleParse(Engine, Messages[In.byte() % Messages.size()].c_str(), Tree,
                                     &Index),
