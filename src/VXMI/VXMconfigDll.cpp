@@ -10,6 +10,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
 #include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMdelimiterUse.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsegmentGrammar.h"
@@ -47,6 +48,74 @@ void checkLevelValue(VXMhandle Handle, uint32_t LevelIndex, uint64_t Value, uint
                          COLstring::fromNumber(LevelIndex) + " of " + configOf(Model) +
                          " is past " + COLstring::fromNumber((unsigned long long)Maximum) + ".",
                      __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+// A header position: none (0xFFFFFFFF), or within the header's first bytes as a definition file
+// holds it; past them a parse would look for the character past any header (and a position
+// next to 0xFFFFFFFF wraps the header's minimum size). Values past 32 bits keep their own text.
+void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* What,
+                         const COLstring& Level)
+{
+   if (Position != VXMsepInfo::npos && Position > VXMmaximumHeaderPosition)
+      throw COLerror(COLstring("The ") + What + " " +
+                         COLstring::fromNumber((unsigned long long)Position) + " of " + Level +
+                         configOf(Model) + " is past " +
+                         COLstring::fromNumber(VXMmaximumHeaderPosition) +
+                         ": a header position is 4294967295 (none) or at most " +
+                         COLstring::fromNumber(VXMmaximumHeaderPosition) + ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+COLstring levelText(uint32_t LevelIndex)
+{
+   return "level " + COLstring::fromNumber(LevelIndex);
+}
+
+// The separators, repeat characters and the escape character of a configuration are distinct:
+// the parsers refuse a header that repeats one, and a writer would join what it separates.
+// What names the delimiter ("separator"), Where its place ("level 2 of configuration `A'").
+void checkDistinct(const VXMconfig& Model, char Char, VXMdelimiterUse Self, const char* What,
+                   const COLstring& Where)
+{
+   const VXMdelimiterUse Other = VXMfindDelimiter(Model, Char, Self);
+   if (Other.What == VXMdelimiterUse::None)
+      return;
+   COLstring Holder = "the escape character";
+   if (Other.What == VXMdelimiterUse::Separator)
+      Holder = "the separator of " + levelText(Other.Level);
+   else if (Other.What == VXMdelimiterUse::Repeat)
+      Holder = "the repeat character of " + levelText(Other.Level);
+   throw COLerror(COLstring("The ") + What + " " + VXMdelimiterText(Char) + " of " + Where +
+                      " is refused: it is " + Holder +
+                      " already; the separators, repeat characters and escape character of a "
+                      "configuration are distinct.",
+                  __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, uint32_t LevelIndex)
+{
+   VXMdelimiterUse Use;
+   Use.What = What;
+   Use.Level = LevelIndex;
+   return Use;
+}
+
+// A new level's separator: the first of these (then any other byte) that is no delimiter yet,
+// so that the level is usable and saved as it is.
+char freeSeparator(const VXMconfig& Model, uint32_t LevelIndex)
+{
+   static const char Preferred[] = "#$!@*%+=;:,./?-_'\"`()<>[]{}";
+   const VXMdelimiterUse New = delimiter(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
+   for (const char* p = Preferred; *p != 0; ++p)
+      if (VXMfindDelimiter(Model, *p, New).What == VXMdelimiterUse::None)
+         return *p;
+   for (unsigned Code = 1; Code < 256; ++Code)
+      if (VXMfindDelimiter(Model, char(Code), New).What == VXMdelimiterUse::None)
+         return char(Code);
+   throw COLerror("Separator " + levelText(LevelIndex) + " of " + configOf(Model) +
+                      " cannot be added: every character is a delimiter of the configuration "
+                      "already.",
+                  __LINE__, "VXMconfigDll", 0x80000100);
 }
 
 // The fields the parsers skip in the header segment are counted before its first field: more
@@ -171,7 +240,18 @@ VXMhandle _VXMconfigGetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned c
 
 VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char Char)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).SepChar = char(Char); });
+   return VXMIprotect([&] {
+      VXMsepInfo& Level = level(Config, LevelIndex);
+      const VXMconfig& Model = config(Config);
+      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
+      if (Char == 0)
+         throw COLerror("The separator 0 of " + Where +
+                            " is refused: a separator is a character other than 0.",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Separator, LevelIndex),
+                    "separator", Where);
+      Level.SepChar = char(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
@@ -183,6 +263,9 @@ VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Char, 0xFF, "repeat character");
+      const VXMconfig& Model = config(Config);
+      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Repeat, LevelIndex),
+                    "repeat character", levelText(LevelIndex) + " of " + configOf(Model));
       level(Config, LevelIndex).RepeatChar = char(Char);
    });
 }
@@ -223,6 +306,8 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
+      checkHeaderPosition(config(Config), Position, "separator position",
+                          levelText(LevelIndex) + " of ");
       level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
    });
 }
@@ -236,13 +321,26 @@ VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
+      checkHeaderPosition(config(Config), Position, "repeat character position",
+                          levelText(LevelIndex) + " of ");
       level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
    });
 }
 
 VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex)
 {
-   return VXMIprotect([&] { config(Config).addSepCharAt(LevelIndex); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      // A level without its character could be neither parsed with nor saved.
+      if (LevelIndex <= Model.countOfLevel())
+      {
+         const char Separator = freeSeparator(Model, LevelIndex);
+         Model.addSepCharAt(LevelIndex);
+         Model.sepInfo(LevelIndex).SepChar = Separator;
+      }
+      else
+         Model.addSepCharAt(LevelIndex);
+   });
 }
 
 VXMhandle _VXMconfigRemoveSepChar(VXMhandle Config, uint32_t LevelIndex)
@@ -275,7 +373,12 @@ VXMhandle _VXMconfigGetEscapeChar(VXMhandle Config, unsigned char* pChar)
 
 VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
 {
-   return VXMIprotect([&] { config(Config).setEscapeChar(Char); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Escape, 0), "escape character",
+                    configOf(Model));
+      Model.setEscapeChar(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetEscapeCharEscaped(VXMhandle Config, uint64_t* pChar)
@@ -295,7 +398,11 @@ VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pPosition)
 
 VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
 {
-   return VXMIprotect([&] { config(Config).setEscapeCharPosition(Position); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      checkHeaderPosition(Model, Position, "escape character position", "");
+      Model.setEscapeCharPosition(Position);
+   });
 }
 
 VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
