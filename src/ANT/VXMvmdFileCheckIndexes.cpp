@@ -162,6 +162,7 @@ void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config)
                  "configuration are distinct",
              __LINE__);
    };
+   // Header positions are not compared: a file whose levels state none reads them all as 0.
    for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = Settings.sepInfo(Level);

@@ -37,6 +37,33 @@ VXMdelimiterUse VXMfindDelimiter(const VXMconfig& Config, char Char, VXMdelimite
    return Found;
 }
 
+VXMdelimiterUse VXMfindDelimiterAt(const VXMconfig& Config, uint32_t Position,
+                                   VXMdelimiterUse Self)
+{
+   VXMdelimiterUse Found;
+   if (Position == VXMsepInfo::npos)
+      return Found;
+   for (unsigned Level = 0; Level < Config.countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = Config.sepInfo(Level);
+      if (Info.SepCharPosition == Position && !same(Self, VXMdelimiterUse::Separator, Level))
+      {
+         Found.What = VXMdelimiterUse::Separator;
+         Found.Level = Level;
+         return Found;
+      }
+      if (Info.RepeatCharPosition == Position && !same(Self, VXMdelimiterUse::Repeat, Level))
+      {
+         Found.What = VXMdelimiterUse::Repeat;
+         Found.Level = Level;
+         return Found;
+      }
+   }
+   if (Config.escapeCharPosition() == Position && !same(Self, VXMdelimiterUse::Escape, 0))
+      Found.What = VXMdelimiterUse::Escape;
+   return Found;
+}
+
 COLstring VXMdelimiterText(char Char)
 {
    const unsigned Code = static_cast<unsigned char>(Char);

@@ -50,25 +50,59 @@ void checkLevelValue(VXMhandle Handle, uint32_t LevelIndex, uint64_t Value, uint
                      __LINE__, "VXMconfigDll", 0x80000100);
 }
 
-// A header position: none (0xFFFFFFFF), or within the header's first bytes as a definition file
-// holds it; past them a parse would look for the character past any header (and a position
-// next to 0xFFFFFFFF wraps the header's minimum size). Values past 32 bits keep their own text.
-void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* What,
-                         const COLstring& Level)
-{
-   if (Position != VXMsepInfo::npos && Position > VXMmaximumHeaderPosition)
-      throw COLerror(COLstring("The ") + What + " " +
-                         COLstring::fromNumber((unsigned long long)Position) + " of " + Level +
-                         configOf(Model) + " is past " +
-                         COLstring::fromNumber(VXMmaximumHeaderPosition) +
-                         ": a header position is 4294967295 (none) or at most " +
-                         COLstring::fromNumber(VXMmaximumHeaderPosition) + ".",
-                     __LINE__, "VXMconfigDll", 0x80000100);
-}
-
 COLstring levelText(uint32_t LevelIndex)
 {
    return "level " + COLstring::fromNumber(LevelIndex);
+}
+
+// "the separator of level 1", "the repeat character of level 1", "the escape character".
+COLstring holderText(const VXMdelimiterUse& Use)
+{
+   if (Use.What == VXMdelimiterUse::Separator)
+      return "the separator of " + levelText(Use.Level);
+   if (Use.What == VXMdelimiterUse::Repeat)
+      return "the repeat character of " + levelText(Use.Level);
+   return "the escape character";
+}
+
+// A header position: none (0xFFFFFFFF), or within the header's first bytes as a definition file
+// holds it; past them a parse would look for the character past any header (and a position
+// next to 0xFFFFFFFF wraps the header's minimum size). Values past 32 bits keep their own text.
+// A delimiter stated in the header has a character (a message would carry a zero byte there)
+// and a place of its own (two at one place overwrite each other). Level is "level 2 of " or "";
+// Char is the delimiter's character and Self the delimiter.
+void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* What,
+                         const COLstring& Level, char Char, VXMdelimiterUse Self)
+{
+   if (Position == VXMsepInfo::npos)
+      return;
+   const COLstring Where = COLstring("The ") + What + " " +
+                           COLstring::fromNumber((unsigned long long)Position) + " of " + Level +
+                           configOf(Model);
+   if (Position > VXMmaximumHeaderPosition)
+      throw COLerror(Where + " is past " + COLstring::fromNumber(VXMmaximumHeaderPosition) +
+                         ": a header position is 4294967295 (none) or at most " +
+                         COLstring::fromNumber(VXMmaximumHeaderPosition) + ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+   if (Char == 0)
+      throw COLerror(Where + " is refused: " + holderText(Self) +
+                         " is none (0), and only a character stands in the header.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+   const VXMdelimiterUse Other = VXMfindDelimiterAt(Model, uint32_t(Position), Self);
+   if (Other.What != VXMdelimiterUse::None)
+      throw COLerror(Where + " is refused: " + holderText(Other) +
+                         " stands there already; each delimiter has its own place in the header.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+// A delimiter set to none (0) while the header states it: the header would carry a zero byte.
+void checkNoneNotInHeader(char Char, uint32_t Position, const COLstring& Text)
+{
+   if (Char == 0 && Position != VXMsepInfo::npos)
+      throw COLerror(Text + " is refused: the header states it at position " +
+                         COLstring::fromNumber(Position) +
+                         "; set that position to 4294967295 (none) first.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
 }
 
 // The separators, repeat characters and the escape character of a configuration are distinct:
@@ -80,13 +114,8 @@ void checkDistinct(const VXMconfig& Model, char Char, VXMdelimiterUse Self, cons
    const VXMdelimiterUse Other = VXMfindDelimiter(Model, Char, Self);
    if (Other.What == VXMdelimiterUse::None)
       return;
-   COLstring Holder = "the escape character";
-   if (Other.What == VXMdelimiterUse::Separator)
-      Holder = "the separator of " + levelText(Other.Level);
-   else if (Other.What == VXMdelimiterUse::Repeat)
-      Holder = "the repeat character of " + levelText(Other.Level);
    throw COLerror(COLstring("The ") + What + " " + VXMdelimiterText(Char) + " of " + Where +
-                      " is refused: it is " + Holder +
+                      " is refused: it is " + holderText(Other) +
                       " already; the separators, repeat characters and escape character of a "
                       "configuration are distinct.",
                   __LINE__, "VXMconfigDll", 0x80000100);
@@ -264,8 +293,11 @@ VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Char, 0xFF, "repeat character");
       const VXMconfig& Model = config(Config);
-      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Repeat, LevelIndex),
-                    "repeat character", levelText(LevelIndex) + " of " + configOf(Model));
+      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Repeat, LevelIndex);
+      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
+      checkNoneNotInHeader(char(Char), Model.sepInfo(LevelIndex).RepeatCharPosition,
+                           "The repeat character 0 of " + Where);
+      checkDistinct(Model, char(Char), Self, "repeat character", Where);
       level(Config, LevelIndex).RepeatChar = char(Char);
    });
 }
@@ -307,7 +339,8 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
       checkHeaderPosition(config(Config), Position, "separator position",
-                          levelText(LevelIndex) + " of ");
+                          levelText(LevelIndex) + " of ", level(Config, LevelIndex).SepChar,
+                          delimiter(VXMdelimiterUse::Separator, LevelIndex));
       level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
    });
 }
@@ -322,7 +355,8 @@ VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
       checkHeaderPosition(config(Config), Position, "repeat character position",
-                          levelText(LevelIndex) + " of ");
+                          levelText(LevelIndex) + " of ", level(Config, LevelIndex).RepeatChar,
+                          delimiter(VXMdelimiterUse::Repeat, LevelIndex));
       level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
    });
 }
@@ -375,8 +409,10 @@ VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Escape, 0), "escape character",
-                    configOf(Model));
+      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Escape, 0);
+      checkNoneNotInHeader(char(Char), Model.escapeCharPosition(),
+                           "The escape character 0 of " + configOf(Model));
+      checkDistinct(Model, char(Char), Self, "escape character", configOf(Model));
       Model.setEscapeChar(Char);
    });
 }
@@ -400,7 +436,8 @@ VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      checkHeaderPosition(Model, Position, "escape character position", "");
+      checkHeaderPosition(Model, Position, "escape character position", "",
+                          char(Model.escapeChar()), delimiter(VXMdelimiterUse::Escape, 0));
       Model.setEscapeCharPosition(Position);
    });
 }

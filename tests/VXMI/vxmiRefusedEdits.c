@@ -340,6 +340,18 @@ static VXMhandle escapePositionPastTheHeader(VXMhandle E)
 {
    return X(_VXMconfigSetEscapeCharPosition)(config(E), 0x7FFFFFFFu);
 }
+static VXMhandle repeatPositionWithoutRepeat(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatCharPosition)(config(E), 3, 9);
+}
+static VXMhandle separatorPositionTaken(VXMhandle E)
+{
+   return X(_VXMconfigSetSepCharPosition)(config(E), 2, 5);
+}
+static VXMhandle repeatNoneWhileInTheHeader(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatChar)(config(E), 1, 0);
+}
 static VXMhandle separatorOfAnotherLevel(VXMhandle E)
 {
    return X(_VXMconfigSetSepChar)(config(E), 2, '|');
@@ -539,6 +551,20 @@ static const struct Refusal Refusals[] = {
     {"escape position past the header", sampleEngine, NULL, escapePositionPastTheHeader,
      "The escape character position 2147483647 of configuration `default' is past 1023: a "
      "header position is 4294967295 (none) or at most 1023.",
+     GENERAL},
+    {"repeat position of a level without a repeat character", sampleEngine, NULL,
+     repeatPositionWithoutRepeat,
+     "The repeat character position 9 of level 3 of configuration `default' is refused: the "
+     "repeat character of level 3 is none (0), and only a character stands in the header.",
+     GENERAL},
+    {"separator position of another delimiter", sampleEngine, NULL, separatorPositionTaken,
+     "The separator position 5 of level 2 of configuration `default' is refused: the repeat "
+     "character of level 1 stands there already; each delimiter has its own place in the header.",
+     GENERAL},
+    {"repeat character none while the header states it", sampleEngine, NULL,
+     repeatNoneWhileInTheHeader,
+     "The repeat character 0 of level 1 of configuration `default' is refused: the header states "
+     "it at position 5; set that position to 4294967295 (none) first.",
      GENERAL},
     {"separator of another level", sampleEngine, NULL, separatorOfAnotherLevel,
      "The separator `|' (124) of level 2 of configuration `default' is refused: it is the "
