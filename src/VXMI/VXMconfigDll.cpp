@@ -449,7 +449,17 @@ VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
 
 VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
 {
-   return VXMIprotect([&] { config(Config).setHeaderSegment(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      const COLstring Header = VXMItext(Name);
+      // Every message begins with the header segment's name: the parsers find no header
+      // without one, and acknowledgements would begin with a separator.
+      if (Header.size() == 0)
+         throw COLerror("The header segment of " + configOf(Model) +
+                            " cannot be empty: a message begins with its name.",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      Model.setHeaderSegment(Header);
+   });
 }
 
 VXMhandle _VXMconfigGetDefaultHeader(VXMhandle /*Config*/, const char** pHeader)

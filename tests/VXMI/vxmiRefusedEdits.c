@@ -352,6 +352,10 @@ static VXMhandle repeatNoneWhileInTheHeader(VXMhandle E)
 {
    return X(_VXMconfigSetRepeatChar)(config(E), 1, 0);
 }
+static VXMhandle emptyHeaderSegment(VXMhandle E)
+{
+   return X(_VXMconfigSetHeaderSegment)(config(E), "");
+}
 static VXMhandle separatorOfAnotherLevel(VXMhandle E)
 {
    return X(_VXMconfigSetSepChar)(config(E), 2, '|');
@@ -565,6 +569,10 @@ static const struct Refusal Refusals[] = {
      repeatNoneWhileInTheHeader,
      "The repeat character 0 of level 1 of configuration `default' is refused: the header states "
      "it at position 5; set that position to 4294967295 (none) first.",
+     GENERAL},
+    {"empty header segment", sampleEngine, NULL, emptyHeaderSegment,
+     "The header segment of configuration `default' cannot be empty: a message begins with its "
+     "name.",
      GENERAL},
     {"separator of another level", sampleEngine, NULL, separatorOfAnotherLevel,
      "The separator `|' (124) of level 2 of configuration `default' is refused: it is the "
