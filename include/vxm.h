@@ -370,10 +370,11 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * escape character) are distinct: a setter refuses a character that another delimiter is, and a
  * separator of 0. A level added by _VXMconfigAddSepCharAt gets a separator that is no delimiter
  * yet (the first free of "#$!@*%+=;:,./?-_" and others), to be changed with _VXMconfigSetSepChar.
- * A header position is 0xFFFFFFFF (none) or at most 1023, as in a definition file; it is
- * refused for a repeat or escape character that is none (0) and where another delimiter stands,
- * and a repeat or escape character stated in the header cannot become none.
- * _VXMconfigSetHeaderSegment refuses an empty name. */
+ * A header position is 0xFFFFFFFF (none) or at most 1023, as in a definition file. A position
+ * is refused within the header segment's name, where another delimiter stands, and for a repeat
+ * or escape character that is none (0); a repeat or escape character stated in the header cannot
+ * become none. _VXMconfigSetHeaderSegment refuses an empty name and one that reaches a stated
+ * position. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);

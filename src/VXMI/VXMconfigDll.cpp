@@ -84,6 +84,12 @@ void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* 
                          ": a header position is 4294967295 (none) or at most " +
                          COLstring::fromNumber(VXMmaximumHeaderPosition) + ".",
                      __LINE__, "VXMconfigDll", 0x80000100);
+   const COLstring& Header = Model.headerSegment();
+   if (Position < uint64_t(Header.size()))
+      throw COLerror(Where + " is refused: the header segment's name " + VXMquotedName(Header) +
+                         " stands at positions 0 to " + COLstring::fromNumber(Header.size() - 1) +
+                         ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
    if (Char == 0)
       throw COLerror(Where + " is refused: " + holderText(Self) +
                          " is none (0), and only a character stands in the header.",
@@ -458,6 +464,18 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
          throw COLerror("The header segment of " + configOf(Model) +
                             " cannot be empty: a message begins with its name.",
                         __LINE__, "VXMconfigDll", 0x80000100);
+      // The delimiters the header states stand after the name.
+      for (unsigned Position = 0; Position < unsigned(Header.size()); ++Position)
+      {
+         const VXMdelimiterUse There =
+             VXMfindDelimiterAt(Model, Position, VXMdelimiterUse());
+         if (There.What != VXMdelimiterUse::None)
+            throw COLerror("The header segment " + VXMquotedName(Header) + " of " +
+                               configOf(Model) + " is refused: " + holderText(There) +
+                               " stands at position " + COLstring::fromNumber(Position) +
+                               " of the header, within the name.",
+                           __LINE__, "VXMconfigDll", 0x80000100);
+      }
       Model.setHeaderSegment(Header);
    });
 }

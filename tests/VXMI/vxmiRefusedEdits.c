@@ -356,6 +356,14 @@ static VXMhandle emptyHeaderSegment(VXMhandle E)
 {
    return X(_VXMconfigSetHeaderSegment)(config(E), "");
 }
+static VXMhandle escapePositionInTheName(VXMhandle E)
+{
+   return X(_VXMconfigSetEscapeCharPosition)(config(E), 0);
+}
+static VXMhandle headerSegmentOverTheSeparator(VXMhandle E)
+{
+   return X(_VXMconfigSetHeaderSegment)(config(E), "MSHX");
+}
 static VXMhandle separatorOfAnotherLevel(VXMhandle E)
 {
    return X(_VXMconfigSetSepChar)(config(E), 2, '|');
@@ -573,6 +581,15 @@ static const struct Refusal Refusals[] = {
     {"empty header segment", sampleEngine, NULL, emptyHeaderSegment,
      "The header segment of configuration `default' cannot be empty: a message begins with its "
      "name.",
+     GENERAL},
+    {"escape position within the header segment's name", sampleEngine, NULL,
+     escapePositionInTheName,
+     "The escape character position 0 of configuration `default' is refused: the header "
+     "segment's name `MSH' stands at positions 0 to 2.",
+     GENERAL},
+    {"header segment over the field separator", sampleEngine, NULL, headerSegmentOverTheSeparator,
+     "The header segment `MSHX' of configuration `default' is refused: the separator of level 1 "
+     "stands at position 3 of the header, within the name.",
      GENERAL},
     {"separator of another level", sampleEngine, NULL, separatorOfAnotherLevel,
      "The separator `|' (124) of level 2 of configuration `default' is refused: it is the "
