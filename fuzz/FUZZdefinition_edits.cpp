@@ -14,7 +14,12 @@
 //   - a refused edit changes nothing: the definition writes the same document before and
 //     after it;
 //   - the save is refused with a text that names the object, or writes a file that loads into
-//     a new engine, which saves the same bytes;
+//     a new engine, which saves the same bytes and behaves as the edited engine: the sample
+//     messages parse to the same results and errors under parser versions 0, 1 and 2 in each
+//     configuration, and give the same generated messages and acknowledgements;
+//   - every acknowledgement and generated message that an engine produces parses back with
+//     that engine (a refusal for the content of a field, segment or group the edits made
+//     required or limited is no finding; one for its delimiters, header or a contract text is);
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
 //     in each configuration to a result or an error of the message, never a contract text;
 //   - result tables the host filled before the edits, and sub-tables it holds of them, answer
@@ -86,6 +91,19 @@ std::string textOf(VXMhandle Error)
    std::string Text = pText ? pText : "";
    _VXMerrorRelease(Error);
    return Text.empty() ? std::string("(an error without text)") : Text;
+}
+
+// The text and code of an error; the handle is released.
+std::string textOf(VXMhandle Error, uint32_t& Code)
+{
+   Code = 0;
+   if (Error != nullptr)
+   {
+      int64_t Value = 0;
+      _VXMerrorGetCode(Error, &Value);
+      Code = uint32_t(Value);
+   }
+   return textOf(Error);
 }
 
 bool isContractText(const std::string& Text)
@@ -1041,6 +1059,8 @@ bool namesTheObject(const std::string& Text)
           Text.find("message definition ") != std::string::npos;
 }
 
+void checkSameBehaviour();
+
 // The save of the edited definition, as _VXMengineSave makes it (its checks, then the
 // document), kept in memory; then the load of that document into the second engine (the
 // reader and the checks of a file load) and its save again.
@@ -1079,6 +1099,107 @@ void checkSave()
    }
    if (document(Reloaded) != First)
       fail("the reloaded definition saves other bytes");
+   checkSameBehaviour();
+}
+
+// ---- what an engine does with the sample messages -------------------------------------------
+
+// A produced message parses back with the engine that produced it. The edits may make a field,
+// segment or group required, limited or identified otherwise, which a produced message need not
+// satisfy; a refusal of its delimiters or header, or a contract text, is a finding.
+void checkParsesBack(VXMhandle E, const std::string& Produced, const char* What,
+                     const std::string& Where)
+{
+   VXMhandle Table = nullptr;
+   FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
+   textOf(_VXMtableAddRef(Table));
+   uint64_t Index = 0;
+   uint32_t Code = 0;
+   const std::string Error =
+       textOf(_VXMengineParseMessageA(E, Produced.c_str(), &Index, Table), Code);
+   textOf(_VXMtableRelease(Table));
+   const bool Content = Code == 0x80002001u || (Code >= 0x80002003u && Code <= 0x80002010u) ||
+                        Code == 0x80003000u;
+   if (!Error.empty() && (isContractText(Error) || !Content))
+      fail(std::string("the ") + What + " (" + Where + ") does not parse back: " + Error +
+           "\nproduced: " + Produced);
+}
+
+// Under parser versions 0, 1 and 2 in each configuration: each sample message's parse (the
+// message index, the error or the result table's dump), the message generated from its result
+// and the acknowledgement generated from it. Each produced message is checked to parse back.
+std::string behaviour(VXMhandle E)
+{
+   std::string Text;
+   uint64_t Current = 0, Configs = 0;
+   textOf(_VXMengineGetCurrentConfig(E, &Current));
+   textOf(_VXMengineCountOfConfig(E, &Configs));
+   VXMhandle Table = nullptr;
+   FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
+   textOf(_VXMtableAddRef(Table));
+   for (uint32_t c = 0; c < Configs; ++c)
+   {
+      textOf(_VXMengineSetCurrentConfig(E, c));
+      VXMhandle Config = nullptr;
+      textOf(_VXMengineConfig(E, &Config));
+      for (uint32_t Version = 0; Version < 3; ++Version)
+      {
+         textOf(_VXMconfigSetParserVersion(Config, Version));
+         for (size_t m = 0; m < Messages.size(); ++m)
+         {
+            const std::string Where = "configuration " + std::to_string(c) + ", version " +
+                                      std::to_string(Version) + ", message " + std::to_string(m);
+            Text += "\n== " + Where + "\n";
+            uint64_t Index = 0;
+            const std::string Error =
+                textOf(_VXMengineParseMessageA(E, Messages[m].c_str(), &Index, Table));
+            if (Error.empty())
+            {
+               Text += "index " + std::to_string(Index) + "\n";
+               char* pDump = nullptr;
+               Text += textOf(_VXMtableDump(Table, &pDump));
+               Text += pDump ? pDump : "";
+               _VXMtableFreeBuffer(&pDump);
+               const char* pGenerated = nullptr;
+               const std::string Refused =
+                   textOf(_VXMengineGenerateMessage(E, &pGenerated, Index, Table));
+               const std::string Generated = Refused.empty() && pGenerated ? pGenerated : "";
+               Text += "\ngenerated: " + Refused + Generated;
+               if (!Generated.empty())
+                  checkParsesBack(E, Generated, "generated message", Where);
+            }
+            else
+               Text += "error: " + Error;
+            const char* pAck = nullptr;
+            const std::string Refused =
+                textOf(_VXMengineGenerateAckFromMessage(E, Messages[m].c_str(), &pAck));
+            const std::string Ack = Refused.empty() && pAck ? pAck : "";
+            Text += "\nack: " + Refused + Ack;
+            if (!Ack.empty())
+               checkParsesBack(E, Ack, "acknowledgement", Where);
+         }
+      }
+   }
+   textOf(_VXMtableRelease(Table));
+   textOf(_VXMengineSetCurrentConfig(E, uint32_t(Current)));
+   return Text;
+}
+
+// The edited engine and the engine that loaded its save behave the same; on a difference the
+// first differing line of each is shown.
+void checkSameBehaviour()
+{
+   const std::string Edited = behaviour(Engine);
+   const std::string Loaded = behaviour(Reloaded);
+   if (Edited == Loaded)
+      return;
+   size_t At = 0;
+   while (At < Edited.size() && At < Loaded.size() && Edited[At] == Loaded[At])
+      ++At;
+   const size_t Line = Edited.rfind("\n== ", At);
+   const size_t From = Line == std::string::npos ? 0 : Line;
+   fail("the edited engine and its reloaded save behave differently:\nedited: " +
+        Edited.substr(From, At - From + 300) + "\nreloaded: " + Loaded.substr(From, At - From + 300));
 }
 
 // ---- result tables held across the edits ---------------------------------------------------

@@ -261,6 +261,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
  * VXM_ERROR_FILE, with a text that names Path, never the file written beside it.
+ * A definition in which a composite sub-field is typed by an enumeration grammar can never be
+ * saved: the XML file has no place for it, and the save refuses it, naming the field.
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
  * them (parser version 2 also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
@@ -379,7 +381,15 @@ VXM_API VXMhandle _VXMengineAddTable(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRemoveTable(VXMhandle Engine, uint32_t TableIndex);
 VXM_API VXMhandle _VXMengineClear(VXMhandle Engine);
 
-/* Definition editing: configurations. _VXMengineDeleteConfig refuses the only configuration. */
+/* Definition editing: configurations. _VXMengineDeleteConfig refuses the only configuration;
+ * the current, incoming and outgoing indexes past the deleted one move down with their
+ * configurations, and one left past the last configuration becomes the last. _VXMengineRenameConfig
+ * refuses a name another configuration has. _VXMengineSetIncomingConfigIndex and
+ * _VXMengineSetOutgoingConfigIndex refuse an index past the configurations.
+ * _VXMengineAddConfiguration always fails ("Copying engine configurations is only implemented on
+ * windows", VXM_ERROR_GENERAL): a second configuration comes from a definition file that holds
+ * it (an XML file with a second config element, loaded with _VXMengineLoad). A definition holds
+ * at most 256 configurations in every file format. */
 VXM_API VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName);
 VXM_API VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name);
@@ -409,7 +419,16 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * and database records are indexed from 0; a database index past the list reads as a null text
  * and ignores writes. Texts live until the setting changes; _VXMconfigDump's buffer is freed
  * with _VXMengineFreeBuffer. _VXMconfigGetDatabaseIndex for an unknown label writes -1, and
- * _VXMconfigGetDefaultDatabaseIndex without entries 0xFFFFFFFF. */
+ * _VXMconfigGetDefaultDatabaseIndex without entries 0xFFFFFFFF.
+ * The delimiters of a configuration (every level's separator, the repeat characters and the
+ * escape character) are distinct: a setter refuses a character that another delimiter is, and a
+ * separator of 0. A level added by _VXMconfigAddSepCharAt gets a separator that is no delimiter
+ * yet (the first free of "#$!@*%+=;:,./?-_" and others), to be changed with _VXMconfigSetSepChar.
+ * A header position is 0xFFFFFFFF (none) or at most 1023, as in a definition file. A position
+ * is refused within the header segment's name, where another delimiter stands, and for a repeat
+ * or escape character that is none (0); a repeat or escape character stated in the header cannot
+ * become none. _VXMconfigSetHeaderSegment refuses an empty name and one that reaches a stated
+ * position. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);
@@ -548,6 +567,8 @@ VXM_API VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32
 VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
+/* A sub-field typed by an enumeration grammar works in the engine, but a definition holding one
+ * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
@@ -568,10 +589,11 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
 
 /* Segment family: fields, identifiers and validation rules of a segment grammar of the current
  * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
- * composite. Rule kinds: 0 required field, 1 regular expression, 2 regular expression pair,
- * 3 Python rule, 4 situational Python rule. The full name (the name, then the identifiers'
- * patterns in brackets) lives until the name or an identifier changes; other texts live until
- * changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
+ * composite; without a composite the field is refused. A new regular-expression rule's patterns
+ * are empty and match every value. Rule kinds: 0 required field, 1 regular expression,
+ * 2 regular expression pair, 3 Python rule, 4 situational Python rule. The full name (the name,
+ * then the identifiers' patterns in brackets) lives until the name or an identifier changes;
+ * other texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
 VXM_API VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName);
 VXM_API VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name);
@@ -639,7 +661,8 @@ VXM_API VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText);
 
 /* Date-time masks of a configuration (owned by the engine). _VXMdateTimeGrammarDump's buffer is
- * freed with _VXMengineFreeBuffer. */
+ * freed with _VXMengineFreeBuffer. _VXMdateTimeGrammarSetMaskItem refuses a code that is no
+ * mask item. */
 VXM_API VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer);
 VXM_API VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName);
 VXM_API VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name);
@@ -955,7 +978,10 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * and SetColumnType refuse any other ("Unknown column type 9 for column `c' of table `T': ...",
  * VXM_ERROR_DATA_TYPE) and change nothing;
  * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF.
- * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it. */
+ * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it.
+ * _VXMtableDefinitionAddMapSet names the new map set "Mapset", or "Mapset 2", "Mapset 3", ... when
+ * the table's map sets in the configuration hold that name; _VXMtableDefinitionCopyMapSet names
+ * the copy the same way after its original. */
 VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
 VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);
@@ -996,7 +1022,10 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
 
 /* Table grammars (the root from _VXMmessageGetTableGrammar; the message definition owns the
  * tree). Bindings to message grammars, field indexes, map sets and map items are those of the
- * engine's current configuration. A uint64_t switch argument sets the switch only for 1. */
+ * engine's current configuration. A uint64_t switch argument sets the switch only for 1.
+ * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
+ * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
+ * node of another message. */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);

@@ -7,6 +7,7 @@
 #include "../COL/COLsimpleBuffer.h"
 #include "../COL/COLsource.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmaximumCountOfConfig.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "ANTcomposites.h"
@@ -117,6 +118,13 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
    ARFelement Config(&Top, "config", ARFattribute("name"));
    while (Reader.beginElement(Config))
    {
+      // The placeholder configuration 0 is not the document's.
+      if (Engine.countOfConfig() > VXMmaximumCountOfConfig)
+         ANTthrow("The definition holds more than " +
+                      COLstring::fromNumber(VXMmaximumCountOfConfig) +
+                      " configurations; at most " + COLstring::fromNumber(VXMmaximumCountOfConfig) +
+                      " are loaded.",
+                  __LINE__, "ANTload");
       Engine.addConfig(Config.attribute.value);
       Engine.setCurrentConfig(Engine.countOfConfig() - 1);
       readConfig(Reader, Config, Engine);

@@ -51,17 +51,22 @@ COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine)
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
                         int64_t Maximum)
 {
+   // The library writes a number as decimal digits after an optional minus sign; anything
+   // else (blanks, a plus sign, hexadecimal, a fraction, no digits) is no number it wrote.
    const char* p = Text.c_str();
-   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+   const bool Negative = *p == '-';
+   if (Negative)
       ++p;
-   bool Negative = false;
-   if (*p == '+' || *p == '-')
-      Negative = *p++ == '-';
+   const char* Digits = p;
    // Saturates far beyond any field, so no overflow can occur however long the digits run.
    int64_t Value = 0;
    for (; *p >= '0' && *p <= '9'; ++p)
       if (Value < (int64_t(1) << 40))
          Value = Value * 10 + (*p - '0');
+   if (p == Digits || *p != 0 || p - Text.c_str() != Text.size())
+      ANTthrow(COLstring("malformed number `") + Text + "' of property `" + PropertyName +
+                   "': a number is written as decimal digits, after a minus sign when negative.",
+               __LINE__, "ANTvalues");
    if (Negative)
       Value = -Value;
    if (Value < Minimum || Value > Maximum)
@@ -100,17 +105,23 @@ bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 
 uint32_t ANTreadInt(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
-   return ANTtextToInt(ANTreadValue(Reader, Parent, Name), Name);
+   const COLstring Text = ANTreadValue(Reader, Parent, Name);
+   // An absent property reads as 0; one that is present holds a number.
+   return Reader.success() ? ANTtextToInt(Text, Name) : 0;
 }
 
 uint16_t ANTreadShort(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
-   return ANTtextToShort(ANTreadValue(Reader, Parent, Name), Name);
+   const COLstring Text = ANTreadValue(Reader, Parent, Name);
+   // An absent property reads as 0; one that is present holds a number.
+   return Reader.success() ? ANTtextToShort(Text, Name) : 0;
 }
 
 char ANTreadChar(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
-   return ANTtextToChar(ANTreadValue(Reader, Parent, Name), Name);
+   const COLstring Text = ANTreadValue(Reader, Parent, Name);
+   // An absent property reads as 0; one that is present holds a number.
+   return Reader.success() ? ANTtextToChar(Text, Name) : 0;
 }
 
 void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,

@@ -6,9 +6,10 @@
 //   text      escaped element text
 //   code      text in a CDATA section (scripts, expressions, a path; an expression or a path
 //             that holds a carriage return is written as text)
-// Numbers read like atoi (leading blanks and a sign allowed, reading stops at the first other
-// character, no digits give 0) and are then cut to the field's width, so "-1" fills a 32-bit
-// field with 0xFFFFFFFF. A number that does not fit the field even so fails the load.
+// Numbers are decimal digits after an optional minus sign, nothing else (no blanks, no plus
+// sign, no other base, no fraction, not empty): another text fails the load, naming the
+// property. They are then cut to the field's width, so "-1" fills a 32-bit field with
+// 0xFFFFFFFF. A number that does not fit the field even so fails the load.
 // An absent property reads as false, 0 or "".
 #pragma once
 
@@ -28,8 +29,8 @@ COLstring ANTshortText(unsigned short Value);
 COLstring ANTindexText(uint32_t Value);
 
 bool ANTtextIsTrue(const COLstring& Text);
-// The atoi value of Text; it must lie in Minimum .. Maximum, else the load fails with an error
-// naming the property.
+// The value of Text; a malformed number, or one outside Minimum .. Maximum, fails the load with
+// an error naming the property.
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
                         int64_t Maximum);
 // Fields of 32, 16 and 8 bits, from their signed minimum to their unsigned maximum.

@@ -2,8 +2,9 @@
 // indexes, so that no parse, acknowledgement or generation later meets an index past its list
 // (a failed contract) or a node address that makes a message tree grow without bound:
 //   - the separator levels of every configuration: at least two (segment and field), each
-//     separator a character other than the zero byte, and the header positions of the
-//     separator, repeat and escape characters within the header's first bytes;
+//     separator a character other than the zero byte, the separators, repeat characters and
+//     escape character distinct, and the header positions of the separator, repeat and escape
+//     characters within the header's first bytes;
 //   - the count of header fields to skip, against the fields of the header segment;
 //   - the field indexes of validation rules, against the fields of their segment;
 //   - the node addresses of segment and message identifiers: at most field, component and
@@ -18,6 +19,7 @@
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdelimiterUse.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
@@ -45,7 +47,7 @@ const unsigned MaximumAddressDepth = 16;
 // Levels below a segment: field, component, sub-component.
 const unsigned SegmentAddressDepth = 3;
 // The separator and escape characters that a message states stand in its header's first bytes.
-const uint32_t MaximumHeaderPosition = 1023;
+const uint32_t MaximumHeaderPosition = VXMmaximumHeaderPosition;
 const uint32_t NoIndex = 0xFFFFFFFF;
 
 COLstring number(uint32_t Value)
@@ -134,6 +136,45 @@ void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeA
    checkAddressBounds(Address, Owner, SegmentAddressDepth);
 }
 
+// A message whose header repeats a delimiter is refused by the parsers, and a writer would join
+// what the repeated character separates: each delimiter is checked against the others, in the
+// order of the levels, and the first of two alike is refused.
+void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config)
+{
+   auto levelPlace = [&](unsigned Level)
+   {
+      return "separator_info " + COLstring::fromNumber(Level + 1) + " of configuration " +
+             VXMquotedName(Config);
+   };
+   auto check = [&](const char* Element, char Char, VXMdelimiterUse Self, const COLstring& Place)
+   {
+      const VXMdelimiterUse Other = VXMfindDelimiter(Settings, Char, Self);
+      if (Other.What == VXMdelimiterUse::None)
+         return;
+      COLstring Holder = "escape_default";
+      if (Other.What == VXMdelimiterUse::Separator)
+         Holder = "sep_char_default of separator_info " + COLstring::fromNumber(Other.Level + 1);
+      else if (Other.What == VXMdelimiterUse::Repeat)
+         Holder = "repeat_char_default of separator_info " + COLstring::fromNumber(Other.Level + 1);
+      refuse(Element, COLstring::fromNumber(static_cast<unsigned char>(Char)), Place,
+             "it is the character of " + Holder +
+                 " as well; the separators, repeat characters and escape character of a "
+                 "configuration are distinct",
+             __LINE__);
+   };
+   // Header positions are not compared: a file whose levels state none reads them all as 0.
+   for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = Settings.sepInfo(Level);
+      VXMdelimiterUse Self;
+      Self.Level = Level;
+      Self.What = VXMdelimiterUse::Separator;
+      check("sep_char_default", Info.SepChar, Self, levelPlace(Level));
+      Self.What = VXMdelimiterUse::Repeat;
+      check("repeat_char_default", Info.RepeatChar, Self, levelPlace(Level));
+   }
+}
+
 void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
 {
    const VXMconfig& Settings = Engine.config();
@@ -162,6 +203,7 @@ void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
       checkPosition("sep_char_position", Info.SepCharPosition, Where);
       checkPosition("repeat_char_position", Info.RepeatCharPosition, Where);
    }
+   checkDistinctDelimiters(Settings, Config);
 }
 
 void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& Config)

@@ -14,6 +14,8 @@
 // definition-file load copies into a scratch engine, so the caller's engine is not touched).
 #pragma once
 
+#include "../VXM/VXMmaximumCountOfConfig.h"
+
 #include <cstdint>
 
 class TREinstance;
@@ -23,8 +25,8 @@ class VXTengineInternal;
 class VXTmessageNodeAddress;
 class VXTsegmentSubField;
 
-// Real definitions hold a handful of configurations.
-constexpr uint32_t VTTmaximumCountOfConfig = 256;
+// The bound every definition format shares.
+constexpr uint32_t VTTmaximumCountOfConfig = VXMmaximumCountOfConfig;
 
 void VTTcopy(VXTengineInternal& Original, VXMengineInternal& Copy);
 // The current reflected configuration's settings into the runtime engine's current Config.

@@ -11,6 +11,7 @@
 #include "VXMengineConfig.h"
 #include "VXMengineInternal.h"
 #include "VXMmessageNodeAddress.h"
+#include "VXMquotedName.h"
 #include "VXMsegmentIdentifier.h"
 #include "VXMsegmentSubField.h"
 #include "VXMsegmentValidationRule.h"
@@ -429,8 +430,11 @@ void VXMsegmentGrammarAddFieldAt(VXMsegmentGrammar& Grammar, unsigned FieldIndex
    const int Owner = VXMconfigOwning(Engine, &Grammar);
    const VXMengineConfig& Config =
        Engine.engineConfig(Owner >= 0 ? unsigned(Owner) : Engine.currentConfig());
-   COL_CHECK_IMPL_(0, Config.countOfComposite() > 0,
-                   "Grammar.rootEngine()->countOfComposite() > 0", nullptr, __FILE__);
+   if (Config.countOfComposite() == 0)
+      throw COLerror("Segment " + VXMquotedName(Grammar.name()) + " of configuration " +
+                         VXMquotedName(Config.name()) +
+                         " cannot take a field: the configuration has no composite to type it.",
+                     __LINE__, "VXMsegmentGrammar", 0x80000100);
    Grammar.addFieldAt(FieldIndex);
    Grammar.setFieldType(FieldIndex, Config.composite(0));
 }

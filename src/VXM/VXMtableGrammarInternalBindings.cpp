@@ -11,6 +11,7 @@
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternalPrivate.h"
 #include "VXMtableMapSet.h"
+#include "VXMuniqueMapSetName.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ void deriveMapSet(VXMtableGrammarInternal& Node, const COLstring& Name, Derivati
    const unsigned OldSet = Node.tableMapSetIndex();
    const unsigned NewSet = Table.addMapSet();
    Node.setTableMapSetIndex(NewSet);
-   Table.mapSet(NewSet).setName(Name);
+   Table.mapSet(NewSet).setName(VXMuniqueMapSetName(Table, Name, NewSet));
    if (How == Derivation::Empty)
       return;
    for (unsigned c = 0, n = Table.countOfColumn(); c < n; ++c)

@@ -10,6 +10,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
 #include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMdelimiterUse.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsegmentGrammar.h"
@@ -47,6 +48,109 @@ void checkLevelValue(VXMhandle Handle, uint32_t LevelIndex, uint64_t Value, uint
                          COLstring::fromNumber(LevelIndex) + " of " + configOf(Model) +
                          " is past " + COLstring::fromNumber((unsigned long long)Maximum) + ".",
                      __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+COLstring levelText(uint32_t LevelIndex)
+{
+   return "level " + COLstring::fromNumber(LevelIndex);
+}
+
+// "the separator of level 1", "the repeat character of level 1", "the escape character".
+COLstring holderText(const VXMdelimiterUse& Use)
+{
+   if (Use.What == VXMdelimiterUse::Separator)
+      return "the separator of " + levelText(Use.Level);
+   if (Use.What == VXMdelimiterUse::Repeat)
+      return "the repeat character of " + levelText(Use.Level);
+   return "the escape character";
+}
+
+// A header position: none (0xFFFFFFFF), or within the header's first bytes as a definition file
+// holds it; past them a parse would look for the character past any header (and a position
+// next to 0xFFFFFFFF wraps the header's minimum size). Values past 32 bits keep their own text.
+// A delimiter stated in the header has a character (a message would carry a zero byte there)
+// and a place of its own (two at one place overwrite each other). Level is "level 2 of " or "";
+// Char is the delimiter's character and Self the delimiter.
+void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* What,
+                         const COLstring& Level, char Char, VXMdelimiterUse Self)
+{
+   if (Position == VXMsepInfo::npos)
+      return;
+   const COLstring Where = COLstring("The ") + What + " " +
+                           COLstring::fromNumber((unsigned long long)Position) + " of " + Level +
+                           configOf(Model);
+   if (Position > VXMmaximumHeaderPosition)
+      throw COLerror(Where + " is past " + COLstring::fromNumber(VXMmaximumHeaderPosition) +
+                         ": a header position is 4294967295 (none) or at most " +
+                         COLstring::fromNumber(VXMmaximumHeaderPosition) + ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+   const COLstring& Header = Model.headerSegment();
+   if (Position < uint64_t(Header.size()))
+      throw COLerror(Where + " is refused: the header segment's name " + VXMquotedName(Header) +
+                         " stands at positions 0 to " + COLstring::fromNumber(Header.size() - 1) +
+                         ".",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+   if (Char == 0)
+      throw COLerror(Where + " is refused: " + holderText(Self) +
+                         " is none (0), and only a character stands in the header.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+   const VXMdelimiterUse Other = VXMfindDelimiterAt(Model, uint32_t(Position), Self);
+   if (Other.What != VXMdelimiterUse::None)
+      throw COLerror(Where + " is refused: " + holderText(Other) +
+                         " stands there already; each delimiter has its own place in the header.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+// A delimiter set to none (0) while the header states it: the header would carry a zero byte.
+void checkNoneNotInHeader(char Char, uint32_t Position, const COLstring& Text)
+{
+   if (Char == 0 && Position != VXMsepInfo::npos)
+      throw COLerror(Text + " is refused: the header states it at position " +
+                         COLstring::fromNumber(Position) +
+                         "; set that position to 4294967295 (none) first.",
+                     __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+// The separators, repeat characters and the escape character of a configuration are distinct:
+// the parsers refuse a header that repeats one, and a writer would join what it separates.
+// What names the delimiter ("separator"), Where its place ("level 2 of configuration `A'").
+void checkDistinct(const VXMconfig& Model, char Char, VXMdelimiterUse Self, const char* What,
+                   const COLstring& Where)
+{
+   const VXMdelimiterUse Other = VXMfindDelimiter(Model, Char, Self);
+   if (Other.What == VXMdelimiterUse::None)
+      return;
+   throw COLerror(COLstring("The ") + What + " " + VXMdelimiterText(Char) + " of " + Where +
+                      " is refused: it is " + holderText(Other) +
+                      " already; the separators, repeat characters and escape character of a "
+                      "configuration are distinct.",
+                  __LINE__, "VXMconfigDll", 0x80000100);
+}
+
+VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, uint32_t LevelIndex)
+{
+   VXMdelimiterUse Use;
+   Use.What = What;
+   Use.Level = LevelIndex;
+   return Use;
+}
+
+// A new level's separator: the first of these (then any other byte) that is no delimiter yet,
+// so that the level is usable and saved as it is.
+char freeSeparator(const VXMconfig& Model, uint32_t LevelIndex)
+{
+   static const char Preferred[] = "#$!@*%+=;:,./?-_'\"`()<>[]{}";
+   const VXMdelimiterUse New = delimiter(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
+   for (const char* p = Preferred; *p != 0; ++p)
+      if (VXMfindDelimiter(Model, *p, New).What == VXMdelimiterUse::None)
+         return *p;
+   for (unsigned Code = 1; Code < 256; ++Code)
+      if (VXMfindDelimiter(Model, char(Code), New).What == VXMdelimiterUse::None)
+         return char(Code);
+   throw COLerror("Separator " + levelText(LevelIndex) + " of " + configOf(Model) +
+                      " cannot be added: every character is a delimiter of the configuration "
+                      "already.",
+                  __LINE__, "VXMconfigDll", 0x80000100);
 }
 
 // The fields the parsers skip in the header segment are counted before its first field: more
@@ -171,7 +275,18 @@ VXMhandle _VXMconfigGetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned c
 
 VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char Char)
 {
-   return VXMIprotect([&] { level(Config, LevelIndex).SepChar = char(Char); });
+   return VXMIprotect([&] {
+      VXMsepInfo& Level = level(Config, LevelIndex);
+      const VXMconfig& Model = config(Config);
+      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
+      if (Char == 0)
+         throw COLerror("The separator 0 of " + Where +
+                            " is refused: a separator is a character other than 0.",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Separator, LevelIndex),
+                    "separator", Where);
+      Level.SepChar = char(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
@@ -183,6 +298,12 @@ VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Char, 0xFF, "repeat character");
+      const VXMconfig& Model = config(Config);
+      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Repeat, LevelIndex);
+      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
+      checkNoneNotInHeader(char(Char), Model.sepInfo(LevelIndex).RepeatCharPosition,
+                           "The repeat character 0 of " + Where);
+      checkDistinct(Model, char(Char), Self, "repeat character", Where);
       level(Config, LevelIndex).RepeatChar = char(Char);
    });
 }
@@ -223,6 +344,9 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
+      checkHeaderPosition(config(Config), Position, "separator position",
+                          levelText(LevelIndex) + " of ", level(Config, LevelIndex).SepChar,
+                          delimiter(VXMdelimiterUse::Separator, LevelIndex));
       level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
    });
 }
@@ -236,13 +360,27 @@ VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
+      checkHeaderPosition(config(Config), Position, "repeat character position",
+                          levelText(LevelIndex) + " of ", level(Config, LevelIndex).RepeatChar,
+                          delimiter(VXMdelimiterUse::Repeat, LevelIndex));
       level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
    });
 }
 
 VXMhandle _VXMconfigAddSepCharAt(VXMhandle Config, uint32_t LevelIndex)
 {
-   return VXMIprotect([&] { config(Config).addSepCharAt(LevelIndex); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      // A level without its character could be neither parsed with nor saved.
+      if (LevelIndex <= Model.countOfLevel())
+      {
+         const char Separator = freeSeparator(Model, LevelIndex);
+         Model.addSepCharAt(LevelIndex);
+         Model.sepInfo(LevelIndex).SepChar = Separator;
+      }
+      else
+         Model.addSepCharAt(LevelIndex);
+   });
 }
 
 VXMhandle _VXMconfigRemoveSepChar(VXMhandle Config, uint32_t LevelIndex)
@@ -275,7 +413,14 @@ VXMhandle _VXMconfigGetEscapeChar(VXMhandle Config, unsigned char* pChar)
 
 VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
 {
-   return VXMIprotect([&] { config(Config).setEscapeChar(Char); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Escape, 0);
+      checkNoneNotInHeader(char(Char), Model.escapeCharPosition(),
+                           "The escape character 0 of " + configOf(Model));
+      checkDistinct(Model, char(Char), Self, "escape character", configOf(Model));
+      Model.setEscapeChar(Char);
+   });
 }
 
 VXMhandle _VXMconfigGetEscapeCharEscaped(VXMhandle Config, uint64_t* pChar)
@@ -295,7 +440,12 @@ VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pPosition)
 
 VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
 {
-   return VXMIprotect([&] { config(Config).setEscapeCharPosition(Position); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      checkHeaderPosition(Model, Position, "escape character position", "",
+                          char(Model.escapeChar()), delimiter(VXMdelimiterUse::Escape, 0));
+      Model.setEscapeCharPosition(Position);
+   });
 }
 
 VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
@@ -305,7 +455,29 @@ VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
 
 VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
 {
-   return VXMIprotect([&] { config(Config).setHeaderSegment(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      const COLstring Header = VXMItext(Name);
+      // Every message begins with the header segment's name: the parsers find no header
+      // without one, and acknowledgements would begin with a separator.
+      if (Header.size() == 0)
+         throw COLerror("The header segment of " + configOf(Model) +
+                            " cannot be empty: a message begins with its name.",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      // The delimiters the header states stand after the name.
+      for (unsigned Position = 0; Position < unsigned(Header.size()); ++Position)
+      {
+         const VXMdelimiterUse There =
+             VXMfindDelimiterAt(Model, Position, VXMdelimiterUse());
+         if (There.What != VXMdelimiterUse::None)
+            throw COLerror("The header segment " + VXMquotedName(Header) + " of " +
+                               configOf(Model) + " is refused: " + holderText(There) +
+                               " stands at position " + COLstring::fromNumber(Position) +
+                               " of the header, within the name.",
+                           __LINE__, "VXMconfigDll", 0x80000100);
+      }
+      Model.setHeaderSegment(Header);
+   });
 }
 
 VXMhandle _VXMconfigGetDefaultHeader(VXMhandle /*Config*/, const char** pHeader)

@@ -4,9 +4,11 @@
 #include "VXMIframe.h"
 
 #include "../COL/COLdateTime.h"
+#include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMquotedName.h"
 
 #include <ctime>
 
@@ -178,7 +180,17 @@ VXMhandle _VXMdateTimeGrammarGetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, 
 
 VXMhandle _VXMdateTimeGrammarSetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint32_t Code)
 {
-   return VXMIprotect([&] { grammar(Grammar).setMaskItem(index32(ItemIndex), Code); });
+   return VXMIprotect([&] {
+      VXMdateTimeGrammar& Target = grammar(Grammar);
+      // A parse stops at an unknown item, and a definition file has no name for it. An index
+      // past the items fails the model's bounds check as before.
+      if (ItemIndex < Target.countOfMaskItem() && !ANTfindDateTimeMaskItemName(Code))
+         throw COLerror("Unknown date time mask item code " + COLstring::fromNumber(Code) +
+                            " for item " + COLstring::fromNumber(unsigned(ItemIndex)) +
+                            " of Date/Time grammar " + VXMquotedName(Target.name()) + ".",
+                        __LINE__, "VXMdateTimeGrammarDll", 0x80000100);
+      Target.setMaskItem(index32(ItemIndex), Code);
+   });
 }
 
 VXMhandle _VXMdateTimeGrammarAddMaskItemAt(VXMhandle Grammar, int32_t ItemIndex)

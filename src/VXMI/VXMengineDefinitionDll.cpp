@@ -22,6 +22,17 @@ VXMengineInternal& engine(VXMhandle Engine)
 {
    return VXMengineHandle::fromHandle(Engine).engineInternal();
 }
+
+// The incoming and outgoing configurations name one of the engine's configurations.
+void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, const char* Which)
+{
+   if (ConfigIndex >= Model.countOfConfig())
+      throw COLerror(COLstring("Configuration index ") + COLstring::fromNumber(ConfigIndex) +
+                         " cannot be the " + Which + " configuration: it names none of the " +
+                         COLstring::fromNumber(Model.countOfConfig()) +
+                         " configurations of the definition.",
+                     __LINE__, "VXMengineDefinitionDll", 0x80000100);
+}
 } // namespace
 
 // The four exports of each collection the engine owns: its count, the item at an index, a new
@@ -205,7 +216,21 @@ VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const cha
 
 VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name)
 {
-   return VXMIprotect([&] { engine(Engine).renameConfig(ConfigIndex, VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      const COLstring NewName = VXMItext(Name);
+      // A definition file names each configuration once: a second one of the name would not
+      // save.
+      for (unsigned Other = 0; Other < Model.countOfConfig(); ++Other)
+         if (Other != ConfigIndex && ConfigIndex < Model.countOfConfig() &&
+             Model.configName(Other) == NewName)
+            throw COLerror("Configuration " + VXMquotedName(Model.configName(ConfigIndex)) +
+                               " cannot be renamed " + VXMquotedName(NewName) +
+                               ": configuration " + COLstring::fromNumber(Other) +
+                               " has that name.",
+                           __LINE__, "VXMengineDefinitionDll", 0x80000100);
+      Model.renameConfig(ConfigIndex, NewName);
+   });
 }
 
 VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex)
@@ -218,6 +243,16 @@ VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex)
                             " is the only one and cannot be deleted.",
                         __LINE__, "VXMengineDefinitionDll", 0x80000100);
       Model.deleteConfig(ConfigIndex);
+      // The incoming and outgoing indexes follow their configurations as the current one
+      // does: past the deleted one they move down, and the last one's index stays valid.
+      auto follow = [&](unsigned Index)
+      {
+         if (Index > ConfigIndex)
+            --Index;
+         return Index < Model.countOfConfig() ? Index : Model.countOfConfig() - 1;
+      };
+      Model.setIncomingConfigIndex(follow(Model.incomingConfigIndex()));
+      Model.setOutgoingConfigIndex(follow(Model.outgoingConfigIndex()));
    });
 }
 
@@ -246,7 +281,11 @@ VXMhandle _VXMengineGetIncomingConfigIndex(VXMhandle Engine, uint64_t* pConfigIn
 
 VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] { engine(Engine).setIncomingConfigIndex(ConfigIndex); });
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      checkConfigIndex(Model, ConfigIndex, "incoming");
+      Model.setIncomingConfigIndex(ConfigIndex);
+   });
 }
 
 VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex)
@@ -256,7 +295,11 @@ VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIn
 
 VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
 {
-   return VXMIprotect([&] { engine(Engine).setOutgoingConfigIndex(ConfigIndex); });
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      checkConfigIndex(Model, ConfigIndex, "outgoing");
+      Model.setOutgoingConfigIndex(ConfigIndex);
+   });
 }
 
 VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig)

@@ -13,6 +13,8 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
 #include "../VXM/VXMsegmentValidationRule.h"
+#include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
+#include "../VXM/VXMsegmentValidationRuleRegularExpression.h"
 
 namespace
 {
@@ -301,7 +303,20 @@ VXMhandle _VXMsegmentCountOfValidationRules(VXMhandle Segment, uint32_t FieldInd
 
 VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t Kind, VXMhandle* pRule)
 {
-   return VXMIprotect([&] { *pRule = segment(Segment).addValidationRule(FieldIndex, Kind); });
+   return VXMIprotect([&] {
+      VXMsegmentValidationRule* pNew = segment(Segment).addValidationRule(FieldIndex, Kind);
+      // A rule's patterns are compiled when set, as a definition file's are when read: the new
+      // rule's empty patterns match every value, in the edited engine and in its saved file.
+      if (Kind == VXMsegmentValidationRule::eRegularExpression)
+         static_cast<VXMsegmentValidationRuleRegularExpression*>(pNew)->regExpRef().compile("", 0);
+      else if (Kind == VXMsegmentValidationRule::eRegExpPair)
+      {
+         auto* pPair = static_cast<VXMsegmentValidationRuleRegExpPair*>(pNew);
+         pPair->dependentFieldRegExpRef().compile("", 0);
+         pPair->fieldRegExpRef().compile("", 0);
+      }
+      *pRule = pNew;
+   });
 }
 
 VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule)

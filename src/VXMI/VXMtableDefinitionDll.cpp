@@ -12,6 +12,7 @@
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableMapSet.h"
+#include "../VXM/VXMuniqueMapSetName.h"
 
 // A failed check reports the model's own wording of the condition.
 #define VXMI_PRE(File, Cond, Text) COL_CHECK_IMPL_(0, Cond, Text, nullptr, File)
@@ -276,7 +277,11 @@ VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, c
 
 VXMhandle _VXMtableDefinitionAddMapSet(VXMhandle Table)
 {
-   return VXMIprotect([&] { table(Table).addMapSet(); });
+   return VXMIprotect([&] {
+      VXMtableDefinitionInternal& Model = table(Table);
+      const unsigned Index = Model.addMapSet();
+      Model.mapSet(Index).setName(VXMuniqueMapSetName(Model, Model.mapSet(Index).name(), Index));
+   });
 }
 
 VXMhandle _VXMtableDefinitionCopyMapSet(VXMhandle Table, uint32_t SetIndex)
@@ -284,7 +289,8 @@ VXMhandle _VXMtableDefinitionCopyMapSet(VXMhandle Table, uint32_t SetIndex)
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", SetIndex < Model.countOfMapSet(), "CopyMapIndex < countOfMapSet()");
-      Model.copyMapSet(SetIndex);
+      const unsigned Index = Model.copyMapSet(SetIndex);
+      Model.mapSet(Index).setName(VXMuniqueMapSetName(Model, Model.mapSet(Index).name(), Index));
    });
 }
 

@@ -11,6 +11,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMquotedName.h"
+#include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
@@ -58,6 +59,22 @@ COLstring describe(const VXMtableGrammarInternal& Grammar)
    COLstring Text = describe(Grammar) + " " + Reason;
    Text[0] = char(std::toupper(static_cast<unsigned char>(Text[0])));
    throw COLerror(Text, __LINE__, "VXMtableGrammarDll", 0x80000800);
+}
+
+// A field index selects a field of the segment the node is bound to: one past its fields is
+// what no message tree holds, and a definition file holding it does not load.
+void checkFieldIndex(const VXMtableGrammarInternal& Grammar, const VXMmessageGrammar* pBound,
+                     uint32_t FieldIndex)
+{
+   if (FieldIndex == 0xFFFFFFFFu || pBound == nullptr || !pBound->isNode() ||
+       pBound->segment() == nullptr)
+      return;
+   const VXMsegmentGrammar& Segment = *pBound->segment();
+   if (FieldIndex >= Segment.countOfField())
+      refuseShape(Grammar, ("cannot map field " + COLstring::fromNumber(FieldIndex) +
+                            ": segment " + VXMquotedName(Segment.name()) + " has " +
+                            COLstring::fromNumber(Segment.countOfField()) + " fields.")
+                               .c_str());
 }
 
 // The map item for column MapIndex in the map set the node chooses in the current
@@ -200,8 +217,14 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
       VXMI_PRE("VXMtableGrammarDll", pNode->parent() != NULL, "pGrammar->parent() != NULL");
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
       // Bindings point into the owning message's grammar: a node stays within its message.
-      VXMI_PRE("VXMtableGrammarDll", pNode->messageDefinition() == Model.messageDefinition(),
-               "pGrammar->messageDefinition() == messageDefinition()");
+      if (pNode->messageDefinition() != Model.messageDefinition())
+      {
+         COLstring Other = describe(*pNode);
+         Other[0] = char(std::tolower(static_cast<unsigned char>(Other[0])));
+         refuseShape(Model, ("cannot take " + Other +
+                             ": a table grammar moves only within its own message.")
+                                .c_str());
+      }
       // The model drops the node's entry in its former parent, so it is listed only once.
       Model.setSubGrammar(GrammarIndex, pNode);
    });
@@ -219,7 +242,11 @@ VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex
 
 VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex)
 {
-   return VXMIprotect([&] { grammar(Grammar).setMessageGrammarFieldIndex(FieldIndex); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      checkFieldIndex(Model, Model.messageGrammar(), FieldIndex);
+      Model.setMessageGrammarFieldIndex(FieldIndex);
+   });
 }
 
 VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGrammar, uint32_t AutoMap, uint32_t FieldIndex)
@@ -239,6 +266,7 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
             refuseShape(Model, "can be bound only to a node of the grammar of its own message "
                                "in the current configuration.");
       }
+      checkFieldIndex(Model, static_cast<const VXMmessageGrammar*>(MessageGrammar), FieldIndex);
       Model.setGrammarRoot(static_cast<VXMmessageGrammar*>(MessageGrammar), FieldIndex,
                            (AutoMap & 0xFFu) != 0);
    });

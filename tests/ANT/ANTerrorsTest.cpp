@@ -94,6 +94,28 @@ const BrokenFile BrokenFiles[] = {
      "<header_fields_to_skip>99999999999</header_fields_to_skip><header_segment>",
      "number `99999999999' of property `header_fields_to_skip' is out of range."},
     {"<segment id=\"0\">", "<segment id=\"-1\">", "number `-1' of property `id' is out of range."},
+    // A number is decimal digits after an optional minus sign, and nothing else.
+    {"<header_segment>", "<header_fields_to_skip>0x10</header_fields_to_skip><header_segment>",
+     "malformed number `0x10' of property `header_fields_to_skip': a number is written as "
+     "decimal digits, after a minus sign when negative."},
+    {"<header_segment>", "<header_fields_to_skip>3.5</header_fields_to_skip><header_segment>",
+     "malformed number `3.5' of property `header_fields_to_skip': a number is written as "
+     "decimal digits, after a minus sign when negative."},
+    {"<header_segment>", "<header_fields_to_skip> 7</header_fields_to_skip><header_segment>",
+     "malformed number ` 7' of property `header_fields_to_skip': a number is written as "
+     "decimal digits, after a minus sign when negative."},
+    {"<header_segment>", "<header_fields_to_skip>+3</header_fields_to_skip><header_segment>",
+     "malformed number `+3' of property `header_fields_to_skip': a number is written as "
+     "decimal digits, after a minus sign when negative."},
+    {"<header_segment>", "<header_fields_to_skip></header_fields_to_skip><header_segment>",
+     "malformed number `' of property `header_fields_to_skip': a number is written as "
+     "decimal digits, after a minus sign when negative."},
+    {"<segment id=\"0\">", "<segment id=\"x0\">",
+     "malformed number `x0' of property `id': a number is written as decimal digits, after a "
+     "minus sign when negative."},
+    {"<segment_ref>0</segment_ref>", "<segment_ref>-</segment_ref>",
+     "malformed number `-' of property `segment_ref': a number is written as decimal digits, "
+     "after a minus sign when negative."},
     {"<segment id=\"0\">", "<segment id=\"65536\">",
      "number `65536' of property `id' is out of range."},
     {"<xml_translation_type>STANDARD</xml_translation_type>", "", "Unknown XML encoding: "},
@@ -149,6 +171,34 @@ TEST_F(ANTerrors, EachBrokenFileFailsWithItsTextAndKeepsTheDefinition)
       ANT_EXPECT_ERROR(ANTloadText(Engine, broken(Case)), Case.Error);
       expectUnchanged();
    }
+}
+
+// The base document with its configuration copied until it holds Count configurations.
+std::string withConfigurations(unsigned Count)
+{
+   const size_t Begin = Base.find("<config name=\"A\">");
+   const size_t End = Base.find("</config>\n</engine>") + 10;
+   const std::string Config = Base.substr(Begin, End - Begin);
+   std::string Text = Base.substr(0, End);
+   for (unsigned c = 1; c < Count; ++c)
+   {
+      std::string Copy = Config;
+      const std::string Name = "name=\"C" + std::to_string(c) + "\"";
+      for (size_t At = 0; (At = Copy.find("name=\"A\"", At)) != std::string::npos;)
+         Copy.replace(At, 8, Name);
+      Text += Copy;
+   }
+   return Text + Base.substr(End);
+}
+
+TEST_F(ANTerrors, AtMost256ConfigurationsLoad)
+{
+   ANT_EXPECT_ERROR(ANTloadText(Engine, withConfigurations(257)),
+                    "The definition holds more than 256 configurations; at most 256 are loaded.");
+   expectUnchanged();
+   VXMengineInternal Fresh;
+   ANTloadText(Fresh, withConfigurations(256));
+   EXPECT_EQ(256u, Fresh.countOfConfig());
 }
 
 TEST_F(ANTerrors, MalformedXmlFailsWithTheParserPosition)

@@ -143,6 +143,17 @@ const SampleEdit SampleEdits[] = {
      "<sep_char_position>4294967294</sep_char_position>",
      "illegal sep_char_position `4294967294' (separator_info 2 of configuration `default'): a "
      "header position is -1 (none) or at most 1023."},
+    // The delimiters of a configuration are distinct: the first of two alike is refused.
+    {"<app_settings>", "<sep_char_default>94</sep_char_default>",
+     "<sep_char_default>124</sep_char_default>",
+     "illegal sep_char_default `124' (separator_info 2 of configuration `default'): it is the "
+     "character of sep_char_default of separator_info 3 as well; the separators, repeat "
+     "characters and escape character of a configuration are distinct."},
+    {"<app_settings>", "<escape_default>92</escape_default>",
+     "<escape_default>126</escape_default>",
+     "illegal repeat_char_default `126' (separator_info 2 of configuration `default'): it is the "
+     "character of escape_default as well; the separators, repeat characters and escape "
+     "character of a configuration are distinct."},
     {"<app_settings>", "<header_fields_to_skip>3</header_fields_to_skip>",
      "<header_fields_to_skip>4000000000</header_fields_to_skip>",
      "illegal header_fields_to_skip `4000000000' (app_settings of configuration `default'): "

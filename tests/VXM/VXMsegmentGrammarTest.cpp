@@ -126,7 +126,8 @@ TEST(VXMsegmentGrammar, TypedInsertNeedsAComposite)
    VXMsegmentGrammar Grammar;
    Grammar.setRootEngine(&Engine);
    COLerror Error = VXMtestCatch([&] { VXMsegmentGrammarAddFieldAt(Grammar, 0); });
-   EXPECT_EQ("Failed precondition: Grammar.rootEngine()->countOfComposite() > 0",
+   EXPECT_EQ("Segment `' of configuration `default' cannot take a field: the configuration has "
+             "no composite to type it.",
              VXMtestText(Error.description()));
    EXPECT_EQ(0u, Grammar.countOfField());
    Error = VXMtestCatch([&] { Grammar.setRootEngine(nullptr); });

@@ -109,8 +109,9 @@ TEST_F(BindingFixture, FieldMaps)
    EXPECT_EQ("Node [4, 0]", text(1, 0));
    EXPECT_EQ("Node(root)", text(1, 1));
 
+   // Each derived map set gets a name of its own within the table.
    pN->setGrammarRoot(pG0, npos, true);
-   EXPECT_EQ("Field Map", VXMtestText(Table.mapSet(2).name()));
+   EXPECT_EQ("Field Map 2", VXMtestText(Table.mapSet(2).name()));
    EXPECT_EQ("Node [2, 0] [4, 0]", text(2, 0));
 
    pN->setGrammarRoot(pG0, 1, true);

@@ -120,11 +120,11 @@ static void testConfigLevels(VXMhandle Config)
    CHECK(X(_VXMconfigGetSepCharPosition)(Config, 4, &Number) == NULL && Number == 4294967295u);
    CHECK_TEXT(takeContractError(X(_VXMconfigAddSepCharAt)(Config, 6)),
               PRE "LevelIndex <= pMember->Seperator.size()");
-   CHECK(X(_VXMconfigSetSepChar)(Config, 4, '#') == NULL);
+   CHECK(X(_VXMconfigSetSepChar)(Config, 4, '@') == NULL);
    CHECK(X(_VXMconfigMoveSepChar)(Config, 1, 5) == NULL);
    CHECK(X(_VXMconfigGetSepChar)(Config, 4, &Byte) == NULL && Byte == '|');
    CHECK(X(_VXMconfigGetRepeatChar)(Config, 4, &Number) == NULL && Number == '~');
-   CHECK(X(_VXMconfigGetSepChar)(Config, 3, &Byte) == NULL && Byte == '#');
+   CHECK(X(_VXMconfigGetSepChar)(Config, 3, &Byte) == NULL && Byte == '@');
    CHECK(X(_VXMconfigMoveSepChar)(Config, 4, 1) == NULL);
    CHECK(X(_VXMconfigGetSepChar)(Config, 1, &Byte) == NULL && Byte == '|');
    {
@@ -150,8 +150,8 @@ static void testConfigLevels(VXMhandle Config)
     * characters. The text ends at its first zero byte: the escape letter of level 0 is
     * unset. */
    CHECK(X(_VXMconfigSetSepChar)(Config, 3, '&') == NULL);
-   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0) == NULL);
    CHECK(X(_VXMconfigSetRepeatCharPosition)(Config, 3, 0xFFFFFFFFu) == NULL);
+   CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0) == NULL);
    CHECK(X(_VXMconfigSetEscapeCharPosition)(Config, 6) == NULL);
    CHECK(X(_VXMconfigDump)(Config, &Buffer) == NULL && Buffer != NULL);
    CHECK_TEXT(Buffer, "Header segment: MSH\nMinimum message size: 8\n"
@@ -891,8 +891,9 @@ static void testSegmentFamily(void)
    CHECK(X(_VXMsegmentGetHasDelimiters)(Segment, &Number) == NULL && Number == 1);
 
    /* Fields need a composite to be typed with. */
-   CHECK_TEXT(takeContractError(X(_VXMsegmentAddField)(Segment)),
-              PRE "Grammar.rootEngine()->countOfComposite() > 0");
+   CHECK_TEXT(takeError(X(_VXMsegmentAddField)(Segment)),
+              "Segment `PID' of configuration `default' cannot take a field: the configuration "
+              "has no composite to type it.");
    CHECK(X(_VXMsegmentCountOfField)(Segment, &Number) == NULL && Number == 0);
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);

@@ -351,7 +351,7 @@ static void testTableDefinitions(void)
                "Failed precondition: countOfMapSet() > SetIndex");
    CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
-   CHECK_TEXT(Text, "Mapset");
+   CHECK_TEXT(Text, "Mapset 2");
    CHECK_OK(X(_VXMtableDefinitionSetMapSetName)(Table, 1, " any text! "));
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
    CHECK_TEXT(Text, " any text! ");
@@ -361,7 +361,7 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 3);
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 2, &Text));
-   CHECK_TEXT(Text, " any text! ");
+   CHECK_TEXT(Text, " any text!  2");
 
    /* Moves carry the column with its id, key flag and equations; the count appends. */
    CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 0, 3));
@@ -537,7 +537,7 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
    CHECK(Number == 1);
    CHECK_ERROR(X(_VXMtableDefinitionRemoveMapSet)(Table, 1),
-               "Map set `Mapset' of table `Visit' in configuration `default' is used by table "
+               "Map set `Mapset 2' of table `Visit' in configuration `default' is used by table "
                "grammar `Visit' of message `ADT_A01' and cannot be removed.");
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 2);
@@ -599,7 +599,8 @@ static void testTableGrammars(void)
       CHECK_OK(X(_VXMmessageGetTableGrammar)(Other, &OtherRoot));
       CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(OtherRoot, 0));
       CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(OtherRoot, 0, D),
-                  "Failed precondition: pGrammar->messageDefinition() == messageDefinition()");
+                  "The table grammar root of message `Message' cannot take table grammar `moved' "
+                  "of message `ADT_A01': a table grammar moves only within its own message.");
       CHECK(countOfSubGrammar(Root) == 2);
    }
 

@@ -328,6 +328,91 @@ static VXMhandle repeatPositionPast32Bits(VXMhandle E)
    return X(_VXMconfigSetRepeatCharPosition)(config(E), 1, 0x100000009ull);
 }
 
+static VXMhandle repeatPositionNext32Bits(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatCharPosition)(config(E), 2, 0xFFFFFFFEu);
+}
+static VXMhandle separatorPositionPastTheHeader(VXMhandle E)
+{
+   return X(_VXMconfigSetSepCharPosition)(config(E), 1, 1024);
+}
+static VXMhandle escapePositionPastTheHeader(VXMhandle E)
+{
+   return X(_VXMconfigSetEscapeCharPosition)(config(E), 0x7FFFFFFFu);
+}
+static VXMhandle repeatPositionWithoutRepeat(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatCharPosition)(config(E), 3, 9);
+}
+static VXMhandle separatorPositionTaken(VXMhandle E)
+{
+   return X(_VXMconfigSetSepCharPosition)(config(E), 2, 5);
+}
+static VXMhandle repeatNoneWhileInTheHeader(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatChar)(config(E), 1, 0);
+}
+static VXMhandle emptyHeaderSegment(VXMhandle E)
+{
+   return X(_VXMconfigSetHeaderSegment)(config(E), "");
+}
+static VXMhandle escapePositionInTheName(VXMhandle E)
+{
+   return X(_VXMconfigSetEscapeCharPosition)(config(E), 0);
+}
+static VXMhandle headerSegmentOverTheSeparator(VXMhandle E)
+{
+   return X(_VXMconfigSetHeaderSegment)(config(E), "MSHX");
+}
+static VXMhandle separatorOfAnotherLevel(VXMhandle E)
+{
+   return X(_VXMconfigSetSepChar)(config(E), 2, '|');
+}
+static VXMhandle separatorThatIsTheEscape(VXMhandle E)
+{
+   return X(_VXMconfigSetSepChar)(config(E), 3, '\\');
+}
+static VXMhandle separatorZero(VXMhandle E)
+{
+   return X(_VXMconfigSetSepChar)(config(E), 2, 0);
+}
+static VXMhandle repeatThatIsASeparator(VXMhandle E)
+{
+   return X(_VXMconfigSetRepeatChar)(config(E), 1, '^');
+}
+static VXMhandle escapeThatIsTheRepeat(VXMhandle E)
+{
+   return X(_VXMconfigSetEscapeChar)(config(E), '~');
+}
+static VXMhandle fieldIndexPastTheSegment(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetFieldIndex)(subGrammar(tableRoot(E, 0), 0), 25);
+}
+static VXMhandle subGrammarOfAnotherMessage(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetSubGrammar)(tableRoot(E, 0), 0, subGrammar(tableRoot(E, 1), 0));
+}
+static VXMhandle incomingPastTheConfigurations(VXMhandle E)
+{
+   return X(_VXMengineSetIncomingConfigIndex)(E, 1);
+}
+static VXMhandle outgoingPastTheConfigurations(VXMhandle E)
+{
+   return X(_VXMengineSetOutgoingConfigIndex)(E, 0xFFFFFFFFu);
+}
+static VXMhandle configRenamedToTheOther(VXMhandle E)
+{
+   return X(_VXMengineRenameConfig)(E, 1, "default");
+}
+static void addMaskItemToSecond(VXMhandle E)
+{
+   OK(X(_VXMdateTimeGrammarAddMaskItemAt)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0));
+}
+static VXMhandle unknownMaskItem(VXMhandle E)
+{
+   return X(_VXMdateTimeGrammarSetMaskItem)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0, 255);
+}
+
 static VXMhandle compositeOfItself(VXMhandle E)
 {
    return X(_VXMcompositeSetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0,
@@ -463,13 +548,102 @@ static const struct Refusal Refusals[] = {
      "The count of header fields to skip 4294967295 of configuration `default' is past 26: the "
      "header segment `MSH' has 25 fields.",
      GENERAL},
+    {"repeat position past 32 bits", sampleEngine, NULL, repeatPositionPast32Bits,
+     "The repeat character position 4294967305 of level 1 of configuration `default' is past "
+     "4294967295.",
+     GENERAL},
+    {"repeat position next to 32 bits", sampleEngine, NULL, repeatPositionNext32Bits,
+     "The repeat character position 4294967294 of level 2 of configuration `default' is past "
+     "1023: a header position is 4294967295 (none) or at most 1023.",
+     GENERAL},
+    {"separator position past the header", sampleEngine, NULL, separatorPositionPastTheHeader,
+     "The separator position 1024 of level 1 of configuration `default' is past 1023: a header "
+     "position is 4294967295 (none) or at most 1023.",
+     GENERAL},
+    {"escape position past the header", sampleEngine, NULL, escapePositionPastTheHeader,
+     "The escape character position 2147483647 of configuration `default' is past 1023: a "
+     "header position is 4294967295 (none) or at most 1023.",
+     GENERAL},
+    {"repeat position of a level without a repeat character", sampleEngine, NULL,
+     repeatPositionWithoutRepeat,
+     "The repeat character position 9 of level 3 of configuration `default' is refused: the "
+     "repeat character of level 3 is none (0), and only a character stands in the header.",
+     GENERAL},
+    {"separator position of another delimiter", sampleEngine, NULL, separatorPositionTaken,
+     "The separator position 5 of level 2 of configuration `default' is refused: the repeat "
+     "character of level 1 stands there already; each delimiter has its own place in the header.",
+     GENERAL},
+    {"repeat character none while the header states it", sampleEngine, NULL,
+     repeatNoneWhileInTheHeader,
+     "The repeat character 0 of level 1 of configuration `default' is refused: the header states "
+     "it at position 5; set that position to 4294967295 (none) first.",
+     GENERAL},
+    {"empty header segment", sampleEngine, NULL, emptyHeaderSegment,
+     "The header segment of configuration `default' cannot be empty: a message begins with its "
+     "name.",
+     GENERAL},
+    {"escape position within the header segment's name", sampleEngine, NULL,
+     escapePositionInTheName,
+     "The escape character position 0 of configuration `default' is refused: the header "
+     "segment's name `MSH' stands at positions 0 to 2.",
+     GENERAL},
+    {"header segment over the field separator", sampleEngine, NULL, headerSegmentOverTheSeparator,
+     "The header segment `MSHX' of configuration `default' is refused: the separator of level 1 "
+     "stands at position 3 of the header, within the name.",
+     GENERAL},
+    {"separator of another level", sampleEngine, NULL, separatorOfAnotherLevel,
+     "The separator `|' (124) of level 2 of configuration `default' is refused: it is the "
+     "separator of level 1 already; the separators, repeat characters and escape character of a "
+     "configuration are distinct.",
+     GENERAL},
+    {"separator that is the escape character", sampleEngine, NULL, separatorThatIsTheEscape,
+     "The separator `\\' (92) of level 3 of configuration `default' is refused: it is the "
+     "escape character already; the separators, repeat characters and escape character of a "
+     "configuration are distinct.",
+     GENERAL},
+    {"separator 0", sampleEngine, NULL, separatorZero,
+     "The separator 0 of level 2 of configuration `default' is refused: a separator is a "
+     "character other than 0.",
+     GENERAL},
+    {"repeat character that is a separator", sampleEngine, NULL, repeatThatIsASeparator,
+     "The repeat character `^' (94) of level 1 of configuration `default' is refused: it is the "
+     "separator of level 2 already; the separators, repeat characters and escape character of a "
+     "configuration are distinct.",
+     GENERAL},
+    {"escape character that is the repeat character", sampleEngine, NULL, escapeThatIsTheRepeat,
+     "The escape character `~' (126) of configuration `default' is refused: it is the repeat "
+     "character of level 1 already; the separators, repeat characters and escape character of a "
+     "configuration are distinct.",
+     GENERAL},
+    {"field index past the segment's fields", sampleEngine, NULL, fieldIndexPastTheSegment,
+     "Table grammar `MessageHeader' of message `ADT_A01' cannot map field 25: segment `MSH' has "
+     "25 fields.",
+     DEFINITION},
+    {"sub grammar of another message", sampleEngine, NULL, subGrammarOfAnotherMessage,
+     "The table grammar root of message `ADT_A01' cannot take table grammar `MessageHeader' of "
+     "message `ADT_A02': a table grammar moves only within its own message.",
+     DEFINITION},
+    {"incoming configuration past the configurations", sampleEngine, NULL,
+     incomingPastTheConfigurations,
+     "Configuration index 1 cannot be the incoming configuration: it names none of the 1 "
+     "configurations of the definition.",
+     GENERAL},
+    {"outgoing configuration past the configurations", sampleEngine, NULL,
+     outgoingPastTheConfigurations,
+     "Configuration index 4294967295 cannot be the outgoing configuration: it names none of the "
+     "1 configurations of the definition.",
+     GENERAL},
+    /* Last of the sample's cases: it keeps two separator levels of four. */
     {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
      "Separator level 1 of configuration `default' cannot be removed: a configuration keeps at "
      "least 2 separator levels (segment and field).",
      GENERAL},
-    {"repeat position past 32 bits", sampleEngine, NULL, repeatPositionPast32Bits,
-     "The repeat character position 4294967305 of level 1 of configuration `default' is past "
-     "4294967295.",
+    {"configuration renamed to the other's name", twoConfigurationEngine, NULL,
+     configRenamedToTheOther,
+     "Configuration `second' cannot be renamed `default': configuration 0 has that name.",
+     GENERAL},
+    {"unknown date-time mask item", twoConfigurationEngine, addMaskItemToSecond, unknownMaskItem,
+     "Unknown date time mask item code 255 for item 0 of Date/Time grammar `DT_ONLY_IN_SECOND'.",
      GENERAL},
 };
 
@@ -632,21 +806,47 @@ static void runFieldOfOtherConfig(void)
    releaseEngine(Engine);
 }
 
-/* A separator level added and not yet given its character is what a definition file cannot
- * hold: the save refuses it, naming the level, and writes nothing. */
-static void runLevelWithoutCharacter(void)
+/* A separator level added gets a separator no delimiter of the configuration is, so that it
+ * is saved and parsed with at once; a second one gets the next free character. */
+static void runAddedLevels(void)
 {
    char Path[400];
+   unsigned char Char = 0;
    VXMhandle Engine = sampleEngine();
-   fprintf(stderr, "case: separator level without its character saved\n");
-   snprintf(Path, sizeof Path, "%s/level-without-character.vmd", Scratch);
+   fprintf(stderr, "case: separator levels added and saved\n");
+   snprintf(Path, sizeof Path, "%s/added-levels.vmd", Scratch);
    OK(X(_VXMconfigAddSepCharAt)(config(Engine), 4));
-   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Path, 3)),
-              "illegal sep_char_default `0' (separator_info 5 of configuration `default'): a "
-              "separator is a character other than 0.");
-   CHECK(access(Path, F_OK) != 0);
-   OK(X(_VXMconfigSetSepChar)(config(Engine), 4, '#'));
-   checkSaveLoads(Engine, Path, "separator level given its character");
+   OK(X(_VXMconfigGetSepChar)(config(Engine), 4, &Char));
+   CHECK(Char == '#');
+   OK(X(_VXMconfigAddSepCharAt)(config(Engine), 1));
+   OK(X(_VXMconfigGetSepChar)(config(Engine), 1, &Char));
+   CHECK(Char == '$');
+   checkSaveLoads(Engine, Path, "separator levels added");
+   releaseEngine(Engine);
+}
+
+/* The incoming and outgoing configurations follow their configurations when one before them is
+ * deleted, and stay within the configurations when theirs is the last. */
+static void runConfigIndexesAfterDelete(void)
+{
+   char Path[400];
+   uint64_t Incoming = 9, Outgoing = 9;
+   VXMhandle Engine = twoConfigurationEngine();
+   fprintf(stderr, "case: incoming and outgoing configurations after a delete\n");
+   snprintf(Path, sizeof Path, "%s/config-indexes.vmd", Scratch);
+   OK(X(_VXMengineSetIncomingConfigIndex)(Engine, 1));
+   OK(X(_VXMengineSetOutgoingConfigIndex)(Engine, 1));
+   OK(X(_VXMengineDeleteConfig)(Engine, 0));
+   OK(X(_VXMengineGetIncomingConfigIndex)(Engine, &Incoming));
+   OK(X(_VXMengineGetOutgoingConfigIndex)(Engine, &Outgoing));
+   CHECK(Incoming == 0 && Outgoing == 0);
+   checkSaveLoads(Engine, Path, "configuration indexes after a delete");
+   releaseEngine(Engine);
+   Engine = twoConfigurationEngine();
+   OK(X(_VXMengineSetIncomingConfigIndex)(Engine, 1));
+   OK(X(_VXMengineDeleteConfig)(Engine, 1));
+   OK(X(_VXMengineGetIncomingConfigIndex)(Engine, &Incoming));
+   CHECK(Incoming == 0);
    releaseEngine(Engine);
 }
 
@@ -694,12 +894,11 @@ static const char* parseWithVersion(VXMhandle E, uint32_t Version)
    return Text;
 }
 
-/* A separator level added and not yet given its character: parser versions 0 and 1 refuse the
- * message for the definition's sake, naming the level (the description of the parse's
- * diagnostic report). */
+/* A separator level added below the sub-components: it has its own separator, which the
+ * message does not hold, so the message parses as before. */
 static const char* parseWithNewLevel(VXMhandle E, uint32_t Version)
 {
-   OK(X(_VXMconfigAddSepCharAt)(config(E), 1));
+   OK(X(_VXMconfigAddSepCharAt)(config(E), 4));
    return parseWithVersion(E, Version);
 }
 static const char* parseWithNewLevelVersion0(VXMhandle E)
@@ -709,6 +908,33 @@ static const char* parseWithNewLevelVersion0(VXMhandle E)
 static const char* parseWithNewLevelVersion1(VXMhandle E)
 {
    return parseWithNewLevel(E, 1);
+}
+
+/* A regular-expression rule added to a field: its empty patterns match every value, in the
+ * edited engine as in its saved file. */
+static const char* parseWithRule(VXMhandle E, uint32_t Kind, uint32_t Version)
+{
+   VXMhandle Rule = NULL;
+   OK(X(_VXMsegmentAddValidationRule)(segmentOf(E, 0, "PID"), 2, Kind, &Rule));
+   return parseWithVersion(E, Version);
+}
+static const char* parseWithRegExpRule(VXMhandle E)
+{
+   return parseWithRule(E, 1, 0);
+}
+static const char* parseWithRegExpPairRule(VXMhandle E)
+{
+   return parseWithRule(E, 2, 1);
+}
+
+/* A field added to a segment of a configuration without composites has no type to take. */
+static const char* fieldWithoutComposites(VXMhandle E)
+{
+   VXMhandle Segment = NULL;
+   OK(X(_VXMengineClear)(E));
+   OK(X(_VXMengineAddSegment)(E));
+   OK(X(_VXMengineGetSegment)(E, 0, &Segment));
+   return takeError(X(_VXMsegmentAddField)(Segment));
 }
 
 /* A message whose grammar holds groups, switched to ignore the segment order: the parse refuses
@@ -749,10 +975,14 @@ static const struct
    const char* (*run)(VXMhandle Engine);
    const char* Text; /* the whole text, or a line of it when it starts with a line end */
 } AfterEdits[] = {
-    {"parser version 0 with a level without its separator", parseWithNewLevelVersion0,
-     "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
-    {"parser version 1 with a level without its separator", parseWithNewLevelVersion1,
-     "\nDescription: Separator level 1 of configuration `default' has no separator character.\r"},
+    {"parser version 0 with a level added", parseWithNewLevelVersion0, "(no error)"},
+    {"parser version 1 with a level added", parseWithNewLevelVersion1, "(no error)"},
+    {"parser version 0 with a regular-expression rule added", parseWithRegExpRule, "(no error)"},
+    {"parser version 1 with a regular-expression pair rule added", parseWithRegExpPairRule,
+     "(no error)"},
+    {"field added without composites", fieldWithoutComposites,
+     "Segment `' of configuration `default' cannot take a field: the configuration has no "
+     "composite to type it."},
     {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
      "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
      "`PROCEDURE': only segments can come in any order.\r"},
@@ -793,7 +1023,8 @@ int main(int argc, char** argv)
    runRootNames();
    runFieldOfOtherConfig();
    runRemoveMessageOutsideMatchOrder();
-   runLevelWithoutCharacter();
+   runAddedLevels();
+   runConfigIndexesAfterDelete();
    runAfterEdits();
    return closeHarness();
 }

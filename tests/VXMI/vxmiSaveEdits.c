@@ -196,9 +196,21 @@ static const char* addColumn(VXMhandle E)
 {
    return takeError(X(_VXMtableDefinitionAddColumn)(table(E, 0), "Added", 0));
 }
+/* New map sets and copies get names of their own within the table. */
 static const char* addMapSet(VXMhandle E)
 {
-   return takeError(X(_VXMtableDefinitionAddMapSet)(table(E, 0)));
+   const char* Name = NULL;
+   OK(X(_VXMtableDefinitionAddMapSet)(table(E, 0)));
+   OK(X(_VXMtableDefinitionGetMapSetName)(table(E, 0), 1, &Name));
+   CHECK_TEXT(Name, "Mapset 2");
+   OK(X(_VXMtableDefinitionCopyMapSet)(table(E, 0), 0));
+   OK(X(_VXMtableDefinitionGetMapSetName)(table(E, 0), 2, &Name));
+   CHECK_TEXT(Name, "Mapset 3");
+   OK(X(_VXMtableDefinitionSetMapSetName)(table(E, 0), 2, "Copied"));
+   OK(X(_VXMtableDefinitionCopyMapSet)(table(E, 0), 2));
+   OK(X(_VXMtableDefinitionGetMapSetName)(table(E, 0), 3, &Name));
+   CHECK_TEXT(Name, "Copied 2");
+   return "(no error)";
 }
 static const char* addTableGrammar(VXMhandle E)
 {
@@ -391,8 +403,7 @@ static const struct Case Cases[] = {
    {"validation rule added", addValidationRule, NULL, NULL, 0},
    {"message identifier added", addMessageIdentifier, NULL, NULL, 0},
    {"column added", addColumn, NULL, NULL, 0},
-   {"map set added", addMapSet, NULL,
-    "Two map sets of table `MessageHeader' in configuration `default' are named `Mapset'.", 0},
+   {"map sets added and copied", addMapSet, NULL, NULL, 0},
    {"table grammar added", addTableGrammar, NULL,
     "The name of a table grammar of message `ADT_A01' is empty.", 0},
    {"table node without a table", addTableNodeWithoutTable, NULL,
