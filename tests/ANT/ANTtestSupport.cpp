@@ -356,14 +356,19 @@ std::string ANTarcImageBeforeGroup(const VXMengineInternal& Engine, unsigned Gro
    return ANTarcImage(Engine).substr(0, pStart->Length);
 }
 
-std::string ANToldArcWithDefaultMapSetNames()
+void ANTbuildTwoMapSetDefinition(VXMengineInternal& Engine)
 {
-   VXMengineInternal Engine;
    ANTbuildSmallDefinition(Engine, {"M"});
    Engine.table(0)->setTableName("Visit");
    Engine.addConfig("beta");
    Engine.setCurrentConfig(1);
    Engine.table(0)->addMapSet();
    Engine.setCurrentConfig(0);
+}
+
+std::string ANToldArcWithDefaultMapSetNames()
+{
+   VXMengineInternal Engine;
+   ANTbuildTwoMapSetDefinition(Engine);
    return ANTarcImageBeforeGroup(Engine, 23);
 }

@@ -55,6 +55,10 @@ std::string ANTarcImage(const VXMengineInternal& Engine,
 // the older versions that ended before that group (group 23 holds the map-set names).
 std::string ANTarcImageBeforeGroup(const VXMengineInternal& Engine, unsigned Group);
 
-// A definition with two map sets of table `Visit' in configuration `beta', as an ARC file written
-// before map-set names were stored (ANTarcImageBeforeGroup(..., 23)).
+// The small definition with the message M, its table named Visit, and a second configuration
+// `beta' in which Visit has two map sets.
+void ANTbuildTwoMapSetDefinition(VXMengineInternal& Engine);
+
+// That definition as an ARC file written before map-set names were stored
+// (ANTarcImageBeforeGroup(..., 23)).
 std::string ANToldArcWithDefaultMapSetNames();

@@ -387,6 +387,27 @@ TEST(VXMvmdFileOldArc, MapSetsOfFilesWithoutTheirNamesLoadNamedApart)
    }
 }
 
+// Every older ARC file, one that ends before any of the groups the record grew by, loads through
+// the definition-file load and its checks with the defaults of what it lacks (map sets named
+// apart before group 23); groups 15 to 22 are one block, which a file holds whole or not at all.
+TEST(VXMvmdFileOldArc, FilesEndingBeforeAnyLaterGroupLoad)
+{
+   VXMengineInternal Definition;
+   ANTbuildTwoMapSetDefinition(Definition);
+   for (unsigned Group = 8; Group <= 66; ++Group)
+   {
+      if (Group >= 16 && Group <= 22)
+         continue;
+      SCOPED_TRACE("cut before group " + std::to_string(Group));
+      const std::string Image = ANTarcImageBeforeGroup(Definition, Group);
+      VXMengineInternal Engine;
+      EXPECT_NO_THROW(
+          try { ANTloadText(Engine, Image); } catch (const COLerror& Error) {
+             ADD_FAILURE() << Error.description().c_str();
+          });
+   }
+}
+
 // Names an ARC file carries stay as written, even two alike: the file and the engine refer to
 // map sets by position. Only the XML file refers to them by name, and its save refuses.
 TEST(VXMvmdFileOldArc, MapSetNamesAFileCarriesStayAndOnlyTheXmlSaveRefusesTwoAlike)
