@@ -154,9 +154,9 @@ void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
           VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes);
           VTTcopy(Reflected, Engine);
        },
-                      "Invalid definition file format: the TREBIN file holds a definition whose "
-                      "parts do not fit together.",
-                      &End);
+       "Invalid definition file format: the TREBIN file holds a definition whose parts do not "
+       "fit together.",
+       &End);
 }
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.

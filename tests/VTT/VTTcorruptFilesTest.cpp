@@ -5,8 +5,8 @@
 #include "ANTload.h"
 #include "VTTreflect.h"
 #include "VXARengineInternal.h"
-#include "VXARtableGrammarInternal.h"
 #include "VXARmessageDefinitionInternal.h"
+#include "VXARtableGrammarInternal.h"
 #include "VXMvmdFile.h"
 #include "VXTvmdFileTreBinary.h"
 
@@ -48,7 +48,7 @@ std::string treBinStream(const std::string& File)
    std::vector<char> Stream(1u << 22);
    unsigned int Size = static_cast<unsigned int>(Stream.size());
    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffDecompress(Stream.data(), &Size, Compressed.data(),
-                                                static_cast<unsigned int>(Compressed.size()), 0, 0));
+                                               static_cast<unsigned int>(Compressed.size()), 0, 0));
    return std::string(Stream.data(), Size);
 }
 
@@ -57,7 +57,7 @@ std::string treBinAround(const std::string& File, std::string Stream)
    unsigned int Size = static_cast<unsigned int>(Stream.size() + Stream.size() / 100 + 600);
    std::vector<char> Compressed(Size);
    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(Compressed.data(), &Size, Stream.data(),
-                                              static_cast<unsigned int>(Stream.size()), 1, 0, 0));
+                                             static_cast<unsigned int>(Stream.size()), 1, 0, 0));
    return File.substr(0, 12) + std::string(Compressed.data(), Size);
 }
 
@@ -218,7 +218,8 @@ TEST(VXMvmdFileCorruptFiles, TheFaultsNamedInTheirText)
         "Invalid definition file format: the table grammar of table `Result' names map set 7 in "
         "configuration 1, which has 2 map sets.",
         false},
-       {"a TREBIN stream cut inside the name of its first type", treBinAround(TreBin, Stream.substr(0, 12)),
+       {"a TREBIN stream cut inside the name of its first type",
+        treBinAround(TreBin, Stream.substr(0, 12)),
         "Corrupt binary stream: the text at offset 10 has no end", true},
        {"a TREBIN stream cut inside a number", treBinAround(TreBin, Stream.substr(0, 4)),
         "Corrupt binary stream: the stream ends at offset 3 inside a record", true},
