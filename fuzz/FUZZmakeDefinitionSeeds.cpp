@@ -99,6 +99,8 @@ int main(int Argc, char** Argv)
       std::fprintf(stderr, "message definition as ARC: %s\n", Error.description().c_str());
    }
    write(Corpus + "/vmd_arc", "magic", std::string("\x60\x34\x46\x84\x01", 5));
+   // A file of the versions before map-set names were stored (tests/ANT/files holds a copy).
+   write(Corpus + "/vmd_arc", "old-mapset-names", ANToldArcWithDefaultMapSetNames());
    // TREBIN: whole files and the bare reflective streams the target wraps itself.
    Messages.Engine.config().setParserVersion(1);
    for (auto& [Name, pEngine] : {std::pair<const char*, VXMengineInternal*>{"rich", &Rich},

@@ -12,6 +12,8 @@
 #include "../src/ANT/ANTload.h"
 #include "../src/ANT/VXMvmdFile.h"
 #include "../src/COL/COLerror.h"
+#include "../src/COL/COLsimpleBuffer.h"
+#include "../src/LEG/LEGerror.h"
 #include "../src/COL/COLsinkString.h"
 #include "../src/VXJ/VXJautoAck.h"
 #include "../src/VXJ/VXJhl7.h"
@@ -20,6 +22,8 @@
 #include "../src/VXM/VXMengineInternal.h"
 #include "../src/VXM/VXMtableInternal.h"
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 // The engine's definition as an XML file, through the checks a save makes first; a failure
@@ -94,7 +98,54 @@ inline void FUZZuseDefinition(VXMengineInternal& Engine, VXJparseState& State,
    Config.setParserVersion(Version);
 }
 
-inline void FUZZloadDefinition(const uint8_t* Data, size_t Size)
+// How the refusal of an ARC or TREBIN file may read. A file whose format is invalid has the
+// definition-file code 0x80001000, and a TREBIN file its "Offset" as well. Two other codes are
+// legitimate: 0x80000100 from the load checks (VXMvmdFileCheckIndexes, ...Savable,
+// ...Writable), which refuse what a well-formed file holds but the library cannot use, naming
+// the value; and the file code 0x80000201 of an ARC file of a newer version. Anything else (a
+// contract's code, a general error of the reader) is a finding.
+inline void FUZZcheckBinaryRefusal(const COLerror& Error, const uint8_t* Data, size_t Size)
+{
+   COLsimpleBuffer Window(static_cast<unsigned>(Size < 100 ? Size : 100));
+   std::memcpy(Window.data(), Data, Window.size());
+   const bool TreBin = VXMvmdFileIsTreBinary(Window);
+   if (!TreBin && !VXMvmdFileIsArc(Window))
+      return;
+   const std::string Source(Error.file().c_str(), Error.file().size());
+   const bool LoadCheck = Error.code() == 0x80000100 && Source.rfind("VXMvmdFileCheck", 0) == 0;
+   const bool NewerArc = !TreBin && Error.code() == 0x80000201;
+   if (LoadCheck || NewerArc)
+      return;
+   if (Error.code() != 0x80001000)
+      std::fprintf(stderr, "refusal: %s [%s, 0x%08X]\n", Error.description().c_str(),
+                   Source.c_str(), static_cast<unsigned>(Error.code()));
+   FUZZ_CHECK(Error.code() == 0x80001000,
+              "an ARC or TREBIN file is refused with the definition-file code");
+   const LEGerror* pKeyed = dynamic_cast<const LEGerror*>(&Error);
+   if (TreBin && (pKeyed == nullptr || !pKeyed->hasParameter("Offset")))
+      std::fprintf(stderr, "refusal: %s\n", Error.description().c_str());
+   FUZZ_CHECK(!TreBin || (pKeyed != nullptr && pKeyed->hasParameter("Offset")),
+              "a TREBIN file's refusal names its offset");
+}
+
+// True when the definition holds what an archive file may carry but only an XML save refuses
+// (two map sets of a table with one name, an enumeration-typed composite sub-field).
+inline bool FUZZonlyXmlRefuses(VXMengineInternal& Engine)
+{
+   try
+   {
+      VXMvmdFileCheckWritable(Engine);
+      return false;
+   }
+   catch (const COLerror&)
+   {
+      VXMvmdFileCheckWritable(Engine, false);
+      return true;
+   }
+}
+
+// CheckBinaryRefusals: the binary targets also judge how an ARC or TREBIN file is refused.
+inline void FUZZloadDefinition(const uint8_t* Data, size_t Size, bool CheckBinaryRefusals = false)
 {
    if (Size > 0xFFFFFFFFu)
       return;
@@ -105,8 +156,16 @@ inline void FUZZloadDefinition(const uint8_t* Data, size_t Size)
    {
       VXMvmdFileLoadFromMemory(*pEngine, Data, static_cast<uint32_t>(Size));
    }
-   catch (const COLerror&)
+   catch (const COLerror& Error)
    {
+      if (CheckBinaryRefusals && Size > 0)
+         FUZZcheckBinaryRefusal(Error, Data, Size);
+      return;
+   }
+   if (FUZZonlyXmlRefuses(*pEngine))
+   {
+      FUZZuseDefinition(*pEngine, *pState,
+                        std::string_view(reinterpret_cast<const char*>(Data), Size));
       return;
    }
    const COLstring Saved = FUZZsaveXml(*pEngine, "saving the loaded definition");

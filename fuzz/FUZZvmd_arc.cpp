@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-   FUZZloadDefinition(Data, Size);
+   FUZZloadDefinition(Data, Size, true);
    return 0;
 }

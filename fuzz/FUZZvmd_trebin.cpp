@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
    if (Size >= 4 && std::memcmp(Data, FileId, 4) == 0)
    {
-      FUZZloadDefinition(Data, Size);
+      FUZZloadDefinition(Data, Size, true);
       return 0;
    }
    if (Size > (1u << 20))
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                                 static_cast<unsigned int>(Size), 1, 0, 0) != BZ_OK)
       return 0;
    File.resize(sizeof Header + Compressed);
-   FUZZloadDefinition(reinterpret_cast<const uint8_t*>(File.data()), File.size());
+   FUZZloadDefinition(reinterpret_cast<const uint8_t*>(File.data()), File.size(), true);
    return 0;
 }

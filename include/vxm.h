@@ -177,10 +177,12 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   RegularExpression, OriginalValue, FieldRegularExpression, FieldOriginalValue,
  *   DependentFieldRegularExpression, DependentFieldOriginalValue; a Python rule adds the
  *   parameters its script sets.
- * - Offset: the byte position in a TREBIN definition file that could not be read.
+ * - Offset: the byte position in a TREBIN definition file that could not be read: in the file
+ *   for its header and compressed body, in the decompressed stream for the records inside it
+ *   (the text says which), the file's length for a definition whose parts do not fit together.
  * Descriptions (_VXMerrorGetDescription). PlainError is held only by the errors of these calls
- * that read a message: the parses (_VXMengineParseMessageA, _VXMengineParseMessageNoPostProcessA), the
- * translations of a message to XML and of tree XML back (_VXMengineTranslateMessageToXml, the
+ * that read a message: the parses (_VXMengineParseMessageA,
+ * _VXMengineParseMessageNoPostProcessA), the translations of a message to XML and of tree XML back (_VXMengineTranslateMessageToXml, the
  * Hl7StandardXml calls), the transformations and _VXMengineGenerateAckFromMessage. Their
  * description is a report of several lines, each ended by CR LF: "Error Code: 0x80002008",
  * "Description: " and the error's text (PlainError, itself of several lines for a field fault),
@@ -252,6 +254,14 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 
 /* Engine load, save and parse.
  * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.
+ * An ARC or TREBIN file whose format is invalid (cut short, damaged, a reference that names
+ * nothing) fails with VXM_ERROR_DEFINITION_FILE and a text that says what is wrong; a TREBIN
+ * file's error adds Offset. A well-formed file that holds what the library cannot use (a number
+ * past what it indexes, two tables of one name) fails with VXM_ERROR_GENERAL naming the value;
+ * an ARC file of a newer version with VXM_ERROR_FILE. A load that fails changes nothing. The map
+ * sets of an ARC file written before map-set names were stored get "Mapset", "Mapset 2", ... in
+ * each table and configuration; names an ARC or TREBIN file carries are kept as written, even
+ * two alike, and only _VXMengineSave refuses those.
  * Save: _VXMengineSave writes only Format 3, the XML definition file. 0, 4 and every other
  * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
  * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The

@@ -12,6 +12,7 @@
 #include "../COL/COLsinkString.h"
 #include "../COL/COLstrerror.h"
 #include "../FIL/FILbinaryFile.h"
+#include "../LEG/LEGerror.h"
 #include "../TTA/TTAsaveDefinition.h"
 #include "../VXAR/VXARengineInternal.h"
 #include "../VXM/VXMconfig.h"
@@ -93,16 +94,76 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    return NONE;
 }
 
+// The code of an ARC or TREBIN file whose format is invalid.
+const uint32_t DefinitionFileCode = 0x80001000;
+
+bool isContractText(const COLerror& Error)
+{
+   const char* Text = Error.description().c_str();
+   return Error.code() == 0x80000101 || std::strncmp(Text, "Failed precondition", 19) == 0 ||
+          std::strncmp(Text, "Failed postcondition", 20) == 0;
+}
+
+// Runs one step of reading a binary definition file (the archive reader, the copy into the
+// engine) so that whatever the step refuses reaches the caller as a fault of the file: with
+// the definition-file code, its own text unless that is a contract's (then Unreadable), and
+// for TREBIN an "Offset" (where the step's own error names none, *pOffset: the copy starts
+// once the whole file was read). A file that cannot be read, or an ARC file of a newer version,
+// keeps the file code.
+template <class Step>
+void readDefinitionFile(Step&& step, const char* Unreadable, const uint64_t* pOffset)
+{
+   try
+   {
+      step();
+   }
+   catch (const COLerror& Error)
+   {
+      if (Error.code() == VXMfileErrorCode)
+         throw;
+      const LEGerror* pKeyed = dynamic_cast<const LEGerror*>(&Error);
+      LEGerror Refusal = pKeyed != nullptr ? LEGerror(*pKeyed, DefinitionFileCode)
+                                           : LEGerror(Error, DefinitionFileCode);
+      if (isContractText(Error))
+         Refusal.setDescription(Unreadable);
+      else if (Error.description() == "Read failed.")
+         Refusal.setDescription(
+             "Invalid definition file format: the file ends before the data it announces.");
+      if (pOffset != nullptr && !Refusal.hasParameter("Offset"))
+         Refusal.setParameter("Offset", COLstring::fromNumber(static_cast<unsigned long>(*pOffset)));
+      throw Refusal;
+   }
+}
+
+void readArchive(VXARengineInternal& Archive, const void* pBytes, uint32_t Size)
+{
+   readDefinitionFile([&] { Archive.load(pBytes, Size); },
+                      "Invalid definition file format: a record of the ARC file holds a value "
+                      "its reader cannot take.",
+                      nullptr);
+}
+
 // The reflected model exists only during one load and goes on every path out.
 void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
 {
    VXTengineInternal Reflected;
-   VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes);
-   VTTcopy(Reflected, Engine);
+   const uint64_t End = Bytes.size();
+   readDefinitionFile(
+       [&]
+       {
+          VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes);
+          VTTcopy(Reflected, Engine);
+       },
+       "Invalid definition file format: the TREBIN file holds a definition whose parts do not "
+       "fit together.",
+       &End);
 }
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.
-template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& load)
+// FromArchive: an ARC or TREBIN file, whose map-set names and enumeration-typed sub-fields only
+// an XML save refuses.
+template <class Load>
+void loadAllOrNothing(VXMengineInternal& Engine, Load&& load, bool FromArchive = false)
 {
    {
       VXMengineInternal* pScratch = new VXMengineInternal;
@@ -115,7 +176,7 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
          // After the post-load step: the indexes are checked against the composites that stay
          // once those of one name are merged.
          VXMvmdFileCheckIndexes(*pScratch);
-         VXMvmdFileCheckWritable(*pScratch);
+         VXMvmdFileCheckWritable(*pScratch, !FromArchive);
       }
       catch (...)
       {
@@ -133,7 +194,15 @@ template <class Load> void loadAllOrNothing(VXMengineInternal& Engine, Load&& lo
 // engine and into the caller's engine then both start from the same archive.
 void loadArchive(VXMengineInternal& Engine, const VXARengineInternal& Archive)
 {
-   loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { ATTcopyEngine(Archive, Target); });
+   loadAllOrNothing(Engine,
+                    [&](VXMengineInternal& Target)
+                    {
+                       readDefinitionFile([&] { ATTcopyEngine(Archive, Target); },
+                                          "Invalid definition file format: the ARC file holds a "
+                                          "definition whose parts do not fit together.",
+                                          nullptr);
+                    },
+                    true);
 }
 
 bool holdsPassword(VXMengineInternal& Engine)
@@ -298,14 +367,15 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      Archive->load(Whole.data(), Count);
+      readArchive(*Archive, Whole.data(), Count);
       loadArchive(Engine, *Archive);
       break;
    }
    default:
    {
       const std::string Bytes(pBytes, Count);
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); });
+      loadAllOrNothing(
+          Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); }, true);
       break;
    }
    }
@@ -332,14 +402,15 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      Archive->load(Buffer.data(), Size);
+      readArchive(*Archive, Buffer.data(), Size);
       loadArchive(Engine, *Archive);
       break;
    }
    case TREBIN:
    {
       const std::string Bytes(pText, Size);
-      loadAllOrNothing(Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); });
+      loadAllOrNothing(
+          Engine, [&](VXMengineInternal& Target) { loadTreBinBytes(Target, Bytes); }, true);
       break;
    }
    default:

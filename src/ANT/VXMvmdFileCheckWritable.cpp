@@ -8,6 +8,9 @@
 //   - no composite sub-field is typed by an enumeration grammar, which the XML file does not
 //     hold;
 //   - every message definition has a name, and every table node of a table grammar has a table.
+// The archive files refer to map sets by position and carry an enumeration-typed sub-field, and
+// nothing in the engine looks either up by name: a definition loaded from them may hold both
+// (WhatOnlyXmlNeeds false), and only the XML save refuses them.
 #include "VXMvmdFile.h"
 #include "VXMvmdFileDistinctNames.h"
 
@@ -33,7 +36,8 @@ const char* const CheckName = "VXMvmdFileCheckWritable";
    throw COLerror(Description, Line, CheckName, 0x80000100);
 }
 
-void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config)
+void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config,
+                       bool WhatOnlyXmlNeeds)
 {
    VXMvmdFileDistinctNames Composites("composites of configuration " + VXMquotedName(Config),
                                       CheckName);
@@ -41,7 +45,7 @@ void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config)
    {
       const VXMcompositeGrammar& Composite = *Engine.composite(c);
       Composites.add(Composite.name());
-      for (unsigned f = 0; f < Composite.countOfField(); ++f)
+      for (unsigned f = 0; WhatOnlyXmlNeeds && f < Composite.countOfField(); ++f)
          if (Composite.fieldDataType(f) == VXMenumerationType)
             refuse("Field " + COLstring::fromNumber(f) + " (" +
                        VXMquotedName(Composite.fieldName(f)) + ") of composite " +
@@ -110,15 +114,16 @@ void checkMessages(const VXMengineInternal& Engine)
 }
 } // namespace
 
-void VXMvmdFileCheckWritable(VXMengineInternal& Engine)
+void VXMvmdFileCheckWritable(VXMengineInternal& Engine, bool WhatOnlyXmlNeeds)
 {
    VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
    for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
    {
       Engine.setCurrentConfig(ConfigIndex);
       const COLstring& Config = Engine.configName(ConfigIndex);
-      checkGrammarNames(Engine, Config);
-      checkMapSetNames(Engine, Config);
+      checkGrammarNames(Engine, Config, WhatOnlyXmlNeeds);
+      if (WhatOnlyXmlNeeds)
+         checkMapSetNames(Engine, Config);
    }
    checkMessages(Engine);
 }

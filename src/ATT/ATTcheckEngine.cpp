@@ -6,15 +6,23 @@
 #include "../COL/COLerror.h"
 #include "../VXAR/VXARengineInternal.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsepInfo.h"
 
 #include <unordered_set>
 
 namespace
 {
-[[noreturn]] void throwInvalidFormat(int Line)
+// "Invalid definition file format: <What>."
+[[noreturn]] void throwInvalidFormat(const COLstring& What, int Line)
 {
-   throw COLerror("Invalid definition file format.", Line, "ATTcopyEngine", 0x80001000);
+   throw COLerror("Invalid definition file format: " + What + ".", Line, "ATTcopyEngine",
+                  0x80001000);
+}
+
+COLstring configText(unsigned long Config)
+{
+   return "configuration " + COLstring::fromNumber(static_cast<unsigned>(Config) + 1);
 }
 
 void checkMessageGrammar(const VXARmessageGrammar& Grammar,
@@ -25,7 +33,8 @@ void checkMessageGrammar(const VXARmessageGrammar& Grammar,
       const VXARmessageGrammar& Child = *Grammar.subGrammar(k);
       // A segment node must name a segment of its own configuration.
       if (Child.isNode() && !Segments.count(Child.segment()))
-         throwInvalidFormat(__LINE__);
+         throwInvalidFormat("a message grammar names a segment its configuration does not hold",
+                            __LINE__);
       checkMessageGrammar(Child, Segments);
    }
 }
@@ -37,11 +46,16 @@ void checkTableGrammar(const VXARtableGrammarInternal& Grammar, unsigned long Co
    {
       const VXARtableDefinitionInternal* pTable = Grammar.boundTable();
       if (!pTable || !Tables.count(pTable))
-         throwInvalidFormat(__LINE__);
-      if (pTable->countOfMapSet(Config) > 0)
-         COL_CHECK_IMPL_(0, Grammar.mapSetIndex(Config) < pTable->countOfMapSet(Config),
-                         "table()->countOfMapSet() > MapSetIndex", nullptr,
-                         "VXMtableGrammarInternalBindings");
+         throwInvalidFormat("a table grammar names a table the file does not hold", __LINE__);
+      if (pTable->countOfMapSet(Config) > 0 &&
+          Grammar.mapSetIndex(Config) >= pTable->countOfMapSet(Config))
+         throwInvalidFormat("the table grammar of table " + VXMquotedName(pTable->tableName()) +
+                                " names map set " +
+                                COLstring::fromNumber(static_cast<unsigned>(Grammar.mapSetIndex(Config))) +
+                                " in " + configText(Config) + ", which has " +
+                                COLstring::fromNumber(static_cast<unsigned>(pTable->countOfMapSet(Config))) +
+                                " map sets",
+                            __LINE__);
       return;
    }
    for (unsigned long k = 0; k < Grammar.countOfSubGrammar(); ++k)
@@ -51,8 +65,8 @@ void checkTableGrammar(const VXARtableGrammarInternal& Grammar, unsigned long Co
 
 void ATTcheckEngine(const VXARengineInternal& Source)
 {
-   COL_CHECK_IMPL_(0, Source.countOfConfig() > 0, "ConfigIndex < pMember->ConfigurationList.size()",
-                   nullptr, "VXARengineInternal");
+   if (Source.countOfConfig() == 0)
+      throwInvalidFormat("the file holds no configuration", __LINE__);
    std::unordered_set<const VXARtableDefinitionInternal*> Tables;
    for (unsigned long t = 0; t < Source.countOfTable(); ++t)
       Tables.insert(Source.table(t));
@@ -66,9 +80,13 @@ void ATTcheckEngine(const VXARengineInternal& Source)
       {
          const VXARcompositeGrammar& Composite = *Plugin.composite(i);
          for (unsigned long f = 0; f < Composite.countOfField(); ++f)
-            if (Composite.fieldDataType(f) == VXARcompositeType)
-               COL_CHECK_IMPL_(0, Composites.count(Composite.fieldCompositeType(f)) != 0,
-                               "pNewValue != NULL", nullptr, "VXMcompositeGrammar");
+            if (Composite.fieldDataType(f) == VXARcompositeType &&
+                Composites.count(Composite.fieldCompositeType(f)) == 0)
+               throwInvalidFormat("sub-field " + COLstring::fromNumber(static_cast<unsigned>(f) + 1) +
+                                      " of composite " + VXMquotedName(Composite.name()) + " in " +
+                                      configText(c) +
+                                      " is typed by a composite its configuration does not hold",
+                                  __LINE__);
       }
       std::unordered_set<const VXARsegmentGrammar*> Segments;
       for (uint32_t i = 0; i < Plugin.countOfSegment(); ++i)
@@ -76,8 +94,12 @@ void ATTcheckEngine(const VXARengineInternal& Source)
          const VXARsegmentGrammar& Segment = *Plugin.segment(i);
          Segments.insert(&Segment);
          for (unsigned long f = 0; f < Segment.countOfField(); ++f)
-            COL_CHECK_IMPL_(0, Composites.count(Segment.fieldType(f)) != 0,
-                            "pCompositeGrammar != NULL", nullptr, "VXMsegmentGrammar");
+            if (Composites.count(Segment.fieldType(f)) == 0)
+               throwInvalidFormat("field " + COLstring::fromNumber(static_cast<unsigned>(f) + 1) +
+                                      " of segment " + VXMquotedName(Segment.name()) + " in " +
+                                      configText(c) +
+                                      " is typed by a composite its configuration does not hold",
+                                  __LINE__);
       }
       const VXARconfig& Config = *Plugin.config();
       VXMxmlEncodingFromName(Config.xmlEncoder());
@@ -93,10 +115,15 @@ void ATTcheckEngine(const VXARengineInternal& Source)
       {
          const VXARmessageDefinitionInternal& Message = *Source.message(m);
          if (Message.countOfConfig() <= c)
-            throwInvalidFormat(__LINE__);
+            throwInvalidFormat("message definition " + VXMquotedName(Message.name()) +
+                                   " has no part for " + configText(c),
+                               __LINE__);
          checkMessageGrammar(*Message.messageGrammar(c), Segments);
          if (Message.tableGrammar()->countOfConfig() <= c)
-            throwInvalidFormat(__LINE__);
+            throwInvalidFormat("the table grammar of message definition " +
+                                   VXMquotedName(Message.name()) + " has no part for " +
+                                   configText(c),
+                               __LINE__);
          checkTableGrammar(*Message.tableGrammar(), c, Tables);
       }
       // A match order is taken over only when it names every message; its entries must be
@@ -104,9 +131,15 @@ void ATTcheckEngine(const VXARengineInternal& Source)
       if (Plugin.countOfMatch() == Source.countOfMessage())
          for (uint32_t i = 0; i < Plugin.countOfMatch(); ++i)
             if (Plugin.match(i) >= Source.countOfMessage())
-               throwInvalidFormat(__LINE__);
+               throwInvalidFormat("the match order of " + configText(c) + " names message " +
+                                      COLstring::fromNumber(static_cast<unsigned>(Plugin.match(i))) +
+                                      " of " +
+                                      COLstring::fromNumber(static_cast<unsigned>(Source.countOfMessage())),
+                                  __LINE__);
    }
    for (unsigned long t = 0; t < Source.countOfTable(); ++t)
       if (Source.table(t)->countOfConfig() < Source.countOfConfig())
-         throwInvalidFormat(__LINE__);
+         throwInvalidFormat("table " + VXMquotedName(Source.table(t)->tableName()) +
+                                " has map sets for fewer configurations than the file holds",
+                            __LINE__);
 }

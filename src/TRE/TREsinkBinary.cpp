@@ -14,15 +14,11 @@
 #include "TREsourceBinary.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace
 {
-void checkIndex(uint64_t ItemIndex, uint64_t m_Size)
-{
-   COL_PRE_AT("../LEG/LEGrefVect", ItemIndex < m_Size);
-}
-
 COLstring number(unsigned long long Value)
 {
    char Buffer[32];
@@ -40,6 +36,14 @@ COLstring signedNumber(long long Value)
 [[noreturn]] void corrupt(const COLstring& Text)
 {
    throw COLerror("Corrupt binary stream: " + Text, 0, "TREsinkBinary", 0x80000100);
+}
+
+// A stored index (read at Offset) into a list of Count items the stream defined before it.
+void checkIndex(uint64_t Index, uint64_t Count, const char* What, uint64_t Offset)
+{
+   if (Index >= Count)
+      corrupt(COLstring(What) + " " + number(Index) + " at offset " + number(Offset) +
+              " is past the " + number(Count) + " the stream holds");
 }
 } // namespace
 
@@ -94,27 +98,36 @@ void TREsinkBinary::requireBytes(uint64_t Count, uint64_t ItemSize, const char* 
               " exceeds the " + number(bytesLeft()) + " bytes left");
 }
 
-uint8_t TREsinkBinary::readU8()
+void TREsinkBinary::requireField(unsigned Size)
 {
    Position = countOfBytesRead();
+   if (bytesLeft() < Size)
+      corrupt("the stream ends at offset " + number(Position) + " inside a record");
+}
+
+uint8_t TREsinkBinary::readU8()
+{
+   requireField(1);
    return TREreadU8(*this);
 }
 
 uint16_t TREsinkBinary::readU16()
 {
-   Position = countOfBytesRead();
+   requireField(2);
    return TREreadU16(*this);
 }
 
 uint32_t TREsinkBinary::readU32()
 {
-   Position = countOfBytesRead();
+   requireField(4);
    return TREreadU32(*this);
 }
 
 COLstring TREsinkBinary::readText()
 {
    Position = countOfBytesRead();
+   if (std::memchr(pBuffer->begin(), 0, bytesLeft()) == nullptr)
+      corrupt("the text at offset " + number(Position) + " has no end");
    return COLstring(readString());
 }
 
@@ -144,7 +157,8 @@ void TREsinkBinary::readRootBlock()
 {
    const uint8_t Id = readU8();
    traceField(0, COLstring(" BlockId ") + char(Id));
-   COL_PRE(Id == TREsourceBinary::RootBlockId);
+   if (Id != TREsourceBinary::RootBlockId)
+      corrupt("the stream does not start with its root block");
    const uint16_t BlockSize = readU16();
    traceField(0, " BlockSize " + number(BlockSize));
    const uint16_t CountOfVersion = readU16();
@@ -155,7 +169,9 @@ void TREsinkBinary::readRootBlock()
    TRErootInstance* pRoot = pRootInstance->root();
    COL_PRE(pRoot != NULL);
    // Checked before anything changes: a root with an invalid current version is unusable.
-   COL_PRE_AT("TRErootInstance", NewVersionIndex < CountOfVersion);
+   if (NewVersionIndex >= CountOfVersion)
+      corrupt("the current version " + number(NewVersionIndex) + " is past the " +
+              number(CountOfVersion) + " versions of the stream");
    pRoot->setCountOfVersion(CountOfVersion);
    pRoot->setCurrentVersion(NewVersionIndex);
    StreamVersionCount = CountOfVersion;
@@ -195,7 +211,7 @@ void TREsinkBinary::readTypeBlock()
    if (BaseTypeId != 0xFFFF)
    {
       // A base type's block precedes the blocks of the types derived from it.
-      checkIndex(BaseTypeId, Id);
+      checkIndex(BaseTypeId, Id, "the base type id", Position);
       TREtypeComplex* pBase = Namespace.complexType(TypeIds[BaseTypeId].c_str(), nullptr, nullptr);
       if (!pType->hasBaseType())
       {
@@ -252,14 +268,16 @@ const COLstring& TREsinkBinary::memberNameOf(TREtypeComplex* pType, uint16_t Sto
       pType = pBase;
       if (StoredTypeId != 0xFFFF)
       {
-         checkIndex(StoredTypeId, BaseTypeIds.size());
+         checkIndex(StoredTypeId, BaseTypeIds.size(), "the type id", Position);
          StoredTypeId = BaseTypeIds[StoredTypeId];
       }
    }
-   COL_PRE(StoredTypeId != (uint16_t)-1);
-   checkIndex(StoredTypeId, MemberNames.size());
+   if (StoredTypeId == 0xFFFF)
+      corrupt("member " + number(MemberId) + " at offset " + number(Position) +
+              " belongs to no stored type");
+   checkIndex(StoredTypeId, MemberNames.size(), "the type id", Position);
    const std::vector<COLstring>& Names = MemberNames[StoredTypeId];
-   checkIndex(uint16_t(MemberId - Offset), Names.size());
+   checkIndex(uint16_t(MemberId - Offset), Names.size(), "the member id", Position);
    return Names[MemberId - Offset];
 }
 
@@ -290,7 +308,7 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
       const size_t Count = TypeIds.size();
       if (!(TypeId < Count))
          traceField(Fields, "TypeId : " + number(TypeId));
-      COL_PRE(TypeId < TypeIds.size());
+      checkIndex(TypeId, Count, "the type id", Position);
       traceField(Fields, "Type : " + TypeIds[TypeId] + " TypeId : " + number(TypeId));
    }
    else
@@ -325,7 +343,7 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
          traceHeader(Fields + 1, "TypeIndex : " + number(e));
          const uint16_t EntryTypeId = readU16();
          traceField(Fields + 2, "Typeid " + number(EntryTypeId));
-         checkIndex(EntryTypeId, TypeIds.size());
+         checkIndex(EntryTypeId, TypeIds.size(), "the type id", Position);
          EntryTypeIds.push_back(EntryTypeId);
          TREtypeComplex* pEntryType =
              Namespace.complexType(TypeIds[EntryTypeId].c_str(), nullptr, nullptr);
@@ -348,7 +366,7 @@ void TREsinkBinary::readComplex(TREinstanceComplex& Instance, unsigned Depth, in
       {
          const uint16_t Entry = readU16();
          traceField(Fields + 1, "Version Index : " + number(v) + " type index : " + number(Entry));
-         checkIndex(Entry, EntryOf.size());
+         checkIndex(Entry, EntryOf.size(), "the version type index", Position);
          Instance.setVersionTypeIndex(v, EntryOf[Entry]);
       }
       if (CountOfMember > Instance.countOfChildSlot())
@@ -435,7 +453,7 @@ void TREsinkBinary::readVector(TREinstanceVector& Vector, unsigned Depth, int Le
       {
          const uint16_t List = readU16();
          traceField(Fields, "VersionIndex " + number(v) + " vector index " + number(List));
-         checkIndex(List, ListOf.size());
+         checkIndex(List, ListOf.size(), "the element list index", Position);
          Vector.setElementListOfVersion(v, ListOf[List]);
       }
    }
@@ -502,7 +520,7 @@ void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
          const uint16_t Index = readU16();
          traceField(Level, "  VersionIndex " + number(v) + " ValueIndex " + number(Index));
          if (Index != 0xFFFF)
-            checkIndex(Index, CountOfVersion);
+            checkIndex(Index, CountOfVersion, "the value index", Position);
          Simple.setVersionValueIndex(v, Index == 0xFFFF ? Index : uint16_t(Offset + Index));
       }
    }

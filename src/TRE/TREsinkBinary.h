@@ -47,7 +47,9 @@ protected:
    void readSimple(TREinstanceSimple& Simple, int Level);
    const COLstring& memberNameOf(TREtypeComplex* pType, uint16_t StoredTypeId, uint16_t MemberId);
 
-   // Field readers: each notes the position before it reads.
+   // Field readers: each notes the position before it reads, and a field the stream does
+   // not hold whole fails as corrupt.
+   void requireField(unsigned Size);
    uint8_t readU8();
    uint16_t readU16();
    uint32_t readU32();

@@ -11,6 +11,9 @@
 #include "../COL/COLerror.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -99,6 +102,32 @@ void writeSegmentScripts(VXARarchive& Archive, VXARconfigPlugin& Plugin)
          Archive.writeString(Segment.fieldOutgoingFunction(f));
          Archive.writeString(Segment.fieldIncomingFunction(f));
       }
+   }
+}
+
+// Files from before the map-set names: every map set kept the name it was made with, so that
+// the sets of one table in one configuration are named apart as "Mapset", "Mapset 2", ...
+// (nobody chose these names; the file refers to map sets by position). A name no other set of
+// the table has there is kept.
+void nameMapSetsApart(VXARtableDefinitionInternal& Table, unsigned long Config)
+{
+   const unsigned long Count = Table.countOfMapSet(Config);
+   std::set<std::string> Taken;
+   std::vector<bool> Rename(Count, false);
+   for (unsigned long s = 0; s < Count; ++s)
+   {
+      const COLstring& Name = Table.mapSet(Config, s)->name();
+      Rename[s] = !Taken.insert(std::string(Name.c_str(), static_cast<size_t>(Name.size()))).second;
+   }
+   for (unsigned long s = 0; s < Count; ++s)
+   {
+      if (!Rename[s])
+         continue;
+      const std::string Base = Table.mapSet(Config, s)->name().c_str();
+      std::string Name = Base;
+      for (unsigned long n = 2; !Taken.insert(Name).second; ++n)
+         Name = Base + " " + std::to_string(n);
+      Table.mapSet(Config, s)->setName(COLstring(Name.c_str()));
    }
 }
 
@@ -276,6 +305,10 @@ void VXARengineInternalPrivate::readRecord(VXARarchive& Archive, unsigned long V
          for (uint64_t t = 0; t < Table.size(); ++t)
             for (unsigned long s = 0; s < Table[t]->countOfMapSet(c); ++s)
                Table[t]->mapSet(c, s)->setName(readString(Archive));
+   else
+      for (uint64_t c = 0; c < CountOfConfig; ++c)
+         for (uint64_t t = 0; t < Table.size(); ++t)
+            nameMapSetsApart(*Table[t], c);
    if (!Archive.atEnd())
       for (uint64_t t = 0; t < Table.size(); ++t)
          Table[t]->setDbAction(static_cast<uint32_t>(readU32(Archive)));

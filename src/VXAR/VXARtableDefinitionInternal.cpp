@@ -265,10 +265,13 @@ void VXARtableDefinitionInternal::serialize(VXARarchive& Archive, unsigned long 
    Archive.serialize(CountOfSubTable);
    if (Archive.isReading())
    {
-      VXAR_POST(CountOfSubTable == 0, "CountOfSubTable == 0");
-      VXAR_POST(SubTableCollectionId == VXAR_CLASS_TABLE_COLLECTION,
-                "SubTableCollectionId == __CVXAR_TABLE_COLLECTION");
-      VXAR_POST(SubVersion == 1, "SubVersion == 1");
+      // An empty collection of sub-tables, of one class and version, is all a table record
+      // ever holds here.
+      if (CountOfSubTable != 0 || SubTableCollectionId != VXAR_CLASS_TABLE_COLLECTION ||
+          SubVersion != 1)
+         throw COLerror("Invalid definition file format: the record of table `" + TableName +
+                            "' holds a sub-table collection other than an empty one of version 1.",
+                        __LINE__, "VXARtableDefinitionInternal", 0x80001000);
       const unsigned long Count = Archive.readCount(8);
       for (unsigned long i = 0; i < Count; ++i)
       {

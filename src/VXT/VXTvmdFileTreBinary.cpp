@@ -4,6 +4,7 @@
 #include "COLerror.h"
 #include "COLsink.h"
 #include "COLsource.h"
+#include "LEGerror.h"
 #include "TREnamespace.h"
 #include "TRErootInstance.h"
 #include "TREsinkBinary.h"
@@ -43,6 +44,34 @@ const uint32_t ErrorCode = 0x80000100;
    throw COLerror("bzip error", Line, "VXTvmdFileTreBinary", ErrorCode);
 }
 
+bool isContractText(const COLerror& Error)
+{
+   const char* Text = Error.description().c_str();
+   return Error.code() == 0x80000101 || std::strncmp(Text, "Failed precondition", 19) == 0 ||
+          std::strncmp(Text, "Failed postcondition", 20) == 0;
+}
+
+// An error of the stream reader as a definition-file error: its own text unless that is a
+// contract's, and its own offset in the stream when it names one, else Position.
+[[noreturn]] void invalidStream(const COLerror& Error, uint64_t Position)
+{
+   LEGerror Keyed = dynamic_cast<const LEGerror*>(&Error) != nullptr
+                        ? LEGerror(*static_cast<const LEGerror*>(&Error), VXT_DEFINITION_FILE_ERROR)
+                        : LEGerror(Error, VXT_DEFINITION_FILE_ERROR);
+   if (!Keyed.hasParameter("Offset"))
+      Keyed.setParameter("Offset", COLstring(std::to_string(Position).c_str()));
+   const std::string Offset = Keyed.parameter("Offset").c_str();
+   const std::string Text = Error.description().c_str();
+   if (isContractText(Error))
+      Keyed.setDescription(COLstring(("Corrupt binary stream: the record at offset " + Offset +
+                                      " does not fit the types the stream declares")
+                                         .c_str()));
+   else if (Text.compare(0, 7, "Corrupt") != 0)
+      Keyed.setDescription(
+          COLstring(("Corrupt binary stream: " + Text + " at offset " + Offset).c_str()));
+   throw Keyed;
+}
+
 // Hands a byte string to the next sink in chunks; the end is flagged with the last chunk.
 class StringSource : public COLsource
 {
@@ -76,7 +105,8 @@ public:
 };
 
 // Decompresses the one bzip2 stream of the body; it must end exactly at the end of the file.
-std::string decompress(const char* Data, size_t Size)
+// Body is the file's offset of Data, for the errors' offsets.
+std::string decompress(const char* Data, size_t Size, size_t Body)
 {
    bz_stream Stream;
    std::memset(&Stream, 0, sizeof Stream);
@@ -96,18 +126,24 @@ std::string decompress(const char* Data, size_t Size)
       const int Result = BZ2_bzDecompress(&Stream);
       Offset += Take - Stream.avail_in;
       if (Result < 0)
-         bzipError(__LINE__);
+         VXTvmdFileTreBinaryInvalid("Corrupt TREBIN file: the body is not a valid bzip2 stream (bzip2 error " +
+                                        std::to_string(Result) + ")",
+                                    Body + Offset);
       Out.append(Buffer, sizeof Buffer - Stream.avail_out);
       if (Out.size() > TREsinkBinary::MaxStreamSize)
-         fail("TREBIN file too large: its body expands past " + std::to_string(TREsinkBinary::MaxStreamSize) +
-              " bytes");
+         VXTvmdFileTreBinaryInvalid("TREBIN file too large: its body expands past " +
+                                        std::to_string(TREsinkBinary::MaxStreamSize) + " bytes",
+                                    Body + Offset);
       if (Result == BZ_STREAM_END)
          break;
       if (Offset == Size && Stream.avail_out != 0)
-         fail("Truncated TREBIN file: the compressed body ends before its end");
+         VXTvmdFileTreBinaryInvalid("Truncated TREBIN file: the compressed body ends before its end",
+                                    Body + Offset);
    }
    if (Offset != Size)
-      bzipError(__LINE__); // bytes after the end of the compressed stream
+      VXTvmdFileTreBinaryInvalid("Corrupt TREBIN file: " + std::to_string(Size - Offset) +
+                                     " bytes follow the end of the compressed body",
+                                 Body + Offset);
    return Out;
 }
 
@@ -134,6 +170,13 @@ std::string readWholeFile(const COLstring& FileName)
 }
 } // namespace
 
+void VXTvmdFileTreBinaryInvalid(const std::string& Text, uint64_t Offset)
+{
+   LEGerror Error(COLstring(Text.c_str()), VXT_DEFINITION_FILE_ERROR);
+   Error.setParameter("Offset", COLstring(std::to_string(Offset).c_str()));
+   throw Error;
+}
+
 void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes)
 {
    std::lock_guard<COLmutex> Lock(TREnamespace::instance().mutex());
@@ -149,16 +192,27 @@ void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& 
       File.setNext(&Header);
       File.pumpAll(1024);
       if (!Header.headerComplete() || Header.countOfBodyBytes() == 0)
-         fail("Truncated TREBIN file: the header of " + std::to_string(Header.headerLength()) +
-              " bytes leaves no body in " + std::to_string(Bytes.size()) + " bytes");
+         VXTvmdFileTreBinaryInvalid("Truncated TREBIN file: the header of " +
+                                        std::to_string(Header.headerLength()) +
+                                        " bytes leaves no body in " + std::to_string(Bytes.size()) +
+                                        " bytes",
+                                    Bytes.size());
    }
-   const std::string Stream = decompress(Body.Data.data(), Body.Data.size());
+   const std::string Stream =
+       decompress(Body.Data.data(), Body.Data.size(), Bytes.size() - Body.Data.size());
    {
-      // The stream reader's errors reach the caller as they are.
+      // The stream reader's errors carry the place in the stream where reading stopped.
       StringSource Source(Stream);
       TREsinkBinary Reader(&Engine.rootInstance());
       Source.setNext(&Reader);
-      Source.pumpAll(1024);
+      try
+      {
+         Source.pumpAll(1024);
+      }
+      catch (const COLerror& Error)
+      {
+         invalidStream(Error, Reader.countOfBytesRead());
+      }
    }
    Engine.afterLoad();
 }

@@ -6,9 +6,11 @@
 //   offset 6             version text, then a zero byte (the writer: "6.2.0", length 12)
 //   header length        one bzip2 stream, nothing after it
 //
-// Only the header length decides where the body starts. Every malformed file fails with a
-// COLerror: too short, wrong id, a header length below 6 or past the end, a body that is not
-// bzip2, ends early or is followed by other bytes, a stream the store cannot read.
+// Only the header length decides where the body starts. Every malformed file fails with an
+// error of code VXT_DEFINITION_FILE_ERROR and an "Offset" parameter: too short, wrong id, a
+// header length below 6 or past the end, a body that is not bzip2, ends early or is followed by
+// other bytes (the offset in the file), a stream the store cannot read (the offset in the
+// decompressed stream). A file that cannot be opened or read fails with 0x80000201.
 #pragma once
 
 #include "COLstring.h"
@@ -19,7 +21,12 @@
 class VXTengineInternal;
 
 constexpr uint32_t VXT_BINARY_TRE_ID = 0xFF455254;
+// The code of a definition file whose format is invalid.
+constexpr uint32_t VXT_DEFINITION_FILE_ERROR = 0x80001000;
 
+// Throws the error of a file whose format is invalid: Text, the code above and the "Offset"
+// parameter.
+[[noreturn]] void VXTvmdFileTreBinaryInvalid(const std::string& Text, uint64_t Offset);
 // Reads FileName into Engine, which must be freshly constructed; holds the store's global
 // lock up to the engine's afterLoad.
 void VXTvmdFileTreBinaryLoad(VXTengineInternal& Engine, const COLstring& FileName);

@@ -249,8 +249,9 @@ TEST_F(ANTerrors, MemoryImagesThatAreNoDefinition)
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "<?xml version=\"1.0\"?>", 21),
                     "In memory VMD is not of a recognized format.");
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "TRE\xFF\x10\x00", 6),
-                    "Failed precondition: SizeOfBuffer > 8");
-   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5), "Read failed.");
+                    "Truncated TREBIN file: 6 bytes cannot hold a header and a body");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "\x60\x34\x46\x84\x01", 5),
+                    "Invalid definition file format: the file ends before the data it announces.");
    expectUnchanged();
 }
 

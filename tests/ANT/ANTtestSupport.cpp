@@ -2,7 +2,9 @@
 
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/TTA/TTAcopyEngine.h"
+#include "../../src/VXAR/VXARarchive.h"
 #include "../../src/VXAR/VXARengineInternal.h"
+#include "../../src/VXAR/VXARreader.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMdateTimeGrammar.h"
@@ -309,4 +311,64 @@ std::string ANTarcImage(const VXMengineInternal& Engine,
    std::string Image(reinterpret_cast<const char*>(pBuffer), Size);
    delete[] pBuffer;
    return Image;
+}
+
+namespace
+{
+// Counts the bytes an archive writes until the writer starts group Group of the root record.
+class GroupStart : public VXARreader
+{
+public:
+   explicit GroupStart(unsigned Group) : Group(Group) {}
+   size_t read(void*, size_t) override { return 0; }
+   size_t write(const void*, size_t Count) override
+   {
+      if (!Found && pArchive != nullptr && pArchive->locationLabel() != nullptr &&
+          std::string(pArchive->locationLabel()) == "VXARengineInternal" &&
+          pArchive->locationLine() >= Group)
+         Found = true;
+      if (!Found)
+         Length += Count;
+      return 1;
+   }
+   bool atEnd() override { return true; }
+   bool isReading() const override { return false; }
+   uint64_t bytesLeft() override { return 0; }
+
+   VXARarchive* pArchive = nullptr;
+   unsigned Group;
+   bool Found = false;
+   size_t Length = 0;
+};
+} // namespace
+
+std::string ANTarcImageBeforeGroup(const VXMengineInternal& Engine, unsigned Group)
+{
+   VXARengineInternal Archive;
+   TTAcopyEngine(Engine, Archive);
+   GroupStart* pStart = new GroupStart(Group);
+   COLref<VXARreader> Hold(pStart);
+   {
+      VXARarchive Writer(pStart, 0);
+      pStart->pArchive = &Writer;
+      Archive.writeTo(Writer);
+   }
+   return ANTarcImage(Engine).substr(0, pStart->Length);
+}
+
+void ANTbuildTwoMapSetDefinition(VXMengineInternal& Engine)
+{
+   ANTbuildSmallDefinition(Engine, {"M"});
+   Engine.table(0)->setTableName("Visit");
+   Engine.addConfig("beta");
+   Engine.setCurrentConfig(1);
+   Engine.table(0)->addMapSet();
+   Engine.setCurrentConfig(0);
+}
+
+std::string ANToldArcWithDefaultMapSetNames()
+{
+   VXMengineInternal Engine;
+   ANTbuildTwoMapSetDefinition(Engine);
+   return ANTarcImageBeforeGroup(Engine, 23);
 }

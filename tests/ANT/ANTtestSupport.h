@@ -50,3 +50,15 @@ void ANTbuildSmallDefinition(VXMengineInternal& Engine, const std::vector<const 
 // changed the archive model (where names are taken as they come and nothing is checked).
 std::string ANTarcImage(const VXMengineInternal& Engine,
                         const std::function<void(VXARengineInternal&)>& Edit = {});
+
+// The same image cut where the archive writer starts group Group of the root record: a file of
+// the older versions that ended before that group (group 23 holds the map-set names).
+std::string ANTarcImageBeforeGroup(const VXMengineInternal& Engine, unsigned Group);
+
+// The small definition with the message M, its table named Visit, and a second configuration
+// `beta' in which Visit has two map sets.
+void ANTbuildTwoMapSetDefinition(VXMengineInternal& Engine);
+
+// That definition as an ARC file written before map-set names were stored
+// (ANTarcImageBeforeGroup(..., 23)).
+std::string ANToldArcWithDefaultMapSetNames();

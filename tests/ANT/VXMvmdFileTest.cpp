@@ -3,6 +3,8 @@
 
 #include "../../src/COL/COLsimpleBuffer.h"
 #include "../../src/VXAR/VXARengineInternal.h"
+#include "../../src/VXAR/VXARmapItem.h"
+#include "../../src/VXAR/VXARtableDefinitionInternal.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
@@ -10,10 +12,13 @@
 #include "../../src/VXM/VXMsegmentValidationRuleRegularExpression.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
 #include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "../../src/VXM/VXMtableMapSet.h"
 
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -177,14 +182,16 @@ TEST_F(VXMvmdFiles, MalformedArcFilesFailAndKeepTheDefinition)
    std::string Newer = ANTarcImage(Engine);
    const std::string Truncated = Newer.substr(0, Newer.size() / 2);
    Newer[4] = 3;
+   const char* const Short =
+       "Invalid definition file format: the file ends before the data it announces.";
    const struct
    {
       const char* Name;
       std::string Bytes;
       const char* Error;
-   } Cases[] = {{"header.arc", Newer.substr(0, 4) + std::string("\x02\0\0\0", 4), "Read failed."},
+   } Cases[] = {{"header.arc", Newer.substr(0, 4) + std::string("\x02\0\0\0", 4), Short},
                 {"newer.arc", Newer, "This data file is from a newer version of the product."},
-                {"truncated.arc", Truncated, "Read failed."}};
+                {"truncated.arc", Truncated, Short}};
    for (const auto& Case : Cases)
    {
       SCOPED_TRACE(Case.Name);
@@ -202,7 +209,8 @@ TEST_F(VXMvmdFiles, TrebinFilesAreNamedInTheirError)
    ANTbuildRichDefinition(Engine);
    const std::string Before = ANTsaveText(Engine);
    const COLstring Tre = file("t.vmd", std::string("TRE\xFF\x00\x00", 6));
-   ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Tre), "Failed precondition: SizeOfBuffer > 8");
+   ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Tre),
+                    "Truncated TREBIN file: 6 bytes cannot hold a header and a body");
    EXPECT_EQ(Before, ANTsaveText(Engine));
 }
 
@@ -334,6 +342,93 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
       ANT_EXPECT_ERROR(ANTloadText(Engine, Case.Bytes), Case.Error);
       EXPECT_EQ(Before, ANTsaveText(Engine));
    }
+}
+
+namespace
+{
+std::vector<std::string> mapSetNames(VXMengineInternal& Engine, unsigned Config)
+{
+   Engine.setCurrentConfig(Config);
+   std::vector<std::string> Names;
+   for (unsigned s = 0; s < Engine.table(0)->countOfMapSet(); ++s)
+      Names.push_back(Engine.table(0)->mapSetConst(s).name().c_str());
+   Engine.setCurrentConfig(0);
+   return Names;
+}
+
+std::string readFixture(const char* Name)
+{
+   std::ifstream In(std::string(ANT_FILES_DIR) + "/" + Name, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(In), {});
+}
+} // namespace
+
+// An ARC file written before map-set names were stored ends before them: its map sets were
+// all named alike, and table `Visit' has two in configuration `beta'. The file refers to map
+// sets by position; the names nobody chose are told apart at load, and the XML save carries
+// them. The fixture was written by ANToldArcWithDefaultMapSetNames.
+TEST(VXMvmdFileOldArc, MapSetsOfFilesWithoutTheirNamesLoadNamedApart)
+{
+   const std::string Fixture = readFixture("old-default-mapset-names.arc");
+   ASSERT_FALSE(Fixture.empty());
+   for (const std::string& Image : {Fixture, ANToldArcWithDefaultMapSetNames()})
+   {
+      VXMengineInternal Engine;
+      ANTloadText(Engine, Image);
+      ASSERT_EQ(2u, Engine.countOfConfig());
+      EXPECT_EQ(COLstring("beta"), Engine.configName(1));
+      EXPECT_EQ(COLstring("Visit"), Engine.table(0)->tableName());
+      EXPECT_EQ((std::vector<std::string>{"Mapset", "Mapset 2"}), mapSetNames(Engine, 1));
+      const std::string Saved = ANTsaveText(Engine);
+      VXMengineInternal Again;
+      ANTloadText(Again, Saved);
+      EXPECT_EQ(Saved, ANTsaveText(Again));
+      EXPECT_EQ((std::vector<std::string>{"Mapset", "Mapset 2"}), mapSetNames(Again, 1));
+   }
+}
+
+// Every older ARC file, one that ends before any of the groups the record grew by, loads through
+// the definition-file load and its checks with the defaults of what it lacks (map sets named
+// apart before group 23); groups 15 to 22 are one block, which a file holds whole or not at all.
+TEST(VXMvmdFileOldArc, FilesEndingBeforeAnyLaterGroupLoad)
+{
+   VXMengineInternal Definition;
+   ANTbuildTwoMapSetDefinition(Definition);
+   for (unsigned Group = 8; Group <= 66; ++Group)
+   {
+      if (Group >= 16 && Group <= 22)
+         continue;
+      SCOPED_TRACE("cut before group " + std::to_string(Group));
+      const std::string Image = ANTarcImageBeforeGroup(Definition, Group);
+      VXMengineInternal Engine;
+      EXPECT_NO_THROW(
+          try { ANTloadText(Engine, Image); } catch (const COLerror& Error) {
+             ADD_FAILURE() << Error.description().c_str();
+          });
+   }
+}
+
+// Names an ARC file carries stay as written, even two alike: the file and the engine refer to
+// map sets by position. Only the XML file refers to them by name, and its save refuses.
+TEST(VXMvmdFileOldArc, MapSetNamesAFileCarriesStayAndOnlyTheXmlSaveRefusesTwoAlike)
+{
+   VXMengineInternal Source;
+   ANTbuildSmallDefinition(Source, {"M"});
+   Source.table(0)->setTableName("Visit");
+   Source.addConfig("beta");
+   Source.setCurrentConfig(1);
+   Source.table(0)->addMapSet();
+   Source.table(0)->mapSet(0).setName("Same");
+   Source.table(0)->mapSet(1).setName("Other");
+   Source.setCurrentConfig(0);
+   const std::string Image =
+       ANTarcImage(Source, [](VXARengineInternal& A) { A.table(0)->mapSet(1, 1)->setName("Same"); });
+   VXMengineInternal Engine;
+   ANTloadText(Engine, Image);
+   EXPECT_EQ((std::vector<std::string>{"Same", "Same"}), mapSetNames(Engine, 1));
+   const COLstring Path = COLstring(::testing::TempDir().c_str()) + "/two-alike.vmd";
+   ANT_EXPECT_ERROR(VXMvmdFileSave(Engine, Path, XML),
+                    "Two map sets of table `Visit' in configuration `beta' are named `Same'.");
 }
 
 TEST(VXMvmdFileCheckSavable, ExpressionsAndPathsKeepTheirLineEndsThroughXml)

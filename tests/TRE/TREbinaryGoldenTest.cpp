@@ -181,13 +181,23 @@ TEST(TREbinaryGolden, TrailingBytesAreIgnoredAndOtherMarkersEndTheTable)
 
 TEST(TREbinaryGolden, HostileHeadsFailWithClearErrors)
 {
-   EXPECT_NE(std::string::npos,
-             failureOf(fromHex("54 0600 0100 0000 44")).find("Id == TREsourceBinary::RootBlockId"));
-   EXPECT_NE(std::string::npos,
-             failureOf(fromHex("52 0600 0100 0100 44")).find("NewVersionIndex < CountOfVersion"));
+   EXPECT_NE(std::string::npos, failureOf(fromHex("54 0600 0100 0000 44"))
+                                    .find("Corrupt binary stream: the stream does not start with "
+                                          "its root block"));
+   EXPECT_NE(std::string::npos, failureOf(fromHex("52 0600 0100 0100 44"))
+                                    .find("Corrupt binary stream: the current version 1 is past "
+                                          "the 1 versions of the stream"));
    // A type id past the type table.
-   EXPECT_NE(std::string::npos,
-             failureOf(fromHex("52 0600 0100 0000 44 0500 00000000 0000 0000")).find("TypeId < TypeIds.size()"));
+   EXPECT_NE(std::string::npos, failureOf(fromHex("52 0600 0100 0000 44 0500 00000000 0000 0000"))
+                                    .find("Corrupt binary stream: the type id 5 at offset 8 is "
+                                          "past the 0 the stream holds"));
+   // A field or a text that the stream ends inside.
+   EXPECT_NE(std::string::npos, failureOf(fromHex("52 0600 01"))
+                                    .find("Corrupt binary stream: the stream ends at offset 3 "
+                                          "inside a record"));
+   EXPECT_NE(std::string::npos, failureOf(fromHex("52 0600 0100 0000 54 0000 41"))
+                                    .find("Corrupt binary stream: the text at offset 10 has no "
+                                          "end"));
    // A member count far beyond the bytes left.
    EXPECT_NE(std::string::npos, failureOf(rootItemGolden().substr(0, 107) + fromHex("FFFF 0000"))
                                     .find("exceeds the"));

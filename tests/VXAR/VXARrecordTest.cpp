@@ -108,8 +108,11 @@ TEST(VXARtableRecord, LegacyColumnTypesAndLaterVersions)
    VXARbytes SubTables;
    SubTables.header(0x99632360, 4).str("T").u32(0x9963235F).u32(1).u32(1);
    VXARreadStream In4(SubTables);
-   EXPECT_NE(std::string::npos,
-             VXARerrorOf([&] { In4.Archive.readObjectReference(pObject); }).find("CountOfSubTable == 0"));
+   uint32_t Code = 0;
+   EXPECT_EQ("Invalid definition file format: the record of table `T' holds a sub-table "
+             "collection other than an empty one of version 1.",
+             VXARerrorOf([&] { In4.Archive.readObjectReference(pObject); }, &Code));
+   EXPECT_EQ(0x80001000u, Code);
 }
 
 TEST(VXARtableGrammarRecord, VersionOneTableNodeHasItsOwnMapSet)

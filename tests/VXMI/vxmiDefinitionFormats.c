@@ -124,6 +124,42 @@ static void compareEngines(VXMhandle Original, VXMhandle Loaded, const char* Wha
    }
 }
 
+/* Name cut to Keep bytes, loaded into Engine: the refusal has the definition-file code, a TREBIN
+ * file's also its Offset, and Engine keeps its three configurations. */
+static void damagedFileIsAFileFault(VXMhandle Engine, const char* Name, long Keep, int TreBin)
+{
+   char From[512], To[512];
+   char Bytes[1 << 16];
+   size_t Count = 0;
+   FILE* In;
+   FILE* Out;
+   VXMhandle Error;
+   unsigned char HasOffset = 0;
+   uint64_t Configs = 0;
+   path(From, sizeof From, Name);
+   snprintf(To, sizeof To, "%s/damaged-%s", Scratch, Name);
+   In = fopen(From, "rb");
+   CHECK(In != NULL);
+   if (In == NULL)
+      return;
+   Count = fread(Bytes, 1, (size_t)Keep, In);
+   fclose(In);
+   Out = fopen(To, "wb");
+   CHECK(Out != NULL && fwrite(Bytes, 1, Count, Out) == Count);
+   if (Out)
+      fclose(Out);
+   Error = X(_VXMengineLoad)(Engine, To);
+   CHECK(Error != NULL);
+   if (Error == NULL)
+      return;
+   CHECK(X(_VXMerrorHasParameter)(Error, "Offset", &HasOffset) == NULL);
+   CHECK(HasOffset == (TreBin ? 1 : 0));
+   fprintf(stderr, "damaged %s: %s\n", Name, takeError(Error));
+   CHECK((uint32_t)LastCode == VXM_ERROR_DEFINITION_FILE);
+   CHECK(strstr(LastDescription, "Failed pre") == NULL && strstr(LastDescription, "Failed post") == NULL);
+   CHECK(X(_VXMengineCountOfConfig)(Engine, &Configs) == NULL && Configs == 3);
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Original, FromTreBin, FromArc;
@@ -137,6 +173,9 @@ int main(int argc, char** argv)
    FromArc = load("three.arc", 1);
    compareEngines(Original, FromTreBin, "trebin");
    compareEngines(Original, FromArc, "arc");
+   damagedFileIsAFileFault(FromArc, "three.arc", 200, 0);
+   damagedFileIsAFileFault(FromTreBin, "three.trebin", 200, 1);
+   damagedFileIsAFileFault(FromTreBin, "three.trebin", 10, 1);
    CHECK(X(_VXMengineRelease)(FromArc) == NULL);
    CHECK(X(_VXMengineRelease)(FromTreBin) == NULL);
    CHECK(X(_VXMengineRelease)(Original) == NULL);

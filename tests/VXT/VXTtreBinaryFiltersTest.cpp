@@ -67,8 +67,8 @@ TEST(VXTvmdFileTreBinaryHeaderFilter, FirstWriteChecks)
       std::string Bytes;
       const char* Error;
    } const Cases[] = {
-       {Good.substr(0, 8), "Failed precondition: SizeOfBuffer > 8"},
-       {"TRX" + Good.substr(3), "Failed precondition: FileId == VXT_BINARY_TRE_ID"},
+       {Good.substr(0, 8), "Truncated TREBIN file: 8 bytes cannot hold a header and a body"},
+       {"TRX" + Good.substr(3), "Not a TREBIN file: it does not start with the file id"},
        {Good.substr(0, 4) + std::string("\x05\x00", 2) + Good.substr(6),
         "Corrupt TREBIN file: header length 5 is shorter than the 6 bytes of file id and length"},
    };

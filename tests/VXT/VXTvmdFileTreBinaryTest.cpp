@@ -169,8 +169,9 @@ TEST(VXTvmdFileTreBinary, GeneratedGoldenAndMalformedFiles)
       expectDefinition(Loaded);
    }
 
-   // The container's own errors, and the stream reader's as that reader raises them: the whole
-   // text, or its start where the rest depends on the file's size or path.
+   // The container's own errors and the stream reader's, each with the definition-file code and
+   // the offset where reading failed: the whole text, or its start where the rest depends on the
+   // file's size or path.
    struct Case
    {
       const char* Name;
@@ -179,29 +180,37 @@ TEST(VXTvmdFileTreBinary, GeneratedGoldenAndMalformedFiles)
    };
    // The value type byte of the description "admit" made 13, at its offset in the stream.
    const std::string Stream = readFile(Body);
-   const std::string UnknownType =
-       "Unknown Type [, 0x80000100] Offset=" + std::to_string(Stream.find(std::string("\x01\x00\x00" "admit", 8)));
+   const std::string UnknownOffset =
+       std::to_string(Stream.find(std::string("\x01\x00\x00" "admit", 8)));
+   const std::string UnknownType = "Corrupt binary stream: Unknown Type at offset " + UnknownOffset +
+                                   " [, 0x80001000] Offset=" + UnknownOffset;
    const Case Cases[] = {
-       {"empty.trebin", "Failed precondition: SizeOfBuffer > 8 [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
-       {"eight.trebin", "Failed precondition: SizeOfBuffer > 8 [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
-       {"nine.trebin", "Truncated TREBIN file: the header of 12 bytes leaves no body in 9 bytes [, 0x80000100]"},
-       {"wrong_id.trebin",
-        "Failed precondition: FileId == VXT_BINARY_TRE_ID [VXTvmdFileTreBinaryHeaderFilter, 0x80000100]"},
-       {"header_len_0.trebin",
-        "Corrupt TREBIN file: header length 0 is shorter than the 6 bytes of file id and length [, 0x80000100]"},
-       {"header_len_5.trebin",
-        "Corrupt TREBIN file: header length 5 is shorter than the 6 bytes of file id and length [, 0x80000100]"},
+       {"empty.trebin", "Truncated TREBIN file: 0 bytes cannot hold a header and a body [, 0x80001000] Offset=0"},
+       {"eight.trebin", "Truncated TREBIN file: 8 bytes cannot hold a header and a body [, 0x80001000] Offset=8"},
+       {"nine.trebin",
+        "Truncated TREBIN file: the header of 12 bytes leaves no body in 9 bytes [, 0x80001000] Offset=9"},
+       {"wrong_id.trebin", "Not a TREBIN file: it does not start with the file id [, 0x80001000] Offset=0"},
+       {"header_len_0.trebin", "Corrupt TREBIN file: header length 0 is shorter than the 6 bytes of file id "
+                               "and length [, 0x80001000] Offset=4"},
+       {"header_len_5.trebin", "Corrupt TREBIN file: header length 5 is shorter than the 6 bytes of file id "
+                               "and length [, 0x80001000] Offset=4"},
        {"header_past_end.trebin", "Truncated TREBIN file: the header of 60000 bytes leaves no body in ", true},
-       {"not_bzip.trebin", "bzip error [VXTvmdFileTreBinary, 0x80000100]"},
-       {"trailing_garbage.trebin", "bzip error [VXTvmdFileTreBinary, 0x80000100]"},
-       {"truncated_bzip.trebin", "Truncated TREBIN file: the compressed body ends before its end [, 0x80000100]"},
-       {"truncated_records.trebin", "Failed precondition: pStringEnd != NULL [COLsinkReading, 0x80000100]"},
-       {"garbage_records.trebin", "Failed precondition: Id == TREsourceBinary::RootBlockId [TREsinkBinary, 0x80000100]"},
-       {"truncated_string.trebin", "Failed precondition: pStringEnd != NULL [COLsinkReading, 0x80000100]"},
-       {"truncated_field.trebin",
-        "Failed precondition: !pSource->isEnd(), Unexpected end of data. [COLsinkReading, 0x80000100]"},
-       {"current_version_past_count.trebin",
-        "Failed precondition: NewVersionIndex < CountOfVersion [TRErootInstance, 0x80000100]"},
+       {"not_bzip.trebin",
+        "Corrupt TREBIN file: the body is not a valid bzip2 stream (bzip2 error -5) [, 0x80001000] Offset=13"},
+       {"trailing_garbage.trebin", "Corrupt TREBIN file: 7 bytes follow the end of the compressed body "
+                                   "[, 0x80001000] Offset=",
+        true},
+       {"truncated_bzip.trebin",
+        "Truncated TREBIN file: the compressed body ends before its end [, 0x80001000] Offset=", true},
+       {"truncated_records.trebin", "Corrupt binary stream: the text at offset ", true},
+       {"garbage_records.trebin", "Corrupt binary stream: the stream does not start with its root block "
+                                  "[TREsinkBinary, 0x80001000] Offset=1"},
+       {"truncated_string.trebin",
+        "Corrupt binary stream: the text at offset 10 has no end [TREsinkBinary, 0x80001000] Offset=10"},
+       {"truncated_field.trebin", "Corrupt binary stream: the stream ends at offset 3 inside a record "
+                                  "[TREsinkBinary, 0x80001000] Offset=3"},
+       {"current_version_past_count.trebin", "Corrupt binary stream: the current version 1 is past the 1 "
+                                             "versions of the stream [TREsinkBinary, 0x80001000] Offset=7"},
        {"value_type_13.trebin", UnknownType},
        {"missing.trebin", "Cannot open TREBIN file '", true},
    };
