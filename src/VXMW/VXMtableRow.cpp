@@ -42,6 +42,6 @@ uint64_t VXMtableRow::RowIndex() const
 VXMtable& VXMtableRow::SubTable(uint64_t SubTableIndex)
 {
    VXMW_CHECK(pMember->pTable != NULL);
-   VXMW_CHECK(SubTableIndex < pMember->pTable->CountOfSubTable());
+   // An index past the row's sub-tables is refused by the library, which names the table.
    return pMember->pTable->SubTable(pMember->RowIndex, SubTableIndex);
 }

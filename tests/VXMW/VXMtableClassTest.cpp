@@ -143,7 +143,10 @@ TEST_F(TableTest, SubTablesAndRowsFollowAddRow)
    }
    catch (const VXMerror& Error)
    {
-      EXPECT_STREQ("SubTableIndex < pMember->pTable->CountOfSubTable()", Error.Description());
+      EXPECT_STREQ("Invalid table index 1 accessed. The actual range should be less than 1 for "
+                   "the ADT_A01 table.",
+                   Error.Description());
+      EXPECT_EQ(int64_t(int32_t(0x80002000u)), Error.Code());
    }
    // A row index past the table's rows is refused by the library, which names the table.
    try
