@@ -315,11 +315,19 @@ void engineOperation()
    endKind(Life::Working);
 }
 
+// The host's release of a sub-table it took a reference on ends its other holds of the same
+// handle as well: once a refill has taken the sub-table out of its root, that reference is all
+// that keeps it.
 void releaseSubTable(size_t i)
 {
-   if (SubTables[i].Owned)
-      answers(_VXMtableRelease(SubTables[i].Handle), "_VXMtableRelease");
+   const HeldSubTable Released = SubTables[i];
    SubTables.erase(SubTables.begin() + std::ptrdiff_t(i));
+   if (!Released.Owned)
+      return;
+   answers(_VXMtableRelease(Released.Handle), "_VXMtableRelease");
+   for (size_t j = SubTables.size(); j-- > 0;)
+      if (SubTables[j].Handle == Released.Handle && !SubTables[j].Owned)
+         SubTables.erase(SubTables.begin() + std::ptrdiff_t(j));
 }
 
 void releaseRoot(int r)

@@ -773,12 +773,12 @@ static void testSegmentIdentifiers(VXMhandle Segment, VXMhandle Other)
    CHECK(X(_VXMsegmentGetIdentifierValue)(Segment, 1, &Text) == NULL);
    CHECK_TEXT(Text, "B");
    CHECK(X(_VXMsegmentIdentifierValidRegex)(Segment, 1, &Number) == NULL && Number == 1);
-   CHECK(X(_VXMsegmentGetFullName)(Segment, &Text) == NULL);
-   CHECK_TEXT(Text, "PID[A-B]");
-   /* The full name is one kept text: the next call, on any segment, overwrites it. */
+   CHECK(X(_VXMsegmentGetFullName)(Segment, &Kept) == NULL);
+   CHECK_TEXT(Kept, "PID[A-B]");
+   /* Each segment keeps its own full name: reading another's leaves it. */
    CHECK(X(_VXMsegmentGetFullName)(Other, &Text) == NULL);
    CHECK_TEXT(Text, "ZZ1");
-   CHECK_TEXT(Kept, "ZZ1");
+   CHECK_TEXT(Kept, "PID[A-B]");
 
    /* A pattern that does not compile is stored without an error. */
    CHECK(X(_VXMsegmentSetIdentifierValue)(Segment, 1, "(B") == NULL);
