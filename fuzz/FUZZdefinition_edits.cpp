@@ -17,9 +17,10 @@
 //     a new engine, which saves the same bytes and behaves as the edited engine: the sample
 //     messages parse to the same results and errors under parser versions 0, 1 and 2 in each
 //     configuration, and give the same generated messages and acknowledgements;
-//   - every acknowledgement and generated message that an engine produces parses back with
-//     that engine (a refusal for the content of a field, segment or group the edits made
-//     required or limited is no finding; one for its delimiters, header or a contract text is);
+//   - every acknowledgement and generated message that an engine produces from a sample message
+//     it parses parses back with that engine (a refusal for the content of a field, segment or
+//     group the edits made required or limited is no finding; one for its delimiters, header or
+//     a contract text is);
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
 //     in each configuration to a result or an error of the message, never a contract text;
 //   - result tables the host filled before the edits, and sub-tables it holds of them, answer
@@ -1127,9 +1128,18 @@ void checkParsesBack(VXMhandle E, const std::string& Produced, const char* What,
 
 // Under parser versions 0, 1 and 2 in each configuration: each sample message's parse (the
 // message index, the error or the result table's dump), the message generated from its result
-// and the acknowledgement generated from it. Each produced message is checked to parse back.
-std::string behaviour(VXMhandle E)
+// and the acknowledgement generated from it. With CheckProduced each message produced from a
+// sample message that parsed is checked to parse back, once per text and parser version (the
+// engine that loaded the save produces the same texts when it behaves the same).
+std::string behaviour(VXMhandle E, bool CheckProduced)
 {
+   std::set<std::string> Checked;
+   uint32_t Version = 0;
+   auto parsesBack = [&](const std::string& Produced, const char* What, const std::string& Where)
+   {
+      if (CheckProduced && Checked.insert(std::to_string(Version) + Produced).second)
+         checkParsesBack(E, Produced, What, Where);
+   };
    std::string Text;
    uint64_t Current = 0, Configs = 0;
    textOf(_VXMengineGetCurrentConfig(E, &Current));
@@ -1142,7 +1152,7 @@ std::string behaviour(VXMhandle E)
       textOf(_VXMengineSetCurrentConfig(E, c));
       VXMhandle Config = nullptr;
       textOf(_VXMengineConfig(E, &Config));
-      for (uint32_t Version = 0; Version < 3; ++Version)
+      for (Version = 0; Version < 3; ++Version)
       {
          textOf(_VXMconfigSetParserVersion(Config, Version));
          for (size_t m = 0; m < Messages.size(); ++m)
@@ -1166,7 +1176,7 @@ std::string behaviour(VXMhandle E)
                const std::string Generated = Refused.empty() && pGenerated ? pGenerated : "";
                Text += "\ngenerated: " + Refused + Generated;
                if (!Generated.empty())
-                  checkParsesBack(E, Generated, "generated message", Where);
+                  parsesBack(Generated, "generated message", Where);
             }
             else
                Text += "error: " + Error;
@@ -1175,8 +1185,10 @@ std::string behaviour(VXMhandle E)
                 textOf(_VXMengineGenerateAckFromMessage(E, Messages[m].c_str(), &pAck));
             const std::string Ack = Refused.empty() && pAck ? pAck : "";
             Text += "\nack: " + Refused + Ack;
-            if (!Ack.empty())
-               checkParsesBack(E, Ack, "acknowledgement", Where);
+            // A definition the edits made refuse the sample message (a grammar or type it
+            // lacks, named by the error) may refuse what it produces from it as well.
+            if (!Ack.empty() && Error.empty())
+               parsesBack(Ack, "acknowledgement", Where);
          }
       }
    }
@@ -1189,8 +1201,8 @@ std::string behaviour(VXMhandle E)
 // first differing line of each is shown.
 void checkSameBehaviour()
 {
-   const std::string Edited = behaviour(Engine);
-   const std::string Loaded = behaviour(Reloaded);
+   const std::string Edited = behaviour(Engine, true);
+   const std::string Loaded = behaviour(Reloaded, false);
    if (Edited == Loaded)
       return;
    size_t At = 0;
