@@ -28,6 +28,7 @@
 //     contract text, and a parse into them binds them afresh.
 // Each editing export of the export list is called by a step below or named among the
 // exempt; the first input aborts otherwise.
+#include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
 
 #include "vxm.h"
@@ -178,26 +179,6 @@ std::string twoConfigurations(const std::string& Sample)
                               "      </composite>" +
                               Copy;
    return Sample.substr(0, End) + Second + Sample.substr(End);
-}
-
-// The messages of the sample message file, each segment ended by a carriage return.
-std::vector<std::string> sampleMessages(const std::string& File)
-{
-   std::vector<std::string> Found;
-   std::istringstream Lines(File);
-   std::string Line;
-   while (std::getline(Lines, Line))
-   {
-      if (!Line.empty() && Line.back() == '\r')
-         Line.pop_back();
-      if (Line.empty() || Line.compare(0, 3, "FHS") == 0 || Line.compare(0, 3, "BHS") == 0 ||
-          Line.compare(0, 3, "BTS") == 0 || Line.compare(0, 3, "FTS") == 0)
-         continue;
-      if (Line.compare(0, 3, "MSH") == 0 || Found.empty())
-         Found.emplace_back();
-      Found.back() += Line + "\r";
-   }
-   return Found;
 }
 
 // What the engine's definition writes: the document, or the writer's error after what it
@@ -1494,7 +1475,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    const std::string Sample = Scratch + "/sample.vmd";
    FUZZ_CHECK(textOf(_VXMengineLoad(Engine, VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd")).empty(),
               "the sample loads");
-   Messages = sampleMessages(readFile(VXM_SOURCE_DIR "/examples/sample-messages.hl7"));
+   Messages = FUZZsampleMessages(readFile(VXM_SOURCE_DIR "/examples/sample-messages.hl7"));
    FUZZ_CHECK(!Messages.empty(), "the sample messages");
    prune();
    FUZZ_CHECK(textOf(_VXMengineSave(Engine, Sample.c_str(), 3)).empty(), "the sample saves");

@@ -19,6 +19,7 @@
 //     failed, never a failed pre- or postcondition;
 //   - the C++ table's sub-tables read as the C calls read the same table;
 //   - nothing reads freed memory (the sanitizers say so).
+#include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
 
 #include "vxm.h"
@@ -118,25 +119,6 @@ void restart()
 {
    ATTcopyEngine(*pPristine, model());
    VXMvmdFileAfterLoad(model());
-}
-
-std::vector<std::string> sampleMessages(const std::string& File)
-{
-   std::vector<std::string> Found;
-   std::istringstream Lines(File);
-   std::string Line;
-   while (std::getline(Lines, Line))
-   {
-      if (!Line.empty() && Line.back() == '\r')
-         Line.pop_back();
-      if (Line.empty() || Line.compare(0, 3, "FHS") == 0 || Line.compare(0, 3, "BHS") == 0 ||
-          Line.compare(0, 3, "BTS") == 0 || Line.compare(0, 3, "FTS") == 0)
-         continue;
-      if (Line.compare(0, 3, "MSH") == 0 || Found.empty())
-         Found.emplace_back();
-      Found.back() += Line + "\r";
-   }
-   return Found;
 }
 
 uint64_t countOf(VXMhandle (*Count)(VXMhandle, uint64_t*), VXMhandle Handle)
@@ -1274,7 +1256,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    pPristine = new VXARengineInternal;
    TTAcopyEngine(model(), *pPristine);
    std::ifstream File(VXM_SOURCE_DIR "/examples/sample-messages.hl7", std::ios::binary);
-   Messages = sampleMessages(
+   Messages = FUZZsampleMessages(
        std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()));
    FUZZ_CHECK(!Messages.empty(), "the sample messages");
    Messages.push_back("MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
