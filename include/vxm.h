@@ -708,8 +708,8 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  *   table." (VXM_ERROR_GENERAL). Once its message definition is reloaded it answers as its root
  *   does, and no later fill gives it a place again. A sub-table the host holds a reference to
  *   (AddRef) when its root is filled again leaves the root instead: it keeps the rows it had,
- *   lives until its last Release (after which every handle of it, borrowed ones too, is gone),
- *   and its place gets a new sub-table.
+ *   lives until its last Release (after which every handle of it and of the sub-tables under
+ *   it, borrowed ones too, is gone), and its place gets a new sub-table.
  * - Two kinds of table: a group table (the message's root table and its groups), whose rows hold
  *   sub-tables (_VXMtableCountOfSubTable, _VXMtableSubTable) and no cells; and a segment table,
  *   for which _VXMtableIsNode writes 1: its rows hold cells in named, typed columns, and it has
