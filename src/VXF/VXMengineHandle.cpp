@@ -138,7 +138,7 @@ VXMengineHandle& VXMengineHandle::fromHandle(void* Handle)
    return *static_cast<VXMengineHandle*>(Handle);
 }
 
-std::unique_ptr<VXFengineReal>& VXMengineHandle::slot()
+std::unique_ptr<VXFengineReal>& VXMengineHandle::slot(Definition* Pending)
 {
    if (!perThreadMode())
    {
@@ -148,43 +148,43 @@ std::unique_ptr<VXFengineReal>& VXMengineHandle::slot()
    }
    ThreadEngines& Mine = threadEngines();
    auto Found = m_PerThread.find(Mine.Serial);
-   if (Found != m_PerThread.end())
+   if (Found == m_PerThread.end())
    {
-      ThreadEngine& Entry = Found->second;
-      // The thread released its engine to zero: a later call builds a fresh one.
-      if (!Entry.Engine)
-         return freshEngine(Entry);
-      // A load made on another thread since this thread's last call: this thread's engine is
-      // not working (the call that resolves it has not started), so it can change now. A
-      // catch-up that fails is reported once; the engine keeps what it had.
-      if (Entry.Generation != m_Generation)
-      {
-         Entry.Generation = m_Generation;
-         loadAndApplyXsd(Entry.Engine->engineInternal(), m_Definition);
-      }
-      return Entry.Engine;
+      Found = m_PerThread.emplace(Mine.Serial, ThreadEngine()).first;
+      Mine.Handles.push_back(this);
    }
-   ThreadEngine& Entry = m_PerThread[Mine.Serial];
-   Mine.Handles.push_back(this);
-   return freshEngine(Entry);
-}
-
-std::unique_ptr<VXFengineReal>& VXMengineHandle::freshEngine(ThreadEngine& Entry)
-{
-   Entry.Engine.reset(new VXFengineReal);
-   Entry.Generation = m_Generation;
-   // A new thread's engine gets the definition that last loaded, from the bytes kept of it: a
-   // load that failed since, or a file changed or removed since, does not reach it. Should
-   // even that load fail, the engine stays stored with the empty definition.
-   if (!m_Definition.empty())
-      loadAndApplyXsd(Entry.Engine->engineInternal(), m_Definition);
+   ThreadEngine& Entry = Found->second;
+   // A new thread, or one that released its engine to zero: a fresh engine, which has taken no
+   // load yet.
+   if (!Entry.Engine)
+   {
+      Entry.Engine.reset(new VXFengineReal);
+      Entry.Generation = 0;
+   }
+   // A load made since this thread's engine last took one (or a fresh engine and a handle that
+   // has loaded): the engine takes the bytes kept of that load. A catch-up that fails is
+   // reported once; the engine keeps what it had.
+   if (Pending != nullptr && Entry.Generation != m_Generation)
+   {
+      Entry.Generation = m_Generation;
+      *Pending = m_Definition;
+   }
    return Entry.Engine;
 }
 
 VXFengineReal& VXMengineHandle::engine()
 {
-   Locked Guard(m_Mutex);
-   return *slot();
+   Definition Pending;
+   VXFengineReal* Engine = nullptr;
+   {
+      Locked Guard(m_Mutex);
+      Engine = slot(&Pending).get();
+   }
+   // The catch-up runs without the handle's mutex: only this thread uses its engine, and the
+   // calls of other threads need not wait for it.
+   if (Pending)
+      loadAndApplyXsd(Engine->engineInternal(), *Pending);
+   return *Engine;
 }
 
 VXMengineInternal& VXMengineHandle::engineInternal()
@@ -204,14 +204,23 @@ VXJparseState& VXMengineHandle::parseState()
 
 uint32_t VXMengineHandle::load(const COLstring& Path)
 {
-   Locked Guard(m_Mutex);
-   VXFengineReal& Mine = engine();
+   // The engine is looked up under the mutex but loaded without it, so that a load, however
+   // long, holds up no other thread's calls: in per-thread mode only this thread uses its
+   // engine, and a shared engine is behind the host's own mutex. A catch-up the engine owed is
+   // not made: the load replaces it.
+   VXFengineReal* Mine = nullptr;
+   {
+      Locked Guard(m_Mutex);
+      Mine = slot().get();
+   }
    // All or nothing for every thread: a load that fails leaves every engine, and the
    // definition that other threads get, as they were.
-   std::string Definition;
-   const uint32_t Type = VXMvmdFileLoad(Mine.engineInternal(), Path, &Definition);
-   Mine.engineInternal().config().updateXsdSettingsFromEnvironment();
-   m_Definition.swap(Definition);
+   std::string Bytes;
+   const uint32_t Type = VXMvmdFileLoad(Mine->engineInternal(), Path, &Bytes);
+   Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
+   Definition Loaded = std::make_shared<const std::string>(std::move(Bytes));
+   Locked Guard(m_Mutex);
+   m_Definition = std::move(Loaded);
    ++m_Generation;
    // The other threads' engines may be working now: each takes these bytes (which have loaded
    // once already) at its thread's next call.

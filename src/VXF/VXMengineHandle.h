@@ -15,9 +15,9 @@
 // apart by a serial number that is never reused, so a new thread never finds an engine left by
 // a dead one.
 //
-// The handle's mutex is held while an engine is resolved (including the creation, first load
-// and catching up of a thread's engine) and for the whole of a load; the engine's own operation
-// runs without it.
+// The handle's mutex is held only while an engine is looked up and while a load is recorded:
+// loads, catch-ups and the engine's own operations run without it, so a long load on one thread
+// holds up no other thread's calls.
 #pragma once
 
 #include "../COL/COLmutex.h"
@@ -72,23 +72,27 @@ public:
    static uint64_t threadSerial();
 
 private:
-   // A thread's engine and the load it last took (see m_Generation).
+   // A thread's engine and the load it last took (see m_Generation; 0 for none).
    struct ThreadEngine
    {
       std::unique_ptr<VXFengineReal> Engine;
       uint64_t Generation = 0;
    };
 
-   std::unique_ptr<VXFengineReal>& slot();
-   // A new engine for a thread, loaded with the definition that last loaded.
-   std::unique_ptr<VXFengineReal>& freshEngine(ThreadEngine& Entry);
+   // The bytes of a definition file that loaded, shared by the engines that still take them.
+   using Definition = std::shared_ptr<const std::string>;
+
+   // The calling thread's engine, created if needed; called under m_Mutex. When Pending is
+   // given and the engine has not taken the last load, Pending receives its bytes and the
+   // engine counts as having taken them: the caller loads them after releasing the mutex.
+   std::unique_ptr<VXFengineReal>& slot(Definition* Pending = nullptr);
    // Destroys the engines of ended threads once the handle holds no reference.
    void dropEndedEngines() noexcept;
 
    COLmutex m_Mutex;
    // The bytes of the definition file last loaded, for the engines of threads that start later
    // and for those that have not caught up yet.
-   std::string m_Definition;
+   Definition m_Definition;
    // Counts the successful loads: a thread's engine whose Generation differs takes
    // m_Definition at its thread's next call.
    uint64_t m_Generation = 0;

@@ -8,12 +8,15 @@
  * - perThread: with VXM_JAVA_THREAD_LOCK, workers parse a long message in a loop while the main
  *   thread loads the definition again and again; each worker then ends, and its acknowledgement
  *   text and last table are read after the join, until the handle's last release;
+ * - loadHoldsUpNoCall: in per-thread mode, a load that waits inside its file holds up no call of
+ *   another thread on the same handle (the library's fopen is gated for one path);
  * - retiredNetwork: the retired network families called from several threads.
  * Run under the sanitizer build and under ThreadSanitizer, where a race report fails the test.
  * VXMI_STRESS_SECONDS repeats the patterns for that long and prints how many rounds ran. */
 #include "vxmiHarness.h"
 
 #include <stdatomic.h>
+#include <stdint.h>
 
 static const char* const AdtMessage =
    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
@@ -496,6 +499,97 @@ static long perThread(const char* Definition)
    return Loads;
 }
 
+/* ---- loadHoldsUpNoCall ------------------------------------------------------------------ */
+
+/* The library opens definition files with fopen; this program's fopen comes first in the lookup,
+ * (exported: the build hides symbols by default), and for GatedPath it waits until the test opens
+ * the gate. */
+static char GatedPath[4096];
+static pthread_mutex_t GateLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t GateChanged = PTHREAD_COND_INITIALIZER;
+static int GateEntered, GateOpen;
+typedef FILE* (*FopenFunction)(const char*, const char*);
+static FopenFunction RealFopen, RealFopen64;
+
+static void passGate(const char* Path)
+{
+   int Gated;
+   pthread_mutex_lock(&GateLock);
+   Gated = GatedPath[0] != '\0' && Path != NULL && strcmp(Path, GatedPath) == 0;
+   if (Gated)
+   {
+      GateEntered = 1;
+      pthread_cond_broadcast(&GateChanged);
+      while (!GateOpen)
+         pthread_cond_wait(&GateChanged, &GateLock);
+   }
+   pthread_mutex_unlock(&GateLock);
+}
+
+static void findRealFopen(void)
+{
+   RealFopen = (FopenFunction)dlsym(RTLD_NEXT, "fopen");
+   RealFopen64 = (FopenFunction)dlsym(RTLD_NEXT, "fopen64");
+}
+
+__attribute__((visibility("default"))) FILE* fopen(const char* Path, const char* Mode)
+{
+   if (RealFopen == NULL) /* a call before main */
+      findRealFopen();
+   passGate(Path);
+   return RealFopen(Path, Mode);
+}
+
+__attribute__((visibility("default"))) FILE* fopen64(const char* Path, const char* Mode)
+{
+   if (RealFopen64 == NULL)
+      findRealFopen();
+   passGate(Path);
+   return RealFopen64(Path, Mode);
+}
+
+static void* loadGated(void* Argument)
+{
+   VXMhandle Engine = (VXMhandle)Argument;
+   return (void*)(intptr_t)ok(X(_VXMengineLoad)(Engine, GatedPath));
+}
+
+static void loadHoldsUpNoCall(const char* Definition)
+{
+   VXMhandle Engine = NULL, Table;
+   pthread_t Loader;
+   void* Loaded = NULL;
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL && X(_VXMengineAddRef)(Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Definition)), "(no error)");
+   Table = newTable();
+   /* The same file under another spelling of its path: only that spelling waits. */
+   snprintf(GatedPath, sizeof GatedPath, "%s%s", Definition[0] == '/' ? "/." : "./", Definition);
+   GateEntered = GateOpen = 0;
+   CHECK(pthread_create(&Loader, NULL, loadGated, Engine) == 0);
+   pthread_mutex_lock(&GateLock);
+   while (!GateEntered)
+      pthread_cond_wait(&GateChanged, &GateLock);
+   pthread_mutex_unlock(&GateLock);
+   /* The load is inside its file; this thread's engine goes on (a load that held the handle
+    * would keep this call waiting for good). */
+   CHECK(parseInto(Engine, AdtMessage, Table) && walkTable(Table) == AdtCells);
+   pthread_mutex_lock(&GateLock);
+   GateOpen = 1;
+   pthread_cond_broadcast(&GateChanged);
+   pthread_mutex_unlock(&GateLock);
+   pthread_join(Loader, &Loaded);
+   CHECK(Loaded == (void*)1);
+   /* This thread's engine takes that load at its next call. */
+   CHECK(parseInto(Engine, OruMessage, Table) && walkTable(Table) == OruCells);
+   pthread_mutex_lock(&GateLock);
+   GatedPath[0] = '\0';
+   pthread_mutex_unlock(&GateLock);
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+   releaseEngine(Engine);
+   unsetenv("VXM_JAVA_THREAD_LOCK");
+}
+
 /* ---- retiredNetwork --------------------------------------------------------------------- */
 
 static void* callNetwork(void* Argument)
@@ -553,6 +647,7 @@ int main(int argc, char** argv)
    time_t Until = time(NULL) + (Stress ? atol(Stress) : 0);
    long Passes = 0, Loads = 0;
    VXMhandle Engine;
+   findRealFopen();
    if (openHarness(argc, argv) != 0)
       return 2;
    buildOru(OruMessage, sizeof OruMessage, 3);
@@ -578,6 +673,7 @@ int main(int argc, char** argv)
       handOff(Engine);
       sharedEngine(Engine);
       Loads += perThread(Definition);
+      loadHoldsUpNoCall(Definition);
       retiredNetwork();
       ++Passes;
    } while (Failures == 0 && time(NULL) < Until);
