@@ -229,10 +229,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * engine, and the host must keep their calls from overlapping (a mutex of its own around each
  * call is enough; the tables, trees, date-times and errors may be used outside it, a text the
  * engine returns only until the next call that writes it). In per-thread mode
- * _VXMengineLoad loads the calling thread's engine, and every other thread's engine takes the
- * same file at that thread's next call on the handle, never during a call already running; the
- * engine of a thread that ends stays, with the texts it returned and the tables it filled,
- * until the handle's last _VXMengineRelease (at once when the handle holds no reference).
+ * _VXMengineLoad loads the calling thread's engine while the other threads' calls go on, and
+ * every other thread's engine takes the same file at that thread's next call on the handle,
+ * never during a call already running; the engine of a thread that ends stays, with the texts
+ * it returned and the tables it filled, until the handle's last _VXMengineRelease (at once when
+ * the handle holds no reference).
  * Objects an engine hands out (definition objects, the texts it returns) go with that engine.
  * Result tables (with their sub-tables and cell date-times), untyped trees, date-times and
  * error handles are each used by one thread at a time, and may pass to another thread, which
