@@ -246,7 +246,8 @@ struct HeldSubTable
 {
    VXMhandle Handle;
    int Root;
-   bool Owned; // AddRef'd by the host
+   bool Owned;       // AddRef'd by the host
+   VXMhandle Parent; // the sub-table it was taken from, or null for one taken from its root
 };
 std::vector<HeldSubTable> SubTables;
 
@@ -297,9 +298,10 @@ void engineOperation()
    endKind(Life::Working);
 }
 
-// The host's release of a sub-table it took a reference on ends its other holds of the same
-// handle as well: once a refill has taken the sub-table out of its root, that reference is all
-// that keeps it.
+// The host's release of a sub-table it took a reference on. Once a refill has taken that
+// sub-table out of its root, the reference is all that keeps it, and everything under it ends
+// with it: the host's other holds of the same handle, the sub-tables taken from it, the texts
+// and date-times of its cells (ended whether or not it had left its root).
 void releaseSubTable(size_t i)
 {
    const HeldSubTable Released = SubTables[i];
@@ -308,8 +310,10 @@ void releaseSubTable(size_t i)
       return;
    answers(_VXMtableRelease(Released.Handle), "_VXMtableRelease");
    for (size_t j = SubTables.size(); j-- > 0;)
-      if (SubTables[j].Handle == Released.Handle && !SubTables[j].Owned)
+      if (!SubTables[j].Owned &&
+          (SubTables[j].Handle == Released.Handle || SubTables[j].Parent == Released.Handle))
          SubTables.erase(SubTables.begin() + std::ptrdiff_t(j));
+   tableChanged(Released.Root);
 }
 
 void releaseRoot(int r)
@@ -533,7 +537,7 @@ void parseInto(Input& In)
 void takeSubTable(Input& In, bool Owned)
 {
    const int r = In.byte() % CountOfRoot;
-   VXMhandle Table = Roots[r];
+   VXMhandle Table = Roots[r], Parent = nullptr;
    // Down one or two levels.
    for (int Depth = 1 + In.byte() % 2; Depth > 0; --Depth)
    {
@@ -545,13 +549,15 @@ void takeSubTable(Input& In, bool Owned)
       if (!answers(_VXMtableSubTable(Table, In.inRange(Rows), In.inRange(Count), &Sub),
                    "_VXMtableSubTable"))
          break;
+      if (Table != Roots[r])
+         Parent = Table;
       Table = Sub;
    }
    if (Table == Roots[r])
       return;
    if (Owned)
       answers(_VXMtableAddRef(Table), "_VXMtableAddRef");
-   SubTables.push_back(HeldSubTable{Table, r, Owned});
+   SubTables.push_back(HeldSubTable{Table, r, Owned, Parent});
 }
 
 void readTableText(Input& In)
@@ -1288,6 +1294,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
          for (const HeldText& T : Texts)
             std::fprintf(stderr, "   %s [%lld] \"%s\"\n", T.What.c_str(), (long long)T.Index,
                          T.Copy.c_str());
+         for (const HeldSubTable& H : SubTables)
+            std::fprintf(stderr, "   sub-table %p of root %d%s\n", H.Handle, H.Root,
+                         H.Owned ? ", AddRef'd" : "");
       }
    }
    endInput();
