@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -155,6 +156,30 @@ static inline const char* definitionFiles(void)
    if (Folder == NULL)
       fprintf(stderr, "VXM_DEFINITION_FILES names no folder\n");
    return Folder;
+}
+
+/* Runs Run(Index) in a child process, so that a crash fails that case alone; 1 when the case
+ * failed or crashed (it is named on stderr), 0 when it passed. */
+static inline int runInChild(const char* Name, void (*Run)(unsigned), unsigned Index)
+{
+   int Status = 0;
+   pid_t Child;
+   fflush(NULL);
+   Child = fork();
+   if (Child == 0)
+   {
+      Failures = 0;
+      Run(Index);
+      fflush(NULL);
+      _exit(Failures == 0 ? 0 : 1);
+   }
+   if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) ||
+       WEXITSTATUS(Status) != 0)
+   {
+      fprintf(stderr, "case \"%s\" failed\n", Name);
+      return 1;
+   }
+   return 0;
 }
 
 /* Removes the scratch folder and reports; the program's exit status. */

@@ -5,7 +5,6 @@
  * so that a crash or an abort fails that case. */
 #include "vxmiSample.h"
 
-#include <sys/wait.h>
 
 static const char Failing[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|4|P|2.5.1\r"
                               "EVN|A04|20250301\rZZZ|1\r";
@@ -188,38 +187,24 @@ static const struct
    {"sub-table refused as parse table", subTableRefusedAsParseTable},
 };
 
+/* One case on an engine of its own. */
+static void runCase(unsigned i)
+{
+   Engine = loadSampleEngine();
+   CHECK(Engine != NULL);
+   if (Engine == NULL)
+      return;
+   Cases[i].Run();
+   if (Engine != NULL)
+      CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
+}
+
 int main(int argc, char** argv)
 {
    unsigned i;
    if (openHarness(argc, argv) != 0)
       return 2;
    for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
-   {
-      int Status = 0;
-      pid_t Child;
-      fflush(NULL);
-      Child = fork();
-      if (Child < 0)
-         return 2;
-      if (Child == 0)
-      {
-         Failures = 0;
-         Engine = loadSampleEngine();
-         CHECK(Engine != NULL);
-         if (Engine != NULL)
-         {
-            Cases[i].Run();
-            if (Engine != NULL)
-               CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
-         }
-         fflush(NULL);
-         _exit(Failures == 0 ? 0 : 1);
-      }
-      if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-      {
-         fprintf(stderr, "case \"%s\" failed\n", Cases[i].Name);
-         ++Failures;
-      }
-   }
+      Failures += runInChild(Cases[i].Name, runCase, i);
    return closeHarness();
 }

@@ -6,7 +6,6 @@
  * Each case runs in a child process of its own, so that a crash fails that case. */
 #include "vxmiSample.h"
 
-#include <sys/wait.h>
 
 static const char PlacelessText[] =
    "The sub-table is no longer part of its table: the table was filled again or emptied since "
@@ -174,25 +173,6 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0)
       return 2;
    for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
-   {
-      int Status = 0;
-      pid_t Child;
-      fflush(NULL);
-      Child = fork();
-      if (Child < 0)
-         return 2;
-      if (Child == 0)
-      {
-         Failures = 0;
-         runCase(i);
-         fflush(NULL);
-         _exit(Failures == 0 ? 0 : 1);
-      }
-      if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-      {
-         fprintf(stderr, "case \"%s\" failed\n", Cases[i].Name);
-         ++Failures;
-      }
-   }
+      Failures += runInChild(Cases[i].Name, runCase, i);
    return closeHarness();
 }

@@ -6,7 +6,6 @@
  * so that a crash fails that case. */
 #include "vxmiSample.h"
 
-#include <sys/wait.h>
 
 static const char GoneText[] =
    "The table's message definition was removed or reloaded: parse into it again.";
@@ -362,31 +361,17 @@ static void runEvent(const struct Event* Event)
    CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
 }
 
+static void runEventAt(unsigned i)
+{
+   runEvent(&Events[i]);
+}
+
 int main(int argc, char** argv)
 {
    unsigned i;
    if (openHarness(argc, argv) != 0)
       return 2;
    for (i = 0; i < sizeof Events / sizeof *Events; ++i)
-   {
-      int Status = 0;
-      pid_t Child;
-      fflush(NULL);
-      Child = fork();
-      if (Child < 0)
-         return 2;
-      if (Child == 0)
-      {
-         Failures = 0;
-         runEvent(&Events[i]);
-         fflush(NULL);
-         _exit(Failures == 0 ? 0 : 1);
-      }
-      if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-      {
-         fprintf(stderr, "case \"%s\" failed\n", Events[i].Name);
-         ++Failures;
-      }
-   }
+      Failures += runInChild(Events[i].Name, runEventAt, i);
    return closeHarness();
 }
