@@ -908,8 +908,12 @@ void VXMtableInternal::setDateTime(uint64_t ColumnIndex, uint64_t RowIndex,
 {
    checkCellIndex(ColumnIndex, RowIndex);
    checkColumnType(ColumnIndex, VXMdateTimeType);
-   cellOfClass<VXMtableInternalDateTimeItem>(pMember->slot(ColumnIndex, RowIndex))
-       .setDateTime(Value);
+   COLref<VXMtableItem>& Slot = pMember->slot(ColumnIndex, RowIndex);
+   // A cell of another class (empty, null, invalid) hands its date-time object, which a host may
+   // hold, to the new cell: the value is copied into it.
+   if (Slot.get() && Slot->kind() != VXMtableItem::DateTimeKind)
+      Slot = new VXMtableInternalDateTimeItem(Slot->dateTime());
+   cellOfClass<VXMtableInternalDateTimeItem>(Slot).setDateTime(Value);
 }
 
 void VXMtableInternal::setNull(uint64_t ColumnIndex, uint64_t RowIndex)

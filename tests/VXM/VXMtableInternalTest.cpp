@@ -245,12 +245,14 @@ TEST_F(ResultTableFixture, LiveDateTime)
    Table->setInvalid(Born, 0);
    EXPECT_EQ(1u, Held->status());
 
-   // setDateTime on a cell of another class makes a new object; the held one is cut off.
+   // setDateTime on a cell of another class (here a null one) keeps the caller's object too: it
+   // takes the new value, and both stay connected.
    Table->setNull(Born, 0);
    Table->setDateTime(Born, 0, VXMdateTimeInternal(10.0));
-   EXPECT_NE(Held.get(), Table->getDateTime(Born, 0));
+   EXPECT_EQ(Held.get(), Table->getDateTime(Born, 0));
+   EXPECT_EQ(10.0, Held->asDATE());
    Held->setDATE(20.0);
-   EXPECT_EQ(10.0, Table->getDateTime(Born, 0)->asDATE());
+   EXPECT_EQ(20.0, Table->getDateTime(Born, 0)->asDATE());
 }
 
 TEST_F(ResultTableFixture, DumpOfATableNode)

@@ -1,7 +1,8 @@
 /* What a host holds beside its result tables: the engine's error tree is a tree of the host's
  * own; a tree without segments flattens to the empty message; a move onto the item's own index
  * succeeds and changes nothing; the message character set getter writes its out-parameter; and
- * a sub-table is refused as the table of a parse. Each case runs in a child process of its own,
+ * a sub-table is refused as the table of a parse; a date-time read from a cell stays the cell's
+ * while the cell is set. Each case runs in a child process of its own,
  * so that a crash or an abort fails that case. */
 #include "vxmiSample.h"
 
@@ -174,6 +175,47 @@ static void subTableRefusedAsParseTable(void)
    CHECK_TEXT(takeError(X(_VXMtableRelease)(Root)), "(no error)");
 }
 
+/* A date-time read from a cell lives until its table is filled again, emptied or released: setting
+ * the cell, whatever the cell held before, keeps it, and it reads what the cell now holds. */
+static void cellDateTimeStaysWhileTheCellIsSet(void)
+{
+   VXMhandle Root = NULL, Patient = NULL, Value = NULL, Held = NULL;
+   uint64_t Tables = 0, Index = 0, Column = 0, Place = 0xFFFFFFFF;
+   double Date = 0;
+   uint32_t i;
+   int Round;
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL);
+   for (i = 0; i < Tables; ++i)
+   {
+      VXMhandle Table = NULL;
+      const char* Name = NULL;
+      CHECK(X(_VXMengineGetTable)(Engine, i, &Table) == NULL);
+      CHECK(X(_VXMtableDefinitionGetTableName)(Table, &Name) == NULL);
+      if (Name != NULL && strcmp(Name, "Patient") == 0)
+         CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Table, "Stamp", 4)), "(no error)");
+   }
+   CHECK(X(_VXMtableCreate)(&Root) == NULL && X(_VXMtableAddRef)(Root) == NULL);
+   CHECK(X(_VXMdateTimeCreate)(&Value) == NULL && X(_VXMdateTimeAddRef)(Value) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Root)),
+              "(no error)");
+   CHECK(X(_VXMtableGetSubTableIndex)(Root, "Patient", &Place) == NULL && Place != 0xFFFFFFFF);
+   CHECK(X(_VXMtableSubTable)(Root, 0, Place, &Patient) == NULL && Patient != NULL);
+   CHECK_TEXT(takeError(X(_VXMtableColumnIndex)(Patient, "Stamp", &Column)), "(no error)");
+   /* Round 0: the cell is empty as parsed; round 1: the host made it null first. */
+   for (Round = 0; Round < 2; ++Round)
+   {
+      if (Round == 1)
+         CHECK_TEXT(takeError(X(_VXMtableSetNull)(Patient, Column, 0)), "(no error)");
+      CHECK(X(_VXMtableGetDateTime)(Patient, Column, 0, &Held) == NULL && Held != NULL);
+      CHECK_TEXT(takeError(X(_VXMdateTimeSetDATE)(Value, 10.0 + Round)), "(no error)");
+      CHECK_TEXT(takeError(X(_VXMtableSetDateTime)(Patient, Column, 0, Value)), "(no error)");
+      CHECK_TEXT(takeError(X(_VXMdateTimeGetDATE)(Held, &Date)), "(no error)");
+      CHECK(Date == 10.0 + Round);
+   }
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Value)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Root)), "(no error)");
+}
+
 static const struct
 {
    const char* Name;
@@ -185,6 +227,7 @@ static const struct
    {"moves onto their own index", movesOntoTheirOwnIndex},
    {"message character set", messageCharSetIsWritten},
    {"sub-table refused as parse table", subTableRefusedAsParseTable},
+   {"cell date-time stays while the cell is set", cellDateTimeStaysWhileTheCellIsSet},
 };
 
 /* One case on an engine of its own. */
