@@ -707,7 +707,9 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  *   on the handle but AddRef and Release fails with "The sub-table is no longer part of its
  *   table: the table was filled again or emptied since it was taken. Take it again from the
  *   table." (VXM_ERROR_GENERAL). Once its message definition is reloaded it answers as its root
- *   does, and no later fill gives it a place again. A sub-table the host holds a reference to
+ *   does until the root is filled again, and from then on as a sub-table without a place; after
+ *   a reload, or an edit that changes how many sub-grammars its parent's node has, no later fill
+ *   gives it a place again. A sub-table the host holds a reference to
  *   (AddRef) when its root is filled again leaves the root instead: it keeps the rows it had,
  *   lives until its last Release (after which every handle of it and of the sub-tables under
  *   it, borrowed ones too, is gone), and its place gets a new sub-table.

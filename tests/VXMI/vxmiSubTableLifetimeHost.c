@@ -136,6 +136,14 @@ static void reload(void)
    parse(HaddadA04, "(no error)");
    Patient = subTableNamed("Patient");
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, VXMI_SAMPLE_DEFINITION)), "(no error)");
+   {
+      /* Until the root is filled again, the sub-table answers as its root does. */
+      uint64_t Rows = 0;
+      const char* const Reloaded =
+         "The table's message definition was removed or reloaded: parse into it again.";
+      CHECK_TEXT(takeError(X(_VXMtableCountOfRow)(Root, &Rows)), Reloaded);
+      CHECK_TEXT(takeError(X(_VXMtableCountOfRow)(Patient, &Rows)), Reloaded);
+   }
    parse(OkaforA04, "(no error)");
    checkPlaceless(Patient);
    CHECK_TEXT(familyName(subTableNamed("Patient")), "Okafor");
