@@ -23,22 +23,26 @@ const char* VXJautoAck(VXJparseState& State, const char* pMessage)
    try
    {
       COL_PRE_AT("VXJautoAck", Engine.config().countOfLevel() > 0);
-      // Only the header segment, up to and including its segment delimiter, is read.
+      // Only the header segment, up to and including its segment delimiter, goes to the inbound
+      // script; the ACK reads the first segment of what the script gives back.
       const char Delimiter = Engine.config().sepInfo(0).SepChar;
       const char* pEnd = static_cast<const char*>(
          std::memchr(Message.c_str(), Delimiter, static_cast<size_t>(Message.size())));
-      const size_t HeaderLength = pEnd ? static_cast<size_t>(pEnd - Message.c_str())
-                                       : static_cast<size_t>(Message.size());
+      COLstring Header =
+          pEnd ? COLstring(Message.c_str(), static_cast<int32_t>(pEnd - Message.c_str()) + 1)
+               : Message;
+      VXPrunInboundScript(Engine.config(), Header, Header, Context.environment());
+      const char* pHeaderEnd = static_cast<const char*>(
+         std::memchr(Header.c_str(), Delimiter, static_cast<size_t>(Header.size())));
+      const size_t HeaderLength = pHeaderEnd ? static_cast<size_t>(pHeaderEnd - Header.c_str())
+                                             : static_cast<size_t>(Header.size());
       // No parser version ends a segment at a line feed of its own: a header that holds one
       // runs on into the next segment, whose values the ACK would take as header fields.
-      if (std::memchr(Message.c_str(), '\n', HeaderLength) != nullptr)
+      if (std::memchr(Header.c_str(), '\n', HeaderLength) != nullptr)
          throw COLerror("Cannot generate ACK, as the header segment holds a line feed (LF), "
                         "which does not end a segment here: the ACK would take fields from the "
                         "text after it.",
                         __LINE__, "VXJautoAck", 0x80000100);
-      COLstring Header = pEnd ? COLstring(Message.c_str(), static_cast<int32_t>(HeaderLength) + 1)
-                              : Message;
-      VXPrunInboundScript(Engine.config(), Header, Header, Context.environment());
       return VXPgenerateAck(Context, Header.c_str());
    }
    catch (const COLerror& Error)

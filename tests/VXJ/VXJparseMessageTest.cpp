@@ -448,7 +448,13 @@ TEST_F(VXJparseMessageTest, GlobalScriptsAroundTheParse)
    EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
    compile(nullptr, Def.Engine, Config.mainFunction(), "raise RuntimeError('no ack')");
    EXPECT_EQ(0u, ackError(State, VXPsampleAdt).find(Inbound));
+   // A message whose segments end with line feeds alone, which an inbound script turns into
+   // segment delimiters: the parse takes it, and so does the acknowledgement.
+   compile(nullptr, Def.Engine, Config.mainFunction(), "value = value.replace('\\n', '\\r')");
+   EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, "MSH|^~\\&|A|B\nEVN|A01\n"));
    Config.mainFunction().setCode("");
+   EXPECT_EQ(0u, ackError(State, "MSH|^~\\&|A|B\nEVN|A01\n")
+                     .find("Cannot generate ACK, as the header segment holds a line feed (LF)"));
 
    // The parse-complete script finds the environment and the result table; its value is not
    // used.
