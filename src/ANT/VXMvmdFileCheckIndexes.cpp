@@ -4,7 +4,8 @@
 //   - the separator levels of every configuration: at least two (segment and field), each
 //     separator a character other than the zero byte, the separators, repeat characters and
 //     escape character distinct, and the header positions of the separator, repeat and escape
-//     characters within the header's first bytes;
+//     characters within the header's first bytes, past the header segment's name, each its
+//     own and each of a character;
 //   - the count of header fields to skip, against the fields of the header segment;
 //   - the field indexes of validation rules, against the fields of their segment;
 //   - the node addresses of segment and message identifiers: at most field, component and
@@ -175,6 +176,63 @@ void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config)
    }
 }
 
+// A delimiter the header states has a character, stands past the header segment's name and has
+// a place of its own: a message written with it would carry a zero byte, lose the segment's
+// name or lose a delimiter, and would not parse back. Position 0 is left as it is: a file whose
+// levels state no position reads them all as 0.
+void checkHeaderPlaces(const VXMconfig& Settings, const COLstring& Config)
+{
+   const COLstring& Name = Settings.headerSegment();
+   auto levelPlace = [&](unsigned Level)
+   {
+      return "separator_info " + COLstring::fromNumber(Level + 1) + " of configuration " +
+             VXMquotedName(Config);
+   };
+   auto holder = [](VXMdelimiterUse Use) -> COLstring
+   {
+      if (Use.What == VXMdelimiterUse::Separator)
+         return "sep_char_position of separator_info " + COLstring::fromNumber(Use.Level + 1);
+      if (Use.What == VXMdelimiterUse::Repeat)
+         return "repeat_char_position of separator_info " + COLstring::fromNumber(Use.Level + 1);
+      return COLstring("escape_position");
+   };
+   auto check = [&](const char* Element, uint32_t Position, char Char, VXMdelimiterUse Self,
+                    const COLstring& Place)
+   {
+      if (Position == VXMsepInfo::npos || Position == 0)
+         return;
+      if (Position < uint32_t(Name.size()))
+         refuse(Element, number(Position), Place,
+                "the header segment's name " + VXMquotedName(Name) + " stands at positions 0 to " +
+                    COLstring::fromNumber(unsigned(Name.size() - 1)),
+                __LINE__);
+      if (Char == 0)
+         refuse(Element, number(Position), Place,
+                "the character it places is none (0), and only a character stands in the header",
+                __LINE__);
+      const VXMdelimiterUse Other = VXMfindDelimiterAt(Settings, Position, Self);
+      if (Other.What != VXMdelimiterUse::None)
+         refuse(Element, number(Position), Place,
+                holder(Other) + " is that place as well; each delimiter has its own place in "
+                                "the header",
+                __LINE__);
+   };
+   VXMdelimiterUse Self;
+   Self.What = VXMdelimiterUse::Escape;
+   check("escape_position", Settings.escapeCharPosition(), char(Settings.escapeChar()), Self,
+         "app_settings of configuration " + VXMquotedName(Config));
+   for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
+   {
+      const VXMsepInfo& Info = Settings.sepInfo(Level);
+      Self.Level = Level;
+      Self.What = VXMdelimiterUse::Separator;
+      check("sep_char_position", Info.SepCharPosition, Info.SepChar, Self, levelPlace(Level));
+      Self.What = VXMdelimiterUse::Repeat;
+      check("repeat_char_position", Info.RepeatCharPosition, Info.RepeatChar, Self,
+            levelPlace(Level));
+   }
+}
+
 void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
 {
    const VXMconfig& Settings = Engine.config();
@@ -204,6 +262,7 @@ void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
       checkPosition("repeat_char_position", Info.RepeatCharPosition, Where);
    }
    checkDistinctDelimiters(Settings, Config);
+   checkHeaderPlaces(Settings, Config);
 }
 
 void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& Config)

@@ -143,6 +143,21 @@ const SampleEdit SampleEdits[] = {
      "<sep_char_position>4294967294</sep_char_position>",
      "illegal sep_char_position `4294967294' (separator_info 2 of configuration `default'): a "
      "header position is -1 (none) or at most 1023."},
+    // A delimiter the header states stands past the header segment's name, at a place of its
+    // own, and has a character.
+    {"<app_settings>", "<escape_position>6</escape_position>",
+     "<escape_position>1</escape_position>",
+     "illegal escape_position `1' (app_settings of configuration `default'): the header "
+     "segment's name `MSH' stands at positions 0 to 2."},
+    {"<app_settings>", "<sep_char_position>4</sep_char_position>",
+     "<sep_char_position>5</sep_char_position>",
+     "illegal repeat_char_position `5' (separator_info 2 of configuration `default'): "
+     "sep_char_position of separator_info 3 is that place as well; each delimiter has its own "
+     "place in the header."},
+    {"<sep_char_position>4</sep_char_position>", "<repeat_char_position>-1</repeat_char_position>",
+     "<repeat_char_position>9</repeat_char_position>",
+     "illegal repeat_char_position `9' (separator_info 3 of configuration `default'): the "
+     "character it places is none (0), and only a character stands in the header."},
     // The delimiters of a configuration are distinct: the first of two alike is refused.
     {"<app_settings>", "<sep_char_default>94</sep_char_default>",
      "<sep_char_default>124</sep_char_default>",
