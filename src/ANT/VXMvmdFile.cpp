@@ -7,6 +7,7 @@
 #include "../VXT/VXTvmdFileTreBinary.h"
 
 #include <string>
+#include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLsimpleBuffer.h"
 #include "../COL/COLsinkString.h"
@@ -94,16 +95,6 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    return NONE;
 }
 
-// The code of an ARC or TREBIN file whose format is invalid.
-const uint32_t DefinitionFileCode = 0x80001000;
-
-bool isContractText(const COLerror& Error)
-{
-   const char* Text = Error.description().c_str();
-   return Error.code() == 0x80000101 || std::strncmp(Text, "Failed precondition", 19) == 0 ||
-          std::strncmp(Text, "Failed postcondition", 20) == 0;
-}
-
 // Runs one step of reading a binary definition file (the archive reader, the copy into the
 // engine) so that whatever the step refuses reaches the caller as a fault of the file: with
 // the definition-file code, its own text unless that is a contract's (then Unreadable), and
@@ -122,9 +113,9 @@ void readDefinitionFile(Step&& step, const char* Unreadable, const uint64_t* pOf
       if (Error.code() == VXMfileErrorCode)
          throw;
       const LEGerror* pKeyed = dynamic_cast<const LEGerror*>(&Error);
-      LEGerror Refusal = pKeyed != nullptr ? LEGerror(*pKeyed, DefinitionFileCode)
-                                           : LEGerror(Error, DefinitionFileCode);
-      if (isContractText(Error))
+      LEGerror Refusal = pKeyed != nullptr ? LEGerror(*pKeyed, VXT_DEFINITION_FILE_ERROR)
+                                           : LEGerror(Error, VXT_DEFINITION_FILE_ERROR);
+      if (COLisContractError(Error))
          Refusal.setDescription(Unreadable);
       else if (Error.description() == "Read failed.")
          Refusal.setDescription(

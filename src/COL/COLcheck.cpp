@@ -80,3 +80,10 @@ void COLassertionFailed(const char* Expression, int Line, const char* File)
    COLcerr << Sink.string() << '\n' << COLflush;
    COLfatalError(Sink.string());
 }
+
+bool COLisContractError(const COLerror& Error)
+{
+   const char* Text = Error.description().c_str();
+   return Error.code() == 0x80000101 || std::strncmp(Text, "Failed precondition", 19) == 0 ||
+          std::strncmp(Text, "Failed postcondition", 20) == 0;
+}

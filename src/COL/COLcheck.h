@@ -28,6 +28,12 @@
 [[noreturn]] void COLcheckFailed(int Kind, const char* Expression, const char* Message, int Line,
                                  const char* File);
 
+class COLerror;
+
+// Whether Error is a failed pre- or postcondition (an internal check, not a fault of the
+// input): a reader that turns the errors of its steps into errors of the file replaces its text.
+bool COLisContractError(const COLerror& Error);
+
 // The fatal-assertion path: writes the assertion text to COLcerr and calls COLfatalError.
 [[noreturn]] void COLassertionFailed(const char* Expression, int Line, const char* File);
 

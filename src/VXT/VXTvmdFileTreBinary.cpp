@@ -44,13 +44,6 @@ const uint32_t ErrorCode = 0x80000100;
    throw COLerror("bzip error", Line, "VXTvmdFileTreBinary", ErrorCode);
 }
 
-bool isContractText(const COLerror& Error)
-{
-   const char* Text = Error.description().c_str();
-   return Error.code() == 0x80000101 || std::strncmp(Text, "Failed precondition", 19) == 0 ||
-          std::strncmp(Text, "Failed postcondition", 20) == 0;
-}
-
 // An error of the stream reader as a definition-file error: its own text unless that is a
 // contract's, and its own offset in the stream when it names one, else Position.
 [[noreturn]] void invalidStream(const COLerror& Error, uint64_t Position)
@@ -62,7 +55,7 @@ bool isContractText(const COLerror& Error)
       Keyed.setParameter("Offset", COLstring(std::to_string(Position).c_str()));
    const std::string Offset = Keyed.parameter("Offset").c_str();
    const std::string Text = Error.description().c_str();
-   if (isContractText(Error))
+   if (COLisContractError(Error))
       Keyed.setDescription(COLstring(("Corrupt binary stream: the record at offset " + Offset +
                                       " does not fit the types the stream declares")
                                          .c_str()));
