@@ -2,7 +2,8 @@
 #
 # vxm_services_start starts a MariaDB server and a PostgreSQL server in a temporary directory,
 # listening on loopback ports only, writes a private unixODBC configuration (MariaDB, SQLite
-# and PostgreSQL data sources) and exports the connection details in VXM_DB_* variables.
+# and PostgreSQL data sources, and a MariaDB one whose connections use GBK) and exports the
+# connection details in VXM_DB_* variables.
 # vxm_services_stop stops the servers and removes the directory. A server that cannot start
 # is reported and its variables stay unset; VXM_DB_SERVICES tells the tests that they run under
 # test.sh, so that a missing server fails them instead of skipping them.
@@ -92,6 +93,12 @@ Driver=VXM MariaDB
 Server=127.0.0.1
 Port=$myport
 Database=vxmtest
+[vxm_mariadb_gbk]
+Driver=VXM MariaDB
+Server=127.0.0.1
+Port=$myport
+Database=vxmtest
+CHARSET=gbk
 [vxm_sqlite]
 Driver=VXM SQLite3
 Database=$dir/test.sqlite
@@ -104,7 +111,7 @@ INI
   export ODBCSYSINI="$dir" ODBCINI="$dir/odbc.ini" VXM_DB_SERVICES=1
   export VXM_DB_ODBC_SQLITE="vxm_sqlite"
   if [ -n "${VXM_DB_MYSQL_SOURCE:-}" ]; then
-    export VXM_DB_ODBC_MYSQL="vxm_mariadb"
+    export VXM_DB_ODBC_MYSQL="vxm_mariadb" VXM_DB_ODBC_MYSQL_GBK="vxm_mariadb_gbk"
   fi
   if [ -n "${VXM_DB_PG_READY:-}" ]; then
     export VXM_DB_ODBC_POSTGRES="vxm_postgres" VXM_DB_PG_USER="vxm" VXM_DB_PG_PASSWORD="$password"

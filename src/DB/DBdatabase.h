@@ -173,13 +173,27 @@ enum DBmySqlLiteralMode
    eMySqlNoBackslashEscapes,
    eMySqlModeUnknown
 };
-// Quotes are doubled in every mode, backslashes too unless the session reads them as
-// themselves; a zero byte is written as an escape, and refused where escapes may not work.
-void DBwriteMySqlString(COLostream& Stream, const COLstring& Text, DBmySqlLiteralMode Mode);
+// How a session reads string literals: its backslash mode and the character set of its
+// statement text (character_set_client; empty while not known).
+struct DBmySqlLiteralRules
+{
+   DBmySqlLiteralMode Mode = eMySqlModeUnknown;
+   COLstring Charset;
+};
+// An ASCII text is quoted: quotes doubled in every mode, backslashes too unless the session
+// reads them as themselves, a zero byte written as an escape and refused where escapes may not
+// work. A text with other bytes is written as hex digits under the session's character set.
+void DBwriteMySqlString(COLostream& Stream, const COLstring& Text,
+                        const DBmySqlLiteralRules& Rules);
+// The query that reads the rules of a session (sql_mode, character_set_client), and the rules
+// from its row.
+extern const char* const DBmySqlLiteralRulesQuery;
+DBmySqlLiteralRules DBmySqlLiteralRulesOf(const COLstring& SqlMode, const COLstring& Charset);
 // The mode of a session whose @@sql_mode is SqlMode.
 DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode);
-// Whether a statement names sql_mode and so may change how the session reads literals.
-bool DBmentionsSqlMode(const COLstring& Sql);
+// Whether a statement names sql_mode or a character set setting and so may change how the
+// session reads literals.
+bool DBmayChangeMySqlLiterals(const COLstring& Sql);
 
 // Overwrites the bytes of a secret before its storage is given back.
 void DBwipeString(COLstring& Secret);

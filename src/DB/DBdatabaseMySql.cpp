@@ -110,9 +110,9 @@ public:
    DBdatabaseMySqlDll* pMySqlDll;
    DBmySqlHandle* pMySqlDatabase = nullptr;
    bool UseUnicode = false;
-   // How the session reads backslashes in literals; read at connect and after any statement
-   // that names sql_mode.
-   DBmySqlLiteralMode LiteralMode = eMySqlModeUnknown;
+   // How the session reads literals; read at connect and after any statement that may change
+   // its sql_mode or character set.
+   DBmySqlLiteralRules LiteralRules;
    DBdatabaseMySql* pOwner;
 
    DBdatabaseMySqlPrivate(DBdatabaseMySqlDll* Dll, DBdatabaseMySql* Owner)
@@ -142,22 +142,22 @@ public:
          pMySqlDll->mysql_close(pMySqlDatabase);
          pMySqlDatabase = nullptr;
       }
-      LiteralMode = eMySqlModeUnknown;
+      LiteralRules = DBmySqlLiteralRules();
    }
 
-   // Asks the session for its sql_mode; the mode stays unknown when that fails.
-   void readLiteralMode()
+   // Asks the session for its sql_mode and character set; both stay unknown when that fails.
+   void readLiteralRules()
    {
-      LiteralMode = eMySqlModeUnknown;
+      LiteralRules = DBmySqlLiteralRules();
       if (pMySqlDatabase == nullptr ||
-          pMySqlDll->mysql_query(pMySqlDatabase, "SELECT @@SESSION.sql_mode") != 0)
+          pMySqlDll->mysql_query(pMySqlDatabase, DBmySqlLiteralRulesQuery) != 0)
          return;
       DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMySqlDatabase);
       if (Result == nullptr)
          return;
       DBmySqlRow Row = pMySqlDll->mysql_fetch_row(Result);
-      if (Row && Row[0])
-         LiteralMode = DBmySqlLiteralModeOf(COLstring(Row[0]));
+      if (Row && Row[0] && Row[1])
+         LiteralRules = DBmySqlLiteralRulesOf(COLstring(Row[0]), COLstring(Row[1]));
       pMySqlDll->mysql_free_result(Result);
    }
 
@@ -360,7 +360,7 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
          pMember->throwMySqlError("Attempted connection to MySQL database failed.");
       if (pMember->UseUnicode)
          executeSql("set names 'utf8mb4'", 0, 0, nullptr);
-      pMember->readLiteralMode();
+      pMember->readLiteralRules();
       setDataSource(Source);
       setUser(UserName);
       setPassword(Secret);
@@ -398,8 +398,8 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
                                                 unsigned MaxRows, DBresultSetVector*)
 {
    COL_PRE(pMember->pMySqlDatabase != NULL);
-   // A statement that may have changed sql_mode has the mode read again once it is done,
-   // whether it failed or not.
+   // A statement that may have changed sql_mode or the character set has them read again once
+   // it is done, whether it failed or not.
    struct ModeReader
    {
       DBdatabaseMySqlPrivate* pMember;
@@ -407,9 +407,9 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
       ~ModeReader()
       {
          if (Needed)
-            pMember->readLiteralMode();
+            pMember->readLiteralRules();
       }
-   } Reader{pMember, DBmentionsSqlMode(Sql)};
+   } Reader{pMember, DBmayChangeMySqlLiterals(Sql)};
    if (pMySqlDll->mysql_query(pMember->pMySqlDatabase, Sql.c_str()) != 0)
       pMember->throwMySqlError("Execution of the following SQL command failed:\n" + Sql);
    DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMember->pMySqlDatabase);
@@ -484,7 +484,7 @@ bool DBdatabaseMySql::isSystemTable(const char*) { return false; }
 
 void DBdatabaseMySql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   DBwriteMySqlString(Stream, Text, pMember->LiteralMode);
+   DBwriteMySqlString(Stream, Text, pMember->LiteralRules);
 }
 
 void DBdatabaseMySql::setAutoCommit(bool On)

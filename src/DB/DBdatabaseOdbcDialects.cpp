@@ -210,27 +210,34 @@ const COLstring& DBdatabaseOdbcMySql::integerTypeName() const { return Int4; }
 const COLstring& DBdatabaseOdbcMySql::doubleTypeName() const { return Float8; }
 void DBdatabaseOdbcMySql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   if (useUnicode() && !DBisAscii(Text))
-      Stream << 'N';
-   DBwriteMySqlString(Stream, Text, LiteralMode);
+   if (!useUnicode())
+   {
+      DBwriteMySqlString(Stream, Text, LiteralRules);
+      return;
+   }
+   // Text is UTF-8: read as such whatever the session's character set (as N'...' would be).
+   DBmySqlLiteralRules Utf8(LiteralRules);
+   Utf8.Charset = "utf8";
+   DBwriteMySqlString(Stream, Text, Utf8);
 }
-void DBdatabaseOdbcMySql::startSession() { readLiteralMode(); }
+void DBdatabaseOdbcMySql::startSession() { readLiteralRules(); }
 void DBdatabaseOdbcMySql::disconnect()
 {
    DBdatabaseOdbc::disconnect();
-   LiteralMode = eMySqlModeUnknown;
+   LiteralRules = DBmySqlLiteralRules();
 }
-void DBdatabaseOdbcMySql::readLiteralMode()
+void DBdatabaseOdbcMySql::readLiteralRules()
 {
-   LiteralMode = eMySqlModeUnknown;
+   LiteralRules = DBmySqlLiteralRules();
    if (!hasConnection())
       return;
    try
    {
-      COLref<DBresultSet> Mode =
-         DBdatabaseOdbc::executeSql("SELECT @@SESSION.sql_mode", 0, 0, nullptr);
-      if (Mode && Mode->countOfRow() == 1 && Mode->value(0, 0u).dataType() == DBstringType)
-         LiteralMode = DBmySqlLiteralModeOf(Mode->value(0, 0u).stringValue());
+      COLref<DBresultSet> Row = DBdatabaseOdbc::executeSql(DBmySqlLiteralRulesQuery, 0, 0, nullptr);
+      if (Row && Row->countOfRow() == 1 && Row->value(0, 0u).dataType() == DBstringType &&
+          Row->value(0, 1u).dataType() == DBstringType)
+         LiteralRules =
+            DBmySqlLiteralRulesOf(Row->value(0, 0u).stringValue(), Row->value(0, 1u).stringValue());
    }
    catch (const COLerror&)
    {
@@ -239,18 +246,18 @@ void DBdatabaseOdbcMySql::readLiteralMode()
 COLref<DBresultSet> DBdatabaseOdbcMySql::executeSql(const COLstring& Sql, unsigned StartRow,
                                                     unsigned MaxRows, DBresultSetVector* Results)
 {
-   if (!DBmentionsSqlMode(Sql))
+   if (!DBmayChangeMySqlLiterals(Sql))
       return DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
    // Read again whether the statement failed or not: part of it may have run.
    try
    {
       COLref<DBresultSet> Result = DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
-      readLiteralMode();
+      readLiteralRules();
       return Result;
    }
    catch (...)
    {
-      readLiteralMode();
+      readLiteralRules();
       throw;
    }
 }

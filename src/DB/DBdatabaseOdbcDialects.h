@@ -71,7 +71,7 @@ public:
    const COLstring& integerTypeName() const override;
    const COLstring& doubleTypeName() const override;
    bool isSystemTable(const char*) override { return false; }
-   // Reads the session's sql_mode again after a statement that names it.
+   // Reads the session's sql_mode and character set again after a statement that names them.
    COLref<DBresultSet> executeSql(const COLstring& Sql, unsigned StartRow, unsigned MaxRows,
                                   DBresultSetVector* Results) override;
    void writeStringLiteral(COLostream& Stream, const COLstring& Text) override;
@@ -81,10 +81,10 @@ public:
    void disconnect() override;
 
 private:
-   void readLiteralMode();
+   void readLiteralRules();
 
-   // How the session reads backslashes in literals; unknown until a session is started.
-   DBmySqlLiteralMode LiteralMode = eMySqlModeUnknown;
+   // How the session reads literals; unknown until a session is started.
+   DBmySqlLiteralRules LiteralRules;
 };
 
 class DBdatabaseOdbcFilemaker : public DBdatabaseOdbc

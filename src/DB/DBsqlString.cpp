@@ -7,6 +7,8 @@
 #include "COLsplit.h"
 #include "DButf.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 namespace
@@ -71,19 +73,66 @@ void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text)
    writeQuoted(Stream, Text, HasBackslash);
 }
 
-void DBwriteMySqlString(COLostream& Stream, const COLstring& Text, DBmySqlLiteralMode Mode)
+namespace
+{
+// A character set name as the server gives it: letters, digits and underscores only.
+bool isCharsetName(const COLstring& Name)
+{
+   if (Name.size() == 0)
+      return false;
+   for (int32_t i = 0; i < Name.size(); ++i)
+   {
+      const char Byte = Name[i];
+      if (!((Byte >= 'a' && Byte <= 'z') || (Byte >= 'A' && Byte <= 'Z') ||
+            (Byte >= '0' && Byte <= '9') || Byte == '_'))
+         return false;
+   }
+   return true;
+}
+
+bool mentionsAny(const COLstring& Sql, std::initializer_list<const char*> Words)
+{
+   for (const char* Word : Words)
+   {
+      const size_t Length = strlen(Word);
+      for (int32_t i = 0; i + static_cast<int32_t>(Length) <= Sql.size(); ++i)
+         if (strncasecmp(Sql.c_str() + i, Word, Length) == 0)
+            return true;
+   }
+   return false;
+}
+} // namespace
+
+void DBwriteMySqlString(COLostream& Stream, const COLstring& Text,
+                        const DBmySqlLiteralRules& Rules)
 {
    // A doubled quote reads as one quote in every mode; a backslash escape does not.
-   if (Mode != eMySqlBackslashEscapes && Text.findChar('\0') >= 0)
+   if (Rules.Mode != eMySqlBackslashEscapes && Text.findChar('\0') >= 0)
       throw COLerror("A zero byte cannot be written into a MySQL string literal while the "
                      "session's sql_mode has NO_BACKSLASH_ESCAPES or could not be read.",
                      __LINE__, "DBdatabase", 0x80000100);
+   if (!DBisAscii(Text))
+   {
+      // In GBK, Big5, SJIS and the like a byte above 0x7F joins the next byte into one
+      // character, so a backslash or quote after it would not be read as written. Such a text
+      // goes as hex digits under the session's character set, which reads as the same
+      // characters as a quoted literal and holds no byte the server could join.
+      if (!isCharsetName(Rules.Charset))
+         throw COLerror("A text outside ASCII cannot be written into a MySQL string literal "
+                        "while the session's character set could not be read.",
+                        __LINE__, "DBdatabase", 0x80000100);
+      Stream << '_' << Rules.Charset << " X'";
+      DBwriteHex(*Stream.sink(), reinterpret_cast<const unsigned char*>(Text.c_str()),
+                 static_cast<unsigned>(Text.size()));
+      Stream << '\'';
+      return;
+   }
    LiteralBuffer Out(Stream);
    Out.put('\'');
    for (int32_t i = 0; i < Text.size(); ++i)
    {
       const char Byte = Text[i];
-      if (Byte == '\'' || (Byte == '\\' && Mode != eMySqlNoBackslashEscapes))
+      if (Byte == '\'' || (Byte == '\\' && Rules.Mode != eMySqlNoBackslashEscapes))
          Out.put(Byte);
       if (Byte == '\0')
       {
@@ -96,6 +145,17 @@ void DBwriteMySqlString(COLostream& Stream, const COLstring& Text, DBmySqlLitera
    Out.put('\'');
 }
 
+const char* const DBmySqlLiteralRulesQuery =
+   "SELECT @@SESSION.sql_mode, @@SESSION.character_set_client";
+
+DBmySqlLiteralRules DBmySqlLiteralRulesOf(const COLstring& SqlMode, const COLstring& Charset)
+{
+   DBmySqlLiteralRules Rules;
+   Rules.Mode = DBmySqlLiteralModeOf(SqlMode);
+   Rules.Charset = Charset;
+   return Rules;
+}
+
 DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode)
 {
    COLvector<COLstring> Names;
@@ -106,12 +166,8 @@ DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode)
    return eMySqlBackslashEscapes;
 }
 
-bool DBmentionsSqlMode(const COLstring& Sql)
+bool DBmayChangeMySqlLiterals(const COLstring& Sql)
 {
-   static const char Name[] = "sql_mode";
-   const size_t Length = sizeof Name - 1;
-   for (int32_t i = 0; i + static_cast<int32_t>(Length) <= Sql.size(); ++i)
-      if (strncasecmp(Sql.c_str() + i, Name, Length) == 0)
-         return true;
-   return false;
+   // sql_mode; SET NAMES, SET CHARACTER SET, SET CHARSET and the character_set_ variables.
+   return mentionsAny(Sql, {"sql_mode", "names", "character", "charset"});
 }

@@ -157,3 +157,12 @@ TEST(DBmySql, LiteralsFollowTheSessionSqlMode)
                         DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
    });
 }
+
+// After SET NAMES of a character set whose characters can end in a backslash, no value read
+// byte by byte can close its literal early: each road writes it as the session reads it.
+TEST(DBmySql, ValuesFollowTheSessionCharacterSet)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false);
+   EXPECT_EQ(DBtestErrorText([&] { DBtestMySqlMultibyteCharsets(*Database); }), "(no error)");
+}

@@ -197,6 +197,25 @@ TEST(DBodbc, RoundTripOnMariaDb)
    EXPECT_EQ(Text.find("SELEC 1\nODBC Error:\n"), 0u) << Text;
 }
 
+// On a data source whose connections use GBK (the driver refuses SET NAMES), values bound or
+// written as literals never close their literal early.
+TEST(DBodbc, MariaDbValuesFollowTheSessionCharacterSet)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL_GBK");
+   for (const char* Binding : {"yes", "no"})
+   {
+      SCOPED_TRACE(Binding);
+      loadOdbc();
+      COLref<DBdatabase> Database(new DBdatabaseOdbcMySql);
+      Database->setOption("UseBinding", Binding);
+      Database->connect(DBtestVariable("VXM_DB_ODBC_MYSQL_GBK").c_str(),
+                        DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+                        DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+      EXPECT_EQ(DBtestErrorText([&] { DBtestMySqlMultibyteRoads(*Database, "gbk", '\xBF'); }),
+                "(no error)");
+   }
+}
+
 TEST(DBodbc, RoundTripOnPostgreSql)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");

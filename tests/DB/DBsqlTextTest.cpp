@@ -344,15 +344,19 @@ TEST(DBsqlText, MySqlLiteralsPerMode)
    {
       COLstring Text;
       COLostream Stream(Text);
+      DBmySqlLiteralRules Rules;
+      Rules.Mode = Case.Mode;
       DBwriteMySqlString(Stream, COLstring(Case.Text.data(), static_cast<int32_t>(Case.Text.size())),
-                         Case.Mode);
+                         Rules);
       EXPECT_EQ(std::string(Text.c_str()), Case.Expected) << Case.Text << " mode " << Case.Mode;
    }
    for (DBmySqlLiteralMode Mode : {eMySqlNoBackslashEscapes, eMySqlModeUnknown})
       EXPECT_EQ(DBtestErrorText([&] {
                    COLstring Text;
                    COLostream Stream(Text);
-                   DBwriteMySqlString(Stream, COLstring("a\0b", 3), Mode);
+                   DBmySqlLiteralRules Rules;
+                   Rules.Mode = Mode;
+                   DBwriteMySqlString(Stream, COLstring("a\0b", 3), Rules);
                 }),
                 "A zero byte cannot be written into a MySQL string literal while the session's "
                 "sql_mode has NO_BACKSLASH_ESCAPES or could not be read.");
@@ -363,7 +367,34 @@ TEST(DBsqlText, MySqlLiteralsPerMode)
    EXPECT_EQ(DBmySqlLiteralModeOf("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES_X"),
              eMySqlBackslashEscapes);
    EXPECT_EQ(DBmySqlLiteralModeOf(""), eMySqlBackslashEscapes);
-   EXPECT_TRUE(DBmentionsSqlMode("SET SESSION SQL_MODE = ''"));
-   EXPECT_TRUE(DBmentionsSqlMode("set @@sql_mode='ANSI'"));
-   EXPECT_FALSE(DBmentionsSqlMode("SELECT 1"));
+   for (const char* Sql : {"SET SESSION SQL_MODE = ''", "set @@sql_mode='ANSI'", "SET NAMES gbk",
+                           "set character set sjis", "SET CHARSET big5",
+                           "SET @@session.character_set_client = cp932"})
+      EXPECT_TRUE(DBmayChangeMySqlLiterals(Sql)) << Sql;
+   EXPECT_FALSE(DBmayChangeMySqlLiterals("SELECT 1"));
+}
+
+// A text outside ASCII goes as hex digits under the session's character set, in every mode; it
+// is refused while that set is not known.
+TEST(DBsqlText, MySqlLiteralsOutsideAsciiAreHex)
+{
+   DBmySqlLiteralRules Rules = DBmySqlLiteralRulesOf("NO_BACKSLASH_ESCAPES", "gbk");
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      DBwriteMySqlString(Stream, "\xBF\\' OR 1=1 -- ", Rules);
+   }
+   EXPECT_STREQ(Text.c_str(), "_gbk X'bf5c27204f5220313d31202d2d20'");
+   for (const char* Charset : {"", "gbk'"})
+   {
+      Rules.Charset = Charset;
+      EXPECT_EQ(DBtestErrorText([&] {
+                   COLstring Literal;
+                   COLostream Stream(Literal);
+                   DBwriteMySqlString(Stream, "\xBF", Rules);
+                }),
+                "A text outside ASCII cannot be written into a MySQL string literal while the "
+                "session's character set could not be read.")
+         << Charset;
+   }
 }

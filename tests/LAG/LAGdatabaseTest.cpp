@@ -156,13 +156,13 @@ const char* const NonAsciiScript =
    "    maria.execute('INSERT INTO vxm_names VALUES (' + maria.escape_string(name) + ')')\n"
    "    back = maria.execute_select('SELECT name FROM vxm_names').value(0, 0)\n"
    "except Exception as e:\n"
-   "    back = 'Incorrect string value' if 'Incorrect string value' in str(e) else str(e)\n"
+   "    back = 'Invalid utf8mb4' if 'Invalid utf8mb4 character string' in str(e) else str(e)\n"
    "maria.execute('DROP TEMPORARY TABLE vxm_names')\n"
    "out = (euro, stored, back)\n";
 } // namespace
 
 // In the default 8-bit mode a script's text is Latin-1: the euro sign cannot be written, SQLite
-// stores the Latin-1 byte of u-umlaut and a UTF-8 MariaDB table refuses it. With the two UTF-8
+// stores the Latin-1 byte of u-umlaut and a UTF-8 MariaDB session refuses it. With the two UTF-8
 // switches on, text reaches both databases as UTF-8.
 TEST_F(LAGscriptTest, NonAsciiTextNeedsTheUtf8Switches)
 {
@@ -176,11 +176,43 @@ TEST_F(LAGscriptTest, NonAsciiTextNeedsTheUtf8Switches)
    LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
    {
       TextSwitches Default(false);
-      EXPECT_EQ("('UnicodeEncodeError', '4DFC6C6C6572', 'Incorrect string value')",
+      EXPECT_EQ("('UnicodeEncodeError', '4DFC6C6C6572', 'Invalid utf8mb4')",
                 out(NonAsciiScript));
    }
    {
       TextSwitches Utf8(true);
       EXPECT_EQ("(\"'\u20ac'\", '4DC3BC6C6C6572', 'M\u00fcller')", out(NonAsciiScript));
    }
+}
+
+namespace
+{
+// The script of an inbound message whose MSH-10 was sent as \xBF\E\' OR 1=1 -- : it deletes the
+// row of that control id from a table of three rows in a GBK session (SET NAMES gbk first when
+// asked), and reports how many rows are left.
+std::string gbkDelete(const std::string& Api, const std::string& Source, bool SetNames)
+{
+   return "db = environment.get_database(" + Api + ", " + Source + ", user, password)\n" +
+          (SetNames ? "db.execute('SET NAMES gbk')\n" : "") +
+          "db.execute('CREATE TEMPORARY TABLE vxm_inj (t VARCHAR(40)) CHARSET gbk')\n"
+          "db.execute(\"INSERT INTO vxm_inj VALUES ('a'), ('b'), ('c')\")\n"
+          "value = '\\xbf\\\\\\' OR 1=1 -- '\n"
+          "db.execute('DELETE FROM vxm_inj WHERE t = ' + db.escape_string(value))\n"
+          "out = db.execute_select('SELECT COUNT(*) FROM vxm_inj').value(0, 0)\n"
+          "db.execute('DROP TEMPORARY TABLE vxm_inj')\n";
+}
+} // namespace
+
+TEST_F(LAGscriptTest, EscapedValuesCannotCloseTheirLiteralInGbk)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL_GBK");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   LANengine& Python = *Engine.pythonEngine();
+   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
+   LAGsetPythonKeyValuePair(Python, "gbk_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL_GBK").c_str());
+   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
+   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   EXPECT_EQ("3", out(gbkDelete("'MariaDB'", "source", true)));
+   EXPECT_EQ("3", out(gbkDelete("'ODBC - MySQL'", "gbk_dsn", false)));
 }
