@@ -389,3 +389,26 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    pMember->Connections.push_back(Connection);
    return Connection.get();
 }
+
+bool LAGenvironment::rollBackDatabases()
+{
+   for (const COLref<DBdatabase>& Connection : pMember->Connections)
+   {
+      try
+      {
+         if (Connection->isConnected())
+            Connection->rollback();
+      }
+      catch (const COLerror&)
+      {
+         try
+         {
+            Connection->disconnect();
+         }
+         catch (const COLerror&)
+         {
+         }
+      }
+   }
+   return !pMember->Connections.empty();
+}

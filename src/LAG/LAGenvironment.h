@@ -3,7 +3,8 @@
 // call (engine, current field, table definition and output table, segment counts, identified
 // message, kind of script); the environment object and the module functions read it back and
 // change a few parts (separators, escape character, sub-fields of the current field). It also
-// keeps the database connections that scripts open, so the next call reuses them.
+// keeps the database connections that scripts open, so the next call and the next parse reuse
+// them; they close with the environment.
 //
 // One environment belongs to one parse context and to the thread running its operation.
 #pragma once
@@ -121,6 +122,11 @@ public:
    // A connected database from the environment's cache, opened on first request.
    DBdatabase* database(const char* ApiName, const char* DatabaseName, const char* UserName,
                         const char* Password);
+   // Rolls back on every cached connection the transaction a failed script may have left
+   // open, so that later scripts do not write into it; a connection whose rollback fails is
+   // closed (the server then rolls back). True when there is a cached connection. Called
+   // without the interpreter lock.
+   bool rollBackDatabases();
 
 private:
    LAGenvironmentPrivate* pMember;

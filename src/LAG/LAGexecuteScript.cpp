@@ -6,8 +6,10 @@
 #include "../LAN/LANdictionaryBinding.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
+#include "../LAN/LANscriptExit.h"
 #include "../LAN/LANstringConversion.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -106,6 +108,33 @@ void readValue(PyObject* pObject, double& Value)
    Value = Result;
 }
 
+// Runs the script. When it fails, a transaction it left open on a cached database connection
+// is rolled back (a later script, of this parse or the next, would otherwise write into it and
+// lose its writes), and its error says so.
+void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& Environment)
+{
+   try
+   {
+      Engine.evaluate(Function.compiledCode());
+   }
+   catch (const COLerror& Error)
+   {
+      bool HasConnections = false;
+      {
+         LANallowThreadsScope Unlocked;
+         HasConnections = Environment.rollBackDatabases();
+      }
+      if (!HasConnections)
+         throw;
+      static const COLstring Note("Any database transaction the script left open was rolled back.");
+      if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
+         throw LANscriptExit(Error.description() + Note + "\r\n", pExit->message() + "\n" + Note);
+      COLerror Noted(Error);
+      Noted.setDescription(Error.description() + Note + "\r\n");
+      throw Noted;
+   }
+}
+
 // The common body of the value runners; the table runners add `table`.
 template <class T>
 void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNone, bool& IsNull,
@@ -137,7 +166,7 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
                                                          TableObject.get());
    }
 
-   Engine.evaluate(Function.compiledCode());
+   evaluate(Engine, Function, Environment);
 
    PyObject* pResult = valueAfterCall(Engine, Environment);
    if (pResult == Py_None && !DisablePythonNone)
@@ -195,7 +224,7 @@ void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
    ContextScope RestoreContext(Environment);
    LAGprepareEnvironment(Function, Context, Environment);
    LAGviewScope Views;
-   Engine.evaluate(Function.compiledCode());
+   evaluate(Engine, Function, Environment);
 }
 
 void LAGexecuteStringScript(const LANfunction& Function, COLstring& Value, bool DisablePythonNone,
@@ -259,7 +288,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANdictionaryBinding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
    LANdictionaryBinding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
 
-   Engine.evaluate(Function.compiledCode());
+   evaluate(Engine, Function, Environment);
 
    COLstring After;
    readValue(valueAfterCall(Engine, Environment), After);

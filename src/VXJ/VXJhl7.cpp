@@ -112,12 +112,15 @@ void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& M
    catch (const COLerror& Error)
    {
       ResultTable.clear();
+      // A transaction a script opened must not take in the writes of the next parse.
+      State.parseContext().environment().rollBackDatabases();
       VXJthrowDiagnosticError(Error, Engine.newLine(), Message,
                               VXJlineFeedHint(Engine.config(), Message));
    }
    catch (...)
    {
       ResultTable.clear();
+      State.parseContext().environment().rollBackDatabases();
       throw;
    }
 }

@@ -3,9 +3,15 @@
 #include "../../src/LAG/LAGutils.h"
 #include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/COL/COLostream.h"
+#include "../../src/COL/COLsinkNull.h"
+#include "../../src/DB/DBdatabase.h"
+#include "../../src/DB/DBdatabaseFactory.h"
 #include "../DB/DBtestEnvironment.h"
 
 #include <dlfcn.h>
+
+#include <functional>
 
 namespace
 {
@@ -215,4 +221,85 @@ TEST_F(LAGscriptTest, EscapedValuesCannotCloseTheirLiteralInGbk)
    LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
    EXPECT_EQ("3", out(gbkDelete("'MariaDB'", "source", true)));
    EXPECT_EQ("3", out(gbkDelete("'ODBC - MySQL'", "gbk_dsn", false)));
+}
+
+namespace
+{
+struct TransactionRoad
+{
+   const char* Api;
+   const char* Source;
+   const char* User;
+   const char* Password;
+   const char* Begin;
+};
+
+std::string errorOfScript(LAGscriptTest& Test, const std::function<void()>& Run)
+{
+   try
+   {
+      Run();
+   }
+   catch (const COLerror& Error)
+   {
+      return Error.description().c_str();
+   }
+   return "(no error)";
+}
+} // namespace
+
+// A script that opens a transaction, writes and fails has its transaction rolled back, and its
+// error says so; the next script's write in autocommit reaches the server (another connection
+// sees it).
+TEST_F(LAGscriptTest, FailedScriptLeavesNoTransactionOpen)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   const TransactionRoad Roads[] = {
+      {"MariaDB", "VXM_DB_MYSQL_SOURCE", "VXM_DB_MYSQL_USER", "VXM_DB_MYSQL_PASSWORD",
+       "START TRANSACTION"},
+      {"ODBC - MySQL", "VXM_DB_ODBC_MYSQL", "VXM_DB_MYSQL_USER", "VXM_DB_MYSQL_PASSWORD",
+       "START TRANSACTION"},
+      {"ODBC - PostgreSQL", "VXM_DB_ODBC_POSTGRES", "VXM_DB_PG_USER", "VXM_DB_PG_PASSWORD",
+       "BEGIN"}};
+   for (const TransactionRoad& Road : Roads)
+   {
+      SCOPED_TRACE(Road.Api);
+      const std::string Source = DBtestVariable(Road.Source);
+      const std::string User = DBtestVariable(Road.User);
+      const std::string Password = DBtestVariable(Road.Password);
+      COLref<DBdatabase> Observer;
+      {
+         COLsinkNull Discard;
+         COLostream Log(&Discard);
+         DBdatabaseFactory Factory;
+         Factory.initialize(Log);
+         Observer = Factory.create(Road.Api);
+      }
+      Observer->connect(Source.c_str(), User.c_str(), Password.c_str());
+      Observer->executeSql("DROP TABLE IF EXISTS vxm_tx", 0, 0, nullptr);
+      Observer->executeSql("CREATE TABLE vxm_tx (id INTEGER)", 0, 0, nullptr);
+
+      LANengine& Python = *Engine.pythonEngine();
+      LAGsetPythonKeyValuePair(Python, "api", Road.Api);
+      LAGsetPythonKeyValuePair(Python, "source", Source.c_str());
+      LAGsetPythonKeyValuePair(Python, "user", User.c_str());
+      LAGsetPythonKeyValuePair(Python, "password", Password.c_str());
+      const std::string Db = "db = environment.get_database(api, source, user, password)\n";
+      const std::string Failed = errorOfScript(*this, [&] {
+         run(Db + "db.execute('" + Road.Begin +
+             "')\ndb.execute('INSERT INTO vxm_tx VALUES (1)')\nraise ValueError('stop')\n");
+      });
+      EXPECT_NE(Failed.find("ValueError: stop\r\nAny database transaction the script left open "
+                            "was rolled back.\r\n"),
+                std::string::npos)
+         << Failed;
+      run(Db + "db.execute('INSERT INTO vxm_tx VALUES (2)')\n");
+      COLref<DBresultSet> Seen = Observer->executeSql("SELECT id FROM vxm_tx", 0, 0, nullptr);
+      ASSERT_EQ(Seen->countOfRow(), 1u);
+      EXPECT_EQ(Seen->value(0, 0u).toInteger(), 2);
+      Observer->executeSql("DROP TABLE vxm_tx", 0, 0, nullptr);
+   }
 }

@@ -24,6 +24,10 @@
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPsampleMessages.h"
 #include "../VXP/VXPtestSupport.h"
+#include "../DB/DBtestEnvironment.h"
+#include "../../src/COL/COLsinkNull.h"
+#include "../../src/DB/DBdatabaseFactory.h"
+#include "../../src/LAN/LANengine.h"
 
 #include <string>
 #include <vector>
@@ -1217,4 +1221,46 @@ TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
              Refused.PlainError);
    // The engine parses the next message as it did before the refusal.
    EXPECT_EQ(Before.Text, parse(VXPsampleAdt, 2).Text);
+}
+
+// A parse that fails after its inbound script opened a transaction and wrote into it leaves no
+// transaction open: the next parse's write in autocommit reaches the server.
+TEST_F(VXJparseMessageTest, FailedParseLeavesNoTransactionOpen)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   const std::string Source = DBtestVariable("VXM_DB_MYSQL_SOURCE");
+   const std::string User = DBtestVariable("VXM_DB_MYSQL_USER");
+   const std::string Password = DBtestVariable("VXM_DB_MYSQL_PASSWORD");
+   COLref<DBdatabase> Observer;
+   {
+      COLsinkNull Discard;
+      COLostream Log(&Discard);
+      DBdatabaseFactory Factory;
+      Factory.initialize(Log);
+      Observer = Factory.create("MariaDB");
+   }
+   Observer->connect(Source.c_str(), User.c_str(), Password.c_str());
+   Observer->executeSql("DROP TABLE IF EXISTS vxm_parse_tx", 0, 0, nullptr);
+   Observer->executeSql("CREATE TABLE vxm_parse_tx (id INTEGER)", 0, 0, nullptr);
+
+   VXMconfig& Config = Def.Engine.config();
+   Config.setIsDatabaseFunctionOn(true);
+   LANengine& Python = *Def.Engine.pythonEngine();
+   LAGsetPythonKeyValuePair(Python, "source", Source.c_str());
+   LAGsetPythonKeyValuePair(Python, "user", User.c_str());
+   LAGsetPythonKeyValuePair(Python, "password", Password.c_str());
+   compile(nullptr, Def.Engine, Config.mainFunction(),
+           "db = environment.get_database('MariaDB', source, user, password)\n"
+           "if value.startswith('MSH'):\n"
+           "    db.execute('INSERT INTO vxm_parse_tx VALUES (2)')\n"
+           "else:\n"
+           "    db.execute('START TRANSACTION')\n"
+           "    db.execute('INSERT INTO vxm_parse_tx VALUES (1)')\n");
+   EXPECT_FALSE(parse("not a message", 2).Parsed);
+   EXPECT_TRUE(parse(VXPsampleAdt, 2).Parsed);
+   Config.mainFunction().setCode("");
+   COLref<DBresultSet> Seen = Observer->executeSql("SELECT id FROM vxm_parse_tx", 0, 0, nullptr);
+   ASSERT_EQ(Seen->countOfRow(), 1u);
+   EXPECT_EQ(Seen->value(0, 0u).toInteger(), 2);
+   Observer->executeSql("DROP TABLE vxm_parse_tx", 0, 0, nullptr);
 }
