@@ -211,6 +211,9 @@ public:
          return DBint64Type;
       case 16:
          return pOwner->useBinaryType() ? DBbinaryType : DBstringType;
+      case 249: // TINYBLOB, MEDIUMBLOB and LONGBLOB, as some servers describe them
+      case 250:
+      case 251:
       case 252:
       case 253:
       case 254:

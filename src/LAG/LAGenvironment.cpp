@@ -382,6 +382,8 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
       Factory.initialize(Log);
       Connection = Factory.create(ApiName);
    }
+   // Binary columns come to scripts as bytes, never as text that a text mode could change.
+   Connection->setUseBinaryType(true);
    {
       LANallowThreadsScope Unlocked;
       Connection->connect(DatabaseName, UserName, Password);

@@ -166,3 +166,21 @@ TEST(DBmySql, ValuesFollowTheSessionCharacterSet)
    COLref<DBdatabase> Database = connectMySql(false);
    EXPECT_EQ(DBtestErrorText([&] { DBtestMySqlMultibyteCharsets(*Database); }), "(no error)");
 }
+
+// Expressions the server describes as TINYBLOB, MEDIUMBLOB or LONGBLOB are read like BLOB and
+// TEXT columns: bytes for a binary value, text for a text.
+TEST(DBmySql, ExpressionsOfEveryBlobTypeAreRead)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(true);
+   Database->executeSql("CREATE TEMPORARY TABLE vxm_blobs (b BLOB, m MEDIUMBLOB)", 0, 0, nullptr);
+   Database->executeSql("INSERT INTO vxm_blobs VALUES (X'00FF', X'41C3')", 0, 0, nullptr);
+   COLref<DBresultSet> Row = Database->executeSql(
+      "SELECT IFNULL(m, b), CONCAT(b, m), REPEAT('a', 70000) FROM vxm_blobs", 0, 0, nullptr);
+   ASSERT_TRUE(Row);
+   EXPECT_EQ(Row->columnType(0), DBbinaryType);
+   EXPECT_EQ(DBtestBytes(Row->value(0, 0u)), "\x41\xC3");
+   EXPECT_EQ(DBtestBytes(Row->value(0, 1u)), std::string("\0\xFF\x41\xC3", 4));
+   EXPECT_EQ(Row->columnType(2), DBstringType);
+   EXPECT_EQ(DBtestBytes(Row->value(0, 2u)), std::string(70000, 'a'));
+}

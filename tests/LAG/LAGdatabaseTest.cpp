@@ -303,3 +303,50 @@ TEST_F(LAGscriptTest, FailedScriptLeavesNoTransactionOpen)
       Observer->executeSql("DROP TABLE vxm_tx", 0, 0, nullptr);
    }
 }
+
+// Binary columns come to scripts as bytes, unchanged, in both text modes: VARBINARY and the BLOB
+// types on MariaDB (native and ODBC), bytea on PostgreSQL.
+TEST_F(LAGscriptTest, BinaryColumnsComeBackAsBytes)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   LANengine& Python = *Engine.pythonEngine();
+   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
+   LAGsetPythonKeyValuePair(Python, "maria_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL").c_str());
+   LAGsetPythonKeyValuePair(Python, "pg_dsn", DBtestVariable("VXM_DB_ODBC_POSTGRES").c_str());
+   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
+   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   LAGsetPythonKeyValuePair(Python, "pg_user", DBtestVariable("VXM_DB_PG_USER").c_str());
+   LAGsetPythonKeyValuePair(Python, "pg_password", DBtestVariable("VXM_DB_PG_PASSWORD").c_str());
+   const std::string Script =
+      "def back(db, create, insert):\n"
+      "    db.execute('DROP TABLE IF EXISTS vxm_bin')\n"
+      "    db.execute(create)\n"
+      "    db.execute(insert)\n"
+      "    rs = db.execute_select('SELECT * FROM vxm_bin')\n"
+      "    db.execute('DROP TABLE vxm_bin')\n"
+      "    return tuple(rs.value(0, c) for c in range(4))\n"
+      "maria = ('CREATE TEMPORARY TABLE vxm_bin (v VARBINARY(8), b BLOB, m MEDIUMBLOB, l '\n"
+      "         'LONGBLOB)', \"INSERT INTO vxm_bin VALUES (X'00FF41C3', X'00FF41C3', \"\n"
+      "         \"X'00FF41C3', X'00FF41C3')\")\n"
+      "try:\n"
+      "    out = (back(environment.get_database('MariaDB', source, user, password), *maria),\n"
+      "           back(environment.get_database('ODBC - MySQL', maria_dsn, user, password),\n"
+      "                *maria),\n"
+      "           back(environment.get_database('ODBC - PostgreSQL', pg_dsn, pg_user,\n"
+      "                                         pg_password),\n"
+      "                'CREATE TEMPORARY TABLE vxm_bin (v BYTEA, b BYTEA, m BYTEA, l BYTEA)',\n"
+      "                \"INSERT INTO vxm_bin SELECT x, x, x, x FROM (SELECT \"\n"
+      "                \"'\\\\x00ff41c3'::bytea AS x) AS one\"))\n"
+      "except Exception as e:\n"
+      "    out = type(e).__name__ + ': ' + str(e)\n";
+   const std::string Value = "b'\\x00\\xffA\\xc3'";
+   const std::string Bytes = "(" + Value + ", " + Value + ", " + Value + ", " + Value + ")";
+   for (const bool Utf8 : {false, true})
+   {
+      TextSwitches Mode(Utf8);
+      EXPECT_EQ("(" + Bytes + ", " + Bytes + ", " + Bytes + ")", out(Script)) << Utf8;
+   }
+}
