@@ -129,10 +129,15 @@ bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue,
          PyErr_Clear();
          return false;
       }
-      // Each item becomes exactly one line.
+      // Each item ends with one CR LF; the lines inside an item (an exception text of several
+      // lines, such as a database error) stay lines, so that their parts do not run together.
       Item.remove('\r');
-      Item.remove('\n');
-      Stream << Item << "\r\n";
+      int32_t Length = Item.size();
+      while (Length > 0 && Item[Length - 1] == '\n')
+         --Length;
+      COLstring Lines(Item.c_str(), Length);
+      Lines.replaceAll("\n", "\r\n");
+      Stream << Lines << "\r\n";
    }
    return Out.size() > 0;
 }

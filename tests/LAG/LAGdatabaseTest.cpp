@@ -8,10 +8,11 @@
 #include "../../src/DB/DBdatabase.h"
 #include "../../src/DB/DBdatabaseFactory.h"
 #include "../DB/DBtestEnvironment.h"
+#include "../DB/DBtestUtil.h"
 
 #include <dlfcn.h>
 
-#include <functional>
+#include <utility>
 
 namespace
 {
@@ -22,10 +23,20 @@ const bool ClientsKept = [] {
    for (const char* Library :
         {"libodbc.so.2", "libodbcinst.so.2", "libmariadb.so.3",
          "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so",
+         "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so",
          "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"})
       dlopen(Library, RTLD_NOW | RTLD_NODELETE);
    return true;
 }();
+
+// Binds script globals to the connection details of the test servers: each pair is the global's
+// name and the variable that holds its value.
+void bindServerVariables(LANengine& Python,
+                         std::initializer_list<std::pair<const char*, const char*>> Globals)
+{
+   for (const auto& [Name, Variable] : Globals)
+      LAGsetPythonKeyValuePair(Python, Name, DBtestVariable(Variable).c_str());
+}
 } // namespace
 
 TEST_F(LAGscriptTest, DatabaseWithoutConnection)
@@ -118,10 +129,9 @@ TEST_F(LAGscriptTest, MariaDbThroughDatabaseObjects)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
    Engine.config().setIsDatabaseFunctionOn(true);
-   LANengine& Python = *Engine.pythonEngine();
-   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
-   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
-   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   bindServerVariables(*Engine.pythonEngine(), {{"source", "VXM_DB_MYSQL_SOURCE"},
+                                                {"user", "VXM_DB_MYSQL_USER"},
+                                                {"password", "VXM_DB_MYSQL_PASSWORD"}});
    EXPECT_EQ("(1, \"O'Neil\", 42)", out(roundTrip("'MariaDB'", "source", "user", "password")));
 }
 
@@ -175,11 +185,10 @@ TEST_F(LAGscriptTest, NonAsciiTextNeedsTheUtf8Switches)
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
    Engine.config().setIsDatabaseFunctionOn(true);
-   LANengine& Python = *Engine.pythonEngine();
-   LAGsetPythonKeyValuePair(Python, "lite_dsn", DBtestVariable("VXM_DB_ODBC_SQLITE").c_str());
-   LAGsetPythonKeyValuePair(Python, "maria_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL").c_str());
-   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
-   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   bindServerVariables(*Engine.pythonEngine(), {{"lite_dsn", "VXM_DB_ODBC_SQLITE"},
+                                                {"maria_dsn", "VXM_DB_ODBC_MYSQL"},
+                                                {"user", "VXM_DB_MYSQL_USER"},
+                                                {"password", "VXM_DB_MYSQL_PASSWORD"}});
    {
       TextSwitches Default(false);
       EXPECT_EQ("('UnicodeEncodeError', '4DFC6C6C6572', 'Invalid utf8mb4')",
@@ -214,11 +223,10 @@ TEST_F(LAGscriptTest, EscapedValuesCannotCloseTheirLiteralInGbk)
    DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL_GBK");
    Engine.config().setIsDatabaseFunctionOn(true);
-   LANengine& Python = *Engine.pythonEngine();
-   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
-   LAGsetPythonKeyValuePair(Python, "gbk_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL_GBK").c_str());
-   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
-   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   bindServerVariables(*Engine.pythonEngine(), {{"source", "VXM_DB_MYSQL_SOURCE"},
+                                                {"gbk_dsn", "VXM_DB_ODBC_MYSQL_GBK"},
+                                                {"user", "VXM_DB_MYSQL_USER"},
+                                                {"password", "VXM_DB_MYSQL_PASSWORD"}});
    EXPECT_EQ("3", out(gbkDelete("'MariaDB'", "source", true)));
    EXPECT_EQ("3", out(gbkDelete("'ODBC - MySQL'", "gbk_dsn", false)));
 }
@@ -233,19 +241,6 @@ struct TransactionRoad
    const char* Password;
    const char* Begin;
 };
-
-std::string errorOfScript(LAGscriptTest& Test, const std::function<void()>& Run)
-{
-   try
-   {
-      Run();
-   }
-   catch (const COLerror& Error)
-   {
-      return Error.description().c_str();
-   }
-   return "(no error)";
-}
 } // namespace
 
 // A script that opens a transaction, writes and fails has its transaction rolled back, and its
@@ -282,13 +277,11 @@ TEST_F(LAGscriptTest, FailedScriptLeavesNoTransactionOpen)
       Observer->executeSql("DROP TABLE IF EXISTS vxm_tx", 0, 0, nullptr);
       Observer->executeSql("CREATE TABLE vxm_tx (id INTEGER)", 0, 0, nullptr);
 
-      LANengine& Python = *Engine.pythonEngine();
-      LAGsetPythonKeyValuePair(Python, "api", Road.Api);
-      LAGsetPythonKeyValuePair(Python, "source", Source.c_str());
-      LAGsetPythonKeyValuePair(Python, "user", User.c_str());
-      LAGsetPythonKeyValuePair(Python, "password", Password.c_str());
+      LAGsetPythonKeyValuePair(*Engine.pythonEngine(), "api", Road.Api);
+      bindServerVariables(*Engine.pythonEngine(),
+                          {{"source", Road.Source}, {"user", Road.User}, {"password", Road.Password}});
       const std::string Db = "db = environment.get_database(api, source, user, password)\n";
-      const std::string Failed = errorOfScript(*this, [&] {
+      const std::string Failed = DBtestErrorText([&] {
          run(Db + "db.execute('" + Road.Begin +
              "')\ndb.execute('INSERT INTO vxm_tx VALUES (1)')\nraise ValueError('stop')\n");
       });
@@ -312,14 +305,11 @@ TEST_F(LAGscriptTest, BinaryColumnsComeBackAsBytes)
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
    Engine.config().setIsDatabaseFunctionOn(true);
-   LANengine& Python = *Engine.pythonEngine();
-   LAGsetPythonKeyValuePair(Python, "source", DBtestVariable("VXM_DB_MYSQL_SOURCE").c_str());
-   LAGsetPythonKeyValuePair(Python, "maria_dsn", DBtestVariable("VXM_DB_ODBC_MYSQL").c_str());
-   LAGsetPythonKeyValuePair(Python, "pg_dsn", DBtestVariable("VXM_DB_ODBC_POSTGRES").c_str());
-   LAGsetPythonKeyValuePair(Python, "user", DBtestVariable("VXM_DB_MYSQL_USER").c_str());
-   LAGsetPythonKeyValuePair(Python, "password", DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
-   LAGsetPythonKeyValuePair(Python, "pg_user", DBtestVariable("VXM_DB_PG_USER").c_str());
-   LAGsetPythonKeyValuePair(Python, "pg_password", DBtestVariable("VXM_DB_PG_PASSWORD").c_str());
+   bindServerVariables(*Engine.pythonEngine(),
+                       {{"source", "VXM_DB_MYSQL_SOURCE"}, {"maria_dsn", "VXM_DB_ODBC_MYSQL"},
+                        {"pg_dsn", "VXM_DB_ODBC_POSTGRES"}, {"user", "VXM_DB_MYSQL_USER"},
+                        {"password", "VXM_DB_MYSQL_PASSWORD"}, {"pg_user", "VXM_DB_PG_USER"},
+                        {"pg_password", "VXM_DB_PG_PASSWORD"}});
    const std::string Script =
       "def back(db, create, insert):\n"
       "    db.execute('DROP TABLE IF EXISTS vxm_bin')\n"
@@ -349,4 +339,21 @@ TEST_F(LAGscriptTest, BinaryColumnsComeBackAsBytes)
       TextSwitches Mode(Utf8);
       EXPECT_EQ("(" + Bytes + ", " + Bytes + ", " + Bytes + ")", out(Script)) << Utf8;
    }
+}
+
+// A database error keeps its line breaks in the error of the script that did not catch it.
+TEST_F(LAGscriptTest, DatabaseErrorsKeepTheirLines)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   bindServerVariables(*Engine.pythonEngine(), {{"source", "VXM_DB_MYSQL_SOURCE"},
+                                                {"user", "VXM_DB_MYSQL_USER"},
+                                                {"password", "VXM_DB_MYSQL_PASSWORD"}});
+   const std::string Error = DBtestErrorText([&] {
+      run("environment.get_database('MariaDB', source, user, password).execute('SELEC 1')\n");
+   });
+   EXPECT_NE(Error.find("RuntimeError: Execution of the following SQL command failed:\r\nSELEC "
+                        "1\r\nMySQL Compliant Database Error Message:\r\nYou have an error"),
+             std::string::npos)
+      << Error;
 }

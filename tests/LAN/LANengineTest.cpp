@@ -145,6 +145,21 @@ TEST(LANengine, RaisedExceptionCarriesTheTraceback)
    EXPECT_STREQ("still fine", LANtestGlobal(E.Engine).c_str());
 }
 
+// An exception text of several lines (a database error: the statement, then the server's
+// message) keeps its lines in the traceback text.
+TEST(LANengine, ExceptionTextKeepsItsLines)
+{
+   LANtestEngine E;
+   LANfunction Script(&E.Engine);
+   Script.setCode("raise RuntimeError('failed:\\nSELEC 1\\nthe server says\\n')\n");
+   ASSERT_TRUE(Script.isCompiled());
+   const COLerror Error = ErrorOf([&] { E.Engine.evaluate(Script.compiledCode()); });
+   EXPECT_STREQ("Traceback (most recent call last):\r\n"
+                "  File \"<stdout>\", line 1, in <module>\r\n"
+                "RuntimeError: failed:\r\nSELEC 1\r\nthe server says\r\n",
+                Error.description().c_str());
+}
+
 TEST(LANengine, EveryByteSurvivesTheRoundTrip)
 {
    LANtestEngine E;
