@@ -278,8 +278,9 @@ TEST_F(LAGscriptTest, FailedScriptLeavesNoTransactionOpen)
       Observer->executeSql("CREATE TABLE vxm_tx (id INTEGER)", 0, 0, nullptr);
 
       LAGsetPythonKeyValuePair(*Engine.pythonEngine(), "api", Road.Api);
-      bindServerVariables(*Engine.pythonEngine(),
-                          {{"source", Road.Source}, {"user", Road.User}, {"password", Road.Password}});
+      bindServerVariables(*Engine.pythonEngine(), {{"source", Road.Source},
+                                                   {"user", Road.User},
+                                                   {"password", Road.Password}});
       const std::string Db = "db = environment.get_database(api, source, user, password)\n";
       const std::string Failed = DBtestErrorText([&] {
          run(Db + "db.execute('" + Road.Begin +
