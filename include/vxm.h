@@ -189,7 +189,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * "Line: " and "File: " (the library's source line that raised it) when known, one "Key: value"
  * line per parameter but PlainError, the line-feed hint when it applies (see the parse calls),
  * then a diagnostic part: "Diagnostic info follows:", the message or XML read, its hex dump and
- * the engine's version. Every other error (a load, save or schema file, a definition edit, a
+ * the engine's version. The message and its hex dump show the first 65536 bytes only: a longer
+ * message is followed by the line "<message output is truncated to 65536 bytes from original
+ * length of N bytes>", its dump by "<hex dump is truncated to 65536 bytes from original length of
+ * N bytes>", so that a failure costs about what the message costs. Every other error (a load, save or schema file, a definition edit, a
  * table call, _VXMengineSimpleParse, _VXMengineTranslateXmlToMessage, _VXMengineMessageDiff,
  * _VXMenginePostProcessMessageA) has no PlainError: its description is the error's own text,
  * with no report; a host prints PlainError when the error has it, else the description. */
