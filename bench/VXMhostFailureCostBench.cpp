@@ -150,9 +150,15 @@ void registerSize(unsigned Count)
    const std::string Good = oruMessage(Count, "1");
    const std::string Bad = oruMessage(Count, "x");
    std::string Xml;
+   try
    {
       Engine E;
       Xml = standardXml(E, Good);
+   }
+   catch (const std::exception& Refused)
+   {
+      // Past the readers' size the message is not written as XML: only the parse is measured.
+      std::fprintf(stderr, "%u OBX: %s\n", Count, Refused.what());
    }
    const std::string Suffix = "/" + std::to_string(Count) + "obx";
    const auto Add = [&](const std::string& Name, Call Run, const std::string& Input, bool Fails) {
@@ -166,6 +172,8 @@ void registerSize(unsigned Count)
    };
    Add("parse/ok", parse, Good, false);
    Add("parse/bad", parse, Bad, true);
+   if (Xml.empty())
+      return;
    Add("xml/ok", treeXmlToMessage, Xml, false);
    Add("xml/bad", treeXmlToMessage, misspeltAtTheEnd(Xml), true);
 }
