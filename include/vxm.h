@@ -82,7 +82,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Any call. */
 #define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* failed postcondition; a regular expression's back reference not found */
-#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep), a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
+#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep) or would be written past those limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
 /* Files the host names: a definition loaded, typed or saved (_VXMengineLoad, _VXMengineLoad2,
  * _VXMvmdFileType, _VXMengineSave), schema files (_VXMengineGenerateSchema and its shortcuts).
  * Every failure to open, read, make or write the file or its folder has the one code
@@ -189,7 +189,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * "Line: " and "File: " (the library's source line that raised it) when known, one "Key: value"
  * line per parameter but PlainError, the line-feed hint when it applies (see the parse calls),
  * then a diagnostic part: "Diagnostic info follows:", the message or XML read, its hex dump and
- * the engine's version. Every other error (a load, save or schema file, a definition edit, a
+ * the engine's version. The message and its hex dump show the first 65536 bytes only: a longer
+ * message is followed by the line "<message output is truncated to 65536 bytes from original
+ * length of N bytes>", its dump by "<hex dump is truncated to 65536 bytes from original length of
+ * N bytes>", so that a failure costs about what the message costs. Every other error (a load, save or schema file, a definition edit, a
  * table call, _VXMengineSimpleParse, _VXMengineTranslateXmlToMessage, _VXMengineMessageDiff,
  * _VXMenginePostProcessMessageA) has no PlainError: its description is the error's own text,
  * with no report; a host prints PlainError when the error has it, else the description. */
@@ -813,6 +816,18 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * where it reports every element that does not fit the message definition (VXM_ERROR_MISUSE).
  * Under any other encoding, the sample's "STANDARD VER 2" among them, Validate has no effect: the
  * XML is read the same way, and a value the definition refuses is written as it stands.
+ * Every XML reader of these calls refuses a document larger than 67108864 bytes (64 MB) before
+ * reading it, and one whose elements are nested deeper than 256 levels, with VXM_ERROR_MISUSE and
+ * the reason on the error's first line ("The XML document of N bytes is larger than the limit of
+ * 67108864 bytes.", "xml error on line L column C. Elements are nested deeper than 256 levels.").
+ * The translations to XML hold what they write to the same limits, so that what they return
+ * reads back: a document that would be larger or deeper is not returned, the call fails with
+ * VXM_ERROR_MISUSE ("The XML written is N bytes, larger than the limit of 67108864 bytes that the
+ * XML readers take back, so it is not returned.", or "The XML written nests elements N levels
+ * deep, deeper than the limit of 256 levels that the XML readers take back, ..."). A large
+ * message can pass the size in the tree encodings (an ORU of about 50,000 OBX), and a message
+ * definition whose groups nest about 250 deep the depth (each nested group adds a level or more;
+ * "EXPANDED" writes no group elements); such a definition loads and parses as before.
  *
  * Schemas. _VXMengineGenerateSchema writes the schema of every message definition for the XML
  * encoding that the current configuration names (_VXMconfigGetXmlEncoder): the encoding of

@@ -28,11 +28,18 @@ void VXJthrowDiagnosticError(const LEGerror& Error, const COLstring& LineEnd,
          Stream << Hint << COLendl;
       Stream << LineEnd;
       Stream << "Diagnostic info follows:" << COLendl << COLendl;
+      // A failure must not cost many times what the message costs: past the first
+      // VXJdiagnosticMessageBytes the message and its dump end in a notice of what was left out.
+      const unsigned Size = static_cast<unsigned>(Message.size());
+      const unsigned Shown = Size < VXJdiagnosticMessageBytes ? Size : VXJdiagnosticMessageBytes;
       Stream << "Message with linefeeds added:" << COLendl << COLendl;
-      Stream << VXJmakePrintable(Message, LineEnd) << LineEnd;
+      Stream << FMTlineFeedConvert(Message, LineEnd, VXJdiagnosticMessageBytes) << LineEnd;
       Stream << "Hex Dump of message data:" << COLendl << COLendl;
       // The dump keeps single line feeds whatever the engine's line end.
-      FMTbinaryDump(Stream, Message.c_str(), static_cast<unsigned long>(Message.size()), "\n");
+      FMTbinaryDump(Stream, Message.c_str(), Shown, "\n");
+      if (Shown < Size)
+         Stream << "<hex dump is truncated to " << Shown << " bytes from original length of "
+                << Size << " bytes>" << COLendl;
       Stream << "Engine version: " << VXJversionString() << COLendl << COLendl;
       Stream << "Please include all the diagnostic info above together with the message "
                 "definition"

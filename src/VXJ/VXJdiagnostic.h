@@ -1,8 +1,9 @@
 // Parse diagnostics: every operation that reads message text raises its failures through
 // VXJthrowDiagnosticError, so the host gets one error that holds what a support case needs -
-// the error itself, the message with one segment per line, a hex dump of its bytes and the
-// engine version - while the error's code and parameters stay testable and "PlainError" keeps
-// the short text. Beside it the small message text functions of the exported interface.
+// the error itself, the message with one segment per line, a hex dump of its bytes (both up to
+// VXJdiagnosticMessageBytes) and the engine version - while the error's code and parameters stay
+// testable and "PlainError" keeps the short text. Beside it the small message text functions of
+// the exported interface.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -10,6 +11,10 @@
 class COLerror;
 class LEGerror;
 class VXMconfig;
+
+// The most bytes of the message that the diagnostic text shows, with line ends and as a hex
+// dump; each is followed by a notice that gives the message's whole length when it is longer.
+const unsigned VXJdiagnosticMessageBytes = 64u * 1024u;
 
 // Raises a copy of Error (code, file, line, parameters kept) whose description is the
 // diagnostic text and whose "PlainError" parameter is Error's own description. A Hint that is

@@ -13,6 +13,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
+#include "../VXMX/VXMxmlLimits.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPparseContext.h"
@@ -44,6 +45,22 @@ void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
    SGXerrorList& Errors = Reader.errorList();
    if (Errors.size() == 0)
       return;
+   // A document the reader could not read at all (not well formed, or past the readers' size
+   // or depth) leaves its one reason and no conversion problems: it is raised as the other
+   // encodings raise it, so that the error's first line says why.
+   const SGXerror& First = *Errors[0];
+   if (Errors.size() == 1 && First.errorCode() == SGXerror::eXmlSyntaxError)
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "xml error on line " << First.line() << " column " << First.column() << ". "
+                << First.description();
+      }
+      throw COLerror(Text, 112, "VXJxmlToHl7", 0x80000500);
+   }
+   if (Errors.size() == 1 && First.errorCode() == SGXerror::eGeneralError)
+      throw COLerror(First.description(), 112, "VXJxmlToHl7", 0x80000500);
    COLstring Text;
    {
       COLostream Stream(Text);
@@ -97,6 +114,8 @@ const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validat
    pConverter->setConfig(&Config);
    try
    {
+      // Every road refuses an oversize document before any reader starts on it.
+      VXMcheckXmlDocumentSize(Xml);
       if (pConverter->isTableConverter())
          tableXmlToMessage(Context, *pConverter, Xml);
       else

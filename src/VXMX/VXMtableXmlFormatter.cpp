@@ -43,8 +43,9 @@ COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Ta
       pStream->setOutput(new COLsinkNull, true);
       throw;
    }
+   const unsigned DeepestLevel = pStream->deepestLevel();
    pStream->setOutput(new COLsinkNull, true);
-   VXMdeclareXmlEncoding(Xml);
+   VXMfinishXmlDocument(Xml, DeepestLevel);
    return Xml;
 }
 

@@ -121,8 +121,9 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
       M.Stream.setOutput(new COLsinkNull, true);
       throw;
    }
+   const unsigned DeepestLevel = M.Stream.deepestLevel();
    M.Stream.setOutput(new COLsinkNull, true);
-   VXMdeclareXmlEncoding(Xml);
+   VXMfinishXmlDocument(Xml, DeepestLevel);
    return Xml;
 }
 

@@ -3,28 +3,80 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
 
+namespace
+{
+thread_local uint32_t DocumentSizeLimit = VXMmaximumXmlDocumentSize;
+thread_local unsigned DepthLimit = VXMmaximumXmlDepth;
+} // namespace
+
+uint32_t VXMxmlDocumentSizeLimit()
+{
+   return DocumentSizeLimit;
+}
+
+unsigned VXMxmlDepthLimit()
+{
+   return DepthLimit;
+}
+
+VXMxmlLimitsLowered::VXMxmlLimitsLowered(uint32_t DocumentSize, unsigned Depth)
+    : PreviousDocumentSize(DocumentSizeLimit), PreviousDepth(DepthLimit)
+{
+   DocumentSizeLimit = DocumentSize < DocumentSizeLimit ? DocumentSize : DocumentSizeLimit;
+   DepthLimit = Depth < DepthLimit ? Depth : DepthLimit;
+}
+
+VXMxmlLimitsLowered::~VXMxmlLimitsLowered()
+{
+   DocumentSizeLimit = PreviousDocumentSize;
+   DepthLimit = PreviousDepth;
+}
+
 void VXMcheckXmlDocumentSize(const COLstring& Text)
 {
-   if (static_cast<uint32_t>(Text.size()) <= VXMmaximumXmlDocumentSize)
+   if (static_cast<uint32_t>(Text.size()) <= DocumentSizeLimit)
       return;
    COLstring Description("The XML document of ");
    Description += COLstring::fromNumber(static_cast<long long>(Text.size()));
    Description += " bytes is larger than the limit of ";
-   Description += COLstring::fromNumber(VXMmaximumXmlDocumentSize);
+   Description += COLstring::fromNumber(DocumentSizeLimit);
    Description += " bytes.";
    throw COLerror(Description, 0x80000500);
 }
 
 void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column)
 {
-   if (Depth <= VXMmaximumXmlDepth)
+   if (Depth <= DepthLimit)
       return;
    COLstring Description("xml error on line ");
    Description += COLstring::fromNumber(Line);
    Description += " column ";
    Description += COLstring::fromNumber(Column);
    Description += ". Elements are nested deeper than ";
-   Description += COLstring::fromNumber(VXMmaximumXmlDepth);
+   Description += COLstring::fromNumber(DepthLimit);
    Description += " levels.";
    throw COLerror(Description, 0x80000500);
+}
+
+void VXMcheckWrittenXml(const COLstring& Xml, unsigned DeepestLevel)
+{
+   if (static_cast<uint32_t>(Xml.size()) > DocumentSizeLimit)
+   {
+      COLstring Description("The XML written is ");
+      Description += COLstring::fromNumber(static_cast<long long>(Xml.size()));
+      Description += " bytes, larger than the limit of ";
+      Description += COLstring::fromNumber(DocumentSizeLimit);
+      Description += " bytes that the XML readers take back, so it is not returned.";
+      throw COLerror(Description, 0x80000500);
+   }
+   if (DeepestLevel > DepthLimit)
+   {
+      COLstring Description("The XML written nests elements ");
+      Description += COLstring::fromNumber(DeepestLevel);
+      Description += " levels deep, deeper than the limit of ";
+      Description += COLstring::fromNumber(DepthLimit);
+      Description += " levels that the XML readers take back, so it is not returned: the message "
+                     "definition nests its groups too deeply for this encoding.";
+      throw COLerror(Description, 0x80000500);
+   }
 }

@@ -1,5 +1,7 @@
 #include "VXMxmlText.h"
 
+#include "VXMxmlLimits.h"
+
 #include "../COL/COLutf8.h"
 #include "../XML/XMLiosStream.h"
 
@@ -89,4 +91,10 @@ void VXMdeclareXmlEncoding(COLstring& Xml)
       Declared += Xml;
    }
    Xml.swap(Declared);
+}
+
+void VXMfinishXmlDocument(COLstring& Xml, unsigned DeepestLevel)
+{
+   VXMdeclareXmlEncoding(Xml);
+   VXMcheckWrittenXml(Xml, DeepestLevel);
 }

@@ -23,9 +23,13 @@ bool VXMisXmlUtf8(const char* pText, unsigned Length);
 // start gets the encoding, or one is put in front of a document that has none.
 void VXMdeclareXmlEncoding(COLstring& Xml);
 
+// Finishes a document a writer wrote into Xml, its elements DeepestLevel deep: declares its
+// encoding, then refuses it (VXMcheckWrittenXml) when the XML readers would not take it back.
+void VXMfinishXmlDocument(COLstring& Xml, unsigned DeepestLevel);
+
 // Writes one document into Xml through a formatter's state: Write runs between State.reset(Xml)
-// and State.finish(), which runs when Write fails too; the finished text then gets its encoding
-// declaration.
+// and State.finish(), which runs when Write fails too; the finished text is then finished as
+// VXMfinishXmlDocument says.
 template <class FormatterState, class WriteDocument>
 COLstring& VXMwriteXmlDocument(FormatterState& State, COLstring& Xml, WriteDocument&& Write)
 {
@@ -39,7 +43,8 @@ COLstring& VXMwriteXmlDocument(FormatterState& State, COLstring& Xml, WriteDocum
       State.finish();
       throw;
    }
+   const unsigned DeepestLevel = State.Stream.deepestLevel();
    State.finish();
-   VXMdeclareXmlEncoding(Xml);
+   VXMfinishXmlDocument(Xml, DeepestLevel);
    return Xml;
 }

@@ -79,11 +79,15 @@ public:
          writeOutput("<", 1);
          writeOutput(Text, Length);
          writeOutput(">", 1);
+         if (++Depth > DeepestLevel)
+            DeepestLevel = Depth;
          break;
       case eInEndTag:
          writeOutput("</", 2);
          writeOutput(Text, Length);
          writeOutput(">", 1);
+         if (Depth > 0)
+            --Depth;
          break;
       case eRaw:
       case eUnescaped:
@@ -106,6 +110,9 @@ public:
    EState State;
    COLstring Newline;
    char Delimiter;
+   // Elements open at this point of the output, and the most that were open at once.
+   unsigned Depth = 0;
+   unsigned DeepestLevel = 0;
 };
 
 XMLiosStream::XMLiosStream(char Delimiter, COLsink* Output, bool OwnsOutput)
@@ -227,6 +234,7 @@ void XMLiosStream::setOutput(COLsink* Output, bool OwnsOutput)
 {
    pMember->PendingText.clear();
    pMember->State = XMLiosStreamPrivate::eInData;
+   pMember->Depth = pMember->DeepestLevel = 0;
    if (pMember->OwnsOutput && pMember->pOutput != Output)
       delete pMember->pOutput;
    pMember->pOutput = Output;
@@ -244,6 +252,12 @@ void XMLiosStream::reset()
 {
    pMember->PendingText.clear();
    pMember->State = XMLiosStreamPrivate::eInData;
+   pMember->Depth = pMember->DeepestLevel = 0;
+}
+
+unsigned XMLiosStream::deepestLevel() const
+{
+   return pMember->DeepestLevel;
 }
 
 namespace

@@ -62,7 +62,11 @@ public:
    // Discards the pending text and starts again in element data.
    void setOutput(COLsink* Output, bool OwnsOutput);
    void setNewline(const char* Newline);
+   // Discards the pending text; the levels below start again at 0 (as after setOutput).
    void reset();
+   // The most elements that stood open at once in what was written since the output was set:
+   // the depth a reader meets (1 for a root element without child elements).
+   unsigned deepestLevel() const;
 
 private:
    friend XMLiosStream& XMLiosOpenStartTag(XMLiosStream&);

@@ -357,6 +357,38 @@ TEST(VXJdiagnosticTest, ErrorParametersAndTextFunctions)
    EXPECT_STREQ("A\nB\n", VXJmakePrintableText("A\rB\r", "\n"));
 }
 
+// A long message is shown up to its first VXJdiagnosticMessageBytes, as text and as a dump, each
+// followed by a notice of its whole length: the report stays about the size of that part.
+TEST(VXJdiagnosticTest, LongMessagesAreShownUpToTheirFirstBytes)
+{
+   for (unsigned Size : {VXJdiagnosticMessageBytes, VXJdiagnosticMessageBytes + 1000})
+   {
+      std::string Message;
+      while (Message.size() < Size)
+         Message += "OBX|1|NM|GLU||5.5\r";
+      Message.resize(Size);
+      const std::string Whole = " bytes from original length of " + std::to_string(Size) + " bytes>";
+      const std::string TextNotice = "<message output is truncated to 65536" + Whole;
+      const std::string DumpNotice = "<hex dump is truncated to 65536" + Whole + "\n";
+      try
+      {
+         VXJthrowDiagnosticError(COLerror("bad", 0x80002005), COLstring("\n"),
+                                 COLstring(Message.c_str()));
+         ADD_FAILURE() << "no error";
+      }
+      catch (const LEGerror& Raised)
+      {
+         const std::string Report = text(Raised.description());
+         const bool Cut = Size > VXJdiagnosticMessageBytes;
+         EXPECT_EQ(Cut, Report.find(TextNotice) != std::string::npos) << Size;
+         EXPECT_EQ(Cut, Report.find(DumpNotice) != std::string::npos) << Size;
+         // The message with line feeds (its size) and the dump (79 bytes a line of 16).
+         EXPECT_LT(Report.size(), VXJdiagnosticMessageBytes * 6u);
+         EXPECT_NE(std::string::npos, Report.find("Engine version: 6.2 Build: 0\n"));
+      }
+   }
+}
+
 TEST_F(VXJparseMessageTest, AcknowledgesFromTheHeaderSegmentOnly)
 {
    for (unsigned Version : {0u, 1u, 2u})

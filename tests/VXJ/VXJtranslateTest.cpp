@@ -8,6 +8,7 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXMX/VXMxmlLimits.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../VXP/VXPgenerationSupport.h"
 #include "../VXP/VXPsampleMessages.h"
@@ -242,6 +243,39 @@ TEST_F(VXJtranslateTest, FullTreeValidationReportsEveryProblem)
    // The clean document converts back to the message.
    EXPECT_EQ(AdtMessage,
              std::string(VXJxmlToHl7(State, COLstring(toXml(AdtMessage, Index).c_str()), true)));
+}
+
+// A document that no reader can take fails on every road with the reason on the error's first
+// line: an oversize one before any reader starts on it, a malformed one under the validating
+// reader as under the others (not below a heading of conversion problems).
+TEST_F(VXJtranslateTest, UnreadableXmlGivesItsReasonFirstOnEveryRoad)
+{
+   uint64_t Index = 99;
+   Def.Engine.config().setXmlEncoder("STANDARD VER 2");
+   const std::string Xml = toXml(AdtMessage, Index);
+   const struct
+   {
+      const char* Document;
+      const char* Reason;
+   } Documents[] = {
+       {"<ADT>\r\n<MSH></ADT>", "xml error on line 2 column "},
+       {nullptr, "The XML document of "},
+   };
+   const VXMxmlLimitsLowered Limits(static_cast<uint32_t>(Xml.size() - 1), VXMmaximumXmlDepth);
+   for (const char* Encoding : {"EXPANDED", "STANDARD", "STANDARD VER 2", "Full Tree Validation",
+                                "TABLE - Long Tags", "TABLE - Short Tags"})
+      for (bool Validate : {false, true})
+         for (const auto& D : Documents)
+         {
+            Def.Engine.config().setXmlEncoder(Encoding);
+            const std::string Document = D.Document ? D.Document : Xml;
+            SCOPED_TRACE(std::string(Encoding) + (Validate ? " validated: " : ": ") + Document);
+            const Failure Failed = failureOf(
+                [&] { VXJxmlToHl7(State, COLstring(Document.c_str()), Validate); });
+            ASSERT_TRUE(Failed.Raised);
+            EXPECT_EQ(0x80000500u, Failed.Code);
+            EXPECT_EQ(0u, Failed.PlainError.find(D.Reason)) << Failed.PlainError;
+         }
 }
 
 TEST_F(VXJtranslateTest, TransformationChecksBothConfigurationsFirst)

@@ -246,3 +246,23 @@ TEST(XMLiosStream, SetOutputDiscardsPendingTextAndRedirects)
    Xml << "\t\xE9<";
    EXPECT_EQ("a&amp;<b>\t\xE9&lt;", text(Second));
 }
+
+// The depth a reader meets: the most elements open at once, counted again for each output.
+TEST(XMLiosStream, CountsTheDeepestLevelOfEachOutput)
+{
+   StreamFixture F;
+   EXPECT_EQ(0u, F.Xml.deepestLevel());
+   F.Xml << XMLiosOpenStartTag << "A" << XMLiosCloseTag << XMLiosOpenStartTag << "B"
+         << XMLiosCloseTag << XMLiosOpenEndTag << "B" << XMLiosCloseTag << XMLiosOpenStartTag
+         << "C" << XMLiosCloseTag << XMLiosOpenStartTag << "D" << XMLiosCloseTag
+         << XMLiosOpenEndTag << "D" << XMLiosOpenEndTag << "C" << XMLiosOpenEndTag << "A"
+         << XMLiosCloseTag;
+   EXPECT_EQ("<A><B></B><C><D></D></C></A>", F.written());
+   EXPECT_EQ(3u, F.Xml.deepestLevel());
+   COLstring Other;
+   F.Xml.setOutput(new COLsinkString(Other), true);
+   EXPECT_EQ(0u, F.Xml.deepestLevel());
+   F.Xml << XMLiosOpenStartTag << "E" << XMLiosCloseTag << XMLiosOpenEndTag << "E"
+         << XMLiosFlush;
+   EXPECT_EQ(1u, F.Xml.deepestLevel());
+}
