@@ -267,7 +267,13 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
  * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The
  * file is written beside Path and renamed over it, so Path holds the old file or the whole new
- * one; the folder of Path must exist. A file at Path keeps its permission bits (a definition
+ * one; the folder of Path must exist and be writable by the caller, even when the file itself
+ * is: a folder that refuses the new file is named ("Create a file in folder '/data' failed.
+ * Permission denied. A save writes the new definition to a file beside '/data/x.vmd' and
+ * renames it over that file, so the folder must be writable."). When Path is a symbolic link
+ * (or a chain of them), the save writes the file the link names, in the same way beside that
+ * file and in its folder, and the link stays as it was; a link that names no file yet gets the
+ * file made where it points. A file at Path keeps its permission bits (a definition
  * that holds a database password loses those of the group and others), and a file the caller
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
