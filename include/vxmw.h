@@ -264,7 +264,11 @@ public:
 
    void* EngineHandle() const;
 
-   /* The plug-ins belong to the engine from here on. */
+   /* The plug-ins belong to the engine from here on. SetOutputLog hooks the log to the engine
+    * that serves the calling thread (in per-thread mode, call it on each thread whose engine
+    * should log into it); those engines write one line at a time into it, even from several
+    * threads, and once this object is destroyed, on whatever thread, no engine reaches it or
+    * its log again, whichever object of the handle the engine then serves. */
    void SetOutputLog(VXMoutputLog* pLog);
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;
