@@ -120,8 +120,15 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
    catch (const VXMerror& Error)
    {
       EXPECT_EQ(int64_t(int32_t(0x80002001u)), Error.Code());
+      EXPECT_EQ(0x80002001u, uint32_t(Error.Code()));
       EXPECT_TRUE(Error.HasParameter("PlainError"));
-      EXPECT_NE(nullptr, Error.GetParameter("PlainError"));
+      ASSERT_NE(nullptr, Error.GetParameter("PlainError"));
+      // The description is the whole report, with the error's own text and the message's dump.
+      const std::string Description = Error.Description();
+      EXPECT_TRUE(startsWith(Description, "Error Code: 0x80002001\r\nDescription: " +
+                                              std::string(Error.GetParameter("PlainError"))))
+         << Description;
+      EXPECT_NE(std::string::npos, Description.find("Diagnostic info follows:")) << Description;
       EXPECT_GT(Error.CountOfParameter(), 0);
       EXPECT_NE(nullptr, Error.GetKey(0));
       EXPECT_FALSE(Error.HasParameter("NoSuchParameter"));
@@ -131,6 +138,7 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
 
    Engine->ParseMessageIntoTable(vxmwAdmission(), Table, Index);
    EXPECT_EQ(0u, Index);
+   EXPECT_STREQ("ADT_A01", Engine->MessageName(uint32_t(Index)));
    EXPECT_STREQ("P100", Table.SubTable(0, 3).GetString(0, 1));
 }
 
