@@ -136,10 +136,9 @@ bool isIdentifierThen(const char* Text, const char* Tail)
 // index of a list, beside an order comparison.
 bool isIndexCheck(const char* Check)
 {
-   const bool Compares = contains(Check, "<") || contains(Check, ">");
-   return Compares && (contains(Check, "Index ") || contains(Check, "Index>") ||
-                       contains(Check, "Index<") || contains(Check, "n >= 0") ||
-                       contains(Check, "n < size_"));
+   const bool Compares = contains(Check, " < ") || contains(Check, " <= ") ||
+                         contains(Check, " > ") || contains(Check, " >= ");
+   return Compares && (contains(Check, "Index") || contains(Check, "n < size_"));
 }
 
 // What a failed check means for the caller of the export, read from the checked expression:

@@ -101,6 +101,7 @@ void checkFieldIndex(const VXMtableGrammarInternal& Grammar, const VXMmessageGra
 // configuration.
 VXMmapItem& mapItem(VXMtableGrammarInternal& Grammar, unsigned MapIndex)
 {
+   boundTable(Grammar);
    VXMtableDefinitionInternal* pTable = Grammar.table();
    return pTable->mapSet(Grammar.tableMapSetIndex()).mapItem(MapIndex);
 }
@@ -308,7 +309,11 @@ VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetInd
 
 VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex)
 {
-   return VXMIprotect([&] { grammar(Grammar).setTableMapSetIndex(MapSetIndex); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      boundTable(Model);
+      Model.setTableMapSetIndex(MapSetIndex);
+   });
 }
 
 VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
@@ -318,11 +323,7 @@ VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
 
 VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
 {
-   return VXMIprotect([&] {
-      VXMtableGrammarInternal& Model = grammar(Grammar);
-      boundTable(Model);
-      *pMapItem = &mapItem(Model, MapIndex);
-   });
+   return VXMIprotect([&] { *pMapItem = &mapItem(grammar(Grammar), MapIndex); });
 }
 
 VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem)
@@ -330,6 +331,7 @@ VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMIcheckHandle(MapItem, "VXMtableGrammarDll");
+      boundTable(Model);
       VXMtableDefinitionInternal* pTable = Model.table();
       pTable->mapSet(Model.tableMapSetIndex())
          .setMapItem(MapIndex, *static_cast<const VXMmapItem*>(MapItem));

@@ -362,8 +362,8 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 1);
    CHECK_ERROR(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text),
-               "_VXMtableDefinitionGetMapSetName refused the call: the object does not allow it "
-               "as it is now.");
+               "_VXMtableDefinitionGetMapSetName refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
    CHECK_TEXT(Text, "Mapset 2");
@@ -567,8 +567,8 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
    CHECK(Number == 0);
    CHECK_ERROR(X(_VXMtableGrammarSetMapSetIndex)(B, 1),
-               "_VXMtableGrammarSetMapSetIndex refused the call: the object does not allow it as "
-               "it is now.");
+               "_VXMtableGrammarSetMapSetIndex refused the call: an index given is out of range: no "
+               "item has it.");
    CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
    CHECK_OK(X(_VXMtableGrammarSetMapSetIndex)(B, 1));
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));

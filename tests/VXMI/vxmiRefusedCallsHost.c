@@ -110,6 +110,17 @@ static VXMhandle tableGrammarTableOfAGroup(void)
    VXMhandle Found = NULL;
    return X(_VXMtableGrammarGetTable)(Grammar, &Found);
 }
+static VXMhandle tableGrammarMapOfAGroup(void)
+{
+   return X(_VXMtableGrammarRemoveMap)(Grammar, 0);
+}
+static VXMhandle tableDefinitionMapSetPastEnd(void)
+{
+   VXMhandle Definition = NULL;
+   const char* Name = NULL;
+   X(_VXMengineGetTable)(Engine, 0, &Definition);
+   return X(_VXMtableDefinitionGetMapSetName)(Definition, 7, &Name);
+}
 static VXMhandle tableDefinitionColumnPastEnd(void)
 {
    VXMhandle Definition = NULL;
@@ -182,6 +193,12 @@ static const struct
    {"table of a group", tableGrammarTableOfAGroup,
     "The table grammar root of message `ADT_A01' is a group: it has sub-grammars, not a table and "
     "its maps."},
+   {"maps of a group", tableGrammarMapOfAGroup,
+    "The table grammar root of message `ADT_A01' is a group: it has sub-grammars, not a table and "
+    "its maps."},
+   {"map set past the end", tableDefinitionMapSetPastEnd,
+    "_VXMtableDefinitionGetMapSetName refused the call: an index given is out of range: no item "
+    "has it."},
    {"table column past the end", tableDefinitionColumnPastEnd,
     "_VXMtableDefinitionGetColumnName refused the call: an index given is out of range: no item "
     "has it."},
