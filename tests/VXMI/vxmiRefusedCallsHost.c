@@ -55,23 +55,24 @@ static VXMhandle treeFlatwireIntoNull(void)
    uint64_t Length = 0;
    return X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 10, &Length);
 }
-/* PID-20 of the third segment: a position the message did not send. */
-static VXMhandle treeValueNotSent(void)
+/* The value of a field of PID, the third segment. */
+static VXMhandle pidFieldValue(uint64_t Field)
 {
    VXMhandle Node = NULL;
    const char* Value = "kept";
    X(_VXMuntypedMessageTreeSubNode)(Tree, 2, 0, &Node);
-   X(_VXMuntypedMessageTreeSubNode)(Node, 20, 0, &Node);
+   X(_VXMuntypedMessageTreeSubNode)(Node, Field, 0, &Node);
    return X(_VXMuntypedMessageTreeGetValue)(Node, &Value);
+}
+/* PID-20: a position the message did not send. */
+static VXMhandle treeValueNotSent(void)
+{
+   return pidFieldValue(20);
 }
 /* PID-5, sent with two components. */
 static VXMhandle treeValueOfComposite(void)
 {
-   VXMhandle Node = NULL;
-   const char* Value = "kept";
-   X(_VXMuntypedMessageTreeSubNode)(Tree, 2, 0, &Node);
-   X(_VXMuntypedMessageTreeSubNode)(Node, 5, 0, &Node);
-   return X(_VXMuntypedMessageTreeGetValue)(Node, &Value);
+   return pidFieldValue(5);
 }
 static VXMhandle configSepCharPastEnd(void)
 {

@@ -401,6 +401,15 @@ public:
    ~PerThreadEngines() { unsetenv("VXM_JAVA_THREAD_LOCK"); }
 };
 
+// A new engine object over the printing sample whose output log counts into Lines.
+VXMengine* newCountingEngine(const PrintingSample& Sample, std::atomic<int>& Lines)
+{
+   VXMengine* pEngine = new VXMengine;
+   pEngine->Load(Sample.path());
+   pEngine->SetOutputLog(new CountingLog(Lines));
+   return pEngine;
+}
+
 void parseAdmission(VXMengine& Engine)
 {
    VXMtable Table;
@@ -417,9 +426,7 @@ TEST(VXMengineThreads, AnObjectDestroyedOnAnotherThreadIsNotCalledBack)
    PrintingSample Sample;
    PerThreadEngines Mode;
    std::atomic<int> Lines{0};
-   VXMengine* pFirst = new VXMengine;
-   pFirst->Load(Sample.path());
-   pFirst->SetOutputLog(new CountingLog(Lines));
+   VXMengine* pFirst = newCountingEngine(Sample, Lines);
    {
       VXMengine Second(pFirst->EngineHandle());
       parseAdmission(Second);
@@ -437,9 +444,7 @@ TEST(VXMengineThreads, AnObjectDestroyedWhileOtherThreadsLog)
    PrintingSample Sample;
    PerThreadEngines Mode;
    std::atomic<int> Lines{0};
-   VXMengine* pFirst = new VXMengine;
-   pFirst->Load(Sample.path());
-   pFirst->SetOutputLog(new CountingLog(Lines));
+   VXMengine* pFirst = newCountingEngine(Sample, Lines);
    std::mutex FirstInUse;
    std::atomic<int> Hooked{0};
    std::atomic<bool> Destroyed{false};
