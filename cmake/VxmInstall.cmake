@@ -1,5 +1,6 @@
-# Installation: the shared library with its SONAME, the public headers, a pkg-config file and
-# a CMake package (target vxm::vxm), and the sample definition with its sample messages in the
+# Installation: the shared library with its SONAME, the public headers, pkg-config files (vxm,
+# and vxmw for the C++ classes, which requires vxm) and a CMake package (targets vxm::vxm and
+# vxm::vxmw), and the sample definition with its sample messages in the
 # data folder (share/vxm), which both package files name (pkg-config variable sampledir, CMake
 # variable VXM_SAMPLE_DIR). Both package files find the prefix from where they lie, so an
 # installed tree can be moved (cmake --install --prefix DIR works as well).
@@ -35,8 +36,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/vxmConfig.cmake ${PROJECT_BINARY_DIR}/vxmConfigVersion.cmake
         DESTINATION ${vxm_cmake_dir})
 
-# The pkg-config file names the prefix relative to its own folder.
+# The pkg-config files name the prefix relative to their own folder.
 file(RELATIVE_PATH vxm_pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" vxm_pc_to_prefix "${vxm_pc_to_prefix}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/vxm.pc.in ${PROJECT_BINARY_DIR}/vxm.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/vxm.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(vxm_pc vxm vxmw)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${vxm_pc}.pc.in ${PROJECT_BINARY_DIR}/${vxm_pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${vxm_pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -108,15 +108,6 @@ std::string textOf(VXMhandle Error, uint32_t& Code)
    return textOf(Error);
 }
 
-bool isContractText(const std::string& Text)
-{
-   return Text.find("precondition") != std::string::npos ||
-          Text.find("postcondition") != std::string::npos ||
-          Text.find("Assertion") != std::string::npos ||
-          Text.find("Unknown exception") != std::string::npos ||
-          Text.find("(an error without text)") != std::string::npos;
-}
-
 // The steps taken so far, printed with a failure.
 std::vector<std::string> Trail;
 
@@ -908,7 +899,7 @@ void checkEveryEditingExportIsCalled()
 void look(VXMhandle Error, const char* What)
 {
    const std::string Text = textOf(Error);
-   if (isContractText(Text))
+   if (FUZZisContractText(Text))
       fail(std::string(What) + ": " + Text);
 }
 
@@ -1064,7 +1055,7 @@ void checkSave()
    catch (const COLerror& Error)
    {
       const std::string Refused = Error.description().c_str();
-      if (isContractText(Refused) || !namesTheObject(Refused))
+      if (FUZZisContractText(Refused) || !namesTheObject(Refused))
          fail("the save was refused with: " + Refused);
       return;
    }
@@ -1102,7 +1093,7 @@ void checkParsesBack(VXMhandle E, const std::string& Produced, const char* What,
    textOf(_VXMtableRelease(Table));
    const bool Content = Code == 0x80002001u || (Code >= 0x80002003u && Code <= 0x80002010u) ||
                         Code == 0x80003000u;
-   if (!Error.empty() && (isContractText(Error) || !Content))
+   if (!Error.empty() && (FUZZisContractText(Error) || !Content))
       fail(std::string("the ") + What + " (" + Where + ") does not parse back: " + Error +
            "\nproduced: " + Produced);
 }
@@ -1292,7 +1283,7 @@ void checkHeldTables()
       uint64_t Index = 0;
       const std::string Error =
           textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Roots[m]));
-      if (isContractText(Error))
+      if (FUZZisContractText(Error))
          fail("a parse into a held table: " + Error);
    }
    for (VXMhandle T : Held)
@@ -1317,7 +1308,7 @@ void checkParses()
                 uint64_t Index = 0;
                 const std::string Error =
                     textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table));
-                if (isContractText(Error))
+                if (FUZZisContractText(Error))
                    fail("parser version " + std::to_string(Version) + ": " + Error);
              }
           }

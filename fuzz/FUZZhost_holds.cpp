@@ -76,15 +76,6 @@ std::vector<std::string> Trail;
    std::abort();
 }
 
-bool isContractText(const std::string& Text)
-{
-   return Text.find("precondition") != std::string::npos ||
-          Text.find("postcondition") != std::string::npos ||
-          Text.find("Assertion") != std::string::npos ||
-          Text.find("Unknown exception") != std::string::npos ||
-          Text.find("(an error without text)") != std::string::npos;
-}
-
 // The error's text (empty for success); the handle is released.
 std::string textOf(VXMhandle Error)
 {
@@ -101,7 +92,7 @@ std::string textOf(VXMhandle Error)
 bool answers(VXMhandle Error, const char* Call)
 {
    const std::string Text = textOf(Error);
-   if (isContractText(Text))
+   if (FUZZisContractText(Text))
       fail(std::string(Call) + " on a held object: " + Text);
    return Text.empty();
 }
@@ -356,7 +347,7 @@ void lookAtTable(VXMhandle T)
 // The wrapper's error text; a contract text fails.
 void wrapperError(const VXMerror& Error, const char* Call)
 {
-   if (isContractText(Error.Description()))
+   if (FUZZisContractText(Error.Description()))
       fail(std::string(Call) + " of the C++ table: " + Error.Description());
 }
 

@@ -20,6 +20,19 @@
       }                                                                                            \
    } while (0)
 
+// Whether an export's answer is a failed internal check of the library rather than a refusal of
+// what the call was given: the export frame answers such a check with "<export> refused the
+// call: ...", and a few texts quote the check itself.
+inline bool FUZZisContractText(const std::string& Text)
+{
+   return Text.find(" refused the call: ") != std::string::npos ||
+          Text.find("precondition") != std::string::npos ||
+          Text.find("postcondition") != std::string::npos ||
+          Text.find("Assertion") != std::string::npos ||
+          Text.find("Unknown exception") != std::string::npos ||
+          Text.find("(an error without text)") != std::string::npos;
+}
+
 // One scratch file per process, rewritten with each input and removed at exit.
 class FUZZscratchFile
 {

@@ -79,9 +79,13 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * it; a few texts of the XML readers carry no code (0). _VXMerrorCreate is no failure: it
  * returns NULL and writes to *pError a new error object with the given description, code
  * VXM_ERROR_MISUSE and no parameters, for the host to pass on or release. */
-/* Any call. */
-#define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
-#define VXM_ERROR_POSTCONDITION 0x80000101u  /* failed postcondition; a regular expression's back reference not found */
+/* Any call. Where a family below gives no text of its own for an argument the library refuses
+ * (a null or -1 handle, a handle of another kind, an index past the end, a null pointer), the
+ * call answers "<export> refused the call: <what was wrong>.", for instance
+ * "_VXMengineGetMessage refused the call: an index given is out of range: no item has it." or
+ * "_VXMtableGetStringA refused the call: the handle given is null.". */
+#define VXM_ERROR_GENERAL 0x80000100u        /* a refused call ("... refused the call: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
+#define VXM_ERROR_POSTCONDITION 0x80000101u  /* a refused call found after the work ("... refused the call: ..."); a regular expression's back reference not found */
 #define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep) or would be written past those limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
 /* Files the host names: a definition loaded, typed or saved (_VXMengineLoad, _VXMengineLoad2,
  * _VXMvmdFileType, _VXMengineSave), schema files (_VXMengineGenerateSchema and its shortcuts).
@@ -270,7 +274,13 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
  * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The
  * file is written beside Path and renamed over it, so Path holds the old file or the whole new
- * one; the folder of Path must exist. A file at Path keeps its permission bits (a definition
+ * one; the folder of Path must exist and be writable by the caller, even when the file itself
+ * is: a folder that refuses the new file is named ("Create a file in folder '/data' failed.
+ * Permission denied. A save writes the new definition to a file beside '/data/x.vmd' and
+ * renames it over that file, so the folder must be writable."). When Path is a symbolic link
+ * (or a chain of them), the save writes the file the link names, in the same way beside that
+ * file and in its folder, and the link stays as it was; a link that names no file yet gets the
+ * file made where it points. A file at Path keeps its permission bits (a definition
  * that holds a database password loses those of the group and others), and a file the caller
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
@@ -328,8 +338,10 @@ VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uin
 VXM_API VXMhandle _VXMengineMakePrintable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message, const char* LineEnd, const char** pResult);
 
-/* Scripts, logs and host hooks. _VXMengineCompileFunction keeps its error text per calling
- * thread until that thread's next call. Key/value pairs become global variables of the engine's scripts and are
+/* Scripts, logs and host hooks. Each log callback call replaces the engine's log; a null
+ * callback, in _VXMengineSetLogCallBack and in _VXMengineSetLogCallBackPerEngine alike,
+ * detaches it: the engine's log lines then go nowhere. _VXMengineCompileFunction keeps its
+ * error text per calling thread until that thread's next call. Key/value pairs become global variables of the engine's scripts and are
  * kept until the interpreter is reset. A database connection a script opens is kept by the engine for its
  * later scripts and parses until the engine is released; a transaction left open by a script or parse that
  * fails is rolled back, and the script's error says so. */
@@ -1091,7 +1103,11 @@ VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex
  * was cut when it is > Length. A tree without segments (a new one) is the empty message at
  * level 0. A node's value, label and error descriptions live until that node's value or label
  * is set, the tree's errors are cleared, a parse fills the tree again, or the tree's last
- * release. */
+ * release. _VXMuntypedMessageTreeGetValue fails (VXM_ERROR_GENERAL) on a node without a value of
+ * its own: a position the message did not send, or set null ("The node holds no value: the
+ * message sent nothing at this position (_VXMuntypedMessageTreeIsNull answers 1 for it)."), and
+ * a node whose value is in its parts ("The node has no value of its own: its value is in its 2
+ * sub-nodes (read them with _VXMuntypedMessageTreeSubNode)."). */
 VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
 VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);

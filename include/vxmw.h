@@ -6,6 +6,9 @@
  * counted handle take one reference when built and release it when destroyed; destructors
  * never throw.
  *
+ * Linking: c++ app.cpp $(pkg-config --cflags --libs vxmw) (vxmw.pc requires vxm.pc and puts
+ * -lvxmw before -lvxm), or with CMake target_link_libraries(app PRIVATE vxm::vxmw).
+ *
  * Only C++ sees the declarations; included from C the header is empty.
  */
 #ifndef VXMW_H
@@ -121,7 +124,17 @@ public:
    VXMerror& operator=(const VXMerror& Other);
    virtual ~VXMerror();
 
+   /* The library's 32-bit code (vxm.h, VXM_ERROR_...) sign-extended, as _VXMerrorGetCode writes
+    * it: 0x80002001 reads as -2147475455, so compare uint32_t(Code()) with the constants. A check
+    * of this layer has code 0; an all-ones error handle gives -1 ("Call failed."). */
    int64_t Code() const { return Code_; }
+   /* The library's description, as _VXMerrorGetDescription gives it. For the errors of calls
+    * that read a message (a parse, a translation, a transformation, an acknowledgement) it is the
+    * whole report of several CR LF lines: code, the error's text, its parameters, then the
+    * message read and its hex dump; the error's own text alone is the named parameter
+    * PlainError (GetParameter("PlainError")). Other errors have no PlainError, and their
+    * description is the error's own text. Print PlainError when HasParameter("PlainError"),
+    * else Description(). */
    const char* Description() const { return pDescription_ != nullptr ? pDescription_ : ""; }
    uint64_t Line() const { return Line_; }
    const char* FileName() const { return pFileName_ != nullptr ? pFileName_ : ""; }
@@ -259,12 +272,20 @@ public:
    virtual void Load(const char* pFileName);
    /* Receives each complete message that arrives through the framing wrapper; override it. */
    virtual void ParseMessage(const char* pMessage, size_t ConnectionIndex);
+   /* MessageIndex receives the index of the identified message definition (left as it was when
+    * the call fails). It is a size_t to index the host's own arrays; its value is always below
+    * CountOfMessage(), a 32-bit number, so MessageName(uint32_t(MessageIndex)) and
+    * GetMessage(uint32_t(MessageIndex)) take it exactly. */
    virtual void ParseMessageIntoTable(const char* pMessage, VXMtable& Table, size_t& MessageIndex);
    virtual void SendMessage(const char* pMessage, size_t ConnectionIndex);
 
    void* EngineHandle() const;
 
-   /* The plug-ins belong to the engine from here on. */
+   /* The plug-ins belong to the engine from here on. SetOutputLog hooks the log to the engine
+    * that serves the calling thread (in per-thread mode, call it on each thread whose engine
+    * should log into it); those engines write one line at a time into it, even from several
+    * threads, and once this object is destroyed, on whatever thread, no engine reaches it or
+    * its log again, whichever object of the handle the engine then serves. */
    void SetOutputLog(VXMoutputLog* pLog);
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;
@@ -275,6 +296,8 @@ public:
    VXMtransport* Transport() const;
 
    uint64_t CountOfMessage();
+   /* Message indexes are 32-bit here, as in vxm.h (_VXMengineMessageName); see
+    * ParseMessageIntoTable for the index it writes. */
    const char* MessageName(uint32_t MessageIndex);
    uint64_t GetCountOfTable();
    void* GetTable(uint32_t TableIndex);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and builds a small C program, the README's
 # short host and the example hosts examples/vxm_parse.c and .cpp against the installed copy
-# twice: through pkg-config and through CMake's find_package(vxm). The sample definition and
+# twice: through pkg-config (vxm, and vxmw for the C++ host) and through CMake's
+# find_package(vxm) (vxm::vxm, vxm::vxmw). The sample definition and
 # messages must be installed in share/vxm, named by the pkg-config variable sampledir and the
 # CMake variable VXM_SAMPLE_DIR; the hosts run on those installed files. Every folder the install
 # fills must be named in the README's list of them.
@@ -132,8 +133,10 @@ cc "${flags[@]}" -Wl,--no-as-needed -o "$work/hello-pc" "$work/src/hello.c" \
 check "$work/hello-pc"
 cc "${flags[@]}" -o "$work/vxm_parse-pc" "$work/src/vxm_parse.c" $(pkg-config --cflags --libs vxm)
 check_example "$work/vxm_parse-pc"
-c++ -std=c++17 "${flags[@]}" -o "$work/vxm_parse_cpp-pc" "$work/src/vxm_parse.cpp" -lvxmw \
-  $(pkg-config --cflags --libs vxm)
+[ "$(pkg-config --modversion vxmw)" = "$(pkg-config --modversion vxm)" ] ||
+  { echo "vxmw.pc and vxm.pc give different versions" >&2; exit 1; }
+c++ -std=c++17 "${flags[@]}" -o "$work/vxm_parse_cpp-pc" "$work/src/vxm_parse.cpp" \
+  $(pkg-config --cflags --libs vxmw)
 check_example "$work/vxm_parse_cpp-pc"
 
 # find_package.
@@ -149,4 +152,4 @@ LD_LIBRARY_PATH="$libdir" PYTHONMALLOC=malloc ctest --test-dir "$work/build" -R 
   { echo "the README's host built with CMake failed on \${VXM_SAMPLE_DIR}" >&2; exit 1; }
 check_example "$work/build/vxm_parse"
 check_example "$work/build/vxm_parse_cpp"
-echo "install test passed: $soname, pkg-config $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; the README's host and the example hosts (C and C++) built both ways parsed the installed samples in ${samples#"$prefix"/}"
+echo "install test passed: $soname, pkg-config vxm and vxmw $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; the README's host and the example hosts (C and C++) built both ways parsed the installed samples in ${samples#"$prefix"/}"

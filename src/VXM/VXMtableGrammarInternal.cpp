@@ -183,6 +183,11 @@ const VXMtableDefinitionInternal* VXMtableGrammarInternal::table() const
    return pMember->pTable;
 }
 
+bool VXMtableGrammarInternal::hasTable() const
+{
+   return pMember->IsNode && pMember->pTable != nullptr;
+}
+
 bool VXMtableGrammarInternal::isBoundTo(const VXMtableDefinitionInternal* pTable) const
 {
    return pMember->IsNode && pMember->pTable && pMember->pTable == pTable;

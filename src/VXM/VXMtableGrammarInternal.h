@@ -56,6 +56,8 @@ public:
    const VXMtableDefinitionInternal* table() const;
    // A table node bound to pTable (a node without table is bound to nothing).
    bool isBoundTo(const VXMtableDefinitionInternal* pTable) const;
+   // A node with a table set: table() answers.
+   bool hasTable() const;
    // Binds a table to a node without children and selects map set 0 in every configuration.
    void setTable(VXMtableDefinitionInternal* pTable);
    VXMmessageDefinitionInternal* messageDefinition() const;

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../LEG/LEGerror.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -92,6 +93,92 @@ VXMhandle VXMIerrorFromText(const char* Description) noexcept
    try
    {
       return VXMIerrorHandOut(new LEGerror(COLstring(Description), 0x80000100u));
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
+namespace
+{
+const char PreconditionPrefix[] = "Failed precondition: ";
+const char PostconditionPrefix[] = "Failed postcondition:";
+
+bool contains(const char* Text, const char* Part)
+{
+   return std::strstr(Text, Part) != nullptr;
+}
+
+// The export's own name out of the compiler's text of its signature
+// ("VXMhandle _VXMengineGetMessage(VXMhandle, uint32_t, void**)").
+COLstring exportName(const char* Function)
+{
+   const char* End = std::strchr(Function, '(');
+   if (End == nullptr)
+      End = Function + std::strlen(Function);
+   const char* Start = End;
+   while (Start > Function && Start[-1] != ' ' && Start[-1] != '*' && Start[-1] != '&')
+      --Start;
+   return COLstring(Start, static_cast<int32_t>(End - Start));
+}
+
+// Whether Text is one identifier followed by Tail ("pNewValue != NULL").
+bool isIdentifierThen(const char* Text, const char* Tail)
+{
+   const char* p = Text;
+   while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')
+      ++p;
+   return p != Text && std::strcmp(p, Tail) == 0;
+}
+
+// Whether the check compares an index with a bound: a name ending in "Index" or the element
+// index of a list, beside an order comparison.
+bool isIndexCheck(const char* Check)
+{
+   const bool Compares = contains(Check, " < ") || contains(Check, " <= ") ||
+                         contains(Check, " > ") || contains(Check, " >= ");
+   return Compares && (contains(Check, "Index") || contains(Check, "n < size_"));
+}
+
+// What a failed check means for the caller of the export, read from the checked expression:
+// the handles, references, indexes and pointers the checks of the library's objects test.
+const char* hostTermsOf(const char* Check)
+{
+   if (contains(Check, "(void*)(-1)"))
+      return "the handle given is -1 (all bits set), which names no object";
+   if (std::strcmp(Check, "Handle != NULL") == 0)
+      return "the handle given is null";
+   if (contains(Check, "handle"))
+      return "the handle given is not one the library handed out for this kind of object, or "
+             "its object is gone";
+   if (contains(Check, "m_CountOfRef"))
+      return "the object holds no reference to release (AddRef it once for each Release)";
+   if (isIndexCheck(Check))
+      return "an index given is out of range: no item has it";
+   if (isIdentifierThen(Check, " != NULL") || isIdentifierThen(Check, " != nullptr"))
+      return "an argument that must point at an object or a text is null";
+   return "the object does not allow it as it is now";
+}
+} // namespace
+
+bool VXMIisInternalCheck(const COLerror& Error) noexcept
+{
+   const char* Text = Error.description().c_str();
+   return std::strncmp(Text, PreconditionPrefix, sizeof PreconditionPrefix - 1) == 0 ||
+          std::strncmp(Text, PostconditionPrefix, sizeof PostconditionPrefix - 1) == 0;
+}
+
+VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function) noexcept
+{
+   try
+   {
+      const LEGerror* pKeyed = dynamic_cast<const LEGerror*>(&Error);
+      LEGerror* Refusal = pKeyed != nullptr ? new LEGerror(*pKeyed) : new LEGerror(Error);
+      const char* Check = Error.description().c_str() + sizeof PreconditionPrefix - 1;
+      Refusal->setDescription(exportName(Function) + " refused the call: " + hostTermsOf(Check) +
+                              ".");
+      return VXMIerrorHandOut(Refusal);
    }
    catch (...)
    {

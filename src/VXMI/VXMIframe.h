@@ -16,6 +16,7 @@
 #include <cxxabi.h>
 #include <exception>
 #include <new>
+#include <source_location>
 
 // Registers Error (allocated with new) as live and returns it as a handle.
 VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept;
@@ -23,6 +24,11 @@ VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept;
 VXMhandle VXMIerrorFromLegError(const LEGerror& Error) noexcept;
 VXMhandle VXMIerrorFromColError(const COLerror& Error) noexcept;
 VXMhandle VXMIerrorFromText(const char* Description) noexcept;
+// A failed internal check (pre- or postcondition) that an export met: the host gets a refusal
+// of the call in its own terms, naming the export (from Function, the compiler's name of the
+// exported function) and what kind of argument was wrong, never the text of the check.
+bool VXMIisInternalCheck(const COLerror& Error) noexcept;
+VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function) noexcept;
 
 // The live error behind Handle, or null for null, -1 and every pointer that is not a live
 // error handle. The registry lock is held only for the lookup.
@@ -34,8 +40,10 @@ void VXMIerrorReleaseRef(LEGerror* Error);
 // _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
 void VXMIerrorDestroy(LEGerror* Error);
 
+// Where is the export that runs the body (the caller of VXMIprotect).
 template <class Body>
-VXMhandle VXMIprotect(Body&& Run)
+VXMhandle VXMIprotect(Body&& Run,
+                      const std::source_location Where = std::source_location::current())
 {
    try
    {
@@ -44,10 +52,14 @@ VXMhandle VXMIprotect(Body&& Run)
    }
    catch (const LEGerror& Error)
    {
+      if (VXMIisInternalCheck(Error))
+         return VXMIerrorFromInternalCheck(Error, Where.function_name());
       return VXMIerrorFromLegError(Error);
    }
    catch (const COLerror& Error)
    {
+      if (VXMIisInternalCheck(Error))
+         return VXMIerrorFromInternalCheck(Error, Where.function_name());
       return VXMIerrorFromColError(Error);
    }
    catch (abi::__forced_unwind&)

@@ -105,9 +105,11 @@ VXMdataType settableDataType(const VXMcompositeGrammar& Grammar, uint32_t FieldI
    return static_cast<VXMdataType>(Type);
 }
 
-VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag)
+VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag,
+                                     const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); });
+   return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); },
+                      Where);
 }
 } // namespace
 
@@ -215,7 +217,17 @@ VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldInd
 
 VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType)
 {
-   return VXMIprotect([&] { *pType = composite(Composite).fieldCompositeType(FieldIndex); });
+   return VXMIprotect([&] {
+      VXMcompositeGrammar& Model = composite(Composite);
+      // A sub-field of another data type has no composite grammar to give.
+      if (FieldIndex < Model.countOfField() && Model.field(FieldIndex)->dataType() != VXMcompositeType)
+         throw COLerror("Field " + COLstring::fromNumber(FieldIndex) + " (" +
+                            VXMquotedName(Model.fieldName(FieldIndex)) + ") of composite " +
+                            VXMquotedName(Model.name()) +
+                            " is not of a composite type: it has no composite grammar.",
+                        __LINE__, "VXMcompositeDll", 0x80000100);
+      *pType = Model.fieldCompositeType(FieldIndex);
+   });
 }
 
 VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)

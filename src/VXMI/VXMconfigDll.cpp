@@ -197,35 +197,48 @@ bool onlyOne(uint64_t Value)
 
 // The database-field exports: an index past the list reads as a null text and ignores writes.
 template <class Read>
-VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char** pValue, Read Field)
+VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char** pValue, Read Field,
+                          const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] {
-      const VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
-      *pValue = pInfo == nullptr ? nullptr : Field(*pInfo).c_str();
-   });
+   return VXMIprotect(
+       [&]
+       {
+          const VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+          *pValue = pInfo == nullptr ? nullptr : Field(*pInfo).c_str();
+       },
+       Where);
 }
 
 template <class Write>
-VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value, Write Field)
+VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value, Write Field,
+                          const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] {
-      VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
-      if (pInfo != nullptr)
-         Field(*pInfo, VXMItext(Value));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+          if (pInfo != nullptr)
+             Field(*pInfo, VXMItext(Value));
+       },
+       Where);
 }
 
-VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMconfig::*Which)())
+VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMconfig::*Which)(),
+                    const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); });
+   return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); }, Where);
 }
 
-VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfig::*Which)())
+VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfig::*Which)(),
+                    const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] {
-      VXMconfig& Model = config(Config);
-      (Model.*Which)().setCode(VXMItext(Source));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          (Model.*Which)().setCode(VXMItext(Source));
+       },
+       Where);
 }
 } // namespace
 

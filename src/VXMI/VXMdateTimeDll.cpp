@@ -10,6 +10,7 @@
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMquotedName.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace
@@ -67,7 +68,18 @@ VXMhandle _VXMdateTimeGetSecondFraction(VXMhandle DateTime, double* pFraction)
 
 VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction)
 {
-   return VXMIprotect([&] { dateTime(DateTime).setSecondFraction(Fraction); });
+   return VXMIprotect([&] {
+      VXMdateTimeInternal& Value = dateTime(DateTime);
+      if (!(Fraction < 1))
+      {
+         char Number[32];
+         std::snprintf(Number, sizeof Number, "%g", Fraction);
+         throw COLerror(COLstring("The second fraction ") + Number +
+                            " is not below 1: it is the part of a second beyond the whole seconds.",
+                        __LINE__, "VXMdateTimeDll", 0x80000100);
+      }
+      Value.setSecondFraction(Fraction);
+   });
 }
 
 VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours)

@@ -51,9 +51,12 @@ VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context,
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      VXMlogCallbackWithContext ipCallbackFunction = Callback;
-      COL_POST_AT("VXMengineDll", ipCallbackFunction != NULL);
-      std::unique_ptr<COLsink> Sink(new VXMengineStubLogCallBackSink(Callback, Context));
+      // A null callback detaches the log, as _VXMengineSetLogCallBack does.
+      std::unique_ptr<COLsink> Sink;
+      if (Callback != nullptr)
+         Sink.reset(new VXMengineStubLogCallBackSink(Callback, Context));
+      else
+         Sink.reset(new COLsinkNull);
       Model.setLogCallBack(Sink.get(), true);
       (void)Sink.release();
    });

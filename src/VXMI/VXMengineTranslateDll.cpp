@@ -33,7 +33,7 @@ namespace
 {
 VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConfig,
                     uint64_t OutgoingConfig, const char** pOutgoing, uint64_t* pMessageIndex,
-                    bool ReloadModules)
+                    bool ReloadModules, const std::source_location Where = std::source_location::current())
 {
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
@@ -44,7 +44,7 @@ VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConf
                                                OutgoingConfig, Index);
       *pMessageIndex = Index;
       *pOutgoing = Result;
-   });
+   }, Where);
 }
 
 // Makes the folders above the file FileName as mkdir -p makes them (every permission bit the

@@ -6,9 +6,11 @@
 
 #include "VXMIframe.h"
 
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 
 namespace
@@ -16,6 +18,18 @@ namespace
 VXMmessageDefinitionInternal& message(VXMhandle Handle)
 {
    return VXMIobject<VXMmessageDefinitionInternal>(Handle, "VXMmessageDll");
+}
+
+// An identifier names a segment grammar of the current configuration: with none, it has nothing
+// to name.
+void checkIdentifiableSegment(VXMmessageDefinitionInternal& Message)
+{
+   const VXMengineInternal* pEngine = Message.rootEngine();
+   if (pEngine != nullptr && pEngine->countOfSegment() == 0)
+      throw COLerror("Message " + VXMquotedName(Message.name()) +
+                         " cannot take an identifier: the configuration has no segment grammar "
+                         "for it to name yet (add one with _VXMengineAddSegment).",
+                     __LINE__, "VXMmessageDefinitionDll", 0x80000100);
 }
 } // namespace
 
@@ -92,12 +106,20 @@ VXMhandle _VXMmessageGetCountOfIdentifier(VXMhandle Message, uint64_t* pCount)
 
 VXMhandle _VXMmessageAddIdentifier(VXMhandle Message)
 {
-   return VXMIprotect([&] { message(Message).addIdentifier(); });
+   return VXMIprotect([&] {
+      VXMmessageDefinitionInternal& Model = message(Message);
+      checkIdentifiableSegment(Model);
+      Model.addIdentifier();
+   });
 }
 
 VXMhandle _VXMmessageAddIdentifierAt(VXMhandle Message, uint32_t IdentIndex)
 {
-   return VXMIprotect([&] { message(Message).addIdentifierAt(IdentIndex); });
+   return VXMIprotect([&] {
+      VXMmessageDefinitionInternal& Model = message(Message);
+      checkIdentifiableSegment(Model);
+      Model.addIdentifierAt(IdentIndex);
+   });
 }
 
 VXMhandle _VXMmessageRemoveIdentifier(VXMhandle Message, uint32_t IdentIndex)

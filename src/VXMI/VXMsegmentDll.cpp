@@ -31,27 +31,36 @@ unsigned index32(uint64_t Index)
 
 using FieldScript = LANfunction& (VXMsegmentGrammar::*)(unsigned);
 
-VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource, FieldScript Which)
+VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource, FieldScript Which,
+                      const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); });
+   return VXMIprotect([&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); },
+                      Where);
 }
 
-VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source, FieldScript Which)
+VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source, FieldScript Which,
+                      const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] {
-      VXMsegmentGrammar& Grammar = segment(Segment);
-      (Grammar.*Which)(FieldIndex).setCode(VXMItext(Source));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Grammar = segment(Segment);
+          (Grammar.*Which)(FieldIndex).setCode(VXMItext(Source));
+       },
+       Where);
 }
 
-VXMhandle getEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid, FieldScript Which)
+VXMhandle getEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid, FieldScript Which,
+                             const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] { *pValid = (segment(Segment).*Which)(FieldIndex).isValid() ? 1 : 0; });
+   return VXMIprotect(
+       [&] { *pValid = (segment(Segment).*Which)(FieldIndex).isValid() ? 1 : 0; }, Where);
 }
 
-VXMhandle getScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript, FieldScript Which)
+VXMhandle getScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript, FieldScript Which,
+                    const std::source_location Where = std::source_location::current())
 {
-   return VXMIprotect([&] { *pScript = &(segment(Segment).*Which)(FieldIndex); });
+   return VXMIprotect([&] { *pScript = &(segment(Segment).*Which)(FieldIndex); }, Where);
 }
 } // namespace
 

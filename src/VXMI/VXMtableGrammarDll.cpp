@@ -48,17 +48,37 @@ COLstring describe(const VXMtableGrammarInternal& Grammar)
    {
    }
    const COLstring Node = Grammar.parent() == nullptr ? COLstring("the table grammar root")
-                                                      : "table grammar " + VXMquotedName(Name);
+                          : Grammar.isNode() && Name.size() == 0
+                              ? COLstring("a table node")
+                              : "table grammar " + VXMquotedName(Name);
    return Node + " of message " + VXMquotedName(Message);
+}
+
+// Refuses a call on Grammar: its description, then Reason.
+[[noreturn]] void refuse(const VXMtableGrammarInternal& Grammar, const char* Reason, uint32_t Code)
+{
+   COLstring Text = describe(Grammar) + " " + Reason;
+   Text[0] = char(std::toupper(static_cast<unsigned char>(Text[0])));
+   throw COLerror(Text, __LINE__, "VXMtableGrammarDll", Code);
 }
 
 // Refuses an edit that would leave the tree in a shape the rest of the library cannot use
 // (code 0x80000800, as for the other refusals of the tree's shape).
 [[noreturn]] void refuseShape(const VXMtableGrammarInternal& Grammar, const char* Reason)
 {
-   COLstring Text = describe(Grammar) + " " + Reason;
-   Text[0] = char(std::toupper(static_cast<unsigned char>(Text[0])));
-   throw COLerror(Text, __LINE__, "VXMtableGrammarDll", 0x80000800);
+   refuse(Grammar, Reason, 0x80000800);
+}
+
+// The table of a node, for the calls that read it (its name, its maps): a group has none, and a
+// table node has none until one is set.
+const VXMtableDefinitionInternal& boundTable(const VXMtableGrammarInternal& Grammar)
+{
+   if (!Grammar.isNode())
+      refuse(Grammar, "is a group: it has sub-grammars, not a table and its maps.", 0x80000100);
+   if (!Grammar.hasTable())
+      refuse(Grammar, "has no table yet: give it one with _VXMtableGrammarSetTable first.",
+             0x80000100);
+   return *Grammar.table();
 }
 
 // A field index selects a field of the segment the node is bound to: one past its fields is
@@ -81,6 +101,7 @@ void checkFieldIndex(const VXMtableGrammarInternal& Grammar, const VXMmessageGra
 // configuration.
 VXMmapItem& mapItem(VXMtableGrammarInternal& Grammar, unsigned MapIndex)
 {
+   boundTable(Grammar);
    VXMtableDefinitionInternal* pTable = Grammar.table();
    return pTable->mapSet(Grammar.tableMapSetIndex()).mapItem(MapIndex);
 }
@@ -103,6 +124,8 @@ VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
+      if (Model.isNode())
+         boundTable(Model);
       *pName = Model.name().c_str();
    });
 }
@@ -145,7 +168,11 @@ VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
 
 VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
 {
-   return VXMIprotect([&] { *pTable = grammar(Grammar).table(); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      boundTable(Model);
+      *pTable = Model.table();
+   });
 }
 
 VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
@@ -214,7 +241,10 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
       if (GrammarIndex < Model.countOfSubGrammar() && Model.subGrammar(GrammarIndex) == pNode)
          return;
       // A root belongs to its message definition and cannot be handed to another owner.
-      VXMI_PRE("VXMtableGrammarDll", pNode->parent() != NULL, "pGrammar->parent() != NULL");
+      if (pNode->parent() == nullptr)
+         refuse(Model, ("cannot take " + describe(*pNode) + ": a root stays the root of its message.")
+                           .c_str(),
+                0x80000100);
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
       // Bindings point into the owning message's grammar: a node stays within its message.
       if (pNode->messageDefinition() != Model.messageDefinition())
@@ -279,12 +309,16 @@ VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetInd
 
 VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex)
 {
-   return VXMIprotect([&] { grammar(Grammar).setTableMapSetIndex(MapSetIndex); });
+   return VXMIprotect([&] {
+      VXMtableGrammarInternal& Model = grammar(Grammar);
+      boundTable(Model);
+      Model.setTableMapSetIndex(MapSetIndex);
+   });
 }
 
 VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = grammar(Grammar).table()->countOfColumn(); });
+   return VXMIprotect([&] { *pCount = boundTable(grammar(Grammar)).countOfColumn(); });
 }
 
 VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
@@ -297,6 +331,7 @@ VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMIcheckHandle(MapItem, "VXMtableGrammarDll");
+      boundTable(Model);
       VXMtableDefinitionInternal* pTable = Model.table();
       pTable->mapSet(Model.tableMapSetIndex())
          .setMapItem(MapIndex, *static_cast<const VXMmapItem*>(MapItem));

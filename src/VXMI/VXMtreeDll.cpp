@@ -29,6 +29,20 @@ unsigned errorIndex(uint64_t Index)
    return Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
 }
 
+// A node without a value of its own: one whose parts hold the values, or a position the message
+// did not send (or that was set null).
+[[noreturn]] void refuseAbsentValue(const VXMuntypedMessageTree& Node)
+{
+   if (Node.countOfSubNode() > 0)
+      throw COLerror("The node has no value of its own: its value is in its " +
+                         COLstring::fromNumber(static_cast<unsigned long>(Node.countOfSubNode())) +
+                         " sub-nodes (read them with _VXMuntypedMessageTreeSubNode).",
+                     __LINE__, "VXMuntypedMessageTreeDll", 0x80000100u);
+   throw COLerror(COLstring("The node holds no value: the message sent nothing at this position "
+                            "(_VXMuntypedMessageTreeIsNull answers 1 for it)."),
+                  __LINE__, "VXMuntypedMessageTreeDll", 0x80000100u);
+}
+
 // Labels, segments and errors live in the label part; a plain node gets one on first use.
 void makeLabelled(VXMuntypedMessageTree& Node)
 {
@@ -114,7 +128,10 @@ VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull)
 VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue)
 {
    return VXMIprotect([&] {
-      const char* Value = tree(Tree).getValue();
+      const VXMuntypedMessageTree& Node = tree(Tree);
+      if (Node.isNull())
+         refuseAbsentValue(Node);
+      const char* Value = Node.getValue();
       *pValue = Value;
    });
 }

@@ -3,25 +3,93 @@
 
 #define VXMW_FILE "VXMengineClass"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace
+{
+// The output log of one wrapper object, as the engine's log callback reaches it. The lock keeps
+// the log from being replaced or deleted while an engine writes to it: in per-thread mode the
+// engines of several threads may log into it at once.
+struct LogHook
+{
+   std::recursive_mutex Lock;
+   VXMoutputLog* pLog = nullptr;
+};
+
+// The hooks of the live wrapper objects, by number. An engine calls back with the number, never
+// with the object's address: the wrapper can change only the engine that serves the calling
+// thread, and in per-thread mode the handle's engines of other threads keep the number after the
+// object is gone. Numbers are never reused, so such a number finds nothing. Never destroyed: an
+// engine may log while the process exits.
+struct LogHooks
+{
+   std::mutex Lock;
+   std::unordered_map<uintptr_t, std::shared_ptr<LogHook>> Live;
+   uintptr_t Next = 1;
+};
+
+LogHooks& logHooks()
+{
+   static LogHooks* pHooks = new LogHooks;
+   return *pHooks;
+}
+
+std::shared_ptr<LogHook> findLogHook(uintptr_t Number)
+{
+   LogHooks& Hooks = logHooks();
+   std::lock_guard<std::mutex> Guard(Hooks.Lock);
+   auto Found = Hooks.Live.find(Number);
+   return Found == Hooks.Live.end() ? nullptr : Found->second;
+}
+} // namespace
+
 struct VXMenginePrivate
 {
    void* Handle = nullptr;
-   VXMoutputLog* pOutputLog = nullptr;
    VXMwrapper* pWrapper = nullptr;
    VXMtransport* pTransport = nullptr;
    const char* pLineEnd = "\r\n";
-   bool LogHooked = false;
+   std::shared_ptr<LogHook> Hook = std::make_shared<LogHook>();
+   uintptr_t HookNumber = 0;
 
-   // The engine's per-line log callback; Context is the private part, or null once the
-   // wrapper object is gone. Nothing may escape into the library.
+   VXMenginePrivate()
+   {
+      LogHooks& Hooks = logHooks();
+      std::lock_guard<std::mutex> Guard(Hooks.Lock);
+      HookNumber = Hooks.Next++;
+      Hooks.Live.emplace(HookNumber, Hook);
+   }
+
+   ~VXMenginePrivate() { retireLog(); }
+
+   // No engine reaches the log from here on; a write under way ends before the log goes.
+   void retireLog()
+   {
+      {
+         LogHooks& Hooks = logHooks();
+         std::lock_guard<std::mutex> Guard(Hooks.Lock);
+         Hooks.Live.erase(HookNumber);
+      }
+      std::lock_guard<std::recursive_mutex> Guard(Hook->Lock);
+      delete Hook->pLog;
+      Hook->pLog = nullptr;
+   }
+
+   // The engine's per-line log callback; Context is the number of the wrapper object's hook.
+   // Nothing may escape into the library.
    static void OutputLog(void* Context, const char* pLine)
    {
-      VXMenginePrivate* pMember = static_cast<VXMenginePrivate*>(Context);
-      if (pMember == nullptr || pMember->pOutputLog == nullptr)
-         return;
       try
       {
-         pMember->pOutputLog->Write(pLine);
+         std::shared_ptr<LogHook> Hook = findLogHook(reinterpret_cast<uintptr_t>(Context));
+         if (Hook == nullptr)
+            return;
+         std::lock_guard<std::recursive_mutex> Guard(Hook->Lock);
+         if (Hook->pLog != nullptr)
+            Hook->pLog->Write(pLine);
       }
       catch (...)
       {
@@ -57,15 +125,14 @@ VXMengine::VXMengine(void* Handle) : pMember(new VXMenginePrivate)
    }
 }
 
+// The engines this object hooked keep its hook's number, which finds nothing once the object is
+// gone: whatever thread destroys it and whichever engine of the handle logs next, no call
+// reaches this object.
 VXMengine::~VXMengine()
 {
-   delete pMember->pOutputLog;
+   pMember->retireLog();
    delete pMember->pWrapper;
    delete pMember->pTransport;
-   // Another object may share the handle: the engine must not call back into this one.
-   if (pMember->LogHooked)
-      VXMWdropError(
-         _VXMengineSetLogCallBackPerEngine(pMember->Handle, nullptr, &VXMenginePrivate::OutputLog));
    VXMWdropError(_VXMengineRelease(pMember->Handle));
    delete pMember;
 }
@@ -77,20 +144,24 @@ void* VXMengine::EngineHandle() const
 
 void VXMengine::SetOutputLog(VXMoutputLog* pLog)
 {
-   if (pLog != pMember->pOutputLog)
    {
-      delete pMember->pOutputLog;
-      pMember->pOutputLog = pLog;
+      std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
+      if (pLog != pMember->Hook->pLog)
+      {
+         delete pMember->Hook->pLog;
+         pMember->Hook->pLog = pLog;
+      }
    }
-   VXMW_CALL(_VXMengineSetLogCallBackPerEngine(pMember->Handle, pMember,
+   VXMW_CALL(_VXMengineSetLogCallBackPerEngine(pMember->Handle,
+                                               reinterpret_cast<void*>(pMember->HookNumber),
                                                &VXMenginePrivate::OutputLog));
-   pMember->LogHooked = true;
    pMember->pLineEnd = pLog != nullptr ? pLog->LineEnd() : "\r\n";
 }
 
 VXMoutputLog* VXMengine::OutputLog() const
 {
-   return pMember->pOutputLog;
+   std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
+   return pMember->Hook->pLog;
 }
 
 const char* VXMengine::LineEnd() const
@@ -100,8 +171,9 @@ const char* VXMengine::LineEnd() const
 
 void VXMengine::WriteLog(const char* pText)
 {
-   if (pMember->pOutputLog != nullptr)
-      pMember->pOutputLog->Write(pText);
+   std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
+   if (pMember->Hook->pLog != nullptr)
+      pMember->Hook->pLog->Write(pText);
 }
 
 void VXMengine::SetWrapper(VXMwrapper* pWrapper)

@@ -2,7 +2,6 @@
  * composites and segments, read back through the same exports. */
 #include "vxmiHarness.h"
 
-#define PRE "Failed precondition: "
 #define CONTRACT_CODE (-2147483392LL) /* 0x80000100 sign-extended */
 
 /* The description of an error that must arrive with the contract-check code. */
@@ -24,17 +23,22 @@ static VXMhandle newEngine(VXMhandle* pConfig)
    return Engine;
 }
 
-/* Every model family refuses the null handle and the all-ones handle. */
+/* Every model family refuses the null handle and the all-ones handle, naming the export. */
 static void checkBadHandles(const char* (*Call)(VXMhandle Handle), const char* What)
 {
+   char Expected[256];
    const char* Text = Call(NULL);
-   if (strcmp(Text, PRE "Handle != NULL") != 0 || LastCode != CONTRACT_CODE)
+   snprintf(Expected, sizeof Expected, "%s refused the call: the handle given is null.", What);
+   if (strcmp(Text, Expected) != 0 || LastCode != CONTRACT_CODE)
    {
       fprintf(stderr, "%s with a null handle: \"%s\"\n", What, Text);
       ++Failures;
    }
    Text = Call((VXMhandle)(-1));
-   if (strcmp(Text, PRE "Handle != (void*)(-1)") != 0 || LastCode != CONTRACT_CODE)
+   snprintf(Expected, sizeof Expected,
+            "%s refused the call: the handle given is -1 (all bits set), which names no object.",
+            What);
+   if (strcmp(Text, Expected) != 0 || LastCode != CONTRACT_CODE)
    {
       fprintf(stderr, "%s with the handle -1: \"%s\"\n", What, Text);
       ++Failures;
@@ -86,12 +90,15 @@ static void testConfigLevels(VXMhandle Config)
    /* Index equal to the count: the level list's own check; the out-parameter stays. */
    Byte = 'x';
    CHECK_TEXT(takeContractError(X(_VXMconfigGetSepChar)(Config, 4, &Byte)),
-              PRE "n >= 0 && n < size_");
+              "_VXMconfigGetSepChar refused the call: an index given is out of range: no item has "
+              "it.");
    CHECK(Byte == 'x');
    CHECK_TEXT(takeContractError(X(_VXMconfigSetSepCharPosition)(Config, 4, 1)),
-              PRE "n >= 0 && n < size_");
+              "_VXMconfigSetSepCharPosition refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK_TEXT(takeContractError(X(_VXMconfigGetRepeatChar)(Config, 0xFFFFFFFFu, &Number)),
-              PRE "n >= 0 && n < size_");
+              "_VXMconfigGetRepeatChar refused the call: an index given is out of range: no item "
+              "has it.");
 
    /* Wide arguments past the member's range are refused and change nothing. */
    CHECK(X(_VXMconfigSetRepeatChar)(Config, 3, 0x23) == NULL);
@@ -119,7 +126,8 @@ static void testConfigLevels(VXMhandle Config)
    CHECK(X(_VXMconfigGetCountOfLevel)(Config, &Number) == NULL && Number == 5);
    CHECK(X(_VXMconfigGetSepCharPosition)(Config, 4, &Number) == NULL && Number == 4294967295u);
    CHECK_TEXT(takeContractError(X(_VXMconfigAddSepCharAt)(Config, 6)),
-              PRE "LevelIndex <= pMember->Seperator.size()");
+              "_VXMconfigAddSepCharAt refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMconfigSetSepChar)(Config, 4, '@') == NULL);
    CHECK(X(_VXMconfigMoveSepChar)(Config, 1, 5) == NULL);
    CHECK(X(_VXMconfigGetSepChar)(Config, 4, &Byte) == NULL && Byte == '|');
@@ -133,8 +141,10 @@ static void testConfigLevels(VXMhandle Config)
          uint32_t From, To;
          const char* Text;
       } Refused[] = {
-          {5, 0, PRE "FromIndex < pMember->Seperator.size()"},
-          {0, 6, PRE "ToIndex <= pMember->Seperator.size()"},
+          {5, 0, "_VXMconfigMoveSepChar refused the call: an index given is out of range: no item "
+                 "has it."},
+          {0, 6, "_VXMconfigMoveSepChar refused the call: an index given is out of range: no item "
+                 "has it."},
       };
       size_t i;
       for (i = 0; i < sizeof Refused / sizeof Refused[0]; ++i)
@@ -143,7 +153,8 @@ static void testConfigLevels(VXMhandle Config)
    }
    CHECK(X(_VXMconfigRemoveSepChar)(Config, 4) == NULL);
    CHECK_TEXT(takeContractError(X(_VXMconfigRemoveSepChar)(Config, 4)),
-              PRE "LevelIndex < pMember->Seperator.size()");
+              "_VXMconfigRemoveSepChar refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMconfigGetCountOfLevel)(Config, &Number) == NULL && Number == 4);
 
    /* The dump shows the header layout: the separator of level 3 at 7, so a header needs 8
@@ -285,7 +296,8 @@ static void testConfigSettings(VXMhandle Config)
    CHECK_TEXT(takeContractError(X(_VXMconfigSetXmlEncoder)(Config, "standard")),
               "Unknown XML encoding: standard");
    CHECK_TEXT(takeContractError(X(_VXMconfigSetXmlEncoder)(Config, NULL)),
-              PRE "TranslationName != NULL");
+              "_VXMconfigSetXmlEncoder refused the call: an argument that must point at an object "
+              "or a text is null.");
    CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Text) == NULL);
    CHECK_TEXT(Text, "Full Tree Validation");
    CHECK(X(_VXMconfigSetXmlEncoder)(Config, "TABLE - Long Tags") == NULL);
@@ -295,7 +307,9 @@ static void testConfigSettings(VXMhandle Config)
    CHECK(X(_VXMconfigGetXmlEncodingEnum)("EXPANDED", &Small) == NULL && Small == 0);
    Small = 9;
    CHECK_TEXT(takeError(X(_VXMconfigGetXmlEncodingEnum)("XML", &Small)), "Unknown XML encoding: XML");
-   CHECK_TEXT(takeError(X(_VXMconfigGetXmlEncodingEnum)(NULL, &Small)), PRE "TranslationName != NULL");
+   CHECK_TEXT(takeError(X(_VXMconfigGetXmlEncodingEnum)(NULL, &Small)),
+              "_VXMconfigGetXmlEncodingEnum refused the call: an argument that must point at an "
+              "object or a text is null.");
    CHECK(Small == 9);
 
    /* The five hook scripts: stored with normalised line ends, syntax errors included; blank
@@ -458,7 +472,9 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
    CHECK(X(_VXMcompositeGetIsNode)(A, &Number) == NULL && Number == 0);
    /* The count as index appends; one past it is refused. */
    CHECK(X(_VXMcompositeAddFieldAt)(A, 1) == NULL);
-   CHECK_TEXT(takeContractError(X(_VXMcompositeAddFieldAt)(A, 3)), PRE "FieldIndex <= countOfField()");
+   CHECK_TEXT(takeContractError(X(_VXMcompositeAddFieldAt)(A, 3)),
+              "_VXMcompositeAddFieldAt refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMcompositeCountOfField)(A, &Number) == NULL && Number == 2);
    CHECK(X(_VXMcompositeSetFieldName)(A, 0, "Id") == NULL);
    CHECK(X(_VXMcompositeGrammarSetFieldName)(A, 1, "Part") == NULL);
@@ -474,14 +490,17 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
    /* Index past the sub-fields: the model's check, out-parameter unwritten. */
    Number = 77;
    CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldDataType)(A, 2, &Number)),
-              PRE "FieldIndex < countOfField()");
+              "_VXMcompositeGetFieldDataType refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(Number == 77);
    Text = "kept";
    CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldName)(A, 0xFFFFFFFFu, &Text)),
-              PRE "FieldIndex < countOfField()");
+              "_VXMcompositeGetFieldName refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK_TEXT(Text, "kept");
    CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldMaxLength)(A, 2, 5)),
-              PRE "FieldIndex < countOfField()");
+              "_VXMcompositeSetFieldMaxLength refused the call: an index given is out of range: "
+              "no item has it.");
 
    /* Plain types only through the type setter: the other three come with their grammar, and
       an unknown type is refused; under both names, the sub-field left as it was. */
@@ -490,7 +509,8 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
    checkDataTypesRefused(A);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 1);
    CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldDataType)(A, 2, 9)),
-              PRE "FieldIndex < countOfField()");
+              "_VXMcompositeSetFieldDataType refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(X(_VXMcompositeGrammarSetFieldDataType)(A, 0, 0) == NULL);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 0, &Number) == NULL && Number == 0);
 
@@ -514,12 +534,15 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
    /* Grammar references. */
    Handle = (VXMhandle)&Failures;
    CHECK_TEXT(takeContractError(X(_VXMcompositeGetFieldCompositeType)(A, 1, &Handle)),
-              PRE "field(FieldIndex)->dataType() == VXMcompositeType");
+              "Field 1 (`Part') of composite `A' is not of a composite type: it has no composite "
+              "grammar.");
    CHECK(Handle == (VXMhandle)&Failures);
    CHECK_TEXT(takeContractError(X(_VXMcompositeSetFieldCompositeType)(A, 99, NULL)),
-              PRE "pNewValue != NULL");
+              "_VXMcompositeSetFieldCompositeType refused the call: an argument that must point "
+              "at an object or a text is null.");
    CHECK_TEXT(takeContractError(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, NULL)),
-              PRE "pNewValue != NULL");
+              "_VXMcompositeSetFieldCompositeType refused the call: an argument that must point "
+              "at an object or a text is null.");
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 0);
    CHECK(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, B) == NULL);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 3);
@@ -561,8 +584,10 @@ static void testCompositeOrder(VXMhandle A)
       uint32_t From, To;
       const char* Text;
    } Refused[] = {
-       {3, 0, PRE "FromIndex < countOfField()"},
-       {0, 4, PRE "ToIndex <= countOfField()"},
+       {3, 0, "_VXMcompositeMoveField refused the call: an index given is out of range: no item "
+              "has it."},
+       {0, 4, "_VXMcompositeMoveField refused the call: an index given is out of range: no item "
+              "has it."},
    };
    size_t i;
    uint64_t Number = 0;
@@ -583,7 +608,8 @@ static void testCompositeOrder(VXMhandle A)
    CHECK_TEXT(Text, "Part");
 
    CHECK_TEXT(takeContractError(X(_VXMcompositeRemoveField)(A, 3)),
-              PRE "FieldIndex >=0 && FieldIndex < countOfField()");
+              "_VXMcompositeRemoveField refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMcompositeRemoveField)(A, 2) == NULL);
    CHECK(X(_VXMcompositeCountOfField)(A, &Number) == NULL && Number == 2);
 }
@@ -698,7 +724,9 @@ static void testSegmentFields(VXMhandle Segment, VXMhandle First, VXMhandle Seco
    /* The count as index appends; one past it is refused. */
    CHECK(X(_VXMsegmentAddFieldAt)(Segment, 1) == NULL);
    CHECK(X(_VXMsegmentAddFieldAt)(Segment, 0) == NULL);
-   CHECK_TEXT(takeContractError(X(_VXMsegmentAddFieldAt)(Segment, 4)), PRE "FieldIndex <= countOfField()");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentAddFieldAt)(Segment, 4)),
+              "_VXMsegmentAddFieldAt refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMsegmentCountOfField)(Segment, &Number) == NULL && Number == 3);
    CHECK(X(_VXMsegmentSetFieldName)(Segment, 0, "Id") == NULL);
    CHECK(X(_VXMsegmentSetFieldName)(Segment, 1, "Name") == NULL);
@@ -708,15 +736,20 @@ static void testSegmentFields(VXMhandle Segment, VXMhandle First, VXMhandle Seco
    /* Index past the fields: the model's check, out-parameter unwritten. */
    Text = "kept";
    CHECK_TEXT(takeContractError(X(_VXMsegmentGetFieldName)(Segment, 3, &Text)),
-              PRE "FieldIndex < pMember->Field.size()");
+              "_VXMsegmentGetFieldName refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK_TEXT(Text, "kept");
    CHECK_TEXT(takeContractError(X(_VXMsegmentSetFieldWidth)(Segment, 0xFFFFFFFFu, 1)),
-              PRE "FieldIndex < pMember->Field.size()");
-   CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveField)(Segment, 3)), PRE "FieldIndex < countOfField()");
+              "_VXMsegmentSetFieldWidth refused the call: an index given is out of range: no item "
+              "has it.");
+   CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveField)(Segment, 3)),
+              "_VXMsegmentRemoveField refused the call: an index given is out of range: no item "
+              "has it.");
 
    /* Types, repeats, the required switch (only 1 sets it) and the width's low 32 bits. */
    CHECK_TEXT(takeContractError(X(_VXMsegmentSetFieldType)(Segment, 99, NULL)),
-              PRE "pCompositeGrammar != NULL");
+              "_VXMsegmentSetFieldType refused the call: an argument that must point at an object "
+              "or a text is null.");
    CHECK(X(_VXMsegmentSetFieldType)(Segment, 1, Second) == NULL);
    CHECK(X(_VXMsegmentGetFieldType)(Segment, 1, &Handle) == NULL && Handle == Second);
    CHECK(X(_VXMsegmentSetFieldMaxRepeats)(Segment, 1, 5) == NULL);
@@ -747,7 +780,8 @@ static void testSegmentFields(VXMhandle Segment, VXMhandle First, VXMhandle Seco
       CHECK(X(_VXMsegmentFieldIncomingScript)(Segment, 1, &In) == NULL && In != NULL);
       CHECK(X(_VXMsegmentFieldOutgoingScript)(Segment, 1, &Out) == NULL && Out != NULL && Out != In);
       CHECK_TEXT(takeContractError(X(_VXMsegmentFieldOutgoingScript)(Segment, 3, &Out)),
-                 PRE "FieldIndex < pMember->Field.size()");
+                 "_VXMsegmentFieldOutgoingScript refused the call: an index given is out of "
+                 "range: no item has it.");
    }
 }
 
@@ -764,7 +798,8 @@ static void testSegmentIdentifiers(VXMhandle Segment, VXMhandle Other)
    CHECK(X(_VXMsegmentAddIdentifierAt)(Segment, 0) == NULL);
    CHECK(X(_VXMsegmentAddIdentifierAt)(Segment, 1) == NULL);
    CHECK_TEXT(takeContractError(X(_VXMsegmentAddIdentifierAt)(Segment, 3)),
-              PRE "ItemIndex >= 0 && ItemIndex <= size_");
+              "_VXMsegmentAddIdentifierAt refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(X(_VXMsegmentGetCountOfIdentifier)(Segment, &Number) == NULL && Number == 2);
    CHECK(X(_VXMsegmentGetIdentifierValue)(Segment, 1, &Text) == NULL);
    CHECK_TEXT(Text, "");
@@ -789,12 +824,15 @@ static void testSegmentIdentifiers(VXMhandle Segment, VXMhandle Other)
 
    Text = "kept";
    CHECK_TEXT(takeContractError(X(_VXMsegmentGetIdentifierValue)(Segment, 2, &Text)),
-              PRE "n >= 0 && n < size_");
+              "_VXMsegmentGetIdentifierValue refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK_TEXT(Text, "kept");
    CHECK_TEXT(takeContractError(X(_VXMsegmentIdentifierValidRegex)(Segment, 0xFFFFFFFFu, &Number)),
-              PRE "n >= 0 && n < size_");
+              "_VXMsegmentIdentifierValidRegex refused the call: an index given is out of range: "
+              "no item has it.");
    CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveIdentifier)(Segment, 2)),
-              PRE "ItemIndex >= 0 && ItemIndex < size_");
+              "_VXMsegmentRemoveIdentifier refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(X(_VXMsegmentRemoveIdentifier)(Segment, 1) == NULL);
    CHECK(X(_VXMsegmentGetFullName)(Segment, &Text) == NULL);
    CHECK_TEXT(Text, "PID[A]");
@@ -808,7 +846,8 @@ static void testSegmentRules(VXMhandle Segment)
    CHECK_TEXT(takeContractError(X(_VXMsegmentAddValidationRule)(Segment, 0, 5, &Handle)),
               "Unknown validation rule type.");
    CHECK_TEXT(takeContractError(X(_VXMsegmentAddValidationRule)(Segment, 3, 5, &Handle)),
-              PRE "FieldIndex < countOfField()");
+              "_VXMsegmentAddValidationRule refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(Handle == (VXMhandle)&Failures);
    CHECK(X(_VXMsegmentAddValidationRule)(Segment, 0, 0, &Required) == NULL && Required != NULL);
    CHECK(X(_VXMsegmentAddValidationRule)(Segment, 0, 1, &Pattern) == NULL && Pattern != NULL);
@@ -817,9 +856,11 @@ static void testSegmentRules(VXMhandle Segment)
    CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 1, &Count) == NULL && Count == 0);
    CHECK(X(_VXMsegmentGetValidationRule)(Segment, 0, 1, &Handle) == NULL && Handle == Pattern);
    CHECK_TEXT(takeContractError(X(_VXMsegmentGetValidationRule)(Segment, 0, 2, &Handle)),
-              PRE "n >= 0 && n < size_");
+              "_VXMsegmentGetValidationRule refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK_TEXT(takeContractError(X(_VXMsegmentRemoveValidationRule)(Segment, 0, 2)),
-              PRE "ItemIndex >= 0 && ItemIndex < size_");
+              "_VXMsegmentRemoveValidationRule refused the call: an index given is out of range: "
+              "no item has it.");
    CHECK(X(_VXMsegmentRemoveValidationRule)(Segment, 0, 0) == NULL);
    CHECK(X(_VXMsegmentCountOfValidationRules)(Segment, 0, &Count) == NULL && Count == 1);
    CHECK(X(_VXMsegmentGetValidationRule)(Segment, 0, 0, &Handle) == NULL && Handle == Pattern);
@@ -833,9 +874,12 @@ static void testSegmentOrder(VXMhandle Segment)
       uint64_t From, To;
       const char* Text;
    } Refused[] = {
-       {3, 0, PRE "FromIndex < countOfField()"},
-       {0, 4, PRE "ToIndex <= countOfField()"},
-       {0, 0x100000001ull, PRE "ToIndex <= countOfField()"},
+       {3, 0, "_VXMsegmentMoveField refused the call: an index given is out of range: no item has "
+              "it."},
+       {0, 4, "_VXMsegmentMoveField refused the call: an index given is out of range: no item has "
+              "it."},
+       {0, 0x100000001ull, "_VXMsegmentMoveField refused the call: an index given is out of "
+                           "range: no item has it."},
    };
    size_t i;
    uint32_t Count = 0;

@@ -3,6 +3,8 @@
  * and the system's text in the description; the file's own faults keep theirs. */
 #include "vxmiHarness.h"
 
+#include <errno.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 static char Path[512], Expected[1024];
@@ -125,6 +127,116 @@ static void testReadOnlyTarget(VXMhandle Engine)
    CHECK(stat(Path, &Status) == 0 && (Status.st_mode & 0777) == 0640);
 }
 
+/* Saves onto symbolic links: the file at the end of the chain gets the new definition, the links
+ * stay links naming what they named, and no temporary file is left beside either. */
+static void testSavingThroughLinks(void)
+{
+   static const struct
+   {
+      const char* Link;   /* made in the scratch folder */
+      const char* Target; /* what it names; an absolute one is "/" + a scratch path */
+      const char* Saved;  /* the file that must hold the new definition */
+   } Links[] = {
+      {"same.vmd", "real.vmd", "real.vmd"},
+      {"into.vmd", "defs/in-use.vmd", "defs/in-use.vmd"},
+      {"chain.vmd", "into.vmd", "defs/in-use.vmd"},
+      {"absolute.vmd", "/defs/absolute-target.vmd", "defs/absolute-target.vmd"},
+      {"defs/up.vmd", "../up-target.vmd", "up-target.vmd"},
+      {"dangling.vmd", "defs/not-yet.vmd", "defs/not-yet.vmd"},
+   };
+   VXMhandle Engine = newHeldEngine();
+   char Target[512], Read[512], Saved[512];
+   struct stat Status;
+   size_t i;
+   CHECK(mkdir(inScratch("defs"), 0700) == 0);
+   writeFile(inScratch("real.vmd"), "old\n");
+   writeFile(inScratch("defs/in-use.vmd"), "old\n");
+   CHECK(chmod(Path, 0640) == 0);
+   writeFile(inScratch("defs/absolute-target.vmd"), "old\n");
+   writeFile(inScratch("up-target.vmd"), "old\n");
+   for (i = 0; i < sizeof Links / sizeof *Links; ++i)
+   {
+      if (Links[i].Target[0] == '/')
+         snprintf(Target, sizeof Target, "%s%s", Scratch, Links[i].Target);
+      else
+         snprintf(Target, sizeof Target, "%s", Links[i].Target);
+      CHECK(symlink(Target, inScratch(Links[i].Link)) == 0);
+   }
+   for (i = 0; i < sizeof Links / sizeof *Links; ++i)
+   {
+      ssize_t Length;
+      snprintf(Saved, sizeof Saved, "%s", inScratch(Links[i].Saved));
+      writeFile(Saved, "old\n");
+      if (strcmp(Links[i].Link, "dangling.vmd") == 0)
+         CHECK(unlink(Saved) == 0);
+      CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, inScratch(Links[i].Link), 3)), "(no error)");
+      CHECK(lstat(Path, &Status) == 0 && S_ISLNK(Status.st_mode));
+      Length = readlink(Path, Read, sizeof Read - 1);
+      CHECK(Length > 0);
+      Read[Length > 0 ? Length : 0] = 0;
+      if (Links[i].Target[0] == '/')
+         CHECK(strcmp(Read + strlen(Scratch), Links[i].Target) == 0);
+      else
+         CHECK_TEXT(Read, Links[i].Target);
+      if (!startsWith(readHead(Saved), "<engine version=\"1.0\">"))
+      {
+         fprintf(stderr, "link %s: %s holds \"%s\"\n", Links[i].Link, Links[i].Saved,
+                 readHead(Saved));
+         ++Failures;
+      }
+   }
+   /* The file behind the links kept its bits; nothing is left beside it. */
+   CHECK(stat(inScratch("defs/in-use.vmd"), &Status) == 0 && (Status.st_mode & 0777) == 0640);
+   CHECK(system("ls -a \"$VXMI_SCRATCH\" \"$VXMI_SCRATCH/defs\" | grep -q '\\.tmp$'") != 0);
+
+   /* Links that name each other: refused as the system refuses such a path, nothing written. */
+   CHECK(symlink("loop-b.vmd", inScratch("loop-a.vmd")) == 0);
+   CHECK(symlink("loop-a.vmd", inScratch("loop-b.vmd")) == 0);
+   snprintf(Expected, sizeof Expected, "Open file '%s' failed. %s.", inScratch("loop-a.vmd"),
+            strerror(ELOOP));
+   checkFailure("link loop", X(_VXMengineSave)(Engine, Path, 3), Expected, 0, VXM_ERROR_FILE);
+   CHECK(lstat(Path, &Status) == 0 && S_ISLNK(Status.st_mode));
+   releaseEngine(Engine);
+}
+
+/* A file the caller may write, in a folder the caller may not write: the save, which writes a
+ * file beside the target and renames it, names the folder and says why it needs it; the file is
+ * left as it was. Run in a child process: the superuser writes into any folder, so there the
+ * child takes the user "nobody" first. */
+static void saveIntoClosedFolder(unsigned Unused)
+{
+   VXMhandle Engine = newHeldEngine();
+   char Folder[512], File[512];
+   (void)Unused;
+   snprintf(Folder, sizeof Folder, "%s", inScratch("closed-folder"));
+   snprintf(File, sizeof File, "%s", inScratch("closed-folder/x.vmd"));
+   CHECK(mkdir(Folder, 0755) == 0);
+   writeFile(File, "old\n");
+   if (geteuid() == 0)
+   {
+      const struct passwd* Nobody = getpwnam("nobody");
+      CHECK(Nobody != NULL);
+      if (Nobody == NULL)
+         return;
+      /* The user must reach the scratch folder and own the file, not the folder. */
+      CHECK(chmod(Scratch, 0755) == 0);
+      CHECK(chown(File, Nobody->pw_uid, Nobody->pw_gid) == 0);
+      CHECK(setgid(Nobody->pw_gid) == 0 && setuid(Nobody->pw_uid) == 0);
+   }
+   else
+      CHECK(chmod(Folder, 0555) == 0);
+   snprintf(Expected, sizeof Expected,
+            "Create a file in folder '%s' failed. Permission denied. A save writes the new "
+            "definition to a file beside '%s' and renames it over that file, so the folder must "
+            "be writable.",
+            Folder, File);
+   checkFailure("closed folder", X(_VXMengineSave)(Engine, File, 3), Expected, 0, VXM_ERROR_FILE);
+   CHECK_TEXT(readHead(File), "old\n");
+   if (geteuid() != 0)
+      chmod(Folder, 0755);
+   releaseEngine(Engine);
+}
+
 /* _VXMengineSave: only format 3 (XML) writes; a target it cannot write is a file failure. */
 static void testSaving(void)
 {
@@ -161,6 +273,8 @@ static void testSaving(void)
    checkFailure("folder target", X(_VXMengineSave)(Engine, Path, 3), Expected, 0, VXM_ERROR_FILE);
    testReadOnlyTarget(Engine);
    releaseEngine(Engine);
+   testSavingThroughLinks();
+   Failures += runInChild("save into a closed folder", saveIntoClosedFolder, 0);
 }
 
 /* Schema files: their folder is made as mkdir -p makes it; a folder that cannot be made or a
@@ -237,6 +351,7 @@ int main(int argc, char** argv)
 {
    if (openHarness(argc, argv) != 0)
       return 2;
+   setenv("VXMI_SCRATCH", Scratch, 1);
    testReading();
    testSaving();
    testSchemas();

@@ -61,7 +61,8 @@ static void testErrorHandles(void)
    /* The all-ones handle is refused; null answers the defaults. */
    Number = 5;
    Failure = X(_VXMerrorGetCode)((VXMhandle)(intptr_t)-1, &Number);
-   CHECK_TEXT(takeError(Failure), "Failed precondition: Handle != (void*)(-1)");
+   CHECK_TEXT(takeError(Failure), "_VXMerrorGetCode refused the call: the handle given is -1 (all "
+                                  "bits set), which names no object.");
    CHECK(Number == 5);
    CHECK(X(_VXMerrorGetCode)(NULL, &Number) == NULL && Number == 0);
    CHECK(X(_VXMerrorGetDescription)(NULL, &Text) == NULL);
@@ -75,7 +76,8 @@ static void testErrorHandles(void)
 
    /* References: releasing an unreferenced error is refused and leaves it alive. */
    Failure = X(_VXMreferenceRelease)(Error);
-   CHECK_TEXT(takeError(Failure), "Failed precondition: m_CountOfRef > 0");
+   CHECK_TEXT(takeError(Failure), "_VXMreferenceRelease refused the call: the object holds no "
+                                  "reference to release (AddRef it once for each Release).");
    CHECK(X(_VXMerrorGetDescription)(Error, &Text) == NULL);
    CHECK_TEXT(Text, "broken");
    CHECK(X(_VXMreferenceAddRef)(Error) == NULL);
@@ -107,10 +109,12 @@ static void testExceptions(void)
    CHECK(X(_VXMexceptionGetKey)(NULL, 4, &Text) == NULL);
    CHECK_TEXT(Text, "");
    CHECK_TEXT(takeError(X(_VXMexceptionRelease)(Exception)),
-              "Failed precondition: m_CountOfRef > 0");
+              "_VXMexceptionRelease refused the call: the object holds no reference to release "
+              "(AddRef it once for each Release).");
    CHECK(X(_VXMexceptionAddRef)(Exception) == NULL);
    CHECK(X(_VXMexceptionRelease)(Exception) == NULL);
-   CHECK(startsWith(takeError(X(_VXMexceptionGetCode)(NULL, &Number)), "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMexceptionGetCode)(NULL, &Number)),
+              "_VXMexceptionGetCode refused the call: the handle given is null.");
 }
 
 static void testDefinitionEditing(void)
@@ -140,8 +144,9 @@ static void testDefinitionEditing(void)
    CHECK(X(_VXMengineMessageByName)(Engine, "no such message", &Number) == NULL);
    CHECK(Number == 4294967295u);
    Handle = (VXMhandle)&Failures;
-   takeError(X(_VXMengineGetMessage)(Engine, 3, &Handle));
-   CHECK(startsWith(LastDescription, "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMengineGetMessage)(Engine, 3, &Handle)),
+              "_VXMengineGetMessage refused the call: an index given is out of range: no item has "
+              "it.");
    CHECK(Handle == (VXMhandle)&Failures);
 
    /* The match order lists every message once and ends with a null place. */
@@ -175,7 +180,9 @@ static void testDefinitionEditing(void)
    CHECK(X(_VXMengineGetCountOfTable)(Engine, &Number) == NULL && Number == 1);
    CHECK(X(_VXMengineGetCountOfEnumerationGrammar)(Engine, &Number) == NULL && Number == 1);
    CHECK(X(_VXMengineSegmentByName)(Engine, "ZZZ", &Number) == NULL && Number == 4294967295u);
-   CHECK(startsWith(takeError(X(_VXMengineRemoveSegment)(Engine, 5)), "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMengineRemoveSegment)(Engine, 5)),
+              "_VXMengineRemoveSegment refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK(X(_VXMengineAddDateTimeGrammar)(Engine) == NULL);
    CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Number) == NULL && Number == 1);
    CHECK(X(_VXMengineGetDateTimeGrammar)(Engine, 0, &Grammar) == NULL && Grammar != NULL);
@@ -185,16 +192,19 @@ static void testDefinitionEditing(void)
    CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 0) == NULL);
    CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 1) == NULL);
    CHECK(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 2) == NULL);
-   CHECK(startsWith(takeError(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 4)),
-                    "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMdateTimeGrammarAddMaskItemAt)(Grammar, 4)),
+              "_VXMdateTimeGrammarAddMaskItemAt refused the call: an index given is out of range: "
+              "no item has it.");
    CHECK(X(_VXMdateTimeGrammarSetMaskItem)(Grammar, 1, 2) == NULL);
    CHECK(X(_VXMdateTimeGrammarSetMaskItem)(Grammar, 2, 3) == NULL);
    CHECK(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 2, &Number) == NULL && Number == 3);
    CHECK(X(_VXMdateTimeGrammarGetCountOfMaskItem)(Grammar, &Number) == NULL && Number == 3);
-   takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 3, &Number));
-   CHECK(strstr(LastDescription, "ItemIndex < ") != NULL);
-   takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 0x100000000ull, &Number));
-   CHECK(startsWith(LastDescription, "Failed precondition: "));
+   CHECK_TEXT(takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 3, &Number)),
+              "_VXMdateTimeGrammarGetMaskItem refused the call: an index given is out of range: no "
+              "item has it.");
+   CHECK_TEXT(takeError(X(_VXMdateTimeGrammarGetMaskItem)(Grammar, 0x100000000ull, &Number)),
+              "_VXMdateTimeGrammarGetMaskItem refused the call: an index given is out of range: no "
+              "item has it.");
    CHECK(X(_VXMdateTimeGrammarDump)(Grammar, &Buffer) == NULL);
    CHECK_TEXT(Buffer, "YYYY[MM[DD]]");
    X(_VXMengineFreeBuffer)(&Buffer);
@@ -456,9 +466,8 @@ static void testScriptHooks(void)
    VXMhandle Engine = NULL;
    const char* Text = NULL;
    CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK_TEXT(takeError(X(_VXMengineSetLogCallBackPerEngine)(Engine, NULL, NULL)),
-              "Failed postcondition:ipCallbackFunction != NULL");
-   CHECK(LastCode == (int64_t)(int32_t)0x80000101u);
+   /* A null callback detaches the log through either call. */
+   CHECK_TEXT(takeError(X(_VXMengineSetLogCallBackPerEngine)(Engine, NULL, NULL)), "(no error)");
    CHECK(X(_VXMengineSetLogCallBack)(Engine, NULL) == NULL);
 
    CHECK(X(_VXMengineCompileFunction)(Engine, "", &Text) == NULL);
@@ -547,7 +556,8 @@ static void testDateTimes(void)
                     "Date time error while extracting day of year."));
    CHECK(X(_VXMdateTimeSetSecondFraction)(Value, 0.5) == NULL);
    CHECK_TEXT(takeError(X(_VXMdateTimeSetSecondFraction)(Value, 1.0)),
-              "Failed precondition: NewValue < 1");
+              "The second fraction 1 is not below 1: it is the part of a second beyond the whole "
+              "seconds.");
    CHECK(X(_VXMdateTimeSetDATE)(Value, 2.5) == NULL);
    CHECK(X(_VXMdateTimeFormat)(Value, "%Y-%m-%d %H:%M", &Kept) == NULL);
    CHECK_TEXT(Kept, "1900-01-01 12:00");
@@ -596,7 +606,9 @@ static void testDateTimes(void)
    CHECK(X(_VXMdateTimeSetNull)(Value) == NULL);
    CHECK(X(_VXMdateTimeGetIsNull)(Value, &Short) == NULL && Short == 1);
    CHECK(X(_VXMdateTimeRelease)(NULL) == NULL);
-   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Value)), "Failed precondition: m_CountOfRef > 0");
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Value)),
+              "_VXMdateTimeRelease refused the call: the object holds no reference to release "
+              "(AddRef it once for each Release).");
    CHECK(X(_VXMdateTimeAddRef)(Value) == NULL);
    CHECK(X(_VXMdateTimeRelease)(Value) == NULL);
 }
@@ -614,10 +626,12 @@ static void testEngineLoadAndSave(void)
    CHECK(X(_VXMengineAddRef)(NULL) == NULL);
    CHECK(X(_VXMengineRelease)(NULL) == NULL);
    CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
-   CHECK(startsWith(takeError(X(_VXMengineRelease)(Engine)), "Failed precondition: "));
-   CHECK(startsWith(takeError(X(_VXMengineLoad)(NULL, Path)), "Failed precondition: "));
-   CHECK(startsWith(takeError(X(_VXMengineLoad)((VXMhandle)(intptr_t)-1, Path)),
-                    "Failed precondition: "));
+   CHECK(startsWith(takeError(X(_VXMengineRelease)(Engine)), "_VXMengineRelease refused the call: "));
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(NULL, Path)),
+              "_VXMengineLoad refused the call: the handle given is null.");
+   CHECK_TEXT(takeError(X(_VXMengineLoad)((VXMhandle)(intptr_t)-1, Path)),
+              "_VXMengineLoad refused the call: the handle given is -1 (all bits set), which names "
+              "no object.");
 
    /* A fresh engine saves as XML and loads back. */
    CHECK(X(_VXMengineSetRejectBadSegmentGrammarFlag)(Engine, 1) == NULL);
@@ -781,7 +795,7 @@ static void testLibrariesAndEvents(void)
    unsigned char Signalled = 7;
 
    CHECK(X(_VXMdllCreate)(&Dll) == NULL && Dll != NULL);
-   CHECK(startsWith(takeError(X(_VXMdllRelease)(Dll)), "Failed precondition: m_CountOfRef > 0"));
+   CHECK(startsWith(takeError(X(_VXMdllRelease)(Dll)), "_VXMdllRelease refused the call: "));
    CHECK(X(_VXMdllAddRef)(Dll) == NULL);
    CHECK_TEXT(takeError(X(_VXMdllLoadLibrary)(Dll, "", 1)), "Unable to load library, NULL file name.\n");
    CHECK(LastCode == (int64_t)(int32_t)0x80000500u);

@@ -66,14 +66,16 @@ static void testMessageDefinitions(void)
 
    /* Identifiers need a segment grammar in the current configuration. */
    CHECK_ERROR(X(_VXMmessageAddIdentifier)(Message),
-               "Failed precondition: Message.rootEngine()->countOfSegment() > 0");
+               "Message `ADT_A01' cannot take an identifier: the configuration has no segment "
+               "grammar for it to name yet (add one with _VXMengineAddSegment).");
    CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
    CHECK(Number == 0);
    CHECK_OK(X(_VXMengineAddSegment)(Engine));
    CHECK_OK(X(_VXMmessageAddIdentifier)(Message));
    CHECK_OK(X(_VXMmessageAddIdentifierAt)(Message, 0));
    CHECK_ERROR(X(_VXMmessageAddIdentifierAt)(Message, 3),
-               "Failed precondition: ItemIndex >= 0 && ItemIndex <= size_");
+               "_VXMmessageAddIdentifierAt refused the call: an index given is out of range: no "
+               "item has it.");
    CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
    CHECK(Number == 2);
    CHECK_OK(X(_VXMmessageSetIdentSegment)(Message, 1, "EVN"));
@@ -91,9 +93,11 @@ static void testMessageDefinitions(void)
    CHECK_OK(X(_VXMmessageGetIdentAddress)(Message, 0, &Handle));
    CHECK(Handle != NULL);
    CHECK_ERROR(X(_VXMmessageGetIdentSegment)(Message, 2, &Text),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMmessageGetIdentSegment refused the call: an index given is out of range: no "
+               "item has it.");
    CHECK_ERROR(X(_VXMmessageRemoveIdentifier)(Message, 2),
-               "Failed precondition: ItemIndex >= 0 && ItemIndex < size_");
+               "_VXMmessageRemoveIdentifier refused the call: an index given is out of range: no "
+               "item has it.");
    CHECK(LastCode == (int64_t)(int32_t)0x80000100);
    CHECK_OK(X(_VXMmessageRemoveIdentifier)(Message, 0));
    CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
@@ -110,10 +114,12 @@ static void testMessageDefinitions(void)
    CHECK_TEXT(Text, "def (:\r\n");
    Text = "unchanged";
    CHECK_ERROR(X(_VXMmessageGetIncomingEquation)(Message, 1, &Text),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMmessageGetIncomingEquation refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_TEXT(Text, "unchanged");
    CHECK_ERROR(X(_VXMmessageSetOutgoingEquation)(Message, 1, "x"),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMmessageSetOutgoingEquation refused the call: an index given is out of range: "
+               "no item has it.");
 
    /* Borrowed handles: Create fails, AddRef and Release do nothing. */
    Handle = NULL;
@@ -128,11 +134,14 @@ static void testMessageDefinitions(void)
    CHECK_TEXT(Text, "admit");
 
    /* Bad handles. */
-   CHECK_ERROR(X(_VXMmessageGetName)(NULL, &Text), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMmessageGetName)(NULL, &Text),
+               "_VXMmessageGetName refused the call: the handle given is null.");
    CHECK_ERROR(X(_VXMmessageSetName)(BAD_HANDLE, "x"),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMmessageSetName refused the call: the handle given is -1 (all bits set), which "
+               "names no object.");
    CHECK_ERROR(X(_VXMmessageGetCountOfIdentifier)(BAD_HANDLE, &Number),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMmessageGetCountOfIdentifier refused the call: the handle given is -1 (all "
+               "bits set), which names no object.");
 
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
@@ -193,7 +202,8 @@ static void testMessageConfigurations(void)
    CHECK_OK(X(_VXMmessageGetIncomingEquation)(Message, 0, &Text));
    CHECK_TEXT(Text, "a = 1\r\n");
    CHECK_ERROR(X(_VXMmessageGetIncomingEquation)(Message, 2, &Text),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMmessageGetIncomingEquation refused the call: an index given is out of range: "
+               "no item has it.");
 
    CHECK_OK(X(_VXMengineSetCurrentConfig)(Engine, 0));
    CHECK_OK(X(_VXMmessageGetCountOfIdentifier)(Message, &Number));
@@ -246,7 +256,8 @@ static void checkColumnTypesRefused(VXMhandle Table, const char* const* Names, s
    }
    /* A column index past the end is named first. */
    CHECK_ERROR(X(_VXMtableDefinitionSetColumnType)(Table, 4, 9),
-               "Failed precondition: ColumnIndex < countOfColumn()");
+               "_VXMtableDefinitionSetColumnType refused the call: an index given is out of "
+               "range: no item has it.");
 }
 
 static void testTableDefinitions(void)
@@ -288,7 +299,8 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Born", 4));
    CHECK_OK(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Name", 0));
    CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 5, "Late", 0),
-               "Failed precondition: ItemIndex >= 0 && ItemIndex <= size_");
+               "_VXMtableDefinitionAddColumnAt refused the call: an index given is out of range: "
+               "no item has it.");
    checkColumnNames(Table, AfterAdd, 4);
    CHECK_OK(X(_VXMtableDefinitionGetColumnType)(Table, 3, &Type));
    CHECK(Type == 4);
@@ -340,15 +352,18 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetOutgoingEquation)(Table, 0, 1, &Text));
    CHECK_TEXT(Text, "def (:\r\n");
    CHECK_ERROR(X(_VXMtableDefinitionGetIncomingEquation)(Table, 1, 1, &Text),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMtableDefinitionGetIncomingEquation refused the call: an index given is out of "
+               "range: no item has it.");
    CHECK_ERROR(X(_VXMtableDefinitionSetOutgoingEquation)(Table, 0, 4, "x"),
-               "Failed precondition: ColumnIndex < countOfColumn()");
+               "_VXMtableDefinitionSetOutgoingEquation refused the call: an index given is out of "
+               "range: no item has it.");
 
    /* Map sets of the current configuration; a new table has one. */
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 1);
    CHECK_ERROR(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text),
-               "Failed precondition: countOfMapSet() > SetIndex");
+               "_VXMtableDefinitionGetMapSetName refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 1, &Text));
    CHECK_TEXT(Text, "Mapset 2");
@@ -357,7 +372,8 @@ static void testTableDefinitions(void)
    CHECK_TEXT(Text, " any text! ");
    CHECK_OK(X(_VXMtableDefinitionCopyMapSet)(Table, 1));
    CHECK_ERROR(X(_VXMtableDefinitionCopyMapSet)(Table, 3),
-               "Failed precondition: CopyMapIndex < countOfMapSet()");
+               "_VXMtableDefinitionCopyMapSet refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 3);
    CHECK_OK(X(_VXMtableDefinitionGetMapSetName)(Table, 2, &Text));
@@ -377,9 +393,11 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 3, 4));
    checkColumnNames(Table, AfterAppendMove, 4);
    CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 0, 5),
-               "Failed precondition: ToIndex <= countOfColumn()");
+               "_VXMtableDefinitionMoveColumn refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_ERROR(X(_VXMtableDefinitionMoveColumn)(Table, 4, 0),
-               "Failed precondition: FromIndex < countOfColumn()");
+               "_VXMtableDefinitionMoveColumn refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableDefinitionMoveColumn)(Table, 1, 1));
    checkColumnNames(Table, AfterAppendMove, 4);
 
@@ -391,16 +409,20 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetColumnIndexFromColumnId)(Table, 1, &Number));
    CHECK(Number == 4294967295u);
    CHECK_ERROR(X(_VXMtableDefinitionGetColumnId)(Table, 4, &Number),
-               "Failed precondition: n >= 0 && n < size_");
+               "_VXMtableDefinitionGetColumnId refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_ERROR(X(_VXMtableDefinitionRemoveColumn)(Table, 4),
-               "Failed precondition: ColumnIndex < countOfColumn()");
+               "_VXMtableDefinitionRemoveColumn refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_ERROR(X(_VXMtableDefinitionGetColumnName)(Table, 4, &Text),
-               "Failed precondition: ColumnIndex < countOfColumn()");
+               "_VXMtableDefinitionGetColumnName refused the call: an index given is out of "
+               "range: no item has it.");
    CHECK(LastCode == (int64_t)(int32_t)0x80000100);
    CHECK_OK(X(_VXMtableDefinitionRemoveMapSet)(Table, 2));
    CHECK_OK(X(_VXMtableDefinitionRemoveMapSet)(Table, 1));
    CHECK_ERROR(X(_VXMtableDefinitionRemoveMapSet)(Table, 1),
-               "Failed precondition: SetIndex < countOfMapSet()");
+               "_VXMtableDefinitionRemoveMapSet refused the call: an index given is out of range: "
+               "no item has it.");
 
    /* Fixed answers and borrowed handles. */
    Number = 7;
@@ -415,9 +437,10 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionRelease)(Table));
    CHECK_OK(X(_VXMtableDefinitionRelease)(NULL));
    CHECK_ERROR(X(_VXMtableDefinitionGetTableName)(NULL, &Text),
-               "Failed precondition: Handle != NULL");
+               "_VXMtableDefinitionGetTableName refused the call: the handle given is null.");
    CHECK_ERROR(X(_VXMtableDefinitionAddColumn)(BAD_HANDLE, "x", 0),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMtableDefinitionAddColumn refused the call: the handle given is -1 (all bits "
+               "set), which names no object.");
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
@@ -464,14 +487,16 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
    CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 2));
    CHECK_ERROR(X(_VXMtableGrammarAddSubGrammarAt)(Root, 4),
-               "Failed precondition: GrammarIndex <= countOfSubGrammar()");
+               "_VXMtableGrammarAddSubGrammarAt refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK(countOfSubGrammar(Root) == 3);
    A = subGrammar(Root, 0);
    B = subGrammar(Root, 1);
    C = subGrammar(Root, 2);
    CHECK(A != NULL && B != NULL && C != NULL && A != B && B != C);
    CHECK_ERROR(X(_VXMtableGrammarGetSubGrammar)(Root, 3, &Handle),
-               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+               "_VXMtableGrammarGetSubGrammar refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableGrammarGetParent)(A, &Handle));
    CHECK(Handle == Root);
    CHECK_OK(X(_VXMtableGrammarGetMessage)(A, &Handle));
@@ -481,16 +506,25 @@ static void testTableGrammars(void)
    CHECK_TEXT(Text, "Visits group");
 
    /* A group has no table and no maps. */
-   CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle), "Failed precondition: pMember->IsNode");
-   CHECK_ERROR(X(_VXMtableGrammarCountOfMap)(A, &Number), "Failed precondition: pMember->IsNode");
-   CHECK_ERROR(X(_VXMtableGrammarGetMap)(A, 0, &Handle), "Failed precondition: pMember->IsNode");
+   CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),
+               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "sub-grammars, not a table and its maps.");
+   CHECK_ERROR(X(_VXMtableGrammarCountOfMap)(A, &Number),
+               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "sub-grammars, not a table and its maps.");
+   CHECK_ERROR(X(_VXMtableGrammarGetMap)(A, 0, &Handle),
+               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "sub-grammars, not a table and its maps.");
    /* A table node without a table: its name comes from the table it lacks. */
    CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 1));
    CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
    CHECK(Number == 1);
-   CHECK_ERROR(X(_VXMtableGrammarGetName)(A, &Text), "Failed precondition: pMember->pTable != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarGetName)(A, &Text),
+               "A table node of message `ADT_A01' has no table yet: give it one with "
+               "_VXMtableGrammarSetTable first.");
    CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),
-               "Failed precondition: pMember->pTable != NULL");
+               "A table node of message `ADT_A01' has no table yet: give it one with "
+               "_VXMtableGrammarSetTable first.");
    CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 2));
    CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
    CHECK(Number == 0);
@@ -509,7 +543,8 @@ static void testTableGrammars(void)
    CHECK(countOfSubGrammar(A) == 1);
    CHECK_OK(X(_VXMtableGrammarRemoveSubGrammar)(A, 0));
    CHECK_ERROR(X(_VXMtableGrammarRemoveSubGrammar)(A, 0),
-               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+               "_VXMtableGrammarRemoveSubGrammar refused the call: an index given is out of "
+               "range: no item has it.");
 
    /* A table node reports its table's name and columns. */
    CHECK_OK(X(_VXMtableGrammarSetName)(B, "own"));
@@ -525,13 +560,15 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Bed", 0));
    CHECK_OK(X(_VXMtableGrammarCountOfMap)(B, &Number));
    CHECK(Number == 3);
-   CHECK_ERROR(X(_VXMtableGrammarSetTable)(B, NULL), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarSetTable)(B, NULL),
+               "_VXMtableGrammarSetTable refused the call: the handle given is null.");
 
    /* Map sets and map items of the current configuration. */
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
    CHECK(Number == 0);
    CHECK_ERROR(X(_VXMtableGrammarSetMapSetIndex)(B, 1),
-               "Failed precondition: table()->countOfMapSet() > MapSetIndex");
+               "_VXMtableGrammarSetMapSetIndex refused the call: an index given is out of range: no "
+               "item has it.");
    CHECK_OK(X(_VXMtableDefinitionAddMapSet)(Table));
    CHECK_OK(X(_VXMtableGrammarSetMapSetIndex)(B, 1));
    CHECK_OK(X(_VXMtableGrammarGetMapSetIndex)(B, &Number));
@@ -544,11 +581,13 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarGetMap)(B, 2, &Item));
    CHECK(Item != NULL);
    CHECK_ERROR(X(_VXMtableGrammarGetMap)(B, 3, &Handle),
-               "Failed precondition: MapIndex < pMember->MapItem.size()");
+               "_VXMtableGrammarGetMap refused the call: an index given is out of range: no item "
+               "has it.");
    CHECK_OK(X(_VXMtableGrammarSetMap)(B, 0, Item));
    CHECK_OK(X(_VXMtableGrammarRemoveMap)(B, 0));
    CHECK_ERROR(X(_VXMtableGrammarSetMap)(B, 0, BAD_HANDLE),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMtableGrammarSetMap refused the call: the handle given is -1 (all bits set), "
+               "which names no object.");
 
    /* Binding to the message grammar. */
    CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
@@ -559,7 +598,9 @@ static void testTableGrammars(void)
    Handle = &Handle;
    CHECK_OK(X(_VXMtableGrammarGetMessageGrammar)(B, &Handle));
    CHECK(Handle == NULL);
-   CHECK_ERROR(X(_VXMtableGrammarSetGrammarRoot)(B, NULL, 1, 0), "Failed precondition: pGrammar != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarSetGrammarRoot)(B, NULL, 1, 0),
+               "_VXMtableGrammarSetGrammarRoot refused the call: an argument that must point at "
+               "an object or a text is null.");
    CHECK_OK(X(_VXMtableDefinitionGetCountOfMapSet)(Table, &Number));
    CHECK(Number == 2);
    CHECK_OK(X(_VXMmessageGetGrammar)(Message, &MessageGrammar));
@@ -586,9 +627,11 @@ static void testTableGrammars(void)
    CHECK_OK(X(_VXMtableGrammarSetSubGrammar)(Root, 1, D));
    CHECK(countOfSubGrammar(Root) == 2);
    CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(Root, 0, Root),
-               "Failed precondition: pGrammar->parent() != NULL");
+               "The table grammar root of message `ADT_A01' cannot take the table grammar root of "
+               "message `ADT_A01': a root stays the root of its message.");
    CHECK_ERROR(X(_VXMtableGrammarSetSubGrammar)(C, 0, D),
-               "Failed precondition: GrammarIndex < countOfSubGrammar()");
+               "_VXMtableGrammarSetSubGrammar refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_OK(X(_VXMtableGrammarGetName)(subGrammar(Root, 1), &Text));
    CHECK_TEXT(Text, "moved");
    /* A node stays within its message's tree. */
@@ -610,9 +653,11 @@ static void testTableGrammars(void)
                "issue #4427.");
    CHECK_OK(X(_VXMtableGrammarAddRef)(Root));
    CHECK_OK(X(_VXMtableGrammarRelease)(Root));
-   CHECK_ERROR(X(_VXMtableGrammarGetName)(NULL, &Text), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMtableGrammarGetName)(NULL, &Text),
+               "_VXMtableGrammarGetName refused the call: the handle given is null.");
    CHECK_ERROR(X(_VXMtableGrammarAddSubGrammarAt)(BAD_HANDLE, 0),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMtableGrammarAddSubGrammarAt refused the call: the handle given is -1 (all "
+               "bits set), which names no object.");
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
@@ -661,7 +706,9 @@ static void testUntypedTrees(void)
    CHECK(Number == 1);
    checkDump(Tree, " NoLabel <NULL>\n");
    Text = "kept";
-   CHECK_ERROR(X(_VXMuntypedMessageTreeGetValue)(Tree, &Text), "Failed precondition: !isNull()");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeGetValue)(Tree, &Text),
+               "The node holds no value: the message sent nothing at this position "
+               "(_VXMuntypedMessageTreeIsNull answers 1 for it).");
    CHECK_TEXT(Text, "kept");
    Handle = &Handle;
    CHECK_OK(X(_VXMuntypedMessageTreeGetSegment)(Tree, &Handle));
@@ -676,9 +723,11 @@ static void testUntypedTrees(void)
    CHECK_OK(X(_VXMuntypedMessageTreeGetLabel)(Tree, &Text));
    CHECK_TEXT(Text, "");
    CHECK_ERROR(X(_VXMuntypedMessageTreeErrorCode)(Tree, 0, &Number),
-               "Failed precondition: ItemIndex < m_Size");
+               "_VXMuntypedMessageTreeErrorCode refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_ERROR(X(_VXMuntypedMessageTreeErrorDescription)(Tree, 0x100000000ull, &Text),
-               "Failed precondition: ItemIndex < m_Size");
+               "_VXMuntypedMessageTreeErrorDescription refused the call: an index given is out of "
+               "range: no item has it.");
    CHECK_OK(X(_VXMuntypedMessageTreeClearErrors)(Tree));
 
    /* Reading a position creates it. */
@@ -694,9 +743,11 @@ static void testUntypedTrees(void)
    CHECK(Handle == Node);
    CHECK(node(Tree, 3, 2) == (Handle = node(Tree, 3, 2)));
    CHECK_ERROR(X(_VXMuntypedMessageTreeSubNode)(Tree, 0x100000000ull, 0, &Handle),
-               "Failed precondition: SubNodeIndex <= MaximumNodeIndex");
+               "_VXMuntypedMessageTreeSubNode refused the call: an index given is out of range: "
+               "no item has it.");
    CHECK_ERROR(X(_VXMuntypedMessageTreeGetRepeatedNode)(Node, 1000000, &Handle),
-               "Failed precondition: RepeatIndex <= MaximumNodeIndex");
+               "_VXMuntypedMessageTreeGetRepeatedNode refused the call: an index given is out of "
+               "range: no item has it.");
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
 
    /* The value is copied: the caller's text may change afterwards. */
@@ -771,9 +822,10 @@ static void testUntypedTrees(void)
       CHECK(Out[Room + 1] == '#');
    }
    CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, Config, NULL, 0, &Length),
-               "Failed precondition: Destination != NULL");
+               "_VXMuntypedMessageTreeFlatwire refused the call: an argument that must point at "
+               "an object or a text is null.");
    CHECK_ERROR(X(_VXMuntypedMessageTreeFlatwire)(Tree, 0, NULL, Out, sizeof Out, &Length),
-               "Failed precondition: Handle != NULL");
+               "_VXMuntypedMessageTreeFlatwire refused the call: the handle given is null.");
    /* One field on its own, at the component level. */
    CHECK_OK(X(_VXMuntypedMessageTreeFlatwire)(Field, 2, Config, Out, sizeof Out, &Length));
    CHECK_TEXT(Out, "X^Y^");
@@ -783,16 +835,21 @@ static void testUntypedTrees(void)
    CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(NULL));
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(NULL));
    CHECK_OK(X(_VXMuntypedMessageTreeFreeBuffer)(NULL));
-   CHECK_ERROR(X(_VXMuntypedMessageTreeIsNull)(NULL, &Flag), "Failed precondition: Handle != NULL");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeIsNull)(NULL, &Flag),
+               "_VXMuntypedMessageTreeIsNull refused the call: the handle given is null.");
    CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(BAD_HANDLE),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMuntypedMessageTreeRelease refused the call: the handle given is -1 (all bits "
+               "set), which names no object.");
    CHECK_ERROR(X(_VXMuntypedMessageTreeDump)(BAD_HANDLE, NULL),
-               "Failed precondition: Handle != (void*)(-1)");
+               "_VXMuntypedMessageTreeDump refused the call: the handle given is -1 (all bits "
+               "set), which names no object.");
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
 
    /* A tree nobody took: releasing it fails and leaves it alive. */
    CHECK_OK(X(_VXMuntypedMessageTreeCreate)(&Tree));
-   CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(Tree), "Failed precondition: m_CountOfRef > 0");
+   CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(Tree),
+               "_VXMuntypedMessageTreeRelease refused the call: the object holds no reference to "
+               "release (AddRef it once for each Release).");
    CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
    CHECK(X(_VXMengineRelease)(Engine) == NULL);

@@ -265,14 +265,15 @@ static void testGeneration(void)
    CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, Wrong)),
               "Table does not match required structure for this message.");
    CHECK((uint32_t)LastCode == 0x80000100u);
-   CHECK(startsWith(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 3, Table)),
-                    "Failed precondition"));
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 3, Table)),
+              "_VXMengineGenerateMessage refused the call: an index given is out of range: no item "
+              "has it.");
    CHECK_TEXT(takeError(X(_VXMengineCreateEmptyMessageTable)(Engine, 1, Wrong)),
               "Message index exceeds count of messages.  This is probably because this message "
               "definition file does not match the generated control/stubcode.");
    CHECK((uint32_t)LastCode == 0x80000100u);
-   CHECK(startsWith(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, NULL)),
-                    "Failed precondition"));
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Message, 0, NULL)),
+              "_VXMengineGenerateMessage refused the call: the handle given is null.");
    CHECK(X(_VXMengineCreate)(&Empty) == NULL);
    CHECK(X(_VXMengineAddRef)(Empty) == NULL);
    CHECK(startsWith(takeError(X(_VXMengineCreateEmptyMessageTable)(Empty, 0, Wrong)),

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 VXMengine* VXMWsample::Engine = nullptr;
@@ -117,8 +120,15 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
    catch (const VXMerror& Error)
    {
       EXPECT_EQ(int64_t(int32_t(0x80002001u)), Error.Code());
+      EXPECT_EQ(0x80002001u, uint32_t(Error.Code()));
       EXPECT_TRUE(Error.HasParameter("PlainError"));
-      EXPECT_NE(nullptr, Error.GetParameter("PlainError"));
+      ASSERT_NE(nullptr, Error.GetParameter("PlainError"));
+      // The description is the whole report, with the error's own text and the message's dump.
+      const std::string Description = Error.Description();
+      EXPECT_TRUE(startsWith(Description, "Error Code: 0x80002001\r\nDescription: " +
+                                              std::string(Error.GetParameter("PlainError"))))
+         << Description;
+      EXPECT_NE(std::string::npos, Description.find("Diagnostic info follows:")) << Description;
       EXPECT_GT(Error.CountOfParameter(), 0);
       EXPECT_NE(nullptr, Error.GetKey(0));
       EXPECT_FALSE(Error.HasParameter("NoSuchParameter"));
@@ -128,6 +138,7 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
 
    Engine->ParseMessageIntoTable(vxmwAdmission(), Table, Index);
    EXPECT_EQ(0u, Index);
+   EXPECT_STREQ("ADT_A01", Engine->MessageName(uint32_t(Index)));
    EXPECT_STREQ("P100", Table.SubTable(0, 3).GetString(0, 1));
 }
 
@@ -343,4 +354,127 @@ TEST_F(EngineTest, TibcoSchemaFile)
    rmdir(Blocked.c_str());
    unlink(Path.c_str());
    rmdir(Folder.c_str());
+}
+
+namespace
+{
+// Counts the lines a log receives, from any thread.
+class CountingLog : public VXMoutputLog
+{
+public:
+   explicit CountingLog(std::atomic<int>& iCount) : Count(iCount) {}
+   void Write(const char*) override { ++Count; }
+   std::atomic<int>& Count;
+};
+
+// The sample with an inbound script that prints a line, in a temporary file: every parse logs
+// one line through the engine that runs it.
+class PrintingSample
+{
+public:
+   PrintingSample()
+   {
+      const char* Temp = getenv("TMPDIR");
+      Path = std::string(Temp != nullptr ? Temp : "/tmp") + "/vxmw-printing-XXXXXX";
+      int File = mkstemp(Path.data());
+      EXPECT_GE(File, 0);
+      close(File);
+      VXMengine Engine;
+      Engine.Load(VXMW_SAMPLE_DEFINITION);
+      void* Config = nullptr;
+      EXPECT_EQ(nullptr, _VXMengineConfig(Engine.EngineHandle(), &Config));
+      EXPECT_EQ(nullptr, _VXMconfigSetMainFunction(Config, "print('message in')\n"));
+      EXPECT_EQ(nullptr, _VXMengineSave(Engine.EngineHandle(), Path.c_str(), 3));
+   }
+   ~PrintingSample() { unlink(Path.c_str()); }
+   const char* path() const { return Path.c_str(); }
+
+private:
+   std::string Path;
+};
+
+// One engine per thread behind each handle made while the object lives.
+class PerThreadEngines
+{
+public:
+   PerThreadEngines() { setenv("VXM_JAVA_THREAD_LOCK", "true", 1); }
+   ~PerThreadEngines() { unsetenv("VXM_JAVA_THREAD_LOCK"); }
+};
+
+// A new engine object over the printing sample whose output log counts into Lines.
+VXMengine* newCountingEngine(const PrintingSample& Sample, std::atomic<int>& Lines)
+{
+   VXMengine* pEngine = new VXMengine;
+   pEngine->Load(Sample.path());
+   pEngine->SetOutputLog(new CountingLog(Lines));
+   return pEngine;
+}
+
+void parseAdmission(VXMengine& Engine)
+{
+   VXMtable Table;
+   size_t Index = 9;
+   Engine.ParseMessageIntoTable(vxmwAdmission(), Table, Index);
+   EXPECT_EQ(0u, Index);
+}
+} // namespace
+
+// The log hooked by an object that another thread destroys: the engine of the thread that hooked
+// it, serving another object of the same handle, logs on and never reaches the destroyed one.
+TEST(VXMengineThreads, AnObjectDestroyedOnAnotherThreadIsNotCalledBack)
+{
+   PrintingSample Sample;
+   PerThreadEngines Mode;
+   std::atomic<int> Lines{0};
+   VXMengine* pFirst = newCountingEngine(Sample, Lines);
+   {
+      VXMengine Second(pFirst->EngineHandle());
+      parseAdmission(Second);
+      EXPECT_EQ(1, Lines.load());
+      std::thread([pFirst] { delete pFirst; }).join();
+      parseAdmission(Second);
+      EXPECT_EQ(1, Lines.load());
+   }
+}
+
+// An object whose log the engines of several threads write into, destroyed on the main thread
+// while those threads parse on through objects of their own over the same handle.
+TEST(VXMengineThreads, AnObjectDestroyedWhileOtherThreadsLog)
+{
+   PrintingSample Sample;
+   PerThreadEngines Mode;
+   std::atomic<int> Lines{0};
+   VXMengine* pFirst = newCountingEngine(Sample, Lines);
+   std::mutex FirstInUse;
+   std::atomic<int> Hooked{0};
+   std::atomic<bool> Destroyed{false};
+   std::vector<std::thread> Workers;
+   for (int Worker = 0; Worker < 2; ++Worker)
+      Workers.emplace_back(
+          [&]
+          {
+             VXMengine Own(pFirst->EngineHandle());
+             {
+                // This thread's engine logs into the first object's log too.
+                std::lock_guard<std::mutex> Guard(FirstInUse);
+                pFirst->SetOutputLog(pFirst->OutputLog());
+             }
+             parseAdmission(Own);
+             ++Hooked;
+             while (!Destroyed)
+                parseAdmission(Own);
+             parseAdmission(Own);
+          });
+   while (Hooked < 2)
+      std::this_thread::yield();
+   {
+      std::lock_guard<std::mutex> Guard(FirstInUse);
+      delete pFirst;
+   }
+   const int AtDestruction = Lines.load();
+   Destroyed = true;
+   for (std::thread& Worker : Workers)
+      Worker.join();
+   EXPECT_GE(AtDestruction, 2);
+   EXPECT_EQ(AtDestruction, Lines.load());
 }
