@@ -343,8 +343,8 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * detaches it: the engine's log lines then go nowhere. _VXMengineCompileFunction keeps its
  * error text per calling thread until that thread's next call. Key/value pairs become global variables of the engine's scripts and are
  * kept until the interpreter is reset. A database connection a script opens is kept by the engine for its
- * later scripts and parses until the engine is released; a transaction left open by a script or parse that
- * fails is rolled back, and the script's error says so. */
+ * later scripts and parses until the engine is released; a transaction left open by a script, or by a call
+ * (parse, translation, transformation, auto-ACK) that fails, is rolled back, and the script's error says so. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);

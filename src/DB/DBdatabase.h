@@ -165,6 +165,9 @@ COLostream& operator<<(COLostream& Stream, const COLref<DBresultSet>& ResultSet)
 void DBwriteSqlString(COLostream& Stream, const COLstring& Text);
 void DBwriteNationalSqlString(COLostream& Stream, const COLstring& Text);
 void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text);
+// PostgreSQL's texts hold no zero byte, and its client road would cut the value there: a text
+// with one is refused, written as a literal or bound.
+void DBrefusePostgreSqlZeroByte(const COLstring& Text);
 // How a MySQL or MariaDB session reads a backslash in a string literal: as an escape (the
 // default), as itself (sql_mode NO_BACKSLASH_ESCAPES), or not known.
 enum DBmySqlLiteralMode

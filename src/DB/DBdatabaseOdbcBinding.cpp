@@ -272,6 +272,8 @@ void DBdatabaseOdbcPrivate::bindAndExecute(const DBsqlInsert& Command, const COL
          case DBstringType:
          {
             const COLstring& String = Value.stringValue();
+            if (pOwner->databaseType() == eOdbcPostgreSql)
+               DBrefusePostgreSqlZeroByte(String);
             CType = isBinarySqlType(SqlType) ? DB_SQL_C_BINARY : DB_SQL_C_CHAR;
             if (SqlType == 0)
                SqlType = pOwner->bindStringsAsLongVarchar() ? DB_SQL_LONGVARCHAR : DB_SQL_VARCHAR;

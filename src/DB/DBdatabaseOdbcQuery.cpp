@@ -353,8 +353,8 @@ bool DBdatabaseOdbcPrivate::fetchString(SQLHANDLE Statement, unsigned Source, bo
    }
    else
       Text = COLstring(reinterpret_cast<const char*>(Buffer.data()), static_cast<int32_t>(Size));
+   // The value is kept whole by its length: a zero byte is part of the text, not its end.
    pOwner->adjustFetchedString(Text);
-   Text.remove('\0');
    return true;
 }
 

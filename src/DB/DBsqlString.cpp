@@ -65,8 +65,17 @@ void DBwriteNationalSqlString(COLostream& Stream, const COLstring& Text)
 // A text without backslashes is a plain standard literal. One with backslashes becomes an
 // escape string (E'...') with the backslashes doubled, which reads the same whether or not the
 // server treats backslashes in plain literals as escapes.
+void DBrefusePostgreSqlZeroByte(const COLstring& Text)
+{
+   if (Text.findChar('\0') >= 0)
+      throw COLerror("A zero byte cannot be written into a PostgreSQL text, which cannot hold "
+                     "it; such data belongs in a binary (bytea) value.",
+                     __LINE__, "DBdatabase", 0x80000100);
+}
+
 void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text)
 {
+   DBrefusePostgreSqlZeroByte(Text);
    const bool HasBackslash = Text.findChar('\\') >= 0;
    if (HasBackslash)
       Stream << 'E';

@@ -6,6 +6,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../LAG/LAGenvironment.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsepInfo.h"
@@ -47,6 +48,8 @@ const char* VXJautoAck(VXJparseState& State, const char* pMessage)
    }
    catch (const COLerror& Error)
    {
+      // A transaction the inbound script opened must not take in the writes of the next call.
+      Context.environment().rollBackDatabases();
       VXJthrowDiagnosticError(Error, Engine.newLine(), Message,
                               VXJlineFeedHint(Engine.config(), Message));
    }

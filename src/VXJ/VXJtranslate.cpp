@@ -8,6 +8,7 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../LAG/LAGenvironment.h"
 #include "../LEG/LEGerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
@@ -192,6 +193,8 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    }
    catch (const COLerror& Error)
    {
+      // A transaction a script opened must not take in the writes of the next call.
+      Context.environment().rollBackDatabases();
       // The parse of the table encodings already reports its failures with the diagnostics;
       // wrapping them again would bury the error's own text under a second report.
       const LEGerror* pReported = dynamic_cast<const LEGerror*>(&Error);
@@ -230,6 +233,8 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
    VXMcurrentConfigRestorer Guard(Engine, Engine.currentConfig());
    const auto Diagnose = [&](const COLerror& Error)
    {
+      // A transaction a script opened must not take in the writes of the next call.
+      Context.environment().rollBackDatabases();
       Context.setMessage(Message);
       VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message(),
                               VXJlineFeedHint(Engine.config(), Message));

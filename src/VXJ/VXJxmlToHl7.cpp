@@ -7,6 +7,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../LAG/LAGenvironment.h"
 #include "../SGX/SGXerror.h"
 #include "../SGX/SGXfromXmlFulltreeValidation.h"
 #include "../VXM/VXMconfig.h"
@@ -130,6 +131,8 @@ const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validat
    }
    catch (const COLerror& Error)
    {
+      // A transaction a script opened must not take in the writes of the next call.
+      Context.environment().rollBackDatabases();
       Context.setMessage(Xml);
       VXJthrowDiagnosticError(Error, Engine.newLine(), Context.message());
    }

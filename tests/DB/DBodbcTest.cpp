@@ -352,3 +352,63 @@ TEST(DBodbc, MariaDbLiteralsFollowTheSessionSqlMode)
       Database->connect(Dsn.c_str(), User.c_str(), Password.c_str());
    });
 }
+
+// A text value is read by its length: zero bytes at its start, middle or end, also across the
+// fetch chunk boundary, come back with it, written as literals or bound. PostgreSQL texts hold
+// no zero byte (its driver would cut the value there), so there the write is refused.
+TEST(DBodbc, TextsKeepTheirZeroBytes)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_POSTGRES");
+   const std::string Values[] = {std::string("\0ab", 3), std::string("a\0b", 3),
+                                 std::string("ab\0", 3), std::string("\0", 1),
+                                 DBtestText(4094) + std::string("\0\0z", 3)};
+   COLref<DBdatabase> MariaDb = connectOdbc<DBdatabaseOdbcMySql>(
+      DBtestVariable("VXM_DB_ODBC_MYSQL").c_str(), DBtestVariable("VXM_DB_MYSQL_USER").c_str(),
+      DBtestVariable("VXM_DB_MYSQL_PASSWORD").c_str());
+   MariaDb->executeSql("CREATE TEMPORARY TABLE vxm_zero (id INTEGER, t LONGTEXT, v VARCHAR(5000))",
+                       0, 0, nullptr);
+   for (const char* Binding : {"yes", "no"})
+   {
+      SCOPED_TRACE(std::string("MariaDB, binding ") + Binding);
+      MariaDb->setOption("UseBinding", Binding);
+      MariaDb->executeSql("DELETE FROM vxm_zero", 0, 0, nullptr);
+      for (size_t i = 0; i < std::size(Values); ++i)
+      {
+         const COLstring Value(Values[i].data(), static_cast<int32_t>(Values[i].size()));
+         DBsqlInsert Insert;
+         Insert.setTableName("vxm_zero", false);
+         Insert.addColumn("id", DBvariant(static_cast<int>(i)), false, false, 1);
+         Insert.addColumn("t", DBvariant(Value), false, false, 1);
+         Insert.addColumn("v", DBvariant(Value), false, false, 1);
+         MariaDb->execute(Insert, 0, 0);
+      }
+      COLref<DBresultSet> Back =
+         MariaDb->executeSql("SELECT t, v FROM vxm_zero ORDER BY id", 0, 0, nullptr);
+      ASSERT_EQ(Back->countOfRow(), std::size(Values));
+      for (unsigned i = 0; i < std::size(Values); ++i)
+         for (unsigned Column = 0; Column < 2; ++Column)
+         {
+            const std::string Read = DBtestBytes(Back->value(i, Column));
+            EXPECT_EQ(Read.size(), Values[i].size()) << "row " << i << ", column " << Column;
+            EXPECT_TRUE(Read == Values[i]) << "row " << i << ", column " << Column;
+         }
+   }
+
+   COLref<DBdatabase> Postgres = connectOdbc<DBdatabaseOdbcPostgreSql>(
+      DBtestVariable("VXM_DB_ODBC_POSTGRES").c_str(), DBtestVariable("VXM_DB_PG_USER").c_str(),
+      DBtestVariable("VXM_DB_PG_PASSWORD").c_str());
+   Postgres->executeSql("CREATE TEMP TABLE vxm_zero (t TEXT)", 0, 0, nullptr);
+   for (const char* Binding : {"yes", "no"})
+   {
+      SCOPED_TRACE(std::string("PostgreSQL, binding ") + Binding);
+      Postgres->setOption("UseBinding", Binding);
+      DBsqlInsert Insert;
+      Insert.setTableName("vxm_zero", false);
+      Insert.addColumn("t", DBvariant(COLstring("a\0b", 3)), false, false, 1);
+      EXPECT_EQ(DBtestErrorText([&] { Postgres->execute(Insert, 0, 0); }),
+                "A zero byte cannot be written into a PostgreSQL text, which cannot hold it; such "
+                "data belongs in a binary (bytea) value.");
+      EXPECT_EQ(Postgres->executeSql("SELECT t FROM vxm_zero", 0, 0, nullptr)->countOfRow(), 0u);
+   }
+}

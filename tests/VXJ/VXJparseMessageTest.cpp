@@ -29,6 +29,7 @@
 #include "../../src/DB/DBdatabaseFactory.h"
 #include "../../src/LAN/LANengine.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1255,9 +1256,10 @@ TEST_F(VXJparseMessageTest, Version2RefusesAFieldRepeatedPastTheLimit)
    EXPECT_EQ(Before.Text, parse(VXPsampleAdt, 2).Text);
 }
 
-// A parse that fails after its inbound script opened a transaction and wrote into it leaves no
-// transaction open: the next parse's write in autocommit reaches the server.
-TEST_F(VXJparseMessageTest, FailedParseLeavesNoTransactionOpen)
+// A call that fails after its inbound script opened a transaction and wrote into it leaves no
+// transaction open, whether the parse, the auto-ACK or the translation into a tree encoding
+// failed: the next call's write in autocommit reaches the server.
+TEST_F(VXJparseMessageTest, FailedCallLeavesNoTransactionOpen)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
    const std::string Source = DBtestVariable("VXM_DB_MYSQL_SOURCE");
@@ -1272,27 +1274,63 @@ TEST_F(VXJparseMessageTest, FailedParseLeavesNoTransactionOpen)
       Observer = Factory.create("MariaDB");
    }
    Observer->connect(Source.c_str(), User.c_str(), Password.c_str());
+   Observer->executeSql("SET SESSION lock_wait_timeout = 5", 0, 0, nullptr);
    Observer->executeSql("DROP TABLE IF EXISTS vxm_parse_tx", 0, 0, nullptr);
    Observer->executeSql("CREATE TABLE vxm_parse_tx (id INTEGER)", 0, 0, nullptr);
 
    VXMconfig& Config = Def.Engine.config();
    Config.setIsDatabaseFunctionOn(true);
+   Config.setParserVersion(2);
+   Config.setXmlEncoder("EXPANDED");
    LANengine& Python = *Def.Engine.pythonEngine();
    LAGsetPythonKeyValuePair(Python, "source", Source.c_str());
    LAGsetPythonKeyValuePair(Python, "user", User.c_str());
    LAGsetPythonKeyValuePair(Python, "password", Password.c_str());
+   // A message marked OPEN, or no message at all, opens a transaction and writes road*10+1;
+   // any other writes road*10+2 in autocommit.
    compile(nullptr, Def.Engine, Config.mainFunction(),
            "db = environment.get_database('MariaDB', source, user, password)\n"
-           "if value.startswith('MSH'):\n"
-           "    db.execute('INSERT INTO vxm_parse_tx VALUES (2)')\n"
+           "if value.startswith('MSH') and 'OPEN' not in value:\n"
+           "    db.execute('INSERT INTO vxm_parse_tx VALUES (%d)' % (int(road) * 10 + 2))\n"
            "else:\n"
            "    db.execute('START TRANSACTION')\n"
-           "    db.execute('INSERT INTO vxm_parse_tx VALUES (1)')\n");
-   EXPECT_FALSE(parse("not a message", 2).Parsed);
-   EXPECT_TRUE(parse(VXPsampleAdt, 2).Parsed);
+           "    db.execute('INSERT INTO vxm_parse_tx VALUES (%d)' % (int(road) * 10 + 1))\n");
+   uint64_t Index = 0;
+   const struct
+   {
+      const char* Name;
+      std::function<void()> Fail;
+      std::function<void()> Succeed;
+   } Roads[] = {
+      {"parse", [&] { EXPECT_FALSE(parse("not a message", 2).Parsed); },
+       [&] { EXPECT_TRUE(parse(VXPsampleAdt, 2).Parsed); }},
+      // The header holds a line feed, which the ACK refuses after the script ran.
+      {"auto-ACK", [&] { EXPECT_NE(ackError(State, "MSH|^~\\&|OPEN\nX\rPID|1\r").find("line feed"),
+                                   std::string::npos); },
+       [&] { EXPECT_EQ(ackError(State, VXPsampleAdt).rfind("ack ", 0), 0u); }},
+      // A message no definition matches is refused after the script ran.
+      {"HL7 to tree XML",
+       [&] { EXPECT_THROW(VXJhl7ToXml(State, "MSH|^~\\&|OPEN||||||XYZ^A01|C\rPID|1\r", Index),
+                          COLerror); },
+       [&] { VXJhl7ToXml(State, VXPsampleAdt, Index); }},
+   };
+   std::vector<long long> Expected;
+   for (size_t Road = 0; Road < std::size(Roads); ++Road)
+   {
+      SCOPED_TRACE(Roads[Road].Name);
+      LAGsetPythonKeyValuePair(Python, "road", std::to_string(Road).c_str());
+      Roads[Road].Fail();
+      Roads[Road].Succeed();
+      Expected.push_back(static_cast<long long>(Road) * 10 + 2);
+      COLref<DBresultSet> Seen =
+         Observer->executeSql("SELECT id FROM vxm_parse_tx ORDER BY id", 0, 0, nullptr);
+      std::vector<long long> Ids;
+      for (unsigned Row = 0; Row < Seen->countOfRow(); ++Row)
+         Ids.push_back(Seen->value(Row, 0u).toInteger());
+      EXPECT_EQ(Ids, Expected);
+   }
    Config.mainFunction().setCode("");
-   COLref<DBresultSet> Seen = Observer->executeSql("SELECT id FROM vxm_parse_tx", 0, 0, nullptr);
-   ASSERT_EQ(Seen->countOfRow(), 1u);
-   EXPECT_EQ(Seen->value(0, 0u).toInteger(), 2);
+   // Whatever a failing road left open would hold the table's lock.
+   State.parseContext().environment().rollBackDatabases();
    Observer->executeSql("DROP TABLE vxm_parse_tx", 0, 0, nullptr);
 }
