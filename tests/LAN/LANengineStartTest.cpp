@@ -114,7 +114,8 @@ TEST(LANengineStart, AChangedFolderOfThePathStartsAtOnceAgain)
    EXPECT_NE(-1, Second.Error.find("lan broken string module")) << Second.Error.c_str();
 }
 
-// What a restart takes back: each of these makes the engine used; the restart drops it.
+// What a restart takes back: each of these makes the engine used; the restart drops it. The
+// host's key/value pairs and query callback are not among them (see HostHooks below).
 struct LANuseCase
 {
    const char* Name;
@@ -133,17 +134,22 @@ void setAnsweringCallback(LANengine& Engine)
 const LANuseCase UseCases[] = {
     {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); },
      "value = globals().get('marker', 'gone')\n", "gone"},
-    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); },
-     "value = globals().get('marker', 'gone')\n", "gone"},
     {"path", [](LANengine& E) { E.setLibraryPath("/nonexistent/extra:" + E.libraryPath()); },
      "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
+};
+
+// The host's hooks: set once, they stay through restarts, and setting them leaves a fresh
+// engine fresh (a restart would give it the same state).
+const LANuseCase HostHooks[] = {
+    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); },
+     "value = globals().get('marker', 'gone')\n", "set"},
     {"callback", &setAnsweringCallback,
      "import _qorv_tarsio\n"
      "try:\n"
      "  value = _qorv_tarsio.query('q', None)\n"
      "except NotImplementedError:\n"
      "  value = 'gone'\n",
-     "gone"},
+     "yes"},
 };
 
 class LANengineRestart : public ::testing::TestWithParam<LANuseCase>
@@ -165,6 +171,32 @@ TEST_P(LANengineRestart, UseIsGoneAfterTheRestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, LANengineRestart, ::testing::ValuesIn(UseCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+class LANengineHostHook : public ::testing::TestWithParam<LANuseCase>
+{
+};
+
+TEST_P(LANengineHostHook, HookStaysThroughRestarts)
+{
+   LANscratchFolder Folder;
+   LANstartedEngine E(Folder.libraryPath());
+   ASSERT_TRUE(E.Started) << E.Error.c_str();
+   GetParam().Use(E.Engine);
+   EXPECT_TRUE(E.Engine.isFresh());
+   COLstring Error;
+   for (int Restart = 0; Restart < 2; ++Restart)
+   {
+      E.Engine.execute("marker_of_the_script = 1\n");
+      EXPECT_FALSE(E.Engine.isFresh());
+      ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
+      EXPECT_TRUE(E.Engine.isFresh());
+      E.Engine.execute(GetParam().Probe);
+      EXPECT_STREQ(GetParam().ProbeAfterRestart, LANtestGlobal(E.Engine).c_str()) << Restart;
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, LANengineHostHook, ::testing::ValuesIn(HostHooks),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
