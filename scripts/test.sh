@@ -41,7 +41,8 @@ vxm_services_stop
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
 # engines behind one handle through the C interface; VXMI_threadSharing results handed between
 # threads, one engine behind the host's mutex, loads during per-thread parses and results of
-# ended threads; the thread tests of test_LAG and test_VXJ
+# ended threads; VXMI_scriptThreads scripts that start threads, sleep, wait in the host's callback
+# or raise while another engine's script runs; the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row). The
 # distribution's interpreter is not built for the sanitizer; its allocations go through malloc
 # (PYTHONMALLOC) so that the sanitizer sees memory change hands, and no report is suppressed.
@@ -52,8 +53,8 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
   --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads \
-  test_VXMI_threadSharing vxm
+  test_VXMI_threadSharing test_VXMI_scriptThreads vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'

@@ -19,6 +19,8 @@
 #include "LANtarsioModule.h"
 #include "LANutil.h"
 
+const char LANscriptFileName[] = "<script>";
+
 class LANenginePrivate
 {
 public:
@@ -387,7 +389,7 @@ PyObject* LANengine::compile(const char* Text)
    const COLstring Source = LANlatin1ToUtf8(Copy.c_str());
    PyCompilerFlags Flags = LANsourceFlags();
    LANobjectPtr Code(
-       Py_CompileStringExFlags(Source.c_str(), "<stdout>", Py_file_input, &Flags, -1));
+       Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1));
    LANcheckPythonResult(Code.get());
    LANthrowIfPythonError();
    return Code.release();

@@ -113,12 +113,29 @@ void LANendFinishedSubInterpreters()
    PyThreadState* pBefore = PyThreadState_Swap(nullptr);
    for (const LANleftInterpreter& Item : Finished)
    {
-      PyThreadState_Swap(Item.pKeeper);
-      if (LANendWhenAlone(Item.pKeeper))
+      // The end waits for the state of the thread that threading took for its main thread
+      // unless that is the ending thread: a keeper of another thread goes first (the same
+      // order as an engine's end on another thread).
+      PyThreadState* pEnd = Item.pKeeper;
+      if (pEnd->thread_id != PyThread_get_thread_ident())
+      {
+         pEnd = PyThreadState_New(Item.pInterpreter);
+         if (!pEnd)
+         {
+            LANleave(Item.pKeeper);
+            continue;
+         }
+         PyThreadState_Swap(Item.pKeeper);
+         PyThreadState_Clear(Item.pKeeper);
+         PyThreadState_Swap(nullptr);
+         PyThreadState_Delete(Item.pKeeper);
+      }
+      PyThreadState_Swap(pEnd);
+      if (LANendWhenAlone(pEnd))
          LANinterpreterEngineDestroyed();
       else
          // An exit function started a thread: the sub-interpreter waits for it in turn.
-         LANleave(Item.pKeeper);
+         LANleave(pEnd);
    }
    PyThreadState_Swap(pBefore);
 }
