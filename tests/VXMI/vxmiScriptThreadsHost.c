@@ -10,7 +10,8 @@
  *   error reaches its own host call only;
  * - hooksAfterRestart: the host's key/value pair and query callback reach the scripts after a
  *   simple parse and after a reset of the interpreter.
- * Run under the sanitizer build and under ThreadSanitizer. */
+ * Run under the sanitizer build and under ThreadSanitizer. VXMI_STRESS_SECONDS repeats the cases for
+ * that long and prints how many passes ran. */
 #include "vxmiHarness.h"
 
 #include <dirent.h>
@@ -398,15 +399,25 @@ static void hooksAfterRestart(unsigned Unused)
 
 int main(int argc, char** argv)
 {
+   const char* Stress = getenv("VXMI_STRESS_SECONDS");
+   const time_t Until = time(NULL) + (Stress ? atol(Stress) : 0);
+   long Passes = 0;
    unsigned Index;
    int Failed = 0;
    if (openHarness(argc, argv) != 0)
       return 2;
-   for (Index = 0; Index < COUNT(Endings); ++Index)
-      Failed += runInChild(Endings[Index], leftThreads, Index);
-   Failed += runInChild("a thread a script started", threadUses, 0);
-   Failed += runInChild("scripts of two engines", interleave, 0);
-   Failed += runInChild("hooks after restarts", hooksAfterRestart, 0);
+   do
+   {
+      for (Index = 0; Index < COUNT(Endings); ++Index)
+         Failed += runInChild(Endings[Index], leftThreads, Index);
+      Failed += runInChild("a thread a script started", threadUses, 0);
+      Failed += runInChild("scripts of two engines", interleave, 0);
+      Failed += runInChild("hooks after restarts", hooksAfterRestart, 0);
+      ++Passes;
+   } while (Failed == 0 && time(NULL) < Until);
+   if (Stress)
+      printf("%ld passes of the %u cases, %d failed\n", Passes, (unsigned)COUNT(Endings) + 3,
+             Failed);
    Failures += Failed;
    return closeHarness();
 }
