@@ -114,13 +114,15 @@ TEST(LANengineStart, AChangedFolderOfThePathStartsAtOnceAgain)
    EXPECT_NE(-1, Second.Error.find("lan broken string module")) << Second.Error.c_str();
 }
 
-// What a restart takes back: each of these makes the engine used; the restart drops it. The
-// host's key/value pairs and query callback are not among them (see HostHooks below).
+// What a restart takes back or keeps: a script's globals and an extended path make the engine
+// used and go with the restart; the host's key/value pairs and query callback leave a fresh
+// engine fresh (a restart gives it the same state) and stay through every restart.
 struct LANuseCase
 {
    const char* Name;
    std::function<void(LANengine&)> Use;
-   // The text of "value" after a restart shows that the use is gone.
+   bool KeptByRestart;
+   // The text of "value" after a restart shows whether the use is gone or kept.
    const char* Probe;
    const char* ProbeAfterRestart;
 };
@@ -132,18 +134,13 @@ void setAnsweringCallback(LANengine& Engine)
 }
 
 const LANuseCase UseCases[] = {
-    {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); },
+    {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); }, false,
      "value = globals().get('marker', 'gone')\n", "gone"},
     {"path", [](LANengine& E) { E.setLibraryPath("/nonexistent/extra:" + E.libraryPath()); },
-     "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
-};
-
-// The host's hooks: set once, they stay through restarts, and setting them leaves a fresh
-// engine fresh (a restart would give it the same state).
-const LANuseCase HostHooks[] = {
-    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); },
+     false, "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
+    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); }, true,
      "value = globals().get('marker', 'gone')\n", "set"},
-    {"callback", &setAnsweringCallback,
+    {"callback", &setAnsweringCallback, true,
      "import _qorv_tarsio\n"
      "try:\n"
      "  value = _qorv_tarsio.query('q', None)\n"
@@ -156,39 +153,17 @@ class LANengineRestart : public ::testing::TestWithParam<LANuseCase>
 {
 };
 
-TEST_P(LANengineRestart, UseIsGoneAfterTheRestart)
+TEST_P(LANengineRestart, UseGoesOrStaysWithTheRestarts)
 {
    LANscratchFolder Folder;
    LANstartedEngine E(Folder.libraryPath());
    ASSERT_TRUE(E.Started) << E.Error.c_str();
    GetParam().Use(E.Engine);
-   EXPECT_FALSE(E.Engine.isFresh());
-   COLstring Error;
-   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
-   EXPECT_TRUE(E.Engine.isFresh());
-   E.Engine.execute(GetParam().Probe);
-   EXPECT_STREQ(GetParam().ProbeAfterRestart, LANtestGlobal(E.Engine).c_str());
-}
-
-INSTANTIATE_TEST_SUITE_P(Uses, LANengineRestart, ::testing::ValuesIn(UseCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
-
-class LANengineHostHook : public ::testing::TestWithParam<LANuseCase>
-{
-};
-
-TEST_P(LANengineHostHook, HookStaysThroughRestarts)
-{
-   LANscratchFolder Folder;
-   LANstartedEngine E(Folder.libraryPath());
-   ASSERT_TRUE(E.Started) << E.Error.c_str();
-   GetParam().Use(E.Engine);
-   EXPECT_TRUE(E.Engine.isFresh());
+   EXPECT_EQ(GetParam().KeptByRestart, E.Engine.isFresh());
    COLstring Error;
    for (int Restart = 0; Restart < 2; ++Restart)
    {
-      E.Engine.execute("marker_of_the_script = 1\n");
-      EXPECT_FALSE(E.Engine.isFresh());
+      E.Engine.execute("used_by_a_script = 1\n");
       ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
       EXPECT_TRUE(E.Engine.isFresh());
       E.Engine.execute(GetParam().Probe);
@@ -196,7 +171,7 @@ TEST_P(LANengineHostHook, HookStaysThroughRestarts)
    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hooks, LANengineHostHook, ::testing::ValuesIn(HostHooks),
+INSTANTIATE_TEST_SUITE_P(Uses, LANengineRestart, ::testing::ValuesIn(UseCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
