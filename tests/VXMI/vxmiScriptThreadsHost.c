@@ -116,13 +116,22 @@ static const char* fileText(const char* Path)
 
 /* --- leftThreads ---------------------------------------------------------------------------- */
 
-static int countFiles(const char* Prefix)
+/* The count of scratch files whose names start with Prefix; with Remove, they go. */
+static int countFiles(const char* Prefix, int Remove)
 {
    int Count = 0;
    struct dirent* Entry;
    DIR* Folder = opendir(Scratch);
    while (Folder != NULL && (Entry = readdir(Folder)) != NULL)
-      Count += startsWith(Entry->d_name, Prefix);
+   {
+      char Path[600];
+      if (!startsWith(Entry->d_name, Prefix))
+         continue;
+      ++Count;
+      snprintf(Path, sizeof Path, "%s/%s", Scratch, Entry->d_name);
+      if (Remove)
+         unlink(Path);
+   }
    if (Folder != NULL)
       closedir(Folder);
    return Count;
@@ -132,9 +141,9 @@ static int countFiles(const char* Prefix)
 static int awaitThreadsEnded(void)
 {
    int Round;
-   for (Round = 0; Round < 6000 && countFiles("ended-") < countFiles("started-"); ++Round)
+   for (Round = 0; Round < 6000 && countFiles("ended-", 0) < countFiles("started-", 0); ++Round)
       usleep(5000);
-   return countFiles("ended-") == countFiles("started-") ? countFiles("ended-") : -1;
+   return countFiles("ended-", 0) == countFiles("started-", 0) ? countFiles("ended-", 0) : -1;
 }
 
 /* Each parse starts two threads, a daemon and another, that wait for the file "go". */
@@ -142,6 +151,9 @@ static VXMhandle threadStartingEngine(char* Flag, size_t Size)
 {
    char Script[1200];
    scratchPath(Flag, Size, "go");
+   /* Threads of an earlier case (ended with their process) wrote that they started only. */
+   countFiles("started-", 1);
+   countFiles("ended-", 1);
    snprintf(Script, sizeof Script,
             "import threading, time, os, uuid\n"
             "def wait(name):\n"
