@@ -349,11 +349,11 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * print is discarded. The objects the engine hands a script (environment, messages, segments,
  * fields, tables, grammar objects, database objects) and the query callback serve only the script
  * the engine runs: a thread that uses them gets a Python RuntimeError ("... cannot be used by a
- * thread that a script started ..."). Threads never hold up or end the host: _VXMengineRelease
- * and every restart succeed at once; threads still running keep the interpreter they started in
- * (its globals and modules, not the engine) until they end, and a later call of the library that
- * starts or ends an interpreter ends it then. Threads still running when the process ends, daemon
- * or not, end with it. */
+ * thread that a script started ..."). A script's threads never end the host, and nothing waits
+ * for them: _VXMengineRelease and every restart succeed at once; threads still running keep the
+ * interpreter they started in (its globals and modules, not the engine) until they end, and a
+ * later call of the library that starts or ends an interpreter ends it then. Threads still
+ * running when the process ends, daemon or not, end with it. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);
