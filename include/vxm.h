@@ -248,8 +248,9 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * table apart from a load or a definition edit on the engine that filled it (in per-thread mode
  * a load reaches another thread's engine at that thread's next call). Process-wide,
  * whatever engine or thread calls them: the Python interpreter (one per process, started with
- * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, one
- * script at a time across the process), _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
+ * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, and
+ * the scripts of different engines take turns as "Scripts and threads" below says),
+ * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
  * (the process environment), and the locale and character-set exports (which hold nothing). The
  * log callbacks are per engine: they are set on the engine that serves the calling thread. */
@@ -341,10 +342,36 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
 /* Scripts, logs and host hooks. Each log callback call replaces the engine's log; a null
  * callback, in _VXMengineSetLogCallBack and in _VXMengineSetLogCallBackPerEngine alike,
  * detaches it: the engine's log lines then go nowhere. _VXMengineCompileFunction keeps its
- * error text per calling thread until that thread's next call. Key/value pairs become global variables of the engine's scripts and are
- * kept until the interpreter is reset. A database connection a script opens is kept by the engine for its
- * later scripts and parses until the engine is released; a transaction left open by a script, or by a call
- * (parse, translation, transformation, auto-ACK) that fails, is rolled back, and the script's error says so. */
+ * error text per calling thread until that thread's next call. A database connection a script
+ * opens is kept by the engine for its later scripts and parses until the engine is released; a
+ * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
+ * that fails, is rolled back, and the script's error says so.
+ * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
+ * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
+ * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine
+ * is released, through loads and through every restart of its interpreter
+ * (_VXMengineResetPythonEngine, _VXMengineSimpleParse and
+ * _VXMengineTransformMessageReloadAllPythonModules restart it): a host sets them once. A restart
+ * drops what the scripts made (their globals and imported modules) and the folders added with
+ * _VXMengineExtendPythonLibraryPath. In per-thread mode (see "Threads") these calls set the
+ * engine of the calling thread only.
+ * Scripts and threads. The scripts of different engines take turns: one runs until it ends or
+ * waits, and only then may another run. A script waits while it sleeps (time.sleep), blocks on a
+ * file, socket, pipe, lock, event or thread, runs a call of a database object (connecting,
+ * executing SQL), or calls the host's query callback; meanwhile the scripts of other engines (and
+ * the threads scripts started) may run, and the waiting script goes on afterwards. A host whose
+ * scripts must not overlap there (shared files, database transactions) keeps its parses apart
+ * itself. A script that never waits holds up every other engine's scripts until it ends.
+ * A script may start threads (threading). They run in its engine's interpreter, taking turns with
+ * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
+ * print is discarded. The objects the engine hands a script (environment, messages, segments,
+ * fields, tables, grammar objects, database objects) and the query callback serve only the script
+ * the engine runs: a thread that uses them gets a Python RuntimeError ("... cannot be used by a
+ * thread that a script started ..."). A script's threads never end the host, and nothing waits
+ * for them: _VXMengineRelease and every restart succeed at once; threads still running keep the
+ * interpreter they started in (its globals and modules, not the engine) until they end, and a
+ * later call of the library that starts or ends an interpreter ends it then. Threads still
+ * running when the process ends, daemon or not, end with it. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);

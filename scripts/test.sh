@@ -41,7 +41,8 @@ vxm_services_stop
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
 # engines behind one handle through the C interface; VXMI_threadSharing results handed between
 # threads, one engine behind the host's mutex, loads during per-thread parses and results of
-# ended threads; the thread tests of test_LAG and test_VXJ
+# ended threads; VXMI_scriptThreads scripts that start threads, sleep, wait in the host's callback
+# or raise while another engine's script runs; the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row; the thread tests
 # of test_VXMW wrapper objects destroyed on other threads while per-thread engines log). The
 # distribution's interpreter is not built for the sanitizer; its allocations go through malloc
@@ -53,9 +54,9 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
   --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads \
-  test_VXMI_threadSharing test_VXMW vxm
+  test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMW vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*'

@@ -45,6 +45,7 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&:escape_string", LANpythonToString, &Text))
       return nullptr;
    return LAGguard("escape_string", NoResult, [&] {
+      LAGrequireScriptThread("Database");
       Self* self = reinterpret_cast<Self*>(pObject);
       if (!self->pDatabase)
          return LAGstringToPython(Text);
@@ -69,6 +70,8 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&:execute", LANpythonToString, &Sql))
       return nullptr;
    return LAGguard("execute", NoResult, [&]() -> PyObject* {
+      // The connection is the engine's, used by its own thread between scripts.
+      LAGrequireScriptThread("Database");
       COLref<DBdatabase> Database(self->pDatabase);
       COLref<DBresultSet> ResultSet;
       {

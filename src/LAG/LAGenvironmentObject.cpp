@@ -244,6 +244,7 @@ LAGenvironment& LAGenvironmentOf(PyObject* pObject)
       throw COLerror(COLstring("expected the environment object, ") + Py_TYPE(pObject)->tp_name +
                          " found",
                      0x80000100);
+   LAGrequireScriptThread("The environment");
    LAGenvironment* pEnvironment = reinterpret_cast<Self*>(pObject)->pEnvironment;
    if (!pEnvironment)
       throw COLerror("The environment object is no longer valid: the parse context it belonged "

@@ -3,7 +3,10 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANengine.h"
 #include "../LAN/LANscriptExit.h"
+#include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 
@@ -59,17 +62,40 @@ COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)
    return Text;
 }
 
-void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error)
+COLstring LAGnameScript(const COLstring& Description, const COLstring& Name)
+{
+   const COLstring FileName(LANscriptFileName);
+   // A traceback line (File "<file>", line n) and a syntax error's text ((<file>, line n)).
+   COLstring Text(Description);
+   Text.replaceAll("File \"" + FileName + "\"", "File \"" + Name + "\"");
+   Text.replaceAll("(" + FileName + ", line ", "(" + Name + ", line ");
+   return Text;
+}
+
+COLstring LAGglobalScriptName(const char* pKind, const VXMengineInternal& Engine)
+{
+   return COLstring(pKind) + " of configuration " +
+          VXMquotedName(Engine.configName(Engine.currentConfig()));
+}
+
+void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
+                               const COLstring& ScriptName)
 {
    if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
       throw COLerror(pExit->message(), 0x80000100);
-   throw COLerror(pPrefix + Error.description(), 0x80000100);
+   throw COLerror(pPrefix + LAGnameScript(Error.description(), ScriptName), 0x80000100);
 }
 
 void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
                               const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
-   COLstring Text = LAGscriptErrorText(pPrefix, Error.description());
+   COLstring Name;
+   {
+      COLostream Stream(Name);
+      Stream << "field " << FieldIndex + 1 << " (" << Grammar.fieldName(FieldIndex)
+             << ") of segment " << VXMquotedName(Grammar.name());
+   }
+   COLstring Text = LAGscriptErrorText(pPrefix, LAGnameScript(Error.description(), Name));
    {
       COLostream Stream(Text);
       Stream << "Segment: " << Grammar.name() << "\n"
@@ -81,7 +107,9 @@ void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
 void LAGthrowColumnScriptError(const char* pPrefix, const COLerror& Error,
                                const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   COLstring Text = LAGscriptErrorText(pPrefix, Error.description());
+   const COLstring Name = "column " + VXMquotedName(Definition.columnName(ColumnIndex)) +
+                          " of table " + VXMquotedName(Definition.tableName());
+   COLstring Text = LAGscriptErrorText(pPrefix, LAGnameScript(Error.description(), Name));
    {
       COLostream Stream(Text);
       Stream << "Table  : " << Definition.tableName() << "\n"

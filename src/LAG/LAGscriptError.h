@@ -7,6 +7,7 @@
 
 class COLerror;
 class LANfunction;
+class VXMengineInternal;
 class VXMsegmentGrammar;
 class VXMtableDefinitionInternal;
 
@@ -29,17 +30,28 @@ void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
 // their own.
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description);
 
-// Throws the error of a global script (one that runs around a whole message): Prefix + the
-// error's text, code 0x80000100. A script that stopped with SystemExit and a text has said what
-// the host is to be told: that text alone is thrown.
-[[noreturn]] void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error);
+// Description with the script's file name (LANscriptFileName) in its tracebacks and syntax
+// errors replaced by Name, which says which script it is.
+COLstring LAGnameScript(const COLstring& Description, const COLstring& Name);
 
-// Throws Prefix + the error's text + "Segment: " name, "Field  : " number " (" field name ")",
+// The name of a global script of the engine's current configuration: Kind (for instance
+// "global inbound script") + " of configuration `<name>'".
+COLstring LAGglobalScriptName(const char* pKind, const VXMengineInternal& Engine);
+
+// Throws the error of a global script (one that runs around a whole message), named ScriptName
+// (LAGglobalScriptName): Prefix + the error's text, code 0x80000100. A script that stopped with
+// SystemExit and a text has said what the host is to be told: that text alone is thrown.
+[[noreturn]] void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
+                                            const COLstring& ScriptName);
+
+// Throws Prefix + the error's text (the script named "field <n> (<field name>) of segment
+// `<name>'") + "Segment: " name, "Field  : " number " (" field name ")",
 // each line ended with a line feed; the error's code is kept. FieldIndex counts from 0.
 [[noreturn]] void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
                                            const VXMsegmentGrammar& Grammar, unsigned FieldIndex);
 
-// Throws Prefix + the error's text + "Table  : " name, "Column : " name, each line ended with a
+// Throws Prefix + the error's text (the script named "column `<column>' of table `<table>'") +
+// "Table  : " name, "Column : " name, each line ended with a
 // line feed, code 0x80000100.
 [[noreturn]] void LAGthrowColumnScriptError(const char* pPrefix, const COLerror& Error,
                                             const VXMtableDefinitionInternal& Definition,

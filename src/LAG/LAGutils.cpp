@@ -236,8 +236,18 @@ void LAGviewLeave(LAGviewLink& Link)
    Link.pPrevious = Link.pNext = nullptr;
 }
 
+void LAGrequireScriptThread(const char* TypeName)
+{
+   if (LANonScriptStartedThread())
+      throw COLerror(COLstring(TypeName) +
+                         " object cannot be used by a thread that a script started: it serves "
+                         "only the script the engine runs",
+                     0x80000100);
+}
+
 void LAGviewCheck(const LAGviewLink& Link, const char* TypeName)
 {
+   LAGrequireScriptThread(TypeName);
    if (Link.Expired)
       throw COLerror(COLstring(TypeName) +
                          " object is no longer valid: the script call that made it has ended",

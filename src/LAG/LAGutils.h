@@ -98,7 +98,12 @@ void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
 void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link) = nullptr);
 // Leaves the scope (on deallocation).
 void LAGviewLeave(LAGviewLink& Link);
-// Throws COLerror 0x80000100 "<TypeName> object is no longer valid: ..." when expired.
+// Throws COLerror 0x80000100 "<TypeName> object cannot be used by a thread that a script
+// started: ..." on such a thread (LANonScriptStartedThread): the objects the engine hands a
+// script view data that the engine's own thread changes.
+void LAGrequireScriptThread(const char* TypeName);
+// LAGrequireScriptThread, then COLerror 0x80000100 "<TypeName> object is no longer valid: ..."
+// when expired.
 void LAGviewCheck(const LAGviewLink& Link, const char* TypeName);
 
 // A static type object with its head set (one reference), the name, the record size and the

@@ -15,14 +15,19 @@
 #include "LANpythonError.h"
 #include "LANstartRecord.h"
 #include "LANstringConversion.h"
+#include "LANsubInterpreterEnd.h"
+#include "LANtarsioModule.h"
 #include "LANutil.h"
+
+const char LANscriptFileName[] = "<script>";
 
 class LANenginePrivate
 {
 public:
    // No sub-interpreter yet: it is made on first use.
    explicit LANenginePrivate(COLostream* pOutputStream) : pOutputStream(pOutputStream) {}
-   // Ends the sub-interpreter, if one was made.
+   // Ends the sub-interpreter, if one was made, or leaves it to the threads its scripts left
+   // running (LANsubInterpreterEnd.h).
    ~LANenginePrivate();
    LANenginePrivate(const LANenginePrivate&) = delete;
    LANenginePrivate& operator=(const LANenginePrivate&) = delete;
@@ -44,6 +49,12 @@ public:
    PyThreadState* pThreadState = nullptr;
    COLostream* pOutputStream;
    COLhashmap<COLstring, COLauto<LANdictionaryInserter>, COLhash<COLstring>> KeyValues;
+   // What the host set (key/value pairs as texts, the query callback): a restart gives them to
+   // the new sub-interpreter, so the host sets them once.
+   COLhashmap<COLstring, COLstring, COLhash<COLstring>> HostValues;
+   bool HasQueryCallback = false;
+   LANqueryCallback QueryCallback = nullptr;
+   void* QueryContext = nullptr;
    COLhashmap<COLstring, int, COLhash<COLstring>> ExecutedTexts;
 
    PyInterpreterState* pInterpreter = nullptr;
@@ -95,6 +106,7 @@ void LANenginePrivate::makeSubInterpreter()
    if (pThreadState)
       return;
    PyThreadState* pBefore = PyThreadState_Swap(nullptr);
+   LANendFinishedSubInterpreters();
    pThreadState = Py_NewInterpreter();
    if (!pThreadState)
    {
@@ -142,8 +154,9 @@ LANenginePrivate::~LANenginePrivate()
          }
       }
       ThreadStates.removeAll();
-      Py_EndInterpreter(pMine);
-      // Py_EndInterpreter leaves no thread state current; the one before comes back.
+      LANendSubInterpreter(pMine);
+      LANendFinishedSubInterpreters();
+      // The end leaves no thread state current; the one before comes back.
       PyThreadState_Swap(pBefore == pMine ? nullptr : pBefore);
    }
 }
@@ -265,7 +278,14 @@ bool LANengine::restart(const COLstring& LibraryPath, COLstring& ErrorText)
    if (isFresh())
       return true;
    reset();
-   return startNow(LibraryPath, ErrorText);
+   if (!startNow(LibraryPath, ErrorText))
+      return false;
+   // The host's pairs and callback are part of a fresh engine's state.
+   for (auto Item = pMember->HostValues.begin(); Item != pMember->HostValues.end(); ++Item)
+      setKeyValuePair(Item->key.c_str(), Item->value.c_str());
+   if (pMember->HasQueryCallback)
+      setQueryCallback(pMember->QueryCallback, pMember->QueryContext);
+   return true;
 }
 
 bool LANengine::startNow(const COLstring& LibraryPath, COLstring& ErrorText)
@@ -369,7 +389,7 @@ PyObject* LANengine::compile(const char* Text)
    const COLstring Source = LANlatin1ToUtf8(Copy.c_str());
    PyCompilerFlags Flags = LANsourceFlags();
    LANobjectPtr Code(
-       Py_CompileStringExFlags(Source.c_str(), "<stdout>", Py_file_input, &Flags, -1));
+       Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1));
    LANcheckPythonResult(Code.get());
    LANthrowIfPythonError();
    return Code.release();
@@ -397,7 +417,10 @@ void LANengine::releaseFunction(LANfunctionPrivate* pFunction)
 
 void LANengine::setKeyValuePair(const char* Key, const char* Value)
 {
+   // The pair outlives a restart: setting it leaves a fresh engine fresh.
+   const bool Used = pMember->Used;
    LANengineLock Lock(*this);
+   pMember->Used = Used;
    COL_PRE(pMember->pGlobals != NULL);
    const COLstring KeyText(Key);
    const COLstring ValueText(Value);
@@ -412,6 +435,19 @@ void LANengine::setKeyValuePair(const char* Key, const char* Value)
    COLauto<LANdictionaryInserter> Inserter(
        new LANdictionaryInserter(pMember->pGlobals, pPyKey.get(), pPyValue.get()));
    pMember->KeyValues[KeyText] = std::move(Inserter);
+   pMember->HostValues[KeyText] = ValueText;
+}
+
+void LANengine::setQueryCallback(LANqueryCallback Callback, void* Context)
+{
+   // The callback outlives a restart: setting it leaves a fresh engine fresh.
+   const bool Used = pMember->Used;
+   LANengineLock Lock(*this);
+   pMember->Used = Used;
+   LANregisterQueryCallback(Callback, Context);
+   pMember->HasQueryCallback = true;
+   pMember->QueryCallback = Callback;
+   pMember->QueryContext = Context;
 }
 
 void LANengine::setOutputStream(COLostream* pStream)
@@ -486,6 +522,10 @@ PyThreadState* LANengine::threadState() const
 void LANengine::reset()
 {
    LANenginePrivate* pNew = new LANenginePrivate(pMember->pOutputStream);
+   pNew->HostValues = pMember->HostValues;
+   pNew->HasQueryCallback = pMember->HasQueryCallback;
+   pNew->QueryCallback = pMember->QueryCallback;
+   pNew->QueryContext = pMember->QueryContext;
    LANenginePrivate* pOld = pMember;
    pMember = pNew;
    delete pOld;

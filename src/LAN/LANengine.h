@@ -21,6 +21,9 @@ class COLostream;
 class LANenginePrivate;
 class LANfunctionPrivate;
 
+// The file name that a script's code carries, in its tracebacks and syntax errors.
+extern const char LANscriptFileName[];
+
 // The host's answer to a script's query (the text may be null); the answer stays the host's.
 using LANqueryCallback = const char* (*)(const char* Query, const char* Text, void* Context);
 
@@ -59,7 +62,8 @@ public:
    void execute(const char* Text);
    // The same, unless this engine has run exactly this text before.
    void executeOnce(const char* Text);
-   // Compiles a script (file input, file name "<stdout>"); the caller owns the code object and
+   // Compiles a script (file input, file name LANscriptFileName, which the callers that know
+   // the script replace by its name in the error texts); the caller owns the code object and
    // gives it back through releaseFunction.
    PyObject* compile(const char* Text);
    void evaluate(PyObject* pCode);

@@ -8,6 +8,7 @@
 #include "../COL/COLmutex.h"
 #include "LANbridgeModules.h"
 #include "LANioRedirectModule.h"
+#include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
 
 #include <atomic>
@@ -51,6 +52,18 @@ struct LANinterpreterState
    COLmutex AllowMutex;
    LANdepthTable AllowDepth;
 };
+
+// The calling thread's interpreter-lock levels, and whether its first level found the global
+// lock already held by the thread itself (a thread that a script started).
+thread_local unsigned int LevelsOfThread = 0;
+thread_local bool EnteredHoldingGlobalLock = false;
+
+// Whether the calling thread holds the global lock: its thread state is the current one.
+bool LANholdsGlobalLock()
+{
+   PyThreadState* pOwn = PyGILState_GetThisThreadState();
+   return pOwn && pOwn == _PyThreadState_UncheckedGet();
+}
 
 // Never destroyed: threads may still use the lock while static objects are torn down.
 LANinterpreterState& LANinterpreter()
@@ -174,6 +187,13 @@ void LANinterpreterEngineDestroyed()
 void LANinterpreterFinalize()
 {
    LANinterpreterState& State = LANinterpreter();
+   // A sub-interpreter whose threads have finished by now ends; one whose threads still run
+   // counts as an engine, and the interpreter then stays (the threads end with the process).
+   if (State.pMainThreadState.load() && LANsubInterpretersLeftToThreads())
+   {
+      LANinterpreterLockScope Lock;
+      LANendFinishedSubInterpreters();
+   }
    std::lock_guard<COLmutex> Guard(State.StartMutex);
    if (!State.pMainThreadState.load() || State.CountOfEngine > 0)
       return;
@@ -217,8 +237,14 @@ void LANinterpreterLockAcquire()
          pBase = pState;
       }
    }
+   ++LevelsOfThread;
+   if (OldDepth != 0)
+      return;
+   // A thread that a script started comes in with the global lock: taking it again would wait
+   // for ever.
+   EnteredHoldingGlobalLock = LANholdsGlobalLock();
    // The table's mutex is free while the thread waits for the global lock.
-   if (OldDepth == 0)
+   if (!EnteredHoldingGlobalLock)
       PyEval_RestoreThread(pBase);
 }
 
@@ -240,8 +266,17 @@ void LANinterpreterLockRelease()
          }
       }
    }
-   if (LastLevel)
+   if (LevelsOfThread > 0)
+      --LevelsOfThread;
+   if (LastLevel && !EnteredHoldingGlobalLock)
       PyEval_SaveThread();
+   if (LastLevel)
+      EnteredHoldingGlobalLock = false;
+}
+
+bool LANonScriptStartedThread()
+{
+   return LevelsOfThread == 0 || EnteredHoldingGlobalLock;
 }
 
 void LANallowThreadsBegin(PyThreadState*& pSaved)

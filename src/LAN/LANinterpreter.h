@@ -25,8 +25,16 @@ void LANinterpreterEngineDestroyed();
 // process exit. Nothing restarts the interpreter afterwards.
 void LANinterpreterFinalize();
 
+// A thread that a script started holds the global lock while its Python code runs; when that
+// code calls into the library, the thread's first level finds the lock its own and neither
+// takes nor gives it back.
 void LANinterpreterLockAcquire();
 void LANinterpreterLockRelease();
+
+// True on a thread that a script started (running Python code of a sub-interpreter, not inside
+// a call the host made). The objects the engine hands a script, and the host's hooks, serve only
+// the call the host made: they refuse such a thread.
+bool LANonScriptStartedThread();
 
 class LANinterpreterLockScope
 {

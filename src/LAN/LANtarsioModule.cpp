@@ -4,6 +4,7 @@
 
 #include "../COL/COLerror.h"
 #include "LANengine.h"
+#include "LANinterpreter.h"
 #include "LANobjectPtr.h"
 #include "LANstringConversion.h"
 
@@ -91,11 +92,22 @@ PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs)
       return nullptr;
    }
 
+   // The callback is the host's: it answers the script of a call the host made, never a thread
+   // that a script started, which could call it at any time, even after the engine is gone.
+   if (LANonScriptStartedThread())
+   {
+      PyErr_SetString(PyExc_RuntimeError,
+                      "query() cannot be called from a thread that a script started: the host's "
+                      "callback answers only the script the engine runs");
+      return nullptr;
+   }
+   // Read while the interpreter lock still guards the registration.
+   const LANqueryCallback Callback = pRegistration->Callback;
+   void* const Context = pRegistration->Context;
    const char* pAnswer;
    {
       LANallowThreadsScope AllowThreads;
-      pAnswer = pRegistration->Callback(Query.c_str(), Text.Present ? Text.Text.c_str() : nullptr,
-                                        pRegistration->Context);
+      pAnswer = Callback(Query.c_str(), Text.Present ? Text.Text.c_str() : nullptr, Context);
    }
    if (!pAnswer)
       Py_RETURN_NONE;
@@ -108,9 +120,8 @@ PyObject* LANtarsioModuleInit()
    return PyModuleDef_Init(&LANtarsioModule);
 }
 
-void LANengine::setQueryCallback(LANqueryCallback Callback, void* Context)
+void LANregisterQueryCallback(LANqueryCallback Callback, void* Context)
 {
-   LANengineLock Lock(*this);
    LANobjectPtr Module(PyImport_ImportModule("_qorv_tarsio"));
    if (!Module.get())
    {

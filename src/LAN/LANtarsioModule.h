@@ -3,9 +3,14 @@
 // (LANengine::setQueryCallback).
 #pragma once
 
+#include "LANengine.h"
 #include "LANpythonTypes.h"
 
 // The function "query"; NotImplementedError when no callback is registered.
 PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs);
 // The entry of "_qorv_tarsio" in the table of built-in modules.
 PyObject* LANtarsioModuleInit();
+
+// Registers the host's query callback in the current sub-interpreter (the caller holds its
+// engine lock).
+void LANregisterQueryCallback(LANqueryCallback Callback, void* Context);

@@ -79,7 +79,9 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
       }
       catch (const COLerror& Error)
       {
-         LAGthrowGlobalScriptError("Global Inbound Parse-complete Script error: ", Error);
+         LAGthrowGlobalScriptError(
+             "Global Inbound Parse-complete Script error: ", Error,
+             LAGglobalScriptName("global inbound parse-complete script", Engine));
       }
    }
 }
@@ -143,6 +145,8 @@ void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
    }
    catch (const COLerror& Error)
    {
-      LAGthrowGlobalScriptError("Global Inbound Post Process Script error: ", Error);
+      LAGthrowGlobalScriptError("Global Inbound Post Process Script error: ", Error,
+                                LAGglobalScriptName("global inbound post-process script",
+                                                    *Context.engine()));
    }
 }

@@ -18,7 +18,8 @@ namespace
 // Runs Function, when it holds a script, with `value` bound to Value; the script's value
 // replaces Value unless it is None.
 void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLstring& Value,
-                     LAGscriptContext Context, LAGenvironment& Environment, const char* Prefix)
+                     LAGscriptContext Context, LAGenvironment& Environment, const char* Prefix,
+                     const char* Kind)
 {
    if (!LAGhasScript(Function))
       return;
@@ -31,7 +32,7 @@ void runStringScript(const LANfunction& Function, const VXMconfig& Config, COLst
    }
    catch (const COLerror& Error)
    {
-      LAGthrowGlobalScriptError(Prefix, Error);
+      LAGthrowGlobalScriptError(Prefix, Error, LAGglobalScriptName(Kind, *Environment.engine()));
    }
    if (!IsNull)
       Value = Result;
@@ -93,7 +94,7 @@ const COLstring& VXPrunInboundScript(const VXMconfig& Config, const COLstring& M
    if (&Scratch != &Message)
       Scratch = Message;
    runStringScript(Config.mainFunction(), Config, Scratch, LAGglobalInboundScript, Environment,
-                   "Global Inbound Script error: ");
+                   "Global Inbound Script error: ", "global inbound script");
    return Scratch;
 }
 
@@ -108,7 +109,9 @@ void VXPrunOutboundPreprocessScript(const VXMconfig& Config, LAGenvironment& Env
    }
    catch (const COLerror& Error)
    {
-      LAGthrowGlobalScriptError("Global Outbound Preprocess Script error: ", Error);
+      LAGthrowGlobalScriptError(
+          "Global Outbound Preprocess Script error: ", Error,
+          LAGglobalScriptName("global outbound preprocess script", *Environment.engine()));
    }
 }
 
@@ -117,5 +120,6 @@ void VXPrunOutboundPostProcessScript(const VXMconfig& Config, COLstring& Message
 {
    runStringScript(Config.outgoingPostProcessFunction(), Config, Message,
                    LAGoutboundPostProcessScript, Environment,
-                   "Global Outbound Post Process Script error: ");
+                   "Global Outbound Post Process Script error: ",
+                   "global outbound post-process script");
 }

@@ -114,12 +114,15 @@ TEST(LANengineStart, AChangedFolderOfThePathStartsAtOnceAgain)
    EXPECT_NE(-1, Second.Error.find("lan broken string module")) << Second.Error.c_str();
 }
 
-// What a restart takes back: each of these makes the engine used; the restart drops it.
+// What a restart takes back or keeps: a script's globals and an extended path make the engine
+// used and go with the restart; the host's key/value pairs and query callback leave a fresh
+// engine fresh (a restart gives it the same state) and stay through every restart.
 struct LANuseCase
 {
    const char* Name;
    std::function<void(LANengine&)> Use;
-   // The text of "value" after a restart shows that the use is gone.
+   bool KeptByRestart;
+   // The text of "value" after a restart shows whether the use is gone or kept.
    const char* Probe;
    const char* ProbeAfterRestart;
 };
@@ -131,37 +134,41 @@ void setAnsweringCallback(LANengine& Engine)
 }
 
 const LANuseCase UseCases[] = {
-    {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); },
-     "value = globals().get('marker', 'gone')\n", "gone"},
-    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); },
+    {"script", [](LANengine& E) { E.execute("marker = 'set'\n"); }, false,
      "value = globals().get('marker', 'gone')\n", "gone"},
     {"path", [](LANengine& E) { E.setLibraryPath("/nonexistent/extra:" + E.libraryPath()); },
-     "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
-    {"callback", &setAnsweringCallback,
+     false, "import sys\nvalue = str('/nonexistent/extra' in sys.path)\n", "False"},
+    {"key", [](LANengine& E) { E.setKeyValuePair("marker", "set"); }, true,
+     "value = globals().get('marker', 'gone')\n", "set"},
+    {"callback", &setAnsweringCallback, true,
      "import _qorv_tarsio\n"
      "try:\n"
      "  value = _qorv_tarsio.query('q', None)\n"
      "except NotImplementedError:\n"
      "  value = 'gone'\n",
-     "gone"},
+     "yes"},
 };
 
 class LANengineRestart : public ::testing::TestWithParam<LANuseCase>
 {
 };
 
-TEST_P(LANengineRestart, UseIsGoneAfterTheRestart)
+TEST_P(LANengineRestart, UseGoesOrStaysWithTheRestarts)
 {
    LANscratchFolder Folder;
    LANstartedEngine E(Folder.libraryPath());
    ASSERT_TRUE(E.Started) << E.Error.c_str();
    GetParam().Use(E.Engine);
-   EXPECT_FALSE(E.Engine.isFresh());
+   EXPECT_EQ(GetParam().KeptByRestart, E.Engine.isFresh());
    COLstring Error;
-   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
-   EXPECT_TRUE(E.Engine.isFresh());
-   E.Engine.execute(GetParam().Probe);
-   EXPECT_STREQ(GetParam().ProbeAfterRestart, LANtestGlobal(E.Engine).c_str());
+   for (int Restart = 0; Restart < 2; ++Restart)
+   {
+      E.Engine.execute("used_by_a_script = 1\n");
+      ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error)) << Error.c_str();
+      EXPECT_TRUE(E.Engine.isFresh());
+      E.Engine.execute(GetParam().Probe);
+      EXPECT_STREQ(GetParam().ProbeAfterRestart, LANtestGlobal(E.Engine).c_str()) << Restart;
+   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, LANengineRestart, ::testing::ValuesIn(UseCases),

@@ -122,7 +122,7 @@ TEST(LANengine, SyntaxErrorBecomesOneLineError)
    LANtestEngine E;
    const COLerror Error = ErrorOf([&] { E.Engine.compile("x = 1\r\nif x\r\n  pass\r\n"); });
    EXPECT_EQ(0x80000100u, Error.code());
-   EXPECT_STREQ("<class 'SyntaxError'> expected ':' (<stdout>, line 2)",
+   EXPECT_STREQ("<class 'SyntaxError'> expected ':' (<script>, line 2)",
                 Error.description().c_str());
 }
 
@@ -135,8 +135,8 @@ TEST(LANengine, RaisedExceptionCarriesTheTraceback)
    const COLerror Error = ErrorOf([&] { E.Engine.evaluate(Script.compiledCode()); });
    EXPECT_EQ(0x80000100u, Error.code());
    EXPECT_STREQ("Traceback (most recent call last):\r\n"
-                "  File \"<stdout>\", line 3, in <module>\r\n"
-                "  File \"<stdout>\", line 2, in fail\r\n"
+                "  File \"<script>\", line 3, in <module>\r\n"
+                "  File \"<script>\", line 2, in fail\r\n"
                 "ValueError: bad value\r\n",
                 Error.description().c_str());
 

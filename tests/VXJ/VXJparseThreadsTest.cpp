@@ -1,3 +1,4 @@
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJautoAck.h"
 #include "../../src/VXJ/VXJhl7.h"
@@ -74,4 +75,47 @@ TEST(VXJparseThreadsTest, TwoEnginesParseAtOnce)
       Thread.join();
    EXPECT_EQ("", Failures[0]);
    EXPECT_EQ("", Failures[1]);
+}
+
+// Each engine's inbound script does something else while the others parse: it sleeps and starts
+// a thread that outlives the engine, or raises; the plain engine parses as it does alone.
+TEST(VXJparseThreadsTest, ScriptsSleepStartThreadsOrRaiseWhileOthersParse)
+{
+   const char* const Scripts[] = {
+       "import threading, time\n"
+       "time.sleep(0.001)\n"
+       "threading.Thread(target=lambda: time.sleep(5), daemon=True).start()\n",
+       "raise ValueError('inbound fails')\n",
+       "",
+   };
+   std::vector<std::unique_ptr<Engine>> Engines;
+   for (const char* Script : Scripts)
+   {
+      Engines.push_back(std::make_unique<Engine>());
+      Engines.back()->Def.Engine.config().mainFunction().setCode(Script);
+   }
+   const std::string Expected = Engines[2]->parse(2);
+   ASSERT_EQ(0u, Expected.find("Group 'ADT'"));
+
+   std::vector<std::string> Failures(3);
+   std::vector<std::thread> Threads;
+   for (int t = 0; t < 3; ++t)
+   {
+      Threads.emplace_back([&, t] {
+         for (unsigned Round = 0; Round < 10; ++Round)
+         {
+            const std::string Result = Engines[t]->parse(Round % 2 == 1 ? 0 : 2);
+            const bool Good = t == 1 ? Result.find("ValueError: inbound fails") != std::string::npos
+                                     : Result == Expected;
+            if (!Good && Failures[t].empty())
+               Failures[t] = Result;
+         }
+      });
+   }
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   for (int t = 0; t < 3; ++t)
+      EXPECT_EQ("", Failures[t]) << t;
+   // The first engine ends while the threads of its script may still run.
+   Engines.clear();
 }

@@ -74,7 +74,8 @@ static void testFailedRestart(void)
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Used, Path)), "(no error)");
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Unused, Path)), "(no error)");
    CHECK(X(_VXMengineSimpleParse)(Used, Adt, Tree, &Index) == NULL && Index == 0);
-   CHECK(X(_VXMengineSetPythonKeyValuePair)(Used, "marker", "set") == NULL);
+   /* An added folder makes the engine used (a restart drops it); a host key would not. */
+   CHECK(X(_VXMengineExtendPythonLibraryPath)(Used, "/nonexistent/vxmi-extra") == NULL);
 
    writeFile(BrokenFile, BrokenModule);
    CHECK(strstr(takeError(X(_VXMengineSimpleParse)(Used, Adt, Tree, &Index)),
@@ -97,8 +98,8 @@ static void testFailedRestart(void)
 }
 
 /* The inbound script reads the host's key "marker" to rewrite the message type: what a script
- * sees shows whether the restart of the simple parse dropped the key, as it must. */
-static void testRestartDropsHostKeys(void)
+ * sees shows that the restart of the simple parse kept the key, as it must. */
+static void testRestartKeepsHostKeys(void)
 {
    VXMhandle Engine = NULL, Table = NULL, Tree = NULL;
    uint64_t Index = 99;
@@ -119,13 +120,12 @@ static void testRestartDropsHostKeys(void)
       CHECK_TEXT(takeError(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table)),
                  "(no error)");
       CHECK(Index == 0);
-      /* The restart drops the key before the script runs: no definition matches. */
+      /* The restart gives the key to the new interpreter before the script runs. */
       Index = 99;
       CHECK_TEXT(takeError(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index)), "(no error)");
-      CHECK(Index == 1);
-      CHECK(
-          strcmp(takeError(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table)),
-                 "(no error)") != 0);
+      CHECK(Index == 0);
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table)),
+                 "(no error)");
    }
    X(_VXMuntypedMessageTreeRelease)(Tree);
    X(_VXMtableRelease)(Table);
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
    Failed += runCase("broken interpreter", testBrokenInterpreter, argv[1], "/nonexistent/vxmi");
    Failed += runCase("broken engine start", testBrokenEngineStart, argv[1], NULL);
    Failed += runCase("failed restart", testFailedRestart, argv[1], NULL);
-   Failed += runCase("restart drops host keys", testRestartDropsHostKeys, argv[1], NULL);
+   Failed += runCase("restart keeps host keys", testRestartKeepsHostKeys, argv[1], NULL);
    if (Failed != 0)
       fprintf(stderr, "%d case(s) failed\n", Failed);
    return Failed == 0 ? 0 : 1;

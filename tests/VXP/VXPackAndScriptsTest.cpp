@@ -218,6 +218,13 @@ TEST_F(VXPackAndScriptsTest, GlobalScriptsAreRunOrReportedNeverSkipped)
       EXPECT_EQ(0x80000100u, Error.code());
    }
    EXPECT_EQ(-1, VXPidentifyMessageIndex(Def.Engine, Context, COLstring(AdtMessage)));
+   // A script that does not compile names itself, not a stream.
+   Config.mainFunction().setCode("x = 1\nprint(x\n");
+   VXM_EXPECT_ERROR(VXPparseAndIdentify(Def.Engine, Context, COLstring(AdtMessage), *pTree, Index),
+                    "Global Inbound Script error: The script does not compile: <class "
+                    "'SyntaxError'> '(' was never closed (global inbound script of configuration "
+                    "`default', line 2)",
+                    0x80000100);
    Config.mainFunction().setCode("");
 
    // The outbound preprocess script runs before the message is generated.
@@ -227,7 +234,8 @@ TEST_F(VXPackAndScriptsTest, GlobalScriptsAreRunOrReportedNeverSkipped)
    compile(Config.outgoingMainFunction(), "value = value");
    VXM_EXPECT_ERROR(VXPgenerateMessage(Context, 2, *pTable),
                     "Global Outbound Preprocess Script error: Traceback (most recent call last):"
-                    "\r\n  File \"<stdout>\", line 1, in <module>\r\nNameError: name 'value' is "
+                    "\r\n  File \"global outbound preprocess script of configuration `default'\", "
+                    "line 1, in <module>\r\nNameError: name 'value' is "
                     "not defined\r\n",
                     0x80000100);
    Config.outgoingMainFunction().setCode("");

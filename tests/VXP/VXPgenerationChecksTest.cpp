@@ -239,8 +239,8 @@ TEST_F(VXPgenerationChecksTest, OutgoingScriptsRunOrFailClearly)
    Script.setCode("raise ValueError('bad id')");
    VXM_EXPECT_ERROR(generate(*Def.PID),
                     "Outgoing Script error: Traceback (most recent call last):\r\n  File "
-                    "\"<stdout>\", line 1, in <module>\r\nValueError: bad id\r\nSegment: "
-                    "PID\nField  : 1 (SetId)\n",
+                    "\"field 1 (SetId) of segment `PID'\", line 1, in <module>\r\nValueError: "
+                    "bad id\r\nSegment: PID\nField  : 1 (SetId)\n",
                     0x80000100);
    // Fields beyond the typed segment still have their scripts run.
    Script.setCode("");

@@ -99,8 +99,8 @@ TEST_F(VXPmapMessageToTableTest, CompiledScriptsNameTheirHook)
    Def.Patient->setIncomingEquation(0, 1, "raise ValueError('bad name')");
    VXM_EXPECT_ERROR(parse(AdtMessage),
                     "Incoming Script error: Traceback (most recent call last):\r\n  File "
-                    "\"<stdout>\", line 1, in <module>\r\nValueError: bad name\r\nTable  : "
-                    "Patient\nColumn : Family\n",
+                    "\"column `Family' of table `Patient'\", line 1, in <module>\r\nValueError: "
+                    "bad name\r\nTable  : Patient\nColumn : Family\n",
                     0x80000100);
    Def.Patient->setIncomingEquation(0, 1, "");
 
@@ -117,8 +117,8 @@ TEST_F(VXPmapMessageToTableTest, CompiledScriptsNameTheirHook)
       Script.setCode("raise ValueError('bad id')");
       VXM_EXPECT_ERROR(parse(AdtMessage, Version),
                        "Incoming Script error: Traceback (most recent call last):\r\n  File "
-                       "\"<stdout>\", line 1, in <module>\r\nValueError: bad id\r\nSegment: "
-                       "PID\nField  : 2 (PatientId)\n",
+                       "\"field 2 (PatientId) of segment `PID'\", line 1, in <module>\r\n"
+                       "ValueError: bad id\r\nSegment: PID\nField  : 2 (PatientId)\n",
                        0x80000100);
    }
 }
