@@ -27,16 +27,21 @@
  * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
  *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
  *   that brings the count back to 0 frees the object. Releasing at 0 fails.
- * - Handles of definition objects (configurations, messages, segments, composites, tables,
- *   table grammars) belong to the engine; their AddRef and Release do nothing. Each is borrowed
- *   and ends when its object goes; a call on it after that is the host's error. Every one goes
- *   at a load (_VXMengineLoad, _VXMengineLoad2), at _VXMengineClear and at the engine's last
- *   release. Besides: a segment, composite, date-time or enumeration grammar, table definition
- *   or message at its Remove call (a message's table grammars and match-order place with it), a
- *   configuration at _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar
- *   above it. A segment reached through a tree (_VXMuntypedMessageTreeGetSegment) is the
- *   engine's segment. A date-time read from a table cell ends when the table is filled again,
- *   emptied or released.
+ * - Handles of definition objects (configurations, messages, match-order places, segments,
+ *   composites, date-time and enumeration grammars, tables, table grammars, message grammars,
+ *   map items) belong to the engine; their AddRef and Release do nothing. Each is borrowed and
+ *   ends when its object goes: a call that is given it after that fails (VXM_ERROR_GENERAL,
+ *   "The segment handle names no segment of the engine's definition: ..." naming its kind) and
+ *   never reads the object; a handle taken again names the object now there. Every one goes
+ *   at a load (_VXMengineLoad, _VXMengineLoad2; in per-thread mode also a load made on another
+ *   thread, see Threads), at _VXMengineClear and at the engine's last release. Besides: a
+ *   segment, composite, date-time or enumeration grammar, table definition or message at its
+ *   Remove call (a message's table grammars and match-order place with it), a configuration at
+ *   _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar above it, a
+ *   place at its move or the removal of its message; a map item at the addition or removal of
+ *   a column of its table definition (a call given such a map item is the host's error). A segment
+ * reached through a tree (_VXMuntypedMessageTreeGetSegment) is the engine's segment. A date-time
+ * read from a table cell ends when the table is filled again, emptied or released.
  *
  * Lookups by name that find nothing succeed and write the index 0xFFFFFFFF (4294967295, also in
  * a 64-bit out-parameter); the next call made with that index fails. Test for it.
@@ -231,15 +236,18 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * engine returns only until the next call that writes it). In per-thread mode
  * _VXMengineLoad loads the calling thread's engine while the other threads' calls go on, and
  * every other thread's engine takes the same file at that thread's next call on the handle,
- * never during a call already running; the engine of a thread that ends stays, with the texts
- * it returned and the tables it filled, until the handle's last _VXMengineRelease (at once when
- * the handle holds no reference).
- * Objects an engine hands out (definition objects, the texts it returns) go with that engine.
- * Result tables (with their sub-tables and cell date-times), untyped trees, date-times and
- * error handles are each used by one thread at a time, and may pass to another thread, which
- * may read and release them while the engine goes on with other calls. Keep the reads of a
- * table apart from a load or a definition edit on the engine that filled it (in per-thread mode
- * a load reaches another thread's engine at that thread's next call). Process-wide,
+ * never during a call already running. That call ends every definition handle the thread took
+ * before (see Who owns what), whichever thread loaded: from then on a call given one fails, the
+ * call that took the load in included (_VXMengineNextMessage on an earlier place), while a call
+ * given only a definition handle before the thread's next call on the engine handle still
+ * answers from the definition the thread had. The engine of a thread that ends stays, with the
+ * texts it returned and the tables it filled, until the handle's last _VXMengineRelease (at once
+ * when the handle holds no reference). Objects an engine hands out (definition objects, the texts
+ * it returns) go with that engine. Result tables (with their sub-tables and cell date-times),
+ * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
+ * to another thread, which may read and release them while the engine goes on with other calls.
+ * Keep the reads of a table apart from a load or a definition edit on the engine that filled it (in
+ * per-thread mode a load reaches another thread's engine at that thread's next call). Process-wide,
  * whatever engine or thread calls them: the Python interpreter (one per process, started with
  * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, one
  * script at a time across the process), _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython

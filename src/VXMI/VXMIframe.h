@@ -12,6 +12,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGerror.h"
+#include "../VXM/VXMdefinitionHandle.h"
 
 #include <cxxabi.h>
 #include <exception>
@@ -91,6 +92,26 @@ template <class T> T& VXMIobject(VXMhandle Handle, const char* File)
 {
    VXMIcheckHandle(Handle, File);
    return *static_cast<T*>(Handle);
+}
+
+// The definition object behind a host's handle of Kind (see VXMdefinitionHandle.h): null and
+// all-ones fail as VXMIcheckHandle says, a handle whose object went fails naming the kind.
+template <class T> T& VXMIdefinition(VXMhandle Handle, VXMdefinitionKind Kind, const char* File)
+{
+   VXMIcheckHandle(Handle, File);
+   return *VXMdefinitionObjectOf<T>(Handle, Kind);
+}
+
+// The same for an argument that may be null (which stands for none).
+template <class T> T* VXMIdefinitionOrNull(VXMhandle Handle, VXMdefinitionKind Kind)
+{
+   return VXMdefinitionObjectOf<T>(Handle, Kind);
+}
+
+// The handle given to the host for a definition object (null for none).
+template <class T> VXMhandle VXMIhandOut(T* Object, VXMdefinitionKind Kind)
+{
+   return VXMdefinitionHandleOf(Object, Kind);
 }
 
 // The shared Dump step: a new array of Text's length + 1 characters holding the text up to its

@@ -19,7 +19,8 @@ namespace
 {
 VXMcompositeGrammar& composite(VXMhandle Handle)
 {
-   return VXMIobject<VXMcompositeGrammar>(Handle, "VXMcompositeDll");
+   return VXMIdefinition<VXMcompositeGrammar>(Handle, VXMdefinitionKind::Composite,
+                                              "VXMcompositeDll");
 }
 
 // Refuses a grammar of another configuration (or engine) as the type of a sub-field: the file
@@ -215,14 +216,20 @@ VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldInd
 
 VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType)
 {
-   return VXMIprotect([&] { *pType = composite(Composite).fieldCompositeType(FieldIndex); });
+   return VXMIprotect(
+       [&]
+       {
+          *pType = VXMIhandOut(composite(Composite).fieldCompositeType(FieldIndex),
+                               VXMdefinitionKind::Composite);
+       });
 }
 
 VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMcompositeGrammar* pType = static_cast<VXMcompositeGrammar*>(Type);
+      VXMcompositeGrammar* pType =
+          VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
       checkSameConfig(Model, FieldIndex, pType, "Composite");
       checkNoCycle(Model, FieldIndex, pType);
       Model.setFieldCompositeType(FieldIndex, pType);
@@ -231,14 +238,20 @@ VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t Field
 
 VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = composite(Composite).fieldDateTimeGrammar(FieldIndex); });
+   return VXMIprotect(
+       [&]
+       {
+          *pGrammar = VXMIhandOut(composite(Composite).fieldDateTimeGrammar(FieldIndex),
+                                  VXMdefinitionKind::DateTimeGrammar);
+       });
 }
 
 VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMdateTimeGrammar* pGrammar = static_cast<VXMdateTimeGrammar*>(Grammar);
+      VXMdateTimeGrammar* pGrammar =
+          VXMIdefinitionOrNull<VXMdateTimeGrammar>(Grammar, VXMdefinitionKind::DateTimeGrammar);
       checkSameConfig(Model, FieldIndex, pGrammar, "Date/Time grammar");
       Model.setFieldDateTimeGrammar(FieldIndex, pGrammar);
    });
@@ -247,14 +260,19 @@ VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t Fie
 VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
    return VXMIprotect(
-       [&] { *pGrammar = composite(Composite).fieldEnumerationGrammar(FieldIndex); });
+       [&]
+       {
+          *pGrammar = VXMIhandOut(composite(Composite).fieldEnumerationGrammar(FieldIndex),
+                                  VXMdefinitionKind::EnumerationGrammar);
+       });
 }
 
 VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMenumerationGrammar* pGrammar = static_cast<VXMenumerationGrammar*>(Grammar);
+      VXMenumerationGrammar* pGrammar = VXMIdefinitionOrNull<VXMenumerationGrammar>(
+          Grammar, VXMdefinitionKind::EnumerationGrammar);
       checkSameConfig(Model, FieldIndex, pGrammar, "Enumeration grammar");
       Model.setFieldEnumerationGrammar(FieldIndex, pGrammar);
    });

@@ -21,7 +21,8 @@ VXMdateTimeInternal& dateTime(VXMhandle Handle)
 
 VXMdateTimeGrammar& grammar(VXMhandle Handle)
 {
-   return VXMIobject<VXMdateTimeGrammar>(Handle, "VXMdateTimeGrammarDll");
+   return VXMIdefinition<VXMdateTimeGrammar>(Handle, VXMdefinitionKind::DateTimeGrammar,
+                                             "VXMdateTimeGrammarDll");
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.

@@ -81,7 +81,9 @@ VXMhandle _VXMtableRelease(VXMhandle Table)
 
 VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = table(Table).tableGrammar(); });
+   return VXMIprotect(
+       [&]
+       { *pGrammar = VXMIhandOut(table(Table).tableGrammar(), VXMdefinitionKind::TableGrammar); });
 }
 
 VXMhandle _VXMtableName(VXMhandle Table, const char** pName)
