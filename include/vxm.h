@@ -26,7 +26,11 @@
  *   the matching FreeBuffer function.
  * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
  *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
- *   that brings the count back to 0 frees the object. Releasing at 0 fails.
+ *   that brings the count back to 0 frees the object. A release the host holds no reference for
+ *   fails (VXM_ERROR_GENERAL, "The table was released without a reference of the host's: ...",
+ *   naming the object) and frees nothing: of a new object never AddRef'd, of one released as
+ *   often as it was AddRef'd, and of a sub-table, tree node or cell date-time taken without
+ *   AddRef, which stays its owner's (the table's or tree's) and works on.
  * - Handles of definition objects (configurations, messages, match-order places, segments,
  *   composites, date-time and enumeration grammars, tables, table grammars, message grammars,
  *   map items) belong to the engine; their AddRef and Release do nothing. Each is borrowed and
@@ -223,14 +227,19 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * and its reference count starts at 0. Every call works at any count, but the engine is freed
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
  * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
- * count 0 fails and frees nothing. After the last release the handle must not be used again.
+ * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
+ * with everything loaded (nothing of the handle stays; in per-thread mode once no thread that
+ * made calls on it without a reference of its own is still running, until then that thread's
+ * engine). The handle must not be used again: until a new handle takes its place a call on it
+ * fails with "The engine handle names no engine: ...".
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
  * thread an engine of its own (its own _VXMengineCreate and load), or set the environment
  * variable VXM_JAVA_THREAD_LOCK to "true" before the calls, and one handle then resolves to a
  * separate engine for each calling thread (made on the thread's first call, loaded with the
- * file the handle last loaded). Without that setting all threads of a handle share its one
+ * file the handle last loaded: in this mode alone the handle keeps that file's bytes, and only
+ * while it holds a reference). Without that setting all threads of a handle share its one
  * engine, and the host must keep their calls from overlapping (a mutex of its own around each
  * call is enough; the tables, trees, date-times and errors may be used outside it, a text the
  * engine returns only until the next call that writes it). In per-thread mode

@@ -28,8 +28,8 @@ VXMhandle VXMIerrorFromText(const char* Description) noexcept;
 // The live error behind Handle, or null for null, -1 and every pointer that is not a live
 // error handle. The registry lock is held only for the lookup.
 LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept;
-// Reference counting of live errors under the registry lock. ReleaseRef throws the
-// "m_CountOfRef > 0" precondition for a count at zero and destroys the error at the last one.
+// Reference counting of live errors under the registry lock. ReleaseRef refuses an error without
+// a reference (VXMIrefuseRelease) and destroys the error at the last one.
 void VXMIerrorAddRef(LEGerror* Error);
 void VXMIerrorReleaseRef(LEGerror* Error);
 // _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
@@ -112,6 +112,20 @@ template <class T> T* VXMIdefinitionOrNull(VXMhandle Handle, VXMdefinitionKind K
 template <class T> VXMhandle VXMIhandOut(T* Object, VXMdefinitionKind Kind)
 {
    return VXMdefinitionHandleOf(Object, Kind);
+}
+
+// Refuses the host's release of an object on which it holds no reference, naming the object and
+// why it may hold none (Why); nothing changes. Code 0x80000100, File as the source.
+[[noreturn]] void VXMIrefuseRelease(const char* Object, const char* Why, const char* File);
+
+// The host's release of a reference-counted object it may share with an owner (a sub-table with
+// its table, a node with its tree, a cell's date-time with its table): only a reference the host
+// took is dropped, and a release without one is refused as VXMIrefuseRelease says.
+template <class T>
+void VXMIhostRelease(T& Counted, const char* Object, const char* Why, const char* File)
+{
+   if (!Counted.hostRelease())
+      VXMIrefuseRelease(Object, Why, File);
 }
 
 // The shared Dump step: a new array of Text's length + 1 characters holding the text up to its

@@ -41,14 +41,22 @@ VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime)
 
 VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime)
 {
-   return VXMIprotect([&] { dateTime(DateTime).AddRef(); });
+   return VXMIprotect([&] { dateTime(DateTime).hostAddRef(); });
 }
 
 VXMhandle _VXMdateTimeRelease(VXMhandle DateTime)
 {
    if (DateTime == nullptr)
       return nullptr;
-   return VXMIprotect([&] { dateTime(DateTime).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(dateTime(DateTime), "date-time",
+                          "take one with _VXMdateTimeAddRef first (a date-time from "
+                          "_VXMdateTimeCreate starts with none, and a cell's date-time from "
+                          "_VXMtableGetDateTime is its table's until the host takes one).",
+                          "VXMdateTimeDll");
+       });
 }
 
 VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate)

@@ -48,14 +48,23 @@ VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
 {
    if (Tree == nullptr)
       return nullptr;
-   return VXMIprotect([&] { tree(Tree).AddRef(); });
+   return VXMIprotect([&] { tree(Tree).hostAddRef(); });
 }
 
 VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree)
 {
    if (Tree == nullptr)
       return nullptr;
-   return VXMIprotect([&] { tree(Tree).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(
+              tree(Tree), "untyped tree",
+              "take one with _VXMuntypedMessageTreeAddRef first (a tree from "
+              "_VXMuntypedMessageTreeCreate or _VXMengineGetErrorTree starts with none, "
+              "and a node is its tree's until the host takes one).",
+              "VXMuntypedMessageTreeDll");
+       });
 }
 
 VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode)
