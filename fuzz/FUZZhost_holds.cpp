@@ -34,6 +34,7 @@
 #include "../src/VXF/VXMengineHandle.h"
 #include "../src/VXM/VXMengineInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -1174,9 +1175,12 @@ void releaseBorrowed(Input& In)
    {
    case 0:
    {
+      // A sub-table taken again after an AddRef of it is the host's: those are left out.
       std::vector<VXMhandle> Borrowed;
       for (const HeldSubTable& S : SubTables)
-         if (!S.Owned)
+         if (!S.Owned && std::none_of(SubTables.begin(), SubTables.end(),
+                                      [&](const HeldSubTable& Other)
+                                      { return Other.Owned && Other.Handle == S.Handle; }))
             Borrowed.push_back(S.Handle);
       if (Borrowed.empty())
          return;
