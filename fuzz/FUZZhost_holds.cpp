@@ -17,6 +17,8 @@
 //     it holds texts of through adds, removals and moves;
 //   - each held object answers its calls with a value or with an error whose text says what
 //     failed, never a failed pre- or postcondition;
+//   - a release of what the host holds no reference on (a borrowed sub-table, cell date-time or
+//     tree node, a new object never AddRef'd) is refused, saying so, and frees nothing;
 //   - the C++ table's sub-tables read as the C calls read the same table;
 //   - nothing reads freed memory (the sanitizers say so).
 #include "FUZZsampleMessages.h"
@@ -32,6 +34,7 @@
 #include "../src/VXF/VXMengineHandle.h"
 #include "../src/VXM/VXMengineInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -1151,6 +1154,78 @@ void releaseSomething(Input& In)
    }
 }
 
+// A release the host owes nothing for: a borrowed sub-table, cell date-time or tree node, or a
+// new object never AddRef'd. It is refused, saying so, and every holder works on (the checks
+// after the step read them).
+void releaseBorrowed(Input& In)
+{
+   const char* Object = "table";
+   VXMhandle Error = nullptr;
+   VXMhandle Fresh = nullptr;
+   switch (In.byte() % 6)
+   {
+   case 0:
+   {
+      // A sub-table taken again after an AddRef of it is the host's: those are left out.
+      std::vector<VXMhandle> Borrowed;
+      for (const HeldSubTable& S : SubTables)
+         if (!S.Owned && std::none_of(SubTables.begin(), SubTables.end(),
+                                      [&](const HeldSubTable& Other)
+                                      { return Other.Owned && Other.Handle == S.Handle; }))
+            Borrowed.push_back(S.Handle);
+      if (Borrowed.empty())
+         return;
+      Error = _VXMtableRelease(Borrowed[In.inRange(Borrowed.size())]);
+      break;
+   }
+   case 1:
+      if (DateTimes.empty())
+         return;
+      Object = "date-time";
+      Error = _VXMdateTimeRelease(DateTimes[In.inRange(DateTimes.size())].Handle);
+      break;
+   case 2:
+      if (TreeNodes.empty())
+         return;
+      Object = "untyped tree";
+      Error = _VXMuntypedMessageTreeRelease(TreeNodes[In.inRange(TreeNodes.size())]);
+      break;
+   case 3:
+      FUZZ_CHECK(_VXMtableCreate(&Fresh) == nullptr, "a result table");
+      Error = _VXMtableRelease(Fresh);
+      break;
+   case 4:
+      Object = "date-time";
+      FUZZ_CHECK(_VXMdateTimeCreate(&Fresh) == nullptr, "a date-time");
+      Error = _VXMdateTimeRelease(Fresh);
+      break;
+   default:
+      Object = "untyped tree";
+      FUZZ_CHECK(_VXMuntypedMessageTreeCreate(&Fresh) == nullptr, "a tree");
+      Error = _VXMuntypedMessageTreeRelease(Fresh);
+   }
+   const std::string Text = textOf(Error);
+   const std::string Expected =
+       std::string("The ") + Object + " was released without a reference of the host's:";
+   if (Text.compare(0, Expected.size(), Expected) != 0)
+      fail(std::string("a ") + Object + " the host holds no reference on was released: " +
+           (Text.empty() ? std::string("(success)") : Text));
+   // The new object is the host's now: it takes the reference it lacked and lets it go.
+   if (Fresh != nullptr)
+   {
+      if (std::strcmp(Object, "table") == 0)
+         FUZZ_CHECK(_VXMtableAddRef(Fresh) == nullptr && _VXMtableRelease(Fresh) == nullptr,
+                    "a release after AddRef");
+      else if (std::strcmp(Object, "date-time") == 0)
+         FUZZ_CHECK(_VXMdateTimeAddRef(Fresh) == nullptr && _VXMdateTimeRelease(Fresh) == nullptr,
+                    "a release after AddRef");
+      else
+         FUZZ_CHECK(_VXMuntypedMessageTreeAddRef(Fresh) == nullptr &&
+                        _VXMuntypedMessageTreeRelease(Fresh) == nullptr,
+                    "a release after AddRef");
+   }
+}
+
 const std::vector<Step>& steps()
 {
    static const std::vector<Step> All = {
@@ -1178,6 +1253,7 @@ const std::vector<Step>& steps()
        {"hold or release an error", holdError},
        {"reload", reload},
        {"release a table", releaseSomething},
+       {"release what the host holds no reference on", releaseBorrowed},
    };
    return All;
 }

@@ -26,17 +26,26 @@
  *   the matching FreeBuffer function.
  * - Handles of reference-counted objects (engines, result tables, untyped trees, date-times) are
  *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
- *   that brings the count back to 0 frees the object. Releasing at 0 fails.
- * - Handles of definition objects (configurations, messages, segments, composites, tables,
- *   table grammars) belong to the engine; their AddRef and Release do nothing. Each is borrowed
- *   and ends when its object goes; a call on it after that is the host's error. Every one goes
- *   at a load (_VXMengineLoad, _VXMengineLoad2), at _VXMengineClear and at the engine's last
- *   release. Besides: a segment, composite, date-time or enumeration grammar, table definition
- *   or message at its Remove call (a message's table grammars and match-order place with it), a
- *   configuration at _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar
- *   above it. A segment reached through a tree (_VXMuntypedMessageTreeGetSegment) is the
- *   engine's segment. A date-time read from a table cell ends when the table is filled again,
- *   emptied or released.
+ *   that brings the count back to 0 frees the object. A release the host holds no reference for
+ *   fails (VXM_ERROR_GENERAL, "The table was released without a reference of the host's: ...",
+ *   naming the object) and frees nothing: of a new object never AddRef'd, of one released as
+ *   often as it was AddRef'd, and of a sub-table, tree node or cell date-time taken without
+ *   AddRef, which stays its owner's (the table's or tree's) and works on.
+ * - Handles of definition objects (configurations, messages, match-order places, segments,
+ *   composites, date-time and enumeration grammars, tables, table grammars, message grammars,
+ *   map items) belong to the engine; their AddRef and Release do nothing. Each is borrowed and
+ *   ends when its object goes: a call that is given it after that fails (VXM_ERROR_GENERAL,
+ *   "The segment handle names no segment of the engine's definition: ..." naming its kind) and
+ *   never reads the object; a handle taken again names the object now there. Every one goes
+ *   at a load (_VXMengineLoad, _VXMengineLoad2; in per-thread mode also a load made on another
+ *   thread, see Threads), at _VXMengineClear and at the engine's last release. Besides: a
+ *   segment, composite, date-time or enumeration grammar, table definition or message at its
+ *   Remove call (a message's table grammars and match-order place with it), a configuration at
+ *   _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar above it, a
+ *   place at its move or the removal of its message; a map item at the addition or removal of
+ *   a column of its table definition (a call given such a map item is the host's error). A segment
+ * reached through a tree (_VXMuntypedMessageTreeGetSegment) is the engine's segment. A date-time
+ * read from a table cell ends when the table is filled again, emptied or released.
  *
  * Lookups by name that find nothing succeed and write the index 0xFFFFFFFF (4294967295, also in
  * a 64-bit out-parameter); the next call made with that index fails. Test for it.
@@ -225,28 +234,36 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * and its reference count starts at 0. Every call works at any count, but the engine is freed
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
  * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
- * count 0 fails and frees nothing. After the last release the handle must not be used again.
+ * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
+ * with everything loaded (nothing of the handle stays; in per-thread mode once no thread that
+ * made calls on it without a reference of its own is still running, until then that thread's
+ * engine). The handle must not be used again: until a new handle takes its place a call on it
+ * fails with "The engine handle names no engine: ...".
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
  * thread an engine of its own (its own _VXMengineCreate and load), or set the environment
  * variable VXM_JAVA_THREAD_LOCK to "true" before the calls, and one handle then resolves to a
  * separate engine for each calling thread (made on the thread's first call, loaded with the
- * file the handle last loaded). Without that setting all threads of a handle share its one
+ * file the handle last loaded: in this mode alone the handle keeps that file's bytes, and only
+ * while it holds a reference). Without that setting all threads of a handle share its one
  * engine, and the host must keep their calls from overlapping (a mutex of its own around each
  * call is enough; the tables, trees, date-times and errors may be used outside it, a text the
  * engine returns only until the next call that writes it). In per-thread mode
  * _VXMengineLoad loads the calling thread's engine while the other threads' calls go on, and
  * every other thread's engine takes the same file at that thread's next call on the handle,
- * never during a call already running; the engine of a thread that ends stays, with the texts
- * it returned and the tables it filled, until the handle's last _VXMengineRelease (at once when
- * the handle holds no reference).
- * Objects an engine hands out (definition objects, the texts it returns) go with that engine.
- * Result tables (with their sub-tables and cell date-times), untyped trees, date-times and
- * error handles are each used by one thread at a time, and may pass to another thread, which
- * may read and release them while the engine goes on with other calls. Keep the reads of a
- * table apart from a load or a definition edit on the engine that filled it (in per-thread mode
- * a load reaches another thread's engine at that thread's next call). Process-wide,
+ * never during a call already running. That call ends every definition handle the thread took
+ * before (see Who owns what), whichever thread loaded: from then on a call given one fails, the
+ * call that took the load in included (_VXMengineNextMessage on an earlier place), while a call
+ * given only a definition handle before the thread's next call on the engine handle still
+ * answers from the definition the thread had. The engine of a thread that ends stays, with the
+ * texts it returned and the tables it filled, until the handle's last _VXMengineRelease (at once
+ * when the handle holds no reference). Objects an engine hands out (definition objects, the texts
+ * it returns) go with that engine. Result tables (with their sub-tables and cell date-times),
+ * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
+ * to another thread, which may read and release them while the engine goes on with other calls.
+ * Keep the reads of a table apart from a load or a definition edit on the engine that filled it (in
+ * per-thread mode a load reaches another thread's engine at that thread's next call). Process-wide,
  * whatever engine or thread calls them: the Python interpreter (one per process, started with
  * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, and
  * the scripts of different engines take turns as "Scripts and threads" below says),

@@ -10,7 +10,7 @@ COLrefCounted::~COLrefCounted()
 int64_t COLrefCounted::Release()
 {
    // The sole holder needs no read-modify-write: nobody else can add a reference meanwhile.
-   int64_t Count = m_CountOfRef.load(std::memory_order_acquire);
+   int32_t Count = m_CountOfRef.load(std::memory_order_acquire);
    if (Count == 1)
    {
       m_CountOfRef.store(0, std::memory_order_relaxed);
@@ -30,4 +30,22 @@ int64_t COLrefCounted::Release()
       return 0;
    }
    return Count;
+}
+
+void COLrefCounted::hostAddRef()
+{
+   AddRef();
+   m_CountOfHostRef.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool COLrefCounted::hostRelease()
+{
+   int32_t Held = m_CountOfHostRef.load(std::memory_order_relaxed);
+   do
+   {
+      if (Held <= 0)
+         return false;
+   } while (!m_CountOfHostRef.compare_exchange_weak(Held, Held - 1, std::memory_order_relaxed));
+   Release();
+   return true;
 }

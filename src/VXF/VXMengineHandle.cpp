@@ -32,8 +32,8 @@ bool perThreadMode()
    return PIPgetenv("VXM_JAVA_THREAD_LOCK") == "true";
 }
 
-// Every handle made by _VXMengineCreate. Handles live for the rest of the process, so the
-// registry is never destroyed either.
+// Every live handle made by _VXMengineCreate. Never destroyed: threads that end at exit still
+// look their handles up.
 struct HandleRegistry
 {
    std::mutex Lock;
@@ -46,12 +46,12 @@ HandleRegistry& handles()
    return *Registry;
 }
 
-// The handles on which the calling thread owns an engine; when the thread ends, each of them
-// destroys that engine.
+// The handles on which the calling thread made an engine; when the thread ends, each that still
+// lives keeps that engine until its last release (or destroys it at once).
 struct ThreadEngines
 {
    uint64_t Serial;
-   std::vector<VXMengineHandle*> Handles;
+   std::vector<std::shared_ptr<VXMengineHandleLink>> Links;
 
    ThreadEngines()
    {
@@ -60,8 +60,20 @@ struct ThreadEngines
    }
    ~ThreadEngines()
    {
-      for (VXMengineHandle* Handle : Handles)
-         Handle->dropThreadEngine(Serial);
+      for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
+         VXMengineHandle::threadEnded(*Link, Serial);
+   }
+   // Adds a handle's link once, dropping those of handles freed since, so that a thread that
+   // works with one handle after another keeps no more than the live ones.
+   void add(const std::shared_ptr<VXMengineHandleLink>& Link)
+   {
+      if (std::find(Links.begin(), Links.end(), Link) != Links.end())
+         return;
+      Links.erase(std::remove_if(Links.begin(), Links.end(),
+                                 [](const std::shared_ptr<VXMengineHandleLink>& Old)
+                                 { return Old->Handle.load() == nullptr; }),
+                  Links.end());
+      Links.push_back(Link);
    }
 };
 
@@ -101,7 +113,10 @@ void destroyEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
 }
 } // namespace
 
-VXMengineHandle::VXMengineHandle() = default;
+VXMengineHandle::VXMengineHandle() : m_Link(std::make_shared<VXMengineHandleLink>())
+{
+   m_Link->Handle.store(this);
+}
 
 VXMengineHandle::~VXMengineHandle()
 {
@@ -132,9 +147,10 @@ VXMengineHandle& VXMengineHandle::fromHandle(void* Handle)
    COL_PRE_AT("VXMengineDll", Handle != (void*)(-1));
    HandleRegistry& Registry = handles();
    std::lock_guard<std::mutex> Guard(Registry.Lock);
-   COL_PRE_MSG_AT("VXMengineDll",
-                  Registry.Live.count(static_cast<VXMengineHandle*>(Handle)) != 0,
-                  "not an engine handle");
+   if (Registry.Live.count(static_cast<VXMengineHandle*>(Handle)) == 0)
+      throw COLerror("The engine handle names no engine: _VXMengineCreate did not make it, or "
+                     "its last reference was released (which frees it).",
+                     __LINE__, "VXMengineDll", 0x80000100);
    return *static_cast<VXMengineHandle*>(Handle);
 }
 
@@ -151,7 +167,7 @@ std::unique_ptr<VXFengineReal>& VXMengineHandle::slot(Definition* Pending)
    if (Found == m_PerThread.end())
    {
       Found = m_PerThread.emplace(Mine.Serial, ThreadEngine()).first;
-      Mine.Handles.push_back(this);
+      Mine.add(m_Link);
    }
    ThreadEngine& Entry = Found->second;
    // A new thread, or one that released its engine to zero: a fresh engine, which has taken no
@@ -216,9 +232,13 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
    // All or nothing for every thread: a load that fails leaves every engine, and the
    // definition that other threads get, as they were.
    std::string Bytes;
-   const uint32_t Type = VXMvmdFileLoad(Mine->engineInternal(), Path, &Bytes);
+   const bool PerThread = perThreadMode();
+   const uint32_t Type = VXMvmdFileLoad(Mine->engineInternal(), Path, PerThread ? &Bytes : nullptr);
    Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
-   Definition Loaded = std::make_shared<const std::string>(std::move(Bytes));
+   // Only engines of other threads take these bytes: a shared engine keeps none.
+   Definition Loaded;
+   if (PerThread)
+      Loaded = std::make_shared<const std::string>(std::move(Bytes));
    Locked Guard(m_Mutex);
    m_Definition = std::move(Loaded);
    ++m_Generation;
@@ -237,27 +257,83 @@ void VXMengineHandle::addRef()
    ++m_References;
 }
 
-void VXMengineHandle::release()
+bool VXMengineHandle::release()
 {
+   // A thread that ends meanwhile may not free the handle under this call.
+   std::shared_ptr<VXMengineHandleLink> Link = m_Link;
+   std::lock_guard<std::mutex> LinkGuard(Link->Lock);
    std::unique_ptr<VXFengineReal> Engine;
+   Definition Kept;
    {
       Locked Guard(m_Mutex);
       std::unique_ptr<VXFengineReal>& Slot = slot();
       if (Slot->referenceCount() == 0)
-         Slot->Release(); // throws the precondition "m_CountOfRef > 0"; the engine stays
+         return false;
       if (m_References > 0)
          --m_References;
       if (Slot->referenceCount() == 1)
       {
          // The last reference: destroy the engine and empty the slot, so that a later call
-         // builds a fresh one.
+         // builds a fresh one; this thread keeps no entry.
          Engine = std::move(Slot);
+         if (perThreadMode())
+            m_PerThread.erase(threadSerial());
       }
       else
          Slot->Release();
+      // The handle's last release: nothing is kept for threads that may come later.
+      if (m_References == 0)
+      {
+         m_Released = true;
+         Kept = std::move(m_Definition);
+      }
    }
    destroyEngine(std::move(Engine));
    dropEndedEngines();
+   freeIfUnused(*Link);
+   return true;
+}
+
+void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
+{
+   VXMengineHandle* Handle = Link.Handle.load();
+   if (Handle == nullptr)
+      return;
+   try
+   {
+      {
+         Locked Guard(Handle->m_Mutex);
+         if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty())
+            return;
+      }
+      HandleRegistry& Registry = handles();
+      {
+         std::lock_guard<std::mutex> Guard(Registry.Lock);
+         Registry.Live.erase(Handle);
+      }
+      Link.Handle.store(nullptr);
+      delete Handle;
+   }
+   catch (...)
+   {
+      // A mutex that cannot be taken: the handle stays, as handles did before they were freed.
+   }
+}
+
+void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept
+{
+   try
+   {
+      std::lock_guard<std::mutex> Guard(Link.Lock);
+      VXMengineHandle* Handle = Link.Handle.load();
+      if (Handle == nullptr)
+         return;
+      Handle->dropThreadEngine(ThreadSerial);
+      freeIfUnused(Link);
+   }
+   catch (...)
+   {
+   }
 }
 
 void VXMengineHandle::dropEndedEngines() noexcept

@@ -1,8 +1,9 @@
 // VXMengineHandle: what the host holds in place of an engine. Every engine export resolves the
 // handle to the engine that serves the calling thread: one engine shared by all threads, or,
 // when VXM_JAVA_THREAD_LOCK is "true", one engine per thread, created on the thread's first
-// call and loaded with the definition that the handle last loaded (the bytes of that file are
-// kept, so a failed load since, or a file changed since, does not reach a new thread).
+// call and loaded with the definition that the handle last loaded (in that mode the bytes of
+// that file are kept while the handle holds a reference, so a failed load since, or a file
+// changed since, does not reach a new thread).
 //
 // In per-thread mode a load fills the loading thread's engine at once; every other thread's
 // engine takes the new definition when that thread next resolves the handle, on its own thread,
@@ -15,6 +16,10 @@
 // apart by a serial number that is never reused, so a new thread never finds an engine left by
 // a dead one.
 //
+// The handle itself is freed by its last release, once no live thread has an engine on it (a
+// thread that called without taking a reference keeps it until that thread ends): the handle
+// then keeps nothing of what it loaded, and _VXMengineCreate's registry no longer knows it.
+//
 // The handle's mutex is held only while an engine is looked up and while a load is recorded:
 // loads, catch-ups and the engine's own operations run without it, so a long load on one thread
 // holds up no other thread's calls.
@@ -23,8 +28,10 @@
 #include "../COL/COLmutex.h"
 #include "../COL/COLstring.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +40,15 @@ class VXFengineReal;
 class VXJparseState;
 class VXPparseContext;
 class VXMengineInternal;
+class VXMengineHandle;
+
+// What a thread that made an engine on a handle keeps of it: the handle until it is freed. The
+// lock is held while the handle is used from the thread's end and while it is freed.
+struct VXMengineHandleLink
+{
+   std::mutex Lock;
+   std::atomic<VXMengineHandle*> Handle{nullptr};
+};
 
 class VXMengineHandle
 {
@@ -56,17 +72,21 @@ public:
 
    // Reference counting of the calling thread's engine, under the handle's mutex. The release
    // that brings the count to zero destroys the engine; a later call builds a fresh one. The
-   // release that brings the handle's count to zero also destroys the engines of ended threads.
+   // release that brings the handle's count to zero also destroys the engines of ended threads,
+   // lets go of the kept definition and frees the handle once no live thread has an engine on
+   // it. release answers false, changing nothing, when the calling thread's engine holds no
+   // reference.
    void addRef();
-   void release();
+   bool release();
 
    // Handles made by _VXMengineCreate and the check of a host's handle against them.
    static VXMengineHandle* create();
    static VXMengineHandle& fromHandle(void* Handle);
 
    // Called when the thread with the given serial ends: its engine is kept until the handle's
-   // last release, or destroyed now when the handle holds no reference.
-   void dropThreadEngine(uint64_t ThreadSerial) noexcept;
+   // last release, or destroyed now when the handle holds no reference (and the handle freed
+   // when that was its last thread after its last release).
+   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept;
 
    // The serial of the calling thread.
    static uint64_t threadSerial();
@@ -88,6 +108,10 @@ private:
    std::unique_ptr<VXFengineReal>& slot(Definition* Pending = nullptr);
    // Destroys the engines of ended threads once the handle holds no reference.
    void dropEndedEngines() noexcept;
+   void dropThreadEngine(uint64_t ThreadSerial) noexcept;
+   // Frees the handle when its last release was made and no live thread has an engine on it;
+   // called with Link's lock held and no other.
+   static void freeIfUnused(VXMengineHandleLink& Link) noexcept;
 
    COLmutex m_Mutex;
    // The bytes of the definition file last loaded, for the engines of threads that start later
@@ -102,4 +126,7 @@ private:
    std::unordered_map<uint64_t, ThreadEngine> m_PerThread;
    // The engines of threads that ended, kept with what they handed out.
    std::vector<std::unique_ptr<VXFengineReal>> m_Ended;
+   // Set by the release that brought m_References to 0.
+   bool m_Released = false;
+   std::shared_ptr<VXMengineHandleLink> m_Link;
 };

@@ -1,4 +1,5 @@
 #include "VXMcompositeGrammar.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -41,6 +42,7 @@ VXMcompositeGrammar& VXMcompositeGrammar::operator=(const VXMcompositeGrammar& O
 
 VXMcompositeGrammar::~VXMcompositeGrammar()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::Composite);
    delete pMember;
 }
 

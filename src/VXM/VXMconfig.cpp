@@ -1,4 +1,5 @@
 #include "VXMconfig.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -104,6 +105,7 @@ VXMconfig& VXMconfig::operator=(const VXMconfig& Other)
 
 VXMconfig::~VXMconfig()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::Configuration);
    delete pMember;
 }
 

@@ -1,4 +1,5 @@
 #include "VXMdateTimeGrammar.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -38,6 +39,7 @@ VXMdateTimeGrammar& VXMdateTimeGrammar::operator=(const VXMdateTimeGrammar& Othe
 
 VXMdateTimeGrammar::~VXMdateTimeGrammar()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::DateTimeGrammar);
    delete pMember;
 }
 

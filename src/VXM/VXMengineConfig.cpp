@@ -6,15 +6,34 @@
 #include "VXMcompositeGrammar.h"
 #include "VXMconfig.h"
 #include "VXMdateTimeGrammar.h"
+#include "VXMdefinitionHandle.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineConfigPrivate.h"
 #include "VXMengineInternal.h"
 #include "VXMenumerationGrammar.h"
 
+namespace
+{
+// A place of the match order is a list node: the handle a host holds for it ends with the node.
+void removePlace(COLlist<uint32_t>& Order, COLlistPlace Place)
+{
+   VXMdefinitionHandleEnds(Place, VXMdefinitionKind::MatchPlace);
+   Order.remove(Place);
+}
+
+void removeAllPlaces(COLlist<uint32_t>& Order)
+{
+   for (COLlistPlace Place = Order.first(); Place; Place = Place->next)
+      VXMdefinitionHandleEnds(Place, VXMdefinitionKind::MatchPlace);
+   Order.removeAll();
+}
+} // namespace
+
 VXMengineConfig::VXMengineConfig() : pMember(new VXMengineConfigPrivate) {}
 
 VXMengineConfig::~VXMengineConfig()
 {
+   removeAllPlaces(pMember->MatchOrder);
    delete pMember;
 }
 
@@ -215,20 +234,20 @@ uint32_t VXMengineConfig::removeFromMatchOrder(COLlistPlace Place)
 {
    VXMdefinitionChanged();
    const uint32_t MessageIndex = pMember->MatchOrder[Place];
-   pMember->MatchOrder.remove(Place);
+   removePlace(pMember->MatchOrder, Place);
    return MessageIndex;
 }
 
 void VXMengineConfig::clearMatchOrder()
 {
    VXMdefinitionChanged();
-   pMember->MatchOrder.removeAll();
+   removeAllPlaces(pMember->MatchOrder);
 }
 
 void VXMengineConfig::resetMatchOrder()
 {
    VXMdefinitionChanged();
-   pMember->MatchOrder.removeAll();
+   removeAllPlaces(pMember->MatchOrder);
    const unsigned Count = pMember->pRootEngine ? pMember->pRootEngine->countOfMessage() : 0;
    for (unsigned i = 0; i < Count; ++i)
       pMember->MatchOrder.push_back(i);
@@ -267,7 +286,7 @@ void VXMengineConfig::setIgnoreMessageIndex(uint32_t MessageIndex)
    {
       if (pMember->MatchOrder[Place] == MessageIndex)
       {
-         pMember->MatchOrder.remove(Place);
+         removePlace(pMember->MatchOrder, Place);
          break;
       }
    }

@@ -1,4 +1,5 @@
 #include "VXMenumerationGrammar.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -28,6 +29,7 @@ VXMenumerationGrammar& VXMenumerationGrammar::operator=(const VXMenumerationGram
 
 VXMenumerationGrammar::~VXMenumerationGrammar()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::EnumerationGrammar);
    delete pMember;
 }
 

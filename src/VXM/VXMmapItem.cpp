@@ -1,6 +1,7 @@
 #include "VXMmapItem.h"
 
 #include "../COL/COLostream.h"
+#include "VXMdefinitionHandle.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMmessageNodeAddress.h"
 
@@ -27,6 +28,7 @@ VXMmapItem& VXMmapItem::operator=(const VXMmapItem& Other)
 
 VXMmapItem::~VXMmapItem()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::MapItem);
    delete pAddress;
 }
 

@@ -1,4 +1,5 @@
 #include "VXMmessageDefinitionInternal.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -31,6 +32,7 @@ VXMmessageDefinitionInternal::VXMmessageDefinitionInternal()
 
 VXMmessageDefinitionInternal::~VXMmessageDefinitionInternal()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::Message);
    // The configuration parts (scripts, identifiers, grammar trees) go first,
    // then the table grammar tree that pointed into them.
    pMember->Configs.clear();

@@ -1,4 +1,5 @@
 #include "VXMmessageGrammar.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLauto.h"
 #include "../COL/COLerror.h"
@@ -84,6 +85,7 @@ VXMmessageGrammar& VXMmessageGrammar::operator=(const VXMmessageGrammar& Other)
 
 VXMmessageGrammar::~VXMmessageGrammar()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::MessageGrammar);
    delete pMember;
 }
 

@@ -1,4 +1,5 @@
 #include "VXMsegmentGrammar.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLauto.h"
 #include "../COL/COLerror.h"
@@ -102,6 +103,7 @@ VXMsegmentGrammar& VXMsegmentGrammar::operator=(const VXMsegmentGrammar& Other)
 
 VXMsegmentGrammar::~VXMsegmentGrammar()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::Segment);
    delete pMember;
 }
 

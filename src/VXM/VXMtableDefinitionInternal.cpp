@@ -1,4 +1,5 @@
 #include "VXMtableDefinitionInternal.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
@@ -53,6 +54,7 @@ VXMtableDefinitionInternal::VXMtableDefinitionInternal()
 
 VXMtableDefinitionInternal::~VXMtableDefinitionInternal()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::TableDefinition);
    pMember->Life->end();
    delete pMember;
 }

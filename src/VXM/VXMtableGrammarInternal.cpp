@@ -1,4 +1,5 @@
 #include "VXMtableGrammarInternal.h"
+#include "VXMdefinitionHandle.h"
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
@@ -55,6 +56,7 @@ VXMtableGrammarInternal& VXMtableGrammarInternal::operator=(const VXMtableGramma
 
 VXMtableGrammarInternal::~VXMtableGrammarInternal()
 {
+   VXMdefinitionHandleEnds(this, VXMdefinitionKind::TableGrammar);
    pMember->Life->end();
    delete pMember;
 }

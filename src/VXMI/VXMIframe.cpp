@@ -210,9 +210,14 @@ void VXMIerrorReleaseRef(LEGerror* Error)
    std::lock_guard<std::mutex> Guard(Registry.Lock);
    if (Error == outOfMemoryError())
       return;
+   if (Error->referenceCount() == 0)
+      VXMIrefuseRelease("error",
+                        "take one with _VXMreferenceAddRef first, or free the error "
+                        "with _VXMerrorRelease (an error handle comes with none).",
+                        "VXMerrorDll");
    if (Error->referenceCount() == 1)
       Registry.Live.erase(disguised(Error));
-   // Throws the precondition for a count at zero; deletes the error at the last reference.
+   // Deletes the error at the last reference.
    Error->Release();
 }
 
@@ -247,6 +252,13 @@ void VXMIdumpBuffer(const COLstring& Text, char** pBuffer)
    std::strncpy(Buffer, Text.c_str(), Length);
    Buffer[Length] = 0;
    *pBuffer = Buffer;
+}
+
+void VXMIrefuseRelease(const char* Object, const char* Why, const char* File)
+{
+   throw COLerror(COLstring("The ") + Object + " was released without a reference of the host's: " +
+                      Why + " Nothing was released.",
+                  0, File, 0x80000100u);
 }
 
 VXMhandle VXMIrefuseCreate(const char* Text, const char* File)

@@ -12,6 +12,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGerror.h"
+#include "../VXM/VXMdefinitionHandle.h"
 
 #include <cxxabi.h>
 #include <exception>
@@ -33,8 +34,8 @@ VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function
 // The live error behind Handle, or null for null, -1 and every pointer that is not a live
 // error handle. The registry lock is held only for the lookup.
 LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept;
-// Reference counting of live errors under the registry lock. ReleaseRef throws the
-// "m_CountOfRef > 0" precondition for a count at zero and destroys the error at the last one.
+// Reference counting of live errors under the registry lock. ReleaseRef refuses an error without
+// a reference (VXMIrefuseRelease) and destroys the error at the last one.
 void VXMIerrorAddRef(LEGerror* Error);
 void VXMIerrorReleaseRef(LEGerror* Error);
 // _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
@@ -103,6 +104,40 @@ template <class T> T& VXMIobject(VXMhandle Handle, const char* File)
 {
    VXMIcheckHandle(Handle, File);
    return *static_cast<T*>(Handle);
+}
+
+// The definition object behind a host's handle of Kind (see VXMdefinitionHandle.h): null and
+// all-ones fail as VXMIcheckHandle says, a handle whose object went fails naming the kind.
+template <class T> T& VXMIdefinition(VXMhandle Handle, VXMdefinitionKind Kind, const char* File)
+{
+   VXMIcheckHandle(Handle, File);
+   return *VXMdefinitionObjectOf<T>(Handle, Kind);
+}
+
+// The same for an argument that may be null (which stands for none).
+template <class T> T* VXMIdefinitionOrNull(VXMhandle Handle, VXMdefinitionKind Kind)
+{
+   return VXMdefinitionObjectOf<T>(Handle, Kind);
+}
+
+// The handle given to the host for a definition object (null for none).
+template <class T> VXMhandle VXMIhandOut(T* Object, VXMdefinitionKind Kind)
+{
+   return VXMdefinitionHandleOf(Object, Kind);
+}
+
+// Refuses the host's release of an object on which it holds no reference, naming the object and
+// why it may hold none (Why); nothing changes. Code 0x80000100, File as the source.
+[[noreturn]] void VXMIrefuseRelease(const char* Object, const char* Why, const char* File);
+
+// The host's release of a reference-counted object it may share with an owner (a sub-table with
+// its table, a node with its tree, a cell's date-time with its table): only a reference the host
+// took is dropped, and a release without one is refused as VXMIrefuseRelease says.
+template <class T>
+void VXMIhostRelease(T& Counted, const char* Object, const char* Why, const char* File)
+{
+   if (!Counted.hostRelease())
+      VXMIrefuseRelease(Object, Why, File);
 }
 
 // The shared Dump step: a new array of Text's length + 1 characters holding the text up to its

@@ -19,7 +19,8 @@ namespace
 {
 VXMcompositeGrammar& composite(VXMhandle Handle)
 {
-   return VXMIobject<VXMcompositeGrammar>(Handle, "VXMcompositeDll");
+   return VXMIdefinition<VXMcompositeGrammar>(Handle, VXMdefinitionKind::Composite,
+                                              "VXMcompositeDll");
 }
 
 // Refuses a grammar of another configuration (or engine) as the type of a sub-field: the file
@@ -226,7 +227,7 @@ VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t Field
                             VXMquotedName(Model.name()) +
                             " is not of a composite type: it has no composite grammar.",
                         __LINE__, "VXMcompositeDll", 0x80000100);
-      *pType = Model.fieldCompositeType(FieldIndex);
+      *pType = VXMIhandOut(Model.fieldCompositeType(FieldIndex), VXMdefinitionKind::Composite);
    });
 }
 
@@ -234,7 +235,8 @@ VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t Field
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMcompositeGrammar* pType = static_cast<VXMcompositeGrammar*>(Type);
+      VXMcompositeGrammar* pType =
+          VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
       checkSameConfig(Model, FieldIndex, pType, "Composite");
       checkNoCycle(Model, FieldIndex, pType);
       Model.setFieldCompositeType(FieldIndex, pType);
@@ -243,14 +245,20 @@ VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t Field
 
 VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = composite(Composite).fieldDateTimeGrammar(FieldIndex); });
+   return VXMIprotect(
+       [&]
+       {
+          *pGrammar = VXMIhandOut(composite(Composite).fieldDateTimeGrammar(FieldIndex),
+                                  VXMdefinitionKind::DateTimeGrammar);
+       });
 }
 
 VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMdateTimeGrammar* pGrammar = static_cast<VXMdateTimeGrammar*>(Grammar);
+      VXMdateTimeGrammar* pGrammar =
+          VXMIdefinitionOrNull<VXMdateTimeGrammar>(Grammar, VXMdefinitionKind::DateTimeGrammar);
       checkSameConfig(Model, FieldIndex, pGrammar, "Date/Time grammar");
       Model.setFieldDateTimeGrammar(FieldIndex, pGrammar);
    });
@@ -259,14 +267,19 @@ VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t Fie
 VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
    return VXMIprotect(
-       [&] { *pGrammar = composite(Composite).fieldEnumerationGrammar(FieldIndex); });
+       [&]
+       {
+          *pGrammar = VXMIhandOut(composite(Composite).fieldEnumerationGrammar(FieldIndex),
+                                  VXMdefinitionKind::EnumerationGrammar);
+       });
 }
 
 VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      VXMenumerationGrammar* pGrammar = static_cast<VXMenumerationGrammar*>(Grammar);
+      VXMenumerationGrammar* pGrammar = VXMIdefinitionOrNull<VXMenumerationGrammar>(
+          Grammar, VXMdefinitionKind::EnumerationGrammar);
       checkSameConfig(Model, FieldIndex, pGrammar, "Enumeration grammar");
       Model.setFieldEnumerationGrammar(FieldIndex, pGrammar);
    });

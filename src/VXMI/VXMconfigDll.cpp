@@ -21,7 +21,7 @@ namespace
 {
 VXMconfig& config(VXMhandle Handle)
 {
-   return VXMIobject<VXMconfig>(Handle, "VXMconfigDll");
+   return VXMIdefinition<VXMconfig>(Handle, VXMdefinitionKind::Configuration, "VXMconfigDll");
 }
 
 VXMsepInfo& level(VXMhandle Handle, uint32_t LevelIndex)

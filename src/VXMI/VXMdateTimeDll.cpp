@@ -22,7 +22,8 @@ VXMdateTimeInternal& dateTime(VXMhandle Handle)
 
 VXMdateTimeGrammar& grammar(VXMhandle Handle)
 {
-   return VXMIobject<VXMdateTimeGrammar>(Handle, "VXMdateTimeGrammarDll");
+   return VXMIdefinition<VXMdateTimeGrammar>(Handle, VXMdefinitionKind::DateTimeGrammar,
+                                             "VXMdateTimeGrammarDll");
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
@@ -41,14 +42,22 @@ VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime)
 
 VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime)
 {
-   return VXMIprotect([&] { dateTime(DateTime).AddRef(); });
+   return VXMIprotect([&] { dateTime(DateTime).hostAddRef(); });
 }
 
 VXMhandle _VXMdateTimeRelease(VXMhandle DateTime)
 {
    if (DateTime == nullptr)
       return nullptr;
-   return VXMIprotect([&] { dateTime(DateTime).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(dateTime(DateTime), "date-time",
+                          "take one with _VXMdateTimeAddRef first (a date-time from "
+                          "_VXMdateTimeCreate starts with none, and a cell's date-time from "
+                          "_VXMtableGetDateTime is its table's until the host takes one).",
+                          "VXMdateTimeDll");
+       });
 }
 
 VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate)

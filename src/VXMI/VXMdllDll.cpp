@@ -41,14 +41,21 @@ VXMhandle _VXMdllAddRef(VXMhandle Dll)
 {
    if (Dll == nullptr)
       return nullptr;
-   return VXMIprotect([&] { dll(Dll).AddRef(); });
+   return VXMIprotect([&] { dll(Dll).hostAddRef(); });
 }
 
 VXMhandle _VXMdllRelease(VXMhandle Dll)
 {
    if (Dll == nullptr)
       return nullptr;
-   return VXMIprotect([&] { dll(Dll).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(
+              dll(Dll), "library object",
+              "take one with _VXMdllAddRef first (_VXMdllCreate hands it out with none).",
+              "VXMdllDll");
+       });
 }
 
 VXMhandle _VXMdllLoadLibrary(VXMhandle Dll, const char* FileName, unsigned char Owner)

@@ -23,6 +23,13 @@ VXMengineInternal& engine(VXMhandle Engine)
    return VXMengineHandle::fromHandle(Engine).engineInternal();
 }
 
+// A place of the engine's match order, once the handle is checked.
+COLlistPlace place(VXMhandle Place)
+{
+   COL_PRE_AT("VXMengineDll", Place != NULL);
+   return VXMIdefinitionOrNull<COLvoidListNode>(Place, VXMdefinitionKind::MatchPlace);
+}
+
 // The incoming and outgoing configurations name one of the engine's configurations.
 void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, const char* Which)
 {
@@ -38,22 +45,23 @@ void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, cons
 // The four exports of each collection the engine owns: its count, the item at an index, a new
 // item at the end and the removal of the item at an index (_VXMengineGetCountOf<Name>,
 // _VXMengineGet<Name>, _VXMengineAdd<Name>, _VXMengineRemove<Name>).
-#define VXMI_ENGINE_COLLECTION(Name, Item)                                                          \
-   VXMhandle _VXMengineGetCountOf##Name(VXMhandle Engine, uint64_t* pCount)                         \
-   {                                                                                                \
-      return VXMIprotect([&] { *pCount = engine(Engine).countOf##Name(); });                        \
-   }                                                                                                \
-   VXMhandle _VXMengineGet##Name(VXMhandle Engine, uint32_t Index, VXMhandle* pItem)                \
-   {                                                                                                \
-      return VXMIprotect([&] { *pItem = engine(Engine).Item(Index); });                             \
-   }                                                                                                \
-   VXMhandle _VXMengineAdd##Name(VXMhandle Engine)                                                  \
-   {                                                                                                \
-      return VXMIprotect([&] { engine(Engine).add##Name(); });                                      \
-   }                                                                                                \
-   VXMhandle _VXMengineRemove##Name(VXMhandle Engine, uint32_t Index)                               \
-   {                                                                                                \
-      return VXMIprotect([&] { engine(Engine).remove##Name(Index); });                              \
+#define VXMI_ENGINE_COLLECTION(Name, Item, Kind)                                                   \
+   VXMhandle _VXMengineGetCountOf##Name(VXMhandle Engine, uint64_t* pCount)                        \
+   {                                                                                               \
+      return VXMIprotect([&] { *pCount = engine(Engine).countOf##Name(); });                       \
+   }                                                                                               \
+   VXMhandle _VXMengineGet##Name(VXMhandle Engine, uint32_t Index, VXMhandle* pItem)               \
+   {                                                                                               \
+      return VXMIprotect(                                                                          \
+          [&] { *pItem = VXMIhandOut(engine(Engine).Item(Index), VXMdefinitionKind::Kind); });     \
+   }                                                                                               \
+   VXMhandle _VXMengineAdd##Name(VXMhandle Engine)                                                 \
+   {                                                                                               \
+      return VXMIprotect([&] { engine(Engine).add##Name(); });                                     \
+   }                                                                                               \
+   VXMhandle _VXMengineRemove##Name(VXMhandle Engine, uint32_t Index)                              \
+   {                                                                                               \
+      return VXMIprotect([&] { engine(Engine).remove##Name(Index); });                             \
    }
 
 extern "C" {
@@ -81,7 +89,10 @@ VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* 
 
 VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, VXMhandle* pMessage)
 {
-   return VXMIprotect([&] { *pMessage = engine(Engine).message(MessageIndex); });
+   return VXMIprotect(
+       [&] {
+          *pMessage = VXMIhandOut(engine(Engine).message(MessageIndex), VXMdefinitionKind::Message);
+       });
 }
 
 VXMhandle _VXMengineAddMessage(VXMhandle Engine)
@@ -96,15 +107,16 @@ VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex)
 
 VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace)
 {
-   return VXMIprotect([&] { *pPlace = engine(Engine).firstMessage(); });
+   return VXMIprotect(
+       [&]
+       { *pPlace = VXMIhandOut(engine(Engine).firstMessage(), VXMdefinitionKind::MatchPlace); });
 }
 
 VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext)
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      COL_PRE_AT("VXMengineDll", Place != NULL);
-      *pNext = Model.nextMessage(static_cast<COLlistPlace>(Place));
+      *pNext = VXMIhandOut(Model.nextMessage(place(Place)), VXMdefinitionKind::MatchPlace);
    });
 }
 
@@ -112,8 +124,7 @@ VXMhandle _VXMengineMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      COL_PRE_AT("VXMengineDll", Place != NULL);
-      *pMessageIndex = Model.messageIndexFromMatchIndex(static_cast<COLlistPlace>(Place));
+      *pMessageIndex = Model.messageIndexFromMatchIndex(place(Place));
    });
 }
 
@@ -121,8 +132,7 @@ VXMhandle _VXMengineSetMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Pl
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      COL_PRE_AT("VXMengineDll", Place != NULL);
-      Model.setMessageIndexFromMatchIndex(static_cast<COLlistPlace>(Place), MessageIndex);
+      Model.setMessageIndexFromMatchIndex(place(Place), MessageIndex);
    });
 }
 
@@ -136,15 +146,19 @@ VXMhandle _VXMengineGetMessageMatchOrder(VXMhandle Engine, uint32_t MessageIndex
 
 VXMhandle _VXMengineMoveMessageInMatchOrder(VXMhandle Engine, VXMhandle Place, VXMhandle Before)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      COL_PRE_AT("VXMengineDll", Place != NULL);
-      // A message moved before itself stays where it is.
-      if (Place == Before)
-         return;
-      const uint32_t MessageIndex = Model.removeFromMatchOrder(static_cast<COLlistPlace>(Place));
-      Model.insertMessageInMatchOrder(static_cast<COLlistPlace>(Before), MessageIndex);
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMengineInternal& Model = engine(Engine);
+          // A message moved before itself stays where it is.
+          if (Place == Before)
+             return;
+          COLlistPlace Moved = place(Place);
+          COLlistPlace Next =
+              VXMIdefinitionOrNull<COLvoidListNode>(Before, VXMdefinitionKind::MatchPlace);
+          const uint32_t MessageIndex = Model.removeFromMatchOrder(Moved);
+          Model.insertMessageInMatchOrder(Next, MessageIndex);
+       });
 }
 
 VXMhandle _VXMengineSetLastMessageMatchesAll(VXMhandle Engine, unsigned char Flag)
@@ -193,11 +207,11 @@ VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* 
    });
 }
 
-VXMI_ENGINE_COLLECTION(Segment, segment)
-VXMI_ENGINE_COLLECTION(Composite, composite)
-VXMI_ENGINE_COLLECTION(DateTimeGrammar, dateTimeGrammar)
-VXMI_ENGINE_COLLECTION(EnumerationGrammar, enumerationGrammar)
-VXMI_ENGINE_COLLECTION(Table, table)
+VXMI_ENGINE_COLLECTION(Segment, segment, Segment)
+VXMI_ENGINE_COLLECTION(Composite, composite, Composite)
+VXMI_ENGINE_COLLECTION(DateTimeGrammar, dateTimeGrammar, DateTimeGrammar)
+VXMI_ENGINE_COLLECTION(EnumerationGrammar, enumerationGrammar, EnumerationGrammar)
+VXMI_ENGINE_COLLECTION(Table, table, TableDefinition)
 
 VXMhandle _VXMengineClear(VXMhandle Engine)
 {
@@ -304,7 +318,8 @@ VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigInde
 
 VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig)
 {
-   return VXMIprotect([&] { *pConfig = &engine(Engine).config(); });
+   return VXMIprotect(
+       [&] { *pConfig = VXMIhandOut(&engine(Engine).config(), VXMdefinitionKind::Configuration); });
 }
 
 VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const char* DatabaseName, const char* UserName, const char* Password)

@@ -76,7 +76,17 @@ VXMhandle _VXMengineRelease(VXMhandle Engine)
 {
    if (Engine == nullptr)
       return nullptr;
-   return VXMIprotect([&] { VXMengineHandle::fromHandle(Engine).release(); });
+   return VXMIprotect(
+       [&]
+       {
+          if (!VXMengineHandle::fromHandle(Engine).release())
+             VXMIrefuseRelease(
+                 "engine",
+                 "take one with _VXMengineAddRef first (_VXMengineCreate hands it out "
+                 "with none; in per-thread mode each thread's engine counts the "
+                 "references taken on that thread).",
+                 "VXMengineDll");
+       });
 }
 
 VXMhandle _VXMoptimizeForUtf8(int32_t Flag)

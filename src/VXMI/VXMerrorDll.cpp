@@ -160,6 +160,11 @@ VXMhandle _VXMexceptionRelease(VXMhandle Handle)
       COLerror& Exception = liveException(Handle);
       ExceptionRegistry& Registry = exceptions();
       std::lock_guard<std::mutex> Guard(Registry.Lock);
+      if (Exception.referenceCount() == 0)
+         VXMIrefuseRelease("exception object",
+                           "take one with _VXMexceptionAddRef first (_VXMexceptionCreate hands "
+                           "it out with none).",
+                           "VXMexceptionDll");
       if (Exception.referenceCount() == 1)
          Registry.Live.erase(&Exception);
       Exception.Release();

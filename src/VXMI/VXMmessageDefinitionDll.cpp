@@ -17,7 +17,8 @@ namespace
 {
 VXMmessageDefinitionInternal& message(VXMhandle Handle)
 {
-   return VXMIobject<VXMmessageDefinitionInternal>(Handle, "VXMmessageDll");
+   return VXMIdefinition<VXMmessageDefinitionInternal>(Handle, VXMdefinitionKind::Message,
+                                                       "VXMmessageDll");
 }
 
 // An identifier names a segment grammar of the current configuration: with none, it has nothing
@@ -71,12 +72,21 @@ VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
 
 VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = &message(Message).tableGrammar(); });
+   return VXMIprotect(
+       [&] {
+          *pGrammar =
+              VXMIhandOut(&message(Message).tableGrammar(), VXMdefinitionKind::TableGrammar);
+       });
 }
 
 VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = &message(Message).messageGrammar(); });
+   return VXMIprotect(
+       [&]
+       {
+          *pGrammar =
+              VXMIhandOut(&message(Message).messageGrammar(), VXMdefinitionKind::MessageGrammar);
+       });
 }
 
 VXMhandle _VXMmessageGetIgnoreUnknownSegments(VXMhandle Message, uint64_t* pFlag)

@@ -20,7 +20,7 @@ namespace
 {
 VXMsegmentGrammar& segment(VXMhandle Handle)
 {
-   return VXMIobject<VXMsegmentGrammar>(Handle, "VXMsegmentDll");
+   return VXMIdefinition<VXMsegmentGrammar>(Handle, VXMdefinitionKind::Segment, "VXMsegmentDll");
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
@@ -159,14 +159,20 @@ VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const 
 
 VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite)
 {
-   return VXMIprotect([&] { *pComposite = segment(Segment).fieldType(FieldIndex); });
+   return VXMIprotect(
+       [&]
+       {
+          *pComposite =
+              VXMIhandOut(segment(Segment).fieldType(FieldIndex), VXMdefinitionKind::Composite);
+       });
 }
 
 VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite)
 {
    return VXMIprotect([&] {
       VXMsegmentGrammar& Model = segment(Segment);
-      VXMcompositeGrammar* pType = static_cast<VXMcompositeGrammar*>(Composite);
+      VXMcompositeGrammar* pType =
+          VXMIdefinitionOrNull<VXMcompositeGrammar>(Composite, VXMdefinitionKind::Composite);
       // A composite of another configuration: the file could not name it, and removing it or
       // its configuration would leave the field pointing at a deleted grammar.
       const VXMengineInternal* pEngine = Model.rootEngine();

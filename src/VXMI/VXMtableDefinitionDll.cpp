@@ -21,7 +21,8 @@ namespace
 {
 VXMtableDefinitionInternal& table(VXMhandle Handle)
 {
-   return VXMIobject<VXMtableDefinitionInternal>(Handle, "VXMtableDefinitionDll");
+   return VXMIdefinition<VXMtableDefinitionInternal>(Handle, VXMdefinitionKind::TableDefinition,
+                                                     "VXMtableDefinitionDll");
 }
 
 // The table behind Handle, once ColumnIndex is known to name one of its columns.

@@ -69,19 +69,29 @@ VXMhandle _VXMtableAddRef(VXMhandle Table)
 {
    if (Table == nullptr)
       return nullptr;
-   return VXMIprotect([&] { heldTable(Table).AddRef(); });
+   return VXMIprotect([&] { heldTable(Table).hostAddRef(); });
 }
 
 VXMhandle _VXMtableRelease(VXMhandle Table)
 {
    if (Table == nullptr)
       return nullptr;
-   return VXMIprotect([&] { heldTable(Table).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(
+              heldTable(Table), "table",
+              "take one with _VXMtableAddRef first (a table from _VXMtableCreate starts "
+              "with none, and a sub-table is its table's until the host takes one).",
+              "VXMtableDll");
+       });
 }
 
 VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)
 {
-   return VXMIprotect([&] { *pGrammar = table(Table).tableGrammar(); });
+   return VXMIprotect(
+       [&]
+       { *pGrammar = VXMIhandOut(table(Table).tableGrammar(), VXMdefinitionKind::TableGrammar); });
 }
 
 VXMhandle _VXMtableName(VXMhandle Table, const char** pName)

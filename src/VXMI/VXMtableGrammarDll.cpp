@@ -25,7 +25,8 @@ namespace
 {
 VXMtableGrammarInternal& grammar(VXMhandle Handle)
 {
-   return VXMIobject<VXMtableGrammarInternal>(Handle, "VXMtableGrammarDll");
+   return VXMIdefinition<VXMtableGrammarInternal>(Handle, VXMdefinitionKind::TableGrammar,
+                                                  "VXMtableGrammarDll");
 }
 
 // "table grammar `Name' of message `Message'" for error texts; never fails, so that it can
@@ -171,7 +172,7 @@ VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       boundTable(Model);
-      *pTable = Model.table();
+      *pTable = VXMIhandOut(Model.table(), VXMdefinitionKind::TableDefinition);
    });
 }
 
@@ -179,21 +180,26 @@ VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      VXMIcheckHandle(Table, "VXMtableGrammarDll");
+      VXMtableDefinitionInternal& Bound = VXMIdefinition<VXMtableDefinitionInternal>(
+          Table, VXMdefinitionKind::TableDefinition, "VXMtableGrammarDll");
       // Refuses a node with sub grammars before anything changes.
-      Model.setTable(static_cast<VXMtableDefinitionInternal*>(Table));
+      Model.setTable(&Bound);
       Model.setIsNode(true);
    });
 }
 
 VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage)
 {
-   return VXMIprotect([&] { *pMessage = grammar(Grammar).messageDefinition(); });
+   return VXMIprotect(
+       [&] {
+          *pMessage = VXMIhandOut(grammar(Grammar).messageDefinition(), VXMdefinitionKind::Message);
+       });
 }
 
 VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent)
 {
-   return VXMIprotect([&] { *pParent = grammar(Grammar).parent(); });
+   return VXMIprotect(
+       [&] { *pParent = VXMIhandOut(grammar(Grammar).parent(), VXMdefinitionKind::TableGrammar); });
 }
 
 VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount)
@@ -207,7 +213,7 @@ VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
       VXMtableGrammarInternal* pSub = Model.subGrammar(GrammarIndex);
-      *pSubGrammar = pSub;
+      *pSubGrammar = VXMIhandOut(pSub, VXMdefinitionKind::TableGrammar);
    });
 }
 
@@ -236,8 +242,8 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      VXMIcheckHandle(SubGrammar, "VXMtableGrammarDll");
-      VXMtableGrammarInternal* pNode = static_cast<VXMtableGrammarInternal*>(SubGrammar);
+      VXMtableGrammarInternal* pNode = &VXMIdefinition<VXMtableGrammarInternal>(
+          SubGrammar, VXMdefinitionKind::TableGrammar, "VXMtableGrammarDll");
       if (GrammarIndex < Model.countOfSubGrammar() && Model.subGrammar(GrammarIndex) == pNode)
          return;
       // A root belongs to its message definition and cannot be handed to another owner.
@@ -262,7 +268,12 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
 
 VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar)
 {
-   return VXMIprotect([&] { *pMessageGrammar = grammar(Grammar).messageGrammar(); });
+   return VXMIprotect(
+       [&]
+       {
+          *pMessageGrammar =
+              VXMIhandOut(grammar(Grammar).messageGrammar(), VXMdefinitionKind::MessageGrammar);
+       });
 }
 
 VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex)
@@ -286,7 +297,9 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
       VXMI_PRE("VXMtableGrammarDll", MessageGrammar != (void*)(-1), "pGrammar != (void*)(-1)");
       // The grammar root is a node of the owning message's grammar in the current
       // configuration: a definition file names it by its place in that tree.
-      if (const VXMmessageGrammar* pNode = static_cast<const VXMmessageGrammar*>(MessageGrammar))
+      VXMmessageGrammar* pBound = VXMIdefinitionOrNull<VXMmessageGrammar>(
+          MessageGrammar, VXMdefinitionKind::MessageGrammar);
+      if (const VXMmessageGrammar* pNode = pBound)
       {
          const VXMmessageGrammar* pRoot = pNode;
          while (pRoot->parent() != nullptr)
@@ -296,9 +309,8 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
             refuseShape(Model, "can be bound only to a node of the grammar of its own message "
                                "in the current configuration.");
       }
-      checkFieldIndex(Model, static_cast<const VXMmessageGrammar*>(MessageGrammar), FieldIndex);
-      Model.setGrammarRoot(static_cast<VXMmessageGrammar*>(MessageGrammar), FieldIndex,
-                           (AutoMap & 0xFFu) != 0);
+      checkFieldIndex(Model, pBound, FieldIndex);
+      Model.setGrammarRoot(pBound, FieldIndex, (AutoMap & 0xFFu) != 0);
    });
 }
 
@@ -323,18 +335,21 @@ VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
 
 VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
 {
-   return VXMIprotect([&] { *pMapItem = &mapItem(grammar(Grammar), MapIndex); });
+   return VXMIprotect(
+       [&] {
+          *pMapItem = VXMIhandOut(&mapItem(grammar(Grammar), MapIndex), VXMdefinitionKind::MapItem);
+       });
 }
 
 VXMhandle _VXMtableGrammarSetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle MapItem)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      VXMIcheckHandle(MapItem, "VXMtableGrammarDll");
       boundTable(Model);
       VXMtableDefinitionInternal* pTable = Model.table();
       pTable->mapSet(Model.tableMapSetIndex())
-         .setMapItem(MapIndex, *static_cast<const VXMmapItem*>(MapItem));
+         .setMapItem(MapIndex, VXMIdefinition<const VXMmapItem>(MapItem, VXMdefinitionKind::MapItem,
+                                                                 "VXMtableGrammarDll"));
    });
 }
 

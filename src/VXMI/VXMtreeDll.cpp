@@ -62,14 +62,23 @@ VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
 {
    if (Tree == nullptr)
       return nullptr;
-   return VXMIprotect([&] { tree(Tree).AddRef(); });
+   return VXMIprotect([&] { tree(Tree).hostAddRef(); });
 }
 
 VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree)
 {
    if (Tree == nullptr)
       return nullptr;
-   return VXMIprotect([&] { tree(Tree).Release(); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMIhostRelease(
+              tree(Tree), "untyped tree",
+              "take one with _VXMuntypedMessageTreeAddRef first (a tree from "
+              "_VXMuntypedMessageTreeCreate or _VXMengineGetErrorTree starts with none, "
+              "and a node is its tree's until the host takes one).",
+              "VXMuntypedMessageTreeDll");
+       });
 }
 
 VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode)
@@ -167,7 +176,7 @@ VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment)
 {
    return VXMIprotect([&] {
       VXMsegmentGrammar* pModel = tree(Tree).segment();
-      *pSegment = pModel;
+      *pSegment = VXMIhandOut(pModel, VXMdefinitionKind::Segment);
    });
 }
 
@@ -223,11 +232,12 @@ VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhand
 {
    return VXMIprotect([&] {
       VXMuntypedMessageTree& Node = tree(Tree);
-      VXMIcheckHandle(Config, "VXMuntypedMessageTreeDll");
+      const VXMconfig& Separators = VXMIdefinition<const VXMconfig>(
+          Config, VXMdefinitionKind::Configuration, "VXMuntypedMessageTreeDll");
       COL_PRE_AT("VXMuntypedMessageTreeDll", Destination != NULL);
       COL_PRE_AT("VXMuntypedMessageTreeDll", Level <= 0xFFFFFFFFu);
       COLstring Text;
-      Node.flatwire(Text, *static_cast<const VXMconfig*>(Config), unsigned(Level));
+      Node.flatwire(Text, Separators, unsigned(Level));
       const uint64_t FullLength = uint64_t(Text.size());
       // The caller's buffer holds Length + 1 bytes: at most Length bytes of text, then the
       // terminating zero, which is written even when the text is cut (FullLength > Length).

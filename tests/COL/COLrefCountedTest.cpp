@@ -73,3 +73,25 @@ TEST(COLrefCounted, ReleasingAnUnreferencedObjectIsAFailedPrecondition)
       EXPECT_NE(std::string(Error.description().c_str()).find("m_CountOfRef > 0"), std::string::npos);
    }
 }
+
+// The host's references are its own: an object an owner holds is not the host's to release
+// until the host takes a reference, and a refused release changes nothing.
+TEST(COLrefCounted, RefusesAHostReleaseWithoutAHostReference)
+{
+   Destroyed = 0;
+   auto* pOwned = new Counted;
+   COLref<Counted> Owner(pOwned);
+   EXPECT_FALSE(pOwned->hostRelease());
+   EXPECT_EQ(1, pOwned->referenceCount());
+   pOwned->hostAddRef();
+   EXPECT_EQ(2, pOwned->referenceCount());
+   EXPECT_TRUE(pOwned->hostRelease());
+   EXPECT_FALSE(pOwned->hostRelease());
+   EXPECT_EQ(1, pOwned->referenceCount());
+   EXPECT_EQ(0, Destroyed.load());
+   // The host's last reference, once the owner let go, destroys the object.
+   pOwned->hostAddRef();
+   Owner = nullptr;
+   EXPECT_TRUE(pOwned->hostRelease());
+   EXPECT_EQ(1, Destroyed.load());
+}

@@ -2,8 +2,9 @@
  * own; a tree without segments flattens to the empty message; a move onto the item's own index
  * succeeds and changes nothing; the message character set getter writes its out-parameter; and
  * a sub-table is refused as the table of a parse; a date-time read from a cell stays the cell's
- * while the cell is set. Each case runs in a child process of its own,
- * so that a crash or an abort fails that case. */
+ * while the cell is set; a release of what the host holds no reference on (a borrowed sub-table,
+ * tree node or cell date-time, a new object) is refused and frees nothing. Each case runs in a
+ * child process of its own, so that a crash or an abort fails that case. */
 #include "vxmiSample.h"
 
 
@@ -216,18 +217,104 @@ static void cellDateTimeStaysWhileTheCellIsSet(void)
    CHECK_TEXT(takeError(X(_VXMtableRelease)(Root)), "(no error)");
 }
 
+/* Releases the host owes nothing for: a sub-table, a tree node and a cell's date-time are their
+ * owner's until the host AddRefs them, and new objects start with no reference. Each release is
+ * refused, saying so, and the owner and the object work on. */
+static const char NoTableRef[] =
+    "The table was released without a reference of the host's: take one with _VXMtableAddRef "
+    "first (a table from _VXMtableCreate starts with none, and a sub-table is its table's until "
+    "the host takes one). Nothing was released.";
+static const char NoTreeRef[] =
+    "The untyped tree was released without a reference of the host's: take one with "
+    "_VXMuntypedMessageTreeAddRef first (a tree from _VXMuntypedMessageTreeCreate or "
+    "_VXMengineGetErrorTree starts with none, and a node is its tree's until the host takes one). "
+    "Nothing was released.";
+static const char NoDateTimeRef[] =
+    "The date-time was released without a reference of the host's: take one with "
+    "_VXMdateTimeAddRef first (a date-time from _VXMdateTimeCreate starts with none, and a cell's "
+    "date-time from _VXMtableGetDateTime is its table's until the host takes one). Nothing was "
+    "released.";
+static const char NoEngineRef[] =
+    "The engine was released without a reference of the host's: take one with _VXMengineAddRef "
+    "first (_VXMengineCreate hands it out with none; in per-thread mode each thread's engine "
+    "counts the references taken on that thread). Nothing was released.";
+
+static void borrowedHandlesRefuseARelease(void)
+{
+   VXMhandle Root = NULL, Patient = NULL, Tree = NULL, Node = NULL, Stamp = NULL, Fresh = NULL;
+   uint64_t Tables = 0, Index = 0, Column = 0, Place = 0xFFFFFFFF, Rows = 0, Count = 0;
+   double Date = 0;
+   uint32_t i;
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL);
+   for (i = 0; i < Tables; ++i)
+   {
+      VXMhandle Table = NULL;
+      const char* Name = NULL;
+      CHECK(X(_VXMengineGetTable)(Engine, i, &Table) == NULL);
+      CHECK(X(_VXMtableDefinitionGetTableName)(Table, &Name) == NULL);
+      if (Name != NULL && strcmp(Name, "Patient") == 0)
+         CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Table, "Stamp", 4)), "(no error)");
+   }
+   CHECK(X(_VXMtableCreate)(&Root) == NULL && X(_VXMtableAddRef)(Root) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Root)),
+              "(no error)");
+   CHECK(X(_VXMtableGetSubTableIndex)(Root, "Patient", &Place) == NULL && Place != 0xFFFFFFFF);
+   CHECK(X(_VXMtableSubTable)(Root, 0, Place, &Patient) == NULL && Patient != NULL);
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Patient)), NoTableRef);
+   CHECK((uint32_t)LastCode == 0x80000100u);
+   CHECK(X(_VXMtableCountOfRow)(Patient, &Rows) == NULL && Rows == 1);
+   /* One reference taken, one given back: a second release is refused, the root still holds it. */
+   CHECK_TEXT(takeError(X(_VXMtableAddRef)(Patient)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Patient)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Patient)), NoTableRef);
+   CHECK(X(_VXMtableCountOfRow)(Patient, &Rows) == NULL && Rows == 1);
+
+   CHECK_TEXT(takeError(X(_VXMtableColumnIndex)(Patient, "Stamp", &Column)), "(no error)");
+   CHECK(X(_VXMtableGetDateTime)(Patient, Column, 0, &Stamp) == NULL && Stamp != NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Stamp)), NoDateTimeRef);
+   CHECK_TEXT(takeError(X(_VXMdateTimeGetDATE)(Stamp, &Date)), "(no error)");
+
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL &&
+         X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineSimpleParse)(Engine, SampleAdtA04, Tree, &Index)),
+              "(no error)");
+   CHECK(X(_VXMuntypedMessageTreeSubNode)(Tree, 1, 0, &Node) == NULL && Node != NULL);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(Node)), NoTreeRef);
+   CHECK(X(_VXMuntypedMessageTreeCountOfSubNode)(Node, &Count) == NULL && Count > 0);
+   CHECK(countOfSubNode(Tree) > 1);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(Tree)), "(no error)");
+
+   /* New objects: refused until the host takes its reference. */
+   CHECK(X(_VXMtableCreate)(&Fresh) == NULL);
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Fresh)), NoTableRef);
+   CHECK(X(_VXMtableAddRef)(Fresh) == NULL && X(_VXMtableRelease)(Fresh) == NULL);
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Fresh) == NULL);
+   CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(Fresh)), NoTreeRef);
+   CHECK(X(_VXMuntypedMessageTreeAddRef)(Fresh) == NULL &&
+         X(_VXMuntypedMessageTreeRelease)(Fresh) == NULL);
+   CHECK(X(_VXMdateTimeCreate)(&Fresh) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Fresh)), NoDateTimeRef);
+   CHECK(X(_VXMdateTimeAddRef)(Fresh) == NULL && X(_VXMdateTimeRelease)(Fresh) == NULL);
+   CHECK(X(_VXMengineCreate)(&Fresh) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineRelease)(Fresh)), NoEngineRef);
+   CHECK(X(_VXMengineAddRef)(Fresh) == NULL && X(_VXMengineRelease)(Fresh) == NULL);
+
+   CHECK_TEXT(takeError(X(_VXMtableRelease)(Root)), "(no error)");
+}
+
 static const struct
 {
    const char* Name;
    void (*Run)(void);
 } Cases[] = {
-   {"error tree is the host's, parser version 0", errorTreeOfVersion0},
-   {"error tree is the host's, parser version 1", errorTreeOfVersion1},
-   {"empty trees flatten", emptyTreesFlatten},
-   {"moves onto their own index", movesOntoTheirOwnIndex},
-   {"message character set", messageCharSetIsWritten},
-   {"sub-table refused as parse table", subTableRefusedAsParseTable},
-   {"cell date-time stays while the cell is set", cellDateTimeStaysWhileTheCellIsSet},
+    {"error tree is the host's, parser version 0", errorTreeOfVersion0},
+    {"error tree is the host's, parser version 1", errorTreeOfVersion1},
+    {"empty trees flatten", emptyTreesFlatten},
+    {"moves onto their own index", movesOntoTheirOwnIndex},
+    {"message character set", messageCharSetIsWritten},
+    {"sub-table refused as parse table", subTableRefusedAsParseTable},
+    {"cell date-time stays while the cell is set", cellDateTimeStaysWhileTheCellIsSet},
+    {"borrowed handles refuse a release", borrowedHandlesRefuseARelease},
 };
 
 /* One case on an engine of its own. */

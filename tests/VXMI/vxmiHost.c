@@ -76,8 +76,10 @@ static void testErrorHandles(void)
 
    /* References: releasing an unreferenced error is refused and leaves it alive. */
    Failure = X(_VXMreferenceRelease)(Error);
-   CHECK_TEXT(takeError(Failure), "_VXMreferenceRelease refused the call: the object holds no "
-                                  "reference to release (AddRef it once for each Release).");
+   CHECK_TEXT(takeError(Failure),
+              "The error was released without a reference of the host's: take one with "
+              "_VXMreferenceAddRef first, or free the error with _VXMerrorRelease (an error "
+              "handle comes with none). Nothing was released.");
    CHECK(X(_VXMerrorGetDescription)(Error, &Text) == NULL);
    CHECK_TEXT(Text, "broken");
    CHECK(X(_VXMreferenceAddRef)(Error) == NULL);
@@ -109,8 +111,9 @@ static void testExceptions(void)
    CHECK(X(_VXMexceptionGetKey)(NULL, 4, &Text) == NULL);
    CHECK_TEXT(Text, "");
    CHECK_TEXT(takeError(X(_VXMexceptionRelease)(Exception)),
-              "_VXMexceptionRelease refused the call: the object holds no reference to release "
-              "(AddRef it once for each Release).");
+              "The exception object was released without a reference of the host's: take one "
+              "with _VXMexceptionAddRef first (_VXMexceptionCreate hands it out with none). "
+              "Nothing was released.");
    CHECK(X(_VXMexceptionAddRef)(Exception) == NULL);
    CHECK(X(_VXMexceptionRelease)(Exception) == NULL);
    CHECK_TEXT(takeError(X(_VXMexceptionGetCode)(NULL, &Number)),
@@ -606,9 +609,8 @@ static void testDateTimes(void)
    CHECK(X(_VXMdateTimeSetNull)(Value) == NULL);
    CHECK(X(_VXMdateTimeGetIsNull)(Value, &Short) == NULL && Short == 1);
    CHECK(X(_VXMdateTimeRelease)(NULL) == NULL);
-   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Value)),
-              "_VXMdateTimeRelease refused the call: the object holds no reference to release "
-              "(AddRef it once for each Release).");
+   CHECK(startsWith(takeError(X(_VXMdateTimeRelease)(Value)),
+                    "The date-time was released without a reference of the host's: "));
    CHECK(X(_VXMdateTimeAddRef)(Value) == NULL);
    CHECK(X(_VXMdateTimeRelease)(Value) == NULL);
 }
@@ -626,7 +628,8 @@ static void testEngineLoadAndSave(void)
    CHECK(X(_VXMengineAddRef)(NULL) == NULL);
    CHECK(X(_VXMengineRelease)(NULL) == NULL);
    CHECK(X(_VXMengineCreate)(&Engine) == NULL && Engine != NULL);
-   CHECK(startsWith(takeError(X(_VXMengineRelease)(Engine)), "_VXMengineRelease refused the call: "));
+   CHECK(startsWith(takeError(X(_VXMengineRelease)(Engine)),
+                    "The engine was released without a reference of the host's: "));
    CHECK_TEXT(takeError(X(_VXMengineLoad)(NULL, Path)),
               "_VXMengineLoad refused the call: the handle given is null.");
    CHECK_TEXT(takeError(X(_VXMengineLoad)((VXMhandle)(intptr_t)-1, Path)),
@@ -795,7 +798,10 @@ static void testLibrariesAndEvents(void)
    unsigned char Signalled = 7;
 
    CHECK(X(_VXMdllCreate)(&Dll) == NULL && Dll != NULL);
-   CHECK(startsWith(takeError(X(_VXMdllRelease)(Dll)), "_VXMdllRelease refused the call: "));
+   CHECK_TEXT(takeError(X(_VXMdllRelease)(Dll)),
+              "The library object was released without a reference of the host's: take one "
+              "with _VXMdllAddRef first (_VXMdllCreate hands it out with none). Nothing was "
+              "released.");
    CHECK(X(_VXMdllAddRef)(Dll) == NULL);
    CHECK_TEXT(takeError(X(_VXMdllLoadLibrary)(Dll, "", 1)), "Unable to load library, NULL file name.\n");
    CHECK(LastCode == (int64_t)(int32_t)0x80000500u);

@@ -848,8 +848,10 @@ static void testUntypedTrees(void)
    /* A tree nobody took: releasing it fails and leaves it alive. */
    CHECK_OK(X(_VXMuntypedMessageTreeCreate)(&Tree));
    CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(Tree),
-               "_VXMuntypedMessageTreeRelease refused the call: the object holds no reference to "
-               "release (AddRef it once for each Release).");
+               "The untyped tree was released without a reference of the host's: take one with "
+               "_VXMuntypedMessageTreeAddRef first (a tree from _VXMuntypedMessageTreeCreate or "
+               "_VXMengineGetErrorTree starts with none, and a node is its tree's until the host "
+               "takes one). Nothing was released.");
    CHECK_OK(X(_VXMuntypedMessageTreeAddRef)(Tree));
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
    CHECK(X(_VXMengineRelease)(Engine) == NULL);

@@ -10,6 +10,10 @@
  *   text and last table are read after the join, until the handle's last release;
  * - loadHoldsUpNoCall: in per-thread mode, a load that waits inside its file holds up no call of
  *   another thread on the same handle (the library's fopen is gated for one path);
+ * - loadBetweenCalls: in per-thread mode, a thread holds handles of its engine's definition
+ *   objects while the main thread loads; they answer until the thread's next call on the engine
+ *   takes the load, then each is refused naming its kind (never freed memory), and handles taken
+ *   again work;
  * - retiredNetwork: the retired network families called from several threads.
  * Run under the sanitizer build and under ThreadSanitizer, where a race report fails the test.
  * VXMI_STRESS_SECONDS repeats the patterns for that long and prints how many rounds ran. */
@@ -590,6 +594,166 @@ static void loadHoldsUpNoCall(const char* Definition)
    unsetenv("VXM_JAVA_THREAD_LOCK");
 }
 
+/* ---- loadBetweenCalls ------------------------------------------------------------------- */
+
+/* One use of a definition handle (the engine's handle is given for the calls that take both). */
+typedef VXMhandle (*HandleUse)(VXMhandle Engine, VXMhandle Handle);
+
+static VXMhandle useMatchIndex(VXMhandle Engine, VXMhandle Place)
+{
+   uint32_t Index = 0;
+   return X(_VXMengineMessageIndexFromMatchIndex)(Engine, Place, &Index);
+}
+static VXMhandle useNextMessage(VXMhandle Engine, VXMhandle Place)
+{
+   VXMhandle Next = NULL;
+   return X(_VXMengineNextMessage)(Engine, Place, &Next);
+}
+static VXMhandle useMessage(VXMhandle Engine, VXMhandle Message)
+{
+   const char* Name = NULL;
+   (void)Engine;
+   return X(_VXMmessageGetName)(Message, &Name);
+}
+static VXMhandle useSegment(VXMhandle Engine, VXMhandle Segment)
+{
+   const char* Name = NULL;
+   (void)Engine;
+   return X(_VXMsegmentGetName)(Segment, &Name);
+}
+static VXMhandle useComposite(VXMhandle Engine, VXMhandle Composite)
+{
+   const char* Name = NULL;
+   (void)Engine;
+   return X(_VXMcompositeGetName)(Composite, &Name);
+}
+static VXMhandle useConfig(VXMhandle Engine, VXMhandle Config)
+{
+   uint64_t Version = 0;
+   (void)Engine;
+   return X(_VXMconfigGetParserVersion)(Config, &Version);
+}
+static VXMhandle useTableDefinition(VXMhandle Engine, VXMhandle Table)
+{
+   const char* Description = NULL;
+   (void)Engine;
+   return X(_VXMtableDefinitionGetDescription)(Table, &Description);
+}
+static VXMhandle useTableGrammar(VXMhandle Engine, VXMhandle Grammar)
+{
+   const char* Name = NULL;
+   (void)Engine;
+   return X(_VXMtableGrammarGetName)(Grammar, &Name);
+}
+
+enum
+{
+   HeldKinds = 8
+};
+static const struct
+{
+   const char* Kind; /* as the refusal names it */
+   HandleUse Use;
+} HeldUses[HeldKinds] = {
+    {"match-order place", useMatchIndex},
+    {"match-order place", useNextMessage},
+    {"message", useMessage},
+    {"segment", useSegment},
+    {"composite", useComposite},
+    {"configuration", useConfig},
+    {"table definition", useTableDefinition},
+    {"table grammar", useTableGrammar},
+};
+
+/* Takes this thread's handle of each kind of HeldUses, in its order. */
+static int takeHandles(VXMhandle Engine, VXMhandle* Handles)
+{
+   VXMhandle Message = NULL;
+   int Ok = ok(X(_VXMengineFirstMessage)(Engine, &Handles[0]));
+   Handles[1] = Handles[0];
+   Ok &= ok(X(_VXMengineGetMessage)(Engine, 0, &Message));
+   Handles[2] = Message;
+   Ok &= ok(X(_VXMengineGetSegment)(Engine, 0, &Handles[3]));
+   Ok &= ok(X(_VXMengineGetComposite)(Engine, 0, &Handles[4]));
+   Ok &= ok(X(_VXMengineConfig)(Engine, &Handles[5]));
+   Ok &= ok(X(_VXMengineGetTable)(Engine, 0, &Handles[6]));
+   Ok &= ok(X(_VXMmessageGetTableGrammar)(Message, &Handles[7]));
+   return Ok;
+}
+
+struct Holder
+{
+   VXMhandle Engine;
+   pthread_barrier_t* Step;
+   /* 1 when the use answered before the load reached the thread, after it, and again with a
+    * handle taken anew; the refusal's text after it. */
+   int Before[HeldKinds], Fresh[HeldKinds], TookAll;
+   char After[HeldKinds][512];
+};
+
+static void* holdAcrossLoad(void* Argument)
+{
+   struct Holder* Mine = (struct Holder*)Argument;
+   VXMhandle Handles[HeldKinds];
+   int Index;
+   Mine->TookAll = takeHandles(Mine->Engine, Handles);
+   pthread_barrier_wait(Mine->Step); /* the main thread loads */
+   pthread_barrier_wait(Mine->Step);
+   /* The load reaches this thread's engine at its next call on the engine handle: until then
+    * the handles name what they named. */
+   for (Index = 2; Index < HeldKinds; ++Index)
+      Mine->Before[Index] = ok(HeldUses[Index].Use(Mine->Engine, Handles[Index]));
+   /* The place's own call takes the load first, then meets the place that went with it; every
+    * other handle is refused from then on. */
+   for (Index = 0; Index < HeldKinds; ++Index)
+   {
+      VXMhandle Error = HeldUses[Index].Use(Mine->Engine, Handles[Index]);
+      const char* Text = "(no error)";
+      if (Error != NULL)
+         X(_VXMerrorGetDescription)(Error, &Text);
+      snprintf(Mine->After[Index], sizeof Mine->After[Index], "%s", Text);
+      ok(Error);
+   }
+   Mine->TookAll &= takeHandles(Mine->Engine, Handles);
+   for (Index = 0; Index < HeldKinds; ++Index)
+      Mine->Fresh[Index] = ok(HeldUses[Index].Use(Mine->Engine, Handles[Index]));
+   return NULL;
+}
+
+static void loadBetweenCalls(const char* Definition)
+{
+   struct Holder Holder;
+   pthread_barrier_t Step;
+   pthread_t Thread;
+   int Index;
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   memset(&Holder, 0, sizeof Holder);
+   Holder.Engine = newHeldEngine();
+   Holder.Step = &Step;
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Holder.Engine, Definition)), "(no error)");
+   pthread_barrier_init(&Step, NULL, 2);
+   CHECK(pthread_create(&Thread, NULL, holdAcrossLoad, &Holder) == 0);
+   pthread_barrier_wait(&Step);
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Holder.Engine, Definition)), "(no error)");
+   pthread_barrier_wait(&Step);
+   pthread_join(Thread, NULL);
+   pthread_barrier_destroy(&Step);
+   CHECK(Holder.TookAll);
+   for (Index = 0; Index < HeldKinds; ++Index)
+   {
+      char Expected[128];
+      snprintf(Expected, sizeof Expected,
+               "The %s handle names no %s of the engine's definition:", HeldUses[Index].Kind,
+               HeldUses[Index].Kind);
+      CHECK(Index < 2 || Holder.Before[Index]);
+      if (!startsWith(Holder.After[Index], Expected))
+         CHECK_TEXT(Holder.After[Index], Expected);
+      CHECK(Holder.Fresh[Index]);
+   }
+   releaseEngine(Holder.Engine);
+   unsetenv("VXM_JAVA_THREAD_LOCK");
+}
+
 /* ---- retiredNetwork --------------------------------------------------------------------- */
 
 static void* callNetwork(void* Argument)
@@ -674,6 +838,7 @@ int main(int argc, char** argv)
       sharedEngine(Engine);
       Loads += perThread(Definition);
       loadHoldsUpNoCall(Definition);
+      loadBetweenCalls(Definition);
       retiredNetwork();
       ++Passes;
    } while (Failures == 0 && time(NULL) < Until);
