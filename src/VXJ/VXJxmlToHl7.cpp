@@ -9,10 +9,12 @@
 #include "../COL/COLref.h"
 #include "../SGX/SGXerror.h"
 #include "../SGX/SGXfromXmlFulltreeValidation.h"
+#include "../SGX/SGXxmlDom.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
+#include "../VXMX/VXMxmlLimits.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPparseContext.h"
@@ -20,6 +22,11 @@
 #include "../VXX/VXXconverterNames.h"
 
 #include <cstring>
+
+// The validating reader keeps the limits of the other readers of message XML.
+static_assert(SGXmaximumDepth == VXMmaximumXmlDepth &&
+                  SGXmaximumDocumentSize == VXMmaximumXmlDocumentSize,
+              "every reader of message XML takes the same documents");
 
 namespace
 {
