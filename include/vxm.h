@@ -111,7 +111,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
 #define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
-#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ...") */
+#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
 #define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
 #define VXM_ERROR_VALIDATION_RULE 0x80002006u /* a segment validation rule failed, or a script raised a validation error */
@@ -138,7 +138,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   (kind 8, version 2) has FieldRepeatIndex and no FieldValue (PlainError quotes the sequence and
  *   the segment). A fault in a component adds SubFieldIndex and SubFieldName (FieldValue is then
  *   the component's value), in a sub-component also SubSubFieldIndex and SubSubFieldName; a value
- *   too long adds MaxLength.
+ *   too long adds MaxLength. The table XML reader's 0x80002003 (a text in an integer or double
+ *   column that is no number of that type: not the whole text, beyond 64 bits or beyond the
+ *   range of a double) holds no parameter; its description names the line and column of the
+ *   column element, the column, the table and the text.
  * - 0x80002004, and 0x80002005 under version 0: PlainError alone; 0x80002005 under version 1:
  *   the position and GrammarSegmentName.
  * - 0x80002007: the position and GrammarSegmentName.
@@ -804,7 +807,13 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * this file). _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the
  * result table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
- * reads the table encoding back, the Hl7StandardXml calls the tree encoding. Validation of that
+ * reads the table encoding back, the Hl7StandardXml calls the tree encoding. A table encoding
+ * read back stores each column's text by the column's type: an integer column takes an optional
+ * sign and decimal digits within 64 bits, a double column decimal digits with an optional point
+ * and exponent within the range of a double (blanks around either are layout), and any other
+ * text fails with VXM_ERROR_INVALID_VALUE ("xml error on line 2 column 10. The column SetId of
+ * table Patient holds '12abc', which is not an integer ..."), never stored as a part of it, a
+ * bound, 0 or infinity. Validation of that
  * XML (the Validate argument of _VXMengineTranslateHl7StandardXmlToMessageValidate, or for
  * _VXMengineTranslateHl7StandardXmlToMessage the configuration's
  * _VXMconfigSetValidateDataForXmlToHL7) works only under the encoding "Full Tree Validation",
