@@ -368,7 +368,16 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
    COLstring PortText;
    unsigned Port = 0;
    if (HostPart.split(Host, PortText, ":"))
-      Port = static_cast<unsigned>(atoi(PortText.c_str()));
+   {
+      // A port is decimal digits up to 65535; another text would reach some other port.
+      int64_t Number = 0;
+      if (!COLtextToInt64(PortText.c_str(), static_cast<size_t>(PortText.size()), Number) ||
+          Number < 0 || Number > 65535)
+         throw COLerror("The port '" + PortText + "' of the data source '" + Source +
+                            "' is not a port number.",
+                        __LINE__, "DBdatabaseMySql", 0x80000100);
+      Port = static_cast<unsigned>(Number);
+   }
    else
       Host = HostPart;
 

@@ -161,6 +161,32 @@ TEST(DBmySql, NumbersComeBackWholeOrNotAtAll)
    EXPECT_EQ(Database->columns("vxm_numbers")->countOfRow(), 5u);
 }
 
+// The port of a data source is a number up to 65535, or the connection is refused before it is
+// tried: it would reach some other port.
+TEST(DBmySql, APortThatIsNoNumberIsRefused)
+{
+   COLstring Report;
+   COLostream ReportStream(Report);
+   ASSERT_TRUE(DBloadMySqlLibrary(ReportStream, nullptr)) << Report.c_str();
+   for (const char* Port : {"33o6", "", "-1", "65536", "0x10"})
+   {
+      COLref<DBdatabase> Database(new DBdatabaseMySql(eMariaDb));
+      const std::string Source = std::string("vxm@127.0.0.1:") + Port;
+      try
+      {
+         Database->connect(Source.c_str(), "vxm", "secret");
+         ADD_FAILURE() << Port;
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(std::string("The port '") + Port + "' of the data source '" + Source +
+                       "' is not a port number.",
+                   Error.description().c_str());
+      }
+      EXPECT_FALSE(Database->isConnected());
+   }
+}
+
 TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
