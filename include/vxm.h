@@ -82,7 +82,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Any call. */
 #define VXM_ERROR_GENERAL 0x80000100u        /* failed precondition ("Failed precondition: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* failed postcondition; a regular expression's back reference not found */
-#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep), a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
+#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax; message XML over 64 MB or 256 levels deep, an XML definition file over 1000 levels deep: see "Limits of the inputs"), a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
 /* Files the host names: a definition loaded, typed or saved (_VXMengineLoad, _VXMengineLoad2,
  * _VXMvmdFileType, _VXMengineSave), schema files (_VXMengineGenerateSchema and its shortcuts).
  * Every failure to open, read, make or write the file or its folder has the one code
@@ -255,6 +255,34 @@ VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
 VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
+
+/* Limits of the inputs, by kind, and the calls that apply them.
+ * - Message text (the parse calls, _VXMengineSimpleParse, the translations of a message to XML,
+ *   the transformations, _VXMengineGenerateAckFromMessage, _VXMengineMessageDiff): no bound on
+ *   its size or on its count of segments, fields or components but memory; a field repeated
+ *   more than 10,000 times fails with VXM_ERROR_TOO_MANY_REPEATS.
+ * - Message XML, whatever the encoding (_VXMengineTranslateXmlToMessage,
+ *   _VXMengineTranslateHl7StandardXmlToMessage, _VXMengineTranslateHl7StandardXmlToMessageValidate,
+ *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read,
+ *   and elements nested at most 256 levels (the document's root element is level 1), refused as
+ *   the 257th level opens, before any tree grows past it ("xml error on line 1 column 774.
+ *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
+ *   Validation" with validation), both with VXM_ERROR_MISUSE. A reader that places elements
+ *   by their names refuses a name it cannot place first, with its own error. Every document a
+ *   call takes, however deep or large, ends in a result or an error.
+ * - Definition files, which are the host's own (_VXMengineLoad, _VXMengineLoad2): the 64 MB and
+ *   256 levels of message XML do not apply. A file of any format holds at most 2,147,483,647
+ *   bytes (a larger one fails with "VMD file, <path> is too large to load.",
+ *   VXM_ERROR_GENERAL). An XML definition file nests its elements at most 1000 levels, so its
+ *   message and table grammars nest groups a little less deep than that ("xml error on line L
+ *   column C. Elements are nested deeper than 1000 levels.", VXM_ERROR_MISUSE). An ARC file
+ *   nests its records and grammars at most 1000 levels, a TREBIN file its records 200 levels,
+ *   and a TREBIN body expands to at most 1 GiB (1,073,741,824 bytes); past these a file fails
+ *   with VXM_ERROR_DEFINITION_FILE. A number a definition file holds as text is read whole: a
+ *   value that is no number of its kind (trailing letters, beyond its range) refuses the file at
+ *   load, naming the value (XML VXM_ERROR_GENERAL, ARC and TREBIN VXM_ERROR_DEFINITION_FILE); a
+ *   database setting's number (the port of a data source, the Timeout option) is refused so when
+ *   the database is connected. */
 
 /* Engine load, save and parse.
  * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.

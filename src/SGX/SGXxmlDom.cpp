@@ -4,6 +4,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../XML/XMLiosStream.h"
+#include "../XML/XMLnesting.h"
 
 #include <vector>
 
@@ -161,9 +162,7 @@ void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
 // the tree grows no further.
 void SGXxmlDomParser::refuseDepth()
 {
-   COLstring Description("Elements are nested deeper than ");
-   Description += COLstring::fromNumber(SGXmaximumDepth);
-   Description += " levels.";
+   const COLstring Description = XMLnestedTooDeepText(SGXmaximumDepth);
    pDepthError.reset(new SGXerror(SGXerror::eGeneralError));
    pDepthError->setDescription(Description);
    pDepthError->setLine(currentLineNumber());

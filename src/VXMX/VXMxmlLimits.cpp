@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
+#include "../XML/XMLnesting.h"
 
 void VXMcheckXmlDocumentSize(const COLstring& Text)
 {
@@ -17,14 +18,6 @@ void VXMcheckXmlDocumentSize(const COLstring& Text)
 
 void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column)
 {
-   if (Depth <= VXMmaximumXmlDepth)
-      return;
-   COLstring Description("xml error on line ");
-   Description += COLstring::fromNumber(Line);
-   Description += " column ";
-   Description += COLstring::fromNumber(Column);
-   Description += ". Elements are nested deeper than ";
-   Description += COLstring::fromNumber(VXMmaximumXmlDepth);
-   Description += " levels.";
-   throw COLerror(Description, 0x80000500);
+   if (Depth > VXMmaximumXmlDepth)
+      throw XMLnestedTooDeepError(VXMmaximumXmlDepth, Line, Column);
 }

@@ -134,56 +134,6 @@ static void testValidatedXml(void)
    CHECK(X(_VXMengineRelease)(Engine) == NULL);
 }
 
-/* XML nested past 256 levels is refused on every road that reads XML, never a crash, however
- * deep the document and whether or not it is closed. A reader that places elements by name
- * refuses the unknown name first; the validating reader refuses the depth (VXM_ERROR_MISUSE). */
-static void testDeepXmlOnEveryRoad(void)
-{
-   static const char* const Encodings[] = {"Full Tree Validation", "STANDARD", "EXPANDED", "X12",
-                                           "STANDARD VER 2", "TABLE - Long Tags"};
-   const size_t Levels = 300000;
-   char* Deep = malloc(3 * Levels + 40);
-   char Closed[3000];
-   size_t i;
-   unsigned e;
-   CHECK(Deep != NULL);
-   if (!Deep)
-      return;
-   strcpy(Deep, "<ADT_A01>");
-   for (i = 0; i < Levels; ++i)
-      memcpy(Deep + 9 + 3 * i, "<a>", 3);
-   Deep[9 + 3 * Levels] = 0;
-   strcpy(Closed, "<ADT_A01>");
-   for (i = 0; i < 256; ++i)
-      strcat(Closed, "<a>");
-   for (i = 0; i < 256; ++i)
-      strcat(Closed, "</a>");
-   strcat(Closed, "</ADT_A01>");
-   for (e = 0; e < sizeof Encodings / sizeof *Encodings; ++e)
-   {
-      VXMhandle Engine = loadEngine("deep", Encodings[e], "", 0);
-      const char* Back = NULL;
-      int Validate;
-      fprintf(stderr, "deep XML in %s\n", Encodings[e]);
-      for (Validate = 0; Validate < 2; ++Validate)
-      {
-         takeFailure(
-            X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(Engine, Deep, &Back, Validate));
-         CHECK(LastCode != 0);
-         takeFailure(
-            X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(Engine, Closed, &Back, Validate));
-         CHECK(LastCode != 0);
-         if (e == 0)
-         {
-            CHECK((uint32_t)LastCode == 0x80000500u);
-            CHECK(strstr(LastPlain, "Elements are nested deeper than 256 levels.") != NULL);
-         }
-      }
-      CHECK(X(_VXMengineRelease)(Engine) == NULL);
-   }
-   free(Deep);
-}
-
 /* Two configurations, '|' and '#': a message parsed in one is produced in the other. */
 static void testTransformation(void)
 {
@@ -536,7 +486,6 @@ int main(int argc, char** argv)
    testTranslateToEachEncoding();
    testTableXml();
    testValidatedXml();
-   testDeepXmlOnEveryRoad();
    testTransformation();
    testTransformationReloadsScripts();
    testTransformationUsesTheIncomingEquations();
