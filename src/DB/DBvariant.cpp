@@ -26,9 +26,8 @@ namespace
 // one beyond its range, fails the read rather than become a part of it, a bound or 0.
 [[noreturn]] void notANumber(const COLstring& Text, const char* What, int Line)
 {
-   const int32_t Shown = 64;
    COLstring Description("The database value '");
-   Description += Text.size() > Shown ? COLstring(Text, 0, Shown) + "..." : Text;
+   Description += COLquotedStart(Text, 64);
    Description += "' is not ";
    Description += What;
    Description += ".";

@@ -156,7 +156,6 @@ unsigned VXMfieldIndexOfRuleText(const COLstring& Text, const char* Property,
    if (!COLtextToInt64(Text.c_str(), static_cast<size_t>(Text.size()), Number) ||
        Number < INT32_MIN || Number > UINT32_MAX || Text[0] == '+')
    {
-      const int32_t Shown = 64;
       COLstring Description("The validation rule of field ");
       Description += COLstring::fromNumber(FieldIndex + 1);
       Description += " of segment ";
@@ -164,7 +163,7 @@ unsigned VXMfieldIndexOfRuleText(const COLstring& Text, const char* Property,
       Description += " holds the ";
       Description += Property;
       Description += " '";
-      Description += Text.size() > Shown ? COLstring(Text, 0, Shown) + "..." : Text;
+      Description += COLquotedStart(Text, 64);
       Description += "', which is not a field index (decimal digits).";
       throw COLerror(Description, __LINE__, "VXMsegmentValidationRule", 0x80000100);
    }

@@ -84,7 +84,6 @@ bool VXMisXmlBlank(char Byte)
                                   const COLstring& Table, unsigned Line, unsigned Position,
                                   const char* What)
 {
-   const int32_t Shown = 64;
    COLstring Description("xml error on line ");
    Description += COLstring::fromNumber(Line);
    Description += " column ";
@@ -94,7 +93,7 @@ bool VXMisXmlBlank(char Byte)
    Description += " of table ";
    Description += Table;
    Description += " holds '";
-   Description += Text.size() > Shown ? COLstring(Text, 0, Shown) + "..." : Text;
+   Description += COLquotedStart(Text, 64);
    Description += "', which is not ";
    Description += What;
    Description += ".";

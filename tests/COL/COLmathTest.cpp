@@ -94,30 +94,23 @@ TEST(COLmath, DecimalConversions)
 // leaves the result as it was.
 TEST(COLmath, StrictNumbersOfOutsideText)
 {
-   for (const COLintegerCase& Case : COLgoodIntegers)
+   const auto check = [](auto Read, const auto& Good, const auto& Bad)
    {
-      int64_t Value = 99;
-      EXPECT_TRUE(COLtextToInt64(Case.Text, std::strlen(Case.Text), Value)) << Case.Text;
-      EXPECT_EQ(Case.Value, Value) << Case.Text;
-   }
-   for (const char* Text : COLbadIntegers)
-   {
-      int64_t Value = 99;
-      EXPECT_FALSE(COLtextToInt64(Text, std::strlen(Text), Value)) << Text;
-      EXPECT_EQ(99, Value) << Text;
-   }
-   for (const COLdoubleCase& Case : COLgoodDoubles)
-   {
-      double Value = 99;
-      EXPECT_TRUE(COLtextToDouble(Case.Text, std::strlen(Case.Text), Value)) << Case.Text;
-      EXPECT_EQ(Case.Value, Value) << Case.Text;
-   }
-   for (const char* Text : COLbadDoubles)
-   {
-      double Value = 99;
-      EXPECT_FALSE(COLtextToDouble(Text, std::strlen(Text), Value)) << Text;
-      EXPECT_EQ(99, Value) << Text;
-   }
+      for (const auto& Case : Good)
+      {
+         decltype(Case.Value) Value = 99;
+         EXPECT_TRUE(Read(Case.Text, std::strlen(Case.Text), Value)) << Case.Text;
+         EXPECT_EQ(Case.Value, Value) << Case.Text;
+      }
+      for (const char* Text : Bad)
+      {
+         decltype(Good[0].Value) Value = 99;
+         EXPECT_FALSE(Read(Text, std::strlen(Text), Value)) << Text;
+         EXPECT_EQ(99, Value) << Text;
+      }
+   };
+   check(COLtextToInt64, COLgoodIntegers, COLbadIntegers);
+   check(COLtextToDouble, COLgoodDoubles, COLbadDoubles);
    // The length bounds the text: what follows is not read.
    int64_t Integer = 0;
    EXPECT_TRUE(COLtextToInt64("12abc", 2, Integer));
