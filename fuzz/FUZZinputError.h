@@ -21,16 +21,18 @@ inline void FUZZcheckInputError(const COLerror& Error, std::string_view Input)
       if (pLegError->hasParameter("PlainError"))
          Text = const_cast<LEGerror*>(pLegError)->parameter("PlainError");
    const std::string Plain(Text.c_str(), Text.size());
-   // Readers fold white space in the values they quote, so the input is searched without it.
-   std::string Folded;
-   for (char C : Input)
-      if (C != ' ' && C != '\t' && C != '\r' && C != '\n')
-         Folded += C;
    for (const char* pContract : {"Failed precondition", "Failed postcondition"})
    {
+      if (Plain.find(pContract) == std::string::npos)
+         continue;
+      // Readers fold white space in the values they quote, so the input is searched without
+      // it (only here: a large input is not copied for every refusal).
+      std::string Folded;
+      for (char C : Input)
+         if (C != ' ' && C != '\t' && C != '\r' && C != '\n')
+            Folded += C;
       std::string FoldedContract(pContract);
       FoldedContract.erase(FoldedContract.find(' '), 1);
-      if (Folded.find(FoldedContract) == std::string::npos)
-         FUZZ_CHECK(Plain.find(pContract) == std::string::npos, Plain.c_str());
+      FUZZ_CHECK(Folded.find(FoldedContract) != std::string::npos, Plain.c_str());
    }
 }

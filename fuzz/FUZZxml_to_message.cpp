@@ -1,16 +1,19 @@
 // XML turned back into message text, in every XML encoding the configuration can name: the
 // first byte picks the encoding (its value modulo 6: "EXPANDED", "Full Tree Validation", the two
 // table encodings, "STANDARD VER 2", "STANDARD") and, with bit 3, validation of the data; the
-// rest is the XML. The definition is the fixed one of the message-text targets. Every failure
-// is an error of the input, never a broken contract, and a conversion that succeeds leaves its
-// text in the parse context.
+// rest is the XML, or a recipe of a deep, wide or oversize document (FUZZxmlShapes.h). The
+// definition is the fixed one of the message-text targets. Every failure is an error of the
+// input, never a broken contract, and a conversion that succeeds leaves its text in the parse
+// context.
 #include "FUZZdefinition.h"
 #include "FUZZinputError.h"
 #include "FUZZsupport.h"
+#include "FUZZxmlShapes.h"
 
 #include "../src/COL/COLerror.h"
 #include "../src/VXJ/VXJparseState.h"
 #include "../src/VXJ/VXJxmlToHl7.h"
+#include "../src/VXMX/VXMxmlLimits.h"
 #include "../src/VXP/VXPparseContext.h"
 
 #include <cstring>
@@ -38,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    pXml->Def.Engine.config().setXmlEncoder(
        VXMxmlEncodingName(static_cast<VXMxmlEncoding>(Data[0] % 6)));
    const bool Validate = (Data[0] & 8) != 0;
-   const COLstring Xml(std::string_view(reinterpret_cast<const char*>(Data + 1), Size - 1));
+   const std::string Document =
+       FUZZexpandXml(std::string_view(reinterpret_cast<const char*>(Data + 1), Size - 1),
+                     {4u << 20, VXMmaximumXmlDocumentSize});
+   const COLstring Xml(Document);
    const char* pText = nullptr;
    try
    {

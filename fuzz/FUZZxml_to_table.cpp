@@ -1,13 +1,16 @@
 // Table XML read into a result table of the fixed definition of the message-text targets. A
 // document that reads writes table XML that reads again, and rewriting it comes to rest within
 // a few rounds: a read may normalise (values converted to the column types, empty cells left
-// out, a group that holds no value dropped, one level of nesting per round), never grow.
+// out, a group that holds no value dropped, one level of nesting per round), never grow. An
+// input may be the recipe of a deep, wide or oversize document (FUZZxmlShapes.h).
 #include "FUZZdefinition.h"
 #include "FUZZinputError.h"
 #include "FUZZsupport.h"
+#include "FUZZxmlShapes.h"
 
 #include "../src/COL/COLerror.h"
 #include "../src/VXMX/VXMtableXmlFormatter.h"
+#include "../src/VXMX/VXMxmlLimits.h"
 #include "../src/VXMX/VXMxmlTableParser.h"
 
 #include <string>
@@ -45,7 +48,8 @@ COLstring writeTable(VXMtableInternal& Table)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
    static FUZZdefinition* pDef = new FUZZdefinition;
-   const COLstring Xml(std::string_view(reinterpret_cast<const char*>(Data), Size));
+   const COLstring Xml(FUZZexpandXml(std::string_view(reinterpret_cast<const char*>(Data), Size),
+                                     {1u << 20, VXMmaximumXmlDocumentSize}));
    COLref<VXMtableInternal> pTable;
    if (!readTable(Xml, pDef->Engine, pTable))
       return 0;

@@ -95,7 +95,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * "_VXMtableGetStringA refused the call: the handle given is null.". */
 #define VXM_ERROR_GENERAL 0x80000100u        /* a refused call ("... refused the call: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* a refused call found after the work ("... refused the call: ..."); a regular expression's back reference not found */
-#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax, over 64 MB or 256 levels deep) or would be written past those limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
+#define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax; message XML over 64 MB or 256 levels deep, an XML definition file over 1000 levels deep: see "Limits of the inputs") or would be written past the message XML limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
 /* Files the host names: a definition loaded, typed or saved (_VXMengineLoad, _VXMengineLoad2,
  * _VXMvmdFileType, _VXMengineSave), schema files (_VXMengineGenerateSchema and its shortcuts).
  * Every failure to open, read, make or write the file or its folder has the one code
@@ -124,7 +124,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
 #define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
-#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ...") */
+#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
 #define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
 #define VXM_ERROR_VALIDATION_RULE 0x80002006u /* a segment validation rule failed, or a script raised a validation error */
@@ -151,7 +151,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *   (kind 8, version 2) has FieldRepeatIndex and no FieldValue (PlainError quotes the sequence and
  *   the segment). A fault in a component adds SubFieldIndex and SubFieldName (FieldValue is then
  *   the component's value), in a sub-component also SubSubFieldIndex and SubSubFieldName; a value
- *   too long adds MaxLength.
+ *   too long adds MaxLength. The table XML reader's 0x80002003 (a text in an integer or double
+ *   column that is no number of that type: not the whole text, beyond 64 bits or beyond the
+ *   range of a double) holds no parameter; its description names the line and column of the
+ *   column element, the column, the table and the text.
  * - 0x80002004, and 0x80002005 under version 0: PlainError alone; 0x80002005 under version 1:
  *   the position and GrammarSegmentName.
  * - 0x80002007: the position and GrammarSegmentName.
@@ -277,6 +280,34 @@ VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
 VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
+
+/* Limits of the inputs, by kind, and the calls that apply them.
+ * - Message text (the parse calls, _VXMengineSimpleParse, the translations of a message to XML,
+ *   the transformations, _VXMengineGenerateAckFromMessage, _VXMengineMessageDiff): no bound on
+ *   its size or on its count of segments, fields or components but memory; a field repeated
+ *   more than 10,000 times fails with VXM_ERROR_TOO_MANY_REPEATS.
+ * - Message XML, whatever the encoding (_VXMengineTranslateXmlToMessage,
+ *   _VXMengineTranslateHl7StandardXmlToMessage, _VXMengineTranslateHl7StandardXmlToMessageValidate,
+ *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read,
+ *   and elements nested at most 256 levels (the document's root element is level 1), refused as
+ *   the 257th level opens, before any tree grows past it ("xml error on line 1 column 774.
+ *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
+ *   Validation" with validation), both with VXM_ERROR_MISUSE. A reader that places elements
+ *   by their names refuses a name it cannot place first, with its own error. Every document a
+ *   call takes, however deep or large, ends in a result or an error.
+ * - Definition files, which are the host's own (_VXMengineLoad, _VXMengineLoad2): the 64 MB and
+ *   256 levels of message XML do not apply. A file of any format holds at most 2,147,483,647
+ *   bytes (a larger one fails with "VMD file, <path> is too large to load.",
+ *   VXM_ERROR_GENERAL). An XML definition file nests its elements at most 1000 levels, so its
+ *   message and table grammars nest groups a little less deep than that ("xml error on line L
+ *   column C. Elements are nested deeper than 1000 levels.", VXM_ERROR_MISUSE). An ARC file
+ *   nests its records and grammars at most 1000 levels, a TREBIN file its records 200 levels,
+ *   and a TREBIN body expands to at most 1 GiB (1,073,741,824 bytes); past these a file fails
+ *   with VXM_ERROR_DEFINITION_FILE. A number a definition file holds as text is read whole: a
+ *   value that is no number of its kind (trailing letters, beyond its range) refuses the file at
+ *   load, naming the value (XML VXM_ERROR_GENERAL, ARC and TREBIN VXM_ERROR_DEFINITION_FILE); a
+ *   database setting's number (the port of a data source, the Timeout option) is refused so when
+ *   the database is connected. */
 
 /* Engine load, save and parse.
  * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.
@@ -865,7 +896,13 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * this file). _VXMengineTranslateMessageToXml gives the table encoding ("TABLE - Long Tags": the
  * result table, one element per table and column), whatever converter the configuration names; the
  * tree encoding is _VXMengineTranslateMessageToHl7StandardXml's. _VXMengineTranslateXmlToMessage
- * reads the table encoding back, the Hl7StandardXml calls the tree encoding. Validation of that
+ * reads the table encoding back, the Hl7StandardXml calls the tree encoding. A table encoding
+ * read back stores each column's text by the column's type: an integer column takes an optional
+ * sign and decimal digits within 64 bits, a double column decimal digits with an optional point
+ * and exponent within the range of a double (blanks around either are layout), and any other
+ * text fails with VXM_ERROR_INVALID_VALUE ("xml error on line 2 column 10. The column SetId of
+ * table Patient holds '12abc', which is not an integer ..."), never stored as a part of it, a
+ * bound, 0 or infinity. Validation of that
  * XML (the Validate argument of _VXMengineTranslateHl7StandardXmlToMessageValidate, or for
  * _VXMengineTranslateHl7StandardXmlToMessage the configuration's
  * _VXMconfigSetValidateDataForXmlToHL7) works only under the encoding "Full Tree Validation",

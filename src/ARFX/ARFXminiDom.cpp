@@ -3,6 +3,7 @@
 #include "ARFXnode.h"
 
 #include "../COL/COLerror.h"
+#include "../XML/XMLnesting.h"
 
 void ARFXminiDom::parse(const char* pText, int32_t Size, ARFXnode& Root)
 {
@@ -22,11 +23,7 @@ void ARFXminiDom::startElement(const char* Name, const char** Attributes)
       Attribute.value = Attributes[1];
    }
    if (++Depth > ARFXmaximumDepth)
-      throw COLerror(COLstring("xml error on line ") + COLstring::fromNumber(currentLineNumber()) +
-                         " column " + COLstring::fromNumber(currentColumnNumber()) +
-                         ". elements nested deeper than " +
-                         COLstring::fromNumber(ARFXmaximumDepth) + " levels",
-                     __LINE__, "ARFXminiDom", 0x80000500);
+      throw XMLnestedTooDeepError(ARFXmaximumDepth, currentLineNumber(), currentColumnNumber());
    Text.clear();
    pCurrent->children.emplace_back(COLstring(Name), Attribute, pCurrent);
    pCurrent = &pCurrent->children.back();

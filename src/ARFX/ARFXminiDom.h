@@ -3,8 +3,10 @@
 // character data and CDATA sections held since the last start tag, so only leaves have
 // meaningful text. All text arrives as 8-bit bytes (the reader's Latin-1 form of UTF-8).
 //
-// Elements may nest at most ARFXmaximumDepth levels: the tree and the readers over it walk the
-// nesting recursively, and a definition file never comes near the bound.
+// Elements may nest at most ARFXmaximumDepth levels (a deeper document is refused as its
+// element opens, with the refusal of every XML reader): the tree and the readers over it walk
+// the nesting recursively, and a definition file never comes near the bound. A definition file
+// is the host's own, so its bound is not the one of message XML.
 #pragma once
 
 #include "../COL/COLstring.h"

@@ -188,9 +188,11 @@ void copySegment(CopyState& State)
    }
 }
 
-unsigned indexProperty(const VXARsegmentValidationRule& Rule, const char* Key)
+// A field index the rule holds as text; a text that is no index refuses the file.
+unsigned indexProperty(const VXARsegmentValidationRule& Rule, const char* Key,
+                       const VXMsegmentGrammar& Segment, unsigned Field)
 {
-   return static_cast<unsigned>(atoi(Rule.property(Key).c_str()));
+   return VXMfieldIndexOfRuleText(Rule.property(Key), Key, Segment.name(), Field);
 }
 
 void copyValidationRules(CopyState& State)
@@ -214,7 +216,7 @@ void copyValidationRules(CopyState& State)
             {
             case 0:
                static_cast<VXMsegmentValidationRuleConditionalField*>(pNew)->setRequiredFieldIndex(
-                   indexProperty(Rule, "FieldIndex"));
+                   indexProperty(Rule, "FieldIndex", To, Field));
                break;
             case 1:
                // An invalid expression leaves the matcher invalid: the rule then fails.
@@ -226,7 +228,7 @@ void copyValidationRules(CopyState& State)
                auto* pPair = static_cast<VXMsegmentValidationRuleRegExpPair*>(pNew);
                pPair->dependentFieldRegExpRef().compile(Rule.property("DependentFieldRegExp"), 0);
                pPair->fieldRegExpRef().compile(Rule.property("FieldRegExp"), 0);
-               pPair->setDependentFieldIndex(indexProperty(Rule, "DependentFieldIndex"));
+               pPair->setDependentFieldIndex(indexProperty(Rule, "DependentFieldIndex", To, Field));
                break;
             }
             case 3:

@@ -4,9 +4,12 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <locale.h>
+#include <string>
 
 void COLseedRandom() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
 
@@ -78,6 +81,80 @@ bool COLreadDecimalInt64(const char*& Text, const char* End, bool Negative, int6
          return false;
       Value = -Value;
    }
+   Result = Value;
+   return true;
+}
+
+bool COLtextToInt64(const char* Text, size_t Length, int64_t& Result)
+{
+   const char* p = Text;
+   const char* const End = Text + Length;
+   bool Negative = false;
+   if (p < End && (*p == '+' || *p == '-'))
+      Negative = *p++ == '-';
+   const char* const Digits = p;
+   int64_t Value = 0;
+   if (!COLreadDecimalInt64(p, End, Negative, Value) || p == Digits || p != End)
+      return false;
+   Result = Value;
+   return true;
+}
+
+namespace
+{
+bool isDecimalDigit(char Byte) { return Byte >= '0' && Byte <= '9'; }
+
+// The length of the run of decimal digits at p, up to End.
+size_t countDigits(const char* p, const char* End)
+{
+   const char* Start = p;
+   while (p < End && isDecimalDigit(*p))
+      ++p;
+   return static_cast<size_t>(p - Start);
+}
+
+locale_t cLocale()
+{
+   static const locale_t Locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+   return Locale;
+}
+} // namespace
+
+bool COLtextToDouble(const char* Text, size_t Length, double& Result)
+{
+   const char* p = Text;
+   const char* const End = Text + Length;
+   if (p < End && (*p == '+' || *p == '-'))
+      ++p;
+   size_t Mantissa = countDigits(p, End);
+   p += Mantissa;
+   if (p < End && *p == '.')
+   {
+      const size_t Fraction = countDigits(p + 1, End);
+      p += 1 + Fraction;
+      Mantissa += Fraction;
+   }
+   if (Mantissa == 0)
+      return false;
+   if (p < End && (*p == 'e' || *p == 'E'))
+   {
+      ++p;
+      if (p < End && (*p == '+' || *p == '-'))
+         ++p;
+      const size_t Exponent = countDigits(p, End);
+      if (Exponent == 0)
+         return false;
+      p += Exponent;
+   }
+   if (p != End)
+      return false;
+   // The syntax is checked above; strtod reads a copy that ends where the number does.
+   const std::string Copy(Text, Length);
+   const locale_t Locale = cLocale();
+   const double Value = Locale == static_cast<locale_t>(0) ? std::strtod(Copy.c_str(), nullptr)
+                                                           : ::strtod_l(Copy.c_str(), nullptr, Locale);
+   if (!std::isfinite(Value))
+      return false;
    Result = Value;
    return true;
 }

@@ -22,6 +22,17 @@ int64_t COLstringToInt64(const char* Text);
 // in the digits, when the number does not fit in 64 bits (no other number stands in for it);
 // no digits read as 0.
 bool COLreadDecimalInt64(const char*& Text, const char* End, bool Negative, int64_t& Result);
+// Strict readers of a number that came from outside (a document, a database result, a definition
+// file): the Length bytes at Text must be the whole number, with no blank around it, and a text
+// that is no number, or a number out of range, gives false with Result untouched; nothing is
+// clamped, cut short or defaulted.
+// An integer: an optional sign, then one or more decimal digits, of a value within 64 bits.
+bool COLtextToInt64(const char* Text, size_t Length, int64_t& Result);
+// A double: an optional sign, decimal digits with an optional decimal point (a digit on at least
+// one side), then an optional exponent (e or E, an optional sign, digits), read in the "C" locale
+// whatever the process locale is. A value beyond the range of a double is refused, never made
+// infinite; "inf", "nan" and hexadecimal are no numbers.
+bool COLtextToDouble(const char* Text, size_t Length, double& Result);
 signed char COLtoUpperChar(char Byte);
 // The length of the multibyte character at *TextPointer (the terminator counts as 1), advancing
 // the pointer past it. An invalid sequence throws COLerror "Invalid multibyte sequence".

@@ -977,3 +977,10 @@ COLstring COLremovePrefix(const COLstring& String, const COLstring& Prefix)
    COL_PRE(String.size() >= Prefix.size() && String.substr(0, Prefix.size()) == Prefix);
    return COLstring(String, Prefix.size());
 }
+
+COLstring COLquotedStart(const COLstring& Text, int32_t Length)
+{
+   if (Text.size() <= Length)
+      return Text;
+   return COLstring(Text, 0, Length) + "...";
+}

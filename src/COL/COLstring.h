@@ -210,3 +210,6 @@ COLstring operator+(const COLstring& Left, const COLstring& Right);
 bool COLhasPrefix(const COLstring& String, const COLstring& Prefix);
 // Throws the failed precondition (0x80000100) when String does not begin with Prefix.
 COLstring COLremovePrefix(const COLstring& String, const COLstring& Prefix);
+// An error's quote of a text from outside: the text, or its first Length bytes and "..." when
+// it is longer, so that a refusal of a large value stays short.
+COLstring COLquotedStart(const COLstring& Text, int32_t Length);

@@ -2,6 +2,8 @@
 #include "DBdatabaseMySql.h"
 
 #include "COLdateTime.h"
+#include "COLerror.h"
+#include "COLmath.h"
 #include "COLostream.h"
 #include "COLsimpleBuffer.h"
 #include "DBdatabaseMySqlDll.h"
@@ -80,12 +82,25 @@ template <class Record> FieldInfo readField(const void* Array, unsigned Index, b
 }
 
 const unsigned BinaryCharset = 63;
+// The field flag of an UNSIGNED number column.
+const unsigned UnsignedFlag = 32;
 
+// A server's date, time or date-time: "YYYY-MM-DD hh:mm:ss" (a fraction of a second after it is
+// not kept), its date or time part alone, or the digits without separators. A part that holds
+// anything but digits is refused: it would read as 0.
 COLdateTime dateTimeFromText(const char* Text)
 {
    const COLstring Value(Text);
    auto Part = [&](int Position, int Length) {
-      return atoi(COLstring(Value, Position, Length).c_str());
+      if (Position >= Value.size())
+         return 0;
+      const COLstring Digits(Value, Position, Length);
+      int64_t Number = 0;
+      if (!COLtextToInt64(Digits.c_str(), static_cast<size_t>(Digits.size()), Number) ||
+          Digits[0] == '-' || Digits[0] == '+')
+         throw COLerror(COLstring("The database value '") + Value + "' is not a date-time.",
+                        __LINE__, "DBdatabaseMySql", 0x80000100);
+      return static_cast<int>(Number);
    };
    if (Value.size() < 5 || Value[4] != '-')
       return COLdateTime(Part(0, 4), Part(4, 2), Part(6, 2), Part(8, 2), Part(10, 2), Part(12, 2));
@@ -98,6 +113,21 @@ DBvariant cellValue(const char* Text, size_t Length, DBdataType Type)
       return DBvariant(dateTimeFromText(Text));
    // The whole cell, zero bytes included.
    return DBvariant(COLstring(Text, static_cast<int32_t>(Length)), Type);
+}
+
+// A column's default as the server states it: a value of the column's type when it is one, else
+// the server's text as it stands (an expression such as CURRENT_TIMESTAMP), never a number or a
+// date made up from a part of it.
+DBvariant defaultValue(const char* Text, DBdataType Type)
+{
+   try
+   {
+      return cellValue(Text, std::strlen(Text), Type);
+   }
+   catch (const COLerror&)
+   {
+      return DBvariant(Text);
+   }
 }
 
 const COLstring LongText("LONGTEXT");
@@ -192,9 +222,13 @@ public:
       case 245: // JSON
       case 255: // GEOMETRY
          return DBstringType;
+      case 3:
+         // An unsigned INT reaches 4294967295: it is read as 64 bits, so every value fits.
+         if ((Info.Flags & UnsignedFlag) != 0)
+            return DBint64Type;
+         return DBint32Type;
       case 1:
       case 2:
-      case 3:
       case 6:
       case 9:
       case 13:
@@ -337,7 +371,16 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
    COLstring PortText;
    unsigned Port = 0;
    if (HostPart.split(Host, PortText, ":"))
-      Port = static_cast<unsigned>(atoi(PortText.c_str()));
+   {
+      // A port is decimal digits up to 65535; another text would reach some other port.
+      int64_t Number = 0;
+      if (!COLtextToInt64(PortText.c_str(), static_cast<size_t>(PortText.size()), Number) ||
+          Number < 0 || Number > 65535)
+         throw COLerror("The port '" + PortText + "' of the data source '" + Source +
+                            "' is not a port number.",
+                        __LINE__, "DBdatabaseMySql", 0x80000100);
+      Port = static_cast<unsigned>(Number);
+   }
    else
       Host = HostPart;
 
@@ -475,7 +518,7 @@ COLref<DBresultSet> DBdatabaseMySql::columns(const char* TableName)
       Set->setValue(i, 0u, DBvariant(Info.Name ? Info.Name : ""));
       Set->setValue(i, 1u, DBvariant(static_cast<int>(Type)));
       if (Info.Default)
-         Set->setValue(i, 2u, cellValue(Info.Default, std::strlen(Info.Default), Type));
+         Set->setValue(i, 2u, defaultValue(Info.Default, Type));
       Set->setValue(i, 3u, DBvariant(static_cast<long long>(Info.Length)));
       Set->setValue(i, 4u, DBvariant((Info.Flags & 1) != 0));
       Set->setValue(i, 5u, DBvariant((Info.Flags & 2) != 0));

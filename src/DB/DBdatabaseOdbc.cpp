@@ -1,6 +1,8 @@
 // ODBC handles, connection, transactions, options and the connection test.
 #include "DBdatabaseOdbcPrivate.h"
 
+#include "COLerror.h"
+#include "COLmath.h"
 #include "COLostream.h"
 
 #include <cstdlib>
@@ -304,7 +306,15 @@ void DBdatabaseOdbc::setOption(const COLstring& Name, const COLstring& Value)
    else if (Name == "UseBinding" && (On || Off))
       pMember->UseBinding = On;
    else if (Name == DBoptionTimeout)
-      pMember->Timeout = static_cast<unsigned>(atoi(Value.c_str()));
+   {
+      // Seconds as decimal digits; another text would set a timeout nobody asked for.
+      int64_t Seconds = 0;
+      if (!COLtextToInt64(Value.c_str(), static_cast<size_t>(Value.size()), Seconds) ||
+          Seconds < 0 || Seconds > UINT32_MAX)
+         throw COLerror("Parameter is not a number of seconds: \"" + Name + "\"=\"" + Value + "\"",
+                        __LINE__, "DBdatabaseOdbc", 0x80000100);
+      pMember->Timeout = static_cast<unsigned>(Seconds);
+   }
    else
       DBdatabase::setOption(Name, Value);
 }

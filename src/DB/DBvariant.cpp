@@ -3,11 +3,14 @@
 
 #include "COLdateTime.h"
 #include "COLerror.h"
+#include "COLmath.h"
 #include "COLostream.h"
 #include "COLsimpleBuffer.h"
 #include "COLsinkString.h"
 #include "DButf.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,37 @@ namespace
 [[noreturn]] void fail(const char* Text, int Line)
 {
    throw COLerror(COLstring(Text), Line, "DBvariant", 0x80000100);
+}
+
+// A database's text of a number, read whole: a text that is no number of the column's type, or
+// one beyond its range, fails the read rather than become a part of it, a bound or 0.
+[[noreturn]] void notANumber(const COLstring& Text, const char* What, int Line)
+{
+   COLstring Description("The database value '");
+   Description += COLquotedStart(Text, 64);
+   Description += "' is not ";
+   Description += What;
+   Description += ".";
+   throw COLerror(Description, Line, "DBvariant", 0x80000100);
+}
+
+int64_t integerOfText(const COLstring& Text, int64_t Minimum, int64_t Maximum, const char* What)
+{
+   int64_t Number = 0;
+   if (!COLtextToInt64(Text.c_str(), static_cast<size_t>(Text.size()), Number) ||
+       Number < Minimum || Number > Maximum)
+      notANumber(Text, What, __LINE__);
+   return Number;
+}
+
+// Float32: the number must stay finite once narrowed to a float.
+double doubleOfText(const COLstring& Text, bool Float32, const char* What)
+{
+   double Number = 0;
+   if (!COLtextToDouble(Text.c_str(), static_cast<size_t>(Text.size()), Number) ||
+       (Float32 && !std::isfinite(static_cast<float>(Number))))
+      notANumber(Text, What, __LINE__);
+   return Number;
 }
 
 // The "%f" text of a number.
@@ -89,16 +123,18 @@ DBvariant::DBvariant(const COLstring& Text, DBdataType Type) : DataType(DBnullTy
       Value.pHeap = new COLstring(Text);
       break;
    case DBint32Type:
-      Value.Int32 = std::atoi(Text.c_str());
+      Value.Int32 = static_cast<int32_t>(
+          integerOfText(Text, INT32_MIN, INT32_MAX, "an integer of 32 bits"));
       break;
    case DBint64Type:
-      Value.pHeap = new long long(std::atoll(Text.c_str()));
+      Value.pHeap = new long long(integerOfText(Text, INT64_MIN, INT64_MAX, "an integer of 64 bits"));
       break;
    case DBfloat32Type:
-      Value.Float32 = static_cast<float>(std::atof(Text.c_str()));
+      Value.Float32 = static_cast<float>(
+          doubleOfText(Text, true, "a number within the range of a 32-bit float"));
       break;
    case DBfloat64Type:
-      Value.pHeap = new double(std::atof(Text.c_str()));
+      Value.pHeap = new double(doubleOfText(Text, false, "a number within the range of a double"));
       break;
    case DBbooleanType:
       Value.Boolean = Text == "true";

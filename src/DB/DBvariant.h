@@ -35,7 +35,8 @@ public:
    DBvariant(const char* Value);
    DBvariant(const COLdateTime& Value);
    DBvariant(const COLsimpleBuffer& Value);
-   // Converts Text to Type (atoi, atoll, atof, "true", raw bytes); date-times are refused.
+   // Converts Text to Type ("true", raw bytes, numbers read whole); date-times are refused, and
+   // so is a number type's text that is no number of that type or is beyond its range.
    DBvariant(const COLstring& Text, DBdataType Type);
    DBvariant(const DBvariant& Other);
    ~DBvariant();

@@ -9,6 +9,7 @@
 #include "../VXM/VXMdateTimeInternal.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -64,26 +65,10 @@ bool readInteger(const SGMvalue& Value, int64_t& Result)
    return true;
 }
 
-// Numbers are read in the C locale whatever locale the host process has set.
-locale_t cLocale()
+// Sign, point or digit, digits, an optional point and digits, and an optional exponent mark
+// followed by a sign or a digit and then digits.
+bool hasDoubleSyntax(const char* p, uint32_t Size)
 {
-   static const locale_t Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-   return Locale;
-}
-} // namespace
-
-bool SGCisValidInteger(const SGMvalue& Value)
-{
-   int64_t Ignored;
-   return readInteger(Value, Ignored);
-}
-
-bool SGCisValidDouble(const SGMvalue& Value)
-{
-   const uint32_t Size = Value.size();
-   if (Size == 0)
-      return true;
-   const char* p = Value.data();
    if (p[0] != '+' && p[0] != '-' && p[0] != '.' && !isDigit(p[0]))
       return false;
    uint32_t i = 1;
@@ -112,6 +97,26 @@ bool SGCisValidDouble(const SGMvalue& Value)
    return true;
 }
 
+// Numbers are read in the C locale whatever locale the host process has set.
+locale_t cLocale()
+{
+   static const locale_t Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+   return Locale;
+}
+} // namespace
+
+bool SGCisValidInteger(const SGMvalue& Value)
+{
+   int64_t Ignored;
+   return readInteger(Value, Ignored);
+}
+
+bool SGCisValidDouble(const SGMvalue& Value)
+{
+   double Ignored;
+   return SGCtoDouble(Value, Ignored);
+}
+
 bool SGCisValidDateTime(const SGMvalue& Value, const VXMdateTimeGrammar& Grammar)
 {
    if (Value.size() == 0)
@@ -125,17 +130,21 @@ bool SGCtoInteger(const SGMvalue& Value, int64_t& Result)
    return readInteger(Value, Result);
 }
 
+// A value beyond the range of a double is no double: it is never made infinite.
 bool SGCtoDouble(const SGMvalue& Value, double& Result)
 {
-   if (!SGCisValidDouble(Value))
-      return false;
    if (Value.size() == 0)
    {
       Result = 0;
       return true;
    }
+   if (!hasDoubleSyntax(Value.data(), Value.size()))
+      return false;
    const TextCopy Text(Value);
-   Result = strtod_l(Text.c_str(), nullptr, cLocale());
+   const double Number = strtod_l(Text.c_str(), nullptr, cLocale());
+   if (!std::isfinite(Number))
+      return false;
+   Result = Number;
    return true;
 }
 

@@ -13,11 +13,13 @@ class VXMdateTimeInternal;
 // number that fits in 64 bits.
 bool SGCisValidInteger(const SGMvalue& Value);
 // Empty is valid; else sign, point or digit, digits, an optional point and digits, and an
-// optional exponent mark followed by a sign or a digit and then digits.
+// optional exponent mark followed by a sign or a digit and then digits, of a value within the
+// range of a double ("1e999" is not valid).
 bool SGCisValidDouble(const SGMvalue& Value);
 bool SGCisValidDateTime(const SGMvalue& Value, const VXMdateTimeGrammar& Grammar);
 
-// Set only when valid (a number beyond 64 bits is not); empty gives 0.
+// Set only when valid (a number beyond 64 bits, or beyond the range of a double, is not); empty
+// gives 0.
 bool SGCtoInteger(const SGMvalue& Value, int64_t& Result);
 bool SGCtoDouble(const SGMvalue& Value, double& Result);
 // Always sets Result; empty gives null and true.

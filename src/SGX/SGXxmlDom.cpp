@@ -4,15 +4,45 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../XML/XMLiosStream.h"
+#include "../XML/XMLnesting.h"
+
+#include <vector>
 
 SGXxmlDomNode::~SGXxmlDomNode() = default;
 
 SGXxmlDomNodeElement::~SGXxmlDomNodeElement() { deleteChildren(); }
 
+namespace
+{
+// Moves the owned children of Element to Pending, leaving Element without children.
+void takeChildren(SGXxmlDomNodeElement& Element, std::vector<SGXxmlDomNode*>& Pending)
+{
+   Pending.reserve(Pending.size() + static_cast<size_t>(Element.Children.size()));
+   for (COLauto<SGXxmlDomNode>& Child : Element.Children)
+   {
+      if (Child.isOwner())
+         Pending.push_back(Child.release());
+   }
+   Element.Children.clear();
+}
+} // namespace
+
+// Each node is deleted only once its own children were taken from it, so no destructor reaches
+// further down: the stack stays flat however deep the tree is.
 void SGXxmlDomNodeElement::deleteChildren()
 {
-   while (Children.size() > 0)
-      Children.remove(Children.size() - 1);
+   if (Children.size() == 0)
+      return;
+   std::vector<SGXxmlDomNode*> Pending;
+   takeChildren(*this, Pending);
+   while (!Pending.empty())
+   {
+      SGXxmlDomNode* pNode = Pending.back();
+      Pending.pop_back();
+      if (SGXxmlDomNodeElement* pElement = pNode->elementNode())
+         takeChildren(*pElement, Pending);
+      delete pNode;
+   }
 }
 
 void SGXxmlDomNodeElement::clear()
@@ -41,6 +71,8 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
    Root.clear();
    pError.reset();
    TextLine = TextColumn = 0;
+   Depth = 0;
+   pDepthError.reset();
    Text.clear();
    pCurrentNode = &Root;
    pRoot = &Root;
@@ -63,11 +95,16 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
    }
    catch (const COLerror& Error)
    {
-      pError.reset(new SGXerror(Error.code() == 1 ? SGXerror::eXmlSyntaxError
-                                                  : SGXerror::eGeneralError));
-      pError->setDescription(Error.description());
-      pError->setLine(currentLineNumber());
-      pError->setColumn(currentColumnNumber());
+      if (pDepthError.get())
+         pError.reset(pDepthError.release());
+      else
+      {
+         pError.reset(new SGXerror(Error.code() == 1 ? SGXerror::eXmlSyntaxError
+                                                     : SGXerror::eGeneralError));
+         pError->setDescription(Error.description());
+         pError->setLine(currentLineNumber());
+         pError->setColumn(currentColumnNumber());
+      }
    }
    catch (...)
    {
@@ -95,6 +132,8 @@ void SGXxmlDomParser::flushText()
 void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
 {
    COL_PRE(pCurrentNode);
+   if (++Depth > SGXmaximumDepth)
+      refuseDepth();
    flushText();
    SGXxmlDomNodeElement* pElement;
    if (pCurrentNode == pRoot)
@@ -119,9 +158,22 @@ void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
    pCurrentNode = pElement;
 }
 
+// Kept as the read's error, located at the element; the exception ends the handler calls, so
+// the tree grows no further.
+void SGXxmlDomParser::refuseDepth()
+{
+   const COLstring Description = XMLnestedTooDeepText(SGXmaximumDepth);
+   pDepthError.reset(new SGXerror(SGXerror::eGeneralError));
+   pDepthError->setDescription(Description);
+   pDepthError->setLine(currentLineNumber());
+   pDepthError->setColumn(currentColumnNumber());
+   throw COLerror(Description, 0x80000500);
+}
+
 void SGXxmlDomParser::endElement(const char*)
 {
    COL_PRE(pCurrentNode);
+   --Depth;
    flushText();
    pCurrentNode = pCurrentNode->pParent;
 }

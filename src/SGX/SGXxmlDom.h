@@ -4,7 +4,11 @@
 //
 // SGXxmlDomParser reads a document into a caller's root element through the expat wrapper,
 // which fetches no external entity or DTD subset. A document larger than
-// SGXmaximumDocumentSize is refused. A failed read is not thrown: it becomes one SGXerror.
+// SGXmaximumDocumentSize, or with elements nested deeper than SGXmaximumDepth, is refused; the
+// depth is checked as each element opens, so a refused document never grows the tree past it.
+// A failed read is not thrown: it becomes one SGXerror.
+//
+// A tree is freed without recursion, so freeing one takes no stack in proportion to its depth.
 #pragma once
 
 #include "SGXerror.h"
@@ -21,8 +25,10 @@ class XMLiosStream;
 class SGXxmlDomNodeData;
 class SGXxmlDomNodeElement;
 
-// The largest document the reader takes, in bytes.
+// The largest document the reader takes, in bytes, and the deepest nesting of its elements: the
+// limits of every reader of message XML.
 const uint32_t SGXmaximumDocumentSize = 64u * 1024u * 1024u;
+const unsigned SGXmaximumDepth = 256;
 
 class SGXxmlDomNode
 {
@@ -70,8 +76,8 @@ public:
    SGXxmlDomNodeElement* elementNode() override { return this; }
    const SGXxmlDomNodeElement* elementNode() const override { return this; }
 
-   // Empties the name, deletes the children (the last first) and the attributes; the position
-   // and the parent stay.
+   // Empties the name, deletes the children and the attributes; the position and the parent
+   // stay.
    void clear();
 
    COLstring Name;
@@ -99,9 +105,14 @@ private:
    XMLexpatParserError createError(const COLstring& Message, unsigned Line, unsigned Column,
                                    long ByteIndex, int ByteCount) override;
    void flushText();
+   [[noreturn]] void refuseDepth();
 
    unsigned TextLine = 0;
    unsigned TextColumn = 0;
+   // Elements open around the current position.
+   unsigned Depth = 0;
+   // The refusal of an element too deep, kept whatever the rest of the document holds.
+   COLauto<SGXerror> pDepthError;
    // The run of text since the last tag; it becomes a data node unless it is only layout.
    XMLtextRun Text;
    SGXxmlDomNodeElement* pCurrentNode = nullptr;

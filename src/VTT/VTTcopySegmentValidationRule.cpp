@@ -26,11 +26,6 @@ enum RuleKind : uint32_t
    SituationalPython = 4
 };
 
-// Field indexes are stored as text and read as a leading decimal number ("" and "x" give 0).
-unsigned fieldIndexFromText(const COLstring& Text)
-{
-   return static_cast<unsigned>(std::atoi(Text.c_str()));
-}
 
 // A pattern that does not compile leaves the matcher invalid: the definition still loads and
 // the rule fails every value it checks, as it does when a parser meets it.
@@ -48,7 +43,8 @@ void copyRegularExpressionRule(VXTsegmentValidationRule* pFrom, VXMsegmentValida
    compilePattern(TempCopyRule->regExpRef(), TempOriginalRule->regularExpression());
 }
 
-void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRule* pTo)
+void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRule* pTo,
+                        const VXMsegmentGrammar& Segment, unsigned Field)
 {
    auto* TempCopyRule = dynamic_cast<VXMsegmentValidationRuleRegExpPair*>(pTo);
    COL_PRE_AT("VTTcopySegmentValidationRule", TempCopyRule);
@@ -56,7 +52,9 @@ void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRul
    COL_PRE_AT("VTTcopySegmentValidationRule", TempOriginalRule);
    compilePattern(TempCopyRule->dependentFieldRegExpRef(), TempOriginalRule->dependentFieldRegExp());
    compilePattern(TempCopyRule->fieldRegExpRef(), TempOriginalRule->fieldRegExp());
-   TempCopyRule->setDependentFieldIndex(fieldIndexFromText(TempOriginalRule->dependentFieldIndex()));
+   // Field indexes are stored as text: one that is no index refuses the file.
+   TempCopyRule->setDependentFieldIndex(VXMfieldIndexOfRuleText(
+       TempOriginalRule->dependentFieldIndex(), "DependentFieldIndex", Segment.name(), Field));
 }
 
 void copyRule(VXTsegmentValidationRule* pFrom, VXMsegmentGrammar& To, unsigned Field)
@@ -69,14 +67,14 @@ void copyRule(VXTsegmentValidationRule* pFrom, VXMsegmentGrammar& To, unsigned F
    {
       auto& From = dynamic_cast<VXTsegmentValidationRuleConditionalField&>(*pFrom);
       static_cast<VXMsegmentValidationRuleConditionalField*>(pNew)->setRequiredFieldIndex(
-          fieldIndexFromText(From.fieldIndex()));
+          VXMfieldIndexOfRuleText(From.fieldIndex(), "FieldIndex", To.name(), Field));
       break;
    }
    case RegularExpression:
       copyRegularExpressionRule(pFrom, pNew);
       break;
    case RegExpPair:
-      copyRegExpPairRule(pFrom, pNew);
+      copyRegExpPairRule(pFrom, pNew, To, Field);
       break;
    case Python:
    {

@@ -10,6 +10,7 @@
 #include "../LAG/LAGenvironment.h"
 #include "../SGX/SGXerror.h"
 #include "../SGX/SGXfromXmlFulltreeValidation.h"
+#include "../SGX/SGXxmlDom.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
@@ -22,6 +23,11 @@
 #include "../VXX/VXXconverterNames.h"
 
 #include <cstring>
+
+// The validating reader keeps the limits of the other readers of message XML.
+static_assert(SGXmaximumDepth == VXMmaximumXmlDepth &&
+                  SGXmaximumDocumentSize == VXMmaximumXmlDocumentSize,
+              "every reader of message XML takes the same documents");
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "VXMsegmentValidationRule.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../LEG/LEGerror.h"
 #include "VXMsegmentGrammar.h"
 #include "VXMsegmentValidationRuleConditionalField.h"
@@ -144,4 +145,27 @@ VXMsegmentValidationRule* VXMcopyValidationRule(const VXMsegmentValidationRule& 
    default:
       throw COLerror("Unknown validation rule", __LINE__, "VXMsegmentSubField", 0x80000100);
    }
+}
+
+unsigned VXMfieldIndexOfRuleText(const COLstring& Text, const char* Property,
+                                 const COLstring& SegmentName, unsigned FieldIndex)
+{
+   if (Text.size() == 0)
+      return 0;
+   int64_t Number = 0;
+   if (!COLtextToInt64(Text.c_str(), static_cast<size_t>(Text.size()), Number) ||
+       Number < INT32_MIN || Number > UINT32_MAX || Text[0] == '+')
+   {
+      COLstring Description("The validation rule of field ");
+      Description += COLstring::fromNumber(FieldIndex + 1);
+      Description += " of segment ";
+      Description += SegmentName;
+      Description += " holds the ";
+      Description += Property;
+      Description += " '";
+      Description += COLquotedStart(Text, 64);
+      Description += "', which is not a field index (decimal digits).";
+      throw COLerror(Description, __LINE__, "VXMsegmentValidationRule", 0x80000100);
+   }
+   return static_cast<unsigned>(Number);
 }

@@ -117,14 +117,27 @@ int64_t VXMxmlAddressStackTreeParser::tagNumber(const COLstring& Tag)
    if (Dot < 0)
       return 0;
    const char* p = Tag.c_str() + Dot + 1;
-   while (*p == ' ' || *p == '\t')
-      ++p;
+   const char* const End = Tag.c_str() + Tag.size();
+   // A part that starts as no number is a name (a segment's or a group's).
+   if (p == End || !(*p == '-' || *p == '+' || (*p >= '0' && *p <= '9')))
+      return 0;
    bool Negative = false;
    if (*p == '-' || *p == '+')
       Negative = *p++ == '-';
+   const char* const Digits = p;
+   while (p < End && *p >= '0' && *p <= '9')
+      ++p;
+   if (p == Digits || p != End)
+   {
+      COLstring Text("The tag <");
+      Text += Tag;
+      Text += "> is not formed correctly: what follows its last '.' is not a position number.";
+      throw COLerror(Text, 0x80000100);
+   }
+   // Digits beyond any position are kept beyond it, for the range check to refuse.
    int64_t Number = 0;
-   while (*p >= '0' && *p <= '9' && Number <= 0xFFFFFFFFLL)
-      Number = Number * 10 + (*p++ - '0');
+   for (const char* q = Digits; q < End && Number <= 0xFFFFFFFFLL; ++q)
+      Number = Number * 10 + (*q - '0');
    return Negative ? -Number : Number;
 }
 

@@ -29,7 +29,9 @@ public:
    void endElement(const char* Name) override;
    void characterData(const char* Data, int Length) override;
 
-   // The number after the last '.' of Tag, read with its sign; 0 when there is none.
+   // The number after the last '.' of Tag, read with its sign; 0 when what follows the last '.'
+   // (or the whole tag) starts as no number. A part that starts as a number and is not one
+   // ("PID.3abc", "PID.+") is refused.
    static int64_t tagNumber(const COLstring& Tag);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLstring.h"
+#include "../XML/XMLnesting.h"
 
 namespace
 {
@@ -46,16 +47,8 @@ void VXMcheckXmlDocumentSize(const COLstring& Text)
 
 void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column)
 {
-   if (Depth <= DepthLimit)
-      return;
-   COLstring Description("xml error on line ");
-   Description += COLstring::fromNumber(Line);
-   Description += " column ";
-   Description += COLstring::fromNumber(Column);
-   Description += ". Elements are nested deeper than ";
-   Description += COLstring::fromNumber(DepthLimit);
-   Description += " levels.";
-   throw COLerror(Description, 0x80000500);
+   if (Depth > DepthLimit)
+      throw XMLnestedTooDeepError(DepthLimit, Line, Column);
 }
 
 void VXMcheckWrittenXml(const COLstring& Xml, unsigned DeepestLevel)

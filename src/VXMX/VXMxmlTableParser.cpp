@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLmath.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefVect.h"
 #include "../VXM/VXMdataType.h"
@@ -15,7 +16,6 @@
 #include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 
-#include <cstdlib>
 
 class VXMxmlTableParserPrivate
 {
@@ -33,6 +33,7 @@ public:
       TableRowPending = false;
       GroupRowPending = false;
       ColumnIndex = 0;
+      ColumnLine = ColumnColumn = 0;
       pTableGrammar = nullptr;
       pRootGrammar = nullptr;
       pTable = nullptr;
@@ -49,6 +50,9 @@ public:
    bool TableRowPending = false;
    bool GroupRowPending = false;
    uint64_t ColumnIndex = 0;
+   // Where the open column element starts: a value it holds is refused at that place.
+   unsigned ColumnLine = 0;
+   unsigned ColumnColumn = 0;
    VXMtableGrammarInternal* pTableGrammar = nullptr;
    VXMtableGrammarInternal* pRootGrammar = nullptr;
    VXMtableInternal* pTable = nullptr;
@@ -66,6 +70,34 @@ namespace
 [[noreturn]] void VXMthrowTableParserError(const COLstring& Description, int Line)
 {
    throw COLerror(Description, Line, "VXMxmlTableParser", 0x80000100);
+}
+
+// XML layout around a value: a number may stand between blanks, as a writer indents it.
+bool VXMisXmlBlank(char Byte)
+{
+   return Byte == ' ' || Byte == '\t' || Byte == '\r' || Byte == '\n';
+}
+
+// Refuses a number column's text that is no number of the column's type, at the column
+// element, quoting the text (its start only, when long).
+[[noreturn]] void VXMrefuseNumber(const COLstring& Text, const COLstring& Column,
+                                  const COLstring& Table, unsigned Line, unsigned Position,
+                                  const char* What)
+{
+   COLstring Description("xml error on line ");
+   Description += COLstring::fromNumber(Line);
+   Description += " column ";
+   Description += COLstring::fromNumber(Position);
+   Description += ". The column ";
+   Description += Column;
+   Description += " of table ";
+   Description += Table;
+   Description += " holds '";
+   Description += COLquotedStart(Text, 64);
+   Description += "', which is not ";
+   Description += What;
+   Description += ".";
+   throw COLerror(Description, __LINE__, "VXMxmlTableParser", 0x80002003);
 }
 
 // Count decimal digits at Text; false when any of them is not a digit.
@@ -185,6 +217,8 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
       }
       M.AcceptCharacterData = true;
       M.InColumn = true;
+      M.ColumnLine = currentLineNumber();
+      M.ColumnColumn = currentColumnNumber();
       return;
    }
    if (M.GroupRowPending)
@@ -299,10 +333,8 @@ void VXMxmlTableParser::storeCharacterData()
       M.pTable->setString(ColumnIndex, Row, CharacterData);
       break;
    case VXMintegerType:
-      M.pTable->setInteger(ColumnIndex, Row, atol(CharacterData.c_str()));
-      break;
    case VXMdoubleType:
-      M.pTable->setDouble(ColumnIndex, Row, atof(CharacterData.c_str()));
+      storeNumber(CharacterData, Row);
       break;
    case VXMdateTimeType:
    {
@@ -315,6 +347,38 @@ void VXMxmlTableParser::storeCharacterData()
       break;
    }
    M.AcceptCharacterData = false;
+}
+
+// A number column takes the whole text, blanks around it aside, as one number of its type;
+// anything else is refused, never stored as a part of it, a bound or 0.
+void VXMxmlTableParser::storeNumber(const COLstring& Text, uint64_t Row)
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   const char* pBegin = Text.c_str();
+   const char* pEnd = pBegin + Text.size();
+   while (pBegin < pEnd && VXMisXmlBlank(*pBegin))
+      ++pBegin;
+   while (pEnd > pBegin && VXMisXmlBlank(pEnd[-1]))
+      --pEnd;
+   const size_t Length = static_cast<size_t>(pEnd - pBegin);
+   const uint64_t Column = M.ColumnIndex;
+   if (M.pTable->columnType(Column) == VXMintegerType)
+   {
+      int64_t Value = 0;
+      if (!COLtextToInt64(pBegin, Length, Value))
+         VXMrefuseNumber(Text, M.pTable->columnName(Column), M.pTableGrammar->table()->tableName(),
+                         M.ColumnLine, M.ColumnColumn,
+                         "an integer (decimal digits after an optional sign, within 64 bits)");
+      M.pTable->setInteger(Column, Row, Value);
+      return;
+   }
+   double Value = 0;
+   if (!COLtextToDouble(pBegin, Length, Value))
+      VXMrefuseNumber(Text, M.pTable->columnName(Column), M.pTableGrammar->table()->tableName(),
+                      M.ColumnLine, M.ColumnColumn,
+                      "a number (decimal digits with an optional point and exponent, within the "
+                      "range of a double)");
+   M.pTable->setDouble(Column, Row, Value);
 }
 
 void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal& Value)

@@ -47,6 +47,7 @@ private:
    unsigned messageIndexFromName(const COLstring& Tag);
    unsigned enterSubGrammar(const COLstring& Tag);
    void storeCharacterData();
+   void storeNumber(const COLstring& Text, uint64_t Row);
 
    VXMxmlTableParserPrivate* pMember;
 };

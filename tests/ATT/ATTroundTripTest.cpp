@@ -345,6 +345,26 @@ TEST(ATTroundTrip, ArchiveOnlyValuesAreMappedOnLoad)
    EXPECT_EQ(0u, Again.ignoreMessageIndex());
 }
 
+// A rule's field index is stored as text: one that is no index refuses the archive before the
+// engine is touched, never reads as the number it begins with.
+TEST(ATTroundTrip, RuleFieldIndexesThatAreNoNumbersAreRefused)
+{
+   VXMengineInternal Original;
+   fill(Original);
+   VXARengineInternal Archive;
+   ASSERT_EQ("", errorOf([&] { TTAcopyEngine(Original, Archive); }));
+   VXARsegmentValidationRule& Rule = *Archive.configPlugin(1)->segment(0)->validationRule(0, 1);
+   ASSERT_EQ(0u, Rule.classObject()->id());
+   Rule.setProperty("FieldIndex", "12abc");
+   VXMengineInternal Copy;
+   EXPECT_EQ("The validation rule of field 1 of segment PID holds the FieldIndex '12abc', which "
+             "is not a field index (decimal digits).",
+             errorOf([&] { ATTcopyEngine(Archive, Copy); }));
+   EXPECT_EQ(0u, Copy.countOfMessage());
+   Rule.setProperty("FieldIndex", "12");
+   ASSERT_EQ("", errorOf([&] { ATTcopyEngine(Archive, Copy); }));
+}
+
 TEST(ATTroundTrip, MapSetsWithFewerItemsThanColumnsLoad)
 {
    // Tables from records older than version 4 have map sets without items.

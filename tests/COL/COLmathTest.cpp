@@ -2,6 +2,7 @@
 #include "../../src/COL/COLfileUtil.h"
 #include "../../src/COL/COLmath.h"
 #include "../../src/COL/COLstrerror.h"
+#include "COLnumberCases.h"
 
 #include <cerrno>
 #include <clocale>
@@ -87,6 +88,42 @@ TEST(COLmath, DecimalConversions)
    EXPECT_TRUE(COLreadDecimalInt64(Bounded, Bounded + 2, false, Two));
    EXPECT_EQ(12, Two);
    EXPECT_EQ('A', COLtoUpperChar('a'));
+}
+
+// A number from outside data is the whole text or nothing: what is no number, or out of range,
+// leaves the result as it was.
+TEST(COLmath, StrictNumbersOfOutsideText)
+{
+   const auto check = [](auto Read, const auto& Good, const auto& Bad)
+   {
+      for (const auto& Case : Good)
+      {
+         decltype(Case.Value) Value = 99;
+         EXPECT_TRUE(Read(Case.Text, std::strlen(Case.Text), Value)) << Case.Text;
+         EXPECT_EQ(Case.Value, Value) << Case.Text;
+      }
+      for (const char* Text : Bad)
+      {
+         decltype(Good[0].Value) Value = 99;
+         EXPECT_FALSE(Read(Text, std::strlen(Text), Value)) << Text;
+         EXPECT_EQ(99, Value) << Text;
+      }
+   };
+   check(COLtextToInt64, COLgoodIntegers, COLbadIntegers);
+   check(COLtextToDouble, COLgoodDoubles, COLbadDoubles);
+   // The length bounds the text: what follows is not read.
+   int64_t Integer = 0;
+   EXPECT_TRUE(COLtextToInt64("12abc", 2, Integer));
+   EXPECT_EQ(12, Integer);
+   double Double = 0;
+   EXPECT_TRUE(COLtextToDouble("2.5e1x", 5, Double));
+   EXPECT_EQ(25.0, Double);
+   // A decimal comma of the process locale changes nothing.
+   const char* pOld = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+   EXPECT_TRUE(COLtextToDouble("1.25", 4, Double));
+   EXPECT_EQ(1.25, Double);
+   if (pOld)
+      std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(COLmath, MultiByteStepping)

@@ -154,8 +154,14 @@ TEST(DBdialect, LiteralsAndIdentifiers)
 
    EXPECT_EQ(DBtestErrorText([&] { Db2.setOption("UseBinding", "true"); }),
              "Parameter is unsupported: \"UseBinding\"=\"true\"");
-   Db2.setOption("Timeout", "abc");
-   EXPECT_EQ(Db2.timeout(), 0u);
+   Db2.setOption("Timeout", "30");
+   EXPECT_EQ(Db2.timeout(), 30u);
+   for (const char* Bad : {"abc", "30s", "-1", "", "99999999999"})
+   {
+      EXPECT_EQ(DBtestErrorText([&] { Db2.setOption("Timeout", Bad); }),
+                std::string("Parameter is not a number of seconds: \"Timeout\"=\"") + Bad + "\"");
+      EXPECT_EQ(Db2.timeout(), 30u);
+   }
    Db2.setOption("UseUnicode", "yes");
    Db2.setOption("UseBinding", "yes");
    EXPECT_FALSE(Db2.useBinding());

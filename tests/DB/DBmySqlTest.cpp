@@ -125,6 +125,68 @@ TEST(DBmySql, TextBlobsKeepZeroBytesAndUnicodeIsUtf8mb4)
    Database->executeSql("DROP TABLE vxm_blob", 0, 0, nullptr);
 }
 
+// Numbers come back whole: an unsigned INT as 64 bits, and a value no column type holds fails
+// the read, never becomes a bound or a part of it.
+TEST(DBmySql, NumbersComeBackWholeOrNotAtAll)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   COLref<DBdatabase> Database = connectMySql(false);
+   Database->executeSql("CREATE TEMPORARY TABLE vxm_numbers (u INT UNSIGNED, s INT, "
+                        "b BIGINT UNSIGNED, d DOUBLE, t DATETIME DEFAULT CURRENT_TIMESTAMP)",
+                        0, 0, nullptr);
+   Database->executeSql("INSERT INTO vxm_numbers VALUES (4294967295, -2147483648, "
+                        "9223372036854775807, -1.5e300, '2020-01-02 03:04:05')",
+                        0, 0, nullptr);
+   COLref<DBresultSet> Row =
+      Database->executeSql("SELECT u, s, b, d, t FROM vxm_numbers", 0, 0, nullptr);
+   EXPECT_EQ(Row->columnType(0), DBint64Type);
+   EXPECT_EQ(Row->value(0, 0u).int64Value(), 4294967295LL);
+   EXPECT_EQ(Row->columnType(1), DBint32Type);
+   EXPECT_EQ(Row->value(0, 1u).int32Value(), INT32_MIN);
+   EXPECT_EQ(Row->value(0, 2u).int64Value(), INT64_MAX);
+   EXPECT_EQ(Row->value(0, 3u).float64Value(), -1.5e300);
+   EXPECT_TRUE(Row->value(0, 4u) == DBvariant(COLdateTime(2020, 1, 2, 3, 4, 5)));
+   Database->executeSql("UPDATE vxm_numbers SET b = 18446744073709551615", 0, 0, nullptr);
+   try
+   {
+      Database->executeSql("SELECT b FROM vxm_numbers", 0, 0, nullptr);
+      FAIL() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_STREQ(Error.description().c_str(),
+                   "The database value '18446744073709551615' is not an integer of 64 bits.");
+   }
+   // A column whose default is an expression is listed.
+   EXPECT_EQ(Database->columns("vxm_numbers")->countOfRow(), 5u);
+}
+
+// The port of a data source is a number up to 65535, or the connection is refused before it is
+// tried: it would reach some other port.
+TEST(DBmySql, APortThatIsNoNumberIsRefused)
+{
+   COLstring Report;
+   COLostream ReportStream(Report);
+   ASSERT_TRUE(DBloadMySqlLibrary(ReportStream, nullptr)) << Report.c_str();
+   for (const char* Port : {"33o6", "", "-1", "65536", "0x10"})
+   {
+      COLref<DBdatabase> Database(new DBdatabaseMySql(eMariaDb));
+      const std::string Source = std::string("vxm@127.0.0.1:") + Port;
+      try
+      {
+         Database->connect(Source.c_str(), "vxm", "secret");
+         ADD_FAILURE() << Port;
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(std::string("The port '") + Port + "' of the data source '" + Source +
+                       "' is not a port number.",
+                   Error.description().c_str());
+      }
+      EXPECT_FALSE(Database->isConnected());
+   }
+}
+
 TEST(DBmySql, ReconnectsOnlyWhenTheValuesDiffer)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");

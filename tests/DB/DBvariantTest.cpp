@@ -5,6 +5,8 @@
 #include "COLerror.h"
 #include "COLsimpleBuffer.h"
 
+#include "../COL/COLnumberCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,7 +43,6 @@ TEST(DBvariant, TextConversions)
 {
    EXPECT_FALSE(DBvariant("TRUE", DBbooleanType).booleanValue());
    EXPECT_TRUE(DBvariant("true", DBbooleanType).booleanValue());
-   EXPECT_EQ(DBvariant("12abc", DBint32Type).int32Value(), 12);
    EXPECT_EQ(DBvariant("-9000000000", DBint64Type).int64Value(), -9000000000LL);
    EXPECT_EQ(errorText([] { DBvariant("2023", DBdateTimeType); }),
              "Converting strings to date time DBvariant not supported.");
@@ -49,6 +50,35 @@ TEST(DBvariant, TextConversions)
    DBvariant Binary(WithNul, DBbinaryType);
    EXPECT_EQ(Binary.binaryValue().size(), 3u);
    EXPECT_EQ(Binary.displayText(), "0x610062");
+}
+
+// A database's text of a number is read whole, as a number of the column's type within its
+// range; any other text fails the read, never becomes a part of it, a bound or 0.
+TEST(DBvariant, NumbersFromTextAreWholeOrRefused)
+{
+   for (const COLintegerCase& Case : COLgoodIntegers)
+      EXPECT_EQ(Case.Value, DBvariant(Case.Text, DBint64Type).int64Value()) << Case.Text;
+   for (const char* Text : COLbadIntegers)
+   {
+      EXPECT_EQ("The database value '" + std::string(Text) + "' is not an integer of 64 bits.",
+                errorText([&] { DBvariant(Text, DBint64Type); }));
+      EXPECT_NE("(no error)", errorText([&] { DBvariant(Text, DBint32Type); })) << Text;
+   }
+   EXPECT_EQ(INT32_MIN, DBvariant("-2147483648", DBint32Type).int32Value());
+   EXPECT_EQ("The database value '4294967295' is not an integer of 32 bits.",
+             errorText([] { DBvariant("4294967295", DBint32Type); }));
+   for (const COLdoubleCase& Case : COLgoodDoubles)
+      EXPECT_EQ(Case.Value, DBvariant(Case.Text, DBfloat64Type).float64Value()) << Case.Text;
+   for (const char* Text : COLbadDoubles)
+   {
+      EXPECT_EQ("The database value '" + std::string(Text) +
+                    "' is not a number within the range of a double.",
+                errorText([&] { DBvariant(Text, DBfloat64Type); }));
+      EXPECT_NE("(no error)", errorText([&] { DBvariant(Text, DBfloat32Type); })) << Text;
+   }
+   EXPECT_EQ(1.5f, DBvariant("1.5", DBfloat32Type).float32Value());
+   EXPECT_EQ("The database value '1e39' is not a number within the range of a 32-bit float.",
+             errorText([] { DBvariant("1e39", DBfloat32Type); }));
 }
 
 TEST(DBvariant, Equality)

@@ -59,12 +59,17 @@ TEST(SGCvalid, Integers)
 
 TEST(SGCvalid, Doubles)
 {
-   for (const char* Valid : {"", ".", "-", "1.", "1e+", "-.5E7", "3.25", "1E5", ".5.", "+1e-3"})
+   for (const char* Valid : {"", ".", "-", "1.", "1e+", "-.5E7", "3.25", "1E5", ".5.", "+1e-3",
+                             "1.7976931348623157e308", "1e-400"})
       EXPECT_TRUE(SGCisValidDouble(value(Valid))) << Valid;
-   for (const char* Invalid : {"1.2.3", "1e", "1x", "e5", "1e5.", "1..", "1e+5x"})
+   // Beyond the range of a double is no double: it would be stored as infinity.
+   for (const char* Invalid : {"1.2.3", "1e", "1x", "e5", "1e5.", "1..", "1e+5x", "1e999",
+                               "-1e400", "1.8e308"})
       EXPECT_FALSE(SGCisValidDouble(value(Invalid))) << Invalid;
    double Number = 7;
    EXPECT_FALSE(SGCtoDouble(value("1x"), Number));
+   EXPECT_EQ(7, Number);
+   EXPECT_FALSE(SGCtoDouble(value("1e999"), Number));
    EXPECT_EQ(7, Number);
    EXPECT_TRUE(SGCtoDouble(value("-.5E1"), Number));
    EXPECT_EQ(-5, Number);

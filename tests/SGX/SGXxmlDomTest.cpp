@@ -82,6 +82,49 @@ TEST(SGXxmlDom, FailuresBecomeOneError)
    EXPECT_THROW(Fresh.error(), COLerror);
 }
 
+// Past 256 levels the read stops with one error at the first element too deep, whether the
+// document is closed, left open or broken after it; up to 256 levels it reads.
+TEST(SGXxmlDom, NestingDeeperThanTheLimitIsRefusedWhereItStarts)
+{
+   const auto nested = [](int Levels, bool Closed)
+   {
+      std::string Xml;
+      for (int i = 0; i < Levels; ++i)
+         Xml += "<a>";
+      for (int i = 0; Closed && i < Levels; ++i)
+         Xml += "</a>";
+      return Xml;
+   };
+   SGXxmlDomParser Parser;
+   SGXxmlDomNodeElement Root;
+   EXPECT_TRUE(read(Parser, Root, nested(256, true)).Ok);
+   const std::string Refusal = "0 1:768 Elements are nested deeper than 256 levels.";
+   for (const std::string& Xml : {nested(257, true), nested(300000, false),
+                                  nested(300, false) + "</b>"})
+   {
+      EXPECT_EQ(Refusal, read(Parser, Root, Xml).Error) << Xml.size();
+      EXPECT_EQ(1, Root.Children.size());
+   }
+}
+
+// A tree is freed without a call per level: one far deeper than any document the reader takes
+// goes without exhausting the stack.
+TEST(SGXxmlDom, DeepTreeIsFreedWithoutRecursion)
+{
+   SGXxmlDomNodeElement Root;
+   SGXxmlDomNodeElement* pLast = &Root;
+   for (int i = 0; i < 200000; ++i)
+   {
+      SGXxmlDomNodeElement* pChild = new SGXxmlDomNodeElement(pLast);
+      pLast->Children.push_back(COLauto<SGXxmlDomNode>(pChild));
+      if (i % 3 == 0)
+         pLast->Children.push_back(COLauto<SGXxmlDomNode>(new SGXxmlDomNodeData(pLast)));
+      pLast = pChild;
+   }
+   Root.clear();
+   EXPECT_EQ(0, Root.Children.size());
+}
+
 TEST(SGXerror, CodesAndStableSortByLine)
 {
    EXPECT_STREQ("XML00007", SGXerror::errorCodeName(SGXerror::eSegmentGrammarError));

@@ -6,6 +6,8 @@
 
 #include "../TRE/TREtestSupport.h"
 
+#include "../COL/COLnumberCases.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -143,8 +145,8 @@ TEST(VTTcopyGrammars, RuleValuesAndPatternsThatDoNotCompile)
    VXTcompositeGrammar* pSt = addComposite(Reflected, "ST");
    VXTsegmentGrammar* pMsh = Reflected.current()->insertSegment(0);
    VXTsegmentSubField& Field = *addField(*pMsh, pSt);
-   addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex(" 7a");
-   addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex("none");
+   addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex("7");
+   addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex("");
    addRule<VXTsegmentValidationRuleRegularExpression>(Field)->setRegularExpression("[unclosed");
    auto* pPair = addRule<VXTsegmentValidationRuleRegExpPair>(Field);
    pPair->setDependentFieldRegExp("^A");
@@ -161,6 +163,7 @@ TEST(VTTcopyGrammars, RuleValuesAndPatternsThatDoNotCompile)
           ->requiredFieldIndex();
    };
    EXPECT_EQ(7u, Required(0));
+   // An index never set is 0.
    EXPECT_EQ(0u, Required(1));
    const auto& Pattern = *static_cast<const VXMsegmentValidationRuleRegularExpression*>(Msh.validationRule(0, 2));
    EXPECT_EQ(COLstring("[unclosed"), Pattern.regExp().expression());
@@ -169,6 +172,35 @@ TEST(VTTcopyGrammars, RuleValuesAndPatternsThatDoNotCompile)
    EXPECT_TRUE(Pair.dependentFieldRegExp().isValid());
    EXPECT_FALSE(Pair.fieldRegExp().isValid());
    EXPECT_EQ(3u, Pair.dependentFieldIndex());
+}
+
+// A rule's field index is stored as text: a text that is no index refuses the file, never
+// reads as the number it begins with or as 0.
+TEST(VTTcopyGrammars, RuleIndexesThatAreNoNumbersAreRefused)
+{
+   for (const char* Text : COLbadIntegers)
+   {
+      if (*Text == 0)
+         continue; // never set
+      for (bool Pair : {false, true})
+      {
+         VXTengineInternal Reflected;
+         VXTcompositeGrammar* pSt = addComposite(Reflected, "ST");
+         VXTsegmentGrammar* pMsh = Reflected.current()->insertSegment(0);
+         pMsh->setName("MSH");
+         addField(*pMsh, pSt);
+         VXTsegmentSubField& Field = *addField(*pMsh, pSt);
+         if (Pair)
+            addRule<VXTsegmentValidationRuleRegExpPair>(Field)->setDependentFieldIndex(Text);
+         else
+            addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex(Text);
+         Copied Copy;
+         EXPECT_EQ(std::string("The validation rule of field 2 of segment MSH holds the ") +
+                       (Pair ? "DependentFieldIndex" : "FieldIndex") + " '" + Text +
+                       "', which is not a field index (decimal digits).",
+                   errorText([&] { VTTcopy(Reflected, Copy.Engine); }));
+      }
+   }
 }
 
 TEST(VTTcopyTables, KeysFromTheCurrentConfigurationAndMapSetIndexesPastTheEnd)

@@ -7,6 +7,7 @@
 #include "../../src/VXP/VXPgen.h"
 #include "../../src/VXP/VXPmessage.h"
 #include "../../src/VXP/VXPparseContext.h"
+#include "../COL/COLnumberCases.h"
 #include "../VXP/VXPgrammarTestSupport.h"
 #include "VXMXtestSupport.h"
 
@@ -285,6 +286,74 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
              readError(Deep));
    EXPECT_EQ("The table/group ADT.x is not present in the message ADT",
              readError("<R><ADT><ADT.x/></ADT></R>"));
+}
+
+// A number column takes its whole text, blanks around it aside, as one number of its type; a
+// text that is none, or out of range, is refused at the column element (the code of a field
+// that fails its checks), never stored as a part of it, a bound, 0 or infinity.
+TEST_F(VXMtableXmlTest, NumberColumnsTakeWholeNumbersOnly)
+{
+   const auto document = [](const char* Column, const std::string& Text)
+   {
+      return "<R><ADT>\n <Patient><" + std::string(Column) + ">" + Text + "</" + Column +
+             "></Patient></ADT></R>";
+   };
+   const auto read = [&](const char* Column, const std::string& Text)
+   {
+      COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+      uint64_t Index = 0;
+      Parser.parse(COLstring(std::string_view(document(Column, Text))), &Def.Engine, Index, Fresh);
+      return Fresh;
+   };
+   const auto refusal = [&](const char* Column, const std::string& Text) -> std::string
+   {
+      try
+      {
+         read(Column, Text);
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(0x80002003u, Error.code()) << Text;
+         return Error.description().c_str();
+      }
+      return "no error";
+   };
+   for (const COLintegerCase& Case : COLgoodIntegers)
+      EXPECT_EQ(Case.Value, read("SetId", Case.Text)->subTable(0, 1)->getInteger(0, 0))
+          << Case.Text;
+   for (const COLdoubleCase& Case : COLgoodDoubles)
+      EXPECT_EQ(Case.Value, read("Weight", Case.Text)->subTable(0, 1)->getDouble(4, 0))
+          << Case.Text;
+   for (const char* Text : COLbadIntegers)
+   {
+      if (*Text == 0)
+         continue; // an empty column holds no value
+      EXPECT_EQ("xml error on line 2 column 10. The column SetId of table Patient holds '" +
+                    std::string(Text) +
+                    "', which is not an integer (decimal digits after an optional sign, within "
+                    "64 bits).",
+                refusal("SetId", Text));
+   }
+   for (const char* Text : COLbadDoubles)
+   {
+      if (*Text == 0)
+         continue;
+      EXPECT_EQ("xml error on line 2 column 10. The column Weight of table Patient holds '" +
+                    std::string(Text) +
+                    "', which is not a number (decimal digits with an optional point and "
+                    "exponent, within the range of a double).",
+                refusal("Weight", Text));
+   }
+   // Blanks around a number are layout; a blank written as a reference is text, and no number.
+   EXPECT_EQ(-3, read("SetId", "\r\n\t -3 \n")->subTable(0, 1)->getInteger(0, 0));
+   EXPECT_NE("no error", refusal("SetId", "&#x20;"));
+   // A long text is quoted by its start.
+   const std::string Long(100000, '7');
+   EXPECT_EQ("xml error on line 2 column 10. The column SetId of table Patient holds '" +
+                 Long.substr(0, 64) +
+                 "...', which is not an integer (decimal digits after an optional sign, within "
+                 "64 bits).",
+             refusal("SetId", Long));
 }
 
 TEST(VXMxmlTableParserDates, Forms)

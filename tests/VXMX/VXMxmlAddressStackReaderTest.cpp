@@ -163,6 +163,13 @@ TEST_F(VXMxmlAddressStackReaderTest, Version24Rules)
              errorOf(Reader, "<M><PID><PID.3><A.1><B.1><C.1/></B.1></A.1></PID.3></PID></M>"));
    EXPECT_NE(std::string::npos,
              errorOf(Reader, "<M><PID><PID.-1/></PID></M>").find("outside the accepted range"));
+   // A position is the whole part after the last '.': a part that starts as a number and is
+   // not one is refused, never read as the number it begins with.
+   for (const char* Tag : {"PID.3abc", "PID.-", "PID.3-4", "PID.0x10", "PID.1e3"})
+      EXPECT_EQ("The tag <" + std::string(Tag) +
+                    "> is not formed correctly: what follows its last '.' is not a position "
+                    "number.",
+                errorOf(Reader, "<M><PID><" + std::string(Tag) + "/></PID></M>"));
    VXMxmlHl7ConverterStandard24 Converter;
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
