@@ -155,7 +155,7 @@ TEST(LANengine, ExceptionTextKeepsItsLines)
    ASSERT_TRUE(Script.isCompiled());
    const COLerror Error = ErrorOf([&] { E.Engine.evaluate(Script.compiledCode()); });
    EXPECT_STREQ("Traceback (most recent call last):\r\n"
-                "  File \"<stdout>\", line 1, in <module>\r\n"
+                "  File \"<script>\", line 1, in <module>\r\n"
                 "RuntimeError: failed:\r\nSELEC 1\r\nthe server says\r\n",
                 Error.description().c_str());
 }
