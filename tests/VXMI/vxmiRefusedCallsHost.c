@@ -151,8 +151,8 @@ static const struct
     "_VXMengineGetDateTimeGrammar refused the call: an index given is out of range: no item has "
     "it."},
    {"a table handle as an engine", engineCountOfMessageOnATable,
-    "_VXMengineCountOfMessage refused the call: the handle given is not one the library handed "
-    "out for this kind of object, or its object is gone."},
+    "The engine handle names no engine: _VXMengineCreate did not make it, or its last reference "
+    "was released (which frees it)."},
    {"no match-order place", engineNextMessageOfNoPlace,
     "_VXMengineNextMessage refused the call: an argument that must point at an object or a text "
     "is null."},
