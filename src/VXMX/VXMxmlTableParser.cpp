@@ -224,11 +224,12 @@ unsigned VXMxmlTableParser::messageIndexFromName(const COLstring& Tag)
 
 namespace
 {
-// The element name the table XML writer gives the rows of Sub.
+// Whether Tag names the rows of Sub: a table's rows are named after the table (documents of
+// older writers name them after the table grammar, which is read as well).
 bool VXMnamesSubGrammar(const VXMtableGrammarInternal& Sub, const COLstring& Tag)
 {
    if (Sub.isNode())
-      return Tag == Sub.name();
+      return (Sub.table() != nullptr && Tag == Sub.table()->tableName()) || Tag == Sub.name();
    COLstring Name(Sub.messageDefinition()->name());
    Name += ".";
    Name += Sub.name();
