@@ -21,6 +21,13 @@
 //     it parses parses back with that engine (a refusal for the content of a field, segment or
 //     group the edits made required or limited is no finding; one for its delimiters, header or
 //     a contract text is);
+//   - after each accepted edit of a name or description (names from a list and composed of
+//     letters, digits, dots, blanks, XML specials, control bytes and non-ASCII bytes, taken ones
+//     among them), each sample message goes through every XML encoding and back as it did on
+//     the unedited definition (FUZZxmlRoads.h), and the save and load above follow; after the
+//     last edit the same in every configuration, and, when a name or description was accepted,
+//     the schema of every encoding in each format (XSD, DTD, BizTalk XDR) is well-formed and
+//     the XSD and DTD validate the documents;
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
 //     in each configuration to a result or an error of the message, never a contract text;
 //   - result tables the host filled before the edits, and sub-tables it holds of them, answer
@@ -30,6 +37,7 @@
 // exempt; the first input aborts otherwise.
 #include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
+#include "FUZZxmlRoads.h"
 
 #include "vxm.h"
 
@@ -242,6 +250,20 @@ uint64_t flag(Input& In)
    return Values[In.byte() % 4];
 }
 
+// A name made of bytes that the XML writers and readers treat each their own way: letters,
+// digits, "_", dots, blanks, XML specials, separators, control bytes, Latin-1 and UTF-8.
+const char* composedName(Input& In)
+{
+   static const char* const Pieces[] = {"A", "z", "_", "1", ".", " ", "&", "<", "\"", "'",
+                                        ":", ";", "-", "|", "^", "\x01", "\x7f", "\xe9",
+                                        "\xc3\xa4", "ADT", "Patient", "PID", "XPN", "\t"};
+   static std::string Composed;
+   Composed.clear();
+   for (uint8_t Count = In.byte() % 6 + 1; Count > 0; --Count)
+      Composed += Pieces[In.byte() % (sizeof Pieces / sizeof Pieces[0])];
+   return Composed.c_str();
+}
+
 const char* name(Input& In)
 {
    static const char* const Names[] = {
@@ -285,8 +307,26 @@ const char* name(Input& In)
        "Custom",
        "Table",
        "Column",
-       "0123456789012345678901234567890123456789012345678901234567890123456789"};
-   return Names[In.byte() % (sizeof Names / sizeof Names[0])];
+       "0123456789012345678901234567890123456789012345678901234567890123456789",
+       ".x",
+       "1ABC",
+       "A.B",
+       "P'D",
+       "P\x01" "D",
+       "X N",
+       "X\xe9",
+       "P\xc3\xa4tient",
+       "A&B",
+       "<>&\"'",
+       "ORU_R01",
+       "ACK",
+       "CX",
+       "Visit",
+       "SendingApplication"};
+   const uint8_t Pick = In.byte();
+   if (Pick >= 224)
+      return composedName(In);
+   return Names[Pick % (sizeof Names / sizeof Names[0])];
 }
 
 const char* code(Input& In)
@@ -1036,8 +1076,9 @@ void checkSameBehaviour();
 
 // The save of the edited definition, as _VXMengineSave makes it (its checks, then the
 // document), kept in memory; then the load of that document into the second engine (the
-// reader and the checks of a file load) and its save again.
-void checkSave()
+// reader and the checks of a file load) and its save again. Returns the document, empty when
+// the save was refused.
+std::string checkSave()
 {
    std::string First;
    try
@@ -1057,7 +1098,7 @@ void checkSave()
       const std::string Refused = Error.description().c_str();
       if (FUZZisContractText(Refused) || !namesTheObject(Refused))
          fail("the save was refused with: " + Refused);
-      return;
+      return std::string();
    }
    try
    {
@@ -1073,6 +1114,51 @@ void checkSave()
    if (document(Reloaded) != First)
       fail("the reloaded definition saves other bytes");
    checkSameBehaviour();
+   return First;
+}
+
+// Whether the step names or describes something: the names and descriptions the XML writers
+// take into element names, schemas and definition files.
+bool naming(const std::string& Name)
+{
+   return Name.find("Name") != std::string::npos ||
+          Name.find("Description") != std::string::npos ||
+          Name.find("AddColumn") != std::string::npos || Name == "_VXMengineAddTable" ||
+          Name == "_VXMengineAddMessage";
+}
+
+// Every XML encoding both ways and every schema kind (FUZZxmlRoads.h).
+FUZZxmlRoads::Baseline Roads; // what the roads kept for the unedited definition
+
+// The roads of E in its current configuration (named by its index, as the unedited definition
+// has them in Roads), with or without the schemas.
+void takeRoads(VXMhandle E, bool Schemas)
+{
+   uint64_t Config = 0;
+   textOf(_VXMengineGetCurrentConfig(E, &Config));
+   FUZZxmlRoads::check(
+       E, Messages, Scratch, "configuration " + std::to_string(Config), Roads, Schemas,
+       [](VXMhandle Error) { return textOf(Error); },
+       [](const std::string& What) { fail(What); });
+}
+
+// The roads of the definition a save wrote, taken on the spare engine: the translations run
+// the definition's scripts, whose state must not reach the engines whose behaviour is compared.
+// In the configuration current at the save, or in every one (Schemas in the current one).
+void takeRoads(const std::string& Saved, bool EveryConfig, bool Schemas)
+{
+   if (Saved.empty())
+      return;
+   VXMengineInternal& Copy = model(Spare);
+   ANTloadEngine(Saved.data(), unsigned(Saved.size()), Copy);
+   VXMvmdFileAfterLoad(Copy);
+   const unsigned Current = Copy.currentConfig();
+   for (unsigned c = 0; c < Copy.countOfConfig(); ++c)
+      if (EveryConfig || c == Current)
+      {
+         textOf(_VXMengineSetCurrentConfig(Spare, c));
+         takeRoads(Spare, Schemas && c == Current);
+      }
 }
 
 // ---- what an engine does with the sample messages -------------------------------------------
@@ -1124,6 +1210,9 @@ std::string behaviour(VXMhandle E, bool CheckProduced)
       textOf(_VXMengineSetCurrentConfig(E, c));
       VXMhandle Config = nullptr;
       textOf(_VXMengineConfig(E, &Config));
+      // Set back afterwards: the check may run between two edits.
+      uint64_t Kept = 0;
+      textOf(_VXMconfigGetParserVersion(Config, &Kept));
       for (Version = 0; Version < 3; ++Version)
       {
          textOf(_VXMconfigSetParserVersion(Config, Version));
@@ -1163,6 +1252,7 @@ std::string behaviour(VXMhandle E, bool CheckProduced)
                parsesBack(Ack, "acknowledgement", Where);
          }
       }
+      textOf(_VXMconfigSetParserVersion(Config, uint32_t(Kept)));
    }
    textOf(_VXMtableRelease(Table));
    textOf(_VXMengineSetCurrentConfig(E, uint32_t(Current)));
@@ -1487,6 +1577,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       textOf(_VXMengineSetCurrentConfig(Engine, c));
       Unedited[c] = document(Engine);
    }
+   takeRoads(Definition, true, false);
+   Roads.Recording = false;
    return 0;
 }
 
@@ -1498,6 +1590,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    holdTables();
    const std::vector<Step>& Steps = steps();
    bool Edited = false;
+   // A name or description was accepted.
+   bool Named = false;
    // The document before the next step, when known: kept from the step before when that one
    // was refused.
    bool Known = true;
@@ -1521,6 +1615,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
          Edited = true;
          Known = false;
          inEveryConfig(lookAtMessages);
+         // After a name or description: the encodings both ways in the configuration the edit
+         // was made in, then the save and the load. The schemas, which take most of the time,
+         // are checked once the last edit is made.
+         if (naming(S.Name))
+         {
+            Named = true;
+            takeRoads(checkSave(), false, false);
+         }
          continue;
       }
       // A refused export whose every change moves the definition version changed nothing
@@ -1544,7 +1646,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
              lookAtMessages();
              lookAtGrammars();
           });
-      checkSave();
+      // The encodings both ways in every configuration; the schemas of every encoding in the
+      // current configuration, when a name or description was accepted.
+      takeRoads(checkSave(), true, Named);
    }
    checkHeldTables();
    checkParses();

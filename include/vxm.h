@@ -459,7 +459,22 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * is not removed: the Remove export fails with an error that names the object and its first
  * user (a composite typing a segment field or a composite sub-field, a segment in a message
  * grammar, a date-time or enumeration grammar typing a sub-field, a table bound to a table
- * grammar of any message). */
+ * grammar of any message). _VXMengineAddTable names the new table "Table", or "Table1",
+ * "Table2"... when the name is taken; a new segment or composite has no name.
+ *
+ * Element names. The XML encodings and their schemas name elements after the names of message
+ * definitions, table definitions, columns, table grammars, segments and composites, so each of
+ * these is an element name: an ASCII letter or "_" first, then only ASCII letters, digits and
+ * "_" (no blank, dot, other symbol, control byte or non-ASCII byte). The setters below refuse
+ * any other name (VXM_ERROR_GENERAL, "Message `ADT_A01' cannot be named `1ABC': a message name
+ * begins with a letter or `_' and holds only letters, digits and `_', since the XML encodings
+ * name elements after it.") and change nothing; a definition file holding one fails to load
+ * ("Segment `P.D' of configuration `default' cannot be loaded: a segment name begins ..."),
+ * except that a file may leave a segment or composite unnamed (a gap in its segment ids).
+ * Two message definitions, two tables or two composites of a configuration never share a name:
+ * the setters refuse a name taken ("Message `ADT_A01' cannot be named `ADT_A04': message 3 has
+ * that name."), and a load refuses a file that repeats one. Segments of one name are told apart
+ * by their identifiers and may share it. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -641,7 +656,9 @@ VXM_API VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t Datab
 VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password);
 
 /* Composite family: the sub-fields of a composite grammar of the current configuration
- * (_VXMengineGetComposite). Data types: 0 string, 1 integer, 2 double, 3 composite,
+ * (_VXMengineGetComposite). _VXMcompositeSetName (and _VXMcompositeGrammarSetName) stores the
+ * name unchanged: the empty name, or an element name (see the grammars above) that no other
+ * composite of its configuration has; any other is refused. Data types: 0 string, 1 integer, 2 double, 3 composite,
  * 4 date-time, 5 enumeration; the last three are set together with their grammar. The type
  * setters (_VXMcompositeSetFieldDataType, _VXMcompositeGrammarSetFieldDataType) take 0, 1 and
  * 2: 3, 4 and 5 are refused with a text that names the setter of the grammar, any other number
@@ -691,7 +708,8 @@ VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t 
 VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const char* Description);
 
 /* Segment family: fields, identifiers and validation rules of a segment grammar of the current
- * configuration (_VXMengineGetSegment). A new field is typed with the configuration's first
+ * configuration (_VXMengineGetSegment). _VXMsegmentSetName stores the name unchanged: the empty
+ * name or an element name (see the grammars above); any other is refused. A new field is typed with the configuration's first
  * composite; without a composite the field is refused. A new regular-expression rule's patterns
  * are empty and match every value. Rule kinds: 0 required field, 1 regular expression,
  * 2 regular expression pair, 3 Python rule, 4 situational Python rule. The full name (the name,
@@ -1066,7 +1084,15 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
 /* Message definitions (handles from _VXMengineGetMessage; the engine owns them, so AddRef and
  * Release do nothing and Create always fails). Identifiers, switches and the grammar are those
  * of the engine's current configuration; the equations take a configuration index. A uint64_t
- * switch argument sets the switch only for the value 1. */
+ * switch argument sets the switch only for the value 1.
+ * _VXMmessageSetName (and _VXMtableGrammarSetName on the root) cleans the name before it checks
+ * and stores it: line ends and tabs become blanks, blanks at both ends go, the other blanks
+ * become "_", and every byte other than an ASCII letter, digit, "_" or "." is dropped (a
+ * non-ASCII byte too: "P\xC3\xA4tient" is stored as "Ptient", "A&B" as "AB", "A B" as "A_B"); a
+ * name that cleans to nothing becomes "Message". The cleaned name must be an element name that
+ * no other message has (see the grammars below), or the call fails and nothing changes: "A.B"
+ * and "1ABC" are refused. Read the stored name back with _VXMmessageGetName; that is the name
+ * _VXMengineMessageByName finds (it compares exactly). */
 VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
 VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
@@ -1103,6 +1129,14 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * VXM_ERROR_DATA_TYPE) and change nothing;
  * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF.
  * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it.
+ * Names (see the element names at the grammars above): _VXMtableDefinitionSetTableName turns the
+ * empty text into "Table" and cleans any other as _VXMmessageSetName does; the result must be
+ * an element name no other table has. _VXMtableDefinitionSetColumnName turns the empty text into
+ * "Column", cleans it the same way, and when another column of the table has the result appends
+ * 1, 2, ... until it is free ("Id" becomes "Id1"); the result must be an element name.
+ * _VXMtableDefinitionAddColumn and _VXMtableDefinitionAddColumnAt store the name unchanged; it
+ * must be an element name (a name another column has is stored, and _VXMengineSave refuses the
+ * two). A refused name changes nothing; read the stored name back with the getter.
  * _VXMtableDefinitionAddMapSet names the new map set "Mapset", or "Mapset 2", "Mapset 3", ... when
  * the table's map sets in the configuration hold that name; _VXMtableDefinitionCopyMapSet names
  * the copy the same way after its original. */
@@ -1149,7 +1183,9 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * engine's current configuration. A uint64_t switch argument sets the switch only for 1.
  * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
  * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
- * node of another message. */
+ * node of another message. _VXMtableGrammarSetName on the root names the message
+ * (_VXMmessageSetName); below it the name is stored unchanged and must be an element name (the
+ * table XML names the rows' elements after it; siblings may share a name). */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);

@@ -12,7 +12,7 @@ packages=(
   libpython3-dev python3
   mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
   postgresql odbc-postgresql
-  libxml2-utils
+  libxml2-utils libxml2-dev
   clang-14 libclang-rt-14-dev
 )
 if [ "${1:-}" = build ]; then

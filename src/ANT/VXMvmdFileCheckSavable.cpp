@@ -11,7 +11,10 @@
 //     names, since the XML file refers to them by name;
 //   - every table grammar below a message's root has a name (the XML reader drops those
 //     without), and no segment field is typed by a composite without a name (the XML file
-//     cannot refer to it).
+//     cannot refer to it);
+//   - message, table, column and table-grammar names, and the names segments and composites
+//     have, are element names (VXMelementName.h): the XML encodings name elements after them,
+//     and the edits refuse any other.
 // The archive files store codes, counted strings and references by position, so they can hold
 // all of these; a definition loaded from an XML file passes by construction, except for the
 // repeated names.
@@ -21,6 +24,7 @@
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
@@ -58,6 +62,21 @@ void checkNoZeroByte(const COLstring& Name, const COLstring& What)
           __LINE__);
 }
 
+// Name, of What ("message", ...) held by Holder ("" or " of table `T'", ...), must be an element
+// name; Optional: the empty name passes (a definition file may leave a segment or composite
+// unnamed, as the gaps of its segment ids are).
+void checkElementName(const COLstring& Name, const char* What, const COLstring& Holder,
+                      bool Optional = false)
+{
+   if (VXMisElementName(Name) || (Optional && Name.size() == 0))
+      return;
+   COLstring Kind(What);
+   Kind[0] = char(Kind[0] - 'a' + 'A');
+   refuse(Kind + " " + VXMquotedElementName(Name) + Holder + " cannot be loaded: " +
+              VXMelementNameRule(What) + ".",
+          __LINE__);
+}
+
 void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
 {
    for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)
@@ -78,9 +97,9 @@ void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Con
 
 void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
 {
+   const COLstring OfConfig = " of configuration " + VXMquotedName(Config);
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
-      checkNoZeroByte(Engine.composite(c)->name(),
-                      "a composite of configuration " + VXMquotedName(Config));
+      checkNoZeroByte(Engine.composite(c)->name(), "a composite" + OfConfig);
    for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
    {
       const VXMsegmentGrammar& Segment = *Engine.segment(s);
@@ -95,6 +114,11 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
                    __LINE__);
       }
    }
+   // After the fields: a field typed by an unnamed composite is named as such first.
+   for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
+      checkElementName(Engine.segment(s)->name(), "segment", OfConfig, true);
+   for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
+      checkElementName(Engine.composite(c)->name(), "composite", OfConfig, true);
 }
 
 void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
@@ -116,6 +140,7 @@ void checkTables(const VXMengineInternal& Engine)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       checkNoZeroByte(Table.tableName(), "a table");
+      checkElementName(Table.tableName(), "table", "");
       Tables.add(Table.tableName());
       VXMvmdFileDistinctNames Columns("columns of table " + VXMquotedName(Table.tableName()),
                                       CheckName);
@@ -123,6 +148,8 @@ void checkTables(const VXMengineInternal& Engine)
       {
          checkNoZeroByte(Table.columnName(c),
                          "a column of table " + VXMquotedName(Table.tableName()));
+         checkElementName(Table.columnName(c), "column",
+                          " of table " + VXMquotedName(Table.tableName()));
          Columns.add(Table.columnName(c));
          if (!ANTfindDataTypeName(Table.columnType(c)))
             refuse(COLstring("Unknown data type ") +
@@ -134,7 +161,7 @@ void checkTables(const VXMengineInternal& Engine)
    }
 }
 
-// The sub-grammars below the root; the root's name is the message's, which is kept clean.
+// The sub-grammars below the root; the root's name is the message's, checked with it.
 void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstring& Message)
 {
    for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
@@ -144,6 +171,7 @@ void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstrin
       if (Sub.name().size() == 0)
          refuse("The name of " + What + " is empty.", __LINE__);
       checkNoZeroByte(Sub.name(), What);
+      checkElementName(Sub.name(), "table grammar", " of message " + VXMquotedName(Message));
       checkSubGrammarNames(Sub, Message);
    }
 }
@@ -154,6 +182,7 @@ void checkMessages(const VXMengineInternal& Engine)
    for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
    {
       const VXMmessageDefinitionInternal& Message = *Engine.message(m);
+      checkElementName(Message.name(), "message", "");
       Messages.add(Message.name());
       checkSubGrammarNames(Message.tableGrammar(), Message.name());
    }

@@ -1,6 +1,7 @@
 // The engine-wide message and table definitions, and the steps that keep their
 // per-configuration parts in line with the engine's configurations.
 #include "../COL/COLerror.h"
+#include "VXMuniqueName.h"
 #include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
@@ -96,10 +97,7 @@ int VXMengineInternal::messageByName(const COLstring& Name) const
 
 COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const
 {
-   COLstring Candidate = Base;
-   for (unsigned Counter = 1; messageByName(Candidate) != -1; ++Counter)
-      Candidate = Base + COLstring::fromNumber(Counter);
-   return Candidate;
+   return VXMuniqueName(Base, [this](const COLstring& Name) { return messageByName(Name) != -1; });
 }
 
 unsigned VXMengineInternal::countOfTable() const

@@ -8,11 +8,13 @@
 #include "VXMcleanName.h"
 #include "VXMconfig.h"
 #include "VXMdefinitionVersion.h"
+#include "VXMelementName.h"
 #include "VXMengineInternal.h"
 #include "VXMidentifier.h"
 #include "VXMmessageConfig.h"
 #include "VXMmessageGrammar.h"
 #include "VXMmessageNodeAddress.h"
+#include "VXMquotedName.h"
 #include "VXMsegmentGrammar.h"
 #include "VXMtableGrammarInternal.h"
 
@@ -123,14 +125,37 @@ const COLstring& VXMmessageDefinitionInternal::name() const
    return pMember->TableGrammar.name();
 }
 
-void VXMmessageDefinitionInternal::setName(const COLstring& Name)
+namespace
 {
-   VXMdefinitionChanged();
+COLstring cleanedMessageName(const COLstring& Name)
+{
    COLstring Clean(Name);
    VXMcleanGrammarName(Clean);
    if (Clean.size() == 0)
       Clean = "Message";
-   pMember->TableGrammar.setName(Clean);
+   return Clean;
+}
+} // namespace
+
+void VXMmessageDefinitionInternal::setName(const COLstring& Name)
+{
+   VXMdefinitionChanged();
+   pMember->TableGrammar.setName(cleanedMessageName(Name));
+}
+
+void VXMmessageDefinitionInternal::rename(const COLstring& Name)
+{
+   const COLstring Clean = cleanedMessageName(Name);
+   const COLstring What = "Message " + VXMquotedName(this->name());
+   VXMrequireElementName(Clean, What, "message", "VXMmessageDefinitionInternal");
+   const int Other = pMember->pRootEngine ? pMember->pRootEngine->messageByName(Clean) : -1;
+   // A definition file and the XML encodings find a message by its name: two of one name
+   // would read as the first.
+   if (Other >= 0 && pMember->pRootEngine->message(unsigned(Other)) != this)
+      throw COLerror(What + " cannot be named " + VXMquotedName(Clean) + ": message " +
+                         COLstring::fromNumber(Other) + " has that name.",
+                     __LINE__, "VXMmessageDefinitionInternal", 0x80000100);
+   setName(Name);
 }
 
 const COLstring& VXMmessageDefinitionInternal::description() const

@@ -43,6 +43,9 @@ public:
    const COLstring& name() const;
    // Cleans the name (VXMcleanGrammarName); an empty result becomes "Message".
    void setName(const COLstring& Name);
+   // setName for an edit: the cleaned name must be an element name (VXMelementName.h) that no
+   // other message definition of the engine has, or nothing changes and the error says why.
+   void rename(const COLstring& Name);
    const COLstring& description() const;
    void setDescription(const COLstring& Description);
    VXMtableGrammarInternal& tableGrammar();

@@ -9,6 +9,9 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMelementName.h"
+#include "../VXM/VXMengineConfig.h"
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMquotedName.h"
 
@@ -138,7 +141,29 @@ VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName)
 
 VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
 {
-   return VXMIprotect([&] { composite(Composite).setName(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMcompositeGrammar& Model = composite(Composite);
+      const COLstring Text = VXMItext(Name);
+      // The XML encodings name elements after the name, and a definition file refers to
+      // composites by name: no other composite of the configuration may have it.
+      {
+         const COLstring What = "Composite " + VXMquotedName(Model.name());
+         VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
+         const VXMengineInternal* pEngine = Model.rootEngine();
+         const int Config = pEngine ? VXMconfigOwning(*pEngine, &Model) : -1;
+         if (Config >= 0)
+         {
+            const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(Config));
+            for (unsigned c = 0; c < Owner.countOfComposite(); ++c)
+               if (Owner.composite(c) != &Model && Owner.composite(c)->name() == Text)
+                  throw COLerror(What + " cannot be named " + VXMquotedName(Text) +
+                                     ": composite " + COLstring::fromNumber(c) +
+                                     " of its configuration has that name.",
+                                 __LINE__, "VXMcompositeDll", 0x80000100);
+         }
+      }
+      Model.setName(Text);
+   });
 }
 
 VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription)

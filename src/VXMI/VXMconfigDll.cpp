@@ -730,7 +730,18 @@ VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar)
 
 VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char)
 {
-   return VXMIprotect([&] { config(Config).setXmlDelimiter(char(Char)); });
+   return VXMIprotect([&] {
+      VXMconfig& Model = config(Config);
+      // The delimiter joins the parts of element names: it must be a name character, and one
+      // that no name's own letters or digits could be taken for.
+      if (Char != '.' && Char != '_' && Char != '-')
+         throw COLerror("The XML delimiter " + COLstring::fromNumber(unsigned(Char)) + " of " +
+                            configOf(Model) +
+                            " is refused: it joins the parts of element names and is one of "
+                            "`.', `_' and `-'.",
+                        __LINE__, "VXMconfigDll", 0x80000100);
+      Model.setXmlDelimiter(char(Char));
+   });
 }
 
 VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName)

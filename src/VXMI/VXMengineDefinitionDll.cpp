@@ -15,6 +15,7 @@
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMuniqueName.h"
 
 namespace
 {
@@ -40,6 +41,37 @@ void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, cons
                          " configurations of the definition.",
                      __LINE__, "VXMengineDefinitionDll", 0x80000100);
 }
+
+// A new segment, composite or table is named after its kind, numbered when the name is taken
+// ("Segment", "Segment1", ...): the XML encodings name elements after these names, and a
+// definition file refers to composites and tables by name. Date/Time and enumeration grammars
+// keep the empty name.
+void nameNew(VXMengineInternal& Model, VXMsegmentGrammar& Segment)
+{
+   Segment.setName(VXMuniqueName("Segment", [&](const COLstring& Name)
+                                 { return Model.segmentByName(Name) != -1; }));
+}
+
+void nameNew(VXMengineInternal& Model, VXMcompositeGrammar& Composite)
+{
+   Composite.setName(VXMuniqueName("Composite", [&](const COLstring& Name)
+                                   { return Model.compositeByName(Name) != -1; }));
+}
+
+void nameNew(VXMengineInternal& Model, VXMtableDefinitionInternal& Table)
+{
+   Table.setTableName(VXMuniqueName("Table",
+                                    [&](const COLstring& Name)
+                                    {
+                                       for (unsigned t = 0; t < Model.countOfTable(); ++t)
+                                          if (Model.table(t)->tableName() == Name)
+                                             return true;
+                                       return false;
+                                    }));
+}
+
+void nameNew(VXMengineInternal&, VXMdateTimeGrammar&) {}
+void nameNew(VXMengineInternal&, VXMenumerationGrammar&) {}
 } // namespace
 
 // The four exports of each collection the engine owns: its count, the item at an index, a new
@@ -57,7 +89,10 @@ void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, cons
    }                                                                                               \
    VXMhandle _VXMengineAdd##Name(VXMhandle Engine)                                                 \
    {                                                                                               \
-      return VXMIprotect([&] { engine(Engine).add##Name(); });                                     \
+      return VXMIprotect([&] {                                                                     \
+         VXMengineInternal& Model = engine(Engine);                                                \
+         nameNew(Model, *Model.Item(Model.add##Name()));                                           \
+      });                                                                                          \
    }                                                                                               \
    VXMhandle _VXMengineRemove##Name(VXMhandle Engine, uint32_t Index)                              \
    {                                                                                               \

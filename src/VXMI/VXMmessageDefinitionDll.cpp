@@ -57,7 +57,7 @@ VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName)
 
 VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name)
 {
-   return VXMIprotect([&] { message(Message).setName(VXMItext(Name)); });
+   return VXMIprotect([&] { message(Message).rename(VXMItext(Name)); });
 }
 
 VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription)

@@ -9,6 +9,7 @@
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMelementName.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
@@ -86,7 +87,15 @@ VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName)
 
 VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
 {
-   return VXMIprotect([&] { segment(Segment).setName(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMsegmentGrammar& Model = segment(Segment);
+      const COLstring Text = VXMItext(Name);
+      // The XML encodings name elements after the name. Segments of one name are told apart
+      // by their identifiers.
+      VXMrequireElementName(Text, "Segment " + VXMquotedName(Model.name()), "segment",
+                            "VXMsegmentDll");
+      Model.setName(Text);
+   });
 }
 
 VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription)

@@ -9,6 +9,8 @@
 #include "../COL/COLcheck.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMdataType.h"
+#include "../VXM/VXMelementName.h"
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableMapSet.h"
@@ -47,6 +49,35 @@ VXMdataType columnType(const VXMtableDefinitionInternal& Table, const COLstring&
                      __LINE__, "VXMtableDefinitionDll", 0x80000900);
    return static_cast<VXMdataType>(Type);
 }
+
+// Name, given to the table: an element name that no other table of the engine has (a definition
+// file and the table XML find a table by its name).
+void checkTableName(const VXMtableDefinitionInternal& Table, const COLstring& Name)
+{
+   const COLstring What = "Table " + VXMquotedName(Table.tableName());
+   VXMrequireElementName(Name, What, "table", "VXMtableDefinitionDll");
+   const VXMengineInternal* pEngine = Table.rootEngine();
+   for (unsigned t = 0; pEngine != nullptr && t < pEngine->countOfTable(); ++t)
+      if (pEngine->table(t) != &Table && pEngine->table(t)->tableName() == Name)
+         throw COLerror(What + " cannot be named " + VXMquotedName(Name) + ": table " +
+                            COLstring::fromNumber(t) + " has that name.",
+                        __LINE__, "VXMtableDefinitionDll", 0x80000100);
+}
+
+// Name, given to column ColumnIndex (the count of columns for a new one), must be an element
+// name. The setter makes a name unique itself; the adders store a name taken as given, which
+// only a save refuses.
+void checkColumnName(const VXMtableDefinitionInternal& Table, unsigned ColumnIndex,
+                     const COLstring& Name)
+{
+   const COLstring What =
+       (ColumnIndex < Table.countOfColumn()
+            ? "Column " + COLstring::fromNumber(ColumnIndex) + " (" +
+                  VXMquotedName(Table.columnName(ColumnIndex)) + ")"
+            : COLstring("A new column")) +
+       " of table " + VXMquotedName(Table.tableName());
+   VXMrequireElementName(Name, What, "column", "VXMtableDefinitionDll");
+}
 } // namespace
 
 extern "C" {
@@ -80,7 +111,9 @@ VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
-      Model.setTableName(VXMtableDefinitionInternal::makeTableName(VXMItext(Name)));
+      const COLstring Clean = VXMtableDefinitionInternal::makeTableName(VXMItext(Name));
+      checkTableName(Model, Clean);
+      Model.setTableName(Clean);
    });
 }
 
@@ -104,7 +137,9 @@ VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
       const COLstring Column = VXMItext(Name);
-      Model.addColumn(Column, columnType(Model, Column, Type), 0xFFFFFFFF);
+      const VXMdataType ColumnType = columnType(Model, Column, Type);
+      checkColumnName(Model, Model.countOfColumn(), Column);
+      Model.addColumn(Column, ColumnType, 0xFFFFFFFF);
    });
 }
 
@@ -115,7 +150,9 @@ VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, 
       // 0xFFFFFFFF would append; as an index it lies past the end like any other.
       VXMI_PRE("LEGvector", ColumnIndex <= Model.countOfColumn(), "ItemIndex >= 0 && ItemIndex <= size_");
       const COLstring Column = VXMItext(Name);
-      Model.addColumn(Column, columnType(Model, Column, Type), ColumnIndex);
+      const VXMdataType ColumnType = columnType(Model, Column, Type);
+      checkColumnName(Model, Model.countOfColumn(), Column);
+      Model.addColumn(Column, ColumnType, ColumnIndex);
    });
 }
 
@@ -150,7 +187,9 @@ VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
-      Model.setColumnName(ColumnIndex, Model.makeColumnName(ColumnIndex, VXMItext(Name)));
+      const COLstring Clean = Model.makeColumnName(ColumnIndex, VXMItext(Name));
+      checkColumnName(Model, ColumnIndex, Clean);
+      Model.setColumnName(ColumnIndex, Clean);
    });
 }
 

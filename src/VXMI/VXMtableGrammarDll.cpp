@@ -7,6 +7,7 @@
 #include "VXMIframe.h"
 
 #include "../COL/COLcheck.h"
+#include "../VXM/VXMelementName.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -135,12 +136,20 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      // The root's name is the message's, which definition files refer to: it is cleaned as
-      // the message family cleans it.
+      // The root's name is the message's, which definition files refer to: it is cleaned and
+      // checked as the message family does. Below the root the table XML names elements after
+      // the name.
       if (Model.parent() == nullptr)
-         Model.messageDefinition()->setName(VXMItext(Name));
+         Model.messageDefinition()->rename(VXMItext(Name));
       else
-         Model.setName(VXMItext(Name));
+      {
+         const COLstring Text = VXMItext(Name);
+         VXMrequireElementName(Text,
+                               "Table grammar " + VXMquotedName(Model.name()) + " of message " +
+                                   VXMquotedName(Model.messageDefinition()->name()),
+                               "table grammar", "VXMtableGrammarDll");
+         Model.setName(Text);
+      }
    });
 }
 

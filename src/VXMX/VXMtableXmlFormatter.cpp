@@ -65,6 +65,9 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
       ElementName += ".";
       ElementName += pGrammar->name();
    }
+   else if (pGrammar != nullptr && pGrammar->parent() != nullptr && Table.tableDefinition())
+      // A table's rows are named after the table, as the schemas name them.
+      ElementName = Table.tableDefinition()->tableName();
    else if (pGrammar != nullptr)
       ElementName = pGrammar->name();
    COLstring TablePrefix;

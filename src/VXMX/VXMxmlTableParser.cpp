@@ -9,6 +9,7 @@
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
@@ -16,6 +17,7 @@
 #include "../XML/XMLtextRun.h"
 #include "VXMxmlLimits.h"
 
+#include <vector>
 
 class VXMxmlTableParserPrivate
 {
@@ -26,6 +28,7 @@ public:
          CurrentTagAddress.pop_back();
       while (CurrentTableAddress.size() > 0)
          CurrentTableAddress.pop_back();
+      LastEnteredSub.clear();
       MessageIndex = 0;
       pEngine = nullptr;
       AcceptCharacterData = false;
@@ -63,6 +66,9 @@ public:
    // it is a value or only layout is decided for the whole run, however expat splits it.
    XMLtextRun CharacterData;
    LEGrefVect<int> CurrentTableAddress;
+   // Per open element (by depth): the index of the sub grammar its last child element entered,
+   // -1 before the first. Sibling tables of one name are told apart by their order.
+   std::vector<int> LastEnteredSub;
 };
 
 namespace
@@ -152,6 +158,8 @@ void VXMxmlTableParser::startElement(const char* Name, const char**)
                     currentLineNumber(), currentColumnNumber());
    const COLstring Tag(Name);
    pMember->CurrentTagAddress.push_back(Tag);
+   pMember->LastEnteredSub.resize(pMember->CurrentTagAddress.size(), -1);
+   pMember->LastEnteredSub.back() = -1;
    enterTag(Tag);
    pMember->CharacterData.clear();
 }
@@ -248,31 +256,69 @@ unsigned VXMxmlTableParser::messageIndexFromName(const COLstring& Tag)
    return Index;
 }
 
+namespace
+{
+// Whether Tag names the rows of Sub: a table's rows are named after the table (documents of
+// older writers name them after the table grammar, which is read as well).
+bool VXMnamesSubGrammar(const VXMtableGrammarInternal& Sub, const COLstring& Tag)
+{
+   if (Sub.isNode())
+      return (Sub.table() != nullptr && Tag == Sub.table()->tableName()) || Tag == Sub.name();
+   COLstring Name(Sub.messageDefinition()->name());
+   Name += ".";
+   Name += Sub.name();
+   return Tag == Name;
+}
+
+// Whether Sub may hold more than one row within one row of Parent, as the mapping of a message
+// fills it: only a grammar root below the parent's own one that repeats, or a field, gives it
+// several. Without a binding nothing is known, and it may.
+bool VXMmayRepeatWithin(const VXMtableGrammarInternal& Sub, const VXMtableGrammarInternal& Parent)
+{
+   const VXMmessageGrammar* pRoot = Sub.messageGrammar();
+   if (pRoot == nullptr || Sub.messageGrammarFieldIndex() != 0xFFFFFFFF)
+      return true;
+   return pRoot != Parent.messageGrammar() && pRoot->isRepeating();
+}
+} // namespace
+
 unsigned VXMxmlTableParser::enterSubGrammar(const COLstring& Tag)
 {
    VXMxmlTableParserPrivate& M = *pMember;
    COL_PRE(M.pEngine != NULL);
    COL_PRE(M.pTableGrammar != NULL);
    COL_PRE(M.pTable->countOfRow() > 0);
-   for (unsigned i = 0; i < M.pTableGrammar->countOfSubGrammar(); ++i)
+   COL_PRE(M.LastEnteredSub.size() >= 2);
+   // The writer writes the rows of each sub grammar in turn, so sub grammars of one name (a
+   // message with two Patient tables, say) are read in their order: a repeat of the element
+   // stays in the sub grammar entered last while that one may hold more rows, and otherwise
+   // goes to the next of that name. An element out of that order goes to the first of its name.
+   int& Last = M.LastEnteredSub[M.LastEnteredSub.size() - 2];
+   const unsigned Count = M.pTableGrammar->countOfSubGrammar();
+   unsigned Chosen = Count;
+   if (Last >= 0 && static_cast<unsigned>(Last) < Count)
    {
-      VXMtableGrammarInternal* pSub = M.pTableGrammar->subGrammar(i);
-      bool Matches;
-      if (pSub->isNode())
-         Matches = Tag == pSub->name();
-      else
-      {
-         COLstring Name(pSub->messageDefinition()->name());
-         Name += ".";
-         Name += pSub->name();
-         Matches = Tag == Name;
-      }
-      if (!Matches)
-         continue;
-      M.pTableGrammar = pSub;
-      M.pTable = M.pTable->subTable(M.pTable->countOfRow() - 1, i);
+      const VXMtableGrammarInternal& Previous = *M.pTableGrammar->subGrammar(unsigned(Last));
+      if (VXMnamesSubGrammar(Previous, Tag))
+         Chosen = unsigned(Last);
+      if (Chosen == Count || !VXMmayRepeatWithin(Previous, *M.pTableGrammar))
+         for (unsigned i = unsigned(Last) + 1; i < Count; ++i)
+            if (VXMnamesSubGrammar(*M.pTableGrammar->subGrammar(i), Tag))
+            {
+               Chosen = i;
+               break;
+            }
+   }
+   for (unsigned i = 0; i < Count && Chosen == Count; ++i)
+      if (VXMnamesSubGrammar(*M.pTableGrammar->subGrammar(i), Tag))
+         Chosen = i;
+   if (Chosen < Count)
+   {
+      Last = static_cast<int>(Chosen);
+      M.pTable = M.pTable->subTable(M.pTable->countOfRow() - 1, Chosen);
+      M.pTableGrammar = M.pTableGrammar->subGrammar(Chosen);
       COL_POST(M.pTableGrammar != NULL);
-      return i;
+      return Chosen;
    }
    COLstring Text("The table/group ");
    Text += Tag;

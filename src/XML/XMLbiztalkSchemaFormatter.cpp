@@ -8,6 +8,10 @@ void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
                                       const XMLschemaNamespaceSettings&)
 {
    // The first global element is the root; without one nothing is written.
+   if (Schema.countOfElements() == 0)
+      throw COLerror("A BizTalk XDR schema is named after its first element, and the schema has "
+                     "none: the definition holds no message or segment to describe.",
+                     __LINE__, "XMLbiztalkSchemaFormatter", 0x80000100);
    const COLstring RootName = Schema.element(0)->name();
    XMLtextWriter Writer(Out);
    m_pWriter = &Writer;

@@ -78,7 +78,8 @@ TEST(ANTroundTrip, FileStartsWithTheHeaderLineAndIndentsByThreeBlanks)
    EXPECT_EQ("</engine>\n", Text.substr(Text.size() - 10));
 }
 
-// Every byte from 0x01 to 0xFF in scripts (CDATA), texts and attribute values.
+// Every byte from 0x01 to 0xFF in scripts (CDATA), texts and attribute values (the names that
+// are element names of the XML encodings hold only letters, digits and "_").
 TEST(ANTroundTrip, EveryByteSurvivesInScriptsTextsAndNames)
 {
    COLstring AllBytes;
@@ -92,8 +93,10 @@ TEST(ANTroundTrip, EveryByteSurvivesInScriptsTextsAndNames)
    Original.config().mainFunction().setCode(AllBytes);
    Original.renameConfig(0, AllBytes);
    const unsigned TableIndex = Original.addTable();
-   Original.table(TableIndex)->setTableName(AllBytes);
-   Original.table(TableIndex)->addColumn(AllBytes, VXMstringType, 0xFFFFFFFF);
+   Original.table(TableIndex)->setTableName("Bytes");
+   Original.table(TableIndex)->addColumn("Value", VXMstringType, 0xFFFFFFFF);
+   Original.table(TableIndex)->setDescription(AllBytes);
+   Original.table(TableIndex)->setColumnDescription(0, AllBytes);
    Original.table(TableIndex)->setIncomingEquation(0, 0, AllBytes);
    const std::string First = ANTsaveText(Original);
 
@@ -103,8 +106,8 @@ TEST(ANTroundTrip, EveryByteSurvivesInScriptsTextsAndNames)
    EXPECT_EQ(AllBytes, Loaded.config().stubFileDir());
    EXPECT_EQ(Original.config().mainFunction().code(), Loaded.config().mainFunction().code());
    EXPECT_EQ(AllBytes, Loaded.configName(0));
-   EXPECT_EQ(AllBytes, Loaded.table(0)->tableName());
-   EXPECT_EQ(AllBytes, Loaded.table(0)->columnName(0));
+   EXPECT_EQ(AllBytes, Loaded.table(0)->description());
+   EXPECT_EQ(AllBytes, Loaded.table(0)->columnDescription(0));
    EXPECT_EQ(Original.table(0)->incomingEquation(0, 0), Loaded.table(0)->incomingEquation(0, 0));
    EXPECT_EQ(First, ANTsaveText(Loaded));
 }

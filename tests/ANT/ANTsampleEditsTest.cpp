@@ -181,7 +181,15 @@ const SampleEdit SampleEdits[] = {
     {"", "<config name=\"default\">\n",
      "<config name=\"default\">\n<date_time name=\"DTM\"></date_time>"
      "<date_time name=\"DTM\"></date_time>\n",
-     "Two Date/Time grammars of configuration `default' are named `DTM'."},
+     "Two Date/Time grammars of configuration `default' are named `DTM'."},    // The XML encodings name elements after these names: each is an element name.
+    {"<segment id=\"3\">", "<name>PID</name>", "<name>P.D</name>",
+     "Segment `P.D' of configuration `default' cannot be loaded: a segment name begins with a "
+     "letter or `_' and holds only letters, digits and `_', since the XML encodings name "
+     "elements after it."},
+    {"", "<table_grammar name=\"PROCEDURE\">", "<table_grammar name=\"PRO CEDURE\">",
+     "Table grammar `PRO CEDURE' of message `ADT_A01' cannot be loaded: a table grammar name "
+     "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
+     "encodings name elements after it."},
 };
 
 std::string edited(const std::string& Sample, const SampleEdit& Edit)

@@ -262,9 +262,10 @@ static void testConfigSettings(VXMhandle Config)
    CHECK(X(_VXMconfigGetHighestNonEscapedChar)(Config, &Short) == NULL && Short == 0x7E);
    CHECK(X(_VXMconfigSetMaximumRepeatMappingLimit)(Config, 500) == NULL);
    CHECK(X(_VXMconfigGetMaximumRepeatMappingLimit)(Config, &Small) == NULL && Small == 500);
-   /* The delimiter arrives sign-extended. */
-   CHECK(X(_VXMconfigSetXmlDelimiter)(Config, 0xE9) == NULL);
-   CHECK(X(_VXMconfigGetXmlDelimiter)(Config, &Number) == NULL && Number == 0xFFFFFFFFFFFFFFE9ull);
+   /* The delimiter joins the parts of element names: only `.', `_' and `-' are taken. */
+   CHECK_TEXT(takeError(X(_VXMconfigSetXmlDelimiter)(Config, 0xE9)),
+              "The XML delimiter 233 of configuration `default' is refused: it joins the parts of "
+              "element names and is one of `.', `_' and `-'.");
    CHECK(X(_VXMconfigSetXmlDelimiter)(Config, '_') == NULL);
    CHECK(X(_VXMconfigGetXmlDelimiter)(Config, &Number) == NULL && Number == '_');
 

@@ -20,7 +20,7 @@ static void testMessageDefinitions(void)
       const char* Stored;
    } Names[] = {
       {"ADT A01!", "ADT_A01"}, {"", "Message"}, {"   ", "Message"}, {"\tORU\r\nR01 ", "ORU__R01"},
-      {"a.b-c", "a.bc"},       {NULL, "Message"},
+      {"a-b c", "ab_c"},       {NULL, "Message"},
    };
    size_t i;
 
@@ -33,6 +33,17 @@ static void testMessageDefinitions(void)
       CHECK_OK(X(_VXMmessageGetName)(Message, &Text));
       CHECK_TEXT(Text, Names[i].Stored);
    }
+   /* The cleaned name must be an element name: a dot stays and is refused, as a digit first. */
+   CHECK_ERROR(X(_VXMmessageSetName)(Message, "a.b-c"),
+               "Message `Message' cannot be named `a.bc': a message name begins with a letter or "
+               "`_' and holds only letters, digits and `_', since the XML encodings name elements "
+               "after it.");
+   CHECK_ERROR(X(_VXMmessageSetName)(Message, "1 A"),
+               "Message `Message' cannot be named `1_A': a message name begins with a letter or "
+               "`_' and holds only letters, digits and `_', since the XML encodings name elements "
+               "after it.");
+   CHECK_OK(X(_VXMmessageGetName)(Message, &Text));
+   CHECK_TEXT(Text, "Message");
    CHECK_OK(X(_VXMmessageSetName)(Message, "ADT A01"));
    CHECK_OK(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Number));
    CHECK(Number == 0);
@@ -274,13 +285,19 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMengineAddTable)(Engine));
    CHECK_OK(X(_VXMengineGetTable)(Engine, 0, &Table));
 
-   /* Table names: empty becomes "Table"; a text of spaces cleans to the empty name. */
+   /* Table names: a new table is "Table", and so is the empty text; a text of spaces cleans to
+    * the empty name, which is no element name and is refused. */
+   CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
+   CHECK_TEXT(Text, "Table");
    CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, ""));
    CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
    CHECK_TEXT(Text, "Table");
-   CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, "   "));
+   CHECK_ERROR(X(_VXMtableDefinitionSetTableName)(Table, "   "),
+               "Table `Table' cannot be named `': a table name begins with a letter or `_' and "
+               "holds only letters, digits and `_', since the XML encodings name elements after "
+               "it.");
    CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
-   CHECK_TEXT(Text, "");
+   CHECK_TEXT(Text, "Table");
    CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, " Patient visit "));
    CHECK_OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
    CHECK_TEXT(Text, "Patient_visit");
@@ -293,10 +310,15 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetDbAction)(Table, &Number));
    CHECK(Number == 0xFFFFFFFFu);
 
-   /* Columns: added names are stored as given, duplicates included. */
+   /* Columns: added names are stored as given, duplicates included; a name that is no element
+    * name is refused. */
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Id", 1));
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Name", 0));
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Born", 4));
+   CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Na me", 0),
+               "A new column of table `Patient_visit' cannot be named `Na me': a column name "
+               "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
+               "encodings name elements after it.");
    CHECK_OK(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Name", 0));
    CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 5, "Late", 0),
                "_VXMtableDefinitionAddColumnAt refused the call: an index given is out of range: "
@@ -501,9 +523,14 @@ static void testTableGrammars(void)
    CHECK(Handle == Root);
    CHECK_OK(X(_VXMtableGrammarGetMessage)(A, &Handle));
    CHECK(Handle == Message);
-   CHECK_OK(X(_VXMtableGrammarSetName)(A, "Visits group"));
+   /* Below the root a name is stored unchanged; the table XML names elements after it. */
+   CHECK_OK(X(_VXMtableGrammarSetName)(A, "Visits_group"));
    CHECK_OK(X(_VXMtableGrammarGetName)(A, &Text));
-   CHECK_TEXT(Text, "Visits group");
+   CHECK_TEXT(Text, "Visits_group");
+   CHECK_ERROR(X(_VXMtableGrammarSetName)(A, "Visits group"),
+               "Table grammar `Visits_group' of message `ADT_A01' cannot be named `Visits group': "
+               "a table grammar name begins with a letter or `_' and holds only letters, digits "
+               "and `_', since the XML encodings name elements after it.");
 
    /* A group has no table and no maps. */
    CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),

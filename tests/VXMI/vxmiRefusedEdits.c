@@ -430,6 +430,86 @@ static VXMhandle headerSkipPastTheHeader(VXMhandle E)
    return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
 }
 
+/* Names the XML encodings name elements after; a second definition of one name. */
+static VXMhandle table(VXMhandle E, uint32_t Index)
+{
+   VXMhandle Table = NULL;
+   OK(X(_VXMengineGetTable)(E, Index, &Table));
+   return Table;
+}
+static VXMhandle messageNamedDotFirst(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), ".x");
+}
+static VXMhandle messageNamedDigitFirst(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "1ABC");
+}
+static VXMhandle messageNamedWithDot(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "A.B");
+}
+static VXMhandle messageNamedAsAnother(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "ADT_A04");
+}
+static VXMhandle messageNamedAsAnotherOnceCleaned(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), " ADT A04!");
+}
+static VXMhandle rootNamedAsAnother(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetName)(tableRoot(E, 0), "ADT_A04");
+}
+static VXMhandle groupNamedWithDot(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetName)(firstGroup(tableRoot(E, 0)), "A.B");
+}
+static VXMhandle tableNamedDigitFirst(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetTableName)(table(E, 0), "1ABC");
+}
+static VXMhandle tableNamedDotFirst(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetTableName)(table(E, 0), ".x");
+}
+static VXMhandle tableNamedNothingOnceCleaned(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetTableName)(table(E, 0), "<>&");
+}
+static VXMhandle tableNamedAsAnother(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetTableName)(table(E, 0), "Patient");
+}
+static VXMhandle columnNamedDigitFirst(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetColumnName)(table(E, 0), 1, "1st");
+}
+static VXMhandle columnAddedWithBlank(VXMhandle E)
+{
+   return X(_VXMtableDefinitionAddColumn)(table(E, 0), "A B", 0);
+}
+static VXMhandle segmentNamedWithQuote(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "P'D");
+}
+static VXMhandle segmentNamedWithControlByte(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "P\x01" "D");
+}
+static VXMhandle compositeNamedWithBlank(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "X N");
+}
+static VXMhandle compositeNamedLatin1(VXMhandle E)
+{
+   return X(_VXMcompositeGrammarSetName)(compositeOf(E, 0, "XPN"), "X\xe9");
+}
+static VXMhandle compositeNamedAsAnother(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "CX");
+}
+
 /* The sample's four levels down to the segment and field levels. */
 static void keepTwoLevels(VXMhandle E)
 {
@@ -633,6 +713,74 @@ static const struct Refusal Refusals[] = {
      "Configuration index 4294967295 cannot be the outgoing configuration: it names none of the "
      "1 configurations of the definition.",
      GENERAL},
+    {"message named .x", sampleEngine, NULL, messageNamedDotFirst,
+     "Message `ADT_A01' cannot be named `.x': a message name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"message named 1ABC", sampleEngine, NULL, messageNamedDigitFirst,
+     "Message `ADT_A01' cannot be named `1ABC': a message name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"message named A.B", sampleEngine, NULL, messageNamedWithDot,
+     "Message `ADT_A01' cannot be named `A.B': a message name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"message named as another", sampleEngine, NULL, messageNamedAsAnother,
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
+    {"message named as another once cleaned", sampleEngine, NULL, messageNamedAsAnotherOnceCleaned,
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
+    {"root table grammar named as another message", sampleEngine, NULL, rootNamedAsAnother,
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
+    {"group named A.B", sampleEngine, NULL, groupNamedWithDot,
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot be named `A.B': a table grammar name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"table named 1ABC", sampleEngine, NULL, tableNamedDigitFirst,
+     "Table `MessageHeader' cannot be named `1ABC': a table name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"table named .x", sampleEngine, NULL, tableNamedDotFirst,
+     "Table `MessageHeader' cannot be named `.x': a table name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"table named nothing once cleaned", sampleEngine, NULL, tableNamedNothingOnceCleaned,
+     "Table `MessageHeader' cannot be named `': a table name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"table named as another", sampleEngine, NULL, tableNamedAsAnother,
+     "Table `MessageHeader' cannot be named `Patient': table 2 has that name.",
+     GENERAL},
+    {"column named 1st", sampleEngine, NULL, columnNamedDigitFirst,
+     "Column 1 (`SendingFacility') of table `MessageHeader' cannot be named `1st': a column name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"column added with a blank", sampleEngine, NULL, columnAddedWithBlank,
+     "A new column of table `MessageHeader' cannot be named `A B': a column name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"segment named P'D", sampleEngine, NULL, segmentNamedWithQuote,
+     "Segment `PID' cannot be named `P'D': a segment name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"segment named with a control byte", sampleEngine, NULL, segmentNamedWithControlByte,
+     "Segment `PID' cannot be named `P\\x01D': a segment name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"composite named X N", sampleEngine, NULL, compositeNamedWithBlank,
+     "Composite `XPN' cannot be named `X N': a composite name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"composite named with a Latin-1 byte", sampleEngine, NULL, compositeNamedLatin1,
+     "Composite `XPN' cannot be named `X\xe9': a composite name begins with a letter or `_' and holds only letters, digits "
+     "and `_', since the XML encodings name elements after it.",
+     GENERAL},
+    {"composite named as another", sampleEngine, NULL, compositeNamedAsAnother,
+     "Composite `XPN' cannot be named `CX': composite 16 of its configuration has that "
+     "name.",
+     GENERAL},
     /* Last of the sample's cases: it keeps two separator levels of four. */
     {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
      "Separator level 1 of configuration `default' cannot be removed: a configuration keeps at "
@@ -775,6 +923,55 @@ static void runRootNames(void)
    }
    checkMessages(Engine, "root names");
    checkSaveLoads(Engine, Path, "root names");
+   releaseEngine(Engine);
+}
+
+/* The message, table and column setters store the name as the header says they clean it; the
+ * stored name finds the message, and the definition saves and loads. */
+static const struct
+{
+   const char* Given;
+   const char* Message; /* as _VXMmessageSetName stores it */
+   const char* Table;   /* as _VXMtableDefinitionSetTableName stores it */
+   const char* Column;  /* as _VXMtableDefinitionSetColumnName stores it */
+} CleanedNames[] = {
+    {"P\xc3\xa4tient", "Ptient", "Ptient", "Ptient"},
+    {"A&B", "AB", "AB", "AB"},
+    {"A B", "A_B", "A_B", "A_B"},
+    {"<>&\"'", "Message", NULL, NULL},
+    {"", "Message", "Table", "Column"},
+};
+
+static void runCleanedNames(void)
+{
+   char Path[400], Other[32];
+   VXMhandle Engine = sampleEngine();
+   snprintf(Path, sizeof Path, "%s/cleaned-names.vmd", Scratch);
+   for (uint32_t i = 0; i < sizeof CleanedNames / sizeof CleanedNames[0]; ++i)
+   {
+      const char* Name = NULL;
+      uint64_t Found = 0;
+      fprintf(stderr, "case: names cleaned from \"%s\"\n", CleanedNames[i].Given);
+      /* One message, table and column per name: each setter finds the others' names taken. */
+      OK(X(_VXMmessageSetName)(message(Engine, 3 + i), CleanedNames[i].Given));
+      OK(X(_VXMmessageGetName)(message(Engine, 3 + i), &Name));
+      CHECK_TEXT(Name, CleanedNames[i].Message);
+      OK(X(_VXMengineMessageByName)(Engine, Name, &Found));
+      CHECK(Found == 3 + i);
+      /* Out of the way of the next name cleaned to the same. */
+      snprintf(Other, sizeof Other, "Checked%u", (unsigned)i);
+      OK(X(_VXMmessageSetName)(message(Engine, 3 + i), Other));
+      if (CleanedNames[i].Table == NULL)
+         continue;
+      OK(X(_VXMtableDefinitionSetTableName)(table(Engine, 3 + i), CleanedNames[i].Given));
+      OK(X(_VXMtableDefinitionGetTableName)(table(Engine, 3 + i), &Name));
+      CHECK_TEXT(Name, CleanedNames[i].Table);
+      OK(X(_VXMtableDefinitionSetColumnName)(table(Engine, 3 + i), 0, CleanedNames[i].Given));
+      OK(X(_VXMtableDefinitionGetColumnName)(table(Engine, 3 + i), 0, &Name));
+      CHECK_TEXT(Name, CleanedNames[i].Column);
+   }
+   checkMessages(Engine, "cleaned names");
+   checkSaveLoads(Engine, Path, "cleaned names");
    releaseEngine(Engine);
 }
 
@@ -981,7 +1178,7 @@ static const struct
     {"parser version 1 with a regular-expression pair rule added", parseWithRegExpPairRule,
      "(no error)"},
     {"field added without composites", fieldWithoutComposites,
-     "Segment `' of configuration `default' cannot take a field: the configuration has no "
+     "Segment `Segment' of configuration `default' cannot take a field: the configuration has no "
      "composite to type it."},
     {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
      "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
@@ -1021,6 +1218,7 @@ int main(int argc, char** argv)
    runRefusals(sampleEngine);
    runRefusals(twoConfigurationEngine);
    runRootNames();
+   runCleanedNames();
    runFieldOfOtherConfig();
    runRemoveMessageOutsideMatchOrder();
    runAddedLevels();

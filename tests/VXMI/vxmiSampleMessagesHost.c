@@ -1,13 +1,19 @@
 /* The good sample messages (examples/sample-messages.hl7, named by VXMI_SAMPLE_MESSAGES) with
  * the sample definition: each parses, and its tree XML (the encoding the definition names)
- * reads back as the same message, so every value stands in the field HL7 gives it. */
+ * reads back as the same message, so every value stands in the field HL7 gives it.
+ *
+ * With one message of every other message type of the sample (sampleTypes.hl7, named by
+ * VXMI_SAMPLE_TYPES: every segment of the type's grammar once, the two patients of an ADT^A17
+ * told apart), every message's table XML reads back as the message its table generates. */
 #include "vxmiSample.h"
 
 #include <errno.h>
 
 /* The messages of the file, each segment ended by CR, the batch envelope left out. */
-static char Messages[16][8192];
+static char Messages[64][8192];
 static unsigned CountOfMessage;
+/* The first ones, from the sample's file. */
+static unsigned CountOfSampleMessage;
 
 static int readMessages(const char* Path)
 {
@@ -84,6 +90,48 @@ static void testValidateHasNoEffect(VXMhandle Engine)
    CHECK(strstr(Kept, "\rPID|first||") != NULL);
 }
 
+/* Each message of both files: its table XML reads back as the message its table generates, and
+ * every message definition of the sample is among them. */
+static void testTableXmlReadsBack(VXMhandle Engine, VXMhandle Table)
+{
+   static char Generated[16384], Xml[262144];
+   static unsigned char Seen[64];
+   uint64_t Count = 0, Index = 0;
+   unsigned i;
+   CHECK(X(_VXMengineCountOfMessage)(Engine, &Count) == NULL && Count <= sizeof Seen);
+   for (i = 0; i < CountOfMessage; ++i)
+   {
+      const char *Text = NULL, *Back = NULL;
+      char Case[32];
+      snprintf(Case, sizeof Case, "message %u", i + 1);
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Messages[i], &Index, Table)),
+                 "(no error)");
+      if (Index < sizeof Seen)
+         Seen[Index] = 1;
+      CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Text, Index, Table)),
+                 "(no error)");
+      snprintf(Generated, sizeof Generated, "%s", Text ? Text : "");
+      CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToXml)(Engine, Messages[i], &Text)),
+                 "(no error)");
+      snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+      Text = takeError(X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Back));
+      if (strcmp(Text, "(no error)") != 0 || Back == NULL || strcmp(Back, Generated) != 0)
+      {
+         fprintf(stderr, "%s: its table XML does not read back: %s\n", Case, Text);
+         printMessage("sent", Messages[i]);
+         printMessage("generated from its table", Generated);
+         printMessage("back from its table XML", Back && strcmp(Text, "(no error)") == 0 ? Back : "");
+         ++Failures;
+      }
+   }
+   for (i = 0; i < Count && i < sizeof Seen; ++i)
+      if (!Seen[i])
+      {
+         fprintf(stderr, "message definition %u has no message in the files\n", i);
+         ++Failures;
+      }
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Engine, Table = NULL;
@@ -92,11 +140,14 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0 || readMessages(VXMI_SAMPLE_MESSAGES) != 0)
       return 2;
    CHECK(CountOfMessage == 7);
+   CountOfSampleMessage = CountOfMessage;
+   if (readMessages(VXMI_SAMPLE_TYPES) != 0)
+      return 2;
    Engine = loadSampleEngine();
    if (Engine == NULL)
       return 1;
    CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
-   for (i = 0; i < CountOfMessage; ++i)
+   for (i = 0; i < CountOfSampleMessage; ++i)
    {
       const char *Text = NULL, *Back = NULL;
       uint64_t Index = 0;
@@ -117,6 +168,7 @@ int main(int argc, char** argv)
       }
    }
    testValidateHasNoEffect(Engine);
+   testTableXmlReadsBack(Engine, Table);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();

@@ -374,24 +374,25 @@ struct Case
 };
 
 static const struct Case Cases[] = {
-   {"composite renamed to a taken name", renameComposite, NULL,
-    "Two composites of configuration `default' are named `ST'.", 0},
+   {"composite renamed to a taken name", renameComposite,
+    "Composite `ID' cannot be named `ST': composite 0 of its configuration has that name.", NULL,
+    1},
    {"segment renamed to a taken name", renameSegment, NULL, NULL, 0},
    {"date-time grammar renamed to a taken name", renameDateTimeGrammar, NULL,
     "Two Date/Time grammars of configuration `default' are named `DT'.", 0},
-   {"table renamed to a taken name", renameTable, NULL, "Two tables are named `MessageHeader'.", 0},
+   {"table renamed to a taken name", renameTable,
+    "Table `Event' cannot be named `MessageHeader': table 0 has that name.", NULL, 1},
    {"column renamed to a taken name (made unique)", renameColumn, NULL, NULL, 0},
    {"map set renamed to a taken name", renameMapSet, NULL,
     "Two map sets of table `MessageHeader' in configuration `default' are named `Mapset'.", 0},
-   {"message renamed to a taken name", renameMessage, NULL,
-    "Two message definitions are named `ADT_A01'.", 0},
+   {"message renamed to a taken name", renameMessage,
+    "Message `ADT_A02' cannot be named `ADT_A01': message 0 has that name.", NULL, 1},
    {"configuration renamed", renameConfig, NULL, NULL, 0},
 
    {"two messages added", addMessage, NULL, NULL, 0},
    {"segment added", addSegment, NULL, NULL, 0},
    {"composite added", addComposite, NULL, NULL, 0},
-   {"two composites added", addTwoComposites, NULL,
-    "Two composites of configuration `default' are named `'.", 0},
+   {"two composites added", addTwoComposites, NULL, NULL, 0},
    {"date-time grammar added", addDateTimeGrammar, NULL, NULL, 0},
    {"enumeration grammar added", addEnumerationGrammar, NULL, NULL, 0},
    {"table added", addTable, NULL, NULL, 0},
@@ -412,8 +413,8 @@ static const struct Case Cases[] = {
     "The table grammar root of message `Message' names the message and becomes a table node "
     "only by binding a table.",
     NULL, 0},
-   {"message named by a table without a name", addMessageNamedByUnnamedTable, NULL,
-    "The name of message definition 41 is empty.", 0},
+   /* A new table is named "Table": the message root bound to it saves. */
+   {"message named by a new table", addMessageNamedByUnnamedTable, NULL, NULL, 0},
    {"date-time mask item added", addMaskItem, NULL, NULL, 0},
    {"enumeration sub-field", enumerationField, NULL,
     "Field 0 (`a') of composite `EN' in configuration `default' is typed by an enumeration "

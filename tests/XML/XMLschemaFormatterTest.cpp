@@ -188,7 +188,8 @@ TEST(XMLschemaFormatter, BizTalkNeedsARootElement)
    XMLbiztalkSchemaFormatter BizTalk;
    COLstring Text;
    COLostream Out(Text);
-   EXPECT_EQ("Failed precondition: Index < pMember->Elements.size()",
+   EXPECT_EQ("A BizTalk XDR schema is named after its first element, and the schema has none: "
+             "the definition holds no message or segment to describe.",
              errorText([&] { BizTalk.write(Schema, Out, XMLschemaNamespaceSettings()); }));
    EXPECT_EQ(0, Text.size());
 }

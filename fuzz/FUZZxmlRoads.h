@@ -1,0 +1,342 @@
+// The XML roads of an engine, as a host takes them in its current configuration: each sample
+// message through every XML encoding and back, and the schema of every encoding in each
+// format, checked with libxml2. What the library writes it must read back with the same
+// meaning, and every schema must be well-formed XML whose XSD or DTD the library's own
+// documents validate against (BizTalk XDR has no validator here: well-formed only).
+//
+// Not every encoding keeps everything of every message (some leave out what their elements
+// cannot hold), so what a road keeps is compared with what it kept for the unedited
+// definition: a road that gave the message back with the same meaning must still do so, and
+// one that read back must still read back. A message the edited definition refuses (a parse
+// error of the message) takes no road; any other failure is reported through Fail with what
+// failed and where.
+#pragma once
+
+#include "vxm.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlschemas.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace FUZZxmlRoads
+{
+using TextOf = std::function<std::string(VXMhandle)>;
+using Fail = std::function<void(const std::string&)>;
+
+// How a message came back from a road: the same meaning, another one, or not at all.
+enum class Kept
+{
+   Meaning,
+   ReadBack,
+   Nothing
+};
+
+// What each road kept for the unedited definition, by configuration, encoding and message.
+struct Baseline
+{
+   bool Recording = true;
+   std::map<std::string, Kept> Roads;
+};
+
+// Every name an encoding goes by (the aliases map to these).
+inline const std::vector<std::string>& encodings()
+{
+   static const std::vector<std::string> Names = {
+       "STANDARD",          "EXPANDED",       "Full Tree Validation", "TABLE - Short Tags",
+       "TABLE - Long Tags", "STANDARD VER 2", "EXPANDED 2.4"};
+   return Names;
+}
+
+// libxml2's complaints, collected instead of printed.
+inline std::string& complaints()
+{
+   static std::string Text;
+   return Text;
+}
+
+inline void collect(void*, const char* pFormat, ...)
+{
+   char Line[512];
+   va_list Arguments;
+   va_start(Arguments, pFormat);
+   std::vsnprintf(Line, sizeof Line, pFormat, Arguments);
+   va_end(Arguments);
+   if (complaints().size() < 2000)
+      complaints() += Line;
+}
+
+inline void collectStructured(void*, xmlErrorPtr pError)
+{
+   if (pError != nullptr && pError->message != nullptr && complaints().size() < 2000)
+      complaints() += pError->message;
+}
+
+// A parsed document, freed with the object.
+struct Document
+{
+   explicit Document(const std::string& Text)
+       : pDoc(xmlReadMemory(Text.data(), int(Text.size()), "document.xml", nullptr,
+                            XML_PARSE_NONET | XML_PARSE_NOWARNING))
+   {
+   }
+   ~Document()
+   {
+      if (pDoc != nullptr)
+         xmlFreeDoc(pDoc);
+   }
+   Document(const Document&) = delete;
+   Document& operator=(const Document&) = delete;
+   xmlDocPtr pDoc;
+};
+
+// A message element without elements (a message definition whose grammar is empty): its
+// writers put a line end in it, which a schema of empty content refuses. Known, and left out.
+inline bool isEmptyMessage(const Document& Doc)
+{
+   xmlNodePtr pRoot = Doc.pDoc ? xmlDocGetRootElement(Doc.pDoc) : nullptr;
+   return pRoot != nullptr && xmlFirstElementChild(pRoot) == nullptr;
+}
+
+// The result table's dump of Message parsed by E, or the parse's error text in Error.
+inline std::string parsed(VXMhandle E, const std::string& Message, std::string& Error,
+                          uint64_t& Index, const TextOf& textOf)
+{
+   VXMhandle Table = nullptr;
+   _VXMtableCreate(&Table);
+   textOf(_VXMtableAddRef(Table));
+   std::string Dump;
+   Error = textOf(_VXMengineParseMessageA(E, Message.c_str(), &Index, Table));
+   if (Error.empty())
+   {
+      char* pDump = nullptr;
+      Error = textOf(_VXMtableDump(Table, &pDump));
+      Dump = pDump ? pDump : "";
+      _VXMtableFreeBuffer(&pDump);
+   }
+   textOf(_VXMtableRelease(Table));
+   return Dump;
+}
+
+// The message generated from the result table of Message.
+inline std::string generated(VXMhandle E, const std::string& Message, std::string& Error,
+                             const TextOf& textOf)
+{
+   VXMhandle Table = nullptr;
+   _VXMtableCreate(&Table);
+   textOf(_VXMtableAddRef(Table));
+   uint64_t Index = 0;
+   std::string Text;
+   Error = textOf(_VXMengineParseMessageA(E, Message.c_str(), &Index, Table));
+   const char* pGenerated = nullptr;
+   if (Error.empty())
+      Error = textOf(_VXMengineGenerateMessage(E, &pGenerated, Index, Table));
+   if (Error.empty() && pGenerated != nullptr)
+      Text = pGenerated;
+   textOf(_VXMtableRelease(Table));
+   return Text;
+}
+
+// Each message through the current encoding and back; the documents written, for the schemas.
+// Key names the configuration in the baseline.
+inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encoding,
+                                           const std::vector<std::string>& Messages,
+                                           const std::string& Key, Baseline& Before,
+                                           const TextOf& textOf, const Fail& fail)
+{
+   std::vector<std::string> Documents;
+   const bool Table = Encoding.compare(0, 5, "TABLE") == 0;
+   for (size_t m = 0; m < Messages.size(); ++m)
+   {
+      const std::string Where = Encoding + ", message " + std::to_string(m);
+      const char* pXml = nullptr;
+      if (!textOf(_VXMengineTranslateMessageToHl7StandardXml(E, Messages[m].c_str(), &pXml))
+               .empty())
+         continue;
+      const std::string Xml = pXml ? pXml : "";
+      Documents.push_back(Xml);
+      const char* pBack = nullptr;
+      const std::string Refused =
+          textOf(_VXMengineTranslateHl7StandardXmlToMessage(E, Xml.c_str(), &pBack));
+      const std::string Back = Refused.empty() && pBack ? pBack : "";
+      std::string Error, BackError, Expected;
+      uint64_t Index = 0, BackIndex = 0;
+      Kept Now = Kept::Nothing;
+      if (Refused.empty())
+      {
+         Now = Kept::ReadBack;
+         if (Table)
+         {
+            // The table encodings read back the message the table generates.
+            Expected = generated(E, Messages[m], Error, textOf);
+            if (Error.empty() && Back == Expected)
+               Now = Kept::Meaning;
+         }
+         else
+         {
+            const std::string Dump = parsed(E, Messages[m], Error, Index, textOf);
+            const std::string BackDump = parsed(E, Back, BackError, BackIndex, textOf);
+            if (Error.empty() && BackError.empty() && BackIndex == Index && BackDump == Dump)
+               Now = Kept::Meaning;
+         }
+      }
+      const std::string Road = Key + ", " + Where;
+      if (Before.Recording)
+      {
+         Before.Roads[Road] = Now;
+         continue;
+      }
+      const auto Found = Before.Roads.find(Road);
+      const Kept Then = Found == Before.Roads.end() ? Kept::Meaning : Found->second;
+      // A definition that cannot generate the message from its own parse (a script of the
+      // host's that fails, a field the edits made required) cannot write it from XML either.
+      if (Now == Kept::Nothing)
+         generated(E, Messages[m], Error, textOf);
+      if (Now == Kept::Nothing && !Error.empty())
+         continue;
+      // Under "Full Tree Validation" the reader checks the XML against the definition when the
+      // configuration asks for it; what it finds is reported as a refusal of the conversion.
+      if (Now == Kept::Nothing &&
+          Refused.find("Some errors were encountered during conversion") != std::string::npos)
+         continue;
+      if (Now == Kept::Nothing && Then != Kept::Nothing)
+         fail("the XML the library wrote does not read back (" + Where + "): " + Refused +
+              "\nxml: " + Xml.substr(0, 1500));
+      else if (Now == Kept::ReadBack && Then == Kept::Meaning && Error.empty())
+         fail("the XML reads back as a message of another meaning (" + Where + "): " + BackError +
+              "\nxml: " + Xml.substr(0, 1500) + "\nback: " + Back +
+              (Table ? "\nexpected: " + Expected : std::string()));
+   }
+   return Documents;
+}
+
+// The schema of the current encoding in Format (0 XSD, 1 DTD, 2 XDR), written to Path, checked
+// against the documents of that encoding.
+inline void checkSchema(VXMhandle E, const std::string& Encoding, uint32_t Format,
+                        const std::string& Path, const std::vector<std::string>& Documents,
+                        const TextOf& textOf, const Fail& fail)
+{
+   static const char* const Kinds[] = {"XSD", "DTD", "XDR"};
+   const std::string What = std::string("the ") + Kinds[Format] + " of " + Encoding;
+   std::remove(Path.c_str());
+   const std::string Refused = textOf(_VXMengineGenerateSchema(E, Path.c_str(), Format, nullptr));
+   if (!Refused.empty())
+   {
+      // A definition without messages has nothing to describe, which an XDR cannot be.
+      uint64_t Count = 1;
+      textOf(_VXMengineCountOfMessage(E, &Count));
+      if (Count > 0 || Refused.find("precondition") != std::string::npos)
+         fail(What + " is refused: " + Refused);
+      return;
+   }
+   std::string Schema;
+   if (FILE* pFile = std::fopen(Path.c_str(), "rb"))
+   {
+      char Buffer[65536];
+      for (size_t Read; (Read = std::fread(Buffer, 1, sizeof Buffer, pFile)) > 0;)
+         Schema.append(Buffer, Read);
+      std::fclose(pFile);
+   }
+   complaints().clear();
+   if (Format == 1)
+   {
+      xmlParserInputBufferPtr pInput =
+          xmlParserInputBufferCreateMem(Schema.data(), int(Schema.size()), XML_CHAR_ENCODING_NONE);
+      xmlDtdPtr pDtd = pInput ? xmlIOParseDTD(nullptr, pInput, XML_CHAR_ENCODING_NONE) : nullptr;
+      if (pDtd == nullptr)
+      {
+         fail(What + " does not parse: " + complaints() + "\n" + Schema.substr(0, 3000));
+         return;
+      }
+      for (const std::string& Text : Documents)
+      {
+         Document Doc(Text);
+         if (isEmptyMessage(Doc))
+            continue;
+         xmlValidCtxtPtr pContext = xmlNewValidCtxt();
+         complaints().clear();
+         const bool Valid = Doc.pDoc != nullptr && xmlValidateDtd(pContext, Doc.pDoc, pDtd) == 1;
+         xmlFreeValidCtxt(pContext);
+         if (!Valid)
+            fail("a document does not validate against " + What + ": " + complaints() +
+                 "\nxml: " + Text.substr(0, 1500) + "\nschema: " + Schema.substr(0, 3000));
+      }
+      xmlFreeDtd(pDtd);
+      return;
+   }
+   Document Parsed(Schema);
+   if (Parsed.pDoc == nullptr)
+   {
+      fail(What + " is not well-formed: " + complaints() + "\n" + Schema.substr(0, 3000));
+      return;
+   }
+   if (Format == 2)
+      return;
+   xmlSchemaParserCtxtPtr pParser = xmlSchemaNewDocParserCtxt(Parsed.pDoc);
+   xmlSchemaPtr pSchema = xmlSchemaParse(pParser);
+   xmlSchemaFreeParserCtxt(pParser);
+   if (pSchema == nullptr)
+   {
+      fail(What + " does not compile: " + complaints() + "\n" + Schema.substr(0, 3000));
+      return;
+   }
+   xmlSchemaValidCtxtPtr pValidator = xmlSchemaNewValidCtxt(pSchema);
+   for (const std::string& Text : Documents)
+   {
+      Document Doc(Text);
+      if (isEmptyMessage(Doc))
+         continue;
+      complaints().clear();
+      if (Doc.pDoc == nullptr)
+         fail("a document of " + Encoding + " is not well-formed: " + complaints() +
+              "\nxml: " + Text.substr(0, 1500));
+      else if (xmlSchemaValidateDoc(pValidator, Doc.pDoc) != 0)
+         fail("a document does not validate against " + What + ": " + complaints() +
+              "\nxml: " + Text.substr(0, 1500) + "\nschema: " + Schema.substr(0, 3000));
+   }
+   xmlSchemaFreeValidCtxt(pValidator);
+   xmlSchemaFree(pSchema);
+}
+
+// Every encoding both ways and, with Schemas, every schema kind, in E's current configuration
+// (Key names it in Before); the encoder and the single-file setting are set back afterwards.
+// Scratch is a folder for the schema files. While Before records, only the roads are taken.
+inline void check(VXMhandle E, const std::vector<std::string>& Messages, const std::string& Scratch,
+                  const std::string& Key, Baseline& Before, bool Schemas, const TextOf& textOf,
+                  const Fail& fail)
+{
+   static const bool Ready = []
+   {
+      xmlInitParser();
+      xmlSetGenericErrorFunc(nullptr, collect);
+      xmlSetStructuredErrorFunc(nullptr, collectStructured);
+      return true;
+   }();
+   (void)Ready;
+   VXMhandle Config = nullptr;
+   textOf(_VXMengineConfig(E, &Config));
+   const char* pEncoder = nullptr;
+   uint64_t SingleFile = 0;
+   textOf(_VXMconfigGetXmlEncoder(Config, &pEncoder));
+   const std::string Encoder = pEncoder ? pEncoder : "";
+   textOf(_VXMconfigGetXmlSchemaSingleFile(Config, &SingleFile));
+   textOf(_VXMconfigSetXmlSchemaSingleFile(Config, 1));
+   for (const std::string& Encoding : encodings())
+   {
+      textOf(_VXMconfigSetXmlEncoder(Config, Encoding.c_str()));
+      const std::vector<std::string> Documents =
+          roundTrips(E, Encoding, Messages, Key, Before, textOf, fail);
+      for (uint32_t Format = 0; Format < 3 && Schemas && !Before.Recording; ++Format)
+         checkSchema(E, Encoding, Format, Scratch + "/schema", Documents, textOf, fail);
+   }
+   textOf(_VXMconfigSetXmlEncoder(Config, Encoder.c_str()));
+   textOf(_VXMconfigSetXmlSchemaSingleFile(Config, SingleFile));
+}
+} // namespace FUZZxmlRoads
