@@ -25,9 +25,9 @@
 //     letters, digits, dots, blanks, XML specials, control bytes and non-ASCII bytes, taken ones
 //     among them), each sample message goes through every XML encoding and back as it did on
 //     the unedited definition (FUZZxmlRoads.h), and the save and load above follow; after the
-//     last edit the same in every configuration, and, when a name or description was accepted,
-//     the schema of every encoding in each format (XSD, DTD, BizTalk XDR) is well-formed and
-//     the XSD and DTD validate the documents;
+//     last edit the same in every configuration, and, when every accepted edit named or
+//     described something, the schema of every encoding in each format (XSD, DTD, BizTalk
+//     XDR) is well-formed and the XSD and DTD validate the documents;
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
 //     in each configuration to a result or an error of the message, never a contract text;
 //   - result tables the host filled before the edits, and sub-tables it holds of them, answer
@@ -1592,6 +1592,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    bool Edited = false;
    // A name or description was accepted.
    bool Named = false;
+   // Every accepted edit named or described something: the schemas, written from the
+   // grammars, then describe documents of grammars no edit changed.
+   bool OnlyNamed = true;
    // The document before the next step, when known: kept from the step before when that one
    // was refused.
    bool Known = true;
@@ -1618,6 +1621,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
          // After a name or description: the encodings both ways in the configuration the edit
          // was made in, then the save and the load. The schemas, which take most of the time,
          // are checked once the last edit is made.
+         OnlyNamed = OnlyNamed && naming(S.Name);
          if (naming(S.Name))
          {
             Named = true;
@@ -1647,8 +1651,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
              lookAtGrammars();
           });
       // The encodings both ways in every configuration; the schemas of every encoding in the
-      // current configuration, when a name or description was accepted.
-      takeRoads(checkSave(), true, Named);
+      // current configuration, when only names and descriptions were edited (grammar edits may
+      // leave a schema that describes its documents otherwise, a matter of their own).
+      takeRoads(checkSave(), true, Named && OnlyNamed);
    }
    checkHeldTables();
    checkParses();

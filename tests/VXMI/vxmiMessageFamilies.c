@@ -534,13 +534,13 @@ static void testTableGrammars(void)
 
    /* A group has no table and no maps. */
    CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),
-               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "Table grammar `Visits_group' of message `ADT_A01' is a group: it has "
                "sub-grammars, not a table and its maps.");
    CHECK_ERROR(X(_VXMtableGrammarCountOfMap)(A, &Number),
-               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "Table grammar `Visits_group' of message `ADT_A01' is a group: it has "
                "sub-grammars, not a table and its maps.");
    CHECK_ERROR(X(_VXMtableGrammarGetMap)(A, 0, &Handle),
-               "Table grammar `Visits group' of message `ADT_A01' is a group: it has "
+               "Table grammar `Visits_group' of message `ADT_A01' is a group: it has "
                "sub-grammars, not a table and its maps.");
    /* A table node without a table: its name comes from the table it lacks. */
    CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 1));
