@@ -1,5 +1,6 @@
 #include "VXMtableXmlFormatter.h"
 
+#include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLsinkNull.h"
 #include "../COL/COLsinkString.h"
@@ -13,6 +14,31 @@
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMxmlText.h"
+
+#include <cmath>
+
+namespace
+{
+// Infinity and NaN, which a host can set into a double cell, have no text that the table XML
+// reader takes as a number: the document is refused rather than written unreadable.
+[[noreturn]] void refuseNonFinite(const VXMtableInternal& Table, uint64_t Column, uint64_t Row)
+{
+   COLstring Description("The column ");
+   Description += Table.columnName(Column);
+   if (Table.tableDefinition() != nullptr)
+   {
+      Description += " of table ";
+      Description += Table.tableDefinition()->tableName();
+   }
+   Description += " holds ";
+   Description += Table.valueAsString(Column, Row);
+   Description += " in row ";
+   Description += COLstring::fromNumber(static_cast<long long>(Row));
+   Description += ", which is no finite number: the table XML readers take finite numbers only, "
+                  "so the XML is not written.";
+   throw COLerror(Description, 0x80002003);
+}
+} // namespace
 
 VXMtableXmlFormatter::VXMtableXmlFormatter() : pStream(new XMLiosStream('.', new COLsinkNull, true))
 {
@@ -90,7 +116,11 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
             // Four-digit years always (strftime writes 990 for 0990): the reader takes YYYY.
             Text = Table.getDateTime(Column, Row)->format("%04Y-%m-%dT%H:%M:%S%Z");
          else
+         {
+            if (Table.columnType(Column) == VXMdoubleType && !std::isfinite(Table.getDouble(Column, Row)))
+               refuseNonFinite(Table, Column, Row);
             Text = Table.valueAsString(Column, Row);
+         }
          if (Text.size() == 0)
             continue;
          COLstring Tag(TablePrefix);

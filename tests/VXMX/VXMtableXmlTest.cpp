@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -365,4 +367,33 @@ TEST(VXMxmlTableParserDates, Forms)
    EXPECT_EQ(std::string("2004-05-06T10:20:30-0130"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
    VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.5+0100", Value);
    EXPECT_EQ(std::string("2004-05-06T10:20:30"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+}
+
+// Infinity and NaN, which a host can set into a double cell, have no text the reader takes as
+// a number: the writer refuses them rather than write a document its reader refuses.
+TEST_F(VXMtableXmlTest, NonFiniteDoublesAreRefusedByTheWriter)
+{
+   format(Adt);
+   VXMtableInternal& Patient = *Table->subTable(0, 1);
+   ASSERT_EQ(VXMdoubleType, Patient.columnType(4));
+   for (const double Value : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+   {
+      Patient.setDouble(4, 0, Value);
+      COLstring Xml;
+      try
+      {
+         Formatter.tableToXml(Xml, *Table, false);
+         ADD_FAILURE() << "written: " << Xml.c_str();
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(0x80002003u, Error.code());
+         EXPECT_NE(nullptr, std::strstr(Error.description().c_str(),
+                                        "The column Weight of table Patient holds "));
+      }
+   }
+   Patient.setDouble(4, 0, 1.5);
+   COLstring Xml;
+   Formatter.tableToXml(Xml, *Table, false);
+   EXPECT_NE(std::string::npos, std::string(Xml.c_str()).find(">1.5"));
 }
