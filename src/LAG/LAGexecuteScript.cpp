@@ -47,6 +47,7 @@ private:
 
 LANengine& engineOf(const LANfunction& Function)
 {
+   // The runners' callers name the script in the error.
    LAGrequireCompiled(Function);
    RUNNER_PRE(Function.isValidAndCompiled(), "Function.isValidAndCompiled()");
    RUNNER_PRE(Function.engine() != NULL, "Function.engine() != NULL");

@@ -2,12 +2,14 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
-#include "../LAN/LANfunction.h"
 #include "../LAN/LANengine.h"
+#include "../LAN/LANfunction.h"
 #include "../LAN/LANscriptExit.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsegmentValidationRule.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
 
 namespace
@@ -72,10 +74,55 @@ COLstring LAGnameScript(const COLstring& Description, const COLstring& Name)
    return Text;
 }
 
+void LAGnameScriptError(COLerror& Error, const COLstring& Name)
+{
+   Error.setDescription(LAGnameScript(Error.description(), Name));
+}
+
 COLstring LAGglobalScriptName(const char* pKind, const VXMengineInternal& Engine)
 {
    return COLstring(pKind) + " of configuration " +
           VXMquotedName(Engine.configName(Engine.currentConfig()));
+}
+
+COLstring LAGfieldScriptName(const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+{
+   COLstring Name;
+   {
+      COLostream Stream(Name);
+      Stream << "field " << FieldIndex + 1 << " (" << Grammar.fieldName(FieldIndex)
+             << ") of segment " << VXMquotedName(Grammar.name());
+   }
+   return Name;
+}
+
+COLstring LAGcolumnScriptName(const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
+{
+   return "column " + VXMquotedName(Definition.columnName(ColumnIndex)) + " of table " +
+          VXMquotedName(Definition.tableName());
+}
+
+COLstring LAGruleScriptName(const VXMsegmentValidationRule& Rule, bool OnError)
+{
+   COLstring Name(OnError ? "on-error script of validation rule" : "validation rule");
+   const VXMsegmentGrammar* pGrammar = Rule.segmentGrammar();
+   if (!pGrammar)
+      return Name;
+   const unsigned FieldIndex = Rule.fieldIndex();
+   for (unsigned k = 0; k < pGrammar->countOfValidationRules(FieldIndex); ++k)
+      if (pGrammar->validationRule(FieldIndex, k) == &Rule)
+      {
+         Name += " " + COLstring::fromNumber(k + 1);
+         break;
+      }
+   return Name + " of " + LAGfieldScriptName(*pGrammar, FieldIndex);
+}
+
+COLstring LAGmessageScriptName(const VXMmessageDefinitionInternal& Message,
+                               const VXMengineInternal& Engine)
+{
+   const COLstring Kind = "outgoing equation of message " + VXMquotedName(Message.name());
+   return LAGglobalScriptName(Kind.c_str(), Engine);
 }
 
 void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
@@ -89,13 +136,8 @@ void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
 void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
                               const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
-   COLstring Name;
-   {
-      COLostream Stream(Name);
-      Stream << "field " << FieldIndex + 1 << " (" << Grammar.fieldName(FieldIndex)
-             << ") of segment " << VXMquotedName(Grammar.name());
-   }
-   COLstring Text = LAGscriptErrorText(pPrefix, LAGnameScript(Error.description(), Name));
+   COLstring Text = LAGscriptErrorText(
+       pPrefix, LAGnameScript(Error.description(), LAGfieldScriptName(Grammar, FieldIndex)));
    {
       COLostream Stream(Text);
       Stream << "Segment: " << Grammar.name() << "\n"
@@ -107,9 +149,8 @@ void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,
 void LAGthrowColumnScriptError(const char* pPrefix, const COLerror& Error,
                                const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   const COLstring Name = "column " + VXMquotedName(Definition.columnName(ColumnIndex)) +
-                          " of table " + VXMquotedName(Definition.tableName());
-   COLstring Text = LAGscriptErrorText(pPrefix, LAGnameScript(Error.description(), Name));
+   COLstring Text = LAGscriptErrorText(
+       pPrefix, LAGnameScript(Error.description(), LAGcolumnScriptName(Definition, ColumnIndex)));
    {
       COLostream Stream(Text);
       Stream << "Table  : " << Definition.tableName() << "\n"

@@ -1,6 +1,8 @@
 // How the operations report a user script that cannot run or that failed: a script that did not
 // compile fails where it would run, and the wrappers name the hook and the place of the script
-// (segment and field, or table and column) below the script's own error text.
+// (segment and field, or table and column) below the script's own error text. Every script's
+// syntax error and traceback name the script itself (LAGnameScript): its configuration, field,
+// column, validation rule or message.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -8,7 +10,9 @@
 class COLerror;
 class LANfunction;
 class VXMengineInternal;
+class VXMmessageDefinitionInternal;
 class VXMsegmentGrammar;
+class VXMsegmentValidationRule;
 class VXMtableDefinitionInternal;
 
 // Whether Function holds a script: a blank source leaves it empty, and an empty function is
@@ -16,7 +20,9 @@ class VXMtableDefinitionInternal;
 bool LAGhasScript(const LANfunction& Function);
 
 // Throws COLerror 0x80000100 "The script does not compile: " + the interpreter's message when
-// Function holds a script without compiled code; does nothing otherwise.
+// Function holds a script without compiled code; does nothing otherwise. The message names the
+// file LANscriptFileName: the caller's wrapper names the script (LAGthrowGlobalScriptError,
+// LAGthrowFieldScriptError, LAGthrowColumnScriptError or LAGnameScriptError).
 void LAGrequireCompiled(const LANfunction& Function);
 
 // LAGrequireCompiled for callers that pass script errors on unchanged: the compile error is
@@ -34,9 +40,29 @@ COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description);
 // errors replaced by Name, which says which script it is.
 COLstring LAGnameScript(const COLstring& Description, const COLstring& Name);
 
+// Error with its description's script named (LAGnameScript) and all else kept, for callers that
+// pass a script's error on as it is: catch it by reference, name it, rethrow it.
+void LAGnameScriptError(COLerror& Error, const COLstring& Name);
+
 // The name of a global script of the engine's current configuration: Kind (for instance
 // "global inbound script") + " of configuration `<name>'".
 COLstring LAGglobalScriptName(const char* pKind, const VXMengineInternal& Engine);
+
+// "field <n> (<field name>) of segment `<name>'"; FieldIndex counts from 0, n from 1.
+COLstring LAGfieldScriptName(const VXMsegmentGrammar& Grammar, unsigned FieldIndex);
+
+// "column `<column>' of table `<table>'".
+COLstring LAGcolumnScriptName(const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex);
+
+// "validation rule <k> of " + the field's name (LAGfieldScriptName), k counting the rules of the
+// field from 1; with OnError "on-error script of " before it, for a situational rule's script
+// that runs when its grammar is missing.
+COLstring LAGruleScriptName(const VXMsegmentValidationRule& Rule, bool OnError);
+
+// The outgoing equation of a message in the engine's current configuration: "outgoing equation
+// of message `<name>' of configuration `<name>'".
+COLstring LAGmessageScriptName(const VXMmessageDefinitionInternal& Message,
+                               const VXMengineInternal& Engine);
 
 // Throws the error of a global script (one that runs around a whole message), named ScriptName
 // (LAGglobalScriptName): Prefix + the error's text, code 0x80000100. A script that stopped with

@@ -103,6 +103,7 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
                                 const COLref<SGMsegmentList>& List, uint32_t SegmentIndex,
                                 uint32_t FieldIndex)
 {
+   // The caller names the field's script in the error (LAGthrowFieldScriptError).
    LAGrequireCompiled(Function);
    COL_PRE(Function.isValidAndCompiled());
    COL_PRE(Function.engine() != nullptr);
@@ -155,6 +156,7 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
                               VXMtableInternal& Table, uint64_t Column, uint64_t Row,
                               bool& RemoveRow, bool DisablePythonNone)
 {
+   // The callers name the column's script in the error (LAGthrowColumnScriptError).
    LAGrequireCompiled(Function);
    COL_PRE(Function.isValidAndCompiled());
    LANengine* pRunner = pEngine != nullptr ? pEngine : Function.engine();

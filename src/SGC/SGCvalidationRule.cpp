@@ -5,6 +5,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../DAVO/DAVOhandles.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANdictionaryInserter.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
@@ -154,12 +155,14 @@ void checkRegExpPair(const VXMsegmentValidationRuleRegExpPair& Rule, const SGMse
    throw Error;
 }
 
-// A script error becomes the rule's failure: its description and code stay, the rule's failure
-// parameters are added.
-[[noreturn]] void throwScriptFailure(const VXMsegmentValidationRule& Rule, const LEGerror& Raised)
+// A script error becomes the rule's failure: its description (the script named ScriptName in it)
+// and code stay, the rule's failure parameters are added.
+[[noreturn]] void throwScriptFailure(const VXMsegmentValidationRule& Rule, const LEGerror& Raised,
+                                     const COLstring& ScriptName)
 {
    LEGerror Error("", 0);
    Error = Raised;
+   LAGnameScriptError(Error, ScriptName);
    const LEGerror Failure = Rule.failureError();
    for (COLmapPlace Place = Failure.first(); Place; Place = Failure.next(Place))
       Error.setParameter(Failure.key(Place), Failure.value(Place));
@@ -320,6 +323,7 @@ void runPythonRule(const VXMsegmentValidationRulePython& Rule, SGMstringPool& Po
       return;
    if (Function.engine() != Engine.pythonEngine())
       Function.setEngine(Engine.pythonEngine());
+   const COLstring ScriptName = LAGruleScriptName(Rule, false);
    if (!Function.isValidAndCompiled())
    {
       COLstring Text;
@@ -328,7 +332,7 @@ void runPythonRule(const VXMsegmentValidationRulePython& Rule, SGMstringPool& Po
          Stream << "The script of the rule on field " << segmentName(Rule) << "."
                 << fieldName(Rule, Rule.fieldIndex()) << " does not compile";
          if (Function.errorText().size() > 0)
-            Stream << ": " << Function.errorText();
+            Stream << ": " << LAGnameScript(Function.errorText(), ScriptName);
          else
             Stream << ".";
       }
@@ -340,11 +344,11 @@ void runPythonRule(const VXMsegmentValidationRulePython& Rule, SGMstringPool& Po
    }
    catch (const LEGerror& Error)
    {
-      throwScriptFailure(Rule, Error);
+      throwScriptFailure(Rule, Error, ScriptName);
    }
    catch (const COLerror& Error)
    {
-      throwScriptFailure(Rule, LEGerror(Error));
+      throwScriptFailure(Rule, LEGerror(Error), ScriptName);
    }
 }
 } // namespace

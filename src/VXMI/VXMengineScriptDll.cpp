@@ -10,6 +10,7 @@
 
 #include "../COL/COLsinkCallback.h"
 #include "../COL/COLsinkNull.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAG/LAGutils.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
@@ -71,7 +72,8 @@ VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const 
       LANfunction Function(engine(Engine).pythonEngine());
       Function.setCode(VXMItext(Source));
       Function.compile();
-      ErrorText = Function.errorText();
+      // The interpreter's message names the script by the call that took it.
+      ErrorText = LAGnameScript(Function.errorText(), "script given to _VXMengineCompileFunction");
       *pError = ErrorText.c_str();
    });
 }

@@ -41,11 +41,19 @@ const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
       const LANfunction& Function = Grammar.fieldIncomingFunction(i);
       if (!LAGhasScript(Function))
          continue;
-      // Other errors of these equations pass on as they are.
+      // Other errors of these equations pass on as they are, the script named.
       LAGrequireCompiledField("Incoming Script error: ", Function, Grammar, i);
       VXMuntypedMessageTree& Field = Header.node(i + 1, 0);
       Environment.setCurrentField(&Field);
-      LAGexecuteFieldEquation(Function, &Field, Environment);
+      try
+      {
+         LAGexecuteFieldEquation(Function, &Field, Environment);
+      }
+      catch (COLerror& Error)
+      {
+         LAGnameScriptError(Error, LAGfieldScriptName(Grammar, i));
+         throw;
+      }
    }
 
    const unsigned AckIndex = Engine.currentAckMessageIndex();

@@ -42,6 +42,22 @@ VXMtypedMessageTree& walkTo(const VXMmessageNodeAddress& Address, VXMtypedMessag
    return *pNode;
 }
 
+// Runs Equation, the outgoing equation of column ColumnIndex of Column's table; its errors pass
+// on as they are, the script named.
+template <class Equation>
+void runOutgoingEquation(const VXMcolumnDefinition& Column, unsigned ColumnIndex, Equation&& Run)
+{
+   try
+   {
+      Run();
+   }
+   catch (COLerror& Error)
+   {
+      LAGnameScriptError(Error, LAGcolumnScriptName(*Column.table(), ColumnIndex));
+      throw;
+   }
+}
+
 // Writes cell (Column, Row) of Table into the row node at the column's address, after its
 // outgoing equation when it has one.
 void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinition& Column,
@@ -50,7 +66,7 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
 {
    const LANfunction& Equation = Column.outgoingEquation();
    const bool HasEquation = LAGhasScript(Equation);
-   // Other errors of the equation pass on as they are.
+   // Other errors of the equation pass on as they are, the script named.
    if (HasEquation)
       LAGrequireCompiledColumn("Outgoing Script error: ", Equation, *Column.table(), ColumnIndex);
    bool IsNull = Table.isNull(ColumnIndex, Row);
@@ -63,8 +79,12 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
    {
       COLstring Value(Table.getString(ColumnIndex, Row));
       if (HasEquation)
-         LAGexecuteStringScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
-                                Environment);
+         runOutgoingEquation(Column, ColumnIndex,
+                             [&]
+                             {
+                                LAGexecuteStringScript(Equation, Value, DisablePythonNone, IsNull,
+                                                       LAGtableEquation, Environment);
+                             });
       if (Value.size() != 0 && Mapped && (!IsNull || DisablePythonNone))
       {
          VXMtypedMessageTree& Node = walkTo(Address, RowNode);
@@ -78,8 +98,12 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
       VXMtypedMessageTree* pNode = Mapped ? &walkTo(Address, RowNode) : nullptr;
       int64_t Value = Table.getInteger(ColumnIndex, Row);
       if (HasEquation)
-         LAGexecuteIntegerScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
-                                 Environment);
+         runOutgoingEquation(Column, ColumnIndex,
+                             [&]
+                             {
+                                LAGexecuteIntegerScript(Equation, Value, DisablePythonNone, IsNull,
+                                                        LAGtableEquation, Environment);
+                             });
       if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
       {
          pNode->setInteger(Value);
@@ -92,8 +116,12 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
       VXMtypedMessageTree* pNode = Mapped ? &walkTo(Address, RowNode) : nullptr;
       double Value = Table.getDouble(ColumnIndex, Row);
       if (HasEquation)
-         LAGexecuteDoubleScript(Equation, Value, DisablePythonNone, IsNull, LAGtableEquation,
-                                Environment);
+         runOutgoingEquation(Column, ColumnIndex,
+                             [&]
+                             {
+                                LAGexecuteDoubleScript(Equation, Value, DisablePythonNone, IsNull,
+                                                       LAGtableEquation, Environment);
+                             });
       if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
       {
          pNode->setDouble(Value);
@@ -108,8 +136,12 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
       if (HasEquation)
       {
          double Date = Value.asDATE();
-         LAGexecuteDoubleScript(Equation, Date, DisablePythonNone, IsNull, LAGtableEquation,
-                                Environment);
+         runOutgoingEquation(Column, ColumnIndex,
+                             [&]
+                             {
+                                LAGexecuteDoubleScript(Equation, Date, DisablePythonNone, IsNull,
+                                                       LAGtableEquation, Environment);
+                             });
          Value.setDATE(Date);
       }
       if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))

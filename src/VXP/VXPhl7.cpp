@@ -115,10 +115,18 @@ void VXPapplyOutgoingFieldEquations(VXMengineInternal& Engine, VXMuntypedMessage
       const LANfunction& Function = pSegmentGrammar->fieldOutgoingFunction(i - 1);
       if (!LAGhasScript(Function))
          continue;
-      // Other errors of these equations pass on as they are.
+      // Other errors of these equations pass on as they are, the script named.
       LAGrequireCompiledField("Outgoing Script error: ", Function, *pSegmentGrammar, i - 1);
       VXMuntypedMessageTree& Field = Segment.node(i, 0);
       Environment.setCurrentField(&Field);
-      LAGexecuteFieldEquation(Function, &Field, Environment);
+      try
+      {
+         LAGexecuteFieldEquation(Function, &Field, Environment);
+      }
+      catch (COLerror& Error)
+      {
+         LAGnameScriptError(Error, LAGfieldScriptName(*pSegmentGrammar, i - 1));
+         throw;
+      }
    }
 }

@@ -45,7 +45,7 @@ const char* VXPrunOutgoingEquation(VXPparseContext& Context, const char* pText,
    }
    catch (const COLerror& Error)
    {
-      COLstring Text(Error.description());
+      COLstring Text(LAGnameScript(Error.description(), LAGmessageScriptName(*pMessage, Engine)));
       Text += " when invoking the python function for message ";
       Text += pMessage->name();
       throw COLerror(Text, Error.line(), Error.file().c_str(), Error.code());

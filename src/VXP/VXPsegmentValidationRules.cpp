@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../LAG/LAGexecuteScript.h"
+#include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGerror.h"
 #include "../REX/REXmatcher.h"
@@ -104,20 +105,24 @@ COLstring dotted(const COLstring& Segment, const COLstring& Field)
    return Segment + "." + Field;
 }
 
-// Turns the error of a rule script into the rule's failure: the script's description and code
-// stay; every parameter of the rule's failure error is set on it.
-[[noreturn]] void throwScriptFailure(const VXMsegmentValidationRule& Rule, const LEGerror& Raised)
+// Turns the error of a rule script into the rule's failure: the script's description (the script
+// named ScriptName in it) and code stay; every parameter of the rule's failure error is set on it.
+[[noreturn]] void throwScriptFailure(const VXMsegmentValidationRule& Rule, const LEGerror& Raised,
+                                     const COLstring& ScriptName)
 {
    LEGerror Error(Raised);
+   LAGnameScriptError(Error, ScriptName);
    LEGerror Failure = Rule.failureError();
    for (COLmapPlace Place = Failure.first(); Place != nullptr; Place = Failure.next(Place))
       Error.setParameter(Failure.key(Place), Failure.value(Place));
    throw Error;
 }
 
-// A script that cannot run fails the rule and says why.
+// A script that cannot run fails the rule and says why; the interpreter's message names the
+// script ScriptName.
 [[noreturn]] void throwScriptNotCompiled(const VXMsegmentValidationRule& Rule,
-                                         const LANfunction& Function, const char* What)
+                                         const LANfunction& Function, const char* What,
+                                         const COLstring& ScriptName)
 {
    COLstring Text;
    {
@@ -126,7 +131,7 @@ COLstring dotted(const COLstring& Segment, const COLstring& Field)
              << dotted(segmentName(Rule), fieldName(Rule, Rule.fieldIndex()))
              << " does not compile";
       if (Function.errorText().size() > 0)
-         Stream << ": " << Function.errorText();
+         Stream << ": " << LAGnameScript(Function.errorText(), ScriptName);
       else
          Stream << ".";
    }
@@ -138,12 +143,16 @@ bool hasScript(const LANfunction& Function)
    return Function.code().size() > 0;
 }
 
-// Runs a rule script; a failure becomes the rule's failure.
-void runRuleScript(const VXMsegmentValidationRule& Rule, LANfunction& Function,
+// Runs a rule script (the rule's own, or with OnError its on-error script); a failure, and a
+// script that does not compile, become the rule's failure.
+void runRuleScript(const VXMsegmentValidationRule& Rule, LANfunction& Function, bool OnError,
                    VXMtypedMessageTree* pSegment, VXMmessageGrammar* pGrammarStart,
                    VXMmessageChecker3* pCheckerState, VXMsegmentValidationRule* pRule,
                    LAGenvironment& Environment)
 {
+   const COLstring ScriptName = LAGruleScriptName(Rule, OnError);
+   if (!Function.isValidAndCompiled())
+      throwScriptNotCompiled(Rule, Function, OnError ? "on-error script" : "script", ScriptName);
    try
    {
       // The checker listens to the grammar objects the script's iterator hands out.
@@ -154,11 +163,11 @@ void runRuleScript(const VXMsegmentValidationRule& Rule, LANfunction& Function,
    }
    catch (const LEGerror& Error)
    {
-      throwScriptFailure(Rule, Error);
+      throwScriptFailure(Rule, Error, ScriptName);
    }
    catch (const COLerror& Error)
    {
-      throwScriptFailure(Rule, LEGerror(Error));
+      throwScriptFailure(Rule, LEGerror(Error), ScriptName);
    }
 }
 } // namespace
@@ -265,9 +274,7 @@ void VXPdoPythonRule(VXMsegmentValidationRulePython& Rule, VXMtypedMessageTree& 
    LANfunction& Code = Rule.function();
    if (!hasScript(Code))
       return;
-   if (!Code.isValidAndCompiled())
-      throwScriptNotCompiled(Rule, Code, "script");
-   runRuleScript(Rule, Code, &Segment, nullptr, nullptr, &Rule, Environment);
+   runRuleScript(Rule, Code, false, &Segment, nullptr, nullptr, &Rule, Environment);
 }
 
 void VXPdoSituationalPythonRule(VXMsegmentValidationRuleSituationalPython& Rule,
@@ -277,9 +284,7 @@ void VXPdoSituationalPythonRule(VXMsegmentValidationRuleSituationalPython& Rule,
    LANfunction& Code = Rule.function();
    if (!hasScript(Code))
       return;
-   if (!Code.isValidAndCompiled())
-      throwScriptNotCompiled(Rule, Code, "script");
-   runRuleScript(Rule, Code, &Segment, Rule.messageGrammar(), Rule.checkerState(), &Rule,
+   runRuleScript(Rule, Code, false, &Segment, Rule.messageGrammar(), Rule.checkerState(), &Rule,
                  Environment);
 }
 
@@ -289,12 +294,8 @@ void VXPdoSituationalPythonRuleOnError(VXMsegmentValidationRuleSituationalPython
    COL_PRE(Rule.lastSegment() != NULL);
    LANfunction& CodeOnError = Rule.functionOnError();
    if (hasScript(CodeOnError))
-   {
-      if (!CodeOnError.isValidAndCompiled())
-         throwScriptNotCompiled(Rule, CodeOnError, "on-error script");
-      runRuleScript(Rule, CodeOnError, Rule.lastSegment(), nullptr, nullptr, nullptr,
+      runRuleScript(Rule, CodeOnError, true, Rule.lastSegment(), nullptr, nullptr, nullptr,
                     Environment);
-   }
    LEGerror Error(Rule.failureError(), 0x80000500);
    Error.setDescription("A situational validation rule python code did not raise an exception, "
                         "even when the situational grammar was missing.");

@@ -128,6 +128,10 @@ TEST_F(LAGsegmentIteratorTest, ApplyTransformRunsTheOutgoingEquations)
    EXPECT_EQ(0u, Error.find("RuntimeError: Traceback")) << Error;
    EXPECT_NE(std::string::npos, Error.find("ValueError: no way")) << Error;
    EXPECT_NE(std::string::npos, Error.find(" while calling apply_transform")) << Error;
+   // The equation's traceback names the equation, not the script that called it.
+   EXPECT_NE(std::string::npos, Error.find("File \"field 2 () of segment `PID'\", line 1, in "
+                                           "<module>"))
+       << Error;
 }
 
 TEST_F(LAGsegmentIteratorTest, WithoutAParseContext)

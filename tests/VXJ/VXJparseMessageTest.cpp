@@ -14,6 +14,7 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentValidationRule.h"
+#include "../../src/VXM/VXMsegmentValidationRulePython.h"
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableItem.h"
 #include "../../src/VXP/VXPparseContext.h"
@@ -1044,6 +1045,86 @@ TEST_F(VXJparseMessageTest, ScriptsThatDoNotCompileFailWhereTheyWouldRun)
    EXPECT_TRUE(endsWith(PassthruError, " when invoking the python function for message ADT"))
        << PassthruError;
    Passthru.setCode("");
+}
+
+// Every script names itself in its syntax error and in its traceback, by the hook and the
+// place that hold it, instead of the file name that every compiled script carries.
+TEST_F(VXJparseMessageTest, ScriptErrorsNameTheScript)
+{
+   VXMconfig& Config = Def.Engine.config();
+   // Rule 2 of PID-2; rule 1 passes every value.
+   Def.PID->addValidationRule(1, VXMsegmentValidationRule::eRegularExpression)
+       ->setProperty("RegularExpression", ".*");
+   LANfunction& Rule = static_cast<VXMsegmentValidationRulePython*>(
+                           Def.PID->addValidationRule(1, VXMsegmentValidationRule::ePython))
+                           ->function();
+   const auto parseErrors = [&]
+   {
+      std::vector<std::string> Texts;
+      for (unsigned Version : {0u, 1u, 2u})
+         Texts.push_back(parse(VXPsampleAdt, Version).PlainError);
+      return Texts;
+   };
+   const auto postProcessError = [&]
+   {
+      try
+      {
+         VXJpostProcessMessage(State, COLstring(VXPsampleAdt), nullptr);
+      }
+      catch (const COLerror& Error)
+      {
+         return std::vector<std::string>{text(Error.description())};
+      }
+      return std::vector<std::string>{"no error"};
+   };
+   const auto ackErrors = [&] { return std::vector<std::string>{ackError(State, VXPsampleAdt)}; };
+   const auto transformErrors = [&]
+   { return std::vector<std::string>{transformError(State, VXPsampleAdt)}; };
+   const auto passthruErrors = [&]
+   {
+      Def.Engine.setIsUsingPassthruMapping(true);
+      std::vector<std::string> Texts{transformError(State, VXPsampleAdt)};
+      Def.Engine.setIsUsingPassthruMapping(false);
+      return Texts;
+   };
+   struct Hook
+   {
+      LANfunction& Function;
+      std::string Name;
+      std::function<std::vector<std::string>()> Run;
+   };
+   const Hook Hooks[] = {
+       {Config.mainFunction(), "global inbound script of configuration `default'", parseErrors},
+       {Config.parseCompleteFunction(),
+        "global inbound parse-complete script of configuration `default'", parseErrors},
+       {Def.PID->fieldIncomingFunction(4), "field 5 (PatientName) of segment `PID'", parseErrors},
+       {Def.Header->incomingFunction(1), "column `Event' of table `Header'", parseErrors},
+       {Rule, "validation rule 2 of field 2 (PatientId) of segment `PID'", parseErrors},
+       {Config.postProcessFunction(),
+        "global inbound post-process script of configuration `default'", postProcessError},
+       {Def.MSH->fieldIncomingFunction(2), "field 3 (SendingApplication) of segment `MSH'",
+        ackErrors},
+       {Def.MSA->fieldOutgoingFunction(0), "field 1 (AckCode) of segment `MSA'", ackErrors},
+       {Config.outgoingMainFunction(),
+        "global outbound preprocess script of configuration `default'", ackErrors},
+       {Config.outgoingPostProcessFunction(),
+        "global outbound post-process script of configuration `default'", ackErrors},
+       {Def.Patient->outgoingFunction(1), "column `Family' of table `Patient'", transformErrors},
+       {const_cast<LANfunction&>(Def.Adt->outgoingFunction()),
+        "outgoing equation of message `ADT' of configuration `default'", passthruErrors},
+   };
+   for (const Hook& Hook : Hooks)
+      for (const VXPfailingScript& Script : VXPfailingScripts)
+      {
+         Hook.Function.setEngine(Def.Engine.pythonEngine());
+         Hook.Function.setCode(Script.Code);
+         for (const std::string& Text : Hook.Run())
+         {
+            SCOPED_TRACE(Hook.Name + ": " + Script.Code);
+            VXPexpectScriptNamed(Text, Script, Hook.Name);
+         }
+         Hook.Function.setCode("");
+      }
 }
 
 // A script that stops with SystemExit and a text (sys.exit('...')) addresses whoever runs it:

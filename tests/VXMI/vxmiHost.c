@@ -475,8 +475,12 @@ static void testScriptHooks(void)
 
    CHECK(X(_VXMengineCompileFunction)(Engine, "", &Text) == NULL);
    CHECK_TEXT(Text, "");
-   CHECK(X(_VXMengineCompileFunction)(Engine, "x = (1 +\n", &Text) == NULL);
-   CHECK(Text != NULL && Text[0] != 0);
+   /* A syntax error names the script by the call that took it. */
+   CHECK(X(_VXMengineCompileFunction)(Engine, "x = 1\nprint(x\n", &Text) == NULL);
+   CHECK(Text != NULL &&
+         strstr(Text, "'(' was never closed (script given to _VXMengineCompileFunction, "
+                      "line 2)") != NULL &&
+         strstr(Text, "<script>") == NULL);
    CHECK(X(_VXMengineCompileFunction)(Engine, "import datetime\nx = datetime.date(2020, 1, 2)\n",
                                       &Text) == NULL);
    CHECK_TEXT(Text, "");

@@ -18,6 +18,7 @@
 #include "VXPgrammarTestSupport.h"
 #include "VXPtestSupport.h"
 
+#include <functional>
 #include <string>
 
 namespace
@@ -222,6 +223,50 @@ TEST_F(VXPsegmentRuleTest, SituationalRules)
                 "Rule;ValidationRuleName=",
                 VXPtestParameters(Error));
    }
+}
+
+// A rule's scripts name the rule in their syntax errors and tracebacks: its number among the
+// rules of its field, the field and the segment; a situational rule's on-error script as such.
+TEST_F(VXPsegmentRuleTest, RuleScriptsNameTheRule)
+{
+   check("PID|1|X", *Def.PID);
+   VXMtypedMessageTree& Segment = Typed.node(0, 0);
+   auto* pPython = static_cast<VXMsegmentValidationRulePython*>(
+       Def.PID->addValidationRule(1, VXMsegmentValidationRule::ePython));
+   auto* pSituational = static_cast<VXMsegmentValidationRuleSituationalPython*>(
+       Def.PID->addValidationRule(1, VXMsegmentValidationRule::eSituationalPython));
+   pSituational->setLastSegment(&Segment);
+   const struct
+   {
+      LANfunction& Function;
+      std::string Name;
+      std::function<void()> Run;
+   } Cases[] = {
+       {pPython->function(), "validation rule 1 of field 2 (PatientId) of segment `PID'",
+        [&] { VXPdoPythonRule(*pPython, Segment, Environment); }},
+       {pSituational->function(), "validation rule 2 of field 2 (PatientId) of segment `PID'",
+        [&] { VXPdoSituationalPythonRule(*pSituational, Segment, Environment); }},
+       {pSituational->functionOnError(),
+        "on-error script of validation rule 2 of field 2 (PatientId) of segment `PID'",
+        [&] { VXPdoSituationalPythonRuleOnError(*pSituational, Environment); }},
+   };
+   for (const auto& Case : Cases)
+      for (const VXPfailingScript& Script : VXPfailingScripts)
+      {
+         SCOPED_TRACE(Case.Name + ": " + Script.Code);
+         Case.Function.setEngine(Def.Engine.pythonEngine());
+         Case.Function.setCode(Script.Code);
+         try
+         {
+            Case.Run();
+            ADD_FAILURE() << "no error";
+         }
+         catch (const COLerror& Error)
+         {
+            VXPexpectScriptNamed(Error.description().c_str(), Script, Case.Name);
+         }
+         Case.Function.setCode("");
+      }
 }
 
 TEST_F(VXPsegmentRuleTest, UnknownRuleKind)
