@@ -623,6 +623,11 @@ VXM_API VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** p
 VXM_API VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language);
 VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix);
 VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
+/* The XML delimiter joins the parts of element names (PID.5.1): it is '.', '_' or '-'. The
+ * setter refuses any other (VXM_ERROR_GENERAL, "The XML delimiter 44 of configuration `default'
+ * is refused: it joins the parts of element names and is one of `.', `_' and `-'.") and a
+ * definition file of any format holding another fails to load ("The XML delimiter 44 of
+ * configuration `default' cannot be loaded: ..."). */
 VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
 VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
 VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
