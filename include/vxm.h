@@ -471,10 +471,11 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * name elements after it.") and change nothing; a definition file holding one fails to load
  * ("Segment `P.D' of configuration `default' cannot be loaded: a segment name begins ..."),
  * except that a file may leave a segment or composite unnamed (a gap in its segment ids).
- * Two message definitions, two tables or two composites of a configuration never share a name:
- * the setters refuse a name taken ("Message `ADT_A01' cannot be named `ADT_A04': message 3 has
- * that name."), and a load refuses a file that repeats one. Segments of one name are told apart
- * by their identifiers and may share it. */
+ * Two message definitions, two tables, or two composites or Date/Time grammars of a
+ * configuration never share a name: the setters refuse a name taken ("Message `ADT_A01' cannot
+ * be named `ADT_A04': message 3 has that name."), and a load refuses a file that repeats one.
+ * Segments of one name are told apart by their identifiers and may share it. A Date/Time
+ * grammar's name names no element: any text without a zero byte is taken. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);

@@ -7,6 +7,7 @@
 
 #include "../COL/COLostream.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMelementName.h"
@@ -144,24 +145,14 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
       const COLstring Text = VXMItext(Name);
-      // The XML encodings name elements after the name, and a definition file refers to
-      // composites by name: no other composite of the configuration may have it.
-      {
-         const COLstring What = "Composite " + VXMquotedName(Model.name());
-         VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
-         const VXMengineInternal* pEngine = Model.rootEngine();
-         const int Config = pEngine ? VXMconfigOwning(*pEngine, &Model) : -1;
-         if (Config >= 0)
-         {
-            const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(Config));
-            for (unsigned c = 0; c < Owner.countOfComposite(); ++c)
-               if (Owner.composite(c) != &Model && Owner.composite(c)->name() == Text)
-                  throw COLerror(What + " cannot be named " + VXMquotedName(Text) +
-                                     ": composite " + COLstring::fromNumber(c) +
-                                     " of its configuration has that name.",
-                                 __LINE__, "VXMcompositeDll", 0x80000100);
-         }
-      }
+      // The XML encodings name elements after the name.
+      const COLstring What = "Composite " + VXMquotedName(Model.name());
+      VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
+      VXMrefuseNameTakenInConfig(
+          Model, Text, What, "composite",
+          [](const VXMengineConfig& Owner) { return Owner.countOfComposite(); },
+          [](const VXMengineConfig& Owner, unsigned i) { return Owner.composite(i); },
+          "VXMcompositeDll");
       Model.setName(Text);
    });
 }
