@@ -697,6 +697,11 @@ VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, u
  * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
+/* A parse gives a field typed by a composite without sub-fields no value. The only sub-field of a
+ * composite that types a segment field or a sub-field is therefore not removed
+ * (VXM_ERROR_GENERAL, "Field 0 (`String') of composite `ST' of configuration `default' cannot be
+ * removed: it is the composite's only sub-field, and the composite types field 0
+ * (`FieldSeparator') of segment `MSH', whose value ..."); add the new sub-field first. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
