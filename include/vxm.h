@@ -904,7 +904,12 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * per segment, field, component). _VXMengineMessageDiff keeps one result text per calling
  * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of
  * _VXMengineGetVersionString and _VXMengineGetBuildId live as long as the process. The engine Dump buffer
- * is freed with _VXMengineFreeBuffer. */
+ * is freed with _VXMengineFreeBuffer. A message generated from a table (_VXMengineGenerateMessage,
+ * and _VXMengineTranslateXmlToMessage from the table it reads) gets a segment, or a field repeat,
+ * per row of a table bound there; a table with more rows than the message grammar takes fails
+ * with VXM_ERROR_GENERAL naming the table ("Table `Patient' of message `ADT_A04' holds 2 rows, but
+ * each row is a segment `PID', which the message grammar does not repeat: the table takes at most
+ * 1 row."). */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);

@@ -132,6 +132,33 @@ static void testTableXmlReadsBack(VXMhandle Engine, VXMhandle Table)
       }
 }
 
+/* Table XML that holds more rows of a table than the message grammar takes (a second Patient of
+ * an ADT^A04) is refused naming the table, its rows and what the grammar takes: the document is
+ * at fault, not the definition. */
+static void testTableXmlRowsPastTheGrammar(VXMhandle Engine)
+{
+   static char Xml[65536];
+   const char *Text = NULL, *Back = NULL;
+   char *Patient, *End;
+   size_t Length;
+   CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToXml)(Engine, SampleAdtA04, &Text)),
+              "(no error)");
+   snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+   Patient = strstr(Xml, "<Patient>");
+   End = Patient ? strstr(Patient, "</Patient>") : NULL;
+   CHECK(End != NULL);
+   if (End == NULL)
+      return;
+   End += strlen("</Patient>");
+   Length = (size_t)(End - Patient);
+   CHECK(strlen(Xml) + Length < sizeof Xml);
+   memmove(End + Length, End, strlen(End) + 1);
+   memcpy(End, Patient, Length);
+   CHECK_TEXT(takeError(X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Back)),
+              "Table `Patient' of message `ADT_A04' holds 2 rows, but each row is a segment "
+              "`PID', which the message grammar does not repeat: the table takes at most 1 row.");
+}
+
 /* The sample messages' tree XML in the encoding "Full Tree Validation" read back with validation:
  * each comes back as it was sent. */
 static void checkFullTreeRoundTrips(VXMhandle Engine, const char* Case)
@@ -255,6 +282,7 @@ int main(int argc, char** argv)
    }
    testValidateHasNoEffect(Engine);
    testTableXmlReadsBack(Engine, Table);
+   testTableXmlRowsPastTheGrammar(Engine);
    testFullTreeValidation(Engine);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
