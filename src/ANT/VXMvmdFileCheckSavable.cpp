@@ -84,9 +84,10 @@ void checkXmlDelimiter(const VXMengineInternal& Engine, const COLstring& Config)
 {
    const char Delimiter = Engine.config().xmlDelimiter();
    if (!VXMisXmlDelimiter(Delimiter))
-      refuse("The XML delimiter " + COLstring::fromNumber(unsigned(static_cast<unsigned char>(Delimiter))) +
-                 " of configuration " + VXMquotedName(Config) +
-                 " cannot be loaded: " + VXMxmlDelimiterRule() + ".",
+      refuse("The XML delimiter " +
+                 COLstring::fromNumber(unsigned(static_cast<unsigned char>(Delimiter))) +
+                 " of configuration " + VXMquotedName(Config) + " cannot be loaded: " +
+                 VXMxmlDelimiterRule() + ".",
              __LINE__);
 }
 

@@ -61,11 +61,13 @@ void VXPrefuseRowsPastSegment(const VXMmessageDefinitionInternal& Message,
                               const VXMtableInternal& Table, const VXMmessageGrammar& Grammar)
 {
    // A table node bound to the segment itself, or a group bound to it, makes a segment per row.
-   const Bound Found = findTable(
-       Message.tableGrammar(), Table, [&](const VXMtableGrammarInternal& Node, uint64_t Rows) {
-          return Rows > 1 && Node.messageGrammar() == &Grammar &&
-                 (!Node.isNode() || Node.messageGrammarFieldIndex() == NoIndex);
-       });
+   const Bound Found =
+       findTable(Message.tableGrammar(), Table,
+                 [&](const VXMtableGrammarInternal& Node, uint64_t Rows)
+                 {
+                    return Rows > 1 && Node.messageGrammar() == &Grammar &&
+                           (!Node.isNode() || Node.messageGrammarFieldIndex() == NoIndex);
+                 });
    if (Found.pTable == nullptr || Grammar.segment() == nullptr)
       return;
    refuse(Message, Found,
@@ -80,11 +82,14 @@ void VXPrefuseRowsPastField(const VXMmessageDefinitionInternal& Message,
 {
    const unsigned MaxRepeats = Segment.fieldMaxRepeats(FieldIndex);
    const uint64_t Allowed = uint64_t(MaxRepeats) + 1;
-   const Bound Found = findTable(
-       Message.tableGrammar(), Table, [&](const VXMtableGrammarInternal& Node, uint64_t Rows) {
-          return Rows > Allowed && Node.isNode() && Node.messageGrammarFieldIndex() == FieldIndex &&
-                 Node.messageGrammar() != nullptr && Node.messageGrammar()->segment() == &Segment;
-       });
+   const Bound Found = findTable(Message.tableGrammar(), Table,
+                                 [&](const VXMtableGrammarInternal& Node, uint64_t Rows)
+                                 {
+                                    return Rows > Allowed && Node.isNode() &&
+                                           Node.messageGrammarFieldIndex() == FieldIndex &&
+                                           Node.messageGrammar() != nullptr &&
+                                           Node.messageGrammar()->segment() == &Segment;
+                                 });
    if (Found.pTable == nullptr)
       return;
    const COLstring Field = "each row is a repeat of field " +
