@@ -471,10 +471,11 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * name elements after it.") and change nothing; a definition file holding one fails to load
  * ("Segment `P.D' of configuration `default' cannot be loaded: a segment name begins ..."),
  * except that a file may leave a segment or composite unnamed (a gap in its segment ids).
- * Two message definitions, two tables or two composites of a configuration never share a name:
- * the setters refuse a name taken ("Message `ADT_A01' cannot be named `ADT_A04': message 3 has
- * that name."), and a load refuses a file that repeats one. Segments of one name are told apart
- * by their identifiers and may share it. */
+ * Two message definitions, two tables, or two composites or Date/Time grammars of a
+ * configuration never share a name: the setters refuse a name taken ("Message `ADT_A01' cannot
+ * be named `ADT_A04': message 3 has that name."), and a load refuses a file that repeats one.
+ * Segments of one name are told apart by their identifiers and may share it. A Date/Time
+ * grammar's name names no element: any text without a zero byte is taken. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -623,6 +624,11 @@ VXM_API VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** p
 VXM_API VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language);
 VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix);
 VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
+/* The XML delimiter joins the parts of element names (PID.5.1): it is '.', '_' or '-'. The
+ * setter refuses any other (VXM_ERROR_GENERAL, "The XML delimiter 44 of configuration `default'
+ * is refused: it joins the parts of element names and is one of `.', `_' and `-'.") and a
+ * definition file of any format holding another fails to load ("The XML delimiter 44 of
+ * configuration `default' cannot be loaded: ..."). */
 VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
 VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
 VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
@@ -691,6 +697,11 @@ VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, u
  * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
+/* A parse gives a field typed by a composite without sub-fields no value. The only sub-field of a
+ * composite that types a segment field or a sub-field is therefore not removed
+ * (VXM_ERROR_GENERAL, "Field 0 (`String') of composite `ST' of configuration `default' cannot be
+ * removed: it is the composite's only sub-field, and the composite types field 0
+ * (`FieldSeparator') of segment `MSH', whose value ..."); add the new sub-field first. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
@@ -893,7 +904,12 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * per segment, field, component). _VXMengineMessageDiff keeps one result text per calling
  * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of
  * _VXMengineGetVersionString and _VXMengineGetBuildId live as long as the process. The engine Dump buffer
- * is freed with _VXMengineFreeBuffer. */
+ * is freed with _VXMengineFreeBuffer. A message generated from a table (_VXMengineGenerateMessage,
+ * and _VXMengineTranslateXmlToMessage from the table it reads) gets a segment, or a field repeat,
+ * per row of a table bound there; a table with more rows than the message grammar takes fails
+ * with VXM_ERROR_GENERAL naming the table ("Table `Patient' of message `ADT_A04' holds 2 rows, but
+ * each row is a segment `PID', which the message grammar does not repeat: the table takes at most
+ * 1 row."). */
 VXM_API VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage, uint64_t MessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message, const char** pAck);
 VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second, const char** pHtml, uint32_t* pCountOfDifference);

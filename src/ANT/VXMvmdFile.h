@@ -50,8 +50,10 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 // Refuses a loaded definition that holds what the library cannot use or the XML file cannot
 // carry: an unknown date-time mask item code or column data type, a zero byte in a name the
 // XML file writes as an attribute, two configurations, tables, message definitions or columns
-// of a table of one name, a table grammar without a name below a message's root, or a segment
-// field typed by a composite without a name. The error names the value and where it is.
+// of a table of one name, a table grammar without a name below a message's root, a segment
+// field typed by a composite without a name, a name the XML encodings cannot name an element
+// after, or an XML delimiter other than '.', '_' and '-'. The error names the value and where
+// it is.
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // Refuses a loaded definition with a number that indexes past what it indexes: fewer than two
 // separator levels, a zero separator, a header position or a count of header fields to skip

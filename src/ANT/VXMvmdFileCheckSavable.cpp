@@ -14,7 +14,9 @@
 //     cannot refer to it);
 //   - message, table, column and table-grammar names, and the names segments and composites
 //     have, are element names (VXMelementName.h): the XML encodings name elements after them,
-//     and the edits refuse any other.
+//     and the edits refuse any other;
+//   - every configuration's XML delimiter is '.', '_' or '-': it joins the parts of those
+//     element names, and with another one the XML a configuration writes does not read back.
 // The archive files store codes, counted strings and references by position, so they can hold
 // all of these; a definition loaded from an XML file passes by construction, except for the
 // repeated names.
@@ -23,6 +25,7 @@
 
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineInternal.h"
@@ -75,6 +78,17 @@ void checkElementName(const COLstring& Name, const char* What, const COLstring& 
    refuse(Kind + " " + VXMquotedElementName(Name) + Holder + " cannot be loaded: " +
               VXMelementNameRule(What) + ".",
           __LINE__);
+}
+
+void checkXmlDelimiter(const VXMengineInternal& Engine, const COLstring& Config)
+{
+   const char Delimiter = Engine.config().xmlDelimiter();
+   if (!VXMisXmlDelimiter(Delimiter))
+      refuse("The XML delimiter " +
+                 COLstring::fromNumber(unsigned(static_cast<unsigned char>(Delimiter))) +
+                 " of configuration " + VXMquotedName(Config) + " cannot be loaded: " +
+                 VXMxmlDelimiterRule() + ".",
+             __LINE__);
 }
 
 void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
@@ -199,6 +213,7 @@ void VXMvmdFileCheckSavable(VXMengineInternal& Engine)
       const COLstring& Config = Engine.configName(ConfigIndex);
       checkNoZeroByte(Config, "a configuration");
       Configs.add(Config);
+      checkXmlDelimiter(Engine, Config);
       checkDateTimeGrammars(Engine, Config);
       checkComposites(Engine, Config);
       checkMapSetNames(Engine, Config);

@@ -114,12 +114,15 @@ uint32_t tagNumber(const COLstring& Name)
    return Number > 0 ? static_cast<uint32_t>(Number) : 0;
 }
 
-// Unwrapped through single composite components, a composite of one non-composite component.
+// Unwrapped through single composite components, a composite of one non-composite component,
+// or of none: a field or component of a composite without sub-fields holds one value, and the
+// writers write that value as the element's text.
 bool isSimpleType(const VXMcompositeGrammar* pType)
 {
    while (pType && pType->countOfField() == 1 && pType->fieldDataType(0) == VXMcompositeType)
       pType = pType->fieldCompositeType(0);
-   return pType && pType->countOfField() == 1 && pType->fieldDataType(0) != VXMcompositeType;
+   return pType && (pType->countOfField() == 0 ||
+                    (pType->countOfField() == 1 && pType->fieldDataType(0) != VXMcompositeType));
 }
 
 bool isSimpleComponent(const VXMcompositeGrammar& Type, uint32_t Index)

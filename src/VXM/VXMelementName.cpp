@@ -60,3 +60,13 @@ void VXMrequireElementName(const COLstring& Name, const COLstring& What, const c
                       VXMelementNameRule(Kind) + ".",
                   __LINE__, File, 0x80000100);
 }
+
+bool VXMisXmlDelimiter(char Delimiter)
+{
+   return Delimiter == '.' || Delimiter == '_' || Delimiter == '-';
+}
+
+COLstring VXMxmlDelimiterRule()
+{
+   return "it joins the parts of element names and is one of `.', `_' and `-'";
+}

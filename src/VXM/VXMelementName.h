@@ -23,3 +23,10 @@ COLstring VXMelementNameRule(const char* Kind);
 // elements after it." when Name is not an element name. Control bytes are shown as \xNN.
 void VXMrequireElementName(const COLstring& Name, const COLstring& What, const char* Kind,
                            const char* File);
+
+// The XML delimiter of a configuration joins the parts of element names (PID.5.1): it is a name
+// character that no name's own letters or digits could be taken for, '.', '_' or '-'.
+bool VXMisXmlDelimiter(char Delimiter);
+// Why another delimiter is refused: "it joins the parts of element names and is one of `.', `_'
+// and `-'".
+COLstring VXMxmlDelimiterRule();

@@ -7,8 +7,10 @@
 
 #include "../COL/COLostream.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
+#include "../VXM/VXMdefinitionUsers.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -109,6 +111,33 @@ VXMdataType settableDataType(const VXMcompositeGrammar& Grammar, uint32_t FieldI
    return static_cast<VXMdataType>(Type);
 }
 
+// Refuses to remove the only sub-field of a composite that types a segment field or a
+// sub-field: a parse gives a field of a composite without sub-fields no value, so the field's
+// text would no longer reach the tables or the XML encodings (a required field's XML would then
+// read back as missing).
+void checkNotLastSubFieldInUse(const VXMcompositeGrammar& Composite, uint32_t FieldIndex)
+{
+   VXMengineInternal* pEngine = Composite.rootEngine();
+   const int Config = pEngine ? VXMconfigOwning(*pEngine, &Composite) : -1;
+   if (Composite.countOfField() != 1 || FieldIndex != 0 || Config < 0)
+      return;
+   COLstring User;
+   {
+      VXMcurrentConfigRestorer Restore(*pEngine, pEngine->currentConfig());
+      pEngine->setCurrentConfig(unsigned(Config));
+      User = VXMfirstUserOfComposite(*pEngine, &Composite);
+   }
+   if (User.size() != 0)
+      throw COLerror("Field 0 (" + VXMquotedName(Composite.fieldName(0)) + ") of composite " +
+                         VXMquotedName(Composite.name()) + " of configuration " +
+                         VXMquotedName(pEngine->configName(unsigned(Config))) +
+                         " cannot be removed: it is the composite's only sub-field, and the "
+                         "composite types " + User +
+                         ", whose value a composite without sub-fields would drop from every "
+                         "parsed message.",
+                     __LINE__, "VXMcompositeDll", 0x80000100);
+}
+
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag,
                                      const std::source_location Where = std::source_location::current())
 {
@@ -144,24 +173,14 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
       const COLstring Text = VXMItext(Name);
-      // The XML encodings name elements after the name, and a definition file refers to
-      // composites by name: no other composite of the configuration may have it.
-      {
-         const COLstring What = "Composite " + VXMquotedName(Model.name());
-         VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
-         const VXMengineInternal* pEngine = Model.rootEngine();
-         const int Config = pEngine ? VXMconfigOwning(*pEngine, &Model) : -1;
-         if (Config >= 0)
-         {
-            const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(Config));
-            for (unsigned c = 0; c < Owner.countOfComposite(); ++c)
-               if (Owner.composite(c) != &Model && Owner.composite(c)->name() == Text)
-                  throw COLerror(What + " cannot be named " + VXMquotedName(Text) +
-                                     ": composite " + COLstring::fromNumber(c) +
-                                     " of its configuration has that name.",
-                                 __LINE__, "VXMcompositeDll", 0x80000100);
-         }
-      }
+      // The XML encodings name elements after the name.
+      const COLstring What = "Composite " + VXMquotedName(Model.name());
+      VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
+      VXMrefuseNameTakenInConfig(
+          Model, Text, What, "composite",
+          [](const VXMengineConfig& Owner) { return Owner.countOfComposite(); },
+          [](const VXMengineConfig& Owner, unsigned i) { return Owner.composite(i); },
+          "VXMcompositeDll");
       Model.setName(Text);
    });
 }
@@ -317,7 +336,11 @@ VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex)
 
 VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex)
 {
-   return VXMIprotect([&] { composite(Composite).removeField(FieldIndex); });
+   return VXMIprotect([&] {
+      VXMcompositeGrammar& Model = composite(Composite);
+      checkNotLastSubFieldInUse(Model, FieldIndex);
+      Model.removeField(FieldIndex);
+   });
 }
 
 VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex)

@@ -11,6 +11,7 @@
 #include "../VXM/VXMdbInfo.h"
 #include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMdelimiterUse.h"
+#include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsegmentGrammar.h"
@@ -732,13 +733,9 @@ VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      // The delimiter joins the parts of element names: it must be a name character, and one
-      // that no name's own letters or digits could be taken for.
-      if (Char != '.' && Char != '_' && Char != '-')
+      if (!VXMisXmlDelimiter(char(Char)))
          throw COLerror("The XML delimiter " + COLstring::fromNumber(unsigned(Char)) + " of " +
-                            configOf(Model) +
-                            " is refused: it joins the parts of element names and is one of "
-                            "`.', `_' and `-'.",
+                            configOf(Model) + " is refused: " + VXMxmlDelimiterRule() + ".",
                         __LINE__, "VXMconfigDll", 0x80000100);
       Model.setXmlDelimiter(char(Char));
    });

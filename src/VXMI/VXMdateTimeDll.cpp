@@ -6,6 +6,7 @@
 #include "../COL/COLdateTime.h"
 #include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
+#include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMquotedName.h"
@@ -175,7 +176,16 @@ VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName)
 
 VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name)
 {
-   return VXMIprotect([&] { grammar(Grammar).setName(VXMItext(Name)); });
+   return VXMIprotect([&] {
+      VXMdateTimeGrammar& Model = grammar(Grammar);
+      const COLstring Text = VXMItext(Name);
+      VXMrefuseNameTakenInConfig(
+          Model, Text, "Date/Time grammar " + VXMquotedName(Model.name()), "Date/Time grammar",
+          [](const VXMengineConfig& Owner) { return Owner.countOfDateTimeGrammar(); },
+          [](const VXMengineConfig& Owner, unsigned i) { return Owner.dateTimeGrammar(i); },
+          "VXMdateTimeGrammarDll");
+      Model.setName(Text);
+   });
 }
 
 VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDescription)

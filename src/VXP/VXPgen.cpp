@@ -25,7 +25,9 @@
 #include "VXPmessageNode.h"
 #include "VXPmessagePostProcessor2.h"
 #include "VXPparseContext.h"
+#include "VXPrepeatErrors.h"
 #include "VXPsegmentGenerator.h"
+#include "VXPtableRowsPastGrammar.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
@@ -340,7 +342,15 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    Segments.clear();
    VXPmessagePostProcessor2 PostProcessor;
    PostProcessor.markRequiredPresent(Grammar, MappingTree);
-   PostProcessor.flatten(Grammar, MappingTree, Segments);
+   try
+   {
+      PostProcessor.flatten(Grammar, MappingTree, Segments);
+   }
+   catch (const VXPsegmentNotRepeatingError& Error)
+   {
+      VXPrefuseRowsPastSegment(*pMessage, Table, Error.grammar());
+      throw;
+   }
    const unsigned CountOfSegment = Segments.countOfSubNode();
    Environment.addCountOfSegment(CountOfSegment);
    Environment.setCountOfGeneratedSegment(CountOfSegment);
@@ -356,8 +366,16 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
       VXMtypedMessageTree& Segment = Segments.node(i, 0);
       VXMsegmentGrammar* pSegmentGrammar = Segment.segmentGrammar();
       COL_PRE(pSegmentGrammar != NULL);
-      Generator.generateSegment(Engine.pythonEngine(), Segment, *pUntyped, *pSegmentGrammar,
-                                Context.escaper(), AllWell, Environment);
+      try
+      {
+         Generator.generateSegment(Engine.pythonEngine(), Segment, *pUntyped, *pSegmentGrammar,
+                                   Context.escaper(), AllWell, Environment);
+      }
+      catch (const VXPfieldRepeatsExceededError& Error)
+      {
+         VXPrefuseRowsPastField(*pMessage, Table, Error.segment(), Error.fieldIndex());
+         throw;
+      }
    }
    pUntyped->flatwire(Text, Config, 0);
    VXPrunOutboundPostProcessScript(Config, Text, Environment);

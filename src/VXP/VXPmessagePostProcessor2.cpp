@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "VXPrepeatErrors.h"
 #include "VXPtypedMessageTree.h"
 
 namespace
@@ -97,7 +98,7 @@ void VXPmessagePostProcessor2::flatten(const VXMmessageGrammar& Grammar, VXMtype
       }
       Text += " for this message is not repeating.  You need to edit the segment grammar for "
               "this message.";
-      throw COLerror(Text, 0x80000100);
+      throw VXPsegmentNotRepeatingError(Text, Grammar);
    }
    for (unsigned r = 1; r < Node.countOfRepeat(); ++r)
    {

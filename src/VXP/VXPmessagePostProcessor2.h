@@ -13,7 +13,8 @@ public:
    // repeat that holds something present, every non-optional segment of that group.
    void markRequiredPresent(const VXMmessageGrammar& Grammar, VXMtypedMessageTree& Node);
    // Appends the present segment nodes below Node (shared, not copied) to List as its next
-   // sub-nodes; a segment with repeats whose grammar does not repeat fails (0x80000100).
+   // sub-nodes; a segment with repeats whose grammar does not repeat fails
+   // (VXPsegmentNotRepeatingError).
    void flatten(const VXMmessageGrammar& Grammar, VXMtypedMessageTree& Node,
                 VXMtypedMessageTree& List);
 };

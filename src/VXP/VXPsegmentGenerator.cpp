@@ -9,6 +9,7 @@
 #include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "VXPgenerateComposite.h"
+#include "VXPrepeatErrors.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
@@ -68,7 +69,7 @@ bool VXPsegmentGenerator::generateSegment(LANengine* /*pPythonEngine*/,
                Stream << " only has " << MaxRepeats << " repeats allowed.  ";
             Stream << "You can change this by editing the grammar of this segment.";
          }
-         throw COLerror(Text, 0x80000100);
+         throw VXPfieldRepeatsExceededError(Text, Grammar, i);
       }
       generateField(TypedSegment, Segment.node(i + 1, 0), Grammar, Escaper, i, AllWell,
                     Environment);

@@ -2,7 +2,8 @@
 // for a typed segment, checks required fields and repeat counts against the segment grammar,
 // writes every field repeat through composite generation and runs the fields' outgoing
 // scripts. Missing required fields are recorded as node errors (code 0) and clear the caller's
-// all-well flag; too many repeats and failing outgoing scripts are thrown.
+// all-well flag; too many repeats (VXPfieldRepeatsExceededError) and failing outgoing scripts
+// are thrown.
 #pragma once
 
 class LAGenvironment;

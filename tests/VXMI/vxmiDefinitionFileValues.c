@@ -2,9 +2,10 @@
  * files are written by the test fixture, see VTTwriteDefinitionFiles.cpp):
  *  - message names that need cleaning, in ARC and TREBIN files, arrive cleaned and are found
  *    under their cleaned names;
- *  - a date-time mask item code or a column data type the library does not know is refused
- *    with an error that names it, and the engine keeps its definition (an XML column type it
- *    does not know reads as Composite, as the XML format has it);
+ *  - a date-time mask item code or a column data type the library does not know, or an XML
+ *    delimiter other than '.', '_' and '-', is refused with an error that names it, and the
+ *    engine keeps its definition (an XML column type it does not know reads as Composite, as
+ *    the XML format has it);
  *  - a date-time sub-field without a date-time grammar loads from every format, and a value in
  *    it meets a located error on every road that reads or writes it;
  *  - every file of the folder that loads saves as XML that loads again and saves the same. */
@@ -108,12 +109,24 @@ static void unknownValuesAreRefused(void)
        "Unknown date time mask item code 7 (item 1 of Date/Time grammar `Date', configuration "
        "`default').";
    static const char* const ColumnText = "Unknown data type 77 of column `Id' of table `Result'.";
+   static const char* const DelimiterText =
+       "The XML delimiter 44 of configuration `default' cannot be loaded: it joins the parts of "
+       "element names and is one of `.', `_' and `-'.";
+   static const struct
+   {
+      const char* File;
+      const char* Text;
+   } Cases[] = {{"mask7.arc", MaskText},
+                {"mask7.trebin", MaskText},
+                {"mask7.xml", "Unknown date time mask item type `7'."},
+                {"column77.arc", ColumnText},
+                {"column77.trebin", ColumnText},
+                {"delimiter44.arc", DelimiterText},
+                {"delimiter44.trebin", DelimiterText},
+                {"delimiter44.xml", DelimiterText}};
    VXMhandle Engine = load("names.arc", 1);
-   refused(Engine, "mask7.arc", MaskText);
-   refused(Engine, "mask7.trebin", MaskText);
-   refused(Engine, "mask7.xml", "Unknown date time mask item type `7'.");
-   refused(Engine, "column77.arc", ColumnText);
-   refused(Engine, "column77.trebin", ColumnText);
+   for (size_t i = 0; i < sizeof Cases / sizeof *Cases; ++i)
+      refused(Engine, Cases[i].File, Cases[i].Text);
    releaseEngine(Engine);
 }
 

@@ -408,6 +408,16 @@ static void addMaskItemToSecond(VXMhandle E)
 {
    OK(X(_VXMdateTimeGrammarAddMaskItemAt)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0));
 }
+static void addDateTimeToSecond(VXMhandle E)
+{
+   setCurrent(E, 1);
+   OK(X(_VXMengineAddDateTimeGrammar)(E));
+   setCurrent(E, 0);
+}
+static VXMhandle dateTimeNamedAsAnother(VXMhandle E)
+{
+   return X(_VXMdateTimeGrammarSetName)(dateTimeOf(E, 1, ""), "DT_ONLY_IN_SECOND");
+}
 static VXMhandle unknownMaskItem(VXMhandle E)
 {
    return X(_VXMdateTimeGrammarSetMaskItem)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0, 255);
@@ -789,6 +799,11 @@ static const struct Refusal Refusals[] = {
     {"configuration renamed to the other's name", twoConfigurationEngine, NULL,
      configRenamedToTheOther,
      "Configuration `second' cannot be renamed `default': configuration 0 has that name.",
+     GENERAL},
+    {"Date/Time grammar named as another", twoConfigurationEngine, addDateTimeToSecond,
+     dateTimeNamedAsAnother,
+     "Date/Time grammar `' cannot be named `DT_ONLY_IN_SECOND': Date/Time grammar 0 of its "
+     "configuration has that name.",
      GENERAL},
     {"unknown date-time mask item", twoConfigurationEngine, addMaskItemToSecond, unknownMaskItem,
      "Unknown date time mask item code 255 for item 0 of Date/Time grammar `DT_ONLY_IN_SECOND'.",

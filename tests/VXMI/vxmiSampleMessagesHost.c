@@ -132,6 +132,119 @@ static void testTableXmlReadsBack(VXMhandle Engine, VXMhandle Table)
       }
 }
 
+/* Table XML that holds more rows of a table than the message grammar takes (a second Patient of
+ * an ADT^A04) is refused naming the table, its rows and what the grammar takes: the document is
+ * at fault, not the definition. */
+static void testTableXmlRowsPastTheGrammar(VXMhandle Engine)
+{
+   static char Xml[65536];
+   const char *Text = NULL, *Back = NULL;
+   char *Patient, *End;
+   size_t Length;
+   CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToXml)(Engine, SampleAdtA04, &Text)),
+              "(no error)");
+   snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+   Patient = strstr(Xml, "<Patient>");
+   End = Patient ? strstr(Patient, "</Patient>") : NULL;
+   CHECK(End != NULL);
+   if (End == NULL)
+      return;
+   End += strlen("</Patient>");
+   Length = (size_t)(End - Patient);
+   CHECK(strlen(Xml) + Length < sizeof Xml);
+   memmove(End + Length, End, strlen(End) + 1);
+   memcpy(End, Patient, Length);
+   CHECK_TEXT(takeError(X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Back)),
+              "Table `Patient' of message `ADT_A04' holds 2 rows, but each row is a segment "
+              "`PID', which the message grammar does not repeat: the table takes at most 1 row.");
+}
+
+/* The sample messages' tree XML in the encoding "Full Tree Validation" read back with validation:
+ * each comes back as it was sent. */
+static void checkFullTreeRoundTrips(VXMhandle Engine, const char* Case)
+{
+   static char Xml[262144];
+   unsigned i;
+   for (i = 0; i < CountOfSampleMessage; ++i)
+   {
+      const char *Text = NULL, *Back = NULL;
+      CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Messages[i],
+                                                                         &Text)),
+                 "(no error)");
+      snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+      Text = takeError(X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Xml, &Back));
+      if (strcmp(Text, "(no error)") != 0 || Back == NULL || strcmp(Back, Messages[i]) != 0)
+      {
+         fprintf(stderr, "%s: message %u does not come back from its validated XML: %s\n", Case,
+                 i + 1, Text);
+         printMessage("back", Back && strcmp(Text, "(no error)") == 0 ? Back : "");
+         ++Failures;
+      }
+   }
+}
+
+static VXMhandle compositeNamed(VXMhandle Engine, const char* Name)
+{
+   uint64_t Count = 0;
+   VXMhandle Found = NULL;
+   CHECK(X(_VXMengineGetCountOfComposite)(Engine, &Count) == NULL);
+   for (uint32_t i = 0; i < Count && Found == NULL; ++i)
+   {
+      VXMhandle Composite = NULL;
+      const char* Text = NULL;
+      CHECK(X(_VXMengineGetComposite)(Engine, i, &Composite) == NULL);
+      CHECK(X(_VXMcompositeGetName)(Composite, &Text) == NULL);
+      if (Text != NULL && strcmp(Text, Name) == 0)
+         Found = Composite;
+   }
+   CHECK(Found != NULL);
+   return Found;
+}
+
+/* Under "Full Tree Validation" with validation on, what the engine writes reads back. A parse
+ * gives a field typed by a composite without sub-fields no value, so the only sub-field of a
+ * composite in use is not removed (its fields' values would vanish from the XML, and a required
+ * one would read back as missing). A composite without sub-fields that types the header's
+ * encoding characters, which a parse keeps as they are, reads back from the text the writer
+ * gives it. Edits the engine: the last test. */
+static void testFullTreeValidation(VXMhandle Engine)
+{
+   static const struct
+   {
+      const char* Composite;
+      const char* Refusal;
+   } Removals[] = {
+      {"ST", "Field 0 (`ST') of composite `ST' of configuration `default' cannot be removed: it is "
+             "the composite's only sub-field, and the composite types field 0 (`FieldSeparator') "
+             "of segment `MSH', whose value a composite without sub-fields would drop from every "
+             "parsed message."},
+      {"IS", "Field 0 (`IS') of composite `IS' of configuration `default' cannot be removed: it is "
+             "the composite's only sub-field, and the composite types field 3 (`EventReasonCode') "
+             "of segment `EVN', whose value a composite without sub-fields would drop from every "
+             "parsed message."}};
+   VXMhandle Config = NULL, Header = NULL, Empty = NULL;
+   uint64_t Index = 0, Count = 0;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "Full Tree Validation") == NULL);
+   CHECK(X(_VXMconfigSetValidateDataForXmlToHL7)(Config, 1) == NULL);
+   checkFullTreeRoundTrips(Engine, "unedited");
+   for (size_t i = 0; i < sizeof Removals / sizeof *Removals; ++i)
+   {
+      CHECK_TEXT(takeError(X(_VXMcompositeRemoveField)(compositeNamed(Engine, Removals[i].Composite),
+                                                       0)),
+                 Removals[i].Refusal);
+      checkFullTreeRoundTrips(Engine, Removals[i].Composite);
+   }
+   CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineGetCountOfComposite)(Engine, &Count) == NULL && Count > 0);
+   CHECK(X(_VXMengineGetComposite)(Engine, (uint32_t)Count - 1, &Empty) == NULL);
+   CHECK(X(_VXMcompositeSetName)(Empty, "NOTHING") == NULL);
+   CHECK(X(_VXMengineSegmentByName)(Engine, "MSH", &Index) == NULL);
+   CHECK(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Header) == NULL);
+   CHECK(X(_VXMsegmentSetFieldType)(Header, 1, Empty) == NULL);
+   checkFullTreeRoundTrips(Engine, "encoding characters typed by a composite without sub-fields");
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Engine, Table = NULL;
@@ -169,6 +282,8 @@ int main(int argc, char** argv)
    }
    testValidateHasNoEffect(Engine);
    testTableXmlReadsBack(Engine, Table);
+   testTableXmlRowsPastTheGrammar(Engine);
+   testFullTreeValidation(Engine);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();

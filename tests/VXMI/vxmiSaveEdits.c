@@ -378,8 +378,10 @@ static const struct Case Cases[] = {
     "Composite `ID' cannot be named `ST': composite 0 of its configuration has that name.", NULL,
     1},
    {"segment renamed to a taken name", renameSegment, NULL, NULL, 0},
-   {"date-time grammar renamed to a taken name", renameDateTimeGrammar, NULL,
-    "Two Date/Time grammars of configuration `default' are named `DT'.", 0},
+   {"date-time grammar renamed to a taken name", renameDateTimeGrammar,
+    "Date/Time grammar `DT3' cannot be named `DT': Date/Time grammar 0 of its configuration has "
+    "that name.",
+    NULL, 0},
    {"table renamed to a taken name", renameTable,
     "Table `Event' cannot be named `MessageHeader': table 0 has that name.", NULL, 1},
    {"column renamed to a taken name (made unique)", renameColumn, NULL, NULL, 0},

@@ -118,29 +118,58 @@ TEST_F(VXPgenerateMessageTest, EmptyTableErrors)
                     0x80000100);
 }
 
-TEST_F(VXPgenerateMessageTest, TwoRowsForANonRepeatingSegmentAreRefused)
+// Rows of a table past what the message grammar allows are the table's fault: the error names
+// the table, its rows and what the grammar takes. Repeats the definition itself asks for (a
+// column mapped to a repeat past the field's maximum) are the definition's fault, and the error
+// says to edit the segment grammar.
+TEST_F(VXPgenerateMessageTest, RepeatsPastTheGrammarNameWhatIsAtFault)
 {
-   COLref<VXMtableInternal> pTable(new VXMtableInternal);
-   VXPcreateEmptyMessageTable(Def.Engine, 3, *pTable);
-   pTable->addRow(0);
-   VXMtableInternal* pPatient = pTable->subTable(0, 1);
-   pPatient->addRow(0);
-   pPatient->addRow(1);
-   pPatient->setInteger(0, 0, 1);
-   pPatient->setInteger(0, 1, 2);
-   try
+   // The root table's sub-tables: 1 RtPatient (bound to PID), 2 RtIds (bound to PID-3).
+   struct Case
    {
-      VXPgenerateMessage(Context, 3, *pTable);
-      ADD_FAILURE() << "no error";
-   }
-   catch (const COLerror& Error)
+      const char* Name;
+      unsigned MaxRepeatsOfPid3;
+      unsigned SubTable; // the sub-table given Rows rows
+      unsigned Rows;
+      bool MapAlternateIdToSecondRepeat;
+      const char* Error;
+   };
+   const Case Cases[] = {
+       {"two patient rows", 0xFFFFFFFF, 1, 2, false,
+        "Table `RtPatient' of message `RTA' holds 2 rows, but each row is a segment `PID', which "
+        "the message grammar does not repeat: the table takes at most 1 row."},
+       {"id rows past the repeats of PID-3", 1, 2, 3, false,
+        "Table `RtIds' of message `RTA' holds 3 rows, but each row is a repeat of field "
+        "`PatientIdList' of segment `PID', which the segment grammar repeats at most 1 time: the "
+        "table takes at most 2 rows."},
+       {"id rows past a PID-3 that does not repeat", 0, 2, 2, false,
+        "Table `RtIds' of message `RTA' holds 2 rows, but each row is a repeat of field "
+        "`PatientIdList' of segment `PID', which the segment grammar does not repeat: the table "
+        "takes at most 1 row."},
+       {"a column mapped past the repeats of PID-4", 0xFFFFFFFF, 1, 1, true,
+        "Field AlternateId in segment PID is not repeating.  You can change this by editing the "
+        "grammar of this segment."},
+   };
+   VXMtableDefinitionInternal* pPatient = Def.Rta->tableGrammar().subGrammar(1)->table();
+   for (const Case& C : Cases)
    {
-      EXPECT_EQ(0x80000100u, Error.code());
-      const std::string Text(Error.description().c_str());
-      EXPECT_EQ(0u, Text.find("Error.  The segment grammar ")) << Text;
-      const std::string End = " for this message is not repeating.  You need to edit the segment "
-                              "grammar for this message.";
-      EXPECT_EQ(Text.size() - End.size(), Text.rfind(End)) << Text;
+      SCOPED_TRACE(C.Name);
+      Def.PID->setFieldMaxRepeats(2, C.MaxRepeatsOfPid3);
+      if (C.MapAlternateIdToSecondRepeat)
+         VXPtestDefinition::map(pPatient, 2, {{3, 1}});
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      VXPcreateEmptyMessageTable(Def.Engine, 3, *pTable);
+      pTable->addRow(0);
+      VXMtableInternal* pRows = pTable->subTable(0, C.SubTable);
+      for (unsigned r = 0; r < C.Rows; ++r)
+      {
+         pRows->addRow(r);
+         pRows->setInteger(0, r, r + 1);
+      }
+      if (C.MapAlternateIdToSecondRepeat)
+         pRows->setString(2, 0, "alt");
+      VXM_EXPECT_ERROR(VXPgenerateMessage(Context, 3, *pTable), C.Error, 0x80000100);
+      VXPtestDefinition::map(pPatient, 2, {{3, 0}});
    }
 }
 

@@ -6,6 +6,7 @@
 //                                     and " Lab Result "
 //   mask7.{xml,arc,trebin}            a date-time mask item that does not exist (7; "7" in XML)
 //   column77.{xml,arc,trebin}         a column of the data type 77 ("77" in XML)
+//   delimiter44.{xml,arc,trebin}      the XML delimiter ',' (44)
 //   no-datetime.{xml,arc,trebin}      the parse tests' definition with date-time sub-fields
 //                                     without a date-time grammar
 // Usage: vtt_write_definition_files <folder>
@@ -168,6 +169,9 @@ void writeValueFiles(const std::filesystem::path& Folder)
    writeChanged(Folder / "column77", "<type>Integer</type>", "<type>77</type>",
                 [](VXMengineInternal& Engine)
                 { Engine.table(0)->setColumnType(0, static_cast<VXMdataType>(77)); });
+   writeChanged(Folder / "delimiter44", "<xml_delimiter>46</xml_delimiter>",
+                "<xml_delimiter>44</xml_delimiter>",
+                [](VXMengineInternal& Engine) { Engine.config().setXmlDelimiter(','); });
    {
       // The parse tests' definition, in which the date-time composite TS (of MSH-7, EVN-2 and
       // PID-7, which maps to a date-time column) and the third component of CE (of OBR-4)
