@@ -110,7 +110,7 @@ VXMdataType settableDataType(const VXMcompositeGrammar& Grammar, uint32_t FieldI
 }
 
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag,
-                                     const std::source_location Where = std::source_location::current())
+                                     const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); },
                       Where);
