@@ -317,3 +317,44 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
    EXPECT_NE(std::string::npos, Xml.find(">2024-03-01T12:30:00-0800<")) << Xml;
    EXPECT_NE(std::string::npos, Xml.find(">1980-01-02T15:30:00+0100<")) << Xml;
 }
+
+// A message definition whose grammar holds nothing (a new one, here matching every message
+// the others do not): the XML of every encoding that writes the grammar's items has a message
+// element without content, which its XSD (of empty content) and DTD accept.
+TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const unsigned Empty = Engine.addMessage();
+   Engine.setLastMessageMatchesAll(true);
+   Engine.config().setXmlSchemaSingleFile(true);
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   const std::string Message = "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r";
+   for (const char* Encoding :
+        {"STANDARD VER 2", "Full Tree Validation", "TABLE - Short Tags", "TABLE - Long Tags"})
+   {
+      Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      ASSERT_EQ(Empty, Index) << Encoding;
+      const std::string XmlPath = Folder.path() + "/message.xml";
+      VXJwriteFile(XmlPath, Xml);
+      for (const Format& F : {Formats[0], Formats[1]})
+      {
+         SCOPED_TRACE(std::string(Encoding) + ", " + F.Extension);
+         LEGvector<VXXschemaFile> Files;
+         const std::string Schema = Folder.path() + "/all" + F.Extension;
+         VXXgenerateSchemaFiles(Engine, F.Number, COLstring(Schema.c_str()), Files);
+         ASSERT_EQ(1, Files.size());
+         VXJwriteFile(Schema, Files[0].text.c_str());
+         std::string Report;
+         EXPECT_TRUE(VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema,
+                                 XmlPath},
+                                Report))
+             << Report << "\n" << Xml;
+      }
+   }
+}
