@@ -358,3 +358,45 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
       }
    }
 }
+
+// A composite without sub-fields types nothing: a field of that type (here every field of ST,
+// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds no value in the typed
+// tree, and the typed encodings write no element for it. Their schemas leave such a field
+// optional also where strict grammar checking makes it required.
+TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const int String = Engine.compositeByName("ST");
+   ASSERT_GE(String, 0);
+   Engine.composite(static_cast<unsigned>(String))->removeField(0);
+   Engine.setRejectBadSegmentGrammarFlag(true);
+   Engine.config().setXmlSchemaSingleFile(true);
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   const std::string Message(SampleMessages[1]);
+   for (const char* Encoding : {"STANDARD", "STANDARD VER 2", "Full Tree Validation"})
+   {
+      Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      const std::string XmlPath = Folder.path() + "/message.xml";
+      VXJwriteFile(XmlPath, Xml);
+      for (const Format& F : {Formats[0], Formats[1]})
+      {
+         SCOPED_TRACE(std::string(Encoding) + ", " + F.Extension);
+         LEGvector<VXXschemaFile> Files;
+         const std::string Schema = Folder.path() + "/all" + F.Extension;
+         VXXgenerateSchemaFiles(Engine, F.Number, COLstring(Schema.c_str()), Files);
+         ASSERT_EQ(1, Files.size());
+         VXJwriteFile(Schema, Files[0].text.c_str());
+         std::string Report;
+         EXPECT_TRUE(VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema,
+                                 XmlPath},
+                                Report))
+             << Report << "\n" << Xml.substr(0, 600);
+      }
+   }
+}
