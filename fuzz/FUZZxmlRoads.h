@@ -15,7 +15,6 @@
 #include "vxm.h"
 
 #include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlschemas.h>
 
@@ -96,14 +95,6 @@ struct Document
    Document& operator=(const Document&) = delete;
    xmlDocPtr pDoc;
 };
-
-// A message element without elements (a message definition whose grammar is empty): its
-// writers put a line end in it, which a schema of empty content refuses. Known, and left out.
-inline bool isEmptyMessage(const Document& Doc)
-{
-   xmlNodePtr pRoot = Doc.pDoc ? xmlDocGetRootElement(Doc.pDoc) : nullptr;
-   return pRoot != nullptr && xmlFirstElementChild(pRoot) == nullptr;
-}
 
 // The result table's dump of Message parsed by E, or the parse's error text in Error.
 inline std::string parsed(VXMhandle E, const std::string& Message, std::string& Error,
@@ -258,8 +249,6 @@ inline void checkSchema(VXMhandle E, const std::string& Encoding, uint32_t Forma
       for (const std::string& Text : Documents)
       {
          Document Doc(Text);
-         if (isEmptyMessage(Doc))
-            continue;
          xmlValidCtxtPtr pContext = xmlNewValidCtxt();
          complaints().clear();
          const bool Valid = Doc.pDoc != nullptr && xmlValidateDtd(pContext, Doc.pDoc, pDtd) == 1;
@@ -291,8 +280,6 @@ inline void checkSchema(VXMhandle E, const std::string& Encoding, uint32_t Forma
    for (const std::string& Text : Documents)
    {
       Document Doc(Text);
-      if (isEmptyMessage(Doc))
-         continue;
       complaints().clear();
       if (Doc.pDoc == nullptr)
          fail("a document of " + Encoding + " is not well-formed: " + complaints() +

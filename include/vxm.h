@@ -1144,7 +1144,8 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * and SetColumnType refuse any other ("Unknown column type 9 for column `c' of table `T': ...",
  * VXM_ERROR_DATA_TYPE) and change nothing;
  * _VXMtableDefinitionGetColumnIndexFromColumnId for an unknown id writes 0xFFFFFFFF.
- * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it.
+ * _VXMtableDefinitionRemoveMapSet refuses a map set that a table grammar uses, naming it, and
+ * the table's only map set in the current configuration (a table keeps at least one).
  * Names (see the element names at the grammars above): _VXMtableDefinitionSetTableName turns the
  * empty text into "Table" and cleans any other as _VXMmessageSetName does; the result must be
  * an element name no other table has. _VXMtableDefinitionSetColumnName turns the empty text into

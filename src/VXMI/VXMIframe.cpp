@@ -110,8 +110,8 @@ bool contains(const char* Text, const char* Part)
    return std::strstr(Text, Part) != nullptr;
 }
 
-// The export's own name out of the compiler's text of its signature
-// ("VXMhandle _VXMengineGetMessage(VXMhandle, uint32_t, void**)").
+// The export's own name out of the compiler's text of it: a bare name
+// ("_VXMengineGetMessage") or a signature ("VXMhandle _VXMengineGetMessage(VXMhandle, ...)").
 COLstring exportName(const char* Function)
 {
    const char* End = std::strchr(Function, '(');

@@ -17,7 +17,6 @@
 #include <cxxabi.h>
 #include <exception>
 #include <new>
-#include <source_location>
 
 // Registers Error (allocated with new) as live and returns it as a handle.
 VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept;
@@ -41,10 +40,11 @@ void VXMIerrorReleaseRef(LEGerror* Error);
 // _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
 void VXMIerrorDestroy(LEGerror* Error);
 
-// Where is the export that runs the body (the caller of VXMIprotect).
+// Where is the name of the export that runs the body (the caller of VXMIprotect).
+// __builtin_FUNCTION rather than std::source_location: the fuzz build's clang 14 has no
+// source_location with the system's C++ library.
 template <class Body>
-VXMhandle VXMIprotect(Body&& Run,
-                      const std::source_location Where = std::source_location::current())
+VXMhandle VXMIprotect(Body&& Run, const char* Where = __builtin_FUNCTION())
 {
    try
    {
@@ -54,13 +54,13 @@ VXMhandle VXMIprotect(Body&& Run,
    catch (const LEGerror& Error)
    {
       if (VXMIisInternalCheck(Error))
-         return VXMIerrorFromInternalCheck(Error, Where.function_name());
+         return VXMIerrorFromInternalCheck(Error, Where);
       return VXMIerrorFromLegError(Error);
    }
    catch (const COLerror& Error)
    {
       if (VXMIisInternalCheck(Error))
-         return VXMIerrorFromInternalCheck(Error, Where.function_name());
+         return VXMIerrorFromInternalCheck(Error, Where);
       return VXMIerrorFromColError(Error);
    }
    catch (abi::__forced_unwind&)

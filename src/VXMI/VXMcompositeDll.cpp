@@ -139,7 +139,7 @@ void checkNotLastSubFieldInUse(const VXMcompositeGrammar& Composite, uint32_t Fi
 }
 
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag,
-                                     const std::source_location Where = std::source_location::current())
+                                     const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); },
                       Where);

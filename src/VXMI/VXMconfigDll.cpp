@@ -199,7 +199,7 @@ bool onlyOne(uint64_t Value)
 // The database-field exports: an index past the list reads as a null text and ignores writes.
 template <class Read>
 VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char** pValue, Read Field,
-                          const std::source_location Where = std::source_location::current())
+                          const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
@@ -212,7 +212,7 @@ VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char**
 
 template <class Write>
 VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value, Write Field,
-                          const std::source_location Where = std::source_location::current())
+                          const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
@@ -225,13 +225,13 @@ VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* 
 }
 
 VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMconfig::*Which)(),
-                    const std::source_location Where = std::source_location::current())
+                    const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); }, Where);
 }
 
 VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfig::*Which)(),
-                    const std::source_location Where = std::source_location::current())
+                    const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]

@@ -33,7 +33,7 @@ namespace
 {
 VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConfig,
                     uint64_t OutgoingConfig, const char** pOutgoing, uint64_t* pMessageIndex,
-                    bool ReloadModules, const std::source_location Where = std::source_location::current())
+                    bool ReloadModules, const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();

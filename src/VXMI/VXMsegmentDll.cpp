@@ -33,14 +33,14 @@ unsigned index32(uint64_t Index)
 using FieldScript = LANfunction& (VXMsegmentGrammar::*)(unsigned);
 
 VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource, FieldScript Which,
-                      const std::source_location Where = std::source_location::current())
+                      const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); },
                       Where);
 }
 
 VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source, FieldScript Which,
-                      const std::source_location Where = std::source_location::current())
+                      const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
@@ -52,14 +52,14 @@ VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source
 }
 
 VXMhandle getEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid, FieldScript Which,
-                             const std::source_location Where = std::source_location::current())
+                             const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&] { *pValid = (segment(Segment).*Which)(FieldIndex).isValid() ? 1 : 0; }, Where);
 }
 
 VXMhandle getScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript, FieldScript Which,
-                    const std::source_location Where = std::source_location::current())
+                    const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] { *pScript = &(segment(Segment).*Which)(FieldIndex); }, Where);
 }

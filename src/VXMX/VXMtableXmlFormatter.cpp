@@ -104,6 +104,16 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
    }
    COLstring CellIndentation(Indentation);
    CellIndentation += "   ";
+   // A table without columns and sub-tables (the message's own, when its table grammar holds
+   // nothing) gives elements without content, written without a line end inside them: their
+   // schemas declare them empty.
+   if (Table.countOfColumn() == 0 && Table.countOfSubTable() == 0)
+   {
+      for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
+         Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTag
+                << XMLiosOpenEndTag << ElementName << XMLiosCloseTagNewline;
+      return;
+   }
    for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
    {
       Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTagNewline;

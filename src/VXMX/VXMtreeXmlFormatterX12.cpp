@@ -187,9 +187,18 @@ COLstring& VXMtreeXmlFormatterX12::typedTreeToXml(VXMtypedMessageTree& TypedTree
       COL_PRE(pConfig != 0);
       if (pConfig->xsdSettings().xmlNamespace().size() > 0)
          M.Stream.addAttribute("xmlns", pConfig->xsdSettings().xmlNamespace().c_str());
+      const VXMmessageGrammar& Grammar =
+          const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar();
+      // A grammar without items gives a message element without content, written without a
+      // line end inside it: its schemas declare the element empty.
+      if (Grammar.countOfSubGrammar() == 0)
+      {
+         M.Stream << XMLiosCloseTag;
+         M.endTagLine(M.RootName);
+         return;
+      }
       M.Stream << XMLiosCloseTagNewline;
-      M.writeGroup(TypedTree, COLstring(),
-                   const_cast<VXMmessageDefinitionInternal&>(Definition).messageGrammar(), true);
+      M.writeGroup(TypedTree, COLstring(), Grammar, true);
       M.endTagLine(M.RootName);
    });
 }

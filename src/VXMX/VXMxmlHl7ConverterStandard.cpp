@@ -10,6 +10,7 @@
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMlistXmlIndexGrammar.h"
 #include "VXMtreeXmlFormatterStandard.h"
+#include "VXMtypedFieldOccurrence.h"
 #include "VXMxmlNameBuilder.h"
 #include "VXMxmlTreeParserStandard.h"
 
@@ -131,7 +132,7 @@ XMLschemaElement* VXMxmlHl7ConverterStandardPrivate::segmentElement(const VXMseg
          pField = new XMLschemaElement(FieldName, compositeType(*pType), true);
       // A field the message leaves empty is not written, and only strict grammar checking
       // makes sure that a required one is there.
-      pField->minOccurs = Strict && SG.fieldIsRequired(i - 1) ? 1 : 0;
+      pField->minOccurs = VXMtypedFieldMinOccurs(Strict, SG.fieldIsRequired(i - 1), pType);
       if (SG.fieldMaxRepeats(i - 1) == 0)
       {
          pCollection->addElement(pField);

@@ -8,6 +8,7 @@
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMtreeXmlFormatterX12.h"
+#include "VXMtypedFieldOccurrence.h"
 #include "VXMxmlAddressStackTreeParser.h"
 #include "VXMxmlNameBuilder.h"
 
@@ -64,7 +65,7 @@ private:
    void fieldOccurrence(const VXMsegmentGrammar& SG, unsigned k, XMLschemaNode& Node) const
    {
       const unsigned Repeats = SG.fieldMaxRepeats(k);
-      Node.minOccurs = Strict && SG.fieldIsRequired(k) ? 1 : 0;
+      Node.minOccurs = VXMtypedFieldMinOccurs(Strict, SG.fieldIsRequired(k), SG.fieldType(k));
       if (!Wrap || !Strict)
       {
          Node.maxOccurs = Repeats != 0 ? XMLschemaUnbounded : 1;
@@ -113,7 +114,9 @@ private:
          Formatter.fieldTagName(SG, k, FieldName);
          const VXMcompositeGrammar* pType = SG.fieldType(k);
          XMLschemaElement* pField;
-         if (pType == nullptr || pType->countOfField() == 1)
+         // A composite without sub-fields types nothing, and the header's own fields are
+         // written as plain text whatever their type: a field of such a type is text too.
+         if (pType == nullptr || pType->countOfField() < 2)
             pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
          else
          {
@@ -132,7 +135,9 @@ private:
 
    void subFieldOccurrence(const VXMcompositeGrammar& CG, unsigned j, XMLschemaNode& Node) const
    {
-      Node.minOccurs = Strict && CG.fieldIsRequired(j) ? 1 : 0;
+      const VXMcompositeGrammar* pNested =
+          CG.fieldDataType(j) == VXMcompositeType ? CG.fieldCompositeType(j) : nullptr;
+      Node.minOccurs = VXMtypedFieldMinOccurs(Strict, CG.fieldIsRequired(j), pNested);
       Node.maxOccurs = 1;
    }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -316,4 +317,78 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
    const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Messages[2])), Index);
    EXPECT_NE(std::string::npos, Xml.find(">2024-03-01T12:30:00-0800<")) << Xml;
    EXPECT_NE(std::string::npos, Xml.find(">1980-01-02T15:30:00+0100<")) << Xml;
+}
+
+namespace
+{
+// Writes Message in each of Encodings and validates it against the one-file XSD and DTD of
+// Engine's current configuration; the message definition it is identified as, when Expected
+// names one, must be that.
+void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Message,
+                                std::initializer_list<const char*> Encodings,
+                                int64_t Expected = -1)
+{
+   Engine.config().setXmlSchemaSingleFile(true);
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   for (const char* Encoding : Encodings)
+   {
+      Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      if (Expected >= 0)
+         ASSERT_EQ(static_cast<uint64_t>(Expected), Index) << Encoding;
+      const std::string XmlPath = Folder.path() + "/message.xml";
+      VXJwriteFile(XmlPath, Xml);
+      for (const Format& F : {Formats[0], Formats[1]})
+      {
+         SCOPED_TRACE(std::string(Encoding) + ", " + F.Extension);
+         LEGvector<VXXschemaFile> Files;
+         const std::string Schema = Folder.path() + "/all" + F.Extension;
+         VXXgenerateSchemaFiles(Engine, F.Number, COLstring(Schema.c_str()), Files);
+         ASSERT_EQ(1, Files.size());
+         VXJwriteFile(Schema, Files[0].text.c_str());
+         std::string Report;
+         EXPECT_TRUE(VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema,
+                                 XmlPath},
+                                Report))
+             << Report << "\n" << Xml.substr(0, 600);
+      }
+   }
+}
+} // namespace
+
+// A message definition whose grammar holds nothing (a new one, here matching every message
+// the others do not): the XML of every encoding that writes the grammar's items has a message
+// element without content, which its XSD (of empty content) and DTD accept.
+TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const unsigned Empty = Engine.addMessage();
+   Engine.setLastMessageMatchesAll(true);
+   checkMessageAgainstSchemas(
+       Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r",
+       {"STANDARD VER 2", "Full Tree Validation", "TABLE - Short Tags", "TABLE - Long Tags"},
+       Empty);
+}
+
+// A composite without sub-fields types nothing: a field of that type (here every field of ST,
+// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds no value in the typed
+// tree, and the typed encodings write no element for it. Their schemas leave such a field
+// optional also where strict grammar checking makes it required.
+TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const int String = Engine.compositeByName("ST");
+   ASSERT_GE(String, 0);
+   Engine.composite(static_cast<unsigned>(String))->removeField(0);
+   Engine.setRejectBadSegmentGrammarFlag(true);
+   checkMessageAgainstSchemas(Engine, SampleMessages[1],
+                              {"STANDARD", "STANDARD VER 2", "Full Tree Validation"});
 }

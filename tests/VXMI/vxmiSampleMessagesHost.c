@@ -245,6 +245,64 @@ static void testFullTreeValidation(VXMhandle Engine)
    checkFullTreeRoundTrips(Engine, "encoding characters typed by a composite without sub-fields");
 }
 
+/* A message read from XML has no HL7 message of its own: the scripts of its generation do not
+ * take the message of an earlier call as theirs. The sample's ACK script copies the header of
+ * an incoming header alone; after a translation that stopped on such a header (a header the
+ * message grammar refuses, or whose delimiters cannot be told apart), the ACK's table XML still
+ * reads back as the message its table generates. */
+static void testTableXmlReadsBackAfterFailedTranslation(VXMhandle Engine, VXMhandle Table)
+{
+   static const struct
+   {
+      const char* Case;
+      const char* Encoder;
+      const char* Message;
+   } Cases[] = {
+       {"a header alone that its grammar refuses, tree XML", "STANDARD",
+        "MSH|^~\\&|OTHER|FAC|RCV|RFAC|20250301080512||ADT^A01^ADT_A01|X1|P|2.5.1\r"},
+       {"a header alone that its grammar refuses, typed tree XML", "STANDARD VER 2",
+        "MSH|^~\\&|OTHER|FAC|RCV|RFAC|20250301080512||ADT^A01^ADT_A01|X1|P|2.5.1\r"},
+       {"a header alone of no message type", "STANDARD",
+        "MSH|^~\\&|OTHER|FAC|RCV|RFAC|20250301080512||ZZZ^Z99|X1|P|2.5.1\r"},
+   };
+   static const char Ack[] = "MSH|^~\\&|LABSYS|GENHOSP|REGADT|GENHOSP|20250301080512||ACK^A01^ACK|"
+                             "ACK00001|P|2.5.1\rMSA|AA|MSG00001\r";
+   static char Generated[4096], Xml[16384];
+   const char *Text = NULL, *Back = NULL, *Encoder = NULL;
+   char Kept[64];
+   VXMhandle Config = NULL;
+   uint64_t Index = 0;
+   unsigned i;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
+   snprintf(Kept, sizeof Kept, "%s", Encoder ? Encoder : "");
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Ack, &Index, Table)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Text, Index, Table)), "(no error)");
+   snprintf(Generated, sizeof Generated, "%s", Text ? Text : "");
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "TABLE - Short Tags") == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Ack, &Text)),
+              "(no error)");
+   snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+   for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
+   {
+      CHECK(X(_VXMconfigSetXmlEncoder)(Config, Cases[i].Encoder) == NULL);
+      Text = takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Cases[i].Message,
+                                                                     &Back));
+      CHECK(strcmp(Text, "(no error)") != 0);
+      CHECK(X(_VXMconfigSetXmlEncoder)(Config, "TABLE - Short Tags") == NULL);
+      Text = takeError(X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Xml, &Back));
+      if (strcmp(Text, "(no error)") != 0 || Back == NULL || strcmp(Back, Generated) != 0)
+      {
+         fprintf(stderr, "after %s: the ACK's table XML does not read back: %s\n",
+                 Cases[i].Case, Text);
+         printMessage("generated from its table", Generated);
+         printMessage("back from its table XML", Back && strcmp(Text, "(no error)") == 0 ? Back : "");
+         ++Failures;
+      }
+   }
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, Kept) == NULL);
+}
+
 int main(int argc, char** argv)
 {
    VXMhandle Engine, Table = NULL;
@@ -283,6 +341,7 @@ int main(int argc, char** argv)
    testValidateHasNoEffect(Engine);
    testTableXmlReadsBack(Engine, Table);
    testTableXmlRowsPastTheGrammar(Engine);
+   testTableXmlReadsBackAfterFailedTranslation(Engine, Table);
    testFullTreeValidation(Engine);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);

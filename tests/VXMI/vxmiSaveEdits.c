@@ -333,6 +333,13 @@ static const char* removeUnusedMapSet(VXMhandle E)
    OK(X(_VXMtableDefinitionSetMapSetName)(table(E, 0), 1, "Spare"));
    return takeError(X(_VXMtableDefinitionRemoveMapSet)(table(E, 0), 1));
 }
+static const char* removeOnlyMapSet(VXMhandle E)
+{
+   OK(X(_VXMengineAddTable)(E));
+   OK(X(_VXMtableDefinitionSetTableName)(table(E, last(X(_VXMengineGetCountOfTable), E)), "Spare"));
+   return takeError(
+       X(_VXMtableDefinitionRemoveMapSet)(table(E, last(X(_VXMengineGetCountOfTable), E)), 0));
+}
 static const char* removeMessage(VXMhandle E)
 {
    return takeError(X(_VXMengineRemoveMessage)(E, 0));
@@ -457,6 +464,10 @@ static const struct Case Cases[] = {
     "grammar `MessageHeader' of message `ADT_A01' and cannot be removed.",
     NULL, 1},
    {"unused map set removed", removeUnusedMapSet, NULL, NULL, 0},
+   {"only map set of an unused table removed", removeOnlyMapSet,
+    "Map set `Mapset' of table `Spare' in configuration `default' is the only map set of the "
+    "table in that configuration and cannot be removed: a table keeps at least one.",
+    NULL, 0},
    {"message removed", removeMessage, NULL, NULL, 0},
    {"only configuration removed", removeOnlyConfig,
     "Configuration `default' is the only one and cannot be deleted.", NULL, 1},
