@@ -42,8 +42,8 @@
  *   segment, composite, date-time or enumeration grammar, table definition or message at its
  *   Remove call (a message's table grammars and match-order place with it), a configuration at
  *   _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar above it, a
- *   place at its move or the removal of its message; a map item at the addition or removal of
- *   a column of its table definition (a call given such a map item is the host's error). A segment
+ *   place at its move or the removal of its message; every map item of a table definition at the
+ *   addition, removal or move of one of its columns. A segment
  * reached through a tree (_VXMuntypedMessageTreeGetSegment) is the engine's segment. A date-time
  * read from a table cell ends when the table is filled again, emptied or released.
  *
