@@ -30,7 +30,11 @@
  *   fails (VXM_ERROR_GENERAL, "The table was released without a reference of the host's: ...",
  *   naming the object) and frees nothing: of a new object never AddRef'd, of one released as
  *   often as it was AddRef'd, and of a sub-table, tree node or cell date-time taken without
- *   AddRef, which stays its owner's (the table's or tree's) and works on.
+ *   AddRef, which stays its owner's (the table's or tree's) and works on. A call given a handle
+ *   that names no live object of the kind it expects (a handle of another kind: an engine, a
+ *   definition object, an error, a table where a tree or date-time is expected; or one freed
+ *   since) fails (VXM_ERROR_GENERAL, "The table handle names no table: ...", naming its kind;
+ *   library objects and events alike) and never reads it.
  * - Handles of definition objects (configurations, messages, match-order places, segments,
  *   composites, date-time and enumeration grammars, tables, table grammars, message grammars,
  *   map items) belong to the engine; their AddRef and Release do nothing. Each is borrowed and

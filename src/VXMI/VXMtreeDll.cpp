@@ -4,6 +4,7 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
@@ -11,6 +12,7 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -20,7 +22,7 @@ constexpr uint64_t MaximumNodeIndex = 999999;
 
 VXMuntypedMessageTree& tree(VXMhandle Handle)
 {
-   return VXMIobject<VXMuntypedMessageTree>(Handle, "VXMuntypedMessageTreeDll");
+   return VXMIhostTree(Handle, "VXMuntypedMessageTreeDll");
 }
 
 // An error index the model cannot hold fails its bounds check like any other past the end.
@@ -55,7 +57,11 @@ extern "C" {
 
 VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree)
 {
-   return VXMIprotect([&] { *pTree = new VXMuntypedMessageTree; });
+   return VXMIprotect([&] {
+      std::unique_ptr<VXMuntypedMessageTree> Made(new VXMuntypedMessageTree);
+      *pTree = VXMIhandOutTree(Made.get());
+      Made.release();
+   });
 }
 
 VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
@@ -104,7 +110,7 @@ VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, u
       COL_PRE_AT("VXMuntypedMessageTreeDll", SubNodeIndex <= MaximumNodeIndex);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
       VXMuntypedMessageTree* pSub = &Node.node(unsigned(SubNodeIndex), unsigned(RepeatIndex));
-      *pNode = pSub;
+      *pNode = VXMIhandOutTree(pSub);
    });
 }
 
@@ -122,7 +128,7 @@ VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatI
       VXMuntypedMessageTree& Node = tree(Tree);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
       VXMuntypedMessageTree* pRepeat = &Node.repeatedNode(unsigned(RepeatIndex));
-      *pNode = pRepeat;
+      *pNode = VXMIhandOutTree(pRepeat);
    });
 }
 

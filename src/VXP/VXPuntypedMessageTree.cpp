@@ -1,6 +1,7 @@
 #include "VXPuntypedMessageTree.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLliveObjects.h"
 #include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
@@ -113,8 +114,16 @@ void VXMuntypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
 
 VXMuntypedMessageTree::VXMuntypedMessageTree() = default;
 
+COLliveObjects& VXMuntypedMessageTree::handedOut()
+{
+   // Never destroyed: trees released at exit still leave it.
+   static COLliveObjects* Trees = new COLliveObjects;
+   return *Trees;
+}
+
 VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
+   handedOut().remove(this);
    SubNodes.release();
    Repeats.release();
    delete extra();

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class COLliveObjects;
 class COLostream;
 class SCCescaper;
 class VXMconfig;
@@ -106,6 +107,11 @@ public:
    // Writes the tree as delimited text with the configuration's separators from Level on
    // (0: a whole message, replacing Output), through the message writer (VXPmessageWriter).
    void flatwire(COLstring& Output, const VXMconfig& Config, unsigned Level) const;
+
+   // The trees and nodes handed to a host (made for it, or a node it was given), so that a
+   // handle it gives back is read as a tree only when it names a live one; each leaves at its
+   // destruction.
+   static COLliveObjects& handedOut();
 
    // Nodes come from the object pool.
    static void* operator new(size_t Size);
