@@ -14,14 +14,17 @@ VXMtableInternal& VXMIhostTable(VXMhandle Handle, const char* File)
        File);
 }
 
+// Trees are checked by what the address holds (VXMuntypedMessageTree::isLiveNode), which costs no
+// look-up: a host walks a tree node by node, one cheap call after another.
 VXMuntypedMessageTree& VXMIhostTree(VXMhandle Handle, const char* File)
 {
-   return VXMIhostObject<VXMuntypedMessageTree>(
-       Handle, VXMuntypedMessageTree::handedOut(),
-       "The tree handle names no untyped tree: neither _VXMuntypedMessageTreeCreate, "
-       "_VXMengineGetErrorTree nor a node call handed it out, or the tree was freed since (its "
-       "last reference was released, or the tree it belongs to dropped it).",
-       File);
+   if (VXMuntypedMessageTree::isLiveNode(Handle))
+      return *static_cast<VXMuntypedMessageTree*>(Handle);
+   VXMIcheckHandle(Handle, File);
+   throw COLerror("The tree handle names no untyped tree: neither _VXMuntypedMessageTreeCreate, "
+                  "_VXMengineGetErrorTree nor a node call handed it out, or the tree was freed "
+                  "since (its last reference was released, or the tree it belongs to dropped it).",
+                  __LINE__, File, 0x80000100u);
 }
 
 VXMdateTimeInternal& VXMIhostDateTime(VXMhandle Handle, const char* File)
@@ -37,11 +40,6 @@ VXMdateTimeInternal& VXMIhostDateTime(VXMhandle Handle, const char* File)
 VXMhandle VXMIhandOutTable(VXMtableInternal* Table)
 {
    return VXMIhostHandOut(Table, VXMtableInternal::handedOut());
-}
-
-VXMhandle VXMIhandOutTree(VXMuntypedMessageTree* Tree)
-{
-   return VXMIhostHandOut(Tree, VXMuntypedMessageTree::handedOut());
 }
 
 VXMhandle VXMIhandOutDateTime(VXMdateTimeInternal* DateTime)

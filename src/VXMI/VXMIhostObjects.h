@@ -1,9 +1,10 @@
-// The objects a host owns or borrows through the exports (result tables, untyped trees and their
-// nodes, date-times; the library and event objects keep sets of their own): each is added to its
-// kind's set of live objects (COLliveObjects) when an export hands it out, and a handle the host
-// gives back is read as that kind only when the set holds it. A handle of another kind (an
-// engine, a definition, an error, another of these), of an object freed since or made up is
-// refused with a text that names the kind, and is never read.
+// The objects a host owns or borrows through the exports (result tables, date-times; the library
+// and event objects keep sets of their own): each is added to its kind's set of live objects
+// (COLliveObjects) when an export hands it out, and a handle the host gives back is read as that
+// kind only when the set holds it. Untyped trees and their nodes are told by what their address
+// holds (VXMuntypedMessageTree::isLiveNode). A handle of another kind (an engine, a definition,
+// an error, another of these), of an object freed since or made up is refused with a text that
+// names the kind, and is never read.
 #pragma once
 
 #include "VXMIframe.h"
@@ -40,5 +41,4 @@ VXMtableInternal& VXMIhostTable(VXMhandle Handle, const char* File);
 VXMuntypedMessageTree& VXMIhostTree(VXMhandle Handle, const char* File);
 VXMdateTimeInternal& VXMIhostDateTime(VXMhandle Handle, const char* File);
 VXMhandle VXMIhandOutTable(VXMtableInternal* Table);
-VXMhandle VXMIhandOutTree(VXMuntypedMessageTree* Tree);
 VXMhandle VXMIhandOutDateTime(VXMdateTimeInternal* DateTime);

@@ -203,8 +203,7 @@ VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
          VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
       std::unique_ptr<VXMuntypedMessageTree> Copy(new VXMuntypedMessageTree);
       Copy->copyFrom(Last);
-      *pTree = VXMIhandOutTree(Copy.get());
-      Copy.release();
+      *pTree = Copy.release();
    });
 }
 

@@ -12,7 +12,6 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -57,11 +56,7 @@ extern "C" {
 
 VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree)
 {
-   return VXMIprotect([&] {
-      std::unique_ptr<VXMuntypedMessageTree> Made(new VXMuntypedMessageTree);
-      *pTree = VXMIhandOutTree(Made.get());
-      Made.release();
-   });
+   return VXMIprotect([&] { *pTree = new VXMuntypedMessageTree; });
 }
 
 VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
@@ -110,7 +105,7 @@ VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, u
       COL_PRE_AT("VXMuntypedMessageTreeDll", SubNodeIndex <= MaximumNodeIndex);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
       VXMuntypedMessageTree* pSub = &Node.node(unsigned(SubNodeIndex), unsigned(RepeatIndex));
-      *pNode = VXMIhandOutTree(pSub);
+      *pNode = pSub;
    });
 }
 
@@ -128,7 +123,7 @@ VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatI
       VXMuntypedMessageTree& Node = tree(Tree);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
       VXMuntypedMessageTree* pRepeat = &Node.repeatedNode(unsigned(RepeatIndex));
-      *pNode = VXMIhandOutTree(pRepeat);
+      *pNode = pRepeat;
    });
 }
 

@@ -1,7 +1,6 @@
 #include "VXPuntypedMessageTree.h"
 
 #include "../COL/COLerror.h"
-#include "../COL/COLliveObjects.h"
 #include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
@@ -114,16 +113,16 @@ void VXMuntypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
 
 VXMuntypedMessageTree::VXMuntypedMessageTree() = default;
 
-COLliveObjects& VXMuntypedMessageTree::handedOut()
-{
-   // Never destroyed: trees released at exit still leave it.
-   static COLliveObjects* Trees = new COLliveObjects;
-   return *Trees;
-}
+// Its class's table of virtual functions.
+extern const void* const VXMuntypedMessageTreeFirstWord = [] {
+   const VXMuntypedMessageTree Sample;
+   const void* First = nullptr;
+   std::memcpy(&First, static_cast<const void*>(&Sample), sizeof First);
+   return First;
+}();
 
 VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
-   handedOut().remove(this);
    SubNodes.release();
    Repeats.release();
    delete extra();

@@ -180,14 +180,35 @@ static VXMhandle rowsOfAnError(void)
    X(_VXMerrorCreate)(&Error, "an error");
    return X(_VXMtableCountOfRow)(Error, &Count);
 }
+/* The handle of an object made, owned and released again (which frees it). */
+static VXMhandle released(VXMhandle (*Create)(VXMhandle*), VXMhandle (*AddRef)(VXMhandle),
+                          VXMhandle (*Release)(VXMhandle))
+{
+   VXMhandle Made = NULL;
+   Create(&Made);
+   AddRef(Made);
+   Release(Made);
+   return Made;
+}
 static VXMhandle rowsOfAReleasedTable(void)
 {
    uint64_t Count = 0;
-   VXMhandle Released = NULL;
-   X(_VXMtableCreate)(&Released);
-   X(_VXMtableAddRef)(Released);
-   X(_VXMtableRelease)(Released);
-   return X(_VXMtableCountOfRow)(Released, &Count);
+   return X(_VXMtableCountOfRow)(
+      released(X(_VXMtableCreate), X(_VXMtableAddRef), X(_VXMtableRelease)), &Count);
+}
+static VXMhandle subNodesOfAReleasedTree(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMuntypedMessageTreeCountOfSubNode)(
+      released(X(_VXMuntypedMessageTreeCreate), X(_VXMuntypedMessageTreeAddRef),
+               X(_VXMuntypedMessageTreeRelease)),
+      &Count);
+}
+static VXMhandle dateOfAReleasedDateTime(void)
+{
+   double Date = 0;
+   return X(_VXMdateTimeGetDATE)(
+      released(X(_VXMdateTimeCreate), X(_VXMdateTimeAddRef), X(_VXMdateTimeRelease)), &Date);
 }
 static VXMhandle releaseOfATreeAsATable(void)
 {
@@ -325,6 +346,8 @@ static const struct
    {"an error as a table", rowsOfAnError, NoTable},
    {"a released table", rowsOfAReleasedTable, NoTable},
    {"a tree released as a table", releaseOfATreeAsATable, NoTable},
+   {"a released tree", subNodesOfAReleasedTree, NoTree},
+   {"a released date-time", dateOfAReleasedDateTime, NoDateTime},
    {"a table as the date-time of a cell", cellDateTimeOfATable, NoDateTime},
    {"a table as a date-time", dateOfATable, NoDateTime},
    {"an engine as a tree", subNodesOfAnEngine, NoTree},
