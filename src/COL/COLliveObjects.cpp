@@ -14,28 +14,24 @@ uintptr_t disguised(const void* Object)
 }
 
 // The address without its alignment bits. Its bits above 64 KB, mixed, choose the shard, so that
-// the objects of one allocation region (a thread's, mostly) share one; within the shard the
-// address chooses the slot, offset by the mixed region bits (so that addresses aligned to 64 KB
-// spread too): a walk over objects that lie side by side (the sub-tables of a table, say) reads
-// the slots side by side.
+// the objects of one allocation region (a thread's, mostly) share one; within the shard the whole
+// address, mixed, chooses the slot, so that objects that lie side by side do not crowd one run
+// of slots (which would make the probes long).
+constexpr uint64_t Mixer = 0x9E3779B97F4A7C15ull;
+
 uint64_t hashOf(const void* Object)
 {
    return uint64_t(reinterpret_cast<uintptr_t>(Object)) >> 4;
 }
 
-uint64_t regionMix(uint64_t Hash)
-{
-   return (Hash >> 12) * 0x9E3779B97F4A7C15ull;
-}
-
 size_t shardIndexOf(uint64_t Hash)
 {
-   return size_t(regionMix(Hash) >> 58);
+   return size_t(((Hash >> 12) * Mixer) >> 58);
 }
 
 size_t firstSlotOf(uint64_t Hash, size_t Mask)
 {
-   return size_t(Hash + (regionMix(Hash) >> 32)) & Mask;
+   return size_t((Hash * Mixer) >> 24) & Mask;
 }
 
 uint64_t hashOfKey(uintptr_t Key)

@@ -2,7 +2,6 @@
 
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMtableInternal.h"
-#include "../VXP/VXPuntypedMessageTree.h"
 
 VXMtableInternal& VXMIhostTable(VXMhandle Handle, const char* File)
 {
@@ -14,12 +13,8 @@ VXMtableInternal& VXMIhostTable(VXMhandle Handle, const char* File)
        File);
 }
 
-// Trees are checked by what the address holds (VXMuntypedMessageTree::isLiveNode), which costs no
-// look-up: a host walks a tree node by node, one cheap call after another.
-VXMuntypedMessageTree& VXMIhostTree(VXMhandle Handle, const char* File)
+void VXMIrefuseTree(VXMhandle Handle, const char* File)
 {
-   if (VXMuntypedMessageTree::isLiveNode(Handle))
-      return *static_cast<VXMuntypedMessageTree*>(Handle);
    VXMIcheckHandle(Handle, File);
    throw COLerror("The tree handle names no untyped tree: neither _VXMuntypedMessageTreeCreate, "
                   "_VXMengineGetErrorTree nor a node call handed it out, or the tree was freed "

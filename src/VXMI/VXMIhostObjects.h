@@ -12,9 +12,10 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLliveObjects.h"
 
+#include "../VXP/VXPuntypedMessageTree.h"
+
 class VXMdateTimeInternal;
 class VXMtableInternal;
-class VXMuntypedMessageTree;
 
 // The object of type T behind Handle: null and all-ones fail as VXMIcheckHandle says, a handle
 // that Live does not hold fails with NoneText (code 0x80000100, File as the source).
@@ -38,7 +39,15 @@ template <class T> VXMhandle VXMIhostHandOut(T* Object, COLliveObjects& Live)
 
 // The kinds the families share.
 VXMtableInternal& VXMIhostTable(VXMhandle Handle, const char* File);
-VXMuntypedMessageTree& VXMIhostTree(VXMhandle Handle, const char* File);
+// Trees are told by what the address holds (VXMuntypedMessageTree::isLiveNode), without a
+// look-up and inline: a host walks a tree node by node, one cheap call after another.
+[[noreturn]] void VXMIrefuseTree(VXMhandle Handle, const char* File);
+inline VXMuntypedMessageTree& VXMIhostTree(VXMhandle Handle, const char* File)
+{
+   if (!VXMuntypedMessageTree::isLiveNode(Handle))
+      VXMIrefuseTree(Handle, File);
+   return *static_cast<VXMuntypedMessageTree*>(Handle);
+}
 VXMdateTimeInternal& VXMIhostDateTime(VXMhandle Handle, const char* File);
 VXMhandle VXMIhandOutTable(VXMtableInternal* Table);
 VXMhandle VXMIhandOutDateTime(VXMdateTimeInternal* DateTime);
