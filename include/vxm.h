@@ -30,7 +30,11 @@
  *   fails (VXM_ERROR_GENERAL, "The table was released without a reference of the host's: ...",
  *   naming the object) and frees nothing: of a new object never AddRef'd, of one released as
  *   often as it was AddRef'd, and of a sub-table, tree node or cell date-time taken without
- *   AddRef, which stays its owner's (the table's or tree's) and works on.
+ *   AddRef, which stays its owner's (the table's or tree's) and works on. A call given a handle
+ *   that names no live object of the kind it expects (a handle of another kind: an engine, a
+ *   definition object, an error, a table where a tree or date-time is expected; or one freed
+ *   since) fails (VXM_ERROR_GENERAL, "The table handle names no table: ...", naming its kind;
+ *   library objects and events alike) and never reads it.
  * - Handles of definition objects (configurations, messages, match-order places, segments,
  *   composites, date-time and enumeration grammars, tables, table grammars, message grammars,
  *   map items) belong to the engine; their AddRef and Release do nothing. Each is borrowed and
@@ -42,8 +46,8 @@
  *   segment, composite, date-time or enumeration grammar, table definition or message at its
  *   Remove call (a message's table grammars and match-order place with it), a configuration at
  *   _VXMengineDeleteConfig, a table grammar at the removal of it or of a grammar above it, a
- *   place at its move or the removal of its message; a map item at the addition or removal of
- *   a column of its table definition (a call given such a map item is the host's error). A segment
+ *   place at its move or the removal of its message; every map item of a table definition at the
+ *   addition, removal or move of one of its columns. A segment
  * reached through a tree (_VXMuntypedMessageTreeGetSegment) is the engine's segment. A date-time
  * read from a table cell ends when the table is filled again, emptied or released.
  *

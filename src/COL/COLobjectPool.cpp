@@ -1,7 +1,9 @@
 #include "COLobjectPool.h"
 
 #include "../COL/COLcheck.h"
+#include "../COL/COLliveObjects.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -18,7 +20,7 @@ namespace
 // value (88 bytes) then takes no padding. Objects above MaxPooled go to the general heap.
 constexpr size_t Granule = 8;
 constexpr size_t MaxPooled = 256;
-constexpr size_t BlockBytes = 64 * 1024;
+constexpr size_t BlockBytes = COLpoolBlockBytes;
 constexpr size_t ClassCount = MaxPooled / Granule + 1;
 
 struct FreeObject
@@ -38,12 +40,58 @@ struct Pool
    SizeClass Classes[ClassCount];
 };
 
-// The objects of ended threads, under a lock.
+// The objects of ended threads, under a lock, and the blocks that objects made after a thread's
+// pool ended come from.
 struct SharedStore
 {
    std::mutex Lock;
    FreeObject* FreeLists[ClassCount] = {};
+   SizeClass Classes[ClassCount];
 };
+
+// Every block of every pool, by its start. Never destroyed: blocks are never given back.
+COLliveObjects& blocks()
+{
+   static COLliveObjects* Instance = new COLliveObjects;
+   return *Instance;
+}
+
+size_t quickSlotOf(uintptr_t Block)
+{
+   return size_t(Block / BlockBytes) % COLpoolQuickCount;
+}
+
+// A new block, aligned to its size so that the block of any address is found from the address.
+char* newBlock()
+{
+   void* Block = ::operator new(BlockBytes, std::align_val_t(BlockBytes));
+   try
+   {
+      blocks().add(Block);
+   }
+   catch (...)
+   {
+      ::operator delete(Block, std::align_val_t(BlockBytes));
+      throw;
+   }
+   uintptr_t None = 0;
+   COLpoolQuickBlocks[quickSlotOf(reinterpret_cast<uintptr_t>(Block))].compare_exchange_strong(
+       None, reinterpret_cast<uintptr_t>(Block), std::memory_order_release);
+   return static_cast<char*>(Block);
+}
+
+// The next object of Class, from a new block when its own is used up.
+void* carve(SizeClass& Class, size_t Rounded)
+{
+   if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
+   {
+      Class.Next = newBlock();
+      Class.End = Class.Next + BlockBytes;
+   }
+   void* Object = Class.Next;
+   Class.Next += Rounded;
+   return Object;
+}
 
 SharedStore& sharedStore()
 {
@@ -119,19 +167,24 @@ Pool* threadPool()
 void* allocateShared(size_t ClassIndex, size_t Rounded)
 {
    SharedStore& Store = sharedStore();
+   std::lock_guard<std::mutex> Guard(Store.Lock);
+   if (FreeObject* Object = Store.FreeLists[ClassIndex])
    {
-      std::lock_guard<std::mutex> Guard(Store.Lock);
-      if (FreeObject* Object = Store.FreeLists[ClassIndex])
-      {
-         Store.FreeLists[ClassIndex] = Object->Next;
-         return Object;
-      }
+      Store.FreeLists[ClassIndex] = Object->Next;
+      return Object;
    }
-   return ::operator new(Rounded);
+   return carve(Store.Classes[ClassIndex], Rounded);
 }
 } // namespace
 
 long long COLobjectBytesInUse() noexcept { return BytesInUse; }
+
+std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];
+
+bool COLisInObjectPoolSlow(uintptr_t Block) noexcept
+{
+   return blocks().contains(reinterpret_cast<const void*>(Block));
+}
 
 void* COLallocateObject(size_t Size)
 {
@@ -163,13 +216,8 @@ void* COLallocateObject(size_t Size)
             return Object;
          }
       }
-      // Blocks start on a cache line, so objects of 64 or 128 bytes each fill whole lines.
-      Class.Next = static_cast<char*>(::operator new(BlockBytes, std::align_val_t(64)));
-      Class.End = Class.Next + BlockBytes;
    }
-   void* Object = Class.Next;
-   Class.Next += Rounded;
-   return Object;
+   return carve(Class, Rounded);
 }
 
 void COLfreeObject(void* Object, size_t Size) noexcept

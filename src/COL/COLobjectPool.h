@@ -6,6 +6,7 @@
 // Objects are aligned to 8 bytes: no pooled class may need more.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,26 @@ void* COLgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required);
 template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64_t Required)
 {
    return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
+}
+
+// Whether Address lies in a block of the pools. Blocks are never given back, so the bytes of
+// such an address can always be read, whichever object holds them now, or none. Inline: the
+// exports check every tree handle with it. Most blocks are found with one read of
+// COLpoolQuickBlocks (the first block made in each of its slots); the others in a set.
+constexpr uintptr_t COLpoolBlockBytes = 64 * 1024;
+constexpr size_t COLpoolQuickCount = 4096;
+extern std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];
+bool COLisInObjectPoolSlow(uintptr_t Block) noexcept;
+inline bool COLisInObjectPool(const void* Address) noexcept
+{
+   // Blocks are aligned to their size.
+   const uintptr_t Block = reinterpret_cast<uintptr_t>(Address) & ~(COLpoolBlockBytes - 1);
+   // No block starts at 0, which an empty slot holds.
+   if (Block == 0)
+      return false;
+   const size_t Slot = size_t(Block / COLpoolBlockBytes) % COLpoolQuickCount;
+   return COLpoolQuickBlocks[Slot].load(std::memory_order_acquire) == Block ||
+          COLisInObjectPoolSlow(Block);
 }
 
 // Bytes of model objects the calling thread has taken and not given back (measurement: a

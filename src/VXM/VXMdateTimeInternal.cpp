@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLliveObjects.h"
 #include "../COL/COLostream.h"
 
 #include <cmath>
@@ -165,7 +166,17 @@ VXMdateTimeInternal& VXMdateTimeInternal::operator=(const VXMdateTimeInternal& O
    return *this;
 }
 
-VXMdateTimeInternal::~VXMdateTimeInternal() = default;
+VXMdateTimeInternal::~VXMdateTimeInternal()
+{
+   handedOut().remove(this);
+}
+
+COLliveObjects& VXMdateTimeInternal::handedOut()
+{
+   // Never destroyed: date-times released at exit still leave it.
+   static COLliveObjects* DateTimes = new COLliveObjects;
+   return *DateTimes;
+}
 
 void VXMdateTimeInternal::setNull()
 {

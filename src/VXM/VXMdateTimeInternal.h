@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 
+class COLliveObjects;
 class COLostream;
 
 // Valid DATE range: 0100-01-01 to 9999-12-31; spans reach that many days either way.
@@ -75,6 +76,11 @@ public:
    VXMdateTimeInternal(const VXMdateTimeInternal& Other);
    VXMdateTimeInternal& operator=(const VXMdateTimeInternal& Other);
    ~VXMdateTimeInternal() override;
+
+   // The date-times handed to a host (made for it, or a cell's it was given), so that a handle it
+   // gives back is read as a date-time only when it names a live one; each leaves at its
+   // destruction.
+   static COLliveObjects& handedOut();
 
    uint32_t status() const { return DateStatus; }
    bool isNull() const { return DateStatus == null; }

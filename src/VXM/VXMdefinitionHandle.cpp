@@ -148,8 +148,11 @@ const void* VXMdefinitionObject(const void* Handle, VXMdefinitionKind Kind)
                       nameOf(Kind) +
                       ", or its object went at a load (in per-thread mode also a "
                       "load made on another thread, which reaches this thread at its next call "
-                      "on the engine), a clear, a removal or the engine's last release. Take the "
-                      "handle again from the engine.",
+                      "on the engine), a clear, a removal" +
+                      (Kind == VXMdefinitionKind::MapItem
+                           ? ", a column added to, removed from or moved in its table definition"
+                           : "") +
+                      " or the engine's last release. Take the handle again from the engine.",
                   __LINE__, "VXMdefinitionHandle", 0x80000100);
 }
 

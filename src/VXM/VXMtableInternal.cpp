@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLliveObjects.h"
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
 #include "VXMdateTimeInternal.h"
@@ -378,7 +379,15 @@ VXMtableInternal::VXMtableInternal() : pMember(new VXMtableInternalPrivate) {}
 
 VXMtableInternal::~VXMtableInternal()
 {
+   handedOut().remove(this);
    delete pMember;
+}
+
+COLliveObjects& VXMtableInternal::handedOut()
+{
+   // Never destroyed: tables released at exit still leave it.
+   static COLliveObjects* Tables = new COLliveObjects;
+   return *Tables;
 }
 
 // --- Binding and shape ---------------------------------------------------------

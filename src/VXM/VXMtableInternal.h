@@ -13,6 +13,7 @@
 #include <cstdint>
 
 enum VXMdataType : uint32_t;
+class COLliveObjects;
 class COLostream;
 class VXMdateTimeInternal;
 class VXMtableDefinitionInternal;
@@ -110,6 +111,10 @@ public:
 
    // Lines end with CR LF; sub-tables three blanks further in.
    void dump(COLostream& Out, const COLstring& Indent) const;
+
+   // The tables handed to a host (made for it, or a sub-table it was given), so that a handle it
+   // gives back is read as a table only when it names a live one; each leaves at its destruction.
+   static COLliveObjects& handedOut();
 
 private:
    void throwCellIndexError(uint64_t ColumnIndex, uint64_t RowIndex) const;

@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionHandle.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMmapItem.h"
 #include "VXMtableDefinitionInternal.h"
@@ -15,6 +16,16 @@ public:
    VXMtableDefinitionInternal* pTable = nullptr;
    COLstring Name = "Mapset";
    LEGvector<VXMmapItem> MapItem;
+
+   // Ends the handles of every item: called before an edit that moves items in memory (an item
+   // inserted or removed moves those after it, a growth may move them all), since a handle names
+   // an item by its address. The item a handle named may now be at another index, so none of
+   // them is kept.
+   void endItemHandles()
+   {
+      for (int i = 0; i < MapItem.size(); ++i)
+         VXMdefinitionHandleEnds(&MapItem[i], VXMdefinitionKind::MapItem);
+   }
 };
 
 VXMtableMapSet::VXMtableMapSet() : pMember(new VXMtableMapSetPrivate) {}
@@ -51,6 +62,8 @@ void VXMtableMapSet::growToColumnCount() const
    if (!pMember->pTable)
       return;
    const int Count = int(pMember->pTable->countOfColumn());
+   if (pMember->MapItem.size() < Count)
+      pMember->endItemHandles();
    while (pMember->MapItem.size() < Count)
       pMember->MapItem.push_back(VXMmapItem());
 }
@@ -118,6 +131,7 @@ void VXMtableMapSet::setMapItem(unsigned MapIndex, const VXMmapItem& Item)
 void VXMtableMapSet::insertMapItem(unsigned ColumnIndex)
 {
    VXMdefinitionChanged();
+   pMember->endItemHandles();
    if (ColumnIndex == 0xFFFFFFFF)
       pMember->MapItem.push_back(VXMmapItem());
    else
@@ -128,6 +142,7 @@ void VXMtableMapSet::removeMapItem(unsigned ColumnIndex)
 {
    VXMdefinitionChanged();
    COL_PRE(ColumnIndex < pMember->MapItem.size());
+   pMember->endItemHandles();
    pMember->MapItem.remove(int(ColumnIndex));
 }
 
@@ -137,6 +152,7 @@ void VXMtableMapSet::moveMapItem(unsigned FromIndex, unsigned ToIndex)
    COL_PRE(FromIndex < pMember->MapItem.size());
    COL_PRE(ToIndex < pMember->MapItem.size());
    COL_PRE(FromIndex != ToIndex);
+   pMember->endItemHandles();
    VXMmapItem Copy(mapItem(FromIndex));
    pMember->MapItem.remove(int(FromIndex));
    pMember->MapItem.insert(VXMmapItem(), int(ToIndex));

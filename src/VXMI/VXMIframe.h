@@ -99,13 +99,6 @@ void VXMIcheckHandle(const void* Handle, const char* File);
 // 0x80000100, recording File as the source.
 VXMhandle VXMIrefuseCreate(const char* Text, const char* File);
 
-// The object of type T behind a handle the library handed out, once VXMIcheckHandle passed it.
-template <class T> T& VXMIobject(VXMhandle Handle, const char* File)
-{
-   VXMIcheckHandle(Handle, File);
-   return *static_cast<T*>(Handle);
-}
-
 // The definition object behind a host's handle of Kind (see VXMdefinitionHandle.h): null and
 // all-ones fail as VXMIcheckHandle says, a handle whose object went fails naming the kind.
 template <class T> T& VXMIdefinition(VXMhandle Handle, VXMdefinitionKind Kind, const char* File)

@@ -2,6 +2,7 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../COL/COLdateTime.h"
 #include "../ANT/ANTcomposites.h"
@@ -13,12 +14,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace
 {
 VXMdateTimeInternal& dateTime(VXMhandle Handle)
 {
-   return VXMIobject<VXMdateTimeInternal>(Handle, "VXMdateTimeDll");
+   return VXMIhostDateTime(Handle, "VXMdateTimeDll");
 }
 
 VXMdateTimeGrammar& grammar(VXMhandle Handle)
@@ -38,7 +40,11 @@ extern "C" {
 
 VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime)
 {
-   return VXMIprotect([&] { *pDateTime = new VXMdateTimeInternal; });
+   return VXMIprotect([&] {
+      std::unique_ptr<VXMdateTimeInternal> Made(new VXMdateTimeInternal);
+      *pDateTime = VXMIhandOutDateTime(Made.get());
+      Made.release();
+   });
 }
 
 VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime)

@@ -3,30 +3,54 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../COL/COLdll.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLrefCounted.h"
 #include "../MT/MTevent.h"
 
+#include <memory>
+
 namespace
 {
+// The library objects and events handed out and not yet freed (never destroyed: objects freed
+// at exit still leave them).
+COLliveObjects& liveLibraries()
+{
+   static COLliveObjects* Libraries = new COLliveObjects;
+   return *Libraries;
+}
+
+COLliveObjects& liveEvents()
+{
+   static COLliveObjects* Events = new COLliveObjects;
+   return *Events;
+}
+
 // A run-time library with a reference count; destroying it closes the library when the
 // object owns it.
 class VXMrefDll : public COLdll, public COLrefCounted
 {
+public:
+   ~VXMrefDll() override { liveLibraries().remove(this); }
 };
 
 VXMrefDll& dll(VXMhandle Handle)
 {
-   COL_PRE_AT("VXMdllDll", Handle != (void*)(-1));
-   return *static_cast<VXMrefDll*>(Handle);
+   return VXMIhostObject<VXMrefDll>(Handle, liveLibraries(),
+                                    "The library handle names no library object: _VXMdllCreate "
+                                    "did not make it, or its last reference was released (which "
+                                    "frees it).",
+                                    "VXMdllDll");
 }
 
 MTevent& event(VXMhandle Handle)
 {
-   COL_PRE_AT("VXMeventDll", Handle != (void*)(-1));
-   return *static_cast<MTevent*>(Handle);
+   return VXMIhostObject<MTevent>(Handle, liveEvents(),
+                                  "The event handle names no event: _VXMeventCreate did not "
+                                  "make it, or _VXMeventDestroy freed it.",
+                                  "VXMeventDll");
 }
 } // namespace
 
@@ -34,7 +58,11 @@ extern "C" {
 
 VXMhandle _VXMdllCreate(VXMhandle* pDll)
 {
-   return VXMIprotect([&] { *pDll = new VXMrefDll; });
+   return VXMIprotect([&] {
+      std::unique_ptr<VXMrefDll> Made(new VXMrefDll);
+      *pDll = VXMIhostHandOut(Made.get(), liveLibraries());
+      Made.release();
+   });
 }
 
 VXMhandle _VXMdllAddRef(VXMhandle Dll)
@@ -94,8 +122,9 @@ VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName)
 VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset)
 {
    return VXMIprotect([&] {
-      MTevent* Event = ManualReset != 0 ? new MTstickyEvent : new MTevent(false);
-      *pEvent = Event;
+      std::unique_ptr<MTevent> Made(ManualReset != 0 ? new MTstickyEvent : new MTevent(false));
+      *pEvent = VXMIhostHandOut(Made.get(), liveEvents());
+      Made.release();
    });
 }
 
@@ -103,7 +132,11 @@ VXMhandle _VXMeventDestroy(VXMhandle Event)
 {
    if (Event == nullptr)
       return nullptr;
-   return VXMIprotect([&] { delete &event(Event); });
+   return VXMIprotect([&] {
+      MTevent& Gone = event(Event);
+      liveEvents().remove(&Gone);
+      delete &Gone;
+   });
 }
 
 VXMhandle _VXMeventSignal(VXMhandle Event)

@@ -2,6 +2,7 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../ANT/VXMvmdFile.h"
 #include "../FMT/FMTlineFeedConvert.h"
@@ -48,8 +49,7 @@ std::string makeParseable(const char* Message, const char* LineEnd)
 // parent then reads without it.
 VXMtableInternal& resultTable(VXMhandle Table)
 {
-   VXMIcheckHandle(Table, "VXMengineDll");
-   VXMtableInternal& Result = *static_cast<VXMtableInternal*>(Table);
+   VXMtableInternal& Result = VXMIhostTable(Table, "VXMengineDll");
    if (Result.parent() != nullptr)
       throw COLerror("The table given is a sub-table of another table: a parse or an empty "
                      "message takes a table of its own.",
@@ -188,10 +188,9 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       VXPparseContext& Context = Real.parseContext();
-      VXMIcheckHandle(Tree, "VXMengineDll");
+      VXMuntypedMessageTree& Target = VXMIhostTree(Tree, "VXMengineDll");
       Real.engineInternal().resetPythonEngine();
-      *pMessageIndex = VXPsimpleParse(Real.engineInternal(), Context, VXMItext(Message),
-                                      *static_cast<VXMuntypedMessageTree*>(Tree));
+      *pMessageIndex = VXPsimpleParse(Real.engineInternal(), Context, VXMItext(Message), Target);
    });
 }
 
@@ -284,10 +283,9 @@ VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
 {
    return VXMIprotect([&] {
       VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
-      VXMIcheckHandle(Table, "VXMengineDll");
+      VXMtableInternal& Source = VXMIhostTable(Table, "VXMengineDll");
       const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
-      *pMessage = VXPgenerateMessage(Context, Index,
-                                     *static_cast<VXMtableInternal*>(Table));
+      *pMessage = VXPgenerateMessage(Context, Index, Source);
    });
 }
 

@@ -3,6 +3,7 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../COL/COLostream.h"
 #include "../VXM/VXMdataType.h"
@@ -11,12 +12,14 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
 
+#include <memory>
+
 namespace
 {
 // The table as the host holds it, for reference counting only.
 VXMtableInternal& heldTable(VXMhandle Handle)
 {
-   return VXMIobject<VXMtableInternal>(Handle, "VXMtableDll");
+   return VXMIhostTable(Handle, "VXMtableDll");
 }
 
 // The table for every other call: one whose message definition is gone or reshaped answers
@@ -62,7 +65,11 @@ extern "C" {
 
 VXMhandle _VXMtableCreate(VXMhandle* pTable)
 {
-   return VXMIprotect([&] { *pTable = new VXMtableInternal; });
+   return VXMIprotect([&] {
+      std::unique_ptr<VXMtableInternal> Made(new VXMtableInternal);
+      *pTable = VXMIhandOutTable(Made.get());
+      Made.release();
+   });
 }
 
 VXMhandle _VXMtableAddRef(VXMhandle Table)
@@ -132,19 +139,22 @@ VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64
 VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                             VXMhandle* pSubTable)
 {
-   return VXMIprotect([&] { *pSubTable = table(Table).subTable(RowIndex, SubTableIndex); });
+   return VXMIprotect(
+       [&] { *pSubTable = VXMIhandOutTable(table(Table).subTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                                VXMhandle* pSubTable)
 {
-   return VXMIprotect([&] { *pSubTable = table(Table).subTable(RowIndex, SubTableIndex); });
+   return VXMIprotect(
+       [&] { *pSubTable = VXMIhandOutTable(table(Table).subTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                                   VXMhandle* pSubTable)
 {
-   return VXMIprotect([&] { *pSubTable = table(Table).rowSubTable(RowIndex, SubTableIndex); });
+   return VXMIprotect(
+       [&] { *pSubTable = VXMIhandOutTable(table(Table).rowSubTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
@@ -242,7 +252,8 @@ VXMhandle _VXMtableGetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t Ro
 VXMhandle _VXMtableGetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                                VXMhandle* pDateTime)
 {
-   return VXMIprotect([&] { *pDateTime = table(Table).getDateTime(ColumnIndex, RowIndex); });
+   return VXMIprotect(
+       [&] { *pDateTime = VXMIhandOutDateTime(table(Table).getDateTime(ColumnIndex, RowIndex)); });
 }
 
 VXMhandle _VXMtableSetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
@@ -267,9 +278,8 @@ VXMhandle _VXMtableSetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t R
                                VXMhandle DateTime)
 {
    return VXMIprotect([&] {
-      VXMIcheckHandle(DateTime, "VXMtableDll");
-      table(Table).setDateTime(ColumnIndex, RowIndex,
-                               *static_cast<const VXMdateTimeInternal*>(DateTime));
+      const VXMdateTimeInternal& Value = VXMIhostDateTime(DateTime, "VXMtableDll");
+      table(Table).setDateTime(ColumnIndex, RowIndex, Value);
    });
 }
 

@@ -4,6 +4,7 @@
 #include "vxm.h"
 
 #include "VXMIframe.h"
+#include "VXMIhostObjects.h"
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
@@ -20,7 +21,7 @@ constexpr uint64_t MaximumNodeIndex = 999999;
 
 VXMuntypedMessageTree& tree(VXMhandle Handle)
 {
-   return VXMIobject<VXMuntypedMessageTree>(Handle, "VXMuntypedMessageTreeDll");
+   return VXMIhostTree(Handle, "VXMuntypedMessageTreeDll");
 }
 
 // An error index the model cannot hold fails its bounds check like any other past the end.

@@ -113,6 +113,14 @@ void VXMuntypedMessageTree::operator delete(void* pObject, size_t Size) noexcept
 
 VXMuntypedMessageTree::VXMuntypedMessageTree() = default;
 
+// Its class's table of virtual functions.
+extern const void* const VXMuntypedMessageTreeFirstWord = [] {
+   const VXMuntypedMessageTree Sample;
+   const void* First = nullptr;
+   std::memcpy(&First, static_cast<const void*>(&Sample), sizeof First);
+   return First;
+}();
+
 VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
    SubNodes.release();

@@ -16,12 +16,14 @@
 #pragma once
 
 #include "../COL/COLcheck.h"
+#include "../COL/COLobjectPool.h"
 #include "../COL/COLrefCounted.h"
 #include "../COL/COLref.h"
 #include "../COL/COLstring.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class COLostream;
 class SCCescaper;
@@ -107,6 +109,13 @@ public:
    // (0: a whole message, replacing Output), through the message writer (VXPmessageWriter).
    void flatwire(COLstring& Output, const VXMconfig& Config, unsigned Level) const;
 
+   // Whether Address is a live node (or tree), read without trusting it: nodes come from the
+   // object pool, whose blocks are never given back, so the first word of an address in a block
+   // can be read, and it is this class's table of virtual functions only while a node lives
+   // there (a freed object holds the pool's link, another pooled object another class's).
+   // Inline: the exports check every node handle with it.
+   static bool isLiveNode(const void* Address) noexcept;
+
    // Nodes come from the object pool.
    static void* operator new(size_t Size);
    static void operator delete(void* pObject, size_t Size) noexcept;
@@ -147,6 +156,20 @@ private:
    // next use.
    uintptr_t ExtraBits = 0;
 };
+
+// The first word of every live node, read off a node when the library is loaded.
+extern const void* const VXMuntypedMessageTreeFirstWord;
+
+inline bool VXMuntypedMessageTree::isLiveNode(const void* Address) noexcept
+{
+   // A block holds the word whole: blocks are aligned far beyond a node's alignment.
+   if (reinterpret_cast<uintptr_t>(Address) % alignof(VXMuntypedMessageTree) != 0 ||
+       !COLisInObjectPool(Address))
+      return false;
+   const void* First = nullptr;
+   std::memcpy(&First, Address, sizeof First);
+   return First == VXMuntypedMessageTreeFirstWord;
+}
 
 // The accessors every walk of a tree calls, inline: an existing node is reached without a call.
 inline bool VXMuntypedMessageTree::isNull() const

@@ -695,6 +695,100 @@ static VXMhandle node(VXMhandle Tree, uint64_t Sub, uint64_t Repeat)
    return Node;
 }
 
+/* ---- Map items across column edits ------------------------------------------------------ */
+
+/* The answer to a map item handle whose item went or moved. */
+static const char NoMapItem[] =
+   "The map item handle names no map item of the engine's definition: it is not one the engine "
+   "handed out as a map item, or its object went at a load (in per-thread mode also a load made "
+   "on another thread, which reaches this thread at its next call on the engine), a clear, a "
+   "removal, a column added to, removed from or moved in its table definition or the engine's "
+   "last release. Take the handle again from the engine.";
+
+static VXMhandle removeFirstColumn(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionRemoveColumn)(Table, 0);
+}
+static VXMhandle removeSecondColumn(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionRemoveColumn)(Table, 1);
+}
+static VXMhandle insertFirstColumn(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionAddColumnAt)(Table, 0, "Added", 0);
+}
+/* The ninth column: the items move to a larger store. */
+static VXMhandle appendColumn(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionAddColumn)(Table, "Added", 0);
+}
+static VXMhandle moveFirstColumnToTheEnd(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionMoveColumn)(Table, 0, 7);
+}
+static VXMhandle renameSecondColumn(VXMhandle Table)
+{
+   return X(_VXMtableDefinitionSetColumnName)(Table, 1, "Renamed");
+}
+
+static const struct
+{
+   const char* Name;
+   VXMhandle (*Edit)(VXMhandle Table);
+   uint32_t HeldColumn;
+   const char* Expected;
+} MapItemEdits[] = {
+   {"an earlier column removed", removeFirstColumn, 2, NoMapItem},
+   {"its own column removed", removeSecondColumn, 1, NoMapItem},
+   {"a column inserted before it", insertFirstColumn, 1, NoMapItem},
+   {"a column appended", appendColumn, 0, NoMapItem},
+   {"a column moved past it", moveFirstColumnToTheEnd, 3, NoMapItem},
+   {"its column renamed", renameSecondColumn, 1, "(no error)"},
+};
+
+/* A map item handle held across an edit of its table's columns: one whose item went or moved is
+ * refused and never read; taken again, the handle works. */
+static void testMapItemsAcrossColumnEdits(void)
+{
+   size_t i;
+   for (i = 0; i < sizeof MapItemEdits / sizeof *MapItemEdits; ++i)
+   {
+      VXMhandle Engine = newHeldEngine(), Table = NULL, Message = NULL, Root = NULL, Node = NULL;
+      VXMhandle Held = NULL, Again = NULL;
+      char Name[16];
+      int Column;
+      const char* Text = NULL;
+      CHECK_OK(X(_VXMengineAddTable)(Engine));
+      CHECK_OK(X(_VXMengineGetTable)(Engine, 0, &Table));
+      CHECK_OK(X(_VXMtableDefinitionSetTableName)(Table, "Visit"));
+      for (Column = 0; Column < 8; ++Column)
+      {
+         snprintf(Name, sizeof Name, "C%d", Column);
+         CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, Name, 0));
+      }
+      CHECK_OK(X(_VXMengineAddMessage)(Engine));
+      CHECK_OK(X(_VXMengineGetMessage)(Engine, 0, &Message));
+      CHECK_OK(X(_VXMmessageSetName)(Message, "ADT_A01"));
+      CHECK_OK(X(_VXMmessageGetTableGrammar)(Message, &Root));
+      CHECK_OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
+      CHECK_OK(X(_VXMtableGrammarGetSubGrammar)(Root, 0, &Node));
+      CHECK_OK(X(_VXMtableGrammarSetTable)(Node, Table));
+      CHECK_OK(X(_VXMtableGrammarGetMap)(Node, MapItemEdits[i].HeldColumn, &Held));
+
+      CHECK_OK(MapItemEdits[i].Edit(Table));
+      Text = takeError(X(_VXMtableGrammarSetMap)(Node, 0, Held));
+      if (strcmp(Text, MapItemEdits[i].Expected) != 0)
+      {
+         fprintf(stderr, "map item, %s: \"%s\", expected \"%s\"\n", MapItemEdits[i].Name, Text,
+                 MapItemEdits[i].Expected);
+         ++Failures;
+      }
+      CHECK_OK(X(_VXMtableGrammarGetMap)(Node, MapItemEdits[i].HeldColumn, &Again));
+      CHECK_OK(X(_VXMtableGrammarSetMap)(Node, 0, Again));
+      releaseEngine(Engine);
+   }
+}
+
 static void setValue(VXMhandle Node, const char* Value)
 {
    CHECK_OK(X(_VXMuntypedMessageTreeSetValue)(Node, Value));
@@ -892,6 +986,7 @@ int main(int argc, char** argv)
    testMessageConfigurations();
    testTableDefinitions();
    testTableGrammars();
+   testMapItemsAcrossColumnEdits();
    testUntypedTrees();
    return closeHarness();
 }

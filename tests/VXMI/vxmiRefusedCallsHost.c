@@ -138,6 +138,132 @@ static VXMhandle errorCodeOfAllOnes(void)
    int64_t Code = 0;
    return X(_VXMerrorGetCode)((VXMhandle)(intptr_t)-1, &Code);
 }
+/* Handles of one kind given where another is expected: each is refused before it is read. */
+static VXMhandle parseIntoATree(void)
+{
+   uint64_t Index = 0;
+   return X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Tree);
+}
+static VXMhandle parseWithoutPostProcessIntoAnEngine(void)
+{
+   uint64_t Index = 0;
+   return X(_VXMengineParseMessageNoPostProcessA)(Engine, SampleAdtA04, &Index, Engine);
+}
+static VXMhandle simpleParseIntoATable(void)
+{
+   uint64_t Index = 0;
+   return X(_VXMengineSimpleParse)(Engine, SampleAdtA04, Table, &Index);
+}
+static VXMhandle generateFromATree(void)
+{
+   const char* Text = NULL;
+   return X(_VXMengineGenerateMessage)(Engine, &Text, 0, Tree);
+}
+static VXMhandle emptyMessageIntoAnEngine(void)
+{
+   return X(_VXMengineCreateEmptyMessageTable)(Engine, 0, Engine);
+}
+static VXMhandle rowsOfADateTime(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMtableCountOfRow)(DateTime, &Count);
+}
+static VXMhandle rowsOfASegment(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMtableCountOfRow)(Segment, &Count);
+}
+static VXMhandle rowsOfAnError(void)
+{
+   uint64_t Count = 0;
+   VXMhandle Error = NULL;
+   X(_VXMerrorCreate)(&Error, "an error");
+   return X(_VXMtableCountOfRow)(Error, &Count);
+}
+/* The handle of an object made, owned and released again (which frees it). */
+static VXMhandle released(VXMhandle (*Create)(VXMhandle*), VXMhandle (*AddRef)(VXMhandle),
+                          VXMhandle (*Release)(VXMhandle))
+{
+   VXMhandle Made = NULL;
+   Create(&Made);
+   AddRef(Made);
+   Release(Made);
+   return Made;
+}
+static VXMhandle rowsOfAReleasedTable(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMtableCountOfRow)(
+      released(X(_VXMtableCreate), X(_VXMtableAddRef), X(_VXMtableRelease)), &Count);
+}
+static VXMhandle subNodesOfAReleasedTree(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMuntypedMessageTreeCountOfSubNode)(
+      released(X(_VXMuntypedMessageTreeCreate), X(_VXMuntypedMessageTreeAddRef),
+               X(_VXMuntypedMessageTreeRelease)),
+      &Count);
+}
+static VXMhandle dateOfAReleasedDateTime(void)
+{
+   double Date = 0;
+   return X(_VXMdateTimeGetDATE)(
+      released(X(_VXMdateTimeCreate), X(_VXMdateTimeAddRef), X(_VXMdateTimeRelease)), &Date);
+}
+static VXMhandle releaseOfATreeAsATable(void)
+{
+   return X(_VXMtableRelease)(Tree);
+}
+static VXMhandle cellDateTimeOfATable(void)
+{
+   return X(_VXMtableSetDateTime)(Table, 0, 0, Table);
+}
+static VXMhandle dateOfATable(void)
+{
+   double Date = 0;
+   return X(_VXMdateTimeGetDATE)(Table, &Date);
+}
+static VXMhandle subNodesOfAnEngine(void)
+{
+   uint64_t Count = 0;
+   return X(_VXMuntypedMessageTreeCountOfSubNode)(Engine, &Count);
+}
+static VXMhandle valueOfATable(void)
+{
+   return X(_VXMuntypedMessageTreeSetValue)(Table, "value");
+}
+static VXMhandle libraryNameOfATable(void)
+{
+   const char* Name = NULL;
+   return X(_VXMdllGetLibraryName)(Table, &Name);
+}
+static VXMhandle signalOfATable(void)
+{
+   return X(_VXMeventSignal)(Table);
+}
+static VXMhandle destroyOfADateTime(void)
+{
+   return X(_VXMeventDestroy)(DateTime);
+}
+
+/* The answers to a handle that names no object of the kind expected. */
+static const char NoTable[] =
+   "The table handle names no table: neither _VXMtableCreate nor a sub-table call handed it out, "
+   "or the table was freed since (its last reference was released, or the table it belongs to "
+   "dropped it).";
+static const char NoTree[] =
+   "The tree handle names no untyped tree: neither _VXMuntypedMessageTreeCreate, "
+   "_VXMengineGetErrorTree nor a node call handed it out, or the tree was freed since (its last "
+   "reference was released, or the tree it belongs to dropped it).";
+static const char NoDateTime[] =
+   "The date-time handle names no date-time: neither _VXMdateTimeCreate nor _VXMtableGetDateTime "
+   "handed it out, or the date-time was freed since (its last reference was released, or the "
+   "table cell it belongs to dropped it).";
+static const char NoLibrary[] =
+   "The library handle names no library object: _VXMdllCreate did not make it, or its last "
+   "reference was released (which frees it).";
+static const char NoEvent[] = "The event handle names no event: _VXMeventCreate did not make it, "
+                              "or _VXMeventDestroy freed it.";
 
 static const struct
 {
@@ -209,6 +335,26 @@ static const struct
    {"all-ones error", errorCodeOfAllOnes,
     "_VXMerrorGetCode refused the call: the handle given is -1 (all bits set), which names no "
     "object."},
+   {"a tree as the table of a parse", parseIntoATree, NoTable},
+   {"an engine as the table of a parse without post-processing",
+    parseWithoutPostProcessIntoAnEngine, NoTable},
+   {"a table as the tree of a simple parse", simpleParseIntoATable, NoTree},
+   {"a tree as the table of a generation", generateFromATree, NoTable},
+   {"an engine as the table of an empty message", emptyMessageIntoAnEngine, NoTable},
+   {"a date-time as a table", rowsOfADateTime, NoTable},
+   {"a segment as a table", rowsOfASegment, NoTable},
+   {"an error as a table", rowsOfAnError, NoTable},
+   {"a released table", rowsOfAReleasedTable, NoTable},
+   {"a tree released as a table", releaseOfATreeAsATable, NoTable},
+   {"a released tree", subNodesOfAReleasedTree, NoTree},
+   {"a released date-time", dateOfAReleasedDateTime, NoDateTime},
+   {"a table as the date-time of a cell", cellDateTimeOfATable, NoDateTime},
+   {"a table as a date-time", dateOfATable, NoDateTime},
+   {"an engine as a tree", subNodesOfAnEngine, NoTree},
+   {"a table as a tree", valueOfATable, NoTree},
+   {"a table as a library object", libraryNameOfATable, NoLibrary},
+   {"a table as an event", signalOfATable, NoEvent},
+   {"a date-time destroyed as an event", destroyOfADateTime, NoEvent},
 };
 
 /* The texts of the library's internal checks, which no answer may hold. */

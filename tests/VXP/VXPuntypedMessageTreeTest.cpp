@@ -1,5 +1,7 @@
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 
+#include "../../src/COL/COLobjectPool.h"
+
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
@@ -11,6 +13,9 @@
 #include "../../src/VXP/VXPmessageNode.h"
 #include "../../src/VXP/VXPtypedMessageTree.h"
 #include "VXPtestSupport.h"
+
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -288,4 +293,33 @@ TEST(VXPmessageNode, OptionalAncestors)
    pGroup->setIsOptional(true);
    EXPECT_TRUE(VXPhasOptionalAncestor(pLeaf));
    EXPECT_FALSE(VXPhasOptionalAncestor(&Root));
+}
+
+// A host's handle is read as a node only when a live node is there: an address in the object
+// pool holding another object, a freed node, or an address outside the pool is none.
+TEST(VXPuntypedMessageTree, IsLiveNodeOnlyWhereANodeLives)
+{
+   std::unique_ptr<VXMuntypedMessageTree> Tree(new VXMuntypedMessageTree);
+   VXMuntypedMessageTree& Node = Tree->node(2, 1);
+   EXPECT_TRUE(VXMuntypedMessageTree::isLiveNode(Tree.get()));
+   EXPECT_TRUE(VXMuntypedMessageTree::isLiveNode(&Node));
+
+   // Another pooled object of a node's size: the pool's bytes, but not a node's.
+   void* Other = COLallocateObject(sizeof(VXMuntypedMessageTree));
+   std::memset(Other, 0x5A, sizeof(VXMuntypedMessageTree));
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(Other));
+   COLfreeObject(Other, sizeof(VXMuntypedMessageTree));
+
+   // Inside a node, on the stack, null.
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(reinterpret_cast<char*>(&Node) + 8));
+   const VXMuntypedMessageTree OnTheStack;
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(&OnTheStack));
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(nullptr));
+
+   // A freed tree and its nodes.
+   const void* Gone = Tree.get();
+   const void* GoneNode = &Node;
+   Tree.reset();
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(Gone));
+   EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(GoneNode));
 }
