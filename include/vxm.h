@@ -701,11 +701,9 @@ VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, u
  * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
-/* A parse gives a field typed by a composite without sub-fields no value. The only sub-field of a
- * composite that types a segment field or a sub-field is therefore not removed
- * (VXM_ERROR_GENERAL, "Field 0 (`String') of composite `ST' of configuration `default' cannot be
- * removed: it is the composite's only sub-field, and the composite types field 0
- * (`FieldSeparator') of segment `MSH', whose value ..."); add the new sub-field first. */
+/* A composite without sub-fields is simple: a field (or sub-field) it types holds one value, a
+ * plain string, which a parse stores, the tables, the XML encodings and generation carry. Its
+ * only sub-field may therefore be removed from a composite in use. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 

@@ -127,7 +127,14 @@ bool SGCvalueType(const VXMmessageGrammar* pItem, uint32_t FieldIndex,
    }
    if (!pLeaf)
    {
-      // A composite itself is named: its value is that of its only sub-field, if it has one.
+      // A composite itself is named: its value is that of its only sub-field, if it has one;
+      // a composite without sub-fields holds one value, a plain string.
+      if (pComposite->countOfField() == 0)
+      {
+         Result.DataType = VXMstringType;
+         Result.pDateTimeGrammar = nullptr;
+         return true;
+      }
       if (pComposite->countOfField() != 1)
          return false;
       pLeaf = pComposite->field(0);

@@ -10,7 +10,6 @@
 #include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
-#include "../VXM/VXMdefinitionUsers.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
@@ -109,33 +108,6 @@ VXMdataType settableDataType(const VXMcompositeGrammar& Grammar, uint32_t FieldI
                          ": this call sets 0 string, 1 integer or 2 double.",
                      __LINE__, "VXMcompositeDll", 0x80000900);
    return static_cast<VXMdataType>(Type);
-}
-
-// Refuses to remove the only sub-field of a composite that types a segment field or a
-// sub-field: a parse gives a field of a composite without sub-fields no value, so the field's
-// text would no longer reach the tables or the XML encodings (a required field's XML would then
-// read back as missing).
-void checkNotLastSubFieldInUse(const VXMcompositeGrammar& Composite, uint32_t FieldIndex)
-{
-   VXMengineInternal* pEngine = Composite.rootEngine();
-   const int Config = pEngine ? VXMconfigOwning(*pEngine, &Composite) : -1;
-   if (Composite.countOfField() != 1 || FieldIndex != 0 || Config < 0)
-      return;
-   COLstring User;
-   {
-      VXMcurrentConfigRestorer Restore(*pEngine, pEngine->currentConfig());
-      pEngine->setCurrentConfig(unsigned(Config));
-      User = VXMfirstUserOfComposite(*pEngine, &Composite);
-   }
-   if (User.size() != 0)
-      throw COLerror("Field 0 (" + VXMquotedName(Composite.fieldName(0)) + ") of composite " +
-                         VXMquotedName(Composite.name()) + " of configuration " +
-                         VXMquotedName(pEngine->configName(unsigned(Config))) +
-                         " cannot be removed: it is the composite's only sub-field, and the "
-                         "composite types " + User +
-                         ", whose value a composite without sub-fields would drop from every "
-                         "parsed message.",
-                     __LINE__, "VXMcompositeDll", 0x80000100);
 }
 
 VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, bool Flag,
@@ -337,9 +309,7 @@ VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex)
 VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex)
 {
    return VXMIprotect([&] {
-      VXMcompositeGrammar& Model = composite(Composite);
-      checkNotLastSubFieldInUse(Model, FieldIndex);
-      Model.removeField(FieldIndex);
+      composite(Composite).removeField(FieldIndex);
    });
 }
 

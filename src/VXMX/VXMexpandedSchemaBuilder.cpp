@@ -88,7 +88,8 @@ XMLschemaElement* VXMexpandedSchemaBuilder::segmentElement(const VXMsegmentGramm
       const COLstring FieldName = Names.name(SG.name(), i, SG.fieldName(i - 1));
       const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
       XMLschemaElement* pField;
-      if (pType == nullptr || pType->countOfField() == 1)
+      // A composite with one sub-field or none gives its field one value, written as text.
+      if (pType == nullptr || pType->countOfField() < 2)
          pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
       else
       {

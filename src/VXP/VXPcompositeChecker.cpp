@@ -65,7 +65,11 @@ void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtype
       return;
    }
    if (CountOfField == 0)
+   {
+      // A composite without sub-fields is simple: the field holds one value, a plain string.
+      storeLeaf(Untyped, Typed, VXMstringType, Grammar, 0, Escaper, ReportErrors);
       return;
+   }
    if (Untyped.countOfSubNode() > 0)
    {
       // Components beyond the grammar are ignored; sub-fields beyond the message get no node.
@@ -109,6 +113,13 @@ void VXPcompositeChecker::checkLeaf(VXMuntypedMessageTree& Untyped,
    const VXMdataType Type = Grammar.fieldDataType(FieldIndex);
    COL_CHECK_IMPL_(0, Type != VXMcompositeType, "Grammar.fieldDataType(FieldIndex) != VXMcompositeType",
                    nullptr, __FILE__);
+   storeLeaf(Untyped, Typed, Type, Grammar, FieldIndex, Escaper, ReportErrors);
+}
+
+void VXPcompositeChecker::storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMessageTree& Typed,
+                                    VXMdataType Type, const VXMcompositeGrammar& Grammar,
+                                    unsigned FieldIndex, SCCescaper& Escaper, bool ReportErrors)
+{
    VXMuntypedMessageTree* pValueNode = &Untyped;
    if (Untyped.countOfSubNode() > 0)
    {

@@ -8,8 +8,11 @@
 // its text, a string leaf with state 2, so that no different number stands in for it. Only
 // contract failures, a date-time grammar that requires every field given a text that ends
 // early, and a date-time value whose sub-field has no grammar (VXMnoDateTimeGrammar, which the
-// segment checker places in its field) are thrown.
+// segment checker places in its field) are thrown. A composite without sub-fields is simple: its
+// field holds one value, stored as a string.
 #pragma once
+
+#include "../VXM/VXMdataType.h"
 
 class SCCescaper;
 class VXMcompositeGrammar;
@@ -34,6 +37,13 @@ public:
    static void checkLeaf(VXMuntypedMessageTree& Untyped, const VXMcompositeGrammar& Grammar,
                          VXMtypedMessageTree& Typed, unsigned FieldIndex, SCCescaper& Escaper,
                          bool ReportErrors);
+
+private:
+   // Converts the value to Type and stores it; Grammar and FieldIndex give a date-time its
+   // grammar.
+   static void storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMessageTree& Typed,
+                         VXMdataType Type, const VXMcompositeGrammar& Grammar,
+                         unsigned FieldIndex, SCCescaper& Escaper, bool ReportErrors);
 };
 
 // The integer reading of parser versions 0 and 1: optional blanks and sign, then the decimal

@@ -67,6 +67,18 @@ void formatDouble(double Value, COLstring& Text)
    }
    Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }
+
+// The one value of a composite without sub-fields: a plain string, written escaped.
+void generatePlainValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
+                        const SCCescaper& Escaper)
+{
+   if (Typed.countOfSubNode() > 0 || Typed.type() != VXMstringType || Typed.isNull())
+      return;
+   COLstring Text;
+   Escaper.escape(Text, Typed.getString());
+   Untyped.setStringValue(Text);
+}
+
 constexpr int MaximumNesting = 64;
 thread_local int Nesting = 0;
 
@@ -103,7 +115,10 @@ void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Unt
    NestingGuard Guard(Grammar);
    const unsigned CountOfField = Grammar.countOfField();
    if (CountOfField == 0)
+   {
+      generatePlainValue(Typed, Untyped, Escaper);
       return;
+   }
    if (CountOfField == 1)
    {
       VXPgenerateSubField(Typed, Untyped, Grammar, 0, Escaper, AllWell);

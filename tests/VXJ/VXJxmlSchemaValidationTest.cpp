@@ -375,10 +375,10 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
        Empty);
 }
 
-// A composite without sub-fields types nothing: a field of that type (here every field of ST,
-// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds no value in the typed
-// tree, and the typed encodings write no element for it. Their schemas leave such a field
-// optional also where strict grammar checking makes it required.
+// A composite without sub-fields is simple: a field of that type (here every field of ST,
+// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds one value, which every
+// encoding writes as the field's text and its schemas describe as text. The schemas leave such a
+// field optional also where strict grammar checking makes it required.
 TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
 {
    if (!VXJhaveXmllint())
@@ -390,5 +390,6 @@ TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
    Engine.composite(static_cast<unsigned>(String))->removeField(0);
    Engine.setRejectBadSegmentGrammarFlag(true);
    checkMessageAgainstSchemas(Engine, SampleMessages[1],
-                              {"STANDARD", "STANDARD VER 2", "Full Tree Validation"});
+                              {"STANDARD", "EXPANDED", "STANDARD VER 2", "Full Tree Validation",
+                               "TABLE - Short Tags", "TABLE - Long Tags"});
 }

@@ -201,27 +201,14 @@ static VXMhandle compositeNamed(VXMhandle Engine, const char* Name)
    return Found;
 }
 
-/* Under "Full Tree Validation" with validation on, what the engine writes reads back. A parse
- * gives a field typed by a composite without sub-fields no value, so the only sub-field of a
- * composite in use is not removed (its fields' values would vanish from the XML, and a required
- * one would read back as missing). A composite without sub-fields that types the header's
- * encoding characters, which a parse keeps as they are, reads back from the text the writer
- * gives it. Edits the engine: the last test. */
+/* Under "Full Tree Validation" with validation on, what the engine writes reads back. The only
+ * sub-field of a composite in use is removed (its fields keep their values, as one plain
+ * string), and a composite without sub-fields types the header's encoding characters, which a
+ * parse keeps as they are: the messages still read back. Edits the engine: runs after the
+ * tests that need it unedited. */
 static void testFullTreeValidation(VXMhandle Engine)
 {
-   static const struct
-   {
-      const char* Composite;
-      const char* Refusal;
-   } Removals[] = {
-      {"ST", "Field 0 (`ST') of composite `ST' of configuration `default' cannot be removed: it is "
-             "the composite's only sub-field, and the composite types field 0 (`FieldSeparator') "
-             "of segment `MSH', whose value a composite without sub-fields would drop from every "
-             "parsed message."},
-      {"IS", "Field 0 (`IS') of composite `IS' of configuration `default' cannot be removed: it is "
-             "the composite's only sub-field, and the composite types field 3 (`EventReasonCode') "
-             "of segment `EVN', whose value a composite without sub-fields would drop from every "
-             "parsed message."}};
+   static const char* const Removals[] = {"ST", "IS"};
    VXMhandle Config = NULL, Header = NULL, Empty = NULL;
    uint64_t Index = 0, Count = 0;
    CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
@@ -230,10 +217,9 @@ static void testFullTreeValidation(VXMhandle Engine)
    checkFullTreeRoundTrips(Engine, "unedited");
    for (size_t i = 0; i < sizeof Removals / sizeof *Removals; ++i)
    {
-      CHECK_TEXT(takeError(X(_VXMcompositeRemoveField)(compositeNamed(Engine, Removals[i].Composite),
-                                                       0)),
-                 Removals[i].Refusal);
-      checkFullTreeRoundTrips(Engine, Removals[i].Composite);
+      CHECK_TEXT(takeError(X(_VXMcompositeRemoveField)(compositeNamed(Engine, Removals[i]), 0)),
+                 "(no error)");
+      checkFullTreeRoundTrips(Engine, Removals[i]);
    }
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
    CHECK(X(_VXMengineGetCountOfComposite)(Engine, &Count) == NULL && Count > 0);
@@ -243,6 +229,97 @@ static void testFullTreeValidation(VXMhandle Engine)
    CHECK(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Header) == NULL);
    CHECK(X(_VXMsegmentSetFieldType)(Header, 1, Empty) == NULL);
    checkFullTreeRoundTrips(Engine, "encoding characters typed by a composite without sub-fields");
+}
+
+/* Field Number of the header of a message (MSH-Number): the text between its separators
+ * Number - 1 and Number. */
+static void headerFieldOf(const char* Message, unsigned Number, char* Value, size_t Size)
+{
+   const char* Start = Message;
+   size_t Length;
+   unsigned Bars;
+   for (Bars = 0; Bars + 1 < Number && Start != NULL; ++Bars)
+      Start = strchr(Start + (Bars > 0), '|');
+   Start = Start ? Start + 1 : "";
+   Length = strcspn(Start, "|^\r");
+   snprintf(Value, Size, "%.*s", (int)(Length < Size ? Length : Size - 1), Start);
+}
+
+/* A field or sub-field typed by a composite without sub-fields holds one value, as a plain
+ * string: with the header's MSH-10, then also the first sub-field of its MSH-3 (composite "HD"),
+ * typed so, every sample message keeps their values on each road. Its table generates them, each
+ * XML encoding writes them and reads them back (tree encodings as the message sent, table
+ * encodings as the message the table generates). Edits the engine: after
+ * testFullTreeValidation, whose composite "NOTHING" it uses. */
+static void testCompositeWithoutSubFieldsKeepsItsValue(VXMhandle Engine, VXMhandle Table)
+{
+   static const struct
+   {
+      const char* Encoder;
+      int Tree;
+   } Roads[] = {{"STANDARD", 1},           {"EXPANDED", 1},          {"STANDARD VER 2", 1},
+                {"Full Tree Validation", 1}, {"TABLE - Short Tags", 0}, {"TABLE - Long Tags", 0}};
+   static const struct
+   {
+      const char* Typed;
+      /* The composite whose first sub-field is typed, or NULL for the header's field. */
+      const char* Composite;
+      unsigned HeaderField;
+   } Cases[] = {{"MSH-10", NULL, 10}, {"HD.1", "HD", 3}};
+   static char Generated[16384], Xml[262144];
+   VXMhandle Config = NULL, Header = NULL, Empty = compositeNamed(Engine, "NOTHING");
+   uint64_t Index = 0;
+   unsigned c, i, r;
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMengineSegmentByName)(Engine, "MSH", &Index) == NULL);
+   CHECK(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Header) == NULL);
+   for (c = 0; c < sizeof Cases / sizeof *Cases; ++c)
+   {
+      if (Cases[c].Composite == NULL)
+         CHECK(X(_VXMsegmentSetFieldType)(Header, Cases[c].HeaderField - 1, Empty) == NULL);
+      else
+         CHECK(X(_VXMcompositeSetFieldCompositeType)(compositeNamed(Engine, Cases[c].Composite), 0,
+                                                     Empty) == NULL);
+      for (i = 0; i < CountOfSampleMessage; ++i)
+      {
+         const char *Text = NULL, *Back = NULL;
+         char Value[64], Found[64];
+         headerFieldOf(Messages[i], Cases[c].HeaderField, Value, sizeof Value);
+         CHECK(Value[0] != 0);
+         CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Messages[i], &Index, Table)),
+                    "(no error)");
+         CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Text, Index, Table)),
+                    "(no error)");
+         snprintf(Generated, sizeof Generated, "%s", Text ? Text : "");
+         headerFieldOf(Generated, Cases[c].HeaderField, Found, sizeof Found);
+         if (strcmp(Found, Value) != 0)
+         {
+            fprintf(stderr, "%s typed by it, message %u: its table generates `%s', not `%s'\n",
+                    Cases[c].Typed, i + 1, Found, Value);
+            ++Failures;
+         }
+         for (r = 0; r < sizeof Roads / sizeof *Roads; ++r)
+         {
+            const char* Expected = Roads[r].Tree ? Messages[i] : Generated;
+            CHECK(X(_VXMconfigSetXmlEncoder)(Config, Roads[r].Encoder) == NULL);
+            CHECK_TEXT(takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(
+                           Engine, Messages[i], &Text)),
+                       "(no error)");
+            snprintf(Xml, sizeof Xml, "%s", Text ? Text : "");
+            Text = takeError(X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Xml, &Back));
+            if (strstr(Xml, Value) == NULL || strcmp(Text, "(no error)") != 0 || Back == NULL ||
+                strcmp(Back, Expected) != 0)
+            {
+               fprintf(stderr, "%s typed by it, message %u, %s: `%s' is %s in its XML, which "
+                               "reads back as: %s\n",
+                       Cases[c].Typed, i + 1, Roads[r].Encoder, Value,
+                       strstr(Xml, Value) ? "written" : "missing", Text);
+               printMessage("back", Back && strcmp(Text, "(no error)") == 0 ? Back : "");
+               ++Failures;
+            }
+         }
+      }
+   }
 }
 
 /* A message read from XML has no HL7 message of its own: the scripts of its generation do not
@@ -343,6 +420,7 @@ int main(int argc, char** argv)
    testTableXmlRowsPastTheGrammar(Engine);
    testTableXmlReadsBackAfterFailedTranslation(Engine, Table);
    testFullTreeValidation(Engine);
+   testCompositeWithoutSubFieldsKeepsItsValue(Engine, Table);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();
