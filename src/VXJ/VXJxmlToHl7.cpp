@@ -31,6 +31,12 @@ static_assert(SGXmaximumDepth == VXMmaximumXmlDepth &&
 
 namespace
 {
+// A document that gave no segment has no message to write: every tree reader refuses it alike.
+[[noreturn]] void refuseXmlWithoutSegment()
+{
+   throw COLerror("The XML holds no segment, so there is no message to write.", 0x80000100);
+}
+
 void tableXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
                        const COLstring& Xml)
 {
@@ -51,7 +57,12 @@ void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
    Reader.convert(Xml, *Context.engine(), Context.message(), MessageIndex);
    SGXerrorList& Errors = Reader.errorList();
    if (Errors.size() == 0)
+   {
+      // The element of a message whose grammar holds nothing is valid and gives no text.
+      if (Context.message().size() == 0)
+         refuseXmlWithoutSegment();
       return;
+   }
    // A document the reader could not read at all (not well formed, or past the readers' size
    // or depth) leaves its one reason and no conversion problems: it is raised as the other
    // encodings raise it, so that the error's first line says why.
@@ -91,7 +102,7 @@ void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, c
    // The header block is written from the first segment's name: a document that gave no
    // segment has no message to write.
    if (pTree->countOfSubNode() == 0 || pTree->constNode(0, 0).countOfSubNode() == 0)
-      throw COLerror("The XML holds no segment, so there is no message to write.", 0x80000100);
+      refuseXmlWithoutSegment();
    // The header block is built from the first segment: any other segment first would lose its
    // own first fields to the header's separators.
    const VXMuntypedMessageTree& FirstName = pTree->constNode(0, 0).constNode(0, 0);

@@ -180,6 +180,16 @@ TEST_F(VXJtranslateTest, XmlWithoutASegmentIsRefusedClearly)
    const Failure Failed = failureOf([&] { VXJxmlToHl7(State, COLstring("<CX.1>7</CX.1>")); });
    EXPECT_EQ(0x80000100u, Failed.Code);
    EXPECT_EQ("The XML holds no segment, so there is no message to write.", Failed.PlainError);
+
+   // The validating reader takes the element of a message whose grammar holds nothing as valid:
+   // it is refused as the other readers refuse it, never read back as an empty message.
+   const unsigned Empty = Def.Engine.addMessage();
+   const std::string Element(Def.Engine.message(Empty)->name().c_str());
+   Def.Engine.config().setXmlEncoder("Full Tree Validation");
+   const Failure Validated = failureOf(
+       [&] { VXJxmlToHl7(State, COLstring(("<" + Element + "></" + Element + ">").c_str()), true); });
+   EXPECT_EQ(0x80000100u, Validated.Code);
+   EXPECT_EQ("The XML holds no segment, so there is no message to write.", Validated.PlainError);
 }
 
 // A document whose first segment is not the header would have its first fields overwritten by
