@@ -187,10 +187,10 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
       const auto Found = Before.Roads.find(Road);
       const Kept Then = Found == Before.Roads.end() ? Kept::Meaning : Found->second;
       // A definition that cannot generate the message from its own parse (a script of the
-      // host's that fails, a field the edits made required) cannot write it from XML either.
-      if (Now == Kept::Nothing)
-         generated(E, Messages[m], Error, textOf);
-      if (Now == Kept::Nothing && !Error.empty())
+      // host's that fails, a field the edits made required), or generates no text from it (a
+      // message grammar that holds nothing), cannot write it from XML either.
+      if (Now == Kept::Nothing && (generated(E, Messages[m], Error, textOf).empty() ||
+                                   !Error.empty()))
          continue;
       // Under "Full Tree Validation" the reader checks the XML against the definition when the
       // configuration asks for it; what it finds is reported as a refusal of the conversion.
