@@ -178,13 +178,11 @@ static void subTableRefusedAsParseTable(void)
 
 /* A date-time read from a cell lives until its table is filled again, emptied or released: setting
  * the cell, whatever the cell held before, keeps it, and it reads what the cell now holds. */
-static void cellDateTimeStaysWhileTheCellIsSet(void)
+/* A date-time column "Stamp" in table Patient, for the cells these tests hold. */
+static void addPatientStampColumn(void)
 {
-   VXMhandle Root = NULL, Patient = NULL, Value = NULL, Held = NULL;
-   uint64_t Tables = 0, Index = 0, Column = 0, Place = 0xFFFFFFFF;
-   double Date = 0;
+   uint64_t Tables = 0;
    uint32_t i;
-   int Round;
    CHECK(X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL);
    for (i = 0; i < Tables; ++i)
    {
@@ -195,6 +193,15 @@ static void cellDateTimeStaysWhileTheCellIsSet(void)
       if (Name != NULL && strcmp(Name, "Patient") == 0)
          CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Table, "Stamp", 4)), "(no error)");
    }
+}
+
+static void cellDateTimeStaysWhileTheCellIsSet(void)
+{
+   VXMhandle Root = NULL, Patient = NULL, Value = NULL, Held = NULL;
+   uint64_t Index = 0, Column = 0, Place = 0xFFFFFFFF;
+   double Date = 0;
+   int Round;
+   addPatientStampColumn();
    CHECK(X(_VXMtableCreate)(&Root) == NULL && X(_VXMtableAddRef)(Root) == NULL);
    CHECK(X(_VXMdateTimeCreate)(&Value) == NULL && X(_VXMdateTimeAddRef)(Value) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Root)),
@@ -242,19 +249,9 @@ static const char NoEngineRef[] =
 static void borrowedHandlesRefuseARelease(void)
 {
    VXMhandle Root = NULL, Patient = NULL, Tree = NULL, Node = NULL, Stamp = NULL, Fresh = NULL;
-   uint64_t Tables = 0, Index = 0, Column = 0, Place = 0xFFFFFFFF, Rows = 0, Count = 0;
+   uint64_t Index = 0, Column = 0, Place = 0xFFFFFFFF, Rows = 0, Count = 0;
    double Date = 0;
-   uint32_t i;
-   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL);
-   for (i = 0; i < Tables; ++i)
-   {
-      VXMhandle Table = NULL;
-      const char* Name = NULL;
-      CHECK(X(_VXMengineGetTable)(Engine, i, &Table) == NULL);
-      CHECK(X(_VXMtableDefinitionGetTableName)(Table, &Name) == NULL);
-      if (Name != NULL && strcmp(Name, "Patient") == 0)
-         CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Table, "Stamp", 4)), "(no error)");
-   }
+   addPatientStampColumn();
    CHECK(X(_VXMtableCreate)(&Root) == NULL && X(_VXMtableAddRef)(Root) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Root)),
               "(no error)");
