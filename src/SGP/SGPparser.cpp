@@ -493,9 +493,13 @@ void SGPparserPrivate::tokenize(const char* Text, uint32_t Start, uint32_t Lengt
          openField();
          break;
       default:
-         // Segment delimiter; one LF after it belongs to it.
+         // Segment delimiter; one LF after it belongs to it, and so does a CR LF pair after a
+         // delimiter other than CR (what the writer puts there when segment line feeds are on).
          if (p != End && *p == '\n')
             ++p;
+         else if (End - p >= 2 && p[0] == '\r' && p[1] == '\n' &&
+                  Table[static_cast<uint8_t>('\r')] == TextClass)
+            p += 2;
          leaveField();
          pSegment->fields().resize(static_cast<int32_t>(F));
          ++S;

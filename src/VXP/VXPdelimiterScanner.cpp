@@ -65,5 +65,24 @@ bool VXPdelimiterScanner::nextToken(char*& Token, bool& IsRepeat, unsigned& Leve
    *s = '\0';
    Token = pPosition;
    pPosition = s + 1;
+   if (Level == 0 && !IsRepeat)
+      pPosition = pastLineEnd(pPosition);
    return true;
+}
+
+// A line feed, or a CR LF pair, that follows a segment terminator belongs to it: the writer
+// puts one there when segment line feeds are on. A byte that is itself a delimiter keeps its
+// role, so only text bytes are taken.
+char* VXPdelimiterScanner::pastLineEnd(char* p) const
+{
+   auto isText = [this](char C)
+   {
+      const unsigned char B = static_cast<unsigned char>(C);
+      return RepeatTable[B] == 0 && SeparatorTable[B] == 0;
+   };
+   if (p[0] == '\n' && isText('\n'))
+      return p + 1;
+   if (p[0] == '\r' && p[1] == '\n' && isText('\r') && isText('\n'))
+      return p + 2;
+   return p;
 }

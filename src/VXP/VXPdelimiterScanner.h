@@ -1,7 +1,8 @@
 // VXPdelimiterScanner: cuts a writable, zero-terminated copy of a message into tokens. Each
 // separator level has a separator character and possibly a repeat character; every call
 // returns the text up to the next delimiter with the delimiter's level and kind, after writing
-// a zero byte over the delimiter. The scan is byte-wise and independent of the process locale.
+// a zero byte over the delimiter. A line end right after a segment terminator (level 0) is
+// taken with it. The scan is byte-wise and independent of the process locale.
 #pragma once
 
 #include "../LEG/LEGrefVect.h"
@@ -22,6 +23,8 @@ public:
    unsigned highestLevel() const { return HighestLevel; }
 
 private:
+   char* pastLineEnd(char* p) const;
+
    unsigned HighestLevel;
    char* pPosition;
    unsigned char RepeatTable[256];    // 1 + level of a repeat character, 0 for none

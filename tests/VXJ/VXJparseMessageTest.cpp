@@ -30,6 +30,7 @@
 #include "../../src/DB/DBdatabaseFactory.h"
 #include "../../src/LAN/LANengine.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +121,37 @@ TEST_F(VXJparseMessageTest, EveryParserVersionFillsTheSameResultTable)
    // Version 2 reads the message without the blanks and line ends around it.
    EXPECT_EQ(parse(VXPsampleAdt, 2).Text,
              parse(std::string("\r\n \t") + VXPsampleAdt + "\r\n  ", 2).Text);
+}
+
+// A configuration that writes a line end after each segment terminator reads what it writes
+// under every parser version: the CR LF (after a terminator other than CR, the whole CR LF)
+// ends the segment and is not the start of the next segment's name.
+TEST_F(VXJparseMessageTest, MessagesWrittenWithSegmentLineFeedsReadBack)
+{
+   VXMconfig& Config = Def.Engine.config();
+   Config.setOutputSegmentLineFeeds(true);
+   for (const char Terminator : {'\r', '$'})
+   {
+      Config.sepInfo(0).SepChar = Terminator;
+      std::string Original(VXPsampleAdt);
+      std::replace(Original.begin(), Original.end(), '\r', Terminator);
+      const Outcome Expected = parse(Original, 0);
+      ASSERT_TRUE(Expected.Parsed) << Expected.Text;
+      const std::string Written(VXPgenerateMessage(State.parseContext(),
+                                                   unsigned(Expected.MessageIndex),
+                                                   *Expected.Table));
+      const std::string LineEnd = Terminator == '\r' ? "\r\n" : std::string("$\r\n");
+      ASSERT_NE(std::string::npos, Written.find(LineEnd + "EVN|")) << Written;
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Back = parse(Written, Version);
+         SCOPED_TRACE("terminator " + std::to_string(int(Terminator)) + ", version " +
+                      std::to_string(Version));
+         ASSERT_TRUE(Back.Parsed) << Back.Text;
+         EXPECT_EQ(Expected.Text, Back.Text);
+      }
+   }
+   Config.sepInfo(0).SepChar = '\r';
 }
 
 TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)

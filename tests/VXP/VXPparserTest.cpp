@@ -114,10 +114,19 @@ TEST_F(VXPparserTest, StandardMessage)
 
 TEST_F(VXPparserTest, SegmentBoundaries)
 {
-   // A line feed after the carriage return belongs to the next segment's name.
+   // A line feed right after the segment terminator belongs to the terminator, as the
+   // writer's CR LF does; a second one starts the next segment's name.
    parse("MSH|^~\\&|A\r\nPID|1\r\n");
    EXPECT_EQ(2u, Tree.countOfSubNode());
+   EXPECT_EQ("A", value(0, 3));
+   EXPECT_EQ("PID", value(1, 0));
+   EXPECT_EQ("1", value(1, 1));
+   parse("MSH|^~\\&|A\r\n\nPID|1\r");
    EXPECT_EQ("\nPID", value(1, 0));
+   // A line feed elsewhere stays text.
+   parse("MSH|^~\\&|A\n|B\rPID|\n1\r");
+   EXPECT_EQ("A\n", value(0, 3));
+   EXPECT_EQ("\n1", value(1, 1));
    // Empty lines add no segment; a segment without field separator is dropped.
    parse("MSH|^~\\&|A\r\r\rZZZ\rPID|1\r");
    EXPECT_EQ(2u, Tree.countOfSubNode());
