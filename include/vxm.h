@@ -703,7 +703,12 @@ VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, u
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
 /* A composite without sub-fields is simple: a field (or sub-field) it types holds one value, a
  * plain string, which a parse stores, the tables, the XML encodings and generation carry. Its
- * only sub-field may therefore be removed from a composite in use. */
+ * only sub-field may therefore be removed from a composite in use. A value of another type that a
+ * table column of that type gives such a field is generated as its text, as on a sub-field of
+ * that type (an integer in decimal, a double with six decimals); a date-time, which such a
+ * composite has no date-time grammar for, fails the generation (VXM_ERROR_GENERAL, "The
+ * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
+ * be written: ..."). */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
