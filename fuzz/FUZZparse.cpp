@@ -67,8 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    Engine.config().setParserVersion(Data[0] % 3);
    Engine.setRejectBadSegmentGrammarFlag((Data[0] & 4) != 0);
    const COLstring Message(std::string_view(reinterpret_cast<const char*>(Data + 1), Size - 1));
-   const bool Repeated =
-       givesOneByteToTwoDelimiters(Engine.config(), std::string_view(Message.c_str(), Message.size()));
+   // Version 2 reads the message without the blanks around it.
+   std::string_view Read(Message.c_str(), static_cast<size_t>(Message.size()));
+   if (Data[0] % 3 == 2)
+   {
+      auto Blank = [](char C) { return C == ' ' || (C >= 9 && C <= 13); };
+      while (!Read.empty() && Blank(Read.front()))
+         Read.remove_prefix(1);
+      while (!Read.empty() && Blank(Read.back()))
+         Read.remove_suffix(1);
+   }
+   const bool Repeated = givesOneByteToTwoDelimiters(Engine.config(), Read);
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    uint64_t MessageIndex = ~uint64_t(0);
    try
