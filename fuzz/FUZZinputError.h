@@ -14,13 +14,19 @@
 #include <string>
 #include <string_view>
 
-inline void FUZZcheckInputError(const COLerror& Error, std::string_view Input)
+// The error's own text: its "PlainError" parameter when it has one, else its description.
+inline std::string FUZZplainError(const COLerror& Error)
 {
    COLstring Text = Error.description();
    if (const LEGerror* pLegError = dynamic_cast<const LEGerror*>(&Error))
       if (pLegError->hasParameter("PlainError"))
          Text = const_cast<LEGerror*>(pLegError)->parameter("PlainError");
-   const std::string Plain(Text.c_str(), Text.size());
+   return std::string(Text.c_str(), Text.size());
+}
+
+inline void FUZZcheckInputError(const COLerror& Error, std::string_view Input)
+{
+   const std::string Plain = FUZZplainError(Error);
    for (const char* pContract : {"Failed precondition", "Failed postcondition"})
    {
       if (Plain.find(pContract) == std::string::npos)

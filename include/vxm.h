@@ -345,6 +345,15 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
  * no CR fails (the whole text is then one segment), the description says so after the error
  * and names _VXMengineMakeParseable; the code and parameters are those of the fault met.
+ * With the separators read from the header (_VXMconfigSetParseSeparatorChars, on by default), a
+ * header that gives one character to two delimiters (for HL7, MSH-1 and the four encoding
+ * characters not all different, or one of them the segment separator) cannot be read: every
+ * parser version, the translations, the diff and _VXMengineGenerateAckFromMessage refuse it
+ * (VXM_ERROR_ENCODING_CHARACTERS) naming both ("Some delimiters in the message were repeated:
+ * the component separator (header position 4) and the sub-component separator (header position
+ * 7) are both '^', so the message cannot be read."). Parser version 2 never reads the segment
+ * separator from the header: a header position set for it is used by versions 0 and 1 and the
+ * tree encodings only.
  * The message index written is that of the identified message definition: a uint64_t that holds
  * a 32-bit value below _VXMengineCountOfMessage, so hand it to the calls that take a uint32_t
  * message index (_VXMengineMessageName, _VXMengineGetMessage) as (uint32_t)Index.
@@ -703,7 +712,12 @@ VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, u
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
 /* A composite without sub-fields is simple: a field (or sub-field) it types holds one value, a
  * plain string, which a parse stores, the tables, the XML encodings and generation carry. Its
- * only sub-field may therefore be removed from a composite in use. */
+ * only sub-field may therefore be removed from a composite in use. A value of another type that a
+ * table column of that type gives such a field is generated as its text, as on a sub-field of
+ * that type (an integer in decimal, a double with six decimals); a date-time, which such a
+ * composite has no date-time grammar for, fails the generation (VXM_ERROR_GENERAL, "The
+ * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
+ * be written: ..."). */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 

@@ -35,18 +35,46 @@
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPmessage.h"
+#include "../VXP/VXPrepeatedDelimiter.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
+// The refusal of a header that gives one character to two delimiters, naming them as the
+// first-generation parser names them. The delimiters are those the raw parser compared, in its
+// order: a header position counts from the text's start (the options count it past the
+// header's name), and the segment delimiter is never read from the header.
+COLstring repeatedDelimiterText(const SGPparserOptions& Options, const char* Text)
+{
+   const uint32_t NameLength = static_cast<uint32_t>(Options.headerSegment().size());
+   using Kind = VXPdelimiterSource::Kind;
+   auto Source = [&](Kind What, unsigned Level, const SGPdelimiterOption& Option) {
+      if (Option.Character == 0 || Option.Position < 0)
+         return VXPdelimiterSource{What, Level, VXPconfiguredDelimiter, Option.Character};
+      const uint32_t Position = NameLength + static_cast<uint32_t>(Option.Position);
+      return VXPdelimiterSource{What, Level, Position, Text[Position]};
+   };
+   const VXPdelimiterSource Sources[] = {
+       {VXPdelimiterSource::Separator, 0, VXPconfiguredDelimiter, Options.segmentDelimiter()},
+       Source(VXPdelimiterSource::Separator, 1, Options.fieldDelimiter()),
+       Source(VXPdelimiterSource::Repeat, 1, Options.repeatDelimiter()),
+       Source(VXPdelimiterSource::Separator, 2, Options.subFieldDelimiter()),
+       Source(VXPdelimiterSource::Separator, 3, Options.subSubFieldDelimiter()),
+       Source(VXPdelimiterSource::Escape, 0, Options.escapeCharacter())};
+   const COLstring Found = VXPrepeatedDelimiterText(Sources, std::size(Sources));
+   return Found.size() != 0 ? Found : COLstring("Some delimiters in the message were repeated.");
+}
+
 [[noreturn]] void throwRawParseError(uint32_t Result, const COLstring& HeaderName,
-                                     const SGPparser& Parser, const SGMsegmentList& List)
+                                     const SGPparser& Parser, const SGMsegmentList& List,
+                                     const SGPparserOptions& Options, const char* Text)
 {
    switch (Result)
    {
    case 1:
-      throw COLerror("Some delimiters in the message were repeated.", 338, "VXJhl7", 0x80001201);
+      throw COLerror(repeatedDelimiterText(Options, Text), 338, "VXJhl7", 0x80001201);
    case 2:
       throw COLerror("The message is too short. Each message must include the " + HeaderName +
                         " segment and encoding characters.",
@@ -248,7 +276,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    const uint32_t RawResult = Parser.parse(Text, static_cast<uint32_t>(Length < 0 ? 0 : Length),
                                            *SegmentList, Delimiters, Options);
    if (RawResult != 0)
-      throwRawParseError(RawResult, Config.headerSegment(), Parser, *SegmentList);
+      throwRawParseError(RawResult, Config.headerSegment(), Parser, *SegmentList, Options, Text);
    if (Options.hl7Mode())
       fixUpHeaders(*SegmentList, Config.headerSegment(), Text, Length);
 

@@ -9,6 +9,7 @@
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
 #include "VXPdateTime.h"
+#include "VXPplainDateTimeError.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
@@ -68,14 +69,36 @@ void formatDouble(double Value, COLstring& Text)
    Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }
 
-// The one value of a composite without sub-fields: a plain string, written escaped.
+// The one value of a composite without sub-fields, written as a simple sub-field of its type
+// writes it: a string escaped, a number as its decimal text. A date-time would need a date-time
+// grammar, which such a composite has none of: it stops the generation (VXPplainDateTimeError)
+// rather than vanish from the message.
 void generatePlainValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyped,
-                        const SCCescaper& Escaper)
+                        const VXMcompositeGrammar& Grammar, const SCCescaper& Escaper)
 {
-   if (Typed.countOfSubNode() > 0 || Typed.type() != VXMstringType || Typed.isNull())
+   if (Typed.countOfSubNode() > 0 || Typed.isNull())
       return;
    COLstring Text;
-   Escaper.escape(Text, Typed.getString());
+   switch (Typed.type())
+   {
+   case VXMstringType:
+      Escaper.escape(Text, Typed.getString());
+      break;
+   case VXMintegerType:
+      formatInteger(Typed.getInteger(), Text);
+      break;
+   case VXMdoubleType:
+      formatDouble(Typed.getDouble(), Text);
+      break;
+   case VXMdateTimeType:
+      // A null date-time writes nothing by any grammar.
+      if (Typed.getDateTime().isNull())
+         return;
+      throw VXPplainDateTimeError(Grammar);
+   default:
+      // A typed leaf holds one of the four kinds above.
+      return;
+   }
    Untyped.setStringValue(Text);
 }
 
@@ -116,7 +139,7 @@ void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Unt
    const unsigned CountOfField = Grammar.countOfField();
    if (CountOfField == 0)
    {
-      generatePlainValue(Typed, Untyped, Escaper);
+      generatePlainValue(Typed, Untyped, Grammar, Escaper);
       return;
    }
    if (CountOfField == 1)

@@ -3,8 +3,10 @@
 // Values are formatted by their type and strings escaped; missing required values, ignored
 // extra components and over-long values are recorded as node errors (codes 0, 2 and 3) and
 // clear the caller's success flag (extra components excepted). Only contract failures throw,
-// and a date-time value whose sub-field has no grammar (VXMnoDateTimeGrammar, which the segment
-// generator places in its field).
+// a date-time value whose sub-field has no grammar (VXMnoDateTimeGrammar) and a date-time value
+// on a composite without sub-fields (VXPplainDateTimeError), which the segment generator places
+// in their field. A composite without sub-fields writes its one value as a simple sub-field of
+// the value's type would: a string escaped, an integer or double as its decimal text.
 #pragma once
 
 #include "VXPcompositeGenerator.h"

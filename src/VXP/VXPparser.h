@@ -27,7 +27,8 @@ public:
 
    // Fills the empty tree Result from Message; with separators read from the message the
    // escaper's decoding side is re-pointed to them. Errors: message too short (0x80001100),
-   // header segment missing (0x80001200), end of the encoding characters not found
+   // header segment missing (0x80001200), a header that gives one character to two delimiters
+   // (0x80001201, VXPrepeatedDelimiter.h), end of the encoding characters not found
    // (0x80001201), a repeat character deeper than the level being parsed (0x80000700).
    void parse(const COLstring& Message, VXMuntypedMessageTree& Result, SCCescaper& Escaper);
 

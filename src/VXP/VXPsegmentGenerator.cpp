@@ -9,6 +9,7 @@
 #include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "VXPgenerateComposite.h"
+#include "VXPplainDateTimeError.h"
 #include "VXPrepeatErrors.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
@@ -145,6 +146,10 @@ void VXPsegmentGenerator::generateField(VXMtypedMessageTree& TypedSegment,
       }
    }
    catch (const VXMnoDateTimeGrammar& Error)
+   {
+      Error.throwInField(Grammar, FieldIndex);
+   }
+   catch (const VXPplainDateTimeError& Error)
    {
       Error.throwInField(Grammar, FieldIndex);
    }

@@ -223,7 +223,9 @@ TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
    EXPECT_NE(std::string::npos, parse(NoHeader, 0).Text.find("PlainError: Header segment 'MSH' "
                                                              "not present in message.\n"));
    const std::string Delimiters = parse("MSH|^^\\&|||||||ADT^A01|C\r", 2).Text;
-   EXPECT_EQ("code 80001201\nPlainError: Some delimiters in the message were repeated.\n",
+   EXPECT_EQ("code 80001201\nPlainError: Some delimiters in the message were repeated: the repeat "
+             "character (header position 5) and the component separator (header position 4) are "
+             "both '^', so the message cannot be read.\n",
              Delimiters);
    EXPECT_EQ("code 80001201\nPlainError: Message delimiters were not found.\n",
              parse("MSH|^~\\&", 2).Text);

@@ -911,24 +911,38 @@ TEST_F(VXJsampleDefinition, AcknowledgementReadsTheHeaderWithItsOwnEncodingChara
       EXPECT_EQ(Case.ControlId, controlId(Ack, "Table Acknowledgment"));
    }
 
-   // A header whose encoding characters cannot be read gives no acknowledgement.
-   for (const char* Header : {"MSH|^~\\|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
-                              "MSH|^~|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
-                              "MSH|^~\\^|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
-                              "MSH|^~|&|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r"})
+   // A header whose encoding characters cannot be read gives no acknowledgement: one that gives
+   // one character to two delimiters is refused as the header is read, naming both.
+   const std::string Repeated = "Some delimiters in the message were repeated: the ";
+   const struct
    {
-      SCOPED_TRACE(Header);
+      const char* Header;
+      std::string Refusal;
+   } Unreadable[] = {
+       {"MSH|^~\\|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+        Repeated + "field separator (header position 3) and the sub-component separator (header "
+                   "position 7) are both '|', so the message cannot be read."},
+       {"MSH|^~|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+        Repeated + "field separator (header position 3) and the escape character (header "
+                   "position 6) are both '|', so the message cannot be read."},
+       {"MSH|^~\\^|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+        Repeated + "component separator (header position 4) and the sub-component separator "
+                   "(header position 7) are both '^', so the message cannot be read."},
+       {"MSH|^~|&|REG|HOSP|LAB|LF|20250301||ADT^A04|C1|P|2.5.1\r",
+        Repeated + "field separator (header position 3) and the escape character (header "
+                   "position 6) are both '|', so the message cannot be read."}};
+   for (const auto& Case : Unreadable)
+   {
+      SCOPED_TRACE(Case.Header);
       try
       {
-         const std::string Ack = VXJautoAck(State, Header);
+         const std::string Ack = VXJautoAck(State, Case.Header);
          ADD_FAILURE() << "acknowledged: " << Ack;
       }
       catch (const LEGerror& Error)
       {
-         EXPECT_EQ(0x80000100u, Error.code());
-         EXPECT_STREQ("MSH-2 does not hold four encoding characters that differ from each other "
-                      "and from MSH-1, so the header's fields cannot be read",
-                      const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
+         EXPECT_EQ(0x80001201u, Error.code());
+         EXPECT_EQ(Case.Refusal, const_cast<LEGerror&>(Error).parameter("PlainError").c_str());
       }
    }
 }

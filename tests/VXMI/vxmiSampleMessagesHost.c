@@ -322,6 +322,89 @@ static void testCompositeWithoutSubFieldsKeepsItsValue(VXMhandle Engine, VXMhand
    }
 }
 
+/* Column ColumnName of table definition TableName (its index), or -1 when there is none. */
+static int64_t definitionColumn(VXMhandle Engine, const char* TableName, const char* ColumnName,
+                                VXMhandle* pTable)
+{
+   uint64_t Tables = 0, Columns = 0;
+   uint32_t t, c;
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL);
+   for (t = 0; t < Tables; ++t)
+   {
+      const char* Name = NULL;
+      CHECK(X(_VXMengineGetTable)(Engine, t, pTable) == NULL);
+      CHECK(X(_VXMtableDefinitionGetTableName)(*pTable, &Name) == NULL);
+      if (Name == NULL || strcmp(Name, TableName) != 0)
+         continue;
+      CHECK(X(_VXMtableDefinitionGetCountOfColumn)(*pTable, &Columns) == NULL);
+      for (c = 0; c < Columns; ++c)
+         if (X(_VXMtableDefinitionGetColumnName)(*pTable, c, &Name) == NULL && Name != NULL &&
+             strcmp(Name, ColumnName) == 0)
+            return c;
+   }
+   return -1;
+}
+
+/* A value of another type than a string that the host sets on a field typed by a composite
+ * without sub-fields (MSH-10, through a column of that type) is written as its text, as on a
+ * field of the value's own type; a date-time, which such a composite has no grammar for, fails
+ * the generation naming the field. Nothing is dropped while the generation succeeds. After
+ * testCompositeWithoutSubFieldsKeepsItsValue, which types MSH-10 so. */
+static void testHostValuesOnCompositeWithoutSubFields(VXMhandle Engine, VXMhandle Table)
+{
+   static const struct
+   {
+      uint32_t ColumnType;
+      const char* Written;
+      const char* Error;
+   } Cases[] = {
+      {1, "9000000000", "(no error)"},
+      {2, "2.500000", "(no error)"},
+      {4, "", "The date-time value set on composite NOTHING in field 10 (MessageControlId) of "
+              "segment MSH cannot be written: a composite without sub-fields has no date-time "
+              "grammar to write it by. Give it a string value instead."}};
+   VXMhandle Definition = NULL, DateTime = NULL;
+   const int64_t Column = definitionColumn(Engine, "MessageHeader", "MessageControlId", &Definition);
+   size_t c;
+   CHECK(Column >= 0);
+   if (Column < 0)
+      return;
+   CHECK(X(_VXMdateTimeCreate)(&DateTime) == NULL && X(_VXMdateTimeAddRef)(DateTime) == NULL);
+   CHECK_TEXT(takeError(X(_VXMdateTimeSetDATE)(DateTime, 45000.5)), "(no error)");
+   for (c = 0; c < sizeof Cases / sizeof *Cases; ++c)
+   {
+      VXMhandle Header = NULL;
+      uint64_t Index = 0, Place = 0xFFFFFFFF, Cell = 0xFFFFFFFF;
+      const char* Text = NULL;
+      char Found[64];
+      CHECK_TEXT(takeError(X(_VXMtableDefinitionSetColumnType)(Definition, (uint32_t)Column,
+                                                               Cases[c].ColumnType)),
+                 "(no error)");
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table)),
+                 "(no error)");
+      CHECK(X(_VXMtableGetSubTableIndex)(Table, "MessageHeader", &Place) == NULL &&
+            Place != 0xFFFFFFFF);
+      CHECK(X(_VXMtableSubTable)(Table, 0, Place, &Header) == NULL && Header != NULL);
+      CHECK_TEXT(takeError(X(_VXMtableColumnIndex)(Header, "MessageControlId", &Cell)),
+                 "(no error)");
+      if (Cases[c].ColumnType == 1)
+         CHECK_TEXT(takeError(X(_VXMtableSetInteger)(Header, Cell, 0, 9000000000LL)), "(no error)");
+      else if (Cases[c].ColumnType == 2)
+         CHECK_TEXT(takeError(X(_VXMtableSetDouble)(Header, Cell, 0, 2.5)), "(no error)");
+      else
+         CHECK_TEXT(takeError(X(_VXMtableSetDateTime)(Header, Cell, 0, DateTime)), "(no error)");
+      CHECK_TEXT(takeError(X(_VXMengineGenerateMessage)(Engine, &Text, Index, Table)),
+                 Cases[c].Error);
+      if (strcmp(Cases[c].Error, "(no error)") != 0)
+         continue;
+      headerFieldOf(Text ? Text : "", 10, Found, sizeof Found);
+      CHECK_TEXT(Found, Cases[c].Written);
+   }
+   CHECK_TEXT(takeError(X(_VXMtableDefinitionSetColumnType)(Definition, (uint32_t)Column, 0)),
+              "(no error)");
+   CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(DateTime)), "(no error)");
+}
+
 /* A message read from XML has no HL7 message of its own: the scripts of its generation do not
  * take the message of an earlier call as theirs. The sample's ACK script copies the header of
  * an incoming header alone; after a translation that stopped on such a header (a header the
@@ -421,6 +504,7 @@ int main(int argc, char** argv)
    testTableXmlReadsBackAfterFailedTranslation(Engine, Table);
    testFullTreeValidation(Engine);
    testCompositeWithoutSubFieldsKeepsItsValue(Engine, Table);
+   testHostValuesOnCompositeWithoutSubFields(Engine, Table);
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
    return closeHarness();

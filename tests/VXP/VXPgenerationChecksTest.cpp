@@ -2,6 +2,7 @@
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/SCC/SCCescaper.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../../src/VXM/VXMdateTimeInternal.h"
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXP/VXPgenerateComposite.h"
 #include "../../src/VXP/VXPmessageWriter.h"
@@ -188,6 +189,67 @@ TEST_F(VXPgenerationChecksTest, CompositeValuesAndRecordedProblems)
    pField = new VXMuntypedMessageTree;
    VXPgenerateComposite(*pTyped, *pField, *Def.NM, Escaper, AllWell);
    EXPECT_STREQ("-9223372036854775808", pField->getValue());
+}
+
+// A composite without sub-fields holds one value, written as a simple sub-field of the value's
+// type writes it, in a segment field and as a sub-field; a date-time, which such a composite
+// has no grammar for, stops the generation naming the field rather than vanish.
+TEST_F(VXPgenerationChecksTest, CompositeWithoutSubFieldsWritesItsValue)
+{
+   VXMcompositeGrammar* pEmpty = Def.composite("NOTHING", {});
+   VXMcompositeGrammar* pHolder = Def.composite("HOLD", {VXMcompositeType, VXMstringType});
+   pHolder->setFieldCompositeType(0, pEmpty);
+   VXMsegmentGrammar* pSegmentGrammar = Def.segment("ZPL", {{"Plain", pEmpty}, {"Held", pHolder}});
+   const VXMdateTimeInternal Noon(2024, 5, 6, 12, 0, 0);
+   const struct
+   {
+      const char* Kind;
+      void (*Set)(VXMtypedMessageTree&, const VXMdateTimeInternal&);
+      const char* Text;
+   } Cases[] = {
+       {"string", [](VXMtypedMessageTree& Node, const VXMdateTimeInternal&) { Node.setString("a|b"); },
+        "a\\F\\b"},
+       {"integer",
+        [](VXMtypedMessageTree& Node, const VXMdateTimeInternal&) {
+           Node.setInteger(-9223372036854775807LL - 1);
+        },
+        "-9223372036854775808"},
+       {"double", [](VXMtypedMessageTree& Node, const VXMdateTimeInternal&) { Node.setDouble(2.5); },
+        "2.500000"},
+       {"null date-time",
+        [](VXMtypedMessageTree& Node, const VXMdateTimeInternal&) {
+           Node.setDateTime(VXMdateTimeInternal());
+        },
+        ""},
+       {"date-time",
+        [](VXMtypedMessageTree& Node, const VXMdateTimeInternal& Value) { Node.setDateTime(Value); },
+        nullptr}};
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Kind);
+      pSegment = new VXMtypedMessageTree;
+      Case.Set(pSegment->makeNode(0, 0), Noon);
+      if (Case.Text == nullptr)
+         VXM_EXPECT_ERROR(generate(*pSegmentGrammar),
+                          "The date-time value set on composite NOTHING in field 1 (Plain) of "
+                          "segment ZPL cannot be written: a composite without sub-fields has no "
+                          "date-time grammar to write it by. Give it a string value instead.",
+                          0x80000100);
+      else
+         EXPECT_EQ(std::string("ZPL|") + Case.Text + "|", generate(*pSegmentGrammar));
+      pSegment = new VXMtypedMessageTree;
+      pSegment->makeNode(0, 0);
+      Case.Set(pSegment->makeNode(1, 0).makeNode(0, 0), Noon);
+      pSegment->node(1, 0).makeNode(1, 0).setString("x");
+      if (Case.Text == nullptr)
+         VXM_EXPECT_ERROR(generate(*pSegmentGrammar),
+                          "The date-time value set on composite NOTHING in field 2 (Held) of "
+                          "segment ZPL cannot be written: a composite without sub-fields has no "
+                          "date-time grammar to write it by. Give it a string value instead.",
+                          0x80000100);
+      else
+         EXPECT_EQ(std::string("ZPL||") + Case.Text + "^x|", generate(*pSegmentGrammar));
+   }
 }
 
 TEST_F(VXPgenerationChecksTest, RepeatLimits)
