@@ -10,6 +10,7 @@
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
@@ -25,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -321,23 +321,25 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
 
 namespace
 {
-// Writes Message in each of Encodings and validates it against the one-file XSD and DTD of
+// Writes Message in every encoding and validates it against the one-file XSD and DTD of
 // Engine's current configuration; the message definition it is identified as, when Expected
-// names one, must be that.
-void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Message,
-                                std::initializer_list<const char*> Encodings,
-                                int64_t Expected = -1)
+// names one, must be that. Returns the XML by encoding.
+std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal& Engine,
+                                                              const std::string& Message,
+                                                              int64_t Expected = -1)
 {
    Engine.config().setXmlSchemaSingleFile(true);
    VXJtempFolder Folder;
    VXJparseState State(Engine);
+   std::map<std::string, std::string> Documents;
    for (const char* Encoding : Encodings)
    {
       Engine.config().setXmlEncoder(Encoding);
       uint64_t Index = 0;
       const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      Documents[Encoding] = Xml;
       if (Expected >= 0)
-         ASSERT_EQ(static_cast<uint64_t>(Expected), Index) << Encoding;
+         EXPECT_EQ(static_cast<uint64_t>(Expected), Index) << Encoding;
       const std::string XmlPath = Folder.path() + "/message.xml";
       VXJwriteFile(XmlPath, Xml);
       for (const Format& F : {Formats[0], Formats[1]})
@@ -346,7 +348,9 @@ void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Me
          LEGvector<VXXschemaFile> Files;
          const std::string Schema = Folder.path() + "/all" + F.Extension;
          VXXgenerateSchemaFiles(Engine, F.Number, COLstring(Schema.c_str()), Files);
-         ASSERT_EQ(1, Files.size());
+         EXPECT_EQ(1, Files.size());
+         if (Files.size() != 1)
+            continue;
          VXJwriteFile(Schema, Files[0].text.c_str());
          std::string Report;
          EXPECT_TRUE(VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema,
@@ -355,12 +359,15 @@ void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Me
              << Report << "\n" << Xml.substr(0, 600);
       }
    }
+   return Documents;
 }
 } // namespace
 
 // A message definition whose grammar holds nothing (a new one, here matching every message
-// the others do not): the XML of every encoding that writes the grammar's items has a message
-// element without content, which its XSD (of empty content) and DTD accept.
+// the others do not; "STANDARD" names its element after the identifier value): every encoding
+// writes a message element without content, which its XSD (of empty content) and DTD accept,
+// "EXPANDED" too, although the message it writes from holds segments. Such a document holds no
+// segment, so the tree readers refuse it clearly.
 TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
 {
    if (!VXJhaveXmllint())
@@ -368,11 +375,35 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
    VXMengineInternal Engine;
    VXMvmdFileLoad(Engine, SamplePath.c_str());
    const unsigned Empty = Engine.addMessage();
+   VXMmessageDefinitionInternal& Definition = *Engine.message(Empty);
+   Definition.addIdentifier();
+   Definition.setIdentValue(0, "ZZZ");
    Engine.setLastMessageMatchesAll(true);
-   checkMessageAgainstSchemas(
-       Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r",
-       {"STANDARD VER 2", "Full Tree Validation", "TABLE - Short Tags", "TABLE - Long Tags"},
-       Empty);
+   const std::map<std::string, std::string> Documents = checkMessageAgainstSchemas(
+       Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r", Empty);
+   VXJparseState State(Engine);
+   for (const auto& [Encoding, Xml] : Documents)
+   {
+      SCOPED_TRACE(Encoding);
+      const std::string Element = Encoding == "STANDARD" ? "ZZZ" : Definition.name().c_str();
+      EXPECT_NE(std::string::npos, Xml.find("<" + Element + "></" + Element + ">\r\n")) << Xml;
+      // The table encodings read back the message that the message's table generates: none.
+      if (Encoding.compare(0, 5, "TABLE") == 0)
+         continue;
+      Engine.config().setXmlEncoder(Encoding.c_str());
+      std::string Refusal;
+      try
+      {
+         VXJxmlToHl7(State, COLstring(std::string_view(Xml)), Encoding == "Full Tree Validation");
+      }
+      catch (const COLerror& Error)
+      {
+         Refusal = Error.description().c_str();
+      }
+      EXPECT_NE(std::string::npos,
+                Refusal.find("The XML holds no segment, so there is no message to write."))
+          << Refusal;
+   }
 }
 
 // A composite without sub-fields is simple: a field of that type (here every field of ST,
@@ -389,7 +420,5 @@ TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
    ASSERT_GE(String, 0);
    Engine.composite(static_cast<unsigned>(String))->removeField(0);
    Engine.setRejectBadSegmentGrammarFlag(true);
-   checkMessageAgainstSchemas(Engine, SampleMessages[1],
-                              {"STANDARD", "EXPANDED", "STANDARD VER 2", "Full Tree Validation",
-                               "TABLE - Short Tags", "TABLE - Long Tags"});
+   checkMessageAgainstSchemas(Engine, SampleMessages[1]);
 }
