@@ -3,7 +3,8 @@
 // both layouts (one file for all messages, one file per message), the schema of the sample
 // definition and of a definition with nested composites, repeats, groups and zoned date-times
 // validates the XML of ADT, ORU, ORM and SIU messages. The TIBCO-style XSD is checked against
-// the "EXPANDED" XML it describes.
+// the "EXPANDED" XML it describes; the "EXPANDED 2.4" schema, an encoding without a writer,
+// against the segments of the "STANDARD VER 2" XML that stands in for it.
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLostream.h"
@@ -28,6 +29,7 @@
 
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,65 @@ struct Format
 };
 const Format Formats[] = {{0, ".xsd"}, {1, ".dtd"}, {2, ".xml"}};
 
+// The "EXPANDED 2.4" schema of every message definition of Engine, in schema format Format.
+std::string expanded24Schema(VXMengineInternal& Engine, unsigned Format)
+{
+   XMLschema Schema;
+   for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
+   {
+      COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
+      pConverter->setConfig(&Engine.config());
+      pConverter->addSchema(Engine, *Engine.message(i), Schema);
+   }
+   COLstring Text;
+   {
+      COLostream Out(Text);
+      XMLschemaFormatterFactory::formatter(Format).write(Schema, Out, XMLschemaNamespaceSettings());
+   }
+   return Text.c_str();
+}
+
+// "EXPANDED 2.4" has no writer, and no configuration names it: the "STANDARD VER 2" writer
+// stands in for it, as in the round-trip test, whose documents its reader reads. The two differ
+// in their message and group elements only, so every segment element of the "STANDARD VER 2"
+// XML of Messages validates against the global segment declarations of the "EXPANDED 2.4" XSD
+// and DTD of Engine; its XDR is well-formed.
+void checkExpanded24Segments(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
+{
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   Engine.config().setXmlEncoder("STANDARD VER 2");
+   // A segment element: a name without '.', its first child a field of that segment.
+   static const std::regex Segment(
+       "\\n( *)<([A-Za-z_][A-Za-z0-9_]*)>\\r?\\n *<\\2\\.[0-9][\\s\\S]*?\\n\\1</\\2>");
+   std::vector<std::string> Paths;
+   for (const std::string& Message : Messages)
+   {
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      for (std::sregex_iterator It(Xml.begin(), Xml.end(), Segment), End; It != End; ++It)
+      {
+         Paths.push_back(Folder.path() + "/segment" + std::to_string(Paths.size()) + ".xml");
+         VXJwriteFile(Paths.back(), (*It)[0].str().substr(1));
+      }
+   }
+   ASSERT_FALSE(Paths.empty());
+   for (const Format& F : Formats)
+   {
+      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
+      const std::string Schema = Folder.path() + "/expanded24" + F.Extension;
+      VXJwriteFile(Schema, expanded24Schema(Engine, F.Number));
+      std::vector<std::string> Arguments = {"--noout", Schema};
+      if (F.Number != 2)
+      {
+         Arguments = {"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema};
+         Arguments.insert(Arguments.end(), Paths.begin(), Paths.end());
+      }
+      std::string Report;
+      EXPECT_TRUE(VXJxmllint(Arguments, Report)) << Report;
+   }
+}
+
 // Validates each message of Messages, written in every encoding, against every schema of Engine.
 void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
 {
@@ -177,39 +238,7 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
          }
       }
    }
-   // "EXPANDED 2.4" writes no documents, and no configuration names it; its schema, built by
-   // its converter, is one that xmllint reads.
-   VXJwriteFile(Folder.path() + "/empty.xml", "<empty/>");
-   for (const Format& F : Formats)
-   {
-      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
-      XMLschema Schema;
-      for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
-      {
-         COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
-         pConverter->setConfig(&Engine.config());
-         pConverter->addSchema(Engine, *Engine.message(i), Schema);
-      }
-      COLstring Text;
-      {
-         COLostream Out(Text);
-         XMLschemaFormatterFactory::formatter(F.Number).write(Schema, Out,
-                                                              XMLschemaNamespaceSettings());
-      }
-      const std::string Path = Folder.path() + "/expanded24" + F.Extension;
-      VXJwriteFile(Path, Text.c_str());
-      std::string Report;
-      if (F.Number == 2)
-         EXPECT_TRUE(VXJxmllint({"--noout", Path}, Report)) << Report;
-      else
-         VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Path,
-                     Folder.path() + "/empty.xml"},
-                    Report);
-      // The document is none of the schema's: only the schema itself must be sound.
-      EXPECT_EQ(std::string::npos, Report.find("failed to compile")) << Report;
-      EXPECT_EQ(std::string::npos, Report.find("Could not parse DTD")) << Report;
-      EXPECT_EQ(std::string::npos, Report.find("parser error")) << Report;
-   }
+   checkExpanded24Segments(Engine, Messages);
 
    // The TIBCO-style XSD describes the "EXPANDED" documents in its namespace.
    Engine.config().setXmlEncoder("EXPANDED");
@@ -421,4 +450,6 @@ TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
    Engine.composite(static_cast<unsigned>(String))->removeField(0);
    Engine.setRejectBadSegmentGrammarFlag(true);
    checkMessageAgainstSchemas(Engine, SampleMessages[1]);
+   checkExpanded24Segments(Engine,
+                           std::vector<std::string>(std::begin(SampleMessages), std::end(SampleMessages)));
 }
