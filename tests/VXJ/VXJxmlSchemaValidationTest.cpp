@@ -12,6 +12,7 @@
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXJ/VXJxmlToHl7.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
@@ -435,21 +436,38 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
    }
 }
 
-// A composite without sub-fields is simple: a field of that type (here every field of ST,
-// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds one value, which every
-// encoding writes as the field's text and its schemas describe as text. The schemas leave such a
-// field optional also where strict grammar checking makes it required.
+// A composite without sub-fields is simple: a field or sub-field of that type holds one value,
+// which every encoding writes as the field's text and its schemas describe as text. Typed so:
+// every field of ST (MSH-1 and MSH-10 among them) once ST's only sub-field is removed, and the
+// first sub-field of HD (MSH-3's) typed by a new composite without sub-fields. The schemas leave
+// such a field optional also where strict grammar checking makes it required.
 TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
 {
    if (!VXJhaveXmllint())
       GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
-   VXMengineInternal Engine;
-   VXMvmdFileLoad(Engine, SamplePath.c_str());
-   const int String = Engine.compositeByName("ST");
-   ASSERT_GE(String, 0);
-   Engine.composite(static_cast<unsigned>(String))->removeField(0);
-   Engine.setRejectBadSegmentGrammarFlag(true);
-   checkMessageAgainstSchemas(Engine, SampleMessages[1]);
-   checkExpanded24Segments(Engine,
-                           std::vector<std::string>(std::begin(SampleMessages), std::end(SampleMessages)));
+   for (const bool SubField : {false, true})
+   {
+      SCOPED_TRACE(SubField ? "HD.1" : "fields of ST");
+      VXMengineInternal Engine;
+      VXMvmdFileLoad(Engine, SamplePath.c_str());
+      const int Typed = Engine.compositeByName(SubField ? "HD" : "ST");
+      ASSERT_GE(Typed, 0);
+      VXMcompositeGrammar& Composite = *Engine.composite(static_cast<unsigned>(Typed));
+      if (SubField)
+      {
+         VXMcompositeGrammar& Empty = *Engine.composite(Engine.addComposite());
+         while (Empty.countOfField() > 0)
+            Empty.removeField(0);
+         Composite.setFieldCompositeType(0, &Empty);
+      }
+      else
+         Composite.removeField(0);
+      Engine.setRejectBadSegmentGrammarFlag(true);
+      // MSH-3's HD.1 and MSH-10 of the message keep their values.
+      for (const auto& [Encoding, Xml] : checkMessageAgainstSchemas(Engine, SampleMessages[1]))
+         for (const char* Value : {">REGADT<", ">MSG00002<"})
+            EXPECT_NE(std::string::npos, Xml.find(Value)) << Encoding << ": " << Value;
+      checkExpanded24Segments(Engine, std::vector<std::string>(std::begin(SampleMessages),
+                                                               std::end(SampleMessages)));
+   }
 }
