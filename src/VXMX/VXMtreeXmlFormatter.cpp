@@ -110,10 +110,11 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
       COL_PRE(pConfig != 0);
       if (pConfig->xsdSettings().xmlNamespace().size() > 0)
          M.Stream.addAttribute("xmlns", pConfig->xsdSettings().xmlNamespace().c_str());
-      // A grammar without items gives a message element without content, written without a
-      // line end inside it, as the other encodings write it: the schemas declare the element
-      // empty, and the definition places none of the message's segments.
-      if (MessageDefinition.messageGrammar().countOfSubGrammar() == 0)
+      // A grammar that places no segment (no items, or groups without segments) gives a
+      // message element without content, written without a line end inside it, as the other
+      // encodings write it: the schema declares no segment in the element, and the definition
+      // places none of the message's segments.
+      if (!MessageDefinition.messageGrammar().containsSegment())
          M.Stream << XMLiosCloseTag;
       else
       {

@@ -16,6 +16,7 @@
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXX/VXXconverterNames.h"
@@ -393,46 +394,63 @@ std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal&
 }
 } // namespace
 
-// A message definition whose grammar holds nothing (a new one, here matching every message
-// the others do not; "STANDARD" names its element after the identifier value): every encoding
-// writes a message element without content, which its XSD (of empty content) and DTD accept,
-// "EXPANDED" too, although the message it writes from holds segments. Such a document holds no
-// segment, so the tree readers refuse it clearly.
+// A message definition that places no segment (a new one, here matching every message the
+// others do not; "STANDARD" names its element after the identifier value): its grammar holds
+// nothing, or only a group without items, or, under strict grammar checking, a required group
+// that holds only a required group without items. Every encoding writes its message element
+// without a segment, "EXPANDED" too although the message it writes from holds segments, which
+// its XSD and DTD accept; and such a document holds no segment, so the tree readers refuse it.
 TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
 {
    if (!VXJhaveXmllint())
       GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
-   VXMengineInternal Engine;
-   VXMvmdFileLoad(Engine, SamplePath.c_str());
-   const unsigned Empty = Engine.addMessage();
-   VXMmessageDefinitionInternal& Definition = *Engine.message(Empty);
-   Definition.addIdentifier();
-   Definition.setIdentValue(0, "ZZZ");
-   Engine.setLastMessageMatchesAll(true);
-   const std::map<std::string, std::string> Documents = checkMessageAgainstSchemas(
-       Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r", Empty);
-   VXJparseState State(Engine);
-   for (const auto& [Encoding, Xml] : Documents)
+   const struct
    {
-      SCOPED_TRACE(Encoding);
-      const std::string Element = Encoding == "STANDARD" ? "ZZZ" : Definition.name().c_str();
-      EXPECT_NE(std::string::npos, Xml.find("<" + Element + "></" + Element + ">\r\n")) << Xml;
-      // The table encodings read back the message that the message's table generates: none.
-      if (Encoding.compare(0, 5, "TABLE") == 0)
-         continue;
-      Engine.config().setXmlEncoder(Encoding.c_str());
-      std::string Refusal;
-      try
+      const char* Name;
+      unsigned NestedGroups;
+      bool Strict;
+   } Shapes[] = {{"no item", 0, false},
+                 {"a group without items", 1, false},
+                 {"a required group in a required group, strict", 2, true}};
+   for (const auto& Shape : Shapes)
+   {
+      SCOPED_TRACE(Shape.Name);
+      VXMengineInternal Engine;
+      VXMvmdFileLoad(Engine, SamplePath.c_str());
+      const unsigned Empty = Engine.addMessage();
+      VXMmessageDefinitionInternal& Definition = *Engine.message(Empty);
+      Definition.addIdentifier();
+      Definition.setIdentValue(0, "ZZZ");
+      VXMmessageGrammar* pGroup = &Definition.messageGrammar();
+      for (unsigned i = 0; i < Shape.NestedGroups; ++i)
+         pGroup = pGroup->insertGroup("Group", 0xFFFFFFFF);
+      Engine.setLastMessageMatchesAll(true);
+      Engine.setRejectBadSegmentGrammarFlag(Shape.Strict);
+      const std::map<std::string, std::string> Documents = checkMessageAgainstSchemas(
+          Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r", Empty);
+      VXJparseState State(Engine);
+      for (const auto& [Encoding, Xml] : Documents)
       {
-         VXJxmlToHl7(State, COLstring(std::string_view(Xml)), Encoding == "Full Tree Validation");
+         SCOPED_TRACE(Encoding);
+         EXPECT_EQ(std::string::npos, Xml.find("<MSH")) << Xml;
+         // The table encodings read back the message that the message's table generates: none.
+         if (Encoding.compare(0, 5, "TABLE") == 0)
+            continue;
+         Engine.config().setXmlEncoder(Encoding.c_str());
+         std::string Refusal;
+         try
+         {
+            VXJxmlToHl7(State, COLstring(std::string_view(Xml)),
+                        Encoding == "Full Tree Validation");
+         }
+         catch (const COLerror& Error)
+         {
+            Refusal = Error.description().c_str();
+         }
+         EXPECT_NE(std::string::npos,
+                   Refusal.find("The XML holds no segment, so there is no message to write."))
+             << Refusal;
       }
-      catch (const COLerror& Error)
-      {
-         Refusal = Error.description().c_str();
-      }
-      EXPECT_NE(std::string::npos,
-                Refusal.find("The XML holds no segment, so there is no message to write."))
-          << Refusal;
    }
 }
 
