@@ -45,12 +45,13 @@ struct Baseline
    std::map<std::string, Kept> Roads;
 };
 
-// Every name an encoding goes by (the aliases map to these).
+// Every encoding a configuration can name (the aliases map to these). "EXPANDED 2.4" is none:
+// the setter refuses it, and a road under its name would take the previous encoding again.
 inline const std::vector<std::string>& encodings()
 {
    static const std::vector<std::string> Names = {
-       "STANDARD",          "EXPANDED",       "Full Tree Validation", "TABLE - Short Tags",
-       "TABLE - Long Tags", "STANDARD VER 2", "EXPANDED 2.4"};
+       "STANDARD",           "EXPANDED",          "Full Tree Validation",
+       "TABLE - Short Tags", "TABLE - Long Tags", "STANDARD VER 2"};
    return Names;
 }
 

@@ -971,6 +971,12 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * message can pass the size in the tree encodings (an ORU of about 50,000 OBX), and a message
  * definition whose groups nest about 250 deep the depth (each nested group adds a level or more;
  * "EXPANDED" writes no group elements); such a definition loads and parses as before.
+ * A message identified as a definition whose message grammar places no segment (it holds
+ * nothing, or only groups without segments) is written, in every encoding, as its message
+ * element without a segment (<Message></Message> when the grammar holds nothing), which its
+ * schemas accept, under strict grammar checking too: "EXPANDED", which otherwise writes every
+ * segment of the message, writes none either. The tree encodings refuse such a document when it
+ * is read back ("The XML holds no segment, so there is no message to write.", VXM_ERROR_GENERAL).
  *
  * Schemas. _VXMengineGenerateSchema writes the schema of every message definition for the XML
  * encoding that the current configuration names (_VXMconfigGetXmlEncoder): the encoding of

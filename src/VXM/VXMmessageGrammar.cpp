@@ -296,6 +296,18 @@ bool VXMmessageGrammar::containsOptional() const
    return false;
 }
 
+bool VXMmessageGrammar::containsSegment() const
+{
+   if (pMember->IsNode)
+      return true;
+   for (unsigned i = 0; i < countOfSubGrammar(); ++i)
+   {
+      if (subGrammar(i)->containsSegment())
+         return true;
+   }
+   return false;
+}
+
 void VXMmessageGrammar::setParent(VXMmessageGrammar* pNewParent, unsigned GrammarIndex)
 {
    VXMdefinitionChanged();

@@ -69,6 +69,9 @@ public:
    void setMessage(VXMmessageDefinitionInternal* pMessage);
    // True when this node or a node below it is flagged optional.
    bool containsOptional() const;
+   // True when this node is a segment node or has one below it: a group without one never
+   // holds anything of a message.
+   bool containsSegment() const;
    // Moves this node under NewParent at GrammarIndex (0xFFFFFFFF appends).
    void setParent(VXMmessageGrammar* pNewParent, unsigned GrammarIndex);
 

@@ -9,6 +9,7 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLiosFilter.h"
@@ -109,10 +110,19 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
       COL_PRE(pConfig != 0);
       if (pConfig->xsdSettings().xmlNamespace().size() > 0)
          M.Stream.addAttribute("xmlns", pConfig->xsdSettings().xmlNamespace().c_str());
-      M.Stream << XMLiosCloseTagNewline;
-      const bool HeaderFlag = pConfig->countOfHeaderFieldToSkip() > 2;
-      for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
-         M.writeSegment(Tree.constNode(i, 0), HeaderFlag);
+      // A grammar that places no segment (no items, or groups without segments) gives a
+      // message element without content, written without a line end inside it, as the other
+      // encodings write it: the schema declares no segment in the element, and the definition
+      // places none of the message's segments.
+      if (!MessageDefinition.messageGrammar().containsSegment())
+         M.Stream << XMLiosCloseTag;
+      else
+      {
+         M.Stream << XMLiosCloseTagNewline;
+         const bool HeaderFlag = pConfig->countOfHeaderFieldToSkip() > 2;
+         for (unsigned i = 0; i < Tree.countOfSubNode(); ++i)
+            M.writeSegment(Tree.constNode(i, 0), HeaderFlag);
+      }
       M.Stream << XMLiosOpenEndTag << MessageDefinition.name() << XMLiosCloseTagNewline;
       M.Stream << XMLiosFlush;
    }

@@ -11,6 +11,9 @@
 //   </PID>
 //
 // Segments stand at the left margin in message order, without groups. Lines end with CR LF.
+// A definition whose message grammar places no segment (no items, or groups without segments)
+// gives the message element without content (<Message></Message>), whatever segments the tree
+// holds, as its schema declares it.
 // Every value, field, component or sub-component, is written with its escape sequences resolved
 // (the header's encoding characters excepted): the reader escapes every value it reads, so the
 // message text comes back as it was.

@@ -129,8 +129,15 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
          M.Prefix += "_";
          M.Prefix += MessageDefinition.identValue(i);
       }
-      M.startTagLine(M.Prefix);
-      M.writeGroup(TypedTree, COLstring(), Root, *M.ListIndexGrammar, true);
+      // A grammar without items gives a message element without content, written without a
+      // line end inside it: its schemas declare the element empty.
+      if (Root.countOfSubGrammar() == 0)
+         M.startTag(M.Prefix);
+      else
+      {
+         M.startTagLine(M.Prefix);
+         M.writeGroup(TypedTree, COLstring(), Root, *M.ListIndexGrammar, true);
+      }
       M.endTagLine(M.Prefix);
    });
 }

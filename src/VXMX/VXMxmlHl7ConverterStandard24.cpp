@@ -91,7 +91,8 @@ private:
       {
          const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
          XMLschemaElement* pField;
-         if (pType == nullptr || pType->countOfField() == 1)
+         // A composite with one sub-field or none gives its field one value, read as text.
+         if (pType == nullptr || pType->countOfField() < 2)
             pField = new XMLschemaElement(numbered(SG.name(), i), &XMLschemaSimple::String, true);
          else
             pField = new XMLschemaElement(numbered(SG.name(), i), compositeType(*pType), true);

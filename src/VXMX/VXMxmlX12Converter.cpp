@@ -89,6 +89,10 @@ private:
          XMLschemaCollection* pType = new XMLschemaCollection;
          XMLschemaElement* pGroup = new XMLschemaElement(Names.name(GroupName), pType, false);
          groupOccurrence(G, *pGroup);
+         // A group without segments holds nothing of a message, so no element is written for
+         // it: optional even where strict grammar checking makes the group required.
+         if (!G.containsSegment())
+            pGroup->minOccurs = 0;
          C.addElement(pGroup);
          for (unsigned i = 0; i < G.countOfSubGrammar(); ++i)
             addGrammar(*G.subGrammar(i), *pType);

@@ -3,16 +3,20 @@
 // both layouts (one file for all messages, one file per message), the schema of the sample
 // definition and of a definition with nested composites, repeats, groups and zoned date-times
 // validates the XML of ADT, ORU, ORM and SIU messages. The TIBCO-style XSD is checked against
-// the "EXPANDED" XML it describes.
+// the "EXPANDED" XML it describes; the "EXPANDED 2.4" schema, an encoding without a writer,
+// against the segments of the "STANDARD VER 2" XML that stands in for it.
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLauto.h"
 #include "../../src/COL/COLostream.h"
 #include "../../src/COL/COLsinkString.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJtranslate.h"
+#include "../../src/VXJ/VXJxmlToHl7.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXX/VXXconverterNames.h"
@@ -25,9 +29,9 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,65 @@ struct Format
 };
 const Format Formats[] = {{0, ".xsd"}, {1, ".dtd"}, {2, ".xml"}};
 
+// The "EXPANDED 2.4" schema of every message definition of Engine, in schema format Format.
+std::string expanded24Schema(VXMengineInternal& Engine, unsigned Format)
+{
+   XMLschema Schema;
+   for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
+   {
+      COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
+      pConverter->setConfig(&Engine.config());
+      pConverter->addSchema(Engine, *Engine.message(i), Schema);
+   }
+   COLstring Text;
+   {
+      COLostream Out(Text);
+      XMLschemaFormatterFactory::formatter(Format).write(Schema, Out, XMLschemaNamespaceSettings());
+   }
+   return Text.c_str();
+}
+
+// "EXPANDED 2.4" has no writer, and no configuration names it: the "STANDARD VER 2" writer
+// stands in for it, as in the round-trip test, whose documents its reader reads. The two differ
+// in their message and group elements only, so every segment element of the "STANDARD VER 2"
+// XML of Messages validates against the global segment declarations of the "EXPANDED 2.4" XSD
+// and DTD of Engine; its XDR is well-formed.
+void checkExpanded24Segments(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
+{
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   Engine.config().setXmlEncoder("STANDARD VER 2");
+   // A segment element: a name without '.', its first child a field of that segment.
+   static const std::regex Segment(
+       "\\n( *)<([A-Za-z_][A-Za-z0-9_]*)>\\r?\\n *<\\2\\.[0-9][\\s\\S]*?\\n\\1</\\2>");
+   std::vector<std::string> Paths;
+   for (const std::string& Message : Messages)
+   {
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      for (std::sregex_iterator It(Xml.begin(), Xml.end(), Segment), End; It != End; ++It)
+      {
+         Paths.push_back(Folder.path() + "/segment" + std::to_string(Paths.size()) + ".xml");
+         VXJwriteFile(Paths.back(), (*It)[0].str().substr(1));
+      }
+   }
+   ASSERT_FALSE(Paths.empty());
+   for (const Format& F : Formats)
+   {
+      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
+      const std::string Schema = Folder.path() + "/expanded24" + F.Extension;
+      VXJwriteFile(Schema, expanded24Schema(Engine, F.Number));
+      std::vector<std::string> Arguments = {"--noout", Schema};
+      if (F.Number != 2)
+      {
+         Arguments = {"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema};
+         Arguments.insert(Arguments.end(), Paths.begin(), Paths.end());
+      }
+      std::string Report;
+      EXPECT_TRUE(VXJxmllint(Arguments, Report)) << Report;
+   }
+}
+
 // Validates each message of Messages, written in every encoding, against every schema of Engine.
 void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
 {
@@ -177,39 +240,7 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
          }
       }
    }
-   // "EXPANDED 2.4" writes no documents, and no configuration names it; its schema, built by
-   // its converter, is one that xmllint reads.
-   VXJwriteFile(Folder.path() + "/empty.xml", "<empty/>");
-   for (const Format& F : Formats)
-   {
-      SCOPED_TRACE(std::string("EXPANDED 2.4, ") + F.Extension);
-      XMLschema Schema;
-      for (unsigned i = 0; i < Engine.countOfMessage(); ++i)
-      {
-         COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName("EXPANDED 2.4"));
-         pConverter->setConfig(&Engine.config());
-         pConverter->addSchema(Engine, *Engine.message(i), Schema);
-      }
-      COLstring Text;
-      {
-         COLostream Out(Text);
-         XMLschemaFormatterFactory::formatter(F.Number).write(Schema, Out,
-                                                              XMLschemaNamespaceSettings());
-      }
-      const std::string Path = Folder.path() + "/expanded24" + F.Extension;
-      VXJwriteFile(Path, Text.c_str());
-      std::string Report;
-      if (F.Number == 2)
-         EXPECT_TRUE(VXJxmllint({"--noout", Path}, Report)) << Report;
-      else
-         VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Path,
-                     Folder.path() + "/empty.xml"},
-                    Report);
-      // The document is none of the schema's: only the schema itself must be sound.
-      EXPECT_EQ(std::string::npos, Report.find("failed to compile")) << Report;
-      EXPECT_EQ(std::string::npos, Report.find("Could not parse DTD")) << Report;
-      EXPECT_EQ(std::string::npos, Report.find("parser error")) << Report;
-   }
+   checkExpanded24Segments(Engine, Messages);
 
    // The TIBCO-style XSD describes the "EXPANDED" documents in its namespace.
    Engine.config().setXmlEncoder("EXPANDED");
@@ -321,23 +352,25 @@ TEST(VXJxmlSchemaValidation, NestedCompositesGroupsAndZonedDateTimes)
 
 namespace
 {
-// Writes Message in each of Encodings and validates it against the one-file XSD and DTD of
+// Writes Message in every encoding and validates it against the one-file XSD and DTD of
 // Engine's current configuration; the message definition it is identified as, when Expected
-// names one, must be that.
-void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Message,
-                                std::initializer_list<const char*> Encodings,
-                                int64_t Expected = -1)
+// names one, must be that. Returns the XML by encoding.
+std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal& Engine,
+                                                              const std::string& Message,
+                                                              int64_t Expected = -1)
 {
    Engine.config().setXmlSchemaSingleFile(true);
    VXJtempFolder Folder;
    VXJparseState State(Engine);
+   std::map<std::string, std::string> Documents;
    for (const char* Encoding : Encodings)
    {
       Engine.config().setXmlEncoder(Encoding);
       uint64_t Index = 0;
       const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
+      Documents[Encoding] = Xml;
       if (Expected >= 0)
-         ASSERT_EQ(static_cast<uint64_t>(Expected), Index) << Encoding;
+         EXPECT_EQ(static_cast<uint64_t>(Expected), Index) << Encoding;
       const std::string XmlPath = Folder.path() + "/message.xml";
       VXJwriteFile(XmlPath, Xml);
       for (const Format& F : {Formats[0], Formats[1]})
@@ -346,7 +379,9 @@ void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Me
          LEGvector<VXXschemaFile> Files;
          const std::string Schema = Folder.path() + "/all" + F.Extension;
          VXXgenerateSchemaFiles(Engine, F.Number, COLstring(Schema.c_str()), Files);
-         ASSERT_EQ(1, Files.size());
+         EXPECT_EQ(1, Files.size());
+         if (Files.size() != 1)
+            continue;
          VXJwriteFile(Schema, Files[0].text.c_str());
          std::string Report;
          EXPECT_TRUE(VXJxmllint({"--noout", F.Number == 0 ? "--schema" : "--dtdvalid", Schema,
@@ -355,41 +390,102 @@ void checkMessageAgainstSchemas(VXMengineInternal& Engine, const std::string& Me
              << Report << "\n" << Xml.substr(0, 600);
       }
    }
+   return Documents;
 }
 } // namespace
 
-// A message definition whose grammar holds nothing (a new one, here matching every message
-// the others do not): the XML of every encoding that writes the grammar's items has a message
-// element without content, which its XSD (of empty content) and DTD accept.
+// A message definition that places no segment (a new one, here matching every message the
+// others do not; "STANDARD" names its element after the identifier value): its grammar holds
+// nothing, or only a group without items, or, under strict grammar checking, a required group
+// that holds only a required group without items. Every encoding writes its message element
+// without a segment, "EXPANDED" too although the message it writes from holds segments, which
+// its XSD and DTD accept; and such a document holds no segment, so the tree readers refuse it.
 TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
 {
    if (!VXJhaveXmllint())
       GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
-   VXMengineInternal Engine;
-   VXMvmdFileLoad(Engine, SamplePath.c_str());
-   const unsigned Empty = Engine.addMessage();
-   Engine.setLastMessageMatchesAll(true);
-   checkMessageAgainstSchemas(
-       Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r",
-       {"STANDARD VER 2", "Full Tree Validation", "TABLE - Short Tags", "TABLE - Long Tags"},
-       Empty);
+   const struct
+   {
+      const char* Name;
+      unsigned NestedGroups;
+      bool Strict;
+   } Shapes[] = {{"no item", 0, false},
+                 {"a group without items", 1, false},
+                 {"a required group in a required group, strict", 2, true}};
+   for (const auto& Shape : Shapes)
+   {
+      SCOPED_TRACE(Shape.Name);
+      VXMengineInternal Engine;
+      VXMvmdFileLoad(Engine, SamplePath.c_str());
+      const unsigned Empty = Engine.addMessage();
+      VXMmessageDefinitionInternal& Definition = *Engine.message(Empty);
+      Definition.addIdentifier();
+      Definition.setIdentValue(0, "ZZZ");
+      VXMmessageGrammar* pGroup = &Definition.messageGrammar();
+      for (unsigned i = 0; i < Shape.NestedGroups; ++i)
+         pGroup = pGroup->insertGroup("Group", 0xFFFFFFFF);
+      Engine.setLastMessageMatchesAll(true);
+      Engine.setRejectBadSegmentGrammarFlag(Shape.Strict);
+      const std::map<std::string, std::string> Documents = checkMessageAgainstSchemas(
+          Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r", Empty);
+      VXJparseState State(Engine);
+      for (const auto& [Encoding, Xml] : Documents)
+      {
+         SCOPED_TRACE(Encoding);
+         EXPECT_EQ(std::string::npos, Xml.find("<MSH")) << Xml;
+         // The table encodings read back the message that the message's table generates: none.
+         if (Encoding.compare(0, 5, "TABLE") == 0)
+            continue;
+         Engine.config().setXmlEncoder(Encoding.c_str());
+         std::string Refusal;
+         try
+         {
+            VXJxmlToHl7(State, COLstring(std::string_view(Xml)),
+                        Encoding == "Full Tree Validation");
+         }
+         catch (const COLerror& Error)
+         {
+            Refusal = Error.description().c_str();
+         }
+         EXPECT_NE(std::string::npos,
+                   Refusal.find("The XML holds no segment, so there is no message to write."))
+             << Refusal;
+      }
+   }
 }
 
-// A composite without sub-fields is simple: a field of that type (here every field of ST,
-// MSH-1 and MSH-10 among them, whose only sub-field is removed) holds one value, which every
-// encoding writes as the field's text and its schemas describe as text. The schemas leave such a
-// field optional also where strict grammar checking makes it required.
+// A composite without sub-fields is simple: a field or sub-field of that type holds one value,
+// which every encoding writes as the field's text and its schemas describe as text. Typed so:
+// every field of ST (MSH-1 and MSH-10 among them) once ST's only sub-field is removed, and the
+// first sub-field of HD (MSH-3's) typed by a new composite without sub-fields. The schemas leave
+// such a field optional also where strict grammar checking makes it required.
 TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
 {
    if (!VXJhaveXmllint())
       GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
-   VXMengineInternal Engine;
-   VXMvmdFileLoad(Engine, SamplePath.c_str());
-   const int String = Engine.compositeByName("ST");
-   ASSERT_GE(String, 0);
-   Engine.composite(static_cast<unsigned>(String))->removeField(0);
-   Engine.setRejectBadSegmentGrammarFlag(true);
-   checkMessageAgainstSchemas(Engine, SampleMessages[1],
-                              {"STANDARD", "EXPANDED", "STANDARD VER 2", "Full Tree Validation",
-                               "TABLE - Short Tags", "TABLE - Long Tags"});
+   for (const bool SubField : {false, true})
+   {
+      SCOPED_TRACE(SubField ? "HD.1" : "fields of ST");
+      VXMengineInternal Engine;
+      VXMvmdFileLoad(Engine, SamplePath.c_str());
+      const int Typed = Engine.compositeByName(SubField ? "HD" : "ST");
+      ASSERT_GE(Typed, 0);
+      VXMcompositeGrammar& Composite = *Engine.composite(static_cast<unsigned>(Typed));
+      if (SubField)
+      {
+         VXMcompositeGrammar& Empty = *Engine.composite(Engine.addComposite());
+         while (Empty.countOfField() > 0)
+            Empty.removeField(0);
+         Composite.setFieldCompositeType(0, &Empty);
+      }
+      else
+         Composite.removeField(0);
+      Engine.setRejectBadSegmentGrammarFlag(true);
+      // MSH-3's HD.1 and MSH-10 of the message keep their values.
+      for (const auto& [Encoding, Xml] : checkMessageAgainstSchemas(Engine, SampleMessages[1]))
+         for (const char* Value : {">REGADT<", ">MSG00002<"})
+            EXPECT_NE(std::string::npos, Xml.find(Value)) << Encoding << ": " << Value;
+      checkExpanded24Segments(Engine, std::vector<std::string>(std::begin(SampleMessages),
+                                                               std::end(SampleMessages)));
+   }
 }

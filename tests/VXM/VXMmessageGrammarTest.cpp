@@ -162,6 +162,20 @@ TEST_F(GrammarFixture, ContainsOptional)
    EXPECT_TRUE(root().containsOptional());
 }
 
+TEST_F(GrammarFixture, ContainsSegment)
+{
+   EXPECT_FALSE(root().containsSegment());
+   VXMmessageGrammar* pGroup = root().insertGroup("G", 0xFFFFFFFFu);
+   VXMmessageGrammar* pDeep = pGroup->insertGroup("D", 0xFFFFFFFFu);
+   EXPECT_FALSE(root().containsSegment());
+   VXMmessageGrammar* pSegment = pDeep->insertSegmentNode(&PID, 0xFFFFFFFFu);
+   EXPECT_TRUE(pSegment->containsSegment());
+   EXPECT_TRUE(pGroup->containsSegment());
+   EXPECT_TRUE(root().containsSegment());
+   pDeep->removeSubGrammar(0);
+   EXPECT_FALSE(root().containsSegment());
+}
+
 TEST_F(GrammarFixture, RemoveMoveCompareAndCopy)
 {
    buildOrder();
