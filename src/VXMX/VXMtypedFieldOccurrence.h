@@ -3,8 +3,8 @@
 
 #include "../VXM/VXMcompositeGrammar.h"
 
-// A composite without sub-fields types nothing: a field of that type holds no value in the
-// typed tree, and the typed encodings write no element for it. Such an element is optional
+// A field typed by a composite without sub-fields holds one plain value, and the typed
+// encodings write its element only when the message gives it one. Such an element is optional
 // even where strict grammar checking (Strict) makes the field required. pType is the field's
 // composite, or null for a field of another type.
 inline unsigned VXMtypedFieldMinOccurs(bool Strict, bool Required, const VXMcompositeGrammar* pType)
