@@ -57,6 +57,11 @@ struct LANinterpreterState
 // lock already held by the thread itself (a thread that a script started).
 thread_local unsigned int LevelsOfThread = 0;
 thread_local bool EnteredHoldingGlobalLock = false;
+// Whether the calling thread's main-interpreter state was made on this thread. The interpreter
+// ties a thread to the first state made on it, and LANholdsGlobalLock asks that tie: a thread
+// must be tied to a state that no other thread makes current, which its own lock state is. A
+// state found under its id otherwise belongs to an ended thread that had the same id.
+thread_local bool HasOwnBaseThreadState = false;
 
 // Whether the calling thread holds the global lock: its thread state is the current one.
 bool LANholdsGlobalLock()
@@ -139,6 +144,7 @@ void LANstartLocked(LANinterpreterState& State)
       std::lock_guard<COLmutex> Guard(State.LockMutex);
       State.BaseThreadState[LANcurrentThreadId()] = pMain;
    }
+   HasOwnBaseThreadState = true;
    State.pMainThreadState.store(pMain, std::memory_order_release);
 }
 
@@ -224,6 +230,7 @@ void LANinterpreterLockAcquire()
    const unsigned long long Thread = LANcurrentThreadId();
    unsigned int OldDepth;
    PyThreadState* pBase = nullptr;
+   PyThreadState* pEndedThreads = nullptr;
    {
       std::lock_guard<COLmutex> Guard(State.LockMutex);
       unsigned int& Depth = State.LockDepth[Thread];
@@ -232,8 +239,16 @@ void LANinterpreterLockAcquire()
       if (OldDepth == 0)
       {
          PyThreadState*& pState = State.BaseThreadState[Thread];
-         if (!pState)
-            pState = PyThreadState_New(PyThreadState_GetInterpreter(State.pMainThreadState.load()));
+         if (!HasOwnBaseThreadState)
+         {
+            // Made here, before any engine state of this thread, so that the thread is tied
+            // to it. The main thread state stays whatever thread had it.
+            PyThreadState* pMain = State.pMainThreadState.load();
+            if (pState != pMain)
+               pEndedThreads = pState;
+            pState = PyThreadState_New(PyThreadState_GetInterpreter(pMain));
+            HasOwnBaseThreadState = true;
+         }
          pBase = pState;
       }
    }
@@ -245,7 +260,14 @@ void LANinterpreterLockAcquire()
    EnteredHoldingGlobalLock = LANholdsGlobalLock();
    // The table's mutex is free while the thread waits for the global lock.
    if (!EnteredHoldingGlobalLock)
+   {
       PyEval_RestoreThread(pBase);
+      if (pEndedThreads)
+      {
+         PyThreadState_Clear(pEndedThreads);
+         PyThreadState_Delete(pEndedThreads);
+      }
+   }
 }
 
 void LANinterpreterLockRelease()

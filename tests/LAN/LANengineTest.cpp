@@ -391,6 +391,34 @@ TEST(LANinterpreterLock, SecondThreadWaitsForTheLastRelease)
    EXPECT_TRUE(Entered.load());
 }
 
+// The interpreter ties a thread to the first thread state made on it, and the lock asks it
+// whether a thread entering already holds the global lock. A host thread is tied to its own
+// main-interpreter state, also when it has the id of an ended thread that used the lock: tied
+// to an engine's state instead, which another thread makes current while it ends a
+// sub-interpreter left to its threads, the thread would take itself for the lock's holder and
+// run scripts without the lock.
+TEST(LANinterpreterLock, EveryThreadIsTiedToItsOwnMainInterpreterState)
+{
+   LANinterpreterStart();
+   // The C library hands an ended thread's id on to the next thread it starts.
+   for (int Round = 0; Round < 3; ++Round)
+   {
+      PyInterpreterState* pTiedTo = nullptr;
+      PyInterpreterState* pMain = nullptr;
+      std::thread(
+          [&]
+          {
+             LANengine Engine;
+             LANengineLock Lock(Engine);
+             PyThreadState* pTied = PyGILState_GetThisThreadState();
+             pTiedTo = pTied ? PyThreadState_GetInterpreter(pTied) : nullptr;
+             pMain = PyInterpreterState_Main();
+          })
+          .join();
+      EXPECT_EQ(pMain, pTiedTo) << "round " << Round;
+   }
+}
+
 TEST(LANengine, ThreadsTakeTurnsOnOneEngine)
 {
    LANtestEngine E;
