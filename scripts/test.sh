@@ -53,10 +53,10 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
-  --target test_MT test_EVN test_IP test_TCP test_TRE test_LAG test_VXJ test_VXMI_threads \
+  --target test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG test_VXJ test_VXMI_threads \
   test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMW vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*'

@@ -179,10 +179,14 @@ TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
    LANscratchFolder Folder;
    LANstartedEngine E(Folder.libraryPath());
    ASSERT_TRUE(E.Started) << E.Error.c_str();
-   PyThreadState* pBefore = E.Engine.threadState();
+   // Sub-interpreters are told apart by their ids, which are never handed on; a new one may
+   // well get the address of the one ended before it.
+   auto subInterpreterId = [&]
+   { return PyInterpreterState_GetID(PyThreadState_GetInterpreter(E.Engine.threadState())); };
+   const int64_t Before = subInterpreterId();
    COLstring Error;
    ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
-   EXPECT_EQ(pBefore, E.Engine.threadState());
+   EXPECT_EQ(Before, subInterpreterId());
    // Setting the output stream leaves it fresh: the stream outlives a restart anyway.
    COLstring Other;
    COLostream OtherStream(Other);
@@ -191,7 +195,7 @@ TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
 
    E.Engine.execute("x = 1\n");
    ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
-   EXPECT_NE(pBefore, E.Engine.threadState());
+   EXPECT_NE(Before, subInterpreterId());
    E.Engine.execute("print('after')\n");
    EXPECT_STREQ("after\n", Other.c_str());
 }
