@@ -312,7 +312,7 @@ const char* name(Input& In)
        "1ABC",
        "A.B",
        "P'D",
-       "P\x01" "D",
+       "P\001D",
        "X N",
        "X\xe9",
        "P\xc3\xa4tient",
