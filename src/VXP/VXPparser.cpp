@@ -99,9 +99,6 @@ void VXPparser::readSeparatorsFromMessage(const COLstring& Message, SCCescaper& 
       EscapeChar = Message[static_cast<int32_t>(pConfig->escapeCharPosition())];
    SepChar = LEGrefVect<char>();
    RepChar = LEGrefVect<char>();
-   // Where each delimiter came from, in level order and the escape character last, for the
-   // check that no character stands for two of them.
-   LEGrefVect<VXPdelimiterSource> Sources;
    for (unsigned Level = 0; Level < pConfig->countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = pConfig->sepInfo(Level);
@@ -109,25 +106,55 @@ void VXPparser::readSeparatorsFromMessage(const COLstring& Message, SCCescaper& 
       SepChar.push_back(Info.SepCharPosition != VXMsepInfo::npos
                            ? Message[static_cast<int32_t>(Info.SepCharPosition)]
                            : Info.SepChar);
-      Sources.push_back({VXPdelimiterSource::Separator, Level, Info.SepCharPosition, SepChar[Level]});
       char Repeat = 0;
       if (Info.RepeatChar != 0)
          Repeat = Info.RepeatCharPosition != VXMsepInfo::npos
                      ? Message[static_cast<int32_t>(Info.RepeatCharPosition)]
                      : Info.RepeatChar;
       RepChar.push_back(Repeat);
-      Sources.push_back({VXPdelimiterSource::Repeat, Level, Info.RepeatCharPosition, Repeat});
    }
    PARSER_POST(SepChar.size() == RepChar.size(), "SepChar.size() == RepChar.size()");
    PARSER_POST(SepChar.size() == pConfig->countOfLevel(),
                "SepChar.size() == pConfig->countOfLevel()");
-   Sources.push_back({VXPdelimiterSource::Escape, 0, pConfig->escapeCharPosition(), EscapeChar});
-   // The scan would give such a character to one of its delimiters and read the other's
+   // The scan would give a character of two delimiters to one of them and read the other's
    // text wrongly: the message is refused, as parser version 2 refuses it.
-   const COLstring Repeated = VXPrepeatedDelimiterText(&Sources[0], Sources.size());
-   if (Repeated.size() != 0)
-      throw COLerror(Repeated, 0x80001201);
+   if (delimiterRepeated())
+      throwRepeatedDelimiter();
    Escaper.reconfigure(SepChar, RepChar, EscapeChar, *pConfig);
+}
+
+bool VXPparser::delimiterRepeated() const
+{
+   bool Seen[256] = {};
+   auto seenBefore = [&Seen](char C)
+   {
+      const unsigned char B = static_cast<unsigned char>(C);
+      if (B == 0)
+         return false;
+      const bool Before = Seen[B];
+      Seen[B] = true;
+      return Before;
+   };
+   bool Repeated = seenBefore(EscapeChar);
+   for (unsigned Level = 0; Level < SepChar.size(); ++Level)
+      Repeated = seenBefore(SepChar[Level]) | seenBefore(RepChar[Level]) | Repeated;
+   return Repeated;
+}
+
+void VXPparser::throwRepeatedDelimiter() const
+{
+   // Where each delimiter came from, in level order and the escape character last.
+   LEGrefVect<VXPdelimiterSource> Sources;
+   for (unsigned Level = 0; Level < SepChar.size(); ++Level)
+   {
+      const VXMsepInfo& Info = pConfig->sepInfo(Level);
+      Sources.push_back(
+          {VXPdelimiterSource::Separator, Level, Info.SepCharPosition, SepChar[Level]});
+      Sources.push_back(
+          {VXPdelimiterSource::Repeat, Level, Info.RepeatCharPosition, RepChar[Level]});
+   }
+   Sources.push_back({VXPdelimiterSource::Escape, 0, pConfig->escapeCharPosition(), EscapeChar});
+   throw COLerror(VXPrepeatedDelimiterText(&Sources[0], Sources.size()), 0x80001201);
 }
 
 void VXPparser::parse(const COLstring& Message, VXMuntypedMessageTree& Result, SCCescaper& Escaper)

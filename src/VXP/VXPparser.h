@@ -46,6 +46,10 @@ public:
 private:
    void useDefaultSeparators();
    void readSeparatorsFromMessage(const COLstring& Message, SCCescaper& Escaper);
+   // Whether one character stands for two of the delimiters read; checked without a text.
+   bool delimiterRepeated() const;
+   // Refuses the header naming the two delimiters (VXPrepeatedDelimiterText).
+   [[noreturn]] void throwRepeatedDelimiter() const;
    void holdBuffer(VXPmessageBuffer* pNewBuffer);
 
    LEGrefVect<char> SepChar;
