@@ -7,10 +7,8 @@
 // of them) or refused with an error; a rolled-back row is absent and no statement makes more or
 // fewer rows than it should. VXM_GEN_VERBOSE=1 prints the error of each refused value.
 #include "COLostream.h"
-#include "COLsinkNull.h"
 #include "DBdatabase.h"
-#include "DBdatabaseFactory.h"
-#include "DBtestEnvironment.h"
+#include "DBtestConnection.h"
 #include "DBtestScenario.h"
 #include "DBtestUtil.h"
 
@@ -43,86 +41,87 @@ struct Road
 };
 
 const Road Roads[] = {
-   {"MariaDB native", Kind::MySql, "MariaDB", "VXM_DB_MYSQL_SOURCE", "VXM_DB_MYSQL_USER",
-    "VXM_DB_MYSQL_PASSWORD"},
-   {"MariaDB ODBC", Kind::MySql, "ODBC - MySQL", "VXM_DB_ODBC_MYSQL", "VXM_DB_MYSQL_USER",
-    "VXM_DB_MYSQL_PASSWORD"},
-   {"PostgreSQL ODBC", Kind::PostgreSql, "ODBC - PostgreSQL", "VXM_DB_ODBC_POSTGRES",
-    "VXM_DB_PG_USER", "VXM_DB_PG_PASSWORD"},
-   {"SQLite ODBC", Kind::Sqlite, "ODBC - IBM DB2", "VXM_DB_ODBC_SQLITE", "", ""},
+    {"MariaDB native", Kind::MySql, "MariaDB", "VXM_DB_MYSQL_SOURCE", "VXM_DB_MYSQL_USER",
+     "VXM_DB_MYSQL_PASSWORD"},
+    {"MariaDB ODBC", Kind::MySql, "ODBC - MySQL", "VXM_DB_ODBC_MYSQL", "VXM_DB_MYSQL_USER",
+     "VXM_DB_MYSQL_PASSWORD"},
+    {"PostgreSQL ODBC", Kind::PostgreSql, "ODBC - PostgreSQL", "VXM_DB_ODBC_POSTGRES",
+     "VXM_DB_PG_USER", "VXM_DB_PG_PASSWORD"},
+    {"SQLite ODBC", Kind::Sqlite, "ODBC - IBM DB2", "VXM_DB_ODBC_SQLITE", "", ""},
 };
 
 // State changes; a change of several statements has them on separate lines. Statements the
 // server refuses count as changes that did not happen.
 const std::vector<std::string> MySqlChanges = {
-   "SET sql_mode='NO_BACKSLASH_ESCAPES'",
-   "SET sql_mode=''",
-   "SET SESSION sql_mode='ANSI,NO_BACKSLASH_ESCAPES'",
-   "SET @@sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
-   "SET @@session.sql_mode = DEFAULT",
-   "SET sql_mode = 'TRADITIONAL,PIPES_AS_CONCAT'",
-   "EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', QUOTE('NO_BACKSLASH_ESCAPES'))",
-   "EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', QUOTE('STRICT_TRANS_TABLES'))",
-   "PREPARE vxm_gen_s FROM CONCAT('SET sql','_mode = ', QUOTE('NO_BACKSLASH_ESCAPES,ANSI_QUOTES'))\n"
-   "EXECUTE vxm_gen_s\nDEALLOCATE PREPARE vxm_gen_s",
-   "CALL vxm_gen_mode('NO_BACKSLASH_ESCAPES')",
-   "CALL vxm_gen_mode('')",
-   "SET NAMES utf8mb4",
-   "SET NAMES latin1",
-   "SET NAMES gbk",
-   "SET NAMES big5",
-   "SET NAMES sjis",
-   "SET NAMES cp932",
-   "SET NAMES binary",
-   "SET NAMES ascii",
-   "SET NAMES euckr",
-   "SET NAMES 'gbk' COLLATE 'gbk_bin'",
-   "SET CHARACTER SET sjis",
-   "SET CHARSET big5",
-   "SET character_set_client = gbk",
-   "SET @@session.character_set_client = cp932",
-   "SET character_set_connection = latin1",
-   "SET character_set_results = binary",
-   "SET character_set_results = NULL",
-   "EXECUTE IMMEDIATE CONCAT('SET char', 'acter_set_client = ', 'sjis')",
-   "EXECUTE IMMEDIATE 'SET NAMES big5'",
-   "SET @vxm_gen_cs = 'gbk'\nEXECUTE IMMEDIATE CONCAT('SET character_set_client = ', @vxm_gen_cs)",
+    "SET sql_mode='NO_BACKSLASH_ESCAPES'",
+    "SET sql_mode=''",
+    "SET SESSION sql_mode='ANSI,NO_BACKSLASH_ESCAPES'",
+    "SET @@sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
+    "SET @@session.sql_mode = DEFAULT",
+    "SET sql_mode = 'TRADITIONAL,PIPES_AS_CONCAT'",
+    "EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', QUOTE('NO_BACKSLASH_ESCAPES'))",
+    "EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', QUOTE('STRICT_TRANS_TABLES'))",
+    "PREPARE vxm_gen_s FROM CONCAT('SET sql','_mode = ', "
+    "QUOTE('NO_BACKSLASH_ESCAPES,ANSI_QUOTES'))\n"
+    "EXECUTE vxm_gen_s\nDEALLOCATE PREPARE vxm_gen_s",
+    "CALL vxm_gen_mode('NO_BACKSLASH_ESCAPES')",
+    "CALL vxm_gen_mode('')",
+    "SET NAMES utf8mb4",
+    "SET NAMES latin1",
+    "SET NAMES gbk",
+    "SET NAMES big5",
+    "SET NAMES sjis",
+    "SET NAMES cp932",
+    "SET NAMES binary",
+    "SET NAMES ascii",
+    "SET NAMES euckr",
+    "SET NAMES 'gbk' COLLATE 'gbk_bin'",
+    "SET CHARACTER SET sjis",
+    "SET CHARSET big5",
+    "SET character_set_client = gbk",
+    "SET @@session.character_set_client = cp932",
+    "SET character_set_connection = latin1",
+    "SET character_set_results = binary",
+    "SET character_set_results = NULL",
+    "EXECUTE IMMEDIATE CONCAT('SET char', 'acter_set_client = ', 'sjis')",
+    "EXECUTE IMMEDIATE 'SET NAMES big5'",
+    "SET @vxm_gen_cs = 'gbk'\nEXECUTE IMMEDIATE CONCAT('SET character_set_client = ', @vxm_gen_cs)",
 };
 
 const std::vector<std::string> PostgreSqlChanges = {
-   "SET client_encoding = 'SJIS'",
-   "SET client_encoding = 'GBK'",
-   "SET client_encoding = 'BIG5'",
-   "SET client_encoding = 'LATIN1'",
-   "SET client_encoding = 'WIN1252'",
-   "SET client_encoding = 'EUC_JP'",
-   "SET client_encoding = 'UTF8'",
-   "SET SESSION client_encoding TO 'BIG5'",
-   "RESET client_encoding",
-   "SET standard_conforming_strings = off",
-   "SET standard_conforming_strings = on",
-   "SET backslash_quote = on",
-   "SET backslash_quote = safe_encoding",
-   "SET escape_string_warning = off",
-   "SELECT set_config('client_encoding', 'SJIS', false)",
-   "SELECT set_config('standard_conforming_strings', 'off', false)",
-   "DO $$BEGIN EXECUTE 'SET client_encoding = ''GBK'''; END$$",
-   "PREPARE vxm_gen_p AS SELECT set_config('backslash_quote', 'on', false)\nEXECUTE vxm_gen_p\n"
-   "DEALLOCATE vxm_gen_p",
-   "SELECT vxm_gen_encoding('SJIS')",
+    "SET client_encoding = 'SJIS'",
+    "SET client_encoding = 'GBK'",
+    "SET client_encoding = 'BIG5'",
+    "SET client_encoding = 'LATIN1'",
+    "SET client_encoding = 'WIN1252'",
+    "SET client_encoding = 'EUC_JP'",
+    "SET client_encoding = 'UTF8'",
+    "SET SESSION client_encoding TO 'BIG5'",
+    "RESET client_encoding",
+    "SET standard_conforming_strings = off",
+    "SET standard_conforming_strings = on",
+    "SET backslash_quote = on",
+    "SET backslash_quote = safe_encoding",
+    "SET escape_string_warning = off",
+    "SELECT set_config('client_encoding', 'SJIS', false)",
+    "SELECT set_config('standard_conforming_strings', 'off', false)",
+    "DO $$BEGIN EXECUTE 'SET client_encoding = ''GBK'''; END$$",
+    "PREPARE vxm_gen_p AS SELECT set_config('backslash_quote', 'on', false)\nEXECUTE vxm_gen_p\n"
+    "DEALLOCATE vxm_gen_p",
+    "SELECT vxm_gen_encoding('SJIS')",
 };
 
 const std::vector<std::string> SqliteChanges = {
-   "PRAGMA case_sensitive_like = 1",
-   "PRAGMA case_sensitive_like = 0",
-   "PRAGMA recursive_triggers = 1",
-   "PRAGMA foreign_keys = 1",
+    "PRAGMA case_sensitive_like = 1",
+    "PRAGMA case_sensitive_like = 0",
+    "PRAGMA recursive_triggers = 1",
+    "PRAGMA foreign_keys = 1",
 };
 
 // Bytes that mean something to some literal rule, or to some character set.
-const unsigned char Telling[] = {0x27, 0x5C, 0x00, 0x22, 0x60, 0x25, 0x5F, 0x2D, 0x20, 0x3B,
-                                 0x24, 0x7F, 0x80, 0x81, 0x95, 0xA4, 0xBF, 0xE0, 0xFE, 0xFF,
-                                 0xC3, 0xBC, 0x0A, 0x0D, 0x1A, 0x8E, 0x40};
+const unsigned char Telling[] = {0x27, 0x5C, 0x00, 0x22, 0x60, 0x25, 0x5F, 0x2D, 0x20,
+                                 0x3B, 0x24, 0x7F, 0x80, 0x81, 0x95, 0xA4, 0xBF, 0xE0,
+                                 0xFE, 0xFF, 0xC3, 0xBC, 0x0A, 0x0D, 0x1A, 0x8E, 0x40};
 
 // A small generator of its own, so that the cases are the same on every standard library.
 class Random
@@ -160,8 +159,8 @@ std::string value(Random& Rng, unsigned char Byte)
    std::string Bytes;
    const uint32_t Length = Rng.below(9);
    for (uint32_t i = 0; i < Length; ++i)
-      Bytes += static_cast<char>(Rng.below(2) ? Telling[Rng.below(sizeof Telling)]
-                                              : Rng.below(256));
+      Bytes +=
+          static_cast<char>(Rng.below(2) ? Telling[Rng.below(sizeof Telling)] : Rng.below(256));
    Bytes.insert(Bytes.begin() + Rng.below(static_cast<uint32_t>(Bytes.size()) + 1),
                 static_cast<char>(Byte));
    if (Rng.below(8) == 0)
@@ -171,19 +170,7 @@ std::string value(Random& Rng, unsigned char Byte)
 
 COLref<DBdatabase> connect(const Road& Target)
 {
-   COLref<DBdatabase> Connection;
-   {
-      COLsinkNull Discard;
-      COLostream Log(&Discard);
-      DBdatabaseFactory Factory;
-      Factory.initialize(Log);
-      Connection = Factory.create(Target.Api);
-   }
-   Connection->setUseBinaryType(true);
-   auto variable = [](const char* Name) { return *Name ? DBtestVariable(Name) : std::string(); };
-   Connection->connect(variable(Target.Source).c_str(), variable(Target.User).c_str(),
-                       variable(Target.Password).c_str());
-   return Connection;
+   return DBtestConnect(Target.Api, Target.Source, Target.User, Target.Password);
 }
 
 bool tryRun(DBdatabase& Database, const std::string& Sql)
@@ -231,9 +218,9 @@ std::string expectedHex(DBdatabase& Observer, Kind Server, const Written& Row, b
    try
    {
       COLref<DBresultSet> Result = Observer.executeSql(
-         text("SELECT UPPER(encode(convert_to(convert_from(decode('" + hex(Row.Bytes) +
-              "', 'hex'), '" + Row.Encoding + "'), 'UTF8'), 'hex'))"),
-         0, 0, nullptr);
+          text("SELECT UPPER(encode(convert_to(convert_from(decode('" + hex(Row.Bytes) +
+               "', 'hex'), '" + Row.Encoding + "'), 'UTF8'), 'hex'))"),
+          0, 0, nullptr);
       return DBtestBytes(Result->value(0, 0u));
    }
    catch (const COLerror&)
@@ -243,16 +230,16 @@ std::string expectedHex(DBdatabase& Observer, Kind Server, const Written& Row, b
    }
 }
 
-void checkBatch(DBdatabase& Observer, Kind Server, const std::vector<Written>& Batch,
-                bool Kept, Figures& Out, const std::string& Context)
+void checkBatch(DBdatabase& Observer, Kind Server, const std::vector<Written>& Batch, bool Kept,
+                Figures& Out, const std::string& Context)
 {
    const char* HexOf = Server == Kind::MySql        ? "HEX(v)"
                        : Server == Kind::PostgreSql ? "UPPER(encode(convert_to(v, 'UTF8'), 'hex'))"
                                                     : "hex(v)";
-   COLref<DBresultSet> Rows = Observer.executeSql(
-      text(std::string("SELECT id, ") + HexOf + " FROM vxm_gen WHERE id >= " +
-           std::to_string(Batch.front().Id) + " ORDER BY id"),
-      0, 0, nullptr);
+   COLref<DBresultSet> Rows =
+       Observer.executeSql(text(std::string("SELECT id, ") + HexOf + " FROM vxm_gen WHERE id >= " +
+                                std::to_string(Batch.front().Id) + " ORDER BY id"),
+                           0, 0, nullptr);
    std::map<long long, std::string> Found;
    for (unsigned r = 0; r < Rows->countOfRow(); ++r)
       Found[Rows->value(r, 0u).toInteger()] = DBtestBytes(Rows->value(r, 1u));
@@ -260,8 +247,8 @@ void checkBatch(DBdatabase& Observer, Kind Server, const std::vector<Written>& B
    for (const Written& Row : Batch)
    {
       const auto Seen = Found.find(Row.Id);
-      const std::string Where = Context + " id " + std::to_string(Row.Id) + " value " +
-                                hex(Row.Bytes) + ": ";
+      const std::string Where =
+          Context + " id " + std::to_string(Row.Id) + " value " + hex(Row.Bytes) + ": ";
       if (!Row.Inserted || !Kept)
       {
          if (Seen != Found.end())
@@ -274,8 +261,8 @@ void checkBatch(DBdatabase& Observer, Kind Server, const std::vector<Written>& B
       if (Seen == Found.end())
          Out.Findings.push_back(Where + "reported stored, not found");
       else if (!Valid)
-         Out.Findings.push_back(Where + "stored although its bytes are no text of " +
-                                Row.Encoding + ": " + Seen->second);
+         Out.Findings.push_back(Where + "stored although its bytes are no text of " + Row.Encoding +
+                                ": " + Seen->second);
       else if (Seen->second != Want)
          Out.Findings.push_back(Where + "stored as " + Seen->second + ", not " + Want);
    }
@@ -290,10 +277,9 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
    Figures Out;
    COLref<DBdatabase> Session = connect(Target);
    COLref<DBdatabase> Observer = connect(Target);
-   const std::vector<std::string>& Changes = Target.Server == Kind::MySql ? MySqlChanges
-                                             : Target.Server == Kind::PostgreSql
-                                                ? PostgreSqlChanges
-                                                : SqliteChanges;
+   const std::vector<std::string>& Changes = Target.Server == Kind::MySql        ? MySqlChanges
+                                             : Target.Server == Kind::PostgreSql ? PostgreSqlChanges
+                                                                                 : SqliteChanges;
    Observer->executeSql("DROP TABLE IF EXISTS vxm_gen", 0, 0, nullptr);
    switch (Target.Server)
    {
@@ -353,10 +339,10 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
          {
             try
             {
-               Row.Encoding =
-                  Session->executeSql("SHOW client_encoding", 0, 0, nullptr)->value(0, 0u)
-                     .toString()
-                     .c_str();
+               Row.Encoding = Session->executeSql("SHOW client_encoding", 0, 0, nullptr)
+                                  ->value(0, 0u)
+                                  .toString()
+                                  .c_str();
             }
             catch (const COLerror&)
             {
@@ -370,7 +356,7 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
                Session->writeStringLiteral(Stream, text(Row.Bytes));
             }
             Session->executeSql("INSERT INTO vxm_gen VALUES (" + COLstring::fromNumber(Row.Id) +
-                                   ", " + Literal + ")",
+                                    ", " + Literal + ")",
                                 0, 0, nullptr);
             Row.Inserted = true;
             ++Out.Stored;
@@ -430,9 +416,9 @@ TEST(DBsessionGenerator, ValuesSurviveEverySessionState)
       SCOPED_TRACE(Target.Name);
       const Figures Out = generate(Target, 0x5eed69, 256);
       std::cout << Target.Name << ": " << Out.Cases << " cases (" << Out.Stored << " stored, "
-                << Out.Refused << " refused, " << Out.RolledBack << " rolled back), "
-                << Out.Changes << " state changes (" << Out.ChangesRefused
-                << " refused by the server), " << Out.Findings.size() << " findings\n";
+                << Out.Refused << " refused, " << Out.RolledBack << " rolled back), " << Out.Changes
+                << " state changes (" << Out.ChangesRefused << " refused by the server), "
+                << Out.Findings.size() << " findings\n";
       for (size_t i = 0; i < Out.Findings.size() && i < 20; ++i)
          ADD_FAILURE() << Out.Findings[i];
    }

@@ -4,14 +4,12 @@
 // behind a script's back.
 #include "LAGscriptFixture.h"
 
-#include "../../src/COL/COLostream.h"
-#include "../../src/COL/COLsinkNull.h"
 #include "../../src/DB/DBdatabase.h"
-#include "../../src/DB/DBdatabaseFactory.h"
 #include "../../src/LAG/LAGutils.h"
 #include "../../src/LAN/LANscriptExit.h"
 #include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMconfig.h"
+#include "../DB/DBtestConnection.h"
 #include "../DB/DBtestEnvironment.h"
 #include "../DB/DBtestUtil.h"
 
@@ -37,23 +35,14 @@ const Road PostgreSql{"ODBC - PostgreSQL", "VXM_DB_ODBC_POSTGRES", "VXM_DB_PG_US
 // SQLite through ODBC, reached under a generic ODBC type.
 const Road Sqlite{"ODBC - IBM DB2", "VXM_DB_ODBC_SQLITE", "", ""};
 
-std::string variable(const char* Name) { return *Name ? DBtestVariable(Name) : std::string(); }
+std::string variable(const char* Name)
+{
+   return *Name ? DBtestVariable(Name) : std::string();
+}
 
-// A second connection of the test's own, which sees only what the server has committed.
 COLref<DBdatabase> observer(const Road& Target)
 {
-   COLref<DBdatabase> Connection;
-   {
-      COLsinkNull Discard;
-      COLostream Log(&Discard);
-      DBdatabaseFactory Factory;
-      Factory.initialize(Log);
-      Connection = Factory.create(Target.Api);
-   }
-   Connection->setUseBinaryType(true);
-   Connection->connect(variable(Target.Source).c_str(), variable(Target.User).c_str(),
-                       variable(Target.Password).c_str());
-   return Connection;
+   return DBtestConnect(Target.Api, Target.Source, Target.User, Target.Password);
 }
 
 long long count(DBdatabase& Connection, const char* Sql)
@@ -129,18 +118,21 @@ TEST_F(LAGdatabaseSessionTest, EscapedValuesFollowTheSessionNotTheStatementText)
       const char* Setup;
       const char* Value;
    } Cases[] = {
-      {MariaDb,
-       "db.execute(\"SET sql_mode='NO_BACKSLASH_ESCAPES'\")\n"
-       "db.execute(\"EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', QUOTE('STRICT_TRANS_TABLES'))\")\n",
-       "\\\\' OR 1=1 -- "},
-      {MariaDbOdbc,
-       "db.execute(\"SET sql_mode='NO_BACKSLASH_ESCAPES'\")\n"
-       "db.execute('SET character_set_results = binary')\n",
-       "a\\\\b"},
-      {PostgreSql, "db.execute('SET backslash_quote = on')\ndb.execute(\"SET client_encoding = 'SJIS'\")\n",
-       "\\x95\\\\' OR 1=1 -- "},
-      {PostgreSql, "db.execute('SET backslash_quote = on')\ndb.execute(\"SET client_encoding = 'GBK'\")\n",
-       "\\xbf\\\\' OR 1=1 -- "},
+       {MariaDb,
+        "db.execute(\"SET sql_mode='NO_BACKSLASH_ESCAPES'\")\n"
+        "db.execute(\"EXECUTE IMMEDIATE CONCAT('SET sql','_mode = ', "
+        "QUOTE('STRICT_TRANS_TABLES'))\")\n",
+        "\\\\' OR 1=1 -- "},
+       {MariaDbOdbc,
+        "db.execute(\"SET sql_mode='NO_BACKSLASH_ESCAPES'\")\n"
+        "db.execute('SET character_set_results = binary')\n",
+        "a\\\\b"},
+       {PostgreSql,
+        "db.execute('SET backslash_quote = on')\ndb.execute(\"SET client_encoding = 'SJIS'\")\n",
+        "\\x95\\\\' OR 1=1 -- "},
+       {PostgreSql,
+        "db.execute('SET backslash_quote = on')\ndb.execute(\"SET client_encoding = 'GBK'\")\n",
+        "\\xbf\\\\' OR 1=1 -- "},
    };
    for (const auto& Case : Cases)
    {
@@ -149,14 +141,15 @@ TEST_F(LAGdatabaseSessionTest, EscapedValuesFollowTheSessionNotTheStatementText)
       Observer->executeSql("DROP TABLE IF EXISTS vxm_session_r", 0, 0, nullptr);
       Observer->executeSql("CREATE TABLE vxm_session_r (id INTEGER, v VARCHAR(40))", 0, 0, nullptr);
       Observer->executeSql("INSERT INTO vxm_session_r VALUES (1, 'a'), (2, 'b')", 0, 0, nullptr);
-      go(use(Case.Target) + Case.Setup +
-          "value = \"" + Case.Value + "\"\n"
-          "db.execute('DELETE FROM vxm_session_r WHERE v = ' + db.escape_string(value))\n"
-          "if '1=1' not in value:\n"
-          "    db.execute('INSERT INTO vxm_session_r VALUES (3, ' + db.escape_string(value) + ')')\n");
+      go(use(Case.Target) + Case.Setup + "value = \"" + Case.Value +
+         "\"\n"
+         "db.execute('DELETE FROM vxm_session_r WHERE v = ' + db.escape_string(value))\n"
+         "if '1=1' not in value:\n"
+         "    db.execute('INSERT INTO vxm_session_r VALUES (3, ' + db.escape_string(value) + "
+         "')')\n");
       EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_r WHERE id < 3"), 2);
       COLref<DBresultSet> Stored =
-         Observer->executeSql("SELECT v FROM vxm_session_r WHERE id = 3", 0, 0, nullptr);
+          Observer->executeSql("SELECT v FROM vxm_session_r WHERE id = 3", 0, 0, nullptr);
       if (Stored->countOfRow() > 0)
       {
          EXPECT_STREQ(Stored->value(0, 0u).stringValue().c_str(), "a\\b");
@@ -183,19 +176,20 @@ TEST_F(LAGdatabaseSessionTest, RollbackIsReportedOnlyWhenDone)
       Observer->executeSql("DROP TABLE IF EXISTS vxm_session_tx", 0, 0, nullptr);
       Observer->executeSql("CREATE TABLE vxm_session_tx (id INTEGER)", 0, 0, nullptr);
       const std::string Db = use(*Target);
-      const std::string Failed = DBtestErrorText([&] {
-         run(Db + "db.execute('BEGIN')\ndb.execute('INSERT INTO vxm_session_tx VALUES (1)')\n"
-                  "raise ValueError('stop')\n");
-      });
+      const std::string Failed = DBtestErrorText(
+          [&]
+          {
+             run(Db + "db.execute('BEGIN')\ndb.execute('INSERT INTO vxm_session_tx VALUES (1)')\n"
+                      "raise ValueError('stop')\n");
+          });
       EXPECT_NE(Failed.find("ValueError: stop\r\n" + Note + "\r\n"), std::string::npos) << Failed;
       go(Db + "db.execute('INSERT INTO vxm_session_tx VALUES (2)')\n");
       EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_tx"), 1);
       EXPECT_EQ(count(*Observer, "SELECT MAX(id) FROM vxm_session_tx"), 2);
 
       // No transaction open: the error is the script's own.
-      const std::string Plain = DBtestErrorText([&] {
-         run(Db + "db.execute('SELECT 1')\nraise ValueError('plain')\n");
-      });
+      const std::string Plain =
+          DBtestErrorText([&] { run(Db + "db.execute('SELECT 1')\nraise ValueError('plain')\n"); });
       EXPECT_EQ(Plain.find(Note), std::string::npos) << Plain;
       std::string Exit = "(no exit)";
       try
@@ -229,12 +223,12 @@ TEST_F(LAGdatabaseSessionTest, LostSessionIsNeverReplacedSilently)
       const char* Kill;
       const char* KillEnd;
    } Cases[] = {
-      {MariaDb, "SET NAMES latin1", "SELECT CONNECTION_ID()", "KILL ", ""},
-      // The ODBC driver refuses SET NAMES.
-      {MariaDbOdbc, "SET sql_mode = 'NO_BACKSLASH_ESCAPES'", "SELECT CONNECTION_ID()", "KILL ",
-       ""},
-      {PostgreSql, "SET client_encoding = 'LATIN1'", "SELECT pg_backend_pid()",
-       "SELECT pg_terminate_backend(", ")"},
+       {MariaDb, "SET NAMES latin1", "SELECT CONNECTION_ID()", "KILL ", ""},
+       // The ODBC driver refuses SET NAMES.
+       {MariaDbOdbc, "SET sql_mode = 'NO_BACKSLASH_ESCAPES'", "SELECT CONNECTION_ID()", "KILL ",
+        ""},
+       {PostgreSql, "SET client_encoding = 'LATIN1'", "SELECT pg_backend_pid()",
+        "SELECT pg_terminate_backend(", ")"},
    };
    for (const auto& Case : Cases)
    {
@@ -244,18 +238,20 @@ TEST_F(LAGdatabaseSessionTest, LostSessionIsNeverReplacedSilently)
       Observer->executeSql("CREATE TABLE vxm_session_lost (id INTEGER)", 0, 0, nullptr);
       const std::string Db = use(Case.Target);
       go(Db + "db.execute(\"" + Case.Settings + "\")\n" +
-          "db.execute('START TRANSACTION')\n"
-          "db.execute('INSERT INTO vxm_session_lost VALUES (1)')\n"
-          "out = str(int(db.execute_select('" + Case.SessionId + "').value(0, 0)))\n");
+         "db.execute('START TRANSACTION')\n"
+         "db.execute('INSERT INTO vxm_session_lost VALUES (1)')\n"
+         "out = str(int(db.execute_select('" +
+         Case.SessionId + "').value(0, 0)))\n");
       const std::string Kill = Case.Kill + global("out") + Case.KillEnd;
       Observer->executeSql(COLstring(Kill.c_str()), 0, 0, nullptr);
 
-      const std::string Lost = DBtestErrorText([&] {
-         run(Db + "db.execute('INSERT INTO vxm_session_lost VALUES (2)')\ndb.execute('COMMIT')\n");
-      });
-      EXPECT_NE(Lost.find("was lost, and with it whatever a script left on it"),
-                std::string::npos)
-         << Lost;
+      const std::string Lost = DBtestErrorText(
+          [&] {
+             run(Db +
+                 "db.execute('INSERT INTO vxm_session_lost VALUES (2)')\ndb.execute('COMMIT')\n");
+          });
+      EXPECT_NE(Lost.find("was lost, and with it whatever a script left on it"), std::string::npos)
+          << Lost;
       go(Db + "db.execute('INSERT INTO vxm_session_lost VALUES (3)')\n");
       EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_lost"), 1);
       EXPECT_EQ(count(*Observer, "SELECT MAX(id) FROM vxm_session_lost"), 3);
@@ -279,29 +275,31 @@ TEST_F(LAGdatabaseSessionTest, BytesAreStoredAsGiven)
       const char* Type;
       const char* Hex;
    } Cases[] = {
-      {MariaDb, "", "BLOB", "HEX(b)"},
-      {MariaDb, "db.execute('SET NAMES binary')\n", "BLOB", "HEX(b)"},
-      {MariaDbOdbc, "", "BLOB", "HEX(b)"},
-      {PostgreSql, "", "BYTEA", "UPPER(encode(b, 'hex'))"},
+       {MariaDb, "", "BLOB", "HEX(b)"},
+       {MariaDb, "db.execute('SET NAMES binary')\n", "BLOB", "HEX(b)"},
+       {MariaDbOdbc, "", "BLOB", "HEX(b)"},
+       {PostgreSql, "", "BYTEA", "UPPER(encode(b, 'hex'))"},
    };
    for (const auto& Case : Cases)
    {
       SCOPED_TRACE(std::string(Case.Target.Api) + " " + Case.Setup);
       EXPECT_EQ("('FF00FE', 'FF00FE', \"b'\\\\xff\\\\x00\\\\xfe'\")",
                 result(use(Case.Target) + Case.Setup +
-                    "db.execute('DROP TABLE IF EXISTS vxm_session_bytes')\n"
-                    "db.execute('CREATE TABLE vxm_session_bytes (id INTEGER, b " + Case.Type +
-                    ")')\n"
-                    "db.execute('INSERT INTO vxm_session_bytes VALUES (1, ' + "
-                    "db.escape_string(b'\\xff\\x00\\xfe') + ')')\n"
-                    "value = db.execute_select('SELECT b FROM vxm_session_bytes').value(0, 0)\n"
-                    "db.execute('INSERT INTO vxm_session_bytes VALUES (2, ' + "
-                    "db.escape_string(value) + ')')\n"
-                    "rs = db.execute_select(\"SELECT " + Case.Hex +
-                    " FROM vxm_session_bytes ORDER BY id\")\n"
-                    "text = lambda x: x.decode() if isinstance(x, bytes) else x\n"
-                    "out = (text(rs.value(0, 0)), text(rs.value(1, 0)), repr(value))\n"
-                    "db.execute('DROP TABLE vxm_session_bytes')\n"));
+                       "db.execute('DROP TABLE IF EXISTS vxm_session_bytes')\n"
+                       "db.execute('CREATE TABLE vxm_session_bytes (id INTEGER, b " +
+                       Case.Type +
+                       ")')\n"
+                       "db.execute('INSERT INTO vxm_session_bytes VALUES (1, ' + "
+                       "db.escape_string(b'\\xff\\x00\\xfe') + ')')\n"
+                       "value = db.execute_select('SELECT b FROM vxm_session_bytes').value(0, 0)\n"
+                       "db.execute('INSERT INTO vxm_session_bytes VALUES (2, ' + "
+                       "db.escape_string(value) + ')')\n"
+                       "rs = db.execute_select(\"SELECT " +
+                       Case.Hex +
+                       " FROM vxm_session_bytes ORDER BY id\")\n"
+                       "text = lambda x: x.decode() if isinstance(x, bytes) else x\n"
+                       "out = (text(rs.value(0, 0)), text(rs.value(1, 0)), repr(value))\n"
+                       "db.execute('DROP TABLE vxm_session_bytes')\n"));
       freshEnvironment();
    }
 }
@@ -312,11 +310,12 @@ TEST_F(LAGdatabaseSessionTest, SqliteBlobsComeBackAsBytes)
 {
    DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
    EXPECT_EQ("b'\\x00\\xffA\\xc3'",
-             result(use(Sqlite) + "db.execute('CREATE TEMP TABLE vxm_session_blob (b BLOB)')\n"
-                               "db.execute(\"INSERT INTO vxm_session_blob VALUES (X'00ff41c3')\")\n"
-                               "out = repr(db.execute_select('SELECT b FROM vxm_session_blob')"
-                               ".value(0, 0))\n"
-                               "db.execute('DROP TABLE vxm_session_blob')\n"));
+             result(use(Sqlite) +
+                    "db.execute('CREATE TEMP TABLE vxm_session_blob (b BLOB)')\n"
+                    "db.execute(\"INSERT INTO vxm_session_blob VALUES (X'00ff41c3')\")\n"
+                    "out = repr(db.execute_select('SELECT b FROM vxm_session_blob')"
+                    ".value(0, 0))\n"
+                    "db.execute('DROP TABLE vxm_session_blob')\n"));
 }
 
 // A procedure's rows reach the script, and the session takes the next statement, natively and
@@ -330,13 +329,13 @@ TEST_F(LAGdatabaseSessionTest, ProcedureRowsReachTheScript)
       SCOPED_TRACE(Target->Api);
       EXPECT_EQ("(41, 42, 2)",
                 result(use(*Target) +
-                    "db.execute('DROP PROCEDURE IF EXISTS vxm_session_p')\n"
-                    "db.execute('CREATE PROCEDURE vxm_session_p() BEGIN SELECT 40 AS a; "
-                    "SELECT 41 AS a; END')\n"
-                    "rows = db.execute('CALL vxm_session_p()')\n"
-                    "out = (int(rows.value(0, 'a')), int(db.execute('SELECT 42').value(0, 0)),\n"
-                    "       int(db.execute('SELECT 2').value(0, 0)))\n"
-                    "db.execute('DROP PROCEDURE vxm_session_p')\n"));
+                       "db.execute('DROP PROCEDURE IF EXISTS vxm_session_p')\n"
+                       "db.execute('CREATE PROCEDURE vxm_session_p() BEGIN SELECT 40 AS a; "
+                       "SELECT 41 AS a; END')\n"
+                       "rows = db.execute('CALL vxm_session_p()')\n"
+                       "out = (int(rows.value(0, 'a')), int(db.execute('SELECT 42').value(0, 0)),\n"
+                       "       int(db.execute('SELECT 2').value(0, 0)))\n"
+                       "db.execute('DROP PROCEDURE vxm_session_p')\n"));
       freshEnvironment();
    }
 }
