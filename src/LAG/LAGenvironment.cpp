@@ -424,7 +424,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    return Connection.get();
 }
 
-COLstring LAGenvironment::rollBackDatabases()
+COLstring LAGenvironment::rollBackDatabases(bool ReportLoss)
 {
    bool RolledBack = false;
    COLstring Lost;
@@ -441,7 +441,19 @@ COLstring LAGenvironment::rollBackDatabases()
       catch (const COLerror&)
       {
       }
-      // Lost, or the rollback failed: the server ends the transaction with the session.
+      // Lost, or the rollback failed: the server ends the transaction with the session. A loss
+      // that is not reported here stays marked, for the next request to report.
+      if (Connection->carriesCallerState() && !ReportLoss)
+      {
+         try
+         {
+            Connection->disconnect();
+         }
+         catch (const COLerror&)
+         {
+         }
+         continue;
+      }
       if (Connection->carriesCallerState())
          Lost += lostSessionText(*Connection) + "\r\n";
       forgetSession(*Connection);

@@ -127,9 +127,11 @@ public:
    // Rolls back on every cached connection the transaction a failed script may have left
    // open, so that later scripts do not write into it; a connection that is lost or whose
    // rollback fails is closed (the server then rolls back). Gives the lines that say so for
-   // the script's error: the rollback line only when a transaction was open, and a line for
-   // each lost connection that held a script's statements. Called without the interpreter lock.
-   COLstring rollBackDatabases();
+   // the script's error: the rollback line only when a transaction was open, and, with
+   // ReportLoss, a line for each lost connection that held a script's statements (without it,
+   // the next request for that connection reports the loss). Called without the interpreter
+   // lock.
+   COLstring rollBackDatabases(bool ReportLoss = false);
 
 private:
    LAGenvironmentPrivate* pMember;

@@ -123,7 +123,7 @@ void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& En
       COLstring Note;
       {
          LANallowThreadsScope Unlocked;
-         Note = Environment.rollBackDatabases();
+         Note = Environment.rollBackDatabases(true);
       }
       if (Note.size() == 0)
          throw;

@@ -2,10 +2,11 @@
 // the ways each server allows (SET forms, prepared and dynamic SQL, procedures, character sets,
 // modes), then values of every byte pattern go through the literal writer (what escape_string
 // gives scripts) into a table, in autocommit or in transactions that are committed or fail and
-// are rolled back. A second connection reads every row back: each value is stored with exactly
-// its bytes (or, where its text differs by character set, the characters the session's set makes
-// of them) or refused with an error; a rolled-back row is absent and no statement makes more or
-// fewer rows than it should. VXM_GEN_VERBOSE=1 prints the error of each refused value.
+// are rolled back; now and then the server ends the session between two statements. A second
+// connection reads every row back: each value is stored with exactly its bytes (or, where its
+// text differs by character set, the characters the session's set makes of them) or refused
+// with an error; a rolled-back or lost row is absent and no statement makes more or fewer rows
+// than it should. VXM_GEN_VERBOSE=1 prints the error of each refused value.
 #include "COLostream.h"
 #include "DBdatabase.h"
 #include "DBtestConnection.h"
@@ -168,6 +169,11 @@ std::string value(Random& Rng, unsigned char Byte)
    return Bytes;
 }
 
+std::string variable(const char* Name)
+{
+   return *Name ? DBtestVariable(Name) : std::string();
+}
+
 COLref<DBdatabase> connect(const Road& Target)
 {
    return DBtestConnect(Target.Api, Target.Source, Target.User, Target.Password);
@@ -194,6 +200,7 @@ struct Figures
    unsigned RolledBack = 0;
    unsigned Changes = 0;
    unsigned ChangesRefused = 0;
+   unsigned Kills = 0;
    std::vector<std::string> Findings;
 };
 
@@ -213,7 +220,10 @@ struct Written
 std::string expectedHex(DBdatabase& Observer, Kind Server, const Written& Row, bool& Valid)
 {
    Valid = true;
-   if (Server != Kind::PostgreSql)
+   bool Ascii = true;
+   for (unsigned char Byte : Row.Bytes)
+      Ascii = Ascii && Byte > 0 && Byte < 0x80;
+   if (Server != Kind::PostgreSql || Ascii)
       return hex(Row.Bytes);
    try
    {
@@ -277,6 +287,13 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
    Figures Out;
    COLref<DBdatabase> Session = connect(Target);
    COLref<DBdatabase> Observer = connect(Target);
+   // The session's id on the server, for the observer to end it with.
+   const char* const IdQuery = Target.Server == Kind::MySql        ? "SELECT CONNECTION_ID()"
+                               : Target.Server == Kind::PostgreSql ? "SELECT pg_backend_pid()"
+                                                                   : nullptr;
+   auto sessionId = [&]
+   { return IdQuery ? Session->executeSql(IdQuery, 0, 0, nullptr)->value(0, 0u).toInteger() : 0; };
+   long long SessionId = sessionId();
    const std::vector<std::string>& Changes = Target.Server == Kind::MySql        ? MySqlChanges
                                              : Target.Server == Kind::PostgreSql ? PostgreSqlChanges
                                                                                  : SqliteChanges;
@@ -335,7 +352,11 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
       for (uint32_t v = 0; v < Values && Out.Cases < Count; ++v, ++Out.Cases)
       {
          Written Row{++Id, value(Rng, static_cast<unsigned char>(Out.Cases % 256)), false, ""};
-         if (Target.Server == Kind::PostgreSql)
+         // The encoding the oracle reads a PostgreSQL text under; an ASCII one needs none.
+         bool Ascii = true;
+         for (unsigned char Byte : Row.Bytes)
+            Ascii = Ascii && Byte > 0 && Byte < 0x80;
+         if (Target.Server == Kind::PostgreSql && !Ascii)
          {
             try
             {
@@ -373,6 +394,27 @@ Figures generate(const Road& Target, uint64_t Seed, unsigned Count)
             tryRun(*Session, "INSERT INTO vxm_gen_missing VALUES (1)");
       }
       bool Kept = true;
+      // Now and then the server ends the session before the batch is done with: the next
+      // statement fails, a transaction's rows are gone with it, and a new session goes on.
+      if (IdQuery && Rng.below(12) == 0)
+      {
+         ++Out.Kills;
+         Observer->executeSql(
+             text((Target.Server == Kind::MySql ? "KILL " : "SELECT pg_terminate_backend(") +
+                  std::to_string(SessionId) + (Target.Server == Kind::MySql ? "" : ")")),
+             0, 0, nullptr);
+         if (tryRun(*Session, Transaction ? "COMMIT" : "SELECT 1"))
+            Out.Findings.push_back(Context + ": a statement on an ended session succeeded");
+         // The same connection object makes the new session, as a host's reconnect would.
+         Session->disconnect();
+         Session->connect(variable(Target.Source).c_str(), variable(Target.User).c_str(),
+                          variable(Target.Password).c_str());
+         SessionId = sessionId();
+         if (Transaction)
+            Kept = false;
+         checkBatch(*Observer, Target.Server, Batch, Kept, Out, Context + ", session ended");
+         continue;
+      }
       if (Fails)
       {
          // What a failed script's end does: roll back what is open, and say whether anything
@@ -418,7 +460,8 @@ TEST(DBsessionGenerator, ValuesSurviveEverySessionState)
       std::cout << Target.Name << ": " << Out.Cases << " cases (" << Out.Stored << " stored, "
                 << Out.Refused << " refused, " << Out.RolledBack << " rolled back), " << Out.Changes
                 << " state changes (" << Out.ChangesRefused << " refused by the server), "
-                << Out.Findings.size() << " findings\n";
+                << Out.Kills << " sessions ended by the server, " << Out.Findings.size()
+                << " findings\n";
       for (size_t i = 0; i < Out.Findings.size() && i < 20; ++i)
          ADD_FAILURE() << Out.Findings[i];
    }

@@ -260,6 +260,38 @@ TEST_F(LAGdatabaseSessionTest, LostSessionIsNeverReplacedSilently)
    }
 }
 
+// The session is lost in the middle of a script (another connection ends it): the statement
+// that finds it gone fails, the script's error says what was lost and claims no rollback, and
+// the next parse connects again.
+TEST_F(LAGdatabaseSessionTest, SessionLostInAScriptIsReportedOnce)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   COLref<DBdatabase> Observer = observer(MariaDb);
+   Observer->executeSql("DROP TABLE IF EXISTS vxm_session_mid", 0, 0, nullptr);
+   Observer->executeSql("CREATE TABLE vxm_session_mid (id INTEGER)", 0, 0, nullptr);
+   LAGsetPythonKeyValuePair(*Engine.pythonEngine(), "odbc",
+                            DBtestVariable(MariaDbOdbc.Source).c_str());
+   const std::string Db = use(MariaDb);
+   const std::string Lost = DBtestErrorText(
+       [&]
+       {
+          run(Db + "db.execute('START TRANSACTION')\n"
+                   "db.execute('INSERT INTO vxm_session_mid VALUES (1)')\n"
+                   "me = int(db.execute_select('SELECT CONNECTION_ID()').value(0, 0))\n"
+                   "other = environment.get_database('ODBC - MySQL', odbc, user, password)\n"
+                   "other.execute('KILL %d' % me)\n"
+                   "db.execute('INSERT INTO vxm_session_mid VALUES (2)')\n");
+       });
+   EXPECT_NE(Lost.find("was lost, and with it whatever a script left on it"), std::string::npos)
+       << Lost;
+   EXPECT_EQ(Lost.find("was rolled back"), std::string::npos) << Lost;
+   go(Db + "db.execute('INSERT INTO vxm_session_mid VALUES (3)')\n");
+   EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_mid"), 1);
+   EXPECT_EQ(count(*Observer, "SELECT MAX(id) FROM vxm_session_mid"), 3);
+   Observer->executeSql("DROP TABLE vxm_session_mid", 0, 0, nullptr);
+}
+
 // With the UTF-8 switches on, bytes given to escape_string are the bytes stored: natively (also
 // under SET NAMES binary), through ODBC and into PostgreSQL's bytea.
 TEST_F(LAGdatabaseSessionTest, BytesAreStoredAsGiven)
