@@ -47,9 +47,10 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
    PyObject* pValue = nullptr;
    if (!PyArg_ParseTuple(pArgs, "O:escape_string", &pValue))
       return nullptr;
-   // With the UTF-8 switch on, a str is text and bytes are bytes: they go as a binary literal,
-   // never re-encoded as if they were Latin-1 text.
-   const bool Binary = PyBytes_Check(pValue) && LANpythonToString == &LANpythonToStringUtf8;
+   // With the UTF-8 switch on, a str is text and bytes are bytes: they go to a database as a
+   // binary literal, never re-encoded as if they were Latin-1 text.
+   const bool Binary = PyBytes_Check(pValue) && LANpythonToString == &LANpythonToStringUtf8 &&
+                       reinterpret_cast<Self*>(pObject)->pDatabase != nullptr;
    COLstring Text;
    if (Binary)
       Text = COLstring(PyBytes_AS_STRING(pValue), static_cast<int32_t>(PyBytes_GET_SIZE(pValue)));
