@@ -406,7 +406,9 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * error text per calling thread until that thread's next call. A database connection a script
  * opens is kept by the engine for its later scripts and parses until the engine is released; a
  * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
- * that fails, is rolled back, and the script's error says so.
+ * that fails, is rolled back, and the script's error says so when one was open. A kept
+ * connection that dropped is connected again only if no script statement ran on it; otherwise
+ * the call that finds it lost fails, saying so, and the next request connects again.
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine

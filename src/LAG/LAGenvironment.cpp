@@ -357,6 +357,31 @@ const VXMdbInfo* LAGenvironment::databaseInfo(int Index) const
    return Config.database(static_cast<unsigned>(Index));
 }
 
+namespace
+{
+// Closes a connection whose session is gone; the next request for it connects again.
+void forgetSession(DBdatabase& Connection)
+{
+   Connection.setCarriesCallerState(false);
+   try
+   {
+      Connection.disconnect();
+   }
+   catch (const COLerror&)
+   {
+   }
+}
+
+COLstring lostSessionText(const DBdatabase& Connection)
+{
+   return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
+          Connection.typeName() +
+          ") was lost, and with it whatever a script left on it: a transaction still open, with "
+          "its writes, and the settings its statements made. The next request for the database "
+          "connects again.";
+}
+} // namespace
+
 DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseName,
                                      const char* UserName, const char* Password)
 {
@@ -368,8 +393,15 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
           Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
           Connection->password() == Password)
       {
-         // Reconnects a connection that has dropped; an open one stays as it is.
          LANallowThreadsScope Unlocked;
+         // A connection that dropped is made again only when nothing of a script's was on it:
+         // a script's open transaction and its writes, or the settings its statements made, are
+         // gone with it, and the call that finds that fails.
+         if (Connection->carriesCallerState() && !Connection->isConnected())
+         {
+            forgetSession(*Connection);
+            throw COLerror(lostSessionText(*Connection), __LINE__, "LAGenvironment", 0x80000500);
+         }
          Connection->connect(DatabaseName, UserName, Password);
          return Connection.get();
       }
@@ -392,16 +424,26 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    return Connection.get();
 }
 
-bool LAGenvironment::rollBackDatabases()
+COLstring LAGenvironment::rollBackDatabases(bool ReportLoss)
 {
+   bool RolledBack = false;
+   COLstring Lost;
    for (const COLref<DBdatabase>& Connection : pMember->Connections)
    {
       try
       {
          if (Connection->isConnected())
-            Connection->rollback();
+         {
+            RolledBack = Connection->rollbackOpenTransaction() || RolledBack;
+            continue;
+         }
       }
       catch (const COLerror&)
+      {
+      }
+      // Lost, or the rollback failed: the server ends the transaction with the session. A loss
+      // that is not reported here stays marked, for the next request to report.
+      if (Connection->carriesCallerState() && !ReportLoss)
       {
          try
          {
@@ -410,7 +452,14 @@ bool LAGenvironment::rollBackDatabases()
          catch (const COLerror&)
          {
          }
+         continue;
       }
+      if (Connection->carriesCallerState())
+         Lost += lostSessionText(*Connection) + "\r\n";
+      forgetSession(*Connection);
    }
-   return !pMember->Connections.empty();
+   COLstring Note;
+   if (RolledBack)
+      Note = "Any database transaction the script left open was rolled back.\r\n";
+   return Note + Lost;
 }

@@ -111,7 +111,7 @@ void readValue(PyObject* pObject, double& Value)
 
 // Runs the script. When it fails, a transaction it left open on a cached database connection
 // is rolled back (a later script, of this parse or the next, would otherwise write into it and
-// lose its writes), and its error says so.
+// lose its writes), and its error says so; it says nothing when none was open.
 void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& Environment)
 {
    try
@@ -120,18 +120,21 @@ void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& En
    }
    catch (const COLerror& Error)
    {
-      bool HasConnections = false;
+      COLstring Note;
       {
          LANallowThreadsScope Unlocked;
-         HasConnections = Environment.rollBackDatabases();
+         Note = Environment.rollBackDatabases(true);
       }
-      if (!HasConnections)
+      if (Note.size() == 0)
          throw;
-      static const COLstring Note("Any database transaction the script left open was rolled back.");
       if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
-         throw LANscriptExit(Error.description() + Note + "\r\n", pExit->message() + "\n" + Note);
+      {
+         COLstring Lines(Note.substr(0, Note.size() - 2));
+         Lines.replaceAll("\r\n", "\n");
+         throw LANscriptExit(Error.description() + Note, pExit->message() + "\n" + Lines);
+      }
       COLerror Noted(Error);
-      Noted.setDescription(Error.description() + Note + "\r\n");
+      Noted.setDescription(Error.description() + Note);
       throw Noted;
    }
 }
