@@ -232,31 +232,44 @@ void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
    }
 }
 
+namespace
+{
+// The field of the segment equation that runs, for the varanex function Function. Scripts call
+// these functions anywhere: outside a segment equation, and in those of parser version 2, whose
+// field is the equation's `field` object, they say so.
+VXMuntypedMessageTree& equationField(const LAGenvironmentPrivate& Member, const char* Function)
+{
+   if (Member.Context != LAGsegmentEquation)
+      throw COLerror(COLstring(Function) +
+                         " can only be invoked in the context of a segment equation",
+                     0x80000100);
+   if (Member.pField == nullptr)
+      throw COLerror(COLstring(Function) +
+                         " works on the field of a segment equation of parser version 0 or 1; "
+                         "under parser version 2 use the equation's field object",
+                     0x80000100);
+   return *Member.pField;
+}
+} // namespace
+
 size_t LAGenvironment::countOfSubfield() const
 {
-   COL_PRE(pMember->pField != NULL);
-   return pMember->pField->countOfSubNode();
+   return equationField(*pMember, "count_of_subfield").countOfSubNode();
 }
 
 size_t LAGenvironment::countOfRepeat() const
 {
-   COL_PRE(pMember->pField != NULL);
-   return pMember->pField->countOfRepeat();
+   return equationField(*pMember, "count_of_repeat").countOfRepeat();
 }
 
 void LAGenvironment::clearField()
 {
-   COL_PRE(pMember->pField != NULL);
-   pMember->pField->clear();
+   equationField(*pMember, "clearfield").clear();
 }
 
 const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) const
 {
-   if (pMember->Context != LAGsegmentEquation)
-      throw COLerror("subfield can only be invoked in the context of a segment equation",
-                     0x80000100);
-   COL_PRE(pMember->pField != NULL);
-   const VXMuntypedMessageTree& Field = *pMember->pField;
+   const VXMuntypedMessageTree& Field = equationField(*pMember, "subfield");
    if (RepeatIndex >= Field.countOfRepeat())
       return "";
    const VXMuntypedMessageTree& Repeat = Field.constRepeatedNode(static_cast<unsigned>(RepeatIndex));
@@ -272,15 +285,11 @@ const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) cons
 
 void LAGenvironment::setSubfield(size_t FieldIndex, size_t RepeatIndex, const char* Text)
 {
-   if (pMember->Context != LAGsegmentEquation)
-      throw COLerror("setsubfield can only be invoked in the context of a segment equation",
-                     0x80000100);
-   COL_PRE(pMember->pField != NULL);
+   VXMuntypedMessageTree& Field = equationField(*pMember, "setsubfield");
    if (FieldIndex == 0 && RepeatIndex == 0)
       throw COLerror("The setsubfield function cannot be used to set the first field of a "
                      "segment.  Use the value variable instead.",
                      0x80000100);
-   VXMuntypedMessageTree& Field = *pMember->pField;
    if (Field.countOfSubNode() == 0)
       Field.clear();
    VXMuntypedMessageTree& Target =

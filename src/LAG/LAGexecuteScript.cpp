@@ -30,6 +30,24 @@ namespace
 {
 const char* const ImportVaranex = "from varanex import *\n";
 
+// The field of a field equation is the environment's current field while the equation runs
+// (the varanex field functions work on it); the outer call's comes back at the end, so that no
+// later script reaches a field of a tree that has moved on.
+class FieldScope
+{
+public:
+   FieldScope(LAGenvironment& Environment, VXMuntypedMessageTree* pField)
+       : Environment(Environment), pSaved(Environment.field())
+   {
+      Environment.setField(pField);
+   }
+   ~FieldScope() { Environment.setField(pSaved); }
+
+private:
+   LAGenvironment& Environment;
+   VXMuntypedMessageTree* pSaved;
+};
+
 // The context of the environment comes back at the end of a call, for the outer call.
 class ContextScope
 {
@@ -283,6 +301,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
+   FieldScope CurrentField(Environment, pField);
    LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
    LAGviewScope Views;
 
