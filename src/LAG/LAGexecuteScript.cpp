@@ -28,8 +28,6 @@
 
 namespace
 {
-const char* const ImportVaranex = "from varanex import *\n";
-
 // The context of the environment comes back at the end of a call, for the outer call.
 class ContextScope
 {
@@ -214,7 +212,7 @@ void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context
    Environment.bindEnvironmentObject(Engine);
    Environment.setContext(Context);
    LAGaddPythonPackageDirectory();
-   Engine.executeOnce(ImportVaranex);
+   LAGimportVaranexNames(Engine);
 }
 
 void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
@@ -313,8 +311,8 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
    LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),
                                       ExceptionClass.get());
-   Engine.executeOnce(ImportVaranex);
-   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()),
+   LAGimportVaranexNames(Engine);
+   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule(Engine)),
                                             Environment.exceptionKey(), ExceptionClass.get());
 
    LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));

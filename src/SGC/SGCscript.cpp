@@ -52,3 +52,22 @@ PyObject* SGCscriptScope::lookUp(const char* pName)
    }
    return pValue;
 }
+
+PyObject* SGCscriptScope::qorv(const char* Module, const char* Attribute)
+{
+   const COLstring Name = COLstring("qorv.") + Module;
+   PyObject* pObject = Engine.held(Name.c_str(), Attribute);
+   if (Engine.firstTime("qorv global") &&
+       PyDict_SetItemString(Engine.globals(), "qorv", Engine.held("qorv")) != 0)
+      LANthrowPendingPythonError();
+   return pObject;
+}
+
+PyObject* SGCscriptScope::call(PyObject* pCallable, PyObject* pArguments)
+{
+   LANcheckPythonResult(pArguments);
+   LANobjectPtr Arguments(pArguments);
+   PyObject* pResult = PyObject_CallObject(pCallable, Arguments.get());
+   LANcheckPythonResult(pResult);
+   return pResult;
+}
