@@ -232,21 +232,35 @@ void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
    }
 }
 
+namespace
+{
+// The field of a field equation, or the error that Operation serves only such an equation.
+VXMuntypedMessageTree& fieldFor(VXMuntypedMessageTree* pField, const char* Operation)
+{
+   if (!pField)
+      throw COLerror(COLstring(Operation) +
+                         " can only be invoked in the context of a segment equation: no field is "
+                         "being parsed here",
+                     0x80000100);
+   return *pField;
+}
+} // namespace
+
 size_t LAGenvironment::countOfSubfield() const
 {
-   COL_PRE(pMember->pField != NULL);
+   fieldFor(pMember->pField, "count_of_subfield");
    return pMember->pField->countOfSubNode();
 }
 
 size_t LAGenvironment::countOfRepeat() const
 {
-   COL_PRE(pMember->pField != NULL);
+   fieldFor(pMember->pField, "count_of_repeat");
    return pMember->pField->countOfRepeat();
 }
 
 void LAGenvironment::clearField()
 {
-   COL_PRE(pMember->pField != NULL);
+   fieldFor(pMember->pField, "clearfield");
    pMember->pField->clear();
 }
 
@@ -255,8 +269,7 @@ const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) cons
    if (pMember->Context != LAGsegmentEquation)
       throw COLerror("subfield can only be invoked in the context of a segment equation",
                      0x80000100);
-   COL_PRE(pMember->pField != NULL);
-   const VXMuntypedMessageTree& Field = *pMember->pField;
+   const VXMuntypedMessageTree& Field = fieldFor(pMember->pField, "subfield");
    if (RepeatIndex >= Field.countOfRepeat())
       return "";
    const VXMuntypedMessageTree& Repeat = Field.constRepeatedNode(static_cast<unsigned>(RepeatIndex));
@@ -275,7 +288,7 @@ void LAGenvironment::setSubfield(size_t FieldIndex, size_t RepeatIndex, const ch
    if (pMember->Context != LAGsegmentEquation)
       throw COLerror("setsubfield can only be invoked in the context of a segment equation",
                      0x80000100);
-   COL_PRE(pMember->pField != NULL);
+   fieldFor(pMember->pField, "setsubfield");
    if (FieldIndex == 0 && RepeatIndex == 0)
       throw COLerror("The setsubfield function cannot be used to set the first field of a "
                      "segment.  Use the value variable instead.",
