@@ -90,7 +90,8 @@ COLstring unknownHandle(int64_t Handle, DAVOkind Kind, const Entry* pOther)
       Stream << " names an " << KindNames[pOther->Kind] << ", not an " << KindNames[Kind];
    else
       Stream << " names no " << KindNames[Kind]
-             << " of this script call: a davo handle serves only the call that made it";
+             << " of this script call: a davo handle, and a field or segment object built on "
+                "it, serves only the call that made it";
    return Text;
 }
 

@@ -254,6 +254,9 @@ bool LANengine::initialize(COLstring& ErrorText)
       pMember->pLocals = pMember->pGlobals;
       Py_DECREF(pMain);
       execute(LANioRedirectText);
+      // Taken before any script runs, so that the host's callback reaches the module scripts
+      // import, whatever they do to sys.modules later.
+      held("_qorv_tarsio");
    }
    catch (const COLerror& Error)
    {
@@ -505,7 +508,7 @@ void LANengine::setQueryCallback(LANqueryCallback Callback, void* Context)
    const bool Used = pMember->Used;
    LANengineLock Lock(*this);
    pMember->Used = Used;
-   LANregisterQueryCallback(Callback, Context);
+   LANregisterQueryCallback(held("_qorv_tarsio"), Callback, Context);
    pMember->HasQueryCallback = true;
    pMember->QueryCallback = Callback;
    pMember->QueryContext = Context;

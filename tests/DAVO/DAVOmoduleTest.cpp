@@ -82,8 +82,9 @@ TEST_F(DAVOmoduleTest, ErrorsAndGuids)
        {"SGMsegmentGetName(0)", "TypeError: handle must be an integer"},
        {"SGMsegmentGetName('x')", "TypeError: handle must be an integer"},
        {"SGMsegmentGetName(123456789)",
-        "RuntimeError: handle # names no SGMsegment of this script call: a davo handle "
-        "serves only the call that made it while calling SGMsegmentGetName"},
+        "RuntimeError: handle # names no SGMsegment of this script call: a davo handle, "
+        "and a field or segment object built on it, serves only the call that made it while "
+        "calling SGMsegmentGetName"},
        {"SGMsegmentGetName(SGMvalueCreate())",
         "RuntimeError: handle # names an SGMvalue, not an SGMsegment while calling "
         "SGMsegmentGetName"},

@@ -158,3 +158,22 @@ TEST(LANscriptSafety, ErrorTextsArriveWhole)
    LANoptimizeForUtf8(0);
    EXPECT_EQ("exit: a\\udc80 \xe2\x82\xac", Surrogate);
 }
+
+// The host's query callback reaches the engine's own query module, whatever a script puts in
+// sys.modules.
+TEST(LANscriptSafety, TheQueryModuleIsTheEnginesOwn)
+{
+   LANtestEngine E;
+   E.Engine.execute("import _qorv_tarsio, sys\n"
+                    "q = _qorv_tarsio.query\n"
+                    "sys.modules['_qorv_tarsio'] = 42\n"
+                    "try:\n"
+                    "    q('q', None)\n"
+                    "except NotImplementedError:\n"
+                    "    value = 'no callback yet'\n");
+   EXPECT_STREQ("no callback yet", LANtestGlobal(E.Engine).c_str());
+   E.Engine.setQueryCallback([](const char*, const char*, void*) -> const char* { return "answer"; },
+                             nullptr);
+   E.Engine.execute("value = q('q', None)\n");
+   EXPECT_STREQ("answer", LANtestGlobal(E.Engine).c_str());
+}

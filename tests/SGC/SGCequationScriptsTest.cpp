@@ -107,11 +107,19 @@ TEST_F(EquationScripts, ValueHandlesServeOnlyTheirCall)
    ASSERT_EQ("", equation("import davo\n"
                           "v = davo.SGMfieldGetValue(field._field(), 0, 0)\n"
                           "davo.SGMvalueAddRef(v)\n"
-                          "kept = v\n"));
-   EXPECT_EQ("RuntimeError: handle # names no SGMvalue of this script call: a davo handle serves "
-             "only the call that made it while calling SGMvalueGetData",
+                          "kept = v\n"
+                          "kept_field = field\n"));
+   EXPECT_EQ("RuntimeError: handle # names no SGMvalue of this script call: a davo handle, and a "
+             "field or segment object built on it, serves only the call that made it while calling "
+             "SGMvalueGetData",
              script("import davo\n"
                     "try:\n    davo.SGMvalueGetData(kept)\n"
+                    "except RuntimeError as e:\n    out = 'RuntimeError: ' + str(e)\n",
+                    Engine));
+   EXPECT_EQ("RuntimeError: handle # names no SGMfieldRepeats of this script call: a davo "
+             "handle, and a field or segment object built on it, serves only the call that made "
+             "it while calling SGMfieldRepeatsGetCountOfFieldRepeat",
+             script("try:\n    kept_field.value = 'x'\n"
                     "except RuntimeError as e:\n    out = 'RuntimeError: ' + str(e)\n",
                     Engine));
    EXPECT_EQ("0", script(ScanHandles, Engine));
