@@ -186,20 +186,22 @@ template <class Body> PyObject* withText(PyObject* pArgs, const char* Name, Body
    return guard(Name, [&] { return Work(Handle, Text); });
 }
 
+constexpr char CreateName[] = "Create";
+constexpr char AddRefName[] = "AddRef";
+constexpr char ReleaseName[] = "Release";
+
 // Create, AddRef and Release of one class.
 template <class T, DAVOkind Kind> struct Family
 {
-   static const char* name(const char* Operation)
+   // "<class name><Operation>", the name of the function in errors.
+   template <const char* Operation> static const char* name()
    {
-      static COLstring Names[3];
-      const int Which = Operation[0] == 'C' ? 0 : Operation[0] == 'A' ? 1 : 2;
-      if (Names[Which].size() == 0)
-         Names[Which] = COLstring(DAVOkindName(Kind)) + Operation;
-      return Names[Which].c_str();
+      static const COLstring Name = COLstring(DAVOkindName(Kind)) + Operation;
+      return Name.c_str();
    }
    static PyObject* create(PyObject*, PyObject*)
    {
-      return guard(name("Create"), [] {
+      return guard(name<CreateName>(), [] {
          // The table's reference keeps the new object; this one only covers a refusal.
          COLref<T> New(new T);
          return handle(DAVOhandleOf(*New, Kind, DAVOscript));
@@ -207,14 +209,14 @@ template <class T, DAVOkind Kind> struct Family
    }
    static PyObject* addRef(PyObject*, PyObject* pArgs)
    {
-      return withHandle(pArgs, name("AddRef"), [](int64_t Handle) {
+      return withHandle(pArgs, name<AddRefName>(), [](int64_t Handle) {
          DAVOaddReference(Handle, Kind);
          return one();
       });
    }
    static PyObject* release(PyObject*, PyObject* pArgs)
    {
-      return withHandle(pArgs, name("Release"), [](int64_t Handle) {
+      return withHandle(pArgs, name<ReleaseName>(), [](int64_t Handle) {
          DAVOreleaseReference(Handle, Kind);
          return one();
       });
