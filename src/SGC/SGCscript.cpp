@@ -22,14 +22,6 @@ SGCscriptScope::SGCscriptScope(LANengine& Engine) : Engine(registered(Engine)), 
 
 SGCscriptScope::~SGCscriptScope() = default;
 
-PyObject* SGCscriptScope::evaluate(const COLstring& Expression)
-{
-   PyObject* pResult =
-       PyRun_String(Expression.c_str(), Py_eval_input, Engine.globals(), Engine.locals());
-   LANcheckPythonResult(pResult);
-   return pResult;
-}
-
 PyObject* SGCscriptScope::key(const char* pName)
 {
    LANobjectPtr& Key = Keys[pName];

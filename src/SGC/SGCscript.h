@@ -20,9 +20,6 @@ public:
    SGCscriptScope(const SGCscriptScope&) = delete;
    SGCscriptScope& operator=(const SGCscriptScope&) = delete;
 
-   // The value of Expression in the engine's dictionaries (a new reference); a Python error
-   // throws as COLerror.
-   PyObject* evaluate(const COLstring& Expression);
    // The engine's own object Attribute of the package module qorv.<Module> (borrowed), held by
    // the engine whatever a script binds. The first use in a sub-interpreter also binds the
    // global "qorv", as the engine's import of the package always did.
