@@ -72,7 +72,7 @@ Tables& tables()
 CallTable& runningCall()
 {
    LAGsetViewScopeEndHook(&DAVOscopeEnded);
-   LAGrequireScriptThread("A davo handle");
+   LAGrequireScriptThread("A davo");
    const LAGviewScope* pScope = LAGcurrentViewScope();
    if (!pScope)
       throw COLerror("davo handles serve only a script the engine runs, during its call",

@@ -146,6 +146,16 @@ TEST_F(DAVOmoduleTest, HandlesEndWithTheirCall)
          "SGMvalueGetData(val)"})
       EXPECT_EQ(0u, davo(LAGcatch(Statement)).find("RuntimeError: handle "))
           << Statement << "\n" << davo(LAGcatch(Statement));
+   // A thread the script starts gets no handle.
+   EXPECT_EQ("A davo object cannot be used by a thread that a script started: it serves only the "
+             "script the engine runs while calling SGMstringPoolCreate",
+             davo("import threading\nresult = []\n"
+                  "def run():\n"
+                  "    try:\n"
+                  "        SGMstringPoolCreate()\n"
+                  "    except RuntimeError as e:\n"
+                  "        result.append(str(e))\n"
+                  "t = threading.Thread(target=run); t.start(); t.join()\nout = result[0]\n"));
    // Within its call, a released object stays readable until the call ends.
    EXPECT_EQ("('MSH', 'x', 1)",
              davo("l = SGMsegmentListCreate(); SGMsegmentListAddRef(l)\n"
