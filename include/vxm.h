@@ -443,7 +443,20 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * for them: _VXMengineRelease and every restart succeed at once; threads still running keep the
  * interpreter they started in (its globals and modules, not the engine) until they end, and a
  * later call of the library that starts or ends an interpreter ends it then. Threads still
- * running when the process ends, daemon or not, end with it. */
+ * running when the process ends, daemon or not, end with it.
+ * What the engine hands a script serves only the call that made it, in the engine that runs it:
+ * the integer handles of the module davo (values, segments, pools, error objects) are looked up
+ * in that call's own table and go with the call, whatever the script counted with AddRef, so a
+ * handle kept or guessed afterwards, or one of another engine, raises a RuntimeError naming it.
+ * A message value set through a pool the script made is kept by the message's own pool. The
+ * engine holds its own modules (varanex, davo, the qorv objects it builds): a script that
+ * rebinds or deletes their names, in its globals or sys.modules, changes only its own view, and
+ * each engine's varanex and davo are module objects of its own. A script cannot interrupt the
+ * host's main thread (_thread.interrupt_main raises RuntimeError), and sys.setrecursionlimit
+ * keeps the limit within what the running thread's stack holds (never below 1000), so deep
+ * recursion ends in RecursionError. What ends any program ends the host as well: os._exit,
+ * os.abort, signals the script sends to the process, and threads it starts with a stack too
+ * small for their recursion. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);

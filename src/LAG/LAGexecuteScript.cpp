@@ -28,8 +28,6 @@
 
 namespace
 {
-const char* const ImportVaranex = "from varanex import *\n";
-
 // The field of a field equation is the environment's current field while the equation runs
 // (the varanex field functions work on it); the outer call's comes back at the end, so that no
 // later script reaches a field of a tree that has moved on.
@@ -235,7 +233,7 @@ void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context
    Environment.bindEnvironmentObject(Engine);
    Environment.setContext(Context);
    LAGaddPythonPackageDirectory();
-   Engine.executeOnce(ImportVaranex);
+   LAGimportVaranexNames(Engine);
 }
 
 void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
@@ -335,8 +333,8 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
    LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),
                                       ExceptionClass.get());
-   Engine.executeOnce(ImportVaranex);
-   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()),
+   LAGimportVaranexNames(Engine);
+   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule(Engine)),
                                             Environment.exceptionKey(), ExceptionClass.get());
 
    LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));

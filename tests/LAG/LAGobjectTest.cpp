@@ -410,6 +410,33 @@ TEST_F(LAGruleTest, RaisedExceptionCarriesTheErrorObject)
    EXPECT_EQ("False", out("import varanex\nout = hasattr(varanex, 'vxmexception')\n"));
 }
 
+// The engine holds its own module varanex: a script that replaces or deletes it in sys.modules
+// changes nothing for the rules that follow, and the module of one engine is its own.
+TEST_F(LAGruleTest, ScriptsCannotReplaceTheEnginesModule)
+{
+   run("import sys\nsys.modules['varanex'] = 42\n");
+   EXPECT_EQ(std::to_string(0x80002006u) + " | X", rule("vxmexception.errorobject.description = "
+                                                        "'X'\nraise vxmexception\n"));
+   run("import sys\ndel sys.modules['varanex']\n");
+   EXPECT_EQ("passed", rule("assert str(validation_field.value) == '42'\n"));
+   run("import sys\nsys.modules['varanex'] = None\n");
+   EXPECT_EQ("passed", rule("assert str(validation_field.value) == '42'\n"));
+
+   EXPECT_EQ("1", out("varanex_self = log.__self__\nvaranex_self.kept = environment\nout = 1\n"));
+   VXMengineInternal Other;
+   LAGenvironment OtherEnvironment;
+   OtherEnvironment.setEngine(&Other);
+   LANfunction Function(Other.pythonEngine());
+   Function.setCode("import varanex\n"
+                    "out = (hasattr(log.__self__, 'kept'), hasattr(varanex, 'kept'), "
+                    "log.__self__ is varanex)\n");
+   ASSERT_TRUE(Function.isValidAndCompiled()) << Function.errorText().c_str();
+   LAGexecuteScript(Function, LAGglobalOutboundScript, OtherEnvironment);
+   LANengineLock Lock(*Other.pythonEngine());
+   LANobjectPtr Text(PyObject_Str(PyDict_GetItemString(Other.pythonEngine()->globals(), "out")));
+   EXPECT_STREQ("(False, False, True)", PyUnicode_AsUTF8(Text.get()));
+}
+
 TEST_F(LAGruleTest, ErrorObjectAttributes)
 {
    EXPECT_EQ("passed",
