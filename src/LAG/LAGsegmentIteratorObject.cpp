@@ -18,6 +18,7 @@
 #include "LAGviewObject.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -103,7 +104,16 @@ PyObject* reset(PyObject* pObject, PyObject* pArgs)
                       if (HasMessage)
                       {
                          VXPparseContext* pParseContext = self->pEnvironment->parseContext();
-                         COL_PRE(pParseContext != NULL);
+                         if (!pParseContext)
+                            throw COLerror("There is no message to replace here", 0x80000100);
+                         // The parse or equation running under this script reads the message,
+                         // its tokens and its tree: replacing them would pull them from under it.
+                         if (pParseContext->isMessageInUse())
+                            throw COLerror("The message cannot be replaced while it is being "
+                                           "parsed or transformed: reset with a message text is "
+                                           "refused in field equations, column equations and "
+                                           "validation rules",
+                                           0x80000100);
                          pParseContext->setMessage(Message);
                          VXPparseToUntypedTree(pParseContext->message(), pParseContext->parser(),
                                                pParseContext->escaper(),
@@ -182,6 +192,11 @@ PyObject* applyTransform(PyObject* pObject, PyObject*)
                       Self* self = live(pObject);
                       VXMuntypedMessageTree& Segment = currentSegment(self);
                       COL_PRE_AT("LAGsegmentIteratorObject", self->pEngine != NULL);
+                      // The equations work on the current segment of the context's tree.
+                      VXPparseContext* pParseContext = self->pEnvironment->parseContext();
+                      std::optional<VXPmessageInUse> InUse;
+                      if (pParseContext)
+                         InUse.emplace(*pParseContext);
                       VXPapplyOutgoingFieldEquations(*self->pEngine, Segment, *self->pEnvironment);
                       return PyLong_FromLong(1);
                    });
