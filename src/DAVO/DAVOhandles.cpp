@@ -69,6 +69,9 @@ Entry& entryOf(int64_t Handle, DAVOkind Kind)
       }
       throw COLerror(Text, 0x80000100);
    }
+   // What a running call handed out serves that call's script only, never a thread it started.
+   if (Place->second.pScope)
+      LAGrequireScriptThread(KindNames[Kind]);
    return Place->second;
 }
 
@@ -146,6 +149,29 @@ void DAVOscopeEnded(const LAGviewScope* pScope)
          Place->second.pScope = nullptr; // kept by the script: lives on its own count
       Place = Next;
    }
+}
+
+namespace
+{
+thread_local unsigned ReadOnlyDepth = 0;
+}
+
+DAVOreadOnlyScope::DAVOreadOnlyScope()
+{
+   ++ReadOnlyDepth;
+}
+
+DAVOreadOnlyScope::~DAVOreadOnlyScope()
+{
+   --ReadOnlyDepth;
+}
+
+void DAVOrequireWritable(const char* Function)
+{
+   if (ReadOnlyDepth > 0)
+      throw COLerror(COLstring(Function) + " cannot change the message in a validation rule: a "
+                                           "rule looks at the message, it does not change it",
+                     0x80000100);
 }
 
 int DAVOhandleFromPython(PyObject* pObject, void* pHandle)

@@ -125,6 +125,7 @@ PyObject* withCountAt(PyObject* pArgs, const char* Name, Object& (*Get)(int64_t)
                       SetCount&& Set)
 {
    return withTwo(pArgs, Name, [&](int64_t H, long long I, long long Count) {
+      DAVOrequireWritable(Name);
       Object& Owner = Get(H);
       const int32_t Index = index32(I);
       Reach(Owner, Index);
@@ -294,6 +295,7 @@ PyObject* repeatsCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 PyObject* repeatsSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldRepeatsSetCountOfFieldRepeat", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMfieldRepeatsSetCountOfFieldRepeat");
       fieldRepeats(H).setCountOfFieldRepeat(count32(C));
       return one();
    });
@@ -307,6 +309,7 @@ PyObject* poolSetValue(PyObject*, PyObject* pArgs)
                          DAVOhandleFromPython, &Value, LANpythonToString, &Text))
       return nullptr;
    return LAGguard("SGMstringPoolSetValue", NoResult, [&] {
+      DAVOrequireWritable("SGMstringPoolSetValue");
       SGMstringPool& StringPool = stringPool(Pool);
       value(Value).setValue(StringPool, Text.c_str(), static_cast<uint32_t>(Text.size()));
       return one();
@@ -356,6 +359,7 @@ PyObject* fieldCountOfSubField(PyObject*, PyObject* pArgs)
 PyObject* fieldSetCountOfSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldSetCountOfSubField", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMfieldSetCountOfSubField");
       field(H).setCountOfSubField(count32(C));
       return one();
    });
@@ -381,6 +385,7 @@ PyObject* fieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 PyObject* subFieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsubFieldSetCountOfSubSubField", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMsubFieldSetCountOfSubSubField");
       subField(H).setCountOfSubSubField(count32(C));
       return one();
    });
