@@ -31,6 +31,7 @@
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -58,6 +59,25 @@ void runOutgoingEquation(const VXMcolumnDefinition& Column, unsigned ColumnIndex
       LAGnameScriptError(Error, LAGcolumnScriptName(*Column.table(), ColumnIndex));
       throw;
    }
+}
+
+// A message holds numbers only: infinity or NaN, stored in a double cell or left by its
+// outgoing equation, stops the generation, naming the cell.
+[[noreturn]] void refuseNonFinite(const VXMtableInternal& Table, const VXMcolumnDefinition& Column,
+                                  unsigned ColumnIndex, uint64_t Row, double Value,
+                                  bool HasEquation)
+{
+   COLstring Text("The column ");
+   Text += Table.columnName(ColumnIndex);
+   Text += " of table ";
+   Text += Column.table()->tableName();
+   Text += HasEquation ? " (after its outgoing equation) holds " : " holds ";
+   Text += std::isnan(Value) ? "NaN" : Value > 0 ? "infinity" : "-infinity";
+   Text += " in row ";
+   Text += COLstring::fromNumber(static_cast<long long>(Row));
+   Text += ", which is no finite number: a message cannot carry it, so the message is not "
+           "generated.";
+   throw COLerror(Text, 0x80002003);
 }
 
 // Writes cell (Column, Row) of Table into the row node at the column's address, after its
@@ -126,6 +146,8 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
                              });
       if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
       {
+         if (!std::isfinite(Value))
+            refuseNonFinite(Table, Column, ColumnIndex, Row, Value, HasEquation);
          pNode->setDouble(Value);
          pNode->setPresentUpwards();
       }
