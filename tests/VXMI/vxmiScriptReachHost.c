@@ -39,14 +39,6 @@ static int ok(VXMhandle Error)
    return 0;
 }
 
-static VXMhandle newTable(void)
-{
-   VXMhandle Table = NULL;
-   X(_VXMtableCreate)(&Table);
-   X(_VXMtableAddRef)(Table);
-   return Table;
-}
-
 /* The sample loaded, with a bound on the case's time: a call that never returns fails it. */
 static VXMhandle sampleEngine(uint32_t ParserVersion)
 {
@@ -128,22 +120,6 @@ static void scratchPath(char* Path, size_t Size, const char* Name)
 {
    snprintf(Path, Size, "%s/%s", Scratch, Name);
    unlink(Path);
-}
-
-/* The text of a file a script wrote. */
-static const char* fileText(const char* Path)
-{
-   static char Text[2048];
-   FILE* File = fopen(Path, "r");
-   size_t Length = 0;
-   Text[0] = 0;
-   if (File != NULL)
-   {
-      Length = fread(Text, 1, sizeof Text - 1, File);
-      fclose(File);
-   }
-   Text[Length] = 0;
-   return Text;
 }
 
 /* --- earlierTable --------------------------------------------------------------------------- */
