@@ -31,14 +31,22 @@ struct RuleFixture : testing::Test, SGCgrammarFixture
       return pRule;
    }
 
+   // A message of a header and Segment, parsed; the list holds the text its values point into.
+   static COLref<SGMsegmentList> parse(const std::string& Segment)
+   {
+      COLref<SGMsegmentList> List(new SGMsegmentList);
+      List->text() = ("MSH|^~\\&|x\r" + Segment).c_str();
+      SGMdelimiters Delimiters;
+      SGPparser Parser;
+      EXPECT_EQ(0u, Parser.parse(List->text().c_str(), static_cast<uint32_t>(List->text().size()),
+                                 *List, Delimiters, SGPparserOptions()));
+      return List;
+   }
+
    // "pass", or the failure's description, code and parameters.
    std::string run(const VXMsegmentValidationRule& Rule, const std::string& Segment)
    {
-      const std::string Text = "MSH|^~\\&|x\r" + Segment;
-      COLref<SGMsegmentList> List(new SGMsegmentList);
-      SGMdelimiters Delimiters;
-      SGPparser Parser;
-      EXPECT_EQ(0u, Parser.parse(Text.data(), Text.size(), *List, Delimiters, SGPparserOptions()));
+      COLref<SGMsegmentList> List = parse(Segment);
       COLref<SGMsegment> Checked(&List->segment(1));
       try
       {
@@ -176,11 +184,7 @@ TEST_F(RuleFixture, ScriptsLookWithoutChanging)
    for (const auto& Case : Cases)
    {
       Python.setProperty("Code", Case.Code);
-      const std::string Text = "MSH|^~\\&|x\rZZ1|a";
-      COLref<SGMsegmentList> List(new SGMsegmentList);
-      SGMdelimiters Delimiters;
-      SGPparser Parser;
-      ASSERT_EQ(0u, Parser.parse(Text.data(), Text.size(), *List, Delimiters, SGPparserOptions()));
+      COLref<SGMsegmentList> List = parse("ZZ1|a");
       COLref<SGMsegment> Checked(&List->segment(1));
       try
       {
