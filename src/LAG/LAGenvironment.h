@@ -61,7 +61,8 @@ public:
    VXMengineInternal* engine() const;
    void setParseContext(VXPparseContext* pParseContext);
    VXPparseContext* parseContext() const;
-   // The field node of the segment equation being run (or of the last one).
+   // The field node of the segment equation being run; null outside one (LAGexecuteFieldEquation
+   // binds it for its call).
    void setField(VXMuntypedMessageTree* pField);
    void setCurrentField(VXMuntypedMessageTree* pField) { setField(pField); }
    VXMuntypedMessageTree* field() const;

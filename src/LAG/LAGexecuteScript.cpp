@@ -45,6 +45,24 @@ private:
    LAGscriptContext Saved;
 };
 
+// The field of a segment equation is the environment's current field for that call only: a
+// later script must not reach a field of a tree that is gone (a generation's, a parse's). The
+// field of an outer call comes back at the end.
+class FieldScope
+{
+public:
+   FieldScope(LAGenvironment& Environment, VXMuntypedMessageTree* pField)
+       : Environment(Environment), pSaved(Environment.field())
+   {
+      Environment.setField(pField);
+   }
+   ~FieldScope() { Environment.setField(pSaved); }
+
+private:
+   LAGenvironment& Environment;
+   VXMuntypedMessageTree* pSaved;
+};
+
 LANengine& engineOf(const LANfunction& Function)
 {
    // The runners' callers name the script in the error.
@@ -280,6 +298,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
+   FieldScope BindField(Environment, pField);
    LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
    LAGviewScope Views;
 
@@ -287,7 +306,8 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANobjectPtr PythonValue(makeValue(Before));
    LANobjectPtr FieldObject(LAGmakeFieldObject(*pField));
    LANdictionaryBinding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
-   LANdictionaryBinding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
+   LANdictionaryBinding BindFieldObject(Engine.globals(), Environment.fieldKey(),
+                                        FieldObject.get());
 
    evaluate(Engine, Function, Environment);
 

@@ -201,6 +201,32 @@ static void appendingEquation(unsigned Unused)
    releaseEngine(Engine);
 }
 
+/* The acknowledgement's generation runs field equations on a tree of its own, gone when it
+ * ends; the next parse's inbound script asks for the current field and gets an error. */
+static void earlierField(unsigned Unused)
+{
+   char Out[300], Script[600];
+   VXMhandle Engine = sampleEngine(0), Table = newTable();
+   const char* Ack = NULL;
+   (void)Unused;
+   scratchPath(Out, sizeof Out, "inbound");
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   snprintf(Script, sizeof Script,
+            "results = []\n"
+            "for use in (count_of_repeat, count_of_subfield, clearfield):\n"
+            "   try:\n"
+            "      results.append(str(use(environment)))\n"
+            "   except RuntimeError as error:\n"
+            "      results.append('refused')\n"
+            "open(r'%s', 'w').write(' '.join(results))\n",
+            Out);
+   CHECK(ok(X(_VXMconfigSetMainFunction)(config(Engine), Script)));
+   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   CHECK_TEXT(fileText(Out), "refused refused refused");
+   X(_VXMtableRelease)(Table);
+   releaseEngine(Engine);
+}
+
 /* --- replacedMessage ------------------------------------------------------------------------ */
 
 static void replacedMessage(unsigned ParserVersion)
@@ -349,6 +375,7 @@ int main(int argc, char** argv)
    for (Index = 0; Index < COUNT(EarlierTableEnds); ++Index)
       Failed += runInChild(EarlierTableEnds[Index], earlierTable, Index);
    Failed += runInChild("an equation that appends rows", appendingEquation, 0);
+   Failed += runInChild("the field of an earlier call", earlierField, 0);
    for (Index = 0; Index < 2; ++Index)
       Failed += runInChild("reset in a field equation", replacedMessage, Index);
    Failed += runInChild("a field used by a thread", fieldFromThread, 0);
