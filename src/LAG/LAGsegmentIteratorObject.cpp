@@ -106,13 +106,14 @@ PyObject* reset(PyObject* pObject, PyObject* pArgs)
                          VXPparseContext* pParseContext = self->pEnvironment->parseContext();
                          if (!pParseContext)
                             throw COLerror("There is no message to replace here", 0x80000100);
-                         // The parse or equation running under this script reads the message,
-                         // its tokens and its tree: replacing them would pull them from under it.
+                         // The parse, generation or equation running under this script reads
+                         // the message, its tokens and its tree, or writes the message: replacing
+                         // them would pull them from under it or mix two messages.
                          if (pParseContext->isMessageInUse())
                             throw COLerror("The message cannot be replaced while it is being "
-                                           "parsed or transformed: reset with a message text is "
-                                           "refused in field equations, column equations and "
-                                           "validation rules",
+                                           "parsed or generated: reset with a message text "
+                                           "works in the inbound, parse-complete, post-process "
+                                           "and message scripts",
                                            0x80000100);
                          pParseContext->setMessage(Message);
                          VXPparseToUntypedTree(pParseContext->message(), pParseContext->parser(),

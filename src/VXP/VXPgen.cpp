@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -349,6 +350,9 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    Environment.setMessageIndex(static_cast<int32_t>(Index));
    COLstring& Text = Context.message();
    Text.assign("", 0);
+   // The message grows in the context's text until the post-process script: no script replaces
+   // it in between.
+   std::optional<VXPmessageInUse> InUse(std::in_place, Context);
    if (&pMessage->tableGrammar() != Table.tableGrammar())
       throw COLerror("Table does not match required structure for this message.", 0x80000100);
    Context.resetMappingTree();
@@ -400,6 +404,7 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
       }
    }
    pUntyped->flatwire(Text, Config, 0);
+   InUse.reset();
    VXPrunOutboundPostProcessScript(Config, Text, Environment);
    return Context.message().c_str();
 }

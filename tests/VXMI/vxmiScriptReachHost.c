@@ -229,6 +229,11 @@ static void earlierField(unsigned Unused)
 
 /* --- replacedMessage ------------------------------------------------------------------------ */
 
+static const char Refusal[] =
+    "The message cannot be replaced while it is being parsed or generated: reset with a message "
+    "text works in the inbound, parse-complete, post-process and message scripts while calling "
+    "reset";
+
 static void replacedMessage(unsigned ParserVersion)
 {
    char Out[300], Script[600];
@@ -246,10 +251,7 @@ static void replacedMessage(unsigned ParserVersion)
             Out);
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, Script)));
    CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
-   CHECK_TEXT(fileText(Out),
-              "The message cannot be replaced while it is being parsed or transformed: reset "
-              "with a message text is refused in field equations, column equations and "
-              "validation rules while calling reset");
+   CHECK_TEXT(fileText(Out), Refusal);
    CHECK(dumpHolds(Table, "Okafor"));
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, "")));
 
@@ -262,6 +264,30 @@ static void replacedMessage(unsigned ParserVersion)
    CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
    CHECK(dumpHolds(Table, "Okafor"));
    X(_VXMtableRelease)(Table);
+   releaseEngine(Engine);
+}
+
+/* The outbound script of a generation (an acknowledgement) may not replace the message being
+ * written either: the acknowledgement comes out whole. */
+static void replacedGeneratedMessage(unsigned Unused)
+{
+   char Out[300], Script[600];
+   VXMhandle Engine = sampleEngine(0);
+   const char* Ack = NULL;
+   (void)Unused;
+   scratchPath(Out, sizeof Out, "outbound");
+   snprintf(Script, sizeof Script,
+            "try:\n"
+            "   environment.input_segment_iterator().reset('MSH|^~\\\\&|X|Y\\rZZZ|1\\r')\n"
+            "   result = 'replaced'\n"
+            "except RuntimeError as error:\n"
+            "   result = str(error)\n"
+            "open(r'%s', 'w').write(result)\n",
+            Out);
+   CHECK(ok(X(_VXMconfigSetOutgoingMainFunction)(config(Engine), Script)));
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   CHECK_TEXT(fileText(Out), Refusal);
+   CHECK(Ack != NULL && startsWith(Ack, "MSH|") && strstr(Ack, "ZZZ") == NULL);
    releaseEngine(Engine);
 }
 
@@ -378,6 +404,7 @@ int main(int argc, char** argv)
    Failed += runInChild("the field of an earlier call", earlierField, 0);
    for (Index = 0; Index < 2; ++Index)
       Failed += runInChild("reset in a field equation", replacedMessage, Index);
+   Failed += runInChild("reset in a generation", replacedGeneratedMessage, 0);
    Failed += runInChild("a field used by a thread", fieldFromThread, 0);
    for (Index = 0; Index < COUNT(NonFiniteCases); ++Index)
       Failed += runInChild(NonFiniteCases[Index].Name, nonFiniteNumber, Index);
