@@ -1134,7 +1134,7 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * _VXMengineMessageByName finds (it compares exactly).
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
- * when a message of the type is transformed with passthru mapping. */
+ * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */
 VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
 VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
