@@ -30,24 +30,9 @@ namespace
 {
 const char* const ImportVaranex = "from varanex import *\n";
 
-// The context of the environment comes back at the end of a call, for the outer call.
-class ContextScope
-{
-public:
-   explicit ContextScope(LAGenvironment& Environment)
-       : Environment(Environment), Saved(Environment.context())
-   {
-   }
-   ~ContextScope() { Environment.setContext(Saved); }
-
-private:
-   LAGenvironment& Environment;
-   LAGscriptContext Saved;
-};
-
-// The field of a segment equation is the environment's current field for that call only: a
-// later script must not reach a field of a tree that is gone (a generation's, a parse's). The
-// field of an outer call comes back at the end.
+// The field of a field equation is the environment's current field while the equation runs
+// (the varanex field functions work on it); the outer call's comes back at the end, so that no
+// later script reaches a field of a tree that has moved on.
 class FieldScope
 {
 public:
@@ -61,6 +46,21 @@ public:
 private:
    LAGenvironment& Environment;
    VXMuntypedMessageTree* pSaved;
+};
+
+// The context of the environment comes back at the end of a call, for the outer call.
+class ContextScope
+{
+public:
+   explicit ContextScope(LAGenvironment& Environment)
+       : Environment(Environment), Saved(Environment.context())
+   {
+   }
+   ~ContextScope() { Environment.setContext(Saved); }
+
+private:
+   LAGenvironment& Environment;
+   LAGscriptContext Saved;
 };
 
 LANengine& engineOf(const LANfunction& Function)
@@ -129,7 +129,7 @@ void readValue(PyObject* pObject, double& Value)
 
 // Runs the script. When it fails, a transaction it left open on a cached database connection
 // is rolled back (a later script, of this parse or the next, would otherwise write into it and
-// lose its writes), and its error says so.
+// lose its writes), and its error says so; it says nothing when none was open.
 void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& Environment)
 {
    try
@@ -138,18 +138,21 @@ void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& En
    }
    catch (const COLerror& Error)
    {
-      bool HasConnections = false;
+      COLstring Note;
       {
          LANallowThreadsScope Unlocked;
-         HasConnections = Environment.rollBackDatabases();
+         Note = Environment.rollBackDatabases(true);
       }
-      if (!HasConnections)
+      if (Note.size() == 0)
          throw;
-      static const COLstring Note("Any database transaction the script left open was rolled back.");
       if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
-         throw LANscriptExit(Error.description() + Note + "\r\n", pExit->message() + "\n" + Note);
+      {
+         COLstring Lines(Note.substr(0, Note.size() - 2));
+         Lines.replaceAll("\r\n", "\n");
+         throw LANscriptExit(Error.description() + Note, pExit->message() + "\n" + Lines);
+      }
       COLerror Noted(Error);
-      Noted.setDescription(Error.description() + Note + "\r\n");
+      Noted.setDescription(Error.description() + Note);
       throw Noted;
    }
 }
@@ -298,7 +301,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
-   FieldScope BindField(Environment, pField);
+   FieldScope CurrentField(Environment, pField);
    LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
    LAGviewScope Views;
 
@@ -306,8 +309,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANobjectPtr PythonValue(makeValue(Before));
    LANobjectPtr FieldObject(LAGmakeFieldObject(*pField));
    LANdictionaryBinding BindValue(Engine.globals(), Environment.valueKey(), PythonValue.get());
-   LANdictionaryBinding BindFieldObject(Engine.globals(), Environment.fieldKey(),
-                                        FieldObject.get());
+   LANdictionaryBinding BindField(Engine.globals(), Environment.fieldKey(), FieldObject.get());
 
    evaluate(Engine, Function, Environment);
 

@@ -319,6 +319,38 @@ TEST_F(LAGscriptTest, VaranexFunctions)
    EXPECT_EQ("RuntimeError: The setsubfield function cannot be used to set the first field of a "
              "segment.  Use the value variable instead. while calling setsubfield",
              out(LAGcatch("setsubfield(environment, 0, 0, 'x')"), LAGsegmentEquation));
+
+   // The field functions outside a segment equation, and in one of parser version 2, whose
+   // field is the equation's object: each says so, never with an internal check's text.
+   const char* const FieldFunctions[][2] = {
+       {"count_of_repeat(environment)", "count_of_repeat"},
+       {"count_of_subfield(environment)", "count_of_subfield"},
+       {"clearfield(environment)", "clearfield"},
+       {"subfield(environment, 1, 0)", "subfield"},
+       {"setsubfield(environment, 1, 0, 'x')", "setsubfield"}};
+   for (const auto& Function : FieldFunctions)
+      EXPECT_EQ(std::string("RuntimeError: ") + Function[1] +
+                    " can only be invoked in the context of a segment equation while calling " +
+                    Function[1],
+                out(LAGcatch(Function[0])))
+          << Function[0];
+   // A field equation's field is the current one only while it runs: an equation of parser
+   // version 2 after it, which has none, is not given that field of an earlier tree.
+   VXMuntypedMessageTree Equation;
+   Equation.setStringValue("eq");
+   Environment.setField(nullptr);
+   LAGexecuteFieldEquation(compile("out = (count_of_repeat(environment), "
+                                   "subfield(environment, 0, 0))\n"),
+                           &Equation, Environment);
+   EXPECT_EQ("(1, 'eq')", global("out"));
+   EXPECT_EQ(nullptr, Environment.field());
+   for (const auto& Function : FieldFunctions)
+      EXPECT_EQ(std::string("RuntimeError: ") + Function[1] +
+                    " works on the field of a segment equation of parser version 0 or 1; under "
+                    "parser version 2 use the equation's field object while calling " +
+                    Function[1],
+                out(LAGcatch(Function[0]), LAGsegmentEquation))
+          << Function[0];
 }
 
 namespace
