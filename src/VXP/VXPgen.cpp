@@ -358,7 +358,12 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    Context.resetMappingTree();
    VXMtypedMessageTree& MappingTree = *Context.mappingTree();
    const VXMconfig& Config = Engine.config();
-   VXPrunOutboundPreprocessScript(Config, Environment);
+   {
+      // The preprocess script reads the table the message is generated from; the equations that
+      // run while its rows are walked do not reach it, so that none adds rows under the walk.
+      LAGoutputTableBinding BindTable(Environment, &Table);
+      VXPrunOutboundPreprocessScript(Config, Environment);
+   }
    VXMmessageGrammar& Grammar = pMessage->messageGrammar();
    VXPbuildTreeSkeleton(Grammar, MappingTree);
    VXPgenerateTreeFromTable(Config.disablePythonNone(), &pMessage->tableGrammar(), &Grammar, &Table,

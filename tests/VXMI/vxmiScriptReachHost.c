@@ -227,6 +227,42 @@ static void earlierField(unsigned Unused)
    releaseEngine(Engine);
 }
 
+/* A generation's outbound script reads the table the message is generated from; the column
+ * equations that run while its rows are walked do not reach it. */
+static void generationTable(unsigned Unused)
+{
+   char Outbound[300], Column[300], Script[600];
+   VXMhandle Engine = sampleEngine(0), Table = newTable();
+   uint32_t Duration = 0;
+   VXMhandle Schedule = tableDefinition(Engine, "Schedule", "AppointmentDuration", &Duration);
+   uint64_t Index = 0;
+   const char* Generated = NULL;
+   (void)Unused;
+   scratchPath(Outbound, sizeof Outbound, "outbound");
+   scratchPath(Column, sizeof Column, "column");
+   CHECK(ok(X(_VXMengineParseMessageA)(Engine, SiuMessage, &Index, Table)));
+   snprintf(Script, sizeof Script,
+            "open(r'%s', 'w').write(repr(environment.get_table('Schedule')[0]"
+            "['AppointmentDuration']))\n",
+            Outbound);
+   CHECK(ok(X(_VXMconfigSetOutgoingMainFunction)(config(Engine), Script)));
+   snprintf(Script, sizeof Script,
+            "try:\n"
+            "   environment.get_table('Schedule').append_row()\n"
+            "   result = 'appended'\n"
+            "except RuntimeError as error:\n"
+            "   result = str(error)\n"
+            "open(r'%s', 'w').write(result)\n",
+            Column);
+   CHECK(ok(X(_VXMtableDefinitionSetOutgoingEquation)(Schedule, 0, Duration, Script)));
+   CHECK(ok(X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table)));
+   CHECK_TEXT(fileText(Outbound), "30.0");
+   CHECK_TEXT(fileText(Column), "result tables are not available");
+   CHECK(Generated != NULL && strstr(Generated, "SCH|APT3381") != NULL);
+   X(_VXMtableRelease)(Table);
+   releaseEngine(Engine);
+}
+
 /* --- replacedMessage ------------------------------------------------------------------------ */
 
 static const char Refusal[] =
@@ -402,6 +438,7 @@ int main(int argc, char** argv)
       Failed += runInChild(EarlierTableEnds[Index], earlierTable, Index);
    Failed += runInChild("an equation that appends rows", appendingEquation, 0);
    Failed += runInChild("the field of an earlier call", earlierField, 0);
+   Failed += runInChild("the table of a generation", generationTable, 0);
    for (Index = 0; Index < 2; ++Index)
       Failed += runInChild("reset in a field equation", replacedMessage, Index);
    Failed += runInChild("reset in a generation", replacedGeneratedMessage, 0);
