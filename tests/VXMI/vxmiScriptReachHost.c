@@ -381,47 +381,60 @@ static const struct
     {"infinity generated", "", "value = float('inf')", "(after its outgoing equation) holds infinity"},
 };
 
-static void nonFiniteNumber(unsigned Case)
+/* Every case on one engine, the message parsed again for each. */
+static void nonFiniteNumber(unsigned Unused)
 {
    VXMhandle Engine = sampleEngine(0), Table = newTable();
    uint32_t Column = 0;
    VXMhandle Schedule = tableDefinition(Engine, "Schedule", "AppointmentDuration", &Column);
-   uint64_t Index = 0;
-   const char* Generated = NULL;
-   char Expected[400];
-   CHECK(ok(X(_VXMtableDefinitionSetIncomingEquation)(Schedule, 0, Column,
-                                                      NonFiniteCases[Case].Incoming)));
-   CHECK(ok(X(_VXMtableDefinitionSetOutgoingEquation)(Schedule, 0, Column,
-                                                      NonFiniteCases[Case].Outgoing)));
-   CHECK(ok(X(_VXMengineParseMessageA)(Engine, SiuMessage, &Index, Table)));
-   snprintf(Expected, sizeof Expected,
-            "The column AppointmentDuration of table Schedule %s in row 0, which is no finite "
-            "number: a message cannot carry it, so the message is not generated.",
-            NonFiniteCases[Case].Held);
-   CHECK(strstr(takeError(X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table)),
-                Expected) != NULL);
-   if (strstr(LastDescription, Expected) == NULL)
-      fprintf(stderr, "got \"%s\"\n", LastDescription);
-   CHECK(LastCode == (int64_t)(int32_t)VXM_ERROR_INVALID_VALUE);
-   /* A finite value generates as before. */
-   CHECK(ok(X(_VXMtableDefinitionSetOutgoingEquation)(Schedule, 0, Column, "value = 45.5")));
-   CHECK(ok(X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table)));
-   CHECK(Generated != NULL && strstr(Generated, "|45.500000|") != NULL);
+   unsigned Case;
+   (void)Unused;
+   for (Case = 0; Case < COUNT(NonFiniteCases); ++Case)
+   {
+      uint64_t Index = 0;
+      const char* Generated = NULL;
+      char Expected[400];
+      CHECK(ok(X(_VXMtableDefinitionSetIncomingEquation)(Schedule, 0, Column,
+                                                         NonFiniteCases[Case].Incoming)));
+      CHECK(ok(X(_VXMtableDefinitionSetOutgoingEquation)(Schedule, 0, Column,
+                                                         NonFiniteCases[Case].Outgoing)));
+      CHECK(ok(X(_VXMengineParseMessageA)(Engine, SiuMessage, &Index, Table)));
+      snprintf(Expected, sizeof Expected,
+               "The column AppointmentDuration of table Schedule %s in row 0, which is no finite "
+               "number: a message cannot carry it, so the message is not generated.",
+               NonFiniteCases[Case].Held);
+      CHECK(strstr(takeError(X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table)),
+                   Expected) != NULL);
+      if (strstr(LastDescription, Expected) == NULL)
+         fprintf(stderr, "%s: got \"%s\"\n", NonFiniteCases[Case].Name, LastDescription);
+      CHECK(LastCode == (int64_t)(int32_t)VXM_ERROR_INVALID_VALUE);
+      /* A finite value generates as before. */
+      CHECK(ok(X(_VXMtableDefinitionSetOutgoingEquation)(Schedule, 0, Column, "value = 45.5")));
+      CHECK(ok(X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table)));
+      CHECK(Generated != NULL && strstr(Generated, "|45.500000|") != NULL);
+   }
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
 }
 
 /* --- messageIncomingEquation ---------------------------------------------------------------- */
 
-static void messageIncomingEquation(unsigned ParserVersion)
+/* Under each parser version in turn. */
+static void messageIncomingEquation(unsigned Unused)
 {
-   VXMhandle Engine = sampleEngine(ParserVersion), Table = newTable(), Message = NULL;
+   VXMhandle Engine = sampleEngine(0), Table = newTable(), Message = NULL;
    uint64_t Index = 0;
+   uint32_t Version;
    const char* Kept = NULL;
+   (void)Unused;
    CHECK(ok(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Index)));
    CHECK(ok(X(_VXMengineGetMessage)(Engine, (uint32_t)Index, &Message)));
    CHECK(ok(X(_VXMmessageSetIncomingEquation)(Message, 0, "raise RuntimeError('ran')\n")));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   for (Version = 0; Version < 3; ++Version)
+   {
+      CHECK(setParserVersion(Engine, Version) == 0);
+      CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   }
    CHECK(ok(X(_VXMmessageGetIncomingEquation)(Message, 0, &Kept)));
    CHECK(Kept != NULL && strstr(Kept, "raise RuntimeError('ran')") != NULL);
    X(_VXMtableRelease)(Table);
@@ -443,10 +456,8 @@ int main(int argc, char** argv)
       Failed += runInChild("reset in a field equation", replacedMessage, Index);
    Failed += runInChild("reset in a generation", replacedGeneratedMessage, 0);
    Failed += runInChild("a field used by a thread", fieldFromThread, 0);
-   for (Index = 0; Index < COUNT(NonFiniteCases); ++Index)
-      Failed += runInChild(NonFiniteCases[Index].Name, nonFiniteNumber, Index);
-   for (Index = 0; Index < 3; ++Index)
-      Failed += runInChild("a message's incoming equation", messageIncomingEquation, Index);
+   Failed += runInChild("numbers a message cannot carry", nonFiniteNumber, 0);
+   Failed += runInChild("a message's incoming equation", messageIncomingEquation, 0);
    Failures += Failed;
    return closeHarness();
 }
