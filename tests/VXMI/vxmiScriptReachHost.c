@@ -270,14 +270,11 @@ static const char Refusal[] =
     "text works in the inbound, parse-complete, post-process and message scripts while calling "
     "reset";
 
-static void replacedMessage(unsigned ParserVersion)
+/* A script that replaces the message with a text of its own and writes into the file Out what
+ * it got. */
+static void resetScript(char* Script, size_t Size, const char* Out)
 {
-   char Out[300], Script[600];
-   VXMhandle Engine = sampleEngine(ParserVersion), Table = newTable();
-   VXMhandle Pid = segmentGrammar(Engine, "PID");
-   scratchPath(Out, sizeof Out, "reset");
-   /* PID-5, family name: the parse is checking the PID segment when the equation runs. */
-   snprintf(Script, sizeof Script,
+   snprintf(Script, Size,
             "try:\n"
             "   environment.input_segment_iterator().reset('MSH|^~\\\\&|X|Y\\rZZZ|1\\r')\n"
             "   result = 'replaced'\n"
@@ -285,6 +282,16 @@ static void replacedMessage(unsigned ParserVersion)
             "   result = str(error)\n"
             "open(r'%s', 'w').write(result)\n",
             Out);
+}
+
+static void replacedMessage(unsigned ParserVersion)
+{
+   char Out[300], Script[600];
+   VXMhandle Engine = sampleEngine(ParserVersion), Table = newTable();
+   VXMhandle Pid = segmentGrammar(Engine, "PID");
+   scratchPath(Out, sizeof Out, "reset");
+   /* PID-5, family name: the parse is checking the PID segment when the equation runs. */
+   resetScript(Script, sizeof Script, Out);
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, Script)));
    CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
    CHECK_TEXT(fileText(Out), Refusal);
@@ -312,14 +319,7 @@ static void replacedGeneratedMessage(unsigned Unused)
    const char* Ack = NULL;
    (void)Unused;
    scratchPath(Out, sizeof Out, "outbound");
-   snprintf(Script, sizeof Script,
-            "try:\n"
-            "   environment.input_segment_iterator().reset('MSH|^~\\\\&|X|Y\\rZZZ|1\\r')\n"
-            "   result = 'replaced'\n"
-            "except RuntimeError as error:\n"
-            "   result = str(error)\n"
-            "open(r'%s', 'w').write(result)\n",
-            Out);
+   resetScript(Script, sizeof Script, Out);
    CHECK(ok(X(_VXMconfigSetOutgoingMainFunction)(config(Engine), Script)));
    CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
    CHECK_TEXT(fileText(Out), Refusal);
