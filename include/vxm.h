@@ -131,7 +131,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
 #define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
-#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written) */
+#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written); in message generation, such a double cell or outgoing equation value, which a message cannot carry */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
 #define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
 #define VXM_ERROR_VALIDATION_RULE 0x80002006u /* a segment validation rule failed, or a script raised a validation error */
@@ -435,7 +435,8 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * A script may start threads (threading). They run in its engine's interpreter, taking turns with
  * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
  * print is discarded. The objects the engine hands a script (environment, messages, segments,
- * fields, tables, grammar objects, database objects) and the query callback serve only the script
+ * fields of every parser version, tables, grammar objects, database objects, the davo handles of
+ * the running call) and the query callback serve only the script
  * the engine runs: a thread that uses them gets a Python RuntimeError ("The environment object
  * cannot be used by a thread that a script started: it serves only the script the engine runs",
  * with the object's kind first; for the callback "query() cannot be called from a thread that a
@@ -1155,7 +1156,10 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * name that cleans to nothing becomes "Message". The cleaned name must be an element name that
  * no other message has (see the grammars below), or the call fails and nothing changes: "A.B"
  * and "1ABC" are refused. Read the stored name back with _VXMmessageGetName; that is the name
- * _VXMengineMessageByName finds (it compares exactly). */
+ * _VXMengineMessageByName finds (it compares exactly).
+ * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
+ * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
+ * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */
 VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
 VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);

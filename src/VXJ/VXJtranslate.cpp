@@ -119,6 +119,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
 {
    VXMengineInternal& Engine = *Context.engine();
    tokenise(Context, Message);
+   // The checks and their equations read the tokenizer's buffer and the tree.
+   VXPmessageInUse InUse(Context);
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXMmessageDefinitionInternal& Definition = *Engine.message(Index);
