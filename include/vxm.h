@@ -488,7 +488,9 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * configuration never share a name: the setters refuse a name taken ("Message `ADT_A01' cannot
  * be named `ADT_A04': message 3 has that name."), and a load refuses a file that repeats one.
  * Segments of one name are told apart by their identifiers and may share it. A Date/Time
- * grammar's name names no element: any text without a zero byte is taken. */
+ * grammar's name names no element: any text without a zero byte is taken. A new Date/Time
+ * grammar has the empty name, or "DateTime", "DateTime1", ... when another grammar of the
+ * configuration has that. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -1174,8 +1176,11 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * "Column", cleans it the same way, and when another column of the table has the result appends
  * 1, 2, ... until it is free ("Id" becomes "Id1"); the result must be an element name.
  * _VXMtableDefinitionAddColumn and _VXMtableDefinitionAddColumnAt store the name unchanged; it
- * must be an element name (a name another column has is stored, and _VXMengineSave refuses the
- * two). A refused name changes nothing; read the stored name back with the getter.
+ * must be an element name that no other column of the table has ("A new column of table `T'
+ * cannot be named `Id': column 0 has that name."). A refused name changes nothing; read the
+ * stored name back with the getter. _VXMtableDefinitionSetMapSetName refuses a name another map
+ * set of the table has in the configuration ("Map set 1 of table `T' cannot be named `Mapset':
+ * map set 0 of the table in configuration `default' has that name.").
  * _VXMtableDefinitionAddMapSet names the new map set "Mapset", or "Mapset 2", "Mapset 3", ... when
  * the table's map sets in the configuration hold that name; _VXMtableDefinitionCopyMapSet names
  * the copy the same way after its original. */
@@ -1223,8 +1228,14 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
  * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
  * node of another message. _VXMtableGrammarSetName on the root names the message
- * (_VXMmessageSetName); below it the name is stored unchanged and must be an element name (the
- * table XML names the rows' elements after it; siblings may share a name). */
+ * (_VXMmessageSetName); on a group below it the name is stored unchanged and must be an element
+ * name (the table XML names the rows' elements after it; siblings may share a name). A table
+ * node is named by its table (its rows and a definition file name it so): _VXMtableGrammarSetName
+ * refuses it ("Table grammar `Patient' of message `ADT_A01' is a table node, named by its table:
+ * rename the table (_VXMtableDefinitionSetTableName), or make the node a group first.").
+ * A new sub grammar is a group named "Group"; _VXMtableGrammarSetIsNode(1) refuses a node
+ * without a table (bind one with _VXMtableGrammarSetTable), and a table node made a group keeps
+ * its table's name as its own. */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);
