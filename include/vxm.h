@@ -292,7 +292,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   more than 10,000 times fails with VXM_ERROR_TOO_MANY_REPEATS.
  * - Message XML, whatever the encoding (_VXMengineTranslateXmlToMessage,
  *   _VXMengineTranslateHl7StandardXmlToMessage, _VXMengineTranslateHl7StandardXmlToMessageValidate,
- *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read,
+ *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read
+ *   or copied,
  *   and elements nested at most 256 levels (the document's root element is level 1), refused as
  *   the 257th level opens, before any tree grows past it ("xml error on line 1 column 774.
  *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
@@ -481,9 +482,13 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * "_" (no blank, dot, other symbol, control byte or non-ASCII byte). The setters below refuse
  * any other name (VXM_ERROR_GENERAL, "Message `ADT_A01' cannot be named `1ABC': a message name
  * begins with a letter or `_' and holds only letters, digits and `_', since the XML encodings
- * name elements after it.") and change nothing; a definition file holding one fails to load
- * ("Segment `P.D' of configuration `default' cannot be loaded: a segment name begins ..."),
- * except that a file may leave a segment or composite unnamed (a gap in its segment ids).
+ * name elements after it.") and change nothing. A definition file written before may hold
+ * another: it loads and parses as ever, and the XML translations, in both directions, and
+ * _VXMengineGenerateSchema refuse it when they would use it, naming the object and the call that
+ * mends it ("Segment `P.D' of configuration `default' cannot be used in XML: a segment name
+ * begins ...; rename it with _VXMsegmentSetName."): the tree encodings check the names of
+ * messages, segments and composites, the table encodings those of messages, tables, columns and
+ * table grammar groups. A segment or composite may be unnamed (a gap in a file's segment ids).
  * Two message definitions, two tables, or two composites or Date/Time grammars of a
  * configuration never share a name: the setters refuse a name taken ("Message `ADT_A01' cannot
  * be named `ADT_A04': message 3 has that name."), and a load refuses a file that repeats one.
@@ -641,9 +646,10 @@ VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPr
 VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
 /* The XML delimiter joins the parts of element names (PID.5.1): it is '.', '_' or '-'. The
  * setter refuses any other (VXM_ERROR_GENERAL, "The XML delimiter 44 of configuration `default'
- * is refused: it joins the parts of element names and is one of `.', `_' and `-'.") and a
- * definition file of any format holding another fails to load ("The XML delimiter 44 of
- * configuration `default' cannot be loaded: ..."). */
+ * is refused: it joins the parts of element names and is one of `.', `_' and `-'."). A
+ * definition file of any format holding another loads; the tree encodings' translations and
+ * schemas refuse it ("The XML delimiter 44 of configuration `default' cannot be used in XML:
+ * ...; set another with _VXMconfigSetXmlDelimiter."). */
 VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
 VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
 VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
