@@ -8,12 +8,13 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
-#include "../LAG/LAGenvironment.h"
-#include "../LEG/LEGerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../LAG/LAGenvironment.h"
+#include "../LEG/LEGerror.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
@@ -293,5 +294,6 @@ void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out)
 {
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
+   VXMrequireXmlRoadNames(Engine, VXMroadTableRoot, "VXJtranslate");
    VXMxmlTableConverter::writeXdrSchema(Engine, Out, true);
 }

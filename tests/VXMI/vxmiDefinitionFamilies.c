@@ -629,6 +629,16 @@ static void testCompositeFamily(void)
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
    CHECK(X(_VXMengineGetComposite)(Engine, 0, &A) == NULL && A != NULL);
    CHECK(X(_VXMengineGetComposite)(Engine, 1, &B) == NULL && B != NULL && B != A);
+   /* New composites are named after their kind, numbered once the name is taken; a composite
+    * keeps a name. */
+   CHECK(X(_VXMcompositeGetName)(A, &Text) == NULL);
+   CHECK_TEXT(Text, "Composite");
+   CHECK(X(_VXMcompositeGetName)(B, &Text) == NULL);
+   CHECK_TEXT(Text, "Composite1");
+   CHECK_TEXT(takeError(X(_VXMcompositeSetName)(A, "")),
+              "Composite `Composite' cannot be named `': a composite name begins with a letter or "
+              "`_' and holds only letters, digits and `_', since the XML encodings name elements "
+              "after it.");
 
    CHECK(X(_VXMcompositeSetName)(A, "A") == NULL);
    CHECK(X(_VXMcompositeGrammarSetName)(B, "B") == NULL);
@@ -920,6 +930,16 @@ static void testSegmentFamily(void)
    CHECK(X(_VXMengineAddSegment)(Engine) == NULL);
    CHECK(X(_VXMengineGetSegment)(Engine, 0, &Segment) == NULL && Segment != NULL);
    CHECK(X(_VXMengineGetSegment)(Engine, 1, &Other) == NULL && Other != NULL);
+   /* New segments are named after their kind, numbered once the name is taken; a segment
+    * keeps a name. */
+   CHECK(X(_VXMsegmentGetName)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "Segment");
+   CHECK(X(_VXMsegmentGetName)(Other, &Text) == NULL);
+   CHECK_TEXT(Text, "Segment1");
+   CHECK_TEXT(takeError(X(_VXMsegmentSetName)(Segment, "")),
+              "Segment `Segment' cannot be named `': a segment name begins with a letter or `_' "
+              "and holds only letters, digits and `_', since the XML encodings name elements "
+              "after it.");
    CHECK(X(_VXMsegmentSetName)(Segment, "PID") == NULL);
    CHECK(X(_VXMsegmentSetName)(Other, "ZZ1") == NULL);
    CHECK(X(_VXMsegmentGetName)(Segment, &Text) == NULL);

@@ -519,6 +519,46 @@ static VXMhandle compositeNamedAsAnother(VXMhandle E)
 {
    return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "CX");
 }
+/* Names the XML readers would take for a list of repeats, or that a schema would declare for
+ * two kinds of element. */
+static VXMhandle fieldNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMsegmentSetFieldName)(segmentOf(E, 0, "PID"), 4, "Name_LST");
+}
+static VXMhandle subFieldNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMcompositeGrammarSetFieldName)(compositeOf(E, 0, "XPN"), 0, "LST");
+}
+static VXMhandle segmentNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "LST");
+}
+static VXMhandle compositeNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "Name_LST");
+}
+static VXMhandle messageNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "Name LST");
+}
+static VXMhandle messageNamedAsASegment(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "MSH");
+}
+static VXMhandle segmentNamedAsAMessage(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "ADT_A01");
+}
+static VXMhandle compositeNamedAsASegment(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "PID");
+}
+static VXMhandle tableNamedAsTheTableXmlRoot(VXMhandle E)
+{
+   VXMhandle Table = NULL;
+   X(_VXMengineGetTable)(E, 0, &Table);
+   return X(_VXMtableDefinitionSetTableName)(Table, "Varanex_Import");
+}
 
 /* The sample's four levels down to the segment and field levels. */
 static void keepTwoLevels(VXMhandle E)
@@ -724,72 +764,119 @@ static const struct Refusal Refusals[] = {
      "1 configurations of the definition.",
      GENERAL},
     {"message named .x", sampleEngine, NULL, messageNamedDotFirst,
-     "Message `ADT_A01' cannot be named `.x': a message name begins with a letter or `_' and holds only letters, digits "
+     "Message `ADT_A01' cannot be named `.x': a message name begins with a letter or `_' and holds "
+     "only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named 1ABC", sampleEngine, NULL, messageNamedDigitFirst,
-     "Message `ADT_A01' cannot be named `1ABC': a message name begins with a letter or `_' and holds only letters, digits "
+     "Message `ADT_A01' cannot be named `1ABC': a message name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named A.B", sampleEngine, NULL, messageNamedWithDot,
-     "Message `ADT_A01' cannot be named `A.B': a message name begins with a letter or `_' and holds only letters, digits "
+     "Message `ADT_A01' cannot be named `A.B': a message name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named as another", sampleEngine, NULL, messageNamedAsAnother,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
-     GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
     {"message named as another once cleaned", sampleEngine, NULL, messageNamedAsAnotherOnceCleaned,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
-     GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
     {"root table grammar named as another message", sampleEngine, NULL, rootNamedAsAnother,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
-     GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
     {"group named A.B", sampleEngine, NULL, groupNamedWithDot,
-     "Table grammar `PROCEDURE' of message `ADT_A01' cannot be named `A.B': a table grammar name begins with a letter or `_' and holds only letters, digits "
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot be named `A.B': a table grammar name "
+     "begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named 1ABC", sampleEngine, NULL, tableNamedDigitFirst,
-     "Table `MessageHeader' cannot be named `1ABC': a table name begins with a letter or `_' and holds only letters, digits "
+     "Table `MessageHeader' cannot be named `1ABC': a table name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named .x", sampleEngine, NULL, tableNamedDotFirst,
-     "Table `MessageHeader' cannot be named `.x': a table name begins with a letter or `_' and holds only letters, digits "
+     "Table `MessageHeader' cannot be named `.x': a table name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named nothing once cleaned", sampleEngine, NULL, tableNamedNothingOnceCleaned,
-     "Table `MessageHeader' cannot be named `': a table name begins with a letter or `_' and holds only letters, digits "
+     "Table `MessageHeader' cannot be named `': a table name begins with a letter or `_' and holds "
+     "only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named as another", sampleEngine, NULL, tableNamedAsAnother,
-     "Table `MessageHeader' cannot be named `Patient': table 2 has that name.",
-     GENERAL},
+     "Table `MessageHeader' cannot be named `Patient': table 2 has that name.", GENERAL},
     {"column named 1st", sampleEngine, NULL, columnNamedDigitFirst,
-     "Column 1 (`SendingFacility') of table `MessageHeader' cannot be named `1st': a column name begins with a letter or `_' and holds only letters, digits "
+     "Column 1 (`SendingFacility') of table `MessageHeader' cannot be named `1st': a column name "
+     "begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"column added with a blank", sampleEngine, NULL, columnAddedWithBlank,
-     "A new column of table `MessageHeader' cannot be named `A B': a column name begins with a letter or `_' and holds only letters, digits "
+     "A new column of table `MessageHeader' cannot be named `A B': a column name begins with a "
+     "letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"segment named P'D", sampleEngine, NULL, segmentNamedWithQuote,
-     "Segment `PID' cannot be named `P'D': a segment name begins with a letter or `_' and holds only letters, digits "
+     "Segment `PID' cannot be named `P'D': a segment name begins with a letter or `_' and holds "
+     "only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"segment named with a control byte", sampleEngine, NULL, segmentNamedWithControlByte,
-     "Segment `PID' cannot be named `P\\x01D': a segment name begins with a letter or `_' and holds only letters, digits "
+     "Segment `PID' cannot be named `P\\x01D': a segment name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named X N", sampleEngine, NULL, compositeNamedWithBlank,
-     "Composite `XPN' cannot be named `X N': a composite name begins with a letter or `_' and holds only letters, digits "
+     "Composite `XPN' cannot be named `X N': a composite name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named with a Latin-1 byte", sampleEngine, NULL, compositeNamedLatin1,
-     "Composite `XPN' cannot be named `X\xe9': a composite name begins with a letter or `_' and holds only letters, digits "
+     "Composite `XPN' cannot be named `X\xe9': a composite name begins with a letter or `_' and "
+     "holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named as another", sampleEngine, NULL, compositeNamedAsAnother,
      "Composite `XPN' cannot be named `CX': composite 16 of its configuration has that "
      "name.",
+     GENERAL},
+    {"field named Name_LST", sampleEngine, NULL, fieldNamedLikeAList,
+     "Field 4 (`PatientName') of segment `PID' cannot be named `Name_LST': a field name does not "
+     "end in `LST', since the XML readers take an element whose name ends so for a list of "
+     "repeats.",
+     GENERAL},
+    {"sub-field named LST", sampleEngine, NULL, subFieldNamedLikeAList,
+     "Sub-field 0 (`FamilyName') of composite `XPN' cannot be named `LST': a sub-field name does "
+     "not end in `LST', since the XML readers take an element whose name ends so for a list of "
+     "repeats.",
+     GENERAL},
+    {"segment named LST", sampleEngine, NULL, segmentNamedLikeAList,
+     "Segment `PID' cannot be named `LST': a segment name does not end in `LST', since the XML "
+     "readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"composite named Name_LST", sampleEngine, NULL, compositeNamedLikeAList,
+     "Composite `XPN' cannot be named `Name_LST': a composite name does not end in `LST', since "
+     "the XML readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"message named Name LST", sampleEngine, NULL, messageNamedLikeAList,
+     "Message `ADT_A01' cannot be named `Name_LST': a message name does not end in `LST', since "
+     "the XML readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"message named as a segment", sampleEngine, NULL, messageNamedAsASegment,
+     "Message `ADT_A01' cannot be named `MSH': segment 0 of configuration `default' has that "
+     "name, and the schemas name one element after both.",
+     GENERAL},
+    {"segment named as a message", sampleEngine, NULL, segmentNamedAsAMessage,
+     "Segment `PID' cannot be named `ADT_A01': message 0 has that name, and the schemas name one "
+     "element after both.",
+     GENERAL},
+    {"composite named as a segment", sampleEngine, NULL, compositeNamedAsASegment,
+     "Composite `XPN' cannot be named `PID': segment 3 of configuration `default' has that name, "
+     "and the schemas name one element after both.",
+     GENERAL},
+    {"table named as the table XML's root", sampleEngine, NULL, tableNamedAsTheTableXmlRoot,
+     "Table `MessageHeader' cannot be named `Varanex_Import': the root element of the table XML "
+     "has that name.",
      GENERAL},
     /* Last of the sample's cases: it keeps two separator levels of four. */
     {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
@@ -798,8 +885,7 @@ static const struct Refusal Refusals[] = {
      GENERAL},
     {"configuration renamed to the other's name", twoConfigurationEngine, NULL,
      configRenamedToTheOther,
-     "Configuration `second' cannot be renamed `default': configuration 0 has that name.",
-     GENERAL},
+     "Configuration `second' cannot be renamed `default': configuration 0 has that name.", GENERAL},
     {"Date/Time grammar named as another", twoConfigurationEngine, addDateTimeToSecond,
      dateTimeNamedAsAnother,
      "Date/Time grammar `' cannot be named `DT_ONLY_IN_SECOND': Date/Time grammar 0 of its "
