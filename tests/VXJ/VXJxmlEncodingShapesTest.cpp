@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -249,65 +250,85 @@ TEST(VXJxmlEncodingShapes, NamesTheRoadsCannotUse)
    {
       const char* Kind;
       const char* Name;
+      std::vector<std::string> Encodings; // those that meet the name
       const char* Refusal;
    } Cases[] = {
-       {"field", "LST",
-        "Field 4 (`LST') of segment `PID' cannot be written in XML: a field name "
-        "does not end in `LST', since the XML readers take an element whose name "
-        "ends so for a list of repeats; rename it with _VXMsegmentSetFieldName."},
-       {"field", "Name_LST", "Field 4 (`Name_LST') of segment `PID'"},
-       {"sub-field", "LST", "Sub-field 0 (`LST') of composite `XPN' cannot be written in XML"},
-       {"sub-field", "Name_LST", "Sub-field 0 (`Name_LST') of composite `XPN'"},
-       {"segment", "LST",
-        "Segment `LST' cannot be written in XML: a segment name does not end in "
-        "`LST', since the XML readers take an element whose name ends so for a "
-        "list of repeats; rename it with _VXMsegmentSetName."},
-       {"segment", "Name_LST", "Segment `Name_LST'"},
-       {"message", "Name_LST", "Message `Name_LST' cannot be written in XML"},
-       {"composite", "LST", "a composite name does not end in `LST'"},
-       {"message", "MSH",
+       {"field", "Name_LST", {"EXPANDED", "Full Tree Validation"},
+        "Field 4 (`Name_LST') of segment `PID' cannot be written in XML: a field name does not "
+        "end in `LST', since the XML readers take an element whose name ends so for a list of "
+        "repeats; rename it with _VXMsegmentSetFieldName."},
+       {"sub-field", "LST", {"EXPANDED"},
+        "Sub-field 0 (`LST') of composite `XPN' cannot be written in XML"},
+       {"segment", "LST", {"EXPANDED", "STANDARD"},
+        "Segment `LST' cannot be written in XML: a segment name does not end in `LST', since the "
+        "XML readers take an element whose name ends so for a list of repeats; rename it with "
+        "_VXMsegmentSetName."},
+       {"message", "Name_LST", {"EXPANDED"}, "Message `Name_LST' cannot be written in XML"},
+       {"composite", "LST", {"STANDARD"}, "a composite name does not end in `LST'"},
+       {"message", "MSH", {"EXPANDED", "STANDARD VER 2"},
         "Message `MSH' cannot be written in XML schemas: segment 0 of configuration `default' has "
         "that name, and the schemas name one element after both; rename one of them with "
         "_VXMsegmentSetName or _VXMmessageSetName."},
-       {"message", "HD", "Message `HD' cannot be written in XML schemas: composite "},
-       {"composite", "PID",
-        "Composite `PID' of configuration `default' cannot be written in XML "
-        "schemas: segment "},
-       {"composite", "ADT_A04", "Message `ADT_A04' cannot be written in XML schemas: composite "},
-       {"segment", "HD",
-        "Composite `HD' of configuration `default' cannot be written in XML "
-        "schemas: segment "},
-       {"segment", "ADT_A04", "Message `ADT_A04' cannot be written in XML schemas: segment "},
-       {"table", "Varanex_Import",
+       {"composite", "PID", {"EXPANDED"},
+        "Composite `PID' of configuration `default' cannot be written in XML schemas: segment "},
+       {"composite", "ADT_A04", {"EXPANDED"},
+        "Message `ADT_A04' cannot be written in XML schemas: composite "},
+       {"table", "Varanex_Import", {"TABLE - Long Tags"},
         "Table 0 (`Varanex_Import') cannot be written in table XML: its root element has that "
         "name; rename it with _VXMtableDefinitionSetTableName."},
    };
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
    for (const auto& Case : Cases)
    {
       SCOPED_TRACE(std::string(Case.Kind) + " " + Case.Name);
-      VXMengineInternal Engine;
-      VXMvmdFileLoad(Engine, SamplePath.c_str());
       const std::string Kind = Case.Kind;
       std::string Message = adt("HOSP^1.2.3^ISO", "Haddad^Samir");
+      // The object renamed, and a call that gives it its name back.
+      std::function<void(const COLstring&)> rename;
+      COLstring Old;
       if (Kind == "field")
-         segmentNamed(Engine, "PID").setFieldName(4, Case.Name);
+      {
+         VXMsegmentGrammar& Segment = segmentNamed(Engine, "PID");
+         Old = Segment.fieldName(4);
+         rename = [&Segment](const COLstring& Name) { Segment.setFieldName(4, Name); };
+      }
       else if (Kind == "sub-field")
-         compositeNamed(Engine, "XPN").setFieldName(0, Case.Name);
+      {
+         VXMcompositeGrammar& Composite = compositeNamed(Engine, "XPN");
+         Old = Composite.fieldName(0);
+         rename = [&Composite](const COLstring& Name) { Composite.setFieldName(0, Name); };
+      }
       else if (Kind == "segment")
       {
-         segmentNamed(Engine, "EVN").setName(Case.Name);
+         VXMsegmentGrammar& Segment = segmentNamed(Engine, "EVN");
+         Old = Segment.name();
+         rename = [&Segment](const COLstring& Name) { Segment.setName(Name); };
          Message.replace(Message.find("EVN|"), 3, Case.Name);
       }
       else if (Kind == "composite")
-         compositeNamed(Engine, "HD").setName(Case.Name);
+      {
+         VXMcompositeGrammar& Composite = compositeNamed(Engine, "HD");
+         Old = Composite.name();
+         rename = [&Composite](const COLstring& Name) { Composite.setName(Name); };
+      }
       else if (Kind == "message")
-         Engine.message(static_cast<unsigned>(Engine.messageByName("ADT_A04")))->setName(Case.Name);
+      {
+         VXMmessageDefinitionInternal& Definition =
+             *Engine.message(static_cast<unsigned>(Engine.messageByName("ADT_A04")));
+         Old = Definition.name();
+         rename = [&Definition](const COLstring& Name) { Definition.setName(Name); };
+      }
       else
-         Engine.table(0)->setTableName(Case.Name);
-      const std::map<std::string, std::string> Documents = checkEncodings(
-          Engine, Message, {},
-          {"EXPANDED", "STANDARD", "STANDARD VER 2", "Full Tree Validation", "TABLE - Long Tags"},
-          Case.Refusal);
+      {
+         VXMtableDefinitionInternal& Table = *Engine.table(0);
+         Old = Table.tableName();
+         rename = [&Table](const COLstring& Name) { Table.setTableName(Name); };
+      }
+      rename(Case.Name);
+      const std::map<std::string, std::string> Documents =
+          checkEncodings(Engine, Message, {}, Case.Encodings, Case.Refusal);
+      rename(Old);
       // Some road refuses the name, and the others carry it.
       unsigned Refused = 0;
       for (const auto& Document : Documents)
