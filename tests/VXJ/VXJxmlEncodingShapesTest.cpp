@@ -183,6 +183,14 @@ TEST(VXJxmlEncodingShapes, CompositeOfOneCompositeSubField)
    checkEveryEncoding(Engine, adt("HOSP&1.2.3&ISO", "Haddad^Samir"), {">1.2.3<", ">ISO<"});
    // A plain value is the wrapped composite's first part.
    checkEveryEncoding(Engine, adt("HOSP", "Haddad"), {">HOSP<"});
+   // Every parser version reads the field so.
+   for (unsigned Version : {0u, 2u})
+   {
+      SCOPED_TRACE("parser version " + std::to_string(Version));
+      Engine.config().setParserVersion(Version);
+      checkEncodings(Engine, adt("HOSP&1.2.3&ISO", "Haddad^Samir"), {">1.2.3<", ">ISO<"},
+                     {"EXPANDED", "STANDARD", "STANDARD VER 2", "Full Tree Validation"});
+   }
 }
 
 // The unchanged sample: PID-5 `Haddad', the family name alone, which EXPANDED writes as the text
