@@ -5,6 +5,7 @@
 // sub-field that holds a plain value, composites whose names hold digits.
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLerror.h"
+#include "../../src/COL/COLostream.h"
 #include "../../src/VXJ/VXJparseState.h"
 #include "../../src/VXJ/VXJtranslate.h"
 #include "../../src/VXJ/VXJxmlToHl7.h"
@@ -15,6 +16,7 @@
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXMX/VXMtibcoSchemaWriter.h"
 #include "../../src/VXX/VXXschemaFile.h"
 #include "VXJtestSupport.h"
 
@@ -207,6 +209,28 @@ TEST(VXJxmlEncodingShapes, PlainValueOfACompositeSubField)
        checkEveryEncoding(Engine, adt("GENHOSP", "Haddad"), {">Haddad<"});
    EXPECT_NE(std::string::npos,
              Documents.at("EXPANDED").find("<XPN.1.FamilyName>Haddad</XPN.1.FamilyName>"));
+
+   // The TIBCO-style XSD, which describes the "EXPANDED" documents in its namespace, too.
+   Engine.config().setXmlEncoder("EXPANDED");
+   const std::string Namespace =
+       std::string(VXMtibcoSchemaWriter::NamespaceBase) + Engine.config().stubFilePrefix().c_str();
+   Engine.config().xsdSettings().setXmlNamespace(Namespace.c_str());
+   COLstring Tibco;
+   {
+      COLostream Out(Tibco);
+      VXMtibcoSchemaWriter().write(Engine, Out);
+   }
+   VXJtempFolder Folder;
+   VXJparseState State(Engine);
+   uint64_t Index = 0;
+   VXJwriteFile(Folder.path() + "/tibco.xsd", Tibco.c_str());
+   VXJwriteFile(Folder.path() + "/message.xml",
+                VXJhl7ToXml(State, COLstring(std::string_view(adt("GENHOSP", "Haddad"))), Index));
+   std::string Report;
+   EXPECT_TRUE(VXJxmllint({"--noout", "--schema", Folder.path() + "/tibco.xsd",
+                           Folder.path() + "/message.xml"},
+                          Report))
+       << Report;
 }
 
 // A composite without sub-fields typing a sub-field (HD.1) whose composite holds later parts
