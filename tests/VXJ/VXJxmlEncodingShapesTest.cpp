@@ -227,9 +227,9 @@ TEST(VXJxmlEncodingShapes, PlainValueOfACompositeSubField)
    VXJwriteFile(Folder.path() + "/message.xml",
                 VXJhl7ToXml(State, COLstring(std::string_view(adt("GENHOSP", "Haddad"))), Index));
    std::string Report;
-   EXPECT_TRUE(VXJxmllint({"--noout", "--schema", Folder.path() + "/tibco.xsd",
-                           Folder.path() + "/message.xml"},
-                          Report))
+   EXPECT_TRUE(VXJxmllint(
+       {"--noout", "--schema", Folder.path() + "/tibco.xsd", Folder.path() + "/message.xml"},
+       Report))
        << Report;
 }
 
