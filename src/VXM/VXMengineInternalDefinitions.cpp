@@ -1,6 +1,7 @@
 // The engine-wide message and table definitions, and the steps that keep their
 // per-configuration parts in line with the engine's configurations.
 #include "../COL/COLerror.h"
+#include "VXMuniqueName.h"
 #include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMelementNameClash.h"
@@ -9,7 +10,6 @@
 #include "VXMmessageDefinitionInternal.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
-#include "VXMuniqueName.h"
 
 namespace
 {

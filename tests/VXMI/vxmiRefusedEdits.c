@@ -764,76 +764,67 @@ static const struct Refusal Refusals[] = {
      "1 configurations of the definition.",
      GENERAL},
     {"message named .x", sampleEngine, NULL, messageNamedDotFirst,
-     "Message `ADT_A01' cannot be named `.x': a message name begins with a letter or `_' and holds "
-     "only letters, digits "
+     "Message `ADT_A01' cannot be named `.x': a message name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named 1ABC", sampleEngine, NULL, messageNamedDigitFirst,
-     "Message `ADT_A01' cannot be named `1ABC': a message name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Message `ADT_A01' cannot be named `1ABC': a message name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named A.B", sampleEngine, NULL, messageNamedWithDot,
-     "Message `ADT_A01' cannot be named `A.B': a message name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Message `ADT_A01' cannot be named `A.B': a message name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"message named as another", sampleEngine, NULL, messageNamedAsAnother,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
     {"message named as another once cleaned", sampleEngine, NULL, messageNamedAsAnotherOnceCleaned,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
     {"root table grammar named as another message", sampleEngine, NULL, rootNamedAsAnother,
-     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.", GENERAL},
+     "Message `ADT_A01' cannot be named `ADT_A04': message 3 has that name.",
+     GENERAL},
     {"group named A.B", sampleEngine, NULL, groupNamedWithDot,
-     "Table grammar `PROCEDURE' of message `ADT_A01' cannot be named `A.B': a table grammar name "
-     "begins with a letter or `_' and holds only letters, digits "
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot be named `A.B': a table grammar name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named 1ABC", sampleEngine, NULL, tableNamedDigitFirst,
-     "Table `MessageHeader' cannot be named `1ABC': a table name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Table `MessageHeader' cannot be named `1ABC': a table name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named .x", sampleEngine, NULL, tableNamedDotFirst,
-     "Table `MessageHeader' cannot be named `.x': a table name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Table `MessageHeader' cannot be named `.x': a table name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named nothing once cleaned", sampleEngine, NULL, tableNamedNothingOnceCleaned,
-     "Table `MessageHeader' cannot be named `': a table name begins with a letter or `_' and holds "
-     "only letters, digits "
+     "Table `MessageHeader' cannot be named `': a table name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"table named as another", sampleEngine, NULL, tableNamedAsAnother,
-     "Table `MessageHeader' cannot be named `Patient': table 2 has that name.", GENERAL},
+     "Table `MessageHeader' cannot be named `Patient': table 2 has that name.",
+     GENERAL},
     {"column named 1st", sampleEngine, NULL, columnNamedDigitFirst,
-     "Column 1 (`SendingFacility') of table `MessageHeader' cannot be named `1st': a column name "
-     "begins with a letter or `_' and holds only letters, digits "
+     "Column 1 (`SendingFacility') of table `MessageHeader' cannot be named `1st': a column name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"column added with a blank", sampleEngine, NULL, columnAddedWithBlank,
-     "A new column of table `MessageHeader' cannot be named `A B': a column name begins with a "
-     "letter or `_' and holds only letters, digits "
+     "A new column of table `MessageHeader' cannot be named `A B': a column name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"segment named P'D", sampleEngine, NULL, segmentNamedWithQuote,
-     "Segment `PID' cannot be named `P'D': a segment name begins with a letter or `_' and holds "
-     "only letters, digits "
+     "Segment `PID' cannot be named `P'D': a segment name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"segment named with a control byte", sampleEngine, NULL, segmentNamedWithControlByte,
-     "Segment `PID' cannot be named `P\\x01D': a segment name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Segment `PID' cannot be named `P\\x01D': a segment name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named X N", sampleEngine, NULL, compositeNamedWithBlank,
-     "Composite `XPN' cannot be named `X N': a composite name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Composite `XPN' cannot be named `X N': a composite name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named with a Latin-1 byte", sampleEngine, NULL, compositeNamedLatin1,
-     "Composite `XPN' cannot be named `X\xe9': a composite name begins with a letter or `_' and "
-     "holds only letters, digits "
+     "Composite `XPN' cannot be named `X\xe9': a composite name begins with a letter or `_' and holds only letters, digits "
      "and `_', since the XML encodings name elements after it.",
      GENERAL},
     {"composite named as another", sampleEngine, NULL, compositeNamedAsAnother,
@@ -885,7 +876,8 @@ static const struct Refusal Refusals[] = {
      GENERAL},
     {"configuration renamed to the other's name", twoConfigurationEngine, NULL,
      configRenamedToTheOther,
-     "Configuration `second' cannot be renamed `default': configuration 0 has that name.", GENERAL},
+     "Configuration `second' cannot be renamed `default': configuration 0 has that name.",
+     GENERAL},
     {"Date/Time grammar named as another", twoConfigurationEngine, addDateTimeToSecond,
      dateTimeNamedAsAnother,
      "Date/Time grammar `' cannot be named `DT_ONLY_IN_SECOND': Date/Time grammar 0 of its "
