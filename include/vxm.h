@@ -499,7 +499,9 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * user (a composite typing a segment field or a composite sub-field, a segment in a message
  * grammar, a date-time or enumeration grammar typing a sub-field, a table bound to a table
  * grammar of any message). _VXMengineAddTable names the new table "Table", or "Table1",
- * "Table2"... when the name is taken; a new segment or composite has no name.
+ * "Table2"... when the name is taken; _VXMengineAddSegment and _VXMengineAddComposite name the
+ * new grammar "Segment" or "Composite", or "Segment1", "Composite1"... when a grammar of its
+ * kind in the configuration, a message or a grammar of the other kind has the name.
  *
  * Element names. The XML encodings and their schemas name elements after the names of message
  * definitions, table definitions, columns, table grammars, segments and composites, so each of
@@ -520,7 +522,22 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * Segments of one name are told apart by their identifiers and may share it. A Date/Time
  * grammar's name names no element: any text without a zero byte is taken. A new Date/Time
  * grammar has the empty name, or "DateTime", "DateTime1", ... when another grammar of the
- * configuration has that. */
+ * configuration has that.
+ * Three more rules, which the setters check as above, keep the XML roads whole. A message,
+ * segment or composite name, and a field or sub-field name as "EXPANDED" writes it (with every
+ * byte other than an ASCII letter, digit or "_" left out; any other text is taken), does not
+ * end in "LST": the XML readers take an element whose name ends so for a list of repeats
+ * ("Segment `PID' cannot be named `LST': a segment name does not end in `LST', since the XML
+ * readers take an element whose name ends so for a list of repeats."). A message never has the
+ * name of a segment or composite of any configuration, nor a segment that of a composite of its
+ * configuration, since the schemas name one element after both ("Message `ADT_A01' cannot be
+ * named `MSH': segment 0 of configuration `default' has that name, and the schemas name one
+ * element after both."). No table is named "Varanex_Import", the root element of the table XML.
+ * A loaded definition may hold such names: it parses messages as before, and only the roads that
+ * cannot carry a name refuse it, naming the object and the setter that mends it ("Segment `LST'
+ * cannot be written in XML: ...; rename it with _VXMsegmentSetName."): the "EXPANDED" and
+ * "STANDARD" writers and schemas, the "STANDARD VER 2" schemas for a shared name, and the table
+ * schemas for the table. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -709,8 +726,8 @@ VXM_API VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t Datab
 
 /* Composite family: the sub-fields of a composite grammar of the current configuration
  * (_VXMengineGetComposite). _VXMcompositeSetName (and _VXMcompositeGrammarSetName) stores the
- * name unchanged: the empty name, or an element name (see the grammars above) that no other
- * composite of its configuration has; any other is refused. Data types: 0 string, 1 integer, 2 double, 3 composite,
+ * name unchanged: an element name (see the grammars above) that no other composite of its
+ * configuration has; any other, the empty name too, is refused. Data types: 0 string, 1 integer, 2 double, 3 composite,
  * 4 date-time, 5 enumeration; the last three are set together with their grammar. The type
  * setters (_VXMcompositeSetFieldDataType, _VXMcompositeGrammarSetFieldDataType) take 0, 1 and
  * 2: 3, 4 and 5 are refused with a text that names the setter of the grammar, any other number
@@ -750,7 +767,9 @@ VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldInd
  * that type (an integer in decimal, a double with six decimals); a date-time, which such a
  * composite has no date-time grammar for, fails the generation (VXM_ERROR_GENERAL, "The
  * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
- * be written: ..."). */
+ * be written: ..."). A composite whose only sub-field is a composite of several (WRAP, its
+ * sub-field typed by HD) is no simple one: a field it types holds that composite's parts as the
+ * sub-components of its first component ("HOSP&1.2.3&ISO"), which every XML encoding carries. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
@@ -768,8 +787,8 @@ VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t 
 VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const char* Description);
 
 /* Segment family: fields, identifiers and validation rules of a segment grammar of the current
- * configuration (_VXMengineGetSegment). _VXMsegmentSetName stores the name unchanged: the empty
- * name or an element name (see the grammars above); any other is refused. A new field is typed with the configuration's first
+ * configuration (_VXMengineGetSegment). _VXMsegmentSetName stores the name unchanged: an element
+ * name (see the grammars above); any other, the empty name too, is refused. A new field is typed with the configuration's first
  * composite; without a composite the field is refused. A new regular-expression rule's patterns
  * are empty and match every value. Rule kinds: 0 required field, 1 regular expression,
  * 2 regular expression pair, 3 Python rule, 4 situational Python rule. The full name (the name,
@@ -1035,7 +1054,11 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * _VXMconfigGetXmlEncodingEnum (0 "EXPANDED", 1 "Full Tree Validation", 2 "TABLE - Short Tags", 3
  * "TABLE - Long Tags", 4 "STANDARD VER 2", 5 "STANDARD") name encodings, that is which XML a
  * message becomes; a schema format names the schema language that describes it, so those numbers
- * are not Format values. */
+ * are not Format values. Each schema accepts the documents its encoding writes: an "EXPANDED"
+ * sub-field typed by a composite of several sub-fields holds a plain value as its text (PID-5
+ * "Haddad" gives <XPN.1.FamilyName>Haddad</XPN.1.FamilyName>) and parts as that composite's
+ * element, so its XSD declares it mixed and its DTD (#PCDATA | FN)*. A name the encoding cannot
+ * carry fails the generation (see the element names at the grammars above). */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);

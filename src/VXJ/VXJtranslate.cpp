@@ -14,6 +14,7 @@
 #include "../COL/COLref.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXM/VXMxmlNames.h"
@@ -299,5 +300,6 @@ void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out)
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
    VXMrequireXmlNames(Engine, true);
+   VXMrequireXmlRoadNames(Engine, VXMroadTableRoot, "VXJtranslate");
    VXMxmlTableConverter::writeXdrSchema(Engine, Out, true);
 }

@@ -4,6 +4,7 @@
 #include "VXMuniqueName.h"
 #include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
+#include "VXMelementNameClash.h"
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -97,7 +98,13 @@ int VXMengineInternal::messageByName(const COLstring& Name) const
 
 COLstring VXMengineInternal::uniqueMessageName(const COLstring& Base) const
 {
-   return VXMuniqueName(Base, [this](const COLstring& Name) { return messageByName(Name) != -1; });
+   // Nor the name of a segment or composite: the schemas name one element after each.
+   return VXMuniqueName(Base,
+                        [this](const COLstring& Name)
+                        {
+                           return messageByName(Name) != -1 ||
+                                  VXMnameOfAnotherKind(*this, -1, Name, VXMelementKind::Message);
+                        });
 }
 
 unsigned VXMengineInternal::countOfTable() const

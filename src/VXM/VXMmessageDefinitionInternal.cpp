@@ -9,6 +9,7 @@
 #include "VXMconfig.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMelementName.h"
+#include "VXMelementNameClash.h"
 #include "VXMengineInternal.h"
 #include "VXMidentifier.h"
 #include "VXMmessageConfig.h"
@@ -148,6 +149,10 @@ void VXMmessageDefinitionInternal::rename(const COLstring& Name)
    const COLstring Clean = cleanedMessageName(Name);
    const COLstring What = "Message " + VXMquotedName(this->name());
    VXMrequireElementName(Clean, What, "message", "VXMmessageDefinitionInternal");
+   VXMrefuseListTagName(Clean, What, "message", "VXMmessageDefinitionInternal");
+   if (pMember->pRootEngine)
+      VXMrefuseNameOfAnotherKind(*pMember->pRootEngine, -1, Clean, What, VXMelementKind::Message,
+                                 "VXMmessageDefinitionInternal");
    const int Other = pMember->pRootEngine ? pMember->pRootEngine->messageByName(Clean) : -1;
    // A definition file and the XML encodings find a message by its name: two of one name
    // would read as the first.

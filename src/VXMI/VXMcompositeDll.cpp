@@ -11,6 +11,7 @@
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMelementName.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMenumerationGrammar.h"
@@ -148,6 +149,10 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
       // The XML encodings name elements after the name.
       const COLstring What = "Composite " + VXMquotedName(Model.name());
       VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
+      VXMrefuseListTagName(Text, What, "composite", "VXMcompositeDll");
+      if (const VXMengineInternal* pEngine = Model.rootEngine())
+         VXMrefuseNameOfAnotherKind(*pEngine, VXMconfigOwning(*pEngine, &Model), Text, What,
+                                    VXMelementKind::Composite, "VXMcompositeDll");
       VXMrefuseNameTakenInConfig(
           Model, Text, What, "composite",
           [](const VXMengineConfig& Owner) { return Owner.countOfComposite(); },
@@ -185,7 +190,20 @@ VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, co
 
 VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
 {
-   return VXMIprotect([&] { composite(Composite).setFieldName(FieldIndex, VXMItext(Name)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMcompositeGrammar& Model = composite(Composite);
+          const COLstring Text = VXMItext(Name);
+          // EXPANDED names the sub-field's elements after the name.
+          if (FieldIndex < Model.countOfField())
+             VXMrefuseListTagName(Text,
+                                  "Sub-field " + COLstring::fromNumber(FieldIndex) + " (" +
+                                      VXMquotedName(Model.fieldName(FieldIndex)) +
+                                      ") of composite " + VXMquotedName(Model.name()),
+                                  "sub-field", "VXMcompositeDll");
+          Model.setFieldName(FieldIndex, Text);
+       });
 }
 
 VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType)

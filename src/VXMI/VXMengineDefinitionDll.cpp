@@ -9,6 +9,7 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
@@ -43,19 +44,31 @@ void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, cons
 }
 
 // A new segment, composite or table is named after its kind, numbered when the name is taken
-// ("Segment", "Segment1", ...): the XML encodings name elements after these names, and a
-// definition file refers to composites and tables by name. Enumeration grammars keep the empty
-// name.
+// ("Segment", "Segment1", ...), also by a message or a grammar of the other kind: the XML
+// encodings and their schemas name elements after these names, and a definition file refers to
+// composites and tables by name. Enumeration grammars keep the empty name.
 void nameNew(VXMengineInternal& Model, VXMsegmentGrammar& Segment)
 {
-   Segment.setName(VXMuniqueName("Segment", [&](const COLstring& Name)
-                                 { return Model.segmentByName(Name) != -1; }));
+   const int Config = int(Model.currentConfig());
+   Segment.setName(VXMuniqueName("Segment",
+                                 [&](const COLstring& Name)
+                                 {
+                                    return Model.segmentByName(Name) != -1 ||
+                                           VXMnameOfAnotherKind(Model, Config, Name,
+                                                                VXMelementKind::Segment);
+                                 }));
 }
 
 void nameNew(VXMengineInternal& Model, VXMcompositeGrammar& Composite)
 {
-   Composite.setName(VXMuniqueName("Composite", [&](const COLstring& Name)
-                                   { return Model.compositeByName(Name) != -1; }));
+   const int Config = int(Model.currentConfig());
+   Composite.setName(VXMuniqueName("Composite",
+                                   [&](const COLstring& Name)
+                                   {
+                                      return Model.compositeByName(Name) != -1 ||
+                                             VXMnameOfAnotherKind(Model, Config, Name,
+                                                                  VXMelementKind::Composite);
+                                   }));
 }
 
 void nameNew(VXMengineInternal& Model, VXMtableDefinitionInternal& Table)

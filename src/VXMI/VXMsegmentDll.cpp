@@ -10,6 +10,8 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMelementName.h"
+#include "../VXM/VXMelementNameClash.h"
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
@@ -92,8 +94,12 @@ VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
       const COLstring Text = VXMItext(Name);
       // The XML encodings name elements after the name. Segments of one name are told apart
       // by their identifiers.
-      VXMrequireElementName(Text, "Segment " + VXMquotedName(Model.name()), "segment",
-                            "VXMsegmentDll");
+      const COLstring What = "Segment " + VXMquotedName(Model.name());
+      VXMrequireElementName(Text, What, "segment", "VXMsegmentDll");
+      VXMrefuseListTagName(Text, What, "segment", "VXMsegmentDll");
+      if (const VXMengineInternal* pEngine = Model.rootEngine())
+         VXMrefuseNameOfAnotherKind(*pEngine, VXMconfigOwning(*pEngine, &Model), Text, What,
+                                    VXMelementKind::Segment, "VXMsegmentDll");
       Model.setName(Text);
    });
 }
@@ -163,7 +169,20 @@ VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const 
 
 VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name)
 {
-   return VXMIprotect([&] { segment(Segment).setFieldName(FieldIndex, VXMItext(Name)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          const COLstring Text = VXMItext(Name);
+          // EXPANDED names the field's elements after the name.
+          if (FieldIndex < Model.countOfField())
+             VXMrefuseListTagName(Text,
+                                  "Field " + COLstring::fromNumber(FieldIndex) + " (" +
+                                      VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
+                                      VXMquotedName(Model.name()),
+                                  "field", "VXMsegmentDll");
+          Model.setFieldName(FieldIndex, Text);
+       });
 }
 
 VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite)

@@ -78,6 +78,10 @@ void checkTableName(const VXMtableDefinitionInternal& Table, const COLstring& Na
 {
    const COLstring What = "Table " + VXMquotedName(Table.tableName());
    VXMrequireElementName(Name, What, "table", "VXMtableDefinitionDll");
+   if (Name == "Varanex_Import")
+      throw COLerror(What + " cannot be named " + VXMquotedName(Name) +
+                         ": the root element of the table XML has that name.",
+                     __LINE__, "VXMtableDefinitionDll", 0x80000100);
    const VXMengineInternal* pEngine = Table.rootEngine();
    for (unsigned t = 0; pEngine != nullptr && t < pEngine->countOfTable(); ++t)
       if (pEngine->table(t) != &Table && pEngine->table(t)->tableName() == Name)

@@ -6,6 +6,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 
@@ -89,7 +90,7 @@ XMLschemaElement* VXMexpandedSchemaBuilder::segmentElement(const VXMsegmentGramm
       const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
       XMLschemaElement* pField;
       // A composite with one sub-field or none gives its field one value, written as text.
-      if (pType == nullptr || pType->countOfField() < 2)
+      if (VXMisSimpleComposite(pType))
          pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
       else
       {
@@ -120,10 +121,14 @@ XMLschemaElement* VXMexpandedSchemaBuilder::compositeElement(const VXMcompositeG
       const VXMcompositeGrammar* pNested =
           CG.fieldDataType(j - 1) == VXMcompositeType ? CG.fieldCompositeType(j - 1) : nullptr;
       XMLschemaElement* pSub;
-      if (pNested != nullptr && pNested->countOfField() >= 2)
+      if (pNested != nullptr && !VXMisSimpleComposite(pNested))
       {
+         // A plain value in such a sub-field is written as its text (PID-5 `Haddad' gives
+         // <XPN.1.FamilyName>Haddad</XPN.1.FamilyName>), parts as the composite's element.
          XMLschemaCollection* pSubType = new XMLschemaCollection;
          pSub = new XMLschemaElement(SubName, pSubType, false);
+         pSubType->setMixed(true);
+         pSubType->mainNode().minOccurs = 0;
          pSubType->addReference(VXMreferenceTo(compositeElement(*pNested)));
       }
       else

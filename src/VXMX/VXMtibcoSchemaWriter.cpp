@@ -9,6 +9,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLtextWriter.h"
 #include "VXMexpandedSchemaBuilder.h"
@@ -52,10 +53,12 @@ public:
       Out << "\t\t\t</" << Kind << ">" << COLendl;
    }
 
-   static void open(const COLstring& Name, COLostream& Out)
+   // Mixed: the element holds text where its children are left out.
+   static void open(const COLstring& Name, COLostream& Out, bool Mixed = false)
    {
-      Out << "<xsd:element name=\"" << Name << "\">" << COLendl << "\t<xsd:complexType>" << COLendl
-          << "\t\t<xsd:sequence>" << COLendl;
+      Out << "<xsd:element name=\"" << Name << "\">" << COLendl << "\t<xsd:complexType"
+          << (Mixed ? " mixed=\"true\"" : "") << ">" << COLendl
+          << (Mixed ? "\t\t<xsd:sequence minOccurs=\"0\">" : "\t\t<xsd:sequence>") << COLendl;
    }
    static void close(COLostream& Out)
    {
@@ -129,7 +132,7 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
          const VXMcompositeGrammar* pType = Segment.fieldType(f);
          // A field whose type has no fields holds a plain value, like a one-field type; its
          // element is closed like every other.
-         if (pType == nullptr || pType->countOfField() <= 1)
+         if (VXMisSimpleComposite(pType))
          {
             Out << "<xsd:element name=\"" << FieldName(f) << "\" type=\"xsd:string\" />" << COLendl;
             continue;
@@ -145,7 +148,7 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
    for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
    {
       const VXMcompositeGrammar& Composite = *Engine.composite(c);
-      if (Composite.countOfField() <= 1)
+      if (VXMisSimpleComposite(&Composite))
          continue;
       const COLstring CompositeName = Names.name(Composite.name());
       const auto ComponentName = [&](unsigned i)
@@ -162,9 +165,9 @@ void VXMtibcoSchemaWriter::write(VXMengineInternal& Engine, COLostream& Out)
          const VXMdataType Type = Composite.fieldDataType(i);
          const VXMcompositeGrammar* pSub =
              Type == VXMcompositeType ? Composite.fieldCompositeType(i) : nullptr;
-         if (pSub != nullptr && pSub->countOfField() >= 2)
+         if (pSub != nullptr && !VXMisSimpleComposite(pSub))
          {
-            M.open(ComponentName(i), Out);
+            M.open(ComponentName(i), Out, true);
             Out << "\t\t\t<xsd:element ref=\"" << Names.name(pSub->name()) << "\" " << Minimum(i)
                 << "/>" << COLendl;
             M.close(Out);

@@ -8,9 +8,12 @@
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
@@ -39,6 +42,32 @@ public:
    void writeSegment(const VXMuntypedMessageTree& Segment, bool HeaderFlag);
    void writeComposite(const VXMuntypedMessageTree& Value, const VXMcompositeGrammar& Composite,
                        const COLstring& Indentation);
+
+   // Field and sub-field names go into element names, which the reader must not take for lists.
+   static void requireFieldName(const VXMsegmentGrammar& Segment, unsigned f)
+   {
+      VXMrequireNoListTag(
+          Segment.fieldName(f), "field", "_VXMsegmentSetFieldName",
+          [&]
+          {
+             return "Field " + COLstring::fromNumber(f) + " (" +
+                    VXMquotedName(Segment.fieldName(f)) + ") of segment " +
+                    VXMquotedName(Segment.name());
+          },
+          "VXMtreeXmlFormatter");
+   }
+   static void requireSubFieldName(const VXMcompositeGrammar& Composite, unsigned i)
+   {
+      VXMrequireNoListTag(
+          Composite.fieldName(i), "sub-field", "_VXMcompositeSetFieldName",
+          [&]
+          {
+             return "Sub-field " + COLstring::fromNumber(i) + " (" +
+                    VXMquotedName(Composite.fieldName(i)) + ") of composite " +
+                    VXMquotedName(Composite.name());
+          },
+          "VXMtreeXmlFormatter");
+   }
 
    // Tag names: the parts are joined by the stream's delimiter.
    void startTag(const COLstring& Name, unsigned Number, const COLstring* pFieldName)
@@ -105,6 +134,11 @@ COLstring& VXMtreeXmlFormatter::treeToXml(const VXMuntypedMessageTree& Tree,
    M.Stream.setDelimiter(Delimiter);
    try
    {
+      // The reader takes an element whose name ends in "LST" for a list of repeats.
+      VXMrequireNoListTag(
+          MessageDefinition.name(), "message", "_VXMmessageSetName",
+          [&] { return "Message " + VXMquotedName(MessageDefinition.name()); },
+          "VXMtreeXmlFormatter");
       M.Stream << XMLiosUnescaped << "<?xml version=\"1.0\"?>" << M.LineBreak;
       M.Stream << XMLiosOpenStartTag << MessageDefinition.name();
       COL_PRE(pConfig != 0);
@@ -155,6 +189,9 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
    const bool IsHeader = Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull() &&
                          strcmp(Segment.constNode(0, 0).getValue(), "MSH") == 0;
    const COLstring& N = pGrammar->name();
+   VXMrequireNoListTag(
+       N, "segment", "_VXMsegmentSetName", [&] { return "Segment " + VXMquotedName(N); },
+       "VXMtreeXmlFormatter");
    Stream << XMLiosOpenStartTag << N << XMLiosCloseTagNewline;
    Indentation = Indent;
 
@@ -178,6 +215,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
       const VXMuntypedMessageTree& Field = Segment.constNode(f, 0);
       const unsigned Repeats = Field.countOfRepeat();
       const COLstring& FieldName = pGrammar->fieldName(f - 1);
+      requireFieldName(*pGrammar, f - 1);
       const VXMcompositeGrammar* pType = pGrammar->fieldType(f - 1);
       for (unsigned r = 0; r < Repeats; ++r)
       {
@@ -192,7 +230,7 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
             endTag(N, f, &FieldName);
             continue;
          }
-         if (V.countOfSubNode() == 0 && (pType == nullptr || pType->countOfField() < 2))
+         if (V.countOfSubNode() == 0 && VXMisSimpleComposite(pType))
          {
             Stream << Indentation;
             startTag(N, f, &FieldName);
@@ -226,7 +264,9 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
 void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
                                                 const VXMcompositeGrammar& C, const COLstring& J)
 {
-   if (C.countOfField() == 1)
+   // A simple composite's value is the element's text, as at the field level; parts given to a
+   // composite without sub-fields are refused below.
+   if (VXMisSimpleComposite(&C) && (V.countOfSubNode() == 0 || C.countOfField() == 1))
    {
       if (V.countOfSubNode() == 0)
       {
@@ -243,6 +283,8 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
    Stream << J << XMLiosOpenStartTag << CN << XMLiosCloseTagNewline;
    if (V.countOfSubNode() == 0)
    {
+      if (F > 0)
+         requireSubFieldName(C, 0);
       Stream << Indent << J;
       startTag(CN, 1, F > 0 ? &C.fieldName(0) : &CN);
       if (!V.isNull())
@@ -272,6 +314,7 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
       {
          const VXMuntypedMessageTree& W = V.constNode(i, 0);
          const COLstring& Name = C.fieldName(i);
+         requireSubFieldName(C, i);
          const bool IsComposite =
              C.fieldDataType(i) == VXMcompositeType && C.fieldCompositeType(i) != nullptr;
          if (!W.isNull())

@@ -8,10 +8,13 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../VXP/VXPdateTime.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -209,6 +212,10 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& 
 {
    COL_PRE(pSegmentGrammar != NULL);
    const COLstring& N = pSegmentGrammar->name();
+   // The reader takes an element whose name ends in "LST" for a list of repeats.
+   VXMrequireNoListTag(
+       N, "segment", "_VXMsegmentSetName", [&] { return "Segment " + VXMquotedName(N); },
+       "VXMtreeXmlFormatterStandard");
    Stream << I0;
    startTagLine(N);
    const unsigned k = T.countOfSubNode() < pSegmentGrammar->countOfField()
@@ -236,7 +243,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& 
             continue;
          Stream << IF << Three;
          startTag(FieldTag);
-         if (pType == nullptr || pType->countOfField() < 2)
+         if (VXMisSimpleComposite(pType))
          {
             if (V.countOfSubNode() == 0)
                writeValue(V, pType, 0);
@@ -266,6 +273,9 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
                                                              const COLstring& J)
 {
    const COLstring& CN = C.name();
+   VXMrequireNoListTag(
+       CN, "composite", "_VXMcompositeSetName", [&] { return "Composite " + VXMquotedName(CN); },
+       "VXMtreeXmlFormatterStandard");
    if (V.countOfSubNode() == 0)
    {
       if (V.isNull())

@@ -12,6 +12,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../VXP/VXPdateTime.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../XML/XMLiosFilter.h"
@@ -345,7 +346,7 @@ void VXMtreeXmlFormatterX12Private::writeComponent(const VXMtypedMessageTree& W,
                                                 pComposite->fieldDataType(i) == VXMcompositeType
                                             ? pComposite->fieldCompositeType(i)
                                             : nullptr;
-   if (pNested != nullptr && pNested->countOfField() >= 2 && pFormatter->writesCompositeElement())
+   if (pNested != nullptr && !VXMisSimpleComposite(pNested) && pFormatter->writesCompositeElement())
    {
       // A plain value where the grammar has a nested composite: it is wrapped in the nested
       // composite's element, which ends its line like every other end tag.

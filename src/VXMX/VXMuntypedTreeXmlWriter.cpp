@@ -2,7 +2,10 @@
 
 #include "../COL/COLcheck.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMelementNameClash.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMxmlText.h"
@@ -83,6 +86,11 @@ void VXMuntypedTreeXmlWriter::writeSegment(const VXMuntypedMessageTree& Tree)
       COLcheckFailed(0, "Tree.segmentGrammar() != NULL", nullptr, __LINE__, __FILE__);
    const VXMsegmentGrammar& Grammar = *Tree.segment();
    const COLstring& N = Grammar.name();
+   // The "STANDARD" reader takes an element whose name ends in "LST" for a list of repeats.
+   if (!FullTreeStyle)
+      VXMrequireNoListTag(
+          N, "segment", "_VXMsegmentSetName", [&] { return "Segment " + VXMquotedName(N); },
+          "VXMuntypedTreeXmlWriter");
    startTagLine(N);
    Indentation = Three;
    COLstring Deeper(Indentation);
@@ -99,7 +107,7 @@ void VXMuntypedTreeXmlWriter::writeSegment(const VXMuntypedMessageTree& Tree)
             continue;
          Stream << Indentation;
          startTag(Tag);
-         if (V.countOfSubNode() == 0 && (pType == nullptr || pType->countOfField() <= 1))
+         if (V.countOfSubNode() == 0 && VXMisSimpleComposite(pType))
             VXMwriteXmlText(Stream, V.getValue(), static_cast<unsigned>(strlen(V.getValue())));
          else
          {
@@ -160,6 +168,10 @@ void VXMuntypedTreeXmlWriter::writeComposite(const VXMuntypedMessageTree& V,
                                              const VXMcompositeGrammar& C, const COLstring& J)
 {
    const COLstring& CN = C.name();
+   if (!FullTreeStyle)
+      VXMrequireNoListTag(
+          CN, "composite", "_VXMcompositeSetName", [&] { return "Composite " + VXMquotedName(CN); },
+          "VXMuntypedTreeXmlWriter");
    if (V.countOfSubNode() == 0)
    {
       Stream << J;

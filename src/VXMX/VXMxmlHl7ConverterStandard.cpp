@@ -6,6 +6,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMlistXmlIndexGrammar.h"
@@ -126,7 +127,7 @@ XMLschemaElement* VXMxmlHl7ConverterStandardPrivate::segmentElement(const VXMseg
       const COLstring FieldName = Names.name(SG.name(), i);
       const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
       XMLschemaElement* pField;
-      if (pType == nullptr || pType->countOfField() < 2)
+      if (VXMisSimpleComposite(pType))
          pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
       else
          pField = new XMLschemaElement(FieldName, compositeType(*pType), true);
@@ -164,7 +165,7 @@ XMLschemaCollection* VXMxmlHl7ConverterStandardPrivate::compositeType(const VXMc
       const VXMcompositeGrammar* pNested =
           CG.fieldDataType(j - 1) == VXMcompositeType ? CG.fieldCompositeType(j - 1) : nullptr;
       XMLschemaElement* pSub;
-      if (pNested != nullptr && pNested->countOfField() >= 2)
+      if (pNested != nullptr && !VXMisSimpleComposite(pNested))
          pSub = new XMLschemaElement(Names.name(N, j), compositeType(*pNested), true);
       else
          pSub = new XMLschemaElement(Names.name(N, j), &XMLschemaSimple::String, true);

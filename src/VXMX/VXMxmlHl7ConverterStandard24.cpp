@@ -7,6 +7,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMxmlAddressStackTreeParser.h"
@@ -92,7 +93,7 @@ private:
          const VXMcompositeGrammar* pType = SG.fieldType(i - 1);
          XMLschemaElement* pField;
          // A composite with one sub-field or none gives its field one value, read as text.
-         if (pType == nullptr || pType->countOfField() < 2)
+         if (VXMisSimpleComposite(pType))
             pField = new XMLschemaElement(numbered(SG.name(), i), &XMLschemaSimple::String, true);
          else
             pField = new XMLschemaElement(numbered(SG.name(), i), compositeType(*pType), true);
@@ -120,7 +121,7 @@ private:
             const VXMcompositeGrammar* pNested = CG.fieldDataType(j - 1) == VXMcompositeType
                                                      ? CG.fieldCompositeType(j - 1)
                                                      : nullptr;
-            if (pNested != nullptr && pNested->countOfField() >= 2)
+            if (pNested != nullptr && !VXMisSimpleComposite(pNested))
                pSub = new XMLschemaElement(SubName, compositeType(*pNested), true);
             else
                pSub = new XMLschemaElement(SubName, &XMLschemaSimple::String, true);

@@ -34,6 +34,17 @@ bool VXMisDigit(char C)
 {
    return C >= '0' && C <= '9';
 }
+
+// A field, component or sub-component tag: a name, the delimiter and a position (PID.5.Name,
+// XPN.1.FamilyName). A composite's own tag holds no delimiter, since the writer drops the
+// delimiter from names, but may hold digits (HD2).
+bool VXMisPositionTag(const COLstring& Tag, char Delimiter)
+{
+   for (int32_t i = 1; i + 1 < Tag.size(); ++i)
+      if (Tag[i] == Delimiter && VXMisDigit(Tag[i + 1]))
+         return true;
+   return false;
+}
 } // namespace
 
 class VXMxmlTreeParserPrivate
@@ -184,7 +195,7 @@ void VXMxmlTreeParser::startElement(const char* Name, const char**)
    case eInComponent:
    case eInSubComponent:
    {
-      if (!VXMhasDigit(Tag))
+      if (!VXMisPositionTag(Tag, M.Delimiter))
          return;
       const uint64_t Number = tagNumber(Tag);
       VXMcheckXmlPositionNumber(Tag, Number, 1);
@@ -223,7 +234,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
    case eInField:
    {
       VXMuntypedMessageTree& Node = M.field();
-      if (VXMhasDigit(Tag))
+      if (VXMisPositionTag(Tag, M.Delimiter))
          M.State = eInSegment;
       VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
@@ -231,7 +242,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
    case eInComponent:
    {
       VXMuntypedMessageTree& Node = M.component();
-      if (VXMhasDigit(Tag))
+      if (VXMisPositionTag(Tag, M.Delimiter))
          M.State = eInField;
       VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
@@ -239,7 +250,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
    case eInSubComponent:
    {
       VXMuntypedMessageTree& Node = M.subComponent();
-      if (VXMhasDigit(Tag))
+      if (VXMisPositionTag(Tag, M.Delimiter))
          M.State = eInComponent;
       VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
@@ -248,7 +259,7 @@ void VXMxmlTreeParser::endElement(const char* Name)
    {
       VXMuntypedMessageTree& Node =
           M.subComponent().node(static_cast<unsigned>(M.SubSubComponentIndex), 0);
-      if (VXMhasDigit(Tag))
+      if (VXMisPositionTag(Tag, M.Delimiter))
          M.State = eInSubComponent;
       VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;

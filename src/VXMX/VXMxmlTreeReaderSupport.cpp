@@ -5,14 +5,6 @@
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../XML/XMLtextRun.h"
 
-bool VXMhasDigit(const COLstring& Text)
-{
-   for (int32_t i = 0; i < Text.size(); ++i)
-      if (Text[i] >= '0' && Text[i] <= '9')
-         return true;
-   return false;
-}
-
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine)
 {
    const int32_t Colon = Tag.findChar(':');

@@ -13,8 +13,6 @@ class VXMuntypedMessageTree;
 // make the tree grow to that index.
 const uint64_t VXMmaximumXmlPositionNumber = 9999;
 
-// True when Text holds a decimal digit.
-bool VXMhasDigit(const COLstring& Text);
 // The name after the first ':' of Tag (Tag itself without one); a ':' at the end fails with
 // "Invalid tag " and the tag.
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine);

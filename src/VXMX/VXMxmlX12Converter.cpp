@@ -5,6 +5,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMtreeXmlFormatterX12.h"
@@ -120,7 +121,7 @@ private:
          XMLschemaElement* pField;
          // A composite without sub-fields types nothing, and the header's own fields are
          // written as plain text whatever their type: a field of such a type is text too.
-         if (pType == nullptr || pType->countOfField() < 2)
+         if (VXMisSimpleComposite(pType))
             pField = new XMLschemaElement(FieldName, &XMLschemaSimple::String, true);
          else
          {
@@ -149,7 +150,7 @@ private:
    {
       const VXMcompositeGrammar* pNested =
           CG.fieldDataType(j) == VXMcompositeType ? CG.fieldCompositeType(j) : nullptr;
-      return pNested != nullptr && pNested->countOfField() >= 2 ? pNested : nullptr;
+      return pNested != nullptr && !VXMisSimpleComposite(pNested) ? pNested : nullptr;
    }
 
    // Without composite elements: the sub-fields are global elements shared by every

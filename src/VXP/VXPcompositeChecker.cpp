@@ -7,6 +7,7 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "VXPdateTime.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
@@ -59,7 +60,10 @@ void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtype
 {
    COL_PRE(pBuffer != NULL);
    unsigned CountOfField = Grammar.countOfField();
-   if (CountOfField == 1)
+   // A composite of one simple sub-field stands for that sub-field. One whose only sub-field is
+   // a composite of several (WRAP{HD}) is a level of its own: the parts of that composite are
+   // the sub-components of the field's first component.
+   if (CountOfField == 1 && VXMisSimpleComposite(&Grammar))
    {
       checkCompositeField(Untyped, Typed, Grammar, 0, Escaper, pBuffer, ReportErrors);
       return;

@@ -8,6 +8,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "VXPdateTime.h"
 #include "VXPplainDateTimeError.h"
 #include "VXPtypedMessageTree.h"
@@ -142,7 +143,8 @@ void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Unt
       generatePlainValue(Typed, Untyped, Grammar, Escaper);
       return;
    }
-   if (CountOfField == 1)
+   // One simple sub-field stands for the composite, as the parse reads it.
+   if (CountOfField == 1 && VXMisSimpleComposite(&Grammar))
    {
       VXPgenerateSubField(Typed, Untyped, Grammar, 0, Escaper, AllWell);
       return;

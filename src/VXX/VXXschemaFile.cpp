@@ -4,6 +4,7 @@
 #include "../COL/COLostream.h"
 #include "../FIL/FILpathUtils.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMxmlNames.h"
@@ -21,6 +22,27 @@ void VXXaddMessage(VXMengineInternal& Engine, unsigned Index, XMLschema& Schema)
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(Config.xmlEncoder()));
    pConverter->setConfig(&Config);
    pConverter->addSchema(Engine, *Engine.message(Index), Schema);
+}
+
+// Names of the definition that the encoding's documents or schemas cannot carry are refused
+// before anything is generated: names ending like a list element ("EXPANDED" writes field and
+// sub-field names too), one element name for two kinds (the "STANDARD" root element is named
+// after the message's identifiers, which are often its name), a table named like the table XML's
+// root.
+void VXXrequireSchemaNames(const VXMengineInternal& Engine, const VXMconfig& Config)
+{
+   const char* pEncoder = VXXnormalizeConverterName(Config.xmlEncoder());
+   const COLstring Encoder(pEncoder != nullptr ? pEncoder : "");
+   unsigned Checks = 0;
+   if (Encoder == "EXPANDED")
+      Checks = VXMroadListTags | VXMroadFieldListTags | VXMroadClashes;
+   else if (Encoder == "STANDARD")
+      Checks = VXMroadListTags | VXMroadClashes;
+   else if (Encoder == "STANDARD VER 2")
+      Checks = VXMroadClashes;
+   else if (Encoder.find("TABLE") == 0)
+      Checks = VXMroadTableRoot;
+   VXMrequireXmlRoadNames(Engine, Checks, "VXXschemaFile");
 }
 
 void VXXwriteSchema(XMLschemaFormatter& Formatter, const XMLschema& Schema, const VXMconfig& Config,
@@ -46,6 +68,7 @@ void VXXgenerateSchemaFiles(VXMengineInternal& Engine, unsigned Format, const CO
    VXMrequireXmlNames(Engine,
                       COLauto<VXMxmlHl7Converter>(VXXconverterByName(Config.xmlEncoder()))
                           ->isTableConverter());
+   VXXrequireSchemaNames(Engine, Config);
    if (Config.xmlSchemaSingleFile())
    {
       XMLschema Schema;

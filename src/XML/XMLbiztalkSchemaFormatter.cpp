@@ -101,7 +101,10 @@ void XMLbiztalkSchemaFormatter::printCollectionElement(const XMLschemaCollection
    m_pWriter->openTag("ElementType");
    m_pWriter->attribute("name", Element.name().c_str());
    m_pWriter->attribute("model", "closed");
-   m_pWriter->attribute("content", "eltOnly");
+   // Mixed content takes its children in any order.
+   m_pWriter->attribute("content", Type.isMixed() ? "mixed" : "eltOnly");
+   if (Type.isMixed())
+      m_pWriter->attribute("order", "many");
    m_pWriter->closeStartTag();
    m_pWriter->openTag("b", "RecordInfo");
    m_pWriter->closeEmptyTag();

@@ -170,9 +170,17 @@ void XMLdtdSchemaFormatter::printCollectionElement(const XMLschemaCollection& Ty
    }
    std::vector<std::string> Children;
    addChildNames(Sequence, Children);
-   // An element without children may still hold the blanks of an indented document.
+   // An element without children may still hold the blanks of an indented document; one of
+   // mixed content holds text or its children, which a DTD can only declare in any order.
    if (Children.empty())
       m_pDeclarations->declare(Element.name(), "(#PCDATA)", true, Children);
+   else if (Type.isMixed())
+   {
+      std::string Mixed = "(#PCDATA";
+      for (const std::string& Child : Children)
+         Mixed += " | " + Child;
+      m_pDeclarations->declare(Element.name(), Mixed + ")*", true, Children);
+   }
    else
       m_pDeclarations->declare(Element.name(), text(Model), false, Children);
    // The containing element is declared before its children.

@@ -68,6 +68,7 @@ public:
    XMLschemaCollectionPrivate() : MainNode(new XMLschemaSequence) {}
    virtual ~XMLschemaCollectionPrivate() { delete MainNode; }
    XMLschemaNode* MainNode;
+   bool Mixed = false;
 };
 
 XMLschemaCollection::XMLschemaCollection()
@@ -92,6 +93,15 @@ const XMLschemaNode& XMLschemaCollection::mainNode() const
 XMLschemaNode& XMLschemaCollection::mainNode()
 {
    return *pMember->MainNode;
+}
+
+bool XMLschemaCollection::isMixed() const
+{
+   return pMember->Mixed;
+}
+void XMLschemaCollection::setMixed(bool Mixed)
+{
+   pMember->Mixed = Mixed;
 }
 
 unsigned XMLschemaCollection::countOfNodes() const

@@ -91,6 +91,9 @@ public:
    void addSequence(XMLschemaSequence* Sequence);
    void addReference(XMLschemaReference* Reference);
    void addNode(XMLschemaNode* Node);
+   // Mixed content: the element holds text where its children are left out.
+   bool isMixed() const;
+   void setMixed(bool Mixed);
 
 private:
    XMLschemaCollectionPrivate* pMember;

@@ -166,6 +166,8 @@ void XMLxsdSchemaFormatter::printCollectionType(const XMLschemaCollection& Type,
    m_pWriter->openTag(XsdPrefix, "complexType");
    if (Type.name().size() > 0)
       m_pWriter->attribute("name", Type.name().c_str());
+   if (Type.isMixed())
+      m_pWriter->attribute("mixed", "true");
    m_pWriter->closeStartTag();
    if (Type.mainNode().nodeType() != XMLschemaNode::eSequence)
       throw COLerror("Only Sequence Main Nodes supported", __LINE__, "XMLxsdSchemaFormatter", 0);

@@ -625,10 +625,27 @@ static void testCompositeFamily(void)
 
    checkBadHandles(compositeGetName, "_VXMcompositeGetName");
    checkBadHandles(compositeAddField, "_VXMcompositeAddFieldAt");
+   /* New composites are named after their kind, numbered once a composite or a message has the
+    * name (the schemas name one element after both); a composite keeps a name. */
+   {
+      VXMhandle Message = NULL;
+      CHECK(X(_VXMengineAddMessage)(Engine) == NULL);
+      CHECK(X(_VXMengineGetMessage)(Engine, 0, &Message) == NULL);
+      CHECK(X(_VXMmessageSetName)(Message, "Composite") == NULL);
+   }
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
    CHECK(X(_VXMengineAddComposite)(Engine) == NULL);
+   CHECK(X(_VXMengineRemoveMessage)(Engine, 0) == NULL);
    CHECK(X(_VXMengineGetComposite)(Engine, 0, &A) == NULL && A != NULL);
    CHECK(X(_VXMengineGetComposite)(Engine, 1, &B) == NULL && B != NULL && B != A);
+   CHECK(X(_VXMcompositeGetName)(A, &Text) == NULL);
+   CHECK_TEXT(Text, "Composite1");
+   CHECK(X(_VXMcompositeGetName)(B, &Text) == NULL);
+   CHECK_TEXT(Text, "Composite2");
+   CHECK_TEXT(takeError(X(_VXMcompositeSetName)(A, "")),
+              "Composite `Composite1' cannot be named `': a composite name begins with a letter or "
+              "`_' and holds only letters, digits and `_', since the XML encodings name elements "
+              "after it.");
 
    CHECK(X(_VXMcompositeSetName)(A, "A") == NULL);
    CHECK(X(_VXMcompositeGrammarSetName)(B, "B") == NULL);
@@ -920,6 +937,16 @@ static void testSegmentFamily(void)
    CHECK(X(_VXMengineAddSegment)(Engine) == NULL);
    CHECK(X(_VXMengineGetSegment)(Engine, 0, &Segment) == NULL && Segment != NULL);
    CHECK(X(_VXMengineGetSegment)(Engine, 1, &Other) == NULL && Other != NULL);
+   /* New segments are named after their kind, numbered once the name is taken; a segment
+    * keeps a name. */
+   CHECK(X(_VXMsegmentGetName)(Segment, &Text) == NULL);
+   CHECK_TEXT(Text, "Segment");
+   CHECK(X(_VXMsegmentGetName)(Other, &Text) == NULL);
+   CHECK_TEXT(Text, "Segment1");
+   CHECK_TEXT(takeError(X(_VXMsegmentSetName)(Segment, "")),
+              "Segment `Segment' cannot be named `': a segment name begins with a letter or `_' "
+              "and holds only letters, digits and `_', since the XML encodings name elements "
+              "after it.");
    CHECK(X(_VXMsegmentSetName)(Segment, "PID") == NULL);
    CHECK(X(_VXMsegmentSetName)(Other, "ZZ1") == NULL);
    CHECK(X(_VXMsegmentGetName)(Segment, &Text) == NULL);

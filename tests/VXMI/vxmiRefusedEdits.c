@@ -519,6 +519,46 @@ static VXMhandle compositeNamedAsAnother(VXMhandle E)
 {
    return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "CX");
 }
+/* Names the XML readers would take for a list of repeats, or that a schema would declare for
+ * two kinds of element. */
+static VXMhandle fieldNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMsegmentSetFieldName)(segmentOf(E, 0, "PID"), 4, "Name_LST");
+}
+static VXMhandle subFieldNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMcompositeGrammarSetFieldName)(compositeOf(E, 0, "XPN"), 0, "LST");
+}
+static VXMhandle segmentNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "LST");
+}
+static VXMhandle compositeNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "Name_LST");
+}
+static VXMhandle messageNamedLikeAList(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "Name LST");
+}
+static VXMhandle messageNamedAsASegment(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 0), "MSH");
+}
+static VXMhandle segmentNamedAsAMessage(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "PID"), "ADT_A01");
+}
+static VXMhandle compositeNamedAsASegment(VXMhandle E)
+{
+   return X(_VXMcompositeSetName)(compositeOf(E, 0, "XPN"), "PID");
+}
+static VXMhandle tableNamedAsTheTableXmlRoot(VXMhandle E)
+{
+   VXMhandle Table = NULL;
+   X(_VXMengineGetTable)(E, 0, &Table);
+   return X(_VXMtableDefinitionSetTableName)(Table, "Varanex_Import");
+}
 
 /* The sample's four levels down to the segment and field levels. */
 static void keepTwoLevels(VXMhandle E)
@@ -790,6 +830,44 @@ static const struct Refusal Refusals[] = {
     {"composite named as another", sampleEngine, NULL, compositeNamedAsAnother,
      "Composite `XPN' cannot be named `CX': composite 16 of its configuration has that "
      "name.",
+     GENERAL},
+    {"field named Name_LST", sampleEngine, NULL, fieldNamedLikeAList,
+     "Field 4 (`PatientName') of segment `PID' cannot be named `Name_LST': a field name does not "
+     "end in `LST', since the XML readers take an element whose name ends so for a list of "
+     "repeats.",
+     GENERAL},
+    {"sub-field named LST", sampleEngine, NULL, subFieldNamedLikeAList,
+     "Sub-field 0 (`FamilyName') of composite `XPN' cannot be named `LST': a sub-field name does "
+     "not end in `LST', since the XML readers take an element whose name ends so for a list of "
+     "repeats.",
+     GENERAL},
+    {"segment named LST", sampleEngine, NULL, segmentNamedLikeAList,
+     "Segment `PID' cannot be named `LST': a segment name does not end in `LST', since the XML "
+     "readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"composite named Name_LST", sampleEngine, NULL, compositeNamedLikeAList,
+     "Composite `XPN' cannot be named `Name_LST': a composite name does not end in `LST', since "
+     "the XML readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"message named Name LST", sampleEngine, NULL, messageNamedLikeAList,
+     "Message `ADT_A01' cannot be named `Name_LST': a message name does not end in `LST', since "
+     "the XML readers take an element whose name ends so for a list of repeats.",
+     GENERAL},
+    {"message named as a segment", sampleEngine, NULL, messageNamedAsASegment,
+     "Message `ADT_A01' cannot be named `MSH': segment 0 of configuration `default' has that "
+     "name, and the schemas name one element after both.",
+     GENERAL},
+    {"segment named as a message", sampleEngine, NULL, segmentNamedAsAMessage,
+     "Segment `PID' cannot be named `ADT_A01': message 0 has that name, and the schemas name one "
+     "element after both.",
+     GENERAL},
+    {"composite named as a segment", sampleEngine, NULL, compositeNamedAsASegment,
+     "Composite `XPN' cannot be named `PID': segment 3 of configuration `default' has that name, "
+     "and the schemas name one element after both.",
+     GENERAL},
+    {"table named as the table XML's root", sampleEngine, NULL, tableNamedAsTheTableXmlRoot,
+     "Table `MessageHeader' cannot be named `Varanex_Import': the root element of the table XML "
+     "has that name.",
      GENERAL},
     /* Last of the sample's cases: it keeps two separator levels of four. */
     {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
