@@ -4,7 +4,7 @@
 #include "VXJdiagnostic.h"
 #include "VXJhl7.h"
 #include "VXJparseState.h"
-#include "VXJtreeSegmentOrder.h"
+#include "VXJtreeEncodingLimits.h"
 
 #include "../COL/COLauto.h"
 #include "../COL/COLcheck.h"
@@ -127,6 +127,7 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    VXMmessageDefinitionInternal& Definition = *Engine.message(Index);
    // Read before the check, which may let the untyped segments go as it places them.
    const std::vector<COLstring> Sent = VXJsegmentNames(Context.untypedTree());
+   VXJcheckTreeDepth(Context.untypedTree(), Engine.config().xmlEncoder());
    // Versions 1 and 2 both check with checker 3 of the first-generation parser.
    const unsigned Version = Engine.config().parserVersion();
    if (Version == 0)

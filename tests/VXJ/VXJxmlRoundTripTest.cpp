@@ -7,6 +7,7 @@
 #include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXP/VXPparseContext.h"
@@ -366,6 +367,46 @@ TEST_F(VXJxmlRoundTripTest, TableEncodingsKeepARowOfEmptyCells)
       const std::string Back = toMessage(Xml, false);
       EXPECT_NE(std::string::npos, Back.find("\rOBX|1|ST|GLU||a\rNTE|\r")) << Back;
    }
+}
+
+// A fifth separator level nests a part below a sub-component. The tree encodings hold values
+// down to sub-components: they refuse to write such a message, naming the segment and the
+// place, rather than leave the part out (with or without the check of segments against their
+// text), under every parser version that reads the message.
+TEST_F(VXJxmlRoundTripTest, TreeEncodingsRefuseAFifthSeparatorLevel)
+{
+   VXMconfig& Config = Def.Engine.config();
+   Config.addSepCharAt(4);
+   Config.sepInfo(4).SepChar = '#';
+   const std::string Message =
+       std::string(Header) + "ADT^A01|F1|P|2.3\rEVN|A01\rPID|1|P1|7^Smith&J#K\r";
+   for (const bool Strict : {false, true})
+      for (const char* Encoding : {"STANDARD", "STANDARD VER 2", "Full Tree Validation"})
+         for (unsigned Version : {0u, 1u, 2u})
+         {
+            SCOPED_TRACE(std::string(Encoding) + ", parser version " + std::to_string(Version) +
+                         (Strict ? ", strict" : ""));
+            Def.Engine.setRejectBadSegmentGrammarFlag(Strict);
+            Config.setParserVersion(Version);
+            Config.setXmlEncoder(Encoding);
+            std::string Refusal = "(written)";
+            try
+            {
+               uint64_t Index = 0;
+               toXml(Message, Index);
+            }
+            catch (const COLerror& Error)
+            {
+               Refusal = Error.description().c_str();
+            }
+            EXPECT_NE(std::string::npos,
+                      Refusal.find("The XML written in the encoding \"" + std::string(Encoding) +
+                                   "\" cannot carry the segment PID at position 3 of the "
+                                   "message: field 3, repeat 1, component 2, sub-component 2 "
+                                   "holds parts of its own (a separator level below "
+                                   "sub-components)"))
+                << Refusal;
+         }
 }
 
 // The renaming above gives the group names that the reader of "EXPANDED 2.4" expects.

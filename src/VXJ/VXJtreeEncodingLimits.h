@@ -1,3 +1,6 @@
+// What the tree encodings can carry, checked before they write, so that a document their readers
+// would refuse or read as another message is never written.
+//
 // The tree encodings write the segments as the grammar check placed them in the message's
 // structured tree. A segment that the check passed over (an unknown segment, or one the grammar
 // has no place for, when the message ignores unknown segments) or placed out of the message's
@@ -25,3 +28,9 @@ void VXJcheckTreeKeepsSegments(const std::vector<COLstring>& Sent,
 void VXJcheckGrammarPlacesSegments(const std::vector<COLstring>& Sent,
                                    const VXMmessageDefinitionInternal& Message,
                                    const char* Encoding);
+
+// Throws COLerror 0x80000500 naming the first segment of the untyped message tree Message, and
+// its field and parts, that holds a value below the sub-component level (a separator level past
+// the fourth): the tree encodings hold fields, components and sub-components only, and would
+// leave such parts out.
+void VXJcheckTreeDepth(const VXMuntypedMessageTree& Message, const char* Encoding);

@@ -1,4 +1,4 @@
-#include "VXJtreeSegmentOrder.h"
+#include "VXJtreeEncodingLimits.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
@@ -102,4 +102,60 @@ void VXJcheckGrammarPlacesSegments(const std::vector<COLstring>& Sent,
    if (!Sent.empty() &&
        !const_cast<VXMmessageDefinitionInternal&>(Message).messageGrammar().containsSegment())
       throwNotCarried(Sent, 0, nullptr, Message, Encoding);
+}
+
+namespace
+{
+// The first place of Segment (an untyped segment: sub-node 0 is its name, sub-node f field f)
+// whose value goes below sub-components: its field, repeat, component and sub-component, from
+// 1. False when there is none.
+bool deepValue(const VXMuntypedMessageTree& Segment, unsigned Place[4])
+{
+   for (unsigned f = 1; f < Segment.countOfSubNode(); ++f)
+      for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
+      {
+         const VXMuntypedMessageTree& Field = Segment.constNode(f, r);
+         for (unsigned c = 0; c < Field.countOfSubNode(); ++c)
+            for (unsigned cr = 0; cr < Field.constNode(c, 0).countOfRepeat(); ++cr)
+            {
+               const VXMuntypedMessageTree& Component = Field.constNode(c, cr);
+               for (unsigned s = 0; s < Component.countOfSubNode(); ++s)
+                  for (unsigned sr = 0; sr < Component.constNode(s, 0).countOfRepeat(); ++sr)
+                     if (Component.constNode(s, sr).countOfSubNode() > 0)
+                     {
+                        Place[0] = f;
+                        Place[1] = r + 1;
+                        Place[2] = c + 1;
+                        Place[3] = s + 1;
+                        return true;
+                     }
+            }
+      }
+   return false;
+}
+} // namespace
+
+void VXJcheckTreeDepth(const VXMuntypedMessageTree& Message, const char* Encoding)
+{
+   for (unsigned i = 0; i < Message.countOfSubNode(); ++i)
+   {
+      const VXMuntypedMessageTree& Segment = Message.constNode(i, 0);
+      unsigned Place[4];
+      if (!deepValue(Segment, Place))
+         continue;
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "The XML written in the encoding \"" << Encoding
+                << "\" cannot carry the segment ";
+         if (Segment.countOfSubNode() > 0 && !Segment.constNode(0, 0).isNull())
+            Stream << Segment.constNode(0, 0).getValue() << " ";
+         Stream << "at position " << (i + 1) << " of the message: field " << Place[0]
+                << ", repeat " << Place[1] << ", component " << Place[2] << ", sub-component "
+                << Place[3]
+                << " holds parts of its own (a separator level below sub-components), and the "
+                   "encoding holds values down to sub-components only.";
+      }
+      throw COLerror(Text, 0x80000500);
+   }
 }
