@@ -1132,7 +1132,10 @@ FUZZxmlRoads::Baseline Roads; // what the roads kept for the unedited definition
 
 // The roads of E in its current configuration (named by its index, as the unedited definition
 // has them in Roads), with or without the schemas.
-void takeRoads(VXMhandle E, bool Schemas)
+// The schemas of every encoding (one bit per encoding of FUZZxmlRoads::encodings()).
+const unsigned AllSchemas = 0x3F;
+
+void takeRoads(VXMhandle E, unsigned Schemas)
 {
    uint64_t Config = 0;
    textOf(_VXMengineGetCurrentConfig(E, &Config));
@@ -1145,7 +1148,7 @@ void takeRoads(VXMhandle E, bool Schemas)
 // The roads of the definition a save wrote, taken on the spare engine: the translations run
 // the definition's scripts, whose state must not reach the engines whose behaviour is compared.
 // In the configuration current at the save, or in every one (Schemas in the current one).
-void takeRoads(const std::string& Saved, bool EveryConfig, bool Schemas)
+void takeRoads(const std::string& Saved, bool EveryConfig, unsigned Schemas)
 {
    if (Saved.empty())
       return;
@@ -1157,7 +1160,7 @@ void takeRoads(const std::string& Saved, bool EveryConfig, bool Schemas)
       if (EveryConfig || c == Current)
       {
          textOf(_VXMengineSetCurrentConfig(Spare, c));
-         takeRoads(Spare, Schemas && c == Current);
+         takeRoads(Spare, c == Current ? Schemas : 0);
       }
 }
 
@@ -1577,8 +1580,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       textOf(_VXMengineSetCurrentConfig(Engine, c));
       Unedited[c] = document(Engine);
    }
-   takeRoads(Definition, true, false);
+   takeRoads(Definition, true, 0);
    Roads.Recording = false;
+   // The unedited definition's schemas take its documents.
+   takeRoads(Definition, true, AllSchemas);
    return 0;
 }
 
@@ -1625,7 +1630,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
          if (naming(S.Name))
          {
             Named = true;
-            takeRoads(checkSave(), false, false);
+            takeRoads(checkSave(), false, 0);
          }
          continue;
       }
@@ -1650,10 +1655,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
              lookAtMessages();
              lookAtGrammars();
           });
-      // The encodings both ways in every configuration; the schemas of every encoding in the
-      // current configuration, when only names and descriptions were edited (grammar edits may
-      // leave a schema that describes its documents otherwise, a matter of their own).
-      takeRoads(checkSave(), true, Named && OnlyNamed);
+      // The encodings both ways in every configuration; in the current configuration the
+      // schemas of every encoding when only names and descriptions were edited, else those of
+      // one encoding the input's size picks (the schemas take most of the time): every schema
+      // the library generates takes the documents it writes, whatever the edits.
+      takeRoads(checkSave(), true,
+                Named && OnlyNamed ? AllSchemas
+                                   : 1u << (Size % FUZZxmlRoads::encodings().size()));
    }
    checkHeldTables();
    checkParses();

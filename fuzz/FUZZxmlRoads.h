@@ -4,11 +4,15 @@
 // meaning, and every schema must be well-formed XML whose XSD or DTD the library's own
 // documents validate against (BizTalk XDR has no validator here: well-formed only).
 //
-// Not every encoding keeps everything of every message (some leave out what their elements
-// cannot hold), so what a road keeps is compared with what it kept for the unedited
-// definition: a road that gave the message back with the same meaning must still do so, and
-// one that read back must still read back. A message the edited definition refuses (a parse
-// error of the message) takes no road; any other failure is reported through Fail with what
+// The round-trip oracle: every message the definition's parse accepts comes back from every
+// encoding with its meaning (the same message index and result table) and its segments (the
+// same names in the same order; the table encodings give back the message the table
+// generates, text for text), or a road refuses it with an error that is no contract text: the
+// writer, naming what it cannot carry, or the reader. A written document that its own reader
+// refuses is a finding, as is one read back as another message, unless the unedited definition
+// did the same for that message (the baseline: what each road kept before the edits) or the
+// definition cannot generate the message at all. A message the edited definition refuses (a
+// parse error of the message) takes no road; any failure is reported through Fail with what
 // failed and where.
 #pragma once
 
@@ -20,6 +24,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -136,6 +141,35 @@ inline std::string generated(VXMhandle E, const std::string& Message, std::strin
    return Text;
 }
 
+// The names of a message's segments in order: the text before the first field separator (the
+// character after the header's name) of each segment.
+inline std::vector<std::string> segmentNames(const std::string& Message)
+{
+   std::vector<std::string> Names;
+   const char Separator = Message.size() > 3 ? Message[3] : '|';
+   size_t Start = 0;
+   while (Start < Message.size())
+   {
+      size_t End = Message.find('\r', Start);
+      if (End == std::string::npos)
+         End = Message.size();
+      const std::string Segment = Message.substr(Start, End - Start);
+      if (!Segment.empty())
+         Names.push_back(Segment.substr(0, Segment.find(Separator)));
+      Start = End + 1;
+   }
+   return Names;
+}
+
+inline bool isContractText(const std::string& Text)
+{
+   return Text.find(" refused the call: ") != std::string::npos ||
+          Text.find("precondition") != std::string::npos ||
+          Text.find("postcondition") != std::string::npos ||
+          Text.find("Unknown exception") != std::string::npos ||
+          Text.find("(an error without text)") != std::string::npos;
+}
+
 // Each message through the current encoding and back; the documents written, for the schemas.
 // Key names the configuration in the baseline.
 inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encoding,
@@ -149,9 +183,15 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
    {
       const std::string Where = Encoding + ", message " + std::to_string(m);
       const char* pXml = nullptr;
-      if (!textOf(_VXMengineTranslateMessageToHl7StandardXml(E, Messages[m].c_str(), &pXml))
-               .empty())
+      const std::string NotWritten =
+          textOf(_VXMengineTranslateMessageToHl7StandardXml(E, Messages[m].c_str(), &pXml));
+      if (!NotWritten.empty())
+      {
+         // A refusal to write names what the encoding cannot carry; never a contract text.
+         if (isContractText(NotWritten))
+            fail("the XML writer (" + Where + ") answers: " + NotWritten);
          continue;
+      }
       const std::string Xml = pXml ? pXml : "";
       Documents.push_back(Xml);
       const char* pBack = nullptr;
@@ -175,7 +215,9 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
          {
             const std::string Dump = parsed(E, Messages[m], Error, Index, textOf);
             const std::string BackDump = parsed(E, Back, BackError, BackIndex, textOf);
-            if (Error.empty() && BackError.empty() && BackIndex == Index && BackDump == Dump)
+            // The meaning, and the segments: a result table need not hold every segment.
+            if (Error.empty() && BackError.empty() && BackIndex == Index && BackDump == Dump &&
+                segmentNames(Back) == segmentNames(Messages[m]))
                Now = Kept::Meaning;
          }
       }
@@ -183,6 +225,10 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
       if (Before.Recording)
       {
          Before.Roads[Road] = Now;
+         if (Now != Kept::Meaning && Error.empty() && std::getenv("FUZZ_XML_ROADS_BASELINE"))
+            std::fprintf(stderr, "baseline: %s keeps %s: %s\nback: %s\n", Road.c_str(),
+                         Now == Kept::ReadBack ? "another message" : "nothing", Refused.c_str(),
+                         Back.c_str());
          continue;
       }
       const auto Found = Before.Roads.find(Road);
@@ -198,12 +244,14 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
       if (Now == Kept::Nothing &&
           Refused.find("Some errors were encountered during conversion") != std::string::npos)
          continue;
+      if (Now == Kept::Nothing && isContractText(Refused))
+         fail("the XML reader (" + Where + ") answers: " + Refused);
       if (Now == Kept::Nothing && Then != Kept::Nothing)
          fail("the XML the library wrote does not read back (" + Where + "): " + Refused +
               "\nxml: " + Xml.substr(0, 1500));
       else if (Now == Kept::ReadBack && Then == Kept::Meaning && Error.empty())
          fail("the XML reads back as a message of another meaning (" + Where + "): " + BackError +
-              "\nxml: " + Xml.substr(0, 1500) + "\nback: " + Back +
+              "\nsent: " + Messages[m] + "\nxml: " + Xml.substr(0, 1500) + "\nback: " + Back +
               (Table ? "\nexpected: " + Expected : std::string()));
    }
    return Documents;
@@ -293,11 +341,12 @@ inline void checkSchema(VXMhandle E, const std::string& Encoding, uint32_t Forma
    xmlSchemaFree(pSchema);
 }
 
-// Every encoding both ways and, with Schemas, every schema kind, in E's current configuration
+// Every encoding both ways and, for each encoding whose bit (by its place in encodings()) is set
+// in Schemas, every schema kind, in E's current configuration
 // (Key names it in Before); the encoder and the single-file setting are set back afterwards.
 // Scratch is a folder for the schema files. While Before records, only the roads are taken.
 inline void check(VXMhandle E, const std::vector<std::string>& Messages, const std::string& Scratch,
-                  const std::string& Key, Baseline& Before, bool Schemas, const TextOf& textOf,
+                  const std::string& Key, Baseline& Before, unsigned Schemas, const TextOf& textOf,
                   const Fail& fail)
 {
    static const bool Ready = []
@@ -316,12 +365,14 @@ inline void check(VXMhandle E, const std::vector<std::string>& Messages, const s
    const std::string Encoder = pEncoder ? pEncoder : "";
    textOf(_VXMconfigGetXmlSchemaSingleFile(Config, &SingleFile));
    textOf(_VXMconfigSetXmlSchemaSingleFile(Config, 1));
-   for (const std::string& Encoding : encodings())
+   for (size_t e = 0; e < encodings().size(); ++e)
    {
+      const std::string& Encoding = encodings()[e];
       textOf(_VXMconfigSetXmlEncoder(Config, Encoding.c_str()));
       const std::vector<std::string> Documents =
           roundTrips(E, Encoding, Messages, Key, Before, textOf, fail);
-      for (uint32_t Format = 0; Format < 3 && Schemas && !Before.Recording; ++Format)
+      const bool Schema = ((Schemas >> e) & 1) != 0;
+      for (uint32_t Format = 0; Format < 3 && Schema && !Before.Recording; ++Format)
          checkSchema(E, Encoding, Format, Scratch + "/schema", Documents, textOf, fail);
    }
    textOf(_VXMconfigSetXmlEncoder(Config, Encoder.c_str()));

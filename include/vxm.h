@@ -130,7 +130,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 #define VXM_ERROR_SEPARATOR_LEVEL 0x80000700u /* versions 0 and 1: a repeat character deeper than the level being parsed */
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
-#define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
+#define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place; a tree XML encoding: a segment the grammar passes over or reorders */
 #define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written); in message generation, such a double cell or outgoing equation value, which a message cannot carry */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
 #define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
@@ -969,12 +969,18 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * feed before it is refused (VXM_ERROR_GENERAL, the line-feed hint in the description when the
  * message holds no CR), since the ACK would take the next segment's values as header fields. _VXMengineTranslateMessageToHl7StandardXml gives the tree encoding that the
  * configuration's XML converter names (the sample definition names "STANDARD VER 2": one element
- * per segment, field, component). _VXMengineMessageDiff keeps one result text per calling
+ * per segment, field, component). A tree encoding writes the segments as the message grammar
+ * places them, values down to sub-components: a message whose grammar passes over a segment (an
+ * unknown one, when the definition ignores unknown segments) or places it out of the message's
+ * order fails with VXM_ERROR_UNDEFINED_SEGMENT, and one with parts below sub-components (a fifth
+ * separator level) with VXM_ERROR_MISUSE, each naming the segment, rather than write XML that
+ * gives back another message. _VXMengineMessageDiff keeps one result text per calling
  * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of
  * _VXMengineGetVersionString and _VXMengineGetBuildId live as long as the process. The engine Dump buffer
  * is freed with _VXMengineFreeBuffer. A message generated from a table (_VXMengineGenerateMessage,
  * and _VXMengineTranslateXmlToMessage from the table it reads) gets a segment, or a field repeat,
- * per row of a table bound there; a table with more rows than the message grammar takes fails
+ * per row of a table bound there, a row whose cells are all empty included (a table row element
+ * without columns is such a row); a table with more rows than the message grammar takes fails
  * with VXM_ERROR_GENERAL naming the table ("Table `Patient' of message `ADT_A04' holds 2 rows, but
  * each row is a segment `PID', which the message grammar does not repeat: the table takes at most
  * 1 row."). */

@@ -233,12 +233,16 @@ bool SGCparseDateTime(const VXMdateTimeGrammar& Grammar, const SGMvalue& Value,
          if (p[Position] == '.')
          {
             ++Position;
-            double Scale = 0.1;
+            // Whole digits over a whole scale: the double nearest the text, as the
+            // first-generation parser reads it.
+            int Digits = 0;
+            int Scale = 1;
             for (int i = 0; i < 4 && Position < Size && isDigit(p[Position]); ++i, ++Position)
             {
-               Fraction += Scale * (p[Position] - '0');
-               Scale /= 10;
+               Digits = Digits * 10 + (p[Position] - '0');
+               Scale *= 10;
             }
+            Fraction = double(Digits) / Scale;
          }
          break;
       case VXMdateTimeGrammar::ZoneOffset:
@@ -282,6 +286,7 @@ bool SGCparseDateTime(const VXMdateTimeGrammar& Grammar, const SGMvalue& Value,
    if (Fraction < 1)
       Result.setSecondFraction(Fraction);
    Result.setOffsetInMinutes(
-      static_cast<int16_t>(ZoneSign * (ZoneHours * 60 + ZoneMinutes)), ZoneSign != 0);
+      static_cast<int16_t>(ZoneSign * (ZoneHours * 60 + ZoneMinutes)), ZoneSign != 0,
+      ZoneSign < 0);
    return Ok;
 }

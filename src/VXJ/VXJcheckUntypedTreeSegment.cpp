@@ -63,10 +63,32 @@ void fixUpHeader(const VXPparser& Parser, SGMsegment& Segment)
       Encoding.set(Encoding.data(), 4);
 }
 
+// A sub-component with parts of its own (a separator level below sub-components): the place is
+// named, counted from 1 as fields are.
+[[noreturn]] void throwTooDeep(const VXMuntypedMessageTree& Node, unsigned Field, unsigned Repeat,
+                               unsigned Component, unsigned SubComponent)
+{
+   COLstring Text("Segment too deeply nested: segment ");
+   if (Node.countOfSubNode() > 0 && !Node.constNode(0, 0).isNull())
+      Text += Node.constNode(0, 0).getValue();
+   Text += ", field ";
+   Text += COLstring::fromNumber(Field);
+   Text += ", repeat ";
+   Text += COLstring::fromNumber(Repeat + 1);
+   Text += ", component ";
+   Text += COLstring::fromNumber(Component + 1);
+   Text += ", sub-component ";
+   Text += COLstring::fromNumber(SubComponent + 1);
+   Text += " holds parts of its own (a separator level below sub-components), and a segment "
+           "holds values down to sub-components only.";
+   throw COLerror(Text, 0x80000100);
+}
+
 // Walks an untyped segment node in the shape of the string-pool model: the name, then per field
 // (model field k is sub-node k + 1) its repeats, and per repeat its components with their
 // sub-components. Component repeats beyond the first have no place in the model and are not
-// visited; a sub-component with sub-nodes of its own raises "Segment too deeply nested.".
+// visited; a sub-component with sub-nodes of its own raises "Segment too deeply nested: ...",
+// naming its place.
 // The visitor is told: name(node or null), fieldCount(n), field(k, repeats), repeat(k, r),
 // componentCount(n) for a repeat that holds anything, subComponentCount(c, n) for a component
 // with sub-components, and value(c, s, node) for every value place, in order.
@@ -109,7 +131,7 @@ template <class Visitor> void walkSegment(const VXMuntypedMessageTree& Node, Vis
             {
                const VXMuntypedMessageTree& SubComponent = Component.constNode(s, 0);
                if (SubComponent.countOfSubNode() > 0)
-                  throw COLerror("Segment too deeply nested.", 0x80000100);
+                  throwTooDeep(Node, i, r, c, s);
                Out.value(c, s, SubComponent);
             }
          }

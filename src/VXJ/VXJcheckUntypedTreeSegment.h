@@ -32,5 +32,5 @@ void VXJsegmentValidationError(LEGerror& Error, const SGMsegment& Segment,
 // keep the defaults.
 void VXJdelimitersFromParser(const VXPparser& Parser, SGMdelimiters& Delimiters);
 // Copies an untyped segment node into Segment (values point at the node's texts). A
-// sub-component with sub-nodes of its own raises "Segment too deeply nested.".
+// sub-component with sub-nodes of its own raises "Segment too deeply nested: ...", naming it.
 void VXJsegmentFromUntypedTree(const VXMuntypedMessageTree& Node, SGMsegment& Segment);

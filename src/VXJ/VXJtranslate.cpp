@@ -4,6 +4,7 @@
 #include "VXJdiagnostic.h"
 #include "VXJhl7.h"
 #include "VXJparseState.h"
+#include "VXJtreeEncodingLimits.h"
 
 #include "../COL/COLauto.h"
 #include "../COL/COLcheck.h"
@@ -103,6 +104,8 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    labelSegments(Engine, Context.untypedTree());
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
+   VXJcheckGrammarPlacesSegments(VXJsegmentNames(Context.untypedTree()), *Engine.message(Index),
+                                 Engine.config().xmlEncoder());
    Converter.setCurrentMessageDefinition(Engine.message(Index));
    // The formatter resolves the escape sequences of every value as it writes it; resolving
    // them here as well would resolve them twice (a value \E\T\E\ would be written as &amp;).
@@ -126,6 +129,9 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXMmessageDefinitionInternal& Definition = *Engine.message(Index);
+   // Read before the check, which may let the untyped segments go as it places them.
+   const std::vector<COLstring> Sent = VXJsegmentNames(Context.untypedTree());
+   VXJcheckTreeDepth(Context.untypedTree(), Engine.config().xmlEncoder());
    // Versions 1 and 2 both check with checker 3 of the first-generation parser.
    const unsigned Version = Engine.config().parserVersion();
    if (Version == 0)
@@ -136,6 +142,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
                           VXJcheckUntypedTreeSegment,
                           Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
+   VXJcheckTreeKeepsSegments(Sent, Definition, *Context.mappingTree(),
+                             Engine.config().xmlEncoder());
    COLstring Xml;
    Converter.typedTreeToXml(*Context.mappingTree(), Definition, Engine.currentConfig(), Xml,
                             Engine.config().xmlDelimiter());

@@ -122,7 +122,8 @@ int VXMdateTimeSpan::seconds() const
 // --- Construction and state ----------------------------------------------------
 
 VXMdateTimeInternal::VXMdateTimeInternal()
-    : Date(0), DateStatus(null), SecondFraction(0), OffsetMinutes(0), OffsetDefined(false)
+    : Date(0), DateStatus(null), SecondFraction(0), OffsetMinutes(0), OffsetDefined(false),
+      OffsetMinus(false)
 {
 }
 
@@ -152,7 +153,7 @@ VXMdateTimeInternal::VXMdateTimeInternal(int Year, int Month, int Day, int Hour,
 VXMdateTimeInternal::VXMdateTimeInternal(const VXMdateTimeInternal& Other)
     : COLrefCounted(), Date(Other.Date), DateStatus(Other.DateStatus),
       SecondFraction(Other.SecondFraction), OffsetMinutes(Other.OffsetMinutes),
-      OffsetDefined(Other.OffsetDefined)
+      OffsetDefined(Other.OffsetDefined), OffsetMinus(Other.OffsetMinus)
 {
 }
 
@@ -163,6 +164,7 @@ VXMdateTimeInternal& VXMdateTimeInternal::operator=(const VXMdateTimeInternal& O
    SecondFraction = Other.SecondFraction;
    OffsetMinutes = Other.OffsetMinutes;
    OffsetDefined = Other.OffsetDefined;
+   OffsetMinus = Other.OffsetMinus;
    return *this;
 }
 
@@ -185,6 +187,7 @@ void VXMdateTimeInternal::setNull()
    SecondFraction = 0;
    OffsetMinutes = 0;
    OffsetDefined = false;
+   OffsetMinus = false;
 }
 
 void VXMdateTimeInternal::setDATE(double NewDate)
@@ -193,12 +196,14 @@ void VXMdateTimeInternal::setDATE(double NewDate)
    DateStatus = valid;
    OffsetMinutes = 0;
    OffsetDefined = false;
+   OffsetMinus = false;
 }
 
 void VXMdateTimeInternal::setTimeT(time_t Time)
 {
    OffsetMinutes = 0;
    OffsetDefined = false;
+   OffsetMinus = false;
    struct tm Local;
    if (!localtime_r(&Time, &Local))
    {
@@ -257,10 +262,11 @@ void VXMdateTimeInternal::setSecondFraction(double NewValue)
    SecondFraction = NewValue;
 }
 
-void VXMdateTimeInternal::setOffsetInMinutes(int16_t Minutes, bool Defined)
+void VXMdateTimeInternal::setOffsetInMinutes(int16_t Minutes, bool Defined, bool Minus)
 {
    OffsetMinutes = Minutes;
    OffsetDefined = Defined;
+   OffsetMinus = Defined && Minutes == 0 && Minus;
 }
 
 // --- Parts -----------------------------------------------------------------------
@@ -386,7 +392,8 @@ COLstring VXMdateTimeInternal::zoneText(bool Force) const
       return Force ? COLstring("+0000") : COLstring();
    int Magnitude = OffsetMinutes < 0 ? -int(OffsetMinutes) : int(OffsetMinutes);
    char Buffer[32];
-   snprintf(Buffer, sizeof Buffer, OffsetMinutes < 0 ? "-%02d%02d" : "+%02d%02d", Magnitude / 60,
+   const bool Minus = OffsetMinutes < 0 || OffsetMinus;
+   snprintf(Buffer, sizeof Buffer, Minus ? "-%02d%02d" : "+%02d%02d", Magnitude / 60,
             Magnitude % 60);
    return COLstring(Buffer);
 }

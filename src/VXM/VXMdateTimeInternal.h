@@ -105,7 +105,10 @@ public:
    void setSecondFraction(double NewValue);
    int offsetInMinutes() const { return OffsetDefined ? OffsetMinutes : 0; }
    bool offsetIsDefined() const { return OffsetDefined; }
-   void setOffsetInMinutes(int16_t Minutes, bool Defined);
+   // Minus keeps the sign of a zone written -0000 (no offset, sent with a minus sign), which
+   // the text gives back as it came.
+   void setOffsetInMinutes(int16_t Minutes, bool Defined, bool Minus = false);
+   bool offsetIsMinusZero() const { return OffsetMinus; }
 
    // Parts of a valid, in-range value; otherwise COLerror 0x80000600.
    int year() const;
@@ -144,6 +147,7 @@ private:
    double SecondFraction;
    int16_t OffsetMinutes;
    bool OffsetDefined;
+   bool OffsetMinus;
 };
 
 // DATE of the parts; false when they do not form a date (years above 9999 included).

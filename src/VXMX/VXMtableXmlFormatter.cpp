@@ -16,6 +16,7 @@
 #include "VXMxmlText.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -37,6 +38,28 @@ namespace
    Description += ", which is no finite number: the table XML readers take finite numbers only, "
                   "so the XML is not written.";
    throw COLerror(Description, 0x80002003);
+}
+} // namespace
+
+namespace
+{
+// A date-time cell as xs:dateTime: date, time, the fraction of a second when there is one, and
+// the zone as the value holds it (-0000 included).
+COLstring VXMtableXmlDateTime(const VXMdateTimeInternal& Value)
+{
+   COLstring Text = Value.format("%04Y-%m-%dT%H:%M:%S");
+   if (Value.status() != VXMdateTimeInternal::valid || Text.size() != 19)
+      return Text;
+   // The fraction of a second as the message grammars hold it, four digits, rounded.
+   if (Value.secondFraction() > 0)
+   {
+      const double Scaled = std::round(Value.secondFraction() * 10000);
+      char Digits[8];
+      std::snprintf(Digits, sizeof Digits, ".%04d", Scaled > 9999 ? 9999 : int(Scaled));
+      Text += Digits;
+   }
+   Text += Value.zoneText();
+   return Text;
 }
 } // namespace
 
@@ -124,7 +147,7 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
          COLstring Text;
          if (Table.columnType(Column) == VXMdateTimeType)
             // Four-digit years always (strftime writes 990 for 0990): the reader takes YYYY.
-            Text = Table.getDateTime(Column, Row)->format("%04Y-%m-%dT%H:%M:%S%Z");
+            Text = VXMtableXmlDateTime(*Table.getDateTime(Column, Row));
          else
          {
             if (Table.columnType(Column) == VXMdoubleType && !std::isfinite(Table.getDouble(Column, Row)))

@@ -149,7 +149,9 @@ void VXMtreeXmlFormatterStandardPrivate::writeGroup(VXMtypedMessageTree& T, cons
                                                     const VXMmessageGrammar& G,
                                                     const VXMlistXmlIndexGrammar& L, bool Top)
 {
-   if (T.countOfSubNode() == 0 && T.isNull())
+   // A segment the check placed is written even when it holds no field (sent as its name
+   // alone): the message read back has it as well.
+   if (T.countOfSubNode() == 0 && T.isNull() && !(G.isNode() && T.isPresent()))
       return;
    if (G.isNode())
    {

@@ -338,6 +338,13 @@ void VXMxmlTableParser::endElement(const char*)
 {
    VXMxmlTableParserPrivate& M = *pMember;
    COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
+   // A row element that closes without a column is a row whose cells are all empty: it is a
+   // row all the same (the message generated from the table has a segment for it).
+   if (M.TableRowPending)
+   {
+      M.pTable->addRow(M.pTable->countOfRow());
+      M.TableRowPending = false;
+   }
    if (M.CharacterData.isData())
    {
       storeCharacterData();
@@ -443,6 +450,8 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
        Day > 31)
       Invalid();
    bool HasZone = false;
+   bool Minus = false;
+   double Fraction = 0;
    int Offset = 0;
    if (Size > 10)
    {
@@ -452,7 +461,22 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
           !VXMreadDigits(Rest + 7, 2, Second) || Hour > 23 || Minute > 59 || Second > 59)
          Invalid();
       const char* Zone = Rest + 9;
-      const int32_t ZoneSize = Size - 19;
+      int32_t ZoneSize = Size - 19;
+      // The fraction of a second: the first four digits are what a value holds.
+      if (ZoneSize > 0 && Zone[0] == '.')
+      {
+         int Digits = 0, Scale = 1, Count = 0;
+         for (++Zone, --ZoneSize; ZoneSize > 0 && Zone[0] >= '0' && Zone[0] <= '9';
+              ++Zone, --ZoneSize, ++Count)
+            if (Count < 4)
+            {
+               Digits = Digits * 10 + (Zone[0] - '0');
+               Scale *= 10;
+            }
+         if (Count == 0)
+            Invalid();
+         Fraction = double(Digits) / Scale;
+      }
       if (ZoneSize > 0 && (Zone[0] == '+' || Zone[0] == '-'))
       {
          int ZoneHours, ZoneMinutes;
@@ -460,7 +484,8 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
              !VXMreadDigits(Zone + 3, 2, ZoneMinutes) || ZoneMinutes > 59)
             Invalid();
          Offset = ZoneHours * 60 + ZoneMinutes;
-         if (Zone[0] == '-')
+         Minus = Zone[0] == '-';
+         if (Minus)
             Offset = -Offset;
          HasZone = true;
       }
@@ -471,6 +496,7 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
    COLdateTimeParts Parts;
    if (Value.status() != VXMdateTimeInternal::valid || !VXMdateTimeFromDATE(Value.asDATE(), Parts))
       Invalid();
+   Value.setSecondFraction(Fraction);
    if (HasZone)
-      Value.setOffsetInMinutes(static_cast<int16_t>(Offset), true);
+      Value.setOffsetInMinutes(static_cast<int16_t>(Offset), true, Minus);
 }

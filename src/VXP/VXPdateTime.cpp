@@ -5,6 +5,7 @@
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -91,6 +92,7 @@ bool VXPparseDateTime(const VXMdateTimeGrammar& Grammar, const char* pString,
    double Fraction = 0;
    int Offset = 0;
    bool ZoneDefined = false;
+   bool ZoneMinus = false;
    bool Result = true;
    const char* pIndex = pString;
    unsigned ItemIndex = 0;
@@ -149,6 +151,7 @@ bool VXPparseDateTime(const VXMdateTimeGrammar& Grammar, const char* pString,
             Result = false;
             break;
          }
+         ZoneMinus = *pIndex == '-';
          Result = VXPparseZoneOffset(pIndex, Offset);
          ZoneDefined = Result;
          break;
@@ -177,7 +180,7 @@ bool VXPparseDateTime(const VXMdateTimeGrammar& Grammar, const char* pString,
    if (Value.status() != VXMdateTimeInternal::valid)
       return false;
    Value.setSecondFraction(Fraction);
-   Value.setOffsetInMinutes(static_cast<int16_t>(Offset), ZoneDefined);
+   Value.setOffsetInMinutes(static_cast<int16_t>(Offset), ZoneDefined, ZoneMinus);
    return Result;
 }
 
@@ -218,7 +221,9 @@ void VXPformatDateTime(const VXMdateTimeGrammar& Grammar, const VXMdateTimeInter
          if (DateTime.secondFraction() > 0 || Grammar.allFieldsRequired())
          {
             Output += '.';
-            appendNumber(Output, "%04i", static_cast<int>(DateTime.secondFraction() * 10000));
+            // Rounded, not cut: the fraction is a double, and .5539 is held as 0.55389999...
+            const double Scaled = std::round(DateTime.secondFraction() * 10000);
+            appendNumber(Output, "%04i", Scaled > 9999 ? 9999 : static_cast<int>(Scaled));
          }
          break;
       case VXMdateTimeGrammar::ZoneOffset:

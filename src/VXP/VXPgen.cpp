@@ -316,6 +316,10 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
       for (unsigned c = 0; c < CountOfColumn; ++c)
          writeCell(DisablePythonNone, *pTable, pDefinition->column(c), c, r,
                    MapSet.mapItem(c).nodeAddress(), RowNode, Environment);
+      // A row is a segment even when its cells are all empty: the row of a segment that was
+      // sent without values (NTE||) gives that segment back.
+      if (FieldIndex == NoFieldIndex && pGrammar->isNode())
+         RowNode.setPresentUpwards();
    }
 }
 

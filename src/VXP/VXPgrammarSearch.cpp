@@ -39,6 +39,15 @@ bool isUnordered(const VXMmessageGrammar& G)
    return G.ignoreSegmentOrder();
 }
 
+// Whether a member after child i of the occurrence pN holds a segment.
+bool laterMemberPresent(VXMtypedMessageTree* pN, unsigned i, unsigned Count)
+{
+   for (unsigned j = i + 1; j < Count; ++j)
+      if (isPresentNode(slotOf(pN, j)))
+         return true;
+   return false;
+}
+
 bool childrenBeforeAreSkippable(const VXMmessageGrammar& G, unsigned k)
 {
    for (unsigned j = 0; j < k; ++j)
@@ -194,7 +203,11 @@ bool VXMmessageChecker3Private::search(VXMmessageGrammar& G, VXMmessageNodeAddre
          {
             VXMtypedMessageTree* pStructuredMessage = pN;
             COL_PRE(pStructuredMessage->isPresent());
-            if (Sub.isRepeating())
+            // A repeating leaf of an ordered group takes one more repeat only while no later
+            // member of the occurrence holds a segment: once the occurrence has gone past it, a
+            // repeat there would put the segment before the ones that came ahead of it. It
+            // opens a new occurrence then, as any leaf whose slot is filled.
+            if (Sub.isRepeating() && (Unordered || !laterMemberPresent(pN, i, Count)))
             {
                unsigned RepeatCount = pN->node(i, 0).countOfRepeat();
                Address.setRepeatIndex(CurrentDepth, RepeatCount);

@@ -284,11 +284,34 @@ void VXPbuilder::run(VXMuntypedMessageTree& Tree, VXPdelimiterScanner& Scanner,
       separator(LastLevel);
 }
 
+namespace
+{
+// Line ends and blanks alone, as a file's line ends leave them between segments.
+bool isLayout(const char* pToken)
+{
+   for (; *pToken != '\0'; ++pToken)
+      if (*pToken != '\n' && *pToken != '\r' && *pToken != ' ' && *pToken != '\t')
+         return false;
+   return true;
+}
+} // namespace
+
 void VXPbuilder::separator(unsigned Level)
 {
    const unsigned long long L = Level;
    if (CurrentLevel == 0 && L == 0)
-      return; // a segment without field separator, or an empty line, adds no segment
+   {
+      // An empty line, or line layout alone, adds no segment. A segment of its name alone (no
+      // field separator) is a segment without fields, as the second-generation parser reads
+      // it: its name is its field 0, and nothing of the message is lost.
+      if (isLayout(pCurrentToken))
+         return;
+      separator(1);
+      static char NoText[] = "";
+      pCurrentToken = NoText;
+      separator(0);
+      return;
+   }
    if (CurrentLevel >= L)
    {
       storeToken();

@@ -813,7 +813,10 @@ TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
              }));
 
    pNode->node(2, 0).node(1, 0).node(1, 0).node(0, 0).setStringValue(COLstring("D"));
-   VXM_EXPECT_ERROR(VXJsegmentFromUntypedTree(*pNode, *pSegment), "Segment too deeply nested.",
+   VXM_EXPECT_ERROR(VXJsegmentFromUntypedTree(*pNode, *pSegment),
+                    "Segment too deeply nested: segment PID, field 2, repeat 1, component 2, "
+                    "sub-component 2 holds parts of its own (a separator level below "
+                    "sub-components), and a segment holds values down to sub-components only.",
                     0x80000100);
 
    SGCerrorList Empty;
@@ -861,7 +864,10 @@ TEST(VXJsegmentCheckTest, SegmentTextIsTheCopyWrittenOut)
    VXJuntypedTreeSegmentText(Text, Parser, Pid);
    EXPECT_EQ("PID|1~~x|||y^&z~w", std::string(Text.c_str()));
    Pid.node(4, 0).node(1, 0).node(1, 0).node(0, 0).setStringValue(COLstring("deep"));
-   VXM_EXPECT_ERROR(VXJuntypedTreeSegmentText(Text, Parser, Pid), "Segment too deeply nested.",
+   VXM_EXPECT_ERROR(VXJuntypedTreeSegmentText(Text, Parser, Pid),
+                    "Segment too deeply nested: segment PID, field 4, repeat 1, component 2, "
+                    "sub-component 2 holds parts of its own (a separator level below "
+                    "sub-components), and a segment holds values down to sub-components only.",
                     0x80000100);
 }
 

@@ -7,6 +7,7 @@
 #include "../../src/VXJ/VXJxmlToHl7.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXP/VXPparseContext.h"
@@ -306,6 +307,106 @@ TEST_F(VXJxmlRoundTripTest, TableEncodingsCarryEveryByte)
       pConverter->tableToXml(Again, *pTable);
       EXPECT_EQ(Xml, std::string(Again.c_str(), Again.size()));
    }
+}
+
+// What the parse keeps comes back from every tree encoding under every parser version: a
+// segment sent as its name alone (a segment without fields, as "NTE|" is), a segment whose
+// fields are all empty, and a date-time with four digits of a second's fraction and the zone
+// -0000.
+TEST_F(VXJxmlRoundTripTest, BareSegmentsAndFractionsComeBack)
+{
+   VXMdateTimeGrammar* pFull = Def.dateTime("TSFULL", false);
+   for (uint32_t Code : {VXMdateTimeGrammar::Second, VXMdateTimeGrammar::SecondFraction,
+                         VXMdateTimeGrammar::ZoneOffset})
+   {
+      pFull->addMaskItem();
+      pFull->setMaskItem(pFull->countOfMaskItem() - 1, Code);
+   }
+   VXMcompositeGrammar* pStamp = Def.composite("TSFULL", {VXMdateTimeType});
+   pStamp->setFieldDateTimeGrammar(0, pFull);
+   Def.EVN->setFieldType(1, pStamp);
+   const RoundTripCase Kept[] = {
+       {"a segment sent as its name alone",
+        "ORU^R01|B1|P|2.3\rPID|1|P1\rOBR|1\rOBX|1|ST|A||v\rNTE\rOBX|2|ST|B||w\rNTE\r", nullptr,
+        false},
+       {"a segment whose fields are all empty",
+        "ORU^R01|B2|P|2.3\rPID|1|P1\rOBR|1\rOBX|1|ST|A||v\rNTE||\r",
+        "ORU^R01|B2|P|2.3\rPID|1|P1\rOBR|1\rOBX|1|ST|A||v\rNTE\r", false},
+       {"a fraction of a second and the zone -0000",
+        "ADT^A01|B3|P|2.3\rEVN|A01|20070116174811.5539-0000\rPID|1|P1\r", nullptr, false},
+       {"a fraction that a double holds below its digits",
+        "ADT^A01|B4|P|2.3\rEVN|A01|20070116174811.0003+0130\rPID|1|P1\r", nullptr, false},
+   };
+   for (const RoundTripEncoding& Encoding : RoundTripEncodings)
+      for (unsigned Version : {0u, 1u, 2u})
+         for (const RoundTripCase& Case : Kept)
+         {
+            const std::string Message = std::string(Header) + Case.Body;
+            const std::string Expected =
+                Case.Expected != nullptr ? std::string(Header) + Case.Expected : Message;
+            SCOPED_TRACE(std::string(Encoding.Reader) + (Encoding.Validate ? " validating" : "") +
+                         ", parser version " + std::to_string(Version) + ", " + Case.Name);
+            Def.Engine.config().setParserVersion(Version);
+            roundTrip(Encoding, Message, Expected);
+         }
+}
+
+// A row whose cells are all empty is a row: the table XML keeps it, and the message generated
+// from the table has its segment.
+TEST_F(VXJxmlRoundTripTest, TableEncodingsKeepARowOfEmptyCells)
+{
+   const std::string Message = std::string(Header) +
+                               "RTA^A01|T2|P|2.3\rPID|1|P1\rOBR|1|PL1\rOBX|1|ST|GLU||a\rNTE\r";
+   for (const char* Encoding : {"TABLE - Short Tags", "TABLE - Long Tags"})
+   {
+      SCOPED_TRACE(Encoding);
+      Def.Engine.config().setXmlEncoder(Encoding);
+      uint64_t Index = 99;
+      const std::string Xml = toXml(Message, Index);
+      EXPECT_NE(std::string::npos, Xml.find("<RtNote>")) << Xml;
+      const std::string Back = toMessage(Xml, false);
+      EXPECT_NE(std::string::npos, Back.find("\rOBX|1|ST|GLU||a\rNTE|\r")) << Back;
+   }
+}
+
+// A fifth separator level nests a part below a sub-component. The tree encodings hold values
+// down to sub-components: they refuse to write such a message, naming the segment and the
+// place, rather than leave the part out (with or without the check of segments against their
+// text), under every parser version that reads the message.
+TEST_F(VXJxmlRoundTripTest, TreeEncodingsRefuseAFifthSeparatorLevel)
+{
+   VXMconfig& Config = Def.Engine.config();
+   Config.addSepCharAt(4);
+   Config.sepInfo(4).SepChar = '#';
+   const std::string Message =
+       std::string(Header) + "ADT^A01|F1|P|2.3\rEVN|A01\rPID|1|P1|7^Smith&J#K\r";
+   for (const bool Strict : {false, true})
+      for (const char* Encoding : {"STANDARD", "STANDARD VER 2", "Full Tree Validation"})
+         for (unsigned Version : {0u, 1u, 2u})
+         {
+            SCOPED_TRACE(std::string(Encoding) + ", parser version " + std::to_string(Version) +
+                         (Strict ? ", strict" : ""));
+            Def.Engine.setRejectBadSegmentGrammarFlag(Strict);
+            Config.setParserVersion(Version);
+            Config.setXmlEncoder(Encoding);
+            std::string Refusal = "(written)";
+            try
+            {
+               uint64_t Index = 0;
+               toXml(Message, Index);
+            }
+            catch (const COLerror& Error)
+            {
+               Refusal = Error.description().c_str();
+            }
+            EXPECT_NE(std::string::npos,
+                      Refusal.find("The XML written in the encoding \"" + std::string(Encoding) +
+                                   "\" cannot carry the segment PID at position 3 of the "
+                                   "message: field 3, repeat 1, component 2, sub-component 2 "
+                                   "holds parts of its own (a separator level below "
+                                   "sub-components)"))
+                << Refusal;
+         }
 }
 
 // The renaming above gives the group names that the reader of "EXPANDED 2.4" expects.

@@ -357,7 +357,8 @@ namespace
 // names one, must be that. Returns the XML by encoding.
 std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal& Engine,
                                                               const std::string& Message,
-                                                              int64_t Expected = -1)
+                                                              int64_t Expected = -1,
+                                                              bool TablesOnly = false)
 {
    Engine.config().setXmlSchemaSingleFile(true);
    VXJtempFolder Folder;
@@ -365,6 +366,8 @@ std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal&
    std::map<std::string, std::string> Documents;
    for (const char* Encoding : Encodings)
    {
+      if (TablesOnly && std::string(Encoding).compare(0, 5, "TABLE") != 0)
+         continue;
       Engine.config().setXmlEncoder(Encoding);
       uint64_t Index = 0;
       const std::string Xml = VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
@@ -395,11 +398,10 @@ std::map<std::string, std::string> checkMessageAgainstSchemas(VXMengineInternal&
 } // namespace
 
 // A message definition that places no segment (a new one, here matching every message the
-// others do not; "STANDARD" names its element after the identifier value): its grammar holds
-// nothing, or only a group without items, or, under strict grammar checking, a required group
-// that holds only a required group without items. Every encoding writes its message element
-// without a segment, "EXPANDED" too although the message it writes from holds segments, which
-// its XSD and DTD accept; and such a document holds no segment, so the tree readers refuse it.
+// others do not): its grammar holds nothing, or only a group without items, or, under strict
+// grammar checking, a required group that holds only a required group without items. The table
+// encodings write the message's empty table, which their XSD and DTD accept; the tree
+// encodings, whose documents would hold none of the message's segments, refuse to write.
 TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
 {
    if (!VXJhaveXmllint())
@@ -412,6 +414,7 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
    } Shapes[] = {{"no item", 0, false},
                  {"a group without items", 1, false},
                  {"a required group in a required group, strict", 2, true}};
+   const std::string Message = "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r";
    for (const auto& Shape : Shapes)
    {
       SCOPED_TRACE(Shape.Name);
@@ -426,29 +429,37 @@ TEST(VXJxmlSchemaValidation, EmptyMessageGrammar)
          pGroup = pGroup->insertGroup("Group", 0xFFFFFFFF);
       Engine.setLastMessageMatchesAll(true);
       Engine.setRejectBadSegmentGrammarFlag(Shape.Strict);
-      const std::map<std::string, std::string> Documents = checkMessageAgainstSchemas(
-          Engine, "MSH|^~\\&|SND|FAC|RCV|RFAC|20250301091200||ZZZ^Z99|C1|P|2.5.1\r", Empty);
-      VXJparseState State(Engine);
+      // The table encodings write the message's table, which holds nothing.
+      const std::map<std::string, std::string> Documents =
+          checkMessageAgainstSchemas(Engine, Message, Empty, true);
       for (const auto& [Encoding, Xml] : Documents)
+         EXPECT_EQ(std::string::npos, Xml.find("<MSH")) << Encoding << Xml;
+      // The tree encodings would give back no message: they refuse, naming the header.
+      VXJparseState State(Engine);
+      for (const char* Encoding : Encodings)
       {
-         SCOPED_TRACE(Encoding);
-         EXPECT_EQ(std::string::npos, Xml.find("<MSH")) << Xml;
-         // The table encodings read back the message that the message's table generates: none.
-         if (Encoding.compare(0, 5, "TABLE") == 0)
+         if (std::string(Encoding).compare(0, 5, "TABLE") == 0)
             continue;
-         Engine.config().setXmlEncoder(Encoding.c_str());
+         SCOPED_TRACE(Encoding);
+         Engine.config().setXmlEncoder(Encoding);
          std::string Refusal;
+         uint32_t Code = 0;
          try
          {
-            VXJxmlToHl7(State, COLstring(std::string_view(Xml)),
-                        Encoding == "Full Tree Validation");
+            uint64_t Index = 0;
+            VXJhl7ToXml(State, COLstring(std::string_view(Message)), Index);
          }
          catch (const COLerror& Error)
          {
             Refusal = Error.description().c_str();
+            Code = Error.code();
          }
+         EXPECT_EQ(0x80002002u, Code);
          EXPECT_NE(std::string::npos,
-                   Refusal.find("The XML holds no segment, so there is no message to write."))
+                   Refusal.find("The segment MSH at position 1 of the message cannot be carried "
+                                "by the XML encoding \"" +
+                                std::string(Encoding) + "\": the grammar of the message "
+                                "definition "))
              << Refusal;
       }
    }

@@ -2,8 +2,9 @@
 // (groups nested to a random depth, each repeating or not, with a result table in the innermost
 // group) and generated messages (repeats of the groups and of OBX, values of random length, some
 // with characters that XML escapes), every encoding either writes a document that its reader
-// takes back - and that writes again to the same document - or refuses to write it with the
-// error that names the readers' limit. The limits are lowered for the run, so that small
+// takes back - the message sent, and a document that writes again to the same document - or
+// refuses to write it with the error that names the readers' limit or the segment it cannot
+// carry. The limits are lowered for the run, so that small
 // documents meet them; the writers and readers see the same lowered limits.
 //
 // VXM_XML_WRITER_CASES sets the number of generated cases (a longer run by hand).
@@ -133,6 +134,21 @@ const struct Encoding
     {"TABLE - Short Tags", false, false},
 };
 
+// The message with the empty fields at the end of each segment left out, as the writer leaves
+// them out.
+std::string withoutTrailingFields(const std::string& Message)
+{
+   std::string Text;
+   for (const char Byte : Message)
+   {
+      if (Byte == '\r')
+         while (!Text.empty() && Text.back() == '|')
+            Text.pop_back();
+      Text += Byte;
+   }
+   return Text;
+}
+
 struct Tally
 {
    unsigned Written = 0;
@@ -161,6 +177,15 @@ void roundTrip(const Shape& S, const std::string& Message, Tally& Count, const s
       catch (const COLerror& Error)
       {
          const std::string Reason = plainError(Error);
+         // A group that does not repeat takes one occurrence: the segments of the others are
+         // passed over by the parse, and the tree encodings refuse to leave them out.
+         if (Error.code() == 0x80002002u)
+         {
+            EXPECT_NE(std::string::npos, Reason.find(" cannot be carried by the XML encoding \"" +
+                                                     std::string(E.Name) + "\""))
+                << Reason;
+            continue;
+         }
          EXPECT_EQ(0x80000500u, Error.code()) << Reason;
          EXPECT_EQ(0u, Reason.find("The XML written ")) << Reason;
          ++Count.Refused;
@@ -172,6 +197,7 @@ void roundTrip(const Shape& S, const std::string& Message, Tally& Count, const s
          const std::string Back = VXJxmlToHl7(State, COLstring(Xml.c_str()), E.Validate);
          if (!E.WritesAgain)
             continue;
+         EXPECT_EQ(withoutTrailingFields(Message), withoutTrailingFields(Back)) << Xml;
          uint64_t Index = 0;
          EXPECT_EQ(Xml, std::string(VXJhl7ToXml(State, COLstring(Back.c_str()), Index)));
       }

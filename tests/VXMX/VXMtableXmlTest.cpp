@@ -183,11 +183,14 @@ TEST_F(VXMtableXmlTest, ReaderRules)
    Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
    ASSERT_EQ(1u, Fresh->countOfRow());
    VXMtableInternal& Patient = *Fresh->subTable(0, 1);
-   ASSERT_EQ(2u, Patient.countOfRow());
+   // A row element without columns is a row whose cells are all empty.
+   ASSERT_EQ(3u, Patient.countOfRow());
    EXPECT_EQ(std::string("a & b"), Patient.getString(1, 0).c_str());
    EXPECT_EQ(std::string("< >"), Patient.getString(2, 0).c_str());
    EXPECT_EQ(5, Patient.getInteger(0, 0));
    EXPECT_TRUE(Patient.isNull(1, 1));
+   for (uint64_t Column = 0; Column < Patient.countOfColumn(); ++Column)
+      EXPECT_TRUE(Patient.isNull(Column, 2)) << Column;
 }
 
 // Whether a value is text or layout is decided for the whole run between its tags, however the
@@ -365,8 +368,14 @@ TEST(VXMxmlTableParserDates, Forms)
    EXPECT_EQ(std::string("2004-05-06T00:00:00"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
    VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30-0130", Value);
    EXPECT_EQ(std::string("2004-05-06T10:20:30-0130"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   // The fraction of a second and the zone after it; -0000 keeps its sign.
    VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.5+0100", Value);
-   EXPECT_EQ(std::string("2004-05-06T10:20:30"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   EXPECT_EQ(std::string("2004-05-06T10:20:30+0100"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   EXPECT_EQ(0.5, Value.secondFraction());
+   VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.5539-0000", Value);
+   EXPECT_EQ(std::string("2004-05-06T10:20:30-0000"), Value.format("%Y-%m-%dT%H:%M:%S%Z").c_str());
+   EXPECT_EQ(5539, std::lround(Value.secondFraction() * 10000));
+   EXPECT_THROW(VXMxmlTableParser::parseDateTime("2004-05-06T10:20:30.+0100", Value), COLerror);
 }
 
 // Infinity and NaN, which a host can set into a double cell, have no text the reader takes as

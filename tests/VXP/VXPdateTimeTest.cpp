@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -137,10 +138,26 @@ TEST(VXPdateTime, Formatting)
    EXPECT_EQ(COLstring("20240301123000.0000+0000"), Text);
    ::unsetenv("VXM_PRINT_UNDEFINED_TIMEZONE");
 
-   Value.setSecondFraction(0.12345);
+   Value.setSecondFraction(0.12341);
    Value.setOffsetInMinutes(-90, true);
    VXPformatDateTime(grammar(FullMask), Value, Text);
    EXPECT_EQ(COLstring("20240301123000.1234-0130"), Text);
+   // The fraction is rounded to four digits, not cut: a fraction read from four digits comes
+   // back as it was read, and a fraction that rounds up to a whole second stays below it. A
+   // zone sent as -0000 keeps its sign.
+   for (const auto& [Read, Written] : {std::pair<const char*, const char*>{
+                                           "20070116174811.5539-0000", "20070116174811.5539-0000"},
+                                       {"20070116174811.0001+0000", "20070116174811.0001+0000"},
+                                       {"20070116174811.9999-0130", "20070116174811.9999-0130"}})
+   {
+      VXMdateTimeInternal Parsed;
+      ASSERT_TRUE(VXPparseDateTime(grammar(FullMask), Read, Parsed)) << Read;
+      VXPformatDateTime(grammar(FullMask), Parsed, Text);
+      EXPECT_EQ(COLstring(Written), Text) << Read;
+   }
+   Value.setSecondFraction(0.99996);
+   VXPformatDateTime(grammar(FullMask), Value, Text);
+   EXPECT_EQ(COLstring("20240301123000.9999-0130"), Text);
 
    VXPformatDateTime(grammar(FullMask), VXMdateTimeInternal(), Text);
    EXPECT_EQ(COLstring(""), Text);

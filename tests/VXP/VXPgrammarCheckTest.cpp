@@ -28,6 +28,17 @@ const GrammarCase Cases[] = {
     // Nested repeats: one occurrence of the group per A.
     {"MSH {A {B}}", "MSH A B B A B", false, Both, "MSH:1 (A:2 B:3 B:4) (A:5 B:6)", 0, "", ""},
     {"MSH {A [B]} C", "MSH A B A C", false, Both, "MSH:1 (A:2 B:3) (A:4) C:5", 0, "", ""},
+    // A repeating group that begins with a repeating segment: a segment for that leaf after a
+    // later member opens the next occurrence, whether unknown segments are ignored or not.
+    {"MSH {{A} [B]}", "MSH A B A B", false, Both, "MSH:1 (A:2 B:3) (A:4 B:5)", 0, "", ""},
+    {"MSH {{A} [B]}", "MSH A B A B", true, Both, "MSH:1 (A:2 B:3) (A:4 B:5)", 0, "", ""},
+    {"MSH {{A} [B]}", "MSH A A B A B A", true, Both, "MSH:1 (A:2 A:3 B:4) (A:5 B:6) (A:7)", 0,
+     "", ""},
+    {"MSH {{A} [B] C}", "MSH A C A B C", false, Both, "MSH:1 (A:2 C:3) (A:4 B:5 C:6)", 0, "", ""},
+    // The same one group down: the occurrence of the inner group that was left is not taken
+    // up again.
+    {"MSH {({A} [B]) [C]}", "MSH A B A B", true, Both, "MSH:1 ((A:2 B:3)) ((A:4 B:5))", 0, "",
+     ""},
     // Checker 3 searches a repeating group from its first member again.
     {"MSH {[B] A}", "MSH A B", false, V1, "MSH:1 (B:3 A:2)", 0, "", ""},
     {"MSH {[B] A}", "MSH A B", false, V0, "", 0x80002004,

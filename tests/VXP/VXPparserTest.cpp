@@ -127,16 +127,23 @@ TEST_F(VXPparserTest, SegmentBoundaries)
    parse("MSH|^~\\&|A\n|B\rPID|\n1\r");
    EXPECT_EQ("A\n", value(0, 3));
    EXPECT_EQ("\n1", value(1, 1));
-   // Empty lines add no segment; a segment without field separator is dropped.
+   // Empty lines add no segment; a segment without field separator is a segment of its name
+   // alone, as "ZZZ|" is.
    parse("MSH|^~\\&|A\r\r\rZZZ\rPID|1\r");
-   EXPECT_EQ(2u, Tree.countOfSubNode());
-   EXPECT_EQ("PID", value(1, 0));
-   // No final terminator: the last field stays, a last segment without fields is dropped.
+   EXPECT_EQ(3u, Tree.countOfSubNode());
+   EXPECT_EQ("ZZZ", value(1, 0));
+   EXPECT_EQ(1u, Tree.node(1, 0).countOfSubNode());
+   EXPECT_EQ("PID", value(2, 0));
+   // No final terminator: the last field stays, and so does a last segment without fields.
    parse("MSH|^~\\&|A|B");
    EXPECT_EQ("B", value(0, 4));
    parse("MSH|^~\\&|A\rPID|1\rZZZ");
-   EXPECT_EQ(2u, Tree.countOfSubNode());
+   EXPECT_EQ(3u, Tree.countOfSubNode());
    EXPECT_EQ("1", value(1, 1));
+   EXPECT_EQ("ZZZ", value(2, 0));
+   // Line ends and blanks alone between or after segments are layout, no segment.
+   parse("MSH|^~\\&|A\rPID|1\r\n \r\n");
+   EXPECT_EQ(2u, Tree.countOfSubNode());
 }
 
 TEST_F(VXPparserTest, ReusedTreeHoldsNothingOfTheOldMessage)
