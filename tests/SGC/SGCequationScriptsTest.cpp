@@ -118,7 +118,7 @@ TEST_F(EquationScripts, ValueHandlesServeOnlyTheirCall)
                     Engine));
    EXPECT_EQ("RuntimeError: handle # names no SGMfieldRepeats of this script call: a davo "
              "handle, and a field or segment object built on it, serves only the call that made "
-             "it while calling SGMfieldRepeatsGetCountOfFieldRepeat",
+             "it while calling SGMfieldRepeatsGetCountOfRepeat",
              script("try:\n    kept_field.value = 'x'\n"
                     "except RuntimeError as e:\n    out = 'RuntimeError: ' + str(e)\n",
                     Engine));
