@@ -161,7 +161,9 @@ TEST_F(LAGfieldTest, EveryExistingNodeIsReachedPastTheGrowthBound)
       EXPECT_EQ(Item.Expected, Result) << Item.Statement;
       // A refused index changes nothing.
       if (Refused)
+      {
          EXPECT_EQ(Many, Field.countOfSubNode()) << Item.Statement;
+      }
    }
 }
 
@@ -223,8 +225,12 @@ TEST_F(LAGscriptTest, EnvironmentMethods)
    };
    Environment.setMessageIndex(-1);
    for (const Case& Item : Cases)
+   {
       if (*Item.Expected)
+      {
          EXPECT_EQ(Item.Expected, out(std::string(Item.Statement) + "\n")) << Item.Statement;
+      }
+   }
    EXPECT_EQ("None", out("out = environment.input_identity()\n"));
 
    Case Errors[] = {
