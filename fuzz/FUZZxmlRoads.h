@@ -8,10 +8,11 @@
 // encoding with its meaning (the same message index and result table) and its segments (the
 // same names in the same order; the table encodings give back the message the table
 // generates, text for text), or a road refuses it with an error that is no contract text: the
-// writer, naming what it cannot carry, or the reader. A written document that its own reader
-// refuses is a finding, as is one read back as another message, unless the unedited definition
-// did the same for that message (the baseline: what each road kept before the edits) or the
-// definition cannot generate the message at all. A message the edited definition refuses (a
+// writer, naming what it cannot carry, or the reader. A document read back as another message
+// is a finding, always: the writers refuse what they cannot carry. A written document that its
+// own reader refuses is a finding unless the unedited definition did the same for that message
+// (the baseline: what each road kept before the edits) or the definition cannot generate the
+// message at all. A message the edited definition refuses (a
 // parse error of the message) takes no road; any failure is reported through Fail with what
 // failed and where.
 #pragma once
@@ -249,7 +250,7 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
       if (Now == Kept::Nothing && Then != Kept::Nothing)
          fail("the XML the library wrote does not read back (" + Where + "): " + Refused +
               "\nxml: " + Xml.substr(0, 1500));
-      else if (Now == Kept::ReadBack && Then == Kept::Meaning && Error.empty())
+      else if (Now == Kept::ReadBack && Error.empty())
          fail("the XML reads back as a message of another meaning (" + Where + "): " + BackError +
               "\nsent: " + Messages[m] + "\nxml: " + Xml.substr(0, 1500) + "\nback: " + Back +
               (Table ? "\nexpected: " + Expected : std::string()));

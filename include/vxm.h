@@ -972,9 +972,12 @@ VXM_API VXMhandle _VXMtableFreeBuffer(char** pBuffer);
  * per segment, field, component). A tree encoding writes the segments as the message grammar
  * places them, values down to sub-components: a message whose grammar passes over a segment (an
  * unknown one, when the definition ignores unknown segments) or places it out of the message's
- * order fails with VXM_ERROR_UNDEFINED_SEGMENT, and one with parts below sub-components (a fifth
- * separator level) with VXM_ERROR_MISUSE, each naming the segment, rather than write XML that
- * gives back another message. _VXMengineMessageDiff keeps one result text per calling
+ * order fails with VXM_ERROR_UNDEFINED_SEGMENT; one with parts below sub-components (a fifth
+ * separator level), or with a value where the definition has no place for it (a field past the
+ * segment's last, a component past its composite's last sub-field, a part of a field or
+ * sub-field of one value, a repeated component), fails with VXM_ERROR_MISUSE; each names the
+ * encoding, the segment and its position, and the field, component and sub-component, rather
+ * than write XML that gives back another message. Such parts left empty lose nothing and pass. _VXMengineMessageDiff keeps one result text per calling
  * thread, overwritten by that thread's next _VXMengineMessageDiff; the texts of
  * _VXMengineGetVersionString and _VXMengineGetBuildId live as long as the process. The engine Dump buffer
  * is freed with _VXMengineFreeBuffer. A message generated from a table (_VXMengineGenerateMessage,

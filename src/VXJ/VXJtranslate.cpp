@@ -106,6 +106,7 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    MessageIndex = Index;
    VXJcheckGrammarPlacesSegments(VXJsegmentNames(Context.untypedTree()), *Engine.message(Index),
                                  Engine.config().xmlEncoder());
+   VXJcheckTreeKeepsValues(Engine, Context.untypedTree(), Engine.config().xmlEncoder());
    Converter.setCurrentMessageDefinition(Engine.message(Index));
    // The formatter resolves the escape sequences of every value as it writes it; resolving
    // them here as well would resolve them twice (a value \E\T\E\ would be written as &amp;).
@@ -132,6 +133,7 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    // Read before the check, which may let the untyped segments go as it places them.
    const std::vector<COLstring> Sent = VXJsegmentNames(Context.untypedTree());
    VXJcheckTreeDepth(Context.untypedTree(), Engine.config().xmlEncoder());
+   VXJcheckTreeKeepsValues(Engine, Context.untypedTree(), Engine.config().xmlEncoder());
    // Versions 1 and 2 both check with checker 3 of the first-generation parser.
    const unsigned Version = Engine.config().parserVersion();
    if (Version == 0)

@@ -4,7 +4,11 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMmessageGrammar.h"
+#include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
+#include "../VXP/VXPhl7.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 
@@ -157,5 +161,160 @@ void VXJcheckTreeDepth(const VXMuntypedMessageTree& Message, const char* Encodin
                    "encoding holds values down to sub-components only.";
       }
       throw COLerror(Text, 0x80000500);
+   }
+}
+
+namespace
+{
+// Whether a node holds no value, itself or below.
+bool isEmpty(const VXMuntypedMessageTree& Node)
+{
+   if (!Node.isNull() && *Node.getValue() != '\0')
+      return false;
+   for (unsigned i = 0; i < Node.countOfSubNode(); ++i)
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+         if (!isEmpty(Node.constNode(i, r)))
+            return false;
+   return true;
+}
+
+// The place of a value the definition has no room for, counted from 1 (0: not reached), and
+// why it has none.
+struct LostValue
+{
+   unsigned Part[3] = {0, 0, 0}; // component, sub-component, part below
+   bool Repeat = false;          // a repeat of that part
+   COLstring Reason;
+};
+
+// Parts at Level (0: components, 1: sub-components, 2: below) of Node: repeats beyond the
+// first, and those from From on, must be empty.
+bool extraPartsEmpty(const VXMuntypedMessageTree& Node, unsigned Level, unsigned From,
+                     LostValue& Lost)
+{
+   for (unsigned i = 0; i < Node.countOfSubNode(); ++i)
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+         if ((i >= From || r > 0) && !isEmpty(Node.constNode(i, r)))
+         {
+            Lost.Part[Level < 2 ? Level : 2] = i + 1;
+            Lost.Repeat = r > 0;
+            return false;
+         }
+   return true;
+}
+
+// A field or sub-field of one value keeps the node's own value, or its first part's when the
+// node has parts (the first part's own parts are dropped). Owner names it.
+bool singleValueKept(const VXMuntypedMessageTree& Node, unsigned Level, const COLstring& Owner,
+                     LostValue& Lost)
+{
+   if (Node.countOfSubNode() == 0)
+      return true;
+   Lost.Reason = Owner + " holds one value";
+   if (!extraPartsEmpty(Node, Level, 1, Lost))
+      return false;
+   if (Level < 2 && !extraPartsEmpty(Node.constNode(0, 0), Level + 1, 0, Lost))
+   {
+      Lost.Part[Level] = 1;
+      return false;
+   }
+   return true;
+}
+
+// Node (a field repeat at Level 0, a component at Level 1) typed by Composite, as the segment
+// checks place it in the structured tree and the untyped writer writes it. Owner names the
+// field or sub-field.
+bool compositeKept(const VXMuntypedMessageTree& Node, const VXMcompositeGrammar* pComposite,
+                   unsigned Level, const COLstring& Owner, LostValue& Lost)
+{
+   // A plain value goes to the composite's first leaf.
+   if (Node.countOfSubNode() == 0)
+      return true;
+   if (pComposite == nullptr)
+      return singleValueKept(Node, Level, Owner + ", without a type,", Lost);
+   const COLstring Typed = Owner + " of type " + pComposite->name();
+   if (VXMisSimpleComposite(pComposite))
+      return singleValueKept(Node, Level, Typed, Lost);
+   const unsigned F = pComposite->countOfField();
+   if (!extraPartsEmpty(Node, Level, F, Lost))
+   {
+      Lost.Reason = Typed + " has " + COLstring::fromNumber(F) + " sub-fields";
+      if (Lost.Repeat)
+         Lost.Reason += ", which do not repeat";
+      return false;
+   }
+   for (unsigned i = 0; i < F && i < Node.countOfSubNode(); ++i)
+   {
+      const VXMuntypedMessageTree& Part = Node.constNode(i, 0);
+      if (Part.countOfSubNode() == 0)
+         continue;
+      Lost.Part[Level] = i + 1;
+      const COLstring SubField = "sub-field " + COLstring::fromNumber(i + 1) + " (" +
+                                 pComposite->fieldName(i) + ") of " + pComposite->name();
+      const bool Kept = pComposite->fieldDataType(i) == VXMcompositeType && Level == 0
+                            ? compositeKept(Part, pComposite->fieldCompositeType(i), 1,
+                                            SubField, Lost)
+                            : singleValueKept(Part, Level + 1, SubField, Lost);
+      if (!Kept)
+         return false;
+      Lost.Part[Level] = 0;
+   }
+   return true;
+}
+} // namespace
+
+void VXJcheckTreeKeepsValues(VXMengineInternal& Engine, VXMuntypedMessageTree& Message,
+                             const char* Encoding)
+{
+   for (unsigned i = 0; i < Message.countOfSubNode(); ++i)
+   {
+      VXMuntypedMessageTree& Segment = Message.node(i, 0);
+      if (Segment.countOfSubNode() < 2 || Segment.constNode(0, 0).isNull())
+         continue;
+      const VXMsegmentGrammar* pGrammar = Segment.segment();
+      if (pGrammar == nullptr)
+         pGrammar = VXPchooseSegmentGrammar(Engine, Segment.constNode(0, 0).getValue(), Segment);
+      if (pGrammar == nullptr)
+         continue;
+      const unsigned Fields = pGrammar->countOfField();
+      for (unsigned f = 1; f < Segment.countOfSubNode(); ++f)
+         for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
+         {
+            const VXMuntypedMessageTree& Field = Segment.constNode(f, r);
+            LostValue Lost;
+            if (f > Fields)
+            {
+               if (isEmpty(Field))
+                  continue;
+               Lost.Reason = "the segment definition " + pGrammar->name() + " defines " +
+                             COLstring::fromNumber(Fields) + " fields";
+            }
+            else if (compositeKept(Field, pGrammar->fieldType(f - 1), 0,
+                                   "field " + COLstring::fromNumber(f) + " (" +
+                                       pGrammar->fieldName(f - 1) + ")",
+                                   Lost))
+               continue;
+            COLstring Text;
+            {
+               COLostream Stream(Text);
+               Stream << "The XML encoding \"" << Encoding << "\" cannot carry the segment "
+                      << pGrammar->name() << " at position " << (i + 1)
+                      << " of the message: field " << f;
+               if (f <= Fields)
+                  Stream << " (" << pGrammar->fieldName(f - 1) << ")";
+               Stream << ", repeat " << (r + 1);
+               if (Lost.Part[0] > 0)
+                  Stream << ", component " << Lost.Part[0];
+               if (Lost.Part[1] > 0)
+                  Stream << ", sub-component " << Lost.Part[1];
+               if (Lost.Part[2] > 0)
+                  Stream << ", part " << Lost.Part[2] << " below it";
+               Stream << (Lost.Repeat ? " repeats" : " holds a value")
+                      << ", and the definition has no place for it (" << Lost.Reason
+                      << "): the XML would give back the message without it. Add the field or "
+                         "sub-field to the definition, or send the value where it is defined.";
+            }
+            throw COLerror(Text, 0x80000500);
+         }
    }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class COLstring;
+class VXMengineInternal;
 class VXMmessageDefinitionInternal;
 class VXMtypedMessageTree;
 class VXMuntypedMessageTree;
@@ -34,3 +35,13 @@ void VXJcheckGrammarPlacesSegments(const std::vector<COLstring>& Sent,
 // the fourth): the tree encodings hold fields, components and sub-components only, and would
 // leave such parts out.
 void VXJcheckTreeDepth(const VXMuntypedMessageTree& Message, const char* Encoding);
+
+// Throws COLerror 0x80000500 naming the encoding, the first segment of the untyped message tree
+// Message (name and position) and the place in it (field, repeat, component, sub-component)
+// that holds a value the segment's definition has no place for: a field past its last field, a
+// component past its composite's last sub-field, a part of a field or sub-field that holds one
+// value, a repeat of a component. The tree encodings write what the definition names and would
+// leave such a value out; empty parts lose nothing and pass. A segment without a definition is
+// left to the segment checks.
+void VXJcheckTreeKeepsValues(VXMengineInternal& Engine, VXMuntypedMessageTree& Message,
+                             const char* Encoding);

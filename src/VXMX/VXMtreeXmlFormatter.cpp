@@ -88,6 +88,27 @@ public:
       if (FieldNames)
          Stream << XMLiosTagDelimiter << *pFieldName;
    }
+   // The count of Node's sub-nodes, less the empty ones from Keep on at its end.
+   static unsigned withoutEmptyTail(const VXMuntypedMessageTree& Node, unsigned Keep)
+   {
+      unsigned n = Node.countOfSubNode();
+      while (n > Keep && isEmptyNode(Node, n - 1))
+         --n;
+      return n;
+   }
+   static bool isEmptyNode(const VXMuntypedMessageTree& Node, unsigned i)
+   {
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+      {
+         const VXMuntypedMessageTree& Part = Node.constNode(i, r);
+         if (!Part.isNull() && *Part.getValue() != '\0')
+            return false;
+         for (unsigned k = 0; k < Part.countOfSubNode(); ++k)
+            if (!isEmptyNode(Part, k))
+               return false;
+      }
+      return true;
+   }
    void lineBreak() { Stream << XMLiosCloseTagNewline; }
    // A value with its escape sequences resolved. The reader escapes every value it reads, so
    // fields, components and sub-components alike are written plain: a value written with its
@@ -195,8 +216,9 @@ void VXMtreeXmlFormatterPrivate::writeSegment(const VXMuntypedMessageTree& Segme
    Stream << XMLiosOpenStartTag << N << XMLiosCloseTagNewline;
    Indentation = Indent;
 
-   const unsigned n = Segment.countOfSubNode();
+   // Empty fields past the definition's last lose nothing: they are not written.
    const unsigned F = pGrammar->countOfField();
+   const unsigned n = withoutEmptyTail(Segment, F + 1);
    if (n > 0 && F < n - 1)
    {
       COLstring Text("Segment: ");
@@ -293,7 +315,7 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
    }
    else
    {
-      const unsigned m = V.countOfSubNode();
+      const unsigned m = withoutEmptyTail(V, F);
       if (m > F)
       {
          COLstring Text("Composite: ");
@@ -331,7 +353,15 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
          {
             Stream << Indent << J;
             startTag(CN, i + 1, &Name);
-            if (!IsComposite)
+            // A sub-field of one value given sub-components that are empty after the first
+            // holds the first, as the structured tree holds it.
+            if (!IsComposite && withoutEmptyTail(W, 1) == 1 &&
+                W.constNode(0, 0).countOfSubNode() == 0)
+            {
+               if (!W.constNode(0, 0).isNull())
+                  writePlain(W.constNode(0, 0).getValue());
+            }
+            else if (!IsComposite)
             {
                COLstring ComponentDump, CompositeDump;
                W.dumpToString(ComponentDump);
@@ -346,7 +376,8 @@ void VXMtreeXmlFormatterPrivate::writeComposite(const VXMuntypedMessageTree& V,
                        "definition to correct the problem.";
                VXMthrowFormatError(Text, __LINE__);
             }
-            writeComposite(W, *C.fieldCompositeType(i), Deeper);
+            else
+               writeComposite(W, *C.fieldCompositeType(i), Deeper);
             endTag(CN, i + 1, &Name);
          }
       }

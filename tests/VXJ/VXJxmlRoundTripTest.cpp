@@ -447,3 +447,76 @@ TEST_F(VXJxmlRoundTripTest, ExpandedRefusesMalformedSequencesWhenAskedTo)
            toXml(std::string(Header) + "ADT^A01|C1|P|2.3\rEVN|A01\rPID|1||||a\\T\\b^c\r", Index),
            false));
 }
+
+// A value at a field, component or sub-component that the definition has no place for would be
+// left out of the XML by every tree encoding: they refuse the message, naming the encoding, the
+// segment and the place, under every parser version. The same parts left empty lose nothing:
+// the message converts and comes back without them.
+TEST_F(VXJxmlRoundTripTest, TreeEncodingsRefuseValuesTheDefinitionHasNoPlaceFor)
+{
+   const struct
+   {
+      const char* Name;
+      const char* Body;  // with the value
+      const char* Place; // where the refusal names it
+      const char* Empty; // the same parts empty
+      const char* Back;  // what comes back of that
+   } Places[] = {
+       {"a field past the segment's last", "ADT^A01|U1|P|2.3\rEVN|A01\rPID|1|P1\rPV1|1|I||x\r",
+        "segment PV1 at position 4 of the message: field 4, repeat 1 holds a value",
+        "ADT^A01|U1|P|2.3\rEVN|A01\rPID|1|P1\rPV1|1|I||\r",
+        "ADT^A01|U1|P|2.3\rEVN|A01\rPID|1|P1\rPV1|1|I\r"},
+       {"a component past the composite's last",
+        "ADT^A01|U2|P|2.3\rEVN|A01\rPID|1|P1|||Smith^John^Q\r",
+        "segment PID at position 3 of the message: field 5 (PatientName), repeat 1, component "
+        "3 holds a value",
+        "ADT^A01|U2|P|2.3\rEVN|A01\rPID|1|P1|||Smith^John^\r",
+        "ADT^A01|U2|P|2.3\rEVN|A01\rPID|1|P1|||Smith^John\r"},
+       {"a component of a field of one value", "ADT^A01|U3|P|2.3\rEVN|A01\rPID|1|P1^x\r",
+        "segment PID at position 3 of the message: field 2 (PatientId), repeat 1, component 2 "
+        "holds a value",
+        "ADT^A01|U3|P|2.3\rEVN|A01\rPID|1|P1^\r", "ADT^A01|U3|P|2.3\rEVN|A01\rPID|1|P1\r"},
+       {"a sub-component past the sub-composite's last",
+        "ADT^A01|U4|P|2.3\rEVN|A01\rPID|1|P1|7^Smith&J&K\r",
+        "segment PID at position 3 of the message: field 3 (PatientIdList), repeat 1, component "
+        "2, sub-component 3 holds a value",
+        "ADT^A01|U4|P|2.3\rEVN|A01\rPID|1|P1|7^Smith&J&\r",
+        "ADT^A01|U4|P|2.3\rEVN|A01\rPID|1|P1|7^Smith&J\r"},
+       {"a sub-component of a sub-field of one value",
+        "ADT^A01|U5|P|2.3\rEVN|A01\rPID|1|P1|||Smith&x^John\r",
+        "segment PID at position 3 of the message: field 5 (PatientName), repeat 1, component "
+        "1, sub-component 2 holds a value",
+        "ADT^A01|U5|P|2.3\rEVN|A01\rPID|1|P1|||Smith&^John\r",
+        "ADT^A01|U5|P|2.3\rEVN|A01\rPID|1|P1|||Smith^John\r"},
+   };
+   for (const RoundTripEncoding& Encoding : RoundTripEncodings)
+   {
+      if (Encoding.Validate || std::string(Encoding.Writer) != Encoding.Reader)
+         continue;
+      for (unsigned Version : {0u, 1u, 2u})
+         for (const auto& Case : Places)
+         {
+            SCOPED_TRACE(std::string(Encoding.Writer) + ", parser version " +
+                         std::to_string(Version) + ", " + Case.Name);
+            Def.Engine.config().setParserVersion(Version);
+            Def.Engine.config().setXmlEncoder(Encoding.Writer);
+            std::string Refusal = "(written)";
+            try
+            {
+               uint64_t Index = 0;
+               Refusal += toXml(std::string(Header) + Case.Body, Index);
+            }
+            catch (const COLerror& Error)
+            {
+               Refusal = Error.description().c_str();
+               EXPECT_EQ(0x80000500u, static_cast<uint32_t>(Error.code()));
+            }
+            EXPECT_NE(std::string::npos,
+                      Refusal.find("The XML encoding \"" + std::string(Encoding.Writer) +
+                                   "\" cannot carry the " + Case.Place))
+                << Refusal;
+            roundTrip(Encoding, std::string(Header) + Case.Empty,
+                      std::string(Header) + Case.Back);
+         }
+   }
+}
