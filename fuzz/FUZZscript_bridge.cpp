@@ -38,7 +38,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,6 +69,13 @@ const int CountOfSlot = 8;
 // ---- failures -------------------------------------------------------------------------------
 
 std::vector<std::string> Trail;
+// FUZZ_SCRIPT_BRIDGE_TRACE=1 shows each step as it starts, and what the scripts caught.
+void step(const std::string& What)
+{
+   Trail.push_back(What);
+   if (std::getenv("FUZZ_SCRIPT_BRIDGE_TRACE"))
+      std::fprintf(stderr, "--- %s\n", What.c_str());
+}
 unsigned Serial; // of the input, which names the objects its scripts keep
 
 [[noreturn]] void fail(const std::string& What)
@@ -807,7 +813,7 @@ void setScript(Input& In)
    Last = W.script();
    const char* pSource = Last.c_str();
    VXMhandle Config = configOf(Engine);
-   Trail.push_back("script at " + std::to_string(Where) + " of engine " +
+   step("script at " + std::to_string(Where) + " of engine " +
                    std::to_string(indexOf(Engine)) + ":\n" + Last);
    switch (Where)
    {
@@ -896,7 +902,7 @@ void setVersion(Input& In)
    VXMhandle Engine = engineOf(In, true);
    const uint32_t Version = In.byte() % 3;
    VersionOf[indexOf(Engine)] = int(Version);
-   Trail.push_back("parser version " + std::to_string(Version) + " on engine " +
+   step("parser version " + std::to_string(Version) + " on engine " +
                    std::to_string(indexOf(Engine)));
    textOf(_VXMconfigSetParserVersion(configOf(Engine), Version), "SetParserVersion");
 }
@@ -915,7 +921,7 @@ void parse(Input& In)
       FUZZ_CHECK(_VXMtableCreate(&R.Table) == nullptr && _VXMtableAddRef(R.Table) == nullptr,
                  "a result table");
    }
-   Trail.push_back(std::string(Post ? "parse" : "parse without post-processing") +
+   step(std::string(Post ? "parse" : "parse without post-processing") +
                    " on engine " + std::to_string(indexOf(Engine)) + " into table " +
                    std::to_string(r) + ": " + Message.substr(0, 60));
    uint64_t Index = 0;
@@ -931,7 +937,7 @@ void parse(Input& In)
 void releaseTable(Input& In)
 {
    const int r = In.byte() % CountOfRoot;
-   Trail.push_back("release table " + std::to_string(r));
+   step("release table " + std::to_string(r));
    if (Roots[r].Table != nullptr)
       textOf(_VXMtableRelease(Roots[r].Table), "_VXMtableRelease");
    Roots[r] = Root();
@@ -940,7 +946,7 @@ void releaseTable(Input& In)
 void load(Input& In)
 {
    VXMhandle Engine = engineOf(In);
-   Trail.push_back("load on engine " + std::to_string(indexOf(Engine)));
+   step("load on engine " + std::to_string(indexOf(Engine)));
    VersionOf[indexOf(Engine)] = 0;
    if (In.byte() % 32 == 0)
       textOf(_VXMengineLoad(Engine, VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd"), "_VXMengineLoad");
@@ -952,7 +958,7 @@ void load(Input& In)
 void resetPython(Input& In)
 {
    VXMhandle Engine = engineOf(In);
-   Trail.push_back("restart the interpreter of engine " + std::to_string(indexOf(Engine)));
+   step("restart the interpreter of engine " + std::to_string(indexOf(Engine)));
    textOf(_VXMengineResetPythonEngine(Engine), "_VXMengineResetPythonEngine");
    forget(indexOf(Engine));
 }
@@ -963,7 +969,7 @@ void simpleParse(Input& In)
 {
    VXMhandle Engine = engineOf(In);
    const std::string& Message = messageOf(In);
-   Trail.push_back("simple parse on engine " + std::to_string(indexOf(Engine)) + ": " +
+   step("simple parse on engine " + std::to_string(indexOf(Engine)) + ": " +
                    Message.substr(0, 60));
    uint64_t Index = 0;
    textOf(_VXMengineSimpleParse(Engine, Message.c_str(), Tree, &Index), "_VXMengineSimpleParse");
@@ -974,7 +980,7 @@ void generate(Input& In)
    VXMhandle Engine = engineOf(In);
    const int r = In.byte() % CountOfRoot;
    Root& R = Roots[r];
-   Trail.push_back("generate on engine " + std::to_string(indexOf(Engine)) + " from table " +
+   step("generate on engine " + std::to_string(indexOf(Engine)) + " from table " +
                    std::to_string(r));
    if (R.Table == nullptr)
       return;
@@ -990,7 +996,7 @@ void acknowledge(Input& In)
 {
    VXMhandle Engine = engineOf(In);
    const std::string& Message = messageOf(In);
-   Trail.push_back("acknowledge on engine " + std::to_string(indexOf(Engine)) + ": " +
+   step("acknowledge on engine " + std::to_string(indexOf(Engine)) + ": " +
                    Message.substr(0, 60));
    const char* pAck = nullptr;
    textOf(_VXMengineGenerateAckFromMessage(Engine, Message.c_str(), &pAck),
@@ -1001,7 +1007,7 @@ void transform(Input& In)
 {
    VXMhandle Engine = engineOf(In);
    const std::string& Message = messageOf(In);
-   Trail.push_back("transform on engine " + std::to_string(indexOf(Engine)) + ": " +
+   step("transform on engine " + std::to_string(indexOf(Engine)) + ": " +
                    Message.substr(0, 60));
    const char* pOut = nullptr;
    uint64_t Index = 0;
@@ -1013,13 +1019,13 @@ void postProcess(Input& In)
 {
    VXMhandle Engine = engineOf(In);
    const std::string& Message = messageOf(In);
-   Trail.push_back("post-process on engine " + std::to_string(indexOf(Engine)));
+   step("post-process on engine " + std::to_string(indexOf(Engine)));
    textOf(_VXMenginePostProcessMessageA(Engine, Message.c_str()), "_VXMenginePostProcessMessageA");
 }
 
 void renewEngine(Input&)
 {
-   Trail.push_back("release engine 1 and make it again");
+   step("release engine 1 and make it again");
    textOf(_VXMengineRelease(Engines[1]), "_VXMengineRelease");
    makeEngine(1);
    VersionOf[1] = 0;
@@ -1141,19 +1147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    for (int Count = 0; In.Size > 0 && Count < MaximumSteps; ++Count)
    {
       const Step& S = Steps[In.byte() % (sizeof Steps / sizeof Steps[0])];
-      const clock_t Start = clock();
       S.Call(In);
-      if (std::getenv("FUZZ_SCRIPT_BRIDGE_TIMES"))
-         std::fprintf(stderr, "%ld ms: %s\n", long((clock() - Start) * 1000 / CLOCKS_PER_SEC),
-                      Trail.empty() ? "" : Trail.back().substr(0, 50).c_str());
       if (!Reports.empty())
          fail(Reports.front());
       checkRoots();
       if (!Reports.empty())
          fail(Reports.front());
-      // FUZZ_SCRIPT_BRIDGE_TRACE=1 shows each step as it ends.
-      if (std::getenv("FUZZ_SCRIPT_BRIDGE_TRACE"))
-         std::fprintf(stderr, "--- %s\n", Trail.empty() ? "" : Trail.back().c_str());
    }
    endInput();
    if (!Reports.empty())
