@@ -455,10 +455,13 @@ template <size_t N> Context contextOf(const Producer (&List)[N]) { return {List,
 
 // Calls that reach faults already reported, left out of the scripts until those are mended:
 // get_table (a result table of an earlier call), the davo AddRef calls (a handle kept past its
-// call), SGMstringPoolCreate (a script's pool that frees what it set) and reset (a segment
-// iterator's reset frees the message being parsed).
+// call), SGMstringPoolCreate (a script's pool that frees what it set), reset (a segment
+// iterator's reset frees the message being parsed), and the varanex functions of the current
+// field (the field of an earlier equation, freed since).
 const bool ListedFaultsOpen = true;
-const char* const AvoidedCalls[] = {"get_table", "AddRef", "SGMstringPoolCreate", "reset"};
+const char* const AvoidedCalls[] = {"get_table", "AddRef",           "SGMstringPoolCreate",
+                                    "reset",     "count_of_subfield:1", "count_of_repeat:1",
+                                    "clearfield"};
 
 bool avoided(const char* pText)
 {
