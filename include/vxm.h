@@ -28,9 +28,12 @@
  *   handed out with a count of 0: AddRef once to own one, and Release it at the end; the release
  *   that brings the count back to 0 frees the object. A release the host holds no reference for
  *   fails (VXM_ERROR_GENERAL, "The table was released without a reference of the host's: ...",
- *   naming the object) and frees nothing: of a new object never AddRef'd, of one released as
- *   often as it was AddRef'd, and of a sub-table, tree node or cell date-time taken without
- *   AddRef, which stays its owner's (the table's or tree's) and works on. A call given a handle
+ *   naming the object) and frees nothing: of a new object never AddRef'd, and of a sub-table,
+ *   tree node or cell date-time taken without AddRef or released as often as it was AddRef'd,
+ *   which stays its owner's (the table's or tree's) and works on. An object of the host's own
+ *   (a table, untyped tree or date-time it created) released as often as it was AddRef'd is
+ *   freed, so one release more gets the text of a freed handle below ("The table handle names
+ *   no table: ..."). A call given a handle
  *   that names no live object of the kind it expects (a handle of another kind: an engine, a
  *   definition object, an error, a table where a tree or date-time is expected; or one freed
  *   since) fails (VXM_ERROR_GENERAL, "The table handle names no table: ...", naming its kind;
@@ -123,7 +126,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 #define VXM_ERROR_NO_SEGMENT_DELIMITER 0x80001203u /* version 2: the configuration has no segment delimiter */
 #define VXM_ERROR_NO_FIELD_DELIMITER 0x80001204u /* version 2: the configuration has no field delimiter */
 #define VXM_ERROR_SUB_SUB_FIELD_DELIMITER 0x80001205u /* version 2: sub-field delimiter off but sub-sub-field delimiter on */
-#define VXM_ERROR_TOO_MANY_REPEATS 0x80001206u /* a field repeated more than 10,000 times */
+#define VXM_ERROR_TOO_MANY_REPEATS 0x80001206u /* a field with more than 10,000 occurrences */
 #define VXM_ERROR_SEPARATOR_LEVEL 0x80000700u /* versions 0 and 1: a repeat character deeper than the level being parsed */
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
@@ -289,7 +292,9 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * - Message text (the parse calls, _VXMengineSimpleParse, the translations of a message to XML,
  *   the transformations, _VXMengineGenerateAckFromMessage, _VXMengineMessageDiff): no bound on
  *   its size or on its count of segments, fields or components but memory; a field repeated
- *   more than 10,000 times fails with VXM_ERROR_TOO_MANY_REPEATS.
+ *   more than 10,000 times fails with VXM_ERROR_TOO_MANY_REPEATS. The count is of occurrences:
+ *   a field of 10,000 occurrences (9,999 repetition separators) parses, one of 10,001 is
+ *   refused ("... repeats more than 10000 times. The message is refused.").
  * - Message XML, whatever the encoding (_VXMengineTranslateXmlToMessage,
  *   _VXMengineTranslateHl7StandardXmlToMessage, _VXMengineTranslateHl7StandardXmlToMessageValidate,
  *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read,
@@ -334,14 +339,16 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * (or a chain of them), the save writes the file the link names, in the same way beside that
  * file and in its folder, and the link stays as it was; a link that names no file yet gets the
  * file made where it points. A file at Path keeps its permission bits (a definition
- * that holds a database password loses those of the group and others), and a file the caller
+ * that holds a database password loses those of the group and others); a new file gets mode
+ * 0666 less the process's umask (0644 under umask 022), or 0600 less the umask when the
+ * definition holds a database password; and a file the caller
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
  * VXM_ERROR_FILE, with a text that names Path, never the file written beside it.
  * A definition in which a composite sub-field is typed by an enumeration grammar can never be
  * saved: the XML file has no place for it, and the save refuses it, naming the field.
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
- * them (parser version 2 also takes CR LF); a file of LF-ended lines must be converted first
+ * them (every parser version also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
  * no CR fails (the whole text is then one segment), the description says so after the error
  * and names _VXMengineMakeParseable; the code and parameters are those of the fault met.
@@ -406,7 +413,9 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * error text per calling thread until that thread's next call. A database connection a script
  * opens is kept by the engine for its later scripts and parses until the engine is released; a
  * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
- * that fails, is rolled back, and the script's error says so.
+ * that fails, is rolled back, and the script's error says so when one was open. A kept
+ * connection that dropped is connected again only if no script statement ran on it; otherwise
+ * the call that finds it lost fails, saying so, and the next request connects again.
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine
@@ -427,12 +436,27 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
  * print is discarded. The objects the engine hands a script (environment, messages, segments,
  * fields, tables, grammar objects, database objects) and the query callback serve only the script
- * the engine runs: a thread that uses them gets a Python RuntimeError ("... cannot be used by a
- * thread that a script started ..."). A script's threads never end the host, and nothing waits
+ * the engine runs: a thread that uses them gets a Python RuntimeError ("The environment object
+ * cannot be used by a thread that a script started: it serves only the script the engine runs",
+ * with the object's kind first; for the callback "query() cannot be called from a thread that a
+ * script started: the host's callback answers only the script the engine runs"). A script's threads never end the host, and nothing waits
  * for them: _VXMengineRelease and every restart succeed at once; threads still running keep the
  * interpreter they started in (its globals and modules, not the engine) until they end, and a
  * later call of the library that starts or ends an interpreter ends it then. Threads still
- * running when the process ends, daemon or not, end with it. */
+ * running when the process ends, daemon or not, end with it.
+ * What the engine hands a script serves only the call that made it, in the engine that runs it:
+ * the integer handles of the module davo (values, segments, pools, error objects) are looked up
+ * in that call's own table and go with the call, whatever the script counted with AddRef, so a
+ * handle kept or guessed afterwards, or one of another engine, raises a RuntimeError naming it.
+ * A message value set through a pool the script made is kept by the message's own pool. The
+ * engine holds its own modules (varanex, davo, the qorv objects it builds): a script that
+ * rebinds or deletes their names, in its globals or sys.modules, changes only its own view, and
+ * each engine's varanex and davo are module objects of its own. A script cannot interrupt the
+ * host's main thread (_thread.interrupt_main raises RuntimeError), and sys.setrecursionlimit
+ * keeps the limit within what the running thread's stack holds (never below 1000), so deep
+ * recursion ends in RecursionError. What ends any program ends the host as well: os._exit,
+ * os.abort, signals the script sends to the process, and threads it starts with a stack too
+ * small for their recursion. */
 VXM_API VXMhandle _VXMengineSetLogCallBack(VXMhandle Engine, VXMlogCallback Callback);
 VXM_API VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context, VXMlogCallbackWithContext Callback);
 VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError);
@@ -968,7 +992,8 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * VXM_ERROR_MISUSE ("The XML written is N bytes, larger than the limit of 67108864 bytes that the
  * XML readers take back, so it is not returned.", or "The XML written nests elements N levels
  * deep, deeper than the limit of 256 levels that the XML readers take back, ..."). A large
- * message can pass the size in the tree encodings (an ORU of about 50,000 OBX), and a message
+ * message can pass the size in the tree encodings (an ORU of about 120,000 OBX of the sample's
+ * shape; 60,000 make about 35 MB), and a message
  * definition whose groups nest about 250 deep the depth (each nested group adds a level or more;
  * "EXPANDED" writes no group elements); such a definition loads and parses as before.
  * A message identified as a definition whose message grammar places no segment (it holds

@@ -24,6 +24,9 @@
 
 class VXMstringRef;
 
+/* Copies share one buffer under an atomic count: any number of threads may copy, read and drop
+ * copies of one string at once, and change their own copies. One string object itself is read by
+ * several threads only while none of them changes or assigns it. */
 class VXMstring
 {
 public:
@@ -230,7 +233,10 @@ public:
    void SetEngine(VXMengine* pEngine);
    VXMengine* Engine();
    VXMtransport* Transport();
-   /* Frames a copy of Message and hands it to the engine's transport, if there is one. */
+   /* Frames a copy of Message and hands it to the engine's transport, if there is one. Several
+    * threads may send at once through one engine and its LLP wrapper (the transport then gets
+    * calls from each of them). OnData and ClearBuffer of one wrapper are for one thread at a
+    * time, and the block setters not for while another thread sends. */
    void Send(const VXMstring& Message, size_t ConnectionIndex);
    void ClearBuffer(size_t ConnectionIndex);
 
@@ -285,7 +291,8 @@ public:
     * that serves the calling thread (in per-thread mode, call it on each thread whose engine
     * should log into it); those engines write one line at a time into it, even from several
     * threads, and once this object is destroyed, on whatever thread, no engine reaches it or
-    * its log again, whichever object of the handle the engine then serves. */
+    * its log again, whichever object of the handle the engine then serves. Several threads
+    * may call it on one object at once. */
    void SetOutputLog(VXMoutputLog* pLog);
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;

@@ -44,7 +44,9 @@ vxm_services_stop
 # ended threads; VXMI_scriptThreads scripts that start threads, sleep, wait in the host's callback
 # or raise while another engine's script runs; the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row; the thread tests
-# of test_VXMW wrapper objects destroyed on other threads while per-thread engines log). The
+# of test_VXMW wrapper objects destroyed on other threads while per-thread engines log, one log
+# hooked from four threads, two threads sending through one LLP wrapper, and copies of one
+# string made and dropped on two threads). The
 # distribution's interpreter is not built for the sanitizer; its allocations go through malloc
 # (PYTHONMALLOC) so that the sanitizer sees memory change hands, and no report is suppressed.
 tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"
@@ -59,4 +61,4 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
-PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*'
+PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*:VXMstringThreads.*'

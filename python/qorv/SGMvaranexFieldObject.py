@@ -4,6 +4,20 @@ and sub-components, with texts read and written through the parse's string pool.
 import davo
 
 
+# The most repeats a field, and the most components or sub-components a repeat, may be given.
+_MAXIMUM_REPEATS = 10000
+_MAXIMUM_PARTS = 100000
+
+
+def _index(what, index, limit):
+    """The index argument of a field object's method, checked against 0 to limit - 1."""
+    if not isinstance(index, int):
+        raise TypeError('%s must be an integer, not %s' % (what, type(index).__name__))
+    if index < 0 or index >= limit:
+        raise IndexError('%s %d is out of range 0 to %d' % (what, index, limit - 1))
+    return index
+
+
 class _Text(object):
     """One value (a component's sub-component) of a field repeat."""
 
@@ -30,7 +44,7 @@ class VaranexFieldObject(object):
     def __init__(self, pool, repeats, repeat_index=0, read_only=0):
         self._pool = pool
         self._repeats = repeats
-        self._repeat_index = repeat_index
+        self._repeat_index = _index('repeat index', repeat_index, _MAXIMUM_REPEATS)
         self._read_only = read_only
 
     def _field(self):
@@ -41,6 +55,8 @@ class VaranexFieldObject(object):
         return self._repeats.repeat(self._repeat_index)
 
     def _text(self, component=0, sub_component=0):
+        _index('component index', component, _MAXIMUM_PARTS)
+        _index('sub-component index', sub_component, _MAXIMUM_PARTS)
         field = self._field()
         if component >= davo.SGMfieldGetCountOfSubField(field):
             if self._read_only:

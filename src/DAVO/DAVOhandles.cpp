@@ -6,10 +6,12 @@
 #include "../COL/COLostream.h"
 #include "../LAG/LAGutils.h"
 #include "../LEG/LEGerror.h"
+#include "../SGM/SGMstringPool.h"
 
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -20,94 +22,138 @@ const char* const KindNames[] = {"SGMsegmentList", "SGMsegment", "SGMfieldRepeat
 struct Entry
 {
    DAVOkind Kind;
+   DAVOowner Owner = DAVOscript;
    void* pObject = nullptr; // one counted reference held by the table, dropped by pRelease
    void (*pRelease)(void*) = nullptr;
    std::unique_ptr<LEGerror> pError;
    int64_t ScriptCount = 0;
-   const LAGviewScope* pScope = nullptr;
+
+   Entry() = default;
+   Entry(Entry&& Other) noexcept
+       : Kind(Other.Kind), Owner(Other.Owner), pObject(std::exchange(Other.pObject, nullptr)),
+         pRelease(Other.pRelease), pError(std::move(Other.pError)), ScriptCount(Other.ScriptCount)
+   {
+   }
+   Entry& operator=(Entry&&) = delete;
+   ~Entry()
+   {
+      if (pObject)
+         pRelease(pObject);
+   }
    const void* address() const
    {
       return pObject ? static_cast<const void*>(pObject) : static_cast<const void*>(pError.get());
    }
 };
 
-// Guarded by the interpreter lock, like every caller.
-struct Table
+// The entries of one script call, in the order they were made.
+struct CallTable
 {
-   std::unordered_map<int64_t, Entry> Entries;
-   std::map<const void*, int64_t> ByAddress;
+   std::map<int64_t, Entry> Entries;
+   std::map<std::pair<const void*, int>, int64_t> ByAddress;
+   SGMstringPool* pMessagePool = nullptr;
+};
+
+// Guarded by the interpreter lock, like every caller. Never destroyed: scripts' objects may be
+// dropped while static objects are torn down.
+struct Tables
+{
+   std::unordered_map<const LAGviewScope*, CallTable> Calls;
    int64_t NextHandle = 1;
 };
 
-Table& table()
+Tables& tables()
 {
-   static Table* pTable = new Table; // lives to the end of the process, as scripts' objects do
-   return *pTable;
+   static Tables* pTables = new Tables;
+   return *pTables;
 }
 
-void erase(std::unordered_map<int64_t, Entry>::iterator Place)
+// The table of the call running on the thread; throws when none runs there.
+CallTable& runningCall()
 {
-   Table& Handles = table();
-   Handles.ByAddress.erase(Place->second.address());
-   void* pObject = Place->second.pObject;
-   void (*pRelease)(void*) = Place->second.pRelease;
-   Handles.Entries.erase(Place);
-   if (pObject)
-      pRelease(pObject);
+   LAGsetViewScopeEndHook(&DAVOscopeEnded);
+   LAGrequireScriptThread("A davo");
+   const LAGviewScope* pScope = LAGcurrentViewScope();
+   if (!pScope)
+      throw COLerror("davo handles serve only a script the engine runs, during its call",
+                     0x80000100);
+   return tables().Calls[pScope];
+}
+
+// The text that says Handle names no Kind of the running call.
+COLstring unknownHandle(int64_t Handle, DAVOkind Kind, const Entry* pOther)
+{
+   COLstring Text;
+   COLostream Stream(Text);
+   Stream << "handle " << static_cast<long long>(Handle);
+   if (pOther)
+      Stream << " names an " << KindNames[pOther->Kind] << ", not an " << KindNames[Kind];
+   else
+      Stream << " names no " << KindNames[Kind]
+             << " of this script call: a davo handle, and a field or segment object built on "
+                "it, serves only the call that made it";
+   return Text;
 }
 
 Entry& entryOf(int64_t Handle, DAVOkind Kind)
 {
-   auto Place = table().Entries.find(Handle);
-   if (Place == table().Entries.end() || Place->second.Kind != Kind)
-   {
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Stream << "Invalid handle " << static_cast<long long>(Handle) << ": it names no live "
-                << KindNames[Kind] << " object";
-      }
-      throw COLerror(Text, 0x80000100);
-   }
+   CallTable& Call = runningCall();
+   auto Place = Call.Entries.find(Handle);
+   if (Place == Call.Entries.end() || Place->second.Kind != Kind)
+      throw COLerror(unknownHandle(Handle, Kind,
+                                   Place == Call.Entries.end() ? nullptr : &Place->second),
+                     0x80000100);
    return Place->second;
 }
 
-int64_t enter(Entry&& New)
+int64_t enter(CallTable& Call, Entry&& New)
 {
-   Table& Handles = table();
-   const int64_t Handle = Handles.NextHandle++;
-   New.pScope = LAGcurrentViewScope();
-   Handles.ByAddress[New.address()] = Handle;
-   Handles.Entries.emplace(Handle, std::move(New));
+   const int64_t Handle = tables().NextHandle++;
+   Call.ByAddress[{New.address(), New.Kind}] = Handle;
+   Call.Entries.emplace(Handle, std::move(New));
    return Handle;
 }
 } // namespace
 
-int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, void (*AddRef)(void*),
-                            void (*Release)(void*))
+const char* DAVOkindName(DAVOkind Kind)
 {
-   Table& Handles = table();
-   auto Known = Handles.ByAddress.find(pObject);
-   if (Known != Handles.ByAddress.end())
+   return KindNames[Kind];
+}
+
+int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, DAVOowner Owner,
+                            void (*AddRef)(void*), void (*Release)(void*))
+{
+   CallTable& Call = runningCall();
+   auto Known = Call.ByAddress.find({pObject, Kind});
+   if (Known != Call.ByAddress.end())
    {
-      Entry& Existing = Handles.Entries.at(Known->second);
-      if (Existing.Kind == Kind)
-         return Known->second;
+      Entry& Existing = Call.Entries.at(Known->second);
+      // Once reached as part of the message, always treated as such.
+      if (Owner == DAVOmessage)
+         Existing.Owner = DAVOmessage;
+      if (Owner == DAVOmessage && Kind == DAVOstringPool)
+         Call.pMessagePool = static_cast<SGMstringPool*>(pObject);
+      return Known->second;
    }
    Entry New;
    New.Kind = Kind;
+   New.Owner = Owner;
+   AddRef(pObject);
    New.pObject = pObject;
    New.pRelease = Release;
-   AddRef(pObject);
-   return enter(std::move(New));
+   if (Owner == DAVOmessage && Kind == DAVOstringPool)
+      Call.pMessagePool = static_cast<SGMstringPool*>(pObject);
+   return enter(Call, std::move(New));
 }
 
 int64_t DAVOhandleOfNewError(LEGerror* pError)
 {
+   std::unique_ptr<LEGerror> Owned(pError);
+   CallTable& Call = runningCall();
    Entry New;
    New.Kind = DAVOerror;
-   New.pError.reset(pError);
-   return enter(std::move(New));
+   New.pError = std::move(Owned);
+   return enter(Call, std::move(New));
 }
 
 void* DAVOobject(int64_t Handle, DAVOkind Kind)
@@ -115,9 +161,19 @@ void* DAVOobject(int64_t Handle, DAVOkind Kind)
    return entryOf(Handle, Kind).pObject;
 }
 
+DAVOowner DAVOownerOf(int64_t Handle, DAVOkind Kind)
+{
+   return entryOf(Handle, Kind).Owner;
+}
+
 LEGerror& DAVOerrorObject(int64_t Handle)
 {
    return *entryOf(Handle, DAVOerror).pError;
+}
+
+SGMstringPool* DAVOmessagePool()
+{
+   return runningCall().pMessagePool;
 }
 
 void DAVOaddReference(int64_t Handle, DAVOkind Kind)
@@ -129,23 +185,29 @@ void DAVOreleaseReference(int64_t Handle, DAVOkind Kind)
 {
    Entry& Found = entryOf(Handle, Kind);
    if (Found.ScriptCount <= 0)
-      throw COLerror("Failed precondition: m_CountOfRef > 0", 0x80000100);
-   if (--Found.ScriptCount == 0)
-      erase(table().Entries.find(Handle));
+   {
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Stream << "handle " << static_cast<long long>(Handle) << " (" << KindNames[Kind]
+                << ") holds no reference that AddRef added, so there is none to release";
+      }
+      throw COLerror(Text, 0x80000100);
+   }
+   // The object itself stays until the call ends: values may still point into it.
+   --Found.ScriptCount;
 }
 
 void DAVOscopeEnded(const LAGviewScope* pScope)
 {
-   std::unordered_map<int64_t, Entry>& Entries = table().Entries;
-   for (auto Place = Entries.begin(); Place != Entries.end();)
-   {
-      auto Next = std::next(Place);
-      if (Place->second.pScope == pScope && Place->second.ScriptCount == 0)
-         erase(Place);
-      else if (Place->second.pScope == pScope)
-         Place->second.pScope = nullptr; // kept by the script: lives on its own count
-      Place = Next;
-   }
+   auto Place = tables().Calls.find(pScope);
+   if (Place == tables().Calls.end())
+      return;
+   CallTable Ended = std::move(Place->second);
+   tables().Calls.erase(Place);
+   // Newest first: a part goes before the whole it was reached from.
+   while (!Ended.Entries.empty())
+      Ended.Entries.erase(std::prev(Ended.Entries.end()));
 }
 
 int DAVOhandleFromPython(PyObject* pObject, void* pHandle)

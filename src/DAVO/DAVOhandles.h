@@ -1,12 +1,17 @@
-// DAVOhandles: the table behind the integer handles of the module "davo". A handle is a checked
-// entry of the table, never an address: using a handle that names no live object of the
-// expected class raises an error instead of reaching memory.
+// DAVOhandles: the tables behind the integer handles of the module "davo". A handle is a checked
+// entry of a table, never an address: using a handle that names no live object of the expected
+// class raises an error instead of reaching memory.
 //
+// Every script call (LAGviewScope) has a table of its own, and a handle serves only that call:
+// it is looked up in the table of the call running on the thread, so a handle kept from an
+// ended call, or one of another engine's call, names nothing. Handle numbers are never reused.
 // The table holds a counted reference to every object it names, so an object cannot disappear
-// while a handle to it is valid. Scripts count their own references through AddRef and
-// Release: when a script's count returns to 0 the entry goes and the table's reference with it.
-// Entries that a script never took a reference to (new objects and the borrowed children that
-// the Get functions hand out) end with the script call that made them.
+// while its call runs. When the call ends its entries go, newest first (a part before the
+// whole it was reached from), whatever the script counted through AddRef and Release.
+//
+// Each entry knows whether it names part of the message the engine runs (entered by the engine,
+// or reached from such an entry) or an object the script made. A message value is only ever
+// set with the message's own pool, which lives as long as the message.
 #pragma once
 
 #include "../LAN/LANpythonTypes.h"
@@ -15,6 +20,7 @@
 
 class LEGerror;
 class LAGviewScope;
+class SGMstringPool;
 
 enum DAVOkind
 {
@@ -28,27 +34,42 @@ enum DAVOkind
    DAVOerror
 };
 
-// The handle of the counted object at pObject (the same one while its entry lives), entering it
-// when needed; the table takes a reference through AddRef and drops it through Release.
-int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, void (*AddRef)(void*),
-                            void (*Release)(void*));
+// Who an entry's object belongs to.
+enum DAVOowner
+{
+   DAVOmessage, // the message the engine runs: it outlives the call
+   DAVOscript   // made by the script: it ends with the call
+};
+
+// The name of a kind ("SGMvalue").
+const char* DAVOkindName(DAVOkind Kind);
+
+// The handle of the counted object at pObject in the running call's table (the same one while
+// the call runs), entering it when needed; the table takes a reference through AddRef and drops
+// it through Release. Throws COLerror when no script call runs on the thread.
+int64_t DAVOhandleOfCounted(void* pObject, DAVOkind Kind, DAVOowner Owner,
+                            void (*AddRef)(void*), void (*Release)(void*));
 // The same for an object of any counted class (COLrefCounted or the model's SGMcounted).
-template <class T> int64_t DAVOhandleOf(T& Object, DAVOkind Kind)
+template <class T> int64_t DAVOhandleOf(T& Object, DAVOkind Kind, DAVOowner Owner = DAVOmessage)
 {
    return DAVOhandleOfCounted(
-      &Object, Kind, [](void* p) { static_cast<T*>(p)->AddRef(); },
-      [](void* p) { static_cast<T*>(p)->Release(); });
+       &Object, Kind, Owner, [](void* p) { static_cast<T*>(p)->AddRef(); },
+       [](void* p) { static_cast<T*>(p)->Release(); });
 }
 // Enters a new error object, owned by the table.
 int64_t DAVOhandleOfNewError(LEGerror* pError);
-// The object of a handle, as entered; throws COLerror when the handle names no live object of
-// Kind.
+// The object of a handle, as entered; throws COLerror naming the handle and Kind when the
+// handle names no object of Kind in the running call.
 void* DAVOobject(int64_t Handle, DAVOkind Kind);
+DAVOowner DAVOownerOf(int64_t Handle, DAVOkind Kind);
 LEGerror& DAVOerrorObject(int64_t Handle);
-// The script's own reference count of a handle's object.
+// The pool of the message the engine entered for the running call, or null.
+SGMstringPool* DAVOmessagePool();
+// The script's own reference count of a handle's object; a release below the count the script
+// added throws COLerror.
 void DAVOaddReference(int64_t Handle, DAVOkind Kind);
 void DAVOreleaseReference(int64_t Handle, DAVOkind Kind);
-// Drops the entries without script references made while Scope was innermost.
+// Drops the entries of Scope's call.
 void DAVOscopeEnded(const LAGviewScope* pScope);
 
 // "O&" converter of a handle argument: a non-zero int, else TypeError "handle must be an

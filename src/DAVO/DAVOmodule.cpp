@@ -5,9 +5,11 @@
 #include "DAVOmodule.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLrepeatLimit.h"
 #include "../COL/COLstring.h"
 #include "../LAG/LAGutils.h"
-#include "../LAN/LANinterpreter.h"
 #include "../LAN/LANstringConversion.h"
 #include "../LEG/LEGerror.h"
 #include "../SFI/SFIguid.h"
@@ -24,7 +26,39 @@
 
 namespace
 {
-PyObject* const NoResult = nullptr;
+// A count a script may set: the repeats a message may hold, or the components and
+// sub-components one field may hold.
+constexpr long long MaximumRepeats = COLmaximumRepeats;
+constexpr long long MaximumParts = 100000;
+// The strongest guid: far beyond any use, short of a text that exhausts memory.
+constexpr long long MaximumGuidBits = 65536;
+
+// A wrong argument of the script, raised as the Python exception Type.
+struct ArgumentError
+{
+   PyObject* pType;
+   COLstring Text;
+};
+
+// Runs Work, a callable returning PyObject*; an argument error becomes its Python exception and
+// any other C++ exception a RuntimeError, each "<text> while calling <Name>".
+template <class Body> PyObject* guard(const char* Name, Body&& Work) noexcept
+{
+   try
+   {
+      return Work();
+   }
+   catch (const ArgumentError& Error)
+   {
+      PyErr_Format(Error.pType, "%s while calling %s", Error.Text.c_str(), Name);
+      return nullptr;
+   }
+   catch (...)
+   {
+      LAGsetRuntimeErrorFromCurrent(Name);
+      return nullptr;
+   }
+}
 
 template <class T> T& object(int64_t Handle, DAVOkind Kind)
 {
@@ -60,25 +94,47 @@ SGMsubField& subField(int64_t Handle)
    return object<SGMsubField>(Handle, DAVOsubField);
 }
 
-// Indexes and counts cross as 32-bit numbers; outside that range they fail as the index
-// checks of the model do.
-int32_t index32(long long Value)
+// Index (the argument named What) of one of the Count parts of an object of Kind; an
+// IndexError naming the valid range otherwise.
+int32_t indexOf(long long Index, int32_t Count, const char* What, DAVOkind Kind)
 {
-   if (Value < INT_MIN || Value > INT_MAX)
-      throw COLerror("Failed precondition: i >= 0 && i < CurrentSize", 0x80000100);
-   return static_cast<int32_t>(Value);
+   if (Index >= 0 && Index < Count)
+      return static_cast<int32_t>(Index);
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << What << " " << Index << " is out of range: the " << DAVOkindName(Kind);
+      if (Count == 0)
+         Stream << " has none";
+      else
+         Stream << " has " << Count << " (0 to " << Count - 1 << ")";
+   }
+   throw ArgumentError{PyExc_IndexError, Text};
 }
 
-int32_t count32(long long Value)
+// A count to set (the argument named What), from 0 to Maximum; a ValueError otherwise.
+int32_t countOf(long long Count, long long Maximum, const char* What)
 {
-   if (Value < 0 || Value > INT_MAX)
-      throw COLerror("Failed precondition: Count >= 0", 0x80000100);
-   return static_cast<int32_t>(Value);
+   if (Count >= 0 && Count <= Maximum)
+      return static_cast<int32_t>(Count);
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << What << " " << Count << " is out of range 0 to " << Maximum;
+   }
+   throw ArgumentError{PyExc_ValueError, Text};
 }
 
 PyObject* handle(int64_t Handle)
 {
    return DAVOhandleToPython(Handle);
+}
+
+// The handle of Part, reached from the object of handle Whole (of kind WholeKind): it belongs
+// to whom Whole belongs to.
+template <class T> PyObject* partHandle(T& Part, DAVOkind Kind, int64_t Whole, DAVOkind WholeKind)
+{
+   return handle(DAVOhandleOf(Part, Kind, DAVOownerOf(Whole, WholeKind)));
 }
 
 PyObject* one()
@@ -87,13 +143,13 @@ PyObject* one()
 }
 
 // One-handle functions: Body gets the handle.
-template <class Body> PyObject* withHandle(PyObject* pArgs, const char* Name, const char* Context, Body&& Work)
+template <class Body> PyObject* withHandle(PyObject* pArgs, const char* Name, Body&& Work)
 {
    int64_t Handle = 0;
    const COLstring Format = COLstring("O&:") + Name;
    if (!PyArg_ParseTuple(pArgs, Format.c_str(), DAVOhandleFromPython, &Handle))
       return nullptr;
-   return LAGguard(Context, NoResult, [&] { return Work(Handle); });
+   return guard(Name, [&] { return Work(Handle); });
 }
 
 // Handle and one integer.
@@ -104,7 +160,7 @@ template <class Body> PyObject* withIndex(PyObject* pArgs, const char* Name, Bod
    const COLstring Format = COLstring("O&L:") + Name;
    if (!PyArg_ParseTuple(pArgs, Format.c_str(), DAVOhandleFromPython, &Handle, &Index))
       return nullptr;
-   return LAGguard(Name, NoResult, [&] { return Work(Handle, Index); });
+   return guard(Name, [&] { return Work(Handle, Index); });
 }
 
 // Handle and two integers.
@@ -115,22 +171,7 @@ template <class Body> PyObject* withTwo(PyObject* pArgs, const char* Name, Body&
    const COLstring Format = COLstring("O&LL:") + Name;
    if (!PyArg_ParseTuple(pArgs, Format.c_str(), DAVOhandleFromPython, &Handle, &First, &Second))
       return nullptr;
-   return LAGguard(Name, NoResult, [&] { return Work(Handle, First, Second); });
-}
-
-// Handle, an index and a count, for a count kept per part of the object: Reach reaches the part
-// at the index, which checks the index before the count is checked and Set changes it.
-template <class Object, class ReachPart, class SetCount>
-PyObject* withCountAt(PyObject* pArgs, const char* Name, Object& (*Get)(int64_t), ReachPart&& Reach,
-                      SetCount&& Set)
-{
-   return withTwo(pArgs, Name, [&](int64_t H, long long I, long long Count) {
-      Object& Owner = Get(H);
-      const int32_t Index = index32(I);
-      Reach(Owner, Index);
-      Set(Owner, Index, count32(Count));
-      return one();
-   });
+   return guard(Name, [&] { return Work(Handle, First, Second); });
 }
 
 // Handle and one text.
@@ -142,45 +183,45 @@ template <class Body> PyObject* withText(PyObject* pArgs, const char* Name, Body
    if (!PyArg_ParseTuple(pArgs, Format.c_str(), DAVOhandleFromPython, &Handle, LANpythonToString,
                          &Text))
       return nullptr;
-   return LAGguard(Name, NoResult, [&] { return Work(Handle, Text); });
+   return guard(Name, [&] { return Work(Handle, Text); });
 }
+
+constexpr char CreateName[] = "Create";
+constexpr char AddRefName[] = "AddRef";
+constexpr char ReleaseName[] = "Release";
 
 // Create, AddRef and Release of one class.
 template <class T, DAVOkind Kind> struct Family
 {
-   static const char* context();
+   // "<class name><Operation>", the name of the function in errors.
+   template <const char* Operation> static const char* name()
+   {
+      static const COLstring Name = COLstring(DAVOkindName(Kind)) + Operation;
+      return Name.c_str();
+   }
    static PyObject* create(PyObject*, PyObject*)
    {
-      return LAGguard(context(), NoResult, [] {
-         T* pObject = new T;
-         return handle(DAVOhandleOf(*pObject, Kind));
+      return guard(name<CreateName>(), [] {
+         // The table's reference keeps the new object; this one only covers a refusal.
+         COLref<T> New(new T);
+         return handle(DAVOhandleOf(*New, Kind, DAVOscript));
       });
    }
    static PyObject* addRef(PyObject*, PyObject* pArgs)
    {
-      return withHandle(pArgs, context(), context(), [](int64_t Handle) {
+      return withHandle(pArgs, name<AddRefName>(), [](int64_t Handle) {
          DAVOaddReference(Handle, Kind);
          return one();
       });
    }
    static PyObject* release(PyObject*, PyObject* pArgs)
    {
-      return withHandle(pArgs, context(), context(), [](int64_t Handle) {
+      return withHandle(pArgs, name<ReleaseName>(), [](int64_t Handle) {
          DAVOreleaseReference(Handle, Kind);
          return one();
       });
    }
 };
-
-#define DAVO_FAMILY(Type, Kind, Name)                                                              \
-   template <> const char* Family<Type, Kind>::context() { return Name; }
-DAVO_FAMILY(SGMsegmentList, DAVOsegmentList, "SGMsegmentList")
-DAVO_FAMILY(SGMsegment, DAVOsegment, "SGMsegment")
-DAVO_FAMILY(SGMfieldRepeats, DAVOfieldRepeats, "SGMfieldRepeats")
-DAVO_FAMILY(SGMstringPool, DAVOstringPool, "SGMstringPool")
-DAVO_FAMILY(SGMvalue, DAVOvalue, "SGMvalue")
-DAVO_FAMILY(SGMfield, DAVOfield, "SGMfield")
-DAVO_FAMILY(SGMsubField, DAVOsubField, "SGMsubField")
 
 using SegmentListFamily = Family<SGMsegmentList, DAVOsegmentList>;
 using SegmentFamily = Family<SGMsegment, DAVOsegment>;
@@ -197,8 +238,12 @@ PyObject* parse(PyObject*, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&O&:SGMparse", DAVOhandleFromPython, &Handle,
                          LANpythonToString, &Text))
       return nullptr;
-   return LAGguard("SGMparse", NoResult, [&]() -> PyObject* {
+   return guard("SGMparse", [&]() -> PyObject* {
       SGMsegmentList& List = segmentList(Handle);
+      // The message's values point into its text: only a list the script made is parsed again.
+      if (DAVOownerOf(Handle, DAVOsegmentList) != DAVOscript)
+         throw ArgumentError{PyExc_ValueError, "the segment list belongs to the message the "
+                                               "engine runs; parse into a list of the script's own"};
       // The values point into the list's own copy of the text, which lives with the list.
       List.text() = Text;
       SGPparser Parser;
@@ -216,22 +261,30 @@ PyObject* parse(PyObject*, PyObject* pArgs)
 
 PyObject* listCountOfSegment(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMsegmentListGetCountOfSegment", "SGMsegmentListGetCountOfSegment",
+   return withHandle(pArgs, "SGMsegmentListGetCountOfSegment",
                      [](int64_t H) { return PyLong_FromLong(segmentList(H).countOfSegment()); });
 }
 
 PyObject* listSegment(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsegmentListGetSegment", [](int64_t H, long long I) {
-      return handle(DAVOhandleOf(segmentList(H).segment(index32(I)), DAVOsegment));
+      SGMsegmentList& List = segmentList(H);
+      const int32_t Index = indexOf(I, List.countOfSegment(), "segment index", DAVOsegmentList);
+      return partHandle(List.segment(Index), DAVOsegment, H, DAVOsegmentList);
    });
 }
 
 PyObject* segmentName(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMsegmentGetName", "SGMsegmentGetName", [](int64_t H) {
-      return handle(DAVOhandleOf(segment(H).name(), DAVOvalue));
+   return withHandle(pArgs, "SGMsegmentGetName", [](int64_t H) {
+      return partHandle(segment(H).name(), DAVOvalue, H, DAVOsegment);
    });
+}
+
+// The field index argument of a segment's function.
+int32_t fieldIndexOf(SGMsegment& Segment, long long Index)
+{
+   return indexOf(Index, Segment.countOfField(), "field index", DAVOsegment);
 }
 
 PyObject* segmentField(PyObject*, PyObject* pArgs)
@@ -241,60 +294,69 @@ PyObject* segmentField(PyObject*, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&L|L:SGMsegmentGetField", DAVOhandleFromPython, &Handle,
                          &FieldIndex, &RepeatIndex))
       return nullptr;
-   return LAGguard("SGMsegmentGetField", NoResult, [&] {
-      return handle(DAVOhandleOf(segment(Handle).field(index32(FieldIndex), index32(RepeatIndex)),
-                                 DAVOfield));
+   return guard("SGMsegmentGetField", [&] {
+      SGMsegment& Segment = segment(Handle);
+      const int32_t Field = fieldIndexOf(Segment, FieldIndex);
+      const int32_t Repeat =
+          indexOf(RepeatIndex, Segment.countOfFieldRepeat(Field), "repeat index", DAVOfieldRepeats);
+      return partHandle(Segment.field(Field, Repeat), DAVOfield, Handle, DAVOsegment);
    });
 }
 
 PyObject* segmentFieldRepeats(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsegmentGetFieldRepeats", [](int64_t H, long long I) {
-      return handle(DAVOhandleOf(segment(H).fieldRepeats(index32(I)), DAVOfieldRepeats));
+      SGMsegment& Segment = segment(H);
+      return partHandle(Segment.fieldRepeats(fieldIndexOf(Segment, I)), DAVOfieldRepeats, H,
+                        DAVOsegment);
    });
 }
 
 PyObject* segmentCountOfField(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMsegmentGetCountOfField", "SGMsegmentGetCountOfField",
+   return withHandle(pArgs, "SGMsegmentGetCountOfField",
                      [](int64_t H) { return PyLong_FromLong(segment(H).countOfField()); });
 }
 
 PyObject* segmentCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsegmentGetCountOfFieldRepeat", [](int64_t H, long long I) {
-      return PyLong_FromLong(segment(H).countOfFieldRepeat(index32(I)));
+      SGMsegment& Segment = segment(H);
+      return PyLong_FromLong(Segment.countOfFieldRepeat(fieldIndexOf(Segment, I)));
    });
 }
 
 PyObject* segmentSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
-   return withCountAt(
-      pArgs, "SGMsegmentSetCountOfFieldRepeat", segment,
-      [](SGMsegment& Segment, int32_t Field) { Segment.fieldRepeats(Field); },
-      [](SGMsegment& Segment, int32_t Field, int32_t Count) {
-         Segment.setCountOfFieldRepeat(Field, Count);
-      });
+   return withTwo(pArgs, "SGMsegmentSetCountOfFieldRepeat",
+                  [](int64_t H, long long I, long long Count) {
+                     SGMsegment& Segment = segment(H);
+                     const int32_t Field = fieldIndexOf(Segment, I);
+                     Segment.setCountOfFieldRepeat(Field,
+                                                   countOf(Count, MaximumRepeats, "repeat count"));
+                     return one();
+                  });
 }
 
 PyObject* repeatsFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldRepeatsGetFieldRepeat", [](int64_t H, long long I) {
-      return handle(DAVOhandleOf(fieldRepeats(H).fieldRepeat(index32(I)), DAVOfield));
+      SGMfieldRepeats& Repeats = fieldRepeats(H);
+      const int32_t Index = indexOf(I, Repeats.countOfRepeat(), "repeat index", DAVOfieldRepeats);
+      return partHandle(Repeats.fieldRepeat(Index), DAVOfield, H, DAVOfieldRepeats);
    });
 }
 
 PyObject* repeatsCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withHandle(pArgs, "SGMfieldRepeatsGetCountOfFieldRepeat",
-                     "SGMfieldRepeatsGetCountOfRepeat",
                      [](int64_t H) { return PyLong_FromLong(fieldRepeats(H).countOfRepeat()); });
 }
 
 PyObject* repeatsSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldRepeatsSetCountOfFieldRepeat", [](int64_t H, long long C) {
-      fieldRepeats(H).setCountOfFieldRepeat(count32(C));
+      fieldRepeats(H).setCountOfFieldRepeat(countOf(C, MaximumRepeats, "repeat count"));
       return one();
    });
 }
@@ -306,16 +368,28 @@ PyObject* poolSetValue(PyObject*, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&O&O&:SGMstringPoolSetValue", DAVOhandleFromPython, &Pool,
                          DAVOhandleFromPython, &Value, LANpythonToString, &Text))
       return nullptr;
-   return LAGguard("SGMstringPoolSetValue", NoResult, [&] {
-      SGMstringPool& StringPool = stringPool(Pool);
-      value(Value).setValue(StringPool, Text.c_str(), static_cast<uint32_t>(Text.size()));
+   return guard("SGMstringPoolSetValue", [&] {
+      SGMstringPool* pPool = &stringPool(Pool);
+      SGMvalue& Target = value(Value);
+      // A value of the message outlives the call and the pools the script made: its text goes
+      // into the message's own pool.
+      if (DAVOownerOf(Value, DAVOvalue) == DAVOmessage &&
+          DAVOownerOf(Pool, DAVOstringPool) == DAVOscript)
+      {
+         pPool = DAVOmessagePool();
+         if (!pPool)
+            throw ArgumentError{PyExc_ValueError,
+                                "the value belongs to the message the engine runs, whose pool "
+                                "this call does not hold"};
+      }
+      Target.setValue(*pPool, Text.c_str(), static_cast<uint32_t>(Text.size()));
       return one();
    });
 }
 
 PyObject* valueData(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMvalueGetData", "SGMvalueGetData", [](int64_t H) {
+   return withHandle(pArgs, "SGMvalueGetData", [](int64_t H) {
       const SGMvalue& Value = value(H);
       return LANstringToPython(Value.data() ? Value.data() : "", static_cast<int>(Value.size()));
    });
@@ -323,14 +397,21 @@ PyObject* valueData(PyObject*, PyObject* pArgs)
 
 PyObject* valueSize(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMvalueGetSize", "SGMvalueGetSize",
+   return withHandle(pArgs, "SGMvalueGetSize",
                      [](int64_t H) { return PyLong_FromUnsignedLong(value(H).size()); });
+}
+
+// The component index argument of a field's function.
+int32_t componentIndexOf(SGMfield& Field, long long Index)
+{
+   return indexOf(Index, Field.countOfSubField(), "component index", DAVOfield);
 }
 
 PyObject* fieldSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldGetSubField", [](int64_t H, long long I) {
-      return handle(DAVOhandleOf(field(H).subField(index32(I)), DAVOsubField));
+      SGMfield& Field = field(H);
+      return partHandle(Field.subField(componentIndexOf(Field, I)), DAVOsubField, H, DAVOfield);
    });
 }
 
@@ -341,22 +422,25 @@ PyObject* fieldValue(PyObject*, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&|LL:SGMfieldGetValue", DAVOhandleFromPython, &Handle,
                          &Component, &Value))
       return nullptr;
-   return LAGguard("SGMfieldGetValue", NoResult, [&] {
-      return handle(
-          DAVOhandleOf(field(Handle).value(index32(Component), index32(Value)), DAVOvalue));
+   return guard("SGMfieldGetValue", [&] {
+      SGMfield& Field = field(Handle);
+      const int32_t Index = componentIndexOf(Field, Component);
+      const int32_t Sub = indexOf(Value, Field.countOfSubSubField(Index), "sub-component index",
+                                  DAVOsubField);
+      return partHandle(Field.value(Index, Sub), DAVOvalue, Handle, DAVOfield);
    });
 }
 
 PyObject* fieldCountOfSubField(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "SGMfieldGetCountOfSubField", "SGMfieldGetCountOfSubField",
+   return withHandle(pArgs, "SGMfieldGetCountOfSubField",
                      [](int64_t H) { return PyLong_FromLong(field(H).countOfSubField()); });
 }
 
 PyObject* fieldSetCountOfSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldSetCountOfSubField", [](int64_t H, long long C) {
-      field(H).setCountOfSubField(count32(C));
+      field(H).setCountOfSubField(countOf(C, MaximumParts, "component count"));
       return one();
    });
 }
@@ -364,24 +448,27 @@ PyObject* fieldSetCountOfSubField(PyObject*, PyObject* pArgs)
 PyObject* fieldCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldGetCountOfSubSubField", [](int64_t H, long long I) {
-      return PyLong_FromLong(field(H).countOfSubSubField(index32(I)));
+      SGMfield& Field = field(H);
+      return PyLong_FromLong(Field.countOfSubSubField(componentIndexOf(Field, I)));
    });
 }
 
 PyObject* fieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
-   return withCountAt(
-      pArgs, "SGMfieldSetCountOfSubSubField", field,
-      [](SGMfield& Field, int32_t Component) { Field.subField(Component); },
-      [](SGMfield& Field, int32_t Component, int32_t Count) {
-         Field.setCountOfSubSubField(Component, Count);
-      });
+   return withTwo(pArgs, "SGMfieldSetCountOfSubSubField",
+                  [](int64_t H, long long I, long long Count) {
+                     SGMfield& Field = field(H);
+                     const int32_t Index = componentIndexOf(Field, I);
+                     Field.setCountOfSubSubField(
+                         Index, countOf(Count, MaximumParts, "sub-component count"));
+                     return one();
+                  });
 }
 
 PyObject* subFieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsubFieldSetCountOfSubSubField", [](int64_t H, long long C) {
-      subField(H).setCountOfSubSubField(count32(C));
+      subField(H).setCountOfSubSubField(countOf(C, MaximumParts, "sub-component count"));
       return one();
    });
 }
@@ -389,27 +476,29 @@ PyObject* subFieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 PyObject* subFieldCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withHandle(pArgs, "SGMsubFieldGetCountOfSubSubField",
-                     "SGMsubFieldGetCountOfSubSubField",
                      [](int64_t H) { return PyLong_FromLong(subField(H).countOfSubSubField()); });
 }
 
 PyObject* subFieldValue(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsubFieldGetValue", [](int64_t H, long long I) {
-      return handle(DAVOhandleOf(subField(H).value(index32(I)), DAVOvalue));
+      SGMsubField& Part = subField(H);
+      const int32_t Index =
+          indexOf(I, Part.countOfSubSubField(), "sub-component index", DAVOsubField);
+      return partHandle(Part.value(Index), DAVOvalue, H, DAVOsubField);
    });
 }
 
 PyObject* errorCreate(PyObject*, PyObject*)
 {
-   return LAGguard("LEGerror", NoResult, [] {
+   return guard("COLerrorCreate", [] {
       return handle(DAVOhandleOfNewError(new LEGerror(COLstring(), 0x80000100)));
    });
 }
 
 PyObject* errorAddRef(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "COLerrorAddRef", "LEGerror", [](int64_t H) {
+   return withHandle(pArgs, "COLerrorAddRef", [](int64_t H) {
       DAVOaddReference(H, DAVOerror);
       return one();
    });
@@ -417,7 +506,7 @@ PyObject* errorAddRef(PyObject*, PyObject* pArgs)
 
 PyObject* errorRelease(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "COLerrorRelease", "LEGerror", [](int64_t H) {
+   return withHandle(pArgs, "COLerrorRelease", [](int64_t H) {
       DAVOreleaseReference(H, DAVOerror);
       return one();
    });
@@ -433,16 +522,15 @@ PyObject* errorSetDescription(PyObject*, PyObject* pArgs)
 
 PyObject* errorDescription(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "COLerrorGetDescription", "COLerrorGetDescription",
+   return withHandle(pArgs, "COLerrorGetDescription",
                      [](int64_t H) { return LAGstringToPython(DAVOerrorObject(H).description()); });
 }
 
 PyObject* errorCountOfParameter(PyObject*, PyObject* pArgs)
 {
-   return withHandle(pArgs, "COLerrorGetCountOfParameter", "COLerrorGetCountOfParameter",
-                     [](int64_t H) {
-                        return PyLong_FromLong(DAVOerrorObject(H).countOfParameter());
-                     });
+   return withHandle(pArgs, "COLerrorGetCountOfParameter", [](int64_t H) {
+      return PyLong_FromLong(DAVOerrorObject(H).countOfParameter());
+   });
 }
 
 PyObject* errorHasParameter(PyObject*, PyObject* pArgs)
@@ -466,7 +554,7 @@ PyObject* errorSetParameter(PyObject*, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&O&O&:COLerrorSetParameter", DAVOhandleFromPython, &Handle,
                          LANpythonToString, &Key, LANpythonToString, &Value))
       return nullptr;
-   return LAGguard("COLerrorSetParameter", NoResult, [&] {
+   return guard("COLerrorSetParameter", [&] {
       DAVOerrorObject(Handle).setParameter(Key, Value);
       return one();
    });
@@ -476,8 +564,8 @@ PyObject* errorKey(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "COLerrorGetKey", [](int64_t H, long long I) {
       LEGerror& Error = DAVOerrorObject(H);
-      int32_t Index = I < INT_MIN ? INT_MIN : I > INT_MAX ? INT_MAX : static_cast<int32_t>(I);
-      return LAGstringToPython(Error.key(Index));
+      return LAGstringToPython(
+          Error.key(indexOf(I, Error.countOfParameter(), "parameter index", DAVOerror)));
    });
 }
 
@@ -486,11 +574,12 @@ PyObject* guidGenerate(PyObject*, PyObject* pArgs)
    long long Bits = 0;
    if (!PyArg_ParseTuple(pArgs, "L:SGPYguidGenerate", &Bits))
       return nullptr;
-   return LAGguard("SGPYguidGenerate", NoResult, [&] {
+   return guard("SGPYguidGenerate", [&] {
       if (Bits < 128)
          throw COLerror("Minimum bit strength of guid is 128", __LINE__, "SGPYguid", 0x80000500);
       if (Bits % 8 != 0)
          throw COLerror("Bit strength must be a multiple of 8", __LINE__, "SGPYguid", 0x80000500);
+      countOf(Bits, MaximumGuidBits, "bit strength");
       return LAGstringToPython(SFIguidGenerate(Bits));
    });
 }
@@ -553,20 +642,21 @@ const char TestMessage[] =
     "NK1|1|DOE^JOHN|SPO|12 MAIN ST^^SPRINGFIELD^IL^62701|(217)555-0101\r"
     "PV1|1|O|CLINIC^101^1||||1234^SMITH^ANNA\r";
 
-// Single-phase initialisation, as for "varanex": later imports reuse the module's dictionary.
-PyModuleDef DavoModule = {PyModuleDef_HEAD_INIT, "davo", nullptr, -1, DavoFunctions,
-                          nullptr, nullptr, nullptr, nullptr};
+int addConstants(PyObject* pModule)
+{
+   return PyModule_AddStringConstant(pModule, "test_message", TestMessage);
+}
+
+// Multi-phase initialisation: every interpreter gets a module object, and function objects, of
+// its own, so that nothing a script stores there reaches another engine.
+PyModuleDef_Slot DavoSlots[] = {{Py_mod_exec, reinterpret_cast<void*>(&addConstants)},
+                                {0, nullptr}};
+
+PyModuleDef DavoModule = {PyModuleDef_HEAD_INIT, "davo", nullptr, 0,      DavoFunctions,
+                          DavoSlots,             nullptr, nullptr, nullptr};
 } // namespace
 
 PyObject* DAVOinitModule()
 {
-   LANinterpreterLockScope Lock;
-   LAGsetViewScopeEndHook(&DAVOscopeEnded);
-   PyObject* pModule = PyModule_Create(&DavoModule);
-   if (pModule && PyModule_AddStringConstant(pModule, "test_message", TestMessage) < 0)
-   {
-      Py_DECREF(pModule);
-      return nullptr;
-   }
-   return pModule;
+   return PyModuleDef_Init(&DavoModule);
 }

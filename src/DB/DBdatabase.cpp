@@ -170,6 +170,13 @@ void DBdatabase::setOption(const COLstring& Name, const COLstring& Value)
 bool DBdatabase::useBinaryType() const { return false; }
 void DBdatabase::setUseBinaryType(bool) {}
 
+bool DBdatabase::rollbackOpenTransaction()
+{
+   const bool WasOpen = isInTransaction();
+   rollback();
+   return WasOpen;
+}
+
 void DBdatabase::beginTransaction()
 {
    setAutoCommit(false);

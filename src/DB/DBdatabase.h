@@ -10,6 +10,8 @@
 #include "COLrefCounted.h"
 #include "COLvector.h"
 
+#include <functional>
+
 enum DBdatabaseType : uint32_t
 {
    eMySql = 0,
@@ -85,6 +87,10 @@ public:
    virtual void writeStringLiteral(COLostream& Stream, const COLstring& Text) = 0;
    virtual void commit() = 0;
    virtual void rollback() = 0;
+   // Rolls back whatever transaction is open on the session, one the library began or one a
+   // statement began; true when one was open (or may have been, where the session cannot tell).
+   // Throws when the rollback fails.
+   virtual bool rollbackOpenTransaction();
    virtual void setTimeout(unsigned Seconds);
    virtual void setOption(const COLstring& Name, const COLstring& Value);
    virtual bool useUnicode() const = 0;
@@ -122,6 +128,10 @@ public:
    void setPassword(const COLstring& Value);
    void setAutoCommitFlag(unsigned Flag) { AutoCommit = Flag; }
    bool isInTransaction() const { return AutoCommit == 0; }
+   // A caller's own statements ran on the session (a script's execute): it may hold their
+   // transaction and settings, which a new connection would not have.
+   void setCarriesCallerState(bool Flag) { CarriesCallerState = Flag; }
+   bool carriesCallerState() const { return CarriesCallerState; }
    void beginTransaction();
    void endTransaction();
    const char* typeName() const;
@@ -149,6 +159,7 @@ private:
    COLstring User;
    COLstring Password;
    unsigned AutoCommit;
+   bool CarriesCallerState = false;
 };
 
 // The type name of a short API name ("mysql_odbc" gives "ODBC - MySQL"); empty when unknown.
@@ -168,35 +179,21 @@ void DBwritePostgreSqlString(COLostream& Stream, const COLstring& Text);
 // PostgreSQL's texts hold no zero byte, and its client road would cut the value there: a text
 // with one is refused, written as a literal or bound.
 void DBrefusePostgreSqlZeroByte(const COLstring& Text);
-// How a MySQL or MariaDB session reads a backslash in a string literal: as an escape (the
-// default), as itself (sql_mode NO_BACKSLASH_ESCAPES), or not known.
-enum DBmySqlLiteralMode
-{
-   eMySqlBackslashEscapes,
-   eMySqlNoBackslashEscapes,
-   eMySqlModeUnknown
-};
-// How a session reads string literals: its backslash mode and the character set of its
-// statement text (character_set_client; empty while not known).
-struct DBmySqlLiteralRules
-{
-   DBmySqlLiteralMode Mode = eMySqlModeUnknown;
-   COLstring Charset;
-};
-// An ASCII text is quoted: quotes doubled in every mode, backslashes too unless the session
-// reads them as themselves, a zero byte written as an escape and refused where escapes may not
-// work. A text with other bytes is written as hex digits under the session's character set.
+// An ASCII text as DBwritePostgreSqlString writes it; a text with other bytes as hex digits that
+// convert_from reads under the session's client_encoding, which Encoding() gives.
+void DBwritePostgreSqlText(COLostream& Stream, const COLstring& Text,
+                           const std::function<COLstring()>& Encoding);
+// Whether a text reads the same between single quotes, its quotes doubled, under every mode and
+// character set a MySQL or MariaDB session may have: ASCII without a backslash or a zero byte.
+bool DBisPlainSqlText(const COLstring& Text);
+// A plain text is quoted, its quotes doubled. Any other is written as hex digits, which hold no
+// quote or backslash to read by a mode and no byte a multi-byte set could join, under the
+// character set the session reads its statement text in (`_gbk X'bf5c27'`). Charset() gives
+// that set (asked of the server only then); the text is refused when it cannot give one.
 void DBwriteMySqlString(COLostream& Stream, const COLstring& Text,
-                        const DBmySqlLiteralRules& Rules);
-// The query that reads the rules of a session (sql_mode, character_set_client), and the rules
-// from its row.
-extern const char* const DBmySqlLiteralRulesQuery;
-DBmySqlLiteralRules DBmySqlLiteralRulesOf(const COLstring& SqlMode, const COLstring& Charset);
-// The mode of a session whose @@sql_mode is SqlMode.
-DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode);
-// Whether a statement names sql_mode or a character set setting and so may change how the
-// session reads literals.
-bool DBmayChangeMySqlLiterals(const COLstring& Sql);
+                        const std::function<COLstring()>& Charset);
+// The query that reads the character set of a session's statement text.
+extern const char* const DBmySqlCharsetQuery;
 
 // Overwrites the bytes of a secret before its storage is given back.
 void DBwipeString(COLstring& Secret);

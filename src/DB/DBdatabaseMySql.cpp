@@ -140,9 +140,6 @@ public:
    DBdatabaseMySqlDll* pMySqlDll;
    DBmySqlHandle* pMySqlDatabase = nullptr;
    bool UseUnicode = false;
-   // How the session reads literals; read at connect and after any statement that may change
-   // its sql_mode or character set.
-   DBmySqlLiteralRules LiteralRules;
    DBdatabaseMySql* pOwner;
 
    DBdatabaseMySqlPrivate(DBdatabaseMySqlDll* Dll, DBdatabaseMySql* Owner)
@@ -172,23 +169,64 @@ public:
          pMySqlDll->mysql_close(pMySqlDatabase);
          pMySqlDatabase = nullptr;
       }
-      LiteralRules = DBmySqlLiteralRules();
    }
 
-   // Asks the session for its sql_mode and character set; both stay unknown when that fails.
-   void readLiteralRules()
+   // Runs a query of one value and gives its text; Purpose names it in the error.
+   COLstring queryValue(const char* Sql, const char* Purpose)
    {
-      LiteralRules = DBmySqlLiteralRules();
-      if (pMySqlDatabase == nullptr ||
-          pMySqlDll->mysql_query(pMySqlDatabase, DBmySqlLiteralRulesQuery) != 0)
-         return;
+      if (pMySqlDatabase == nullptr || pMySqlDll->mysql_query(pMySqlDatabase, Sql) != 0)
+         throwMySqlError(COLstring("Reading ") + Purpose + " failed.");
       DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMySqlDatabase);
       if (Result == nullptr)
-         return;
-      DBmySqlRow Row = pMySqlDll->mysql_fetch_row(Result);
-      if (Row && Row[0] && Row[1])
-         LiteralRules = DBmySqlLiteralRulesOf(COLstring(Row[0]), COLstring(Row[1]));
+         throwMySqlError(COLstring("Reading ") + Purpose + " failed.");
+      COLstring Value;
+      bool Found = false;
+      if (DBmySqlRow Row = pMySqlDll->mysql_fetch_row(Result))
+      {
+         unsigned long* Lengths = pMySqlDll->mysql_fetch_lengths(Result);
+         if (Row[0] && Lengths)
+         {
+            Value = COLstring(Row[0], static_cast<int32_t>(Lengths[0]));
+            Found = true;
+         }
+      }
       pMySqlDll->mysql_free_result(Result);
+      if (!Found)
+         throw COLerror(COLstring("Reading ") + Purpose + " failed: the server gave no value.",
+                        __LINE__, "DBdatabaseMySql", 0x80000100);
+      return Value;
+   }
+
+   // Reads and frees the results a statement still has after the first, so that the session
+   // can take the next statement; the last one with columns is kept in Kept.
+   void readFurtherResults(const COLstring& Sql, COLref<DBresultSet>& Kept, unsigned StartRow,
+                           unsigned MaxRows)
+   {
+      if (pMySqlDll->mysql_next_result == nullptr)
+         return;
+      for (;;)
+      {
+         const int Next = pMySqlDll->mysql_next_result(pMySqlDatabase);
+         if (Next < 0)
+            return;
+         if (Next > 0)
+            throwMySqlError("Execution of the following SQL command failed:\n" + Sql);
+         DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMySqlDatabase);
+         if (Result)
+            Kept = resultSet(Result, StartRow, MaxRows);
+         else if (pMySqlDll->mysql_errno(pMySqlDatabase) != 0)
+            throwMySqlError("Retrieving the result of the following SQL command failed:\n" + Sql);
+      }
+   }
+
+   // Frees whatever results are left after a failure, so that the session stays usable.
+   void discardResults()
+   {
+      if (pMySqlDll->mysql_next_result == nullptr || pMySqlDatabase == nullptr)
+         return;
+      while (pMySqlDll->mysql_next_result(pMySqlDatabase) == 0)
+         if (DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMySqlDatabase))
+            pMySqlDll->mysql_free_result(Result);
    }
 
    FieldInfo field(const void* Array, unsigned Index) const
@@ -406,7 +444,6 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
          pMember->throwMySqlError("Attempted connection to MySQL database failed.");
       if (pMember->UseUnicode)
          executeSql("set names 'utf8mb4'", 0, 0, nullptr);
-      pMember->readLiteralRules();
       setDataSource(Source);
       setUser(UserName);
       setPassword(Secret);
@@ -444,28 +481,27 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
                                                 unsigned MaxRows, DBresultSetVector*)
 {
    COL_PRE(pMember->pMySqlDatabase != NULL);
-   // A statement that may have changed sql_mode or the character set has them read again once
-   // it is done, whether it failed or not.
-   struct ModeReader
-   {
-      DBdatabaseMySqlPrivate* pMember;
-      bool Needed;
-      ~ModeReader()
-      {
-         if (Needed)
-            pMember->readLiteralRules();
-      }
-   } Reader{pMember, DBmayChangeMySqlLiterals(Sql)};
    if (pMySqlDll->mysql_query(pMember->pMySqlDatabase, Sql.c_str()) != 0)
       pMember->throwMySqlError("Execution of the following SQL command failed:\n" + Sql);
-   DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMember->pMySqlDatabase);
-   if (Result)
-      return pMember->resultSet(Result, StartRow, MaxRows);
-   const char* Error = pMySqlDll->mysql_error(pMember->pMySqlDatabase);
-   if (Error && *Error)
-      pMember->throwMySqlError("Retrieving the result of the following SQL command failed:\n" +
-                               Sql);
-   return COLref<DBresultSet>();
+   // A statement may give several results (a procedure's rows and its status, statements in
+   // one text): each is read, or the session refuses the next statement.
+   try
+   {
+      COLref<DBresultSet> Kept;
+      DBmySqlResult* Result = pMySqlDll->mysql_store_result(pMember->pMySqlDatabase);
+      if (Result)
+         Kept = pMember->resultSet(Result, StartRow, MaxRows);
+      else if (pMySqlDll->mysql_errno(pMember->pMySqlDatabase) != 0)
+         pMember->throwMySqlError(
+            "Retrieving the result of the following SQL command failed:\n" + Sql);
+      pMember->readFurtherResults(Sql, Kept, StartRow, MaxRows);
+      return Kept;
+   }
+   catch (...)
+   {
+      pMember->discardResults();
+      throw;
+   }
 }
 
 COLref<DBresultSet> DBdatabaseMySql::tables()
@@ -530,7 +566,30 @@ bool DBdatabaseMySql::isSystemTable(const char*) { return false; }
 
 void DBdatabaseMySql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   DBwriteMySqlString(Stream, Text, pMember->LiteralRules);
+   DBwriteMySqlString(Stream, Text, [this] {
+      // Without a session there is no set to ask for.
+      return pMember->pMySqlDatabase == nullptr
+                ? COLstring()
+                : pMember->queryValue(DBmySqlCharsetQuery, "the session's character set");
+   });
+}
+
+bool DBdatabaseMySql::rollbackOpenTransaction()
+{
+   // The server knows whether a statement began a transaction; a server without
+   // @@in_transaction leaves it open to doubt.
+   bool WasOpen = isInTransaction();
+   try
+   {
+      WasOpen = WasOpen || pMember->queryValue("SELECT @@in_transaction",
+                                               "the session's transaction state") != "0";
+   }
+   catch (const COLerror&)
+   {
+      WasOpen = true;
+   }
+   rollback();
+   return WasOpen;
 }
 
 void DBdatabaseMySql::setAutoCommit(bool On)

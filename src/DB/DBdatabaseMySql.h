@@ -28,6 +28,7 @@ public:
    void writeStringLiteral(COLostream& Stream, const COLstring& Text) override;
    void commit() override;
    void rollback() override;
+   bool rollbackOpenTransaction() override;
    void setOption(const COLstring& Name, const COLstring& Value) override;
    bool useUnicode() const override;
    bool useBinaryType() const override { return UseBinaryType; }

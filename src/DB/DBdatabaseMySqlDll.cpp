@@ -141,6 +141,10 @@ DBdatabaseMySqlDll::DBdatabaseMySqlDll(const COLdll& Loaded) : LayoutCase(0)
    }
    DB_BIND(mysql_real_connect);
    DB_BIND(mysql_list_fields);
+   // Clients before 4.1 read one result per statement.
+   mysql_next_result = nullptr;
+   if (hasProcAddress("mysql_next_result"))
+      DB_BIND(mysql_next_result);
 #undef DB_BIND
 
    if (mysql_server_init(0, nullptr, nullptr) != 0)

@@ -49,6 +49,9 @@ public:
    DBmySqlHandle* (*mysql_real_connect)(DBmySqlHandle*, const char*, const char*, const char*,
                                         const char*, unsigned, const char*, unsigned long);
    DBmySqlResult* (*mysql_list_fields)(DBmySqlHandle*, const char*, const char*);
+   // 0 when a further result is ready, -1 when there is none, above 0 on an error; null when
+   // the client has no such function.
+   int (*mysql_next_result)(DBmySqlHandle*);
 
 private:
    void* bind(const char* Name);

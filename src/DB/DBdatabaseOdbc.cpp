@@ -295,6 +295,16 @@ void DBdatabaseOdbc::endTransactionWith(SQLSMALLINT Completion)
 void DBdatabaseOdbc::commit() { endTransactionWith(Commit); }
 void DBdatabaseOdbc::rollback() { endTransactionWith(Rollback); }
 
+bool DBdatabaseOdbc::rollbackOpenTransaction()
+{
+   const bool WasOpen = isInTransaction();
+   rollback();
+   // A driver in autocommit may not know of a transaction that a statement began (the SQLite
+   // driver does not end it): the statement ends it. Where none is open the server refuses it
+   // or warns.
+   return executeForStatus("ROLLBACK") == DB_SQL_SUCCESS || WasOpen;
+}
+
 void DBdatabaseOdbc::setTimeout(unsigned Seconds) { pMember->Timeout = Seconds; }
 
 void DBdatabaseOdbc::setOption(const COLstring& Name, const COLstring& Value)

@@ -90,6 +90,7 @@ public:
    bool isSystemTable(const char* TableName) override;
    void commit() override;
    void rollback() override;
+   bool rollbackOpenTransaction() override;
    void setTimeout(unsigned Seconds) override;
    void setOption(const COLstring& Name, const COLstring& Value) override;
    bool useUnicode() const override;
@@ -124,6 +125,11 @@ public:
 protected:
    // Runs a query whose single "?" marker is bound to Parameter as text.
    COLref<DBresultSet> executeSqlWithText(const COLstring& Sql, const COLstring& Parameter);
+   // The text of the first value of a query's first row, read as bytes when the session hands
+   // it out as such; Purpose names the value in the error when there is none.
+   COLstring queryValue(const char* Sql, const char* Purpose);
+   // Runs a statement, its results discarded, and gives the driver's return code.
+   SQLRETURN executeForStatus(const char* Sql);
 
 private:
    friend class DBdatabaseOdbcPrivate;

@@ -191,7 +191,27 @@ bool DBdatabaseOdbcPostgreSql::isSystemTable(const char* TableName)
 }
 void DBdatabaseOdbcPostgreSql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   DBwritePostgreSqlString(Stream, Text);
+   DBwritePostgreSqlText(Stream, Text, [this] {
+      return hasConnection()
+                ? queryValue("SHOW client_encoding", "the session's client_encoding")
+                : COLstring();
+   });
+}
+bool DBdatabaseOdbcPostgreSql::rollbackOpenTransaction()
+{
+   // Within a transaction its start time, now(), comes before the statement's; a session whose
+   // transaction failed refuses the query.
+   bool WasOpen = false;
+   try
+   {
+      WasOpen = queryValue("SELECT CASE WHEN now() < statement_timestamp() THEN 1 ELSE 0 END",
+                           "the session's transaction state") != "0";
+   }
+   catch (const COLerror&)
+   {
+      WasOpen = true;
+   }
+   return DBdatabaseOdbc::rollbackOpenTransaction() || WasOpen;
 }
 void DBdatabaseOdbcPostgreSql::writeBinaryLiteral(COLostream& Stream, const COLsimpleBuffer& Value)
 {
@@ -210,56 +230,35 @@ const COLstring& DBdatabaseOdbcMySql::integerTypeName() const { return Int4; }
 const COLstring& DBdatabaseOdbcMySql::doubleTypeName() const { return Float8; }
 void DBdatabaseOdbcMySql::writeStringLiteral(COLostream& Stream, const COLstring& Text)
 {
-   if (!useUnicode())
-   {
-      DBwriteMySqlString(Stream, Text, LiteralRules);
-      return;
-   }
-   // Text is UTF-8: read as such whatever the session's character set (as N'...' would be).
-   DBmySqlLiteralRules Utf8(LiteralRules);
-   Utf8.Charset = "utf8";
-   DBwriteMySqlString(Stream, Text, Utf8);
+   DBwriteMySqlString(Stream, Text, [this]() -> COLstring {
+      // Text is UTF-8: read as such whatever the session's character set (as N'...' would be).
+      if (useUnicode())
+         return "utf8mb4";
+      // Without a session there is no set to ask for.
+      if (!hasConnection())
+         return COLstring();
+      return queryValue(DBmySqlCharsetQuery, "the session's character set");
+   });
 }
-void DBdatabaseOdbcMySql::startSession() { readLiteralRules(); }
-void DBdatabaseOdbcMySql::disconnect()
+bool DBdatabaseOdbcMySql::rollbackOpenTransaction()
 {
-   DBdatabaseOdbc::disconnect();
-   LiteralRules = DBmySqlLiteralRules();
-}
-void DBdatabaseOdbcMySql::readLiteralRules()
-{
-   LiteralRules = DBmySqlLiteralRules();
-   if (!hasConnection())
-      return;
+   // The server knows whether a statement began a transaction; a server without
+   // @@in_transaction leaves it open to doubt.
+   bool WasOpen = isInTransaction();
    try
    {
-      COLref<DBresultSet> Row = DBdatabaseOdbc::executeSql(DBmySqlLiteralRulesQuery, 0, 0, nullptr);
-      if (Row && Row->countOfRow() == 1 && Row->value(0, 0u).dataType() == DBstringType &&
-          Row->value(0, 1u).dataType() == DBstringType)
-         LiteralRules =
-            DBmySqlLiteralRulesOf(Row->value(0, 0u).stringValue(), Row->value(0, 1u).stringValue());
+      WasOpen = WasOpen ||
+                queryValue("SELECT @@in_transaction", "the session's transaction state") != "0";
    }
    catch (const COLerror&)
    {
+      WasOpen = true;
    }
-}
-COLref<DBresultSet> DBdatabaseOdbcMySql::executeSql(const COLstring& Sql, unsigned StartRow,
-                                                    unsigned MaxRows, DBresultSetVector* Results)
-{
-   if (!DBmayChangeMySqlLiterals(Sql))
-      return DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
-   // Read again whether the statement failed or not: part of it may have run.
-   try
-   {
-      COLref<DBresultSet> Result = DBdatabaseOdbc::executeSql(Sql, StartRow, MaxRows, Results);
-      readLiteralRules();
-      return Result;
-   }
-   catch (...)
-   {
-      readLiteralRules();
-      throw;
-   }
+   rollback();
+   if (executeForStatus("ROLLBACK") == DB_SQL_ERROR)
+      throw COLerror("Rolling back the session's transaction failed.", __LINE__,
+                     "DBdatabaseOdbcMySql", 0x80000100);
+   return WasOpen;
 }
 void DBdatabaseOdbcMySql::writeIdentifier(COLostream& Stream, const COLstring& Name, bool Quote)
 {

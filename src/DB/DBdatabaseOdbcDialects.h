@@ -59,6 +59,7 @@ public:
    COLref<DBresultSet> userTables() override;
    bool isSystemTable(const char* TableName) override;
    void writeStringLiteral(COLostream& Stream, const COLstring& Text) override;
+   bool rollbackOpenTransaction() override;
    void writeBinaryLiteral(COLostream& Stream, const COLsimpleBuffer& Value) override;
    bool fetchStringsAsWide() const override { return false; }
    bool describeParameters() const override { return false; }
@@ -71,20 +72,10 @@ public:
    const COLstring& integerTypeName() const override;
    const COLstring& doubleTypeName() const override;
    bool isSystemTable(const char*) override { return false; }
-   // Reads the session's sql_mode and character set again after a statement that names them.
-   COLref<DBresultSet> executeSql(const COLstring& Sql, unsigned StartRow, unsigned MaxRows,
-                                  DBresultSetVector* Results) override;
    void writeStringLiteral(COLostream& Stream, const COLstring& Text) override;
+   bool rollbackOpenTransaction() override;
    void writeIdentifier(COLostream& Stream, const COLstring& Name, bool Quote) override;
    bool describeParameters() const override { return false; }
-   void startSession() override;
-   void disconnect() override;
-
-private:
-   void readLiteralRules();
-
-   // How the session reads literals; unknown until a session is started.
-   DBmySqlLiteralRules LiteralRules;
 };
 
 class DBdatabaseOdbcFilemaker : public DBdatabaseOdbc

@@ -16,6 +16,7 @@ DBdatabaseOdbcDll& dll() { return *DBloadedOdbcDll(); }
 
 const SQLUSMALLINT DescName = 1011;
 const SQLUSMALLINT DescConciseType = 2;
+const SQLUSMALLINT DescType = 1002;
 const SQLUSMALLINT DescPrecision = 1005;
 const SQLUSMALLINT DescScale = 1006;
 const unsigned ChunkSize = 4096;
@@ -77,9 +78,8 @@ COLref<DBresultSet> DBdatabaseOdbc::executeSql(const COLstring& Sql, unsigned St
          SQLSMALLINT Count = -1;
          if (dll().SQLNumResultCols(Handle, &Count) == DB_SQL_ERROR)
             throwOdbcError(DB_SQL_HANDLE_STMT, Handle, Info + Sql, this, __LINE__);
-         if (Count == 0)
-            ResultSet = nullptr;
-         else
+         // A result without columns (a procedure's status after its rows) keeps the rows.
+         if (Count > 0)
          {
             ResultSet = pMember->fetchResultSet(Handle, Sql, Count, StartRow, MaxRows);
             if (Results)
@@ -114,6 +114,13 @@ COLref<DBresultSet> DBdatabaseOdbcPrivate::fetchResultSet(SQLHANDLE Statement, c
       if (dll().SQLColAttribute(Statement, i, DescConciseType, nullptr, 0, nullptr, &SqlType) ==
           DB_SQL_ERROR)
          throwOdbcError(DB_SQL_HANDLE_STMT, Statement, COLstring(), pOwner, __LINE__);
+      // Some drivers (SQLite) give a character concise type for a column whose verbose type is
+      // binary: its bytes are read as bytes.
+      SQLLEN VerboseType = 0;
+      if (dll().SQLColAttribute(Statement, i, DescType, nullptr, 0, nullptr, &VerboseType) !=
+             DB_SQL_ERROR &&
+          (VerboseType == -2 || VerboseType == -3 || VerboseType == -4))
+         SqlType = VerboseType;
       if (SqlType == DB_SQL_NUMERIC || SqlType == DB_SQL_DECIMAL)
       {
          SQLLEN Precision = 0;
@@ -515,6 +522,39 @@ COLref<DBresultSet> DBdatabaseOdbc::columns(const char* TableName)
    }
    Set->setTotalCountOfRow(Set->countOfRow());
    return Set;
+}
+
+COLstring DBdatabaseOdbc::queryValue(const char* Sql, const char* Purpose)
+{
+   try
+   {
+      COLref<DBresultSet> Row = DBdatabaseOdbc::executeSql(Sql, 0, 0, nullptr);
+      if (Row && Row->countOfRow() > 0 && Row->countOfColumn() > 0)
+      {
+         // A session may hand its values out as bytes (character_set_results = binary).
+         const DBvariant& Value = Row->value(0, 0u);
+         if (Value.dataType() == DBbinaryType)
+            return COLstring(reinterpret_cast<const char*>(Value.binaryValue().data()),
+                             static_cast<int32_t>(Value.binaryValue().size()));
+         if (Value.dataType() != DBnullType)
+            return Value.toString();
+      }
+   }
+   catch (const COLerror& Error)
+   {
+      throw COLerror(COLstring("Reading ") + Purpose + " failed:\n" + Error.description(),
+                     __LINE__, "DBdatabaseOdbc", Error.code());
+   }
+   throw COLerror(COLstring("Reading ") + Purpose + " failed: the server gave no value.",
+                  __LINE__, "DBdatabaseOdbc", 0x80000100);
+}
+
+SQLRETURN DBdatabaseOdbc::executeForStatus(const char* Sql)
+{
+   DB_ODBC_REQUIRE_CONNECTION(pMember);
+   DBodbcStatement Statement(pMember->pConnection.get());
+   return dll().SQLExecDirect(Statement.handle(), text(Sql),
+                              static_cast<SQLINTEGER>(std::strlen(Sql)));
 }
 
 COLref<DBresultSet> DBdatabaseOdbc::executeSqlWithText(const COLstring& Sql,

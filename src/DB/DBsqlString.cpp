@@ -4,12 +4,9 @@
 
 #include "COLostream.h"
 #include "COLsink.h"
-#include "COLsplit.h"
 #include "DButf.h"
 
 #include <cstring>
-#include <initializer_list>
-#include <strings.h>
 
 namespace
 {
@@ -98,85 +95,67 @@ bool isCharsetName(const COLstring& Name)
    }
    return true;
 }
-
-bool mentionsAny(const COLstring& Sql, std::initializer_list<const char*> Words)
-{
-   for (const char* Word : Words)
-   {
-      const size_t Length = strlen(Word);
-      for (int32_t i = 0; i + static_cast<int32_t>(Length) <= Sql.size(); ++i)
-         if (strncasecmp(Sql.c_str() + i, Word, Length) == 0)
-            return true;
-   }
-   return false;
-}
 } // namespace
 
-void DBwriteMySqlString(COLostream& Stream, const COLstring& Text,
-                        const DBmySqlLiteralRules& Rules)
+bool DBisPlainSqlText(const COLstring& Text)
 {
-   // A doubled quote reads as one quote in every mode; a backslash escape does not.
-   if (Rules.Mode != eMySqlBackslashEscapes && Text.findChar('\0') >= 0)
-      throw COLerror("A zero byte cannot be written into a MySQL string literal while the "
-                     "session's sql_mode has NO_BACKSLASH_ESCAPES or could not be read.",
-                     __LINE__, "DBdatabase", 0x80000100);
-   if (!DBisAscii(Text))
-   {
-      // In GBK, Big5, SJIS and the like a byte above 0x7F joins the next byte into one
-      // character, so a backslash or quote after it would not be read as written. Such a text
-      // goes as hex digits under the session's character set, which reads as the same
-      // characters as a quoted literal and holds no byte the server could join.
-      if (!isCharsetName(Rules.Charset))
-         throw COLerror("A text outside ASCII cannot be written into a MySQL string literal "
-                        "while the session's character set could not be read.",
-                        __LINE__, "DBdatabase", 0x80000100);
-      Stream << '_' << Rules.Charset << " X'";
-      DBwriteHex(*Stream.sink(), reinterpret_cast<const unsigned char*>(Text.c_str()),
-                 static_cast<unsigned>(Text.size()));
-      Stream << '\'';
-      return;
-   }
-   LiteralBuffer Out(Stream);
-   Out.put('\'');
    for (int32_t i = 0; i < Text.size(); ++i)
    {
-      const char Byte = Text[i];
-      if (Byte == '\'' || (Byte == '\\' && Rules.Mode != eMySqlNoBackslashEscapes))
-         Out.put(Byte);
-      if (Byte == '\0')
-      {
-         Out.put('\\');
-         Out.put('0');
-      }
-      else
-         Out.put(Byte);
+      const unsigned char Byte = static_cast<unsigned char>(Text[i]);
+      if (Byte == 0 || Byte > 0x7F || Byte == '\\')
+         return false;
    }
-   Out.put('\'');
+   return true;
 }
 
-const char* const DBmySqlLiteralRulesQuery =
-   "SELECT @@SESSION.sql_mode, @@SESSION.character_set_client";
-
-DBmySqlLiteralRules DBmySqlLiteralRulesOf(const COLstring& SqlMode, const COLstring& Charset)
+void DBwriteMySqlString(COLostream& Stream, const COLstring& Text,
+                        const std::function<COLstring()>& Charset)
 {
-   DBmySqlLiteralRules Rules;
-   Rules.Mode = DBmySqlLiteralModeOf(SqlMode);
-   Rules.Charset = Charset;
-   return Rules;
+   // A doubled quote reads as one quote in every mode.
+   if (DBisPlainSqlText(Text))
+   {
+      writeQuoted(Stream, Text, false);
+      return;
+   }
+   // Hex digits leave nothing to the session's backslash mode, and no byte of them can join a
+   // byte before it into one character in GBK, Big5, SJIS and the like. The introducer of the
+   // set the session reads its statements in makes them the same characters a quoted literal
+   // would be (no other set will do: SJIS and CP932 convert an ASCII backslash to another
+   // character).
+   const COLstring Name = Charset();
+   if (!isCharsetName(Name))
+      throw COLerror("A text with a backslash, a zero byte or a byte above 0x7F cannot be "
+                     "written into a MySQL string literal while the session's character set "
+                     "(character_set_client) cannot be read.",
+                     __LINE__, "DBdatabase", 0x80000100);
+   Stream << '_' << Name << " X'";
+   DBwriteHex(*Stream.sink(), reinterpret_cast<const unsigned char*>(Text.c_str()),
+              static_cast<unsigned>(Text.size()));
+   Stream << '\'';
 }
 
-DBmySqlLiteralMode DBmySqlLiteralModeOf(const COLstring& SqlMode)
-{
-   COLvector<COLstring> Names;
-   COLsplit(Names, SqlMode, ",");
-   for (const COLstring& Name : Names)
-      if (Name.trimmed().toUpperCopy() == "NO_BACKSLASH_ESCAPES")
-         return eMySqlNoBackslashEscapes;
-   return eMySqlBackslashEscapes;
-}
+const char* const DBmySqlCharsetQuery = "SELECT @@SESSION.character_set_client";
 
-bool DBmayChangeMySqlLiterals(const COLstring& Sql)
+void DBwritePostgreSqlText(COLostream& Stream, const COLstring& Text,
+                           const std::function<COLstring()>& Encoding)
 {
-   // sql_mode; SET NAMES, SET CHARACTER SET, SET CHARSET and the character_set_ variables.
-   return mentionsAny(Sql, {"sql_mode", "names", "character", "charset"});
+   DBrefusePostgreSqlZeroByte(Text);
+   if (DBisAscii(Text))
+   {
+      DBwritePostgreSqlString(Stream, Text);
+      return;
+   }
+   // The server turns the statement into its own encoding before it reads the literal: under
+   // SJIS, GBK or Big5 a byte above 0x7F can take the backslash or quote after it into one
+   // character. Hex digits are ASCII in every encoding, and convert_from reads them as the
+   // characters the session's encoding makes of them, as a quoted literal would.
+   const COLstring Name = Encoding();
+   if (!isCharsetName(Name))
+      throw COLerror("A text with a byte above 0x7F cannot be written into a PostgreSQL literal "
+                     "while the session's client_encoding cannot be read.",
+                     __LINE__, "DBdatabase", 0x80000100);
+   Stream << "convert_from(decode('";
+   DBwriteHex(*Stream.sink(), reinterpret_cast<const unsigned char*>(Text.c_str()),
+              static_cast<unsigned>(Text.size()));
+   Stream << "','hex'), '" << Name << "')";
 }

@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLsimpleBuffer.h"
 #include "../DB/DBdatabase.h"
 #include "../DB/DBresultSet.h"
 #include "../LAN/LANinterpreter.h"
@@ -12,6 +13,8 @@
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
 #include "LAGutils.h"
+
+#include <cstring>
 
 namespace
 {
@@ -41,18 +44,37 @@ PyObject* resultSetObject(const COLref<DBresultSet>& ResultSet)
 
 PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
 {
+   PyObject* pValue = nullptr;
+   if (!PyArg_ParseTuple(pArgs, "O:escape_string", &pValue))
+      return nullptr;
+   // With the UTF-8 switch on, a str is text and bytes are bytes: they go to a database as a
+   // binary literal, never re-encoded as if they were Latin-1 text.
+   const bool Binary = PyBytes_Check(pValue) && LANpythonToString == &LANpythonToStringUtf8 &&
+                       reinterpret_cast<Self*>(pObject)->pDatabase != nullptr;
    COLstring Text;
-   if (!PyArg_ParseTuple(pArgs, "O&:escape_string", LANpythonToString, &Text))
+   if (Binary)
+      Text = COLstring(PyBytes_AS_STRING(pValue), static_cast<int32_t>(PyBytes_GET_SIZE(pValue)));
+   else if (!LANpythonToString(pValue, &Text))
       return nullptr;
    return LAGguard("escape_string", NoResult, [&] {
       LAGrequireScriptThread("Database");
       Self* self = reinterpret_cast<Self*>(pObject);
       if (!self->pDatabase)
          return LAGstringToPython(Text);
+      COLref<DBdatabase> Database(self->pDatabase);
       COLstring Literal;
       {
          COLostream Stream(Literal);
-         self->pDatabase->writeStringLiteral(Stream, Text);
+         // The writers may ask the session for its character set.
+         LANallowThreadsScope Unlocked;
+         if (Binary && Text.size() > 0)
+         {
+            COLsimpleBuffer Bytes(static_cast<unsigned>(Text.size()));
+            std::memcpy(Bytes.data(), Text.c_str(), static_cast<size_t>(Text.size()));
+            Database->writeBinaryLiteral(Stream, Bytes);
+         }
+         else
+            Database->writeStringLiteral(Stream, Text);
       }
       return LAGstringToPython(Literal);
    });
@@ -73,6 +95,9 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
       // The connection is the engine's, used by its own thread between scripts.
       LAGrequireScriptThread("Database");
       COLref<DBdatabase> Database(self->pDatabase);
+      // The session now holds what the script's statements left on it (a transaction, its
+      // settings): a lost connection is not replaced behind the script's back.
+      Database->setCarriesCallerState(true);
       COLref<DBresultSet> ResultSet;
       {
          LANallowThreadsScope Unlocked;

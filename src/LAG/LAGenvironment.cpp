@@ -232,31 +232,44 @@ void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
    }
 }
 
+namespace
+{
+// The field of the segment equation that runs, for the varanex function Function. Scripts call
+// these functions anywhere: outside a segment equation, and in those of parser version 2, whose
+// field is the equation's `field` object, they say so.
+VXMuntypedMessageTree& equationField(const LAGenvironmentPrivate& Member, const char* Function)
+{
+   if (Member.Context != LAGsegmentEquation)
+      throw COLerror(COLstring(Function) +
+                         " can only be invoked in the context of a segment equation",
+                     0x80000100);
+   if (Member.pField == nullptr)
+      throw COLerror(COLstring(Function) +
+                         " works on the field of a segment equation of parser version 0 or 1; "
+                         "under parser version 2 use the equation's field object",
+                     0x80000100);
+   return *Member.pField;
+}
+} // namespace
+
 size_t LAGenvironment::countOfSubfield() const
 {
-   COL_PRE(pMember->pField != NULL);
-   return pMember->pField->countOfSubNode();
+   return equationField(*pMember, "count_of_subfield").countOfSubNode();
 }
 
 size_t LAGenvironment::countOfRepeat() const
 {
-   COL_PRE(pMember->pField != NULL);
-   return pMember->pField->countOfRepeat();
+   return equationField(*pMember, "count_of_repeat").countOfRepeat();
 }
 
 void LAGenvironment::clearField()
 {
-   COL_PRE(pMember->pField != NULL);
-   pMember->pField->clear();
+   equationField(*pMember, "clearfield").clear();
 }
 
 const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) const
 {
-   if (pMember->Context != LAGsegmentEquation)
-      throw COLerror("subfield can only be invoked in the context of a segment equation",
-                     0x80000100);
-   COL_PRE(pMember->pField != NULL);
-   const VXMuntypedMessageTree& Field = *pMember->pField;
+   const VXMuntypedMessageTree& Field = equationField(*pMember, "subfield");
    if (RepeatIndex >= Field.countOfRepeat())
       return "";
    const VXMuntypedMessageTree& Repeat = Field.constRepeatedNode(static_cast<unsigned>(RepeatIndex));
@@ -272,15 +285,11 @@ const char* LAGenvironment::subfield(size_t FieldIndex, size_t RepeatIndex) cons
 
 void LAGenvironment::setSubfield(size_t FieldIndex, size_t RepeatIndex, const char* Text)
 {
-   if (pMember->Context != LAGsegmentEquation)
-      throw COLerror("setsubfield can only be invoked in the context of a segment equation",
-                     0x80000100);
-   COL_PRE(pMember->pField != NULL);
+   VXMuntypedMessageTree& Field = equationField(*pMember, "setsubfield");
    if (FieldIndex == 0 && RepeatIndex == 0)
       throw COLerror("The setsubfield function cannot be used to set the first field of a "
                      "segment.  Use the value variable instead.",
                      0x80000100);
-   VXMuntypedMessageTree& Field = *pMember->pField;
    if (Field.countOfSubNode() == 0)
       Field.clear();
    VXMuntypedMessageTree& Target =
@@ -357,6 +366,31 @@ const VXMdbInfo* LAGenvironment::databaseInfo(int Index) const
    return Config.database(static_cast<unsigned>(Index));
 }
 
+namespace
+{
+// Closes a connection whose session is gone; the next request for it connects again.
+void forgetSession(DBdatabase& Connection)
+{
+   Connection.setCarriesCallerState(false);
+   try
+   {
+      Connection.disconnect();
+   }
+   catch (const COLerror&)
+   {
+   }
+}
+
+COLstring lostSessionText(const DBdatabase& Connection)
+{
+   return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
+          Connection.typeName() +
+          ") was lost, and with it whatever a script left on it: a transaction still open, with "
+          "its writes, and the settings its statements made. The next request for the database "
+          "connects again.";
+}
+} // namespace
+
 DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseName,
                                      const char* UserName, const char* Password)
 {
@@ -368,8 +402,15 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
           Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
           Connection->password() == Password)
       {
-         // Reconnects a connection that has dropped; an open one stays as it is.
          LANallowThreadsScope Unlocked;
+         // A connection that dropped is made again only when nothing of a script's was on it:
+         // a script's open transaction and its writes, or the settings its statements made, are
+         // gone with it, and the call that finds that fails.
+         if (Connection->carriesCallerState() && !Connection->isConnected())
+         {
+            forgetSession(*Connection);
+            throw COLerror(lostSessionText(*Connection), __LINE__, "LAGenvironment", 0x80000500);
+         }
          Connection->connect(DatabaseName, UserName, Password);
          return Connection.get();
       }
@@ -392,16 +433,26 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    return Connection.get();
 }
 
-bool LAGenvironment::rollBackDatabases()
+COLstring LAGenvironment::rollBackDatabases(bool ReportLoss)
 {
+   bool RolledBack = false;
+   COLstring Lost;
    for (const COLref<DBdatabase>& Connection : pMember->Connections)
    {
       try
       {
          if (Connection->isConnected())
-            Connection->rollback();
+         {
+            RolledBack = Connection->rollbackOpenTransaction() || RolledBack;
+            continue;
+         }
       }
       catch (const COLerror&)
+      {
+      }
+      // Lost, or the rollback failed: the server ends the transaction with the session. A loss
+      // that is not reported here stays marked, for the next request to report.
+      if (Connection->carriesCallerState() && !ReportLoss)
       {
          try
          {
@@ -410,7 +461,14 @@ bool LAGenvironment::rollBackDatabases()
          catch (const COLerror&)
          {
          }
+         continue;
       }
+      if (Connection->carriesCallerState())
+         Lost += lostSessionText(*Connection) + "\r\n";
+      forgetSession(*Connection);
    }
-   return !pMember->Connections.empty();
+   COLstring Note;
+   if (RolledBack)
+      Note = "Any database transaction the script left open was rolled back.\r\n";
+   return Note + Lost;
 }

@@ -119,14 +119,19 @@ public:
    int databaseIndex(const COLstring& Label) const;
    int defaultDatabaseIndex() const;
    const VXMdbInfo* databaseInfo(int Index) const;
-   // A connected database from the environment's cache, opened on first request.
+   // A connected database from the environment's cache, opened on first request. A cached
+   // connection that dropped is connected again, unless a script's statements ran on it: then
+   // this call fails, saying what was lost, and the next one connects again.
    DBdatabase* database(const char* ApiName, const char* DatabaseName, const char* UserName,
                         const char* Password);
    // Rolls back on every cached connection the transaction a failed script may have left
-   // open, so that later scripts do not write into it; a connection whose rollback fails is
-   // closed (the server then rolls back). True when there is a cached connection. Called
-   // without the interpreter lock.
-   bool rollBackDatabases();
+   // open, so that later scripts do not write into it; a connection that is lost or whose
+   // rollback fails is closed (the server then rolls back). Gives the lines that say so for
+   // the script's error: the rollback line only when a transaction was open, and, with
+   // ReportLoss, a line for each lost connection that held a script's statements (without it,
+   // the next request for that connection reports the loss). Called without the interpreter
+   // lock.
+   COLstring rollBackDatabases(bool ReportLoss = false);
 
 private:
    LAGenvironmentPrivate* pMember;

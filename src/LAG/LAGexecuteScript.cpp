@@ -28,7 +28,23 @@
 
 namespace
 {
-const char* const ImportVaranex = "from varanex import *\n";
+// The field of a field equation is the environment's current field while the equation runs
+// (the varanex field functions work on it); the outer call's comes back at the end, so that no
+// later script reaches a field of a tree that has moved on.
+class FieldScope
+{
+public:
+   FieldScope(LAGenvironment& Environment, VXMuntypedMessageTree* pField)
+       : Environment(Environment), pSaved(Environment.field())
+   {
+      Environment.setField(pField);
+   }
+   ~FieldScope() { Environment.setField(pSaved); }
+
+private:
+   LAGenvironment& Environment;
+   VXMuntypedMessageTree* pSaved;
+};
 
 // The context of the environment comes back at the end of a call, for the outer call.
 class ContextScope
@@ -111,7 +127,7 @@ void readValue(PyObject* pObject, double& Value)
 
 // Runs the script. When it fails, a transaction it left open on a cached database connection
 // is rolled back (a later script, of this parse or the next, would otherwise write into it and
-// lose its writes), and its error says so.
+// lose its writes), and its error says so; it says nothing when none was open.
 void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& Environment)
 {
    try
@@ -120,18 +136,21 @@ void evaluate(LANengine& Engine, const LANfunction& Function, LAGenvironment& En
    }
    catch (const COLerror& Error)
    {
-      bool HasConnections = false;
+      COLstring Note;
       {
          LANallowThreadsScope Unlocked;
-         HasConnections = Environment.rollBackDatabases();
+         Note = Environment.rollBackDatabases(true);
       }
-      if (!HasConnections)
+      if (Note.size() == 0)
          throw;
-      static const COLstring Note("Any database transaction the script left open was rolled back.");
       if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
-         throw LANscriptExit(Error.description() + Note + "\r\n", pExit->message() + "\n" + Note);
+      {
+         COLstring Lines(Note.substr(0, Note.size() - 2));
+         Lines.replaceAll("\r\n", "\n");
+         throw LANscriptExit(Error.description() + Note, pExit->message() + "\n" + Lines);
+      }
       COLerror Noted(Error);
-      Noted.setDescription(Error.description() + Note + "\r\n");
+      Noted.setDescription(Error.description() + Note);
       throw Noted;
    }
 }
@@ -214,7 +233,7 @@ void LAGprepareEnvironment(const LANfunction& Function, LAGscriptContext Context
    Environment.bindEnvironmentObject(Engine);
    Environment.setContext(Context);
    LAGaddPythonPackageDirectory();
-   Engine.executeOnce(ImportVaranex);
+   LAGimportVaranexNames(Engine);
 }
 
 void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
@@ -280,6 +299,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
+   FieldScope CurrentField(Environment, pField);
    LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
    LAGviewScope Views;
 
@@ -313,8 +333,8 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
    LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),
                                       ExceptionClass.get());
-   Engine.executeOnce(ImportVaranex);
-   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule()),
+   LAGimportVaranexNames(Engine);
+   LANdictionaryBinding BindModuleException(PyModule_GetDict(LAGvaranexModule(Engine)),
                                             Environment.exceptionKey(), ExceptionClass.get());
 
    LANobjectPtr SegmentObject(LAGmakeTypedSegmentObject(*pSegment));

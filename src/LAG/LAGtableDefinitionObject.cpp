@@ -55,11 +55,22 @@ PyObject* definitionColumnName(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("column_name", NoResult, [&] {
       const VXMtableDefinitionInternal& Definition = definitionOf(pObject);
-      // Numbers outside 1 .. 2^32 fail the column check as an index past the columns.
-      unsigned ColumnIndex = Number >= 1 && Number <= 0xFFFFFFFFLL
-                                 ? static_cast<unsigned>(Number - 1)
-                                 : 0xFFFFFFFFu;
-      return LAGstringToPython(Definition.columnName(ColumnIndex));
+      const long long Count = static_cast<long long>(Definition.countOfColumn());
+      if (Number < 1 || Number > Count)
+      {
+         COLstring Text;
+         {
+            COLostream Stream(Text);
+            Stream << "Column number " << Number << " is out of range: the table "
+                   << Definition.tableName();
+            if (Count == 0)
+               Stream << " has no columns";
+            else
+               Stream << " has " << Count << " (1 to " << Count << ")";
+         }
+         throw COLerror(Text, 0x80000500);
+      }
+      return LAGstringToPython(Definition.columnName(static_cast<unsigned>(Number - 1)));
    });
 }
 
@@ -93,8 +104,8 @@ PyObject* LAGmakeTableDefinitionObject(LAGenvironment& Environment)
    if (pObject->pTableDefinition == nullptr)
    {
       Py_DECREF(pObject);
-      COLcheckFailed(1, "TableDefinition->pTableDefinition != NULL", nullptr, __LINE__,
-                     "LAGenvironmentObject");
+      throw COLerror("The table definition is available only to a column equation.",
+                     0x80000100);
    }
    return reinterpret_cast<PyObject*>(pObject);
 }

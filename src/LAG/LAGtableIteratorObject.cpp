@@ -24,6 +24,22 @@ VXMtableInternal& tableOf(PyObject* pObject)
    return *self->pResultTable;
 }
 
+// "The table <name>" for an error text.
+COLstring theTable(const VXMtableInternal& Table)
+{
+   const VXMtableGrammarInternal* pGrammar = Table.tableGrammar();
+   return COLstring("The table ") + (pGrammar ? pGrammar->name() : COLstring("(unnamed)"));
+}
+
+// Throws unless the table is a node (it has columns and a table definition).
+void requireColumns(const VXMtableInternal& Table)
+{
+   if (!Table.isNode())
+      throw COLerror(theTable(Table) + " is a group of sub-tables: it has no columns and no table "
+                                       "definition (reach its sub-tables with sub_table)",
+                     0x80000500);
+}
+
 PyObject* iteratorRepr(PyObject*)
 {
    return LAGstringToPython("Output Test Table Iterator");
@@ -38,8 +54,7 @@ PyObject* subTable(PyObject* pObject, PyObject* pArgs)
    return LAGguard("sub_table", NoResult, [&] {
       VXMtableInternal& Table = tableOf(pObject);
       if (Table.isNode())
-         COLcheckFailed(1, "!self->pResultTable->tableGrammar()->isNode()", nullptr, __LINE__,
-                        "LAGtableIteratorObject");
+         throw COLerror(theTable(Table) + " holds columns, not sub-tables", 0x80000500);
       uint64_t Index = Table.subTableIndex(Name);
       if (Index >= Table.countOfSubTable())
          throw COLerror("Cannot find " + Name + " in table grammar.", 0x80000500);
@@ -62,6 +77,7 @@ PyObject* tableDefinition(PyObject* pObject, PyObject*)
 {
    return LAGguard("get_table_definition", NoResult, [&] {
       VXMtableInternal& Table = tableOf(pObject);
+      requireColumns(Table);
       const VXMtableDefinitionInternal* pDefinition = Table.tableDefinition();
       LAGtableDefinitionObject* pResult = LAGnewTableDefinitionObject();
       LANcheckPythonResult(reinterpret_cast<PyObject*>(pResult));
@@ -80,9 +96,7 @@ PyObject* isNode(PyObject* pObject, PyObject*)
 // The column of a table node by name.
 uint64_t columnOf(VXMtableInternal& Table, const COLstring& Name)
 {
-   if (!Table.isNode())
-      COLcheckFailed(1, "self->pResultTable->tableGrammar()->isNode()", nullptr, __LINE__,
-                     "LAGtableIteratorObject");
+   requireColumns(Table);
    uint64_t Column = Table.columnIndex(Name);
    if (Column >= Table.countOfColumn())
       throw COLerror("Cannot find the column " + Name + " in the table.", 0x80000500);

@@ -53,14 +53,27 @@ void LAGthrowPythonStartupError(const COLerror& Cause)
    LAGpythonStartupError(Cause);
 }
 
-PyObject* LAGvaranexModule()
+PyObject* LAGvaranexModule(LANengine& Engine)
 {
-   LANinterpreterLockScope Lock;
-   PyObject* pModules = PyImport_GetModuleDict();
-   LANcheckPythonResult(pModules);
-   PyObject* pVaranexModule = PyDict_GetItemString(pModules, "varanex");
-   COL_PRE_AT("LAGutils", pVaranexModule != NULL);
-   return pVaranexModule;
+   return Engine.held("varanex");
+}
+
+void LAGimportVaranexNames(LANengine& Engine)
+{
+   if (!Engine.firstTime("varanex names"))
+      return;
+   PyObject* pNames = PyModule_GetDict(LAGvaranexModule(Engine)); // borrowed
+   PyObject* pKey = nullptr;
+   PyObject* pValue = nullptr;
+   Py_ssize_t Place = 0;
+   while (PyDict_Next(pNames, &Place, &pKey, &pValue))
+   {
+      if (!PyUnicode_Check(pKey) || PyUnicode_GET_LENGTH(pKey) == 0 ||
+          PyUnicode_READ_CHAR(pKey, 0) == '_')
+         continue;
+      if (PyDict_SetItem(Engine.globals(), pKey, pValue) != 0)
+         LANthrowPendingPythonError();
+   }
 }
 
 const char* LAGpythonPackageDirectory()

@@ -21,8 +21,12 @@ void LAGsetPythonKeyValuePair(LANengine& Engine, const char* Key, const char* Va
 COLstring LAGextendLibraryPath(const COLstring& Current, const COLstring& Extra);
 // Throws the explanation of a failed interpreter start, quoting Cause.
 [[noreturn]] void LAGthrowPythonStartupError(const COLerror& Cause);
-// The loaded module "varanex" (borrowed); a failed precondition when it is not loaded.
-PyObject* LAGvaranexModule();
+// The engine's own module "varanex" of its current sub-interpreter (borrowed), held by the
+// engine whatever a script does to sys.modules. The caller holds the engine lock.
+PyObject* LAGvaranexModule(LANengine& Engine);
+// Binds the public names of that module into the engine's globals, once per sub-interpreter,
+// as "from varanex import *" would.
+void LAGimportVaranexNames(LANengine& Engine);
 // The absolute directory that holds the script package qorv.
 const char* LAGpythonPackageDirectory();
 // Puts that directory first on the module path of the current interpreter, once (the caller

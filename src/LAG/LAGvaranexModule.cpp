@@ -7,7 +7,6 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../FMT/FMTlineFeedConvert.h"
-#include "../LAN/LANinterpreter.h"
 #include "../LAN/LANioRedirectModule.h"
 #include "../LAN/LANstringConversion.h"
 #include "../LAN/LANutil.h"
@@ -272,16 +271,18 @@ PyMethodDef VaranexFunctions[] = {
     {"convert_linefeeds", convertLinefeeds, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 
-// Single-phase initialisation: the interpreter keeps a copy of the module dictionary after the
-// first import and hands it to every later import, in any sub-interpreter.
-PyModuleDef VaranexModule = {PyModuleDef_HEAD_INIT, "varanex", nullptr, -1, VaranexFunctions,
-                             nullptr, nullptr, nullptr, nullptr};
+// Multi-phase initialisation: every interpreter gets a module object, and function objects, of
+// its own, so that nothing a script stores there (through varanex.log.__self__, say) reaches
+// another engine.
+PyModuleDef_Slot VaranexSlots[] = {{0, nullptr}};
+
+PyModuleDef VaranexModule = {PyModuleDef_HEAD_INIT, "varanex", nullptr, 0,      VaranexFunctions,
+                             VaranexSlots,          nullptr,   nullptr, nullptr};
 } // namespace
 
 PyObject* LAGinitVaranex()
 {
    if (!LAGreadyTypes())
       return nullptr;
-   LANinterpreterLockScope Lock;
-   return PyModule_Create(&VaranexModule);
+   return PyModuleDef_Init(&VaranexModule);
 }

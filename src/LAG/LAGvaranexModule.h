@@ -5,5 +5,5 @@
 
 #include "../LAN/LANpythonTypes.h"
 
-// A new module object, or null with the interpreter's error set.
+// The module definition (multi-phase initialisation), or null with the interpreter's error set.
 PyObject* LAGinitVaranex();

@@ -13,11 +13,15 @@
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
+#include "LANscriptLimits.h"
 #include "LANstartRecord.h"
 #include "LANstringConversion.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
 #include "LANutil.h"
+
+#include <map>
+#include <string>
 
 const char LANscriptFileName[] = "<script>";
 
@@ -56,6 +60,8 @@ public:
    LANqueryCallback QueryCallback = nullptr;
    void* QueryContext = nullptr;
    COLhashmap<COLstring, int, COLhash<COLstring>> ExecutedTexts;
+   // What held() took, by "module" or "module:attribute"; one reference each.
+   std::map<std::string, PyObject*> Held;
 
    PyInterpreterState* pInterpreter = nullptr;
    // One thread state per thread that used the engine. A sub-interpreter can only be ended
@@ -124,6 +130,8 @@ void LANenginePrivate::makeSubInterpreter()
       PyErr_Clear();
    Py_XDECREF(pThreading);
 
+   LANinstallRecursionLimit();
+
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)
@@ -144,6 +152,9 @@ LANenginePrivate::~LANenginePrivate()
       PyThreadState* pMine = threadStateOfCurrentThread(Created);
       PyThreadState* pBefore = PyThreadState_Swap(pMine);
       KeyValues.removeAll();
+      for (auto& Item : Held)
+         Py_DECREF(Item.second);
+      Held.clear();
       Py_CLEAR(pStandardPath);
       for (auto Item = ThreadStates.begin(); Item != ThreadStates.end(); ++Item)
       {
@@ -205,6 +216,7 @@ LANengineLock::LANengineLock(LANengine& Engine)
    }
    if (Created && Member.pOutputStream)
       Member.storeOutputStream();
+   LANboundRecursionLimit();
 }
 
 LANengineLock::~LANengineLock()
@@ -242,6 +254,9 @@ bool LANengine::initialize(COLstring& ErrorText)
       pMember->pLocals = pMember->pGlobals;
       Py_DECREF(pMain);
       execute(LANioRedirectText);
+      // Taken before any script runs, so that the host's callback reaches the module scripts
+      // import, whatever they do to sys.modules later.
+      held("_qorv_tarsio");
    }
    catch (const COLerror& Error)
    {
@@ -381,6 +396,55 @@ void LANengine::executeOnce(const char* Text)
    execute(Text);
 }
 
+bool LANengine::firstTime(const char* Key)
+{
+   const COLstring Text = COLstring("\x01") + Key; // never a script text
+   if (pMember->ExecutedTexts.find(Text))
+      return false;
+   pMember->ExecutedTexts.insert(Text, 0);
+   return true;
+}
+
+PyObject* LANengine::held(const char* Name, const char* Attribute)
+{
+   std::string Key(Name);
+   if (Attribute)
+      Key = Key + ":" + Attribute;
+   auto Known = pMember->Held.find(Key);
+   if (Known != pMember->Held.end())
+      return Known->second;
+   LANobjectPtr Object;
+   if (!Attribute)
+   {
+      // The module and each package above it.
+      PyObject* pModules = PyImport_GetModuleDict(); // borrowed
+      const std::string Full(Name);
+      for (size_t End = Full.find('.'); pModules; End = Full.find('.', End + 1))
+      {
+         const std::string Part = Full.substr(0, End);
+         PyObject* pPresent = PyDict_GetItemString(pModules, Part.c_str());
+         if (pPresent && !PyModule_Check(pPresent) &&
+             PyDict_DelItemString(pModules, Part.c_str()) != 0)
+            PyErr_Clear();
+         if (End == std::string::npos)
+            break;
+      }
+      Object.reset(PyImport_ImportModule(Name));
+      LANcheckPythonResult(Object.get());
+      if (!PyModule_Check(Object.get()))
+         throw COLerror(COLstring("The module ") + Name + " could not be imported: a script "
+                        "replaced it by another object",
+                        0x80000100);
+   }
+   else
+   {
+      Object.reset(PyObject_GetAttrString(held(Name), Attribute));
+      LANcheckPythonResult(Object.get());
+   }
+   pMember->Held[Key] = Object.get();
+   return Object.release();
+}
+
 PyObject* LANengine::compile(const char* Text)
 {
    LANengineLock Lock(*this);
@@ -444,7 +508,7 @@ void LANengine::setQueryCallback(LANqueryCallback Callback, void* Context)
    const bool Used = pMember->Used;
    LANengineLock Lock(*this);
    pMember->Used = Used;
-   LANregisterQueryCallback(Callback, Context);
+   LANregisterQueryCallback(held("_qorv_tarsio"), Callback, Context);
    pMember->HasQueryCallback = true;
    pMember->QueryCallback = Callback;
    pMember->QueryContext = Context;

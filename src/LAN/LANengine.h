@@ -69,6 +69,15 @@ public:
    void evaluate(PyObject* pCode);
    void releaseFunction(LANfunctionPrivate* pFunction);
 
+   // The engine's own object Attribute of module Name (the module itself when Attribute is
+   // null), borrowed: imported and taken once per sub-interpreter and held by the engine, so
+   // that a script that later rebinds or deletes a name (in its globals, sys.modules or the
+   // module) does not change what the engine uses. A name in sys.modules that holds no module
+   // is imported afresh. Python errors throw COLerror. The caller holds the engine lock.
+   PyObject* held(const char* Name, const char* Attribute = nullptr);
+   // True the first time it is asked with Key in this sub-interpreter.
+   bool firstTime(const char* Key);
+
    // Sets a text global that lasts until the key is set again, the engine is reset or ends.
    void setKeyValuePair(const char* Key, const char* Value);
    void setOutputStream(COLostream* pStream);

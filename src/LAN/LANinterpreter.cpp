@@ -8,6 +8,7 @@
 #include "../COL/COLmutex.h"
 #include "LANbridgeModules.h"
 #include "LANioRedirectModule.h"
+#include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
 
@@ -138,6 +139,7 @@ void LANstartLocked(LANinterpreterState& State)
 
    PyThreadState* pMain = PyThreadState_Get();
    PyRun_SimpleString(LANstartupText);
+   LANrefuseInterruptMain();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {

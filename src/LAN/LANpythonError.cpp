@@ -73,6 +73,7 @@ void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTrace
    COLstring Message;
    if (!LANformatTraceback(pTraceback, pType, pValue, Message))
    {
+      // Type and value; a traceback object has no text worth showing.
       Message.clear();
       if (pType)
          Message += LANobjectToText(pType);
@@ -80,11 +81,6 @@ void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTrace
       {
          Message += " ";
          Message += LANobjectToText(pValue);
-      }
-      if (pTraceback)
-      {
-         Message += " ";
-         Message += LANobjectToText(pTraceback);
       }
    }
    COLstring Exit;
@@ -123,12 +119,7 @@ bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue,
    const Py_ssize_t Count = PySequence_Fast_GET_SIZE(Items.get());
    for (Py_ssize_t i = 0; i < Count; ++i)
    {
-      COLstring Item;
-      if (!LANpythonToString(PySequence_Fast_GET_ITEM(Items.get(), i), &Item))
-      {
-         PyErr_Clear();
-         return false;
-      }
+      COLstring Item = LANobjectToText(PySequence_Fast_GET_ITEM(Items.get(), i));
       // Each item ends with one CR LF; the lines inside an item (an exception text of several
       // lines, such as a database error) stay lines, so that their parts do not run together.
       Item.remove('\r');
@@ -160,7 +151,21 @@ COLstring LANobjectToText(PyObject* pObject)
       return Result;
    PyErr_Clear();
    if (PyUnicode_Check(pObject))
-      return "<unicode>";
+   {
+      // Characters the conversion mode cannot hold are escaped (\u20ac, \udc80), so that the
+      // whole text arrives.
+      const bool Utf8 = LANpythonToString == &LANpythonToStringUtf8;
+      LANobjectPtr Escaped(
+          PyUnicode_AsEncodedString(pObject, Utf8 ? "utf-8" : "latin-1", "backslashreplace"));
+      if (!Escaped.get())
+      {
+         PyErr_Clear();
+         return "<unknown>";
+      }
+      Result.assign(PyBytes_AS_STRING(Escaped.get()),
+                    static_cast<int32_t>(PyBytes_GET_SIZE(Escaped.get())));
+      return Result;
+   }
    Result.assign(PyBytes_AS_STRING(pObject), static_cast<int32_t>(PyBytes_GET_SIZE(pObject)));
    for (int32_t i = 0; i < Result.size(); ++i)
    {

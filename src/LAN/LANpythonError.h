@@ -11,12 +11,13 @@ void LANcheckPythonResult(PyObject* pResult);
 void LANthrowIfPythonError();
 // Fetches (and so clears) the pending exception and throws it.
 [[noreturn]] void LANthrowPendingPythonError();
-// Throws a COLerror describing the exception: its traceback, or else the texts of type, value
-// and traceback separated by spaces. A SystemExit raised with a text is thrown as LANscriptExit,
-// which keeps that text as well. The arguments stay the caller's.
+// Throws a COLerror describing the exception: its traceback, or else the texts of type and
+// value separated by a space.
+// A SystemExit raised with a text is thrown as LANscriptExit, which keeps that text as well. The arguments stay the caller's.
 [[noreturn]] void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback);
 // The traceback module's text of the exception, one line per item, each ended by CR LF; false
 // when there is no traceback object or it cannot be formatted.
 bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue, COLstring& Out);
-// The text of an object for an error message.
+// The text of an object for an error message: a str as the conversion mode takes it, with the
+// characters that mode cannot hold escaped as Python escapes them (\u20ac).
 COLstring LANobjectToText(PyObject* pObject);

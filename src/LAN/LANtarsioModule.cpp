@@ -78,10 +78,10 @@ PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs)
    if (!PyArg_ParseTuple(pArgs, "O&O&:query", &LANqueryText, &Query, &LANqueryOptionalText, &Text))
       return nullptr;
 
-   LANobjectPtr Module(PyImport_ImportModule("_qorv_tarsio"));
-   if (!Module.get())
-      return nullptr;
-   PyObject* pCapsule = PyDict_GetItemString(PyModule_GetDict(Module.get()), LANcallbackName);
+   // The module the function belongs to, whatever a script put in sys.modules.
+   PyObject* pCapsule =
+       pSelf && PyModule_Check(pSelf) ? PyDict_GetItemString(PyModule_GetDict(pSelf), LANcallbackName)
+                                      : nullptr;
    LANqueryRegistration* pRegistration =
        pCapsule && PyCapsule_IsValid(pCapsule, LANcapsuleName)
            ? static_cast<LANqueryRegistration*>(PyCapsule_GetPointer(pCapsule, LANcapsuleName))
@@ -120,14 +120,8 @@ PyObject* LANtarsioModuleInit()
    return PyModuleDef_Init(&LANtarsioModule);
 }
 
-void LANregisterQueryCallback(LANqueryCallback Callback, void* Context)
+void LANregisterQueryCallback(PyObject* pModule, LANqueryCallback Callback, void* Context)
 {
-   LANobjectPtr Module(PyImport_ImportModule("_qorv_tarsio"));
-   if (!Module.get())
-   {
-      PyErr_Clear();
-      return;
-   }
    auto* pRegistration =
        static_cast<LANqueryRegistration*>(std::malloc(sizeof(LANqueryRegistration)));
    if (!pRegistration)
@@ -141,6 +135,6 @@ void LANregisterQueryCallback(LANqueryCallback Callback, void* Context)
       std::free(pRegistration);
       return;
    }
-   if (PyDict_SetItemString(PyModule_GetDict(Module.get()), LANcallbackName, Capsule.get()) != 0)
+   if (PyDict_SetItemString(PyModule_GetDict(pModule), LANcallbackName, Capsule.get()) != 0)
       PyErr_Clear();
 }

@@ -11,6 +11,6 @@ PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs);
 // The entry of "_qorv_tarsio" in the table of built-in modules.
 PyObject* LANtarsioModuleInit();
 
-// Registers the host's query callback in the current sub-interpreter (the caller holds its
-// engine lock).
-void LANregisterQueryCallback(LANqueryCallback Callback, void* Context);
+// Registers the host's query callback in the engine's own module object of the current
+// sub-interpreter (the caller holds its engine lock).
+void LANregisterQueryCallback(PyObject* pModule, LANqueryCallback Callback, void* Context);

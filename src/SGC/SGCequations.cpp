@@ -26,9 +26,6 @@
 
 namespace
 {
-const char ImportFieldObject[] = "import qorv.SGMvaranexFieldObject\nimport qorv.SGM\n";
-const char ImportTableObject[] = "import qorv.VXMvaranexTableObject";
-
 PyObject* newText(const COLstring& Text)
 {
    PyObject* pText = LANstringToPython(Text.c_str(), Text.size());
@@ -119,18 +116,17 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
    const COLstring Before = firstValue(Field);
    LANobjectPtr Value(newText(Before));
 
-   Engine.executeOnce(ImportFieldObject);
-   COLstring Expression;
-   {
-      COLostream Stream(Expression);
-      Stream << "qorv.SGMvaranexFieldObject.VaranexFieldObject(qorv.SGM.SGMstringPool("
-             << static_cast<long long>(DAVOhandleOf(*Pool, DAVOstringPool))
-             << "),qorv.SGM.SGMfieldRepeats("
-             << static_cast<long long>(DAVOhandleOf(
-                    Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)), DAVOfieldRepeats))
-             << "),0)";
-   }
-   LANobjectPtr FieldObject(Scope.evaluate(Expression));
+   PyObject* pFieldClass = Scope.qorv("SGMvaranexFieldObject", "VaranexFieldObject");
+   LANobjectPtr PoolObject(Scope.call(Scope.qorv("SGM", "SGMstringPool"),
+                                      Py_BuildValue("(L)", static_cast<long long>(DAVOhandleOf(
+                                                               *Pool, DAVOstringPool)))));
+   LANobjectPtr RepeatsObject(Scope.call(
+       Scope.qorv("SGM", "SGMfieldRepeats"),
+       Py_BuildValue("(L)", static_cast<long long>(DAVOhandleOf(
+                                Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)),
+                                DAVOfieldRepeats)))));
+   LANobjectPtr FieldObject(Scope.call(
+       pFieldClass, Py_BuildValue("(OOi)", PoolObject.get(), RepeatsObject.get(), 0)));
    LANdictionaryBinding BindField(Engine.globals(), Scope.key("field"), FieldObject.get());
    LANdictionaryBinding BindValue(Engine.globals(), Scope.key("value"), Value.get());
 
@@ -200,9 +196,8 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
    LANdictionaryBinding BindValue(Engine.globals(), Scope.key("value"), Value.get());
    LANdictionaryBinding BindState(Engine.globals(), Scope.key("value_state"), ValueState.get());
 
-   Engine.executeOnce(ImportTableObject);
-   LANobjectPtr TableObject(Scope.evaluate(
-       COLstring("qorv.VXMvaranexTableObject.VaranexTableObject(") + (RemoveRow ? "1)" : "0)")));
+   LANobjectPtr TableObject(Scope.call(Scope.qorv("VXMvaranexTableObject", "VaranexTableObject"),
+                                       Py_BuildValue("(i)", RemoveRow ? 1 : 0)));
    LANdictionaryBinding BindTable(Engine.globals(), Scope.key("table"), TableObject.get());
 
    Engine.evaluate(Function.compiledCode());
@@ -249,10 +244,9 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
       }
    }
 
-   LANobjectPtr Remove(
-       Scope.evaluate("qorv.VXMvaranexTableObject.VaranexTableObjectGetRemoveCurrentRow"));
-   LANobjectPtr Asked(PyObject_CallFunctionObjArgs(Remove.get(), TableObject.get(), nullptr));
-   LANcheckPythonResult(Asked.get());
+   LANobjectPtr Asked(
+       Scope.call(Scope.qorv("VXMvaranexTableObject", "VaranexTableObjectGetRemoveCurrentRow"),
+                  Py_BuildValue("(O)", TableObject.get())));
    RemoveRow = integerOfResult(Asked.get()) != 0;
 }
 

@@ -22,14 +22,6 @@ SGCscriptScope::SGCscriptScope(LANengine& Engine) : Engine(registered(Engine)), 
 
 SGCscriptScope::~SGCscriptScope() = default;
 
-PyObject* SGCscriptScope::evaluate(const COLstring& Expression)
-{
-   PyObject* pResult =
-       PyRun_String(Expression.c_str(), Py_eval_input, Engine.globals(), Engine.locals());
-   LANcheckPythonResult(pResult);
-   return pResult;
-}
-
 PyObject* SGCscriptScope::key(const char* pName)
 {
    LANobjectPtr& Key = Keys[pName];
@@ -51,4 +43,23 @@ PyObject* SGCscriptScope::lookUp(const char* pName)
       throw COLerror(COLstring("The script left no '") + pName + "' to read back.", 0x80000100);
    }
    return pValue;
+}
+
+PyObject* SGCscriptScope::qorv(const char* Module, const char* Attribute)
+{
+   const COLstring Name = COLstring("qorv.") + Module;
+   PyObject* pObject = Engine.held(Name.c_str(), Attribute);
+   if (Engine.firstTime("qorv global") &&
+       PyDict_SetItemString(Engine.globals(), "qorv", Engine.held("qorv")) != 0)
+      LANthrowPendingPythonError();
+   return pObject;
+}
+
+PyObject* SGCscriptScope::call(PyObject* pCallable, PyObject* pArguments)
+{
+   LANcheckPythonResult(pArguments);
+   LANobjectPtr Arguments(pArguments);
+   PyObject* pResult = PyObject_CallObject(pCallable, Arguments.get());
+   LANcheckPythonResult(pResult);
+   return pResult;
 }

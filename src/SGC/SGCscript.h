@@ -20,9 +20,12 @@ public:
    SGCscriptScope(const SGCscriptScope&) = delete;
    SGCscriptScope& operator=(const SGCscriptScope&) = delete;
 
-   // The value of Expression in the engine's dictionaries (a new reference); a Python error
-   // throws as COLerror.
-   PyObject* evaluate(const COLstring& Expression);
+   // The engine's own object Attribute of the package module qorv.<Module> (borrowed), held by
+   // the engine whatever a script binds. The first use in a sub-interpreter also binds the
+   // global "qorv", as the engine's import of the package always did.
+   PyObject* qorv(const char* Module, const char* Attribute);
+   // Calls the callable with the arguments (a new reference); a Python error throws.
+   PyObject* call(PyObject* pCallable, PyObject* pArguments);
    // An interned name for binding (owned by the scope).
    PyObject* key(const char* pName);
    // The global Name after a script ran (borrowed); a missing entry throws.

@@ -6,6 +6,7 @@
 #include "../COL/COLostream.h"
 #include "../DAVO/DAVOhandles.h"
 #include "../LAG/LAGscriptError.h"
+#include "../LAN/LANdictionaryBinding.h"
 #include "../LAN/LANdictionaryInserter.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
@@ -169,51 +170,10 @@ void checkRegExpPair(const VXMsegmentValidationRuleRegExpPair& Rule, const SGMse
    throw Error;
 }
 
-// Imports VaranexException into the engine's globals for the length of a rule; a failed import
-// or removal is ignored.
-class ScopedImport
+// Calls Function with Object; a Python error throws.
+long long callWith(SGCscriptScope& Scope, PyObject* pFunction, PyObject* pObject)
 {
-public:
-   explicit ScopedImport(LANengine& Engine) : Engine(Engine)
-   {
-      try
-      {
-         Engine.execute("from qorv.COLvaranexException import VaranexException");
-         Made = true;
-      }
-      catch (const COLerror&)
-      {
-         PyErr_Clear();
-      }
-   }
-   ~ScopedImport()
-   {
-      if (!Made)
-         return;
-      try
-      {
-         Engine.execute("del VaranexException");
-      }
-      catch (const COLerror&)
-      {
-         PyErr_Clear();
-      }
-   }
-   ScopedImport(const ScopedImport&) = delete;
-   ScopedImport& operator=(const ScopedImport&) = delete;
-
-private:
-   LANengine& Engine;
-   bool Made = false;
-};
-
-// Calls the qorv function named by Expression with Object; a Python error throws.
-long long callWith(SGCscriptScope& Scope, const char* Expression, PyObject* pObject)
-{
-   LANobjectPtr Function(Scope.evaluate(Expression));
-   LANobjectPtr Result(PyObject_CallFunctionObjArgs(Function.get(), pObject, nullptr));
-   LANthrowIfPythonError();
-   LANcheckPythonResult(Result.get());
+   LANobjectPtr Result(Scope.call(pFunction, Py_BuildValue("(O)", pObject)));
    const long long Value = PyLong_AsLongLong(Result.get());
    LANthrowIfPythonError();
    return Value;
@@ -223,10 +183,13 @@ long long callWith(SGCscriptScope& Scope, const char* Expression, PyObject* pObj
 // no rule exception.
 bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, LEGerror& Error)
 {
-   if (callWith(Scope, "qorv.COLvaranexException.CheckTypeVaranexException", pObject) == 0)
+   if (callWith(Scope, Scope.qorv("COLvaranexException", "CheckTypeVaranexException"), pObject) ==
+       0)
       return false;
-   const long long Handle =
-       callWith(Scope, "qorv.COLvaranexException.VaranexException.colErrorHandle", pObject);
+   LANobjectPtr GetHandle(PyObject_GetAttrString(
+       Scope.qorv("COLvaranexException", "VaranexException"), "colErrorHandle"));
+   LANcheckPythonResult(GetHandle.get());
+   const long long Handle = callWith(Scope, GetHandle.get(), pObject);
    Error = DAVOerrorObject(Handle);
    Error.setCode(0x80002006);
    return true;
@@ -263,44 +226,40 @@ void executePythonRuleScript(LANengine& Engine, const LANfunction& Function, SGM
                              SGMsegment& Segment, unsigned FieldIndex)
 {
    SGCscriptScope Scope(Engine);
-   Engine.executeOnce("import qorv.COLvaranexException\nimport qorv.SGM\n"
-                      "import qorv.SGMvaranexFieldObject\nimport qorv.SGMvaranexSegmentObject\n");
-   ScopedImport Import(Engine);
-   LANobjectPtr Exception(Scope.evaluate("qorv.COLvaranexException.CreateLegacyExceptionObject()"));
+   // The rule sees VaranexException, and a new exception class of its own as vxmexception
+   // (also in the module varanex) for the length of its run.
+   LANdictionaryBinding BindClass(Engine.globals(), Scope.key("VaranexException"),
+                                  Scope.qorv("COLvaranexException", "VaranexException"));
+   LANobjectPtr Exception(
+       Scope.call(Scope.qorv("COLvaranexException", "CreateLegacyExceptionObject"), PyTuple_New(0)));
    LANdictionaryInserter BindException(Engine.globals(), Scope.key("vxmexception"),
                                        Exception.get());
-   Engine.executeOnce("from varanex import *\n");
-   PyObject* pVaranexModule = PyDict_GetItemString(PyImport_GetModuleDict(), "varanex");
-   if (pVaranexModule == NULL)
-      throw COLerror("Failed precondition: pVaranexModule != NULL", 233,
-                     "SGCdoSegmentValidationRule", 0x80000100);
-   LANdictionaryInserter BindModuleException(PyModule_GetDict(pVaranexModule),
+   LAGimportVaranexNames(Engine);
+   LANdictionaryInserter BindModuleException(PyModule_GetDict(LAGvaranexModule(Engine)),
                                              Scope.key("vxmexception"), Exception.get());
 
-   const long long PoolHandle = DAVOhandleOf(Pool, DAVOstringPool);
-   COLstring SegmentExpression;
-   {
-      COLostream Stream(SegmentExpression);
-      Stream << "qorv.SGMvaranexSegmentObject.VaranexSegmentObject(qorv.SGM.SGMstringPool("
-             << PoolHandle << "),qorv.SGM.SGMsegment("
-             << static_cast<long long>(DAVOhandleOf(Segment, DAVOsegment)) << "))";
-   }
-   LANobjectPtr SegmentObject(Scope.evaluate(SegmentExpression));
+   LANobjectPtr PoolObject(Scope.call(
+       Scope.qorv("SGM", "SGMstringPool"),
+       Py_BuildValue("(L)", static_cast<long long>(DAVOhandleOf(Pool, DAVOstringPool)))));
+   LANobjectPtr SegmentHandle(Scope.call(
+       Scope.qorv("SGM", "SGMsegment"),
+       Py_BuildValue("(L)", static_cast<long long>(DAVOhandleOf(Segment, DAVOsegment)))));
+   LANobjectPtr SegmentObject(
+       Scope.call(Scope.qorv("SGMvaranexSegmentObject", "VaranexSegmentObject"),
+                  Py_BuildValue("(OO)", PoolObject.get(), SegmentHandle.get())));
    LANdictionaryInserter BindSegment(Engine.globals(), Scope.key("segment"), SegmentObject.get());
 
    LANobjectPtr FieldObject;
    if (FieldIndex < static_cast<unsigned>(Segment.countOfField()))
    {
-      COLstring FieldExpression;
-      {
-         COLostream Stream(FieldExpression);
-         Stream << "qorv.SGMvaranexFieldObject.VaranexFieldObject(qorv.SGM.SGMstringPool("
-                << PoolHandle << "),qorv.SGM.SGMfieldRepeats("
-                << static_cast<long long>(DAVOhandleOf(
-                       Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)), DAVOfieldRepeats))
-                << "),0,1)";
-      }
-      FieldObject = LANobjectPtr(Scope.evaluate(FieldExpression));
+      LANobjectPtr Repeats(Scope.call(
+          Scope.qorv("SGM", "SGMfieldRepeats"),
+          Py_BuildValue("(L)", static_cast<long long>(DAVOhandleOf(
+                                   Segment.fieldRepeats(static_cast<int32_t>(FieldIndex)),
+                                   DAVOfieldRepeats)))));
+      FieldObject = LANobjectPtr(
+          Scope.call(Scope.qorv("SGMvaranexFieldObject", "VaranexFieldObject"),
+                     Py_BuildValue("(OOii)", PoolObject.get(), Repeats.get(), 0, 1)));
    }
    else
    {

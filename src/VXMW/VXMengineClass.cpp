@@ -3,6 +3,7 @@
 
 #define VXMW_FILE "VXMengineClass"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,8 @@ struct VXMenginePrivate
    void* Handle = nullptr;
    VXMwrapper* pWrapper = nullptr;
    VXMtransport* pTransport = nullptr;
-   const char* pLineEnd = "\r\n";
+   // Set by SetOutputLog, which the threads of a per-thread handle may call at once.
+   std::atomic<const char*> pLineEnd{"\r\n"};
    std::shared_ptr<LogHook> Hook = std::make_shared<LogHook>();
    uintptr_t HookNumber = 0;
 
@@ -151,11 +153,12 @@ void VXMengine::SetOutputLog(VXMoutputLog* pLog)
          delete pMember->Hook->pLog;
          pMember->Hook->pLog = pLog;
       }
+      // Asked under the lock: another thread may replace and delete the log right after.
+      pMember->pLineEnd = pLog != nullptr ? pLog->LineEnd() : "\r\n";
    }
    VXMW_CALL(_VXMengineSetLogCallBackPerEngine(pMember->Handle,
                                                reinterpret_cast<void*>(pMember->HookNumber),
                                                &VXMenginePrivate::OutputLog));
-   pMember->pLineEnd = pLog != nullptr ? pLog->LineEnd() : "\r\n";
 }
 
 VXMoutputLog* VXMengine::OutputLog() const

@@ -11,13 +11,21 @@ namespace
 {
 // What a substring that starts at or past the end points at.
 const char ConstantEmptyText[1] = {0};
-// What the writable text of an empty string points at; writing its zero is harmless.
-char EmptyRoom[1] = {0};
+// What the writable text of an empty string points at; writing its zero is harmless, and each
+// thread has its own, so that empty strings on two threads share nothing they write.
+thread_local char EmptyRoom[1] = {0};
 
 // Count, or the rest of a text of Available characters when Count is npos or passes it.
 uint64_t clampCount(uint64_t Count, uint64_t Available)
 {
    return Count == VXMstring::npos || Count > Available ? Available : Count;
+}
+
+// Drops one reference; the last owner frees the buffer, after every other owner's reads.
+void releaseBuffer(VXMstringRef* pBuffer)
+{
+   if (pBuffer != nullptr && pBuffer->CountOfRef.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete pBuffer;
 }
 } // namespace
 
@@ -100,8 +108,7 @@ VXMstring& VXMstring::operator=(const VXMstring& Other)
    if (Other.pBuffer_ != nullptr)
       take(Other.pBuffer_);
    pText_ = Other.pText_;
-   if (pOld != nullptr && --pOld->CountOfRef == 0)
-      delete pOld;
+   releaseBuffer(pOld);
    return *this;
 }
 
@@ -110,24 +117,24 @@ VXMstring& VXMstring::operator=(const char* pText)
    return *this = VXMstring(pText);
 }
 
+// Whoever holds a reference may take another: the count is above zero, so no order is needed.
 void VXMstring::take(VXMstringRef* pBuffer)
 {
-   ++pBuffer->CountOfRef;
+   pBuffer->CountOfRef.fetch_add(1, std::memory_order_relaxed);
    pBuffer_ = pBuffer;
    pText_ = pBuffer->pData;
 }
 
 void VXMstring::drop()
 {
-   if (pBuffer_ != nullptr && --pBuffer_->CountOfRef == 0)
-      delete pBuffer_;
+   releaseBuffer(pBuffer_);
    pBuffer_ = nullptr;
    pText_ = nullptr;
 }
 
 void VXMstring::makePrivate()
 {
-   if (pBuffer_ == nullptr || pBuffer_->CountOfRef < 2)
+   if (pBuffer_ == nullptr || pBuffer_->CountOfRef.load(std::memory_order_acquire) < 2)
       return;
    VXMstringRef* pCopy = VXMstringRef::create(pBuffer_->Length);
    pCopy->setConcatenation(pBuffer_->pData, pBuffer_->Length, "", 0);
@@ -170,7 +177,8 @@ VXMstring& VXMstring::Append(const char* pText, uint64_t Count)
    Count = VXMstringRef::boundedLength(pText, Count);
    uint64_t Length = this->Length();
    // In place only strictly below capacity, in a buffer no one else shares.
-   if (pBuffer_ != nullptr && pBuffer_->CountOfRef == 1 && pBuffer_->Capacity > Length + Count)
+   if (pBuffer_ != nullptr && pBuffer_->CountOfRef.load(std::memory_order_acquire) == 1 &&
+       pBuffer_->Capacity > Length + Count)
    {
       pBuffer_->append(pText, Count);
       return *this;

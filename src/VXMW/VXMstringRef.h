@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 class VXMstringRef
 {
 public:
@@ -23,7 +25,10 @@ public:
 
    char* pData;
    uint64_t Capacity; // characters it can hold without the terminating zero
-   int64_t CountOfRef;
+   // Copies of one string may be made and dropped on several threads at once: the count is
+   // atomic, taken relaxed and dropped with acquire-release so that the last owner sees every
+   // other owner's reads finished before it frees or changes the buffer.
+   std::atomic<int64_t> CountOfRef;
    uint64_t Length;
 
 protected:

@@ -44,7 +44,6 @@ const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
       // Other errors of these equations pass on as they are, the script named.
       LAGrequireCompiledField("Incoming Script error: ", Function, Grammar, i);
       VXMuntypedMessageTree& Field = Header.node(i + 1, 0);
-      Environment.setCurrentField(&Field);
       try
       {
          LAGexecuteFieldEquation(Function, &Field, Environment);

@@ -118,7 +118,6 @@ void VXPapplyOutgoingFieldEquations(VXMengineInternal& Engine, VXMuntypedMessage
       // Other errors of these equations pass on as they are, the script named.
       LAGrequireCompiledField("Outgoing Script error: ", Function, *pSegmentGrammar, i - 1);
       VXMuntypedMessageTree& Field = Segment.node(i, 0);
-      Environment.setCurrentField(&Field);
       try
       {
          LAGexecuteFieldEquation(Function, &Field, Environment);

@@ -205,7 +205,6 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
    LANfunction& Incoming = SegmentGrammar.fieldIncomingFunction(FieldIndex);
    if (LAGhasScript(Incoming))
    {
-      Environment.setCurrentField(&Field);
       try
       {
          LAGexecuteFieldEquation(Incoming, &Field, Environment);

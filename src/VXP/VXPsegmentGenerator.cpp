@@ -25,7 +25,6 @@ constexpr unsigned NoRepeatLimit = 0xFFFFFFFF;
 void runOutgoingScript(const VXMsegmentGrammar& Grammar, unsigned FieldIndex,
                        VXMuntypedMessageTree& Field, LAGenvironment& Environment)
 {
-   Environment.setCurrentField(&Field);
    try
    {
       LAGexecuteFieldEquation(Grammar.fieldOutgoingFunction(FieldIndex), &Field, Environment);

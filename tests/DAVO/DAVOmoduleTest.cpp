@@ -1,5 +1,7 @@
 #include "../LAG/LAGscriptFixture.h"
 
+#include <regex>
+
 namespace
 {
 class DAVOmoduleTest : public LAGscriptTest
@@ -68,49 +70,99 @@ TEST_F(DAVOmoduleTest, ErrorsAndGuids)
    } Errors[] = {
        {"SGMparse(SGMsegmentListCreate(), 'PID|1')", "ValueError: Not a valid message?"},
        {"SGMsegmentListRelease(SGMsegmentListCreate())",
-        "RuntimeError: Failed precondition: m_CountOfRef > 0 while calling SGMsegmentList"},
+        "RuntimeError: handle # (SGMsegmentList) holds no reference that AddRef added, so there "
+        "is none to release while calling SGMsegmentListRelease"},
        {"l = SGMsegmentListCreate(); SGMparse(l, davo.test_message); "
         "SGMsegmentListGetSegment(l, 5)",
-        "RuntimeError: Failed precondition: i >= 0 && i < CurrentSize while calling "
+        "IndexError: segment index 5 is out of range: the SGMsegmentList has 5 (0 to 4) while "
+        "calling SGMsegmentListGetSegment"},
+       {"SGMsegmentListGetSegment(SGMsegmentListCreate(), -1)",
+        "IndexError: segment index -1 is out of range: the SGMsegmentList has none while calling "
         "SGMsegmentListGetSegment"},
        {"SGMsegmentGetName(0)", "TypeError: handle must be an integer"},
        {"SGMsegmentGetName('x')", "TypeError: handle must be an integer"},
-       {"SGMsegmentGetName(123456789)", "RuntimeError: Invalid handle 123456789: it names no "
-                                        "live SGMsegment object while calling SGMsegmentGetName"},
-       {"SGMsegmentGetName(SGMvalueCreate())", "RuntimeError: Invalid handle"},
+       {"SGMsegmentGetName(123456789)",
+        "RuntimeError: handle # names no SGMsegment of this script call: a davo handle, "
+        "and a field or segment object built on it, serves only the call that made it while "
+        "calling SGMsegmentGetName"},
+       {"SGMsegmentGetName(SGMvalueCreate())",
+        "RuntimeError: handle # names an SGMvalue, not an SGMsegment while calling "
+        "SGMsegmentGetName"},
        {"SGPYguidGenerate(120)",
         "RuntimeError: Minimum bit strength of guid is 128 while calling SGPYguidGenerate"},
        {"SGPYguidGenerate(130)", "RuntimeError: Bit strength must be a multiple of 8 while "
                                  "calling SGPYguidGenerate"},
+       {"SGPYguidGenerate(2**40)", "ValueError: bit strength 1099511627776 is out of range 0 to "
+                                   "65536 while calling SGPYguidGenerate"},
        {"SGMsegmentSetCountOfFieldRepeat(SGMsegmentCreate(), 0)",
         "TypeError: SGMsegmentSetCountOfFieldRepeat() takes exactly 3 arguments (2 given)"},
        {"SGMsegmentSetCountOfFieldRepeat(SGMsegmentCreate(), 3, 1)",
-        "RuntimeError: Failed precondition: i >= 0 && i < CurrentSize while calling "
+        "IndexError: field index 3 is out of range: the SGMsegment has none while calling "
         "SGMsegmentSetCountOfFieldRepeat"},
+       {"r = SGMfieldRepeatsCreate(); SGMfieldRepeatsSetCountOfFieldRepeat(r, 10001)",
+        "ValueError: repeat count 10001 is out of range 0 to 10000 while calling "
+        "SGMfieldRepeatsSetCountOfFieldRepeat"},
+       {"f = SGMfieldCreate(); SGMfieldSetCountOfSubField(f, 2); SGMfieldGetValue(f, 1, -1)",
+        "IndexError: sub-component index -1 is out of range: the SGMsubField has 1 (0 to 0) "
+        "while calling SGMfieldGetValue"},
+       {"f = SGMfieldCreate(); SGMfieldSetCountOfSubField(f, 2); SGMfieldGetValue(f, 2**40)",
+        "IndexError: component index 1099511627776 is out of range: the SGMfield has 2 (0 to 1) "
+        "while calling SGMfieldGetValue"},
+       {"SGMfieldSetCountOfSubSubField(SGMfieldCreate(), 0, -1)",
+        "IndexError: component index 0 is out of range: the SGMfield has none while calling "
+        "SGMfieldSetCountOfSubSubField"},
+       {"SGMsubFieldSetCountOfSubSubField(SGMsubFieldCreate(), -1)",
+        "ValueError: sub-component count -1 is out of range 0 to 100000 while calling "
+        "SGMsubFieldSetCountOfSubSubField"},
+       {"e = COLerrorCreate(); COLerrorRelease(e)",
+        "RuntimeError: handle # (LEGerror) holds no reference that AddRef added, so there is "
+        "none to release while calling COLerrorRelease"},
        {"e = COLerrorCreate(); COLerrorSetParameter(e, 'a', 'b'); COLerrorGetKey(e, 1)",
-        "RuntimeError: "},
+        "IndexError: parameter index 1 is out of range: the LEGerror has 1 (0 to 0) while "
+        "calling COLerrorGetKey"},
    };
    for (const Case& Item : Errors)
    {
-      std::string Text = davo(LAGcatch(Item.Statement));
+      // Handle numbers are never reused, so they differ from run to run.
+      const std::string Text =
+          std::regex_replace(davo(LAGcatch(Item.Statement)), std::regex("handle [0-9]+"), "handle #");
       EXPECT_EQ(0u, Text.find(Item.Expected)) << Item.Statement << "\n" << Text;
    }
 }
 
-TEST_F(DAVOmoduleTest, HandlesEndWithTheirCallUnlessKept)
+// A handle serves only the call that made it: one the script counted itself (AddRef) and never
+// released ends with the call as well, and any use afterwards names the handle.
+TEST_F(DAVOmoduleTest, HandlesEndWithTheirCall)
 {
    davo("import builtins\n"
         "kept = SGMsegmentListCreate(); SGMsegmentListAddRef(kept)\n"
         "SGMparse(kept, davo.test_message)\n"
-        "child = SGMsegmentListGetSegment(kept, 0)\n"
+        "child = SGMsegmentListGetSegment(kept, 0); SGMsegmentAddRef(child)\n"
+        "val = SGMsegmentGetName(child); SGMvalueAddRef(val)\n"
         "loose = SGMsegmentListCreate()\n");
-   EXPECT_EQ("(5, 'MSH')", davo("out = (SGMsegmentListGetCountOfSegment(kept), "
-                                "SGMvalueGetData(SGMsegmentGetName(SGMsegmentListGetSegment(kept, "
-                                "0))))\n"));
-   EXPECT_EQ(0u, davo(LAGcatch("SGMsegmentGetName(child)")).find("RuntimeError: Invalid handle"));
-   EXPECT_EQ(0u, davo(LAGcatch("SGMsegmentListGetCountOfSegment(loose)"))
-                     .find("RuntimeError: Invalid handle"));
-   EXPECT_EQ("1", davo("out = SGMsegmentListRelease(kept)\n"));
-   EXPECT_EQ(0u, davo(LAGcatch("SGMsegmentListGetCountOfSegment(kept)"))
-                     .find("RuntimeError: Invalid handle"));
+   for (const char* Statement :
+        {"SGMsegmentGetName(child)", "SGMsegmentListGetCountOfSegment(loose)",
+         "SGMsegmentListGetCountOfSegment(kept)", "SGMsegmentListRelease(kept)",
+         "SGMvalueGetData(val)"})
+      EXPECT_EQ(0u, davo(LAGcatch(Statement)).find("RuntimeError: handle "))
+          << Statement << "\n" << davo(LAGcatch(Statement));
+   // A thread the script starts gets no handle.
+   EXPECT_EQ("A davo object cannot be used by a thread that a script started: it serves only the "
+             "script the engine runs while calling SGMstringPoolCreate",
+             davo("import threading\nresult = []\n"
+                  "def run():\n"
+                  "    try:\n"
+                  "        SGMstringPoolCreate()\n"
+                  "    except RuntimeError as e:\n"
+                  "        result.append(str(e))\n"
+                  "t = threading.Thread(target=run); t.start(); t.join()\nout = result[0]\n"));
+   // Within its call, a released object stays readable until the call ends.
+   EXPECT_EQ("('MSH', 'x', 1)",
+             davo("l = SGMsegmentListCreate(); SGMsegmentListAddRef(l)\n"
+                  "SGMparse(l, davo.test_message)\n"
+                  "v = SGMsegmentGetName(SGMsegmentListGetSegment(l, 0))\n"
+                  "p = SGMstringPoolCreate(); SGMstringPoolAddRef(p)\n"
+                  "w = SGMvalueCreate(); SGMstringPoolSetValue(p, w, 'x')\n"
+                  "SGMsegmentListRelease(l); SGMstringPoolRelease(p)\n"
+                  "out = (SGMvalueGetData(v), SGMvalueGetData(w), 1)\n"));
 }

@@ -4,6 +4,7 @@
 #include "DBdatabaseOciOracle.h"
 #include "DBdatabaseOdbcDialects.h"
 #include "DBtestDatabase.h"
+#include "DBtestUtil.h"
 
 #include "COLdateTime.h"
 #include "COLsimpleBuffer.h"
@@ -86,6 +87,19 @@ struct Expected
 
 const char* const GenericUnion = "(SELECT id FROM a) UNION (SELECT id FROM b) ORDER BY id";
 const char* const GenericDelete = "DELETE FROM patient WHERE  (id IN (1,2)) ";
+// Without a session a MySQL connection cannot write the backslash of the inserted text: how
+// the session reads it depends on its mode and character set.
+const char* const MySqlRefused =
+   "A text with a backslash, a zero byte or a byte above 0x7F cannot be written into a MySQL "
+   "string literal while the session's character set (character_set_client) cannot be read.";
+
+// The statement's text, or the error that refused it.
+std::string sqlOrError(DBdatabase& Database, const DBsqlCommand& Command)
+{
+   std::string Text;
+   const std::string Error = DBtestErrorText([&] { Text = DBtestSql(Database, Command); });
+   return Error == "(no error)" ? Text : Error;
+}
 } // namespace
 
 TEST(DBdialectMatrix, EveryStatementInEveryDialect)
@@ -98,8 +112,7 @@ TEST(DBdialectMatrix, EveryStatementInEveryDialect)
       {[] { return new DBdatabaseMySql(eMariaDb); },
        "SELECT DISTINCT CAST(name AS CHAR) AS n,`id` FROM patient AS p WHERE  (name LIKE "
        "'O''B%')  ORDER BY `id` DESC ",
-       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\''b','2021-03-04 "
-       "05:06:07',X'007f',NULL,7)",
+       MySqlRefused,
        "UPDATE patient SET name='x' WHERE  (born < '2000-01-02 00:00:00') ", GenericDelete,
        "DROP TABLE `patient`", GenericUnion},
       {[] { return new DBdatabaseOciOracle; },
@@ -142,8 +155,7 @@ TEST(DBdialectMatrix, EveryStatementInEveryDialect)
       {[] { return new DBdatabaseOdbcMySql; },
        "SELECT DISTINCT CAST(name AS VARCHAR(255)) AS n,`id` FROM patient AS p WHERE  (name LIKE "
        "'O''B%')  ORDER BY `id` DESC ",
-       "INSERT INTO `patient`(name,born,photo,note,id) VALUES('a\\\\''b','2021-03-04 "
-       "05:06:07',X'007f',NULL,7)",
+       MySqlRefused,
        "UPDATE patient SET name='x' WHERE  (born < '2000-01-02 00:00:00') ", GenericDelete,
        "DROP TABLE `patient`", GenericUnion},
       {[] { return new DBdatabaseOdbcFilemaker; },
@@ -196,7 +208,7 @@ TEST(DBdialectMatrix, EveryStatementInEveryDialect)
       std::unique_ptr<DBdatabase> Database(Case.Make());
       const std::string Kind = Database->typeName();
       EXPECT_EQ(DBtestSql(*Database, S.Select), Case.Select) << Kind;
-      EXPECT_EQ(DBtestSql(*Database, S.Insert), Case.Insert) << Kind;
+      EXPECT_EQ(sqlOrError(*Database, S.Insert), Case.Insert) << Kind;
       EXPECT_EQ(DBtestSql(*Database, S.Update), Case.Update) << Kind;
       EXPECT_EQ(DBtestSql(*Database, S.Delete), Case.Delete) << Kind;
       EXPECT_EQ(DBtestSql(*Database, S.Drop), Case.Drop) << Kind;

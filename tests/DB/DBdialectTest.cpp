@@ -126,7 +126,7 @@ TEST(DBdialect, LiteralsAndIdentifiers)
    EXPECT_EQ(Postgres.varcharTypeName(), "VARCHAR");
 
    DBdatabaseOdbcMySql MySql;
-   EXPECT_EQ(literal(MySql, DBvariant("a\\'b")), "'a\\\\''b'");
+   EXPECT_EQ(literal(MySql, DBvariant("a'b")), "'a''b'");
    COLstring Text;
    COLostream Stream(Text);
    MySql.writeIdentifier(Stream, "we`ird", true);
@@ -187,9 +187,10 @@ TEST(DBdialect, MySqlNativeDialect)
    COLsimpleBuffer Bytes(1);
    Bytes.data()[0] = 0;
    EXPECT_EQ(literal(MySql, DBvariant(Bytes)), "X'00'");
-   // Without a session the SQL mode is not known: the literal reads the same in every mode,
-   // and a zero byte, which only an escape can carry, is refused.
-   EXPECT_EQ(literal(MySql, DBvariant(COLstring("a\\'"))), "'a\\\\'''");
-   EXPECT_NE(DBtestErrorText([&] { literal(MySql, DBvariant(COLstring("a\0'", 3))); }),
-             "(no error)");
+   // Without a session neither its SQL mode nor its character set is known: a quote is
+   // doubled, which reads the same in every mode; a backslash or a zero byte, which read by
+   // the mode, and other bytes, which read by the set, are refused.
+   EXPECT_EQ(literal(MySql, DBvariant(COLstring("a'"))), "'a'''");
+   for (const COLstring& Text : {COLstring("a\\'"), COLstring("a\0'", 3), COLstring("\xBF'")})
+      EXPECT_NE(DBtestErrorText([&] { literal(MySql, DBvariant(Text)); }), "(no error)");
 }

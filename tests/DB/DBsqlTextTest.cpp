@@ -320,81 +320,63 @@ TEST(DBsqlText, LiteralWriters)
    EXPECT_EQ(Long.size(), 2002);
 }
 
-// MySQL literals read back exactly in the mode they are written for: quotes are doubled in every
-// mode, backslashes where the session reads them as escapes or its mode is not known.
-TEST(DBsqlText, MySqlLiteralsPerMode)
+// A MySQL literal needs no rule of the session: an ASCII text without backslash or zero byte is
+// quoted with its quotes doubled, any other goes as hex digits under the set the session reads
+// its statements in (asked only then), refused while that set cannot be read.
+TEST(DBsqlText, MySqlLiteralsNeedNoSessionRules)
 {
    const struct
    {
-      DBmySqlLiteralMode Mode;
       std::string Text;
       const char* Expected;
    } Cases[] = {
-      {eMySqlBackslashEscapes, "' OR 1=1 -- ", "''' OR 1=1 -- '"},
-      {eMySqlBackslashEscapes, "a\\'b", "'a\\\\''b'"},
-      {eMySqlBackslashEscapes, "end\\", "'end\\\\'"},
-      {eMySqlBackslashEscapes, std::string("a\0b", 3), "'a\\0b'"},
-      {eMySqlNoBackslashEscapes, "' OR 1=1 -- ", "''' OR 1=1 -- '"},
-      {eMySqlNoBackslashEscapes, "a\\'b", "'a\\''b'"},
-      {eMySqlNoBackslashEscapes, "end\\", "'end\\'"},
-      {eMySqlModeUnknown, "a\\'b", "'a\\\\''b'"},
-      {eMySqlModeUnknown, "", "''"},
+      {"plain text -- 1=1", "'plain text -- 1=1'"},
+      {"", "''"},
+      {"' OR 1=1 -- ", "''' OR 1=1 -- '"},
+      {"a\\'b", "_gbk X'615c2762'"},
+      {std::string("a\0b", 3), "_gbk X'610062'"},
+      {"\xBF\\' OR 1=1 -- ", "_gbk X'bf5c27204f5220313d31202d2d20'"},
    };
    for (const auto& Case : Cases)
    {
       COLstring Text;
       COLostream Stream(Text);
-      DBmySqlLiteralRules Rules;
-      Rules.Mode = Case.Mode;
+      int Asked = 0;
       DBwriteMySqlString(Stream, COLstring(Case.Text.data(), static_cast<int32_t>(Case.Text.size())),
-                         Rules);
-      EXPECT_EQ(std::string(Text.c_str()), Case.Expected) << Case.Text << " mode " << Case.Mode;
+                         [&] {
+                            ++Asked;
+                            return COLstring("gbk");
+                         });
+      EXPECT_EQ(std::string(Text.c_str()), Case.Expected) << Case.Text;
+      EXPECT_EQ(Asked, Case.Expected[0] == '_' ? 1 : 0) << Case.Text;
    }
-   for (DBmySqlLiteralMode Mode : {eMySqlNoBackslashEscapes, eMySqlModeUnknown})
-      EXPECT_EQ(DBtestErrorText([&] {
-                   COLstring Text;
-                   COLostream Stream(Text);
-                   DBmySqlLiteralRules Rules;
-                   Rules.Mode = Mode;
-                   DBwriteMySqlString(Stream, COLstring("a\0b", 3), Rules);
-                }),
-                "A zero byte cannot be written into a MySQL string literal while the session's "
-                "sql_mode has NO_BACKSLASH_ESCAPES or could not be read.");
-
-   EXPECT_EQ(DBmySqlLiteralModeOf("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"),
-             eMySqlNoBackslashEscapes);
-   EXPECT_EQ(DBmySqlLiteralModeOf("no_backslash_escapes"), eMySqlNoBackslashEscapes);
-   EXPECT_EQ(DBmySqlLiteralModeOf("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES_X"),
-             eMySqlBackslashEscapes);
-   EXPECT_EQ(DBmySqlLiteralModeOf(""), eMySqlBackslashEscapes);
-   for (const char* Sql : {"SET SESSION SQL_MODE = ''", "set @@sql_mode='ANSI'", "SET NAMES gbk",
-                           "set character set sjis", "SET CHARSET big5",
-                           "SET @@session.character_set_client = cp932"})
-      EXPECT_TRUE(DBmayChangeMySqlLiterals(Sql)) << Sql;
-   EXPECT_FALSE(DBmayChangeMySqlLiterals("SELECT 1"));
-}
-
-// A text outside ASCII goes as hex digits under the session's character set, in every mode; it
-// is refused while that set is not known.
-TEST(DBsqlText, MySqlLiteralsOutsideAsciiAreHex)
-{
-   DBmySqlLiteralRules Rules = DBmySqlLiteralRulesOf("NO_BACKSLASH_ESCAPES", "gbk");
-   COLstring Text;
-   {
-      COLostream Stream(Text);
-      DBwriteMySqlString(Stream, "\xBF\\' OR 1=1 -- ", Rules);
-   }
-   EXPECT_STREQ(Text.c_str(), "_gbk X'bf5c27204f5220313d31202d2d20'");
    for (const char* Charset : {"", "gbk'"})
-   {
-      Rules.Charset = Charset;
       EXPECT_EQ(DBtestErrorText([&] {
                    COLstring Literal;
                    COLostream Stream(Literal);
-                   DBwriteMySqlString(Stream, "\xBF", Rules);
+                   DBwriteMySqlString(Stream, "\xBF", [&] { return COLstring(Charset); });
                 }),
-                "A text outside ASCII cannot be written into a MySQL string literal while the "
-                "session's character set could not be read.")
+                "A text with a backslash, a zero byte or a byte above 0x7F cannot be written into "
+                "a MySQL string literal while the session's character set (character_set_client) "
+                "cannot be read.")
          << Charset;
+}
+
+// A PostgreSQL text outside ASCII is read by convert_from under the session's client_encoding,
+// so that no byte of it can take a backslash or quote into a character of SJIS or GBK.
+TEST(DBsqlText, PostgreSqlLiteralsOutsideAsciiAreHex)
+{
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      DBwritePostgreSqlText(Stream, "\x95\\' OR 1=1 -- ", [] { return COLstring("SJIS"); });
    }
+   EXPECT_STREQ(Text.c_str(),
+                "convert_from(decode('955c27204f5220313d31202d2d20','hex'), 'SJIS')");
+   Text.clear();
+   {
+      COLostream Stream(Text);
+      DBwritePostgreSqlText(Stream, "a\\'b", [] { return COLstring("SJIS"); });
+   }
+   EXPECT_STREQ(Text.c_str(), "E'a\\\\''b'");
 }

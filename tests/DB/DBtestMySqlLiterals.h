@@ -1,7 +1,6 @@
 // String literals of a MySQL or MariaDB connection against the real server, in the default
 // SQL mode and with NO_BACKSLASH_ESCAPES: each text reads back exactly, a WHERE built from an
-// injection text matches only its own row, and a zero byte is written only where the session
-// reads escapes.
+// injection text matches only its own row, and a zero byte is kept in both modes.
 #pragma once
 #include "DBdatabase.h"
 #include "DBtestScenario.h"
@@ -48,14 +47,9 @@ inline void DBtestMySqlLiteralsReadBack(DBdatabase& Database, bool BackslashEsca
       EXPECT_EQ(Match->value(0, 0u).toInteger(), static_cast<long long>(i)) << Texts[i];
    }
    const std::string Zero("a\0b", 3);
-   if (BackslashEscapes)
-   {
-      COLref<DBresultSet> Length = Database.executeSql(
-         sql("SELECT LENGTH(" + DBtestLiteral(Database, Zero) + ")"), 0, 0, nullptr);
-      EXPECT_EQ(Length->value(0, 0u).toInteger(), 3);
-   }
-   else
-      EXPECT_NE(DBtestErrorText([&] { DBtestLiteral(Database, Zero); }), "(no error)");
+   COLref<DBresultSet> Length = Database.executeSql(
+      sql("SELECT LENGTH(" + DBtestLiteral(Database, Zero) + ")"), 0, 0, nullptr);
+   EXPECT_EQ(Length->value(0, 0u).toInteger(), 3);
 }
 
 // Runs the checks in the session's default mode, after the script-style switch to

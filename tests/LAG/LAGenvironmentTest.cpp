@@ -46,7 +46,8 @@ TEST_F(LAGenvironmentTest, FreshEnvironment)
    EXPECT_EQ(nullptr, Fresh.engine());
    EXPECT_EQ(nullptr, Fresh.untypedTree());
    EXPECT_EQ(LAGglobalInboundScript, Fresh.context());
-   LAG_EXPECT_ERROR(Fresh.countOfSubfield(), "Failed precondition: pMember->pField != NULL");
+   LAG_EXPECT_ERROR(Fresh.countOfSubfield(),
+                    "count_of_subfield can only be invoked in the context of a segment equation");
    LAG_EXPECT_ERROR(Fresh.escapeChar(), "Failed precondition: pMember->pEngine != NULL");
 
    LANinterpreterLockScope Lock;

@@ -319,6 +319,38 @@ TEST_F(LAGscriptTest, VaranexFunctions)
    EXPECT_EQ("RuntimeError: The setsubfield function cannot be used to set the first field of a "
              "segment.  Use the value variable instead. while calling setsubfield",
              out(LAGcatch("setsubfield(environment, 0, 0, 'x')"), LAGsegmentEquation));
+
+   // The field functions outside a segment equation, and in one of parser version 2, whose
+   // field is the equation's object: each says so, never with an internal check's text.
+   const char* const FieldFunctions[][2] = {
+       {"count_of_repeat(environment)", "count_of_repeat"},
+       {"count_of_subfield(environment)", "count_of_subfield"},
+       {"clearfield(environment)", "clearfield"},
+       {"subfield(environment, 1, 0)", "subfield"},
+       {"setsubfield(environment, 1, 0, 'x')", "setsubfield"}};
+   for (const auto& Function : FieldFunctions)
+      EXPECT_EQ(std::string("RuntimeError: ") + Function[1] +
+                    " can only be invoked in the context of a segment equation while calling " +
+                    Function[1],
+                out(LAGcatch(Function[0])))
+          << Function[0];
+   // A field equation's field is the current one only while it runs: an equation of parser
+   // version 2 after it, which has none, is not given that field of an earlier tree.
+   VXMuntypedMessageTree Equation;
+   Equation.setStringValue("eq");
+   Environment.setField(nullptr);
+   LAGexecuteFieldEquation(compile("out = (count_of_repeat(environment), "
+                                   "subfield(environment, 0, 0))\n"),
+                           &Equation, Environment);
+   EXPECT_EQ("(1, 'eq')", global("out"));
+   EXPECT_EQ(nullptr, Environment.field());
+   for (const auto& Function : FieldFunctions)
+      EXPECT_EQ(std::string("RuntimeError: ") + Function[1] +
+                    " works on the field of a segment equation of parser version 0 or 1; under "
+                    "parser version 2 use the equation's field object while calling " +
+                    Function[1],
+                out(LAGcatch(Function[0]), LAGsegmentEquation))
+          << Function[0];
 }
 
 namespace
@@ -376,6 +408,33 @@ TEST_F(LAGruleTest, RaisedExceptionCarriesTheErrorObject)
    EXPECT_NE(std::string::npos, Other.find("ValueError: v"));
    EXPECT_EQ("<unset>", global("vxmexception"));
    EXPECT_EQ("False", out("import varanex\nout = hasattr(varanex, 'vxmexception')\n"));
+}
+
+// The engine holds its own module varanex: a script that replaces or deletes it in sys.modules
+// changes nothing for the rules that follow, and the module of one engine is its own.
+TEST_F(LAGruleTest, ScriptsCannotReplaceTheEnginesModule)
+{
+   run("import sys\nsys.modules['varanex'] = 42\n");
+   EXPECT_EQ(std::to_string(0x80002006u) + " | X", rule("vxmexception.errorobject.description = "
+                                                        "'X'\nraise vxmexception\n"));
+   run("import sys\ndel sys.modules['varanex']\n");
+   EXPECT_EQ("passed", rule("assert str(validation_field.value) == '42'\n"));
+   run("import sys\nsys.modules['varanex'] = None\n");
+   EXPECT_EQ("passed", rule("assert str(validation_field.value) == '42'\n"));
+
+   EXPECT_EQ("1", out("varanex_self = log.__self__\nvaranex_self.kept = environment\nout = 1\n"));
+   VXMengineInternal Other;
+   LAGenvironment OtherEnvironment;
+   OtherEnvironment.setEngine(&Other);
+   LANfunction Function(Other.pythonEngine());
+   Function.setCode("import varanex\n"
+                    "out = (hasattr(log.__self__, 'kept'), hasattr(varanex, 'kept'), "
+                    "log.__self__ is varanex)\n");
+   ASSERT_TRUE(Function.isValidAndCompiled()) << Function.errorText().c_str();
+   LAGexecuteScript(Function, LAGglobalOutboundScript, OtherEnvironment);
+   LANengineLock Lock(*Other.pythonEngine());
+   LANobjectPtr Text(PyObject_Str(PyDict_GetItemString(Other.pythonEngine()->globals(), "out")));
+   EXPECT_STREQ("(False, False, True)", PyUnicode_AsUTF8(Text.get()));
 }
 
 TEST_F(LAGruleTest, ErrorObjectAttributes)

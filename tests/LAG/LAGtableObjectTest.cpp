@@ -63,16 +63,33 @@ TEST_F(LAGtableTest, TableIteratorAndDefinition)
        {"environment.output_table().sub_table('NONE')",
         "RuntimeError: Cannot find NONE in table grammar. while calling sub_table"},
        {"environment.output_table().sub_table('PATIENT').sub_table('X')",
-        "RuntimeError: Failed postcondition:!self->pResultTable->tableGrammar()->isNode() while "
-        "calling sub_table"},
+        "RuntimeError: The table PATIENT holds columns, not sub-tables while calling sub_table"},
        {"environment.output_table().column('Name', 0)",
-        "RuntimeError: Failed postcondition:self->pResultTable->tableGrammar()->isNode() while "
-        "calling column"},
+        "RuntimeError: The table Root is a group of sub-tables: it has no columns and no table "
+        "definition (reach its sub-tables with sub_table) while calling column"},
+       {"environment.output_table().set_column('Name', 0, 'x')",
+        "RuntimeError: The table Root is a group of sub-tables: it has no columns and no table "
+        "definition (reach its sub-tables with sub_table) while calling set_column"},
+       {"environment.output_table().table_definition()",
+        "RuntimeError: The table Root is a group of sub-tables: it has no columns and no table "
+        "definition (reach its sub-tables with sub_table) while calling get_table_definition"},
        {"environment.output_table().sub_table('PATIENT').column('Nope', 0)",
         "RuntimeError: Cannot find the column Nope in the table. while calling column"},
        {"environment.table_definition().column_name(0)",
-        "RuntimeError: Failed precondition: ColumnIndex < countOfColumn() while calling "
-        "column_name"},
+        "RuntimeError: Column number 0 is out of range: the table PATIENT has 2 (1 to 2) while "
+        "calling column_name"},
+       {"environment.table_definition().column_name(99)",
+        "RuntimeError: Column number 99 is out of range: the table PATIENT has 2 (1 to 2) while "
+        "calling column_name"},
+       {"environment.table_definition().column_name(-1)",
+        "RuntimeError: Column number -1 is out of range: the table PATIENT has 2 (1 to 2) while "
+        "calling column_name"},
+       {"clearfield(environment)",
+        "RuntimeError: clearfield can only be invoked in the context of a segment equation while "
+        "calling clearfield"},
+       {"count_of_repeat(environment)",
+        "RuntimeError: count_of_repeat can only be invoked in the context of a segment equation "
+        "while calling count_of_repeat"},
    };
    for (const Case& Item : Errors)
       EXPECT_EQ(Item.Expected, out(LAGcatch(Item.Statement))) << Item.Statement;
@@ -86,7 +103,7 @@ TEST_F(LAGtableTest, TableIteratorAndDefinition)
    EXPECT_EQ("RuntimeError: Table iterator is not available in this context. while calling "
              "get_output_table_iterator",
              out(LAGcatch("environment.output_table()")));
-   EXPECT_EQ("RuntimeError: Failed postcondition:TableDefinition->pTableDefinition != NULL while "
+   EXPECT_EQ("RuntimeError: The table definition is available only to a column equation. while "
              "calling get_table_definition",
              out(LAGcatch("environment.table_definition()")));
 }

@@ -146,3 +146,27 @@ TEST_F(RuleFixture, ScriptsAndRefusals)
        "version.",
        0x80000500);
 }
+
+// The engine holds its own modules and qorv objects: a rule that replaces or deletes them in
+// sys.modules or its globals changes nothing for the rules that follow.
+TEST_F(RuleFixture, ScriptsCannotReplaceTheEnginesModules)
+{
+   VXMsegmentValidationRule& Python = *rule(0, VXMsegmentValidationRule::ePython, {});
+   const char* const Replacements[] = {
+       "import sys\nsys.modules['varanex'] = 42\n",
+       "import sys\ndel sys.modules['varanex']\n",
+       "qorv = 'a name the site uses'\nVaranexException = None\n",
+       "import sys\nsys.modules['qorv.COLvaranexException'] = 1\nsys.modules['qorv'] = 2\n",
+   };
+   for (const char* Replacement : Replacements)
+   {
+      Python.setProperty("Code", Replacement);
+      EXPECT_EQ("pass", run(Python, "ZZ1|a")) << Replacement;
+      Python.setProperty("Code", "vxmexception.errorobject.description = 'Bad ' + "
+                                 "validation_field.value\n"
+                                 "raise vxmexception\n");
+      const std::string Failed = run(Python, "ZZ1|q");
+      EXPECT_EQ(0u, Failed.find("Bad q|" + std::to_string(0x80002006) + "|"))
+          << Replacement << Failed;
+   }
+}

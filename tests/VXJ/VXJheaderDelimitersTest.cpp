@@ -117,6 +117,13 @@ TEST_F(VXJheaderDelimitersTest, EveryRoadRefusesAHeaderThatGivesOneCharacterToTw
        {"MSH|^~\\\\", Repeated + "the sub-component separator (header position 7) and the escape "
                                  "character (header position 6) are both '\\', so the message "
                                  "cannot be read."},
+       // An MSH-2 of fewer than four characters: the field separator stands where an encoding
+       // character belongs, so no shorter MSH-2 reaches the sample script's own check.
+       {"MSH|", Repeated + "the field separator (header position 3) and the component "
+                           "separator (header position 4) are both '|', so the message cannot "
+                           "be read."},
+       {"MSH|^~", Repeated + "the field separator (header position 3) and the escape character "
+                             "(header position 6) are both '|', so the message cannot be read."},
        // The segment separator is the configuration's: the header cannot give it to another.
        {"MSH|\r~\\&", Repeated + "the segment separator (from the configuration) and the "
                                  "component separator (header position 4) are both the byte "

@@ -285,13 +285,20 @@ static void borrowedHandlesRefuseARelease(void)
    CHECK(X(_VXMtableCreate)(&Fresh) == NULL);
    CHECK_TEXT(takeError(X(_VXMtableRelease)(Fresh)), NoTableRef);
    CHECK(X(_VXMtableAddRef)(Fresh) == NULL && X(_VXMtableRelease)(Fresh) == NULL);
+   /* Released as often as AddRef'd, a table is freed: one release more names no table. */
+   CHECK(startsWith(takeError(X(_VXMtableRelease)(Fresh)), "The table handle names no table: "));
+   CHECK((uint32_t)LastCode == 0x80000100u);
    CHECK(X(_VXMuntypedMessageTreeCreate)(&Fresh) == NULL);
    CHECK_TEXT(takeError(X(_VXMuntypedMessageTreeRelease)(Fresh)), NoTreeRef);
    CHECK(X(_VXMuntypedMessageTreeAddRef)(Fresh) == NULL &&
          X(_VXMuntypedMessageTreeRelease)(Fresh) == NULL);
+   CHECK(startsWith(takeError(X(_VXMuntypedMessageTreeRelease)(Fresh)),
+                    "The tree handle names no untyped tree: "));
    CHECK(X(_VXMdateTimeCreate)(&Fresh) == NULL);
    CHECK_TEXT(takeError(X(_VXMdateTimeRelease)(Fresh)), NoDateTimeRef);
    CHECK(X(_VXMdateTimeAddRef)(Fresh) == NULL && X(_VXMdateTimeRelease)(Fresh) == NULL);
+   CHECK(startsWith(takeError(X(_VXMdateTimeRelease)(Fresh)),
+                    "The date-time handle names no date-time: "));
    CHECK(X(_VXMengineCreate)(&Fresh) == NULL);
    CHECK_TEXT(takeError(X(_VXMengineRelease)(Fresh)), NoEngineRef);
    CHECK(X(_VXMengineAddRef)(Fresh) == NULL && X(_VXMengineRelease)(Fresh) == NULL);

@@ -478,3 +478,53 @@ TEST(VXMengineThreads, AnObjectDestroyedWhileOtherThreadsLog)
    EXPECT_GE(AtDestruction, 2);
    EXPECT_EQ(AtDestruction, Lines.load());
 }
+
+namespace
+{
+// A log with a line end of its own, counting its lines from any thread.
+class CrLog : public CountingLog
+{
+public:
+   using CountingLog::CountingLog;
+   const char* LineEnd() override { return "\r"; }
+};
+} // namespace
+
+// One object over a per-thread handle, its log hooked from four threads at once as the header
+// says to, each thread then parsing through its own engine into it.
+TEST(VXMengineThreads, OneObjectsLogHookedFromFourThreads)
+{
+   PrintingSample Sample;
+   PerThreadEngines Mode;
+   std::atomic<int> Lines{0};
+   VXMengine Engine;
+   Engine.Load(Sample.path());
+   CrLog* pLog = new CrLog(Lines);
+   Engine.SetOutputLog(pLog);
+   std::atomic<int> Ready{0};
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 4; ++Thread)
+      Threads.emplace_back(
+          [&Engine, pLog, &Ready]
+          {
+             // The four threads hook the log together.
+             ++Ready;
+             while (Ready < 4)
+                std::this_thread::yield();
+             for (int Round = 0; Round < 500; ++Round)
+             {
+                Engine.SetOutputLog(pLog);
+                EXPECT_STREQ("\r", Engine.LineEnd());
+             }
+             parseAdmission(Engine);
+          });
+   // The host reads the line end meanwhile.
+   while (Ready < 4)
+      std::this_thread::yield();
+   for (int Round = 0; Round < 2000; ++Round)
+      EXPECT_STREQ("\r", Engine.LineEnd());
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(4, Lines.load());
+   EXPECT_EQ(pLog, Engine.OutputLog());
+}

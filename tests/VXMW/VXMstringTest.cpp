@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -229,4 +232,54 @@ TEST(VXMstring, CompareAndConcatenate)
    EXPECT_STREQ("ab", (VXMstring("a") + 'b').c_str());
    EXPECT_STREQ("ab", (VXMstring("a") + VXMstring("b")).c_str());
    EXPECT_STREQ("a\r\nb\r\n\n", VXMaddLineFeeds("a\rb\r\n").c_str());
+}
+
+// Copies of one string made and dropped on two threads at once, the original never changed: the
+// shared buffer's count must not lose a step, or a copy frees the buffer the others still read.
+TEST(VXMstringThreads, CopiesOfOneStringOnTwoThreads)
+{
+   const VXMstring Shared("a text long enough for a buffer of sixty-four characters");
+   std::atomic<int> Ready{0};
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 2; ++Thread)
+      Threads.emplace_back(
+          [&Shared, &Ready]
+          {
+             // Both threads start copying together.
+             ++Ready;
+             while (Ready < 2)
+                std::this_thread::yield();
+             for (int Round = 0; Round < 200000; ++Round)
+             {
+                VXMstring Copy(Shared);
+                VXMstring Part(Shared, 0, VXMstring::npos);
+                Copy = Part;
+                ASSERT_EQ('a', Copy.c_str()[0]);
+             }
+          });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_STREQ("a text long enough for a buffer of sixty-four characters", Shared.c_str());
+   // Only the original holds the buffer again: a change happens in place.
+   VXMstring Original(Shared);
+   Original = VXMstring();
+   EXPECT_EQ(1, Shared.Buffer()->CountOfRef);
+}
+
+// The writable text of empty strings on two threads: nothing they share is written.
+TEST(VXMstringThreads, WritableTextOfEmptyStringsOnTwoThreads)
+{
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 2; ++Thread)
+      Threads.emplace_back(
+          []
+          {
+             for (int Round = 0; Round < 1000; ++Round)
+             {
+                VXMstring Empty;
+                ASSERT_EQ(0, Empty.WritableText()[0]);
+             }
+          });
+   for (std::thread& Thread : Threads)
+      Thread.join();
 }

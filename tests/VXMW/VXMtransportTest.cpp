@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -325,4 +327,41 @@ TEST(VXMllp, RetiredNetworkClasses)
    EXPECT_EQ("0 Handle != NULL", failureOf([&] { Connection.SendMessage("x"); }));
    VXMllpConnection Copy(Connection);
    Copy = Connection;
+}
+
+namespace
+{
+// Counts what it is given to send, from any thread.
+class CountingTransport : public VXMtransport
+{
+public:
+   void SendMessage(const VXMstring& Message, size_t) override
+   {
+      if (Message.Compare("\x0bMSH|A\x1c\r") == 0)
+         ++Sent;
+   }
+   std::atomic<int> Sent{0};
+};
+} // namespace
+
+// Two threads send on one engine with an LLP wrapper: each framed copy shares the wrapper's
+// header block, whose count both threads change.
+TEST(VXMengineThreads, TwoThreadsSendOnOneEngine)
+{
+   RecordingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   CountingTransport* pTransport = new CountingTransport;
+   Engine.SetTransport(pTransport);
+   std::vector<std::thread> Threads;
+   for (int Thread = 0; Thread < 2; ++Thread)
+      Threads.emplace_back(
+          [&Engine]
+          {
+             for (int Round = 0; Round < 5000; ++Round)
+                Engine.SendMessage("MSH|A");
+          });
+   for (std::thread& Thread : Threads)
+      Thread.join();
+   EXPECT_EQ(10000, pTransport->Sent.load());
+   EXPECT_STREQ("\x0b", static_cast<VXMllpWrapper*>(Engine.Wrapper())->GetHeaderBlock());
 }

@@ -84,12 +84,13 @@ TEST_F(VXPsegmentLabelTest, OutgoingFieldEquations)
    LAGenvironment& Environment = Context.environment();
    LANfunction& Equation = Def.PID->fieldOutgoingFunction(1);
    Equation.setEngine(Def.Engine.pythonEngine());
-   Equation.setCode("value = value + 'Y'");
+   // The field is the environment's current one while its equation runs, and only then.
+   Equation.setCode("value = value + 'Y' + subfield(environment, 0, 0)");
    VXPapplyOutgoingFieldEquations(Def.Engine, pTree->node(2, 0), Environment);
    EXPECT_STREQ("1", pTree->node(2, 0).node(1, 0).getValue());
    VXPapplyOutgoingFieldEquations(Def.Engine, pTree->node(1, 0), Environment);
-   EXPECT_STREQ("XY", pTree->node(1, 0).node(2, 0).firstLeafValue());
-   EXPECT_EQ(&pTree->node(1, 0).node(2, 0), Environment.field());
+   EXPECT_STREQ("XYX", pTree->node(1, 0).node(2, 0).firstLeafValue());
+   EXPECT_EQ(nullptr, Environment.field());
    Equation.setCode("raise ValueError('no')");
    try
    {

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Fails unless docs/scripts.md lists the hooks, names, objects and module functions that the
+script bridge registers, no more and no fewer.
+
+    docs_scripts_reference.py SCRIPTS_MD SOURCE_DIR
+
+What the bridge registers is read from its sources:
+- hooks: the script kinds of src/LAG/LAGexecuteScript.cpp (LAGscriptContextName) and the
+  validation rules; the page has a "### <kind>" heading for each under "## Hooks";
+- names bound for a script: KeyNames of src/LAG/LAGenvironment.cpp; the page's "## Names a
+  script is given" table has a row "| `name` |" for each;
+- object types: every Python type of src/LAG and src/DAVO with its method table; the page has,
+  under "## Objects", headings that end "(type `<name>`)", each followed by a table whose rows
+  start "| `method(" (two kinds of one type name share their methods);
+- modules: the functions of "varanex", "davo" (src/LAG, src/DAVO) and "_qorv_tarsio"
+  (src/LAN), and the public classes of the qorv package (python/qorv), each "### Module `<name>`"
+  or "(class `<name>`)" heading with its rows.
+"""
+import ast
+import glob
+import os
+import re
+import sys
+
+page, source = sys.argv[1:3]
+text = open(page, encoding="utf-8").read()
+problems = []
+
+
+def method_tables(code):
+    tables = {}
+    for name, body in re.findall(r"PyMethodDef\s+(\w+)\[\]\s*=\s*\{(.*?)\n\s*\{nullptr", code, re.S):
+        tables[name] = set(re.findall(r'\{\s*"(\w+)"', body))
+    return tables
+
+
+registered = {}
+
+
+def add(kind, methods):
+    registered.setdefault(kind, set()).update(methods)
+
+
+for path in sorted(glob.glob(os.path.join(source, "src/LAG/*.cpp")) +
+                   glob.glob(os.path.join(source, "src/DAVO/*.cpp")) +
+                   [os.path.join(source, "src/LAN/LANtarsioModule.cpp")]):
+    code = open(path, encoding="utf-8").read()
+    tables = method_tables(code)
+    for name, table in re.findall(r'LAGmakeViewType<\w+>\("([^"]+)",\s*(\w+)\)', code):
+        add("type " + name, tables[table])
+    for block in re.findall(r"PyTypeObject \w+ = \[\]\s*\{(.*?)\}\(\);", code, re.S):
+        made = re.search(r'LAGmakeType\("([^"]+)"', block)
+        methods = re.search(r"tp_methods = (\w+);", block)
+        if made and methods:
+            add("type " + made.group(1), tables[methods.group(1)])
+    for name, table in re.findall(r'PyModuleDef\s+\w+\s*=\s*\{\s*PyModuleDef_HEAD_INIT,\s*"(\w+)",'
+                                  r'\s*\w+,\s*-?\d+,\s*(\w+)', code):
+        add("module " + name, tables[table])
+
+for path in sorted(glob.glob(os.path.join(source, "python/qorv/*.py"))):
+    tree = ast.parse(open(path, encoding="utf-8").read())
+    for node in tree.body:
+        if isinstance(node, ast.ClassDef) and not node.name.startswith("_"):
+            add("class " + node.name, {f.name for f in node.body
+                                       if isinstance(f, ast.FunctionDef) and not f.name.startswith("_")})
+
+if len(registered) < 10:
+    problems.append("only %d object kinds were found in the sources: the reader of this check "
+                    "no longer matches them" % len(registered))
+
+# What the page lists.
+listed = {}
+current = None
+for line in text.splitlines():
+    heading = re.match(r"#{3,4} .*\((type|class) `([^`]+)`\)\s*$", line) or \
+        re.match(r"#{3,4} (Module) `([^`]+)`\s*$", line)
+    if heading:
+        current = heading.group(1).lower() + " " + heading.group(2)
+        listed.setdefault(current, set())
+        continue
+    if line.startswith("#"):
+        current = None
+        continue
+    row = re.match(r"\|\s*`(\w+)\(", line)
+    if row and current:
+        listed[current].add(row.group(1))
+
+for kind in sorted(set(registered) | set(listed)):
+    have, shown = registered.get(kind), listed.get(kind)
+    if have is None:
+        problems.append("%s is listed but not registered" % kind)
+    elif shown is None:
+        problems.append("%s is registered but not listed" % kind)
+    elif have != shown:
+        problems.append("%s: registered and not listed: %s; listed and not registered: %s" %
+                        (kind, sorted(have - shown) or "none", sorted(shown - have) or "none"))
+
+# Hooks.
+runner = open(os.path.join(source, "src/LAG/LAGexecuteScript.cpp"), encoding="utf-8").read()
+names = re.search(r"LAGscriptContextName\(.*?\n\}", runner, re.S).group(0)
+kinds = {k[0].upper() + k[1:] for k in
+         (re.sub(r"^the ", "", k) for k in re.findall(r'return "([^"]+)";', names))
+         if k != "an unknown script kind"}
+kinds.add("Validation rules")
+hooks = re.search(r"^## Hooks\n(.*?)^## ", text, re.S | re.M)
+shown = set(re.findall(r"^### (.+?)\s*$", hooks.group(1), re.M)) if hooks else set()
+if kinds != shown:
+    problems.append("hooks: registered and not listed: %s; listed and not registered: %s" %
+                    (sorted(kinds - shown) or "none", sorted(shown - kinds) or "none"))
+
+# Names bound into a script's globals.
+environment = open(os.path.join(source, "src/LAG/LAGenvironment.cpp"), encoding="utf-8").read()
+keys = set(re.findall(r'"(\w+)"', re.search(r"KeyNames\[\] = \{(.*?)\};", environment, re.S).group(1)))
+given = re.search(r"^## Names a script is given\n(.*?)^## ", text, re.S | re.M)
+shown = set(re.findall(r"^\|\s*`(\w+)`\s*\|", given.group(1), re.M)) if given else set()
+if keys != shown:
+    problems.append("names: bound and not listed: %s; listed and not bound: %s" %
+                    (sorted(keys - shown) or "none", sorted(shown - keys) or "none"))
+
+if problems:
+    sys.exit("%s does not match the script bridge:\n  %s" % (page, "\n  ".join(problems)))
+print("%s lists %d hooks, %d names and %d object kinds" % (page, len(kinds), len(keys), len(registered)))
