@@ -86,19 +86,9 @@ unsigned Serial; // of the input, which names the objects its scripts keep
    std::abort();
 }
 
-// Internal texts already reported, with the calls that give them, until they are mended: each
-// is taken for a refusal meanwhile.
-const char* const ReportedTexts[] = {
-    "isNode()",         "pMember->IsNode",        "ColumnIndex < countOfColumn()",
-    "pTableDefinition != NULL", "pMember->pField != NULL", "i >= 0 && i < CurrentSize",
-    "Count >= 0",       "Invalid handle",         "m_CountOfRef > 0"};
-
 // The texts of a failed internal check, wherever they show.
 bool isInternalText(const std::string& Text)
 {
-   for (const char* pReported : ReportedTexts)
-      if (Text.find(pReported) != std::string::npos)
-         return false;
    static const char* const Marks[] = {"Failed precondition", "Failed postcondition",
                                        "Assertion failed",    "Invalid handle",
                                        " refused the call: ", "Unknown exception"};
@@ -454,14 +444,12 @@ struct Context
 template <size_t N> Context contextOf(const Producer (&List)[N]) { return {List, N}; }
 
 // Calls that reach faults already reported, left out of the scripts until those are mended:
-// get_table (a result table of an earlier call), the davo AddRef calls (a handle kept past its
-// call), SGMstringPoolCreate (a script's pool that frees what it set), reset (a segment
-// iterator's reset frees the message being parsed), and the varanex functions of the current
-// field (the field of an earlier equation, freed since).
+// get_table (a result table of an earlier call), reset (a segment iterator's reset frees the
+// message being parsed), and the varanex functions of the current field (the field of an
+// earlier equation, freed since).
 const bool ListedFaultsOpen = true;
-const char* const AvoidedCalls[] = {"get_table", "AddRef",           "SGMstringPoolCreate",
-                                    "reset",     "count_of_subfield:1", "count_of_repeat:1",
-                                    "clearfield"};
+const char* const AvoidedCalls[] = {"get_table", "reset", "count_of_subfield:1",
+                                    "count_of_repeat:1", "clearfield"};
 
 bool avoided(const char* pText)
 {
