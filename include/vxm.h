@@ -131,7 +131,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 /* Parses and translations: identification and validation against the definition. */
 #define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
 #define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place */
-#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written) */
+#define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written); in message generation, such a double cell or outgoing equation value, which a message cannot carry */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
 #define VXM_ERROR_NO_SEGMENT_NAME 0x80002005u /* versions 0 and 1: a segment without a name */
 #define VXM_ERROR_VALIDATION_RULE 0x80002006u /* a segment validation rule failed, or a script raised a validation error */
@@ -297,7 +297,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   refused ("... repeats more than 10000 times. The message is refused.").
  * - Message XML, whatever the encoding (_VXMengineTranslateXmlToMessage,
  *   _VXMengineTranslateHl7StandardXmlToMessage, _VXMengineTranslateHl7StandardXmlToMessageValidate,
- *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read,
+ *   with and without validation): at most 64 MB (67,108,864 bytes), refused before it is read
+ *   or copied,
  *   and elements nested at most 256 levels (the document's root element is level 1), refused as
  *   the 257th level opens, before any tree grows past it ("xml error on line 1 column 774.
  *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
@@ -435,7 +436,8 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * A script may start threads (threading). They run in its engine's interpreter, taking turns with
  * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
  * print is discarded. The objects the engine hands a script (environment, messages, segments,
- * fields, tables, grammar objects, database objects) and the query callback serve only the script
+ * fields of every parser version, tables, grammar objects, database objects, the davo handles of
+ * the running call) and the query callback serve only the script
  * the engine runs: a thread that uses them gets a Python RuntimeError ("The environment object
  * cannot be used by a thread that a script started: it serves only the script the engine runs",
  * with the object's kind first; for the callback "query() cannot be called from a thread that a
@@ -505,14 +507,20 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * "_" (no blank, dot, other symbol, control byte or non-ASCII byte). The setters below refuse
  * any other name (VXM_ERROR_GENERAL, "Message `ADT_A01' cannot be named `1ABC': a message name
  * begins with a letter or `_' and holds only letters, digits and `_', since the XML encodings
- * name elements after it.") and change nothing; a definition file holding one fails to load
- * ("Segment `P.D' of configuration `default' cannot be loaded: a segment name begins ..."),
- * except that a file may leave a segment or composite unnamed (a gap in its segment ids).
+ * name elements after it.") and change nothing. A definition file written before may hold
+ * another: it loads and parses as ever, and the XML translations, in both directions, and
+ * _VXMengineGenerateSchema refuse it when they would use it, naming the object and the call that
+ * mends it ("Segment `P.D' of configuration `default' cannot be used in XML: a segment name
+ * begins ...; rename it with _VXMsegmentSetName."): the tree encodings check the names of
+ * messages, segments and composites, the table encodings those of messages, tables, columns and
+ * table grammar groups. A segment or composite may be unnamed (a gap in a file's segment ids).
  * Two message definitions, two tables, or two composites or Date/Time grammars of a
  * configuration never share a name: the setters refuse a name taken ("Message `ADT_A01' cannot
  * be named `ADT_A04': message 3 has that name."), and a load refuses a file that repeats one.
  * Segments of one name are told apart by their identifiers and may share it. A Date/Time
- * grammar's name names no element: any text without a zero byte is taken. */
+ * grammar's name names no element: any text without a zero byte is taken. A new Date/Time
+ * grammar has the empty name, or "DateTime", "DateTime1", ... when another grammar of the
+ * configuration has that. */
 VXM_API VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetCountOfSegment(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineGetSegment(VXMhandle Engine, uint32_t SegmentIndex, VXMhandle* pSegment);
@@ -663,9 +671,10 @@ VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPr
 VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
 /* The XML delimiter joins the parts of element names (PID.5.1): it is '.', '_' or '-'. The
  * setter refuses any other (VXM_ERROR_GENERAL, "The XML delimiter 44 of configuration `default'
- * is refused: it joins the parts of element names and is one of `.', `_' and `-'.") and a
- * definition file of any format holding another fails to load ("The XML delimiter 44 of
- * configuration `default' cannot be loaded: ..."). */
+ * is refused: it joins the parts of element names and is one of `.', `_' and `-'."). A
+ * definition file of any format holding another loads; the tree encodings' translations and
+ * schemas refuse it ("The XML delimiter 44 of configuration `default' cannot be used in XML:
+ * ...; set another with _VXMconfigSetXmlDelimiter."). */
 VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
 VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
 VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
@@ -1155,7 +1164,10 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * name that cleans to nothing becomes "Message". The cleaned name must be an element name that
  * no other message has (see the grammars below), or the call fails and nothing changes: "A.B"
  * and "1ABC" are refused. Read the stored name back with _VXMmessageGetName; that is the name
- * _VXMengineMessageByName finds (it compares exactly). */
+ * _VXMengineMessageByName finds (it compares exactly).
+ * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
+ * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
+ * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */
 VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
 VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
@@ -1199,8 +1211,11 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * "Column", cleans it the same way, and when another column of the table has the result appends
  * 1, 2, ... until it is free ("Id" becomes "Id1"); the result must be an element name.
  * _VXMtableDefinitionAddColumn and _VXMtableDefinitionAddColumnAt store the name unchanged; it
- * must be an element name (a name another column has is stored, and _VXMengineSave refuses the
- * two). A refused name changes nothing; read the stored name back with the getter.
+ * must be an element name that no other column of the table has ("A new column of table `T'
+ * cannot be named `Id': column 0 has that name."). A refused name changes nothing; read the
+ * stored name back with the getter. _VXMtableDefinitionSetMapSetName refuses a name another map
+ * set of the table has in the configuration ("Map set 1 of table `T' cannot be named `Mapset':
+ * map set 0 of the table in configuration `default' has that name.").
  * _VXMtableDefinitionAddMapSet names the new map set "Mapset", or "Mapset 2", "Mapset 3", ... when
  * the table's map sets in the configuration hold that name; _VXMtableDefinitionCopyMapSet names
  * the copy the same way after its original. */
@@ -1248,8 +1263,14 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
  * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
  * node of another message. _VXMtableGrammarSetName on the root names the message
- * (_VXMmessageSetName); below it the name is stored unchanged and must be an element name (the
- * table XML names the rows' elements after it; siblings may share a name). */
+ * (_VXMmessageSetName); on a group below it the name is stored unchanged and must be an element
+ * name (the table XML names the rows' elements after it; siblings may share a name). A table
+ * node is named by its table (its rows and a definition file name it so): _VXMtableGrammarSetName
+ * refuses it ("Table grammar `Patient' of message `ADT_A01' is a table node, named by its table:
+ * rename the table (_VXMtableDefinitionSetTableName), or make the node a group first.").
+ * A new sub grammar is a group named "Group"; _VXMtableGrammarSetIsNode(1) refuses a node
+ * without a table (bind one with _VXMtableGrammarSetTable), and a table node made a group keeps
+ * its table's name as its own. */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);

@@ -51,22 +51,19 @@ COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine)
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
                         int64_t Maximum)
 {
-   // The library writes a number as decimal digits after an optional minus sign; anything
-   // else (blanks, a plus sign, hexadecimal, a fraction, no digits) is no number it wrote.
+   // Read as atoi reads it, as files written before have it: leading blanks and a sign, then
+   // the digits up to the first other byte; no digits give 0.
    const char* p = Text.c_str();
-   const bool Negative = *p == '-';
-   if (Negative)
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
       ++p;
-   const char* Digits = p;
+   bool Negative = false;
+   if (*p == '+' || *p == '-')
+      Negative = *p++ == '-';
    // Saturates far beyond any field, so no overflow can occur however long the digits run.
    int64_t Value = 0;
    for (; *p >= '0' && *p <= '9'; ++p)
       if (Value < (int64_t(1) << 40))
          Value = Value * 10 + (*p - '0');
-   if (p == Digits || *p != 0 || p - Text.c_str() != Text.size())
-      ANTthrow(COLstring("malformed number `") + Text + "' of property `" + PropertyName +
-                   "': a number is written as decimal digits, after a minus sign when negative.",
-               __LINE__, "ANTvalues");
    if (Negative)
       Value = -Value;
    if (Value < Minimum || Value > Maximum)

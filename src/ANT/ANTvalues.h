@@ -29,8 +29,9 @@ COLstring ANTshortText(unsigned short Value);
 COLstring ANTindexText(uint32_t Value);
 
 bool ANTtextIsTrue(const COLstring& Text);
-// The value of Text; a malformed number, or one outside Minimum .. Maximum, fails the load with
-// an error naming the property.
+// The value of Text, read as atoi reads it (leading blanks and a sign, the digits up to the
+// first other byte, 0 without digits); one outside Minimum .. Maximum fails the load with an
+// error naming the property.
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
                         int64_t Maximum);
 // Fields of 32, 16 and 8 bits, from their signed minimum to their unsigned maximum.

@@ -51,9 +51,7 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 // carry: an unknown date-time mask item code or column data type, a zero byte in a name the
 // XML file writes as an attribute, two configurations, tables, message definitions or columns
 // of a table of one name, a table grammar without a name below a message's root, a segment
-// field typed by a composite without a name, a name the XML encodings cannot name an element
-// after, or an XML delimiter other than '.', '_' and '-'. The error names the value and where
-// it is.
+// field typed by a composite without a name. The error names the value and where it is.
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // Refuses a loaded definition with a number that indexes past what it indexes: fewer than two
 // separator levels, a zero separator, a header position or a count of header fields to skip

@@ -11,12 +11,10 @@
 //     names, since the XML file refers to them by name;
 //   - every table grammar below a message's root has a name (the XML reader drops those
 //     without), and no segment field is typed by a composite without a name (the XML file
-//     cannot refer to it);
-//   - message, table, column and table-grammar names, and the names segments and composites
-//     have, are element names (VXMelementName.h): the XML encodings name elements after them,
-//     and the edits refuse any other;
-//   - every configuration's XML delimiter is '.', '_' or '-': it joins the parts of those
-//     element names, and with another one the XML a configuration writes does not read back.
+//     cannot refer to it).
+// A name that is no element name, or an XML delimiter other than '.', '_' and '-', is not
+// refused here: the file carries it and the parse uses it; only the XML encodings and their
+// schemas cannot, and they refuse it when used (VXMxmlNames.h), so that the edits can mend it.
 // The archive files store codes, counted strings and references by position, so they can hold
 // all of these; a definition loaded from an XML file passes by construction, except for the
 // repeated names.
@@ -25,9 +23,7 @@
 
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
-#include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdateTimeGrammar.h"
-#include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
@@ -63,32 +59,6 @@ void checkNoZeroByte(const COLstring& Name, const COLstring& What)
          Shown += Name[i];
    refuse(COLstring("Zero byte in the name of ") + What + ": " + VXMquotedName(Shown) + ".",
           __LINE__);
-}
-
-// Name, of What ("message", ...) held by Holder ("" or " of table `T'", ...), must be an element
-// name; Optional: the empty name passes (a definition file may leave a segment or composite
-// unnamed, as the gaps of its segment ids are).
-void checkElementName(const COLstring& Name, const char* What, const COLstring& Holder,
-                      bool Optional = false)
-{
-   if (VXMisElementName(Name) || (Optional && Name.size() == 0))
-      return;
-   COLstring Kind(What);
-   Kind[0] = char(Kind[0] - 'a' + 'A');
-   refuse(Kind + " " + VXMquotedElementName(Name) + Holder + " cannot be loaded: " +
-              VXMelementNameRule(What) + ".",
-          __LINE__);
-}
-
-void checkXmlDelimiter(const VXMengineInternal& Engine, const COLstring& Config)
-{
-   const char Delimiter = Engine.config().xmlDelimiter();
-   if (!VXMisXmlDelimiter(Delimiter))
-      refuse("The XML delimiter " +
-                 COLstring::fromNumber(unsigned(static_cast<unsigned char>(Delimiter))) +
-                 " of configuration " + VXMquotedName(Config) + " cannot be loaded: " +
-                 VXMxmlDelimiterRule() + ".",
-             __LINE__);
 }
 
 void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
@@ -128,11 +98,6 @@ void checkComposites(const VXMengineInternal& Engine, const COLstring& Config)
                    __LINE__);
       }
    }
-   // After the fields: a field typed by an unnamed composite is named as such first.
-   for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
-      checkElementName(Engine.segment(s)->name(), "segment", OfConfig, true);
-   for (unsigned c = 0; c < Engine.countOfComposite(); ++c)
-      checkElementName(Engine.composite(c)->name(), "composite", OfConfig, true);
 }
 
 void checkMapSetNames(const VXMengineInternal& Engine, const COLstring& Config)
@@ -154,7 +119,6 @@ void checkTables(const VXMengineInternal& Engine)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       checkNoZeroByte(Table.tableName(), "a table");
-      checkElementName(Table.tableName(), "table", "");
       Tables.add(Table.tableName());
       VXMvmdFileDistinctNames Columns("columns of table " + VXMquotedName(Table.tableName()),
                                       CheckName);
@@ -162,8 +126,6 @@ void checkTables(const VXMengineInternal& Engine)
       {
          checkNoZeroByte(Table.columnName(c),
                          "a column of table " + VXMquotedName(Table.tableName()));
-         checkElementName(Table.columnName(c), "column",
-                          " of table " + VXMquotedName(Table.tableName()));
          Columns.add(Table.columnName(c));
          if (!ANTfindDataTypeName(Table.columnType(c)))
             refuse(COLstring("Unknown data type ") +
@@ -185,7 +147,6 @@ void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstrin
       if (Sub.name().size() == 0)
          refuse("The name of " + What + " is empty.", __LINE__);
       checkNoZeroByte(Sub.name(), What);
-      checkElementName(Sub.name(), "table grammar", " of message " + VXMquotedName(Message));
       checkSubGrammarNames(Sub, Message);
    }
 }
@@ -196,7 +157,6 @@ void checkMessages(const VXMengineInternal& Engine)
    for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
    {
       const VXMmessageDefinitionInternal& Message = *Engine.message(m);
-      checkElementName(Message.name(), "message", "");
       Messages.add(Message.name());
       checkSubGrammarNames(Message.tableGrammar(), Message.name());
    }
@@ -213,7 +173,6 @@ void VXMvmdFileCheckSavable(VXMengineInternal& Engine)
       const COLstring& Config = Engine.configName(ConfigIndex);
       checkNoZeroByte(Config, "a configuration");
       Configs.add(Config);
-      checkXmlDelimiter(Engine, Config);
       checkDateTimeGrammars(Engine, Config);
       checkComposites(Engine, Config);
       checkMapSetNames(Engine, Config);

@@ -6,7 +6,6 @@
 #include "../COL/COLerror.h"
 #include "../VXAR/VXARengineInternal.h"
 #include "../VXM/VXMconfig.h"
-#include "../VXM/VXMsegmentValidationRule.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsepInfo.h"
 
@@ -24,23 +23,6 @@ namespace
 COLstring configText(unsigned long Config)
 {
    return "configuration " + COLstring::fromNumber(static_cast<unsigned>(Config) + 1);
-}
-
-// The field indexes of the field's rules (required-field and pattern-pair rules) must be
-// numbers: the copy reads them.
-void checkRuleIndexes(const VXARsegmentGrammar& Segment, unsigned long Field)
-{
-   for (uint32_t r = 0; r < Segment.countOfValidationRules(Field); ++r)
-   {
-      const VXARsegmentValidationRule& Rule = *Segment.validationRule(Field, r);
-      const uint32_t Kind = Rule.classObject()->id();
-      if (Kind == VXMsegmentValidationRule::eConditionalField)
-         VXMfieldIndexOfRuleText(Rule.property("FieldIndex"), "FieldIndex", Segment.name(),
-                                 static_cast<unsigned>(Field));
-      else if (Kind == VXMsegmentValidationRule::eRegExpPair)
-         VXMfieldIndexOfRuleText(Rule.property("DependentFieldIndex"), "DependentFieldIndex",
-                                 Segment.name(), static_cast<unsigned>(Field));
-   }
 }
 
 void checkMessageGrammar(const VXARmessageGrammar& Grammar,
@@ -112,15 +94,12 @@ void ATTcheckEngine(const VXARengineInternal& Source)
          const VXARsegmentGrammar& Segment = *Plugin.segment(i);
          Segments.insert(&Segment);
          for (unsigned long f = 0; f < Segment.countOfField(); ++f)
-         {
             if (Composites.count(Segment.fieldType(f)) == 0)
                throwInvalidFormat("field " + COLstring::fromNumber(static_cast<unsigned>(f) + 1) +
                                       " of segment " + VXMquotedName(Segment.name()) + " in " +
                                       configText(c) +
                                       " is typed by a composite its configuration does not hold",
                                   __LINE__);
-            checkRuleIndexes(Segment, f);
-         }
       }
       const VXARconfig& Config = *Plugin.config();
       VXMxmlEncodingFromName(Config.xmlEncoder());

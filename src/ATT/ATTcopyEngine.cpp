@@ -188,11 +188,10 @@ void copySegment(CopyState& State)
    }
 }
 
-// A field index the rule holds as text; a text that is no index refuses the file.
-unsigned indexProperty(const VXARsegmentValidationRule& Rule, const char* Key,
-                       const VXMsegmentGrammar& Segment, unsigned Field)
+// A field index the rule holds as text, read as the rule's keyed property reads it.
+unsigned indexProperty(const VXARsegmentValidationRule& Rule, const char* Key)
 {
-   return VXMfieldIndexOfRuleText(Rule.property(Key), Key, Segment.name(), Field);
+   return VXMfieldIndexOfRuleText(Rule.property(Key));
 }
 
 void copyValidationRules(CopyState& State)
@@ -216,7 +215,7 @@ void copyValidationRules(CopyState& State)
             {
             case 0:
                static_cast<VXMsegmentValidationRuleConditionalField*>(pNew)->setRequiredFieldIndex(
-                   indexProperty(Rule, "FieldIndex", To, Field));
+                   indexProperty(Rule, "FieldIndex"));
                break;
             case 1:
                // An invalid expression leaves the matcher invalid: the rule then fails.
@@ -228,7 +227,7 @@ void copyValidationRules(CopyState& State)
                auto* pPair = static_cast<VXMsegmentValidationRuleRegExpPair*>(pNew);
                pPair->dependentFieldRegExpRef().compile(Rule.property("DependentFieldRegExp"), 0);
                pPair->fieldRegExpRef().compile(Rule.property("FieldRegExp"), 0);
-               pPair->setDependentFieldIndex(indexProperty(Rule, "DependentFieldIndex", To, Field));
+               pPair->setDependentFieldIndex(indexProperty(Rule, "DependentFieldIndex"));
                break;
             }
             case 3:

@@ -68,11 +68,12 @@ Tables& tables()
    return *pTables;
 }
 
-// The table of the call running on the thread; throws when none runs there.
-CallTable& runningCall()
+// The table of the call running on the thread; throws when none runs there, or on a thread a
+// script started, naming TypeName, the kind of object the script reached for.
+CallTable& runningCall(const char* TypeName = "A davo")
 {
    LAGsetViewScopeEndHook(&DAVOscopeEnded);
-   LAGrequireScriptThread("A davo");
+   LAGrequireScriptThread(TypeName);
    const LAGviewScope* pScope = LAGcurrentViewScope();
    if (!pScope)
       throw COLerror("davo handles serve only a script the engine runs, during its call",
@@ -97,7 +98,7 @@ COLstring unknownHandle(int64_t Handle, DAVOkind Kind, const Entry* pOther)
 
 Entry& entryOf(int64_t Handle, DAVOkind Kind)
 {
-   CallTable& Call = runningCall();
+   CallTable& Call = runningCall(KindNames[Kind]);
    auto Place = Call.Entries.find(Handle);
    if (Place == Call.Entries.end() || Place->second.Kind != Kind)
       throw COLerror(unknownHandle(Handle, Kind,
@@ -208,6 +209,29 @@ void DAVOscopeEnded(const LAGviewScope* pScope)
    // Newest first: a part goes before the whole it was reached from.
    while (!Ended.Entries.empty())
       Ended.Entries.erase(std::prev(Ended.Entries.end()));
+}
+
+namespace
+{
+thread_local unsigned ReadOnlyDepth = 0;
+}
+
+DAVOreadOnlyScope::DAVOreadOnlyScope()
+{
+   ++ReadOnlyDepth;
+}
+
+DAVOreadOnlyScope::~DAVOreadOnlyScope()
+{
+   --ReadOnlyDepth;
+}
+
+void DAVOrequireWritable(const char* Function)
+{
+   if (ReadOnlyDepth > 0)
+      throw COLerror(COLstring(Function) + " cannot change the message in a validation rule: a "
+                                           "rule looks at the message, it does not change it",
+                     0x80000100);
 }
 
 int DAVOhandleFromPython(PyObject* pObject, void* pHandle)

@@ -72,6 +72,19 @@ void DAVOreleaseReference(int64_t Handle, DAVOkind Kind);
 // Drops the entries of Scope's call.
 void DAVOscopeEnded(const LAGviewScope* pScope);
 
+// While a validation rule runs on this thread the message is looked at only: every function of
+// "davo" that changes a message model refuses (DAVOrequireWritable throws COLerror naming
+// Function). Scopes nest.
+class DAVOreadOnlyScope
+{
+public:
+   DAVOreadOnlyScope();
+   ~DAVOreadOnlyScope();
+   DAVOreadOnlyScope(const DAVOreadOnlyScope&) = delete;
+   DAVOreadOnlyScope& operator=(const DAVOreadOnlyScope&) = delete;
+};
+void DAVOrequireWritable(const char* Function);
+
 // "O&" converter of a handle argument: a non-zero int, else TypeError "handle must be an
 // integer".
 int DAVOhandleFromPython(PyObject* pObject, void* pHandle);

@@ -23,6 +23,7 @@
 #include "DAVOhandles.h"
 
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -142,14 +143,21 @@ PyObject* one()
    return PyLong_FromLong(1);
 }
 
-// One-handle functions: Body gets the handle.
-template <class Body> PyObject* withHandle(PyObject* pArgs, const char* Name, Body&& Work)
+// One-handle functions: Body gets the handle. Errors name the function by Context, which is
+// its own name but for one function whose errors have always named it otherwise.
+template <class Body>
+PyObject* withHandle(PyObject* pArgs, const char* Name, const char* Context, Body&& Work)
 {
    int64_t Handle = 0;
    const COLstring Format = COLstring("O&:") + Name;
    if (!PyArg_ParseTuple(pArgs, Format.c_str(), DAVOhandleFromPython, &Handle))
       return nullptr;
-   return guard(Name, [&] { return Work(Handle); });
+   return guard(Context, [&] { return Work(Handle); });
+}
+
+template <class Body> PyObject* withHandle(PyObject* pArgs, const char* Name, Body&& Work)
+{
+   return withHandle(pArgs, Name, Name, std::forward<Body>(Work));
 }
 
 // Handle and one integer.
@@ -330,6 +338,7 @@ PyObject* segmentSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withTwo(pArgs, "SGMsegmentSetCountOfFieldRepeat",
                   [](int64_t H, long long I, long long Count) {
+                     DAVOrequireWritable("SGMsegmentSetCountOfFieldRepeat");
                      SGMsegment& Segment = segment(H);
                      const int32_t Field = fieldIndexOf(Segment, I);
                      Segment.setCountOfFieldRepeat(Field,
@@ -350,12 +359,13 @@ PyObject* repeatsFieldRepeat(PyObject*, PyObject* pArgs)
 PyObject* repeatsCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withHandle(pArgs, "SGMfieldRepeatsGetCountOfFieldRepeat",
-                     [](int64_t H) { return PyLong_FromLong(fieldRepeats(H).countOfRepeat()); });
+                     "SGMfieldRepeatsGetCountOfRepeat", [](int64_t H) { return PyLong_FromLong(fieldRepeats(H).countOfRepeat()); });
 }
 
 PyObject* repeatsSetCountOfFieldRepeat(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldRepeatsSetCountOfFieldRepeat", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMfieldRepeatsSetCountOfFieldRepeat");
       fieldRepeats(H).setCountOfFieldRepeat(countOf(C, MaximumRepeats, "repeat count"));
       return one();
    });
@@ -369,6 +379,7 @@ PyObject* poolSetValue(PyObject*, PyObject* pArgs)
                          DAVOhandleFromPython, &Value, LANpythonToString, &Text))
       return nullptr;
    return guard("SGMstringPoolSetValue", [&] {
+      DAVOrequireWritable("SGMstringPoolSetValue");
       SGMstringPool* pPool = &stringPool(Pool);
       SGMvalue& Target = value(Value);
       // A value of the message outlives the call and the pools the script made: its text goes
@@ -440,6 +451,7 @@ PyObject* fieldCountOfSubField(PyObject*, PyObject* pArgs)
 PyObject* fieldSetCountOfSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMfieldSetCountOfSubField", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMfieldSetCountOfSubField");
       field(H).setCountOfSubField(countOf(C, MaximumParts, "component count"));
       return one();
    });
@@ -457,6 +469,7 @@ PyObject* fieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withTwo(pArgs, "SGMfieldSetCountOfSubSubField",
                   [](int64_t H, long long I, long long Count) {
+                     DAVOrequireWritable("SGMfieldSetCountOfSubSubField");
                      SGMfield& Field = field(H);
                      const int32_t Index = componentIndexOf(Field, I);
                      Field.setCountOfSubSubField(
@@ -468,6 +481,7 @@ PyObject* fieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 PyObject* subFieldSetCountOfSubSubField(PyObject*, PyObject* pArgs)
 {
    return withIndex(pArgs, "SGMsubFieldSetCountOfSubSubField", [](int64_t H, long long C) {
+      DAVOrequireWritable("SGMsubFieldSetCountOfSubSubField");
       subField(H).setCountOfSubSubField(countOf(C, MaximumParts, "sub-component count"));
       return one();
    });

@@ -61,12 +61,16 @@ public:
    VXMengineInternal* engine() const;
    void setParseContext(VXPparseContext* pParseContext);
    VXPparseContext* parseContext() const;
-   // The field node of the segment equation being run (or of the last one).
+   // The field node of the segment equation being run; null outside one (LAGexecuteFieldEquation
+   // binds it for its call).
    void setField(VXMuntypedMessageTree* pField);
    void setCurrentField(VXMuntypedMessageTree* pField) { setField(pField); }
    VXMuntypedMessageTree* field() const;
    void setTableDefinition(const VXMtableDefinitionInternal* pTableDefinition);
    const VXMtableDefinitionInternal* tableDefinition() const;
+   // The result table scripts reach through get_table and output_table: bound only while the
+   // script call of the operation that owns it runs (LAGoutputTableBinding), null otherwise, so
+   // that no later call reaches a table its owner has released, reloaded or filled again.
    void setOutputTable(VXMtableInternal* pTable);
    VXMtableInternal* outputTable() const;
    void setCountOfSegment(size_t Count);
@@ -135,4 +139,23 @@ public:
 
 private:
    LAGenvironmentPrivate* pMember;
+};
+
+// Binds a result table as the environment's output table for the life of the binding; the
+// table bound before comes back at its end.
+class LAGoutputTableBinding
+{
+public:
+   LAGoutputTableBinding(LAGenvironment& Environment, VXMtableInternal* pTable)
+       : Environment(Environment), pSaved(Environment.outputTable())
+   {
+      Environment.setOutputTable(pTable);
+   }
+   ~LAGoutputTableBinding() { Environment.setOutputTable(pSaved); }
+   LAGoutputTableBinding(const LAGoutputTableBinding&) = delete;
+   LAGoutputTableBinding& operator=(const LAGoutputTableBinding&) = delete;
+
+private:
+   LAGenvironment& Environment;
+   VXMtableInternal* pSaved;
 };

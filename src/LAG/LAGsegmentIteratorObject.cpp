@@ -18,6 +18,7 @@
 #include "LAGviewObject.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -103,7 +104,17 @@ PyObject* reset(PyObject* pObject, PyObject* pArgs)
                       if (HasMessage)
                       {
                          VXPparseContext* pParseContext = self->pEnvironment->parseContext();
-                         COL_PRE(pParseContext != NULL);
+                         if (!pParseContext)
+                            throw COLerror("There is no message to replace here", 0x80000100);
+                         // The parse, generation or equation running under this script reads
+                         // the message, its tokens and its tree, or writes the message: replacing
+                         // them would pull them from under it or mix two messages.
+                         if (pParseContext->isMessageInUse())
+                            throw COLerror("The message cannot be replaced while it is being "
+                                           "parsed or generated: reset with a message text "
+                                           "works in the inbound, parse-complete, post-process "
+                                           "and message scripts",
+                                           0x80000100);
                          pParseContext->setMessage(Message);
                          VXPparseToUntypedTree(pParseContext->message(), pParseContext->parser(),
                                                pParseContext->escaper(),
@@ -182,6 +193,11 @@ PyObject* applyTransform(PyObject* pObject, PyObject*)
                       Self* self = live(pObject);
                       VXMuntypedMessageTree& Segment = currentSegment(self);
                       COL_PRE_AT("LAGsegmentIteratorObject", self->pEngine != NULL);
+                      // The equations work on the current segment of the context's tree.
+                      VXPparseContext* pParseContext = self->pEnvironment->parseContext();
+                      std::optional<VXPmessageInUse> InUse;
+                      if (pParseContext)
+                         InUse.emplace(*pParseContext);
                       VXPapplyOutgoingFieldEquations(*self->pEngine, Segment, *self->pEnvironment);
                       return PyLong_FromLong(1);
                    });

@@ -335,7 +335,8 @@ void renumberRows(RowObject* pRow, int Delta)
    const int Old = pRow->RowIndex;
    VXMtableInternal* pTable = pRow->pTable;
    for (RowObject* pOther : (*pRow->pLoop)->Items)
-      if (pOther->pTable == pTable && pOther->RowIndex >= Old && Old >= 0)
+      if (!pOther->Link.Expired && pOther->pTable == pTable && pOther->RowIndex >= Old &&
+          Old >= 0)
       {
          pOther->RowIndex += Delta;
          if (pOther->RowIndex < Old)
@@ -347,6 +348,10 @@ void resetTables(TableObject* self)
 {
    for (TableObject* pOther : (*self->pLoop)->Items)
    {
+      // A Table a script kept past its call views tables that may be gone: it is never walked
+      // again (its every use says it is no longer valid).
+      if (pOther->Link.Expired)
+         continue;
       while (!pOther->pRows->empty())
          pOther->pRows->pop_back();
       searchReset(*pOther->pSearch);

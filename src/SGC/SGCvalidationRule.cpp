@@ -299,6 +299,7 @@ void runPythonRule(const VXMsegmentValidationRulePython& Rule, SGMstringPool& Po
    }
    try
    {
+      DAVOreadOnlyScope LookOnly;
       executePythonRuleScript(*Function.engine(), Function, Pool, Segment, Rule.fieldIndex());
    }
    catch (const LEGerror& Error)

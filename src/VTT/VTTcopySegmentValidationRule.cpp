@@ -43,8 +43,7 @@ void copyRegularExpressionRule(VXTsegmentValidationRule* pFrom, VXMsegmentValida
    compilePattern(TempCopyRule->regExpRef(), TempOriginalRule->regularExpression());
 }
 
-void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRule* pTo,
-                        const VXMsegmentGrammar& Segment, unsigned Field)
+void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRule* pTo)
 {
    auto* TempCopyRule = dynamic_cast<VXMsegmentValidationRuleRegExpPair*>(pTo);
    COL_PRE_AT("VTTcopySegmentValidationRule", TempCopyRule);
@@ -52,9 +51,9 @@ void copyRegExpPairRule(VXTsegmentValidationRule* pFrom, VXMsegmentValidationRul
    COL_PRE_AT("VTTcopySegmentValidationRule", TempOriginalRule);
    compilePattern(TempCopyRule->dependentFieldRegExpRef(), TempOriginalRule->dependentFieldRegExp());
    compilePattern(TempCopyRule->fieldRegExpRef(), TempOriginalRule->fieldRegExp());
-   // Field indexes are stored as text: one that is no index refuses the file.
-   TempCopyRule->setDependentFieldIndex(VXMfieldIndexOfRuleText(
-       TempOriginalRule->dependentFieldIndex(), "DependentFieldIndex", Segment.name(), Field));
+   // Field indexes are stored as text, read as the rule's keyed property reads it.
+   TempCopyRule->setDependentFieldIndex(
+       VXMfieldIndexOfRuleText(TempOriginalRule->dependentFieldIndex()));
 }
 
 void copyRule(VXTsegmentValidationRule* pFrom, VXMsegmentGrammar& To, unsigned Field)
@@ -67,14 +66,14 @@ void copyRule(VXTsegmentValidationRule* pFrom, VXMsegmentGrammar& To, unsigned F
    {
       auto& From = dynamic_cast<VXTsegmentValidationRuleConditionalField&>(*pFrom);
       static_cast<VXMsegmentValidationRuleConditionalField*>(pNew)->setRequiredFieldIndex(
-          VXMfieldIndexOfRuleText(From.fieldIndex(), "FieldIndex", To.name(), Field));
+          VXMfieldIndexOfRuleText(From.fieldIndex()));
       break;
    }
    case RegularExpression:
       copyRegularExpressionRule(pFrom, pNew);
       break;
    case RegExpPair:
-      copyRegExpPairRule(pFrom, pNew, To, Field);
+      copyRegExpPairRule(pFrom, pNew);
       break;
    case Python:
    {

@@ -66,7 +66,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    const LANfunction& Function = Config.parseCompleteFunction();
    if (LAGhasScript(Function))
    {
-      Environment.setOutputTable(&ResultTable);
+      LAGoutputTableBinding BindTable(Environment, &ResultTable);
       // The script gets the text with its blanks: the inbound script's text, else the message.
       if (&Text != &Scratch)
          Scratch = Message;
@@ -138,7 +138,7 @@ void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
    try
    {
       COLstring Copy(Message);
-      Context.environment().setOutputTable(pResultTable);
+      LAGoutputTableBinding BindTable(Context.environment(), pResultTable);
       bool IsNull = false;
       LAGexecuteStringScript(Function, Copy, Config.disablePythonNone(), IsNull,
                              LAGpostProcessScript, Context.environment());

@@ -16,6 +16,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXM/VXMxmlNames.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
 #include "../VXMX/VXMxmlTableConverter.h"
 #include "../VXP/VXPgen.h"
@@ -119,6 +120,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
 {
    VXMengineInternal& Engine = *Context.engine();
    tokenise(Context, Message);
+   // The checks and their equations read the tokenizer's buffer and the tree.
+   VXPmessageInUse InUse(Context);
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXMmessageDefinitionInternal& Definition = *Engine.message(Index);
@@ -178,6 +181,7 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
    pConverter->setConfig(&Config);
+   VXMrequireXmlNames(Engine, pConverter->isTableConverter());
    try
    {
       // The tree encodings read the message with checkers of their own; a parser version
@@ -212,6 +216,7 @@ const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message, uin
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
    VXPparseContext& Context = State.parseContext();
+   VXMrequireXmlNames(*Context.engine(), true);
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    VXJparseMessage(State, Message, MessageIndex, *pTable);
    VXJpostProcessMessage(State, Message, pTable.get());
@@ -293,5 +298,6 @@ void VXJwriteTableXmlSchema(VXMengineInternal& Engine, COLostream& Out)
 {
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
+   VXMrequireXmlNames(Engine, true);
    VXMxmlTableConverter::writeXdrSchema(Engine, Out, true);
 }

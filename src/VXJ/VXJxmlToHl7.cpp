@@ -14,6 +14,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXM/VXMxmlNames.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
 #include "../VXMX/VXMxmlLimits.h"
 #include "../VXP/VXPgen.h"
@@ -134,6 +135,7 @@ const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validat
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
    pConverter->setConfig(&Config);
+   VXMrequireXmlNames(Engine, pConverter->isTableConverter());
    try
    {
       // Every road refuses an oversize document before any reader starts on it.

@@ -1,7 +1,6 @@
 #include "VXMsegmentValidationRule.h"
 
 #include "../COL/COLerror.h"
-#include "../COL/COLmath.h"
 #include "../LEG/LEGerror.h"
 #include "VXMsegmentGrammar.h"
 #include "VXMsegmentValidationRuleConditionalField.h"
@@ -9,6 +8,8 @@
 #include "VXMsegmentValidationRuleRegExpPair.h"
 #include "VXMsegmentValidationRuleRegularExpression.h"
 #include "VXMsegmentValidationRuleSituationalPython.h"
+
+#include <cstdlib>
 
 class VXMsegmentValidationRulePrivate
 {
@@ -147,25 +148,10 @@ VXMsegmentValidationRule* VXMcopyValidationRule(const VXMsegmentValidationRule& 
    }
 }
 
-unsigned VXMfieldIndexOfRuleText(const COLstring& Text, const char* Property,
-                                 const COLstring& SegmentName, unsigned FieldIndex)
+unsigned VXMfieldIndexOfRuleText(const COLstring& Text)
 {
-   if (Text.size() == 0)
-      return 0;
-   int64_t Number = 0;
-   if (!COLtextToInt64(Text.c_str(), static_cast<size_t>(Text.size()), Number) ||
-       Number < INT32_MIN || Number > UINT32_MAX || Text[0] == '+')
-   {
-      COLstring Description("The validation rule of field ");
-      Description += COLstring::fromNumber(FieldIndex + 1);
-      Description += " of segment ";
-      Description += SegmentName;
-      Description += " holds the ";
-      Description += Property;
-      Description += " '";
-      Description += COLquotedStart(Text, 64);
-      Description += "', which is not a field index (decimal digits).";
-      throw COLerror(Description, __LINE__, "VXMsegmentValidationRule", 0x80000100);
-   }
-   return static_cast<unsigned>(Number);
+   // As the C library's atoi reads it on a 64-bit system (strtol, then the low 32 bits), without
+   // its undefined overflow: blanks, a sign, then digits up to the first other byte.
+   const long long Number = std::strtoll(Text.c_str(), nullptr, 10);
+   return static_cast<unsigned>(static_cast<uint32_t>(static_cast<uint64_t>(Number)));
 }

@@ -82,9 +82,8 @@ VXMsegmentValidationRule* VXMcreateValidationRule(unsigned Kind);
 // A new, independent rule of the same kind with all its properties; a kind outside 0 to 4
 // throws COLerror "Unknown validation rule" (0x80000100, source file VXMsegmentSubField).
 VXMsegmentValidationRule* VXMcopyValidationRule(const VXMsegmentValidationRule& Rule);
-// The field index a rule property holds in a definition file, as the file's text: decimal digits
-// (a minus sign before them for the index that names no field). An empty text is a property
-// that was never set, 0. Any other text is refused, naming Property, the segment and the field
-// whose rule holds it (COLerror 0x80000100), rather than read as the number it begins with.
-unsigned VXMfieldIndexOfRuleText(const COLstring& Text, const char* Property,
-                                 const COLstring& SegmentName, unsigned FieldIndex);
+// The field index a rule property holds in a definition file, read from the file's text as the
+// keyed property reads it: leading blanks and a sign, then the decimal digits up to the first
+// other byte ("6x" and " 6" are 6, "" and "x" are 0, "-1" is 0xFFFFFFFF), cut to 32 bits. An
+// index that names no field of its segment makes the rule fail as an undefined one.
+unsigned VXMfieldIndexOfRuleText(const COLstring& Text);

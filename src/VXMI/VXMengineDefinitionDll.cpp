@@ -44,8 +44,8 @@ void checkConfigIndex(const VXMengineInternal& Model, uint32_t ConfigIndex, cons
 
 // A new segment, composite or table is named after its kind, numbered when the name is taken
 // ("Segment", "Segment1", ...): the XML encodings name elements after these names, and a
-// definition file refers to composites and tables by name. Date/Time and enumeration grammars
-// keep the empty name.
+// definition file refers to composites and tables by name. Enumeration grammars keep the empty
+// name.
 void nameNew(VXMengineInternal& Model, VXMsegmentGrammar& Segment)
 {
    Segment.setName(VXMuniqueName("Segment", [&](const COLstring& Name)
@@ -70,7 +70,22 @@ void nameNew(VXMengineInternal& Model, VXMtableDefinitionInternal& Table)
                                     }));
 }
 
-void nameNew(VXMengineInternal&, VXMdateTimeGrammar&) {}
+// A new Date/Time grammar keeps the empty name while no other grammar of its configuration has
+// it; after that it is numbered ("DateTime", "DateTime1", ...): a definition file refers to the
+// grammars by name, so the save refuses two of one name.
+void nameNew(VXMengineInternal& Model, VXMdateTimeGrammar& Grammar)
+{
+   auto taken = [&](const COLstring& Name)
+   {
+      for (unsigned g = 0; g < Model.countOfDateTimeGrammar(); ++g)
+         if (Model.dateTimeGrammar(g) != &Grammar && Model.dateTimeGrammar(g)->name() == Name)
+            return true;
+      return false;
+   };
+   if (taken(Grammar.name()))
+      Grammar.setName(VXMuniqueName("DateTime", taken));
+}
+
 void nameNew(VXMengineInternal&, VXMenumerationGrammar&) {}
 } // namespace
 

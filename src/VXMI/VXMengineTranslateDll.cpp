@@ -20,6 +20,8 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMfileError.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXM/VXMxmlNames.h"
+#include "../VXMX/VXMxmlLimits.h"
 #include "../VXMX/VXMxmlTableParser.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPparseContext.h"
@@ -121,9 +123,12 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
                                           const char** pMessage)
 {
    return VXMIprotect([&] {
+      // An oversize document is refused before it is copied.
+      VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t Index = 0;
+      VXMrequireXmlNames(Real.engineInternal(), true);
       VXMxmlTableParser Parser;
       Parser.parse(VXMItext(Xml), &Real.engineInternal(), Index, pTable.get());
       const unsigned MessageIndex = Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
@@ -162,6 +167,7 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const cha
                                                      const char** pMessage)
 {
    return VXMIprotect([&] {
+      VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       Real.engineInternal().config().updateXsdSettingsFromEnvironment();
       *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml));
@@ -174,6 +180,7 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, c
                                                              int32_t Validate)
 {
    return VXMIprotect([&] {
+      VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       Real.engineInternal().config().updateXsdSettingsFromEnvironment();
       *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml), Validate != 0);

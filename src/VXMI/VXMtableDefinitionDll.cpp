@@ -50,6 +50,28 @@ VXMdataType columnType(const VXMtableDefinitionInternal& Table, const COLstring&
    return static_cast<VXMdataType>(Type);
 }
 
+// A definition file names the map sets of a table once per configuration and its nodes refer to
+// them by name: a second map set of one name would read back as the first, so the save refuses
+// it. The name is refused here instead, before anything changes.
+void refuseMapSetNameTaken(VXMtableDefinitionInternal& Table, unsigned SetIndex,
+                           const COLstring& Name)
+{
+   for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
+   {
+      if (s == SetIndex || Table.mapSet(s).name() != Name)
+         continue;
+      const VXMengineInternal* pEngine = Table.rootEngine();
+      COLstring Config;
+      if (pEngine != nullptr)
+         Config = " in configuration " + VXMquotedName(pEngine->configName(pEngine->currentConfig()));
+      throw COLerror("Map set " + COLstring::fromNumber(SetIndex) + " of table " +
+                         VXMquotedName(Table.tableName()) + " cannot be named " +
+                         VXMquotedName(Name) + ": map set " + COLstring::fromNumber(s) +
+                         " of the table" + Config + " has that name.",
+                     __LINE__, "VXMtableDefinitionDll", 0x80000100);
+   }
+}
+
 // Name, given to the table: an element name that no other table of the engine has (a definition
 // file and the table XML find a table by its name).
 void checkTableName(const VXMtableDefinitionInternal& Table, const COLstring& Name)
@@ -77,6 +99,19 @@ void checkColumnName(const VXMtableDefinitionInternal& Table, unsigned ColumnInd
             : COLstring("A new column")) +
        " of table " + VXMquotedName(Table.tableName());
    VXMrequireElementName(Name, What, "column", "VXMtableDefinitionDll");
+}
+
+// A new column's name is stored as given: one another column of the table has would make two
+// columns the table XML and a definition file cannot tell apart, which the save refuses; it is
+// refused here instead, before anything changes.
+void refuseColumnNameTaken(const VXMtableDefinitionInternal& Table, const COLstring& Name)
+{
+   for (unsigned c = 0; c < Table.countOfColumn(); ++c)
+      if (Table.columnName(c) == Name)
+         throw COLerror("A new column of table " + VXMquotedName(Table.tableName()) +
+                            " cannot be named " + VXMquotedName(Name) + ": column " +
+                            COLstring::fromNumber(c) + " has that name.",
+                        __LINE__, "VXMtableDefinitionDll", 0x80000100);
 }
 } // namespace
 
@@ -139,6 +174,7 @@ VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32
       const COLstring Column = VXMItext(Name);
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
+      refuseColumnNameTaken(Model, Column);
       Model.addColumn(Column, ColumnType, 0xFFFFFFFF);
    });
 }
@@ -152,6 +188,7 @@ VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, 
       const COLstring Column = VXMItext(Name);
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
+      refuseColumnNameTaken(Model, Column);
       Model.addColumn(Column, ColumnType, ColumnIndex);
    });
 }
@@ -311,7 +348,9 @@ VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, c
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", Model.countOfMapSet() > SetIndex, "countOfMapSet() > SetIndex");
-      Model.mapSet(SetIndex).setName(VXMItext(Name));
+      const COLstring Text = VXMItext(Name);
+      refuseMapSetNameTaken(Model, SetIndex, Text);
+      Model.mapSet(SetIndex).setName(Text);
    });
 }
 

@@ -141,6 +141,14 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
       // the name.
       if (Model.parent() == nullptr)
          Model.messageDefinition()->rename(VXMItext(Name));
+      else if (Model.isNode())
+         // A table node's name is its table's: the table XML names its rows, the schemas their
+         // elements and a definition file the node after the table, so a name of its own would
+         // be dropped.
+         refuse(Model,
+                "is a table node, named by its table: rename the table "
+                "(_VXMtableDefinitionSetTableName), or make the node a group first.",
+                0x80000100);
       else
       {
          const COLstring Text = VXMItext(Name);
@@ -171,6 +179,20 @@ VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
          if (Model.parent() == nullptr)
             refuseShape(Model, "names the message and becomes a table node only by binding a "
                                "table.");
+         // A table node is named by its table and a definition file refers to the table: one
+         // without a table could not be saved.
+         if (!Model.hasTable())
+            refuseShape(Model, "has no table and becomes a table node only by binding one "
+                               "(_VXMtableGrammarSetTable).");
+      }
+      if (IsNode != 1 && Model.isNode() && Model.parent() != nullptr && Model.hasTable())
+      {
+         // A group below the root needs a name of its own, which a table node had not: it keeps
+         // the one it showed, its table's.
+         const COLstring Name = Model.name();
+         Model.setIsNode(false);
+         Model.setName(Name);
+         return;
       }
       Model.setIsNode(IsNode == 1);
    });
@@ -235,6 +257,9 @@ VXMhandle _VXMtableGrammarAddSubGrammarAt(VXMhandle Grammar, uint32_t GrammarInd
       if (Model.isNode())
          refuseShape(Model, "is a table node and cannot hold sub grammars.");
       Model.addSubGrammarAt(GrammarIndex);
+      // A group below the root is saved and named in the table XML by its name: a new one is
+      // named "Group" (siblings may share a name) rather than left without one.
+      Model.subGrammar(GrammarIndex)->setName("Group");
    });
 }
 

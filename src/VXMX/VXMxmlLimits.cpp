@@ -4,6 +4,8 @@
 #include "../COL/COLstring.h"
 #include "../XML/XMLnesting.h"
 
+#include <cstring>
+
 namespace
 {
 thread_local uint32_t DocumentSizeLimit = VXMmaximumXmlDocumentSize;
@@ -33,16 +35,29 @@ VXMxmlLimitsLowered::~VXMxmlLimitsLowered()
    DepthLimit = PreviousDepth;
 }
 
-void VXMcheckXmlDocumentSize(const COLstring& Text)
+namespace
 {
-   if (static_cast<uint32_t>(Text.size()) <= DocumentSizeLimit)
+void checkSize(uint64_t Size)
+{
+   if (Size <= DocumentSizeLimit)
       return;
    COLstring Description("The XML document of ");
-   Description += COLstring::fromNumber(static_cast<long long>(Text.size()));
+   Description += COLstring::fromNumber(static_cast<long long>(Size));
    Description += " bytes is larger than the limit of ";
    Description += COLstring::fromNumber(DocumentSizeLimit);
    Description += " bytes.";
    throw COLerror(Description, 0x80000500);
+}
+} // namespace
+
+void VXMcheckXmlDocumentSize(const COLstring& Text)
+{
+   checkSize(static_cast<uint64_t>(Text.size()));
+}
+
+void VXMcheckXmlDocumentSize(const char* pText)
+{
+   checkSize(pText != nullptr ? std::strlen(pText) : 0);
 }
 
 void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column)

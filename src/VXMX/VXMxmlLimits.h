@@ -33,6 +33,9 @@ private:
 
 // Throws COLerror 0x80000500 when Text is larger than the document size limit.
 void VXMcheckXmlDocumentSize(const COLstring& Text);
+// The same for a host's document before it is copied, so that an oversize one costs nothing; a
+// null pText is the empty document.
+void VXMcheckXmlDocumentSize(const char* pText);
 // Throws COLerror 0x80000500, located at Line and Column, when Depth passes the depth limit.
 void VXMcheckXmlDepth(unsigned Depth, unsigned Line, unsigned Column);
 // Throws COLerror 0x80000500 when a document a writer finished - Xml, whose elements stood

@@ -38,6 +38,8 @@ const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
    LAGenvironment& Environment = Context.environment();
    for (unsigned i = 0; i < Grammar.countOfField(); ++i)
    {
+      // The equation works on a field of the context's tree.
+      VXPmessageInUse InUse(Context);
       const LANfunction& Function = Grammar.fieldIncomingFunction(i);
       if (!LAGhasScript(Function))
          continue;

@@ -31,7 +31,9 @@
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -58,6 +60,25 @@ void runOutgoingEquation(const VXMcolumnDefinition& Column, unsigned ColumnIndex
       LAGnameScriptError(Error, LAGcolumnScriptName(*Column.table(), ColumnIndex));
       throw;
    }
+}
+
+// A message holds numbers only: infinity or NaN, stored in a double cell or left by its
+// outgoing equation, stops the generation, naming the cell.
+[[noreturn]] void refuseNonFinite(const VXMtableInternal& Table, const VXMcolumnDefinition& Column,
+                                  unsigned ColumnIndex, uint64_t Row, double Value,
+                                  bool HasEquation)
+{
+   COLstring Text("The column ");
+   Text += Table.columnName(ColumnIndex);
+   Text += " of table ";
+   Text += Column.table()->tableName();
+   Text += HasEquation ? " (after its outgoing equation) holds " : " holds ";
+   Text += std::isnan(Value) ? "NaN" : Value > 0 ? "infinity" : "-infinity";
+   Text += " in row ";
+   Text += COLstring::fromNumber(static_cast<long long>(Row));
+   Text += ", which is no finite number: a message cannot carry it, so the message is not "
+           "generated.";
+   throw COLerror(Text, 0x80002003);
 }
 
 // Writes cell (Column, Row) of Table into the row node at the column's address, after its
@@ -126,6 +147,8 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
                              });
       if (pNode != nullptr && (!HasEquation || !IsNull || DisablePythonNone))
       {
+         if (!std::isfinite(Value))
+            refuseNonFinite(Table, Column, ColumnIndex, Row, Value, HasEquation);
          pNode->setDouble(Value);
          pNode->setPresentUpwards();
       }
@@ -327,12 +350,20 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    Environment.setMessageIndex(static_cast<int32_t>(Index));
    COLstring& Text = Context.message();
    Text.assign("", 0);
+   // The message grows in the context's text until the post-process script: no script replaces
+   // it in between.
+   std::optional<VXPmessageInUse> InUse(std::in_place, Context);
    if (&pMessage->tableGrammar() != Table.tableGrammar())
       throw COLerror("Table does not match required structure for this message.", 0x80000100);
    Context.resetMappingTree();
    VXMtypedMessageTree& MappingTree = *Context.mappingTree();
    const VXMconfig& Config = Engine.config();
-   VXPrunOutboundPreprocessScript(Config, Environment);
+   {
+      // The preprocess script reads the table the message is generated from; the equations that
+      // run while its rows are walked do not reach it, so that none adds rows under the walk.
+      LAGoutputTableBinding BindTable(Environment, &Table);
+      VXPrunOutboundPreprocessScript(Config, Environment);
+   }
    VXMmessageGrammar& Grammar = pMessage->messageGrammar();
    VXPbuildTreeSkeleton(Grammar, MappingTree);
    VXPgenerateTreeFromTable(Config.disablePythonNone(), &pMessage->tableGrammar(), &Grammar, &Table,
@@ -378,6 +409,7 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
       }
    }
    pUntyped->flatwire(Text, Config, 0);
+   InUse.reset();
    VXPrunOutboundPostProcessScript(Config, Text, Environment);
    return Context.message().c_str();
 }

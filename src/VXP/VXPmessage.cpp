@@ -279,6 +279,7 @@ void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
 {
    COL_PRE(pCheckUntypedTreeSegmentFunction != 0);
    COL_PRE(ParserVerion == VXM_MESSAGE_CHECKER_3 || ParserVerion == VXM_MESSAGE_CHECKER_2);
+   VXPmessageInUse InUse(Context);
    Context.resetMappingTree();
    VXMtypedMessageTree& Output = *Context.mappingTree();
    if (ParserVerion == VXM_MESSAGE_CHECKER_2)
@@ -325,6 +326,8 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
       }
       throw COLerror(Text, 0x80000100);
    }
+   // The checks, equations and mapping below read the tokenizer's buffer and the tree.
+   VXPmessageInUse InUse(Context);
    VXPparseToUntypedTree(Message, Context.parser(), Context.escaper(), Context.untypedTree());
    unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;

@@ -32,7 +32,7 @@ const char* VXPrunOutgoingEquation(VXPparseContext& Context, const char* pText,
       pTable->setTableGrammar(&pMessage->tableGrammar());
    LAGenvironment& Environment = Context.environment();
    Environment.setEngine(Context.engine());
-   Environment.setOutputTable(pTable);
+   LAGoutputTableBinding BindTable(Environment, pTable);
    try
    {
       const LANfunction& Equation = pMessage->outgoingFunction();

@@ -25,6 +25,7 @@ public:
    VXMtypedMessageTree TypedTree;
    // Counted: formatters and scripts may keep the tree of the last operation.
    COLref<VXMtypedMessageTree> pMappingTree;
+   unsigned MessageInUse = 0;
 };
 
 VXPparseContext::VXPparseContext(VXMengineInternal* pEngine)
@@ -153,4 +154,19 @@ void VXPparseContext::resetMappingTree()
 VXMtypedMessageTree* VXPparseContext::mappingTree() const
 {
    return pMember->pMappingTree.get();
+}
+
+bool VXPparseContext::isMessageInUse() const
+{
+   return pMember->MessageInUse > 0;
+}
+
+VXPmessageInUse::VXPmessageInUse(VXPparseContext& Context) : Context(Context)
+{
+   ++Context.pMember->MessageInUse;
+}
+
+VXPmessageInUse::~VXPmessageInUse()
+{
+   --Context.pMember->MessageInUse;
 }

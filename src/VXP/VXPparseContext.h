@@ -49,11 +49,31 @@ public:
    VXMtypedMessageTree& typedTree();
    const VXMtypedMessageTree& typedTree() const;
 
+   // Whether a step of the running operation is reading the message text, the tokenizer's
+   // buffer or the untyped tree (the checks, equations and mapping of a parse): a script may not
+   // replace the message then (SegmentIterator.reset with a text). VXPmessageInUse marks it.
+   bool isMessageInUse() const;
+
    // Replaces the mapping tree by a new empty one.
    void resetMappingTree();
    // Null until the first resetMappingTree.
    VXMtypedMessageTree* mappingTree() const;
 
 private:
+   friend class VXPmessageInUse;
    VXPparseContextPrivate* pMember;
+};
+
+// Marks the context's message as read by the running operation for the life of the mark;
+// marks nest.
+class VXPmessageInUse
+{
+public:
+   explicit VXPmessageInUse(VXPparseContext& Context);
+   ~VXPmessageInUse();
+   VXPmessageInUse(const VXPmessageInUse&) = delete;
+   VXPmessageInUse& operator=(const VXPmessageInUse&) = delete;
+
+private:
+   VXPparseContext& Context;
 };

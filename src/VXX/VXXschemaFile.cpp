@@ -6,6 +6,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
+#include "../VXM/VXMxmlNames.h"
 #include "../VXMX/VXMxmlHl7Converter.h"
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaFormatter.h"
@@ -41,6 +42,10 @@ void VXXgenerateSchemaFiles(VXMengineInternal& Engine, unsigned Format, const CO
    // The format is checked before any message is generated.
    XMLschemaFormatter& Formatter = XMLschemaFormatterFactory::formatter(Format);
    const VXMconfig& Config = Engine.config();
+   // The schemas and their files are named after the definition's names.
+   VXMrequireXmlNames(Engine,
+                      COLauto<VXMxmlHl7Converter>(VXXconverterByName(Config.xmlEncoder()))
+                          ->isTableConverter());
    if (Config.xmlSchemaSingleFile())
    {
       XMLschema Schema;

@@ -72,6 +72,10 @@ public:
       {
          Self.PendingForeignError = std::current_exception();
       }
+      // The document is read no further: a refusal at an element's start (too deep, not
+      // allowed there) must not let expat go on reading, and growing its tag stack, to the end.
+      if (Self.hasPendingError() && Self.parser != nullptr)
+         XML_StopParser(Self.parser, XML_FALSE);
    }
 
    static void XMLCALL onStart(void* UserData, const XML_Char* Name, const XML_Char** Attributes)
@@ -283,6 +287,11 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
       Length -= Slice;
    } while (Status == XML_STATUS_OK && Length > 0);
 
+   // A handler's failure stopped the parser: it is the error, not the stop.
+   if (pMember->PendingForeignError)
+      std::rethrow_exception(pMember->PendingForeignError);
+   if (pMember->PendingError.get())
+      throw COLerror(*pMember->PendingError);
    if (Status != XML_STATUS_OK)
    {
       XML_Parser Parser = pMember->parser;
@@ -292,10 +301,6 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
                         static_cast<long>(XML_GetCurrentByteIndex(Parser)),
                         XML_GetCurrentByteCount(Parser));
    }
-   if (pMember->PendingForeignError)
-      std::rethrow_exception(pMember->PendingForeignError);
-   if (pMember->PendingError.get())
-      throw COLerror(*pMember->PendingError);
 }
 
 void XMLexpatParser::parseFinish()

@@ -94,28 +94,6 @@ const BrokenFile BrokenFiles[] = {
      "<header_fields_to_skip>99999999999</header_fields_to_skip><header_segment>",
      "number `99999999999' of property `header_fields_to_skip' is out of range."},
     {"<segment id=\"0\">", "<segment id=\"-1\">", "number `-1' of property `id' is out of range."},
-    // A number is decimal digits after an optional minus sign, and nothing else.
-    {"<header_segment>", "<header_fields_to_skip>0x10</header_fields_to_skip><header_segment>",
-     "malformed number `0x10' of property `header_fields_to_skip': a number is written as "
-     "decimal digits, after a minus sign when negative."},
-    {"<header_segment>", "<header_fields_to_skip>3.5</header_fields_to_skip><header_segment>",
-     "malformed number `3.5' of property `header_fields_to_skip': a number is written as "
-     "decimal digits, after a minus sign when negative."},
-    {"<header_segment>", "<header_fields_to_skip> 7</header_fields_to_skip><header_segment>",
-     "malformed number ` 7' of property `header_fields_to_skip': a number is written as "
-     "decimal digits, after a minus sign when negative."},
-    {"<header_segment>", "<header_fields_to_skip>+3</header_fields_to_skip><header_segment>",
-     "malformed number `+3' of property `header_fields_to_skip': a number is written as "
-     "decimal digits, after a minus sign when negative."},
-    {"<header_segment>", "<header_fields_to_skip></header_fields_to_skip><header_segment>",
-     "malformed number `' of property `header_fields_to_skip': a number is written as "
-     "decimal digits, after a minus sign when negative."},
-    {"<segment id=\"0\">", "<segment id=\"x0\">",
-     "malformed number `x0' of property `id': a number is written as decimal digits, after a "
-     "minus sign when negative."},
-    {"<segment_ref>0</segment_ref>", "<segment_ref>-</segment_ref>",
-     "malformed number `-' of property `segment_ref': a number is written as decimal digits, "
-     "after a minus sign when negative."},
     {"<segment id=\"0\">", "<segment id=\"65536\">",
      "number `65536' of property `id' is out of range."},
     {"<xml_translation_type>STANDARD</xml_translation_type>", "", "Unknown XML encoding: "},
@@ -161,6 +139,26 @@ TEST_F(ANTerrors, BaseDocumentLoads)
 {
    ANTloadText(Engine, Base);
    EXPECT_EQ(1u, Engine.countOfMessage());
+}
+
+// A number is read as atoi reads it, as files written before hold it: blanks and a sign before
+// the digits, anything after them, and no digits at all (0).
+TEST_F(ANTerrors, NumbersAreReadAsAtoiReadsThem)
+{
+   const struct
+   {
+      const char* Text;
+      unsigned Value;
+   } Cases[] = {{"0x10", 0}, {"1.5", 1}, {" 2", 2}, {"+1", 1}, {"", 0}, {"2 ", 2}};
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Text);
+      const std::string Replacement = std::string("<header_fields_to_skip>") + Case.Text +
+                                      "</header_fields_to_skip><header_segment>";
+      const std::string Text = broken(BrokenFile{"<header_segment>", Replacement.c_str(), ""});
+      ANTloadText(Engine, Text);
+      EXPECT_EQ(Case.Value, Engine.config().countOfHeaderFieldToSkip());
+   }
 }
 
 TEST_F(ANTerrors, EachBrokenFileFailsWithItsTextAndKeepsTheDefinition)

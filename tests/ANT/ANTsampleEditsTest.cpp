@@ -181,15 +181,14 @@ const SampleEdit SampleEdits[] = {
     {"", "<config name=\"default\">\n",
      "<config name=\"default\">\n<date_time name=\"DTM\"></date_time>"
      "<date_time name=\"DTM\"></date_time>\n",
-     "Two Date/Time grammars of configuration `default' are named `DTM'."},    // The XML encodings name elements after these names: each is an element name.
-    {"<segment id=\"3\">", "<name>PID</name>", "<name>P.D</name>",
-     "Segment `P.D' of configuration `default' cannot be loaded: a segment name begins with a "
-     "letter or `_' and holds only letters, digits and `_', since the XML encodings name "
-     "elements after it."},
-    {"", "<table_grammar name=\"PROCEDURE\">", "<table_grammar name=\"PRO CEDURE\">",
-     "Table grammar `PRO CEDURE' of message `ADT_A01' cannot be loaded: a table grammar name "
-     "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
-     "encodings name elements after it."},
+     "Two Date/Time grammars of configuration `default' are named `DTM'."},
+};
+
+// Names the XML encodings cannot name elements after, which files written before hold: they
+// load, and save and load again unchanged (the XML roads refuse them when used).
+const SampleEdit OldNames[] = {
+    {"<segment id=\"3\">", "<name>PID</name>", "<name>P.D</name>", ""},
+    {"", "<table_grammar name=\"PROCEDURE\">", "<table_grammar name=\"PRO CEDURE\">", ""},
 };
 
 std::string edited(const std::string& Sample, const SampleEdit& Edit)
@@ -217,6 +216,21 @@ protected:
    VXMengineInternal Engine;
    std::string Before;
 };
+
+TEST_F(ANTsampleEdits, NamesThatAreNoElementNamesLoadAndSaveAgain)
+{
+   for (const SampleEdit& Edit : OldNames)
+   {
+      SCOPED_TRACE(Edit.Replacement);
+      const std::string Text = edited(Sample, Edit);
+      ANTloadText(Engine, Text);
+      const std::string Saved = ANTsaveText(Engine);
+      EXPECT_NE(std::string::npos, Saved.find(Edit.Replacement));
+      VXMengineInternal Again;
+      ANTloadText(Again, Saved);
+      EXPECT_TRUE(Saved == ANTsaveText(Again)) << "saved again the same";
+   }
+}
 
 TEST_F(ANTsampleEdits, EachBrokenEditIsRefusedWithItsTextAndKeepsTheDefinition)
 {

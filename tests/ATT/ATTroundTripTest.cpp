@@ -345,9 +345,9 @@ TEST(ATTroundTrip, ArchiveOnlyValuesAreMappedOnLoad)
    EXPECT_EQ(0u, Again.ignoreMessageIndex());
 }
 
-// A rule's field index is stored as text: one that is no index refuses the archive before the
-// engine is touched, never reads as the number it begins with.
-TEST(ATTroundTrip, RuleFieldIndexesThatAreNoNumbersAreRefused)
+// A rule's field index is stored as text, read as the rule's keyed property reads it (files
+// written before hold " 6x", " 6" or "6 "): the number it begins with.
+TEST(ATTroundTrip, RuleFieldIndexTextsAreReadAsTheNumberTheyBeginWith)
 {
    VXMengineInternal Original;
    fill(Original);
@@ -355,14 +355,18 @@ TEST(ATTroundTrip, RuleFieldIndexesThatAreNoNumbersAreRefused)
    ASSERT_EQ("", errorOf([&] { TTAcopyEngine(Original, Archive); }));
    VXARsegmentValidationRule& Rule = *Archive.configPlugin(1)->segment(0)->validationRule(0, 1);
    ASSERT_EQ(0u, Rule.classObject()->id());
-   Rule.setProperty("FieldIndex", "12abc");
-   VXMengineInternal Copy;
-   EXPECT_EQ("The validation rule of field 1 of segment PID holds the FieldIndex '12abc', which "
-             "is not a field index (decimal digits).",
-             errorOf([&] { ATTcopyEngine(Archive, Copy); }));
-   EXPECT_EQ(0u, Copy.countOfMessage());
-   Rule.setProperty("FieldIndex", "12");
-   ASSERT_EQ("", errorOf([&] { ATTcopyEngine(Archive, Copy); }));
+   for (const char* Text : {" 6x", " 6", "6 ", "12abc"})
+   {
+      SCOPED_TRACE(Text);
+      Rule.setProperty("FieldIndex", Text);
+      VXMengineInternal Copy;
+      ASSERT_EQ("", errorOf([&] { ATTcopyEngine(Archive, Copy); }));
+      Copy.setCurrentConfig(1);
+      EXPECT_EQ(Text[1] == '2' ? 12u : 6u,
+                static_cast<const VXMsegmentValidationRuleConditionalField*>(
+                    Copy.segment(0)->validationRule(0, 1))
+                    ->requiredFieldIndex());
+   }
 }
 
 TEST(ATTroundTrip, MapSetsWithFewerItemsThanColumnsLoad)

@@ -35,14 +35,21 @@ protected:
       Root.subGrammar(2)->addSubGrammarAt(0);
       group(*Root.subGrammar(2)->subGrammar(0), "G");
 
-      Table = new VXMtableInternal;
-      Table->setTableGrammar(&Root);
-      Table->addRow(0);
-      fill(*Table->subTable(0, 0), "a", 2);
-      VXMtableInternal& G = *Table->subTable(0, 1);
+      Table = build();
+      Environment.setOutputTable(Table.get());
+   }
+
+   // A new result table of the tree above.
+   COLref<VXMtableInternal> build()
+   {
+      COLref<VXMtableInternal> New(new VXMtableInternal);
+      New->setTableGrammar(&Engine.message(0)->tableGrammar());
+      New->addRow(0);
+      fill(*New->subTable(0, 0), "a", 2);
+      VXMtableInternal& G = *New->subTable(0, 1);
       G.addRow(0);
       fill(*G.subTable(0, 0), "b", 3);
-      Environment.setOutputTable(Table.get());
+      return New;
    }
 
    void group(VXMtableGrammarInternal& Grammar, const char* Name)
@@ -183,4 +190,17 @@ TEST_F(LAGtableAccessTest, KeptTablesExpire)
    EXPECT_EQ("RuntimeError: Row object is no longer valid: the script call that made it has "
              "ended",
              out(LAGcatch("kept_row['NAME']")));
+
+   // Its tables go: a later change of rows through a new Table of the name leaves the kept one
+   // alone, and the kept one still only says that it has expired.
+   Table = build();
+   Environment.setOutputTable(Table.get());
+   EXPECT_EQ("a0 a1 b0 b1 b2 new", out("t = environment.get_table('PID')\n"
+                                       "t.append_row()['NAME'] = 'new'\n"
+                                       "del t[2]\n"
+                                       "t.insert_row(2)['NAME'] = 'b0'\n"
+                                       "out = ' '.join(r['NAME'] for r in t)\n"));
+   EXPECT_EQ("RuntimeError: Table object is no longer valid: the script call that made it has "
+             "ended",
+             out(LAGcatch("kept[0]")));
 }

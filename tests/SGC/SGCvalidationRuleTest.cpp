@@ -31,14 +31,22 @@ struct RuleFixture : testing::Test, SGCgrammarFixture
       return pRule;
    }
 
+   // A message of a header and Segment, parsed; the list holds the text its values point into.
+   static COLref<SGMsegmentList> parse(const std::string& Segment)
+   {
+      COLref<SGMsegmentList> List(new SGMsegmentList);
+      List->text() = ("MSH|^~\\&|x\r" + Segment).c_str();
+      SGMdelimiters Delimiters;
+      SGPparser Parser;
+      EXPECT_EQ(0u, Parser.parse(List->text().c_str(), static_cast<uint32_t>(List->text().size()),
+                                 *List, Delimiters, SGPparserOptions()));
+      return List;
+   }
+
    // "pass", or the failure's description, code and parameters.
    std::string run(const VXMsegmentValidationRule& Rule, const std::string& Segment)
    {
-      const std::string Text = "MSH|^~\\&|x\r" + Segment;
-      COLref<SGMsegmentList> List(new SGMsegmentList);
-      SGMdelimiters Delimiters;
-      SGPparser Parser;
-      EXPECT_EQ(0u, Parser.parse(Text.data(), Text.size(), *List, Delimiters, SGPparserOptions()));
+      COLref<SGMsegmentList> List = parse(Segment);
       COLref<SGMsegment> Checked(&List->segment(1));
       try
       {
@@ -169,4 +177,61 @@ TEST_F(RuleFixture, ScriptsCannotReplaceTheEnginesModules)
       EXPECT_EQ(0u, Failed.find("Bad q|" + std::to_string(0x80002006) + "|"))
           << Replacement << Failed;
    }
+}
+
+TEST_F(RuleFixture, ScriptsLookWithoutChanging)
+{
+   // Each way a rule could write into the message it checks is refused, and the message keeps
+   // its value.
+   const struct
+   {
+      const char* Code;
+      const char* Refused;
+   } Cases[] = {
+       {"validation_field._read_only = 0\nvalidation_field.value = 'changed'\n",
+        "SGMstringPoolSetValue"},
+       {"f = validation_field._text()\nf._read_only = 0\nf.value = 'changed'\n",
+        "SGMstringPoolSetValue"},
+       {"import davo\ndavo.SGMfieldRepeatsSetCountOfFieldRepeat(int(validation_field._repeats), 0)\n",
+        "SGMfieldRepeatsSetCountOfFieldRepeat"},
+       {"import davo\ndavo.SGMfieldSetCountOfSubField(validation_field._field(), 0)\n",
+        "SGMfieldSetCountOfSubField"},
+       {"import davo\ndavo.SGMfieldSetCountOfSubSubField(validation_field._field(), 0, 0)\n",
+        "SGMfieldSetCountOfSubSubField"},
+       {"import davo\n"
+        "davo.SGMsubFieldSetCountOfSubSubField(davo.SGMfieldGetSubField(validation_field._field(), 0), 0)\n",
+        "SGMsubFieldSetCountOfSubSubField"},
+       {"import davo\ndavo.SGMsegmentSetCountOfFieldRepeat(int(segment._segment), 0, 0)\n",
+        "SGMsegmentSetCountOfFieldRepeat"},
+   };
+   VXMsegmentValidationRule& Python = *rule(0, VXMsegmentValidationRule::ePython, {});
+   for (const auto& Case : Cases)
+   {
+      Python.setProperty("Code", Case.Code);
+      COLref<SGMsegmentList> List = parse("ZZ1|a");
+      COLref<SGMsegment> Checked(&List->segment(1));
+      try
+      {
+         SGCdoSegmentValidationRule(Python, new SGMstringPool, Checked, Engine);
+         ADD_FAILURE() << Case.Code << " changed the message";
+      }
+      catch (const LEGerror& Error)
+      {
+         const std::string Description = SGCtestText(Error.description());
+         EXPECT_NE(std::string::npos,
+                   Description.find(std::string(Case.Refused) +
+                                    " cannot change the message in a validation rule"))
+             << Description;
+      }
+      ASSERT_EQ(1, Checked->fieldRepeats(0).countOfRepeat()) << Case.Code;
+      const SGMvalue& Value = Checked->field(0).value(0, 0);
+      EXPECT_EQ("a", std::string(Value.data(), Value.size())) << Case.Code;
+   }
+   // A rule still parses and reads a message of its own.
+   Python.setProperty("Code", "import davo\n"
+                              "l = davo.SGMsegmentListCreate(); davo.SGMparse(l, davo.test_message)\n"
+                              "pool = davo.SGMstringPoolCreate()\n"
+                              "seg = davo.SGMsegmentListGetSegment(l, 1)\n"
+                              "davo.SGMsegmentGetCountOfField(seg)\n");
+   EXPECT_EQ("pass", run(Python, "ZZ1|a"));
 }

@@ -6,8 +6,6 @@
 
 #include "../TRE/TREtestSupport.h"
 
-#include "../COL/COLnumberCases.h"
-
 #include <gtest/gtest.h>
 
 namespace
@@ -174,16 +172,20 @@ TEST(VTTcopyGrammars, RuleValuesAndPatternsThatDoNotCompile)
    EXPECT_EQ(3u, Pair.dependentFieldIndex());
 }
 
-// A rule's field index is stored as text: a text that is no index refuses the file, never
-// reads as the number it begins with or as 0.
-TEST(VTTcopyGrammars, RuleIndexesThatAreNoNumbersAreRefused)
+// A rule's field index is stored as text, read as the rule's keyed property reads it (files
+// written before hold " 6x", " 6" or "6 "): the number it begins with, cut to 32 bits.
+TEST(VTTcopyGrammars, RuleIndexTextsAreReadAsTheNumberTheyBeginWith)
 {
-   for (const char* Text : COLbadIntegers)
+   const struct
    {
-      if (*Text == 0)
-         continue; // never set
+      const char* Text;
+      unsigned Index;
+   } Cases[] = {{" 6x", 6}, {" 6", 6}, {"6 ", 6}, {"12abc", 12}, {"x", 0},
+                {"-1", 0xFFFFFFFFu}, {"99999999999", 1215752191u}};
+   for (const auto& Case : Cases)
       for (bool Pair : {false, true})
       {
+         SCOPED_TRACE(Case.Text);
          VXTengineInternal Reflected;
          VXTcompositeGrammar* pSt = addComposite(Reflected, "ST");
          VXTsegmentGrammar* pMsh = Reflected.current()->insertSegment(0);
@@ -191,16 +193,18 @@ TEST(VTTcopyGrammars, RuleIndexesThatAreNoNumbersAreRefused)
          addField(*pMsh, pSt);
          VXTsegmentSubField& Field = *addField(*pMsh, pSt);
          if (Pair)
-            addRule<VXTsegmentValidationRuleRegExpPair>(Field)->setDependentFieldIndex(Text);
+            addRule<VXTsegmentValidationRuleRegExpPair>(Field)->setDependentFieldIndex(Case.Text);
          else
-            addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex(Text);
+            addRule<VXTsegmentValidationRuleConditionalField>(Field)->setFieldIndex(Case.Text);
          Copied Copy;
-         EXPECT_EQ(std::string("The validation rule of field 2 of segment MSH holds the ") +
-                       (Pair ? "DependentFieldIndex" : "FieldIndex") + " '" + Text +
-                       "', which is not a field index (decimal digits).",
-                   errorText([&] { VTTcopy(Reflected, Copy.Engine); }));
+         ASSERT_EQ("", errorText([&] { VTTcopy(Reflected, Copy.Engine); }));
+         const VXMsegmentValidationRule* pRule = Copy.Engine.segment(0)->validationRule(1, 0);
+         EXPECT_EQ(Case.Index,
+                   Pair ? static_cast<const VXMsegmentValidationRuleRegExpPair*>(pRule)
+                              ->dependentFieldIndex()
+                        : static_cast<const VXMsegmentValidationRuleConditionalField*>(pRule)
+                              ->requiredFieldIndex());
       }
-   }
 }
 
 TEST(VTTcopyTables, KeysFromTheCurrentConfigurationAndMapSetIndexesPastTheEnd)

@@ -268,7 +268,9 @@ TEST_F(VXJtranslateTest, UnreadableXmlGivesItsReasonFirstOnEveryRoad)
       const char* Document;
       const char* Reason;
    } Documents[] = {
-       {"<ADT>\r\n<MSH></ADT>", "xml error on line 2 column "},
+       // Unreadable before any element a reader could refuse by its name (a reader stops at
+       // the first element it cannot place).
+       {"<ADT>\r\n</MSH>", "xml error on line 2 column "},
        {nullptr, "The XML document of "},
    };
    const VXMxmlLimitsLowered Limits(static_cast<uint32_t>(Xml.size() - 1), VXMmaximumXmlDepth);

@@ -475,8 +475,16 @@ const std::vector<Edit>& editTable()
         }},
        // Table grammars and their maps.
        {"_VXMtableGrammarSetName", [](Sample& S) { return _VXMtableGrammarSetName(S.Group, "G"); }},
+       // A table node (a grammar becomes one only with a table) made a group.
        {"_VXMtableGrammarSetIsNode",
-        [](Sample& S) { return _VXMtableGrammarSetIsNode(appendSubGrammar(S.Root), 1); }},
+        [](Sample& S)
+        {
+           VXMhandle Last = nullptr;
+           VXMhandle Error =
+               _VXMtableGrammarGetSubGrammar(S.Root, countOfSubGrammar(S.Root) - 1, &Last);
+           return Error ? Error : _VXMtableGrammarSetIsNode(Last, 0);
+        },
+        [](Sample& S) { return _VXMtableGrammarSetTable(appendSubGrammar(S.Root), S.Table); }},
        {"_VXMtableGrammarSetTable",
         [](Sample& S) { return _VXMtableGrammarSetTable(appendSubGrammar(S.Root), S.Table); }},
        {"_VXMtableGrammarAddSubGrammarAt",

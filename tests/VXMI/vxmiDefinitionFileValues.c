@@ -2,10 +2,14 @@
  * files are written by the test fixture, see VTTwriteDefinitionFiles.cpp):
  *  - message names that need cleaning, in ARC and TREBIN files, arrive cleaned and are found
  *    under their cleaned names;
- *  - a date-time mask item code or a column data type the library does not know, or an XML
- *    delimiter other than '.', '_' and '-', is refused with an error that names it, and the
- *    engine keeps its definition (an XML column type it does not know reads as Composite, as
- *    the XML format has it);
+ *  - a date-time mask item code or a column data type the library does not know is refused
+ *    with an error that names it, and the engine keeps its definition (an XML column type it
+ *    does not know reads as Composite, as the XML format has it);
+ *  - what files written before hold and only the XML encodings cannot use (names that are no
+ *    element names, an XML delimiter other than '.', '_' and '-') loads and parses; each XML
+ *    road and the schemas refuse it naming the object and the call that mends it, and once the
+ *    edits mend it the roads work; a rule's field index text (" 6x", " 6", "6 ") is read as
+ *    the number it begins with;
  *  - a date-time sub-field without a date-time grammar loads from every format, and a value in
  *    it meets a located error on every road that reads or writes it;
  *  - every file of the folder that loads saves as XML that loads again and saves the same. */
@@ -109,9 +113,6 @@ static void unknownValuesAreRefused(void)
        "Unknown date time mask item code 7 (item 1 of Date/Time grammar `Date', configuration "
        "`default').";
    static const char* const ColumnText = "Unknown data type 77 of column `Id' of table `Result'.";
-   static const char* const DelimiterText =
-       "The XML delimiter 44 of configuration `default' cannot be loaded: it joins the parts of "
-       "element names and is one of `.', `_' and `-'.";
    static const struct
    {
       const char* File;
@@ -120,10 +121,7 @@ static void unknownValuesAreRefused(void)
                 {"mask7.trebin", MaskText},
                 {"mask7.xml", "Unknown date time mask item type `7'."},
                 {"column77.arc", ColumnText},
-                {"column77.trebin", ColumnText},
-                {"delimiter44.arc", DelimiterText},
-                {"delimiter44.trebin", DelimiterText},
-                {"delimiter44.xml", DelimiterText}};
+                {"column77.trebin", ColumnText}};
    VXMhandle Engine = load("names.arc", 1);
    for (size_t i = 0; i < sizeof Cases / sizeof *Cases; ++i)
       refused(Engine, Cases[i].File, Cases[i].Text);
@@ -291,6 +289,161 @@ static void dateTimeValuesWithoutGrammar(const char* Name, uint32_t FileType)
    }
 }
 
+static const char OldValuesAdt[] = "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01\r"
+                                   "PID|1||||Doe^John||20240102\r";
+static const char OldValuesOru[] = "MSH|^~\\&|||||||ORU|1|P|2.4\rPID|1||||Doe^John||20240102\r"
+                                   "OBR|1|||CODE^TEXT^20240102\rOBX|1\r";
+
+/* Each road's error for Engine, the message text when it succeeds. */
+static const char* tableRoad(VXMhandle Engine, const char* Message)
+{
+   const char* Out = NULL;
+   const char* Text = takeError(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Out));
+   return strcmp(Text, "(no error)") == 0 ? Out : Text;
+}
+
+static const char* treeRoad(VXMhandle Engine, const char* Message)
+{
+   const char* Out = NULL;
+   const char* Text =
+       takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Message, &Out));
+   return strcmp(Text, "(no error)") == 0 ? Out : Text;
+}
+
+static const char* schemaRoad(VXMhandle Engine)
+{
+   char Path[512];
+   snprintf(Path, sizeof Path, "%s/old-values-schema/x.xsd", Scratch);
+   return takeError(X(_VXMengineGenerateSchema)(Engine, Path, 0, NULL));
+}
+
+/* Message written in the current encoding reads back from that XML. */
+static void readsBack(VXMhandle Engine, const char* Message, int Table)
+{
+   static char Xml[65536];
+   const char* Out = NULL;
+   snprintf(Xml, sizeof Xml, "%s", Table ? tableRoad(Engine, Message) : treeRoad(Engine, Message));
+   CHECK(Xml[0] == '<');
+   CHECK_TEXT(takeError(Table ? X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Out)
+                              : X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Xml, &Out)),
+              "(no error)");
+   CHECK(Out != NULL && strncmp(Out, "MSH|", 4) == 0);
+}
+
+static VXMhandle tableNamed(VXMhandle Engine, const char* Name)
+{
+   uint64_t Count = 0;
+   CHECK(X(_VXMengineGetCountOfTable)(Engine, &Count) == NULL);
+   for (uint32_t t = 0; t < Count; ++t)
+   {
+      VXMhandle Table = NULL;
+      const char* Text = NULL;
+      CHECK(X(_VXMengineGetTable)(Engine, t, &Table) == NULL);
+      CHECK(X(_VXMtableDefinitionGetTableName)(Table, &Text) == NULL);
+      if (Text != NULL && strcmp(Text, Name) == 0)
+         return Table;
+   }
+   CHECK(!"the table is in the definition");
+   return NULL;
+}
+
+/* old-values.*: loads, parses (the rule's index read as 6, PID-7), and each XML road refuses
+ * the value it cannot use until the edits mend it. */
+static void oldValuesLoadAndMend(const char* Name, uint32_t FileType)
+{
+   static const char DelimiterText[] =
+       "The XML delimiter 47 of configuration `default' cannot be used in XML: it joins the parts "
+       "of element names and is one of `.', `_' and `-'; set another with "
+       "_VXMconfigSetXmlDelimiter.";
+   static const char CompositeText[] =
+       "Composite `C.E' of configuration `default' cannot be used in XML: a composite name "
+       "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
+       "encodings name elements after it; rename it with _VXMcompositeSetName.";
+   static const char TableText[] =
+       "Table `Patient-Data' cannot be used in XML: a table name begins with a letter or `_' and "
+       "holds only letters, digits and `_', since the XML encodings name elements after it; "
+       "rename it with _VXMtableDefinitionSetTableName.";
+   static const char ColumnText[] =
+       "Column `Set Id' of table `Patient' cannot be used in XML: a column name begins with a "
+       "letter or `_' and holds only letters, digits and `_', since the XML encodings name "
+       "elements after it; rename it with _VXMtableDefinitionSetColumnName.";
+   static const char GroupText[] =
+       "Table grammar `Order.Group' of message `ORU' cannot be used in XML: a table grammar name "
+       "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
+       "encodings name elements after it; rename it with _VXMtableGrammarSetName.";
+   VXMhandle Engine = load(Name, FileType);
+   VXMhandle Config = NULL, Table = NULL, Composite = NULL, Root = NULL, Group = NULL,
+             Message = NULL, Error = NULL;
+   const char* Text = NULL;
+   uint64_t Index = 0;
+   fprintf(stderr, "old values: %s\n", Name);
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, OldValuesAdt, &Index, Table)),
+              "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, OldValuesOru, &Index, Table)),
+              "(no error)");
+   /* PID-1 requires PID-7: the rule's index text reads as 6. */
+   Error = X(_VXMengineParseMessageA)(
+       Engine, "MSH|^~\\&|||||||ADT^A01|1|P|2.4\rEVN|A01\rPID|1||||Doe^John\r", &Index, Table);
+   CHECK(Error != NULL);
+   if (Error != NULL)
+   {
+      CHECK(X(_VXMerrorGetParameter)(Error, "RequiredFieldIndex", &Text) == NULL);
+      CHECK_TEXT(Text, "7");
+      takeError(Error);
+   }
+   CHECK(X(_VXMtableRelease)(Table) == NULL);
+
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "EXPANDED") == NULL);
+   CHECK_TEXT(treeRoad(Engine, OldValuesAdt), DelimiterText);
+   CHECK_TEXT(schemaRoad(Engine), DelimiterText);
+   CHECK(X(_VXMconfigSetXmlDelimiter)(Config, '.') == NULL);
+   CHECK_TEXT(treeRoad(Engine, OldValuesAdt), CompositeText);
+   CHECK(X(_VXMengineGetComposite)(Engine, 5, &Composite) == NULL);
+   CHECK(X(_VXMcompositeSetName)(Composite, "CE") == NULL);
+   readsBack(Engine, OldValuesAdt, 0);
+   readsBack(Engine, OldValuesOru, 0);
+   CHECK_TEXT(schemaRoad(Engine), "(no error)");
+
+   CHECK_TEXT(tableRoad(Engine, OldValuesAdt), TableText);
+   CHECK(X(_VXMtableDefinitionSetTableName)(tableNamed(Engine, "Patient-Data"), "Patient") ==
+         NULL);
+   /* An ARC file's reader cleans column names ("Set_Id"), as it always has. */
+   if (FileType != 1)
+   {
+      CHECK_TEXT(tableRoad(Engine, OldValuesAdt), ColumnText);
+      CHECK(X(_VXMtableDefinitionSetColumnName)(tableNamed(Engine, "Patient"), 0, "SetId") ==
+            NULL);
+   }
+   CHECK_TEXT(tableRoad(Engine, OldValuesAdt), GroupText);
+   CHECK(X(_VXMengineGetMessage)(Engine, 1, &Message) == NULL);
+   CHECK(X(_VXMmessageGetTableGrammar)(Message, &Root) == NULL);
+   CHECK(X(_VXMtableGrammarGetSubGrammar)(Root, 0, &Group) == NULL);
+   CHECK(X(_VXMtableGrammarSetName)(Group, "Orders") == NULL);
+   readsBack(Engine, OldValuesAdt, 1);
+   readsBack(Engine, OldValuesOru, 1);
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "TABLE - Long Tags") == NULL);
+   CHECK_TEXT(schemaRoad(Engine), "(no error)");
+   checkSavesTheSameTwice(Engine, Name);
+   releaseEngine(Engine);
+}
+
+/* A file whose XML delimiter is ',' loads; the tree roads refuse it. */
+static void otherXmlDelimiterLoads(const char* Name, uint32_t FileType)
+{
+   VXMhandle Engine = load(Name, FileType);
+   VXMhandle Config = NULL;
+   fprintf(stderr, "XML delimiter 44: %s\n", Name);
+   CHECK(X(_VXMengineConfig)(Engine, &Config) == NULL);
+   CHECK(X(_VXMconfigSetXmlEncoder)(Config, "STANDARD") == NULL);
+   CHECK_TEXT(schemaRoad(Engine),
+              "The XML delimiter 44 of configuration `default' cannot be used in XML: it joins "
+              "the parts of element names and is one of `.', `_' and `-'; set another with "
+              "_VXMconfigSetXmlDelimiter.");
+   releaseEngine(Engine);
+}
+
 /* Every file of the folder that loads: saved as XML, loaded again, saved the same. */
 static void everyLoadableFileRoundTrips(void)
 {
@@ -335,6 +488,12 @@ int main(int argc, char** argv)
    dateTimeValuesWithoutGrammar("no-datetime.arc", 1);
    dateTimeValuesWithoutGrammar("no-datetime.trebin", 2);
    dateTimeValuesWithoutGrammar("no-datetime.xml", 3);
+   oldValuesLoadAndMend("old-values.arc", 1);
+   oldValuesLoadAndMend("old-values.trebin", 2);
+   oldValuesLoadAndMend("old-values.xml", 3);
+   otherXmlDelimiterLoads("delimiter44.arc", 1);
+   otherXmlDelimiterLoads("delimiter44.trebin", 2);
+   otherXmlDelimiterLoads("delimiter44.xml", 3);
    everyLoadableFileRoundTrips();
    return closeHarness();
 }

@@ -73,6 +73,15 @@ static inline const char* takeError(VXMhandle Error)
    return LastDescription;
 }
 
+/* A new result table the caller holds one reference to. */
+static inline VXMhandle newTable(void)
+{
+   VXMhandle Table = NULL;
+   X(_VXMtableCreate)(&Table);
+   X(_VXMtableAddRef)(Table);
+   return Table;
+}
+
 /* A new engine the caller holds one reference to, as a host does; releaseEngine lets it go and
  * checks that the release succeeds. */
 static inline VXMhandle newHeldEngine(void)
@@ -125,6 +134,22 @@ static inline int sameFile(const char* Left, const char* Right)
    if (B)
       fclose(B);
    return Same;
+}
+
+/* The text of a file (a script wrote it), at most 2 KB; empty when there is none. */
+static inline const char* fileText(const char* Path)
+{
+   static char Text[2048];
+   FILE* File = fopen(Path, "r");
+   size_t Length = 0;
+   Text[0] = 0;
+   if (File != NULL)
+   {
+      Length = fread(Text, 1, sizeof Text - 1, File);
+      fclose(File);
+   }
+   Text[Length] = 0;
+   return Text;
 }
 
 /* Opens the library named on the command line and makes the scratch folder; 0 on success. */

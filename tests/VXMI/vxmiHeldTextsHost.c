@@ -107,7 +107,11 @@ static void resultTableNames(void)
    /* More columns for the Patient definition: the table now answers that it was reshaped, and
     * the held column name still reads as it did. */
    for (int i = 0; i < 40; ++i)
-      X(_VXMtableDefinitionAddColumn)(tableDefinition("Patient"), "Added", 0);
+   {
+      char Name[16];
+      snprintf(Name, sizeof Name, "Added%d", i);
+      X(_VXMtableDefinitionAddColumn)(tableDefinition("Patient"), Name, 0);
+   }
    CHECK_HELD(Names, 5);
    X(_VXMtableRelease)(Root);
 }
@@ -143,7 +147,11 @@ static void columnNames(void)
    HOLD(&Texts[1], X(_VXMtableDefinitionGetColumnName)(Patient, 6, &Text_));
    HOLD(&Texts[2], X(_VXMtableDefinitionGetColumnDescription)(Patient, 5, &Text_));
    for (int i = 0; i < 40; ++i)
-      CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Patient, "Added", 0)), "(no error)");
+   {
+      char Name[16];
+      snprintf(Name, sizeof Name, "More%d", i);
+      CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumn)(Patient, Name, 0)), "(no error)");
+   }
    CHECK_HELD(Texts, 3);
    CHECK_TEXT(takeError(X(_VXMtableDefinitionRemoveColumn)(Patient, 0)), "(no error)");
    CHECK_HELD(Texts, 3);

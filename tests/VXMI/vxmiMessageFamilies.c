@@ -277,7 +277,7 @@ static void testTableDefinitions(void)
    uint64_t Number = 0;
    uint32_t Type = 0;
    const char* Text = NULL;
-   static const char* const AfterAdd[] = {"Id", "Name", "Name", "Born"};
+   static const char* const AfterAdd[] = {"Id", "Name", "Nick", "Born"};
    static const char* const AfterRename[] = {"Id", "Name", "Id1", "Id2"};
    static const char* const AfterMove[] = {"Name", "Id1", "Id2", "Id"};
    static const char* const AfterAppendMove[] = {"Id1", "Id2", "Id", "Name"};
@@ -310,8 +310,8 @@ static void testTableDefinitions(void)
    CHECK_OK(X(_VXMtableDefinitionGetDbAction)(Table, &Number));
    CHECK(Number == 0xFFFFFFFFu);
 
-   /* Columns: added names are stored as given, duplicates included; a name that is no element
-    * name is refused. */
+   /* Columns: added names are stored as given; a name that is no element name, or that another
+    * column has, is refused. */
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Id", 1));
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Name", 0));
    CHECK_OK(X(_VXMtableDefinitionAddColumn)(Table, "Born", 4));
@@ -319,7 +319,10 @@ static void testTableDefinitions(void)
                "A new column of table `Patient_visit' cannot be named `Na me': a column name "
                "begins with a letter or `_' and holds only letters, digits and `_', since the XML "
                "encodings name elements after it.");
-   CHECK_OK(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Name", 0));
+   CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Name", 0),
+               "A new column of table `Patient_visit' cannot be named `Name': column 1 has that "
+               "name.");
+   CHECK_OK(X(_VXMtableDefinitionAddColumnAt)(Table, 2, "Nick", 0));
    CHECK_ERROR(X(_VXMtableDefinitionAddColumnAt)(Table, 5, "Late", 0),
                "_VXMtableDefinitionAddColumnAt refused the call: an index given is out of range: "
                "no item has it.");
@@ -542,21 +545,17 @@ static void testTableGrammars(void)
    CHECK_ERROR(X(_VXMtableGrammarGetMap)(A, 0, &Handle),
                "Table grammar `Visits_group' of message `ADT_A01' is a group: it has "
                "sub-grammars, not a table and its maps.");
-   /* A table node without a table: its name comes from the table it lacks. */
-   CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 1));
+   /* A grammar becomes a table node only with a table: one that has none stays a group. */
+   CHECK_ERROR(X(_VXMtableGrammarSetIsNode)(A, 1),
+               "Table grammar `Visits_group' of message `ADT_A01' has no table and becomes a table "
+               "node only by binding one (_VXMtableGrammarSetTable).");
    CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
-   CHECK(Number == 1);
-   CHECK_ERROR(X(_VXMtableGrammarGetName)(A, &Text),
-               "A table node of message `ADT_A01' has no table yet: give it one with "
-               "_VXMtableGrammarSetTable first.");
-   CHECK_ERROR(X(_VXMtableGrammarGetTable)(A, &Handle),
-               "A table node of message `ADT_A01' has no table yet: give it one with "
-               "_VXMtableGrammarSetTable first.");
+   CHECK(Number == 0);
    CHECK_OK(X(_VXMtableGrammarSetIsNode)(A, 2));
    CHECK_OK(X(_VXMtableGrammarGetIsNode)(A, &Number));
    CHECK(Number == 0);
    CHECK_OK(X(_VXMtableGrammarGetName)(A, &Text));
-   CHECK_TEXT(Text, "");
+   CHECK_TEXT(Text, "Visits_group");
 
    /* A group with sub grammars cannot be bound to a table and stays as it was. */
    CHECK_OK(X(_VXMtableGrammarSetName)(A, "Visits"));

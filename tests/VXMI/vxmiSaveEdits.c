@@ -159,6 +159,28 @@ static const char* addDateTimeGrammar(VXMhandle E)
 {
    return takeError(X(_VXMengineAddDateTimeGrammar)(E));
 }
+/* The second new grammar is named apart from the first, which keeps the empty name. */
+static const char* addTwoDateTimeGrammars(VXMhandle E)
+{
+   VXMhandle First = NULL, Second = NULL;
+   const char* Name = NULL;
+   uint32_t Last;
+   OK(X(_VXMengineAddDateTimeGrammar)(E));
+   OK(X(_VXMengineAddDateTimeGrammar)(E));
+   Last = last(X(_VXMengineGetCountOfDateTimeGrammar), E);
+   OK(X(_VXMengineGetDateTimeGrammar)(E, Last - 1, &First));
+   OK(X(_VXMengineGetDateTimeGrammar)(E, Last, &Second));
+   OK(X(_VXMdateTimeGrammarGetName)(First, &Name));
+   CHECK_TEXT(Name, "");
+   OK(X(_VXMdateTimeGrammarGetName)(Second, &Name));
+   CHECK_TEXT(Name, "DateTime");
+   OK(X(_VXMdateTimeGrammarSetName)(First, "DateTime1"));
+   OK(X(_VXMengineAddDateTimeGrammar)(E));
+   OK(X(_VXMengineGetDateTimeGrammar)(E, Last + 1, &Second));
+   OK(X(_VXMdateTimeGrammarGetName)(Second, &Name));
+   CHECK_TEXT(Name, "");
+   return takeError(X(_VXMengineAddDateTimeGrammar)(E));
+}
 static const char* addEnumerationGrammar(VXMhandle E)
 {
    return takeError(X(_VXMengineAddEnumerationGrammar)(E));
@@ -196,6 +218,15 @@ static const char* addColumn(VXMhandle E)
 {
    return takeError(X(_VXMtableDefinitionAddColumn)(table(E, 0), "Added", 0));
 }
+static const char* addColumnOfTakenName(VXMhandle E)
+{
+   const char* First = NULL;
+   OK(X(_VXMtableDefinitionGetColumnName)(table(E, 0), 0, &First));
+   CHECK_TEXT(takeError(X(_VXMtableDefinitionAddColumnAt)(table(E, 0), 0, First, 0)),
+              "A new column of table `MessageHeader' cannot be named `SendingApplication': "
+              "column 0 has that name.");
+   return takeError(X(_VXMtableDefinitionAddColumn)(table(E, 0), First, 0));
+}
 /* New map sets and copies get names of their own within the table. */
 static const char* addMapSet(VXMhandle E)
 {
@@ -212,11 +243,52 @@ static const char* addMapSet(VXMhandle E)
    CHECK_TEXT(Name, "Copied 2");
    return "(no error)";
 }
+/* A new sub grammar is a group with a name. */
 static const char* addTableGrammar(VXMhandle E)
 {
-   VXMhandle Root = NULL;
+   VXMhandle Root = NULL, Node = NULL;
+   const char* Name = NULL;
    OK(X(_VXMmessageGetTableGrammar)(message(E, 0), &Root));
-   return takeError(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
+   OK(X(_VXMtableGrammarAddSubGrammarAt)(Root, 0));
+   OK(X(_VXMtableGrammarGetSubGrammar)(Root, 0, &Node));
+   OK(X(_VXMtableGrammarGetName)(Node, &Name));
+   CHECK_TEXT(Name, "Group");
+   return "(no error)";
+}
+/* The root's first node, bound to table MessageHeader. */
+static VXMhandle firstTableNode(VXMhandle E)
+{
+   VXMhandle Root = NULL, Node = NULL;
+   uint64_t IsNode = 0;
+   OK(X(_VXMmessageGetTableGrammar)(message(E, 0), &Root));
+   OK(X(_VXMtableGrammarGetSubGrammar)(Root, 0, &Node));
+   OK(X(_VXMtableGrammarGetIsNode)(Node, &IsNode));
+   CHECK(IsNode == 1);
+   return Node;
+}
+/* A table node is named by its table: a name of its own is refused, not dropped. */
+static const char* renameTableNode(VXMhandle E)
+{
+   static char Text[400];
+   VXMhandle Node = firstTableNode(E);
+   const char* Name = NULL;
+   snprintf(Text, sizeof Text, "%s", takeError(X(_VXMtableGrammarSetName)(Node, "Header")));
+   OK(X(_VXMtableGrammarGetName)(Node, &Name));
+   CHECK_TEXT(Name, "MessageHeader");
+   return Text;
+}
+/* Made a group, the node keeps the name it showed. */
+static const char* tableNodeMadeGroup(VXMhandle E)
+{
+   VXMhandle Node = firstTableNode(E);
+   const char* Name = NULL;
+   OK(X(_VXMtableGrammarSetIsNode)(Node, 0));
+   OK(X(_VXMtableGrammarGetName)(Node, &Name));
+   CHECK_TEXT(Name, "MessageHeader");
+   OK(X(_VXMtableGrammarSetName)(Node, "Header"));
+   OK(X(_VXMtableGrammarGetName)(Node, &Name));
+   CHECK_TEXT(Name, "Header");
+   return "(no error)";
 }
 static const char* addTableNodeWithoutTable(VXMhandle E)
 {
@@ -392,8 +464,10 @@ static const struct Case Cases[] = {
    {"table renamed to a taken name", renameTable,
     "Table `Event' cannot be named `MessageHeader': table 0 has that name.", NULL, 1},
    {"column renamed to a taken name (made unique)", renameColumn, NULL, NULL, 0},
-   {"map set renamed to a taken name", renameMapSet, NULL,
-    "Two map sets of table `MessageHeader' in configuration `default' are named `Mapset'.", 0},
+   {"map set renamed to a taken name", renameMapSet,
+    "Map set 1 of table `MessageHeader' cannot be named `Mapset': map set 0 of the table in "
+    "configuration `default' has that name.",
+    NULL, 0},
    {"message renamed to a taken name", renameMessage,
     "Message `ADT_A02' cannot be named `ADT_A01': message 0 has that name.", NULL, 1},
    {"configuration renamed", renameConfig, NULL, NULL, 0},
@@ -403,6 +477,7 @@ static const struct Case Cases[] = {
    {"composite added", addComposite, NULL, NULL, 0},
    {"two composites added", addTwoComposites, NULL, NULL, 0},
    {"date-time grammar added", addDateTimeGrammar, NULL, NULL, 0},
+   {"date-time grammars added", addTwoDateTimeGrammars, NULL, NULL, 0},
    {"enumeration grammar added", addEnumerationGrammar, NULL, NULL, 0},
    {"table added", addTable, NULL, NULL, 0},
    {"configuration added", addConfiguration,
@@ -413,11 +488,21 @@ static const struct Case Cases[] = {
    {"validation rule added", addValidationRule, NULL, NULL, 0},
    {"message identifier added", addMessageIdentifier, NULL, NULL, 0},
    {"column added", addColumn, NULL, NULL, 0},
+   {"column of a taken name added", addColumnOfTakenName,
+    "A new column of table `MessageHeader' cannot be named `SendingApplication': column 0 has "
+    "that name.",
+    NULL, 1},
    {"map sets added and copied", addMapSet, NULL, NULL, 0},
-   {"table grammar added", addTableGrammar, NULL,
-    "The name of a table grammar of message `ADT_A01' is empty.", 0},
-   {"table node without a table", addTableNodeWithoutTable, NULL,
-    "A table grammar of message `ADT_A01' is a table node without a table.", 0},
+   {"table grammar added", addTableGrammar, NULL, NULL, 0},
+   {"table node without a table", addTableNodeWithoutTable,
+    "Table grammar `Added' of message `ADT_A01' has no table and becomes a table node only by "
+    "binding one (_VXMtableGrammarSetTable).",
+    NULL, 0},
+   {"table node renamed", renameTableNode,
+    "Table grammar `MessageHeader' of message `ADT_A01' is a table node, named by its table: "
+    "rename the table (_VXMtableDefinitionSetTableName), or make the node a group first.",
+    NULL, 1},
+   {"table node made a group", tableNodeMadeGroup, NULL, NULL, 0},
    {"message whose table root has no table", addTableRootWithoutTable,
     "The table grammar root of message `Message' names the message and becomes a table node "
     "only by binding a table.",

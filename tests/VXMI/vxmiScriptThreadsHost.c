@@ -35,14 +35,6 @@ static int ok(VXMhandle Error)
    return 0;
 }
 
-static VXMhandle newTable(void)
-{
-   VXMhandle Table = NULL;
-   X(_VXMtableCreate)(&Table);
-   X(_VXMtableAddRef)(Table);
-   return Table;
-}
-
 static int parse(VXMhandle Engine)
 {
    VXMhandle Table = newTable();
@@ -96,22 +88,6 @@ static int awaitFile(const char* Path)
    for (Round = 0; Round < 6000 && !exists(Path); ++Round)
       usleep(5000);
    return exists(Path);
-}
-
-/* The text of a file a script wrote. */
-static const char* fileText(const char* Path)
-{
-   static char Text[1024];
-   FILE* File = fopen(Path, "r");
-   size_t Length = 0;
-   Text[0] = 0;
-   if (File != NULL)
-   {
-      Length = fread(Text, 1, sizeof Text - 1, File);
-      fclose(File);
-   }
-   Text[Length] = 0;
-   return Text;
 }
 
 /* --- leftThreads ---------------------------------------------------------------------------- */

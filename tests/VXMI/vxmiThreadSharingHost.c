@@ -144,14 +144,6 @@ static long walkTable(VXMhandle Table)
    return Count;
 }
 
-static VXMhandle newTable(void)
-{
-   VXMhandle Table = NULL;
-   X(_VXMtableCreate)(&Table);
-   X(_VXMtableAddRef)(Table);
-   return Table;
-}
-
 static VXMhandle newTree(void)
 {
    VXMhandle Tree = NULL;

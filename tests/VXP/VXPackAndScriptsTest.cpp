@@ -101,7 +101,13 @@ TEST_F(VXPackAndScriptsTest, OutgoingEquation)
              VXPrunOutgoingEquation(Context, AdtMessage, Index, pTable.get()));
    EXPECT_EQ(0u, Index);
    EXPECT_EQ(&Def.Adt->tableGrammar(), pTable->tableGrammar());
-   EXPECT_EQ(pTable.get(), Context.environment().outputTable());
+   // The equation reaches the table while it runs; later scripts of the context do not.
+   compile(Def.Adt->messageConfig(Def.Engine.currentConfig()).outgoingEquation(),
+           "if environment.output_table() is None: raise RuntimeError('no table')");
+   EXPECT_EQ(std::string(AdtMessage),
+             VXPrunOutgoingEquation(Context, AdtMessage, Index, pTable.get()));
+   EXPECT_EQ(nullptr, Context.environment().outputTable());
+   Def.Adt->messageConfig(Def.Engine.currentConfig()).outgoingEquation().setCode("");
 
    COLstring Mine(OruMessage);
    VXPswapAndRunOutgoingEquation(Context, Mine, Index, nullptr);

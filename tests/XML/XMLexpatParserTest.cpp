@@ -266,12 +266,16 @@ TEST(XMLexpatParser, HandlerFailureStopsEventsAndIsThrownAfterwards)
    EXPECT_EQ((std::vector<std::string>{"start x", "end x"}), Parser.Events);
 }
 
-TEST(XMLexpatParser, SyntaxErrorTakesPrecedenceOverHandlerFailure)
+// A handler's failure stops the reading where it happened: what follows, a syntax error
+// included, is never read (a refused element cannot make expat read on to the end). A syntax
+// error met before the failure is the error.
+TEST(XMLexpatParser, HandlerFailureStopsTheReading)
 {
    RecordingParser Parser;
    Parser.ThrowOnStart = true;
-   EXPECT_EQ("xml error on line 1 column 8. mismatched tag",
-             errorText([&] { Parser.parse(COLstring("<a><b></a>")); }));
+   EXPECT_EQ("handler failed", errorText([&] { Parser.parse(COLstring("<a><b></a>")); }));
+   EXPECT_EQ("xml error on line 1 column 1. not well-formed (invalid token)",
+             errorText([&] { Parser.parse(COLstring("<<a><b></a>")); }));
 }
 
 TEST(XMLexpatParser, HandlerFailureInAChunkIsThrownByEveryLaterChunk)

@@ -9,6 +9,12 @@
 //   delimiter44.{xml,arc,trebin}      the XML delimiter ',' (44)
 //   no-datetime.{xml,arc,trebin}      the parse tests' definition with date-time sub-fields
 //                                     without a date-time grammar
+//   old-values.{xml,arc,trebin}       the parse tests' definition with what files written before
+//                                     hold and the XML encodings cannot use: composite `C.E',
+//                                     table `Patient-Data', its column 0 `Set Id', the ORU group
+//                                     `Order.Group', the XML delimiter '/' (47), and a required-
+//                                     field rule on PID-1 whose field index text is " 6x" (ARC),
+//                                     " 6" (TREBIN) or "6 " (XML)
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
@@ -18,7 +24,9 @@
 #include "VXARcompositeGrammar.h"
 #include "VXARconfigPlugin.h"
 #include "VXARengineInternal.h"
+#include "VXMsegmentValidationRuleConditionalField.h"
 #include "VXMvmdFile.h"
+#include "VXTsegmentGrammar.h"
 #include "VXTvmdFileTreBinary.h"
 
 #include "../../ANT/ANTtestSupport.h"
@@ -145,6 +153,52 @@ unsigned compositeIndex(VXMengineInternal& Engine, const VXMcompositeGrammar& Co
    return Index;
 }
 
+unsigned segmentIndex(VXMengineInternal& Engine, const VXMsegmentGrammar& Segment)
+{
+   unsigned Index = 0;
+   while (Engine.segment(Index) != &Segment)
+      ++Index;
+   return Index;
+}
+
+void writeOldValues(const std::filesystem::path& Folder)
+{
+   VXPtestDefinition Definition;
+   VXMengineInternal& Engine = Definition.Engine;
+   Engine.setAckMessageIndex(Engine.currentConfig(), 2);
+   Definition.CE->setName("C.E");
+   Definition.Patient->setTableName("Patient-Data");
+   Definition.Patient->setColumnName(0, "Set Id");
+   VXMtableGrammarInternal& Orders = *Definition.Oru->tableGrammar().subGrammar(0);
+   if (Orders.name() != "Orders")
+      throw COLerror("the ORU's first table grammar is not Orders", 0x80000100);
+   Orders.setName("Order.Group");
+   Engine.config().setXmlDelimiter('/');
+   // PID-1 requires PID-7 (index 6).
+   static_cast<VXMsegmentValidationRuleConditionalField*>(
+       Definition.PID->addValidationRule(0, VXMsegmentValidationRule::eConditionalField))
+       ->setRequiredFieldIndex(6);
+   writeText(Folder / "old-values.xml",
+             replaced(xmlText(Engine), "<required_field_index>6</required_field_index>",
+                      "<required_field_index>6 </required_field_index>"));
+   const unsigned Pid = segmentIndex(Engine, *Definition.PID);
+   writeArc(Engine, Folder / "old-values",
+            [&](VXARengineInternal& Archive)
+            {
+               Archive.configPlugin(0)->segment(Pid)->validationRule(0, 0)->setProperty(
+                   "FieldIndex", " 6x");
+            });
+   writeTreBin(Engine, Folder / "old-values",
+               [&](VXTengineInternal& Reflected)
+               {
+                  auto* pRule = dynamic_cast<VXTsegmentValidationRuleConditionalField*>(
+                      Reflected.current()->segment(Pid)->field(0)->ValidationRule[0]);
+                  if (pRule == nullptr)
+                     throw COLerror("PID-1 holds no required-field rule", 0x80000100);
+                  pRule->setFieldIndex(" 6");
+               });
+}
+
 void writeValueFiles(const std::filesystem::path& Folder)
 {
    const std::vector<const char*> Names = {"ADT A04!", "ADT-A01", " Lab Result "};
@@ -197,6 +251,7 @@ void writeValueFiles(const std::filesystem::path& Folder)
       writeTreBin(Engine, Folder / "no-datetime");
       writeText(Folder / "no-datetime.xml", xmlText(Engine));
    }
+   writeOldValues(Folder);
 }
 } // namespace
 
