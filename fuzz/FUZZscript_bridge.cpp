@@ -443,23 +443,6 @@ struct Context
 
 template <size_t N> Context contextOf(const Producer (&List)[N]) { return {List, N}; }
 
-// Calls that reach faults already reported, left out of the scripts until those are mended:
-// get_table (a result table of an earlier call), reset (a segment iterator's reset frees the
-// message being parsed), and the varanex functions of the current field (the field of an
-// earlier equation, freed since).
-const bool ListedFaultsOpen = true;
-const char* const AvoidedCalls[] = {"get_table", "reset", "count_of_subfield:1",
-                                    "count_of_repeat:1", "clearfield"};
-
-bool avoided(const char* pText)
-{
-   if (ListedFaultsOpen)
-      for (const char* pCall : AvoidedCalls)
-         if (std::strstr(pText, pCall) != nullptr)
-            return true;
-   return false;
-}
-
 // A name with its count of arguments ("name:2").
 struct Callable
 {
@@ -469,8 +452,6 @@ struct Callable
 
 Callable callableOf(const char* pEntry)
 {
-   if (avoided(pEntry))
-      return {"__repr__", 0};
    const char* pColon = std::strchr(pEntry, ':');
    return {std::string(pEntry, pColon), std::atoi(pColon + 1)};
 }
@@ -553,8 +534,6 @@ struct Writer
    // Form with its holes filled.
    std::string fill(const char* pForm)
    {
-      if (avoided(pForm))
-         pForm = "environment";
       std::string Text;
       for (const char* p = pForm; *p; ++p)
       {
