@@ -748,6 +748,14 @@ VXMhandle segmentOf(VXMhandle Engine, Input& In)
               : nullptr;
 }
 
+// One of the segment's first Limit fields (0 when it has none).
+uint32_t fieldOf(VXMhandle Segment, Input& In, uint64_t Limit)
+{
+   uint64_t Fields = 0;
+   textOf(_VXMsegmentCountOfField(Segment, &Fields), "_VXMsegmentCountOfField");
+   return Fields == 0 ? 0 : uint32_t(In.byte() % std::min(Fields, Limit));
+}
+
 // Patient or MessageHeader mostly, else any table definition.
 VXMhandle tableDefinitionOf(VXMhandle Engine, Input& In)
 {
@@ -800,9 +808,7 @@ void setScript(Input& In)
    {
       if (VXMhandle Segment = segmentOf(Engine, In))
       {
-         uint64_t Fields = 0;
-         textOf(_VXMsegmentCountOfField(Segment, &Fields), "_VXMsegmentCountOfField");
-         const uint32_t Field = Fields == 0 ? 0 : uint32_t(In.byte() % std::min<uint64_t>(Fields, 10));
+         const uint32_t Field = fieldOf(Segment, In, 10);
          if (Where == 7)
             textOf(_VXMsegmentSetFieldOutgoingEquation(Segment, Field, pSource),
                    "SetFieldOutgoingEquation");
@@ -854,11 +860,7 @@ void setScript(Input& In)
       {
          const uint32_t Kind = Where == 12 ? 3 : 4;
          VXMhandle Rule = nullptr;
-         uint64_t Fields = 0;
-         textOf(_VXMsegmentCountOfField(Segment, &Fields), "_VXMsegmentCountOfField");
-         if (Fields == 0)
-            break;
-         if (succeeded(_VXMsegmentAddValidationRule(Segment, uint32_t(In.byte() % std::min<uint64_t>(Fields, 8)), Kind, &Rule),
+         if (succeeded(_VXMsegmentAddValidationRule(Segment, fieldOf(Segment, In, 8), Kind, &Rule),
                        "AddValidationRule"))
             static_cast<VXMsegmentValidationRule*>(Rule)->setProperty(
                 Kind == 4 && In.byte() % 2 ? "CodeOnError" : "Code", pSource);
