@@ -74,6 +74,9 @@ for name in "${targets[@]}"; do
     # An input is a sequence of host calls on the sample definition, whose texts and objects
     # the target holds and checks after every call.
     host_holds) dict=() max_len=(-max_len=512) timeout=60 ;;
+    # An input is a sequence of host steps and of the scripts they set, written from the
+    # objects and module functions the engine hands a script.
+    script_bridge) dict=() max_len=(-max_len=1024) timeout=60 ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
   echo "fuzz.sh: $name for ${seconds}s"
