@@ -32,6 +32,7 @@
 #include "../VXX/VXXconverterNames.h"
 
 #include <cstring>
+#include <exception>
 
 namespace
 {
@@ -133,7 +134,18 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    // Read before the check, which may let the untyped segments go as it places them.
    const std::vector<COLstring> Sent = VXJsegmentNames(Context.untypedTree());
    VXJcheckTreeDepth(Context.untypedTree(), Engine.config().xmlEncoder());
-   VXJcheckTreeKeepsValues(Engine, Context.untypedTree(), Engine.config().xmlEncoder());
+   // A value the encoding cannot carry is looked for while the untyped tree is whole, and
+   // reported only once the message passed its own checks: a message that fails them fails with
+   // the error its parse gives.
+   std::exception_ptr Uncarried;
+   try
+   {
+      VXJcheckTreeKeepsValues(Engine, Context.untypedTree(), Engine.config().xmlEncoder());
+   }
+   catch (const COLerror&)
+   {
+      Uncarried = std::current_exception();
+   }
    // Versions 1 and 2 both check with checker 3 of the first-generation parser.
    const unsigned Version = Engine.config().parserVersion();
    if (Version == 0)
@@ -144,6 +156,8 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
                           VXJcheckUntypedTreeSegment,
                           Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
+   if (Uncarried)
+      std::rethrow_exception(Uncarried);
    VXJcheckTreeKeepsSegments(Sent, Definition, *Context.mappingTree(),
                              Engine.config().xmlEncoder());
    COLstring Xml;
