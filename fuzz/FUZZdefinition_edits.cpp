@@ -70,17 +70,8 @@ const char* const ExportNames[] = {
 
 // ---- the input ------------------------------------------------------------------------------
 
-struct Input
+struct Input : FUZZbyteReader
 {
-   const uint8_t* pData;
-   size_t Size;
-   uint8_t byte()
-   {
-      if (Size == 0)
-         return 0;
-      --Size;
-      return *pData++;
-   }
    uint32_t word()
    {
       uint32_t Value = 0;

@@ -47,17 +47,8 @@ namespace
 {
 // ---- the input ------------------------------------------------------------------------------
 
-struct Input
+struct Input : FUZZbyteReader
 {
-   const uint8_t* pData;
-   size_t Size;
-   uint8_t byte()
-   {
-      if (Size == 0)
-         return 0;
-      --Size;
-      return *pData++;
-   }
    // An index below Count + 2 (so at and past the end as well), mostly small.
    uint32_t index(uint64_t Count) { return uint32_t(byte() % (Count + 2)); }
    // An index below Count, or 0 when there is none.

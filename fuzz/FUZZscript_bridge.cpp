@@ -47,17 +47,8 @@ namespace
 {
 // ---- the input ------------------------------------------------------------------------------
 
-struct Input
+struct Input : FUZZbyteReader
 {
-   const uint8_t* pData;
-   size_t Size;
-   uint8_t byte()
-   {
-      if (Size == 0)
-         return 0;
-      --Size;
-      return *pData++;
-   }
    template <size_t N> const char* pick(const char* const (&List)[N]) { return List[byte() % N]; }
 };
 

@@ -1,5 +1,5 @@
-// Shared pieces of the fuzz targets: the check that stops a run on a broken property, and a
-// scratch file for the readers that take a path.
+// Shared pieces of the fuzz targets: the check that stops a run on a broken property, the reader
+// of an input's bytes, and a scratch file for the readers that take a path.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,21 @@ inline bool FUZZisContractText(const std::string& Text)
           Text.find("Unknown exception") != std::string::npos ||
           Text.find("(an error without text)") != std::string::npos;
 }
+
+// The bytes of an input read one at a time, as the step-sequence targets draw their choices;
+// past the end every byte reads as 0.
+struct FUZZbyteReader
+{
+   const uint8_t* pData;
+   size_t Size;
+   uint8_t byte()
+   {
+      if (Size == 0)
+         return 0;
+      --Size;
+      return *pData++;
+   }
+};
 
 // One scratch file per process, rewritten with each input and removed at exit.
 class FUZZscratchFile
