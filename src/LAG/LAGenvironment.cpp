@@ -42,6 +42,8 @@ public:
    LAGscriptContext Context = LAGglobalInboundScript;
    LANobjectPtr EnvironmentObject;
    LANobjectPtr Keys[KeyCount];
+   // Set once the keys and the environment object were made (LAGenvironment::makePythonObjects).
+   bool PythonObjectsMade = false;
    std::vector<COLref<DBdatabase>> Connections;
 };
 
@@ -49,9 +51,18 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
     : MessageIndex(-2), pMember(new LAGenvironmentPrivate)
 {
    pMember->pParseContext = pParseContext;
+   LAGregisterModules();
+}
+
+// The keys and the environment object are made with the first script that needs them: an
+// environment whose parse runs no script starts no interpreter.
+void LAGenvironment::makePythonObjects() const
+{
+   if (pMember->PythonObjectsMade)
+      return;
+   LANinterpreterLockScope Lock;
    try
    {
-      LANinterpreterLockScope Lock;
       for (size_t i = 0; i < KeyCount; ++i)
       {
          pMember->Keys[i].reset(PyUnicode_InternFromString(KeyNames[i]));
@@ -61,26 +72,32 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
             throw COLerror(COLstring("Cannot create the script key ") + KeyNames[i], 0x80000100);
          }
       }
-      LAGregisterModules();
       PyObject* pObject = LAGreadyTypes() ? LAGnewEnvironmentObject() : nullptr;
       if (!pObject)
       {
          PyErr_Clear();
          throw COLerror("Cannot create the script environment object", 0x80000100);
       }
-      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = this;
+      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment =
+          const_cast<LAGenvironment*>(this);
       pMember->EnvironmentObject.reset(pObject);
    }
    catch (...)
    {
-      LANinterpreterLockScope Lock;
-      delete pMember;
+      for (LANobjectPtr& Key : pMember->Keys)
+         Key.reset(nullptr);
       throw;
    }
+   pMember->PythonObjectsMade = true;
 }
 
 LAGenvironment::~LAGenvironment()
 {
+   if (!pMember->PythonObjectsMade)
+   {
+      delete pMember;
+      return;
+   }
    LANinterpreterLockScope Lock;
    // A script may have kept the object in a global: it must not reach this environment again.
    if (PyObject* pObject = pMember->EnvironmentObject.get())
@@ -186,44 +203,54 @@ VXMconfig& LAGenvironment::config() const
 
 PyObject* LAGenvironment::environmentKey() const
 {
+   makePythonObjects();
    return pMember->Keys[0].get();
 }
 PyObject* LAGenvironment::valueKey() const
 {
+   makePythonObjects();
    return pMember->Keys[1].get();
 }
 PyObject* LAGenvironment::exceptionKey() const
 {
+   makePythonObjects();
    return pMember->Keys[2].get();
 }
 PyObject* LAGenvironment::fieldKey() const
 {
+   makePythonObjects();
    return pMember->Keys[3].get();
 }
 PyObject* LAGenvironment::tableKey() const
 {
+   makePythonObjects();
    return pMember->Keys[4].get();
 }
 PyObject* LAGenvironment::segmentKey() const
 {
+   makePythonObjects();
    return pMember->Keys[5].get();
 }
 PyObject* LAGenvironment::validationFieldKey() const
 {
+   makePythonObjects();
    return pMember->Keys[6].get();
 }
 PyObject* LAGenvironment::messageGrammarIteratorKey() const
 {
+   makePythonObjects();
    return pMember->Keys[7].get();
 }
 
 LANobjectPtr& LAGenvironment::environmentObject()
 {
+   makePythonObjects();
    return pMember->EnvironmentObject;
 }
 
 void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
 {
+   makePythonObjects();
    PyObject* pObject = pMember->EnvironmentObject.get() ? pMember->EnvironmentObject.get() : Py_None;
    if (PyDict_SetItem(Engine.globals(), environmentKey(), pObject) != 0)
    {

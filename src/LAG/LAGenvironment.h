@@ -87,6 +87,8 @@ public:
    VXMconfig& config() const;
 
    // Dictionary keys of the script globals, as Python strings.
+   // Each makes the environment's Python objects on first use; a failed start of the
+   // interpreter throws COLerror.
    PyObject* environmentKey() const;
    PyObject* valueKey() const;
    PyObject* exceptionKey() const;
@@ -138,6 +140,8 @@ public:
    COLstring rollBackDatabases(bool ReportLoss = false);
 
 private:
+   void makePythonObjects() const;
+
    LAGenvironmentPrivate* pMember;
 };
 

@@ -13,13 +13,14 @@
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
+#include "LANpythonLibraryPath.h"
 #include "LANscriptLimits.h"
-#include "LANstartRecord.h"
 #include "LANstringConversion.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
 #include "LANutil.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -103,6 +104,60 @@ PyCompilerFlags LANsourceFlags()
    PyCompilerFlags Flags = _PyCompilerFlags_INIT;
    Flags.cf_flags = PyCF_IGNORE_COOKIE | PyCF_SOURCE_IS_UTF8;
    return Flags;
+}
+
+// Appends the entries of the list From that the list To does not hold yet.
+void LANappendMissing(PyObject* pTo, PyObject* pFrom)
+{
+   for (Py_ssize_t i = 0; i < PyList_GET_SIZE(pFrom); ++i)
+   {
+      PyObject* pEntry = PyList_GET_ITEM(pFrom, i);
+      int Present = PySequence_Contains(pTo, pEntry);
+      if (Present < 0 || (!Present && PyList_Append(pTo, pEntry) != 0))
+         LANthrowPendingPythonError();
+   }
+}
+
+// The modules a failed start took from the engine's own folders, as ", name (file)" each: one
+// of them may stand in for a module of the standard library. Runs under the engine lock.
+COLstring LANmodulesFromFolders(const COLstring& LibraryPath)
+{
+   COLstring Found;
+   PyObject* pModules = PyImport_GetModuleDict(); // borrowed
+   PyObject* pName = nullptr;
+   PyObject* pModule = nullptr;
+   Py_ssize_t Place = 0;
+   while (pModules && PyDict_Next(pModules, &Place, &pName, &pModule))
+   {
+      if (!PyModule_Check(pModule))
+         continue;
+      LANobjectPtr File(PyModule_GetFilenameObject(pModule));
+      const char* pFile = File.get() ? PyUnicode_AsUTF8(File.get()) : nullptr;
+      const char* pText = pName && PyUnicode_Check(pName) ? PyUnicode_AsUTF8(pName) : nullptr;
+      PyErr_Clear();
+      if (!pFile || !pText)
+         continue;
+      const COLstring FileText(pFile);
+      int Start = 0;
+      while (Start <= static_cast<int>(LibraryPath.size()))
+      {
+         int End = LibraryPath.findChar(':', Start);
+         if (End < 0)
+            End = LibraryPath.size();
+         COLstring Folder(LibraryPath.c_str() + Start, End - Start);
+         if (Folder.size() > 0 && Folder[Folder.size() - 1] != '/')
+            Folder += "/";
+         if (Folder.size() > 1 && FileText.size() > Folder.size() &&
+             std::strncmp(pFile, Folder.c_str(), Folder.size()) == 0)
+         {
+            Found += Found.size() > 0 ? ", " : "";
+            Found += COLstring(pText) + " (" + FileText + ")";
+            break;
+         }
+         Start = End + 1;
+      }
+   }
+   return Found;
 }
 
 } // namespace
@@ -228,7 +283,7 @@ LANengineLock::~LANengineLock()
 
 LANengine::LANengine(COLostream* pOutputStream) : pMember(nullptr)
 {
-   LANinterpreterStart();
+   // The interpreter starts with the first engine lock, when a script first needs it.
    pMember = new LANenginePrivate(pOutputStream);
    // Counted from here, with or without a sub-interpreter: the engine's owner may hold Python
    // objects of the interpreter, which is therefore not finalised while the engine lives.
@@ -257,28 +312,39 @@ bool LANengine::initialize(COLstring& ErrorText)
       // Taken before any script runs, so that the host's callback reaches the module scripts
       // import, whatever they do to sys.modules later.
       held("_qorv_tarsio");
-   }
-   catch (const COLerror& Error)
-   {
-      ErrorText = Error.description();
-      return false;
-   }
-   try
-   {
-      LANengineLock Lock(*this);
       execute("import string\n");
    }
    catch (const COLerror& Error)
    {
       ErrorText = Error.description();
+      nameModulesFromFolders(ErrorText);
       return false;
    }
    return true;
 }
 
+void LANengine::nameModulesFromFolders(COLstring& ErrorText)
+{
+   try
+   {
+      LANengineLock Lock(*this);
+      const COLstring Modules = LANmodulesFromFolders(pMember->LibraryPath);
+      if (Modules.size() > 0)
+      {
+         if (ErrorText.size() > 0 && ErrorText[ErrorText.size() - 1] != '\n')
+            ErrorText += "\n";
+         ErrorText += "The start imported these modules from the engine's module path: ";
+         ErrorText += Modules;
+      }
+   }
+   catch (const COLerror&)
+   {
+   }
+}
+
 bool LANengine::start(const COLstring& LibraryPath, COLstring& ErrorText)
 {
-   if (!pMember->pThreadState && LANstartSucceededWith(LibraryPath))
+   if (!pMember->pThreadState)
    {
       pMember->LibraryPath = LibraryPath;
       pMember->Start = LANenginePrivate::StartState::Pending;
@@ -308,7 +374,6 @@ bool LANengine::startNow(const COLstring& LibraryPath, COLstring& ErrorText)
    setLibraryPath(LibraryPath);
    if (!initialize(ErrorText))
       return false;
-   LANrecordStartWith(LibraryPath);
    pMember->Start = LANenginePrivate::StartState::Done;
    pMember->Used = false;
    return true;
@@ -320,8 +385,22 @@ void LANengine::runPendingStart()
    pMember->Start = LANenginePrivate::StartState::None;
    const COLstring LibraryPath = pMember->LibraryPath;
    COLstring ErrorText;
-   if (!startNow(LibraryPath, ErrorText))
+   bool Started = false;
+   try
+   {
+      Started = startNow(LibraryPath, ErrorText);
+   }
+   catch (...)
+   {
+      pMember->Start = LANenginePrivate::StartState::Pending;
+      throw;
+   }
+   // The next use tries again.
+   if (!Started)
+   {
+      pMember->Start = LANenginePrivate::StartState::Pending;
       throw COLerror(ErrorText, 0x80000100);
+   }
 }
 
 bool LANengine::isFresh() const
@@ -339,8 +418,12 @@ void LANengine::setLibraryPath(const COLstring& Path)
    LANengineLock Lock(*this);
    pMember->LibraryPath = Path;
 
+   // The engine's folders, then the standard library, then the working directory. An empty
+   // entry would mean the working directory to the interpreter: it is left out.
    LANobjectPtr List(PyList_New(0));
    LANcheckPythonResult(List.get());
+   LANobjectPtr Last(PyList_New(0));
+   LANcheckPythonResult(Last.get());
    const char* pText = Path.c_str();
    const char* pEnd = pText + Path.size();
    for (;;)
@@ -348,24 +431,22 @@ void LANengine::setLibraryPath(const COLstring& Path)
       const char* pColon = pText;
       while (pColon < pEnd && *pColon != ':')
          ++pColon;
-      LANobjectPtr Entry(PyUnicode_DecodeFSDefaultAndSize(pText, pColon - pText));
-      LANcheckPythonResult(Entry.get());
-      if (PyList_Append(List.get(), Entry.get()) != 0)
-         LANthrowPendingPythonError();
+      if (pColon > pText)
+      {
+         const COLstring Text(pText, static_cast<int>(pColon - pText));
+         LANobjectPtr Entry(PyUnicode_DecodeFSDefaultAndSize(Text.c_str(), Text.size()));
+         LANcheckPythonResult(Entry.get());
+         PyObject* pTarget = LANisWorkingDirectoryEntry(Text) ? Last.get() : List.get();
+         if (PyList_Append(pTarget, Entry.get()) != 0)
+            LANthrowPendingPythonError();
+      }
       if (pColon == pEnd)
          break;
       pText = pColon + 1;
    }
    if (pMember->pStandardPath)
-   {
-      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(pMember->pStandardPath); ++i)
-      {
-         PyObject* pEntry = PyList_GET_ITEM(pMember->pStandardPath, i);
-         int Present = PySequence_Contains(List.get(), pEntry);
-         if (Present < 0 || (!Present && PyList_Append(List.get(), pEntry) != 0))
-            LANthrowPendingPythonError();
-      }
-   }
+      LANappendMissing(List.get(), pMember->pStandardPath);
+   LANappendMissing(List.get(), Last.get());
    if (PySys_SetObject("path", List.get()) != 0)
       LANthrowPendingPythonError();
 }

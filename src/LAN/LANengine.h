@@ -2,9 +2,9 @@
 // dictionary and output stream. Every definition engine owns one; scripts of one engine never
 // see the globals of another.
 //
-// The sub-interpreter is made when the engine is first used (the first LANengineLock), so an
-// engine whose definition runs no script never pays for one. The process-wide interpreter is
-// started when the engine is constructed, so a failure to start it is thrown there.
+// The sub-interpreter, and the process-wide interpreter with the first one, are made when the
+// engine is first used (the first LANengineLock), so an engine whose definition runs no script
+// never needs either. A failed start throws COLerror from that lock; the next one tries again.
 //
 // LANengineLock holds the interpreter lock with the engine's thread state current. The engine
 // keeps one thread state per thread that uses it, so an engine may be used by several threads
@@ -41,9 +41,9 @@ public:
    // error text when that fails.
    bool initialize(COLstring& ErrorText);
 
-   // setLibraryPath and initialize: at once, false with the error text when that fails; or,
-   // when a start with the same path has succeeded before in this process and the engine has
-   // no sub-interpreter yet, on the engine's first use (a failure then throws COLerror there).
+   // setLibraryPath and initialize: on the engine's first use when it has no sub-interpreter
+   // yet (a failure then throws COLerror there, and the next use tries again); otherwise at
+   // once, false with the error text when that fails.
    bool start(const COLstring& LibraryPath, COLstring& ErrorText);
    // A fresh sub-interpreter started at once, unless the engine is fresh: then its state is
    // already that of a fresh one and nothing is done. False with the error text when the new
@@ -97,10 +97,12 @@ public:
 
 private:
    friend class LANengineLock;
-   // setLibraryPath and initialize at once; a success records the path as one that starts.
+   // setLibraryPath and initialize at once.
    bool startNow(const COLstring& LibraryPath, COLstring& ErrorText);
    // The start that start() left for the first use; throws COLerror when it fails.
    void runPendingStart();
+   // Adds to a failed start's text the modules it took from the engine's own folders.
+   void nameModulesFromFolders(COLstring& ErrorText);
 
    LANenginePrivate* pMember;
 };

@@ -40,6 +40,17 @@ void LANrecompile(LANfunctionPrivate& Function)
       Function.State = 1;
 }
 
+// Compiles a source that waits for it; a failed start of the interpreter throws and leaves it
+// waiting, so that the next use tries again.
+void LANcompileIfPending(LANfunctionPrivate& Function)
+{
+   if (!Function.CompilePending || !Function.pEngine)
+      return;
+   LANengineLock Lock(*Function.pEngine);
+   Function.CompilePending = false;
+   LANrecompile(Function);
+}
+
 } // namespace
 
 LANfunction::LANfunction() : pMember(new LANfunctionPrivate) {}
@@ -85,6 +96,9 @@ LANfunction::~LANfunction()
 void LANfunction::setCode(const COLstring& Text)
 {
    changed();
+   if (pMember->pEngine)
+      pMember->pEngine->releaseFunction(pMember);
+   pMember->CompilePending = false;
    if (LANisBlank(Text))
    {
       pMember->Source.clear();
@@ -95,14 +109,8 @@ void LANfunction::setCode(const COLstring& Text)
       pMember->Source = Text;
       LANnormalizeLineEnds(pMember->Source);
       pMember->State = 3;
-      try
-      {
-         compile();
-      }
-      catch (const COLerror&)
-      {
-         // Unbound: compiled when an engine is bound.
-      }
+      // Compiled on first use once bound.
+      pMember->CompilePending = true;
    }
    COL_POST(pMember->stateConsistent());
 }
@@ -128,16 +136,8 @@ void LANfunction::setEngine(LANengine* pEngine)
          pMember->State = 3;
    }
    pMember->pEngine = pEngine;
-   if (pEngine)
-   {
-      try
-      {
-         compile();
-      }
-      catch (const COLerror&)
-      {
-      }
-   }
+   // Compiled on first use with the new engine.
+   pMember->CompilePending = pMember->State != 0;
    COL_POST(pMember->stateConsistent());
 }
 
@@ -157,26 +157,31 @@ void LANfunction::compile()
 
 bool LANfunction::isValid() const
 {
+   LANcompileIfPending(*pMember);
    return pMember->State != 3;
 }
 
 bool LANfunction::isCompiled() const
 {
+   LANcompileIfPending(*pMember);
    return pMember->State == 1;
 }
 
 bool LANfunction::isValidAndCompiled() const
 {
+   LANcompileIfPending(*pMember);
    return pMember->State == 1 && pMember->pCode;
 }
 
 PyObject* LANfunction::compiledCode() const
 {
+   LANcompileIfPending(*pMember);
    return pMember->pCode;
 }
 
 const COLstring& LANfunction::errorText() const
 {
+   LANcompileIfPending(*pMember);
    return pMember->ErrorText;
 }
 

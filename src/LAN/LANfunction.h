@@ -1,6 +1,8 @@
 // LANfunction: one user script held as source text together with its compiled code object,
-// bound to a LANengine. A failed compile is kept as error text, never thrown out of setCode or
-// setEngine.
+// bound to a LANengine. The source is compiled when it is first asked about (valid, compiled,
+// code, error text), so that a definition's scripts start no interpreter until they are used.
+// A failed compile is kept as error text; a failed start of the engine's interpreter is thrown
+// by that question, and the next one tries again.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -21,10 +23,10 @@ public:
    LANfunction& operator=(const LANfunction& Other);
    ~LANfunction();
 
-   // Sets the source (blank text empties the function) and compiles when bound.
+   // Sets the source (blank text empties the function); compiled on first use.
    void setCode(const COLstring& Text);
    const COLstring& code() const;
-   // Rebinds and compiles; null unbinds.
+   // Rebinds (compiled on first use); null unbinds.
    void setEngine(LANengine* pEngine);
    LANengine* engine() const;
    // Compiles with the bound engine; without one, a failed precondition.

@@ -21,6 +21,9 @@ public:
    COLstring ErrorText;
    // 0 empty, 1 compiled, 3 source present but not compiled.
    uint32_t State = 0;
+   // Set while a bound source waits for its first use to be compiled: a definition's scripts
+   // need the interpreter only when they run.
+   bool CompilePending = false;
 
    bool stateConsistent() const { return State != 1 || (pCode && pEngine); }
 };

@@ -14,6 +14,12 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <iterator>
 #include <mutex>
 #include <pthread.h>
 #include <unistd.h>
@@ -36,9 +42,18 @@ struct LANinterpreterState
 {
    // The main interpreter's first thread state; null until the interpreter runs.
    std::atomic<PyThreadState*> pMainThreadState{nullptr};
-   // Set when the start failed; the text is thrown again on every later attempt.
-   bool StartFailed = false;
+   // Set when a start failed so that no later one can succeed (the interpreter was left half
+   // made, or the host runs an interpreter of its own); the text is thrown on every attempt.
+   bool StartFailedForGood = false;
    COLstring StartError;
+   // How many entries of the built-in module table are in place; kept across failed starts.
+   int BuiltinModulesAdded = 0;
+   // Set once this library asked the interpreter to start: an interpreter found running from
+   // then on is its own, even half made.
+   bool StartAttempted = false;
+   // The thread state of a start that failed after the interpreter's core was made: a retry
+   // continues from it, on whatever thread it runs.
+   PyThreadState* pHalfMade = nullptr;
    bool Finalized = false;
    int CountOfEngine = 0;
    COLmutex StartMutex;
@@ -80,62 +95,183 @@ LANinterpreterState& LANinterpreter()
 
 // The host's own path as the program name keeps the interpreter from searching PATH for a
 // "python3" of another build, whose library it might then pick up.
-void LANsetProgramName(PyConfig& Config)
+PyStatus LANsetProgramName(PyConfig& Config)
 {
    char Path[PATH_MAX];
    ssize_t Length = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
    if (Length <= 0)
-      return;
+      return PyStatus_Ok();
    Path[Length] = '\0';
-   PyConfig_SetBytesString(&Config, &Config.program_name, Path);
+   return PyConfig_SetBytesString(&Config, &Config.program_name, Path);
 }
 
-void LANthrowStartError(LANinterpreterState& State, const char* Step, PyStatus Status)
+[[noreturn]] void LANthrowStartError(LANinterpreterState& State, const char* Step,
+                                     const char* Reason, bool ForGood)
 {
    COLstring Text("Unable to start the Python interpreter (");
    Text += Step;
    Text += ")";
-   if (Status.err_msg)
+   if (Reason)
    {
       Text += ": ";
-      Text += Status.err_msg;
+      Text += Reason;
    }
-   State.StartFailed = true;
-   State.StartError = Text;
+   if (ForGood)
+   {
+      Text += "; the interpreter cannot be started again in this process, so scripts cannot "
+              "run in it (definitions without scripts work)";
+      State.StartFailedForGood = true;
+      State.StartError = Text;
+   }
    throw COLerror(Text, 0x80000100);
 }
 
-// The table of built-in modules: Python's own, then the system's modules.
-void LANaddBuiltinModules()
+// The engines' built-in modules join the interpreter's own table; an entry that could not be
+// added is added by the next start.
+void LANaddBuiltinModules(LANinterpreterState& State)
 {
-   PyImport_AppendInittab("varanex", &LANvaranexModuleEntry);
-   PyImport_AppendInittab("_qorv_io", &LANioRedirectModuleInit);
-   PyImport_AppendInittab("_qorv_tarsio", &LANtarsioModuleInit);
-   PyImport_AppendInittab("davo", &LANdavoModuleEntry);
+   struct Entry
+   {
+      const char* Name;
+      PyObject* (*Init)();
+   };
+   static const Entry Entries[] = {{"varanex", &LANvaranexModuleEntry},
+                                   {"_qorv_io", &LANioRedirectModuleInit},
+                                   {"_qorv_tarsio", &LANtarsioModuleInit},
+                                   {"davo", &LANdavoModuleEntry}};
+   for (; State.BuiltinModulesAdded < static_cast<int>(std::size(Entries));
+        ++State.BuiltinModulesAdded)
+   {
+      const Entry& Item = Entries[State.BuiltinModulesAdded];
+      if (PyImport_AppendInittab(Item.Name, Item.Init) != 0)
+         LANthrowStartError(State, "built-in module table", "out of memory", false);
+   }
+}
+
+// The memory allocators PYTHONMALLOC may name (Python's own names).
+bool LANallocatorNamed(const char* Name, PyMemAllocatorName& Allocator)
+{
+   static const struct
+   {
+      const char* Name;
+      PyMemAllocatorName Allocator;
+   } Names[] = {{"default", PYMEM_ALLOCATOR_DEFAULT},
+                {"debug", PYMEM_ALLOCATOR_DEBUG},
+                {"malloc", PYMEM_ALLOCATOR_MALLOC},
+                {"malloc_debug", PYMEM_ALLOCATOR_MALLOC_DEBUG},
+                {"pymalloc", PYMEM_ALLOCATOR_PYMALLOC},
+                {"pymalloc_debug", PYMEM_ALLOCATOR_PYMALLOC_DEBUG}};
+   for (const auto& Item : Names)
+      if (std::strcmp(Name, Item.Name) == 0)
+      {
+         Allocator = Item.Allocator;
+         return true;
+      }
+   return false;
+}
+
+// A PYTHONHOME without this Python's standard library is refused before the interpreter sees
+// it: the interpreter would report it on fd 2 before failing.
+void LANcheckHome(LANinterpreterState& State, const char* pHome)
+{
+   const char* pColon = std::strchr(pHome, ':');
+   const std::string Prefix(pHome, pColon ? pColon - pHome : std::strlen(pHome));
+   const std::string Library = Prefix + "/lib/python" + std::to_string(PY_MAJOR_VERSION) + "." +
+                               std::to_string(PY_MINOR_VERSION) + "/encodings";
+   struct stat Info;
+   const int Error = ::stat(Library.c_str(), &Info) == 0 ? 0 : errno;
+   if (Error == 0 && S_ISDIR(Info.st_mode))
+      return;
+   const std::string Reason = std::string("PYTHONHOME is '") + pHome + "', whose folder " +
+                              Library + " of the standard library " +
+                              (Error == 0 ? "is no folder" : std::strerror(Error));
+   LANthrowStartError(State, "PYTHONHOME", Reason.c_str(), false);
+}
+
+// The interpreter reads none of the process's PYTHON... variables but two: PYTHONHOME (where
+// its standard library is) and PYTHONMALLOC (its allocator). The others change what a
+// process-wide interpreter does behind the host (signal handlers of faulthandler, reports on
+// fd 2, tracemalloc, which hangs sub-interpreters, the user's site folder), so the start is
+// isolated from them; the host's signal handlers, locale and standard streams stay as they are.
+void LANinitializeLocked(LANinterpreterState& State)
+{
+   PyPreConfig PreConfig;
+   PyPreConfig_InitIsolatedConfig(&PreConfig);
+   PreConfig.configure_locale = 0;
+   if (const char* pAllocator = std::getenv("PYTHONMALLOC"))
+   {
+      PyMemAllocatorName Allocator;
+      if (*pAllocator && !LANallocatorNamed(pAllocator, Allocator))
+         LANthrowStartError(State, "PYTHONMALLOC",
+                            (COLstring("the variable holds '") + pAllocator +
+                             "', which names no memory allocator")
+                                .c_str(),
+                            false);
+      if (*pAllocator)
+         PreConfig.allocator = Allocator;
+   }
+   PyStatus Status = Py_PreInitialize(&PreConfig);
+   if (PyStatus_Exception(Status))
+      LANthrowStartError(State, "pre-initialisation", Status.err_msg, false);
+
+   PyConfig Config;
+   PyConfig_InitIsolatedConfig(&Config);
+   Config.install_signal_handlers = 0;
+   Config.configure_c_stdio = 0;
+   Config.parse_argv = 0;
+   Status = LANsetProgramName(Config);
+   const char* pHome = std::getenv("PYTHONHOME");
+   if (pHome && *pHome)
+   {
+      LANcheckHome(State, pHome);
+      if (!PyStatus_Exception(Status))
+         Status = PyConfig_SetBytesString(&Config, &Config.home, pHome);
+   }
+   if (PyStatus_Exception(Status))
+   {
+      PyConfig_Clear(&Config);
+      LANthrowStartError(State, "configuration", Status.err_msg, false);
+   }
+   // A retry goes on from the thread state the failed start left.
+   if (State.pHalfMade)
+   {
+      PyEval_RestoreThread(State.pHalfMade);
+      State.pHalfMade = nullptr;
+   }
+   State.StartAttempted = true;
+   Status = Py_InitializeFromConfig(&Config);
+   PyConfig_Clear(&Config);
+   if (!PyStatus_Exception(Status))
+      return;
+   // Before its core was made, the interpreter starts again from nothing; after that, the
+   // next start goes on from the thread state this one left, which must be there.
+   PyThreadState* pLeft = _PyThreadState_UncheckedGet();
+   const bool CoreMade = PyInterpreterState_Main() != nullptr;
+   if (CoreMade && !pLeft)
+      LANthrowStartError(State, "initialisation", Status.err_msg, true);
+   if (CoreMade)
+      State.pHalfMade = PyEval_SaveThread();
+   LANthrowStartError(State, "initialisation", Status.err_msg, false);
 }
 
 void LANstartLocked(LANinterpreterState& State)
 {
-   LANaddBuiltinModules();
-
-   // The host owns the signal handlers and the locale: the interpreter changes neither.
-   PyPreConfig PreConfig;
-   PyPreConfig_InitPythonConfig(&PreConfig);
-   PreConfig.configure_locale = 0;
-   PyStatus Status = Py_PreInitialize(&PreConfig);
-   if (PyStatus_Exception(Status))
-      LANthrowStartError(State, "pre-initialisation", Status);
-
-   PyConfig Config;
-   PyConfig_InitPythonConfig(&Config);
-   Config.install_signal_handlers = 0;
-   Config.configure_c_stdio = 0;
-   Config.parse_argv = 0;
-   LANsetProgramName(Config);
-   Status = Py_InitializeFromConfig(&Config);
-   PyConfig_Clear(&Config);
-   if (PyStatus_Exception(Status))
-      LANthrowStartError(State, "initialisation", Status);
+   // An interpreter that runs before this library started one is the host's own: its module
+   // table is closed, its thread state and lock are the host's, and its Python may not be the
+   // one the library was built for. Scripts cannot run in it; nothing of it is touched.
+   if (!State.StartAttempted && Py_IsInitialized())
+   {
+      COLstring Text("Scripts cannot run in this process: its Python interpreter (");
+      Text += Py_GetVersion();
+      Text += ") was started by the host, and the library runs scripts only in an interpreter it "
+              "starts itself (Python " PY_VERSION "); definitions without scripts work";
+      Text.replaceChar('\n', ' ');
+      State.StartFailedForGood = true;
+      State.StartError = Text;
+      throw COLerror(Text, 0x80000100);
+   }
+   LANaddBuiltinModules(State);
+   LANinitializeLocked(State);
 
    PyThreadState* pMain = PyThreadState_Get();
    PyRun_SimpleString(LANstartupText);
@@ -171,7 +307,7 @@ void LANinterpreterStart()
    std::lock_guard<COLmutex> Guard(State.StartMutex);
    if (State.pMainThreadState.load(std::memory_order_relaxed))
       return;
-   if (State.StartFailed)
+   if (State.StartFailedForGood)
       throw COLerror(State.StartError, 0x80000100);
    if (State.Finalized)
       throw COLerror("The Python interpreter has been finalised", 0x80000100);

@@ -3,20 +3,50 @@
 #include "../FIL/FILpathUtils.h"
 #include "../FIL/FILutils.h"
 
+#include <climits>
 #include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+// The working directory ending in "/", or an empty text when it cannot be read.
+COLstring LANworkingDirectory()
+{
+   char Buffer[PATH_MAX];
+   if (::getcwd(Buffer, sizeof(Buffer)) == nullptr)
+      return COLstring();
+   COLstring Directory(Buffer);
+   FILappendPathSeparator(Directory);
+   return Directory;
+}
+} // namespace
 
 COLstring LANpythonLibraryPath()
 {
-   COLstring Base;
-   const COLstring Directory = FILmakeAbsolutePath(FILrelativeCurrentDirectory(), Base);
-   COLstring Path = FILjoinPath(Directory, "python_lib");
-   FILappendPathSeparator(Path);
-   Path += ":";
-   Path += Directory;
+   COLstring Path;
+   const COLstring Directory = LANworkingDirectory();
+   if (Directory.size() > 0)
+   {
+      Path = FILjoinPath(Directory, "python_lib");
+      FILappendPathSeparator(Path);
+      Path += ":";
+      Path += Directory;
+   }
    if (const char* pExtra = std::getenv("VXM_PYTHON_LIB_PATH"))
    {
-      Path += ":";
+      if (Path.size() > 0)
+         Path += ":";
       Path += pExtra;
    }
    return Path;
+}
+
+bool LANisWorkingDirectoryEntry(const COLstring& Entry)
+{
+   const COLstring Directory = LANworkingDirectory();
+   if (Directory.size() == 0)
+      return false;
+   COLstring Text(Entry);
+   FILappendPathSeparator(Text);
+   return Text == Directory;
 }

@@ -1,12 +1,17 @@
-/* Where a host learns that Python could not start: a broken interpreter, or a module on the
- * engine's search path that breaks its start, fails the export that first builds the engine;
- * a restart that fails fails the simple parse that asked for it. The restart drops what the
- * host and the scripts set, as a restart at once does. Each case runs in a process of its own,
- * since the interpreter starts once per process. */
+/* Where a host learns that Python could not start, and what the start takes from the host's
+ * process. Engines start the interpreter only when a script first needs it: a broken
+ * interpreter, or a module on the engine's search path that breaks its start, fails the first
+ * call that runs a script, never a definition without scripts, and the next call tries again; a
+ * restart that fails fails the simple parse that asked for it. The restart drops what the host
+ * and the scripts set, as a restart at once does. The working directory (removed, too long, a
+ * stray "re.py" in it) and the process's PYTHON... variables change nothing. Each case runs in
+ * a process of its own, since the interpreter starts once per process. */
 #include "vxmiDefinition.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 static const char BrokenModule[] = "raise ImportError('vxmi broken string module')\n";
 
@@ -22,41 +27,189 @@ static void useLibFolder(void)
    CHECK(setenv("VXM_PYTHON_LIB_PATH", LibFolder, 1) == 0);
 }
 
-/* The interpreter itself cannot start: the first export that builds an engine reports it, and
- * so does every later one. */
-static void testBrokenInterpreter(void)
+/* The interpreter's own entry points as this host exports them, so that the library reaches
+ * them through the host: the host counts sub-interpreters and fails the module table once. */
+static int CountOfSubInterpreter;
+static int FailModuleTable;
+
+__attribute__((visibility("default"))) void* Py_NewInterpreter(void)
 {
-   VXMhandle Engine = NULL, Second = NULL;
-   char Path[300];
-   writeDefinition("plain", "X12", "", 0, Path, sizeof Path);
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK(startsWith(takeError(X(_VXMengineAddRef)(Engine)),
-                    "Unable to start the Python interpreter"));
-   CHECK((uint32_t)LastCode == 0x80000100u);
-   CHECK(X(_VXMengineCreate)(&Second) == NULL);
-   CHECK(startsWith(takeError(X(_VXMengineLoad)(Second, Path)),
-                    "Unable to start the Python interpreter"));
+   void* (*Real)(void) = (void* (*)(void))dlsym(RTLD_NEXT, "Py_NewInterpreter");
+   ++CountOfSubInterpreter;
+   return Real();
 }
 
-/* A module of the search path breaks "import string": every engine built while it is there
- * fails at the export that builds it. */
+__attribute__((visibility("default"))) int PyImport_AppendInittab(const char* Name, void* (*Init)(void))
+{
+   int (*Real)(const char*, void* (*)(void)) =
+       (int (*)(const char*, void* (*)(void)))dlsym(RTLD_NEXT, "PyImport_AppendInittab");
+   if (FailModuleTable > 0 && strcmp(Name, "_qorv_io") == 0)
+   {
+      --FailModuleTable;
+      return -1;
+   }
+   return Real(Name, Init);
+}
+
+/* A main equation that rewrites the message type XYZ, which nothing else identifies. */
+static const char TypeScript[] =
+    "    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n";
+
+/* The script definition's parse: its main equation runs. */
+static const char* runScript(VXMhandle Engine)
+{
+   VXMhandle Table = NULL;
+   uint64_t Index = 99;
+   const char* Text;
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   Text = takeError(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table));
+   X(_VXMtableRelease)(Table);
+   return Text;
+}
+
+/* A definition without scripts loads and parses; a definition with one loads too. */
+static void checkWithoutScripts(VXMhandle* pScripted)
+{
+   VXMhandle Engine = NULL, Table = NULL;
+   uint64_t Index = 99;
+   char Plain[300], Scripted[300];
+   writeDefinition("plain", "X12", "", 0, Plain, sizeof Plain);
+   writeDefinition("scripted", "X12", TypeScript, 0, Scripted, sizeof Scripted);
+   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineAddRef)(Engine)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Plain)), "(no error)");
+   CHECK(X(_VXMtableCreate)(&Table) == NULL && X(_VXMtableAddRef)(Table) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Adt, &Index, Table)), "(no error)");
+   CHECK(Index == 0);
+   X(_VXMtableRelease)(Table);
+   X(_VXMengineRelease)(Engine);
+   CHECK(X(_VXMengineCreate)(pScripted) == NULL);
+   CHECK_TEXT(takeError(X(_VXMengineAddRef)(*pScripted)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(*pScripted, Scripted)), "(no error)");
+}
+
+/* The interpreter itself cannot start: definitions without scripts work; every call that runs
+ * a script says why it cannot, and nothing of the interpreter writes to the host's stderr. */
+static void testBrokenInterpreter(void)
+{
+   VXMhandle Engine = NULL;
+   int Attempt;
+   checkWithoutScripts(&Engine);
+   for (Attempt = 0; Attempt < 2; ++Attempt)
+   {
+      const char* Text = runScript(Engine);
+      CHECK(strstr(Text, "Unable to start the Python interpreter") != NULL);
+      CHECK(strstr(Text, "PYTHONHOME") != NULL && strstr(Text, "/nonexistent/vxmi") != NULL);
+      CHECK((uint32_t)LastCode == 0x80000100u);
+   }
+   X(_VXMengineRelease)(Engine);
+}
+
+/* A module of the search path breaks "import string": a script call fails, naming the
+ * module's file, and the next one, the file gone, works. */
 static void testBrokenEngineStart(void)
 {
    VXMhandle Engine = NULL;
-   char Path[300];
    int Attempt;
    useLibFolder();
-   writeDefinition("plain", "X12", "", 0, Path, sizeof Path);
    writeFile(BrokenFile, BrokenModule);
+   checkWithoutScripts(&Engine);
    for (Attempt = 0; Attempt < 2; ++Attempt)
    {
-      CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-      CHECK(strstr(takeError(X(_VXMengineLoad)(Engine, Path)), "vxmi broken string module") !=
-            NULL);
+      const char* Text = runScript(Engine);
+      CHECK(strstr(Text, "vxmi broken string module") != NULL);
+      CHECK(strstr(Text, BrokenFile) != NULL);
    }
    unlink(BrokenFile);
-   CHECK(X(_VXMengineCreate)(&Engine) == NULL);
-   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   X(_VXMengineRelease)(Engine);
+}
+
+/* The working directory is removed, or its path is longer than getcwd's usual buffers, or it
+ * holds a "re.py" that breaks on import: engines are made, loaded by absolute path, run
+ * scripts and are released as anywhere else. */
+static void useRemovedDirectory(void)
+{
+   char Gone[320];
+   snprintf(Gone, sizeof Gone, "%s/gone", Scratch);
+   CHECK(mkdir(Gone, 0700) == 0 && chdir(Gone) == 0 && rmdir(Gone) == 0);
+}
+
+static void useLongDirectory(void)
+{
+   char Part[201];
+   int Level;
+   memset(Part, 'd', 200);
+   Part[200] = 0;
+   CHECK(chdir(Scratch) == 0);
+   for (Level = 0; Level < 12; ++Level)
+      CHECK(mkdir(Part, 0700) == 0 && chdir(Part) == 0);
+}
+
+static void useStrayModule(void)
+{
+   char Stray[320];
+   snprintf(Stray, sizeof Stray, "%s/re.py", Scratch);
+   writeFile(Stray, "raise ImportError('vxmi stray re module')\n");
+   CHECK(chdir(Scratch) == 0);
+}
+
+static void useTracemalloc(void)
+{
+   CHECK(setenv("PYTHONTRACEMALLOC", "1", 1) == 0);
+   CHECK(setenv("PYTHONFAULTHANDLER", "1", 1) == 0);
+}
+
+static void (*const Surroundings[])(void) = {useRemovedDirectory, useLongDirectory,
+                                             useStrayModule, useTracemalloc};
+
+static void testSurroundings(unsigned Which)
+{
+   VXMhandle Engine = NULL;
+   struct sigaction Before, After;
+   /* A hang ends the case. */
+   alarm(120);
+   sigaction(SIGSEGV, NULL, &Before);
+   Surroundings[Which]();
+   checkWithoutScripts(&Engine);
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   X(_VXMengineRelease)(Engine);
+   /* The host's signal dispositions are its own. */
+   sigaction(SIGSEGV, NULL, &After);
+   CHECK(Before.sa_handler == After.sa_handler);
+   CHECK(chdir("/") == 0);
+}
+
+/* The interpreter's start fails (its module table cannot grow): the script call fails, saying
+ * so; the next one starts it, its modules all there. Definitions without scripts never noticed. */
+static void testFailedStartRetried(void)
+{
+   VXMhandle Engine = NULL;
+   checkWithoutScripts(&Engine);
+   FailModuleTable = 1;
+   CHECK(strstr(runScript(Engine), "Unable to start the Python interpreter (built-in module "
+                                   "table): out of memory") != NULL);
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   X(_VXMengineRelease)(Engine);
+}
+
+/* Loads make no interpreter, neither for the engine nor for the copy a load fills first; the
+ * first script makes the engine's one. */
+static void testLoadsMakeNoInterpreter(void)
+{
+   VXMhandle Engine = NULL;
+   char Scripted[300];
+   int Load;
+   checkWithoutScripts(&Engine);
+   writeDefinition("scripted", "X12", TypeScript, 0, Scripted, sizeof Scripted);
+   for (Load = 0; Load < 5; ++Load)
+      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Scripted)), "(no error)");
+   CHECK(CountOfSubInterpreter == 0);
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   CHECK(CountOfSubInterpreter == 1);
+   X(_VXMengineRelease)(Engine);
 }
 
 /* A restart is due once the engine was used; when it fails, the simple parse that asked for
@@ -86,9 +239,10 @@ static void testFailedRestart(void)
    Index = 99;
    CHECK_TEXT(takeError(X(_VXMengineSimpleParse)(Unused, Adt, Tree, &Index)), "(no error)");
    CHECK(Index == 0);
-   /* The folder changed since the last start that succeeded: a new engine starts at once. */
+   /* A new engine loads a definition without scripts as before. */
    CHECK(X(_VXMengineCreate)(&Late) == NULL);
-   CHECK(strstr(takeError(X(_VXMengineAddRef)(Late)), "vxmi broken string module") != NULL);
+   CHECK_TEXT(takeError(X(_VXMengineAddRef)(Late)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Late, Path)), "(no error)");
 
    unlink(BrokenFile);
    Index = 99;
@@ -159,6 +313,21 @@ static int runCase(const char* Name, void (*Case)(void), const char* Library, co
    return 0;
 }
 
+static unsigned CaseIndex;
+static void (*IndexedCase)(unsigned);
+static void runIndexed(void)
+{
+   IndexedCase(CaseIndex);
+}
+
+static int runIndexedCase(const char* Name, void (*Case)(unsigned), unsigned Index,
+                          const char* Library)
+{
+   IndexedCase = Case;
+   CaseIndex = Index;
+   return runCase(Name, runIndexed, Library, NULL);
+}
+
 int main(int argc, char** argv)
 {
    int Failed = 0;
@@ -171,6 +340,13 @@ int main(int argc, char** argv)
    Failed += runCase("broken engine start", testBrokenEngineStart, argv[1], NULL);
    Failed += runCase("failed restart", testFailedRestart, argv[1], NULL);
    Failed += runCase("restart keeps host keys", testRestartKeepsHostKeys, argv[1], NULL);
+   Failed += runIndexedCase("removed working directory", testSurroundings, 0, argv[1]);
+   Failed += runIndexedCase("long working directory", testSurroundings, 1, argv[1]);
+   Failed += runIndexedCase("re.py in the working directory", testSurroundings, 2, argv[1]);
+   Failed += runIndexedCase("PYTHONTRACEMALLOC and PYTHONFAULTHANDLER", testSurroundings, 3,
+                            argv[1]);
+   Failed += runCase("module table full at the start", testFailedStartRetried, argv[1], NULL);
+   Failed += runCase("loads make no interpreter", testLoadsMakeNoInterpreter, argv[1], NULL);
    if (Failed != 0)
       fprintf(stderr, "%d case(s) failed\n", Failed);
    return Failed == 0 ? 0 : 1;
