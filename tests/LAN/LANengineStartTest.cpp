@@ -1,5 +1,5 @@
-// The start of an engine's sub-interpreter: at once, or on first use once a start with the same
-// path has succeeded; and the restart, which does nothing while the engine is unused.
+// The start of an engine's sub-interpreter, on its first use; a failed start fails that use and
+// the next one tries again; and the restart, which does nothing while the engine is unused.
 #include "LANtestSupport.h"
 
 #include "../../src/COL/COLerror.h"
@@ -48,28 +48,41 @@ struct LANstartedEngine
    explicit LANstartedEngine(const COLstring& Path) : Started(Engine.start(Path, Error)) {}
 };
 
-TEST(LANengineStart, SecondEngineOfAPathStartsOnFirstUse)
+TEST(LANengineStart, EveryEngineStartsOnFirstUse)
 {
    LANscratchFolder Folder;
    LANstartedEngine First(Folder.libraryPath());
    ASSERT_TRUE(First.Started) << First.Error.c_str();
-   EXPECT_TRUE(First.Engine.hasSubInterpreter());
+   EXPECT_FALSE(First.Engine.hasSubInterpreter());
    EXPECT_TRUE(First.Engine.isFresh());
+   EXPECT_STREQ(Folder.libraryPath().c_str(), First.Engine.libraryPath().c_str());
 
-   LANstartedEngine Second(Folder.libraryPath());
-   ASSERT_TRUE(Second.Started) << Second.Error.c_str();
-   EXPECT_FALSE(Second.Engine.hasSubInterpreter());
-   EXPECT_TRUE(Second.Engine.isFresh());
-   EXPECT_STREQ(Folder.libraryPath().c_str(), Second.Engine.libraryPath().c_str());
+   // The first use starts it as a start at once would have: path, output, "string" imported.
+   First.Engine.execute("import sys\n"
+                        "print(sys.path[0])\n"
+                        "value = string.digits\n");
+   EXPECT_TRUE(First.Engine.hasSubInterpreter());
+   EXPECT_FALSE(First.Engine.isFresh());
+   EXPECT_STREQ((Folder.Path + "\n").c_str(), First.Output.c_str());
+   EXPECT_STREQ("0123456789", LANtestGlobal(First.Engine).c_str());
+}
 
-   // The first use starts it as start() at once would have: path, output, "string" imported.
-   Second.Engine.execute("import sys\n"
-                         "print(sys.path[0])\n"
-                         "value = string.digits\n");
-   EXPECT_TRUE(Second.Engine.hasSubInterpreter());
-   EXPECT_FALSE(Second.Engine.isFresh());
-   EXPECT_STREQ((Folder.Path + "\n").c_str(), Second.Output.c_str());
-   EXPECT_STREQ("0123456789", LANtestGlobal(Second.Engine).c_str());
+// The working directory is searched after the standard library, so a stray module there does
+// not stand in for a standard one; the engine's own folders come first.
+TEST(LANengineStart, TheWorkingDirectoryComesAfterTheStandardLibrary)
+{
+   LANscratchFolder Folder;
+   char Before[4096];
+   ASSERT_NE(nullptr, ::getcwd(Before, sizeof Before));
+   ASSERT_EQ(0, ::chdir(Folder.Path.c_str()));
+   Folder.write("re.py", "raise ImportError('lan stray re module')\n");
+   LANstartedEngine Engine(LANpythonLibraryPath());
+   const COLstring Text = "import os, re, sys\n"
+                          "value = str(sys.path.index('" + COLstring(Folder.Path.c_str()) +
+                          "/') > sys.path.index(os.path.dirname(os.__file__)))\n";
+   Engine.Engine.execute(Text.c_str());
+   EXPECT_STREQ("True", LANtestGlobal(Engine.Engine).c_str());
+   EXPECT_EQ(0, ::chdir(Before));
 }
 
 TEST(LANengineStart, OutputStreamOfAnEngineNotYetStartedReachesItsScripts)
@@ -87,31 +100,48 @@ TEST(LANengineStart, OutputStreamOfAnEngineNotYetStartedReachesItsScripts)
    EXPECT_STREQ("", Second.Output.c_str());
 }
 
-TEST(LANengineStart, AFailedStartIsReportedAtOnceUntilAStartSucceeds)
+TEST(LANengineStart, AFailedStartFailsEachUseUntilAStartSucceeds)
 {
    LANscratchFolder Folder;
    Folder.write("string.py", BrokenModule);
+   LANstartedEngine Engine(Folder.libraryPath());
+   EXPECT_TRUE(Engine.Started) << Engine.Error.c_str();
    for (int Attempt = 0; Attempt < 2; ++Attempt)
    {
-      LANstartedEngine Engine(Folder.libraryPath());
-      EXPECT_FALSE(Engine.Started);
-      EXPECT_NE(-1, Engine.Error.find("lan broken string module")) << Engine.Error.c_str();
+      try
+      {
+         Engine.Engine.execute("value = 'started'\n");
+         ADD_FAILURE() << "the start did not fail";
+      }
+      catch (const COLerror& Error)
+      {
+         const COLstring Text = Error.description();
+         EXPECT_NE(-1, Text.find("lan broken string module")) << Text.c_str();
+         // The module's file is named.
+         EXPECT_NE(-1, Text.find((Folder.Path + "/string.py").c_str())) << Text.c_str();
+      }
    }
    Folder.remove("string.py");
-   LANstartedEngine Mended(Folder.libraryPath());
-   EXPECT_TRUE(Mended.Started) << Mended.Error.c_str();
-   EXPECT_TRUE(Mended.Engine.hasSubInterpreter());
+   Engine.Engine.execute("value = string.digits\n");
+   EXPECT_STREQ("0123456789", LANtestGlobal(Engine.Engine).c_str());
 }
 
-TEST(LANengineStart, AChangedFolderOfThePathStartsAtOnceAgain)
+TEST(LANengineStart, AModuleThatBreaksTheStartIsNamedWithItsFile)
 {
    LANscratchFolder Folder;
-   LANstartedEngine First(Folder.libraryPath());
-   ASSERT_TRUE(First.Started) << First.Error.c_str();
-   Folder.write("string.py", BrokenModule);
-   LANstartedEngine Second(Folder.libraryPath());
-   EXPECT_FALSE(Second.Started);
-   EXPECT_NE(-1, Second.Error.find("lan broken string module")) << Second.Error.c_str();
+   // Imported as it is, then found wanting by "string".
+   Folder.write("re.py", "VERBOSE = 0\n");
+   LANstartedEngine Engine(Folder.libraryPath());
+   try
+   {
+      Engine.Engine.execute("value = 'started'\n");
+      ADD_FAILURE() << "the start did not fail";
+   }
+   catch (const COLerror& Error)
+   {
+      const COLstring Text = Error.description();
+      EXPECT_NE(-1, Text.find(("re (" + Folder.Path + "/re.py)").c_str())) << Text.c_str();
+   }
 }
 
 // What a restart takes back or keeps: a script's globals and an extended path make the engine
@@ -183,10 +213,10 @@ TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
    // well get the address of the one ended before it.
    auto subInterpreterId = [&]
    { return PyInterpreterState_GetID(PyThreadState_GetInterpreter(E.Engine.threadState())); };
-   const int64_t Before = subInterpreterId();
+   // Not started yet: a restart makes nothing.
    COLstring Error;
    ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
-   EXPECT_EQ(Before, subInterpreterId());
+   EXPECT_FALSE(E.Engine.hasSubInterpreter());
    // Setting the output stream leaves it fresh: the stream outlives a restart anyway.
    COLstring Other;
    COLostream OtherStream(Other);
@@ -194,8 +224,13 @@ TEST(LANengineRestart, FreshEngineKeepsItsSubInterpreter)
    EXPECT_TRUE(E.Engine.isFresh());
 
    E.Engine.execute("x = 1\n");
+   const int64_t Used = subInterpreterId();
    ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
-   EXPECT_NE(Before, subInterpreterId());
+   const int64_t Fresh = subInterpreterId();
+   EXPECT_NE(Used, Fresh);
+   // Fresh after that restart: the next one keeps its sub-interpreter.
+   ASSERT_TRUE(E.Engine.restart(Folder.libraryPath(), Error));
+   EXPECT_EQ(Fresh, subInterpreterId());
    E.Engine.execute("print('after')\n");
    EXPECT_STREQ("after\n", Other.c_str());
 }
