@@ -60,7 +60,7 @@ PyObject* LAGvaranexModule(LANengine& Engine)
 
 void LAGimportVaranexNames(LANengine& Engine)
 {
-   if (!Engine.firstTime("varanex names"))
+   if (Engine.isDone("varanex names"))
       return;
    PyObject* pNames = PyModule_GetDict(LAGvaranexModule(Engine)); // borrowed
    PyObject* pKey = nullptr;
@@ -74,6 +74,7 @@ void LAGimportVaranexNames(LANengine& Engine)
       if (PyDict_SetItem(Engine.globals(), pKey, pValue) != 0)
          LANthrowPendingPythonError();
    }
+   Engine.markDone("varanex names");
 }
 
 const char* LAGpythonPackageDirectory()

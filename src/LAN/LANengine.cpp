@@ -477,13 +477,14 @@ void LANengine::executeOnce(const char* Text)
    execute(Text);
 }
 
-bool LANengine::firstTime(const char* Key)
+bool LANengine::isDone(const char* Key) const
 {
-   const COLstring Text = COLstring("\x01") + Key; // never a script text
-   if (pMember->ExecutedTexts.find(Text))
-      return false;
-   pMember->ExecutedTexts.insert(Text, 0);
-   return true;
+   return pMember->ExecutedTexts.find(COLstring("\x01") + Key); // never a script text
+}
+
+void LANengine::markDone(const char* Key)
+{
+   pMember->ExecutedTexts.insert(COLstring("\x01") + Key, 0);
 }
 
 PyObject* LANengine::held(const char* Name, const char* Attribute)

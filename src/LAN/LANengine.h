@@ -75,8 +75,10 @@ public:
    // module) does not change what the engine uses. A name in sys.modules that holds no module
    // is imported afresh. Python errors throw COLerror. The caller holds the engine lock.
    PyObject* held(const char* Name, const char* Attribute = nullptr);
-   // True the first time it is asked with Key in this sub-interpreter.
-   bool firstTime(const char* Key);
+   // Whether markDone(Key) was called in this sub-interpreter. A step marks itself done once it
+   // succeeded, so that a step that failed half-way runs again on the next call.
+   bool isDone(const char* Key) const;
+   void markDone(const char* Key);
 
    // Sets a text global that lasts until the key is set again, the engine is reset or ends.
    void setKeyValuePair(const char* Key, const char* Value);

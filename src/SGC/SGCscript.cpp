@@ -49,9 +49,12 @@ PyObject* SGCscriptScope::qorv(const char* Module, const char* Attribute)
 {
    const COLstring Name = COLstring("qorv.") + Module;
    PyObject* pObject = Engine.held(Name.c_str(), Attribute);
-   if (Engine.firstTime("qorv global") &&
-       PyDict_SetItemString(Engine.globals(), "qorv", Engine.held("qorv")) != 0)
-      LANthrowPendingPythonError();
+   if (!Engine.isDone("qorv global"))
+   {
+      if (PyDict_SetItemString(Engine.globals(), "qorv", Engine.held("qorv")) != 0)
+         LANthrowPendingPythonError();
+      Engine.markDone("qorv global");
+   }
    return pObject;
 }
 

@@ -139,3 +139,69 @@ TEST_F(LAGscriptTest, EnvironmentStaysAndOtherBindingsGo)
       EXPECT_EQ("<unset>", global(pName)) << pName;
    EXPECT_NE(std::string::npos, global("environment").find("Varanex Environment"));
 }
+
+namespace
+{
+// The interpreter's object allocator, with one allocation made to fail on demand.
+PyMemAllocatorEx RealObjectAllocator;
+int FailingAllocations = 0;
+
+void* failingMalloc(void*, size_t Size)
+{
+   if (FailingAllocations > 0)
+   {
+      --FailingAllocations;
+      return nullptr;
+   }
+   return RealObjectAllocator.malloc(RealObjectAllocator.ctx, Size);
+}
+void* failingCalloc(void*, size_t Count, size_t Size)
+{
+   if (FailingAllocations > 0)
+   {
+      --FailingAllocations;
+      return nullptr;
+   }
+   return RealObjectAllocator.calloc(RealObjectAllocator.ctx, Count, Size);
+}
+void* passingRealloc(void*, void* pBlock, size_t Size)
+{
+   return RealObjectAllocator.realloc(RealObjectAllocator.ctx, pBlock, Size);
+}
+void passingFree(void*, void* pBlock)
+{
+   RealObjectAllocator.free(RealObjectAllocator.ctx, pBlock);
+}
+} // namespace
+
+// One failed allocation while the module's names are copied into the globals: the next copy
+// brings them all, rather than leaving scripts without them for good.
+TEST_F(LAGscriptTest, VaranexNamesComeAfterACopyThatFailed)
+{
+   LANengine& Python = *Engine.pythonEngine();
+   LANengineLock Lock(Python);
+   LAGvaranexModule(Python);
+   PyMem_GetAllocator(PYMEM_DOMAIN_OBJ, &RealObjectAllocator);
+   PyMemAllocatorEx Failing = {nullptr, failingMalloc, failingCalloc, passingRealloc, passingFree};
+   FailingAllocations = 1;
+   PyMem_SetAllocator(PYMEM_DOMAIN_OBJ, &Failing);
+   bool Failed = false;
+   try
+   {
+      LAGimportVaranexNames(Python);
+   }
+   catch (const COLerror&)
+   {
+      Failed = true;
+   }
+   PyMem_SetAllocator(PYMEM_DOMAIN_OBJ, &RealObjectAllocator);
+   EXPECT_TRUE(Failed);
+   EXPECT_EQ(0, FailingAllocations);
+   LAGimportVaranexNames(Python);
+   PyObject* pName = nullptr;
+   PyObject* pValue = nullptr;
+   Py_ssize_t Place = 0;
+   while (PyDict_Next(PyModule_GetDict(LAGvaranexModule(Python)), &Place, &pName, &pValue))
+      if (PyUnicode_READ_CHAR(pName, 0) != '_')
+         EXPECT_EQ(pValue, PyDict_GetItem(Python.globals(), pName)) << PyUnicode_AsUTF8(pName);
+}
