@@ -274,13 +274,21 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * to another thread, which may read and release them while the engine goes on with other calls.
  * Keep the reads of a table apart from a load or a definition edit on the engine that filled it (in
  * per-thread mode a load reaches another thread's engine at that thread's next call). Process-wide,
- * whatever engine or thread calls them: the Python interpreter (one per process, started with
- * the process's first engine; each engine runs its scripts in a sub-interpreter of its own, and
- * the scripts of different engines take turns as "Scripts and threads" below says),
+ * whatever engine or thread calls them: the Python interpreter (one per process, started by the
+ * first call that runs a script; each engine runs its scripts in a sub-interpreter of its own,
+ * made by its first script, and the scripts of different engines take turns as "Scripts and
+ * threads" below says),
  * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
  * (the process environment), and the locale and character-set exports (which hold nothing). The
- * log callbacks are per engine: they are set on the engine that serves the calling thread. */
+ * log callbacks are per engine: they are set on the engine that serves the calling thread.
+ * Definitions without scripts never need the interpreter. A failed start of the interpreter
+ * fails the call that needed it (0x80000100, "Unable to start the Python interpreter (...)");
+ * the next such call tries again. In a process whose Python interpreter the host started itself
+ * (a Python program that loads the library through ctypes, a host that embeds Python), the
+ * library leaves that interpreter, its thread states and its lock untouched: engines work, and
+ * every call that runs a script fails with 0x80000100 "Scripts cannot run in this process: its
+ * Python interpreter (...) was started by the host, ...". */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
