@@ -198,6 +198,8 @@ void LANinitializeLocked(LANinterpreterState& State)
    PyPreConfig PreConfig;
    PyPreConfig_InitIsolatedConfig(&PreConfig);
    PreConfig.configure_locale = 0;
+   // As a Python program would: the UTF-8 mode under the C and POSIX locales.
+   PreConfig.utf8_mode = -1;
    if (const char* pAllocator = std::getenv("PYTHONMALLOC"))
    {
       PyMemAllocatorName Allocator;
