@@ -13,15 +13,15 @@
 #include "LANtarsioModule.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
 #include <iterator>
 #include <mutex>
 #include <pthread.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -155,12 +155,10 @@ bool LANallocatorNamed(const char* Name, PyMemAllocatorName& Allocator)
    {
       const char* Name;
       PyMemAllocatorName Allocator;
-   } Names[] = {{"default", PYMEM_ALLOCATOR_DEFAULT},
-                {"debug", PYMEM_ALLOCATOR_DEBUG},
-                {"malloc", PYMEM_ALLOCATOR_MALLOC},
-                {"malloc_debug", PYMEM_ALLOCATOR_MALLOC_DEBUG},
-                {"pymalloc", PYMEM_ALLOCATOR_PYMALLOC},
-                {"pymalloc_debug", PYMEM_ALLOCATOR_PYMALLOC_DEBUG}};
+   } Names[] = {
+       {"default", PYMEM_ALLOCATOR_DEFAULT},   {"debug", PYMEM_ALLOCATOR_DEBUG},
+       {"malloc", PYMEM_ALLOCATOR_MALLOC},     {"malloc_debug", PYMEM_ALLOCATOR_MALLOC_DEBUG},
+       {"pymalloc", PYMEM_ALLOCATOR_PYMALLOC}, {"pymalloc_debug", PYMEM_ALLOCATOR_PYMALLOC_DEBUG}};
    for (const auto& Item : Names)
       if (std::strcmp(Name, Item.Name) == 0)
       {
@@ -204,11 +202,11 @@ void LANinitializeLocked(LANinterpreterState& State)
    {
       PyMemAllocatorName Allocator;
       if (*pAllocator && !LANallocatorNamed(pAllocator, Allocator))
-         LANthrowStartError(State, "PYTHONMALLOC",
-                            (COLstring("the variable holds '") + pAllocator +
-                             "', which names no memory allocator")
-                                .c_str(),
-                            false);
+         LANthrowStartError(
+             State, "PYTHONMALLOC",
+             (COLstring("the variable holds '") + pAllocator + "', which names no memory allocator")
+                 .c_str(),
+             false);
       if (*pAllocator)
          PreConfig.allocator = Allocator;
    }

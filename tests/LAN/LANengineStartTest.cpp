@@ -78,7 +78,8 @@ TEST(LANengineStart, TheWorkingDirectoryComesAfterTheStandardLibrary)
    Folder.write("re.py", "raise ImportError('lan stray re module')\n");
    LANstartedEngine Engine(LANpythonLibraryPath());
    const COLstring Text = "import os, re, sys\n"
-                          "value = str(sys.path.index('" + COLstring(Folder.Path.c_str()) +
+                          "value = str(sys.path.index('" +
+                          COLstring(Folder.Path.c_str()) +
                           "/') > sys.path.index(os.path.dirname(os.__file__)))\n";
    Engine.Engine.execute(Text.c_str());
    EXPECT_STREQ("True", LANtestGlobal(Engine.Engine).c_str());
