@@ -51,9 +51,6 @@ struct LANinterpreterState
    // Set once this library asked the interpreter to start: an interpreter found running from
    // then on is its own, even half made.
    bool StartAttempted = false;
-   // The thread state of a start that failed after the interpreter's core was made: a retry
-   // continues from it, on whatever thread it runs.
-   PyThreadState* pHalfMade = nullptr;
    bool Finalized = false;
    int CountOfEngine = 0;
    COLmutex StartMutex;
@@ -214,44 +211,34 @@ void LANinitializeLocked(LANinterpreterState& State)
    if (PyStatus_Exception(Status))
       LANthrowStartError(State, "pre-initialisation", Status.err_msg, false);
 
+   const char* pHome = std::getenv("PYTHONHOME");
+   if (pHome && *pHome)
+      LANcheckHome(State, pHome);
    PyConfig Config;
    PyConfig_InitIsolatedConfig(&Config);
    Config.install_signal_handlers = 0;
    Config.configure_c_stdio = 0;
    Config.parse_argv = 0;
    Status = LANsetProgramName(Config);
-   const char* pHome = std::getenv("PYTHONHOME");
-   if (pHome && *pHome)
-   {
-      LANcheckHome(State, pHome);
-      if (!PyStatus_Exception(Status))
-         Status = PyConfig_SetBytesString(&Config, &Config.home, pHome);
-   }
+   if (!PyStatus_Exception(Status) && pHome && *pHome)
+      Status = PyConfig_SetBytesString(&Config, &Config.home, pHome);
    if (PyStatus_Exception(Status))
    {
       PyConfig_Clear(&Config);
       LANthrowStartError(State, "configuration", Status.err_msg, false);
-   }
-   // A retry goes on from the thread state the failed start left.
-   if (State.pHalfMade)
-   {
-      PyEval_RestoreThread(State.pHalfMade);
-      State.pHalfMade = nullptr;
    }
    State.StartAttempted = true;
    Status = Py_InitializeFromConfig(&Config);
    PyConfig_Clear(&Config);
    if (!PyStatus_Exception(Status))
       return;
-   // Before its core was made, the interpreter starts again from nothing; after that, the
-   // next start goes on from the thread state this one left, which must be there.
-   PyThreadState* pLeft = _PyThreadState_UncheckedGet();
+   // Before its core was made, the interpreter starts again from nothing. After that it keeps
+   // what the failed start configured, and no later start in this process can succeed: the
+   // lock and thread state it left are given up, and every script call gets this text.
    const bool CoreMade = PyInterpreterState_Main() != nullptr;
-   if (CoreMade && !pLeft)
-      LANthrowStartError(State, "initialisation", Status.err_msg, true);
-   if (CoreMade)
-      State.pHalfMade = PyEval_SaveThread();
-   LANthrowStartError(State, "initialisation", Status.err_msg, false);
+   if (CoreMade && _PyThreadState_UncheckedGet())
+      PyEval_SaveThread();
+   LANthrowStartError(State, "initialisation", Status.err_msg, CoreMade);
 }
 
 void LANstartLocked(LANinterpreterState& State)

@@ -105,6 +105,35 @@ static void testBrokenInterpreter(void)
    X(_VXMengineRelease)(Engine);
 }
 
+/* The interpreter's start fails once its core was made (a standard library without its
+ * modules): no later start can succeed in the process, and every call that runs a script says
+ * so; definitions without scripts go on working. */
+static void testHalfMadeInterpreter(void)
+{
+   VXMhandle Engine = NULL;
+   char Home[400], Command[500];
+   const char* Text;
+   int Minor;
+   snprintf(Home, sizeof Home, "%s/home", Scratch);
+   /* For whichever Python 3 the library was built with. */
+   for (Minor = 8; Minor < 20; ++Minor)
+   {
+      snprintf(Command, sizeof Command, "mkdir -p '%s/lib/python3.%d/encodings'", Home, Minor);
+      CHECK(system(Command) == 0);
+   }
+   CHECK(setenv("PYTHONHOME", Home, 1) == 0);
+   checkWithoutScripts(&Engine);
+   CHECK(strstr(runScript(Engine), "Unable to start the Python interpreter (initialisation)") !=
+         NULL);
+   CHECK(unsetenv("PYTHONHOME") == 0);
+   Text = runScript(Engine);
+   CHECK(strstr(Text, "Unable to start the Python interpreter (initialisation)") != NULL);
+   CHECK(strstr(Text, "cannot be started again in this process") != NULL);
+   X(_VXMengineRelease)(Engine);
+   checkWithoutScripts(&Engine);
+   X(_VXMengineRelease)(Engine);
+}
+
 /* A module of the search path breaks "import string": a script call fails, naming the
  * module's file, and the next one, the file gone, works. */
 static void testBrokenEngineStart(void)
@@ -346,6 +375,7 @@ int main(int argc, char** argv)
    Failed += runIndexedCase("PYTHONTRACEMALLOC and PYTHONFAULTHANDLER", testSurroundings, 3,
                             argv[1]);
    Failed += runCase("module table full at the start", testFailedStartRetried, argv[1], NULL);
+   Failed += runCase("half-made interpreter", testHalfMadeInterpreter, argv[1], NULL);
    Failed += runCase("loads make no interpreter", testLoadsMakeNoInterpreter, argv[1], NULL);
    if (Failed != 0)
       fprintf(stderr, "%d case(s) failed\n", Failed);
