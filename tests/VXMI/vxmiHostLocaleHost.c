@@ -4,6 +4,7 @@
  * - numbers: under a decimal-comma locale, set before or after the engine is made, a double is
  *   written with a point on every road (table XML and its reading back, tree XML, getters, dumps,
  *   generation), with six decimals where they keep the value and more where six would not;
+ * - dateNames: a date-time's format and a number in an error text do not follow the locale;
  * - regexRule: a regular-expression rule sees the number with a point under parser versions 0
  *   and 1;
  * - scriptColumn: a script's float() of a table column under a decimal-comma locale;
@@ -126,7 +127,7 @@ static void numbers(unsigned Variant)
       const struct NumberCase* Case = &Numbers[i];
       const char* Message = dftMessage("Okafor", Case->Sent);
       const char *Xml = "", *Back = "", *Tree = "", *Generated = "", *Text = "";
-      char Expected[120], *Dump = NULL;
+      char Expected[120], Copy[1024], *Dump = NULL;
       VXMhandle Table = newTable(), Transactions;
       uint64_t MessageIndex = 0, Column = 0xFFFFFFFF;
       double Value = 0;
@@ -162,13 +163,41 @@ static void numbers(unsigned Variant)
          X(_VXMtableFreeBuffer)(&Dump);
       }
 
-      /* Generation from the table. */
+      /* Generation from the table, and the generated message parsed again gives the same
+       * double. */
       CHECK(ok(X(_VXMengineGenerateMessage)(Engine, &Generated, MessageIndex, Table)));
       snprintf(Expected, sizeof Expected, "|%s\r", Case->Written);
       CHECK(strstr(Generated, Expected) != NULL);
+      snprintf(Copy, sizeof Copy, "%s", Generated);
+      CHECK(ok(X(_VXMengineParseMessageA)(Engine, Copy, &MessageIndex, Table)));
+      Transactions = findTable(Table, "FinancialTransaction");
+      Value = 0;
+      CHECK(Transactions != NULL &&
+            ok(X(_VXMtableGetDouble)(Transactions, Column, 0, &Value)) && Value == Case->Value);
       X(_VXMtableRelease)(Table);
    }
    releaseEngine(Engine);
+}
+
+/* --- dateNames ------------------------------------------------------------------------------ */
+
+/* Under de_DE a date-time's format writes the C locale's names and numbers, and the refused
+ * second fraction is named with a point. */
+static void dateNames(unsigned Unused)
+{
+   VXMhandle Value = NULL;
+   const char* Text = NULL;
+   (void)Unused;
+   useLocale("de_DE.UTF-8");
+   CHECK(ok(X(_VXMdateTimeCreate)(&Value)));
+   /* 2025-03-01 08:05:10 UTC, a Saturday. */
+   CHECK(ok(X(_VXMdateTimeSetTimeT)(Value, 1740816310)));
+   CHECK(ok(X(_VXMdateTimeFormat)(Value, "%a %b %d %Y", &Text)));
+   CHECK_TEXT(Text, "Sat Mar 01 2025");
+   CHECK_TEXT(takeError(X(_VXMdateTimeSetSecondFraction)(Value, 1.5)),
+              "The second fraction 1.5 is not below 1: it is the part of a second beyond the whole "
+              "seconds.");
+   X(_VXMdateTimeRelease)(Value);
 }
 
 /* --- regexRule ------------------------------------------------------------------------------ */
@@ -358,6 +387,7 @@ int main(int argc, char** argv)
       return 2;
    Failed += runInChild("numbers under de_DE, set before the engine", numbers, 0);
    Failed += runInChild("numbers under fr_FR, set after the engine", numbers, 1);
+   Failed += runInChild("date-time names under de_DE", dateNames, 0);
    Failed += runInChild("a regular-expression rule under version 0", regexRule, 0);
    Failed += runInChild("a regular-expression rule under version 1", regexRule, 1);
    Failed += runInChild("float() of a script's column", scriptColumn, 0);
