@@ -773,7 +773,7 @@ VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldInd
  * plain string, which a parse stores, the tables, the XML encodings and generation carry. Its
  * only sub-field may therefore be removed from a composite in use. A value of another type that a
  * table column of that type gives such a field is generated as its text, as on a sub-field of
- * that type (an integer in decimal, a double with six decimals); a date-time, which such a
+ * that type (an integer in decimal, a double as a table writes it); a date-time, which such a
  * composite has no date-time grammar for, fails the generation (VXM_ERROR_GENERAL, "The
  * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
  * be written: ..."). A composite whose only sub-field is a composite of several (WRAP, its
@@ -927,7 +927,10 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  *   nothing has the name (a node table has no sub-tables, a group no columns).
  * - Column type codes (_VXMtableColumnType): 0 string, 1 integer, 2 double, 4 date-time; the
  *   typed getters and setters take only the column's own type (_VXMtableGetValueAsString takes
- *   any, and keeps its text per calling thread until that thread's next call).
+ *   any, and keeps its text per calling thread until that thread's next call). A double's text,
+ *   there and in dumps, table XML and generated messages, has a decimal point and no exponent
+ *   under every process locale, and six decimals ("2.500000") unless the value needs more to be
+ *   read back the same ("0.0000001", "1.23456789").
  * - Cell states (_VXMtableState): 0 present, 1 present but null (""), 2 null, 3 invalid.
  * _VXMtableDump's buffer is freed with _VXMtableFreeBuffer. */
 VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);

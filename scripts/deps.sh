@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpcre3-dev libbz2-dev
   libpython3-dev python3
+  locales
   mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
   postgresql odbc-postgresql
   libxml2-utils libxml2-dev

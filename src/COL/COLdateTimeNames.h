@@ -23,8 +23,8 @@ public:
 
 const COLdateTimeNamesInit& COLdateTimeNames();
 
-// The C library's abbreviated month names in the current locale, read once on
-// first use.
+// The C library's abbreviated month names in the "C" locale (whatever locale the process has
+// set), read once on first use.
 class COLdateTimeMonthTable
 {
 public:

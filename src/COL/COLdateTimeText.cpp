@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "COLcLocale.h"
 #include "COLcheck.h"
 #include "COLdateTime.h"
 #include "COLdateTimeCalendar.h"
@@ -100,7 +101,7 @@ MonthAbbreviations& monthAbbreviations()
    return Table;
 }
 
-// Fills the table from the current locale when it is empty. Called under its lock.
+// Fills the table with the C locale's names when it is empty. Called under its lock.
 void fillMonthTable(COLhashmap<COLstring, int>& Months)
 {
    if (Months.size() != 0)
@@ -112,7 +113,7 @@ void fillMonthTable(COLhashmap<COLstring, int>& Months)
          struct tm Time = tm();
          Time.tm_mon = Month - 1;
          char Buffer[64];
-         if (strftime(Buffer, sizeof Buffer, "%b", &Time) == 0)
+         if (COLstrftime(Buffer, sizeof Buffer, "%b", &Time) == 0)
             Buffer[0] = '\0';
          DT_PRE(strlen(Buffer) == 3);
          Months[COLstring(Buffer)] = Month;
@@ -286,7 +287,7 @@ COLstring COLdateTime::format(const char* Pattern) const
       char Conversion[4] = {0, 0, 0, 0};
       memcpy(Conversion, Percent, Length);
       char Buffer[128];
-      size_t Written = strftime(Buffer, sizeof Buffer, Conversion, &Time);
+      size_t Written = COLstrftime(Buffer, sizeof Buffer, Conversion, &Time);
       if (Written > 0)
          Result.append(Buffer, int32_t(Written));
       else

@@ -1,14 +1,14 @@
 #include "COLmath.h"
 
+#include "COLascii.h"
+#include "COLcLocale.h"
 #include "COLerror.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <locale.h>
 #include <string>
 
 void COLseedRandom() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
@@ -112,12 +112,6 @@ size_t countDigits(const char* p, const char* End)
       ++p;
    return static_cast<size_t>(p - Start);
 }
-
-locale_t cLocale()
-{
-   static const locale_t Locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-   return Locale;
-}
 } // namespace
 
 bool COLtextToDouble(const char* Text, size_t Length, double& Result)
@@ -150,19 +144,21 @@ bool COLtextToDouble(const char* Text, size_t Length, double& Result)
       return false;
    // The syntax is checked above; strtod reads a copy that ends where the number does.
    const std::string Copy(Text, Length);
-   const locale_t Locale = cLocale();
-   const double Value = Locale == static_cast<locale_t>(0) ? std::strtod(Copy.c_str(), nullptr)
-                                                           : ::strtod_l(Copy.c_str(), nullptr, Locale);
+   const double Value = COLleadingDouble(Copy.c_str());
    if (!std::isfinite(Value))
       return false;
    Result = Value;
    return true;
 }
 
-signed char COLtoUpperChar(char Byte)
+double COLleadingDouble(const char* Text)
 {
-   return static_cast<signed char>(std::toupper(static_cast<unsigned char>(Byte)));
+   const locale_t Locale = COLcLocale();
+   return Locale == static_cast<locale_t>(0) ? std::strtod(Text, nullptr)
+                                             : ::strtod_l(Text, nullptr, Locale);
 }
+
+signed char COLtoUpperChar(char Byte) { return static_cast<signed char>(COLasciiUpper(Byte)); }
 
 int COLmultiByteCharLength(const char* Text)
 {

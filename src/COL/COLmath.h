@@ -33,6 +33,10 @@ bool COLtextToInt64(const char* Text, size_t Length, int64_t& Result);
 // whatever the process locale is. A value beyond the range of a double is refused, never made
 // infinite; "inf", "nan" and hexadecimal are no numbers.
 bool COLtextToDouble(const char* Text, size_t Length, double& Result);
+// The lenient reader, what atof reads in the "C" locale whatever the process locale is: leading
+// blanks skipped, the longest number at the start read, 0 when there is none.
+double COLleadingDouble(const char* Text);
+// The upper case of an ASCII letter; any other byte unchanged, whatever the process locale is.
 signed char COLtoUpperChar(char Byte);
 // The length of the multibyte character at *TextPointer (the terminator counts as 1), advancing
 // the pointer past it. An invalid sequence throws COLerror "Invalid multibyte sequence".

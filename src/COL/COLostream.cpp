@@ -1,5 +1,6 @@
 #include "COLostream.h"
 
+#include "COLdoubleText.h"
 #include "COLerror.h"
 #include "COLostreamManip.h"
 #include "COLsinkFileHandle.h"
@@ -162,13 +163,17 @@ COLostream& COLostream::operator<<(unsigned long long Value)
 }
 #undef COL_OSTREAM_FORMAT
 
-COLostream& COLostream::operator<<(float Value) { return *this << static_cast<double>(Value); }
+COLostream& COLostream::operator<<(float Value)
+{
+   char Buffer[COLdoubleTextCapacity];
+   d->sink->write(Buffer, static_cast<unsigned>(COLwriteFloat(Value, Buffer)));
+   return *this;
+}
 
 COLostream& COLostream::operator<<(double Value)
 {
-   char Buffer[400]; // "%f" of the largest double is 317 characters
-   const int Count = std::snprintf(Buffer, sizeof Buffer, "%f", Value);
-   d->sink->write(Buffer, static_cast<unsigned>(Count));
+   char Buffer[COLdoubleTextCapacity];
+   d->sink->write(Buffer, static_cast<unsigned>(COLwriteDouble(Value, Buffer)));
    return *this;
 }
 

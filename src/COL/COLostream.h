@@ -1,6 +1,6 @@
 // COLostream: formatted output onto one COLsink. Every written value is one write call on the
 // sink. Integers are decimal, or upper-case hexadecimal without prefix after COLhex; floating
-// point is "%f", pointers "0x%lx", booleans "True" and "False". A stream never flushes on its
+// point is COLdoubleText's ("%f" where that keeps the value), pointers "0x%lx", booleans "True" and "False". A stream never flushes on its
 // own: a message written to a buffering sink ends with COLflush.
 //
 // COLcerr (standard error: assertion texts), COLcout (standard output: fatal-error texts) and

@@ -1,9 +1,9 @@
 #include "COLstring.h"
 
+#include "COLascii.h"
 #include "COLcheck.h"
 #include "COLerror.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -642,14 +642,14 @@ void COLstring::toUpper()
 {
    char* Text = data();
    for (int32_t i = 0; i < _length; ++i)
-      Text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[i])));
+      Text[i] = COLasciiUpper(Text[i]);
 }
 
 void COLstring::toLower()
 {
    char* Text = data();
    for (int32_t i = 0; i < _length; ++i)
-      Text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[i])));
+      Text[i] = COLasciiLower(Text[i]);
 }
 
 int32_t COLstring::collapseWhitespace(char Replacement)
@@ -703,12 +703,12 @@ COLstring COLstring::trimmed(bool Leading, bool Trailing) const
    int32_t End = _length;
    if (Leading)
    {
-      while (Begin < End && std::isspace(static_cast<unsigned char>(Text[Begin])))
+      while (Begin < End && COLisAsciiSpace(Text[Begin]))
          ++Begin;
    }
    if (Trailing)
    {
-      while (End > Begin && std::isspace(static_cast<unsigned char>(Text[End - 1])))
+      while (End > Begin && COLisAsciiSpace(Text[End - 1]))
          --End;
    }
    return COLstring(Text + Begin, End - Begin);
@@ -905,7 +905,8 @@ int COLcompareNoCase(const char* Left, const char* Right)
    const unsigned char* b = reinterpret_cast<const unsigned char*>(safeText(Right));
    for (;; ++a, ++b)
    {
-      const int Difference = std::toupper(*a) - std::toupper(*b);
+      const int Difference = static_cast<unsigned char>(COLasciiUpper(static_cast<char>(*a))) -
+                             static_cast<unsigned char>(COLasciiUpper(static_cast<char>(*b)));
       if (Difference != 0 || *a == '\0')
          return Difference;
    }

@@ -1,10 +1,12 @@
 #include "COLvar.h"
 
+#include "COLascii.h"
 #include "COLcheck.h"
+#include "COLdoubleText.h"
+#include "COLmath.h"
 #include "COLostream.h"
 #include "COLutf8.h"
 
-#include <ctype.h>
 #include <limits.h>
 #include <math.h>
 #include <new>
@@ -53,8 +55,8 @@ int COLvarKeyCompare::operator()(const COLstring& Left, const COLstring& Right) 
    const unsigned char* R = (const unsigned char*)Right.c_str();
    for (;; ++L, ++R)
    {
-      int UpperL = toupper(*L);
-      int UpperR = toupper(*R);
+      int UpperL = static_cast<unsigned char>(COLasciiUpper(static_cast<char>(*L)));
+      int UpperR = static_cast<unsigned char>(COLasciiUpper(static_cast<char>(*R)));
       if (UpperL != UpperR)
          return UpperL - UpperR;
       if (*L == 0)
@@ -317,7 +319,6 @@ void COLvar::appendText(const char* Text)
 
 COLstring COLvar::asString() const
 {
-   char Text[64];
    switch (type_)
    {
    case Bool:
@@ -329,8 +330,7 @@ COLstring COLvar::asString() const
       int Whole;
       if (exactInt(u_.d_, Whole))
          return decimalText(Whole);
-      snprintf(Text, sizeof(Text), "%g", u_.d_);
-      return COLstring(Text);
+      return COLshortDoubleText(u_.d_);
    }
    case String:
       return u_.s_;
@@ -349,9 +349,9 @@ bool COLvar::asBool() const
    case Double:
       return u_.d_ != 0.0;
    case String:
-      if (strcasecmp(u_.s_.c_str(), "true") == 0)
+      if (COLequalNoCase(u_.s_, "true"))
          return true;
-      if (strcasecmp(u_.s_.c_str(), "false") == 0)
+      if (COLequalNoCase(u_.s_, "false"))
          return false;
       return atoi(u_.s_.c_str()) != 0;
    default:
@@ -392,7 +392,7 @@ double COLvar::asDouble() const
    case Double:
       return u_.d_;
    case String:
-      return atof(u_.s_.c_str());
+      return COLleadingDouble(u_.s_.c_str());
    default:
       return 0.0;
    }

@@ -2,6 +2,7 @@
 #include "DBvariant.h"
 
 #include "COLdateTime.h"
+#include "COLdoubleText.h"
 #include "COLerror.h"
 #include "COLmath.h"
 #include "COLostream.h"
@@ -53,13 +54,6 @@ double doubleOfText(const COLstring& Text, bool Float32, const char* What)
    return Number;
 }
 
-// The "%f" text of a number.
-COLstring fixedText(double Value)
-{
-   char Buffer[400];
-   const int Length = std::snprintf(Buffer, sizeof Buffer, "%f", Value);
-   return COLstring(Buffer, Length);
-}
 } // namespace
 
 DBvariant::DBvariant() : DataType(DBnullType) { Value.pHeap = nullptr; }
@@ -348,9 +342,9 @@ COLstring DBvariant::toString() const
    case DBint64Type:
       return COLstring::fromNumber(int64Value());
    case DBfloat32Type:
-      return fixedText(static_cast<double>(Value.Float32));
+      return COLfloatText(Value.Float32);
    case DBfloat64Type:
-      return fixedText(float64Value());
+      return COLdoubleText(float64Value());
    case DBbooleanType:
       return COLstring(Value.Boolean ? "true" : "false");
    case DBdateTimeType:

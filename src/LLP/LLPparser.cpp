@@ -3,11 +3,11 @@
 // many small writes is scanned once, not from its start at every write.
 #include "LLPparser.h"
 
+#include "../COL/COLascii.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLsimpleBuffer.h"
 #include "../LEG/LEGfifoBuffer.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,7 +179,7 @@ COLstring LLPparser::makePrintable(const COLsimpleBuffer& Bytes)
          Text.append("\\\"");
       else if (c == '\\')
          Text.append("\\\\");
-      else if (isprint(c))
+      else if (COLisAsciiPrint(static_cast<char>(c)))
          Text += static_cast<char>(c);
       else
       {

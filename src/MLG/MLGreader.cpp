@@ -1,9 +1,9 @@
 #include "MLGreader.h"
 
+#include "../COL/COLascii.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 
-#include <cctype>
 
 MLGreader::MLGreader(unsigned Format)
     : m_Format(Format), m_MessageDelimiter("\r\n"), m_SegmentDelimiter("\r"), m_EndOfDataByte(0)
@@ -37,7 +37,7 @@ COLstring MLGsegmentTag(const COLstring& Segment)
 {
    int Length = 0;
    while (Length < 3 && Length < Segment.size() &&
-          isalnum(static_cast<unsigned char>(Segment[Length])))
+          COLisAsciiAlnum(Segment[Length]))
       ++Length;
    return "'" + Segment.substr(0, Length) + "'";
 }

@@ -2,23 +2,18 @@
 
 #include "../COL/COLsink.h"
 #include "../COL/COLsinkString.h"
+#include "../COL/COLascii.h"
 #include "../COL/COLstring.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace
 {
-// Below 0x80 the C locale's class, from 0x80 the current locale's.
-bool isControl(unsigned char c)
-{
-   return c < 0x80 ? (c < 0x20 || c == 0x7F) : iscntrl(c) != 0;
-}
+// The C locale's classes whatever the process locale is: bytes from 0x80 (parts of UTF-8
+// characters) are neither control nor printable.
+bool isControl(unsigned char c) { return COLisAsciiControl(static_cast<char>(c)); }
 
-bool isPrintable(unsigned char c)
-{
-   return c < 0x80 ? (c >= 0x20 && c < 0x7F) : isprint(c) != 0;
-}
+bool isPrintable(unsigned char c) { return COLisAsciiPrint(static_cast<char>(c)); }
 
 const char* shortEscape(char c)
 {

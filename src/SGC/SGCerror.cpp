@@ -3,6 +3,7 @@
 #include "SGCformatError.h"
 #include "SGCsegmentColumn.h"
 
+#include "../COL/COLascii.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLostream.h"
 #include "../LEG/LEGerror.h"
@@ -414,7 +415,7 @@ void SGCerrorInvalidEscape::describe(const SGMsegment&, COLostream& Stream) cons
    {
       Text = FieldText;
    }
-   Text[0] = static_cast<char>(toupper(static_cast<unsigned char>(Text[0])));
+   Text[0] = COLasciiUpper(Text[0]);
    Stream << Text;
    SGCformatRepeat(m_r, Stream);
    Stream << " has an escape sequence error : " << m_Message;

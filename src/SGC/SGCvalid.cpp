@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace
@@ -96,13 +95,6 @@ bool hasDoubleSyntax(const char* p, uint32_t Size)
    }
    return true;
 }
-
-// Numbers are read in the C locale whatever locale the host process has set.
-locale_t cLocale()
-{
-   static const locale_t Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-   return Locale;
-}
 } // namespace
 
 bool SGCisValidInteger(const SGMvalue& Value)
@@ -141,7 +133,7 @@ bool SGCtoDouble(const SGMvalue& Value, double& Result)
    if (!hasDoubleSyntax(Value.data(), Value.size()))
       return false;
    const TextCopy Text(Value);
-   const double Number = strtod_l(Text.c_str(), nullptr, cLocale());
+   const double Number = COLleadingDouble(Text.c_str());
    if (!std::isfinite(Number))
       return false;
    Result = Number;

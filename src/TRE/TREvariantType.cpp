@@ -3,7 +3,9 @@
 
 #include "COLcheck.h"
 #include "COLdateTime.h"
+#include "COLdoubleText.h"
 #include "COLerror.h"
+#include "COLmath.h"
 #include "COLostream.h"
 #include "COLsimpleBuffer.h"
 #include "COLsinkString.h"
@@ -35,12 +37,6 @@ COLstring printf1(const char* Format, long long Value)
    return COLstring(Buffer);
 }
 
-COLstring printDouble(double Value)
-{
-   char Buffer[512];
-   snprintf(Buffer, sizeof Buffer, "%f", Value);
-   return COLstring(Buffer);
-}
 
 template <class T> int32_t threeWay(T First, T Second)
 {
@@ -269,13 +265,13 @@ public:
    E::EBaseType baseType() const override { return E::eFloat; }
    const char* name() const override { return "float"; }
    void initialize(TREvariant& V) const override { V.Value.Raw = 0; }
-   COLstring asString(const TREvariant& V) const override { return printDouble(V.Value.Float); }
+   COLstring asString(const TREvariant& V) const override { return COLfloatText(V.Value.Float); }
    void fromString(TREvariant& V, const COLstring& Text) const override
    {
-      const double Number = atof(Text.c_str());
+      const double Number = COLleadingDouble(Text.c_str());
       // Both signs: a number beyond the float range in either direction cannot be held.
       if (Number > 3.40282347e+38 || Number < -3.40282347e+38)
-         fail("Overflow on String to Float Conversion for '" + printDouble(Number) + "'",
+         fail("Overflow on String to Float Conversion for '" + COLdoubleText(Number) + "'",
               "TREvariantTypeFloat");
       V.Value.Float = float(Number);
    }
@@ -311,10 +307,10 @@ public:
       COL_PRE_AT("TREvariantTypeDouble", V.Value.Integer == 0);
       V.Value.pDouble = new double(0.0);
    }
-   COLstring asString(const TREvariant& V) const override { return printDouble(*V.Value.pDouble); }
+   COLstring asString(const TREvariant& V) const override { return COLdoubleText(*V.Value.pDouble); }
    void fromString(TREvariant& V, const COLstring& Text) const override
    {
-      *V.Value.pDouble = atof(Text.c_str());
+      *V.Value.pDouble = COLleadingDouble(Text.c_str());
    }
    uint32_t binarySize(const TREvariant&) const override { return 8; }
    void writeBinary(const TREvariant& V, COLsink& Sink) const override

@@ -1,5 +1,6 @@
 #include "VXMdateTimeInternal.h"
 
+#include "../COL/COLcLocale.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLliveObjects.h"
@@ -426,7 +427,7 @@ COLstring VXMdateTimeInternal::format(const char* Pattern) const
    struct tm Broken;
    COLdateTimeToTm(Parts, Broken);
    char Buffer[128];
-   size_t Length = strftime(Buffer, sizeof Buffer, Text.c_str(), &Broken);
+   size_t Length = COLstrftime(Buffer, sizeof Buffer, Text.c_str(), &Broken);
    return COLstring(Buffer, int32_t(Length));
 }
 

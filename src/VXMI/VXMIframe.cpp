@@ -1,9 +1,9 @@
 #include "VXMIframe.h"
 
+#include "../COL/COLascii.h"
 #include "../COL/COLerror.h"
 #include "../LEG/LEGerror.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -127,7 +127,7 @@ COLstring exportName(const char* Function)
 bool isIdentifierThen(const char* Text, const char* Tail)
 {
    const char* p = Text;
-   while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')
+   while (COLisAsciiAlnum(*p) || *p == '_')
       ++p;
    return p != Text && std::strcmp(p, Tail) == 0;
 }

@@ -5,6 +5,7 @@
 #include "VXMIhostObjects.h"
 
 #include "../COL/COLdateTime.h"
+#include "../COL/COLdoubleText.h"
 #include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
 #include "../VXM/VXMconfigNameTaken.h"
@@ -88,9 +89,7 @@ VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction)
       VXMdateTimeInternal& Value = dateTime(DateTime);
       if (!(Fraction < 1))
       {
-         char Number[32];
-         std::snprintf(Number, sizeof Number, "%g", Fraction);
-         throw COLerror(COLstring("The second fraction ") + Number +
+         throw COLerror(COLstring("The second fraction ") + COLshortDoubleText(Fraction) +
                             " is not below 1: it is the part of a second beyond the whole seconds.",
                         __LINE__, "VXMdateTimeDll", 0x80000100);
       }

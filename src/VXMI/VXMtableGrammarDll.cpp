@@ -6,6 +6,7 @@
 
 #include "VXMIframe.h"
 
+#include "../COL/COLascii.h"
 #include "../COL/COLcheck.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMmapItem.h"
@@ -17,7 +18,6 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
-#include <cctype>
 
 // A failed check reports the model's own wording of the condition.
 #define VXMI_PRE(File, Cond, Text) COL_CHECK_IMPL_(0, Cond, Text, nullptr, File)
@@ -60,7 +60,7 @@ COLstring describe(const VXMtableGrammarInternal& Grammar)
 [[noreturn]] void refuse(const VXMtableGrammarInternal& Grammar, const char* Reason, uint32_t Code)
 {
    COLstring Text = describe(Grammar) + " " + Reason;
-   Text[0] = char(std::toupper(static_cast<unsigned char>(Text[0])));
+   Text[0] = COLasciiUpper(Text[0]);
    throw COLerror(Text, __LINE__, "VXMtableGrammarDll", Code);
 }
 
@@ -290,7 +290,7 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
       if (pNode->messageDefinition() != Model.messageDefinition())
       {
          COLstring Other = describe(*pNode);
-         Other[0] = char(std::tolower(static_cast<unsigned char>(Other[0])));
+         Other[0] = COLasciiLower(Other[0]);
          refuseShape(Model, ("cannot take " + Other +
                              ": a table grammar moves only within its own message.")
                                 .c_str());

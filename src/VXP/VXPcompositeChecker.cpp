@@ -15,20 +15,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace
 {
 bool isCBlank(char Character)
 {
    return Character == ' ' || (Character >= '\t' && Character <= '\r');
-}
-
-// The "C" locale, made once; strtod_l reads with it whatever setlocale has chosen.
-locale_t cLocale()
-{
-   static locale_t Locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-   return Locale;
 }
 } // namespace
 
@@ -48,10 +40,7 @@ bool VXPreadLenientInteger(const char* pText, long long& Result)
 
 double VXPreadLenientDouble(const char* pText)
 {
-   locale_t Locale = cLocale();
-   if (Locale == static_cast<locale_t>(0))
-      return std::strtod(pText, nullptr);
-   return ::strtod_l(pText, nullptr, Locale);
+   return COLleadingDouble(pText);
 }
 
 void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtypedMessageTree& Typed,

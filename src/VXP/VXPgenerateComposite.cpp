@@ -1,6 +1,7 @@
 #include "VXPgenerateComposite.h"
 
 #include "../COL/COLcheck.h"
+#include "../COL/COLdoubleText.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
@@ -56,19 +57,6 @@ void formatInteger(int64_t Value, COLstring& Text)
    Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }
 
-// A double with six decimals ("%f"), with a decimal point whatever the process locale is.
-void formatDouble(double Value, COLstring& Text)
-{
-   char Buffer[400];
-   std::to_chars_result Result =
-       std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::fixed, 6);
-   if (Result.ec != std::errc())
-   {
-      Text = "0.000000";
-      return;
-   }
-   Text.assign(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
-}
 
 // The one value of a composite without sub-fields, written as a simple sub-field of its type
 // writes it: a string escaped, a number as its decimal text. A date-time would need a date-time
@@ -89,7 +77,7 @@ void generatePlainValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyp
       formatInteger(Typed.getInteger(), Text);
       break;
    case VXMdoubleType:
-      formatDouble(Typed.getDouble(), Text);
+      COLdoubleText(Typed.getDouble(), Text);
       break;
    case VXMdateTimeType:
       // A null date-time writes nothing by any grammar.
@@ -232,7 +220,7 @@ void VXPgenerateSubFieldValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree&
    case VXMdoubleType:
       GEN_PRE(OriginalField.type() == VXMdoubleType,
               "OriginalField.dataType() == VXMdoubleType");
-      formatDouble(OriginalField.getDouble(), Text);
+      COLdoubleText(OriginalField.getDouble(), Text);
       VXPcheckSubFieldLength(Grammar, FieldIndex, Text.c_str(), static_cast<unsigned>(Text.size()),
                              Untyped, AllWell);
       break;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <exception>
 #include <expat.h>
-#include <strings.h>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
                                          unsigned LineNumber, unsigned ColumnNumber, long ByteIndex,
@@ -118,7 +117,7 @@ public:
    {
       XMLexpatParser& Owner = *static_cast<XMLexpatParser*>(UserData);
       Owner.pMember->Latin1Document =
-          Encoding != nullptr && strcasecmp(Encoding, "ISO-8859-1") == 0;
+          Encoding != nullptr && COLequalNoCase(Encoding, "ISO-8859-1");
    }
 
    // The event that expat reports begins with '&' when it is a character or entity reference

@@ -1,5 +1,6 @@
 #include "XMLiosStream.h"
 
+#include "../COL/COLdoubleText.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLsinkString.h"
 #include "../COL/COLstring.h"
@@ -182,10 +183,8 @@ XMLiosStream& XMLiosStream::insertUnsigned(unsigned Value)
 
 XMLiosStream& XMLiosStream::insertDouble(double Value)
 {
-   // "%f" of the largest double has 309 digits before the point.
-   char Text[400];
-   const int Length = snprintf(Text, sizeof(Text), "%f", Value);
-   return write(Text, static_cast<unsigned>(Length));
+   char Text[COLdoubleTextCapacity];
+   return write(Text, static_cast<unsigned>(COLwriteDouble(Value, Text)));
 }
 
 XMLiosStream& XMLiosStream::write(const char* Data, unsigned Length)
