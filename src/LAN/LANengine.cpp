@@ -121,6 +121,18 @@ void LANenginePrivate::makeSubInterpreter()
    }
    pInterpreter = PyThreadState_GetInterpreter(pThreadState);
    ThreadStates[LANcurrentThreadId()] = pThreadState;
+   // Before anything can print or fail: the interpreter made its streams on the host's fds.
+   if (!LANredirectStandardStreams())
+   {
+      PyErr_Clear();
+      Py_EndInterpreter(pThreadState);
+      pThreadState = nullptr;
+      pInterpreter = nullptr;
+      ThreadStates.removeAll();
+      PyThreadState_Swap(pBefore);
+      throw COLerror("Unable to set the standard streams of a Python sub-interpreter",
+                     0x80000100);
+   }
 
    // threading remembers the thread that imported it first as its main thread, and ending the
    // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
@@ -151,6 +163,9 @@ LANenginePrivate::~LANenginePrivate()
       bool Created = false;
       PyThreadState* pMine = threadStateOfCurrentThread(Created);
       PyThreadState* pBefore = PyThreadState_Swap(pMine);
+      // What the interpreter reports while it ends goes to the engine's log.
+      if (Created && pOutputStream)
+         storeOutputStream();
       KeyValues.removeAll();
       for (auto& Item : Held)
          Py_DECREF(Item.second);

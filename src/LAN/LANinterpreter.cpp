@@ -10,6 +10,7 @@
 #include "LANioRedirectModule.h"
 #include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
+#include "LANswitchRequest.h"
 #include "LANtarsioModule.h"
 
 #include <atomic>
@@ -69,6 +70,15 @@ bool LANholdsGlobalLock()
 {
    PyThreadState* pOwn = PyGILState_GetThisThreadState();
    return pOwn && pOwn == _PyThreadState_UncheckedGet();
+}
+
+// Takes the global lock with pState, within the switch interval even when a thread computing in
+// another interpreter holds it.
+void LANtakeGlobalLock(PyThreadState* pState)
+{
+   LANswitchWaitBegin();
+   PyEval_RestoreThread(pState);
+   LANswitchWaitEnd();
 }
 
 // Never destroyed: threads may still use the lock while static objects are torn down.
@@ -138,6 +148,9 @@ void LANstartLocked(LANinterpreterState& State)
       LANthrowStartError(State, "initialisation", Status);
 
    PyThreadState* pMain = PyThreadState_Get();
+   // The main interpreter's end at process exit reports nowhere, never on the host's fds.
+   if (!LANredirectStandardStreams())
+      PyErr_Clear();
    PyRun_SimpleString(LANstartupText);
    LANrefuseInterruptMain();
    // The global lock is free from here on; the starting thread takes it again with pMain.
@@ -263,7 +276,7 @@ void LANinterpreterLockAcquire()
    // The table's mutex is free while the thread waits for the global lock.
    if (!EnteredHoldingGlobalLock)
    {
-      PyEval_RestoreThread(pBase);
+      LANtakeGlobalLock(pBase);
       if (pEndedThreads)
       {
          PyThreadState_Clear(pEndedThreads);
@@ -338,5 +351,5 @@ void LANallowThreadsEnd(PyThreadState* pSaved)
       }
    }
    if (LastLevel && pSaved)
-      PyEval_RestoreThread(pSaved);
+      LANtakeGlobalLock(pSaved);
 }

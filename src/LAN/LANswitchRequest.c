@@ -1,0 +1,146 @@
+/* Asks the thread that holds the interpreter's global lock to give it up while a thread of the
+ * library waits for it.
+ *
+ * The interpreter's own request does not do that across interpreters: a thread waiting for the
+ * global lock sets the drop request of its own interpreter (3.11 keeps the request and the
+ * evaluation loop's breaker per interpreter), and a thread computing in another interpreter,
+ * such as a script's thread in an engine's sub-interpreter, never sees it, so the waiter waits
+ * until that thread blocks or ends. While a thread of the library waits, a helper thread
+ * therefore sets the request on the interpreter of the holder, once every switch interval, as
+ * the waiter would have set it on its own. Written in C against the interpreter's internal
+ * structures of the version the library is built with. */
+#define Py_BUILD_CORE 1
+#include <Python.h>
+
+#include "LANswitchRequest.h"
+
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030C0000
+#include <internal/pycore_interp.h>
+#include <internal/pycore_runtime.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+static pthread_mutex_t LANswitchMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t LANswitchWaiting = PTHREAD_COND_INITIALIZER;
+static unsigned LANcountOfWaiter = 0;
+static int LANhelperRuns = 0;
+
+/* Sets the drop request on the interpreter whose thread holds the global lock. The holder is
+ * looked up in the interpreters' lists under the runtime's lock, so that neither it nor its
+ * interpreter is freed meanwhile. */
+static void LANrequestSwitchFromHolder(void)
+{
+   _PyRuntimeState* pRuntime = &_PyRuntime;
+   PyThreadState* pHolder =
+       (PyThreadState*)_Py_atomic_load_relaxed(&pRuntime->gilstate.tstate_current);
+   if (!pHolder || !pRuntime->interpreters.mutex)
+      return;
+   PyThread_acquire_lock(pRuntime->interpreters.mutex, WAIT_LOCK);
+   for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+        pInterpreter = pInterpreter->next)
+   {
+      for (PyThreadState* pState = pInterpreter->threads.head; pState; pState = pState->next)
+      {
+         if (pState == pHolder)
+         {
+            _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 1);
+            _Py_atomic_store_relaxed(&pInterpreter->ceval.eval_breaker, 1);
+            PyThread_release_lock(pRuntime->interpreters.mutex);
+            return;
+         }
+      }
+   }
+   PyThread_release_lock(pRuntime->interpreters.mutex);
+}
+
+static void* LANswitchHelper(void* pUnused)
+{
+   (void)pUnused;
+   pthread_mutex_lock(&LANswitchMutex);
+   for (;;)
+   {
+      while (LANcountOfWaiter == 0)
+         pthread_cond_wait(&LANswitchWaiting, &LANswitchMutex);
+      unsigned long Interval = _PyEval_GetSwitchInterval();
+      struct timespec Until;
+      clock_gettime(CLOCK_REALTIME, &Until);
+      Until.tv_sec += (time_t)(Interval / 1000000);
+      Until.tv_nsec += (long)(Interval % 1000000) * 1000;
+      if (Until.tv_nsec >= 1000000000)
+      {
+         Until.tv_sec += 1;
+         Until.tv_nsec -= 1000000000;
+      }
+      /* A waiter that gets the lock within the interval needs no request. */
+      while (LANcountOfWaiter > 0 &&
+             pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
+         ;
+      if (LANcountOfWaiter == 0)
+         continue;
+      pthread_mutex_unlock(&LANswitchMutex);
+      LANrequestSwitchFromHolder();
+      pthread_mutex_lock(&LANswitchMutex);
+   }
+   return NULL;
+}
+
+/* A child of fork() has no helper: its first waiter starts one. */
+static void LANswitchAfterForkChild(void)
+{
+   pthread_mutex_init(&LANswitchMutex, NULL);
+   pthread_cond_init(&LANswitchWaiting, NULL);
+   LANcountOfWaiter = 0;
+   LANhelperRuns = 0;
+}
+
+int LANswitchWaitBegin(void)
+{
+   static int AtForkSet = 0;
+   pthread_mutex_lock(&LANswitchMutex);
+   if (!AtForkSet)
+   {
+      pthread_atfork(NULL, NULL, LANswitchAfterForkChild);
+      AtForkSet = 1;
+   }
+   if (!LANhelperRuns)
+   {
+      /* The helper takes none of the host's signals. */
+      pthread_t Helper;
+      pthread_attr_t Attributes;
+      sigset_t All, Before;
+      sigfillset(&All);
+      pthread_sigmask(SIG_SETMASK, &All, &Before);
+      pthread_attr_init(&Attributes);
+      pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);
+      if (pthread_create(&Helper, &Attributes, LANswitchHelper, NULL) == 0)
+         LANhelperRuns = 1;
+      pthread_attr_destroy(&Attributes);
+      pthread_sigmask(SIG_SETMASK, &Before, NULL);
+   }
+   ++LANcountOfWaiter;
+   pthread_cond_broadcast(&LANswitchWaiting);
+   pthread_mutex_unlock(&LANswitchMutex);
+   return LANhelperRuns;
+}
+
+void LANswitchWaitEnd(void)
+{
+   pthread_mutex_lock(&LANswitchMutex);
+   --LANcountOfWaiter;
+   pthread_mutex_unlock(&LANswitchMutex);
+}
+
+#else
+
+int LANswitchWaitBegin(void)
+{
+   return 0;
+}
+
+void LANswitchWaitEnd(void)
+{
+}
+
+#endif
