@@ -2,6 +2,7 @@
 
 #include <Python.h>
 
+#include <unistd.h>
 #include <vector>
 
 #include "../COL/COLerror.h"
@@ -43,7 +44,34 @@ public:
    LANobjectPtr EnvironmentObject;
    LANobjectPtr Keys[KeyCount];
    std::vector<COLref<DBdatabase>> Connections;
+   // The process that opened Connections: a child of fork() finds another one here.
+   pid_t ProcessOfConnections = 0;
+   // In a child of fork(), the connections opened by the parent: never used, and those whose
+   // client could not let go of the parent's session never destroyed either.
+   std::vector<COLref<DBdatabase>> ParentConnections;
+   // Those of them that held a script's statements: the next request for each fails once.
+   std::vector<COLref<DBdatabase>> ParentSessionsToReport;
+
+   // In a child of fork(), lets go of the connections the parent opened.
+   void leaveParentSessions();
 };
+
+void LAGenvironmentPrivate::leaveParentSessions()
+{
+   const pid_t Process = getpid();
+   if (ProcessOfConnections == Process || Connections.empty())
+      return;
+   ProcessOfConnections = Process;
+   for (COLref<DBdatabase>& Connection : Connections)
+   {
+      if (Connection->carriesCallerState())
+         ParentSessionsToReport.push_back(Connection);
+      if (!Connection->releaseInheritedSession())
+         Connection->AddRef(); // kept for the life of the process: its end would end the parent's session
+      ParentConnections.push_back(Connection);
+   }
+   Connections.clear();
+}
 
 LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
     : MessageIndex(-2), pMember(new LAGenvironmentPrivate)
@@ -82,6 +110,7 @@ LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
 LAGenvironment::~LAGenvironment()
 {
    LANinterpreterLockScope Lock;
+   pMember->leaveParentSessions();
    // A script may have kept the object in a global: it must not reach this environment again.
    if (PyObject* pObject = pMember->EnvironmentObject.get())
       reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
@@ -381,6 +410,15 @@ void forgetSession(DBdatabase& Connection)
    }
 }
 
+COLstring parentSessionText(const DBdatabase& Connection)
+{
+   return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
+          Connection.typeName() +
+          ") was opened by the parent process before fork(): this process does not use it, and "
+          "whatever a script left on it (a transaction still open, the settings its statements "
+          "made) stays with the parent. The next request for the database connects anew.";
+}
+
 COLstring lostSessionText(const DBdatabase& Connection)
 {
    return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
@@ -395,6 +433,19 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
                                      const char* UserName, const char* Password)
 {
    COL_PRE(pMember->pEngine != NULL);
+   pMember->leaveParentSessions();
+   std::vector<COLref<DBdatabase>>& Reports = pMember->ParentSessionsToReport;
+   for (auto Inherited = Reports.begin(); Inherited != Reports.end(); ++Inherited)
+   {
+      DBdatabase& Connection = **Inherited;
+      if (COLstring(Connection.typeName()) == ApiName && Connection.dataSource() == DatabaseName &&
+          Connection.user() == UserName && Connection.password() == Password)
+      {
+         const COLstring Text = parentSessionText(Connection);
+         Reports.erase(Inherited);
+         throw COLerror(Text, __LINE__, "LAGenvironment", 0x80000500);
+      }
+   }
    for (const COLref<DBdatabase>& Cached : pMember->Connections)
    {
       COLref<DBdatabase> Connection(Cached);
@@ -430,13 +481,23 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
       Connection->connect(DatabaseName, UserName, Password);
    }
    pMember->Connections.push_back(Connection);
+   pMember->ProcessOfConnections = getpid();
    return Connection.get();
+}
+
+void LAGenvironment::requireOwnSession(const DBdatabase& Database)
+{
+   pMember->leaveParentSessions();
+   for (const COLref<DBdatabase>& Inherited : pMember->ParentConnections)
+      if (Inherited.get() == &Database)
+         throw COLerror(parentSessionText(Database), __LINE__, "LAGenvironment", 0x80000500);
 }
 
 COLstring LAGenvironment::rollBackDatabases(bool ReportLoss)
 {
    bool RolledBack = false;
    COLstring Lost;
+   pMember->leaveParentSessions();
    for (const COLref<DBdatabase>& Connection : pMember->Connections)
    {
       try

@@ -11,8 +11,9 @@
  * - computing thread: a script's daemon thread computes for 30 seconds without waiting; the
  *   host's next calls on the engine return long before that (the alarm gives 10 seconds);
  * - prefork: the parent's warm-up parse opens a MariaDB connection that the engine keeps;
- *   children forked afterwards each ask for their own name through the inherited engine and
- *   get it, and the parent's connection still answers the parent afterwards (skipped without
+ *   children forked afterwards each ask for their own name through the inherited engine: the
+ *   first request says the parent's connection is not theirs, the next ones connect anew and get
+ *   their own answer, and the parent's connection still answers the parent afterwards (skipped without
  *   the VXM_DB_MYSQL_* variables of scripts/test-services.sh, unless VXM_DB_SERVICES is set). */
 #include "vxmiHarness.h"
 
@@ -299,6 +300,13 @@ static void prefork(unsigned Index)
          Failures = 0;
          snprintf(Name, sizeof Name, "child%d", Child);
          setName(Engine, Name);
+         /* The parent's session held the warm-up's statements: the first request says that
+          * this process does not use it; the next ones connect anew. */
+         VXMhandle Table = newTable();
+         uint64_t MessageIndex = 0;
+         CHECK(strstr(takeError(X(_VXMengineParseMessageA)(Engine, AdtMessage, &MessageIndex, Table)),
+                      "was opened by the parent process before fork()") != NULL);
+         X(_VXMtableRelease)(Table);
          for (Round = 0; Round < Rounds; ++Round)
          {
             Log[0] = 0;
