@@ -554,12 +554,18 @@ void LANengine::setOutputStream(COLostream* pStream)
 
 void LANengine::callModuleFunction(const COLstring& ModuleName, const COLstring& FunctionName)
 {
+   // Reports go to the engine's log, never to the host's fd 2.
+   auto Report = [this](const char* Text)
+   {
+      if (pMember->pOutputStream)
+         *pMember->pOutputStream << Text;
+   };
    LANobjectPtr Name(PyUnicode_DecodeLatin1(ModuleName.c_str(), ModuleName.size(), nullptr));
    LANobjectPtr Module(Name.get() ? PyImport_Import(Name.get()) : nullptr);
    if (!Module.get())
    {
       PyErr_Clear();
-      COLcerr << "pModule is null\n";
+      Report("pModule is null\n");
       return;
    }
    const COLstring Function(FunctionName.c_str());
@@ -567,14 +573,14 @@ void LANengine::callModuleFunction(const COLstring& ModuleName, const COLstring&
    if (!Callable.get())
    {
       PyErr_Clear();
-      COLcerr << "pFunc invalid\n";
-      COLcerr << "pFunc doesn't exist\n";
+      Report("pFunc invalid\n");
+      Report("pFunc doesn't exist\n");
       return;
    }
    if (!PyCallable_Check(Callable.get()))
    {
-      COLcerr << "pFunc invalid\n";
-      COLcerr << "pFunc is not callable\n";
+      Report("pFunc invalid\n");
+      Report("pFunc is not callable\n");
       return;
    }
    // The function's own exception is not reported; it must not stay pending either.

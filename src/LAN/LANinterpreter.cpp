@@ -76,9 +76,10 @@ bool LANholdsGlobalLock()
 // another interpreter holds it.
 void LANtakeGlobalLock(PyThreadState* pState)
 {
-   LANswitchWaitBegin();
+   const bool Registered = LANswitchWaitBegin(pState) != 0;
    PyEval_RestoreThread(pState);
-   LANswitchWaitEnd();
+   if (Registered)
+      LANswitchWaitEnd(pState);
 }
 
 // Never destroyed: threads may still use the lock while static objects are torn down.

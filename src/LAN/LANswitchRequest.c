@@ -24,34 +24,55 @@
 
 static pthread_mutex_t LANswitchMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t LANswitchWaiting = PTHREAD_COND_INITIALIZER;
+/* The thread states with which threads of the library wait, each counted once per waiter. */
+enum
+{
+   LANmaxWaiters = 256
+};
+static PyThreadState* LANwaiters[LANmaxWaiters];
 static unsigned LANcountOfWaiter = 0;
 static int LANhelperRuns = 0;
 
-/* Sets the drop request on the interpreter whose thread holds the global lock. The holder is
- * looked up in the interpreters' lists under the runtime's lock, so that neither it nor its
- * interpreter is freed meanwhile. */
+static int LANisWaiter(PyThreadState* pState)
+{
+   for (unsigned Index = 0; Index < LANcountOfWaiter; ++Index)
+      if (LANwaiters[Index] == pState)
+         return 1;
+   return 0;
+}
+
+/* Sets the drop request on the interpreter whose thread holds the global lock, as the waiter
+ * would set it on its own. A request with nobody waiting would make the holder wait for ever
+ * for a taker, so it is made only while the holder is not one of the waiters (each of which
+ * then has still to take the lock) and under the lock's own mutex, so that the holder cannot
+ * change meanwhile. The holder is looked up in the interpreters' lists under the runtime's
+ * lock, so that neither it nor its interpreter is freed meanwhile. Called with LANswitchMutex
+ * held. */
 static void LANrequestSwitchFromHolder(void)
 {
    _PyRuntimeState* pRuntime = &_PyRuntime;
-   PyThreadState* pHolder =
-       (PyThreadState*)_Py_atomic_load_relaxed(&pRuntime->gilstate.tstate_current);
-   if (!pHolder || !pRuntime->interpreters.mutex)
+   struct _gil_runtime_state* pGil = &pRuntime->ceval.gil;
+   if (!pRuntime->interpreters.mutex)
       return;
    PyThread_acquire_lock(pRuntime->interpreters.mutex, WAIT_LOCK);
-   for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
-        pInterpreter = pInterpreter->next)
+   pthread_mutex_lock(&pGil->mutex);
+   PyThreadState* pHolder = (PyThreadState*)_Py_atomic_load_relaxed(&pGil->last_holder);
+   if (_Py_atomic_load_relaxed(&pGil->locked) && pHolder && !LANisWaiter(pHolder))
    {
-      for (PyThreadState* pState = pInterpreter->threads.head; pState; pState = pState->next)
+      for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+           pInterpreter = pInterpreter->next)
       {
-         if (pState == pHolder)
+         for (PyThreadState* pState = pInterpreter->threads.head; pState; pState = pState->next)
          {
-            _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 1);
-            _Py_atomic_store_relaxed(&pInterpreter->ceval.eval_breaker, 1);
-            PyThread_release_lock(pRuntime->interpreters.mutex);
-            return;
+            if (pState == pHolder)
+            {
+               _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 1);
+               _Py_atomic_store_relaxed(&pInterpreter->ceval.eval_breaker, 1);
+            }
          }
       }
    }
+   pthread_mutex_unlock(&pGil->mutex);
    PyThread_release_lock(pRuntime->interpreters.mutex);
 }
 
@@ -77,11 +98,8 @@ static void* LANswitchHelper(void* pUnused)
       while (LANcountOfWaiter > 0 &&
              pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
          ;
-      if (LANcountOfWaiter == 0)
-         continue;
-      pthread_mutex_unlock(&LANswitchMutex);
-      LANrequestSwitchFromHolder();
-      pthread_mutex_lock(&LANswitchMutex);
+      if (LANcountOfWaiter > 0)
+         LANrequestSwitchFromHolder();
    }
    return NULL;
 }
@@ -95,7 +113,7 @@ static void LANswitchAfterForkChild(void)
    LANhelperRuns = 0;
 }
 
-int LANswitchWaitBegin(void)
+int LANswitchWaitBegin(PyThreadState* pWaiter)
 {
    static int AtForkSet = 0;
    pthread_mutex_lock(&LANswitchMutex);
@@ -119,28 +137,41 @@ int LANswitchWaitBegin(void)
       pthread_attr_destroy(&Attributes);
       pthread_sigmask(SIG_SETMASK, &Before, NULL);
    }
-   ++LANcountOfWaiter;
-   pthread_cond_broadcast(&LANswitchWaiting);
+   const int Registered = LANhelperRuns && LANcountOfWaiter < LANmaxWaiters;
+   if (Registered)
+   {
+      LANwaiters[LANcountOfWaiter++] = pWaiter;
+      pthread_cond_broadcast(&LANswitchWaiting);
+   }
    pthread_mutex_unlock(&LANswitchMutex);
-   return LANhelperRuns;
+   return Registered;
 }
 
-void LANswitchWaitEnd(void)
+void LANswitchWaitEnd(PyThreadState* pWaiter)
 {
    pthread_mutex_lock(&LANswitchMutex);
-   --LANcountOfWaiter;
+   for (unsigned Index = 0; Index < LANcountOfWaiter; ++Index)
+   {
+      if (LANwaiters[Index] == pWaiter)
+      {
+         LANwaiters[Index] = LANwaiters[--LANcountOfWaiter];
+         break;
+      }
+   }
    pthread_mutex_unlock(&LANswitchMutex);
 }
 
 #else
 
-int LANswitchWaitBegin(void)
+int LANswitchWaitBegin(PyThreadState* pWaiter)
 {
+   (void)pWaiter;
    return 0;
 }
 
-void LANswitchWaitEnd(void)
+void LANswitchWaitEnd(PyThreadState* pWaiter)
 {
+   (void)pWaiter;
 }
 
 #endif

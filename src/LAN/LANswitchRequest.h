@@ -3,14 +3,17 @@
 // in (LANswitchRequest.c says why the interpreter's own request does not reach it).
 #pragma once
 
+#include "LANpythonTypes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Around a wait for the global lock. Begin answers 0 when no request can be made (the helper
-// thread could not start, or the interpreter is of a version whose internals are not known).
-int LANswitchWaitBegin(void);
-void LANswitchWaitEnd(void);
+// Around a wait for the global lock with pWaiter. Begin answers 0 when no request is made for
+// this wait (the helper thread could not start, too many threads wait, or the interpreter is of
+// a version whose internals are not known).
+int LANswitchWaitBegin(PyThreadState* pWaiter);
+void LANswitchWaitEnd(PyThreadState* pWaiter);
 
 #ifdef __cplusplus
 }
