@@ -14,9 +14,11 @@
 #include "LANtarsioModule.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <mutex>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace
@@ -70,6 +72,44 @@ bool LANholdsGlobalLock()
 {
    PyThreadState* pOwn = PyGILState_GetThisThreadState();
    return pOwn && pOwn == _PyThreadState_UncheckedGet();
+}
+
+// Whether the calling thread's first level blocked SIGPIPE, and whether one was pending then.
+thread_local bool BlockedSigpipe = false;
+thread_local bool SigpipeWasPending = false;
+
+// While a thread holds the interpreter, a write of a script (or of the interpreter) to a pipe or
+// socket whose reader is gone fails with EPIPE instead of ending the host: the interpreter leaves
+// the host's signal dispositions alone, so SIGPIPE is blocked on the thread instead, and one it
+// raised there is taken back before the thread's mask is restored. Threads the scripts start
+// inherit the blocked signal.
+void LANblockSigpipe()
+{
+   sigset_t Pipe, Before;
+   sigemptyset(&Pipe);
+   sigaddset(&Pipe, SIGPIPE);
+   BlockedSigpipe = pthread_sigmask(SIG_BLOCK, &Pipe, &Before) == 0 && !sigismember(&Before, SIGPIPE);
+   if (!BlockedSigpipe)
+      return;
+   sigset_t Pending;
+   SigpipeWasPending = sigpending(&Pending) == 0 && sigismember(&Pending, SIGPIPE);
+}
+
+void LANrestoreSigpipe()
+{
+   if (!BlockedSigpipe)
+      return;
+   BlockedSigpipe = false;
+   sigset_t Pipe, Pending;
+   sigemptyset(&Pipe);
+   sigaddset(&Pipe, SIGPIPE);
+   if (!SigpipeWasPending && sigpending(&Pending) == 0 && sigismember(&Pending, SIGPIPE))
+   {
+      const timespec Now{0, 0};
+      while (sigtimedwait(&Pipe, nullptr, &Now) < 0 && errno == EINTR)
+         ;
+   }
+   pthread_sigmask(SIG_UNBLOCK, &Pipe, nullptr);
 }
 
 // Takes the global lock with pState, within the switch interval even when a thread computing in
@@ -277,6 +317,7 @@ void LANinterpreterLockAcquire()
    // The table's mutex is free while the thread waits for the global lock.
    if (!EnteredHoldingGlobalLock)
    {
+      LANblockSigpipe();
       LANtakeGlobalLock(pBase);
       if (pEndedThreads)
       {
@@ -307,7 +348,10 @@ void LANinterpreterLockRelease()
    if (LevelsOfThread > 0)
       --LevelsOfThread;
    if (LastLevel && !EnteredHoldingGlobalLock)
+   {
       PyEval_SaveThread();
+      LANrestoreSigpipe();
+   }
    if (LastLevel)
       EnteredHoldingGlobalLock = false;
 }

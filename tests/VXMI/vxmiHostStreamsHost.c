@@ -6,6 +6,8 @@
  *   release, the "Exception ignored" report reaches the engine's log and nothing reaches the
  *   host's fds 0-2, whether they were closed and reopened to the host's own files, fd 2 is a
  *   full pipe nobody reads, or a pipe whose reader is gone (SIGPIPE as the default leaves it);
+ * - broken pipe: a script's write, and its thread's, to a pipe whose reader is gone fails with
+ *   BrokenPipeError, with SIGPIPE as the default leaves it;
  * - stdin: a script's input() gets EOF and sys.__stdin__ nothing, while the host's stdin holds
  *   data, which the host then reads whole;
  * - computing thread: a script's daemon thread computes for 30 seconds without waiting; the
@@ -219,6 +221,42 @@ static void standardInput(unsigned Index)
    CHECK_TEXT(Read, Data);
 }
 
+/* --- a script's broken pipe --------------------------------------------------------------- */
+
+/* SIGPIPE as the host leaves it (the default ends the process): a script's write to a pipe whose
+ * reader is gone fails with BrokenPipeError, in the script and in a thread it starts. */
+static void brokenPipe(unsigned Index)
+{
+   const char* Script = "import os, threading\n"
+                        "def write():\n"
+                        "   r, w = os.pipe()\n"
+                        "   os.close(r)\n"
+                        "   try:\n"
+                        "      os.write(w, b'x')\n"
+                        "      return 'written'\n"
+                        "   except BrokenPipeError:\n"
+                        "      return 'EPIPE'\n"
+                        "   finally:\n"
+                        "      os.close(w)\n"
+                        "results = []\n"
+                        "worker = threading.Thread(target=lambda: results.append(write()))\n"
+                        "worker.start()\n"
+                        "worker.join()\n"
+                        "print('script ' + write() + ', thread ' + results[0])\n";
+   VXMhandle Engine;
+   (void)Index;
+   alarm(60);
+   signal(SIGPIPE, SIG_DFL);
+   Engine = scriptedEngine(Script);
+   CHECK(parse(Engine));
+   if (strstr(Log, "script EPIPE, thread EPIPE") == NULL)
+   {
+      fprintf(stderr, "the script's writes: %s\n", Log);
+      ++Failures;
+   }
+   releaseEngine(Engine);
+}
+
 /* --- computing thread ---------------------------------------------------------------------- */
 
 static void computingThread(unsigned Index)
@@ -336,6 +374,7 @@ int main(int argc, char** argv)
    for (Index = 0; Index < COUNT(Streams); ++Index)
       Failures += runInChild(Streams[Index].Name, reports, Index);
    Failures += runInChild("stdin holding data", standardInput, 0);
+   Failures += runInChild("a script's write to a broken pipe", brokenPipe, 0);
    Failures += runInChild("a computing script thread", computingThread, 0);
    if (getenv("VXM_DB_MYSQL_SOURCE") != NULL)
       Failures += runInChild("a prefork host with a MariaDB connection", prefork, 0);
