@@ -204,6 +204,61 @@ void LANstartLocked(LANinterpreterState& State)
    State.pMainThreadState.store(pMain, std::memory_order_release);
 }
 
+// fork(): a thread that holds the interpreter's lock in the parent, such as a thread a script
+// started, does not exist in the child, whose first call would then wait for ever. The forking
+// thread therefore takes the lock (and the library's tables' mutexes) before the fork and gives
+// it back on both sides; the child first makes the lock's own mutexes afresh.
+thread_local bool ForkTookLock = false;
+
+void LANbeforeFork()
+{
+   LANinterpreterState& State = LANinterpreter();
+   ForkTookLock = State.pMainThreadState.load() != nullptr;
+   if (!ForkTookLock)
+      return;
+   LANinterpreterLockAcquire();
+   State.LockMutex.lock();
+   State.AllowMutex.lock();
+}
+
+void LANafterFork(bool Child)
+{
+   if (!ForkTookLock)
+      return;
+   ForkTookLock = false;
+   LANinterpreterState& State = LANinterpreter();
+   if (Child)
+   {
+      // The child's thread has another id than the parent's, which owns the recursive mutexes:
+      // they are made afresh rather than unlocked.
+      LANremakeInterpreterLocksInChild();
+      for (COLmutex* pMutex : {&State.AllowMutex, &State.LockMutex})
+      {
+         pthread_mutexattr_t Attributes;
+         pthread_mutexattr_init(&Attributes);
+         pthread_mutexattr_settype(&Attributes, PTHREAD_MUTEX_RECURSIVE);
+         pthread_mutex_init(pMutex->nativeHandle(), &Attributes);
+         pthread_mutexattr_destroy(&Attributes);
+      }
+   }
+   else
+   {
+      State.AllowMutex.unlock();
+      State.LockMutex.unlock();
+   }
+   LANinterpreterLockRelease();
+}
+
+void LANafterForkParent()
+{
+   LANafterFork(false);
+}
+
+void LANafterForkChild()
+{
+   LANafterFork(true);
+}
+
 // Finalises the interpreter when the process ends.
 struct LANinterpreterFinalizer
 {
@@ -230,6 +285,9 @@ void LANinterpreterStart()
    if (State.Finalized)
       throw COLerror("The Python interpreter has been finalised", 0x80000100);
    LANstartLocked(State);
+   static std::once_flag ForkHandlers;
+   std::call_once(ForkHandlers,
+                  [] { pthread_atfork(LANbeforeFork, LANafterForkParent, LANafterForkChild); });
 }
 
 void LANinterpreterEngineCreated()

@@ -113,6 +113,28 @@ static void LANswitchAfterForkChild(void)
    LANhelperRuns = 0;
 }
 
+void LANremakeInterpreterLocksInChild(void)
+{
+   _PyRuntimeState* pRuntime = &_PyRuntime;
+   struct _gil_runtime_state* pGil = &pRuntime->ceval.gil;
+   /* As the interpreter makes them: its timed waits count on the monotonic clock. */
+   pthread_condattr_t Monotonic;
+   pthread_condattr_init(&Monotonic);
+   pthread_condattr_setclock(&Monotonic, CLOCK_MONOTONIC);
+   pthread_mutex_init(&pGil->mutex, NULL);
+   pthread_cond_init(&pGil->cond, &Monotonic);
+   pthread_mutex_init(&pGil->switch_mutex, NULL);
+   pthread_cond_init(&pGil->switch_cond, &Monotonic);
+   pthread_condattr_destroy(&Monotonic);
+   if (pRuntime->interpreters.mutex)
+      _PyThread_at_fork_reinit(&pRuntime->interpreters.mutex);
+   /* A request made for a waiter of the parent would make the calling thread, giving the lock
+    * up, wait for ever for a taker that the child does not have. */
+   for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+        pInterpreter = pInterpreter->next)
+      _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 0);
+}
+
 int LANswitchWaitBegin(PyThreadState* pWaiter)
 {
    static int AtForkSet = 0;
@@ -162,6 +184,10 @@ void LANswitchWaitEnd(PyThreadState* pWaiter)
 }
 
 #else
+
+void LANremakeInterpreterLocksInChild(void)
+{
+}
 
 int LANswitchWaitBegin(PyThreadState* pWaiter)
 {

@@ -15,6 +15,11 @@ extern "C" {
 int LANswitchWaitBegin(PyThreadState* pWaiter);
 void LANswitchWaitEnd(PyThreadState* pWaiter);
 
+// In the child of a fork() made while the calling thread held the global lock: makes the lock's
+// mutexes and conditions, and the runtime's lock of its interpreter lists, afresh, since threads
+// that do not exist in the child may have been inside them.
+void LANremakeInterpreterLocksInChild(void);
+
 #ifdef __cplusplus
 }
 #endif

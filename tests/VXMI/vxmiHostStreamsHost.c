@@ -12,6 +12,8 @@
  *   data, which the host then reads whole;
  * - computing thread: a script's daemon thread computes for 30 seconds without waiting; the
  *   host's next calls on the engine return long before that (the alarm gives 10 seconds);
+ * - fork while computing: the host forks while a script's thread computes; the child's call on the
+ *   inherited engine returns (the alarm gives 10 seconds), and the parent's;
  * - prefork: the parent's warm-up parse opens a MariaDB connection that the engine keeps;
  *   children forked afterwards each ask for their own name through the inherited engine: the
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
@@ -259,25 +261,53 @@ static void brokenPipe(unsigned Index)
 
 /* --- computing thread ---------------------------------------------------------------------- */
 
+static const char* const ComputingScript = "import threading, time\n"
+                                           "def compute():\n"
+                                           "   end = time.monotonic() + 30\n"
+                                           "   while time.monotonic() < end:\n"
+                                           "      pass\n"
+                                           "if 'worker' not in globals():\n"
+                                           "   worker = threading.Thread(target=compute, daemon=True)\n"
+                                           "   worker.start()\n";
+
 static void computingThread(unsigned Index)
 {
-   const char* Script = "import threading, time\n"
-                        "def compute():\n"
-                        "   end = time.monotonic() + 30\n"
-                        "   while time.monotonic() < end:\n"
-                        "      pass\n"
-                        "if 'worker' not in globals():\n"
-                        "   worker = threading.Thread(target=compute, daemon=True)\n"
-                        "   worker.start()\n";
    const char* Ack = NULL;
    VXMhandle Engine;
    (void)Index;
-   Engine = scriptedEngine(Script);
+   Engine = scriptedEngine(ComputingScript);
    CHECK(parse(Engine));
    /* The thread computes from here for 30 seconds; the host's calls must not wait for it. */
    alarm(10);
    CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
    CHECK(parse(Engine));
+   CHECK(parse(Engine));
+   releaseEngine(Engine);
+}
+
+/* While a script's thread computes, the host forks: the child's calls on the inherited engine
+ * return (the thread that held the interpreter does not exist there), and so do the parent's. */
+static void forkWhileComputing(unsigned Index)
+{
+   VXMhandle Engine;
+   pid_t Child;
+   int Status = 0;
+   (void)Index;
+   Engine = scriptedEngine(ComputingScript);
+   CHECK(parse(Engine));
+   alarm(10);
+   fflush(NULL);
+   Child = fork();
+   if (Child == 0)
+   {
+      alarm(10);
+      Failures = 0;
+      CHECK(parse(Engine));
+      releaseEngine(Engine);
+      _exit(Failures == 0 ? 0 : 1);
+   }
+   CHECK(Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) &&
+         WEXITSTATUS(Status) == 0);
    CHECK(parse(Engine));
    releaseEngine(Engine);
 }
@@ -335,6 +365,7 @@ static void prefork(unsigned Index)
       {
          char Name[32];
          int Round;
+         alarm(60);
          Failures = 0;
          snprintf(Name, sizeof Name, "child%d", Child);
          setName(Engine, Name);
@@ -376,6 +407,7 @@ int main(int argc, char** argv)
    Failures += runInChild("stdin holding data", standardInput, 0);
    Failures += runInChild("a script's write to a broken pipe", brokenPipe, 0);
    Failures += runInChild("a computing script thread", computingThread, 0);
+   Failures += runInChild("a fork while a script's thread computes", forkWhileComputing, 0);
    if (getenv("VXM_DB_MYSQL_SOURCE") != NULL)
       Failures += runInChild("a prefork host with a MariaDB connection", prefork, 0);
    else if (getenv("VXM_DB_SERVICES") != NULL)
