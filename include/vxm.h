@@ -453,11 +453,12 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * interpreter they started in (its globals and modules, not the engine) until they end, and a
  * later call of the library that starts or ends an interpreter ends it then. Threads still
  * running when the process ends, daemon or not, end with it.
- * Fork. A child of fork() may use the engines it inherited (and make new ones) when the parent
- * forked while none of its threads was inside a call of the library and no thread a script
- * started was running Python code: the interpreter's lock and the library's own locks are then
- * free in the child, which the library does not mend otherwise. The threads scripts started do
- * not run in the child. A database connection a script opened in the parent stays the parent's:
+ * Fork. Once the interpreter runs, fork() first takes it (within the switch interval, as a call
+ * does) and the child starts with it free, so threads scripts started may run in the parent at
+ * the fork; they do not run in the child. A child may use the engines it inherited (and make new
+ * ones) when none of the parent's other threads was inside a call of the library at the fork: an
+ * engine's own locks are not mended in the child. A child forked inside a host callback (log,
+ * query) must not return from it into the library (it ends with _exit). A database connection a script opened in the parent stays the parent's:
  * the child never sends on it and never ends its session (a MariaDB connection is let go of in
  * the child; one through ODBC or Oracle is kept unused for the life of the child). The child's
  * first request for a connection on which a script's statements ran fails with "The connection
