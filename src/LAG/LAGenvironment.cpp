@@ -410,20 +410,32 @@ void forgetSession(DBdatabase& Connection)
    }
 }
 
-COLstring parentSessionText(const DBdatabase& Connection)
+COLstring connectionName(const DBdatabase& Connection)
 {
    return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
-          Connection.typeName() +
-          ") was opened by the parent process before fork(): this process does not use it, and "
+          Connection.typeName() + ")";
+}
+
+// Whether the connection is the one a request with these type, source, user and password asks for.
+bool servesRequest(const DBdatabase& Connection, const char* ApiName, const char* DatabaseName,
+                   const char* UserName, const char* Password)
+{
+   return COLstring(Connection.typeName()) == ApiName && Connection.dataSource() == DatabaseName &&
+          Connection.user() == UserName && Connection.password() == Password;
+}
+
+COLstring parentSessionText(const DBdatabase& Connection)
+{
+   return connectionName(Connection) +
+          " was opened by the parent process before fork(): this process does not use it, and "
           "whatever a script left on it (a transaction still open, the settings its statements "
           "made) stays with the parent. The next request for the database connects anew.";
 }
 
 COLstring lostSessionText(const DBdatabase& Connection)
 {
-   return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
-          Connection.typeName() +
-          ") was lost, and with it whatever a script left on it: a transaction still open, with "
+   return connectionName(Connection) +
+          " was lost, and with it whatever a script left on it: a transaction still open, with "
           "its writes, and the settings its statements made. The next request for the database "
           "connects again.";
 }
@@ -438,8 +450,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    for (auto Inherited = Reports.begin(); Inherited != Reports.end(); ++Inherited)
    {
       DBdatabase& Connection = **Inherited;
-      if (COLstring(Connection.typeName()) == ApiName && Connection.dataSource() == DatabaseName &&
-          Connection.user() == UserName && Connection.password() == Password)
+      if (servesRequest(Connection, ApiName, DatabaseName, UserName, Password))
       {
          const COLstring Text = parentSessionText(Connection);
          Reports.erase(Inherited);
@@ -449,9 +460,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    for (const COLref<DBdatabase>& Cached : pMember->Connections)
    {
       COLref<DBdatabase> Connection(Cached);
-      if (COLstring(Connection->typeName()) == ApiName &&
-          Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
-          Connection->password() == Password)
+      if (servesRequest(*Connection, ApiName, DatabaseName, UserName, Password))
       {
          LANallowThreadsScope Unlocked;
          // A connection that dropped is made again only when nothing of a script's was on it:
