@@ -419,7 +419,12 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
 
 /* Scripts, logs and host hooks. Each log callback call replaces the engine's log; a null
  * callback, in _VXMengineSetLogCallBack and in _VXMengineSetLogCallBackPerEngine alike,
- * detaches it: the engine's log lines then go nowhere. _VXMengineCompileFunction keeps its
+ * detaches it: the engine's log lines then go nowhere. Nothing of the library or of its
+ * interpreter reads the host's standard input or writes to its standard output or error: what
+ * scripts print, their warnings and the interpreter's "Exception ignored" reports (also those
+ * made while an engine's interpreter ends, at the release or a restart) go to the engine's log;
+ * a script's sys.stdin is empty (input() raises EOFError). Only a broken internal check, which
+ * then aborts the process, writes its text to fd 2. _VXMengineCompileFunction keeps its
  * error text per calling thread until that thread's next call. A database connection a script
  * opens is kept by the engine for its later scripts and parses until the engine is released; a
  * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
@@ -435,13 +440,15 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * drops what the scripts made (their globals and imported modules) and the folders added with
  * _VXMengineExtendPythonLibraryPath. In per-thread mode (see "Threads") these calls set the
  * engine of the calling thread only.
- * Scripts and threads. The scripts of different engines take turns: one runs until it ends or
- * waits, and only then may another run. A script waits while it sleeps (time.sleep), blocks on a
- * file, socket, pipe, lock, event or thread, runs a call of a database object (connecting,
- * executing SQL), or calls the host's query callback; meanwhile the scripts of other engines (and
- * the threads scripts started) may run, and the waiting script goes on afterwards. A host whose
- * scripts must not overlap there (shared files, database transactions) keeps its parses apart
- * itself. A script that never waits holds up every other engine's scripts until it ends.
+ * Scripts and threads. The scripts of different engines, and the threads scripts started, take
+ * turns as Python threads do: the one that runs gives the interpreter up while it waits (sleeps,
+ * blocks on a file, socket, pipe, lock, event or thread, runs a call of a database object, calls
+ * the host's query callback) and otherwise after the interpreter's switch interval
+ * (sys.getswitchinterval(), 5 ms unless a script sets another) once another thread wants it. So a
+ * host's call gets the interpreter within that interval whatever another engine's script or a
+ * script's thread computes in Python (code that holds the interpreter inside a C extension
+ * without giving it up holds up the call until it does). A host whose scripts must not overlap
+ * (shared files, database transactions) keeps its parses apart itself.
  * A script may start threads (threading). They run in its engine's interpreter, taking turns with
  * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
  * print is discarded. The objects the engine hands a script (environment, messages, segments,
@@ -455,6 +462,19 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * interpreter they started in (its globals and modules, not the engine) until they end, and a
  * later call of the library that starts or ends an interpreter ends it then. Threads still
  * running when the process ends, daemon or not, end with it.
+ * Fork. Once the interpreter runs, fork() first takes it (within the switch interval, as a call
+ * does) and the child starts with it free, so threads scripts started may run in the parent at
+ * the fork; they do not run in the child. A child may use the engines it inherited (and make new
+ * ones) when none of the parent's other threads was inside a call of the library at the fork: an
+ * engine's own locks are not mended in the child. A child forked inside a host callback (log,
+ * query) must not return from it into the library (it ends with _exit). A database connection a script opened in the parent stays the parent's:
+ * the child never sends on it and never ends its session (a MariaDB connection is let go of in
+ * the child; one through ODBC or Oracle is kept unused for the life of the child). The child's
+ * first request for a connection on which a script's statements ran fails with "The connection
+ * to the database '<source>' (<type>) was opened by the parent process before fork(): ..." (a
+ * database object a script kept in a global fails so at every use), and the next request connects
+ * anew; a connection without a script's statements is connected anew at once. The parent goes on
+ * with its connections as before, whatever its children do with their engines.
  * What the engine hands a script serves only the call that made it, in the engine that runs it:
  * the integer handles of the module davo (values, segments, pools, error objects) are looked up
  * in that call's own table and go with the call, whatever the script counted with AddRef, so a

@@ -313,3 +313,8 @@ COLostream& operator<<(COLostream& Stream, const COLref<DBresultSet>& ResultSet)
    DBwriteResultSet(Stream, ResultSet, 0, 0, 0);
    return Stream;
 }
+
+bool DBdatabase::releaseInheritedSession()
+{
+   return false;
+}

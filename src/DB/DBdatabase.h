@@ -98,6 +98,12 @@ public:
    virtual void setUseBinaryType(bool Flag);
    virtual void setAutoCommit(bool On) = 0;
    virtual bool supportsCast() const;
+   // In a child of fork(): lets go of a session the parent process opened without touching it
+   // (no message to the server, no shutdown of the shared socket), so that the parent's session
+   // goes on; the object is then disconnected and may connect and be destroyed. False when the
+   // client library offers no such way: the object must then never be used or destroyed again
+   // in this process, since its end would end the parent's session.
+   virtual bool releaseInheritedSession();
    virtual const COLstring& castTypeName() const;
    virtual void writeIdentifier(COLostream& Stream, const COLstring& Name, bool Quote);
    virtual bool supportsDefault() const;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -467,6 +468,27 @@ void DBdatabaseMySql::disconnect()
 {
    pMember->closeConnection();
    endTransaction();
+}
+
+bool DBdatabaseMySql::releaseInheritedSession()
+{
+   if (!pMember->pMySqlDatabase)
+      return true;
+   if (!pMySqlDll->mysql_get_socket)
+      return false;
+   // The child's copy of the socket becomes /dev/null: the close then says goodbye into it and
+   // closes the copy, while the parent's socket and session stay as they are.
+   const int Socket = pMySqlDll->mysql_get_socket(pMember->pMySqlDatabase);
+   const int Null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+   if (Socket < 0 || Null < 0 || dup3(Null, Socket, O_CLOEXEC) != Socket)
+   {
+      if (Null >= 0)
+         close(Null);
+      return false;
+   }
+   close(Null);
+   disconnect();
+   return true;
 }
 
 bool DBdatabaseMySql::isConnected()

@@ -29,6 +29,7 @@ public:
    void commit() override;
    void rollback() override;
    bool rollbackOpenTransaction() override;
+   bool releaseInheritedSession() override;
    void setOption(const COLstring& Name, const COLstring& Value) override;
    bool useUnicode() const override;
    bool useBinaryType() const override { return UseBinaryType; }

@@ -145,6 +145,9 @@ DBdatabaseMySqlDll::DBdatabaseMySqlDll(const COLdll& Loaded) : LayoutCase(0)
    mysql_next_result = nullptr;
    if (hasProcAddress("mysql_next_result"))
       DB_BIND(mysql_next_result);
+   mysql_get_socket = nullptr;
+   if (hasProcAddress("mysql_get_socket"))
+      DB_BIND(mysql_get_socket);
 #undef DB_BIND
 
    if (mysql_server_init(0, nullptr, nullptr) != 0)

@@ -52,6 +52,8 @@ public:
    // 0 when a further result is ready, -1 when there is none, above 0 on an error; null when
    // the client has no such function.
    int (*mysql_next_result)(DBmySqlHandle*);
+   // The session's socket; null when the client has no such function.
+   int (*mysql_get_socket)(DBmySqlHandle*);
 
 private:
    void* bind(const char* Name);

@@ -61,6 +61,8 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
       Self* self = reinterpret_cast<Self*>(pObject);
       if (!self->pDatabase)
          return LAGstringToPython(Text);
+      if (self->pEnvironment)
+         self->pEnvironment->requireOwnSession(*self->pDatabase);
       COLref<DBdatabase> Database(self->pDatabase);
       COLstring Literal;
       {
@@ -94,6 +96,7 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    return LAGguard("execute", NoResult, [&]() -> PyObject* {
       // The connection is the engine's, used by its own thread between scripts.
       LAGrequireScriptThread("Database");
+      self->pEnvironment->requireOwnSession(*self->pDatabase);
       COLref<DBdatabase> Database(self->pDatabase);
       // The session now holds what the script's statements left on it (a transaction, its
       // settings): a lost connection is not replaced behind the script's back.

@@ -2,6 +2,7 @@
 
 #include <Python.h>
 
+#include <unistd.h>
 #include <vector>
 
 #include "../COL/COLerror.h"
@@ -45,7 +46,34 @@ public:
    // Set once the keys and the environment object were made (LAGenvironment::makePythonObjects).
    bool PythonObjectsMade = false;
    std::vector<COLref<DBdatabase>> Connections;
+   // The process that opened Connections: a child of fork() finds another one here.
+   pid_t ProcessOfConnections = 0;
+   // In a child of fork(), the connections opened by the parent: never used, and those whose
+   // client could not let go of the parent's session never destroyed either.
+   std::vector<COLref<DBdatabase>> ParentConnections;
+   // Those of them that held a script's statements: the next request for each fails once.
+   std::vector<COLref<DBdatabase>> ParentSessionsToReport;
+
+   // In a child of fork(), lets go of the connections the parent opened.
+   void leaveParentSessions();
 };
+
+void LAGenvironmentPrivate::leaveParentSessions()
+{
+   const pid_t Process = getpid();
+   if (ProcessOfConnections == Process || Connections.empty())
+      return;
+   ProcessOfConnections = Process;
+   for (COLref<DBdatabase>& Connection : Connections)
+   {
+      if (Connection->carriesCallerState())
+         ParentSessionsToReport.push_back(Connection);
+      if (!Connection->releaseInheritedSession())
+         Connection->AddRef(); // kept for the life of the process: its end would end the parent's session
+      ParentConnections.push_back(Connection);
+   }
+   Connections.clear();
+}
 
 LAGenvironment::LAGenvironment(VXPparseContext* pParseContext)
     : MessageIndex(-2), pMember(new LAGenvironmentPrivate)
@@ -99,6 +127,7 @@ LAGenvironment::~LAGenvironment()
       return;
    }
    LANinterpreterLockScope Lock;
+   pMember->leaveParentSessions();
    // A script may have kept the object in a global: it must not reach this environment again.
    if (PyObject* pObject = pMember->EnvironmentObject.get())
       reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
@@ -408,11 +437,32 @@ void forgetSession(DBdatabase& Connection)
    }
 }
 
-COLstring lostSessionText(const DBdatabase& Connection)
+COLstring connectionName(const DBdatabase& Connection)
 {
    return COLstring("The connection to the database '") + Connection.dataSource() + "' (" +
-          Connection.typeName() +
-          ") was lost, and with it whatever a script left on it: a transaction still open, with "
+          Connection.typeName() + ")";
+}
+
+// Whether the connection is the one a request with these type, source, user and password asks for.
+bool servesRequest(const DBdatabase& Connection, const char* ApiName, const char* DatabaseName,
+                   const char* UserName, const char* Password)
+{
+   return COLstring(Connection.typeName()) == ApiName && Connection.dataSource() == DatabaseName &&
+          Connection.user() == UserName && Connection.password() == Password;
+}
+
+COLstring parentSessionText(const DBdatabase& Connection)
+{
+   return connectionName(Connection) +
+          " was opened by the parent process before fork(): this process does not use it, and "
+          "whatever a script left on it (a transaction still open, the settings its statements "
+          "made) stays with the parent. The next request for the database connects anew.";
+}
+
+COLstring lostSessionText(const DBdatabase& Connection)
+{
+   return connectionName(Connection) +
+          " was lost, and with it whatever a script left on it: a transaction still open, with "
           "its writes, and the settings its statements made. The next request for the database "
           "connects again.";
 }
@@ -422,12 +472,22 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
                                      const char* UserName, const char* Password)
 {
    COL_PRE(pMember->pEngine != NULL);
+   pMember->leaveParentSessions();
+   std::vector<COLref<DBdatabase>>& Reports = pMember->ParentSessionsToReport;
+   for (auto Inherited = Reports.begin(); Inherited != Reports.end(); ++Inherited)
+   {
+      DBdatabase& Connection = **Inherited;
+      if (servesRequest(Connection, ApiName, DatabaseName, UserName, Password))
+      {
+         const COLstring Text = parentSessionText(Connection);
+         Reports.erase(Inherited);
+         throw COLerror(Text, __LINE__, "LAGenvironment", 0x80000500);
+      }
+   }
    for (const COLref<DBdatabase>& Cached : pMember->Connections)
    {
       COLref<DBdatabase> Connection(Cached);
-      if (COLstring(Connection->typeName()) == ApiName &&
-          Connection->dataSource() == DatabaseName && Connection->user() == UserName &&
-          Connection->password() == Password)
+      if (servesRequest(*Connection, ApiName, DatabaseName, UserName, Password))
       {
          LANallowThreadsScope Unlocked;
          // A connection that dropped is made again only when nothing of a script's was on it:
@@ -457,13 +517,23 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
       Connection->connect(DatabaseName, UserName, Password);
    }
    pMember->Connections.push_back(Connection);
+   pMember->ProcessOfConnections = getpid();
    return Connection.get();
+}
+
+void LAGenvironment::requireOwnSession(const DBdatabase& Database)
+{
+   pMember->leaveParentSessions();
+   for (const COLref<DBdatabase>& Inherited : pMember->ParentConnections)
+      if (Inherited.get() == &Database)
+         throw COLerror(parentSessionText(Database), __LINE__, "LAGenvironment", 0x80000500);
 }
 
 COLstring LAGenvironment::rollBackDatabases(bool ReportLoss)
 {
    bool RolledBack = false;
    COLstring Lost;
+   pMember->leaveParentSessions();
    for (const COLref<DBdatabase>& Connection : pMember->Connections)
    {
       try

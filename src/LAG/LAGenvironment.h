@@ -138,6 +138,9 @@ public:
    // the next request for that connection reports the loss). Called without the interpreter
    // lock.
    COLstring rollBackDatabases(bool ReportLoss = false);
+   // In a child of fork(), a connection the parent opened is not used: throws when Database is
+   // one, saying so.
+   void requireOwnSession(const DBdatabase& Database);
 
 private:
    void makePythonObjects() const;

@@ -176,6 +176,18 @@ void LANenginePrivate::makeSubInterpreter()
    }
    pInterpreter = PyThreadState_GetInterpreter(pThreadState);
    ThreadStates[LANcurrentThreadId()] = pThreadState;
+   // Before anything can print or fail: the interpreter made its streams on the host's fds.
+   if (!LANredirectStandardStreams())
+   {
+      PyErr_Clear();
+      Py_EndInterpreter(pThreadState);
+      pThreadState = nullptr;
+      pInterpreter = nullptr;
+      ThreadStates.removeAll();
+      PyThreadState_Swap(pBefore);
+      throw COLerror("Unable to set the standard streams of a Python sub-interpreter",
+                     0x80000100);
+   }
 
    // threading remembers the thread that imported it first as its main thread, and ending the
    // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
@@ -206,6 +218,9 @@ LANenginePrivate::~LANenginePrivate()
       bool Created = false;
       PyThreadState* pMine = threadStateOfCurrentThread(Created);
       PyThreadState* pBefore = PyThreadState_Swap(pMine);
+      // What the interpreter reports while it ends goes to the engine's log.
+      if (Created && pOutputStream)
+         storeOutputStream();
       KeyValues.removeAll();
       for (auto& Item : Held)
          Py_DECREF(Item.second);
@@ -621,12 +636,18 @@ void LANengine::setOutputStream(COLostream* pStream)
 
 void LANengine::callModuleFunction(const COLstring& ModuleName, const COLstring& FunctionName)
 {
+   // Reports go to the engine's log, never to the host's fd 2.
+   auto Report = [this](const char* Text)
+   {
+      if (pMember->pOutputStream)
+         *pMember->pOutputStream << Text;
+   };
    LANobjectPtr Name(PyUnicode_DecodeLatin1(ModuleName.c_str(), ModuleName.size(), nullptr));
    LANobjectPtr Module(Name.get() ? PyImport_Import(Name.get()) : nullptr);
    if (!Module.get())
    {
       PyErr_Clear();
-      COLcerr << "pModule is null\n";
+      Report("pModule is null\n");
       return;
    }
    const COLstring Function(FunctionName.c_str());
@@ -634,14 +655,14 @@ void LANengine::callModuleFunction(const COLstring& ModuleName, const COLstring&
    if (!Callable.get())
    {
       PyErr_Clear();
-      COLcerr << "pFunc invalid\n";
-      COLcerr << "pFunc doesn't exist\n";
+      Report("pFunc invalid\n");
+      Report("pFunc doesn't exist\n");
       return;
    }
    if (!PyCallable_Check(Callable.get()))
    {
-      COLcerr << "pFunc invalid\n";
-      COLcerr << "pFunc is not callable\n";
+      Report("pFunc invalid\n");
+      Report("pFunc is not callable\n");
       return;
    }
    // The function's own exception is not reported; it must not stay pending either.

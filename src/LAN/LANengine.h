@@ -83,8 +83,8 @@ public:
    // Sets a text global that lasts until the key is set again, the engine is reset or ends.
    void setKeyValuePair(const char* Key, const char* Value);
    void setOutputStream(COLostream* pStream);
-   // Imports a module and calls one of its functions without arguments; reports on COLcerr
-   // only. Runs on the current thread state: the caller holds the engine lock.
+   // Imports a module and calls one of its functions without arguments; reports on the output
+   // stream only. Runs on the current thread state: the caller holds the engine lock.
    void callModuleFunction(const COLstring& ModuleName, const COLstring& FunctionName);
    void setQueryCallback(LANqueryCallback Callback, void* Context);
 

@@ -10,6 +10,7 @@
 #include "LANioRedirectModule.h"
 #include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
+#include "LANswitchRequest.h"
 #include "LANtarsioModule.h"
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <mutex>
 #include <pthread.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,54 @@ bool LANholdsGlobalLock()
 {
    PyThreadState* pOwn = PyGILState_GetThisThreadState();
    return pOwn && pOwn == _PyThreadState_UncheckedGet();
+}
+
+// Whether the calling thread's first level blocked SIGPIPE, and whether one was pending then.
+thread_local bool BlockedSigpipe = false;
+thread_local bool SigpipeWasPending = false;
+
+// While a thread holds the interpreter, a write of a script (or of the interpreter) to a pipe or
+// socket whose reader is gone fails with EPIPE instead of ending the host: the interpreter leaves
+// the host's signal dispositions alone, so SIGPIPE is blocked on the thread instead, and one it
+// raised there is taken back before the thread's mask is restored. Threads the scripts start
+// inherit the blocked signal.
+void LANblockSigpipe()
+{
+   sigset_t Pipe, Before;
+   sigemptyset(&Pipe);
+   sigaddset(&Pipe, SIGPIPE);
+   BlockedSigpipe = pthread_sigmask(SIG_BLOCK, &Pipe, &Before) == 0 && !sigismember(&Before, SIGPIPE);
+   if (!BlockedSigpipe)
+      return;
+   sigset_t Pending;
+   SigpipeWasPending = sigpending(&Pending) == 0 && sigismember(&Pending, SIGPIPE);
+}
+
+void LANrestoreSigpipe()
+{
+   if (!BlockedSigpipe)
+      return;
+   BlockedSigpipe = false;
+   sigset_t Pipe, Pending;
+   sigemptyset(&Pipe);
+   sigaddset(&Pipe, SIGPIPE);
+   if (!SigpipeWasPending && sigpending(&Pending) == 0 && sigismember(&Pending, SIGPIPE))
+   {
+      const timespec Now{0, 0};
+      while (sigtimedwait(&Pipe, nullptr, &Now) < 0 && errno == EINTR)
+         ;
+   }
+   pthread_sigmask(SIG_UNBLOCK, &Pipe, nullptr);
+}
+
+// Takes the global lock with pState, within the switch interval even when a thread computing in
+// another interpreter holds it.
+void LANtakeGlobalLock(PyThreadState* pState)
+{
+   const bool Registered = LANswitchWaitBegin(pState) != 0;
+   PyEval_RestoreThread(pState);
+   if (Registered)
+      LANswitchWaitEnd(pState);
 }
 
 // Never destroyed: threads may still use the lock while static objects are torn down.
@@ -261,6 +311,9 @@ void LANstartLocked(LANinterpreterState& State)
    LANinitializeLocked(State);
 
    PyThreadState* pMain = PyThreadState_Get();
+   // The main interpreter's end at process exit reports nowhere, never on the host's fds.
+   if (!LANredirectStandardStreams())
+      PyErr_Clear();
    PyRun_SimpleString(LANstartupText);
    LANrefuseInterruptMain();
    // The global lock is free from here on; the starting thread takes it again with pMain.
@@ -271,6 +324,61 @@ void LANstartLocked(LANinterpreterState& State)
    }
    HasOwnBaseThreadState = true;
    State.pMainThreadState.store(pMain, std::memory_order_release);
+}
+
+// fork(): a thread that holds the interpreter's lock in the parent, such as a thread a script
+// started, does not exist in the child, whose first call would then wait for ever. The forking
+// thread therefore takes the lock (and the library's tables' mutexes) before the fork and gives
+// it back on both sides; the child first makes the lock's own mutexes afresh.
+thread_local bool ForkTookLock = false;
+
+void LANbeforeFork()
+{
+   LANinterpreterState& State = LANinterpreter();
+   ForkTookLock = State.pMainThreadState.load() != nullptr;
+   if (!ForkTookLock)
+      return;
+   LANinterpreterLockAcquire();
+   State.LockMutex.lock();
+   State.AllowMutex.lock();
+}
+
+void LANafterFork(bool Child)
+{
+   if (!ForkTookLock)
+      return;
+   ForkTookLock = false;
+   LANinterpreterState& State = LANinterpreter();
+   if (Child)
+   {
+      // The child's thread has another id than the parent's, which owns the recursive mutexes:
+      // they are made afresh rather than unlocked.
+      LANremakeInterpreterLocksInChild();
+      for (COLmutex* pMutex : {&State.AllowMutex, &State.LockMutex})
+      {
+         pthread_mutexattr_t Attributes;
+         pthread_mutexattr_init(&Attributes);
+         pthread_mutexattr_settype(&Attributes, PTHREAD_MUTEX_RECURSIVE);
+         pthread_mutex_init(pMutex->nativeHandle(), &Attributes);
+         pthread_mutexattr_destroy(&Attributes);
+      }
+   }
+   else
+   {
+      State.AllowMutex.unlock();
+      State.LockMutex.unlock();
+   }
+   LANinterpreterLockRelease();
+}
+
+void LANafterForkParent()
+{
+   LANafterFork(false);
+}
+
+void LANafterForkChild()
+{
+   LANafterFork(true);
 }
 
 // Finalises the interpreter when the process ends.
@@ -299,6 +407,9 @@ void LANinterpreterStart()
    if (State.Finalized)
       throw COLerror("The Python interpreter has been finalised", 0x80000100);
    LANstartLocked(State);
+   static std::once_flag ForkHandlers;
+   std::call_once(ForkHandlers,
+                  [] { pthread_atfork(LANbeforeFork, LANafterForkParent, LANafterForkChild); });
 }
 
 void LANinterpreterEngineCreated()
@@ -386,7 +497,8 @@ void LANinterpreterLockAcquire()
    // The table's mutex is free while the thread waits for the global lock.
    if (!EnteredHoldingGlobalLock)
    {
-      PyEval_RestoreThread(pBase);
+      LANblockSigpipe();
+      LANtakeGlobalLock(pBase);
       if (pEndedThreads)
       {
          PyThreadState_Clear(pEndedThreads);
@@ -416,7 +528,10 @@ void LANinterpreterLockRelease()
    if (LevelsOfThread > 0)
       --LevelsOfThread;
    if (LastLevel && !EnteredHoldingGlobalLock)
+   {
       PyEval_SaveThread();
+      LANrestoreSigpipe();
+   }
    if (LastLevel)
       EnteredHoldingGlobalLock = false;
 }
@@ -461,5 +576,5 @@ void LANallowThreadsEnd(PyThreadState* pSaved)
       }
    }
    if (LastLevel && pSaved)
-      PyEval_RestoreThread(pSaved);
+      LANtakeGlobalLock(pSaved);
 }

@@ -6,16 +6,10 @@
 #include "../COL/COLostream.h"
 #include "LANstringConversion.h"
 
-// Python 3 calls flush on the standard streams, so the redirection object has one.
+// The streams themselves are set when the interpreter is made (LANredirectStandardStreams);
+// scripts find these two modules in their globals.
 const char LANioRedirectText[] = "import sys\n"
-                                 "import _qorv_io\n"
-                                 "class _qorv_redirect:\n"
-                                 "   def write(self, str):\n"
-                                 "      _qorv_io.write(str)\n"
-                                 "   def flush(self):\n"
-                                 "      pass\n"
-                                 "sys.stdout = _qorv_redirect()\n"
-                                 "sys.stderr = _qorv_redirect()\n";
+                                 "import _qorv_io\n";
 
 const char LANoutputStreamKey[] = "_qorv_ostream_ptr";
 
@@ -71,7 +65,60 @@ void LANwriteLines(COLostream& Stream, const COLstring& Text)
    Stream.write(p, static_cast<unsigned>(pEnd - p));
 }
 
+// The object that stands for sys.stdout and sys.stderr: written in C, so that it still works
+// while the interpreter ends and the modules' globals are gone. Python 3 calls flush on the
+// standard streams, so it has one.
+PyObject* LANwriterFlush(PyObject*, PyObject*)
+{
+   Py_RETURN_NONE;
+}
+
+PyMethodDef LANwriterMethods[] = {{"write", &LANioWrite, METH_VARARGS, nullptr},
+                                  {"flush", &LANwriterFlush, METH_NOARGS, nullptr},
+                                  {nullptr, nullptr, 0, nullptr}};
+
+PyType_Slot LANwriterSlots[] = {{Py_tp_methods, LANwriterMethods}, {0, nullptr}};
+
+// A type of each interpreter's own, as its modules are.
+PyType_Spec LANwriterSpec = {"_qorv_io.LogWriter", sizeof(PyObject), 0, Py_TPFLAGS_DEFAULT,
+                             LANwriterSlots};
+
+// The stand-in of sys.stdin: an empty text stream, so a script's input() gets EOF.
+PyObject* LANnewEmptyInput()
+{
+   PyObject* pIo = PyImport_ImportModule("io");
+   PyObject* pInput = pIo ? PyObject_CallMethod(pIo, "StringIO", nullptr) : nullptr;
+   Py_XDECREF(pIo);
+   return pInput;
+}
+
+bool LANsetStream(const char* Name, const char* Original, PyObject* pStream)
+{
+   return pStream && PySys_SetObject(Name, pStream) == 0 && PySys_SetObject(Original, pStream) == 0;
+}
+
 } // namespace
+
+bool LANredirectStandardStreams()
+{
+   PyObject* pType = PyType_FromSpec(&LANwriterSpec);
+   PyObject* pWriter = pType ? PyObject_CallNoArgs(pType) : nullptr;
+   Py_XDECREF(pType);
+   PyObject* pInput = LANnewEmptyInput();
+   const bool Done = LANsetStream("stdout", "__stdout__", pWriter) &&
+                     LANsetStream("stderr", "__stderr__", pWriter) &&
+                     LANsetStream("stdin", "__stdin__", pInput);
+   Py_XDECREF(pWriter);
+   Py_XDECREF(pInput);
+   return Done;
+}
+
+void LANforgetOutputStream()
+{
+   PyObject* pDictionary = PyThreadState_GetDict();
+   if (pDictionary && PyDict_DelItemString(pDictionary, LANoutputStreamKey) != 0)
+      PyErr_Clear();
+}
 
 COLostream* LANcurrentOutputStream()
 {

@@ -1,10 +1,20 @@
-// The built-in module "_qorv_io" and the redirection of sys.stdout and sys.stderr into the
-// engine's output stream, so that print in a script writes to the engine's log.
+// The built-in module "_qorv_io" and the standard streams of every interpreter the library
+// makes: sys.stdout and sys.stderr (and their originals sys.__stdout__ and sys.__stderr__, which
+// the interpreter falls back to while it ends) write to the engine's output stream, so that
+// print, warnings and "Exception ignored" reports reach the engine's log, never the host's
+// fds 1 and 2; sys.stdin and sys.__stdin__ are empty, so that no script reads the host's fd 0.
 #pragma once
 
 #include "LANpythonTypes.h"
 
 class COLostream;
+
+// Sets the standard streams of the current interpreter; false with a Python error pending when
+// that fails.
+bool LANredirectStandardStreams();
+// Drops the output stream from the current thread state, whose engine is going away while the
+// thread state stays (an interpreter left to its threads).
+void LANforgetOutputStream();
 
 // Run by LANengine::initialize in each sub-interpreter.
 extern const char LANioRedirectText[];

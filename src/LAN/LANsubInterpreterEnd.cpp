@@ -3,6 +3,7 @@
 #include "LANsubInterpreterEnd.h"
 
 #include "LANinterpreter.h"
+#include "LANioRedirectModule.h"
 
 #include <mutex>
 #include <vector>
@@ -87,6 +88,9 @@ void LANendSubInterpreter(PyThreadState* pMine)
    // Its threads keep the sub-interpreter, which counts as an engine, so that the process's end
    // does not finalise the interpreter under them.
    LANinterpreterEngineCreated();
+   // The engine's output stream ends with the engine: the interpreter's own end, later, reports
+   // nowhere.
+   LANforgetOutputStream();
    LANleave(pMine);
 }
 

@@ -492,21 +492,25 @@ TEST(LANengine, BridgeModulesAreMissingUntilTheBridgeProvidesThem)
    EXPECT_STREQ("No module named 'varanex'", LANtestGlobal(E.Engine).c_str());
 }
 
-// What callModuleFunction writes to the error stream while it runs.
+// What callModuleFunction writes while it runs: to the engine's output stream, and nothing to
+// the process's error stream.
 COLstring CallModuleFunctionReport(LANtestEngine& E, const char* Module, const char* Function)
 {
-   COLstring Report;
-   COLcerr.setSink(new COLsinkString(Report), true);
+   COLstring ErrorStream;
+   COLcerr.setSink(new COLsinkString(ErrorStream), true);
+   E.Output.clear();
    {
       LANengineLock Lock(E.Engine);
       E.Engine.callModuleFunction(Module, Function);
    }
    COLcerr.flush();
    COLcerr.setSink(new COLsinkStandardErr, true);
-   return Report;
+   E.Stream.flush();
+   EXPECT_STREQ("", ErrorStream.c_str());
+   return E.Output;
 }
 
-TEST(LANengine, CallModuleFunctionReportsOnTheErrorStream)
+TEST(LANengine, CallModuleFunctionReportsOnTheOutputStream)
 {
    LANtestEngine E;
    E.Engine.execute("import sys, types\n"

@@ -1,0 +1,203 @@
+/* Asks the thread that holds the interpreter's global lock to give it up while a thread of the
+ * library waits for it.
+ *
+ * The interpreter's own request does not do that across interpreters: a thread waiting for the
+ * global lock sets the drop request of its own interpreter (3.11 keeps the request and the
+ * evaluation loop's breaker per interpreter), and a thread computing in another interpreter,
+ * such as a script's thread in an engine's sub-interpreter, never sees it, so the waiter waits
+ * until that thread blocks or ends. While a thread of the library waits, a helper thread
+ * therefore sets the request on the interpreter of the holder, once every switch interval, as
+ * the waiter would have set it on its own. Written in C against the interpreter's internal
+ * structures of the version the library is built with. */
+#define Py_BUILD_CORE 1
+#include <Python.h>
+
+#include "LANswitchRequest.h"
+
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030C0000
+#include <internal/pycore_interp.h>
+#include <internal/pycore_runtime.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+static pthread_mutex_t LANswitchMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t LANswitchWaiting = PTHREAD_COND_INITIALIZER;
+/* The thread states with which threads of the library wait, each counted once per waiter. */
+enum
+{
+   LANmaxWaiters = 256
+};
+static PyThreadState* LANwaiters[LANmaxWaiters];
+static unsigned LANcountOfWaiter = 0;
+static int LANhelperRuns = 0;
+
+static int LANisWaiter(PyThreadState* pState)
+{
+   for (unsigned Index = 0; Index < LANcountOfWaiter; ++Index)
+      if (LANwaiters[Index] == pState)
+         return 1;
+   return 0;
+}
+
+/* Sets the drop request on the interpreter whose thread holds the global lock, as the waiter
+ * would set it on its own. A request with nobody waiting would make the holder wait for ever
+ * for a taker, so it is made only while the holder is not one of the waiters (each of which
+ * then has still to take the lock) and under the lock's own mutex, so that the holder cannot
+ * change meanwhile. The holder is looked up in the interpreters' lists under the runtime's
+ * lock, so that neither it nor its interpreter is freed meanwhile. Called with LANswitchMutex
+ * held. */
+static void LANrequestSwitchFromHolder(void)
+{
+   _PyRuntimeState* pRuntime = &_PyRuntime;
+   struct _gil_runtime_state* pGil = &pRuntime->ceval.gil;
+   if (!pRuntime->interpreters.mutex)
+      return;
+   PyThread_acquire_lock(pRuntime->interpreters.mutex, WAIT_LOCK);
+   pthread_mutex_lock(&pGil->mutex);
+   PyThreadState* pHolder = (PyThreadState*)_Py_atomic_load_relaxed(&pGil->last_holder);
+   if (_Py_atomic_load_relaxed(&pGil->locked) && pHolder && !LANisWaiter(pHolder))
+   {
+      for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+           pInterpreter = pInterpreter->next)
+      {
+         for (PyThreadState* pState = pInterpreter->threads.head; pState; pState = pState->next)
+         {
+            if (pState == pHolder)
+            {
+               _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 1);
+               _Py_atomic_store_relaxed(&pInterpreter->ceval.eval_breaker, 1);
+            }
+         }
+      }
+   }
+   pthread_mutex_unlock(&pGil->mutex);
+   PyThread_release_lock(pRuntime->interpreters.mutex);
+}
+
+static void* LANswitchHelper(void* pUnused)
+{
+   (void)pUnused;
+   pthread_mutex_lock(&LANswitchMutex);
+   for (;;)
+   {
+      while (LANcountOfWaiter == 0)
+         pthread_cond_wait(&LANswitchWaiting, &LANswitchMutex);
+      unsigned long Interval = _PyEval_GetSwitchInterval();
+      struct timespec Until;
+      clock_gettime(CLOCK_REALTIME, &Until);
+      Until.tv_sec += (time_t)(Interval / 1000000);
+      Until.tv_nsec += (long)(Interval % 1000000) * 1000;
+      if (Until.tv_nsec >= 1000000000)
+      {
+         Until.tv_sec += 1;
+         Until.tv_nsec -= 1000000000;
+      }
+      /* A waiter that gets the lock within the interval needs no request. */
+      while (LANcountOfWaiter > 0 &&
+             pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
+         ;
+      if (LANcountOfWaiter > 0)
+         LANrequestSwitchFromHolder();
+   }
+   return NULL;
+}
+
+/* A child of fork() has no helper: its first waiter starts one. */
+static void LANswitchAfterForkChild(void)
+{
+   pthread_mutex_init(&LANswitchMutex, NULL);
+   pthread_cond_init(&LANswitchWaiting, NULL);
+   LANcountOfWaiter = 0;
+   LANhelperRuns = 0;
+}
+
+void LANremakeInterpreterLocksInChild(void)
+{
+   _PyRuntimeState* pRuntime = &_PyRuntime;
+   struct _gil_runtime_state* pGil = &pRuntime->ceval.gil;
+   /* As the interpreter makes them: its timed waits count on the monotonic clock. */
+   pthread_condattr_t Monotonic;
+   pthread_condattr_init(&Monotonic);
+   pthread_condattr_setclock(&Monotonic, CLOCK_MONOTONIC);
+   pthread_mutex_init(&pGil->mutex, NULL);
+   pthread_cond_init(&pGil->cond, &Monotonic);
+   pthread_mutex_init(&pGil->switch_mutex, NULL);
+   pthread_cond_init(&pGil->switch_cond, &Monotonic);
+   pthread_condattr_destroy(&Monotonic);
+   if (pRuntime->interpreters.mutex)
+      _PyThread_at_fork_reinit(&pRuntime->interpreters.mutex);
+   /* A request made for a waiter of the parent would make the calling thread, giving the lock
+    * up, wait for ever for a taker that the child does not have. */
+   for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+        pInterpreter = pInterpreter->next)
+      _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 0);
+}
+
+int LANswitchWaitBegin(PyThreadState* pWaiter)
+{
+   static int AtForkSet = 0;
+   pthread_mutex_lock(&LANswitchMutex);
+   if (!AtForkSet)
+   {
+      pthread_atfork(NULL, NULL, LANswitchAfterForkChild);
+      AtForkSet = 1;
+   }
+   if (!LANhelperRuns)
+   {
+      /* The helper takes none of the host's signals. */
+      pthread_t Helper;
+      pthread_attr_t Attributes;
+      sigset_t All, Before;
+      sigfillset(&All);
+      pthread_sigmask(SIG_SETMASK, &All, &Before);
+      pthread_attr_init(&Attributes);
+      pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);
+      if (pthread_create(&Helper, &Attributes, LANswitchHelper, NULL) == 0)
+         LANhelperRuns = 1;
+      pthread_attr_destroy(&Attributes);
+      pthread_sigmask(SIG_SETMASK, &Before, NULL);
+   }
+   const int Registered = LANhelperRuns && LANcountOfWaiter < LANmaxWaiters;
+   if (Registered)
+   {
+      LANwaiters[LANcountOfWaiter++] = pWaiter;
+      pthread_cond_broadcast(&LANswitchWaiting);
+   }
+   pthread_mutex_unlock(&LANswitchMutex);
+   return Registered;
+}
+
+void LANswitchWaitEnd(PyThreadState* pWaiter)
+{
+   pthread_mutex_lock(&LANswitchMutex);
+   for (unsigned Index = 0; Index < LANcountOfWaiter; ++Index)
+   {
+      if (LANwaiters[Index] == pWaiter)
+      {
+         LANwaiters[Index] = LANwaiters[--LANcountOfWaiter];
+         break;
+      }
+   }
+   pthread_mutex_unlock(&LANswitchMutex);
+}
+
+#else
+
+void LANremakeInterpreterLocksInChild(void)
+{
+}
+
+int LANswitchWaitBegin(PyThreadState* pWaiter)
+{
+   (void)pWaiter;
+   return 0;
+}
+
+void LANswitchWaitEnd(PyThreadState* pWaiter)
+{
+   (void)pWaiter;
+}
+
+#endif

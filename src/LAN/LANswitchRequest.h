@@ -1,0 +1,25 @@
+// Makes the holder of the interpreter's global lock give it up, within the interpreter's switch
+// interval, while a thread of the library waits for it, whatever interpreter the holder computes
+// in (LANswitchRequest.c says why the interpreter's own request does not reach it).
+#pragma once
+
+#include "LANpythonTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Around a wait for the global lock with pWaiter. Begin answers 0 when no request is made for
+// this wait (the helper thread could not start, too many threads wait, or the interpreter is of
+// a version whose internals are not known).
+int LANswitchWaitBegin(PyThreadState* pWaiter);
+void LANswitchWaitEnd(PyThreadState* pWaiter);
+
+// In the child of a fork() made while the calling thread held the global lock: makes the lock's
+// mutexes and conditions, and the runtime's lock of its interpreter lists, afresh, since threads
+// that do not exist in the child may have been inside them.
+void LANremakeInterpreterLocksInChild(void);
+
+#ifdef __cplusplus
+}
+#endif
