@@ -1,0 +1,170 @@
+// An author's ordinary slips, through the exports on the sample definition: a script that hands
+// back what its hook cannot store fails the call with an error that names the hook and the
+// place, and a script that succeeds leaves the table and the message exactly as it set them,
+// in both text modes.
+#include "VXMIscriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using VXMIscriptHost::Host;
+using VXMIscriptHost::Outcome;
+using VXMIscriptHost::TextMode;
+
+const std::string Admission = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
+                              "MSG00001|P|2.5.1\r"
+                              "EVN|A04|20250301120000\r"
+                              "PID|1||100871^^^HOSP^MR||M\xC3\xBCller^Samir||19700412|M\r"
+                              "PV1|1|O\r";
+
+// In UTF-8 mode a row reads its text as UTF-8, as every other getter does: writing back what it
+// read changes nothing, in the table or in the message generated from it.
+TEST(VXMIscriptSlips, RowsReadTextInTheTextMode)
+{
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
+      TextMode Mode(Utf8);
+      Host Engine;
+      Engine.setHook("post_process", "row = environment.get_table('Patient')[0]\n"
+                                     "row['FamilyName'] = row['FamilyName']\n"
+                                     "print(len(row['FamilyName']))\n");
+      const Outcome Parsed = Engine.parse(Admission);
+      ASSERT_TRUE(Parsed.Succeeded) << Parsed.Error;
+      EXPECT_EQ(Engine.log(), Utf8 ? "6\n" : "7\n");
+      EXPECT_NE(Parsed.TableDump.find("M\xC3\xBCller"), std::string::npos) << Parsed.TableDump;
+      const Outcome Generated = Engine.generate(Parsed);
+      ASSERT_TRUE(Generated.Succeeded) << Generated.Error;
+      EXPECT_NE(Generated.Message.find("|M\xC3\xBCller^Samir|"), std::string::npos)
+          << Generated.Message;
+   }
+}
+
+struct Slip
+{
+   const char* Hook;
+   const char* Script;
+   bool Utf8;
+   std::vector<const char*> Named; // what the error names
+};
+
+// What a hook cannot store fails the call, naming the hook and the place; nothing is emptied.
+TEST(VXMIscriptSlips, UnstorableResultsFailNamingThePlace)
+{
+   const Slip Slips[] = {
+       {"column:Patient:FamilyName", "value = value + ' \\u20ac'\n", false,
+        {"Incoming Script error", "UnicodeEncodeError", "Patient", "FamilyName"}},
+       {"column:Patient:FamilyName", "value = value.split()\n", false,
+        {"Incoming Script error", "TypeError", "list", "Patient", "FamilyName"}},
+       {"column:Patient:FamilyName", "value = tuple(value)\n", true,
+        {"Incoming Script error", "TypeError", "tuple", "Patient", "FamilyName"}},
+       {"column:Patient:FamilyName", "value = {'name': value}\n", true,
+        {"Incoming Script error", "TypeError", "dict", "Patient", "FamilyName"}},
+       {"column:Patient:FamilyName", "value = object()\n", false,
+        {"Incoming Script error", "TypeError", "object", "Patient", "FamilyName"}},
+       {"out_column:Patient:FamilyName", "value = [value]\n", false,
+        {"Outgoing Script error", "TypeError", "list", "Patient", "FamilyName"}},
+       {"out_column:Patient:FamilyName", "value = value + ' \\u20ac'\n", false,
+        {"Outgoing Script error", "UnicodeEncodeError", "Patient", "FamilyName"}},
+   };
+   for (const Slip& Case : Slips)
+   {
+      SCOPED_TRACE(std::string(Case.Hook) + ": " + Case.Script);
+      TextMode Mode(Case.Utf8);
+      Host Engine;
+      Engine.setHook(Case.Hook, Case.Script);
+      Outcome Result = Engine.parse(Admission);
+      if (Result.Succeeded && std::string(Case.Hook).rfind("out_", 0) == 0)
+         Result = Engine.generate(Result);
+      ASSERT_FALSE(Result.Succeeded) << Result.TableDump << Result.Message;
+      for (const char* Name : Case.Named)
+         EXPECT_NE(Result.Error.find(Name), std::string::npos) << Name << " in:\n" << Result.Error;
+   }
+}
+
+// The script setters of the delimiters refuse what the configuration's own setters refuse: a
+// message with two delimiters alike could not be read back.
+TEST(VXMIscriptSlips, ScriptDelimiterSettersRefuseWhatTheConfigurationRefuses)
+{
+   const char* const Scripts[] = {
+       "set_separator_char(environment, 2, '|')\n",
+       "set_repeat_char(environment, '^')\n",
+       "set_escape_char(environment, '~')\n",
+       "environment.set_delimiter_char(1, '^')\n",
+   };
+   for (const char* Script : Scripts)
+   {
+      SCOPED_TRACE(Script);
+      Host Engine;
+      Engine.setHook("outbound", std::string("try:\n") + "    " + Script +
+                                     "except RuntimeError as error:\n"
+                                     "    print('refused:', error)\n");
+      const Outcome Parsed = Engine.parse(Admission);
+      ASSERT_TRUE(Parsed.Succeeded) << Parsed.Error;
+      const Outcome Generated = Engine.generate(Parsed);
+      ASSERT_TRUE(Generated.Succeeded) << Generated.Error;
+      EXPECT_EQ(Engine.log().rfind("refused: The ", 0), 0u) << Engine.log();
+      EXPECT_NE(Engine.log().find("is refused"), std::string::npos) << Engine.log();
+      EXPECT_EQ(Generated.Message.rfind("MSH|^~\\&|", 0), 0u) << Generated.Message;
+      const Outcome Again = Engine.parse(Generated.Message);
+      EXPECT_TRUE(Again.Succeeded) << Again.Error;
+   }
+}
+
+// A rule's raised text is the error's: its PlainError and its description hold it.
+TEST(VXMIscriptSlips, RuleTextReachesTheError)
+{
+   for (const unsigned Version : {1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      Host Engine(VXMIscriptHost::sampleWithRule(
+          "PID", "AdministrativeSex",
+          "if validation_field is not None and validation_field.value not in ('F', 'M', 'O'):\n"
+          "    raise vxmexception('PID-8 is not an administrative sex code')\n"));
+      Engine.setParserVersion(Version);
+      std::string Message = Admission;
+      Message.replace(Message.find("|19700412|M"), 11, "|19700412|Q");
+      const Outcome Parsed = Engine.parse(Message);
+      ASSERT_FALSE(Parsed.Succeeded);
+      EXPECT_EQ(Parsed.Code, 0x80002006u);
+      EXPECT_NE(Parsed.PlainError.find("PID-8 is not an administrative sex code"), std::string::npos)
+          << Parsed.PlainError;
+      EXPECT_NE(Parsed.Description.find("PID-8 is not an administrative sex code"),
+                std::string::npos);
+      EXPECT_TRUE(Engine.parse(Admission).Succeeded);
+   }
+}
+
+// Every error of a parse holds PlainError; a post-process script's SystemExit text is exactly it.
+TEST(VXMIscriptSlips, PostProcessErrorsOfAParseHoldPlainError)
+{
+   Host Engine;
+   Engine.setHook("post_process", "raise SystemExit('not taken here')\n");
+   const Outcome Parsed = Engine.parse(Admission);
+   ASSERT_FALSE(Parsed.Succeeded);
+   EXPECT_TRUE(Parsed.HasPlainError);
+   EXPECT_EQ(Parsed.PlainError, "not taken here");
+   Engine.setHook("post_process", "undefined_name\n");
+   const Outcome Failed = Engine.parse(Admission);
+   ASSERT_FALSE(Failed.Succeeded);
+   EXPECT_TRUE(Failed.HasPlainError);
+   EXPECT_EQ(Failed.PlainError.rfind("Global Inbound Post Process Script error: ", 0), 0u)
+       << Failed.PlainError;
+   EXPECT_NE(Failed.PlainError.find("NameError"), std::string::npos);
+}
+
+// A last line printed without its line end is a line of its own at the end of the script's call.
+TEST(VXMIscriptSlips, LastLineWithoutLineEndIsLogged)
+{
+   Host Engine;
+   Engine.setHook("inbound", "import sys\nsys.stdout.write('first without end')\n");
+   Engine.setHook("post_process", "print('second')\n");
+   const Outcome Parsed = Engine.parse(Admission);
+   ASSERT_TRUE(Parsed.Succeeded) << Parsed.Error;
+   EXPECT_EQ(Engine.log(), "first without end\nsecond\n");
+}
+} // namespace
