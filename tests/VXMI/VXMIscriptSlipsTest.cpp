@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,5 +167,78 @@ TEST(VXMIscriptSlips, LastLineWithoutLineEndIsLogged)
    const Outcome Parsed = Engine.parse(Admission);
    ASSERT_TRUE(Parsed.Succeeded) << Parsed.Error;
    EXPECT_EQ(Engine.log(), "first without end\nsecond\n");
+}
+} // namespace
+
+namespace
+{
+// Which global scripts each call runs, in order, as docs/scripts.md lists them: every global
+// hook prints its name, and each call of the exports that runs scripts is made once.
+TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
+{
+   Host Engine;
+   for (const char* Hook :
+        {"inbound", "parse_complete", "post_process", "outbound", "outbound_post_process"})
+      Engine.setHook(Hook, std::string("print('") + Hook + "')\n");
+   const Outcome Parsed = Engine.parse(Admission);
+   ASSERT_TRUE(Parsed.Succeeded) << Parsed.Error;
+   EXPECT_EQ(Engine.log(), "inbound\nparse_complete\npost_process\n");
+
+   struct Call
+   {
+      const char* Name;
+      std::function<VXMhandle()> Run;
+      const char* Hooks;
+   };
+   const char* pText = nullptr;
+   uint64_t Index = 0;
+   VXMhandle E = Engine.engine();
+   std::string TableXml, TreeXml;
+   const Call Calls[] = {
+       {"ParseMessageNoPostProcessA",
+        [&] { return _VXMengineParseMessageNoPostProcessA(E, Admission.c_str(), &Index, Parsed.Table); },
+        "inbound\nparse_complete\n"},
+       {"PostProcessMessageA", [&] { return _VXMenginePostProcessMessageA(E, Admission.c_str()); },
+        "post_process\n"},
+       {"GenerateMessage",
+        [&] { return _VXMengineGenerateMessage(E, &pText, Parsed.Index, Parsed.Table); },
+        "outbound\noutbound_post_process\n"},
+       {"GenerateAckFromMessage",
+        [&] { return _VXMengineGenerateAckFromMessage(E, Admission.c_str(), &pText); },
+        "inbound\noutbound\noutbound_post_process\n"},
+       {"TranslateMessageToXml",
+        [&] {
+           VXMhandle Error = _VXMengineTranslateMessageToXml(E, Admission.c_str(), &pText);
+           TableXml = Error == nullptr ? pText : "";
+           return Error;
+        },
+        "inbound\nparse_complete\npost_process\n"},
+       {"TranslateXmlToMessage",
+        [&] { return _VXMengineTranslateXmlToMessage(E, TableXml.c_str(), &pText); },
+        "outbound\noutbound_post_process\n"},
+       {"TranslateMessageToHl7StandardXml",
+        [&] {
+           VXMhandle Error = _VXMengineTranslateMessageToHl7StandardXml(E, Admission.c_str(), &pText);
+           TreeXml = Error == nullptr ? pText : "";
+           return Error;
+        },
+        "inbound\noutbound_post_process\n"},
+       {"TranslateHl7StandardXmlToMessage",
+        [&] { return _VXMengineTranslateHl7StandardXmlToMessage(E, TreeXml.c_str(), &pText); },
+        "outbound_post_process\n"},
+       {"TransformMessage",
+        [&] {
+           return _VXMengineTransformMessage(E, Admission.c_str(), 0, 0, &pText, &Index, 0);
+        },
+        "inbound\nparse_complete\npost_process\noutbound\noutbound_post_process\n"},
+   };
+   for (const Call& Each : Calls)
+   {
+      Engine.clearLog();
+      Outcome Result;
+      Host::answer(Each.Run(), Result);
+      EXPECT_TRUE(Result.Succeeded) << Each.Name << ": " << Result.Error;
+      EXPECT_EQ(Engine.log(), Each.Hooks) << Each.Name;
+   }
 }
 } // namespace
