@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,5 +242,170 @@ TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
       EXPECT_TRUE(Result.Succeeded) << Each.Name << ": " << Result.Error;
       EXPECT_EQ(Engine.log(), Each.Hooks) << Each.Name;
    }
+}
+} // namespace
+
+namespace
+{
+// The generator of an author's ordinary slips: a fixed seed draws a text mode, a hook and a
+// value of one Python kind, and the hook's script leaves that value. The oracle: a call that
+// succeeds leaves in the table (and the message) exactly the value's text; a call that fails
+// names its hook and place and shows no internal check.
+const std::string Haddad = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
+                           "MSG00001|P|2.5.1\rEVN|A04|20250301120000\r"
+                           "PID|1||100871^^^HOSP^MR||Haddad^Samir||19700412|M\rPV1|1|O\r";
+
+enum class Kind
+{
+   Text,    // str, bytes, str subclass
+   Number,  // int, float, bool, int subclass: text only in a version-2 String column
+   Integer, // the same, whole: an Integer column takes it
+   Other,   // None, containers, objects
+};
+
+struct Value
+{
+   const char* Expression;
+   Kind Of;
+   const char* Latin1; // the text stored in 8-bit mode; null when the mode cannot hold it
+   const char* Utf8;   // in UTF-8 mode
+};
+
+const Value Values[] = {
+    {"'Zed'", Kind::Text, "Zed", "Zed"},
+    {"'Z\\xe9d'", Kind::Text, "Z\xE9" "d", "Z\xC3\xA9" "d"},
+    {"'Z\\u20acd'", Kind::Text, nullptr, "Z\xE2\x82\xAC" "d"},
+    {"b'Zed'", Kind::Text, "Zed", "Zed"},
+    {"b'Z\\xe9d'", Kind::Text, "Z\xE9" "d", "Z\xC3\xA9" "d"},
+    {"type('S', (str,), {})('Sub')", Kind::Text, "Sub", "Sub"},
+    {"42", Kind::Integer, "42", "42"},
+    {"True", Kind::Integer, "True", "True"},
+    {"type('I', (int,), {})(7)", Kind::Integer, "7", "7"},
+    {"1.5", Kind::Number, "1.5", "1.5"},
+    {"None", Kind::Other, nullptr, nullptr},
+    {"['Zed']", Kind::Other, nullptr, nullptr},
+    {"('Zed',)", Kind::Other, nullptr, nullptr},
+    {"{'k': 'Zed'}", Kind::Other, nullptr, nullptr},
+    {"object()", Kind::Other, nullptr, nullptr},
+};
+
+struct SlipHook
+{
+   const char* Hook;
+   const char* Script; // %s: the value's expression
+   bool TakesNumbers;  // a number is stored as its text
+   bool TakesIntegers; // an Integer column
+   bool Generates;     // the message is generated after the parse
+   const char* Named;  // what a failure names
+};
+
+const SlipHook SlipHooks[] = {
+    {"inbound", "value = value.replace('Haddad', %s)\n", false, false, false,
+     "Global Inbound Script error"},
+    {"field:PID:5", "value = %s\n", false, false, false, "Segment: PID"},
+    {"column:Patient:FamilyName", "value = %s\n", true, false, false, "Column : FamilyName"},
+    {"column:Patient:SetId", "value = %s\n", false, true, false, "Column : SetId"},
+    {"post_process",
+     "row = environment.get_table('Patient')[0]\nrow['FamilyName'] = %s\n", false, false, true,
+     "line 2"},
+    {"out_column:Patient:FamilyName", "value = %s\n", false, false, true, "Column : FamilyName"},
+    {"outbound_post_process", "value = %s\n", false, false, true,
+     "Global Outbound Post Process Script error"},
+};
+
+std::string scriptOf(const SlipHook& Hook, const Value& Item)
+{
+   std::string Script = Hook.Script;
+   Script.replace(Script.find("%s"), 2, Item.Expression);
+   return Script;
+}
+
+// What the oracle expects: the text stored, or null when the call must fail. None is left to
+// the definition (the sample disables it) and only held to a clean result.
+const char* expected(const SlipHook& Hook, const Value& Item, bool Utf8)
+{
+   const char* Text = Utf8 ? Item.Utf8 : Item.Latin1;
+   // str.replace of the inbound script takes no bytes: the script itself raises.
+   if (std::string(Hook.Hook) == "inbound" && Item.Expression[0] == 'b')
+      return nullptr;
+   switch (Item.Of)
+   {
+   case Kind::Text:
+      return Hook.TakesIntegers ? nullptr : Text;
+   case Kind::Integer:
+      return Hook.TakesNumbers || Hook.TakesIntegers ? Text : nullptr;
+   case Kind::Number:
+      return Hook.TakesNumbers ? Text : nullptr;
+   case Kind::Other:
+      return nullptr;
+   }
+   return nullptr;
+}
+
+// The finding of one case, or "" when the oracle holds.
+std::string judge(Host& Engine, const SlipHook& Hook, const Value& Item, bool Utf8)
+{
+   Engine.setHook(Hook.Hook, scriptOf(Hook, Item));
+   Outcome Result = Engine.parse(Haddad);
+   if (Result.Succeeded && Hook.Generates)
+      Result = [&] {
+         Outcome Generated = Engine.generate(Result);
+         Generated.TableDump = Result.TableDump;
+         return Generated;
+      }();
+   Engine.setHook(Hook.Hook, "");
+   const char* Text = expected(Hook, Item, Utf8);
+   const bool EitherWay = std::string(Item.Expression) == "None";
+   if (!Result.Succeeded)
+   {
+      if (Text != nullptr && !EitherWay)
+         return "failed, expected " + std::string(Text) + ": " + Result.Error;
+      if (Result.Error.find(Hook.Named) == std::string::npos)
+         return "the error does not name " + std::string(Hook.Named) + ": " + Result.Error;
+      for (const char* Internal : {".cpp", "COL_PRE", "Precondition", "precondition"})
+         if (Result.Error.find(Internal) != std::string::npos)
+            return "the error shows an internal check: " + Result.Error;
+      return "";
+   }
+   if (EitherWay)
+      return "";
+   if (Text == nullptr)
+      return "succeeded: " + Result.TableDump + Result.Message;
+   const std::string Column = std::string(Hook.Hook) == "column:Patient:SetId" ? "SetId" : "FamilyName";
+   const std::string Cell = Column == "SetId" ? Column + " = " + (std::string(Text) == "True" ? "1" : Text)
+                                              : Column + " = '" + Text + "'";
+   if (std::string(Hook.Hook) == "outbound_post_process")
+      return Result.Message == Text ? "" : "the message is not the value: " + Result.Message;
+   if (Result.TableDump.find("\n     " + Cell + "\r\n") == std::string::npos &&
+       std::string(Hook.Hook) != "out_column:Patient:FamilyName")
+      return "the table does not hold " + Cell + ":\n" + Result.TableDump;
+   if (Hook.Generates && Result.Message.find("|" + std::string(Text) + "^Samir|") == std::string::npos)
+      return "the message does not hold " + std::string(Text) + ": " + Result.Message;
+   return "";
+}
+
+TEST(VXMIscriptSlips, GeneratedSlipsKeepDataOrFailNamingThePlace)
+{
+   std::mt19937 Draw(20251216u);
+   const unsigned Cases = 400;
+   unsigned Findings = 0, Failed = 0;
+   Host Engine;
+   for (unsigned Case = 0; Case < Cases; ++Case)
+   {
+      const bool Utf8 = Draw() % 2 == 1;
+      const SlipHook& Hook = SlipHooks[Draw() % std::size(SlipHooks)];
+      const Value& Item = Values[Draw() % std::size(Values)];
+      TextMode Mode(Utf8);
+      const std::string Finding = judge(Engine, Hook, Item, Utf8);
+      Failed += expected(Hook, Item, Utf8) == nullptr ? 1 : 0;
+      if (Finding.empty())
+         continue;
+      ++Findings;
+      ADD_FAILURE() << "case " << Case << (Utf8 ? " (UTF-8)" : " (8-bit)") << ", " << Hook.Hook
+                    << ": " << scriptOf(Hook, Item) << Finding;
+   }
+   RecordProperty("cases", int(Cases));
+   RecordProperty("expected_failures", int(Failed));
+   EXPECT_EQ(Findings, 0u);
 }
 } // namespace
