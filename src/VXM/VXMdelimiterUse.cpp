@@ -40,8 +40,7 @@ VXMdelimiterUse VXMfindDelimiter(const VXMconfig& Config, char Char, VXMdelimite
    return Found;
 }
 
-VXMdelimiterUse VXMfindDelimiterAt(const VXMconfig& Config, uint32_t Position,
-                                   VXMdelimiterUse Self)
+VXMdelimiterUse VXMfindDelimiterAt(const VXMconfig& Config, uint32_t Position, VXMdelimiterUse Self)
 {
    VXMdelimiterUse Found;
    if (Position == VXMsepInfo::npos)
@@ -85,15 +84,16 @@ COLstring VXMdelimiterHolderText(const VXMdelimiterUse& Use)
    return "the escape character";
 }
 
-namespace
-{
-VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, unsigned Level)
+VXMdelimiterUse VXMdelimiterOf(VXMdelimiterUse::Kind What, unsigned Level)
 {
    VXMdelimiterUse Use;
    Use.What = What;
    Use.Level = Level;
    return Use;
 }
+
+namespace
+{
 
 // "level 2 of configuration `A'".
 COLstring levelOf(const VXMconfig& Config, unsigned Level)
@@ -134,7 +134,8 @@ void VXMcheckSeparatorChar(const VXMconfig& Config, unsigned Level, char Char)
       throw COLerror("The separator 0 of " + Where +
                          " is refused: a separator is a character other than 0.",
                      __LINE__, "VXMdelimiterUse", 0x80000100);
-   checkDistinct(Config, Char, delimiter(VXMdelimiterUse::Separator, Level), "separator", Where);
+   checkDistinct(Config, Char, VXMdelimiterOf(VXMdelimiterUse::Separator, Level), "separator",
+                 Where);
 }
 
 void VXMcheckRepeatChar(const VXMconfig& Config, unsigned Level, char Char)
@@ -142,7 +143,7 @@ void VXMcheckRepeatChar(const VXMconfig& Config, unsigned Level, char Char)
    const COLstring Where = levelOf(Config, Level);
    checkNoneNotInHeader(Char, Config.sepInfo(Level).RepeatCharPosition,
                         "The repeat character 0 of " + Where);
-   checkDistinct(Config, Char, delimiter(VXMdelimiterUse::Repeat, Level), "repeat character",
+   checkDistinct(Config, Char, VXMdelimiterOf(VXMdelimiterUse::Repeat, Level), "repeat character",
                  Where);
 }
 
@@ -150,6 +151,6 @@ void VXMcheckEscapeChar(const VXMconfig& Config, char Char)
 {
    checkNoneNotInHeader(Char, Config.escapeCharPosition(),
                         "The escape character 0 of " + VXMconfigDescription(Config));
-   checkDistinct(Config, Char, delimiter(VXMdelimiterUse::Escape, 0), "escape character",
+   checkDistinct(Config, Char, VXMdelimiterOf(VXMdelimiterUse::Escape, 0), "escape character",
                  VXMconfigDescription(Config));
 }

@@ -28,6 +28,9 @@ struct VXMdelimiterUse
    unsigned Level = 0;
 };
 
+// The delimiter What of Level (the level is not used for the escape character).
+VXMdelimiterUse VXMdelimiterOf(VXMdelimiterUse::Kind What, unsigned Level);
+
 // The first delimiter of Config that is Char, skipping the delimiter Self (the one being set);
 // None when no other delimiter is Char. The zero byte is no delimiter and never found.
 VXMdelimiterUse VXMfindDelimiter(const VXMconfig& Config, char Char, VXMdelimiterUse Self);

@@ -92,20 +92,12 @@ void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* 
                      __LINE__, "VXMconfigDll", 0x80000100);
 }
 
-VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, uint32_t LevelIndex)
-{
-   VXMdelimiterUse Use;
-   Use.What = What;
-   Use.Level = LevelIndex;
-   return Use;
-}
-
 // A new level's separator: the first of these (then any other byte) that is no delimiter yet,
 // so that the level is usable and saved as it is.
 char freeSeparator(const VXMconfig& Model, uint32_t LevelIndex)
 {
    static const char Preferred[] = "#$!@*%+=;:,./?-_'\"`()<>[]{}";
-   const VXMdelimiterUse New = delimiter(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
+   const VXMdelimiterUse New = VXMdelimiterOf(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
    for (const char* p = Preferred; *p != 0; ++p)
       if (VXMfindDelimiter(Model, *p, New).What == VXMdelimiterUse::None)
          return *p;
@@ -312,7 +304,7 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
       checkHeaderPosition(config(Config), Position, "separator position",
                           levelText(LevelIndex) + " of ", level(Config, LevelIndex).SepChar,
-                          delimiter(VXMdelimiterUse::Separator, LevelIndex));
+                          VXMdelimiterOf(VXMdelimiterUse::Separator, LevelIndex));
       level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
    });
 }
@@ -328,7 +320,7 @@ VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
       checkHeaderPosition(config(Config), Position, "repeat character position",
                           levelText(LevelIndex) + " of ", level(Config, LevelIndex).RepeatChar,
-                          delimiter(VXMdelimiterUse::Repeat, LevelIndex));
+                          VXMdelimiterOf(VXMdelimiterUse::Repeat, LevelIndex));
       level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
    });
 }
@@ -406,7 +398,7 @@ VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
       checkHeaderPosition(Model, Position, "escape character position", "",
-                          char(Model.escapeChar()), delimiter(VXMdelimiterUse::Escape, 0));
+                          char(Model.escapeChar()), VXMdelimiterOf(VXMdelimiterUse::Escape, 0));
       Model.setEscapeCharPosition(Position);
    });
 }

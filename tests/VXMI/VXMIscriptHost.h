@@ -151,10 +151,12 @@ public:
       const uint32_t Column = column(Parts[1], Parts[2], Table);
       if (Parts[0] == "column")
          return check(
-             _VXMtableDefinitionSetIncomingEquation(Table, uint32_t(Current), Column, Source), Hook);
+             _VXMtableDefinitionSetIncomingEquation(Table, uint32_t(Current), Column, Source),
+             Hook);
       if (Parts[0] == "out_column")
          return check(
-             _VXMtableDefinitionSetOutgoingEquation(Table, uint32_t(Current), Column, Source), Hook);
+             _VXMtableDefinitionSetOutgoingEquation(Table, uint32_t(Current), Column, Source),
+             Hook);
       throw std::runtime_error("no hook " + Hook);
    }
 
@@ -164,8 +166,7 @@ public:
       check(_VXMtableCreate(&Result.Table), "table");
       check(_VXMtableAddRef(Result.Table), "table");
       Tables.push_back(Result.Table);
-      answer(_VXMengineParseMessageA(Engine, Message.c_str(), &Result.Index, Result.Table),
-             Result);
+      answer(_VXMengineParseMessageA(Engine, Message.c_str(), &Result.Index, Result.Table), Result);
       char* pDump = nullptr;
       const VXMhandle DumpError = _VXMtableDump(Result.Table, &pDump);
       if (DumpError == nullptr && pDump != nullptr)

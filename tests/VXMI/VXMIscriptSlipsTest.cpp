@@ -59,19 +59,33 @@ struct Slip
 TEST(VXMIscriptSlips, UnstorableResultsFailNamingThePlace)
 {
    const Slip Slips[] = {
-       {"column:Patient:FamilyName", "value = value + ' \\u20ac'\n", false,
+       {"column:Patient:FamilyName",
+        "value = value + ' \\u20ac'\n",
+        false,
         {"Incoming Script error", "UnicodeEncodeError", "Patient", "FamilyName"}},
-       {"column:Patient:FamilyName", "value = value.split()\n", false,
+       {"column:Patient:FamilyName",
+        "value = value.split()\n",
+        false,
         {"Incoming Script error", "TypeError", "list", "Patient", "FamilyName"}},
-       {"column:Patient:FamilyName", "value = tuple(value)\n", true,
+       {"column:Patient:FamilyName",
+        "value = tuple(value)\n",
+        true,
         {"Incoming Script error", "TypeError", "tuple", "Patient", "FamilyName"}},
-       {"column:Patient:FamilyName", "value = {'name': value}\n", true,
+       {"column:Patient:FamilyName",
+        "value = {'name': value}\n",
+        true,
         {"Incoming Script error", "TypeError", "dict", "Patient", "FamilyName"}},
-       {"column:Patient:FamilyName", "value = object()\n", false,
+       {"column:Patient:FamilyName",
+        "value = object()\n",
+        false,
         {"Incoming Script error", "TypeError", "object", "Patient", "FamilyName"}},
-       {"out_column:Patient:FamilyName", "value = [value]\n", false,
+       {"out_column:Patient:FamilyName",
+        "value = [value]\n",
+        false,
         {"Outgoing Script error", "TypeError", "list", "Patient", "FamilyName"}},
-       {"out_column:Patient:FamilyName", "value = value + ' \\u20ac'\n", false,
+       {"out_column:Patient:FamilyName",
+        "value = value + ' \\u20ac'\n",
+        false,
         {"Outgoing Script error", "UnicodeEncodeError", "Patient", "FamilyName"}},
    };
    for (const Slip& Case : Slips)
@@ -134,7 +148,8 @@ TEST(VXMIscriptSlips, RuleTextReachesTheError)
       const Outcome Parsed = Engine.parse(Message);
       ASSERT_FALSE(Parsed.Succeeded);
       EXPECT_EQ(Parsed.Code, 0x80002006u);
-      EXPECT_NE(Parsed.PlainError.find("PID-8 is not an administrative sex code"), std::string::npos)
+      EXPECT_NE(Parsed.PlainError.find("PID-8 is not an administrative sex code"),
+                std::string::npos)
           << Parsed.PlainError;
       EXPECT_NE(Parsed.Description.find("PID-8 is not an administrative sex code"),
                 std::string::npos);
@@ -198,7 +213,9 @@ TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
    std::string TableXml, TreeXml;
    const Call Calls[] = {
        {"ParseMessageNoPostProcessA",
-        [&] { return _VXMengineParseMessageNoPostProcessA(E, Admission.c_str(), &Index, Parsed.Table); },
+        [&] {
+           return _VXMengineParseMessageNoPostProcessA(E, Admission.c_str(), &Index, Parsed.Table);
+        },
         "inbound\nparse_complete\n"},
        {"PostProcessMessageA", [&] { return _VXMenginePostProcessMessageA(E, Admission.c_str()); },
         "post_process\n"},
@@ -209,7 +226,8 @@ TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
         [&] { return _VXMengineGenerateAckFromMessage(E, Admission.c_str(), &pText); },
         "inbound\noutbound\noutbound_post_process\n"},
        {"TranslateMessageToXml",
-        [&] {
+        [&]
+        {
            VXMhandle Error = _VXMengineTranslateMessageToXml(E, Admission.c_str(), &pText);
            TableXml = Error == nullptr ? pText : "";
            return Error;
@@ -219,8 +237,10 @@ TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
         [&] { return _VXMengineTranslateXmlToMessage(E, TableXml.c_str(), &pText); },
         "outbound\noutbound_post_process\n"},
        {"TranslateMessageToHl7StandardXml",
-        [&] {
-           VXMhandle Error = _VXMengineTranslateMessageToHl7StandardXml(E, Admission.c_str(), &pText);
+        [&]
+        {
+           VXMhandle Error =
+               _VXMengineTranslateMessageToHl7StandardXml(E, Admission.c_str(), &pText);
            TreeXml = Error == nullptr ? pText : "";
            return Error;
         },
@@ -229,9 +249,7 @@ TEST(VXMIscriptSlips, EachCallRunsTheHooksTheReferenceNames)
         [&] { return _VXMengineTranslateHl7StandardXmlToMessage(E, TreeXml.c_str(), &pText); },
         "outbound_post_process\n"},
        {"TransformMessage",
-        [&] {
-           return _VXMengineTransformMessage(E, Admission.c_str(), 0, 0, &pText, &Index, 0);
-        },
+        [&] { return _VXMengineTransformMessage(E, Admission.c_str(), 0, 0, &pText, &Index, 0); },
         "inbound\nparse_complete\npost_process\noutbound\noutbound_post_process\n"},
    };
    for (const Call& Each : Calls)
@@ -273,10 +291,20 @@ struct Value
 
 const Value Values[] = {
     {"'Zed'", Kind::Text, "Zed", "Zed"},
-    {"'Z\\xe9d'", Kind::Text, "Z\xE9" "d", "Z\xC3\xA9" "d"},
-    {"'Z\\u20acd'", Kind::Text, nullptr, "Z\xE2\x82\xAC" "d"},
+    {"'Z\\xe9d'", Kind::Text,
+     "Z\xE9"
+     "d",
+     "Z\xC3\xA9"
+     "d"},
+    {"'Z\\u20acd'", Kind::Text, nullptr,
+     "Z\xE2\x82\xAC"
+     "d"},
     {"b'Zed'", Kind::Text, "Zed", "Zed"},
-    {"b'Z\\xe9d'", Kind::Text, "Z\xE9" "d", "Z\xC3\xA9" "d"},
+    {"b'Z\\xe9d'", Kind::Text,
+     "Z\xE9"
+     "d",
+     "Z\xC3\xA9"
+     "d"},
     {"type('S', (str,), {})('Sub')", Kind::Text, "Sub", "Sub"},
     {"42", Kind::Integer, "42", "42"},
     {"True", Kind::Integer, "True", "True"},
@@ -305,9 +333,8 @@ const SlipHook SlipHooks[] = {
     {"field:PID:5", "value = %s\n", false, false, false, "Segment: PID"},
     {"column:Patient:FamilyName", "value = %s\n", true, false, false, "Column : FamilyName"},
     {"column:Patient:SetId", "value = %s\n", false, true, false, "Column : SetId"},
-    {"post_process",
-     "row = environment.get_table('Patient')[0]\nrow['FamilyName'] = %s\n", false, false, true,
-     "line 2"},
+    {"post_process", "row = environment.get_table('Patient')[0]\nrow['FamilyName'] = %s\n", false,
+     false, true, "line 2"},
     {"out_column:Patient:FamilyName", "value = %s\n", false, false, true, "Column : FamilyName"},
     {"outbound_post_process", "value = %s\n", false, false, true,
      "Global Outbound Post Process Script error"},
@@ -348,7 +375,8 @@ std::string judge(Host& Engine, const SlipHook& Hook, const Value& Item, bool Ut
    Engine.setHook(Hook.Hook, scriptOf(Hook, Item));
    Outcome Result = Engine.parse(Haddad);
    if (Result.Succeeded && Hook.Generates)
-      Result = [&] {
+      Result = [&]
+      {
          Outcome Generated = Engine.generate(Result);
          Generated.TableDump = Result.TableDump;
          return Generated;
@@ -371,15 +399,18 @@ std::string judge(Host& Engine, const SlipHook& Hook, const Value& Item, bool Ut
       return "";
    if (Text == nullptr)
       return "succeeded: " + Result.TableDump + Result.Message;
-   const std::string Column = std::string(Hook.Hook) == "column:Patient:SetId" ? "SetId" : "FamilyName";
-   const std::string Cell = Column == "SetId" ? Column + " = " + (std::string(Text) == "True" ? "1" : Text)
-                                              : Column + " = '" + Text + "'";
+   const std::string Column =
+       std::string(Hook.Hook) == "column:Patient:SetId" ? "SetId" : "FamilyName";
+   const std::string Cell = Column == "SetId"
+                                ? Column + " = " + (std::string(Text) == "True" ? "1" : Text)
+                                : Column + " = '" + Text + "'";
    if (std::string(Hook.Hook) == "outbound_post_process")
       return Result.Message == Text ? "" : "the message is not the value: " + Result.Message;
    if (Result.TableDump.find("\n     " + Cell + "\r\n") == std::string::npos &&
        std::string(Hook.Hook) != "out_column:Patient:FamilyName")
       return "the table does not hold " + Cell + ":\n" + Result.TableDump;
-   if (Hook.Generates && Result.Message.find("|" + std::string(Text) + "^Samir|") == std::string::npos)
+   if (Hook.Generates &&
+       Result.Message.find("|" + std::string(Text) + "^Samir|") == std::string::npos)
       return "the message does not hold " + std::string(Text) + ": " + Result.Message;
    return "";
 }
