@@ -97,13 +97,31 @@ bool DBuseOdbcLock()
    return !(Text == "no");
 }
 
+namespace
+{
+// The context (a statement) for an error text, a zero byte shown as \0: hosts and scripts read
+// an error's text up to its first zero byte, and the driver's reason comes after it.
+COLstring withoutZeroBytes(const COLstring& Context)
+{
+   if (std::memchr(Context.c_str(), 0, static_cast<size_t>(Context.size())) == nullptr)
+      return Context;
+   COLstring Shown;
+   for (int32_t i = 0; i < Context.size(); ++i)
+      if (Context[i] == 0)
+         Shown += "\\0";
+      else
+         Shown.append(&Context.c_str()[i], 1);
+   return Shown;
+}
+} // namespace
+
 void throwOdbcError(SQLSMALLINT HandleType, SQLHANDLE Handle, const COLstring& Context,
                     DBdatabase* Database, int Line)
 {
    DBdatabaseOdbcDll* Dll = DBloadedOdbcDll();
    COLstring Text;
    COLostream Stream(Text);
-   Stream << Context << COLendl << "ODBC Error:" << COLendl;
+   Stream << withoutZeroBytes(Context) << COLendl << "ODBC Error:" << COLendl;
    bool ConnectionFailed = false;
    SQLINTEGER LastNative = 0;
    for (SQLSMALLINT Record = 1; Record < 100; ++Record)

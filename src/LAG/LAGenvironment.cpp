@@ -15,6 +15,7 @@
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdelimiterUse.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsepInfo.h"
 #include "../VXP/VXPparseContext.h"
@@ -366,7 +367,9 @@ void LAGenvironment::setSeparatorChar(size_t CharIndex, char C)
 {
    COL_PRE(pMember->pEngine != NULL);
    COL_PRE(pMember->pEngine->config().countOfLevel() > CharIndex);
-   pMember->pEngine->config().sepInfo(static_cast<unsigned>(CharIndex)).SepChar = C;
+   VXMconfig& Config = pMember->pEngine->config();
+   VXMcheckSeparatorChar(Config, static_cast<unsigned>(CharIndex), C);
+   Config.sepInfo(static_cast<unsigned>(CharIndex)).SepChar = C;
 }
 
 char LAGenvironment::repeatChar() const
@@ -380,7 +383,9 @@ void LAGenvironment::setRepeatChar(char C)
 {
    COL_PRE(pMember->pEngine != NULL);
    COL_PRE(pMember->pEngine->config().countOfLevel() > 1);
-   pMember->pEngine->config().sepInfo(1).RepeatChar = C;
+   VXMconfig& Config = pMember->pEngine->config();
+   VXMcheckRepeatChar(Config, 1, C);
+   Config.sepInfo(1).RepeatChar = C;
 }
 
 char LAGenvironment::escapeChar() const
@@ -392,7 +397,9 @@ char LAGenvironment::escapeChar() const
 void LAGenvironment::setEscapeChar(char C)
 {
    COL_PRE(pMember->pEngine != NULL);
-   pMember->pEngine->config().setEscapeChar(static_cast<unsigned char>(C));
+   VXMconfig& Config = pMember->pEngine->config();
+   VXMcheckEscapeChar(Config, C);
+   Config.setEscapeChar(static_cast<unsigned char>(C));
 }
 
 size_t LAGenvironment::countOfDatabase() const

@@ -112,7 +112,8 @@ public:
    void setSubfield(size_t FieldIndex, size_t RepeatIndex, const char* Text);
 
    // Separators and escape character of the engine's current configuration (the settings
-   // themselves change).
+   // themselves change); a setter refuses what the configuration's own setter refuses
+   // (VXMdelimiterUse.h), with a COLerror.
    char separatorChar(size_t CharIndex) const;
    void setSeparatorChar(size_t CharIndex, char C);
    char repeatChar() const;

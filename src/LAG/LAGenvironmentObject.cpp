@@ -54,7 +54,7 @@ PyObject* inputIdentity(PyObject* pObject, PyObject*)
           static_cast<unsigned>(Environment.MessageIndex) >= pEngine->countOfMessage())
          Py_RETURN_NONE;
       COLstring Name = pEngine->message(static_cast<unsigned>(Environment.MessageIndex))->name();
-      return LANstringToPythonBytes(Name.c_str(), Name.size());
+      return LANstringToPython(Name.c_str(), Name.size());
    });
 }
 

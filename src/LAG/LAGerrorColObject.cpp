@@ -139,6 +139,19 @@ PyObject* LAGnewExceptionClass(const char* ClassName, const char* AttributeName)
    return pClass;
 }
 
+COLstring LAGraisedText(PyObject* pException)
+{
+   if (!pException || !PyExceptionInstance_Check(pException))
+      return COLstring();
+   LANobjectPtr Text(PyObject_Str(pException));
+   if (!Text.get())
+   {
+      PyErr_Clear();
+      return COLstring();
+   }
+   return LANobjectToText(Text.get());
+}
+
 void LAGthrowScriptError()
 {
    PyObject *pType = nullptr, *pValue = nullptr, *pTraceback = nullptr;
@@ -154,7 +167,12 @@ void LAGthrowScriptError()
          const LEGerror* pError =
              reinterpret_cast<Self*>(ErrorObject.get())->pErrorInternal;
          if (pError)
-            throw LEGerror(*pError, 0x80002006);
+         {
+            LEGerror Raised(*pError, 0x80002006);
+            if (Raised.description().size() == 0)
+               Raised.setDescription(LAGraisedText(Value.get()));
+            throw Raised;
+         }
       }
       PyErr_Clear();
    }

@@ -7,6 +7,7 @@
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
 #include "../LAN/LANinterpreter.h"
+#include "../LAN/LANioRedirectModule.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANscriptExit.h"
@@ -365,6 +366,7 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
 
    LANobjectPtr Result(
        PyEval_EvalCode(Function.compiledCode(), Engine.globals(), Engine.locals()));
+   LANendOpenLine();
    if (!Result.get() || PyErr_Occurred())
       LAGthrowScriptError();
 }

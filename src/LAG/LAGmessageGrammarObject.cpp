@@ -25,16 +25,12 @@ PyObject* grammarName(PyObject* pObject)
                    [&] { return LAGstringToPython(grammarOf(pObject).grammarName()); });
 }
 
+// `name` is an attribute: the grammar's name.
 PyObject* grammarGetAttr(PyObject* pObject, PyObject* pName)
 {
    if (PyUnicode_Check(pName) && PyUnicode_CompareWithASCIIString(pName, "name") == 0)
       return grammarName(pObject);
    return PyObject_GenericGetAttr(pObject, pName);
-}
-
-PyObject* grammarNameMethod(PyObject* pObject, PyObject*)
-{
-   return grammarName(pObject);
 }
 
 PyObject* grammarRepr(PyObject* pObject)
@@ -60,7 +56,6 @@ PyObject* setSituationallyRequired(PyObject* pObject, PyObject*)
 }
 
 PyMethodDef GrammarMethods[] = {
-    {"name", grammarNameMethod, METH_NOARGS, "gets the name"},
     {"set_situationally_required", setSituationallyRequired, METH_NOARGS,
      "sets the grammar to be situationally required."},
     {nullptr, nullptr, 0, nullptr}};

@@ -125,12 +125,18 @@ COLstring LAGmessageScriptName(const VXMmessageDefinitionInternal& Message,
    return LAGglobalScriptName(Kind.c_str(), Engine);
 }
 
+COLerror LAGglobalScriptError(const char* pPrefix, const COLerror& Error,
+                              const COLstring& ScriptName)
+{
+   if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
+      return COLerror(pExit->message(), 0x80000100);
+   return COLerror(pPrefix + LAGnameScript(Error.description(), ScriptName), 0x80000100);
+}
+
 void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
                                const COLstring& ScriptName)
 {
-   if (const LANscriptExit* pExit = dynamic_cast<const LANscriptExit*>(&Error))
-      throw COLerror(pExit->message(), 0x80000100);
-   throw COLerror(pPrefix + LAGnameScript(Error.description(), ScriptName), 0x80000100);
+   throw LAGglobalScriptError(pPrefix, Error, ScriptName);
 }
 
 void LAGthrowFieldScriptError(const char* pPrefix, const COLerror& Error,

@@ -69,6 +69,9 @@ COLstring LAGmessageScriptName(const VXMmessageDefinitionInternal& Message,
 // SystemExit and a text has said what the host is to be told: that text alone is thrown.
 [[noreturn]] void LAGthrowGlobalScriptError(const char* pPrefix, const COLerror& Error,
                                             const COLstring& ScriptName);
+// The error LAGthrowGlobalScriptError throws, for a caller that reports it further.
+COLerror LAGglobalScriptError(const char* pPrefix, const COLerror& Error,
+                              const COLstring& ScriptName);
 
 // Throws Prefix + the error's text (the script named "field <n> (<field name>) of segment
 // `<name>'") + "Segment: " name, "Field  : " number " (" field name ")",

@@ -585,7 +585,7 @@ PyObject* rowSubscript(PyObject* pObject, PyObject* pKey)
       case VXMstringType:
       {
          const COLstring& Text = Table.getString(Column, Row);
-         return LANstringToPythonBytes(Text.c_str(), Text.size());
+         return LANstringToPython(Text.c_str(), Text.size());
       }
       case VXMintegerType:
          return PyLong_FromLongLong(Table.getInteger(Column, Row));

@@ -235,8 +235,7 @@ PyObject* log(PyObject* pSelf, PyObject* pArgs)
       return nullptr;
    Py_DECREF(pResult);
    return LAGguard("log", NoResult, [&]() -> PyObject* {
-      if (COLostream* pStream = LANcurrentOutputStream())
-         *pStream << COLendl;
+      LANwriteLineEnd();
       Py_RETURN_NONE;
    });
 }

@@ -561,6 +561,7 @@ void LANengine::evaluate(PyObject* pCode)
    LANengineLock Lock(*this);
    COL_PRE(pMember->pGlobals != NULL);
    PyObject* pResult = PyEval_EvalCode(pCode, pMember->pGlobals, pMember->pLocals);
+   LANendOpenLine();
    LANcheckPythonResult(pResult);
    Py_DECREF(pResult);
    LANthrowIfPythonError();

@@ -15,6 +15,17 @@ const char LANoutputStreamKey[] = "_qorv_ostream_ptr";
 
 namespace
 {
+// The key of the thread-state dictionary entry that says whether the last text written ended
+// without a line end.
+const char LANopenLineKey[] = "_qorv_line_open";
+
+void LANsetOpenLine(bool Open)
+{
+   PyObject* pDictionary = PyThreadState_GetDict();
+   if (!pDictionary || PyDict_SetItemString(pDictionary, LANopenLineKey,
+                                            Open ? Py_True : Py_False) != 0)
+      PyErr_Clear();
+}
 
 PyMethodDef LANioMethods[] = {{"write", &LANioWrite, METH_VARARGS, nullptr},
                               {nullptr, nullptr, 0, nullptr}};
@@ -151,8 +162,38 @@ PyObject* LANioWrite(PyObject* pSelf, PyObject* pArgs)
          PyErr_SetString(PyExc_RuntimeError, Error.description().c_str());
          return nullptr;
       }
+      if (Text.size() > 0)
+         LANsetOpenLine(!LANisLineEnd(Text[Text.size() - 1]));
    }
    Py_RETURN_NONE;
+}
+
+void LANwriteLineEnd()
+{
+   COLostream* pStream = LANcurrentOutputStream();
+   if (!pStream)
+      return;
+   *pStream << COLendl;
+   LANsetOpenLine(false);
+}
+
+void LANendOpenLine()
+{
+   PyObject *pType = nullptr, *pValue = nullptr, *pTraceback = nullptr;
+   PyErr_Fetch(&pType, &pValue, &pTraceback);
+   PyObject* pDictionary = PyThreadState_GetDict();
+   if (pDictionary && PyDict_GetItemString(pDictionary, LANopenLineKey) == Py_True)
+   {
+      try
+      {
+         LANwriteLineEnd();
+      }
+      catch (const COLerror&)
+      {
+         // The log's own failure must not replace the script's outcome.
+      }
+   }
+   PyErr_Restore(pType, pValue, pTraceback);
 }
 
 PyObject* LANioRedirectModuleInit()

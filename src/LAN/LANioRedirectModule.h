@@ -26,5 +26,11 @@ COLostream* LANcurrentOutputStream();
 // The function "write" of "_qorv_io": one text argument, written with the stream's own line
 // ends in place of CR, LF and CR LF; dropped when no stream is installed.
 PyObject* LANioWrite(PyObject* pSelf, PyObject* pArgs);
+// Ends the line on the current thread's output stream (LANioWrite's line ends are the stream's).
+void LANwriteLineEnd();
+// Ends the line that the current thread's script left open (its last write had no line end), so
+// that it reaches the log as a line of its own at the end of the script's call instead of being
+// lost or joined to the next script's first line. Keeps a pending Python error.
+void LANendOpenLine();
 // The entry of "_qorv_io" in the table of built-in modules.
 PyObject* LANioRedirectModuleInit();

@@ -53,25 +53,34 @@ SGMfield& firstRepeat(SGMsegment& Segment, uint32_t FieldIndex)
    return Repeats.fieldRepeat(0);
 }
 
-// The text a table equation left in `value` for a string column: a text, or the decimal text
-// of a number; false for anything else.
-bool textOfResult(PyObject* pValue, COLstring& Text)
+// Whether a table equation left the text "" (two quotes), which marks its cell explicitly null.
+bool isNullMark(PyObject* pValue)
 {
+   if (!PyUnicode_Check(pValue) && !PyBytes_Check(pValue))
+      return false;
+   COLstring Text;
    if (LANpythonToString(pValue, &Text))
-      return true;
+      return Text == "\"\"";
    PyErr_Clear();
-   Text.clear();
-   if (!PyLong_Check(pValue) && !PyFloat_Check(pValue))
-      return false;
-   LANobjectPtr Number(PyObject_Str(pValue));
-   LANcheckPythonResult(Number.get());
-   if (!LANpythonToString(Number.get(), &Text))
+   return false;
+}
+
+// The text a table equation left in `value` for a string column: a text, or the decimal text of
+// a number. Anything else, and a text the mode cannot hold, fails as a field equation's value
+// does: a cell is never emptied for a value it cannot take.
+COLstring textOfResult(PyObject* pValue)
+{
+   LANobjectPtr Number;
+   if (PyLong_Check(pValue) || PyFloat_Check(pValue))
    {
-      PyErr_Clear();
-      Text.clear();
-      return false;
+      Number.reset(PyObject_Str(pValue));
+      LANcheckPythonResult(Number.get());
+      pValue = Number.get();
    }
-   return true;
+   COLstring Text;
+   if (!LANpythonToString(pValue, &Text))
+      LANthrowPendingPythonError();
+   return Text;
 }
 
 long long integerOfResult(PyObject* pValue)
@@ -202,12 +211,13 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
 
    Engine.evaluate(Function.compiledCode());
 
+   // Held while its text is read: a number's __str__ may rebind `value`.
    PyObject* pResult = Scope.lookUp("value");
-   COLstring Text;
-   const bool IsText = pResult != Py_None && textOfResult(pResult, Text);
+   Py_INCREF(pResult);
+   const LANobjectPtr Result(pResult);
    if (pResult == Py_None && !DisablePythonNone)
       Table.setNull(Column, Row);
-   else if (IsText && Text == "\"\"")
+   else if (isNullMark(pResult))
       Table.setExplicitNull(Column, Row);
    else
    {
@@ -215,9 +225,12 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
       switch (Type)
       {
       case VXMstringType:
+      {
+         const COLstring Text = textOfResult(pResult);
          if (!(Compare && Table.getString(Column, Row) == Text))
             Table.setString(Column, Row, Text);
          break;
+      }
       case VXMintegerType:
       {
          const long long Number = integerOfResult(pResult);

@@ -5,11 +5,13 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../DAVO/DAVOhandles.h"
+#include "../LAG/LAGerrorColObject.h"
 #include "../LAG/LAGscriptError.h"
 #include "../LAN/LANdictionaryBinding.h"
 #include "../LAN/LANdictionaryInserter.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANfunction.h"
+#include "../LAN/LANioRedirectModule.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
 #include "../LEG/LEGerror.h"
@@ -179,9 +181,11 @@ long long callWith(SGCscriptScope& Scope, PyObject* pFunction, PyObject* pObject
    return Value;
 }
 
-// Takes the error a rule exception carries into Error (code 0x80002006); false when Object is
-// no rule exception.
-bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, LEGerror& Error)
+// Takes the error a rule exception carries into Error (code 0x80002006), described by the text
+// the exception was raised with when the script set no description; false when Object is no
+// rule exception.
+bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, PyObject* pException,
+                     LEGerror& Error)
 {
    if (callWith(Scope, Scope.qorv("COLvaranexException", "CheckTypeVaranexException"), pObject) ==
        0)
@@ -192,6 +196,8 @@ bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, LEGerror& Error)
    const long long Handle = callWith(Scope, GetHandle.get(), pObject);
    Error = DAVOerrorObject(Handle);
    Error.setCode(0x80002006);
+   if (Error.description().size() == 0)
+      Error.setDescription(LAGraisedText(pException));
    return true;
 }
 
@@ -214,9 +220,9 @@ bool takeScriptError(SGCscriptScope& Scope, PyObject* pObject, LEGerror& Error)
       LANobjectPtr ErrorObject(PyObject_GetAttrString(pCarrier, "errorobject"));
       if (!ErrorObject.get())
          PyErr_Clear();
-      else if (takeScriptError(Scope, ErrorObject.get(), Error))
+      else if (takeScriptError(Scope, ErrorObject.get(), pValue, Error))
          throw Error;
-      if (takeScriptError(Scope, pCarrier, Error))
+      if (takeScriptError(Scope, pCarrier, pValue, Error))
          throw Error;
    }
    LANthrowPythonException(Type.release(), Value.release(), Traceback.release());
@@ -270,6 +276,7 @@ void executePythonRuleScript(LANengine& Engine, const LANfunction& Function, SGM
                                    FieldObject.get());
 
    LANobjectPtr Result(PyEval_EvalCode(Function.compiledCode(), Engine.globals(), Engine.locals()));
+   LANendOpenLine();
    if (!Result.get() || PyErr_Occurred())
       raisePythonRuleError(Scope);
 }

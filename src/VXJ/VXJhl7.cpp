@@ -145,8 +145,13 @@ void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
    }
    catch (const COLerror& Error)
    {
-      LAGthrowGlobalScriptError("Global Inbound Post Process Script error: ", Error,
-                                LAGglobalScriptName("global inbound post-process script",
-                                                    *Context.engine()));
+      const COLerror Named = LAGglobalScriptError(
+          "Global Inbound Post Process Script error: ", Error,
+          LAGglobalScriptName("global inbound post-process script", *Context.engine()));
+      // After a parse the error is the parse's, with its report and PlainError; alone
+      // (_VXMenginePostProcessMessageA) it is its text.
+      if (pResultTable)
+         VXJthrowDiagnosticError(Named, Context.engine()->newLine(), Message);
+      throw Named;
    }
 }

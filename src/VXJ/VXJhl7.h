@@ -23,6 +23,8 @@ void VXJcheckParserVersion(const VXMconfig& Config);
 void VXJparseMessage(VXJparseState& State, const COLstring& Message, uint64_t& MessageIndex,
                      VXMtableInternal& ResultTable);
 // Runs the post-process script, if there is one, with pResultTable (may be null) as the output
-// table. Its failure is a plain COLerror "Global Inbound Post Process Script error: ...".
+// table. Its failure is "Global Inbound Post Process Script error: ..." (or a SystemExit's text):
+// with a table, after a parse, as the parse's diagnostic error whose PlainError holds it;
+// without one, a plain COLerror.
 void VXJpostProcessMessage(VXJparseState& State, const COLstring& Message,
                            VXMtableInternal* pResultTable);

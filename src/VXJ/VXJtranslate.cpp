@@ -304,7 +304,7 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
    {
       Diagnose(Error);
    }
-   // The parse adds its own diagnostics; a post-process script error reaches the caller as is.
+   // The parse and the post-process script report their own errors with the diagnostics.
    VXJparseMessage(State, Message, MessageIndex, *pTable);
    VXJpostProcessMessage(State, Message, pTable.get());
    try

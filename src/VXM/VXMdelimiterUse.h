@@ -28,6 +28,9 @@ struct VXMdelimiterUse
    unsigned Level = 0;
 };
 
+// The delimiter What of Level (the level is not used for the escape character).
+VXMdelimiterUse VXMdelimiterOf(VXMdelimiterUse::Kind What, unsigned Level);
+
 // The first delimiter of Config that is Char, skipping the delimiter Self (the one being set);
 // None when no other delimiter is Char. The zero byte is no delimiter and never found.
 VXMdelimiterUse VXMfindDelimiter(const VXMconfig& Config, char Char, VXMdelimiterUse Self);
@@ -39,3 +42,14 @@ VXMdelimiterUse VXMfindDelimiterAt(const VXMconfig& Config, uint32_t Position,
 
 // A character for error texts: "`|' (124)" when printable, else its number ("13").
 COLstring VXMdelimiterText(char Char);
+
+// "the separator of level 1", "the repeat character of level 1", "the escape character".
+COLstring VXMdelimiterHolderText(const VXMdelimiterUse& Use);
+
+// The checks a delimiter's new character passes, shared by the configuration's setters and the
+// scripts' setters, which change the same configuration: a separator is no zero byte, a repeat
+// or escape character stated in the header is none of zero, and no two delimiters are one
+// character. Each throws COLerror 0x80000100 naming the delimiter, its configuration and why.
+void VXMcheckSeparatorChar(const VXMconfig& Config, unsigned Level, char Char);
+void VXMcheckRepeatChar(const VXMconfig& Config, unsigned Level, char Char);
+void VXMcheckEscapeChar(const VXMconfig& Config, char Char);

@@ -56,16 +56,6 @@ COLstring levelText(uint32_t LevelIndex)
    return "level " + COLstring::fromNumber(LevelIndex);
 }
 
-// "the separator of level 1", "the repeat character of level 1", "the escape character".
-COLstring holderText(const VXMdelimiterUse& Use)
-{
-   if (Use.What == VXMdelimiterUse::Separator)
-      return "the separator of " + levelText(Use.Level);
-   if (Use.What == VXMdelimiterUse::Repeat)
-      return "the repeat character of " + levelText(Use.Level);
-   return "the escape character";
-}
-
 // A header position: none (0xFFFFFFFF), or within the header's first bytes as a definition file
 // holds it; past them a parse would look for the character past any header (and a position
 // next to 0xFFFFFFFF wraps the header's minimum size). Values past 32 bits keep their own text.
@@ -92,48 +82,14 @@ void checkHeaderPosition(const VXMconfig& Model, uint64_t Position, const char* 
                          ".",
                      __LINE__, "VXMconfigDll", 0x80000100);
    if (Char == 0)
-      throw COLerror(Where + " is refused: " + holderText(Self) +
+      throw COLerror(Where + " is refused: " + VXMdelimiterHolderText(Self) +
                          " is none (0), and only a character stands in the header.",
                      __LINE__, "VXMconfigDll", 0x80000100);
    const VXMdelimiterUse Other = VXMfindDelimiterAt(Model, uint32_t(Position), Self);
    if (Other.What != VXMdelimiterUse::None)
-      throw COLerror(Where + " is refused: " + holderText(Other) +
+      throw COLerror(Where + " is refused: " + VXMdelimiterHolderText(Other) +
                          " stands there already; each delimiter has its own place in the header.",
                      __LINE__, "VXMconfigDll", 0x80000100);
-}
-
-// A delimiter set to none (0) while the header states it: the header would carry a zero byte.
-void checkNoneNotInHeader(char Char, uint32_t Position, const COLstring& Text)
-{
-   if (Char == 0 && Position != VXMsepInfo::npos)
-      throw COLerror(Text + " is refused: the header states it at position " +
-                         COLstring::fromNumber(Position) +
-                         "; set that position to 4294967295 (none) first.",
-                     __LINE__, "VXMconfigDll", 0x80000100);
-}
-
-// The separators, repeat characters and the escape character of a configuration are distinct:
-// the parsers refuse a header that repeats one, and a writer would join what it separates.
-// What names the delimiter ("separator"), Where its place ("level 2 of configuration `A'").
-void checkDistinct(const VXMconfig& Model, char Char, VXMdelimiterUse Self, const char* What,
-                   const COLstring& Where)
-{
-   const VXMdelimiterUse Other = VXMfindDelimiter(Model, Char, Self);
-   if (Other.What == VXMdelimiterUse::None)
-      return;
-   throw COLerror(COLstring("The ") + What + " " + VXMdelimiterText(Char) + " of " + Where +
-                      " is refused: it is " + holderText(Other) +
-                      " already; the separators, repeat characters and escape character of a "
-                      "configuration are distinct.",
-                  __LINE__, "VXMconfigDll", 0x80000100);
-}
-
-VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, uint32_t LevelIndex)
-{
-   VXMdelimiterUse Use;
-   Use.What = What;
-   Use.Level = LevelIndex;
-   return Use;
 }
 
 // A new level's separator: the first of these (then any other byte) that is no delimiter yet,
@@ -141,7 +97,7 @@ VXMdelimiterUse delimiter(VXMdelimiterUse::Kind What, uint32_t LevelIndex)
 char freeSeparator(const VXMconfig& Model, uint32_t LevelIndex)
 {
    static const char Preferred[] = "#$!@*%+=;:,./?-_'\"`()<>[]{}";
-   const VXMdelimiterUse New = delimiter(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
+   const VXMdelimiterUse New = VXMdelimiterOf(VXMdelimiterUse::Separator, 0xFFFFFFFFu);
    for (const char* p = Preferred; *p != 0; ++p)
       if (VXMfindDelimiter(Model, *p, New).What == VXMdelimiterUse::None)
          return *p;
@@ -291,14 +247,7 @@ VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned c
 {
    return VXMIprotect([&] {
       VXMsepInfo& Level = level(Config, LevelIndex);
-      const VXMconfig& Model = config(Config);
-      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
-      if (Char == 0)
-         throw COLerror("The separator 0 of " + Where +
-                            " is refused: a separator is a character other than 0.",
-                        __LINE__, "VXMconfigDll", 0x80000100);
-      checkDistinct(Model, char(Char), delimiter(VXMdelimiterUse::Separator, LevelIndex),
-                    "separator", Where);
+      VXMcheckSeparatorChar(config(Config), LevelIndex, char(Char));
       Level.SepChar = char(Char);
    });
 }
@@ -312,12 +261,7 @@ VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
 {
    return VXMIprotect([&] {
       checkLevelValue(Config, LevelIndex, Char, 0xFF, "repeat character");
-      const VXMconfig& Model = config(Config);
-      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Repeat, LevelIndex);
-      const COLstring Where = levelText(LevelIndex) + " of " + configOf(Model);
-      checkNoneNotInHeader(char(Char), Model.sepInfo(LevelIndex).RepeatCharPosition,
-                           "The repeat character 0 of " + Where);
-      checkDistinct(Model, char(Char), Self, "repeat character", Where);
+      VXMcheckRepeatChar(config(Config), LevelIndex, char(Char));
       level(Config, LevelIndex).RepeatChar = char(Char);
    });
 }
@@ -360,7 +304,7 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "separator position");
       checkHeaderPosition(config(Config), Position, "separator position",
                           levelText(LevelIndex) + " of ", level(Config, LevelIndex).SepChar,
-                          delimiter(VXMdelimiterUse::Separator, LevelIndex));
+                          VXMdelimiterOf(VXMdelimiterUse::Separator, LevelIndex));
       level(Config, LevelIndex).SepCharPosition = uint32_t(Position);
    });
 }
@@ -376,7 +320,7 @@ VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex,
       checkLevelValue(Config, LevelIndex, Position, 0xFFFFFFFFu, "repeat character position");
       checkHeaderPosition(config(Config), Position, "repeat character position",
                           levelText(LevelIndex) + " of ", level(Config, LevelIndex).RepeatChar,
-                          delimiter(VXMdelimiterUse::Repeat, LevelIndex));
+                          VXMdelimiterOf(VXMdelimiterUse::Repeat, LevelIndex));
       level(Config, LevelIndex).RepeatCharPosition = uint32_t(Position);
    });
 }
@@ -429,10 +373,7 @@ VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      const VXMdelimiterUse Self = delimiter(VXMdelimiterUse::Escape, 0);
-      checkNoneNotInHeader(char(Char), Model.escapeCharPosition(),
-                           "The escape character 0 of " + configOf(Model));
-      checkDistinct(Model, char(Char), Self, "escape character", configOf(Model));
+      VXMcheckEscapeChar(Model, char(Char));
       Model.setEscapeChar(Char);
    });
 }
@@ -457,7 +398,7 @@ VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
       checkHeaderPosition(Model, Position, "escape character position", "",
-                          char(Model.escapeChar()), delimiter(VXMdelimiterUse::Escape, 0));
+                          char(Model.escapeChar()), VXMdelimiterOf(VXMdelimiterUse::Escape, 0));
       Model.setEscapeCharPosition(Position);
    });
 }
@@ -485,7 +426,7 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
              VXMfindDelimiterAt(Model, Position, VXMdelimiterUse());
          if (There.What != VXMdelimiterUse::None)
             throw COLerror("The header segment " + VXMquotedName(Header) + " of " +
-                               configOf(Model) + " is refused: " + holderText(There) +
+                               configOf(Model) + " is refused: " + VXMdelimiterHolderText(There) +
                                " stands at position " + COLstring::fromNumber(Position) +
                                " of the header, within the name.",
                            __LINE__, "VXMconfigDll", 0x80000100);

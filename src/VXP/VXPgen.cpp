@@ -46,8 +46,8 @@ VXMtypedMessageTree& walkTo(const VXMmessageNodeAddress& Address, VXMtypedMessag
    return *pNode;
 }
 
-// Runs Equation, the outgoing equation of column ColumnIndex of Column's table; its errors pass
-// on as they are, the script named.
+// Runs Equation, the outgoing equation of column ColumnIndex of Column's table; its errors,
+// a value it left that the column cannot take among them, name the hook, table and column.
 template <class Equation>
 void runOutgoingEquation(const VXMcolumnDefinition& Column, unsigned ColumnIndex, Equation&& Run)
 {
@@ -55,10 +55,9 @@ void runOutgoingEquation(const VXMcolumnDefinition& Column, unsigned ColumnIndex
    {
       Run();
    }
-   catch (COLerror& Error)
+   catch (const COLerror& Error)
    {
-      LAGnameScriptError(Error, LAGcolumnScriptName(*Column.table(), ColumnIndex));
-      throw;
+      LAGthrowColumnScriptError("Outgoing Script error: ", Error, *Column.table(), ColumnIndex);
    }
 }
 
@@ -89,7 +88,6 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
 {
    const LANfunction& Equation = Column.outgoingEquation();
    const bool HasEquation = LAGhasScript(Equation);
-   // Other errors of the equation pass on as they are, the script named.
    if (HasEquation)
       LAGrequireCompiledColumn("Outgoing Script error: ", Equation, *Column.table(), ColumnIndex);
    bool IsNull = Table.isNull(ColumnIndex, Row);

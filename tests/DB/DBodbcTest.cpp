@@ -112,6 +112,23 @@ TEST(DBodbc, RoundTripOnSqliteBoundAndWritten)
    const std::string Text = errorOf(*Database, "SELEC 1", Code);
    EXPECT_EQ(Text.find("SELEC 1\nODBC Error:\n"), 0u) << Text;
    EXPECT_NE(Text.find("syntax error"), std::string::npos) << Text;
+
+   // A zero byte of the statement is shown as \0, so the text read up to its first zero byte
+   // still reaches the driver's reason.
+   const char Zero[] = "INSERT INTO vxm_sqlite_nowhere VALUES ('before\0after')";
+   try
+   {
+      Database->executeSql(COLstring(Zero, int32_t(sizeof Zero - 1)), 0, 0, nullptr);
+      ADD_FAILURE() << "no error";
+   }
+   catch (const COLerror& Error)
+   {
+      const std::string Read = Error.description().c_str();
+      EXPECT_EQ(Read.find("INSERT INTO vxm_sqlite_nowhere VALUES ('before\\0after')\nODBC Error:\n"),
+                0u)
+          << Read;
+      EXPECT_GT(Read.size(), Read.find("ODBC Error:\n") + 12) << Read;
+   }
 }
 
 TEST(DBodbc, BindingWritesMarkersAndSubstitutesOutsideLiterals)

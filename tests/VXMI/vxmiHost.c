@@ -981,10 +981,12 @@ static void testParse(void)
    }
 
    /* The global scripts: the inbound script rewrites the text before identification; a
-    * failing post-process script fails the full parse after the table is filled. */
+    * failing post-process script fails the full parse after the table is filled, with the
+    * parse's report and its own text as PlainError, and fails the post-process call alone with
+    * its text. */
    {
-      char Path[300];
-      VXMhandle Engine = NULL, Table = NULL, Tree = NULL;
+      char Path[300], Value[256];
+      VXMhandle Engine = NULL, Table = NULL, Tree = NULL, Error = NULL;
       uint64_t Index = 99;
       writeDefinition("parse-scripts", "X12",
                       "    <main_equation><![CDATA[value = value.replace('XYZ', 'ADT')]]></main_equation>\n"
@@ -996,8 +998,14 @@ static void testParse(void)
       CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Unknown, &Index, Table) == NULL &&
             Index == 0);
       Index = 99;
-      CHECK(startsWith(takeError(X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table)),
-                       "Global Inbound Post Process Script error: "));
+      Error = X(_VXMengineParseMessageA)(Engine, Unknown, &Index, Table);
+      CHECK(Error != NULL);
+      if (Error != NULL)
+      {
+         errorParameter(Error, "PlainError", Value, sizeof Value);
+         CHECK(startsWith(Value, "Global Inbound Post Process Script error: "));
+      }
+      CHECK(startsWith(takeError(Error), "Error Code: 0x80000100"));
       CHECK(Index == 99 && (uint32_t)LastCode == 0x80000100u);
       CHECK(startsWith(takeError(X(_VXMenginePostProcessMessageA)(Engine, Unknown)),
                        "Global Inbound Post Process Script error: "));
