@@ -37,7 +37,7 @@ std::string sampleDefinition()
    return VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
 }
 
-const char* const Encodings[] = {"STANDARD VER 2",     "STANDARD",          "EXPANDED",
+const char* const Encodings[] = {"STANDARD VER 2",       "STANDARD",           "EXPANDED",
                                  "Full Tree Validation", "TABLE - Short Tags", "TABLE - Long Tags"};
 
 // An engine with the sample definition, its configuration set to Encoding.
@@ -199,7 +199,7 @@ void chooseMessages(const char* pPath)
          {
             const char* pXml = nullptr;
             Written = Written && refusal(_VXMengineTranslateMessageToHl7StandardXml(
-                                     pTree->Handle, Corpus[i].c_str(), &pXml))
+                                             pTree->Handle, Corpus[i].c_str(), &pXml))
                                      .empty();
          }
          if (Written)

@@ -24,8 +24,7 @@ const char Header[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240101120000||ADT^A01^ADT_A0
                       "EVN|A01|20240101120000\r";
 
 // PV1 with its fields 46, 47 and 48 (numbers) given.
-std::string visitWithNumbers(const std::string& F46, const std::string& F47,
-                             const std::string& F48)
+std::string visitWithNumbers(const std::string& F46, const std::string& F47, const std::string& F48)
 {
    return "PV1|007|I|W^389^1" + std::string(43, '|') + F46 + "|" + F47 + "|" + F48 + "\r";
 }
@@ -47,11 +46,9 @@ const SentCase Cases[] = {
          visitWithNumbers("3.14159265358979323846", "1.5e2", "125.10"),
      ""},
     {"empty repetitions between and around others",
-     std::string(Header) +
-         "PID|1||123^^^H^MR~~456^^^H^MR||Doe^John~~Roe^Jo||||||~~A~\rPV1|1|I\r",
+     std::string(Header) + "PID|1||123^^^H^MR~~456^^^H^MR||Doe^John~~Roe^Jo||||||~~A~\rPV1|1|I\r",
      // An empty repetition at the end is a trailing separator, written as none.
-     std::string(Header) +
-         "PID|1||123^^^H^MR~~456^^^H^MR||Doe^John~~Roe^Jo||||||~~A\rPV1|1|I\r"},
+     std::string(Header) + "PID|1||123^^^H^MR~~456^^^H^MR||Doe^John~~Roe^Jo||||||~~A\rPV1|1|I\r"},
     {"HL7 nulls and empty repetitions",
      std::string(Header) + "PID|1||\"\"~~456^^^H^MR||Doe^John~\"\"~~Roe^Jo\rPV1|1|I\r", ""},
     {"the fifth encoding character",
