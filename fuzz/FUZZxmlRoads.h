@@ -7,7 +7,8 @@
 // The round-trip oracle: every message the definition's parse accepts comes back from every
 // encoding with its meaning (the same message index and result table) and its segments (the
 // same names in the same order; the table encodings give back the message the table
-// generates, text for text), or a road refuses it with an error that is no contract text: the
+// generates, text for text; the tree encodings give back every value as it was sent, every
+// repetition in its place, read with each message's own delimiters), or a road refuses it with an error that is no contract text: the
 // writer, naming what it cannot carry, or the reader. A document read back as another message
 // is a finding, always: the writers refuse what they cannot carry. A written document that its
 // own reader refuses is a finding unless the unedited definition did the same for that message
@@ -162,6 +163,111 @@ inline std::vector<std::string> segmentNames(const std::string& Message)
    return Names;
 }
 
+// A message as its values, read with its own delimiters (MSH-1 and MSH-2), independently of
+// the library: one entry "segment.field.repeat.component.sub-component=value" per value that
+// is not empty, numbered from 1 (the segment by its place in the message), every value with
+// its escape sequences of the delimiters and of hexadecimal resolved (others stay as they
+// stand). Empty parts at the end of a level have no entry, so that a message written without
+// trailing separators has the same values; everything else - numbers as written, repetitions
+// in their places - must match. The header's field separator and the encoding characters are
+// no values; encoding characters past the fourth (the truncation character) are.
+inline std::vector<std::string> sentValues(const std::string& Message)
+{
+   std::vector<std::string> Values;
+   if (Message.size() < 8 || Message.compare(0, 3, "MSH") != 0)
+      return Values;
+   const char Field = Message[3];
+   const size_t EncodingEnd = Message.find(Field, 4);
+   const std::string Encoding = Message.substr(4, EncodingEnd - 4);
+   const char Component = Encoding.size() > 0 ? Encoding[0] : '\0';
+   const char Repeat = Encoding.size() > 1 ? Encoding[1] : '\0';
+   const char Escape = Encoding.size() > 2 ? Encoding[2] : '\0';
+   const char Sub = Encoding.size() > 3 ? Encoding[3] : '\0';
+   if (Encoding.size() > 4)
+      Values.push_back("MSH.2+=" + Encoding.substr(4));
+   const auto plain = [&](const std::string& Text)
+   {
+      std::string Out;
+      for (size_t i = 0; i < Text.size(); ++i)
+      {
+         const size_t End = Escape != '\0' && Text[i] == Escape ? Text.find(Escape, i + 1)
+                                                               : std::string::npos;
+         if (End == std::string::npos)
+         {
+            Out += Text[i];
+            continue;
+         }
+         const std::string Code = Text.substr(i + 1, End - i - 1);
+         const char* const Letters = "FSRET";
+         const char Meaning[] = {Field, Component, Repeat, Escape, Sub};
+         const size_t Letter = Code.size() == 1 ? std::string(Letters).find(Code[0]) : std::string::npos;
+         if (Letter != std::string::npos)
+            Out += Meaning[Letter];
+         else if (Code.size() > 1 && Code[0] == 'X' && Code.size() % 2 == 1 &&
+                  Code.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string::npos)
+            for (size_t h = 1; h < Code.size(); h += 2)
+               Out += char(std::stoi(Code.substr(h, 2), nullptr, 16));
+         else
+            Out += Text.substr(i, End - i + 1);
+         i = End;
+      }
+      return Out;
+   };
+   const auto split = [](const std::string& Text, char Separator)
+   {
+      std::vector<std::string> Parts;
+      size_t Start = 0;
+      for (size_t End; Separator != '\0' && (End = Text.find(Separator, Start)) != std::string::npos;
+           Start = End + 1)
+         Parts.push_back(Text.substr(Start, End - Start));
+      Parts.push_back(Text.substr(Start));
+      return Parts;
+   };
+   size_t Number = 0;
+   for (std::string Segment : split(Message, '\r'))
+   {
+      if (!Segment.empty() && Segment[0] == '\n')
+         Segment.erase(0, 1);
+      if (Segment.empty())
+         continue;
+      ++Number;
+      std::vector<std::string> Fields = split(Segment, Field);
+      const bool Header = Number == 1;
+      // The header's fields from MSH-3 on stand where MSH-2 ends.
+      const size_t First = Header ? 2 : 1;
+      const std::string Name = std::to_string(Number) + Fields[0];
+      for (size_t f = First; f < Fields.size(); ++f)
+      {
+         const std::vector<std::string> Repeats = split(Fields[f], Repeat);
+         for (size_t r = 0; r < Repeats.size(); ++r)
+         {
+            const std::vector<std::string> Components = split(Repeats[r], Component);
+            for (size_t c = 0; c < Components.size(); ++c)
+            {
+               const std::vector<std::string> Subs = split(Components[c], Sub);
+               for (size_t k = 0; k < Subs.size(); ++k)
+                  if (!Subs[k].empty())
+                     Values.push_back(Name + "." + std::to_string(f + (Header ? 1 : 0)) + "." +
+                                      std::to_string(r + 1) + "." + std::to_string(c + 1) + "." +
+                                      std::to_string(k + 1) + "=" + plain(Subs[k]));
+            }
+         }
+      }
+   }
+   return Values;
+}
+
+// The first value where two value lists differ, for a report.
+inline std::string firstDifference(const std::vector<std::string>& Sent,
+                                   const std::vector<std::string>& Back)
+{
+   size_t i = 0;
+   while (i < Sent.size() && i < Back.size() && Sent[i] == Back[i])
+      ++i;
+   return "sent " + (i < Sent.size() ? Sent[i] : "(nothing)") + ", back " +
+          (i < Back.size() ? Back[i] : "(nothing)");
+}
+
 inline bool isContractText(const std::string& Text)
 {
    return Text.find(" refused the call: ") != std::string::npos ||
@@ -216,10 +322,15 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
          {
             const std::string Dump = parsed(E, Messages[m], Error, Index, textOf);
             const std::string BackDump = parsed(E, Back, BackError, BackIndex, textOf);
-            // The meaning, and the segments: a result table need not hold every segment.
+            // The meaning, the segments (a result table need not hold every segment) and the
+            // text: every value as it was sent, every repetition in its place.
+            const std::vector<std::string> SentValues = sentValues(Messages[m]);
+            const std::vector<std::string> BackValues = sentValues(Back);
             if (Error.empty() && BackError.empty() && BackIndex == Index && BackDump == Dump &&
-                segmentNames(Back) == segmentNames(Messages[m]))
+                segmentNames(Back) == segmentNames(Messages[m]) && BackValues == SentValues)
                Now = Kept::Meaning;
+            else if (Error.empty() && BackValues != SentValues)
+               BackError += "the text differs: " + firstDifference(SentValues, BackValues);
          }
       }
       const std::string Road = Key + ", " + Where;

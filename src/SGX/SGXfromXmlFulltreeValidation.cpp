@@ -22,6 +22,7 @@
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsepInfo.h"
+#include "../VXP/VXPmessageWriter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -380,12 +381,10 @@ void SGXfromXmlFulltreeValidationPrivate::convertComposite(SGMfield& Field,
             Field.setCountOfSubField(int32_t(Info.FieldIndex + 1));
          else
             Field.setCountOfSubSubField(int32_t(Component), int32_t(Info.FieldIndex + 1));
-         if (!isSimpleComponent(Type, Info.FieldIndex))
+         // A composite component holds sub-components. A sub-component typed by a composite
+         // holds one value, the text of its element: the message has no separator below it.
+         if (AtField && !isSimpleComponent(Type, Info.FieldIndex))
          {
-            // A composite component holds sub-components; one level further down is not
-            // read, and its element is reported as unexpected.
-            if (!AtField)
-               continue;
             Inner.mark(Info.ChildIndex);
             const VXMcompositeGrammar* pSubFieldType = Type.fieldCompositeType(Info.FieldIndex);
             COL_PRE_AT("SGXfromXmlFulltreeValidation", pSubFieldType != 0);
@@ -453,6 +452,16 @@ void SGXfromXmlFulltreeValidationPrivate::convertSegment(SGMsegment& Segment,
       // The field delimiter and the encoding characters of the header are not escaped.
       const bool Escape = !(IsHeader && i < 2);
       convertField(Field, *Info.pElement, Grammar.fieldType(i), Escape);
+      // The message is written with the configuration's separators, every value escaped for
+      // them: its header declares those, and keeps the further encoding characters the XML
+      // holds (the truncation character).
+      if (IsHeader && i == 1 && Field.countOfSubField() > 0)
+      {
+         SGMvalue& Value = Field.value(0, 0);
+         const COLstring Characters = VXPheaderEncodingCharacters(
+             pEngine->config(), COLstring(Value.data(), static_cast<int32_t>(Value.size())));
+         Value.setValue(*pPool, Characters.c_str(), static_cast<uint32_t>(Characters.size()));
+      }
    }
    COLstring After = "', when expecting tag of form '<";
    After += filterTag(Grammar.name());

@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../SGC/SGCplans.h"
 #include "../SGM/SGMsegment.h"
+#include "../VXM/VXMxmlNames.h"
 #include "../VXP/VXPparseContext.h"
 
 class VXJparseStatePrivate
@@ -13,6 +14,7 @@ public:
    COLref<SGMsegmentList> SegmentList;
    VXPparseContext ParseContext;
    SGCplans Plans;
+   VXMxmlNamesCheck XmlNames;
 };
 
 VXJparseState::VXJparseState(VXMengineInternal& Engine)
@@ -41,3 +43,5 @@ VXPparseContext& VXJparseState::parseContext() { return pMember->ParseContext; }
 const COLref<SGMsegmentList>& VXJparseState::segmentList() { return pMember->SegmentList; }
 
 SGCplans& VXJparseState::plans() { return pMember->Plans; }
+
+VXMxmlNamesCheck& VXJparseState::xmlNames() { return pMember->XmlNames; }

@@ -8,6 +8,7 @@
 #include "../COL/COLref.h"
 
 class SGCplans;
+class VXMxmlNamesCheck;
 class SGMsegmentList;
 class VXMengineInternal;
 class VXPparseContext;
@@ -24,6 +25,8 @@ public:
    VXPparseContext& parseContext();
    const COLref<SGMsegmentList>& segmentList();
    SGCplans& plans();
+   // The names the XML roads use, checked once per definition change.
+   VXMxmlNamesCheck& xmlNames();
 
 private:
    VXJparseStatePrivate* pMember;

@@ -206,7 +206,7 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
    pConverter->setConfig(&Config);
-   VXMrequireXmlNames(Engine, pConverter->isTableConverter());
+   State.xmlNames().require(Engine, pConverter->isTableConverter());
    try
    {
       // The tree encodings read the message with checkers of their own; a parser version
@@ -241,7 +241,7 @@ const char* VXJhl7ToTableXml(VXJparseState& State, const COLstring& Message, uin
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring("TABLE - Long Tags")));
    COL_PRE(pConverter.get() != nullptr);
    VXPparseContext& Context = State.parseContext();
-   VXMrequireXmlNames(*Context.engine(), true);
+   State.xmlNames().require(*Context.engine(), true);
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
    VXJparseMessage(State, Message, MessageIndex, *pTable);
    VXJpostProcessMessage(State, Message, pTable.get());

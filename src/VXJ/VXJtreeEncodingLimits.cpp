@@ -179,13 +179,52 @@ bool isEmpty(const VXMuntypedMessageTree& Node)
 }
 
 // The place of a value the definition has no room for, counted from 1 (0: not reached), and
-// why it has none.
+// why it has none. The reason is kept as the grammars that give it, and worded only for the
+// error: a message that passes builds no text.
 struct LostValue
 {
    unsigned Part[3] = {0, 0, 0}; // component, sub-component, part below
    bool Repeat = false;          // a repeat of that part
-   COLstring Reason;
+   // The field or sub-field that cannot hold the value: sub-field OwnerIndex of pOwner, or the
+   // field itself when pOwner is null.
+   const VXMcompositeGrammar* pOwner = nullptr;
+   unsigned OwnerIndex = 0;
+   // Its type: none given (Untyped), pType, or a sub-field of one value (neither).
+   bool Untyped = false;
+   const VXMcompositeGrammar* pType = nullptr;
+   // True: it holds one value; false: pType has fewer sub-fields than the parts sent.
+   bool OneValue = true;
+   bool PastSegment = false; // a field past the segment definition's last
 };
+
+// "field 5 (PatientName) of type XPN has 3 sub-fields", as LostValue holds it.
+void writeReason(COLostream& Stream, const LostValue& Lost, const VXMsegmentGrammar& Segment,
+                 unsigned Field)
+{
+   if (Lost.PastSegment)
+   {
+      Stream << "the segment definition " << Segment.name() << " defines "
+             << Segment.countOfField() << " fields";
+      return;
+   }
+   if (Lost.pOwner == nullptr)
+      Stream << "field " << Field << " (" << Segment.fieldName(Field - 1) << ")";
+   else
+      Stream << "sub-field " << (Lost.OwnerIndex + 1) << " ("
+             << Lost.pOwner->fieldName(Lost.OwnerIndex) << ") of " << Lost.pOwner->name();
+   if (Lost.Untyped)
+      Stream << ", without a type,";
+   else if (Lost.pType != nullptr)
+      Stream << " of type " << Lost.pType->name();
+   if (Lost.OneValue)
+      Stream << " holds one value";
+   else
+   {
+      Stream << " has " << Lost.pType->countOfField() << " sub-fields";
+      if (Lost.Repeat)
+         Stream << ", which do not repeat";
+   }
+}
 
 // Parts at Level (0: components, 1: sub-components, 2: below) of Node: repeats beyond the
 // first, and those from From on, must be empty.
@@ -204,13 +243,12 @@ bool extraPartsEmpty(const VXMuntypedMessageTree& Node, unsigned Level, unsigned
 }
 
 // A field or sub-field of one value keeps the node's own value, or its first part's when the
-// node has parts (the first part's own parts are dropped). Owner names it.
-bool singleValueKept(const VXMuntypedMessageTree& Node, unsigned Level, const COLstring& Owner,
-                     LostValue& Lost)
+// node has parts (the first part's own parts are dropped). Lost names it already.
+bool singleValueKept(const VXMuntypedMessageTree& Node, unsigned Level, LostValue& Lost)
 {
    if (Node.countOfSubNode() == 0)
       return true;
-   Lost.Reason = Owner + " holds one value";
+   Lost.OneValue = true;
    if (!extraPartsEmpty(Node, Level, 1, Lost))
       return false;
    if (Level < 2 && !extraPartsEmpty(Node.constNode(0, 0), Level + 1, 0, Lost))
@@ -222,25 +260,22 @@ bool singleValueKept(const VXMuntypedMessageTree& Node, unsigned Level, const CO
 }
 
 // Node (a field repeat at Level 0, a component at Level 1) typed by Composite, as the segment
-// checks place it in the structured tree and the untyped writer writes it. Owner names the
-// field or sub-field.
+// checks place it in the structured tree and the untyped writer writes it. Lost names the
+// field or sub-field already.
 bool compositeKept(const VXMuntypedMessageTree& Node, const VXMcompositeGrammar* pComposite,
-                   unsigned Level, const COLstring& Owner, LostValue& Lost)
+                   unsigned Level, LostValue& Lost)
 {
    // A plain value goes to the composite's first leaf.
    if (Node.countOfSubNode() == 0)
       return true;
-   if (pComposite == nullptr)
-      return singleValueKept(Node, Level, Owner + ", without a type,", Lost);
-   const COLstring Typed = Owner + " of type " + pComposite->name();
-   if (VXMisSimpleComposite(pComposite))
-      return singleValueKept(Node, Level, Typed, Lost);
+   Lost.Untyped = pComposite == nullptr;
+   Lost.pType = pComposite;
+   if (pComposite == nullptr || VXMisSimpleComposite(pComposite))
+      return singleValueKept(Node, Level, Lost);
    const unsigned F = pComposite->countOfField();
    if (!extraPartsEmpty(Node, Level, F, Lost))
    {
-      Lost.Reason = Typed + " has " + COLstring::fromNumber(F) + " sub-fields";
-      if (Lost.Repeat)
-         Lost.Reason += ", which do not repeat";
+      Lost.OneValue = false;
       return false;
    }
    for (unsigned i = 0; i < F && i < Node.countOfSubNode(); ++i)
@@ -249,14 +284,17 @@ bool compositeKept(const VXMuntypedMessageTree& Node, const VXMcompositeGrammar*
       if (Part.countOfSubNode() == 0)
          continue;
       Lost.Part[Level] = i + 1;
-      const COLstring SubField = "sub-field " + COLstring::fromNumber(i + 1) + " (" +
-                                 pComposite->fieldName(i) + ") of " + pComposite->name();
+      const LostValue Owner = Lost;
+      Lost.pOwner = pComposite;
+      Lost.OwnerIndex = i;
+      Lost.Untyped = false;
+      Lost.pType = nullptr;
       const bool Kept = pComposite->fieldDataType(i) == VXMcompositeType && Level == 0
-                            ? compositeKept(Part, pComposite->fieldCompositeType(i), 1,
-                                            SubField, Lost)
-                            : singleValueKept(Part, Level + 1, SubField, Lost);
+                            ? compositeKept(Part, pComposite->fieldCompositeType(i), 1, Lost)
+                            : singleValueKept(Part, Level + 1, Lost);
       if (!Kept)
          return false;
+      Lost = Owner;
       Lost.Part[Level] = 0;
    }
    return true;
@@ -286,13 +324,9 @@ void VXJcheckTreeKeepsValues(VXMengineInternal& Engine, VXMuntypedMessageTree& M
             {
                if (isEmpty(Field))
                   continue;
-               Lost.Reason = "the segment definition " + pGrammar->name() + " defines " +
-                             COLstring::fromNumber(Fields) + " fields";
+               Lost.PastSegment = true;
             }
-            else if (compositeKept(Field, pGrammar->fieldType(f - 1), 0,
-                                   "field " + COLstring::fromNumber(f) + " (" +
-                                       pGrammar->fieldName(f - 1) + ")",
-                                   Lost))
+            else if (compositeKept(Field, pGrammar->fieldType(f - 1), 0, Lost))
                continue;
             COLstring Text;
             {
@@ -310,8 +344,9 @@ void VXJcheckTreeKeepsValues(VXMengineInternal& Engine, VXMuntypedMessageTree& M
                if (Lost.Part[2] > 0)
                   Stream << ", part " << Lost.Part[2] << " below it";
                Stream << (Lost.Repeat ? " repeats" : " holds a value")
-                      << ", and the definition has no place for it (" << Lost.Reason
-                      << "): the XML would give back the message without it. Add the field or "
+                      << ", and the definition has no place for it (";
+               writeReason(Stream, Lost, *pGrammar, f);
+               Stream << "): the XML would give back the message without it. Add the field or "
                          "sub-field to the definition, or send the value where it is defined.";
             }
             throw COLerror(Text, 0x80000500);

@@ -8,6 +8,7 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
 #include "../LAG/LAGenvironment.h"
+#include "../SCC/SCCescaper.h"
 #include "../SGX/SGXerror.h"
 #include "../SGX/SGXfromXmlFulltreeValidation.h"
 #include "../SGX/SGXxmlDom.h"
@@ -19,6 +20,7 @@
 #include "../VXMX/VXMxmlLimits.h"
 #include "../VXP/VXPgen.h"
 #include "../VXP/VXPglobalScripts.h"
+#include "../VXP/VXPmessageWriter.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
 #include "../VXX/VXXconverterNames.h"
@@ -94,6 +96,36 @@ void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
    throw COLerror(Text, 112, "VXJxmlToHl7", 0x80000500);
 }
 
+// The message is written with the configuration's separators, every value escaped for them;
+// the header's encoding characters that the XML holds past those the configuration places (a
+// fifth, the truncation character) are kept after them.
+void keepFurtherEncodingCharacters(COLstring& Message, const VXMuntypedMessageTree& Header,
+                                   const VXMconfig& Config)
+{
+   const unsigned Place = Config.countOfHeaderFieldToSkip();
+   if (Place < 3 || Header.countOfSubNode() < Place)
+      return;
+   const VXMuntypedMessageTree& Sent = Header.constNode(Place - 1, 0);
+   if (Sent.isNull() || Sent.countOfSubNode() > 0)
+      return;
+   // The reader escaped the value as it escapes every value.
+   COLstring Characters;
+   SCCescaper(Config).unescape(Characters, Sent.getValue(),
+                               static_cast<unsigned>(std::strlen(Sent.getValue())), false);
+   if (Characters.is_null())
+      Characters = Sent.getValue();
+   const COLstring Own = VXPheaderEncodingCharacters(Config, COLstring());
+   const COLstring Kept = VXPheaderEncodingCharacters(Config, Characters);
+   // The header block's closing field separator stands after the configuration's characters.
+   const int32_t End = Config.headerSegment().size() + 1 + Own.size();
+   if (Kept.size() == Own.size() || Message.size() < End)
+      return;
+   COLstring Text(Message, 0, End);
+   Text += COLstring(Kept, Own.size());
+   Text += COLstring(Message, End);
+   Message.swap(Text);
+}
+
 void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, const COLstring& Xml)
 {
    VXMengineInternal& Engine = *Context.engine();
@@ -119,6 +151,7 @@ void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, c
    }
    COLstring Text;
    pTree->flatwire(Text, Engine.config(), 0);
+   keepFurtherEncodingCharacters(Text, pTree->constNode(0, 0), Engine.config());
    Context.message() = Text;
 }
 } // namespace
@@ -135,7 +168,7 @@ const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validat
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
    pConverter->setConfig(&Config);
-   VXMrequireXmlNames(Engine, pConverter->isTableConverter());
+   State.xmlNames().require(Engine, pConverter->isTableConverter());
    try
    {
       // Every road refuses an oversize document before any reader starts on it.

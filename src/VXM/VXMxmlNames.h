@@ -4,6 +4,8 @@
 // refuse it, naming the object and the call that mends it.
 #pragma once
 
+#include <cstdint>
+
 class VXMengineInternal;
 
 // Throws (code 0x80000100) for the first name of the current configuration that the encoding
@@ -12,3 +14,22 @@ class VXMengineInternal;
 // encodings those of the message definitions, their table grammar groups, the tables and their
 // columns. A segment or composite without a name is passed over: it names nothing.
 void VXMrequireXmlNames(const VXMengineInternal& Engine, bool Table);
+
+// The same check, made once per definition change: what it found is kept with the definition
+// version (VXMdefinitionVersion) and the configuration it was made for, so that a road taken
+// message after message pays for the walk over the definition only when a definition changed.
+// One holder serves one engine, one call at a time (it lives with a parse state).
+class VXMxmlNamesCheck
+{
+public:
+   void require(const VXMengineInternal& Engine, bool Table);
+
+private:
+   struct Passed
+   {
+      bool Known = false;
+      uint64_t Version = 0;
+      unsigned Config = 0;
+   };
+   Passed Kinds[2]; // tree, table
+};

@@ -128,7 +128,7 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t Index = 0;
-      VXMrequireXmlNames(Real.engineInternal(), true);
+      Real.parseState().xmlNames().require(Real.engineInternal(), true);
       VXMxmlTableParser Parser;
       Parser.parse(VXMItext(Xml), &Real.engineInternal(), Index, pTable.get());
       const unsigned MessageIndex = Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);

@@ -59,8 +59,9 @@ public:
                    bool Top);
    void writeTypedSegment(VXMtypedMessageTree& Node, const COLstring& Indentation,
                           const VXMsegmentGrammar* pSegmentGrammar);
+   // Parts are the components of a field or, for a component, its sub-components.
    void writeTypedComposite(VXMtypedMessageTree& Value, const VXMcompositeGrammar& Composite,
-                            const COLstring& Indentation);
+                            const COLstring& Indentation, bool SubComponents);
    void writeValue(const VXMtypedMessageTree& Leaf, const VXMcompositeGrammar* pComposite,
                    unsigned FieldIndex);
 
@@ -242,7 +243,16 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& 
       {
          VXMtypedMessageTree& V = T.node(f, r);
          if (V.countOfSubNode() == 0 && V.isNull())
+         {
+            // An empty repeat among others keeps its place: an element without content.
+            if (Repeats > 1)
+            {
+               Stream << IF << Three;
+               startTag(FieldTag);
+               endTagLine(FieldTag);
+            }
             continue;
+         }
          Stream << IF << Three;
          startTag(FieldTag);
          if (VXMisSimpleComposite(pType))
@@ -255,7 +265,7 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& 
             lineBreak();
             COLstring Deeper(IF);
             Deeper += "      ";
-            writeTypedComposite(V, *pType, Deeper);
+            writeTypedComposite(V, *pType, Deeper, false);
             Stream << Three << IF;
          }
          endTagLine(FieldTag);
@@ -272,7 +282,8 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedSegment(VXMtypedMessageTree& 
 
 void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree& V,
                                                              const VXMcompositeGrammar& C,
-                                                             const COLstring& J)
+                                                             const COLstring& J,
+                                                             bool SubComponents)
 {
    const COLstring& CN = C.name();
    VXMrequireNoListTag(
@@ -299,11 +310,19 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
       const COLstring Tag = VXMtagName(CN, i + 1);
       Stream << J;
       startTag(Tag);
-      if (W.countOfSubNode() > 0)
+      // A sub-component typed by a composite holds one value: the message has no separator
+      // for its parts (values below sub-components are refused before anything is written),
+      // and the reader reads no element below a sub-component.
+      if (W.countOfSubNode() > 0 && SubComponents)
+      {
+         writeValue(VXMfirstTypedLeaf(W), &C, i);
+         endTagLine(Tag);
+      }
+      else if (W.countOfSubNode() > 0)
       {
          lineBreak();
          if (C.fieldDataType(i) == VXMcompositeType && C.fieldCompositeType(i) != nullptr)
-            writeTypedComposite(W, *C.fieldCompositeType(i), Deeper);
+            writeTypedComposite(W, *C.fieldCompositeType(i), Deeper, true);
          else
          {
             // Parts below a component that has no composite type are written by position
@@ -315,7 +334,8 @@ void VXMtreeXmlFormatterStandardPrivate::writeTypedComposite(VXMtypedMessageTree
                   continue;
                Stream << Deeper;
                startTag(VXMtagName(Tag, s + 1));
-               VXMwriteXmlText(Stream, Part.valueAsString());
+               VXMwriteXmlText(Stream, Part.sentText().size() > 0 ? Part.sentText()
+                                                                  : Part.valueAsString());
                endTagLine(VXMtagName(Tag, s + 1));
             }
          }
@@ -337,6 +357,12 @@ void VXMtreeXmlFormatterStandardPrivate::writeValue(const VXMtypedMessageTree& V
    if (V.type() != VXMdateTimeType)
    {
       VXMwriteXmlPlainLeaf(Stream, V);
+      return;
+   }
+   // A date-time read from a message is written as it was sent.
+   if (V.sentText().size() > 0)
+   {
+      VXMwriteXmlText(Stream, V.sentText());
       return;
    }
    const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);

@@ -52,10 +52,11 @@ public:
                    const VXMmessageGrammar& Grammar, bool Top);
    void writeSegment(VXMtypedMessageTree& Node, const COLstring& Indentation,
                      const VXMsegmentGrammar* pSegmentGrammar);
+   // Parts are the components of a field or, for a component, its sub-components.
    void writeComposite(VXMtypedMessageTree& Value, const VXMcompositeGrammar* pComposite,
-                       const COLstring& Indentation);
+                       const COLstring& Indentation, bool SubComponents);
    void writeComponent(const VXMtypedMessageTree& Leaf, const VXMcompositeGrammar* pComposite,
-                       const COLstring& Indentation, unsigned Index);
+                       const COLstring& Indentation, unsigned Index, bool SubComponent);
    void writeValue(const VXMtypedMessageTree& Leaf, const VXMcompositeGrammar* pComposite,
                    unsigned Index);
 
@@ -263,7 +264,16 @@ void VXMtreeXmlFormatterX12Private::writeSegment(VXMtypedMessageTree& T, const C
       {
          VXMtypedMessageTree& V = T.node(f, r);
          if (V.countOfSubNode() == 0 && V.isNull())
+         {
+            // An empty repeat among others keeps its place: an element without content.
+            if (Repeats > 1)
+            {
+               Stream << I << Three;
+               startTag(FieldName);
+               endTagLine(FieldName);
+            }
             continue;
+         }
          Stream << I << Three;
          startTag(FieldName);
          if (V.countOfSubNode() == 0)
@@ -274,7 +284,7 @@ void VXMtreeXmlFormatterX12Private::writeSegment(VXMtypedMessageTree& T, const C
          else
          {
             Stream << XMLiosCloseTagNewline;
-            writeComposite(V, pType, Deeper);
+            writeComposite(V, pType, Deeper, false);
             Stream << I << Three;
             endTagLine(FieldName);
          }
@@ -286,11 +296,11 @@ void VXMtreeXmlFormatterX12Private::writeSegment(VXMtypedMessageTree& T, const C
 
 void VXMtreeXmlFormatterX12Private::writeComposite(VXMtypedMessageTree& V,
                                                    const VXMcompositeGrammar* pComposite,
-                                                   const COLstring& J)
+                                                   const COLstring& J, bool SubComponents)
 {
    if (V.countOfSubNode() == 0)
    {
-      writeComponent(V, pComposite, J, 0);
+      writeComponent(V, pComposite, J, 0, SubComponents);
       return;
    }
    if (pComposite == nullptr)
@@ -316,7 +326,15 @@ void VXMtreeXmlFormatterX12Private::writeComposite(VXMtypedMessageTree& V,
          continue;
       if (W.countOfSubNode() == 0)
       {
-         writeComponent(W, &C, Inner, i);
+         writeComponent(W, &C, Inner, i, SubComponents);
+         continue;
+      }
+      // A sub-component typed by a composite holds one value: the message has no separator
+      // for its parts (values below sub-components are refused before anything is written),
+      // and the readers read no element below a sub-component.
+      if (SubComponents)
+      {
+         writeComponent(VXMfirstTypedLeaf(W), &C, Inner, i, true);
          continue;
       }
       COLstring ComponentName;
@@ -324,7 +342,7 @@ void VXMtreeXmlFormatterX12Private::writeComposite(VXMtypedMessageTree& V,
       Stream << Inner;
       startTagLine(ComponentName);
       writeComposite(W, C.fieldDataType(i) == VXMcompositeType ? C.fieldCompositeType(i) : nullptr,
-                     Nested);
+                     Nested, true);
       Stream << Inner;
       endTagLine(ComponentName);
    }
@@ -337,7 +355,8 @@ void VXMtreeXmlFormatterX12Private::writeComposite(VXMtypedMessageTree& V,
 
 void VXMtreeXmlFormatterX12Private::writeComponent(const VXMtypedMessageTree& W,
                                                    const VXMcompositeGrammar* pComposite,
-                                                   const COLstring& J, unsigned i)
+                                                   const COLstring& J, unsigned i,
+                                                   bool SubComponent)
 {
    COLstring ComponentName;
    if (pComposite != nullptr && i < pComposite->countOfField())
@@ -346,7 +365,8 @@ void VXMtreeXmlFormatterX12Private::writeComponent(const VXMtypedMessageTree& W,
                                                 pComposite->fieldDataType(i) == VXMcompositeType
                                             ? pComposite->fieldCompositeType(i)
                                             : nullptr;
-   if (pNested != nullptr && !VXMisSimpleComposite(pNested) && pFormatter->writesCompositeElement())
+   if (pNested != nullptr && !VXMisSimpleComposite(pNested) && !SubComponent &&
+       pFormatter->writesCompositeElement())
    {
       // A plain value where the grammar has a nested composite: it is wrapped in the nested
       // composite's element, which ends its line like every other end tag.
@@ -377,9 +397,17 @@ void VXMtreeXmlFormatterX12Private::writeValue(const VXMtypedMessageTree& V,
       Stream << "\"\"";
       return;
    }
+   // A value read from a message is written as it was sent; an HL7 null, when not written as
+   // such, as its type prints it.
+   const bool AsSent = V.valueState() != VXMtypedMessageTree::HL7Null;
    if (V.type() != VXMdateTimeType)
    {
-      VXMwriteXmlPlainLeaf(Stream, V);
+      VXMwriteXmlPlainLeaf(Stream, V, AsSent);
+      return;
+   }
+   if (AsSent && V.sentText().size() > 0)
+   {
+      VXMwriteXmlText(Stream, V.sentText());
       return;
    }
    const VXMdateTimeGrammar* pGrammar = VXMleafDateTimeGrammar(pComposite, FieldIndex);

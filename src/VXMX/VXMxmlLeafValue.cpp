@@ -33,8 +33,13 @@ COLstring VXMxmlDoubleText(double Value)
    return COLstring(Buffer, static_cast<int32_t>(Result.ptr - Buffer));
 }
 
-void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value)
+void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value, bool AsSent)
 {
+   if (AsSent && Value.type() != VXMdateTimeType && Value.sentText().size() > 0)
+   {
+      VXMwriteXmlText(Stream, Value.sentText());
+      return;
+   }
    switch (Value.type())
    {
    case VXMstringType:
@@ -49,4 +54,12 @@ void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value
    default:
       COL_PRE(1 == 0);
    }
+}
+
+const VXMtypedMessageTree& VXMfirstTypedLeaf(const VXMtypedMessageTree& Node)
+{
+   const VXMtypedMessageTree* pLeaf = &Node;
+   while (pLeaf->countOfSubNode() > 0)
+      pLeaf = &pLeaf->constNode(0, 0);
+   return *pLeaf;
 }

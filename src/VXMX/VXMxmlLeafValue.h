@@ -19,6 +19,12 @@ const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pCom
 // change the value written by the message and lose digits of small or precise values.
 COLstring VXMxmlDoubleText(double Value);
 
-// Writes a string, integer or double leaf as element text; a date-time leaf, which each
+// Writes a string, integer or double leaf as element text: a number as the message sent it
+// when it was read from one (AsSent false: as it prints); a date-time leaf, which each
 // formatter writes its own way, or a leaf of another type is a failed precondition.
-void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value);
+void VXMwriteXmlPlainLeaf(XMLiosStream& Stream, const VXMtypedMessageTree& Value,
+                          bool AsSent = true);
+
+// The first leaf of a typed node: the node itself when it has no parts, else its first part's
+// first leaf. A sub-component typed by a composite holds its value there.
+const VXMtypedMessageTree& VXMfirstTypedLeaf(const VXMtypedMessageTree& Node);

@@ -128,7 +128,12 @@ private:
             XMLschemaCollection* pFieldType = new XMLschemaCollection;
             pField = new XMLschemaElement(FieldName, pFieldType, false);
             if (Wrap)
-               pFieldType->addReference(new XMLschemaReference(compositeElement(*pType)));
+            {
+               // An empty repeat among others is a field element without content.
+               XMLschemaReference* pComposite = new XMLschemaReference(compositeElement(*pType));
+               pComposite->minOccurs = 0;
+               pFieldType->addReference(pComposite);
+            }
             else
                addComponents(*pType, *pFieldType);
          }

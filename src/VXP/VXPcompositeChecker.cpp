@@ -128,28 +128,37 @@ void VXPcompositeChecker::storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMess
    const char* pValue = pValueNode->getValue();
    COL_POST(pValue != NULL);
    Typed.setValueState(1);
+   const size_t Size = std::strlen(pValue);
+   // The plain form when the value holds escape sequences; otherwise (and when it decodes to
+   // nothing) the value as it stands.
+   const auto setPlain = [&](auto Set)
+   {
+      COLstring Plain;
+      Escaper.unescape(Plain, pValue, static_cast<unsigned>(Size), ReportErrors);
+      if (Plain.is_null())
+         Set(pValue, static_cast<int32_t>(Size));
+      else
+         Set(Plain.c_str(), Plain.size());
+   };
+   // A number or date-time keeps the text it was read from: the XML of the message writes it
+   // as sent ("+1", "007", "12.50"), not as the value prints.
+   const auto keepSentText = [&]
+   { setPlain([&](const char* pText, int32_t Length) { Typed.setSentText(pText, Length); }); };
 
    switch (Type)
    {
    case VXMstringType:
    case VXMenumerationType:
-   {
-      // The plain form when the value holds escape sequences; otherwise (and when it decodes
-      // to nothing) the value as it stands.
-      const size_t Size = std::strlen(pValue);
-      COLstring Plain;
-      Escaper.unescape(Plain, pValue, static_cast<unsigned>(Size), ReportErrors);
-      if (Plain.is_null())
-         Typed.setString(pValue, static_cast<int32_t>(Size));
-      else
-         Typed.setString(Plain);
+      setPlain([&](const char* pText, int32_t Length) { Typed.setString(pText, Length); });
       break;
-   }
    case VXMintegerType:
    {
       long long Number = 0;
       if (VXPreadLenientInteger(pValue, Number))
+      {
          Typed.setInteger(Number);
+         keepSentText();
+      }
       else
       {
          // No number stands for digits beyond 64 bits: the leaf keeps the text received, and
@@ -161,6 +170,7 @@ void VXPcompositeChecker::storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMess
    }
    case VXMdoubleType:
       Typed.setDouble(VXPreadLenientDouble(pValue));
+      keepSentText();
       break;
    case VXMdateTimeType:
    {
@@ -171,6 +181,7 @@ void VXPcompositeChecker::storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMess
           !VXPparseDateTime(VXMrequireDateTimeGrammar(Grammar, FieldIndex), pValue, Value))
          Typed.setValueState(2);
       Typed.setDateTime(Value);
+      keepSentText();
       break;
    }
    default:

@@ -179,3 +179,30 @@ void VXMuntypedMessageTree::flatwire(COLstring& Output, const VXMconfig& Config,
 {
    VXPmessageWriter().write(Output, *this, Config, !Config.outputTrailingSeparators(), Level);
 }
+
+COLstring VXPheaderEncodingCharacters(const VXMconfig& Config, const COLstring& Sent)
+{
+   COLstring Block;
+   VXPwriteHeaderPrefix(Block, Config);
+   const int32_t Start = Config.headerSegment().size() + 1;
+   const int32_t End = Block.size() - 1;
+   COLstring Characters = Start < End ? COLstring(Block, Start, End - Start) : COLstring();
+   if (Sent.size() <= Characters.size())
+      return Characters;
+   const COLstring Further(Sent, Characters.size(), Sent.size() - Characters.size());
+   for (int32_t i = 0; i < Further.size(); ++i)
+   {
+      const char C = Further[i];
+      if (C == sepCharOf(Config, 1) || C == sepCharOf(Config, 0) || C == '\r' || C == '\n')
+      {
+         COLstring Text("The header's encoding characters ");
+         Text += Sent;
+         Text += " hold a field separator or a line end past the configuration's ";
+         Text += Characters;
+         Text += ": the header cannot be written with them.";
+         throw COLerror(Text, 0x80000100);
+      }
+   }
+   Characters += Further;
+   return Characters;
+}

@@ -41,3 +41,11 @@ public:
 // segment name, every separator, repeat and escape character at its position, then the field
 // separator; with the usual settings "MSH|^~\\&|".
 void VXPwriteHeaderPrefix(COLstring& Output, const VXMconfig& Config);
+
+// The encoding characters a header is written with for Config: the configuration's own (its
+// header block between the field separator after the segment name and the one closing it),
+// then those that Sent, the encoding characters a header was read with, holds past as many:
+// HL7 2.7 adds a fifth, the truncation character, which the configuration does not place.
+// Throws COLerror 0x80000100 when those hold the field separator, the segment terminator or a
+// line end, which would cut the header.
+COLstring VXPheaderEncodingCharacters(const VXMconfig& Config, const COLstring& Sent);

@@ -177,8 +177,9 @@ private:
 } // namespace
 
 // The state of a node. The value is held by type: an integer or a double in place, a
-// date-time in an object of its own, a string in the string member, which also serves other
-// types as the scratch text of valueAsString.
+// date-time in an object of its own, a string in the string member, which holds the text a
+// number or a date-time was read from for the other types. valueAsString prints those into a
+// scratch text of their own, made on its first use.
 class VXMtypedMessageTreePrivate : public COLrefCounted, public COLpooled
 {
 public:
@@ -207,14 +208,11 @@ public:
             Value.pDateTime = new VXMdateTimeInternal();
          Value.pDateTime->setNull();
       }
-      else if (Type == VXMstringType)
-      {
-         String.clear();
-      }
-      else
+      else if (Type != VXMstringType)
       {
          Value.Integer = 0;
       }
+      String.clear();
    }
    void clearValue()
    {
@@ -223,14 +221,11 @@ public:
          delete Value.pDateTime;
          Value.pDateTime = nullptr;
       }
-      else if (Type == VXMstringType)
-      {
-         String.clear();
-      }
       else
       {
          Value.Integer = 0;
       }
+      String.clear();
    }
    void printValue(COLostream& Stream) const
    {
@@ -266,6 +261,7 @@ public:
    NodeList SubNodes;
    NodeList Repeats;
    std::unique_ptr<COLstring> pLabel;
+   std::unique_ptr<COLstring> pPrinted;
    COLstring String;
    int32_t State = VXMtypedMessageTree::NotConvertible;
    VXMdataType Type = VXMintegerType;
@@ -356,6 +352,7 @@ void VXMtypedMessageTree::setInteger(int64_t Value)
 {
    pMember->setType(VXMintegerType);
    pMember->Value.Integer = Value;
+   pMember->String.clear();
    pMember->IsNull = false;
 }
 
@@ -363,6 +360,7 @@ void VXMtypedMessageTree::setDouble(double Value)
 {
    pMember->setType(VXMdoubleType);
    pMember->Value.Double = Value;
+   pMember->String.clear();
    pMember->IsNull = false;
 }
 
@@ -370,7 +368,19 @@ void VXMtypedMessageTree::setDateTime(const VXMdateTimeInternal& Value)
 {
    pMember->setType(VXMdateTimeType);
    *pMember->Value.pDateTime = Value;
+   pMember->String.clear();
    pMember->IsNull = false;
+}
+
+const COLstring& VXMtypedMessageTree::sentText() const
+{
+   return pMember->String;
+}
+
+void VXMtypedMessageTree::setSentText(const char* pText, int32_t Size)
+{
+   TREE_PRE(pMember->Type != VXMstringType, "pMember->pType->type() != VXMstringType");
+   pMember->String.assign(pText, Size);
 }
 
 const COLstring& VXMtypedMessageTree::valueAsString() const
@@ -378,10 +388,12 @@ const COLstring& VXMtypedMessageTree::valueAsString() const
    VXMtypedMessageTreePrivate& Member = *pMember;
    if (Member.Type == VXMstringType)
       return Member.String;
-   Member.String.clear();
-   COLostream Stream(Member.String);
+   if (!Member.pPrinted)
+      Member.pPrinted.reset(new COLstring);
+   Member.pPrinted->clear();
+   COLostream Stream(*Member.pPrinted);
    Member.printValue(Stream);
-   return Member.String;
+   return *Member.pPrinted;
 }
 
 int32_t VXMtypedMessageTree::valueState() const

@@ -62,6 +62,13 @@ public:
    void setDateTime(const VXMdateTimeInternal& Value);
    // The value as its type prints it (the null flag is not consulted).
    const COLstring& valueAsString() const;
+   // The text the leaf was read from, its escape sequences resolved: a string leaf's value, and
+   // for a number or a date-time the text the message sent ("+1", "007", "12.50"), so that
+   // what writes the message again need not print the value another way. Empty for a number or
+   // date-time set without a text (every setter but setSentText leaves it so).
+   const COLstring& sentText() const;
+   // Keeps the text a number or date-time leaf was read from; set after the value.
+   void setSentText(const char* pText, int32_t Size);
    int32_t valueState() const;
    void setValueState(int32_t State);
 

@@ -33,18 +33,13 @@ struct RoundTripCase
    const char* Body;     // the message after the header's first eight fields
    const char* Expected; // the message that comes back, when it is not the message itself
    bool Escapes;         // holds escape sequences or characters that need them
-   // What comes back through the encodings that write the grammar-checked typed tree, when it
-   // differs: they write no element for an empty repeat, so the repeats after it move up.
-   const char* Typed = nullptr;
 };
 
 const RoundTripCase Cases[] = {
     {"components, sub-components and repeats",
      "ADT^A01|C1|P|2.3\rEVN|A01|202403011230\rPID|1|P100|7^Smith&J~8^Jones&K~~9|alt|Smith^John||"
      "198001021530|M\rPV1|1|I\r",
-     nullptr, false,
-     "ADT^A01|C1|P|2.3\rEVN|A01|202403011230\rPID|1|P100|7^Smith&J~8^Jones&K~9|alt|Smith^John||"
-     "198001021530|M\rPV1|1|I\r"},
+     nullptr, false},
     {"double value", "ADT^A01|C2|P|2.3\rEVN|A01\rPID|1|P1||||||F|72.5\r", nullptr, false},
     {"double with many digits", "ADT^A01|C3|P|2.3\rEVN|A01\rPID|1|P1||||||F|0.0000123456789\r",
      nullptr, false},
@@ -226,10 +221,8 @@ TEST_F(VXJxmlRoundTripTest, EveryEncodingEveryParserVersion)
             if (Case.Escapes && !Encoding.Escapes)
                continue;
             const std::string Message = std::string(Header) + Case.Body;
-            const bool Typed = std::string(Encoding.Writer) != "EXPANDED";
-            const char* pExpected = Typed && Case.Typed != nullptr ? Case.Typed : Case.Expected;
             const std::string Expected =
-                pExpected != nullptr ? std::string(Header) + pExpected : Message;
+                Case.Expected != nullptr ? std::string(Header) + Case.Expected : Message;
             SCOPED_TRACE(std::string(Encoding.Reader) + (Encoding.Validate ? " validating" : "") +
                          ", parser version " + std::to_string(Version) + ", " + Case.Name);
             Def.Engine.config().setParserVersion(Version);

@@ -95,6 +95,12 @@ const char* const SampleMessages[] = {
     "AIL|1|A|CLINIC2^^^GENHOSP\r"
     "AIP|1|A|5678^Moreau^Claire|ATT\r"
     "NTE|1||Personnel note\r",
+    // As senders write them: numbers with signs, leading zeros, 20 digits and a bare fraction,
+    // empty repetitions between others and at the end, and a fifth encoding character.
+    "MSH|^~\\&#|SND|FAC|RCV|RFAC|20240101120000||ADT^A01^ADT_A01|C1|P|2.7\r"
+    "EVN|A01|20240101120000\r"
+    "PID|+1||123^^^H^MR~~456^^^H^MR||Doe^John~~Roe^Jo||19700101|M||~~A~\r"
+    "PV1|007|I|W^389^1|||||||||||||||||||||||||||||||||||||||||||0012.50|12345678901234567890|.5\r",
 };
 
 const char* const Encodings[] = {"EXPANDED",           "STANDARD",
