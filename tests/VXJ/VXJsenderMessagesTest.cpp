@@ -67,9 +67,6 @@ const struct
     {"tree ", "delimiters "},
     {"tree ", "plain DFT"},
     // Faults the road found outside the tree encodings, left for their own mending:
-    // version 0 keeps an empty row for an optional group a message does not send, which the
-    // table XML reader does not make again;
-    {"table XML v0", ""},
     // the HL7 null in an integer column: versions 0 and 1 hold 0, version 2 the text '""',
     // which its table XML then refuses;
     {"parse v", "null whole fields"},
@@ -688,3 +685,4 @@ TEST_F(VXJsenderMessages, OneMessageOneAnswer)
    pEngine->config().setParserVersion(2);
    pEngine->config().setXmlEncoder("STANDARD VER 2");
 }
+
