@@ -382,6 +382,13 @@ void VXMxmlTableParser::storeCharacterData()
    COL_PRE(ColumnIndex < pTable->countOfColumn());
    COL_PRE(AcceptCharacterData);
    const uint64_t Row = M.pTable->countOfRow() - 1;
+   // The HL7 null is written as its two quotes in every column type and reads back as such.
+   if (CharacterData.size() == 2 && CharacterData.c_str()[0] == '"' && CharacterData.c_str()[1] == '"')
+   {
+      M.pTable->setExplicitNull(ColumnIndex, Row);
+      M.AcceptCharacterData = false;
+      return;
+   }
    switch (M.pTable->columnType(ColumnIndex))
    {
    case VXMstringType:

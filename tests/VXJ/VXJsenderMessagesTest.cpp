@@ -67,10 +67,7 @@ const struct
     {"tree ", "delimiters "},
     {"tree ", "plain DFT"},
     // Faults the road found outside the tree encodings, left for their own mending:
-    // the HL7 null in an integer column: versions 0 and 1 hold 0, version 2 the text '""',
-    // which its table XML then refuses;
-    {"parse v", "null whole fields"},
-    {"table XML v2", "null whole fields"},
+    // the HL7 null in an integer column, which the tree encodings write as the number 0;
     {"tree STANDARD ", "null whole fields"},
     // version 2 drops the trailing blanks of a value, and generation from its tables changes a
     // trailing empty repetition and a value with a sub-component separator.
@@ -392,6 +389,7 @@ protected:
          for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
          {
             const bool Null = Table.isNull(c, Row);
+            const bool ExplicitNull = Table.state(c, Row) == 1;
             bool Found = false;
             for (const std::string& Raw : Candidates)
             {
@@ -400,6 +398,8 @@ protected:
                   continue;
                if (Null)
                   Found = Found || Plain->empty() || *Plain == "\"\"";
+               else if (ExplicitNull)
+                  Found = Found || *Plain == "\"\"";
                else if (Table.columnType(c) == VXMintegerType)
                {
                   errno = 0;
@@ -686,3 +686,37 @@ TEST_F(VXJsenderMessages, OneMessageOneAnswer)
    pEngine->config().setXmlEncoder("STANDARD VER 2");
 }
 
+// The HL7 null in fields of every column type is the explicit null under every parser version;
+// the table XML writes it and reads it back, and generation writes it as sent.
+TEST_F(VXJsenderMessages, TheHl7NullIsOneCellUnderEveryVersion)
+{
+   const std::string Message = Adt + "PID|\"\"||123^^^H^MR||Doe^John|\"\"|\"\"|\"\"\rPV1|1|I\r";
+   VXJparseState State(*pEngine);
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE("version " + std::to_string(Version));
+      pEngine->config().setParserVersion(Version);
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      VXJparseMessage(State, COLstring(std::string_view(Message)), MessageIndex, *pTable);
+      VXMtableInternal& Patient = *pTable->subTable(0, 3);
+      ASSERT_EQ(std::string("Patient"), Patient.tableDefinition()->tableName().c_str());
+      ASSERT_EQ(VXMintegerType, Patient.columnType(0));
+      EXPECT_EQ(1u, Patient.state(0, 0)) << "SetId";
+      for (const char* Column : {"DateOfBirth", "Sex"})
+         EXPECT_EQ(1u, Patient.state(Patient.tableDefinition()->columnIndexFromName(Column), 0))
+             << Column;
+
+      uint64_t Index = 0;
+      const std::string Xml = VXJhl7ToTableXml(State, COLstring(std::string_view(Message)), Index);
+      COLref<VXMtableInternal> pBack(new VXMtableInternal);
+      VXMxmlTableParser().parse(COLstring(std::string_view(Xml)), pEngine, Index, pBack.get());
+      EXPECT_EQ(dump(*pTable), dump(*pBack));
+      EXPECT_EQ(1u, pBack->subTable(0, 3)->state(0, 0));
+
+      const std::string Generated =
+          VXPgenerateMessage(State.parseContext(), unsigned(MessageIndex), *pTable);
+      EXPECT_NE(std::string::npos, Generated.find("PID|\"\"|")) << Generated;
+   }
+   pEngine->config().setParserVersion(2);
+}
