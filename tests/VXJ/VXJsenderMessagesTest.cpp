@@ -69,11 +69,9 @@ const struct
     // Faults the road found outside the tree encodings, left for their own mending:
     // the HL7 null in an integer column, which the tree encodings write as the number 0;
     {"tree STANDARD ", "null whole fields"},
-    // version 2 drops the trailing blanks of a value, and generation from its tables changes a
-    // trailing empty repetition and a value with a sub-component separator.
-    {"parse v2", "free text NTE-3    padded"},
+    // generation from version 2's tables changes a trailing empty repetition and a value with
+    // a sub-component separator.
     {"generation v2", "repetitions PID-3 "},
-    {"generation v2", "free text NTE-3 "},
     // A required field whose first repetition holds only empty components: version 2 takes it
     // as sent, versions 0 and 1 as missing.
     {"versions", "repetitions PID-3 ^^^^~123"},
@@ -718,5 +716,26 @@ TEST_F(VXJsenderMessages, TheHl7NullIsOneCellUnderEveryVersion)
           VXPgenerateMessage(State.parseContext(), unsigned(MessageIndex), *pTable);
       EXPECT_NE(std::string::npos, Generated.find("PID|\"\"|")) << Generated;
    }
+   pEngine->config().setParserVersion(2);
+}
+
+// Blanks at the end of the last value are the value's under every parser version, with or
+// without the segment terminator after them; blanks and line ends that frame the message are not.
+TEST_F(VXJsenderMessages, TrailingBlanksOfTheLastValueStay)
+{
+   const std::string Message = Oru + "OBR|1||F1|GLU\rOBX|1|ST|GLU||v||||||F\rNTE|1||x   ";
+   VXJparseState State(*pEngine);
+   for (const char* Frame : {"", "\r", "\r\n", "\r\n \t\r\n"})
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE("version " + std::to_string(Version) + ", frame '" + Frame + "'");
+         pEngine->config().setParserVersion(Version);
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t MessageIndex = 0;
+         VXJparseMessage(State, COLstring(std::string_view(Message + Frame)), MessageIndex,
+                         *pTable);
+         const std::string Dump = dump(*pTable);
+         EXPECT_NE(std::string::npos, Dump.find("Comment = 'x   '")) << Dump;
+      }
    pEngine->config().setParserVersion(2);
 }
