@@ -66,15 +66,10 @@ const struct
     {"tree ", "race PID-10 "},
     {"tree ", "delimiters "},
     {"tree ", "plain DFT"},
-    // Faults the road found outside the tree encodings, left for their own mending:
-    // the HL7 null in an integer column, which the tree encodings write as the number 0;
+    // The HL7 null in an integer field, which STANDARD VER 2 and STANDARD write as the number 0.
     {"tree STANDARD ", "null whole fields"},
-    // generation from version 2's tables changes a trailing empty repetition and a value with
-    // a sub-component separator.
+    // Generation from version 2's tables drops a trailing empty repetition that made a row.
     {"generation v2", "repetitions PID-3 "},
-    // A required field whose first repetition holds only empty components: version 2 takes it
-    // as sent, versions 0 and 1 as missing.
-    {"versions", "repetitions PID-3 ^^^^~123"},
 };
 
 bool knownOpen(const std::string& Road, const std::string& Message)
@@ -621,9 +616,11 @@ TEST_F(VXJsenderMessages, OneMessageOneAnswer)
        {Oru, nullptr, "ORDER_OBSERVATION", "OBR"},
        {Adt + "PID|1||123^^^H^MR||Doe^John||19700101|M~F\rPV1|1|I\r", nullptr,
         "Maximum field repeats", "PID"},
-       // A required field is read from its first repetition.
+       // A required field is read from its first repetition; one of empty components is empty.
        {Adt + "PID|1||123^^^H^MR||~Doe^John||19700101|M\rPV1|1|I\r", nullptr,
         "Required field 5 'PatientName' has an empty first repetition", "PID"},
+       {Adt + "PID|1||^^^^~123||Doe^John||19700101|M\rPV1|1|I\r", nullptr,
+        "Required field 3 'PatientIdentifierList' has an empty first repetition", "PID"},
    };
    VXJparseState State(*pEngine);
    for (const auto& Case : Cases)
@@ -739,3 +736,4 @@ TEST_F(VXJsenderMessages, TrailingBlanksOfTheLastValueStay)
       }
    pEngine->config().setParserVersion(2);
 }
+
