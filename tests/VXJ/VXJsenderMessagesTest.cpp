@@ -68,8 +68,6 @@ const struct
     {"tree ", "plain DFT"},
     // The HL7 null in an integer field, which STANDARD VER 2 and STANDARD write as the number 0.
     {"tree STANDARD ", "null whole fields"},
-    // Generation from version 2's tables drops a trailing empty repetition that made a row.
-    {"generation v2", "repetitions PID-3 "},
 };
 
 bool knownOpen(const std::string& Road, const std::string& Message)
@@ -737,3 +735,37 @@ TEST_F(VXJsenderMessages, TrailingBlanksOfTheLastValueStay)
    pEngine->config().setParserVersion(2);
 }
 
+// Empty repetitions after the last one sent make no row under any parser version, and the
+// message generated from the table parses to the same table; empty repetitions between two
+// sent keep their place.
+TEST_F(VXJsenderMessages, TrailingEmptyRepetitionsMakeNoRow)
+{
+   const struct
+   {
+      const char* PatientIdentifiers; // PID-3
+      uint64_t Rows;                  // of the PatientIdentifier table
+   } Cases[] = {{"123^^^H^MR~", 1}, {"123^^^H^MR~^^^&~", 1}, {"123^^^H^MR~~456", 3},
+                {"123^^^H^MR~\"\"", 2}};
+   VXJparseState State(*pEngine);
+   for (const auto& Case : Cases)
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         SCOPED_TRACE("version " + std::to_string(Version) + ": " + Case.PatientIdentifiers);
+         pEngine->config().setParserVersion(Version);
+         const std::string Message = Adt + "PID|1||" + Case.PatientIdentifiers +
+                                     "||Doe^John||19700101|M\rPV1|1|I\r";
+         COLref<VXMtableInternal> pTable(new VXMtableInternal);
+         uint64_t MessageIndex = 0;
+         VXJparseMessage(State, COLstring(std::string_view(Message)), MessageIndex, *pTable);
+         VXMtableInternal& Identifiers = *pTable->subTable(0, 4);
+         ASSERT_EQ(std::string("PatientIdentifier"),
+                   Identifiers.tableDefinition()->tableName().c_str());
+         EXPECT_EQ(Case.Rows, Identifiers.countOfRow());
+         const std::string Generated =
+             VXPgenerateMessage(State.parseContext(), unsigned(MessageIndex), *pTable);
+         Parsed Again = parse(State, Generated);
+         ASSERT_EQ("", Again.Error);
+         EXPECT_EQ(dump(*pTable), dump(*Again.pTable)) << Generated;
+      }
+   pEngine->config().setParserVersion(2);
+}
