@@ -23,6 +23,8 @@
 #include "../../src/VXMX/VXMxmlTableParser.h"
 #include "../../src/VXP/VXPgen.h"
 #include "../../src/VXP/VXPparseContext.h"
+#include "../../src/VXP/VXPsimpleParse.h"
+#include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../VXM/VXMtestSupport.h"
 #include "VXJtestSupport.h"
 
@@ -68,6 +70,8 @@ const struct
     {"tree ", "plain DFT"},
     // The HL7 null in an integer field, which STANDARD VER 2 and STANDARD write as the number 0.
     {"tree STANDARD ", "null whole fields"},
+    // The simple parse reads a line feed alone as no segment end, where the parse reads one.
+    {"simple parse", "terminator LF"},
 };
 
 bool knownOpen(const std::string& Road, const std::string& Message)
@@ -290,6 +294,40 @@ std::string valuesOf(const std::string& Message)
       }
    }
    return Values;
+}
+
+// The non-empty values of a message in the order sent, as sent (the simple parse's tree holds
+// the escaped text), one line each; MSH-1 and MSH-2 aside.
+std::string leafValuesOf(const Split& S)
+{
+   std::string Values;
+   for (const auto& Fields : S.Segments)
+      for (size_t f = 1; f < Fields.size(); ++f)
+      {
+         if (Fields[0] == "MSH" && f <= 2)
+            continue;
+         for (const std::string& Repeat : cut(Fields[f], S.Repeat))
+            for (const std::string& Component : cut(Repeat, S.Component))
+               for (const std::string& Raw : cut(Component, S.SubComponent))
+                  if (!Raw.empty())
+                     Values += Raw + "\n";
+      }
+   return Values;
+}
+
+// The same of the simple parse's tree: its non-empty leaves in order, the segment names and
+// the header's delimiter fields aside.
+void leafValuesOf(const VXMuntypedMessageTree& Node, std::string& Values)
+{
+   if (Node.countOfSubNode() == 0)
+   {
+      if (!Node.isNull() && *Node.getValue() != '\0')
+         Values += std::string(Node.getValue()) + "\n";
+      return;
+   }
+   for (unsigned i = 0; i < Node.countOfSubNode(); ++i)
+      for (unsigned r = 0; r < Node.constNode(i, 0).countOfRepeat(); ++r)
+         leafValuesOf(Node.constNode(i, r), Values);
 }
 
 struct Figures
@@ -556,6 +594,45 @@ TEST_F(VXJsenderMessages, EveryRoadGivesBackTheSendersValuesOrRefuses)
                    "came back as " + Back);
          }
       }
+      // The simple parse: its tree holds the values as sent.
+      {
+         VXMuntypedMessageTree Tree;
+         std::string Outcome;
+         bool Refused = false;
+         try
+         {
+            VXPsimpleParse(*pEngine, State.parseContext(), COLstring(std::string_view(Message.Text)),
+                           Tree);
+         }
+         catch (const COLerror&)
+         {
+            Refused = true;
+         }
+         if (!Refused)
+         {
+            std::string TreeValues;
+            for (unsigned g = 0; g < Tree.countOfSubNode(); ++g)
+            {
+               const VXMuntypedMessageTree& Segment = Tree.constNode(g, 0);
+               // Sub-node 0 is the segment's name; the header's next two its delimiters.
+               const unsigned First = g == 0 ? 3 : 1;
+               for (unsigned f = First; f < Segment.countOfSubNode(); ++f)
+                  for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
+                     leafValuesOf(Segment.constNode(f, r), TreeValues);
+            }
+            const std::string Sent = leafValuesOf(*S);
+            size_t Same = 0;
+            while (Same < Sent.size() && Same < TreeValues.size() && Sent[Same] == TreeValues[Same])
+               ++Same;
+            Same = Sent.rfind('\n', Same) == std::string::npos ? 0 : Sent.rfind('\n', Same) + 1;
+            Outcome = TreeValues == Sent ? ""
+                                         : "tree holds '" + TreeValues.substr(Same, 40) +
+                                               "' where the message holds '" +
+                                               Sent.substr(Same, 40) + "'";
+         }
+         record("simple parse", Message, Refused ? 1 : Outcome.empty() ? 0 : 2, Outcome);
+      }
+
       // One answer for one message under the three parser versions.
       if ((Accepted[0] != Accepted[1] || Accepted[1] != Accepted[2]) &&
           !knownOpen("versions", Message.Name))
