@@ -333,6 +333,7 @@ void leafValuesOf(const VXMuntypedMessageTree& Node, std::string& Values)
 struct Figures
 {
    unsigned Messages = 0, Identical = 0, Refused = 0, Findings = 0, KnownOpen = 0;
+   unsigned SameText = 0; // tree roads: messages that came back with the very text sent
 };
 
 class VXJsenderMessages : public ::testing::Test
@@ -590,6 +591,10 @@ TEST_F(VXJsenderMessages, EveryRoadGivesBackTheSendersValuesOrRefuses)
                record(Road, Message, 2, std::string("its own XML refused: ") + Error.description().c_str());
                continue;
             }
+            // Values are compared; the text is counted, as the tree writers do not keep it yet
+            // (numbers, empty repetitions and the message's delimiters).
+            if (segmentsOf(Back) == segmentsOf(Message.Text))
+               ++ByRoad[Road].SameText;
             record(Road, Message, valuesOf(Back) == valuesOf(Message.Text) ? 0 : 2,
                    "came back as " + Back);
          }
@@ -650,7 +655,11 @@ TEST_F(VXJsenderMessages, EveryRoadGivesBackTheSendersValuesOrRefuses)
       Report += Road + ": " + std::to_string(F.Messages) + " messages, " +
                 std::to_string(F.Identical) + " identical, " + std::to_string(F.Refused) +
                 " refused, " + std::to_string(F.Findings) + " findings, " +
-                std::to_string(F.KnownOpen) + " known open\n";
+                std::to_string(F.KnownOpen) + " known open" +
+                (Road.compare(0, 5, "tree ") == 0
+                     ? ", " + std::to_string(F.SameText) + " with the very text sent"
+                     : std::string()) +
+                "\n";
    std::printf("%s", Report.c_str());
    for (const std::string& Finding : Findings)
       ADD_FAILURE() << Finding;
