@@ -24,20 +24,6 @@ bool isNullValue(const SGMvalue& Value)
    return Value.size() == 2 && Value.data()[0] == '"' && Value.data()[1] == '"';
 }
 
-// True when the repeat has no sub-field or no value in it has a byte.
-bool isEmptyRepeat(const SGMfield& Repeat)
-{
-   for (int32_t s = 0; s < Repeat.countOfSubField(); ++s)
-   {
-      const SGMsubField& Component = Repeat.subFields().at(s);
-      for (int32_t t = 0; t < Component.countOfSubSubField(); ++t)
-      {
-         if (Component.values().at(t).size() != 0)
-            return false;
-      }
-   }
-   return true;
-}
 
 bool isEmptyComponent(const SGMsubField& Component)
 {
@@ -310,7 +296,7 @@ void SGCcheckFieldRepeat(const SGMsegment& Segment, const VXMsegmentGrammar& Gra
 {
    const SGMfield& Repeat = Segment.field(int32_t(f), int32_t(r));
    const uint32_t K = static_cast<uint32_t>(Repeat.countOfSubField());
-   if (K == 0 || isEmptyRepeat(Repeat))
+   if (K == 0 || SGCisEmptyRepeat(Repeat))
       return;
    if (SGCisSimpleWrapper(&Composite))
    {
@@ -343,6 +329,20 @@ void SGCcheckFieldRepeat(const SGMsegment& Segment, const VXMsegmentGrammar& Gra
       if (Composite.fieldIsRequired(s))
          append<SGCerrorMissingSubField>(Errors, std::cref(Grammar), SegmentIndex, f, r, s);
    }
+}
+
+bool SGCisEmptyRepeat(const SGMfield& Repeat)
+{
+   for (int32_t s = 0; s < Repeat.countOfSubField(); ++s)
+   {
+      const SGMsubField& Component = Repeat.subFields().at(s);
+      for (int32_t t = 0; t < Component.countOfSubSubField(); ++t)
+      {
+         if (Component.values().at(t).size() != 0)
+            return false;
+      }
+   }
+   return true;
 }
 
 void SGCcheckMissingFields(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar,
@@ -381,10 +381,13 @@ void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,
          bool Missing = R == 0;
          if (!Missing)
          {
+            // One value read from the first of its sub-components ("&X" is missing), and a
+            // first repetition of empty components ("^^^^") as empty as one of none.
             const SGMfield& First = Segment.field(int32_t(f), 0);
             Missing = First.countOfSubField() == 0 ||
                       (First.countOfSubField() == 1 &&
-                       (First.countOfSubSubField(0) == 0 || First.value(0, 0).size() == 0));
+                       (First.countOfSubSubField(0) == 0 || First.value(0, 0).size() == 0)) ||
+                      SGCisEmptyRepeat(First);
          }
          if (Missing)
             append<SGCerrorMissingField>(Errors, std::cref(Grammar), SegmentIndex, f);

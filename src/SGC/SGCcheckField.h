@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class SGMfield;
+
 // What the checks found out about field types: whether a type has nothing to check at any
 // level (optional texts without a length limit all the way down). Valid while the definition
 // does not change: a caller checking the segments of one message keeps one, so each type is
@@ -38,6 +40,9 @@ private:
    bool m_Nothing[Capacity] = {};
    unsigned m_Count = 0;
 };
+
+// True when the repeat has no sub-field or no value in it has a byte ("", "^^", "&&^").
+bool SGCisEmptyRepeat(const SGMfield& Repeat);
 
 // pKnown, when given, carries what was found out about field types from segment to segment.
 void SGCcheckSegment(const SGMsegment& Segment, uint32_t SegmentIndex,

@@ -200,8 +200,17 @@ void SGCerrorFieldRepeatExceeded::setParameters(const SGMsegment&, LEGerror& Err
 
 // --- Missing items ------------------------------------------------------------------------------
 
-void SGCerrorMissingField::describe(const SGMsegment&, COLostream& Stream) const
+void SGCerrorMissingField::describe(const SGMsegment& Segment, COLostream& Stream) const
 {
+   // A required field is read from its first repetition: one sent only in a later repetition
+   // ("~Doe^John") is not missing, and the text says what is.
+   if (m_f < static_cast<uint32_t>(Segment.countOfField()) &&
+       Segment.countOfFieldRepeat(static_cast<int32_t>(m_f)) > 1)
+   {
+      Stream << "Required field " << (m_f + 1) << " '" << fieldName(m_f)
+             << "' has an empty first repetition; a later repetition does not stand for it";
+      return;
+   }
    Stream << "Missing required field " << (m_f + 1) << " '" << fieldName(m_f) << "'";
 }
 uint32_t SGCerrorMissingField::startColumn(const SGMsegment& Segment) const

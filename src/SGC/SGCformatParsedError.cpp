@@ -9,6 +9,27 @@
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMmessageGrammar.h"
 
+namespace
+{
+// The segment a host is told is missing when a required group is: the group's first required
+// segment, reached through its required groups, as the version-1 checker names it. A group
+// whose items are all optional names itself.
+const VXMmessageGrammar* firstRequiredSegment(const VXMmessageGrammar& Group)
+{
+   for (unsigned i = 0; i < Group.countOfSubGrammar(); ++i)
+   {
+      const VXMmessageGrammar& Item = *Group.subGrammar(i);
+      if (Item.isOptional())
+         continue;
+      if (Item.isNode())
+         return &Item;
+      if (const VXMmessageGrammar* pFound = firstRequiredSegment(Item))
+         return pFound;
+   }
+   return nullptr;
+}
+} // namespace
+
 void SGCformatParsedError(const COLstring& MessageName, const SGCparsedError& ParsedError,
                           LEGerror& Error)
 {
@@ -69,8 +90,16 @@ void SGCformatParsedError(const COLstring& MessageName, const SGCparsedError& Pa
    unsigned RepeatIndex = 0;
    if (pParsed && pParsed->parent() && pParsed->parent()->repeats())
       RepeatIndex = static_cast<unsigned>(pParsed->indexInParent());
-   SCCsetSegmentErrorParameters(Error,
-                                pErrorGrammar && pErrorGrammar->isNode() ? pErrorGrammar : nullptr,
+   const VXMmessageGrammar* pNamed =
+      pErrorGrammar && pErrorGrammar->isNode() ? pErrorGrammar : nullptr;
+   if (pErrorGrammar && !pErrorGrammar->isNode() &&
+       pErrorObj->kind() == SGCparsedError::RequiredMissing)
+   {
+      pNamed = firstRequiredSegment(*pErrorGrammar);
+      if (pNamed == nullptr)
+         pNamed = pErrorGrammar;
+   }
+   SCCsetSegmentErrorParameters(Error, pNamed,
                                 pErrorSegment ? SegmentName.c_str() : nullptr,
                                 pErrorObj->messageSegmentIndex(), RepeatIndex);
 }

@@ -1,4 +1,5 @@
 #include "SGCmap.h"
+#include "SGCcheckField.h"
 #include "SGCmapPlans.h"
 #include "SGCparsed.h"
 #include "SGCvalid.h"
@@ -400,7 +401,12 @@ void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned
    if (!Bound)
       bind(Table, pMap);
    Bound = true;
-   const int32_t Repeats = pSegment->countOfFieldRepeat(static_cast<int32_t>(FieldIndex));
+   // Empty repetitions after the last one sent ("123~", "123~^^") carry nothing and make no
+   // row, as under versions 0 and 1 and as generation writes the table again.
+   int32_t Repeats = pSegment->countOfFieldRepeat(static_cast<int32_t>(FieldIndex));
+   while (Repeats > 1 &&
+          SGCisEmptyRepeat(pSegment->field(static_cast<int32_t>(FieldIndex), Repeats - 1)))
+      --Repeats;
    for (int32_t r = 0; r < Repeats; ++r)
       mapFieldRepeat(pMap, pParsed, FieldIndex, r, Table, Plans);
 }

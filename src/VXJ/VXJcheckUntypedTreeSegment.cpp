@@ -7,6 +7,8 @@
 #include "../LEG/LEGerror.h"
 #include "../SGC/SGCcheckField.h"
 #include "../SGC/SGCsegmentColumn.h"
+#include "../SGC/SGCsettings.h"
+#include "../SCC/SCCescaper.h"
 #include "../SGM/SGMdelimiters.h"
 #include "../SGM/SGMsegment.h"
 #include "../SGM/SGMwrite.h"
@@ -238,6 +240,24 @@ void segmentOfNode(const VXPparser& Parser, const VXMuntypedMessageTree& Node,
    fixUpHeader(Parser, Segment);
 }
 
+// Whether a value of Segment past its name holds Byte: most segments hold no escape character.
+bool holdsByte(const SGMsegment& Segment, char Byte)
+{
+   for (int32_t f = 0; f < Segment.countOfField(); ++f)
+      for (int32_t r = 0; r < Segment.countOfFieldRepeat(f); ++r)
+      {
+         const SGMfield& Repeat = Segment.field(f, r);
+         for (int32_t s = 0; s < Repeat.countOfSubField(); ++s)
+            for (int32_t t = 0; t < Repeat.countOfSubSubField(s); ++t)
+            {
+               const SGMvalue& Value = Repeat.value(s, t);
+               if (Value.size() > 0 && std::memchr(Value.data(), Byte, Value.size()) != nullptr)
+                  return true;
+            }
+      }
+   return false;
+}
+
 // The segment the check fills, kept per thread: refilling it reuses the model objects of the
 // segments copied before, where a new segment would allocate each of them. Each use ends before
 // the check returns, so one segment serves every engine of the thread.
@@ -309,11 +329,23 @@ void VXJcheckUntypedTreeSegment(VXPparser& Parser, VXMuntypedMessageTree& Segmen
    segmentOfNode(Parser, Segment, Copy);
    SGCerrorList Errors;
    SGCcheckSegment(Copy, 0, Grammar, Errors);
+   SGMdelimiters Delimiters;
+   VXJdelimitersFromParser(Parser, Delimiters);
+   Delimiters.escape = Parser.escapeChar();
+   // A malformed escape sequence fails the segment as it fails the version-2 parse, so that
+   // every parser version and tree encoding refuses the message alike.
+   if (Delimiters.escape != 0 && holdsByte(Copy, Delimiters.escape))
+   {
+      const VXMconfig& Config = Parser.config();
+      SCCescaper Escaper(Config);
+      SGCsetEscaper(Config, Delimiters, Escaper);
+      const bool IsHeader = Config.countOfHeaderFieldToSkip() > 2 &&
+                            Copy.name() == Config.headerSegment();
+      SGCcheckEscapes(Escaper, IsHeader, IsHeader, Copy, 0, Grammar, nullptr, Errors, true, true);
+   }
    if (Errors.size() == 0)
       return;
    LEGerror Error(COLstring(), 0);
-   SGMdelimiters Delimiters;
-   VXJdelimitersFromParser(Parser, Delimiters);
    VXJsegmentValidationError(Error, Copy, Delimiters, Errors);
    throw Error;
 }

@@ -24,8 +24,10 @@ namespace
 {
 bool isBlank(char C) { return C == ' ' || (C >= 9 && C <= 13); }
 
-// Hands the version-2 parser the text without surrounding blanks: the parser reads exactly
-// the Length bytes it is given, so the blanks are left out by position, without a copy.
+// Hands the version-2 parser the text without the blanks that frame it: the parser reads
+// exactly the Length bytes it is given, so the blanks are left out by position, without a
+// copy. Blanks before the last segment's terminator are the end of its last value and stay,
+// as versions 0 and 1 keep them.
 uint32_t parseTrimmed(const COLstring& Text, VXMengineInternal& Engine, VXJparseState& State,
                       LAGenvironment& Environment, VXMtableInternal& ResultTable)
 {
@@ -38,6 +40,8 @@ uint32_t parseTrimmed(const COLstring& Text, VXMengineInternal& Engine, VXJparse
    int32_t End = Size;
    while (End > Begin && isBlank(pText[End - 1]))
       --End;
+   while (End < Size && pText[End] != '\r' && pText[End] != '\n')
+      ++End;
    return VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable,
                            State.plans());
 }

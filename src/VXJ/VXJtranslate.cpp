@@ -96,14 +96,43 @@ void checkMessageEscapeSequences(const VXMuntypedMessageTree& Message, const SCC
    }
 }
 
+// The checks the parse of the configured version makes, run on the context's untyped tree into
+// its typed tree: the segment definitions (version 0), the message grammar, and each segment's
+// fields and escape sequences. They may let the untyped segments go as they place them.
+void checkAsTheParse(VXPparseContext& Context, VXMmessageDefinitionInternal& Definition)
+{
+   VXMengineInternal& Engine = *Context.engine();
+   // Versions 1 and 2 both check with checker 3 of the first-generation parser.
+   const unsigned Version = Engine.config().parserVersion();
+   if (Version == 0)
+      VXPcheckSegmentDefinitions(Engine, Definition, Context.parser(), Context.escaper(),
+                                 Context.untypedTree(), Context.typedTree(), Context.environment(),
+                                 Engine.rejectBadSegmentGrammarFlag(), VXJuntypedTreeSegmentText,
+                                 VXJcheckUntypedTreeSegment);
+   VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
+                          VXJcheckUntypedTreeSegment,
+                          Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
+}
+
 void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
                       const COLstring& Message, uint64_t& MessageIndex)
 {
    VXMengineInternal& Engine = *Context.engine();
    Context.setMessage(Message);
-   tokenise(Context, Message);
+   COLstring Scratch;
+   const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch,
+                                               Context.environment());
+   // The encoding writes the segments as sent, yet accepts only what the parse accepts: the
+   // parse's checks run first, on a tree of their own, since their equations change values.
+   unsigned Index = 0;
+   {
+      VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
+      VXPmessageInUse InUse(Context);
+      Index = VXPidentifyMessage(Engine, Context);
+      checkAsTheParse(Context, *Engine.message(Index));
+   }
+   VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
    labelSegments(Engine, Context.untypedTree());
-   const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXJcheckGrammarPlacesSegments(VXJsegmentNames(Context.untypedTree()), *Engine.message(Index),
                                  Engine.config().xmlEncoder());
@@ -146,16 +175,7 @@ void typedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    {
       Uncarried = std::current_exception();
    }
-   // Versions 1 and 2 both check with checker 3 of the first-generation parser.
-   const unsigned Version = Engine.config().parserVersion();
-   if (Version == 0)
-      VXPcheckSegmentDefinitions(Engine, Definition, Context.parser(), Context.escaper(),
-                                 Context.untypedTree(), Context.typedTree(), Context.environment(),
-                                 Engine.rejectBadSegmentGrammarFlag(), VXJuntypedTreeSegmentText,
-                                 VXJcheckUntypedTreeSegment);
-   VXPcheckMessageGrammar(Engine, Context, Definition, VXJuntypedTreeSegmentText,
-                          VXJcheckUntypedTreeSegment,
-                          Version == 0 ? VXM_MESSAGE_CHECKER_2 : VXM_MESSAGE_CHECKER_3);
+   checkAsTheParse(Context, Definition);
    if (Uncarried)
       std::rethrow_exception(Uncarried);
    VXJcheckTreeKeepsSegments(Sent, Definition, *Context.mappingTree(),

@@ -339,11 +339,14 @@ void VXMxmlTableParser::endElement(const char*)
    VXMxmlTableParserPrivate& M = *pMember;
    COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
    // A row element that closes without a column is a row whose cells are all empty: it is a
-   // row all the same (the message generated from the table has a segment for it).
-   if (M.TableRowPending)
+   // row all the same (the message generated from the table has a segment for it). A group
+   // element that closes without a child is likewise a group row whose sub-tables are empty,
+   // as the writer writes such a row: the table read equals the table written.
+   if (M.TableRowPending || M.GroupRowPending)
    {
       M.pTable->addRow(M.pTable->countOfRow());
       M.TableRowPending = false;
+      M.GroupRowPending = false;
    }
    if (M.CharacterData.isData())
    {
@@ -352,7 +355,6 @@ void VXMxmlTableParser::endElement(const char*)
    }
    // A closed element takes no more text: text after an empty column belongs to no column.
    M.AcceptCharacterData = false;
-   M.GroupRowPending = false;
    M.InColumn = false;
    M.CurrentTagAddress.pop_back();
    M.CurrentTableAddress.pop_back();
@@ -380,6 +382,13 @@ void VXMxmlTableParser::storeCharacterData()
    COL_PRE(ColumnIndex < pTable->countOfColumn());
    COL_PRE(AcceptCharacterData);
    const uint64_t Row = M.pTable->countOfRow() - 1;
+   // The HL7 null is written as its two quotes in every column type and reads back as such.
+   if (CharacterData.size() == 2 && CharacterData.c_str()[0] == '"' && CharacterData.c_str()[1] == '"')
+   {
+      M.pTable->setExplicitNull(ColumnIndex, Row);
+      M.AcceptCharacterData = false;
+      return;
+   }
    switch (M.pTable->columnType(ColumnIndex))
    {
    case VXMstringType:

@@ -113,12 +113,14 @@ void VXPcompositeChecker::storeLeaf(VXMuntypedMessageTree& Untyped, VXMtypedMess
                                     VXMdataType Type, const VXMcompositeGrammar& Grammar,
                                     unsigned FieldIndex, SCCescaper& Escaper, bool ReportErrors)
 {
+   // A leaf that arrives with components or sub-components takes its first value, as the
+   // version-2 parse does: the parts beyond the leaf's type are ignored, like components beyond
+   // a composite's.
    VXMuntypedMessageTree* pValueNode = &Untyped;
-   if (Untyped.countOfSubNode() > 0)
+   while (pValueNode->countOfSubNode() > 0)
    {
-      // A leaf that arrives with components takes its first component.
-      COL_PRE(Untyped.isNull());
-      pValueNode = &Untyped.node(0, 0);
+      COL_PRE(pValueNode->isNull());
+      pValueNode = &pValueNode->node(0, 0);
    }
    if (pValueNode->isNull())
    {

@@ -94,6 +94,17 @@ void writeCell(bool DisablePythonNone, VXMtableInternal& Table, VXMcolumnDefinit
    if (IsNull && !HasEquation)
       return;
    const bool Mapped = Address.depth() != 0;
+   // The HL7 null of a number or date-time cell is written as its two quotes, not as the 0 or
+   // null date-time that its type reads; a string cell holds the quotes as its text.
+   if (!HasEquation && Mapped && Table.columnType(ColumnIndex) != VXMstringType &&
+       Table.state(ColumnIndex, Row) == 1)
+   {
+      VXMtypedMessageTree& Node = walkTo(Address, RowNode);
+      Node.setString("\"\"");
+      Node.setValueState(VXMtypedMessageTree::HL7Null);
+      Node.setPresentUpwards();
+      return;
+   }
    switch (Table.columnType(ColumnIndex))
    {
    case VXMstringType:

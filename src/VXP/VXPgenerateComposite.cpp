@@ -58,6 +58,14 @@ void formatInteger(int64_t Value, COLstring& Text)
 }
 
 
+// The HL7 null that a number or date-time cell holds reaches the tree as the text of its two
+// quotes, which is written as it stands whatever the sub-field's type.
+bool isHl7Null(VXMtypedMessageTree& Typed)
+{
+   return Typed.valueState() == VXMtypedMessageTree::HL7Null && !Typed.isNull() &&
+          Typed.type() == VXMstringType;
+}
+
 // The one value of a composite without sub-fields, written as a simple sub-field of its type
 // writes it: a string escaped, a number as its decimal text. A date-time would need a date-time
 // grammar, which such a composite has none of: it stops the generation (VXPplainDateTimeError)
@@ -67,6 +75,11 @@ void generatePlainValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyp
 {
    if (Typed.countOfSubNode() > 0 || Typed.isNull())
       return;
+   if (isHl7Null(Typed))
+   {
+      Untyped.setStringValue("\"\"");
+      return;
+   }
    COLstring Text;
    switch (Typed.type())
    {
@@ -181,6 +194,11 @@ void VXPgenerateSubFieldValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree&
       pOriginal = &pOriginal->node(0, 0);
    }
    VXMtypedMessageTree& OriginalField = *pOriginal;
+   if (isHl7Null(OriginalField))
+   {
+      Untyped.setStringValue("\"\"");
+      return;
+   }
    if (!Grammar.isFieldOfType(FieldIndex, OriginalField.type()))
       return;
    if (OriginalField.isNull())

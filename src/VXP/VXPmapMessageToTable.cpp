@@ -52,6 +52,13 @@ void storeCell(VXMtableInternal& Table, unsigned Column, uint64_t Row, VXMtypedM
          Table.setInvalid(Column, Row);
       return;
    }
+   // The HL7 null ("") is the explicit null in every column type, as the version-2 parse
+   // stores it: a number column holds no 0 that was never sent.
+   if (Node.valueState() == VXMtypedMessageTree::HL7Null)
+   {
+      Table.setExplicitNull(Column, Row);
+      return;
+   }
    switch (Type)
    {
    case VXMstringType:

@@ -145,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Invalid integer format found in field 1 'Id'|4-6|FieldIndex=1;FieldName=Id;"
                 "FieldRepeatIndex=0;FieldValue=1a;SegmentGrammarErrorCode=10;"
                 "SegmentGrammarErrorDescription=Invalid Integer;\n"},
-      CheckCase{"ZZZ|^|||x", ""},
+      // A first repeat of empty components is empty: the field is missing.
+      CheckCase{"ZZZ|^|||x",
+                "Missing required field 1 'Id'|4-5|FieldIndex=1;FieldName=Id;"
+                "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription=Required field "
+                "missing;\n"},
       CheckCase{"ZZZ|&X|||x",
                 "Missing required field 1 'Id'|4-6|FieldIndex=1;FieldName=Id;"
                 "SegmentGrammarErrorCode=0;SegmentGrammarErrorDescription=Required field "

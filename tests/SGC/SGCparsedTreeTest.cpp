@@ -144,8 +144,10 @@ TEST_F(TreeFixture, RequiredCheck)
    SGCparsedValidate(Root.get(), Errors);
    ASSERT_EQ(1, Errors.size());
    EXPECT_EQ(Root->child(2), Errors[0]->errorParsed());
+   // A missing group is named by its first required segment, as version 1 names it.
    EXPECT_EQ("The segment/group 'Message.R' was required but not present in the message "
-             "'ABC'.|MessageSegmentIndex=1;SegmentRepeatIndex=0;|" + std::to_string(0x80002008),
+             "'ABC'.|GrammarSegmentName=C;MessageSegmentIndex=1;SegmentRepeatIndex=0;|" +
+                std::to_string(0x80002008),
              format(*Errors[0]));
 
    SGC_EXPECT_ERROR(SGCparsedValidate(nullptr, Errors), "Failed precondition: pTree != 0",

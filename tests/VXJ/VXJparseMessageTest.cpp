@@ -175,9 +175,9 @@ TEST_F(VXJparseMessageTest, FailuresAcrossParserVersions)
        {NoPid, true, {0x80002004, 0x80002008, 0x80002008}},
        {Repeats, false, {0, 0, 0}},
        {Repeats, true, {0x80002003, 0x80002003, 0x80002003}},
-       // Only version 2 checks escape sequences, and only when rejecting bad segments.
+       // Every version checks escape sequences when rejecting bad segments.
        {BadEscape, false, {0, 0, 0}},
-       {BadEscape, true, {0, 0, 0x80002003}},
+       {BadEscape, true, {0x80002003, 0x80002003, 0x80002003}},
        {NoHeader, false, {0x80001200, 0x80001200, 0x80001200}},
        {NoHeader, true, {0x80001200, 0x80001200, 0x80001200}},
        {TooShort, false, {0x80001100, 0x80001100, 0x80001100}},

@@ -852,7 +852,7 @@ struct SampleBuilder
             {"PlacerAppointmentId:1.1", "FillerAppointmentId:2.1", "EventReason:6.1",
              "AppointmentReason:7.1", "AppointmentReasonText:7.2", "AppointmentType:8.1",
              "AppointmentDuration:9%", "AppointmentDurationUnits:10.1",
-             "StartDateTime:11.4", "EndDateTime:11.5", "PlacerContactId:12.1",
+             "StartDateTime:11.4.1", "EndDateTime:11.5.1", "PlacerContactId:12.1",
              "EnteredById:20.1", "FillerStatusCode:25.1"});
       table("RGS", "ResourceGroup", "One row per resource group",
             {"SetId:1#", "SegmentActionCode:2", "ResourceGroupId:3.1"});

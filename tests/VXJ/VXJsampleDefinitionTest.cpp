@@ -8,9 +8,18 @@
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXJ/VXJhl7.h"
 #include "../../src/VXJ/VXJparseState.h"
+#include "../../src/VXM/VXMcompositeGrammar.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/VXM/VXMmapItem.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/VXM/VXMmessageNodeAddress.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/VXM/VXMsimpleComposite.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "../../src/VXM/VXMtableMapSet.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/LAN/LANengine.h"
 #include "../../src/LAN/LANstringConversion.h"
@@ -1121,3 +1130,72 @@ TEST(VXJsampleDefinitionFile, ASiteAddsItsOwnSegmentAsTheReadmeSays)
    }
 }
 } // namespace
+
+namespace
+{
+// What a column's address reaches in the grammar, from Type (the field's type or, for a table
+// bound to a field, that field's) down the address's levels from First: empty when it is a
+// value a message can fill, else what it reaches.
+std::string columnReach(const VXMcompositeGrammar* pType, const VXMmessageNodeAddress& Address,
+                        unsigned First)
+{
+   for (unsigned Level = First; Level < Address.depth(); ++Level)
+   {
+      if (pType == nullptr || VXMisSimpleComposite(pType))
+         return "a level below a value";
+      const unsigned Index = Address.nodeIndex(Level);
+      if (Index >= pType->countOfField())
+         return "a part past the composite " + std::string(pType->name().c_str());
+      pType = pType->fieldDataType(Index) == VXMcompositeType ? pType->fieldCompositeType(Index)
+                                                               : nullptr;
+   }
+   if (pType != nullptr && !VXMisSimpleComposite(pType) && pType->countOfField() > 0)
+      return "the composite " + std::string(pType->name().c_str()) + ", a node with parts";
+   return std::string();
+}
+
+void collectUnfillableColumns(const VXMtableGrammarInternal& Node, std::vector<std::string>& Found)
+{
+   for (unsigned i = 0; i < Node.countOfSubGrammar(); ++i)
+      collectUnfillableColumns(*Node.subGrammar(i), Found);
+   if (!Node.isNode() || !Node.hasTable() || Node.messageGrammar() == nullptr ||
+       !Node.messageGrammar()->isNode())
+      return;
+   const VXMtableDefinitionInternal* pTable = Node.table();
+   const VXMmessageGrammar* pSegment = Node.messageGrammar();
+   const VXMsegmentGrammar& Grammar = *pSegment->segment();
+   const VXMtableMapSet& MapSet = pTable->mapSetConst(Node.tableMapSetIndex());
+   const unsigned BoundField = Node.messageGrammarFieldIndex();
+   for (unsigned c = 0; c < pTable->countOfColumn(); ++c)
+   {
+      const VXMmessageNodeAddress& Address = MapSet.mapItem(c).nodeAddress();
+      std::string Reach;
+      if (Address.depth() == 0)
+         Reach = "no place";
+      else if (BoundField != 0xFFFFFFFF)
+         Reach = columnReach(Grammar.fieldType(BoundField), Address, 0);
+      else if (Address.nodeIndex(0) >= Grammar.countOfField())
+         Reach = "a field past the segment";
+      else
+         Reach = columnReach(Grammar.fieldType(Address.nodeIndex(0)), Address, 1);
+      if (!Reach.empty())
+         Found.push_back(std::string(pTable->tableName().c_str()) + "." +
+                         pTable->columnName(c).c_str() + " maps " + Reach);
+   }
+}
+} // namespace
+
+// Every column of every table the sample maps reaches a value a message can fill: a column
+// mapped to a composite (SCH-11.4, a time stamp of parts) would stay empty for every message.
+TEST_F(VXJsampleDefinition, EveryColumnMapsAValueAMessageCanFill)
+{
+   std::set<std::string> Found;
+   for (unsigned m = 0; m < pEngine->countOfMessage(); ++m)
+   {
+      std::vector<std::string> OfMessage;
+      collectUnfillableColumns(pEngine->message(m)->tableGrammar(), OfMessage);
+      Found.insert(OfMessage.begin(), OfMessage.end());
+   }
+   for (const std::string& Column : Found)
+      ADD_FAILURE() << Column;
+}

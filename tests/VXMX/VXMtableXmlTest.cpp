@@ -193,6 +193,27 @@ TEST_F(VXMtableXmlTest, ReaderRules)
       EXPECT_TRUE(Patient.isNull(Column, 2)) << Column;
 }
 
+// A group row whose sub-tables are all empty is written as an empty group element, and that
+// element reads back as the row: the table read equals the table written.
+TEST_F(VXMtableXmlTest, EmptyGroupRowsReadBack)
+{
+   format(Oru);
+   VXMtableInternal& Orders = *Table->subTable(0, 0);
+   ASSERT_EQ(2u, Orders.countOfRow());
+   Orders.addRow(1);
+   Orders.subTable(2, 1)->addRow(0);
+   COLstring Xml;
+   const std::string Written(Formatter.tableToXml(Xml, *Table, false).c_str());
+   ASSERT_NE(std::string::npos, Written.find("   <ORU.Orders>\r\n   </ORU.Orders>\r\n"));
+   ASSERT_NE(std::string::npos, Written.find("      <ORU.Results>\r\n      </ORU.Results>\r\n"));
+   uint64_t Index = 0;
+   EXPECT_EQ(Written, roundTrip(Written, Index));
+   COLref<VXMtableInternal> Fresh(new VXMtableInternal);
+   Parser.parse(COLstring(std::string_view(Written)), &Def.Engine, Index, Fresh);
+   EXPECT_EQ(VXMdumpText([&](COLostream& Stream) { Stream << *Table; }),
+             VXMdumpText([&](COLostream& Stream) { Stream << *Fresh; }));
+}
+
 // Whether a value is text or layout is decided for the whole run between its tags, however the
 // document arrives: white space inside a value stays, references to white space are values,
 // literal white space alone is layout.
