@@ -21,6 +21,7 @@
 #include "LANutil.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 const char LANscriptFileName[] = "<script>";
@@ -120,7 +121,20 @@ void LANenginePrivate::makeSubInterpreter()
       throw COLerror("Unable to create a Python sub-interpreter", 0x80000100);
    }
    pInterpreter = PyThreadState_GetInterpreter(pThreadState);
-   ThreadStates[LANcurrentThreadId()] = pThreadState;
+   try
+   {
+      ThreadStates[LANcurrentThreadId()] = pThreadState;
+   }
+   catch (...)
+   {
+      // The new sub-interpreter's state is current: end it and give the caller's state back,
+      // so that the caller's lock scope releases the lock it took.
+      Py_EndInterpreter(pThreadState);
+      pThreadState = nullptr;
+      pInterpreter = nullptr;
+      PyThreadState_Swap(pBefore);
+      throw;
+   }
 
    // threading remembers the thread that imported it first as its main thread, and ending the
    // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
@@ -147,9 +161,20 @@ LANenginePrivate::~LANenginePrivate()
    if (!pThreadState)
       return;
    {
-      LANinterpreterLockScope Lock;
-      bool Created = false;
-      PyThreadState* pMine = threadStateOfCurrentThread(Created);
+      // A destructor throws nothing: when the lock or a thread state for this thread cannot be
+      // had, the sub-interpreter stays, as one whose threads still run does.
+      std::optional<LANinterpreterLockScope> Lock;
+      PyThreadState* pMine = nullptr;
+      try
+      {
+         Lock.emplace();
+         bool Created = false;
+         pMine = threadStateOfCurrentThread(Created);
+      }
+      catch (...)
+      {
+         return;
+      }
       PyThreadState* pBefore = PyThreadState_Swap(pMine);
       KeyValues.removeAll();
       for (auto& Item : Held)
@@ -184,7 +209,16 @@ PyThreadState* LANenginePrivate::threadStateOfCurrentThread(bool& Created)
    PyThreadState* pState = PyThreadState_New(pInterpreter);
    if (!pState)
       throw COLerror("Unable to create a Python thread state", 0x80000100);
-   ThreadStates.insert(Thread, pState);
+   try
+   {
+      ThreadStates.insert(Thread, pState);
+   }
+   catch (...)
+   {
+      PyThreadState_Clear(pState);
+      PyThreadState_Delete(pState);
+      throw;
+   }
    Created = true;
    return pState;
 }

@@ -7,6 +7,7 @@
 #include "../COL/COLdateTime.h"
 #include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLthreadLocal.h"
 #include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
@@ -18,6 +19,9 @@
 
 namespace
 {
+// The formatted text, kept per thread until the thread's next call.
+COLthreadLocal<COLstring> FormattedOfThread;
+
 VXMdateTimeInternal& dateTime(VXMhandle Handle)
 {
    return VXMIhostDateTime(Handle, "VXMdateTimeDll");
@@ -156,8 +160,7 @@ VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
 VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText)
 {
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call.
-      thread_local COLstring Text;
+      COLstring& Text = FormattedOfThread.get();
       Text = dateTime(DateTime).format(Pattern == nullptr ? "" : Pattern);
       *pText = Text.c_str();
    });
