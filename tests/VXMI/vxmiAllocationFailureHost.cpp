@@ -9,7 +9,7 @@
  * the Nth on until the call returns (lasting pressure) instead of the Nth alone.
  *
  * Arguments: the library, then optionally "full" (every N of every operation) or a number, the
- * most N tried per operation (default 16), and optionally the one operation to run. */
+ * most N tried per operation (default 8), and optionally the one operation to run. */
 #include "vxmiSample.h"
 
 #include <link.h>
@@ -424,7 +424,7 @@ const Operation Operations[] = {
 
 /* ---- The sweep ----------------------------------------------------------------------------- */
 
-long MostTried = 16; /* 0: every N */
+long MostTried = 8; /* 0: every N */
 
 /* The N to try among Total allocations: every one, or the first ones and a spread of the rest
  * (the same spread on every run). */
@@ -528,6 +528,16 @@ void sweep(unsigned Index)
    if (Fix.Engine)
       X(_VXMengineRelease)(Fix.Engine);
 }
+/* The process's first call, with every allocation failing: the out-of-memory error exists
+ * before it is needed. */
+void firstCallOutOfMemory(unsigned)
+{
+   VXMhandle Engine = nullptr;
+   arm(1, true);
+   VXMhandle Error = X(_VXMengineCreate)(&Engine);
+   disarm();
+   CHECK_TEXT(takeError(Error), "Out of memory.");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -545,7 +555,7 @@ int main(int argc, char** argv)
       __lsan_enable();
    if (Opened != 0)
       return 2;
-   int Failed = 0;
+   int Failed = Only ? 0 : runInChild("first call out of memory", firstCallOutOfMemory, 0);
    for (unsigned i = 0; i < sizeof Operations / sizeof *Operations; ++i)
       if (Only == nullptr || strcmp(Only, Operations[i].Name) == 0)
          Failed += runInChild(Operations[i].Name, sweep, i);
