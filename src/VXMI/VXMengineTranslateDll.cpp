@@ -81,6 +81,16 @@ void makeFoldersOf(const COLstring& FileName)
 
 // A progress callback that ignores every line.
 void ignoreProgress(const char*) {}
+
+// A folder where a schema file belongs is refused as an open of it for writing is.
+void refuseFolder(const COLstring& FileName)
+{
+   struct stat Status;
+   if (::stat(FileName.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode))
+      throw COLerror(COLstring("Open file '") + FileName + "' failed. " + COLstrerror(EISDIR) + ".",
+                     __LINE__, "VXMengineTranslateDll", VXMfileErrorCode);
+}
+
 } // namespace
 
 extern "C" {
@@ -208,6 +218,7 @@ VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t 
          // Each file appears whole or not at all, as a saved definition does.
          VXMfileStep([&] {
             makeFoldersOf(Files[i].fileName);
+            refuseFolder(Files[i].fileName);
             VXMwriteWholeFile(Files[i].fileName, Files[i].text, false, "the schema");
          });
          Out << Files[i].fileName << COLendl;

@@ -344,7 +344,7 @@ static void testSchemas(void)
    CHECK(mkdir(inScratch("taken/Message.dtd"), 0700) == 0);
    checkFailure("file not written", X(_VXMengineGenerateSchema)(Engine, inScratch("taken/x.dtd"), 1,
                                                                NULL),
-                "Write file '", 1, VXM_ERROR_FILE);
+                "Open file '", 1, VXM_ERROR_FILE);
    CHECK(strstr(LastDescription, "taken/Message.dtd' failed. Is a directory.") != NULL);
 
    /* A schema the file system refuses part way (the file size limit here, as a full disk
