@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -18,7 +19,9 @@ COLfifoBufferPrivate::COLfifoBufferPrivate(int32_t InitialCapacity, const char* 
     : m_Capacity(std::max(InitialCapacity, MinimumCapacity)),
       m_Data(static_cast<char*>(std::malloc(m_Capacity))), m_File(File)
 {
-   COL_PRE_MSG_AT(File, m_Data, "Out of memory.");
+   // Memory that ran out is not a refused call: the caller reports "Out of memory.".
+   if (m_Data == nullptr)
+      throw std::bad_alloc();
 }
 
 COLfifoBufferPrivate::~COLfifoBufferPrivate()
@@ -58,7 +61,8 @@ char* COLfifoBufferPrivate::reserve(int64_t Size)
          char* pNew = Wanted <= INT32_MAX
                           ? static_cast<char*>(std::realloc(m_Data, static_cast<size_t>(Wanted)))
                           : nullptr;
-         COL_PRE_MSG_AT(m_File, pNew, "Out of memory.");
+         if (pNew == nullptr)
+            throw std::bad_alloc();
          m_Data = pNew;
          m_Capacity = static_cast<int32_t>(Wanted);
          if (m_Capacity - m_End < Size)

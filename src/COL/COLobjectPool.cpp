@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 
+#include <pthread.h>
+
 // Each thread allocates from and frees to a pool of its own, so the parse's many small objects
 // cost no lock. An object may be freed by another thread than the one that made it: it then
 // joins that thread's free list (blocks are never given back, so any thread may reuse it). A
@@ -135,32 +137,50 @@ thread_local Pool* pThreadPool = nullptr;
 thread_local long long BytesInUse = 0;
 thread_local bool ThreadEnded = false;
 
-struct ThreadPoolOwner
+// Hands an ending thread's pool on. A thread key rather than a thread_local object with a
+// destructor: registering that destructor allocates, and the C library ends the process when
+// it cannot.
+void poolOfThreadEnded(void* Own) noexcept
 {
-   ~ThreadPoolOwner()
+   Pool* p = static_cast<Pool*>(Own);
+   donate(*p);
+   delete p;
+   pThreadPool = nullptr;
+   ThreadEnded = true;
+}
+
+struct PoolOwnerKey
+{
+   PoolOwnerKey() noexcept { Ready = pthread_key_create(&Key, &poolOfThreadEnded) == 0; }
+   ~PoolOwnerKey()
    {
-      if (pThreadPool)
-      {
-         donate(*pThreadPool);
-         delete pThreadPool;
-         pThreadPool = nullptr;
-      }
-      ThreadEnded = true;
+      if (Ready)
+         pthread_key_delete(Key);
+      Ready = false;
    }
+   pthread_key_t Key{};
+   bool Ready = false;
 };
 
-thread_local ThreadPoolOwner Owner;
+// Until the key is made (objects allocated while the library's static objects are built) and
+// once it is gone, objects come from the shared store.
+PoolOwnerKey PoolOwner;
 
 // The calling thread's pool; null once the thread's pools are gone (objects freed while it ends
-// go to the shared store then).
+// go to the shared store then) and while there is no key to hand a pool on with.
 Pool* threadPool()
 {
    if (pThreadPool)
       return pThreadPool;
-   if (ThreadEnded)
+   if (ThreadEnded || !PoolOwner.Ready)
       return nullptr;
-   pThreadPool = new Pool;
-   (void)&Owner; // registers the owner, whose destructor hands the pool on
+   Pool* Made = new Pool;
+   if (pthread_setspecific(PoolOwner.Key, Made) != 0)
+   {
+      delete Made;
+      throw std::bad_alloc();
+   }
+   pThreadPool = Made;
    return pThreadPool;
 }
 
@@ -232,18 +252,9 @@ void COLfreeObject(void* Object, size_t Size) noexcept
       return;
    }
    const size_t ClassIndex = Rounded / Granule;
+   // Freeing allocates nothing (it runs in destructors, also while an exception unwinds): a
+   // thread without a pool of its own frees to the shared store.
    Pool* p = pThreadPool;
-   if (!p && !ThreadEnded)
-   {
-      try
-      {
-         p = threadPool();
-      }
-      catch (...)
-      {
-         p = nullptr;
-      }
-   }
    if (p)
    {
       pushFree(p->Classes[ClassIndex].FreeList, Object);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 COLsimpleBuffer::COLsimpleBuffer(unsigned InitialSize)
     : pData(nullptr), pEnd(nullptr), WritePosition(0), ReadPosition(0), SourcePosition(0),
@@ -79,7 +80,9 @@ void COLsimpleBuffer::resize(unsigned NewSize)
    if (Capacity < NewSize || Capacity / 2 > NewSize)
    {
       void* pNewBuffer = realloc(pData, NewSize);
-      COL_PRE_MSG(pNewBuffer, "Out of memory.");
+      // Memory that ran out is not a refused call: the caller reports "Out of memory.".
+      if (pNewBuffer == nullptr)
+         throw std::bad_alloc();
       pData = static_cast<unsigned char*>(pNewBuffer);
       Capacity = NewSize;
    }

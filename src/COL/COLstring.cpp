@@ -46,10 +46,12 @@ void COLstring::freeBlock(char* Block) noexcept { std::free(Block); }
 
 void COLstring::initStorage(int32_t L, int32_t Capacity)
 {
-   _capacity = Capacity;
-   _length = L;
+   // The block first: when it cannot be had the string stays the empty inline one its
+   // constructor delegated to, so that its destructor frees nothing.
    if (Capacity > InlineCapacity)
       _storage.heap = allocateBlock(Capacity);
+   _capacity = Capacity;
+   _length = L;
    data()[L] = '\0';
 }
 

@@ -62,10 +62,13 @@ struct Tables
    int64_t NextHandle = 1;
 };
 
+Tables* pMadeTables = nullptr;
+
 Tables& tables()
 {
-   static Tables* pTables = new Tables;
-   return *pTables;
+   if (pMadeTables == nullptr)
+      pMadeTables = new Tables;
+   return *pMadeTables;
 }
 
 // The table of the call running on the thread; throws when none runs there, or on a thread a
@@ -199,13 +202,17 @@ void DAVOreleaseReference(int64_t Handle, DAVOkind Kind)
    --Found.ScriptCount;
 }
 
-void DAVOscopeEnded(const LAGviewScope* pScope)
+void DAVOscopeEnded(const LAGviewScope* pScope) noexcept
 {
-   auto Place = tables().Calls.find(pScope);
-   if (Place == tables().Calls.end())
+   // Runs in a destructor, also while an exception unwinds: it allocates nothing, so a call
+   // that made no tables has none to end.
+   if (pMadeTables == nullptr)
+      return;
+   auto Place = pMadeTables->Calls.find(pScope);
+   if (Place == pMadeTables->Calls.end())
       return;
    CallTable Ended = std::move(Place->second);
-   tables().Calls.erase(Place);
+   pMadeTables->Calls.erase(Place);
    // Newest first: a part goes before the whole it was reached from.
    while (!Ended.Entries.empty())
       Ended.Entries.erase(std::prev(Ended.Entries.end()));

@@ -70,7 +70,7 @@ SGMstringPool* DAVOmessagePool();
 void DAVOaddReference(int64_t Handle, DAVOkind Kind);
 void DAVOreleaseReference(int64_t Handle, DAVOkind Kind);
 // Drops the entries of Scope's call.
-void DAVOscopeEnded(const LAGviewScope* pScope);
+void DAVOscopeEnded(const LAGviewScope* pScope) noexcept;
 
 // While a validation rule runs on this thread the message is looked at only: every function of
 // "davo" that changes a message model refuses (DAVOrequireWritable throws COLerror naming

@@ -41,6 +41,9 @@ public:
    // The first registration of a name wins.
    std::unordered_map<std::string, DBdatabaseCreateFunction> CreateFunctionMap;
    COLvector<COLstring> DatabaseVector;
+   // Why a kind the library knows is not registered, by its name: its client library could not
+   // be loaded.
+   std::unordered_map<std::string, COLstring> Unavailable;
    mutable COLmutex Mutex;
    bool Initialized = false;
 };
@@ -53,10 +56,17 @@ void DBdatabaseFactory::initialize(COLostream& Report)
    std::lock_guard<COLmutex> Lock(pMember->Mutex);
    pMember->CreateFunctionMap.clear();
    pMember->DatabaseVector.resize(0);
-   if (DBloadMySqlLibrary(Report, nullptr))
+   pMember->Unavailable.clear();
+   COLstring Why;
+   if (DBloadMySqlLibrary(Report, nullptr, &Why))
    {
       registerDatabase(createMySql, MySql);
       registerDatabase(createMariaDb, MariaDb);
+   }
+   else
+   {
+      pMember->Unavailable[MySql] = Why;
+      pMember->Unavailable[MariaDb] = Why;
    }
    if (DBdatabaseOciOracle::initialize(Report, nullptr))
       registerDatabase(createKind<DBdatabaseOciOracle>, OciOracle);
@@ -101,8 +111,14 @@ COLref<DBdatabase> DBdatabaseFactory::create(const COLstring& TypeName)
    std::lock_guard<COLmutex> Lock(pMember->Mutex);
    auto Found = pMember->CreateFunctionMap.find(std::string(TypeName.c_str(), TypeName.size()));
    if (Found == pMember->CreateFunctionMap.end())
+   {
+      auto Missing = pMember->Unavailable.find(std::string(TypeName.c_str(), TypeName.size()));
+      if (Missing != pMember->Unavailable.end())
+         throw COLerror("'" + TypeName + "' is not available: " + Missing->second + ".", __LINE__,
+                        "DBdatabaseFactory", 0x80000100);
       throw COLerror("'" + TypeName + "' is not supported.", __LINE__, "DBdatabaseFactory",
                      0x80000100);
+   }
    return COLref<DBdatabase>(Found->second());
 }
 

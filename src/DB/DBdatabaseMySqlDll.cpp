@@ -155,7 +155,7 @@ DBdatabaseMySqlDll::DBdatabaseMySqlDll(const COLdll& Loaded) : LayoutCase(0)
                      0x80000201);
 }
 
-bool DBloadMySqlLibrary(COLostream& Report, const char* Path)
+bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
 {
    std::lock_guard<COLmutex> Lock(MySqlMutex);
    if (pLoadedMySqlDll)
@@ -192,11 +192,17 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path)
       catch (const DBunsupportedMySqlError& Error)
       {
          Report << 'v' << Error.version() << " NO (not supported)" << COLendl;
+         if (pWhy)
+            *pWhy = "the MySQL client library " + Library.fileName() + " is of version " +
+                    Error.version() + ", which is not supported";
       }
       catch (const COLerror& Error)
       {
          Report << "load error: " << Error.description()
                 << "  For assistance, read the installation notes in README.md" << COLendl;
+         if (pWhy)
+            *pWhy = "the MySQL client library " + Library.fileName() +
+                    " could not be used: " + Error.description();
       }
    }
    else
@@ -204,6 +210,13 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path)
       Report << "NO (mysql compliant support not enabled)" << COLendl;
       if (Code == -3)
          Report << "Not enough permissions to load MySQL compliant library." << COLendl;
+      // The loader's own text says what failed: a missing file, or a resource that ran out
+      // (no descriptor free, no memory).
+      if (pWhy)
+         *pWhy = "the MySQL client library could not be loaded (" +
+                 (Library.lastError().is_null() ? COLstring("no library found")
+                                                : Library.lastError()) +
+                 ")";
       return false;
    }
    return pLoadedMySqlDll != nullptr;

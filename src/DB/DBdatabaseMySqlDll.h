@@ -74,8 +74,8 @@ private:
 int DBmySqlLayoutCase(const COLstring& ClientVersion);
 
 // Loads the client library once per process (Path null: search) and reports every step;
-// true when it is loaded.
-bool DBloadMySqlLibrary(COLostream& Report, const char* Path);
+// true when it is loaded. When it is not, *pWhy (when given) receives why, in a few words.
+bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy = nullptr);
 bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result);
 DBdatabaseMySqlDll* DBloadedMySqlDll();
 const COLstring& DBmySqlLibraryFileName();

@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLthreadLocal.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANstringConversion.h"
@@ -37,9 +38,12 @@ struct TableLoop
 };
 
 template <class Loop>
+COLthreadLocal<std::map<std::string, std::weak_ptr<Loop>>> LoopsOfThread;
+
+template <class Loop>
 std::shared_ptr<Loop> loopOf(const COLstring& Name)
 {
-   thread_local std::map<std::string, std::weak_ptr<Loop>> Loops;
+   std::map<std::string, std::weak_ptr<Loop>>& Loops = LoopsOfThread<Loop>.get();
    std::weak_ptr<Loop>& Entry = Loops[std::string(Name.c_str(), static_cast<size_t>(Name.size()))];
    std::shared_ptr<Loop> Result = Entry.lock();
    if (!Result)

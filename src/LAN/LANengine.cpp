@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 const char LANscriptFileName[] = "<script>";
@@ -175,7 +176,20 @@ void LANenginePrivate::makeSubInterpreter()
       throw COLerror("Unable to create a Python sub-interpreter", 0x80000100);
    }
    pInterpreter = PyThreadState_GetInterpreter(pThreadState);
-   ThreadStates[LANcurrentThreadId()] = pThreadState;
+   try
+   {
+      ThreadStates[LANcurrentThreadId()] = pThreadState;
+   }
+   catch (...)
+   {
+      // The new sub-interpreter's state is current: end it and give the caller's state back,
+      // so that the caller's lock scope releases the lock it took.
+      Py_EndInterpreter(pThreadState);
+      pThreadState = nullptr;
+      pInterpreter = nullptr;
+      PyThreadState_Swap(pBefore);
+      throw;
+   }
    // Before anything can print or fail: the interpreter made its streams on the host's fds.
    if (!LANredirectStandardStreams())
    {
@@ -214,9 +228,20 @@ LANenginePrivate::~LANenginePrivate()
    if (!pThreadState)
       return;
    {
-      LANinterpreterLockScope Lock;
+      // A destructor throws nothing: when the lock or a thread state for this thread cannot be
+      // had, the sub-interpreter stays, as one whose threads still run does.
+      std::optional<LANinterpreterLockScope> Lock;
+      PyThreadState* pMine = nullptr;
       bool Created = false;
-      PyThreadState* pMine = threadStateOfCurrentThread(Created);
+      try
+      {
+         Lock.emplace();
+         pMine = threadStateOfCurrentThread(Created);
+      }
+      catch (...)
+      {
+         return;
+      }
       PyThreadState* pBefore = PyThreadState_Swap(pMine);
       // What the interpreter reports while it ends goes to the engine's log.
       if (Created && pOutputStream)
@@ -254,7 +279,16 @@ PyThreadState* LANenginePrivate::threadStateOfCurrentThread(bool& Created)
    PyThreadState* pState = PyThreadState_New(pInterpreter);
    if (!pState)
       throw COLerror("Unable to create a Python thread state", 0x80000100);
-   ThreadStates.insert(Thread, pState);
+   try
+   {
+      ThreadStates.insert(Thread, pState);
+   }
+   catch (...)
+   {
+      PyThreadState_Clear(pState);
+      PyThreadState_Delete(pState);
+      throw;
+   }
    Created = true;
    return pState;
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
@@ -38,8 +39,6 @@ const char LANstartupText[] = "try:\n"
                               "except:\n"
                               "  pass\n";
 
-using LANdepthTable = COLhashmap<unsigned long long, unsigned int, COLhash<unsigned long long>>;
-
 struct LANinterpreterState
 {
    // The main interpreter's first thread state; null until the interpreter runs.
@@ -57,21 +56,20 @@ struct LANinterpreterState
    int CountOfEngine = 0;
    COLmutex StartMutex;
 
-   // Interpreter-lock levels per thread; an entry lives while its depth is above 0.
+   // How many threads hold a level of the interpreter lock (each thread counts its own levels
+   // in LevelsOfThread, so that taking a level allocates nothing).
+   std::atomic<int> ThreadsHoldingLock{0};
    COLmutex LockMutex;
-   LANdepthTable LockDepth;
    // The main-interpreter thread state with which each thread takes the global lock.
    COLhashmap<unsigned long long, PyThreadState*, COLhash<unsigned long long>> BaseThreadState;
-
-   // Nested allow-threads scopes per thread.
-   COLmutex AllowMutex;
-   LANdepthTable AllowDepth;
 };
 
 // The calling thread's interpreter-lock levels, and whether its first level found the global
 // lock already held by the thread itself (a thread that a script started).
 thread_local unsigned int LevelsOfThread = 0;
 thread_local bool EnteredHoldingGlobalLock = false;
+// The calling thread's nested allow-threads scopes.
+thread_local unsigned int AllowLevelsOfThread = 0;
 // Whether the calling thread's main-interpreter state was made on this thread. The interpreter
 // ties a thread to the first state made on it, and LANholdsGlobalLock asks that tie: a thread
 // must be tied to a state that no other thread makes current, which its own lock state is. A
@@ -443,7 +441,7 @@ void LANinterpreterFinalize()
    PyThreadState* pBase = nullptr;
    {
       std::lock_guard<COLmutex> LockGuard(State.LockMutex);
-      if (State.LockDepth.size() > 0)
+      if (State.ThreadsHoldingLock.load() > 0)
          return;
       COLhashmapPlace Place = State.BaseThreadState.find(LANcurrentThreadId());
       pBase = Place ? State.BaseThreadState.value(Place) : nullptr;
@@ -464,29 +462,29 @@ void LANinterpreterLockAcquire()
    LANinterpreterStart();
    LANinterpreterState& State = LANinterpreter();
    const unsigned long long Thread = LANcurrentThreadId();
-   unsigned int OldDepth;
+   const unsigned int OldDepth = LevelsOfThread;
    PyThreadState* pBase = nullptr;
    PyThreadState* pEndedThreads = nullptr;
+   if (OldDepth == 0)
    {
+      // Only a thread's first level may allocate: its entry and its state, once.
       std::lock_guard<COLmutex> Guard(State.LockMutex);
-      unsigned int& Depth = State.LockDepth[Thread];
-      OldDepth = Depth;
-      Depth = OldDepth + 1;
-      if (OldDepth == 0)
+      PyThreadState*& pState = State.BaseThreadState[Thread];
+      if (!HasOwnBaseThreadState)
       {
-         PyThreadState*& pState = State.BaseThreadState[Thread];
-         if (!HasOwnBaseThreadState)
-         {
-            // Made here, before any engine state of this thread, so that the thread is tied
-            // to it. The main thread state stays whatever thread had it.
-            PyThreadState* pMain = State.pMainThreadState.load();
-            if (pState != pMain)
-               pEndedThreads = pState;
-            pState = PyThreadState_New(PyThreadState_GetInterpreter(pMain));
-            HasOwnBaseThreadState = true;
-         }
-         pBase = pState;
+         // Made here, before any engine state of this thread, so that the thread is tied
+         // to it. The main thread state stays whatever thread had it.
+         PyThreadState* pMain = State.pMainThreadState.load();
+         PyThreadState* pMade = PyThreadState_New(PyThreadState_GetInterpreter(pMain));
+         if (pMade == nullptr)
+            throw std::bad_alloc();
+         if (pState != pMain)
+            pEndedThreads = pState;
+         pState = pMade;
+         HasOwnBaseThreadState = true;
       }
+      pBase = pState;
+      State.ThreadsHoldingLock.fetch_add(1);
    }
    ++LevelsOfThread;
    if (OldDepth != 0)
@@ -510,23 +508,11 @@ void LANinterpreterLockAcquire()
 void LANinterpreterLockRelease()
 {
    LANinterpreterState& State = LANinterpreter();
-   const unsigned long long Thread = LANcurrentThreadId();
-   bool LastLevel = false;
-   {
-      std::lock_guard<COLmutex> Guard(State.LockMutex);
-      COLhashmapPlace Place = State.LockDepth.find(Thread);
-      if (Place)
-      {
-         unsigned int& Depth = State.LockDepth.value(Place);
-         if (--Depth == 0)
-         {
-            State.LockDepth.remove(Thread);
-            LastLevel = true;
-         }
-      }
-   }
-   if (LevelsOfThread > 0)
-      --LevelsOfThread;
+   if (LevelsOfThread == 0)
+      return;
+   const bool LastLevel = --LevelsOfThread == 0;
+   if (LastLevel)
+      State.ThreadsHoldingLock.fetch_sub(1);
    if (LastLevel && !EnteredHoldingGlobalLock)
    {
       PyEval_SaveThread();
@@ -544,14 +530,7 @@ bool LANonScriptStartedThread()
 void LANallowThreadsBegin(PyThreadState*& pSaved)
 {
    pSaved = nullptr;
-   LANinterpreterState& State = LANinterpreter();
-   unsigned int OldDepth;
-   {
-      std::lock_guard<COLmutex> Guard(State.AllowMutex);
-      unsigned int& Depth = State.AllowDepth[LANcurrentThreadId()];
-      OldDepth = Depth;
-      Depth = OldDepth + 1;
-   }
+   const unsigned int OldDepth = AllowLevelsOfThread++;
    // A thread that holds no thread state has no global lock to give back.
    if (OldDepth == 0 && _PyThreadState_UncheckedGet())
       pSaved = PyEval_SaveThread();
@@ -559,22 +538,9 @@ void LANallowThreadsBegin(PyThreadState*& pSaved)
 
 void LANallowThreadsEnd(PyThreadState* pSaved)
 {
-   LANinterpreterState& State = LANinterpreter();
-   const unsigned long long Thread = LANcurrentThreadId();
-   bool LastLevel = false;
-   {
-      std::lock_guard<COLmutex> Guard(State.AllowMutex);
-      COLhashmapPlace Place = State.AllowDepth.find(Thread);
-      if (Place)
-      {
-         unsigned int& Depth = State.AllowDepth.value(Place);
-         if (--Depth == 0)
-         {
-            State.AllowDepth.remove(Thread);
-            LastLevel = true;
-         }
-      }
-   }
+   if (AllowLevelsOfThread == 0)
+      return;
+   const bool LastLevel = --AllowLevelsOfThread == 0;
    if (LastLevel && pSaved)
       LANtakeGlobalLock(pSaved);
 }

@@ -4,6 +4,7 @@
 
 #include "../ANT/VXMvmdFile.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLthreadLocal.h"
 #include "../PIP/PIPutils.h"
 #include "../VXM/VXMconfig.h"
 
@@ -77,10 +78,11 @@ struct ThreadEngines
    }
 };
 
+COLthreadLocal<ThreadEngines> EnginesOfThread;
+
 ThreadEngines& threadEngines()
 {
-   thread_local ThreadEngines Engines;
-   return Engines;
+   return EnginesOfThread.get();
 }
 
 void loadAndApplyXsd(VXMengineInternal& Engine, const std::string& Definition)

@@ -4,6 +4,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLref.h"
+#include "../COL/COLthreadLocal.h"
 #include "../LEG/LEGerror.h"
 #include "../SGC/SGCcheckField.h"
 #include "../SGC/SGCsegmentColumn.h"
@@ -261,10 +262,15 @@ bool holdsByte(const SGMsegment& Segment, char Byte)
 // The segment the check fills, kept per thread: refilling it reuses the model objects of the
 // segments copied before, where a new segment would allocate each of them. Each use ends before
 // the check returns, so one segment serves every engine of the thread.
+struct KeptSegment
+{
+   COLref<SGMsegment> Segment{new SGMsegment};
+};
+COLthreadLocal<KeptSegment> KeptSegmentOfThread;
+
 SGMsegment& keptSegment()
 {
-   thread_local COLref<SGMsegment> Segment(new SGMsegment);
-   return *Segment;
+   return *KeptSegmentOfThread.get().Segment;
 }
 } // namespace
 

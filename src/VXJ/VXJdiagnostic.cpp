@@ -1,6 +1,7 @@
 #include "VXJdiagnostic.h"
 
 #include "../COL/COLostream.h"
+#include "../COL/COLthreadLocal.h"
 #include "../FMT/FMTbinaryDump.h"
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LEG/LEGerror.h"
@@ -11,6 +12,11 @@
 
 namespace
 {
+// The texts handed out, kept per thread until the thread's next call.
+COLthreadLocal<COLstring> PrintableOfThread;
+COLthreadLocal<COLstring> ParseableOfThread;
+COLthreadLocal<COLstring> VersionOfThread;
+
 const int VXJmajorVersion = 6;
 const int VXJminorVersion = 2;
 const int VXJbuildNumber = 0;
@@ -95,7 +101,7 @@ COLstring VXJversionString()
 
 const char* VXJmakePrintableText(const char* pMessage, const char* pLineEnd)
 {
-   thread_local COLstring Result;
+   COLstring& Result = PrintableOfThread.get();
    Result = VXJmakePrintable(COLstring(pMessage ? pMessage : ""),
                              COLstring(pLineEnd ? pLineEnd : ""));
    return Result.c_str();
@@ -103,7 +109,7 @@ const char* VXJmakePrintableText(const char* pMessage, const char* pLineEnd)
 
 const char* VXJmakeParseableText(const char* pMessage, const char* pSeparator)
 {
-   thread_local COLstring Result;
+   COLstring& Result = ParseableOfThread.get();
    Result = VXJmakeParseable(COLstring(pMessage ? pMessage : ""),
                              COLstring(pSeparator ? pSeparator : ""));
    return Result.c_str();
@@ -111,7 +117,7 @@ const char* VXJmakeParseableText(const char* pMessage, const char* pSeparator)
 
 const char* VXJversionText()
 {
-   thread_local COLstring Result;
+   COLstring& Result = VersionOfThread.get();
    Result = VXJversionString();
    return Result.c_str();
 }

@@ -42,6 +42,10 @@ ErrorRegistry& registry()
    return *Registry;
 }
 
+// Made when the library is loaded, so that the out-of-memory error exists before a call needs
+// it: reporting a failed allocation must not itself allocate.
+[[maybe_unused]] const ErrorRegistry& ReadyRegistry = registry();
+
 LEGerror* outOfMemoryError()
 {
    return registry().OutOfMemory;

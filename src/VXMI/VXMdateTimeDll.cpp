@@ -8,6 +8,7 @@
 #include "../COL/COLdoubleText.h"
 #include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLthreadLocal.h"
 #include "../VXM/VXMconfigNameTaken.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
@@ -19,6 +20,9 @@
 
 namespace
 {
+// The formatted text, kept per thread until the thread's next call.
+COLthreadLocal<COLstring> FormattedOfThread;
+
 VXMdateTimeInternal& dateTime(VXMhandle Handle)
 {
    return VXMIhostDateTime(Handle, "VXMdateTimeDll");
@@ -155,8 +159,7 @@ VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
 VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText)
 {
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call.
-      thread_local COLstring Text;
+      COLstring& Text = FormattedOfThread.get();
       Text = dateTime(DateTime).format(Pattern == nullptr ? "" : Pattern);
       *pText = Text.c_str();
    });

@@ -4,6 +4,8 @@
 #include "VXMIframe.h"
 #include "VXMIhostObjects.h"
 
+#include "../COL/COLthreadLocal.h"
+
 #include "../ANT/VXMvmdFile.h"
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LAN/LANstringConversion.h"
@@ -24,6 +26,11 @@
 
 namespace
 {
+// Texts handed to the host, kept per thread until the thread's next call of the export.
+COLthreadLocal<COLstring> PrintableOfThread;
+COLthreadLocal<std::string> ParseableOfThread;
+COLthreadLocal<COLstring> DiffOfThread;
+
 // Every occurrence of LineEnd replaced by a CR; an empty LineEnd leaves the text as it is.
 std::string makeParseable(const char* Message, const char* LineEnd)
 {
@@ -234,7 +241,7 @@ VXMhandle _VXMengineMakePrintable(VXMhandle, const char* Message, const char* Li
                                   const char** pResult)
 {
    return VXMIprotect([&] {
-      thread_local COLstring Result;
+      COLstring& Result = PrintableOfThread.get();
       Result = FMTlineFeedConvert(VXMItext(Message), VXMItext(LineEnd));
       *pResult = Result.c_str();
    });
@@ -244,7 +251,7 @@ VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* Li
                                   const char** pResult)
 {
    return VXMIprotect([&] {
-      thread_local std::string Result;
+      std::string& Result = ParseableOfThread.get();
       Result = makeParseable(Message, LineEnd);
       *pResult = Result.c_str();
    });
@@ -271,7 +278,7 @@ VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char*
       COLstring Html = VXPmessageDiff(Model, First == nullptr ? "" : First,
                                       Second == nullptr ? "" : Second, Count);
       // Kept per thread until the thread's next call.
-      thread_local COLstring Kept;
+      COLstring& Kept = DiffOfThread.get();
       Kept.swap(Html);
       *pHtml = Kept.c_str();
       *pCountOfDifference = Count;

@@ -10,6 +10,7 @@
 
 #include "../COL/COLsinkCallback.h"
 #include "../COL/COLsinkNull.h"
+#include "../COL/COLthreadLocal.h"
 #include "../LAG/LAGscriptError.h"
 #include "../LAG/LAGutils.h"
 #include "../LAN/LANengine.h"
@@ -24,6 +25,9 @@
 
 namespace
 {
+// The compiler's message, kept per thread until the thread's next call.
+COLthreadLocal<COLstring> CompileErrorOfThread;
+
 VXMengineInternal& engine(VXMhandle Engine)
 {
    return VXMengineHandle::fromHandle(Engine).engineInternal();
@@ -66,8 +70,7 @@ VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context,
 VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError)
 {
    return VXMIprotect([&] {
-      // Kept per thread until the thread's next call.
-      thread_local COLstring ErrorText;
+      COLstring& ErrorText = CompileErrorOfThread.get();
       ErrorText = COLstring();
       LANfunction Function(engine(Engine).pythonEngine());
       Function.setCode(VXMItext(Source));

@@ -10,7 +10,6 @@
 #include "../COL/COLref.h"
 #include "../COL/COLsinkCallback.h"
 #include "../COL/COLstrerror.h"
-#include "../FIL/FILbinaryFile.h"
 #include "../VXF/VXFengineReal.h"
 #include "../VXF/VXMengineHandle.h"
 #include "../VXJ/VXJparseState.h"
@@ -20,6 +19,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMfileError.h"
 #include "../VXM/VXMtableInternal.h"
+#include "../VXM/VXMwholeFile.h"
 #include "../VXM/VXMxmlNames.h"
 #include "../VXMX/VXMxmlLimits.h"
 #include "../VXMX/VXMxmlTableParser.h"
@@ -81,6 +81,16 @@ void makeFoldersOf(const COLstring& FileName)
 
 // A progress callback that ignores every line.
 void ignoreProgress(const char*) {}
+
+// A folder where a schema file belongs is refused as an open of it for writing is.
+void refuseFolder(const COLstring& FileName)
+{
+   struct stat Status;
+   if (::stat(FileName.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode))
+      throw COLerror(COLstring("Open file '") + FileName + "' failed. " + COLstrerror(EISDIR) + ".",
+                     __LINE__, "VXMengineTranslateDll", VXMfileErrorCode);
+}
+
 } // namespace
 
 extern "C" {
@@ -205,11 +215,11 @@ VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t 
       for (int i = 0; i < Files.size(); ++i)
       {
          // A folder that cannot be made or a file that cannot be written: the file code.
+         // Each file appears whole or not at all, as a saved definition does.
          VXMfileStep([&] {
             makeFoldersOf(Files[i].fileName);
-            FILbinaryFile File(Files[i].fileName, 3);
-            File.write(Files[i].text.c_str(), Files[i].text.size());
-            File.close();
+            refuseFolder(Files[i].fileName);
+            VXMwriteWholeFile(Files[i].fileName, Files[i].text, false, "the schema");
          });
          Out << Files[i].fileName << COLendl;
       }

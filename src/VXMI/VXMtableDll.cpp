@@ -6,6 +6,7 @@
 #include "VXMIhostObjects.h"
 
 #include "../COL/COLostream.h"
+#include "../COL/COLthreadLocal.h"
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
@@ -54,10 +55,11 @@ const char* nameOf(VXMtableInternal& Table)
 
 // The text of the last cell the calling thread read, kept until the thread's next read. Out
 // of line, so that a caller looks the thread-local object up once.
+COLthreadLocal<COLstring> CellTextOfThread;
+
 __attribute__((noinline)) COLstring& cellTextOfThread()
 {
-   thread_local COLstring Text;
-   return Text;
+   return CellTextOfThread.get();
 }
 } // namespace
 

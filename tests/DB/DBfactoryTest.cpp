@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 DBdatabase* createNothing() { return nullptr; }
@@ -46,4 +52,38 @@ TEST(DBfactory, RegistersTheLoadableKindsAndRefusesOthers)
    EXPECT_EQ(Factory.countOfDatabase(), Count + 1);
    EXPECT_TRUE(Factory.create("MySQL")); // the first registration stays
    DBdatabaseFactoryThreadGuard Guard(&Factory);
+}
+
+// A client library that cannot be loaded (no descriptor free, no memory, a broken file: here a
+// file that is no library, found first on the search path) makes a MariaDB connection say why,
+// in the loader's words, instead of calling the kind unsupported. In a fresh process (the
+// death-test style re-runs only this test), so that no earlier test loaded the library.
+TEST(DBfactory, SaysWhyAKnownKindIsUnavailable)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   char Folder[] = "/tmp/dbfactory-XXXXXX";
+   ASSERT_TRUE(mkdtemp(Folder) != nullptr);
+   const std::string Fake = std::string(Folder) + "/libmysqlclient.so.99";
+   fclose(fopen(Fake.c_str(), "w"));
+   const char* Search = getenv("LD_LIBRARY_PATH");
+   const std::string Kept = Search ? Search : "";
+   setenv("LD_LIBRARY_PATH", Folder, 1);
+   EXPECT_EXIT(
+       {
+          DBdatabaseFactory Factory;
+          COLsinkNull Null;
+          COLostream Report(&Null);
+          Factory.initialize(Report);
+          fprintf(stderr, "%s\n", DBtestErrorText([&] { Factory.create("MariaDB"); }).c_str());
+          exit(0);
+       },
+       ::testing::ExitedWithCode(0),
+       "'MariaDB' is not available: the MySQL client library could not be loaded \\(.*"
+       "libmysqlclient.so.99: .*\\)\\.");
+   if (Search)
+      setenv("LD_LIBRARY_PATH", Kept.c_str(), 1);
+   else
+      unsetenv("LD_LIBRARY_PATH");
+   unlink(Fake.c_str());
+   rmdir(Folder);
 }

@@ -5,6 +5,8 @@
 
 #include <errno.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 static char Path[512], Expected[1024];
@@ -344,6 +346,27 @@ static void testSchemas(void)
                                                                NULL),
                 "Open file '", 1, VXM_ERROR_FILE);
    CHECK(strstr(LastDescription, "taken/Message.dtd' failed. Is a directory.") != NULL);
+
+   /* A schema the file system refuses part way (the file size limit here, as a full disk
+      refuses) leaves the file it replaces as it was: schemas appear whole or not at all. */
+   CHECK(mkdir(inScratch("full"), 0700) == 0);
+   writeFile(inScratch("full/Message.xsd"), "old");
+   {
+      pid_t Child;
+      int Status = 0;
+      fflush(NULL);
+      Child = fork();
+      if (Child == 0)
+      {
+         struct rlimit Limit = {64, 64};
+         signal(SIGXFSZ, SIG_IGN);
+         setrlimit(RLIMIT_FSIZE, &Limit);
+         _exit(X(_VXMengineGenerateSchema)(Engine, inScratch("full/x.xsd"), 0, NULL) != NULL ? 0
+                                                                                           : 1);
+      }
+      CHECK(waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+   }
+   CHECK_TEXT(readHead(inScratch("full/Message.xsd")), "old");
    releaseEngine(Engine);
 }
 

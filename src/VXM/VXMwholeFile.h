@@ -1,0 +1,14 @@
+// Files the library writes for the host (definitions, schemas) appear whole or not at all: the
+// text goes to a temporary file beside the target, flushed to disk, and is renamed over it.
+#pragma once
+
+#include "../COL/COLstring.h"
+
+// Writes Text to the file Path names (through its symbolic links). The temporary file is named
+// "<target>.<process id>.<counter>.tmp"; those left by processes that ended while writing (a
+// kill, a power cut) are removed by the next write of the same target. Errors name Path, the
+// file the caller knows; a folder that refuses the temporary file is named itself, and the
+// text says that Contents (say "the new definition") is written there. OwnerOnly: a new file
+// gets only its owner's permission bits, a replaced one keeps only its owner's.
+void VXMwriteWholeFile(const COLstring& Path, const COLstring& Text, bool OwnerOnly,
+                       const char* Contents);

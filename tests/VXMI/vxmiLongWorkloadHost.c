@@ -1,0 +1,128 @@
+/* A long workload in short: four threads repeat a mix of work on one shared engine (parses into
+ * new and reused tables, acknowledgements, both XML encodings there and back, generation; one
+ * thread at a time, as an engine serves) and on engines of their own made and released each
+ * round. The heap in use does not grow from round
+ * to round, and once every engine and table of a round is released it is back where it was
+ * after the first round: what past work touched is not kept. */
+#include "vxmiSample.h"
+
+#include <malloc.h>
+
+enum
+{
+   Threads = 4,
+   Rounds = 6,
+   MessagesPerRound = 20,
+   /* What the heap may move by over all rounds: allocator caches, never a round's work. */
+   Slack = 256 * 1024
+};
+
+/* The sanitizer's own count when its allocator serves the process, else the C library's. */
+extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
+
+static size_t heapInUse(void)
+{
+   struct mallinfo2 Info;
+   if (__sanitizer_get_current_allocated_bytes)
+      return __sanitizer_get_current_allocated_bytes();
+   Info = mallinfo2();
+   return Info.uordblks + Info.hblkhd;
+}
+
+static const char Oru[] =
+   "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"
+   "PID|1||%d^^^HOSP^MR||Haddad^Samir||19700101|M\r"
+   "OBR|1|A1|B1|CBC^Blood count\r"
+   "OBX|1|NM|HGB^Haemoglobin||13.5|g/dL|12-16|N|||F\r"
+   "OBX|2|ST|NOTE^Note||Sample %d||||||F\r";
+
+static VXMhandle Shared;
+static pthread_mutex_t SharedTurn = PTHREAD_MUTEX_INITIALIZER;
+static pthread_barrier_t RoundStart, RoundEnd;
+static int Broken;
+
+static void mix(int Thread, int Round)
+{
+   char Message[1024];
+   VXMhandle Kept = newTable();
+   VXMhandle Own = newHeldEngine();
+   int i;
+   if (strcmp(takeError(X(_VXMengineLoad)(Own, VXMI_SAMPLE_DEFINITION)), "(no error)") != 0)
+      Broken = 1;
+   for (i = 0; i < MessagesPerRound; ++i)
+   {
+      /* Every message differs (ids, values), as a live feed's do. */
+      const int Id = (Round * Threads + Thread) * MessagesPerRound + i;
+      VXMhandle Engine = i % 2 ? Own : Shared;
+      VXMhandle Fresh = newTable();
+      const char *Ack = NULL, *Xml = NULL, *Back = NULL, *Generated = NULL;
+      uint64_t Index = 0;
+      snprintf(Message, sizeof Message, Oru, Id, 100000 + Id, Id);
+      if (Engine == Shared)
+         pthread_mutex_lock(&SharedTurn);
+      if (X(_VXMengineParseMessageA)(Engine, Message, &Index, Fresh) != NULL ||
+          X(_VXMengineParseMessageA)(Engine, Message, &Index, Kept) != NULL)
+         Broken = 1;
+      if (X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Fresh) != NULL)
+         Broken = 1;
+      if (X(_VXMengineGenerateAckFromMessage)(Engine, Message, &Ack) != NULL)
+         Broken = 1;
+      if (X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Message, &Xml) != NULL ||
+          X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Xml, &Back) != NULL)
+         Broken = 1;
+      if (X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml) != NULL ||
+          X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Back) != NULL)
+         Broken = 1;
+      if (Engine == Shared)
+         pthread_mutex_unlock(&SharedTurn);
+      X(_VXMtableRelease)(Fresh);
+   }
+   X(_VXMtableRelease)(Kept);
+   releaseEngine(Own);
+}
+
+static void* worker(void* Argument)
+{
+   const int Thread = (int)(intptr_t)Argument;
+   int Round;
+   for (Round = 0; Round < Rounds; ++Round)
+   {
+      pthread_barrier_wait(&RoundStart);
+      mix(Thread, Round);
+      pthread_barrier_wait(&RoundEnd);
+   }
+   return NULL;
+}
+
+int main(int argc, char** argv)
+{
+   pthread_t Workers[Threads];
+   size_t AfterFirst = 0, Now = 0;
+   int Round, t;
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   Shared = loadSampleEngine();
+   CHECK(Shared != NULL);
+   if (Shared == NULL)
+      return closeHarness();
+   pthread_barrier_init(&RoundStart, NULL, Threads + 1);
+   pthread_barrier_init(&RoundEnd, NULL, Threads + 1);
+   for (t = 0; t < Threads; ++t)
+      pthread_create(&Workers[t], NULL, worker, (void*)(intptr_t)t);
+   for (Round = 0; Round < Rounds; ++Round)
+   {
+      pthread_barrier_wait(&RoundStart);
+      pthread_barrier_wait(&RoundEnd);
+      Now = heapInUse();
+      /* The first rounds fill what stays: the interpreter's caches, the pools' blocks. */
+      if (Round == 1)
+         AfterFirst = Now;
+      printf("round %d: %zu bytes in use\n", Round, Now);
+   }
+   for (t = 0; t < Threads; ++t)
+      pthread_join(Workers[t], NULL);
+   CHECK(!Broken);
+   CHECK(Now < AfterFirst + Slack);
+   X(_VXMengineRelease)(Shared);
+   return closeHarness();
+}
