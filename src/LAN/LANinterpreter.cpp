@@ -326,7 +326,7 @@ void LANstartLocked(LANinterpreterState& State)
 
 // fork(): a thread that holds the interpreter's lock in the parent, such as a thread a script
 // started, does not exist in the child, whose first call would then wait for ever. The forking
-// thread therefore takes the lock (and the library's tables' mutexes) before the fork and gives
+// thread therefore takes the lock (and the mutex of the lock's table) before the fork and gives
 // it back on both sides; the child first makes the lock's own mutexes afresh.
 thread_local bool ForkTookLock = false;
 
@@ -338,7 +338,6 @@ void LANbeforeFork()
       return;
    LANinterpreterLockAcquire();
    State.LockMutex.lock();
-   State.AllowMutex.lock();
 }
 
 void LANafterFork(bool Child)
@@ -352,18 +351,14 @@ void LANafterFork(bool Child)
       // The child's thread has another id than the parent's, which owns the recursive mutexes:
       // they are made afresh rather than unlocked.
       LANremakeInterpreterLocksInChild();
-      for (COLmutex* pMutex : {&State.AllowMutex, &State.LockMutex})
-      {
-         pthread_mutexattr_t Attributes;
-         pthread_mutexattr_init(&Attributes);
-         pthread_mutexattr_settype(&Attributes, PTHREAD_MUTEX_RECURSIVE);
-         pthread_mutex_init(pMutex->nativeHandle(), &Attributes);
-         pthread_mutexattr_destroy(&Attributes);
-      }
+      pthread_mutexattr_t Attributes;
+      pthread_mutexattr_init(&Attributes);
+      pthread_mutexattr_settype(&Attributes, PTHREAD_MUTEX_RECURSIVE);
+      pthread_mutex_init(State.LockMutex.nativeHandle(), &Attributes);
+      pthread_mutexattr_destroy(&Attributes);
    }
    else
    {
-      State.AllowMutex.unlock();
       State.LockMutex.unlock();
    }
    LANinterpreterLockRelease();
