@@ -23,8 +23,25 @@ PyObject* const NoResult = nullptr;
 
 void databaseDealloc(PyObject* pObject)
 {
-   reinterpret_cast<Self*>(pObject)->setDatabase(nullptr);
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewLeave(self->Link);
+   self->setDatabase(nullptr);
    PyObject_Free(pObject);
+}
+
+// The end of the call lets the connection go: a kept object holds no session of the engine.
+void databaseExpired(LAGviewLink& Link)
+{
+   Self* self = reinterpret_cast<Self*>(reinterpret_cast<char*>(&Link) - offsetof(Self, Link));
+   self->setDatabase(nullptr);
+   self->pEnvironment = nullptr;
+}
+
+Self* checkedDatabase(PyObject* pObject)
+{
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewCheck(self->Link, "Database");
+   return self;
 }
 
 PyObject* resultSetObject(const COLref<DBresultSet>& ResultSet)
@@ -57,8 +74,7 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
    else if (!LANpythonToString(pValue, &Text))
       return nullptr;
    return LAGguard("escape_string", NoResult, [&] {
-      LAGrequireScriptThread("Database");
-      Self* self = reinterpret_cast<Self*>(pObject);
+      Self* self = checkedDatabase(pObject);
       if (!self->pDatabase)
          return LAGstringToPython(Text);
       COLref<DBdatabase> Database(self->pDatabase);
@@ -85,6 +101,7 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    Self* self = reinterpret_cast<Self*>(pObject);
    if (!self->pEnvironment || !self->pDatabase)
       return LAGguard("execute", NoResult, [&] {
+         checkedDatabase(pObject);
          COL_PRE(self->pEnvironment != NULL);
          return PyLong_FromLong(1);
       });
@@ -93,7 +110,7 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("execute", NoResult, [&]() -> PyObject* {
       // The connection is the engine's, used by its own thread between scripts.
-      LAGrequireScriptThread("Database");
+      checkedDatabase(pObject);
       COLref<DBdatabase> Database(self->pDatabase);
       // The session now holds what the script's statements left on it (a transaction, its
       // settings): a lost connection is not replaced behind the script's back.
@@ -109,12 +126,13 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    });
 }
 
-PyObject* emptyDefaultResultSet(PyObject*, PyObject* pArgs)
+PyObject* emptyDefaultResultSet(PyObject* pObject, PyObject* pArgs)
 {
    COLstring Columns;
    if (!PyArg_ParseTuple(pArgs, "O&:get_empty_default_result_set", LANpythonToString, &Columns))
       return nullptr;
    return LAGguard("get_empty_default_result_set", NoResult, [&] {
+      checkedDatabase(pObject);
       COLref<DBresultSet> ResultSet(new DBresultSet);
       COLstring Rest(Columns);
       while (Rest.size() > 0)
@@ -204,6 +222,7 @@ LAGdatabaseObject* LAGdatabaseObject::create()
       return nullptr;
    pObject->pDatabase = nullptr;
    pObject->pEnvironment = nullptr;
+   LAGviewJoin(pObject->Link, databaseExpired);
    return pObject;
 }
 

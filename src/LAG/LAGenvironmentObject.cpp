@@ -250,5 +250,12 @@ LAGenvironment& LAGenvironmentOf(PyObject* pObject)
       throw COLerror("The environment object is no longer valid: the parse context it belonged "
                      "to has ended",
                      0x80000100);
+   // Between the engine's calls, and from another engine's script, the environment's data
+   // belongs to the engine's own thread.
+   VXMengineInternal* pEngine = pEnvironment->engine();
+   if (!pEngine || !LAGengineCallOpen(pEngine->pythonEngine()))
+      throw COLerror("The environment object serves only the scripts of its own engine, while "
+                     "one of them runs",
+                     0x80000100);
    return *pEnvironment;
 }

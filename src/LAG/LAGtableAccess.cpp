@@ -492,11 +492,12 @@ PyObject* appendRow(PyObject* pObject, PyObject*)
 PyObject* insertRow(PyObject* pObject, PyObject* pArgs)
 {
    TableObject* self = asTable(pObject);
-   Py_ssize_t Length = tableLength(pObject);
-   if (Length < 0)
-      return nullptr;
+   // The index first: its conversion runs Python, which may change the rows.
    int Index = 0;
    if (!PyArg_ParseTuple(pArgs, "i:insert_row", &Index))
+      return nullptr;
+   Py_ssize_t Length = tableLength(pObject);
+   if (Length < 0)
       return nullptr;
    if (Index < 0)
       Index += static_cast<int>(Length);
@@ -654,7 +655,9 @@ int rowAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
          if (!PyFloat_Check(pValue) && !PyLong_Check(pValue))
             return typeError(IsDouble ? " requires double value"
                                       : " requires date/time value (a float)");
-         double Value = PyFloat_AsDouble(pValue);
+         // Read without calling the value's own __float__: Python code run here could
+         // change the rows while Row is held.
+         double Value = PyFloat_Check(pValue) ? PyFloat_AS_DOUBLE(pValue) : PyLong_AsDouble(pValue);
          if (Value == -1.0 && PyErr_Occurred())
             return -1;
          if (IsDouble)

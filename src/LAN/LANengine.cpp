@@ -45,7 +45,8 @@ public:
    // module looks for it.
    void storeOutputStream();
 
-   // Borrowed: __main__ stays in the sub-interpreter's module table.
+   // __main__'s dictionary, one reference held: a script may take __main__ out of
+   // sys.modules. The locals are the same dictionary.
    PyObject* pGlobals = nullptr;
    PyObject* pLocals = nullptr;
    COLstring LibraryPath;
@@ -130,8 +131,6 @@ void LANenginePrivate::makeSubInterpreter()
       PyErr_Clear();
    Py_XDECREF(pThreading);
 
-   LANinstallRecursionLimit();
-
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)
@@ -155,6 +154,8 @@ LANenginePrivate::~LANenginePrivate()
       for (auto& Item : Held)
          Py_DECREF(Item.second);
       Held.clear();
+      pLocals = nullptr;
+      Py_CLEAR(pGlobals);
       Py_CLEAR(pStandardPath);
       for (auto Item = ThreadStates.begin(); Item != ThreadStates.end(); ++Item)
       {
@@ -250,9 +251,12 @@ bool LANengine::initialize(COLstring& ErrorText)
       LANengineLock Lock(*this);
       PyObject* pMain = PyImport_ImportModule("__main__");
       LANcheckPythonResult(pMain);
-      pMember->pGlobals = PyModule_GetDict(pMain);
-      pMember->pLocals = pMember->pGlobals;
+      PyObject* pGlobals = PyModule_GetDict(pMain);
+      Py_INCREF(pGlobals);
+      Py_XSETREF(pMember->pGlobals, pGlobals);
+      pMember->pLocals = pGlobals;
       Py_DECREF(pMain);
+      LANholdTracebackFormatter();
       execute(LANioRedirectText);
       // Taken before any script runs, so that the host's callback reaches the module scripts
       // import, whatever they do to sys.modules later.

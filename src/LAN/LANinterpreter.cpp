@@ -140,6 +140,7 @@ void LANstartLocked(LANinterpreterState& State)
    PyThreadState* pMain = PyThreadState_Get();
    PyRun_SimpleString(LANstartupText);
    LANrefuseInterruptMain();
+   LANboundSetRecursionLimit();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {

@@ -135,7 +135,7 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
    // A value that cannot be stored as text (None, a number, characters beyond 8 bits) fails
    // the equation, as with the other parser versions.
    COLstring After;
-   if (!LANpythonToString(Scope.lookUp("value"), &After))
+   if (!LANpythonToString(Scope.lookUp("value").get(), &After))
       LANthrowPendingPythonError();
    if (After == Before)
       return;
@@ -202,7 +202,8 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
 
    Engine.evaluate(Function.compiledCode());
 
-   PyObject* pResult = Scope.lookUp("value");
+   const LANobjectPtr Result = Scope.lookUp("value");
+   PyObject* pResult = Result.get();
    COLstring Text;
    const bool IsText = pResult != Py_None && textOfResult(pResult, Text);
    if (pResult == Py_None && !DisablePythonNone)
