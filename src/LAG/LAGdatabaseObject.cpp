@@ -12,6 +12,7 @@
 #include "LAGdatabaseResultSetObject.h"
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 #include <cstring>
@@ -26,7 +27,7 @@ void databaseDealloc(PyObject* pObject)
    Self* self = reinterpret_cast<Self*>(pObject);
    LAGviewLeave(self->Link);
    self->setDatabase(nullptr);
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // The end of the call lets the connection go: a kept object holds no session of the engine.
@@ -217,7 +218,7 @@ PyTypeObject LAGdatabaseObjectType = [] {
 LAGdatabaseObject* LAGdatabaseObject::create()
 {
    LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGdatabaseObjectType);
+   Self* pObject = LAGnewObject<Self>(LAGdatabaseObjectType);
    if (!pObject)
       return nullptr;
    pObject->pDatabase = nullptr;

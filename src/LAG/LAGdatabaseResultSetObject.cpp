@@ -8,6 +8,7 @@
 #include "../DB/DBvariant.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANstringConversion.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 namespace
@@ -27,7 +28,7 @@ void resultSetDealloc(PyObject* pObject)
    auto* self = reinterpret_cast<LAGdatabaseResultSetObject*>(pObject);
    LAGviewLeave(self->Link);
    self->setResultSet(nullptr);
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 PyObject* addRow(PyObject* pObject, PyObject*)
@@ -175,7 +176,7 @@ void rowDealloc(PyObject* pObject)
    LAGviewLeave(self->Link);
    if (self->pResultSet)
       self->pResultSet->Release();
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // Stores the value made by Make at the column parsed with Format.
@@ -260,7 +261,7 @@ PyTypeObject LAGdatabaseResultSetRowObjectType = [] {
 LAGdatabaseResultSetObject* LAGdatabaseResultSetObject::create()
 {
    LANinterpreterLockScope Lock;
-   auto* pObject = PyObject_New(LAGdatabaseResultSetObject, &LAGdatabaseResultSetObjectType);
+   auto* pObject = LAGnewObject<LAGdatabaseResultSetObject>(LAGdatabaseResultSetObjectType);
    if (pObject)
    {
       pObject->pResultSet = nullptr;
@@ -282,7 +283,7 @@ LAGdatabaseResultSetRowObject* LAGdatabaseResultSetRowObject::create()
 {
    LANinterpreterLockScope Lock;
    auto* pObject =
-       PyObject_New(LAGdatabaseResultSetRowObject, &LAGdatabaseResultSetRowObjectType);
+       LAGnewObject<LAGdatabaseResultSetRowObject>(LAGdatabaseResultSetRowObjectType);
    if (pObject)
    {
       pObject->pResultSet = nullptr;

@@ -12,6 +12,7 @@
 #include "LAGenvironment.h"
 #include "LAGenvironmentObject.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 #include <list>
@@ -236,7 +237,7 @@ void checkLive(const LAGviewLink& Link, const char* TypeName)
 
 PyObject* newRowObject(const TableSearch& Search, VXMtableInternal* pTable, int RowIndex)
 {
-   RowObject* pRow = PyObject_New(RowObject, &LAGtableAccessRowType);
+   RowObject* pRow = LAGnewObject<RowObject>(LAGtableAccessRowType);
    if (!pRow)
       return nullptr;
    pRow->pTable = pTable;
@@ -260,7 +261,7 @@ void rowDealloc(PyObject* pObject)
       delete pRow->pLoop;
    }
    delete pRow->pTableName;
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // Produces Row objects until Rows holds Index + 1; false when the sequence ends first.
@@ -529,7 +530,7 @@ void tableDealloc(PyObject* pObject)
    }
    delete self->pRows;
    delete self->pSearch;
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // The column C names in the row's table; a KeyError with C itself otherwise.
@@ -725,11 +726,6 @@ PyTypeObject LAGtableAccessRowType = [] {
    return Type;
 }();
 
-bool LAGtableAccessInitTypes()
-{
-   return PyType_Ready(&LAGtableAccessTableType) >= 0 && PyType_Ready(&LAGtableAccessRowType) >= 0;
-}
-
 PyObject* LAGtableAccessGetTable(PyObject* pEnvironmentObject, PyObject* pArgs, PyObject*)
 {
    COLstring TableName, GroupName;
@@ -768,7 +764,7 @@ PyObject* LAGtableAccessGetTable(PyObject* pEnvironmentObject, PyObject* pArgs, 
          PyErr_SetString(PyExc_LookupError, Text.c_str());
          return nullptr;
       }
-      TableObject* pTable = PyObject_New(TableObject, &LAGtableAccessTableType);
+      TableObject* pTable = LAGnewObject<TableObject>(LAGtableAccessTableType);
       if (!pTable)
          return nullptr;
       pTable->pTable = pFirst;

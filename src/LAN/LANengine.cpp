@@ -364,7 +364,10 @@ void LANengine::setLibraryPath(const COLstring& Path)
    {
       for (Py_ssize_t i = 0; i < PyList_GET_SIZE(pMember->pStandardPath); ++i)
       {
+         // Held: the comparison may run Python code that changes the list.
          PyObject* pEntry = PyList_GET_ITEM(pMember->pStandardPath, i);
+         Py_INCREF(pEntry);
+         const LANobjectPtr Entry(pEntry);
          int Present = PySequence_Contains(List.get(), pEntry);
          if (Present < 0 || (!Present && PyList_Append(List.get(), pEntry) != 0))
             LANthrowPendingPythonError();

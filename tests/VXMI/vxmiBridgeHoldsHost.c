@@ -7,8 +7,8 @@
  *   that call; a later one cannot append to the table the host holds or has released;
  * - keptAtExit: an iterator made the same way, and the environment, refuse an atexit function;
  * - keptDatabase: a Database object and its result set refuse a later call;
- * - otherEngine: an environment handed to another engine through the type's dictionary refuses
- *   that engine's script;
+ * - otherEngine: each engine has its own bridge types, and an environment handed to another
+ *   engine through a dictionary every interpreter shares refuses that engine's script;
  * - mainRemoved: __main__ taken out of sys.modules and collected; the next call runs;
  * - indexChangingRows: insert_row with an index whose __index__ deletes a row;
  * - replacedTraceback: errors are formatted whatever sys.modules['traceback'] holds;
@@ -188,25 +188,37 @@ static void keptDatabase(unsigned Unused)
 
 /* --- another engine ------------------------------------------------------------------------- */
 
-static void otherEngine(unsigned Unused)
+/* Engine A keeps its environment in a type's dictionary: its own Varanex Environment type, which
+ * engine B does not share, or int, which every interpreter shares. */
+static const char* const KeptChannels[] = {"type(environment)", "int"};
+
+static void otherEngine(unsigned Channel)
 {
-   VXMhandle A = engineWith(0, "import gc\n"
-                               "gc.get_referents(type(environment).__dict__)[0]['kept_by_a'] = "
-                               "environment\n");
-   VXMhandle B = engineWith(0, "try:\n"
-                               "   kept = type(environment).__dict__['kept_by_a']\n"
-                               "   it = kept.input_segment_iterator()\n"
-                               "   it.move_one()\n"
-                               "   result = 'read ' + it.segment_id()\n"
-                               "except Exception as error:\n"
-                               "   result = repr(error)\n"
-                               "open(path, 'w').write(result)\n");
-   VXMhandle TableA = newTable(), TableB = newTable();
-   (void)Unused;
+   char Keep[300], Use[800];
+   VXMhandle A, B, TableA = newTable(), TableB = newTable();
+   snprintf(Keep, sizeof Keep,
+            "import gc\n"
+            "gc.get_referents(%s.__dict__)[0]['kept_by_a'] = environment\n",
+            KeptChannels[Channel]);
+   snprintf(Use, sizeof Use,
+            "try:\n"
+            "   kept = %s.__dict__['kept_by_a']\n"
+            "   it = kept.input_segment_iterator()\n"
+            "   it.move_one()\n"
+            "   result = 'read ' + it.segment_id()\n"
+            "except KeyError:\n"
+            "   result = 'not shared'\n"
+            "except Exception as error:\n"
+            "   result = repr(error)\n"
+            "open(path, 'w').write(result)\n",
+            KeptChannels[Channel]);
+   A = engineWith(0, Keep);
+   B = engineWith(0, Use);
    CHECK_TEXT(parseInto(A, TableA), "(no error)");
    CHECK_TEXT(parseInto(B, TableB), "(no error)");
-   CHECK(outHolds("The environment object serves only the scripts of its own engine, while "
-                  "one of them runs"));
+   CHECK(outHolds(Channel == 0 ? "not shared"
+                               : "The environment object serves only the scripts of its own "
+                                 "engine, while one of them runs"));
    X(_VXMtableRelease)(TableA);
    X(_VXMtableRelease)(TableB);
    releaseEngine(B);
@@ -329,7 +341,8 @@ int main(int argc, char** argv)
    Failed += runInChild("a Table a finalizer made", keptFromFinalizer, 0);
    Failed += runInChild("an iterator used at exit", keptAtExit, 0);
    Failed += runInChild("a Database kept", keptDatabase, 0);
-   Failed += runInChild("an environment in another engine", otherEngine, 0);
+   for (Index = 0; Index < COUNT(KeptChannels); ++Index)
+      Failed += runInChild("an environment in another engine", otherEngine, Index);
    Failed += runInChild("__main__ removed", mainRemoved, 0);
    Failed += runInChild("an index that deletes a row", indexChangingRows, 0);
    for (Index = 0; Index < COUNT(ReplacedTracebacks); ++Index)
