@@ -10,9 +10,9 @@
  * - otherEngine: each engine has its own bridge types, and an environment handed to another
  *   engine through a dictionary every interpreter shares refuses that engine's script;
  * - mainRemoved: __main__ taken out of sys.modules and collected; the next call runs;
- * - indexChangingRows: insert_row with an index whose __index__ deletes a row;
  * - replacedTraceback: errors are formatted whatever sys.modules['traceback'] holds;
- * - raisedRecursionLimit: deep recursion ends in RecursionError whatever limit a script set. */
+ * - oneParse: insert_row with an index whose __index__ deletes a row; deep recursion ends in
+ *   RecursionError whatever limit a script set. */
 #include "vxmiSample.h"
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
@@ -57,16 +57,6 @@ static const char* parseInto(VXMhandle Engine, VXMhandle Table)
 {
    uint64_t Index = 0;
    return takeError(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table));
-}
-
-static int dumpHolds(VXMhandle Table, const char* Text)
-{
-   char* Dump = NULL;
-   int Holds;
-   CHECK(ok(X(_VXMtableDump)(Table, &Dump)));
-   Holds = Dump != NULL && strstr(Dump, Text) != NULL;
-   X(_VXMtableFreeBuffer)(&Dump);
-   return Holds;
 }
 
 static int outHolds(const char* Text)
@@ -248,31 +238,6 @@ static void mainRemoved(unsigned Unused)
    releaseEngine(Engine);
 }
 
-/* --- arguments converted first -------------------------------------------------------------- */
-
-static void indexChangingRows(unsigned Unused)
-{
-   VXMhandle Engine = engineWith(0, "t = environment.get_table('Patient')\n"
-                                    "t.append_row()\n"
-                                    "t.append_row()\n"
-                                    "class I:\n"
-                                    "   def __index__(self):\n"
-                                    "      del t[0]\n"
-                                    "      return 1\n"
-                                    "try:\n"
-                                    "   t.insert_row(I())\n"
-                                    "   result = 'inserted, %d rows' % len(t)\n"
-                                    "except Exception as error:\n"
-                                    "   result = repr(error)\n"
-                                    "open(path, 'w').write(result)\n");
-   VXMhandle Table = newTable();
-   (void)Unused;
-   CHECK_TEXT(parseInto(Engine, Table), "(no error)");
-   CHECK(outHolds("inserted, 3 rows"));
-   X(_VXMtableRelease)(Table);
-   releaseEngine(Engine);
-}
-
 /* --- the error formatter -------------------------------------------------------------------- */
 
 static const char* const ReplacedTracebacks[] = {
@@ -307,27 +272,54 @@ static void replacedTraceback(unsigned Case)
    releaseEngine(Engine);
 }
 
-/* --- limits --------------------------------------------------------------------------------- */
+/* --- one parse: the script writes what it got --------------------------------------------- */
 
-static void raisedRecursionLimit(unsigned Unused)
+static const struct
 {
-   VXMhandle Engine = engineWith(0, "import sys\n"
-                                    "f = sys.setrecursionlimit\n"
-                                    "s = getattr(f, '__self__', None)\n"
-                                    "(s if callable(s) else f)(10**6)\n"
-                                    "class R:\n"
-                                    "   def __repr__(self):\n"
-                                    "      return repr(self)\n"
-                                    "try:\n"
-                                    "   repr(R())\n"
-                                    "   result = 'returned'\n"
-                                    "except RecursionError:\n"
-                                    "   result = 'RecursionError'\n"
-                                    "open(path, 'w').write(result)\n");
-   VXMhandle Table = newTable();
-   (void)Unused;
+   const char* Name;
+   const char* Script;
+   const char* Written;
+} OneParseCases[] = {
+    /* The index first: insert_row converts it before it counts the rows. */
+    {"an index that deletes a row",
+     "t = environment.get_table('Patient')\n"
+     "t.append_row()\n"
+     "t.append_row()\n"
+     "class I:\n"
+     "   def __index__(self):\n"
+     "      del t[0]\n"
+     "      return 1\n"
+     "try:\n"
+     "   t.insert_row(I())\n"
+     "   result = 'inserted, %d rows' % len(t)\n"
+     "except Exception as error:\n"
+     "   result = repr(error)\n"
+     "open(path, 'w').write(result)\n",
+     "inserted, 3 rows"},
+    /* Deep recursion ends in RecursionError whatever limit the script set, however it reached
+     * sys.setrecursionlimit. */
+    {"a raised recursion limit",
+     "import sys\n"
+     "f = sys.setrecursionlimit\n"
+     "s = getattr(f, '__self__', None)\n"
+     "(s if callable(s) else f)(10**6)\n"
+     "class R:\n"
+     "   def __repr__(self):\n"
+     "      return repr(self)\n"
+     "try:\n"
+     "   repr(R())\n"
+     "   result = 'returned'\n"
+     "except RecursionError:\n"
+     "   result = 'RecursionError'\n"
+     "open(path, 'w').write(result)\n",
+     "RecursionError"},
+};
+
+static void oneParse(unsigned Case)
+{
+   VXMhandle Engine = engineWith(0, OneParseCases[Case].Script), Table = newTable();
    CHECK_TEXT(parseInto(Engine, Table), "(no error)");
-   CHECK(outHolds("RecursionError"));
+   CHECK(outHolds(OneParseCases[Case].Written));
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
 }
@@ -344,10 +336,10 @@ int main(int argc, char** argv)
    for (Index = 0; Index < COUNT(KeptChannels); ++Index)
       Failed += runInChild("an environment in another engine", otherEngine, Index);
    Failed += runInChild("__main__ removed", mainRemoved, 0);
-   Failed += runInChild("an index that deletes a row", indexChangingRows, 0);
    for (Index = 0; Index < COUNT(ReplacedTracebacks); ++Index)
       Failed += runInChild("a replaced traceback module", replacedTraceback, Index);
-   Failed += runInChild("a raised recursion limit", raisedRecursionLimit, 0);
+   for (Index = 0; Index < COUNT(OneParseCases); ++Index)
+      Failed += runInChild(OneParseCases[Index].Name, oneParse, Index);
    Failures += Failed;
    return closeHarness();
 }
