@@ -228,7 +228,11 @@ const LAGviewScope* LAGcurrentViewScope()
 
 bool LAGviewScopeOpen(const LAGviewScope* pScope)
 {
-   for (const LAGviewScope* pOpen = pInnermostScope; pOpen; pOpen = pOpen->pOuter)
+   // Only the calls of the engine that runs now: another engine's call that this one runs
+   // inside (through a host callback) waits, and its objects serve it alone.
+   const LANengine* pRunning = pInnermostScope ? pInnermostScope->pEngine : nullptr;
+   for (const LAGviewScope* pOpen = pInnermostScope; pOpen && pOpen->pEngine == pRunning;
+        pOpen = pOpen->pOuter)
       if (pOpen == pScope)
          return true;
    return false;
@@ -236,10 +240,7 @@ bool LAGviewScopeOpen(const LAGviewScope* pScope)
 
 bool LAGengineCallOpen(const LANengine* pEngine)
 {
-   for (const LAGviewScope* pOpen = pInnermostScope; pOpen; pOpen = pOpen->pOuter)
-      if (pOpen->pEngine == pEngine)
-         return true;
-   return false;
+   return pInnermostScope && pInnermostScope->pEngine == pEngine;
 }
 
 void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))

@@ -103,9 +103,10 @@ private:
 
 // The innermost open scope of the thread, or null.
 const LAGviewScope* LAGcurrentViewScope();
-// True when pScope is open on this thread (the innermost scope or one it runs inside).
+// True when pScope is open on this thread: the innermost scope, or one of the same engine it
+// runs inside.
 bool LAGviewScopeOpen(const LAGviewScope* pScope);
-// True when a call of the engine runs on this thread (a scope of it is open here).
+// True when the innermost scope of this thread is a call of the engine.
 bool LAGengineCallOpen(const LANengine* pEngine);
 // Called at the end of every scope (with the interpreter lock held); one hook per process.
 void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
