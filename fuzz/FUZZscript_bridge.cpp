@@ -12,8 +12,14 @@
 // every parser version, typed segments, table definitions, grammar iterators and grammars, the
 // validation exception, the qorv objects) and every function of the modules varanex and davo,
 // called with drawn arguments (negative, huge, of the wrong type, texts of any characters,
-// other kept objects). Objects are kept in a dictionary that lives in the interpreter's
-// builtins, so later statements, later scripts and later calls use them again.
+// other kept objects, or argument objects whose __index__, __int__, __float__, __str__, __eq__,
+// __hash__ and __len__ call the bridge again or raise). Objects are kept in a dictionary that
+// lives in the interpreter's builtins, so later statements, later scripts and later calls use
+// them again; finalizers (on kept objects and on the names the engine binds again at its next
+// call) and atexit functions use them when the engine lets them go; gc walks reach the bridge's
+// objects and types, and the dictionary of int, which every interpreter shares, hands objects
+// from one engine to the other. A rare step runs a parse on each engine at once, on two
+// threads.
 //
 // After every step:
 //   - no sanitizer report, no crash, no hang (the sanitizers and libFuzzer say so);
@@ -40,7 +46,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -109,8 +117,16 @@ std::string textOf(VXMhandle Error, const char* Call)
 
 bool succeeded(VXMhandle Error, const char* Call) { return textOf(Error, Call).empty(); }
 
-// What the scripts and the engines' logs reported during the step.
+// What the scripts and the engines' logs reported during the step (from either thread of an
+// overlapping step).
 std::vector<std::string> Reports;
+std::mutex ReportsLock;
+
+void report(std::string Text)
+{
+   std::lock_guard<std::mutex> Hold(ReportsLock);
+   Reports.push_back(std::move(Text));
+}
 
 const char* queryCallback(const char* Query, const char* Text, void*)
 {
@@ -119,14 +135,14 @@ const char* queryCallback(const char* Query, const char* Text, void*)
    if (std::getenv("FUZZ_SCRIPT_BRIDGE_TRACE"))
       std::fprintf(stderr, "caught %s\n", Text);
    if (isInternalText(Text))
-      Reports.push_back(std::string("a script caught an internal text: ") + Text);
+      report(std::string("a script caught an internal text: ") + Text);
    return "";
 }
 
 void logCallback(void*, const char* Line)
 {
    if (Line != nullptr && isInternalText(Line))
-      Reports.push_back(std::string("the log holds an internal text: ") + Line);
+      report(std::string("the log holds an internal text: ") + Line);
 }
 
 // ---- the engines ----------------------------------------------------------------------------
@@ -328,6 +344,10 @@ const char* const ExceptionMethods[] = {
     "parameter:1", "set_parameter:2", "print:0"};
 const char* const TextMethods[] = {
     "_get:0", "_set:1"};
+// Names a script may replace in a bridge type's own dictionary.
+const char* const MethodNamesOfAll[] = {"'field'", "'move_one'", "'segment_id'", "'get_table'",
+                                        "'input_segment_iterator'", "'append_row'", "'column'",
+                                        "'__repr__'", "'name'", "'value'"};
 const char* const Attributes[] = {"value",        "sub",     "description", "name",
                                   "_read_only",   "_pool",   "_repeats",    "_repeat_index",
                                   "_value",       "errorobject", "handle",  "print",
@@ -545,6 +565,21 @@ struct Writer
       }
       return Text;
    }
+   // A method of a kept object with drawn arguments, as an expression.
+   std::string call()
+   {
+      const int Slot = keptSlot();
+      const MethodList Methods = methodsOf(Kinds[Slot]);
+      const Callable Method = callableOf(Methods.pNames[In.byte() % Methods.Count]);
+      return slotText(Slot) + "." + Method.Name + "(" + arguments(Method.Arity) + ")";
+   }
+   // An argument object: each of its conversions (mode 0..3: call the bridge then answer, raise,
+   // answer, delete a kept object then answer) answers with the drawn value.
+   std::string argument()
+   {
+      return "_Arg(" + std::to_string(In.byte() % 4) + ", lambda: " + call() + ", " + integer() +
+             ", " + text() + ")";
+   }
    std::string keep(Kind Made, const std::string& Expression)
    {
       const int Slot = In.byte() % CountOfSlot;
@@ -656,8 +691,47 @@ struct Writer
                 "_thread_errors else None";
       }
       default:
-         switch (In.byte() % 8)
+         switch (In.byte() % 16)
          {
+         case 8:
+         case 9:
+            // A finalizer that calls the bridge when the slot, `environment` or `value` is
+            // bound again (by a statement, or by the engine before its next call).
+            return (In.byte() % 2 ? keep(KAny, "") : std::string(In.byte() % 2 ? "environment = "
+                                                                                : "value = ")) +
+                   "_Fin(lambda: " + call() + ")";
+         case 10:
+            return "atexit.register(_quiet, lambda: " + call() + ")";
+         case 11:
+         case 12:
+         {
+            // An argument whose own methods call the bridge again, or raise.
+            const int Slot = keptSlot();
+            const MethodList Methods = methodsOf(Kinds[Slot]);
+            const Callable Method = callableOf(Methods.pNames[In.byte() % Methods.Count]);
+            std::string Arguments;
+            for (int i = 0; i < std::max(Method.Arity, 1); ++i)
+               Arguments += (i ? ", " : "") + (In.byte() % 2 ? argument() : any());
+            return "_r = " + slotText(Slot) + "." + Method.Name + "(" + Arguments + ")";
+         }
+         case 13:
+            // The bridge's objects and types as gc finds them.
+            switch (In.byte() % 4)
+            {
+            case 0: return keep(KAny, "_bridge_objects()[" + integer() + "]");
+            case 1:
+               return "gc.get_referents(type(" + slot() + ").__dict__)[0][" + text() +
+                      "] = " + any();
+            case 2: return keep(KAny, "gc.get_referents(" + slot() + ")[" + integer() + "]");
+            default:
+               return "gc.get_referents(type(" + slot() + ").__dict__)[0][" +
+                      In.pick(MethodNamesOfAll) + "] = " + any();
+            }
+         case 14:
+            // The dictionary every interpreter shares: the other engine's objects.
+            return In.byte() % 2 ? "gc.get_referents(int.__dict__)[0]['_fuzz_shared'] = " + slot()
+                                 : keep(KAny, "int.__dict__.get('_fuzz_shared')");
+         case 15: return "_r = repr(" + argument() + ") + str(" + slot() + ")";
          case 0: return "K.clear()";
          case 1: return "del K[" + std::to_string(In.byte() % CountOfSlot) + "]";
          case 2: return "gc.collect()";
@@ -674,7 +748,7 @@ struct Writer
    // MaximumStatements statements, each in its own try block.
    std::string script()
    {
-      std::string Text = "import builtins as _b, gc, threading, varanex, davo\n"
+      std::string Text = "import builtins as _b, atexit, gc, threading, varanex, davo\n"
                          "if getattr(_b, '_fuzz_input', None) != " + std::to_string(Serial) + ":\n"
                          "    _b._fuzz_input, _b._fuzz_kept = " + std::to_string(Serial) + ", {}\n"
                          "K = _b._fuzz_kept\n"
@@ -684,6 +758,41 @@ struct Writer
                          "        _qorv_tarsio.query('caught', ascii('%s: %s' % (type(e).__name__, e)))\n"
                          "    except BaseException:\n"
                          "        pass\n"
+                         "def _quiet(f):\n"
+                         "    try:\n"
+                         "        f()\n"
+                         "    except Exception as e:\n"
+                         "        _c(e)\n"
+                         "class _Fin:\n"
+                         "    def __init__(self, f):\n"
+                         "        self.f = f\n"
+                         "    def __del__(self):\n"
+                         "        _quiet(self.f)\n"
+                         "class _Arg:\n"
+                         "    def __init__(self, mode, f, number, text):\n"
+                         "        self.mode, self.f, self.number, self.text = mode, f, number, text\n"
+                         "    def _run(self, answer):\n"
+                         "        if self.mode == 0:\n"
+                         "            _quiet(self.f)\n"
+                         "        elif self.mode == 1:\n"
+                         "            raise ValueError('argument')\n"
+                         "        elif self.mode == 3:\n"
+                         "            K.clear()\n"
+                         "            gc.collect()\n"
+                         "        return answer\n"
+                         "    def __index__(self): return self._run(int(self.number))\n"
+                         "    def __int__(self): return self._run(int(self.number))\n"
+                         "    def __float__(self): return self._run(float(self.number))\n"
+                         "    def __str__(self): return self._run(self.text)\n"
+                         "    def __eq__(self, other): return self._run(False)\n"
+                         "    def __hash__(self): return self._run(7)\n"
+                         "    def __len__(self): return self._run(abs(int(self.number)) % 100)\n"
+                         "def _bridge_objects():\n"
+                         "    return [o for o in gc.get_objects() if type(o).__module__ == 'builtins' and\n"
+                         "            type(o).__name__ in _bridge_names]\n"
+                         "_bridge_names = ('Varanex Environment', 'Table', 'Row', 'TableIterator',\n"
+                         "    'SegmentIterator', 'Field', 'TypedField', 'TypedSegment', 'TableDefinition',\n"
+                         "    'MessageGrammar', 'MessageGrammarIterator', 'Database', 'DatabaseResultSet')\n"
                          "_thread_errors = []\n"
                          "def _thread_call(o, name, args):\n"
                          "    try:\n"
@@ -996,12 +1105,34 @@ void renewEngine(Input&)
    forget(1);
 }
 
+// Each engine parses a message into a table of its own, on two threads at once: their scripts'
+// calls overlap.
+void overlappingParses(Input& In)
+{
+   const std::string& First = messageOf(In);
+   const std::string& Second = messageOf(In);
+   step("parse on both engines at once: " + First.substr(0, 40) + " / " + Second.substr(0, 40));
+   auto parseOn = [](VXMhandle Engine, const std::string& Message) {
+      VXMhandle Table = nullptr;
+      FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr && _VXMtableAddRef(Table) == nullptr,
+                 "a result table");
+      uint64_t Index = 0;
+      textOf(_VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table),
+             "_VXMengineParseMessageA");
+      textOf(_VXMtableRelease(Table), "_VXMtableRelease");
+   };
+   std::thread Other(parseOn, Engines[1], std::cref(Second));
+   parseOn(Engines[0], First);
+   Other.join();
+}
+
 void rareStep(Input& In)
 {
-   switch (In.byte() % 3)
+   switch (In.byte() % 4)
    {
    case 0: resetPython(In); break;
    case 1: simpleParse(In); break; // it restarts the interpreter too
+   case 2: overlappingParses(In); break;
    default: renewEngine(In);
    }
 }

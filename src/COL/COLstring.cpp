@@ -32,6 +32,27 @@ int32_t capacityForPair(int32_t L) { return L <= 14 ? 16 : maxOf(L + 2, 32); }
 int32_t capacityForCount(int32_t L) { return L <= 15 ? 16 : maxOf(L, 31) + 1; }
 
 const char* safeText(const char* Text) { return Text ? Text : ""; }
+
+// Throws when Length more bytes (and Extra bytes of room) do not fit after the Length0 a string
+// holds: its lengths are 32-bit.
+void checkRoom(int32_t Length0, int32_t Length, int32_t Extra)
+{
+   const int64_t Total = static_cast<int64_t>(Length0) + Length;
+   if (Total + Extra <= INT32_MAX)
+      return;
+   char Text[96];
+   std::snprintf(Text, sizeof Text, "A text of %lld bytes is longer than a string can hold",
+                 static_cast<long long>(Total));
+   throw COLerror(Text, __LINE__, "COLstring", 0x80000500);
+}
+
+// The capacity a string of Capacity bytes grows to when it needs Needed: double, where a
+// length can still index that.
+int32_t grownCapacity(int32_t Capacity, int32_t Needed)
+{
+   const int32_t Doubled = Capacity < INT32_MAX / 2 ? 2 * Capacity : INT32_MAX;
+   return Needed > Doubled ? Needed : Doubled;
+}
 } // namespace
 
 char* COLstring::allocateBlock(int32_t Capacity)
@@ -140,7 +161,7 @@ COLstring::COLstring(const wchar_t* Text) : COLstring()
       return;
    const int32_t newCount = static_cast<int32_t>(Measured);
    if (_capacity <= newCount + 3)
-      growTo(newCount + 4);
+      reallocate(grownCapacity(_capacity, newCount + 4));
    COL_ASSERT(newCount < capacity());
    if (std::wcstombs(data(), Text, newCount + 1) == static_cast<size_t>(-1))
    {
@@ -325,7 +346,7 @@ COLstring& COLstring::assignWide(const wchar_t* Text)
 void COLstring::reserve(int32_t n)
 {
    if (_capacity <= n)
-      growTo(n + 1);
+      reallocate(grownCapacity(_capacity, n + 1));
 }
 
 void COLstring::shrink(int32_t n)
@@ -507,8 +528,9 @@ COLstring& COLstring::append(const char* Text, int32_t Size)
       Temporary.append(Text, Size);
       return *this = Temporary;
    }
+   checkRoom(_length, Size, 2);
    if (_capacity <= _length + Size + 1)
-      growTo(_length + Size + 2);
+      reallocate(grownCapacity(_capacity, _length + Size + 2));
    char* Text0 = data();
    std::memcpy(Text0 + _length, Text, Size);
    _length += Size;
@@ -520,8 +542,9 @@ COLstring& COLstring::append(int32_t Count, char Byte)
 {
    if (Count < 1)
       return *this;
+   checkRoom(_length, Count, 1);
    if (_capacity <= _length + Count)
-      growTo(_length + Count + 1);
+      reallocate(grownCapacity(_capacity, _length + Count + 1));
    char* Text = data();
    std::memset(Text + _length, Byte, Count);
    _length += Count;

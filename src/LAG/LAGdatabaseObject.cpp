@@ -12,6 +12,7 @@
 #include "LAGdatabaseResultSetObject.h"
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 #include <cstring>
@@ -23,8 +24,25 @@ PyObject* const NoResult = nullptr;
 
 void databaseDealloc(PyObject* pObject)
 {
-   reinterpret_cast<Self*>(pObject)->setDatabase(nullptr);
-   PyObject_Free(pObject);
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewLeave(self->Link);
+   self->setDatabase(nullptr);
+   LAGfreeObject(pObject);
+}
+
+// The end of the call lets the connection go: a kept object holds no session of the engine.
+void databaseExpired(LAGviewLink& Link)
+{
+   Self* self = reinterpret_cast<Self*>(reinterpret_cast<char*>(&Link) - offsetof(Self, Link));
+   self->setDatabase(nullptr);
+   self->pEnvironment = nullptr;
+}
+
+Self* checkedDatabase(PyObject* pObject)
+{
+   Self* self = reinterpret_cast<Self*>(pObject);
+   LAGviewCheck(self->Link, "Database");
+   return self;
 }
 
 PyObject* resultSetObject(const COLref<DBresultSet>& ResultSet)
@@ -57,8 +75,7 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
    else if (!LANpythonToString(pValue, &Text))
       return nullptr;
    return LAGguard("escape_string", NoResult, [&] {
-      LAGrequireScriptThread("Database");
-      Self* self = reinterpret_cast<Self*>(pObject);
+      Self* self = checkedDatabase(pObject);
       if (!self->pDatabase)
          return LAGstringToPython(Text);
       if (self->pEnvironment)
@@ -87,6 +104,7 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    Self* self = reinterpret_cast<Self*>(pObject);
    if (!self->pEnvironment || !self->pDatabase)
       return LAGguard("execute", NoResult, [&] {
+         checkedDatabase(pObject);
          COL_PRE(self->pEnvironment != NULL);
          return PyLong_FromLong(1);
       });
@@ -95,8 +113,9 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
       return nullptr;
    return LAGguard("execute", NoResult, [&]() -> PyObject* {
       // The connection is the engine's, used by its own thread between scripts.
-      LAGrequireScriptThread("Database");
-      self->pEnvironment->requireOwnSession(*self->pDatabase);
+      checkedDatabase(pObject);
+      if (self->pEnvironment && self->pDatabase)
+         self->pEnvironment->requireOwnSession(*self->pDatabase);
       COLref<DBdatabase> Database(self->pDatabase);
       // The session now holds what the script's statements left on it (a transaction, its
       // settings): a lost connection is not replaced behind the script's back.
@@ -112,12 +131,13 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
    });
 }
 
-PyObject* emptyDefaultResultSet(PyObject*, PyObject* pArgs)
+PyObject* emptyDefaultResultSet(PyObject* pObject, PyObject* pArgs)
 {
    COLstring Columns;
    if (!PyArg_ParseTuple(pArgs, "O&:get_empty_default_result_set", LANpythonToString, &Columns))
       return nullptr;
    return LAGguard("get_empty_default_result_set", NoResult, [&] {
+      checkedDatabase(pObject);
       COLref<DBresultSet> ResultSet(new DBresultSet);
       COLstring Rest(Columns);
       while (Rest.size() > 0)
@@ -202,11 +222,12 @@ PyTypeObject LAGdatabaseObjectType = [] {
 LAGdatabaseObject* LAGdatabaseObject::create()
 {
    LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGdatabaseObjectType);
+   Self* pObject = LAGnewObject<Self>(LAGdatabaseObjectType);
    if (!pObject)
       return nullptr;
    pObject->pDatabase = nullptr;
    pObject->pEnvironment = nullptr;
+   LAGviewJoin(pObject->Link, databaseExpired);
    return pObject;
 }
 

@@ -5,12 +5,15 @@
 
 #include <Python.h>
 
+#include "LAGutils.h"
+
 class DBdatabase;
 class LAGenvironment;
 
 struct LAGdatabaseObject
 {
    PyObject_HEAD
+   LAGviewLink Link; // serves the script call that made it; the end lets the connection go
    DBdatabase* pDatabase; // counted reference, or null
    LAGenvironment* pEnvironment;
 

@@ -8,6 +8,7 @@
 #include "../DB/DBvariant.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANstringConversion.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 namespace
@@ -17,14 +18,17 @@ PyObject* const NoResult = nullptr;
 DBresultSet& setOf(PyObject* pObject)
 {
    auto* self = reinterpret_cast<LAGdatabaseResultSetObject*>(pObject);
+   LAGviewCheck(self->Link, "DatabaseResultSet");
    COL_PRE(self->pResultSet != NULL);
    return *self->pResultSet;
 }
 
 void resultSetDealloc(PyObject* pObject)
 {
-   reinterpret_cast<LAGdatabaseResultSetObject*>(pObject)->setResultSet(nullptr);
-   PyObject_Free(pObject);
+   auto* self = reinterpret_cast<LAGdatabaseResultSetObject*>(pObject);
+   LAGviewLeave(self->Link);
+   self->setResultSet(nullptr);
+   LAGfreeObject(pObject);
 }
 
 PyObject* addRow(PyObject* pObject, PyObject*)
@@ -91,8 +95,7 @@ PyObject* indexError(const char* What, long long Index, long long Count)
 PyObject* value(PyObject* pObject, PyObject* pArgs)
 {
    return LAGguard("value", NoResult, [&]() -> PyObject* {
-      DBresultSet& ResultSet = setOf(pObject);
-      const long long Rows = ResultSet.countOfRow();
+      // The arguments first: their conversion runs Python, which may add rows.
       long long Row = 0, Column = 0;
       COLstring Name;
       bool ByName = false;
@@ -108,6 +111,8 @@ PyObject* value(PyObject* pObject, PyObject* pArgs)
          }
          ByName = true;
       }
+      DBresultSet& ResultSet = setOf(pObject);
+      const long long Rows = ResultSet.countOfRow();
       const long long Columns = ResultSet.countOfColumn();
       if (ByName)
       {
@@ -159,6 +164,7 @@ PyMethodDef ResultSetMethods[] = {
 DBresultSetRow& rowOf(PyObject* pObject)
 {
    auto* self = reinterpret_cast<LAGdatabaseResultSetRowObject*>(pObject);
+   LAGviewCheck(self->Link, "DatabaseResultSetRow");
    if (self->pResultSet == NULL)
       throw COLerror("Failed precondition: self->pResultSetRow != NULL", 0x80000100);
    return self->pResultSet->row(self->RowIndex);
@@ -167,9 +173,10 @@ DBresultSetRow& rowOf(PyObject* pObject)
 void rowDealloc(PyObject* pObject)
 {
    auto* self = reinterpret_cast<LAGdatabaseResultSetRowObject*>(pObject);
+   LAGviewLeave(self->Link);
    if (self->pResultSet)
       self->pResultSet->Release();
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // Stores the value made by Make at the column parsed with Format.
@@ -254,9 +261,12 @@ PyTypeObject LAGdatabaseResultSetRowObjectType = [] {
 LAGdatabaseResultSetObject* LAGdatabaseResultSetObject::create()
 {
    LANinterpreterLockScope Lock;
-   auto* pObject = PyObject_New(LAGdatabaseResultSetObject, &LAGdatabaseResultSetObjectType);
+   auto* pObject = LAGnewObject<LAGdatabaseResultSetObject>(LAGdatabaseResultSetObjectType);
    if (pObject)
+   {
       pObject->pResultSet = nullptr;
+      LAGviewJoin(pObject->Link);
+   }
    return pObject;
 }
 
@@ -273,11 +283,12 @@ LAGdatabaseResultSetRowObject* LAGdatabaseResultSetRowObject::create()
 {
    LANinterpreterLockScope Lock;
    auto* pObject =
-       PyObject_New(LAGdatabaseResultSetRowObject, &LAGdatabaseResultSetRowObjectType);
+       LAGnewObject<LAGdatabaseResultSetRowObject>(LAGdatabaseResultSetRowObjectType);
    if (pObject)
    {
       pObject->pResultSet = nullptr;
       pObject->RowIndex = 0;
+      LAGviewJoin(pObject->Link);
    }
    return pObject;
 }

@@ -6,11 +6,14 @@
 
 #include <Python.h>
 
+#include "LAGutils.h"
+
 class DBresultSet;
 
 struct LAGdatabaseResultSetObject
 {
    PyObject_HEAD
+   LAGviewLink Link; // serves the script call that made it
    DBresultSet* pResultSet; // counted reference
 
    static LAGdatabaseResultSetObject* create();
@@ -20,6 +23,7 @@ struct LAGdatabaseResultSetObject
 struct LAGdatabaseResultSetRowObject
 {
    PyObject_HEAD
+   LAGviewLink Link; // serves the script call that made it
    DBresultSet* pResultSet; // counted reference to the set that owns the row
    unsigned RowIndex;
 

@@ -101,7 +101,7 @@ void LAGenvironment::makePythonObjects() const
             throw COLerror(COLstring("Cannot create the script key ") + KeyNames[i], 0x80000100);
          }
       }
-      PyObject* pObject = LAGreadyTypes() ? LAGnewEnvironmentObject() : nullptr;
+      PyObject* pObject = LAGnewEnvironmentObject();
       if (!pObject)
       {
          PyErr_Clear();
@@ -281,6 +281,22 @@ LANobjectPtr& LAGenvironment::environmentObject()
 void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
 {
    makePythonObjects();
+   // The object is of the running interpreter's own type: one made for another interpreter (the
+   // engine's before a restart, or the one current when the environment was made) is replaced,
+   // and no longer reaches this environment.
+   PyObject* pHeld = pMember->EnvironmentObject.get();
+   if (pHeld && !LAGisOfType(pHeld, LAGenvironmentObjectType))
+   {
+      PyObject* pFresh = LAGnewEnvironmentObject();
+      if (!pFresh)
+      {
+         PyErr_Clear();
+         throw COLerror("Cannot create the script environment object", 0x80000100);
+      }
+      reinterpret_cast<LAGenvironmentObject*>(pFresh)->pEnvironment = this;
+      reinterpret_cast<LAGenvironmentObject*>(pHeld)->pEnvironment = nullptr;
+      pMember->EnvironmentObject.reset(pFresh);
+   }
    PyObject* pObject = pMember->EnvironmentObject.get() ? pMember->EnvironmentObject.get() : Py_None;
    if (PyDict_SetItem(Engine.globals(), environmentKey(), pObject) != 0)
    {

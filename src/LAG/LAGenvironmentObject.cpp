@@ -12,7 +12,10 @@
 #include "../VXP/VXPdateTime.h"
 #include "LAGenvironment.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
+
+#include <cstring>
 
 namespace
 {
@@ -26,7 +29,7 @@ LAGenvironment& environmentOf(PyObject* pObject)
 
 void environmentDealloc(PyObject* pObject)
 {
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 PyObject* inputSegmentIterator(PyObject* pObject, PyObject*)
@@ -231,24 +234,43 @@ PyTypeObject LAGenvironmentObjectType = [] {
 PyObject* LAGnewEnvironmentObject()
 {
    LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGenvironmentObjectType);
+   Self* pObject = LAGnewObject<Self>(LAGenvironmentObjectType);
    if (!pObject)
       return nullptr;
    pObject->pEnvironment = nullptr;
    return reinterpret_cast<PyObject*>(pObject);
 }
 
+namespace
+{
+[[noreturn]] void otherEngineRefused()
+{
+   throw COLerror("The environment object serves only the scripts of its own engine, while one "
+                  "of them runs",
+                  0x80000100);
+}
+} // namespace
+
 LAGenvironment& LAGenvironmentOf(PyObject* pObject)
 {
-   if (!PyObject_TypeCheck(pObject, &LAGenvironmentObjectType))
+   if (!LAGisOfType(pObject, LAGenvironmentObjectType))
+   {
+      // Another interpreter's environment (another engine's, or this engine's before a restart).
+      if (std::strcmp(Py_TYPE(pObject)->tp_name, LAGenvironmentObjectType.tp_name) == 0)
+         otherEngineRefused();
       throw COLerror(COLstring("expected the environment object, ") + Py_TYPE(pObject)->tp_name +
                          " found",
                      0x80000100);
+   }
    LAGrequireScriptThread("The environment");
    LAGenvironment* pEnvironment = reinterpret_cast<Self*>(pObject)->pEnvironment;
    if (!pEnvironment)
       throw COLerror("The environment object is no longer valid: the parse context it belonged "
                      "to has ended",
                      0x80000100);
+   // Between the engine's calls, the environment's data belongs to the engine's own thread.
+   VXMengineInternal* pEngine = pEnvironment->engine();
+   if (!pEngine || !LAGengineCallOpen(pEngine->pythonEngine()))
+      otherEngineRefused();
    return *pEnvironment;
 }

@@ -7,6 +7,7 @@
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
 #include "../LEG/LEGerror.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 #include <cstring>
@@ -20,7 +21,7 @@ using Self = LAGvaranexErrorColObject;
 void errorDealloc(PyObject* pObject)
 {
    delete reinterpret_cast<Self*>(pObject)->pErrorInternal;
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 PyObject* errorGetAttr(PyObject* pObject, PyObject* pName)
@@ -118,7 +119,7 @@ PyTypeObject LAGerrorColObjectType = [] {
 PyObject* LAGnewErrorObject()
 {
    LANinterpreterLockScope Lock;
-   Self* pObject = PyObject_New(Self, &LAGerrorColObjectType);
+   Self* pObject = LAGnewObject<Self>(LAGerrorColObjectType);
    if (!pObject)
       return nullptr;
    pObject->pErrorInternal = new LEGerror(COLstring(), 0x80003000);

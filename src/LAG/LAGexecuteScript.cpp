@@ -77,8 +77,9 @@ PyObject* checked(PyObject* pObject)
    return pObject;
 }
 
-// The value the script left under `value`; a deleted one fails the call.
-PyObject* valueAfterCall(LANengine& Engine, LAGenvironment& Environment)
+// The value the script left under `value` (held: reading it may run the object's own Python
+// code, which may unbind it); a deleted one fails the call.
+LANobjectPtr valueAfterCall(LANengine& Engine, LAGenvironment& Environment)
 {
    PyObject* pValue = PyDict_GetItemWithError(Engine.globals(), Environment.valueKey());
    if (!pValue)
@@ -88,7 +89,8 @@ PyObject* valueAfterCall(LANengine& Engine, LAGenvironment& Environment)
       throw COLerror("The script deleted the variable 'value', so no result could be read back.",
                      0x80000100);
    }
-   return pValue;
+   Py_INCREF(pValue);
+   return LANobjectPtr(pValue);
 }
 
 PyObject* makeValue(const COLstring& Value)
@@ -166,8 +168,10 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
+   // Open before the environment is bound: a finalizer that the binding runs makes its
+   // objects for this call.
+   LAGviewScope Views(Engine);
    LAGprepareEnvironment(Function, Context, Environment);
-   LAGviewScope Views;
 
    LANobjectPtr PythonValue;
    if (IsNull && !DisablePythonNone)
@@ -189,13 +193,13 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
 
    evaluate(Engine, Function, Environment);
 
-   PyObject* pResult = valueAfterCall(Engine, Environment);
-   if (pResult == Py_None && !DisablePythonNone)
+   LANobjectPtr Result = valueAfterCall(Engine, Environment);
+   if (Result.get() == Py_None && !DisablePythonNone)
    {
       IsNull = true;
       return;
    }
-   readValue(pResult, Value);
+   readValue(Result.get(), Value);
    IsNull = false;
 }
 } // namespace
@@ -243,8 +247,10 @@ void LAGexecuteScript(const LANfunction& Function, LAGscriptContext Context,
    LANengine& Engine = engineOf(Function);
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
+   // Open before the environment is bound: a finalizer that the binding runs makes its
+   // objects for this call.
+   LAGviewScope Views(Engine);
    LAGprepareEnvironment(Function, Context, Environment);
-   LAGviewScope Views;
    evaluate(Engine, Function, Environment);
 }
 
@@ -301,8 +307,8 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    LANengineLock Lock(Engine);
    ContextScope RestoreContext(Environment);
    FieldScope CurrentField(Environment, pField);
+   LAGviewScope Views(Engine);
    LAGprepareEnvironment(Function, LAGsegmentEquation, Environment);
-   LAGviewScope Views;
 
    const COLstring Before(pField->firstLeafValue());
    LANobjectPtr PythonValue(makeValue(Before));
@@ -313,7 +319,7 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
    evaluate(Engine, Function, Environment);
 
    COLstring After;
-   readValue(valueAfterCall(Engine, Environment), After);
+   readValue(valueAfterCall(Engine, Environment).get(), After);
    if (!(After == Before))
       pField->setFirstLeafValue(After);
 }
@@ -327,9 +333,9 @@ void LAGexecuteValidationRule(const LANfunction& Function, VXMtypedMessageTree* 
    LANengine& Engine = engineOf(Function);
    LAGregisterModules();
    LANengineLock Lock(Engine);
+   LAGviewScope Views(Engine);
    Environment.bindEnvironmentObject(Engine);
    LAGaddPythonPackageDirectory();
-   LAGviewScope Views;
 
    LANobjectPtr ExceptionClass(LAGnewExceptionClass("varanex.vxmexception", "errorobject"));
    LANdictionaryBinding BindException(Engine.globals(), Environment.exceptionKey(),

@@ -6,6 +6,7 @@
 #include "../LAN/LANstringConversion.h"
 #include "../LAN/LANutil.h"
 #include "../VXP/VXPuntypedMessageTree.h"
+#include "LAGtypes.h"
 #include "LAGviewObject.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void fieldDealloc(PyObject* pObject)
 {
    LAGviewLeave(asField(pObject)->Link);
    dropNode(asField(pObject));
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 PyObject* fieldGetAttr(PyObject* pObject, PyObject* pName)

@@ -13,6 +13,7 @@
 #include "LAGenvironment.h"
 #include "LAGenvironmentObject.h"
 #include "LAGenvironmentObjectParts.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 #include <list>
@@ -240,7 +241,7 @@ void checkLive(const LAGviewLink& Link, const char* TypeName)
 
 PyObject* newRowObject(const TableSearch& Search, VXMtableInternal* pTable, int RowIndex)
 {
-   RowObject* pRow = PyObject_New(RowObject, &LAGtableAccessRowType);
+   RowObject* pRow = LAGnewObject<RowObject>(LAGtableAccessRowType);
    if (!pRow)
       return nullptr;
    pRow->pTable = pTable;
@@ -264,7 +265,7 @@ void rowDealloc(PyObject* pObject)
       delete pRow->pLoop;
    }
    delete pRow->pTableName;
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // Produces Row objects until Rows holds Index + 1; false when the sequence ends first.
@@ -496,11 +497,12 @@ PyObject* appendRow(PyObject* pObject, PyObject*)
 PyObject* insertRow(PyObject* pObject, PyObject* pArgs)
 {
    TableObject* self = asTable(pObject);
-   Py_ssize_t Length = tableLength(pObject);
-   if (Length < 0)
-      return nullptr;
+   // The index first: its conversion runs Python, which may change the rows.
    int Index = 0;
    if (!PyArg_ParseTuple(pArgs, "i:insert_row", &Index))
+      return nullptr;
+   Py_ssize_t Length = tableLength(pObject);
+   if (Length < 0)
       return nullptr;
    if (Index < 0)
       Index += static_cast<int>(Length);
@@ -532,7 +534,7 @@ void tableDealloc(PyObject* pObject)
    }
    delete self->pRows;
    delete self->pSearch;
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // The column C names in the row's table; a KeyError with C itself otherwise.
@@ -658,7 +660,9 @@ int rowAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
          if (!PyFloat_Check(pValue) && !PyLong_Check(pValue))
             return typeError(IsDouble ? " requires double value"
                                       : " requires date/time value (a float)");
-         double Value = PyFloat_AsDouble(pValue);
+         // Read without calling the value's own __float__: Python code run here could
+         // change the rows while Row is held.
+         double Value = PyFloat_Check(pValue) ? PyFloat_AS_DOUBLE(pValue) : PyLong_AsDouble(pValue);
          if (Value == -1.0 && PyErr_Occurred())
             return -1;
          if (IsDouble)
@@ -726,11 +730,6 @@ PyTypeObject LAGtableAccessRowType = [] {
    return Type;
 }();
 
-bool LAGtableAccessInitTypes()
-{
-   return PyType_Ready(&LAGtableAccessTableType) >= 0 && PyType_Ready(&LAGtableAccessRowType) >= 0;
-}
-
 PyObject* LAGtableAccessGetTable(PyObject* pEnvironmentObject, PyObject* pArgs, PyObject*)
 {
    COLstring TableName, GroupName;
@@ -769,7 +768,7 @@ PyObject* LAGtableAccessGetTable(PyObject* pEnvironmentObject, PyObject* pArgs, 
          PyErr_SetString(PyExc_LookupError, Text.c_str());
          return nullptr;
       }
-      TableObject* pTable = PyObject_New(TableObject, &LAGtableAccessTableType);
+      TableObject* pTable = LAGnewObject<TableObject>(LAGtableAccessTableType);
       if (!pTable)
          return nullptr;
       pTable->pTable = pFirst;

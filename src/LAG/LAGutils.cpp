@@ -7,6 +7,7 @@
 #include "../LAN/LANbridgeModules.h"
 #include "../LAN/LANengine.h"
 #include "../LAN/LANinterpreter.h"
+#include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
 #include "LAGpythonStartupError.h"
@@ -62,11 +63,13 @@ void LAGimportVaranexNames(LANengine& Engine)
 {
    if (Engine.isDone("varanex names"))
       return;
-   PyObject* pNames = PyModule_GetDict(LAGvaranexModule(Engine)); // borrowed
+   // A copy: a binding may free what it replaces, whose finalizer may change the module.
+   LANobjectPtr Names(PyDict_Copy(PyModule_GetDict(LAGvaranexModule(Engine))));
+   LANcheckPythonResult(Names.get());
    PyObject* pKey = nullptr;
    PyObject* pValue = nullptr;
    Py_ssize_t Place = 0;
-   while (PyDict_Next(pNames, &Place, &pKey, &pValue))
+   while (PyDict_Next(Names.get(), &Place, &pKey, &pValue))
    {
       if (!PyUnicode_Check(pKey) || PyUnicode_GET_LENGTH(pKey) == 0 ||
           PyUnicode_READ_CHAR(pKey, 0) == '_')
@@ -90,9 +93,12 @@ const char* LAGpythonPackageDirectory()
 
 void LAGaddPythonPackageDirectory()
 {
+   // Held: the comparisons below may run a script's __eq__, which may replace sys.path.
    PyObject* pPath = PySys_GetObject("path"); // borrowed
    if (!pPath || !PyList_Check(pPath))
       return;
+   Py_INCREF(pPath);
+   const LANobjectPtr Path(pPath);
    PyObject* pDirectory = PyUnicode_DecodeFSDefault(LAGpythonPackageDirectory());
    if (!pDirectory)
    {
@@ -188,9 +194,10 @@ PyObject* LAGstringToPython(const char* pText)
    return LANstringToPython(pText, static_cast<int>(std::strlen(pText)));
 }
 
-LAGviewScope::LAGviewScope() : pOuter(pInnermostScope)
+LAGviewScope::LAGviewScope(const LANengine& Engine) : pOuter(pInnermostScope), pEngine(&Engine)
 {
    Head.pPrevious = Head.pNext = &Head;
+   Head.pScope = this;
    Head.Expired = false;
    Head.pOnExpire = nullptr;
    pInnermostScope = this;
@@ -205,6 +212,7 @@ LAGviewScope::~LAGviewScope()
       Head.pNext = pLink->pNext;
       pLink->pNext->pPrevious = &Head;
       pLink->pPrevious = pLink->pNext = nullptr;
+      pLink->pScope = nullptr;
       pLink->Expired = true;
       if (pLink->pOnExpire)
          pLink->pOnExpire(*pLink);
@@ -219,6 +227,23 @@ const LAGviewScope* LAGcurrentViewScope()
    return pInnermostScope;
 }
 
+bool LAGviewScopeOpen(const LAGviewScope* pScope)
+{
+   // Only the calls of the engine that runs now: another engine's call that this one runs
+   // inside (through a host callback) waits, and its objects serve it alone.
+   const LANengine* pRunning = pInnermostScope ? pInnermostScope->pEngine : nullptr;
+   for (const LAGviewScope* pOpen = pInnermostScope; pOpen && pOpen->pEngine == pRunning;
+        pOpen = pOpen->pOuter)
+      if (pOpen == pScope)
+         return true;
+   return false;
+}
+
+bool LAGengineCallOpen(const LANengine* pEngine)
+{
+   return pInnermostScope && pInnermostScope->pEngine == pEngine;
+}
+
 void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))
 {
    ScopeEndHook = Hook;
@@ -226,9 +251,11 @@ void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope))
 
 void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link))
 {
-   Link.Expired = false;
    Link.pOnExpire = pOnExpire;
    LAGviewScope* pScope = pInnermostScope;
+   Link.pScope = pScope;
+   // Made outside every call (a finalizer between calls, an atexit function): it serves none.
+   Link.Expired = pScope == nullptr;
    if (!pScope)
    {
       Link.pPrevious = Link.pNext = nullptr;
@@ -265,6 +292,11 @@ void LAGviewCheck(const LAGviewLink& Link, const char* TypeName)
    if (Link.Expired)
       throw COLerror(COLstring(TypeName) +
                          " object is no longer valid: the script call that made it has ended",
+                     0x80000100);
+   if (!LAGviewScopeOpen(Link.pScope))
+      throw COLerror(COLstring(TypeName) +
+                         " object serves only the script call that made it, which does not run "
+                         "on this thread",
                      0x80000100);
 }
 

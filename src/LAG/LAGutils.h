@@ -69,11 +69,15 @@ PyObject* LAGstringToPython(const char* pText);
 // start with this link after their head. While a LAGviewScope is open on the thread, each new
 // view joins it; when the scope ends (the script call returns), every view still alive is
 // marked expired, so that a script keeping one in a global gets an error instead of reaching
-// freed data. All of it runs with the interpreter lock held.
+// freed data. A view made while no scope is open on the thread (by a finalizer that runs
+// between calls, or an atexit function) is expired from the start, and a view serves only the
+// thread whose scope it joined. All of it runs with the interpreter lock held.
+class LAGviewScope;
 struct LAGviewLink
 {
    LAGviewLink* pPrevious;
    LAGviewLink* pNext;
+   const LAGviewScope* pScope; // the scope joined, null once expired
    bool Expired;
    // Called once when the scope ends with the view still alive (may be null).
    void (*pOnExpire)(LAGviewLink& Link);
@@ -82,19 +86,28 @@ struct LAGviewLink
 class LAGviewScope
 {
 public:
-   LAGviewScope();
+   // pEngine: the engine whose script the scope's call runs.
+   explicit LAGviewScope(const LANengine& Engine);
    ~LAGviewScope();
    LAGviewScope(const LAGviewScope&) = delete;
    LAGviewScope& operator=(const LAGviewScope&) = delete;
 
 private:
    friend void LAGviewJoin(LAGviewLink& Link, void (*pOnExpire)(LAGviewLink& Link));
+   friend bool LAGviewScopeOpen(const LAGviewScope* pScope);
+   friend bool LAGengineCallOpen(const LANengine* pEngine);
    LAGviewLink Head;
    LAGviewScope* pOuter;
+   const LANengine* pEngine;
 };
 
 // The innermost open scope of the thread, or null.
 const LAGviewScope* LAGcurrentViewScope();
+// True when pScope is open on this thread: the innermost scope, or one of the same engine it
+// runs inside.
+bool LAGviewScopeOpen(const LAGviewScope* pScope);
+// True when the innermost scope of this thread is a call of the engine.
+bool LAGengineCallOpen(const LANengine* pEngine);
 // Called at the end of every scope (with the interpreter lock held); one hook per process.
 void LAGsetViewScopeEndHook(void (*Hook)(const LAGviewScope* pScope));
 
@@ -107,7 +120,8 @@ void LAGviewLeave(LAGviewLink& Link);
 // script view data that the engine's own thread changes.
 void LAGrequireScriptThread(const char* TypeName);
 // LAGrequireScriptThread, then COLerror 0x80000100 "<TypeName> object is no longer valid: ..."
-// when expired.
+// when expired, or "... serves only the script call that made it" on a thread where its scope
+// is not open.
 void LAGviewCheck(const LAGviewLink& Link, const char* TypeName);
 
 // A static type object with its head set (one reference), the name, the record size and the

@@ -2,6 +2,7 @@
 // type of the script bridge.
 #include <Python.h>
 
+#include "LAGtypes.h"
 #include "LAGvaranexModule.h"
 
 #include "../COL/COLerror.h"
@@ -13,7 +14,6 @@
 #include "../VXM/VXMconfig.h"
 #include "LAGenvironment.h"
 #include "LAGenvironmentObject.h"
-#include "LAGtypes.h"
 #include "LAGutils.h"
 
 namespace
@@ -281,7 +281,5 @@ PyModuleDef VaranexModule = {PyModuleDef_HEAD_INIT, "varanex", nullptr, 0,      
 
 PyObject* LAGinitVaranex()
 {
-   if (!LAGreadyTypes())
-      return nullptr;
    return PyModuleDef_Init(&VaranexModule);
 }

@@ -8,6 +8,7 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../LAN/LANinterpreter.h"
+#include "LAGtypes.h"
 #include "LAGutils.h"
 
 // A new object of Type under the interpreter lock, its fields set by Clear before its link
@@ -17,7 +18,7 @@ T* LAGnewViewObject(PyTypeObject& Type, ClearFields&& Clear,
                     void (*pOnExpire)(LAGviewLink& Link) = nullptr)
 {
    LANinterpreterLockScope Lock;
-   T* pObject = PyObject_New(T, &Type);
+   T* pObject = LAGnewObject<T>(Type);
    if (!pObject)
       return nullptr;
    Clear(*pObject);
@@ -30,7 +31,7 @@ template <class T>
 void LAGviewDealloc(PyObject* pObject)
 {
    LAGviewLeave(reinterpret_cast<T*>(pObject)->Link);
-   PyObject_Free(pObject);
+   LAGfreeObject(pObject);
 }
 
 // The type of a view object T: freed by LAGviewDealloc, attributes found by the generic lookup,

@@ -47,7 +47,8 @@ public:
    // module looks for it.
    void storeOutputStream();
 
-   // Borrowed: __main__ stays in the sub-interpreter's module table.
+   // __main__'s dictionary, one reference held: a script may take __main__ out of
+   // sys.modules. The locals are the same dictionary.
    PyObject* pGlobals = nullptr;
    PyObject* pLocals = nullptr;
    COLstring LibraryPath;
@@ -112,7 +113,10 @@ void LANappendMissing(PyObject* pTo, PyObject* pFrom)
 {
    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(pFrom); ++i)
    {
+      // Held: the comparison may run Python code that changes the list.
       PyObject* pEntry = PyList_GET_ITEM(pFrom, i);
+      Py_INCREF(pEntry);
+      const LANobjectPtr Entry(pEntry);
       int Present = PySequence_Contains(pTo, pEntry);
       if (Present < 0 || (!Present && PyList_Append(pTo, pEntry) != 0))
          LANthrowPendingPythonError();
@@ -211,8 +215,6 @@ void LANenginePrivate::makeSubInterpreter()
       PyErr_Clear();
    Py_XDECREF(pThreading);
 
-   LANinstallRecursionLimit();
-
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)
@@ -250,6 +252,8 @@ LANenginePrivate::~LANenginePrivate()
       for (auto& Item : Held)
          Py_DECREF(Item.second);
       Held.clear();
+      pLocals = nullptr;
+      Py_CLEAR(pGlobals);
       Py_CLEAR(pStandardPath);
       for (auto Item = ThreadStates.begin(); Item != ThreadStates.end(); ++Item)
       {
@@ -354,9 +358,12 @@ bool LANengine::initialize(COLstring& ErrorText)
       LANengineLock Lock(*this);
       PyObject* pMain = PyImport_ImportModule("__main__");
       LANcheckPythonResult(pMain);
-      pMember->pGlobals = PyModule_GetDict(pMain);
-      pMember->pLocals = pMember->pGlobals;
+      PyObject* pGlobals = PyModule_GetDict(pMain);
+      Py_INCREF(pGlobals);
+      Py_XSETREF(pMember->pGlobals, pGlobals);
+      pMember->pLocals = pGlobals;
       Py_DECREF(pMain);
+      LANholdTracebackFormatter();
       execute(LANioRedirectText);
       // Taken before any script runs, so that the host's callback reaches the module scripts
       // import, whatever they do to sys.modules later.

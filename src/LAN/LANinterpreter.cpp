@@ -314,6 +314,7 @@ void LANstartLocked(LANinterpreterState& State)
       PyErr_Clear();
    PyRun_SimpleString(LANstartupText);
    LANrefuseInterruptMain();
+   LANboundSetRecursionLimit();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {

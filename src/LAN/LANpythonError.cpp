@@ -89,37 +89,68 @@ void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTrace
    throw COLerror(Message, 0x80000100);
 }
 
+namespace
+{
+// The key under which each interpreter keeps the formatter in its own state dictionary, which
+// no script reaches by name.
+constexpr const char* FormatterKey = "vxm.traceback.format_exception";
+
+// traceback.format_exception as the interpreter first imported it (a new reference), or null:
+// a script that replaces sys.modules['traceback'] or the module's attribute later changes no
+// error text of the engine.
+PyObject* heldFormatter()
+{
+   PyObject* pState = PyInterpreterState_GetDict(PyInterpreterState_Get());
+   if (!pState)
+      return nullptr;
+   PyObject* pFormat = PyDict_GetItemString(pState, FormatterKey);
+   if (pFormat)
+   {
+      Py_INCREF(pFormat);
+      return pFormat;
+   }
+   LANobjectPtr Module(PyImport_ImportModule("traceback"));
+   pFormat = Module.get() ? PyObject_GetAttrString(Module.get(), "format_exception") : nullptr;
+   if (!pFormat || !PyFunction_Check(pFormat) ||
+       PyDict_SetItemString(pState, FormatterKey, pFormat) != 0)
+   {
+      Py_XDECREF(pFormat);
+      return nullptr;
+   }
+   return pFormat;
+}
+} // namespace
+
+void LANholdTracebackFormatter()
+{
+   LANobjectPtr Format(heldFormatter());
+   PyErr_Clear();
+}
+
 bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue, COLstring& Out)
 {
    Out.clear();
    COLostream Stream(Out);
-   LANobjectPtr Name(PyUnicode_FromString("traceback"));
-   LANobjectPtr Module(Name.get() ? PyImport_Import(Name.get()) : nullptr);
-   if (!pTraceback || !Module.get())
+   LANobjectPtr Format(pTraceback ? heldFormatter() : nullptr);
+   if (!Format.get())
    {
       PyErr_Clear();
       return false;
    }
-   PyObject* pFormat = PyDict_GetItemString(PyModule_GetDict(Module.get()), "format_exception");
-   if (!pFormat || !PyCallable_Check(pFormat))
-      return false;
-   LANobjectPtr List(PyObject_CallFunctionObjArgs(pFormat, pType ? pType : Py_None,
+   LANobjectPtr List(PyObject_CallFunctionObjArgs(Format.get(), pType ? pType : Py_None,
                                                   pValue ? pValue : Py_None, pTraceback, nullptr));
-   if (!List.get())
-   {
-      PyErr_Clear();
-      return false;
-   }
-   LANobjectPtr Items(PySequence_Fast(List.get(), "format_exception"));
+   // A tuple of its own: the texts below run Python, which could change a list while it is
+   // read.
+   LANobjectPtr Items(List.get() ? PySequence_Tuple(List.get()) : nullptr);
    if (!Items.get())
    {
       PyErr_Clear();
       return false;
    }
-   const Py_ssize_t Count = PySequence_Fast_GET_SIZE(Items.get());
+   const Py_ssize_t Count = PyTuple_GET_SIZE(Items.get());
    for (Py_ssize_t i = 0; i < Count; ++i)
    {
-      COLstring Item = LANobjectToText(PySequence_Fast_GET_ITEM(Items.get(), i));
+      COLstring Item = LANobjectToText(PyTuple_GET_ITEM(Items.get(), i));
       // Each item ends with one CR LF; the lines inside an item (an exception text of several
       // lines, such as a database error) stay lines, so that their parts do not run together.
       Item.remove('\r');

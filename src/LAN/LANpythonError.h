@@ -16,7 +16,10 @@ void LANthrowIfPythonError();
 // A SystemExit raised with a text is thrown as LANscriptExit, which keeps that text as well. The arguments stay the caller's.
 [[noreturn]] void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback);
 // The traceback module's text of the exception, one line per item, each ended by CR LF; false
-// when there is no traceback object or it cannot be formatted.
+// when there is no traceback object or it cannot be formatted. The module's formatter is the
+// one the interpreter held first (LANholdTracebackFormatter), whatever a script did since.
+// Takes and holds the current interpreter's traceback formatter, before any script runs.
+void LANholdTracebackFormatter();
 bool LANformatTraceback(PyObject* pTraceback, PyObject* pType, PyObject* pValue, COLstring& Out);
 // The text of an object for an error message: a str as the conversion mode takes it, with the
 // characters that mode cannot hold escaped as Python escapes them (\u20ac).

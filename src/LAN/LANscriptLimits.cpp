@@ -26,12 +26,17 @@ size_t stackSizeOfThread()
    return Size;
 }
 
-// sys.setrecursionlimit in front of the interpreter's own (pOriginal): a limit past what the
-// thread holds is lowered to that.
-PyObject* setRecursionLimit(PyObject* pOriginal, PyObject* pLimit)
+// The interpreter's own sys.setrecursionlimit (METH_O), reached only through the bound below.
+PyCFunction OriginalSetRecursionLimit = nullptr;
+
+// sys.setrecursionlimit itself: a limit past what the calling thread's stack holds is lowered to
+// that. Every function object of the entry calls it, in every sub-interpreter, so no reference
+// a script finds (sys.setrecursionlimit.__self__, an old module's attribute) sets more.
+PyObject* boundedSetRecursionLimit(PyObject* pModule, PyObject* pLimit)
 {
    int Overflow = 0;
-   const long long Wanted = PyLong_Check(pLimit) ? PyLong_AsLongLongAndOverflow(pLimit, &Overflow) : 0;
+   const long long Wanted =
+       PyLong_Check(pLimit) ? PyLong_AsLongLongAndOverflow(pLimit, &Overflow) : 0;
    if (Wanted == -1 && PyErr_Occurred())
       return nullptr;
    const int Limit = LANrecursionLimitOfThread();
@@ -40,11 +45,11 @@ PyObject* setRecursionLimit(PyObject* pOriginal, PyObject* pLimit)
       PyObject* pBounded = PyLong_FromLong(Limit);
       if (!pBounded)
          return nullptr;
-      PyObject* pResult = PyObject_CallOneArg(pOriginal, pBounded);
+      PyObject* pResult = OriginalSetRecursionLimit(pModule, pBounded);
       Py_DECREF(pBounded);
       return pResult;
    }
-   return PyObject_CallOneArg(pOriginal, pLimit);
+   return OriginalSetRecursionLimit(pModule, pLimit);
 }
 
 PyObject* refuseInterruptMain(PyObject*, PyObject*)
@@ -53,10 +58,6 @@ PyObject* refuseInterruptMain(PyObject*, PyObject*)
                    "interrupt_main cannot be used by a script: the main thread belongs to the host");
    return nullptr;
 }
-
-PyMethodDef SetRecursionLimit = {
-    "setrecursionlimit", &setRecursionLimit, METH_O,
-    "Set the recursion limit; a limit past what the thread's stack holds is lowered to that."};
 } // namespace
 
 void LANrefuseInterruptMain()
@@ -88,15 +89,19 @@ int LANrecursionLimitOfThread()
    return LimitOfThread;
 }
 
-void LANinstallRecursionLimit()
+void LANboundSetRecursionLimit()
 {
-   PyObject* pOriginal = PySys_GetObject("setrecursionlimit"); // borrowed
-   if (!pOriginal)
+   PyObject* pSet = PySys_GetObject("setrecursionlimit"); // borrowed
+   if (!pSet || !PyCFunction_Check(pSet))
       return;
-   PyObject* pBounded = PyCFunction_New(&SetRecursionLimit, pOriginal);
-   if (!pBounded || PySys_SetObject("setrecursionlimit", pBounded) != 0)
-      PyErr_Clear();
-   Py_XDECREF(pBounded);
+   PyMethodDef* pEntry = reinterpret_cast<PyCFunctionObject*>(pSet)->m_ml;
+   // Replaced only where the calling convention is known to be the bound's.
+   if ((pEntry->ml_flags & (METH_VARARGS | METH_KEYWORDS | METH_FASTCALL | METH_NOARGS | METH_O |
+                            METH_METHOD)) != METH_O ||
+       pEntry->ml_meth == &boundedSetRecursionLimit)
+      return;
+   OriginalSetRecursionLimit = pEntry->ml_meth;
+   pEntry->ml_meth = &boundedSetRecursionLimit;
 }
 
 void LANboundRecursionLimit()

@@ -8,9 +8,10 @@
 // The recursion limit scripts run with. Recursion through C functions (repr of nested objects,
 // a __repr__ calling repr, comparisons of nested containers) takes thread stack for every level
 // the limit allows; a limit beyond what the running thread's stack holds would end the host with
-// a stack overflow where the script should get a RecursionError. Each sub-interpreter's
-// sys.setrecursionlimit is therefore replaced by one that keeps the limit within the calling
-// thread's stack, and every engine lock lowers a limit set on a thread of a larger stack.
+// a stack overflow where the script should get a RecursionError. The method entry behind
+// sys.setrecursionlimit, shared by every interpreter, therefore keeps the limit within the
+// calling thread's stack, and every engine lock lowers a limit set on a thread of a larger
+// stack.
 // Python's default limit (1000) always stays allowed. Call with the interpreter lock held.
 #pragma once
 
@@ -18,7 +19,7 @@
 void LANrefuseInterruptMain();
 // The largest recursion limit the calling thread's stack holds (never below 1000).
 int LANrecursionLimitOfThread();
-// Replaces sys.setrecursionlimit of the current sub-interpreter.
-void LANinstallRecursionLimit();
+// Points the entry of sys.setrecursionlimit at the bound; called once, in the main interpreter.
+void LANboundSetRecursionLimit();
 // Lowers the current interpreter's limit to LANrecursionLimitOfThread() when it is higher.
 void LANboundRecursionLimit();

@@ -144,7 +144,7 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
    // A value that cannot be stored as text (None, a number, characters beyond 8 bits) fails
    // the equation, as with the other parser versions.
    COLstring After;
-   if (!LANpythonToString(Scope.lookUp("value"), &After))
+   if (!LANpythonToString(Scope.lookUp("value").get(), &After))
       LANthrowPendingPythonError();
    if (After == Before)
       return;
@@ -212,9 +212,8 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
    Engine.evaluate(Function.compiledCode());
 
    // Held while its text is read: a number's __str__ may rebind `value`.
-   PyObject* pResult = Scope.lookUp("value");
-   Py_INCREF(pResult);
-   const LANobjectPtr Result(pResult);
+   const LANobjectPtr Result = Scope.lookUp("value");
+   PyObject* pResult = Result.get();
    if (pResult == Py_None && !DisablePythonNone)
       Table.setNull(Column, Row);
    else if (isNullMark(pResult))

@@ -15,7 +15,8 @@ LANengine& registered(LANengine& Engine)
 }
 } // namespace
 
-SGCscriptScope::SGCscriptScope(LANengine& Engine) : Engine(registered(Engine)), Lock(Engine)
+SGCscriptScope::SGCscriptScope(LANengine& Engine)
+    : Engine(registered(Engine)), Lock(Engine), Views(Engine)
 {
    LAGaddPythonPackageDirectory();
 }
@@ -33,7 +34,7 @@ PyObject* SGCscriptScope::key(const char* pName)
    return Key.get();
 }
 
-PyObject* SGCscriptScope::lookUp(const char* pName)
+LANobjectPtr SGCscriptScope::lookUp(const char* pName)
 {
    PyObject* pValue = PyDict_GetItemWithError(Engine.globals(), key(pName));
    if (!pValue)
@@ -42,7 +43,8 @@ PyObject* SGCscriptScope::lookUp(const char* pName)
          LANthrowPendingPythonError();
       throw COLerror(COLstring("The script left no '") + pName + "' to read back.", 0x80000100);
    }
-   return pValue;
+   Py_INCREF(pValue);
+   return LANobjectPtr(pValue);
 }
 
 PyObject* SGCscriptScope::qorv(const char* Module, const char* Attribute)

@@ -28,8 +28,9 @@ public:
    PyObject* call(PyObject* pCallable, PyObject* pArguments);
    // An interned name for binding (owned by the scope).
    PyObject* key(const char* pName);
-   // The global Name after a script ran (borrowed); a missing entry throws.
-   PyObject* lookUp(const char* pName);
+   // The global Name after a script ran (a reference of its own: reading the value may run
+   // its Python code, which may unbind it); a missing entry throws.
+   LANobjectPtr lookUp(const char* pName);
 
 private:
    LANengine& Engine;

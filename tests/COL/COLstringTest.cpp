@@ -337,6 +337,17 @@ TEST(COLstring, RemovePrefixFailure)
    }
 }
 
+// A length a string cannot hold is refused before anything is computed or copied; the string
+// keeps its text.
+TEST(COLstring, LengthPastWhatItHolds)
+{
+   COLstring Text("abc");
+   EXPECT_THROW(Text.append(INT32_MAX - 1, 'x'), COLerror);
+   const char Byte = 'y';
+   EXPECT_THROW(Text.append(&Byte, INT32_MAX - 2), COLerror);
+   EXPECT_STREQ(Text.c_str(), "abc");
+}
+
 TEST(COLstring, WideConversion)
 {
    std::setlocale(LC_ALL, "C.UTF-8");

@@ -97,6 +97,17 @@ static inline void releaseEngine(VXMhandle Engine)
    CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
 }
 
+/* Whether the dump of Table holds Text (a table that cannot be dumped fails the check). */
+static inline int dumpHolds(VXMhandle Table, const char* Text)
+{
+   char* Dump = NULL;
+   int Holds;
+   CHECK_TEXT(takeError(X(_VXMtableDump)(Table, &Dump)), "(no error)");
+   Holds = Dump != NULL && strstr(Dump, Text) != NULL;
+   X(_VXMtableFreeBuffer)(&Dump);
+   return Holds;
+}
+
 static inline int startsWith(const char* Text, const char* Prefix)
 {
    return strncmp(Text, Prefix, strlen(Prefix)) == 0;

@@ -104,17 +104,6 @@ static const char* parseInto(VXMhandle Engine, const char* Message, VXMhandle Ta
    return takeError(X(_VXMengineParseMessageA)(Engine, Message, &Index, Table));
 }
 
-/* Whether the dump of Table holds Text. */
-static int dumpHolds(VXMhandle Table, const char* Text)
-{
-   char* Dump = NULL;
-   int Holds;
-   CHECK(ok(X(_VXMtableDump)(Table, &Dump)));
-   Holds = Dump != NULL && strstr(Dump, Text) != NULL;
-   X(_VXMtableFreeBuffer)(&Dump);
-   return Holds;
-}
-
 /* A path in the scratch folder, with no file there yet. */
 static void scratchPath(char* Path, size_t Size, const char* Name)
 {
