@@ -56,18 +56,6 @@ const struct
    const char* Road;
    const char* Message;
 } KnownOpen[] = {
-    {"tree ", "number set id +1"},
-    {"tree ", "number set id 007"},
-    {"tree ", "number set id 00"},
-    {"tree ", "number OBX-5 "},
-    {"tree ", "number SCH-9 "},
-    {"tree ", "number AIS-7 "},
-    {"tree ", "number FT1-10 "},
-    {"tree ", "repetitions PID-3 "},
-    {"tree ", "name PID-5 "},
-    {"tree ", "race PID-10 "},
-    {"tree ", "delimiters "},
-    {"tree ", "plain DFT"},
     // The HL7 null in an integer field, which STANDARD VER 2 and STANDARD write as the number 0.
     {"tree STANDARD ", "null whole fields"},
     // The simple parse reads a line feed alone as no segment end, where the parse reads one.

@@ -223,7 +223,7 @@ static void mainRemoved(unsigned Unused)
                                  "if calls == 1:\n"
                                  "   import sys, gc\n"
                                  "   sys.stdout = sys.stderr = None\n"
-                                 "   del _qorv_redirect\n"
+                                 "   globals().pop('_qorv_redirect', None)\n"
                                  "   del sys.modules['__main__']\n"
                                  "   gc.collect()\n"
                                  "else:\n"
