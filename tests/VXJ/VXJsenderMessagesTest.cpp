@@ -48,16 +48,12 @@ const char* const TreeEncodings[] = {"STANDARD VER 2", "STANDARD", "Full Tree Va
                                      "EXPANDED"};
 
 // Findings the road shows on messages of known faults that are being mended apart: road prefix
-// and message name prefix. First the tree encodings' (numbers rewritten, empty repetitions
-// dropped, the message's own delimiters and its fifth encoding character not kept). Remove an
-// entry once its fault is mended.
+// and message name prefix. Remove an entry once its fault is mended.
 const struct
 {
    const char* Road;
    const char* Message;
 } KnownOpen[] = {
-    // The HL7 null in an integer field, which STANDARD VER 2 and STANDARD write as the number 0.
-    {"tree STANDARD ", "null whole fields"},
     // The simple parse reads a line feed alone as no segment end, where the parse reads one.
     {"simple parse", "terminator LF"},
 };
