@@ -13,7 +13,9 @@
 #include "ANTtables.h"
 #include "ANTvalues.h"
 
+#include <deque>
 #include <unordered_set>
+#include <vector>
 
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name)
 {
@@ -34,26 +36,22 @@ unsigned ANTsegmentIndex(const VXMengineInternal& Engine, const VXMsegmentGramma
 
 namespace
 {
-// Counts the nodes before Node in preorder; true once Node is reached.
-bool countBefore(const VXMmessageGrammar& Tree, const VXMmessageGrammar& Node, unsigned& Count)
+// Visits the nodes of Root's tree in preorder until Stop says so; the node it stopped at, or
+// null. Pending nodes are kept in a list rather than on the call stack: a tree nests as deep as
+// its definition file does.
+template <class Grammar, class StopFunction>
+Grammar* findInPreorder(Grammar& Root, StopFunction Stop)
 {
-   if (&Tree == &Node)
-      return true;
-   ++Count;
-   for (unsigned Index = 0; Index < Tree.countOfSubGrammar(); ++Index)
-      if (countBefore(*Tree.subGrammar(Index), Node, Count))
-         return true;
-   return false;
-}
-
-VXMmessageGrammar* findByPreorder(VXMmessageGrammar& Tree, uint32_t& Remaining)
-{
-   if (Remaining == 0)
-      return &Tree;
-   --Remaining;
-   for (unsigned Index = 0; Index < Tree.countOfSubGrammar(); ++Index)
-      if (VXMmessageGrammar* pFound = findByPreorder(*Tree.subGrammar(Index), Remaining))
-         return pFound;
+   std::vector<Grammar*> Pending{&Root};
+   while (!Pending.empty())
+   {
+      Grammar* pNode = Pending.back();
+      Pending.pop_back();
+      if (Stop(*pNode))
+         return pNode;
+      for (unsigned Index = pNode->countOfSubGrammar(); Index-- > 0;)
+         Pending.push_back(pNode->subGrammar(Index));
+   }
    return nullptr;
 }
 } // namespace
@@ -61,35 +59,87 @@ VXMmessageGrammar* findByPreorder(VXMmessageGrammar& Tree, uint32_t& Remaining)
 unsigned ANTmessageGrammarPreorderId(const VXMmessageGrammar& Root, const VXMmessageGrammar& Node)
 {
    unsigned Count = 0;
-   countBefore(Root, Node, Count);
+   findInPreorder(Root, [&](const VXMmessageGrammar& Visited) {
+      if (&Visited == &Node)
+         return true;
+      ++Count;
+      return false;
+   });
    return Count;
 }
 
 VXMmessageGrammar* ANTmessageGrammarByPreorderId(VXMmessageGrammar& Root, uint32_t Id)
 {
-   return findByPreorder(Root, Id);
+   return findInPreorder(Root, [&](VXMmessageGrammar&) { return Id-- == 0; });
 }
 
 // Engine-wide part.
 
+// The table grammar trees below are read and written with the open elements kept in lists
+// rather than on the call stack, so that the stack does not grow with the depth of a tree: each
+// entry holds a node and its element, which names it as the parent of its children's elements
+// and so stays in place while deeper entries come and go.
+
 void ANTwriteTableGrammar(VXMengineInternal& Engine, const VXMtableGrammarInternal& Grammar,
                           ARFwriter& Writer, const ARFelement& Parent)
 {
-   ARFwriteScope Element(
-       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
-   ANTwriteText(Writer, Element.element(), "type", Grammar.isNode() ? "table" : "group");
-   if (Grammar.isNode())
-      ANTwriteText(Writer, Element.element(), "table_ref", Grammar.table()->tableName());
-   for (unsigned Index = 0; Index < Grammar.countOfSubGrammar(); ++Index)
-      ANTwriteTableGrammar(Engine, *Grammar.subGrammar(Index), Writer, Element.element());
+   (void)Engine;
+   struct OpenNode
+   {
+      const VXMtableGrammarInternal* pGrammar;
+      ARFelement Element;
+      unsigned NextChild;
+   };
+   std::deque<OpenNode> Open;
+   const auto open = [&](const VXMtableGrammarInternal& Node, const ARFelement& ParentElement) {
+      Open.push_back(OpenNode{
+          &Node, ARFelement(&ParentElement, "table_grammar", ARFattribute("name", Node.name())),
+          0});
+      const ARFelement& E = Open.back().Element;
+      Writer.beginElement(E);
+      ANTwriteText(Writer, E, "type", Node.isNode() ? "table" : "group");
+      if (Node.isNode())
+         ANTwriteText(Writer, E, "table_ref", Node.table()->tableName());
+   };
+   open(Grammar, Parent);
+   while (!Open.empty())
+   {
+      OpenNode& Top = Open.back();
+      if (Top.NextChild < Top.pGrammar->countOfSubGrammar())
+         open(*Top.pGrammar->subGrammar(Top.NextChild++), Top.Element);
+      else
+      {
+         Writer.endElement(Top.Element);
+         Open.pop_back();
+      }
+   }
 }
 
-bool ANTreadTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
-                         ARFreader& Reader, const ARFelement& Parent)
+namespace
 {
-   ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
+// A table_grammar element being read and the node it fills.
+struct TableGrammarRead
+{
+   VXMtableGrammarInternal* pGrammar;
+   ARFelement Element;
+   unsigned NextChild = 0; // the per-configuration part
+};
+
+// Begins the next table_grammar element below Parent for Grammar and reads its own values;
+// false when there is none. A group whose children follow stays open on Open; any other node
+// is ended.
+bool beginTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                       ARFreader& Reader, const ARFelement& Parent,
+                       std::deque<TableGrammarRead>& Open)
+{
+   Open.push_back(
+       TableGrammarRead{&Grammar, ARFelement(&Parent, "table_grammar", ARFattribute("name"))});
+   ARFelement& Element = Open.back().Element;
    if (!Reader.beginElement(Element))
+   {
+      Open.pop_back();
       return false;
+   }
    if (Grammar.parent())
       Grammar.setName(Element.attribute.value);
    else
@@ -102,20 +152,34 @@ bool ANTreadTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Gra
       Grammar.setIsNode(true);
       Grammar.setTable(ANTfindTable(Engine, ANTreadValue(Reader, Element, "table_ref")));
    }
-   else if (HasType)
+   if (Type == "table" || !HasType)
    {
-      for (;;)
+      Reader.endElement(Element);
+      Open.pop_back();
+   }
+   return true;
+}
+} // namespace
+
+bool ANTreadTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                         ARFreader& Reader, const ARFelement& Parent)
+{
+   std::deque<TableGrammarRead> Open;
+   if (!beginTableGrammar(Engine, Grammar, Reader, Parent, Open))
+      return false;
+   while (!Open.empty())
+   {
+      // A group takes children until no element is left for the next one.
+      TableGrammarRead& Top = Open.back();
+      const unsigned Index = Top.pGrammar->countOfSubGrammar();
+      Top.pGrammar->addSubGrammarAt(Index);
+      if (!beginTableGrammar(Engine, *Top.pGrammar->subGrammar(Index), Reader, Top.Element, Open))
       {
-         const unsigned Index = Grammar.countOfSubGrammar();
-         Grammar.addSubGrammarAt(Index);
-         if (!ANTreadTableGrammar(Engine, *Grammar.subGrammar(Index), Reader, Element))
-         {
-            Grammar.removeSubGrammar(Index);
-            break;
-         }
+         Top.pGrammar->removeSubGrammar(Index);
+         Reader.endElement(Top.Element);
+         Open.pop_back();
       }
    }
-   Reader.endElement(Element);
    return true;
 }
 
@@ -153,12 +217,9 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
 
 namespace
 {
-void writeMessageGrammar(VXMengineInternal& Engine, const VXMmessageGrammar& Node,
-                         ARFwriter& Writer, const ARFelement& Parent, unsigned& Counter)
+void writeNodeSettings(VXMengineInternal& Engine, const VXMmessageGrammar& Node, ARFwriter& Writer,
+                       const ARFelement& E)
 {
-   ARFwriteScope Element(Writer, ARFelement(&Parent, "message_grammar",
-                                            ARFattribute("id", ANTunsignedText(Counter))));
-   const ARFelement& E = Element.element();
    ANTwriteText(Writer, E, "name", Node.grammarName());
    ANTwriteFlag(Writer, E, "is_optional", Node.isOptional());
    ANTwriteFlag(Writer, E, "is_repeating", Node.isRepeating());
@@ -171,10 +232,45 @@ void writeMessageGrammar(VXMengineInternal& Engine, const VXMmessageGrammar& Nod
    }
    else
       ANTwriteText(Writer, E, "type", "group");
-   for (unsigned Index = 0; Index < Node.countOfSubGrammar(); ++Index)
+}
+
+// Writes the tree below Parent, one message_grammar element per node numbered in preorder,
+// each node's settings before its children. The open elements are kept in a list rather than
+// on the call stack, so that the stack does not grow with the depth of the tree. An exception
+// leaves the open elements unended: the output is abandoned then.
+void writeMessageGrammar(VXMengineInternal& Engine, const VXMmessageGrammar& Root,
+                         ARFwriter& Writer, const ARFelement& Parent)
+{
+   struct OpenNode
    {
-      ++Counter;
-      writeMessageGrammar(Engine, *Node.subGrammar(Index), Writer, E, Counter);
+      const VXMmessageGrammar* pNode;
+      ARFelement Element; // the parent of its children's elements: kept in place
+      unsigned NextChild;
+   };
+   std::deque<OpenNode> Open;
+   unsigned Counter = 0;
+   const auto open = [&](const VXMmessageGrammar& Node, const ARFelement& ParentElement) {
+      Open.push_back(OpenNode{&Node,
+                              ARFelement(&ParentElement, "message_grammar",
+                                         ARFattribute("id", ANTunsignedText(Counter))),
+                              0});
+      Writer.beginElement(Open.back().Element);
+      writeNodeSettings(Engine, Node, Writer, Open.back().Element);
+   };
+   open(Root, Parent);
+   while (!Open.empty())
+   {
+      OpenNode& Top = Open.back();
+      if (Top.NextChild < Top.pNode->countOfSubGrammar())
+      {
+         ++Counter;
+         open(*Top.pNode->subGrammar(Top.NextChild++), Top.Element);
+      }
+      else
+      {
+         Writer.endElement(Top.Element);
+         Open.pop_back();
+      }
    }
 }
 
@@ -215,20 +311,39 @@ VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
    return Read.Engine.segment(Index);
 }
 
-void readMessageGrammarChildren(MessageGrammarRead& Read, VXMmessageGrammar& Node,
-                                ARFreader& Reader, const ARFelement& Parent)
+// Reads the message_grammar elements below RootElement into Root's tree, each node's settings
+// before its children. The nodes being read and the keys of their children's elements are kept
+// in lists rather than on the call stack, so that the stack does not grow with the depth of the
+// tree.
+void readMessageGrammarChildren(MessageGrammarRead& Read, VXMmessageGrammar& Root,
+                                ARFreader& Reader, const ARFelement& RootElement)
 {
-   ARFelement Element(&Parent, "message_grammar", ARFattribute("id"));
-   while (Reader.beginElement(Element))
+   // Keys[k] finds the children of Nodes[k]; a key found is that child's element and names it
+   // as the parent of the next level's key, so keys stay in place while deeper ones come and go.
+   std::vector<VXMmessageGrammar*> Nodes{&Root};
+   std::deque<ARFelement> Keys;
+   Keys.emplace_back(&RootElement, "message_grammar", ARFattribute("id"));
+   while (!Nodes.empty())
    {
+      ARFelement& Element = Keys.back();
+      if (!Reader.beginElement(Element))
+      {
+         // The node has no more children: its own element, found by the key above, ends.
+         Nodes.pop_back();
+         Keys.pop_back();
+         if (!Keys.empty())
+            Reader.endElement(Keys.back());
+         continue;
+      }
+      VXMmessageGrammar& Node = *Nodes.back();
       VXMmessageGrammar* pChild;
       if (ANTreadValue(Reader, Element, "type") == "segment")
          pChild = Node.insertSegmentNode(segmentOfLeaf(Read, Reader, Element), 0xFFFFFFFF);
       else
          pChild = Node.insertGroup(ANTreadValue(Reader, Element, "name"), 0xFFFFFFFF);
       readNodeSettings(*pChild, Reader, Element);
-      readMessageGrammarChildren(Read, *pChild, Reader, Element);
-      Reader.endElement(Element);
+      Nodes.push_back(pChild);
+      Keys.emplace_back(&Element, "message_grammar", ARFattribute("id"));
    }
 }
 
@@ -285,19 +400,41 @@ const VXMmessageGrammar& treeRoot(const VXMmessageGrammar& Node)
 void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
                                 ARFwriter& Writer, const ARFelement& Parent)
 {
-   ARFwriteScope Element(
-       Writer, ARFelement(&Parent, "table_grammar", ARFattribute("name", Grammar.name())));
-   const ARFelement& E = Element.element();
-   ANTwriteText(Writer, E, "type", Grammar.isNode() ? "table" : "group");
-   ANTwriteIndex(Writer, E, "grammar_field_index", Grammar.messageGrammarFieldIndex());
-   if (Grammar.isNode())
-      ANTwriteText(Writer, E, "mapset_ref",
-                   Grammar.table()->mapSetConst(Grammar.tableMapSetIndex()).name());
-   if (const VXMmessageGrammar* pBound = Grammar.messageGrammar())
-      ANTwriteIndex(Writer, E, "grammar_root_ref",
-                    ANTmessageGrammarPreorderId(treeRoot(*pBound), *pBound));
-   for (unsigned Index = 0; Index < Grammar.countOfSubGrammar(); ++Index)
-      ANTwriteTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Writer, E);
+   (void)Engine;
+   struct OpenNode
+   {
+      VXMtableGrammarInternal* pGrammar;
+      ARFelement Element;
+      unsigned NextChild;
+   };
+   std::deque<OpenNode> Open;
+   const auto open = [&](VXMtableGrammarInternal& Node, const ARFelement& ParentElement) {
+      Open.push_back(OpenNode{
+          &Node, ARFelement(&ParentElement, "table_grammar", ARFattribute("name", Node.name())),
+          0});
+      const ARFelement& E = Open.back().Element;
+      Writer.beginElement(E);
+      ANTwriteText(Writer, E, "type", Node.isNode() ? "table" : "group");
+      ANTwriteIndex(Writer, E, "grammar_field_index", Node.messageGrammarFieldIndex());
+      if (Node.isNode())
+         ANTwriteText(Writer, E, "mapset_ref",
+                      Node.table()->mapSetConst(Node.tableMapSetIndex()).name());
+      if (const VXMmessageGrammar* pBound = Node.messageGrammar())
+         ANTwriteIndex(Writer, E, "grammar_root_ref",
+                       ANTmessageGrammarPreorderId(treeRoot(*pBound), *pBound));
+   };
+   open(Grammar, Parent);
+   while (!Open.empty())
+   {
+      OpenNode& Top = Open.back();
+      if (Top.NextChild < Top.pGrammar->countOfSubGrammar())
+         open(*Top.pGrammar->subGrammar(Top.NextChild++), Top.Element);
+      else
+      {
+         Writer.endElement(Top.Element);
+         Open.pop_back();
+      }
+   }
 }
 
 namespace
@@ -310,12 +447,23 @@ COLstring tableGrammarPlace(const VXMengineInternal& Engine, const VXMtableGramm
 }
 } // namespace
 
-bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
-                               ARFreader& Reader, const ARFelement& Parent)
+namespace
 {
-   ARFelement Element(&Parent, "table_grammar", ARFattribute("name"));
+// Begins the next table_grammar element below Parent for Grammar's per-configuration part and
+// reads its own values; false when there is none. A group stays open on Open while its
+// children are read; a table node is ended.
+bool beginTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                             ARFreader& Reader, const ARFelement& Parent,
+                             std::deque<TableGrammarRead>& Open)
+{
+   Open.push_back(
+       TableGrammarRead{&Grammar, ARFelement(&Parent, "table_grammar", ARFattribute("name"))});
+   ARFelement& Element = Open.back().Element;
    if (!Reader.beginElement(Element))
+   {
+      Open.pop_back();
       return false;
+   }
    // The per-configuration tree follows the engine-wide one node for node.
    const COLstring Type = ANTreadValue(Reader, Element, "type");
    if ((Type == "table") != Grammar.isNode())
@@ -338,24 +486,47 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
                                         ANTtextToInt(RootRef, "grammar_root_ref")));
    else
       Grammar.setMessageGrammar(nullptr);
-   // The children are read whether or not this node is bound: the writer writes them always.
-   if (!Grammar.isNode())
+   if (Grammar.isNode())
    {
-      const unsigned Count = Grammar.countOfSubGrammar();
-      for (unsigned Index = 0; Index < Count; ++Index)
-         if (!ANTreadTableGrammarConfig(Engine, *Grammar.subGrammar(Index), Reader, Element))
-            ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds " + COLstring::fromNumber(Index) +
+      Reader.endElement(Element);
+      Open.pop_back();
+   }
+   return true;
+}
+} // namespace
+
+bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
+                               ARFreader& Reader, const ARFelement& Parent)
+{
+   std::deque<TableGrammarRead> Open;
+   if (!beginTableGrammarConfig(Engine, Grammar, Reader, Parent, Open))
+      return false;
+   // The children are read whether or not a node is bound: the writer writes them always.
+   while (!Open.empty())
+   {
+      TableGrammarRead& Top = Open.back();
+      VXMtableGrammarInternal& Group = *Top.pGrammar;
+      const unsigned Count = Group.countOfSubGrammar();
+      if (Top.NextChild < Count)
+      {
+         const unsigned Index = Top.NextChild++;
+         if (!beginTableGrammarConfig(Engine, *Group.subGrammar(Index), Reader, Top.Element,
+                                      Open))
+            ANTthrow(tableGrammarPlace(Engine, Group) + " holds " + COLstring::fromNumber(Index) +
                          " table_grammar elements where the global part holds " +
                          COLstring::fromNumber(Count) + ".",
                      __LINE__, "ANTmessages");
+         continue;
+      }
       // One more element than there are sub-grammars is an error.
-      ARFelement Extra(&Element, "table_grammar", ARFattribute("name"));
+      ARFelement Extra(&Top.Element, "table_grammar", ARFattribute("name"));
       if (Reader.beginElement(Extra))
-         ANTthrow(tableGrammarPlace(Engine, Grammar) + " holds more table_grammar elements than " +
+         ANTthrow(tableGrammarPlace(Engine, Group) + " holds more table_grammar elements than " +
                       "the " + COLstring::fromNumber(Count) + " of the global part.",
                   __LINE__, "ANTmessages");
+      Reader.endElement(Top.Element);
+      Open.pop_back();
    }
-   Reader.endElement(Element);
    return true;
 }
 
@@ -372,8 +543,7 @@ void ANTwriteMessageConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const 
       ANTwriteFlag(Writer, E, "ignore_segment_order", Message.ignoreSegmentOrder());
       ANTwriteCode(Writer, E, "in_equation", Message.incomingEquation(ConfigIndex));
       ANTwriteCode(Writer, E, "out_equation", Message.outgoingEquation(ConfigIndex));
-      unsigned Counter = 0;
-      writeMessageGrammar(Engine, Message.messageGrammar(), Writer, E, Counter);
+      writeMessageGrammar(Engine, Message.messageGrammar(), Writer, E);
       writeIdentifiers(Message, Writer, E);
       ANTwriteTableGrammarConfig(Engine, Message.tableGrammar(), Writer, E);
    }

@@ -9,6 +9,9 @@
 #include "VXMmessageDefinitionInternal.h"
 #include "VXMsegmentGrammar.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 // The owning list of children, counted unsigned like the grammar indexes.
@@ -37,17 +40,58 @@ public:
    mutable COLstring QualifiedName;
 
    // Copies the settings and the subtree of Other; the copies' parents point into this tree.
+   // The whole copy is made before this node's subtree is replaced, so that a failed copy
+   // changes nothing and Other may lie below this node.
    void copyFrom(const VXMmessageGrammarPrivate& Other, VXMmessageGrammar* pOwner)
    {
       VXMmessageGrammarList Children;
-      for (const COLauto<VXMmessageGrammar>& Child : Other.SubGrammarVector)
-         Children.push_back(COLauto<VXMmessageGrammar>(new VXMmessageGrammar(*Child)));
+      copySubtrees(Other, Children);
       SubGrammarVector.clear();
       for (COLauto<VXMmessageGrammar>& Child : Children)
       {
          Child->pMember->pParent = pOwner;
          SubGrammarVector.push_back(std::move(Child));
       }
+      copySettings(Other);
+   }
+
+   // Copies of the children of Other, each with its subtree, into Children. The nodes still to
+   // copy are kept in a list rather than on the call stack: a tree nests as deep as its
+   // definition file does.
+   static void copySubtrees(const VXMmessageGrammarPrivate& Other, VXMmessageGrammarList& Children)
+   {
+      struct Pending
+      {
+         const VXMmessageGrammar* pSource;
+         VXMmessageGrammar* pCopy;
+      };
+      std::vector<Pending> Work;
+      for (const COLauto<VXMmessageGrammar>& Child : Other.SubGrammarVector)
+      {
+         COLauto<VXMmessageGrammar>& Copy =
+             Children.push_back(COLauto<VXMmessageGrammar>(new VXMmessageGrammar));
+         Work.push_back(Pending{Child.get(), Copy.get()});
+      }
+      while (!Work.empty())
+      {
+         const Pending Next = Work.back();
+         Work.pop_back();
+         VXMmessageGrammarPrivate& Copy = *Next.pCopy->pMember;
+         const VXMmessageGrammarPrivate& Source = *Next.pSource->pMember;
+         Copy.copySettings(Source);
+         Copy.pMessage = Source.pMessage;
+         for (const COLauto<VXMmessageGrammar>& Child : Source.SubGrammarVector)
+         {
+            COLauto<VXMmessageGrammar>& ChildCopy =
+                Copy.SubGrammarVector.push_back(COLauto<VXMmessageGrammar>(new VXMmessageGrammar));
+            ChildCopy->pMember->pParent = Next.pCopy;
+            Work.push_back(Pending{Child.get(), ChildCopy.get()});
+         }
+      }
+   }
+
+   void copySettings(const VXMmessageGrammarPrivate& Other)
+   {
       MaximumRepeat = Other.MaximumRepeat;
       IsNode = Other.IsNode;
       IsOptional = Other.IsOptional;
@@ -86,6 +130,22 @@ VXMmessageGrammar& VXMmessageGrammar::operator=(const VXMmessageGrammar& Other)
 VXMmessageGrammar::~VXMmessageGrammar()
 {
    VXMdefinitionHandleEnds(this, VXMdefinitionKind::MessageGrammar);
+   // The descendants are taken off their parents into one list and destroyed from there, each
+   // node after its parent and without children of its own: destroying them through the nested
+   // lists would take a stack frame per level.
+   std::vector<COLauto<VXMmessageGrammar>> Descendants;
+   const auto takeChildren = [&Descendants](VXMmessageGrammarPrivate& Node) {
+      for (COLauto<VXMmessageGrammar>& Child : Node.SubGrammarVector)
+         Descendants.push_back(std::move(Child));
+      Node.SubGrammarVector.clear();
+   };
+   takeChildren(*pMember);
+   while (!Descendants.empty())
+   {
+      COLauto<VXMmessageGrammar> Node = std::move(Descendants.back());
+      Descendants.pop_back();
+      takeChildren(*Node->pMember);
+   }
    delete pMember;
 }
 
@@ -254,11 +314,29 @@ VXMmessageGrammar* VXMmessageGrammar::insertGroup(const COLstring& Name, unsigne
 void VXMmessageGrammar::removeSubGrammar(unsigned GrammarIndex)
 {
    VXMdefinitionChanged();
-   VXMmessageGrammar* pChild = subGrammar(GrammarIndex);
-   while (pChild->countOfSubGrammar() > 0)
-      pChild->removeSubGrammar(pChild->countOfSubGrammar() - 1);
+   // Depth first, last child first: each node is removed once it has no children left, after
+   // the table grammar bindings to it are cleared. The walk goes down and up the parent links
+   // instead of recursing, so that the stack does not grow with the depth of the subtree.
+   VXMmessageGrammar* pTop = subGrammar(GrammarIndex);
+   VXMmessageGrammar* pNode = pTop;
+   for (;;)
+   {
+      if (pNode->countOfSubGrammar() > 0)
+      {
+         pNode = pNode->subGrammar(pNode->countOfSubGrammar() - 1);
+         continue;
+      }
+      if (pNode == pTop)
+         break;
+      VXMmessageGrammar* pParent = pNode->pMember->pParent;
+      if (pParent->pMember->pMessage != nullptr)
+         pParent->pMember->pMessage->clearTableGrammarBindings(pNode);
+      pParent->pMember->SubGrammarVector.remove(
+          static_cast<int>(pParent->countOfSubGrammar() - 1));
+      pNode = pParent;
+   }
    if (pMember->pMessage != nullptr)
-      pMember->pMessage->clearTableGrammarBindings(pChild);
+      pMember->pMessage->clearTableGrammarBindings(pTop);
    pMember->SubGrammarVector.remove(static_cast<int>(GrammarIndex));
 }
 
@@ -284,28 +362,46 @@ void VXMmessageGrammar::setMessage(VXMmessageDefinitionInternal* pMessage)
    pMember->pParent = nullptr;
 }
 
-bool VXMmessageGrammar::containsOptional() const
+namespace
 {
-   if (pMember->IsNode || pMember->IsOptional || countOfSubGrammar() == 0)
-      return pMember->IsOptional;
-   for (unsigned i = 0; i < countOfSubGrammar(); ++i)
+// Whether a node of the subtree at Top, searched below a node only while Descend says so,
+// meets Found. The nodes still to search are kept in a list rather than on the call stack: a
+// tree nests as deep as its definition file does.
+template <class FoundFunction, class DescendFunction>
+bool anyInSubtree(const VXMmessageGrammar& Top, FoundFunction Found, DescendFunction Descend)
+{
+   std::vector<const VXMmessageGrammar*> Pending{&Top};
+   while (!Pending.empty())
    {
-      if (subGrammar(i)->containsOptional())
+      const VXMmessageGrammar* pNode = Pending.back();
+      Pending.pop_back();
+      if (Found(*pNode))
          return true;
+      if (Descend(*pNode))
+         for (unsigned i = pNode->countOfSubGrammar(); i-- > 0;)
+            Pending.push_back(pNode->subGrammar(i));
    }
    return false;
+}
+} // namespace
+
+bool VXMmessageGrammar::containsOptional() const
+{
+   // A segment node, an optional node and an empty group answer for themselves.
+   if (pMember->IsNode || pMember->IsOptional || countOfSubGrammar() == 0)
+      return pMember->IsOptional;
+   return anyInSubtree(
+       *this, [](const VXMmessageGrammar& Node) { return Node.isOptional(); },
+       [](const VXMmessageGrammar& Node) { return !Node.isNode(); });
 }
 
 bool VXMmessageGrammar::containsSegment() const
 {
    if (pMember->IsNode)
       return true;
-   for (unsigned i = 0; i < countOfSubGrammar(); ++i)
-   {
-      if (subGrammar(i)->containsSegment())
-         return true;
-   }
-   return false;
+   return anyInSubtree(
+       *this, [](const VXMmessageGrammar& Node) { return Node.isNode(); },
+       [](const VXMmessageGrammar&) { return true; });
 }
 
 void VXMmessageGrammar::setParent(VXMmessageGrammar* pNewParent, unsigned GrammarIndex)
@@ -336,24 +432,38 @@ void VXMmessageGrammar::setParent(VXMmessageGrammar* pNewParent, unsigned Gramma
 
 bool VXMmessageGrammar::operator==(const VXMmessageGrammar& Other) const
 {
-   if (pMember->IsNode != Other.pMember->IsNode)
-      return false;
-   if (pMember->IsNode)
-      return pMember->pSegment == Other.pMember->pSegment;
-   if (countOfSubGrammar() != Other.countOfSubGrammar())
-      return false;
-   for (unsigned i = 0; i < countOfSubGrammar(); ++i)
+   // The pairs of nodes still to compare, in a list rather than on the call stack.
+   std::vector<std::pair<const VXMmessageGrammar*, const VXMmessageGrammar*>> Pending{
+       {this, &Other}};
+   while (!Pending.empty())
    {
-      if (!(*subGrammar(i) == *Other.subGrammar(i)))
+      const VXMmessageGrammarPrivate& Left = *Pending.back().first->pMember;
+      const VXMmessageGrammarPrivate& Right = *Pending.back().second->pMember;
+      Pending.pop_back();
+      if (Left.IsNode != Right.IsNode)
          return false;
+      if (Left.IsNode)
+      {
+         if (Left.pSegment != Right.pSegment)
+            return false;
+         continue;
+      }
+      if (Left.SubGrammarVector.size() != Right.SubGrammarVector.size())
+         return false;
+      for (unsigned i = Left.SubGrammarVector.size(); i-- > 0;)
+         Pending.emplace_back(Left.SubGrammarVector[static_cast<int>(i)].get(),
+                              Right.SubGrammarVector[static_cast<int>(i)].get());
    }
    return true;
 }
 
-COLostream& operator<<(COLostream& Stream, const VXMmessageGrammar& Grammar)
+namespace
 {
-   const char* pOpen = "";
-   const char* pClose = "";
+// The brackets of a node: "[...]" optional, "{...}" repeating, "[{...}]" both.
+void bracketsOf(const VXMmessageGrammar& Grammar, const char*& pOpen, const char*& pClose)
+{
+   pOpen = "";
+   pClose = "";
    if (Grammar.isOptional() && Grammar.isRepeating())
    {
       pOpen = "[{";
@@ -369,30 +479,58 @@ COLostream& operator<<(COLostream& Stream, const VXMmessageGrammar& Grammar)
       pOpen = "{";
       pClose = "}";
    }
+}
+} // namespace
 
-   if (Grammar.isNode())
+// The groups being written are kept in a list rather than on the call stack: a tree nests as
+// deep as its definition file does.
+COLostream& operator<<(COLostream& Stream, const VXMmessageGrammar& Grammar)
+{
+   struct OpenGroup
    {
-      Stream << pOpen;
-      if (Grammar.segment() != nullptr)
-         Stream << Grammar.segment()->name();
-      else
-         Stream << "Empty";
-      Stream << pClose;
-   }
-   else if (Grammar.countOfSubGrammar() > 0)
+      const VXMmessageGrammar* pGroup;
+      unsigned NextChild;
+   };
+   std::vector<OpenGroup> Open;
+   const VXMmessageGrammar* pNode = &Grammar;
+   for (;;)
    {
-      Stream << pOpen;
-      for (unsigned i = 0; i < Grammar.countOfSubGrammar(); ++i)
+      const char* pOpen;
+      const char* pClose;
+      if (pNode != nullptr)
       {
-         if (i > 0)
-            Stream << " ";
-         Stream << *Grammar.subGrammar(i);
+         bracketsOf(*pNode, pOpen, pClose);
+         if (pNode->isNode())
+         {
+            Stream << pOpen;
+            if (pNode->segment() != nullptr)
+               Stream << pNode->segment()->name();
+            else
+               Stream << "Empty";
+            Stream << pClose;
+         }
+         else if (pNode->countOfSubGrammar() > 0)
+         {
+            Stream << pOpen;
+            Open.push_back(OpenGroup{pNode, 0});
+         }
+         else
+            Stream << pOpen << " Empty Group " << pClose << " ";
       }
+      if (Open.empty())
+         break;
+      OpenGroup& Top = Open.back();
+      if (Top.NextChild < Top.pGroup->countOfSubGrammar())
+      {
+         if (Top.NextChild > 0)
+            Stream << " ";
+         pNode = Top.pGroup->subGrammar(Top.NextChild++);
+         continue;
+      }
+      bracketsOf(*Top.pGroup, pOpen, pClose);
       Stream << pClose << " ";
-   }
-   else
-   {
-      Stream << pOpen << " Empty Group " << pClose << " ";
+      Open.pop_back();
+      pNode = nullptr;
    }
    return Stream;
 }

@@ -55,6 +55,62 @@ bool childrenBeforeAreSkippable(const VXMmessageGrammar& G, unsigned k)
          return false;
    return true;
 }
+
+// The errors of the search are built out of line: the search recurses once per group level,
+// and their texts and error objects would otherwise widen every level's frame.
+
+[[noreturn, gnu::noinline, gnu::cold]] void throwUnorderedAndRepeating(const VXMmessageGrammar& G)
+{
+   throw COLerror("The Segment Group " + G.fullGrammarName() +
+                      " cannot be both unordered and repeating.",
+                  0x80000500);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void
+throwRequiredSegmentMissing(VXMmessageGrammar& Sub, VXMuntypedMessageTree& Segment,
+                            const VXMmessageGrammar& MessageGrammar, uint64_t SegmentIndex,
+                            const char* pSegmentLabel)
+{
+   COLstring Text;
+   {
+      COLostream Stream(Text);
+      Stream << "Required segment " << Sub.qualifiedName() << " was expected at message position "
+             << static_cast<uint64_t>(SegmentIndex + 1) << " where the segment " << Segment.label()
+             << " was discovered instead in the message grammar " << MessageGrammar;
+   }
+   LEGerror Error(Text, 0x80002007);
+   SCCsetSegmentErrorParameters(Error, &Sub, pSegmentLabel, static_cast<unsigned>(SegmentIndex),
+                                0);
+   throw Error;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void
+throwSegmentRepeatsExceeded(VXMmessageGrammar& Sub, unsigned Maximum, uint64_t SegmentIndex,
+                            const char* pSegmentLabel, unsigned RepeatCount)
+{
+   LEGerror Error("Segment " + Sub.qualifiedName() + " exceeds maximum repeat count", 0x80002009);
+   Error.setParameter("MaximumRepeat", Maximum);
+   SCCsetSegmentErrorParameters(Error, &Sub, pSegmentLabel, static_cast<unsigned>(SegmentIndex),
+                                RepeatCount);
+   throw Error;
+}
+
+// Takes the group entered last off the search path however the search below it ends.
+class PathLevel
+{
+public:
+   PathLevel(std::vector<VXPgrammarPosition>& Path, const VXPgrammarPosition& Position)
+       : Path(Path)
+   {
+      Path.push_back(Position);
+   }
+   ~PathLevel() { Path.pop_back(); }
+   PathLevel(const PathLevel&) = delete;
+   PathLevel& operator=(const PathLevel&) = delete;
+
+private:
+   std::vector<VXPgrammarPosition>& Path;
+};
 } // namespace
 
 unsigned VXPgrammarBoundaryIndex(const VXMmessageGrammar& G)
@@ -100,9 +156,7 @@ bool VXMmessageChecker3Private::search(VXMmessageGrammar& G, VXMmessageNodeAddre
    VXMmessageGrammar* pStartGrammar = &G;
    COL_PRE(pStartGrammar != NULL);
    if (isUnordered(G) && G.isRepeating())
-      throw COLerror("The Segment Group " + G.fullGrammarName() +
-                         " cannot be both unordered and repeating.",
-                     0x80000500);
+      throwUnorderedAndRepeating(G);
    bool Unordered = isUnordered(G);
    unsigned Count = G.countOfSubGrammar();
    unsigned i = 0;
@@ -132,19 +186,12 @@ bool VXMmessageChecker3Private::search(VXMmessageGrammar& G, VXMmessageNodeAddre
          if (pSN != nullptr)
             Address.setRepeatIndex(CurrentDepth, pN->node(i, 0).countOfRepeat() - 1);
          bool SubR = R && !isUnordered(Sub) && !Sub.isOptional();
-         Path.push_back(VXPgrammarPosition{&Sub, pSN});
-         bool Found = false;
-         try
+         bool Found;
          {
+            PathLevel Level(Path, VXPgrammarPosition{&Sub, pSN});
             Found = search(Sub, Address, Segment, pSN, 0, false, false, SubR, WentUp, LevelsUp,
                            Path);
          }
-         catch (...)
-         {
-            Path.pop_back();
-            throw;
-         }
-         Path.pop_back();
          if (Found)
          {
             COL_PRE(Address.depth() > CurrentDepth);
@@ -178,21 +225,8 @@ bool VXMmessageChecker3Private::search(VXMmessageGrammar& G, VXMmessageNodeAddre
             continue;
          LastErredSubGrammar = &Sub;
          if (!IgnoreUnknownSegments)
-         {
-            COLstring Text;
-            {
-               COLostream Stream(Text);
-               Stream << "Required segment " << Sub.qualifiedName()
-                      << " was expected at message position "
-                      << static_cast<uint64_t>(SegmentIndex + 1) << " where the segment "
-                      << Segment.label() << " was discovered instead in the message grammar "
-                      << *pMessageGrammar;
-            }
-            LEGerror Error(Text, 0x80002007);
-            SCCsetSegmentErrorParameters(Error, &Sub, segmentLabel(SegmentIndex),
-                                         static_cast<unsigned>(SegmentIndex), 0);
-            throw Error;
-         }
+            throwRequiredSegmentMissing(Sub, Segment, *pMessageGrammar, SegmentIndex,
+                                        segmentLabel(SegmentIndex));
          // The required leaf blocks: handled below.
       }
       else
@@ -213,16 +247,8 @@ bool VXMmessageChecker3Private::search(VXMmessageGrammar& G, VXMmessageNodeAddre
                Address.setRepeatIndex(CurrentDepth, RepeatCount);
                unsigned Maximum = Sub.maximumRepeat();
                if (Maximum != 0 && RepeatCount > Maximum)
-               {
-                  LEGerror Error("Segment " + Sub.qualifiedName() +
-                                     " exceeds maximum repeat count",
-                                 0x80002009);
-                  Error.setParameter("MaximumRepeat", Maximum);
-                  SCCsetSegmentErrorParameters(Error, &Sub, segmentLabel(SegmentIndex),
-                                               static_cast<unsigned>(SegmentIndex),
-                                               RepeatCount);
-                  throw Error;
-               }
+                  throwSegmentRepeatsExceeded(Sub, Maximum, SegmentIndex,
+                                              segmentLabel(SegmentIndex), RepeatCount);
             }
             else
                Accepted = newOccurrence(G, i, Address, CurrentDepth, WentUp, LevelsUp, Path);
