@@ -37,6 +37,8 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
+#include <vector>
+
 namespace
 {
 const char* const CheckName = "VXMvmdFileCheckIndexes";
@@ -343,8 +345,8 @@ void checkMessageIdentifiers(const VXMengineInternal& Engine,
 
 // A field index selects a field of the segment that a table node is bound to; every other
 // node has none.
-void checkTableGrammar(const VXMtableGrammarInternal& Grammar, const COLstring& Message,
-                       const COLstring& Config)
+void checkTableGrammarNode(const VXMtableGrammarInternal& Grammar, const COLstring& Message,
+                           const COLstring& Config)
 {
    const uint32_t FieldIndex = Grammar.messageGrammarFieldIndex();
    if (FieldIndex != NoIndex)
@@ -370,8 +372,22 @@ void checkTableGrammar(const VXMtableGrammarInternal& Grammar, const COLstring& 
              "table " + VXMquotedName(Grammar.table()->tableName()) + " has " +
                  COLstring::fromNumber(Grammar.table()->countOfMapSet()) + " map sets",
              __LINE__);
-   for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
-      checkTableGrammar(*Grammar.subGrammar(g), Message, Config);
+}
+
+// Every node of the tree in preorder. The nodes still to check are kept in a list rather than
+// on the call stack: a tree nests as deep as its definition file does.
+void checkTableGrammar(const VXMtableGrammarInternal& Root, const COLstring& Message,
+                       const COLstring& Config)
+{
+   std::vector<const VXMtableGrammarInternal*> Pending{&Root};
+   while (!Pending.empty())
+   {
+      const VXMtableGrammarInternal& Grammar = *Pending.back();
+      Pending.pop_back();
+      checkTableGrammarNode(Grammar, Message, Config);
+      for (unsigned g = Grammar.countOfSubGrammar(); g-- > 0;)
+         Pending.push_back(Grammar.subGrammar(g));
+   }
 }
 
 void checkMapSets(const VXMengineInternal& Engine, const COLstring& Config)

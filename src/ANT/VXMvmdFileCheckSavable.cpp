@@ -35,6 +35,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -137,17 +138,24 @@ void checkTables(const VXMengineInternal& Engine)
    }
 }
 
-// The sub-grammars below the root; the root's name is the message's, checked with it.
-void checkSubGrammarNames(const VXMtableGrammarInternal& Grammar, const COLstring& Message)
+// The sub-grammars below the root in preorder; the root's name is the message's, checked with
+// it. The nodes still to check are kept in a list rather than on the call stack: a tree nests
+// as deep as its definition file does.
+void checkSubGrammarNames(const VXMtableGrammarInternal& Root, const COLstring& Message)
 {
-   for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
+   std::vector<const VXMtableGrammarInternal*> Pending;
+   for (unsigned g = Root.countOfSubGrammar(); g-- > 0;)
+      Pending.push_back(Root.subGrammar(g));
+   while (!Pending.empty())
    {
-      const VXMtableGrammarInternal& Sub = *Grammar.subGrammar(g);
+      const VXMtableGrammarInternal& Sub = *Pending.back();
+      Pending.pop_back();
       const COLstring What = "a table grammar of message " + VXMquotedName(Message);
       if (Sub.name().size() == 0)
          refuse("The name of " + What + " is empty.", __LINE__);
       checkNoZeroByte(Sub.name(), What);
-      checkSubGrammarNames(Sub, Message);
+      for (unsigned g = Sub.countOfSubGrammar(); g-- > 0;)
+         Pending.push_back(Sub.subGrammar(g));
    }
 }
 
