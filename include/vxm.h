@@ -319,7 +319,10 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   bytes (a larger one fails with "VMD file, <path> is too large to load.",
  *   VXM_ERROR_GENERAL). An XML definition file nests its elements at most 1000 levels, so its
  *   message and table grammars nest groups a little less deep than that ("xml error on line L
- *   column C. Elements are nested deeper than 1000 levels.", VXM_ERROR_MISUSE). An ARC file
+ *   column C. Elements are nested deeper than 1000 levels.", VXM_ERROR_MISUSE). With message
+ *   and table grammars nested as deep as that allows, loading and saving the XML file, parsing
+ *   a message under each parser version and translating it to XML each need at most 512 KiB
+ *   of the calling thread's stack (a script's own recursion aside). An ARC file
  *   nests its records and grammars at most 1000 levels, a TREBIN file its records 200 levels,
  *   and a TREBIN body expands to at most 1 GiB (1,073,741,824 bytes); past these a file fails
  *   with VXM_ERROR_DEFINITION_FILE. A number a definition file holds as text is read whole: a

@@ -1,9 +1,9 @@
-/* A host of libvxm.so that runs every road of a message grammar nested as deep as an XML
- * definition file allows on a thread with the stack the header names (512 KiB): the load, the
- * save, the load of the save, the parse under parser versions 0, 1 and 2, the translations of
- * the message to XML and the release of the engine. Each road runs on a thread of its own whose
- * stack is painted first, so that the host also prints what each road used at two depths and
- * the bytes per nesting level that follow from them.
+/* A host of libvxm.so that runs every road of message and table grammars nested as deep as an
+ * XML definition file allows on a thread with the stack the header names (512 KiB): the load,
+ * the save, the load of the save, the parse under parser versions 0, 1 and 2 into a result
+ * table as deep, the translations of the message to XML and the release of the engine. Each road
+ * runs on a thread of its own whose stack is painted first, so that the host also prints what each
+ * road used at two depths and the bytes per nesting level that follow from them.
  *
  * The sanitizer's instrumentation makes every frame several times larger, so its build runs the
  * roads on a stack as many times larger; the plain build runs them on the stated size. */
@@ -31,6 +31,20 @@ static const unsigned DeepestGroups = 994;
 static const unsigned ShallowGroups = 10;
 static const unsigned char Paint = 0xA5;
 
+/* A road and what it is given, for the thread that runs it. */
+struct Run
+{
+   void (*Road)(void*);
+   void* Argument;
+};
+
+static void* runRoad(void* Argument)
+{
+   const struct Run* What = Argument;
+   What->Road(What->Argument);
+   return NULL;
+}
+
 /* Runs Road(Argument) on a new thread whose stack is Size bytes of painted memory above a
  * guard page; the bytes of that stack the road touched. */
 static size_t runOnStack(size_t Size, void (*Road)(void*), void* Argument)
@@ -41,6 +55,7 @@ static size_t runOnStack(size_t Size, void (*Road)(void*), void* Argument)
    unsigned char* Stack = Block + Page;
    pthread_attr_t Attributes;
    pthread_t Thread;
+   struct Run What;
    size_t Untouched = 0;
    CHECK(Block != MAP_FAILED);
    if (Block == MAP_FAILED)
@@ -49,7 +64,9 @@ static size_t runOnStack(size_t Size, void (*Road)(void*), void* Argument)
    memset(Stack, Paint, Size);
    pthread_attr_init(&Attributes);
    CHECK(pthread_attr_setstack(&Attributes, Stack, Size) == 0);
-   CHECK(pthread_create(&Thread, &Attributes, (void* (*)(void*))(void*)Road, Argument) == 0);
+   What.Road = Road;
+   What.Argument = Argument;
+   CHECK(pthread_create(&Thread, &Attributes, runRoad, &What) == 0);
    pthread_join(Thread, NULL);
    pthread_attr_destroy(&Attributes);
    while (Untouched < Size && Stack[Untouched] == Paint)
@@ -90,11 +107,11 @@ static const char DeepMessage[] = "MSH|^~\\&|SND|FAC|RCV|RFAC|20240301||ADT^A01|
                                   "PID|1|P100|Smith^John\rPID|2|P200|Deep^Jane\r";
 
 /* Appends the text from *pFrom to the end of Marker, then a chain of Groups elements opened by
- * OpenFormat (given the level and its group's preorder number) and closed by Close, with Leaf (given the
- * level below the last group) inside the last; *pFrom moves past Marker. */
+ * OpenFormat (given the level and its group's preorder number) and closed by Close, with Leaf
+ * inside the last; *pFrom moves past Marker. */
 static void appendChain(char** pText, size_t* pUsed, size_t* pSize, const char** pFrom,
                         const char* Marker, unsigned Groups, const char* OpenFormat,
-                        const char* LeafFormat, const char* Close)
+                        const char* Leaf, const char* Close)
 {
    const char* At = strstr(*pFrom, Marker);
    char Line[300];
@@ -105,8 +122,8 @@ static void appendChain(char** pText, size_t* pUsed, size_t* pSize, const char**
    At += strlen(Marker);
    while (*pFrom < At)
    {
-      const size_t Length = (size_t)(At - *pFrom) < sizeof Line - 1 ? (size_t)(At - *pFrom)
-                                                                     : sizeof Line - 1;
+      const size_t Length =
+          (size_t)(At - *pFrom) < sizeof Line - 1 ? (size_t)(At - *pFrom) : sizeof Line - 1;
       memcpy(Line, *pFrom, Length);
       Line[Length] = 0;
       append(pText, pUsed, pSize, Line);
@@ -117,8 +134,7 @@ static void appendChain(char** pText, size_t* pUsed, size_t* pSize, const char**
       snprintf(Line, sizeof Line, OpenFormat, Level, Level + 3);
       append(pText, pUsed, pSize, Line);
    }
-   snprintf(Line, sizeof Line, LeafFormat, Groups);
-   append(pText, pUsed, pSize, Line);
+   append(pText, pUsed, pSize, Leaf);
    for (Level = 0; Level < Groups; ++Level)
       append(pText, pUsed, pSize, Close);
 }
@@ -237,9 +253,14 @@ struct Road
 };
 
 static const struct Road Roads[] = {
-   {"load", load, 0},           {"save", save, 0},           {"reload and save", reload, 0},
-   {"parse, version 0", parse, 0}, {"parse, version 1", parse, 1}, {"parse, version 2", parse, 2},
-   {"message to XML", translate, 0}, {"release", release, 0},
+    {"load", load, 0},
+    {"save", save, 0},
+    {"reload and save", reload, 0},
+    {"parse, version 0", parse, 0},
+    {"parse, version 1", parse, 1},
+    {"parse, version 2", parse, 2},
+    {"message to XML", translate, 0},
+    {"release", release, 0},
 };
 enum
 {
@@ -268,8 +289,8 @@ int main(int argc, char** argv)
    size_t Shallow[RoadCount], Deepest[RoadCount];
    /* VXMI_MEASURE_STACK (bytes) runs the roads on another size, to measure them. */
    const char* Measure = getenv("VXMI_MEASURE_STACK");
-   const size_t Size = Measure ? (size_t)strtoull(Measure, NULL, 10)
-                               : StatedStack * VXMI_STACK_FACTOR;
+   const size_t Size =
+       Measure ? (size_t)strtoull(Measure, NULL, 10) : StatedStack * VXMI_STACK_FACTOR;
    unsigned r;
    if (openHarness(argc, argv) != 0)
       return 2;
