@@ -18,6 +18,19 @@ public:
    }
    ARFXnode(const ARFXnode&) = delete;
    ARFXnode& operator=(const ARFXnode&) = delete;
+   // The descendants are moved into one list and destroyed from its front once their own
+   // children have been moved behind them: destroying the nested lists directly would take a
+   // stack frame per level of the document.
+   ~ARFXnode()
+   {
+      std::list<ARFXnode> Pending;
+      Pending.splice(Pending.end(), children);
+      while (!Pending.empty())
+      {
+         Pending.splice(Pending.end(), Pending.front().children);
+         Pending.pop_front();
+      }
+   }
 
    bool isConsumed() const { return parent == this; }
 

@@ -80,6 +80,7 @@ struct Deep
 {
    unsigned Groups;
    char Path[300];
+   char Refused[300];
    char Saved[300];
    char SavedAgain[300];
    VXMhandle Engine;
@@ -139,43 +140,55 @@ static void appendChain(char** pText, size_t* pUsed, size_t* pSize, const char**
       append(pText, pUsed, pSize, Close);
 }
 
-/* Writes the definition of vxmiDefinition.h with a chain of groups after its PID node, each
- * the only child of the one above it, and a second PID node at the bottom; and a chain of as
- * many table grammar groups after the patient table, each bound to the message grammar group
- * of its level (the groups' preorder numbers start at 3, after the root, MSH and PID). */
-static void writeDeepDefinition(struct Deep* Deep)
+/* The definition of vxmiDefinition.h with a chain of groups after its PID node, each the only
+ * child of the one above it, and the node Leaf at the bottom; and a chain of as many table
+ * grammar groups after the patient table, each bound to the message grammar group of its level
+ * (the groups' preorder numbers start at 3, after the root, MSH and PID). */
+static void writeDeepFile(unsigned Groups, const char* Leaf, const char* Path)
 {
-   char Path[300];
+   char FlatPath[300];
    char* Text = NULL;
    const char* From = DefinitionText;
    size_t Used = 0, Size = 0;
-   writeDefinition("flat", "STANDARD", "", 0, Path, sizeof Path);
+   writeDefinition("flat", "STANDARD", "", 0, FlatPath, sizeof FlatPath);
    appendChain(&Text, &Used, &Size, &From,
                "<table_grammar name=\"Patient\"><type>table</type><table_ref>Patient</table_ref>"
                "</table_grammar>\n",
-               Deep->Groups, "<table_grammar name=\"T%u\"><type>group</type>\n", "",
+               Groups, "<table_grammar name=\"T%u\"><type>group</type>\n", "",
                "</table_grammar>\n");
    appendChain(&Text, &Used, &Size, &From,
                "<message_grammar id=\"2\"><name>PID</name><type>segment</type>"
                "<segment_ref>1</segment_ref></message_grammar>\n",
-               Deep->Groups, "<message_grammar id=\"0\"><name>G%u</name><type>group</type>\n",
-               "<message_grammar id=\"0\"><name>PID</name><type>segment</type>"
-               "<segment_ref>1</segment_ref></message_grammar>\n",
+               Groups, "<message_grammar id=\"0\"><name>G%u</name><type>group</type>\n", Leaf,
                "</message_grammar>\n");
    appendChain(&Text, &Used, &Size, &From,
                "<mapset_ref>Main</mapset_ref><grammar_root_ref>2</grammar_root_ref>"
                "</table_grammar>\n",
-               Deep->Groups,
+               Groups,
                "<table_grammar name=\"T%u\"><type>group</type><grammar_field_index>-1"
                "</grammar_field_index><grammar_root_ref>%u</grammar_root_ref>\n",
                "", "</table_grammar>\n");
    append(&Text, &Used, &Size, From);
+   writeFile(Path, Text);
+   free(Text);
+}
+
+/* The deep definition, and one whose deepest node names a segment that is not there. */
+static void writeDeepDefinition(struct Deep* Deep)
+{
    snprintf(Deep->Path, sizeof Deep->Path, "%s/deep%u.vmd", Scratch, Deep->Groups);
+   snprintf(Deep->Refused, sizeof Deep->Refused, "%s/refused%u.vmd", Scratch, Deep->Groups);
    snprintf(Deep->Saved, sizeof Deep->Saved, "%s/deep%u-saved.vmd", Scratch, Deep->Groups);
    snprintf(Deep->SavedAgain, sizeof Deep->SavedAgain, "%s/deep%u-again.vmd", Scratch,
             Deep->Groups);
-   writeFile(Deep->Path, Text);
-   free(Text);
+   writeDeepFile(Deep->Groups,
+                 "<message_grammar id=\"0\"><name>PID</name><type>segment</type>"
+                 "<segment_ref>1</segment_ref></message_grammar>\n",
+                 Deep->Path);
+   writeDeepFile(Deep->Groups,
+                 "<message_grammar id=\"0\"><name>PID</name><type>segment</type>"
+                 "<segment_ref>7</segment_ref></message_grammar>\n",
+                 Deep->Refused);
 }
 
 #define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
@@ -184,6 +197,15 @@ static void load(void* Argument)
 {
    struct Deep* Deep = Argument;
    OK(X(_VXMengineLoad)(Deep->Engine, Deep->Path));
+}
+
+/* A load that fails as the deepest node is read drops all it read, and the engine keeps the
+ * definition it had. */
+static void refusedLoad(void* Argument)
+{
+   struct Deep* Deep = Argument;
+   takeError(X(_VXMengineLoad)(Deep->Engine, Deep->Refused));
+   CHECK(strstr(LastDescription, "illegal reference to nonexistent segment `7'") != NULL);
 }
 
 static void save(void* Argument)
@@ -254,6 +276,7 @@ struct Road
 
 static const struct Road Roads[] = {
     {"load", load, 0},
+    {"refused load", refusedLoad, 0},
     {"save", save, 0},
     {"reload and save", reload, 0},
     {"parse, version 0", parse, 0},
