@@ -34,8 +34,8 @@ int32_t capacityForCount(int32_t L) { return L <= 15 ? 16 : maxOf(L, 31) + 1; }
 const char* safeText(const char* Text) { return Text ? Text : ""; }
 
 // Throws when Length more bytes (and Extra bytes of room) do not fit after the Length0 a string
-// holds: its lengths are 32-bit.
-void checkRoom(int32_t Length0, int32_t Length, int32_t Extra)
+// holds: its lengths are 32-bit. Called out of line, only when fitsAfter failed.
+[[gnu::cold, gnu::noinline]] void checkRoom(int32_t Length0, int32_t Length, int32_t Extra)
 {
    const int64_t Total = static_cast<int64_t>(Length0) + Length;
    if (Total + Extra <= INT32_MAX)
@@ -52,6 +52,12 @@ int32_t grownCapacity(int32_t Capacity, int32_t Needed)
 {
    const int32_t Doubled = Capacity < INT32_MAX / 2 ? 2 * Capacity : INT32_MAX;
    return Needed > Doubled ? Needed : Doubled;
+}
+
+// The test of checkRoom, made inline where a string grows: an append that fits pays no call.
+inline bool fitsAfter(int32_t Length0, int32_t Length, int32_t Extra)
+{
+   return static_cast<int64_t>(Length0) + Length + Extra <= INT32_MAX;
 }
 } // namespace
 
@@ -528,7 +534,8 @@ COLstring& COLstring::append(const char* Text, int32_t Size)
       Temporary.append(Text, Size);
       return *this = Temporary;
    }
-   checkRoom(_length, Size, 2);
+   if (!fitsAfter(_length, Size, 2))
+      checkRoom(_length, Size, 2);
    if (_capacity <= _length + Size + 1)
       reallocate(grownCapacity(_capacity, _length + Size + 2));
    char* Text0 = data();
@@ -542,7 +549,8 @@ COLstring& COLstring::append(int32_t Count, char Byte)
 {
    if (Count < 1)
       return *this;
-   checkRoom(_length, Count, 1);
+   if (!fitsAfter(_length, Count, 1))
+      checkRoom(_length, Count, 1);
    if (_capacity <= _length + Count)
       reallocate(grownCapacity(_capacity, _length + Count + 1));
    char* Text = data();

@@ -319,6 +319,9 @@ void VXJcheckTreeKeepsValues(VXMengineInternal& Engine, VXMuntypedMessageTree& M
          for (unsigned r = 0; r < Segment.constNode(f, 0).countOfRepeat(); ++r)
          {
             const VXMuntypedMessageTree& Field = Segment.constNode(f, r);
+            // A plain value goes to the field's first leaf: nothing to look up.
+            if (f <= Fields && Field.countOfSubNode() == 0)
+               continue;
             LostValue Lost;
             if (f > Fields)
             {

@@ -5,6 +5,7 @@
 #include "../COL/COLutf8.h"
 #include "../XML/XMLiosStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -68,6 +69,20 @@ bool VXMisXmlUtf8(const char* pText, unsigned Length)
    const unsigned char* End = p + Length;
    while (p < End)
    {
+      // Bytes below 0x80 are each a character XML holds: a document is mostly such bytes, so
+      // they are passed over eight at a time, and one at a time before a longer sequence.
+      while (End - p >= 8)
+      {
+         uint64_t Eight = 0;
+         std::memcpy(&Eight, p, 8);
+         if ((Eight & 0x8080808080808080u) != 0)
+            break;
+         p += 8;
+      }
+      while (p < End && *p < 0x80)
+         ++p;
+      if (p == End)
+         break;
       uint32_t CodePoint = 0;
       int Size = 0;
       if (COLutf8decode(p, End, CodePoint, Size) != COLutf8Ok || !VXMisXmlCharacter(CodePoint))

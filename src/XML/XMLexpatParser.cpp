@@ -66,15 +66,22 @@ public:
       catch (const COLerror& Error)
       {
          Self.PendingError.reset(new COLerror(Error), true);
+         Self.stopParser();
       }
       catch (...)
       {
          Self.PendingForeignError = std::current_exception();
+         Self.stopParser();
       }
-      // The document is read no further: a refusal at an element's start (too deep, not
-      // allowed there) must not let expat go on reading, and growing its tag stack, to the end.
-      if (Self.hasPendingError() && Self.parser != nullptr)
-         XML_StopParser(Self.parser, XML_FALSE);
+   }
+
+   // The document is read no further once a handler failed: a refusal at an element's start
+   // (too deep, not allowed there) must not let expat go on reading, and growing its tag stack,
+   // to the end. Only a failure calls it: a handler that succeeds pays no test.
+   void stopParser()
+   {
+      if (parser != nullptr)
+         XML_StopParser(parser, XML_FALSE);
    }
 
    static void XMLCALL onStart(void* UserData, const XML_Char* Name, const XML_Char** Attributes)

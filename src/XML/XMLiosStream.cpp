@@ -6,6 +6,7 @@
 #include "../COL/COLstring.h"
 #include "XMLiosFilter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -160,25 +161,31 @@ XMLiosStream& XMLiosStream::insertString(const COLstring& Text)
    return write(Text.c_str(), static_cast<unsigned>(Text.size()));
 }
 
+namespace
+{
+// Integers are written in decimal without the format parser of snprintf: element names carry
+// numbers (PID.3.1), so a document writes one or more per element.
+template <class Integer> XMLiosStream& XMLwriteInteger(XMLiosStream& Stream, Integer Value)
+{
+   char Text[24];
+   const std::to_chars_result End = std::to_chars(Text, Text + sizeof(Text), Value);
+   return Stream.write(Text, static_cast<unsigned>(End.ptr - Text));
+}
+} // namespace
+
 XMLiosStream& XMLiosStream::insertLong(long long Value)
 {
-   char Text[32];
-   const int Length = snprintf(Text, sizeof(Text), "%lli", Value);
-   return write(Text, static_cast<unsigned>(Length));
+   return XMLwriteInteger(*this, Value);
 }
 
 XMLiosStream& XMLiosStream::insertLong(unsigned long long Value)
 {
-   char Text[32];
-   const int Length = snprintf(Text, sizeof(Text), "%llu", Value);
-   return write(Text, static_cast<unsigned>(Length));
+   return XMLwriteInteger(*this, Value);
 }
 
 XMLiosStream& XMLiosStream::insertUnsigned(unsigned Value)
 {
-   char Text[16];
-   const int Length = snprintf(Text, sizeof(Text), "%u", Value);
-   return write(Text, static_cast<unsigned>(Length));
+   return XMLwriteInteger(*this, Value);
 }
 
 XMLiosStream& XMLiosStream::insertDouble(double Value)

@@ -33,8 +33,28 @@ TEST(VXMxmlText, XmlUtf8)
        {"\xF8\x88\x80\x80\x80", false}, // the five-byte form
    };
    for (const auto& Case : Cases)
+   {
       EXPECT_EQ(Case.Utf8, VXMisXmlUtf8(Case.Text.data(), static_cast<unsigned>(Case.Text.size())))
           << Case.Text;
+      // Plain bytes are passed over eight at a time: each sequence is met at every offset of
+      // such a block, and with plain bytes after it.
+      for (size_t Before = 1; Before <= 17; ++Before)
+      {
+         const std::string Text = std::string(Before, 'a') + Case.Text + std::string(9, 'z');
+         EXPECT_EQ(Case.Utf8, VXMisXmlUtf8(Text.data(), static_cast<unsigned>(Text.size())))
+             << Before << " bytes before " << Case.Text;
+      }
+   }
+}
+
+// Only the bytes of the given length are read.
+TEST(VXMxmlText, XmlUtf8ReadsTheLengthGiven)
+{
+   const std::string Text = std::string(16, 'a') + "\xE9";
+   EXPECT_TRUE(VXMisXmlUtf8(Text.data(), 16));
+   EXPECT_FALSE(VXMisXmlUtf8(Text.data(), 17));
+   EXPECT_TRUE(VXMisXmlUtf8(Text.data() + 3, 13));
+   EXPECT_FALSE(VXMisXmlUtf8(Text.data() + 3, 14));
 }
 
 TEST(VXMxmlText, DeclaresLatin1OnlyForOtherText)
