@@ -9,8 +9,9 @@
 #include <string>
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLpageArena.h"
+#include "../COL/COLpageSink.h"
 #include "../COL/COLsimpleBuffer.h"
-#include "../COL/COLsinkString.h"
 #include "../FIL/FILbinaryFile.h"
 #include "../LEG/LEGerror.h"
 #include "../TTA/TTAsaveDefinition.h"
@@ -50,20 +51,26 @@ COLstring sizeZeroText(const COLstring& Path)
    return COLstring("VMD file, ") + Path + " is of size 0: The VMD file is not properly formatted.";
 }
 
-// Reads up to Limit bytes of an open file from its position into Buffer.
-void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
+// Reads up to Limit bytes of an open file from its position into pInto; answers how many.
+unsigned readBytes(FILbinaryFile& File, uint64_t Limit, void* pInto)
 {
    const unsigned Count = static_cast<unsigned>(Limit);
-   Buffer.resize(Count);
    unsigned Done = 0;
    while (Done < Count)
    {
-      const unsigned Read = File.read(Buffer.data() + Done, Count - Done);
+      const unsigned Read = File.read(static_cast<unsigned char*>(pInto) + Done, Count - Done);
       if (Read == 0)
          break;
       Done += Read;
    }
-   Buffer.resize(Done);
+   return Done;
+}
+
+// Reads up to Limit bytes of an open file from its position into Buffer.
+void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
+{
+   Buffer.resize(static_cast<unsigned>(Limit));
+   Buffer.resize(readBytes(File, Limit, Buffer.data()));
 }
 
 // The detection window: the first bytes of an open file.
@@ -268,15 +275,18 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
    if (Size > 0x7FFFFFFF)
       fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
-   // The file is read once, whole: the bytes loaded are the bytes the caller may keep.
-   COLsimpleBuffer Whole;
+   // The file is read once, whole: the bytes loaded are the bytes the caller may keep. They
+   // take pages of their own, given back to the system when the load ends, rather than a
+   // block of the heap that the engine's objects would be made around.
+   COLpageArena Pages;
+   char* pWhole = static_cast<char*>(Pages.allocate(static_cast<size_t>(Size), 1));
+   unsigned Count = 0;
    VXMfileStep([&] {
       File.setPosition(static_cast<uint64_t>(0));
-      readBytes(File, Size, Whole);
+      Count = readBytes(File, Size, pWhole);
       File.close();
    });
-   const char* pBytes = reinterpret_cast<const char*>(Whole.data());
-   const unsigned Count = Whole.size();
+   const char* pBytes = pWhole;
    switch (Format)
    {
    case XML:
@@ -286,7 +296,7 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      readArchive(*Archive, Whole.data(), Count);
+      readArchive(*Archive, pBytes, Count);
       loadArchive(Engine, *Archive);
       break;
    }
@@ -351,13 +361,12 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
       // What a load would refuse as a number past what it indexes (a separator level an edit
       // added and left without its character, say) is refused before it is written.
       VXMvmdFileCheckIndexes(Engine);
-      // The whole document is built first: a writer error leaves the target untouched.
-      COLstring Text;
-      {
-         COLsinkString Sink(Text);
-         ANTsaveEngine(Sink, Engine);
-      }
-      VXMwriteWholeFile(Path, Text, holdsPassword(Engine), "the new definition");
+      // The whole document is built first: a writer error leaves the target untouched. It
+      // takes pages of its own, given back once it is written.
+      COLpageSink Text;
+      ANTsaveEngine(Text, Engine);
+      VXMwriteWholeFile(Path, Text.data(), Text.size(), holdsPassword(Engine),
+                        "the new definition");
       break;
    }
    case ARC:
