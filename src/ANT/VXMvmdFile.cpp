@@ -40,10 +40,12 @@ const unsigned DetectionWindow = 100;
    throw COLerror(Description, Line, "VXMvmdFile", 0x80000100);
 }
 
-uint32_t firstWord(const COLsimpleBuffer& Window)
+// Whether the bytes start with the TREBIN signature.
+bool startsAsTreBinary(const void* pBytes, size_t Size)
 {
-   const unsigned char* p = Window.data();
-   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+   const unsigned char* p = static_cast<const unsigned char*>(pBytes);
+   return Size >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                        uint32_t(p[3]) << 24) == 0xFF455254;
 }
 
 COLstring sizeZeroText(const COLstring& Path)
@@ -98,6 +100,18 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    if (VXMvmdFileIsArc(Window))
       return ARC;
    if (VXMvmdFileIsTreBinary(Window))
+      return TREBIN;
+   return NONE;
+}
+
+// The same over bytes in memory.
+VXMvmdFileFormat formatOf(const char* pBytes, uint32_t Size)
+{
+   if (ANTisXmlDefinition(pBytes, Size))
+      return XML;
+   if (ATTisArcFile(pBytes, Size))
+      return ARC;
+   if (startsAsTreBinary(pBytes, Size))
       return TREBIN;
    return NONE;
 }
@@ -224,7 +238,7 @@ bool VXMvmdFileIsArc(const COLsimpleBuffer& Window)
 
 bool VXMvmdFileIsTreBinary(const COLsimpleBuffer& Window)
 {
-   return Window.size() >= 4 && firstWord(Window) == 0xFF455254;
+   return startsAsTreBinary(Window.data(), Window.size());
 }
 
 const char* VXMvmdFileFormatName(uint32_t Format)
@@ -318,10 +332,11 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
 {
    if (Size == 0)
       fail("VMD file is of size 0: The VMD file is not properly formatted.", __LINE__);
-   COLsimpleBuffer Buffer(Size);
-   std::memcpy(Buffer.data(), pBytes, Size);
-   const char* pText = reinterpret_cast<const char*>(Buffer.data());
-   const VXMvmdFileFormat Format = formatOf(Buffer);
+   // A copy the load owns, in pages of its own (see VXMvmdFileLoad).
+   COLpageArena Pages;
+   char* pText = static_cast<char*>(Pages.allocate(Size, 1));
+   std::memcpy(pText, pBytes, Size);
+   const VXMvmdFileFormat Format = formatOf(pText, Size);
    switch (Format)
    {
    case XML:
@@ -331,7 +346,7 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      readArchive(*Archive, Buffer.data(), Size);
+      readArchive(*Archive, pText, Size);
       loadArchive(Engine, *Archive);
       break;
    }
