@@ -10,6 +10,7 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLpageArena.h"
+#include "../COL/COLpageBytes.h"
 #include "../COL/COLpageSink.h"
 #include "../COL/COLsimpleBuffer.h"
 #include "../FIL/FILbinaryFile.h"
@@ -277,7 +278,7 @@ VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
 }
 
 VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path,
-                                std::string* pLoaded)
+                                std::shared_ptr<const COLpageBytes>* pLoaded)
 {
    FILbinaryFile File;
    COLsimpleBuffer Window;
@@ -323,7 +324,7 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    }
    }
    if (pLoaded != nullptr)
-      pLoaded->assign(pBytes, Count);
+      *pLoaded = std::make_shared<const COLpageBytes>(pBytes, Count);
    return Format;
 }
 

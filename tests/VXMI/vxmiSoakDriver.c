@@ -63,8 +63,9 @@ static void makeMessage(char* Out, size_t Size, unsigned* Seed, long Id)
    for (i = 0; i < Count && Used < (int)Size - 2048; ++i)
    {
       const int Note = rand_r(Seed) % 8 == 0 ? 200 + rand_r(Seed) % 1200 : 10;
-      Used += snprintf(Out + Used, Size - Used, "OBX|%d|NM|HGB%d^Haemoglobin||%d.%d|g/dL|12-16|N|||F\r",
-                       i + 1, i, 10 + rand_r(Seed) % 8, rand_r(Seed) % 10);
+      Used += snprintf(Out + Used, Size - Used,
+                       "OBX|%d|NM|HGB%d^Haemoglobin||%d.%d|g/dL|12-16|N|||F\r", i + 1, i,
+                       10 + rand_r(Seed) % 8, rand_r(Seed) % 10);
       Used += snprintf(Out + Used, Size - Used, "NTE|%d||%.*s\r", i + 1, Note,
                        "Sample taken fasting; repeat advised if values drift further from range "
                        "Sample taken fasting; repeat advised if values drift further from range "
@@ -254,7 +255,8 @@ int main(int argc, char** argv)
    int t;
    if (openHarness(argc > 2 ? 2 : argc, argv) != 0)
       return 2;
-   PerThread = getenv("VXM_JAVA_THREAD_LOCK") && strcmp(getenv("VXM_JAVA_THREAD_LOCK"), "true") == 0;
+   PerThread =
+      getenv("VXM_JAVA_THREAD_LOCK") && strcmp(getenv("VXM_JAVA_THREAD_LOCK"), "true") == 0;
    Database = getenv("VXM_DB_MYSQL_SOURCE");
    MessagesPerOwnEngine = setting("SOAK_ENGINE_EVERY", MessagesPerOwnEngine);
    SaveEvery = setting("SOAK_SAVE_EVERY", SaveEvery);
