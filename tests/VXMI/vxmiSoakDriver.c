@@ -11,7 +11,8 @@
  *
  * Every report line gives the resident size, the C library's heap (in use, free in its arenas,
  * the main arena's size, mapped blocks), the count of its arenas and the interpreter's blocks
- * in use. At the end every engine and table is released and the figures are given once more. */
+ * in use. At the end every engine and table is released and the figures are given once more
+ * (and, with SOAK_TRIM_AT_END set, after the host trims the C library's heap). */
 #include "vxmiSample.h"
 
 #include <malloc.h>
@@ -289,6 +290,13 @@ int main(int argc, char** argv)
    report("joined", since(&Start));
    releaseEngine(Shared);
    report("released", since(&Start));
+   /* What of the C library's free memory the host itself could give back (the library does
+    * not: the heap is the process's). */
+   if (getenv("SOAK_TRIM_AT_END"))
+   {
+      malloc_trim(0);
+      report("trimmed", since(&Start));
+   }
    printf("%ld failed calls\n", atomic_load(&Broken));
    return closeHarness();
 }
