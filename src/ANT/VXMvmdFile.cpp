@@ -9,8 +9,10 @@
 #include <string>
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLpageArena.h"
+#include "../COL/COLpageBytes.h"
+#include "../COL/COLpageSink.h"
 #include "../COL/COLsimpleBuffer.h"
-#include "../COL/COLsinkString.h"
 #include "../FIL/FILbinaryFile.h"
 #include "../LEG/LEGerror.h"
 #include "../TTA/TTAsaveDefinition.h"
@@ -39,10 +41,12 @@ const unsigned DetectionWindow = 100;
    throw COLerror(Description, Line, "VXMvmdFile", 0x80000100);
 }
 
-uint32_t firstWord(const COLsimpleBuffer& Window)
+// Whether the bytes start with the TREBIN signature.
+bool startsAsTreBinary(const void* pBytes, size_t Size)
 {
-   const unsigned char* p = Window.data();
-   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+   const unsigned char* p = static_cast<const unsigned char*>(pBytes);
+   return Size >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                        uint32_t(p[3]) << 24) == 0xFF455254;
 }
 
 COLstring sizeZeroText(const COLstring& Path)
@@ -50,20 +54,26 @@ COLstring sizeZeroText(const COLstring& Path)
    return COLstring("VMD file, ") + Path + " is of size 0: The VMD file is not properly formatted.";
 }
 
-// Reads up to Limit bytes of an open file from its position into Buffer.
-void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
+// Reads up to Limit bytes of an open file from its position into pInto; answers how many.
+unsigned readBytes(FILbinaryFile& File, uint64_t Limit, void* pInto)
 {
    const unsigned Count = static_cast<unsigned>(Limit);
-   Buffer.resize(Count);
    unsigned Done = 0;
    while (Done < Count)
    {
-      const unsigned Read = File.read(Buffer.data() + Done, Count - Done);
+      const unsigned Read = File.read(static_cast<unsigned char*>(pInto) + Done, Count - Done);
       if (Read == 0)
          break;
       Done += Read;
    }
-   Buffer.resize(Done);
+   return Done;
+}
+
+// Reads up to Limit bytes of an open file from its position into Buffer.
+void readBytes(FILbinaryFile& File, uint64_t Limit, COLsimpleBuffer& Buffer)
+{
+   Buffer.resize(static_cast<unsigned>(Limit));
+   Buffer.resize(readBytes(File, Limit, Buffer.data()));
 }
 
 // The detection window: the first bytes of an open file.
@@ -91,6 +101,18 @@ VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
    if (VXMvmdFileIsArc(Window))
       return ARC;
    if (VXMvmdFileIsTreBinary(Window))
+      return TREBIN;
+   return NONE;
+}
+
+// The same over bytes in memory.
+VXMvmdFileFormat formatOf(const char* pBytes, uint32_t Size)
+{
+   if (ANTisXmlDefinition(pBytes, Size))
+      return XML;
+   if (ATTisArcFile(pBytes, Size))
+      return ARC;
+   if (startsAsTreBinary(pBytes, Size))
       return TREBIN;
    return NONE;
 }
@@ -217,7 +239,7 @@ bool VXMvmdFileIsArc(const COLsimpleBuffer& Window)
 
 bool VXMvmdFileIsTreBinary(const COLsimpleBuffer& Window)
 {
-   return Window.size() >= 4 && firstWord(Window) == 0xFF455254;
+   return startsAsTreBinary(Window.data(), Window.size());
 }
 
 const char* VXMvmdFileFormatName(uint32_t Format)
@@ -256,7 +278,7 @@ VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
 }
 
 VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path,
-                                std::string* pLoaded)
+                                std::shared_ptr<const COLpageBytes>* pLoaded)
 {
    FILbinaryFile File;
    COLsimpleBuffer Window;
@@ -268,15 +290,18 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
    if (Size > 0x7FFFFFFF)
       fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
-   // The file is read once, whole: the bytes loaded are the bytes the caller may keep.
-   COLsimpleBuffer Whole;
+   // The file is read once, whole: the bytes loaded are the bytes the caller may keep. They
+   // take pages of their own, given back to the system when the load ends, rather than a
+   // block of the heap that the engine's objects would be made around.
+   COLpageArena Pages;
+   char* pWhole = static_cast<char*>(Pages.allocate(static_cast<size_t>(Size), 1));
+   unsigned Count = 0;
    VXMfileStep([&] {
       File.setPosition(static_cast<uint64_t>(0));
-      readBytes(File, Size, Whole);
+      Count = readBytes(File, Size, pWhole);
       File.close();
    });
-   const char* pBytes = reinterpret_cast<const char*>(Whole.data());
-   const unsigned Count = Whole.size();
+   const char* pBytes = pWhole;
    switch (Format)
    {
    case XML:
@@ -286,7 +311,7 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      readArchive(*Archive, Whole.data(), Count);
+      readArchive(*Archive, pBytes, Count);
       loadArchive(Engine, *Archive);
       break;
    }
@@ -299,7 +324,7 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    }
    }
    if (pLoaded != nullptr)
-      pLoaded->assign(pBytes, Count);
+      *pLoaded = std::make_shared<const COLpageBytes>(pBytes, Count);
    return Format;
 }
 
@@ -308,10 +333,11 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
 {
    if (Size == 0)
       fail("VMD file is of size 0: The VMD file is not properly formatted.", __LINE__);
-   COLsimpleBuffer Buffer(Size);
-   std::memcpy(Buffer.data(), pBytes, Size);
-   const char* pText = reinterpret_cast<const char*>(Buffer.data());
-   const VXMvmdFileFormat Format = formatOf(Buffer);
+   // A copy the load owns, in pages of its own (see VXMvmdFileLoad).
+   COLpageArena Pages;
+   char* pText = static_cast<char*>(Pages.allocate(Size, 1));
+   std::memcpy(pText, pBytes, Size);
+   const VXMvmdFileFormat Format = formatOf(pText, Size);
    switch (Format)
    {
    case XML:
@@ -321,7 +347,7 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
    case ARC:
    {
       COLref<VXARengineInternal> Archive(new VXARengineInternal);
-      readArchive(*Archive, Buffer.data(), Size);
+      readArchive(*Archive, pText, Size);
       loadArchive(Engine, *Archive);
       break;
    }
@@ -351,13 +377,12 @@ void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t F
       // What a load would refuse as a number past what it indexes (a separator level an edit
       // added and left without its character, say) is refused before it is written.
       VXMvmdFileCheckIndexes(Engine);
-      // The whole document is built first: a writer error leaves the target untouched.
-      COLstring Text;
-      {
-         COLsinkString Sink(Text);
-         ANTsaveEngine(Sink, Engine);
-      }
-      VXMwriteWholeFile(Path, Text, holdsPassword(Engine), "the new definition");
+      // The whole document is built first: a writer error leaves the target untouched. It
+      // takes pages of its own, given back once it is written.
+      COLpageSink Text;
+      ANTsaveEngine(Text, Engine);
+      VXMwriteWholeFile(Path, Text.data(), Text.size(), holdsPassword(Engine),
+                        "the new definition");
       break;
    }
    case ARC:

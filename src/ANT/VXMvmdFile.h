@@ -20,8 +20,10 @@
 #include "../COL/COLstring.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class COLpageBytes;
 class COLsimpleBuffer;
 class VXMengineInternal;
 
@@ -38,9 +40,9 @@ VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path);
 // The same test; every failure gives NONE.
 VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept;
 // The file is read whole, once; on success pLoaded, when given, receives the bytes that loaded
-// (a later VXMvmdFileLoadFromMemory of them gives the same definition).
+// (a later VXMvmdFileLoadFromMemory of them gives the same definition), in pages of their own.
 VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path,
-                                std::string* pLoaded = nullptr);
+                                std::shared_ptr<const COLpageBytes>* pLoaded = nullptr);
 VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void* pBytes,
                                           uint32_t Size);
 void VXMvmdFileSave(VXMengineInternal& Engine, const COLstring& Path, uint32_t Format);

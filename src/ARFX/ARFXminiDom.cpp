@@ -5,33 +5,75 @@
 #include "../COL/COLerror.h"
 #include "../XML/XMLnesting.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace
+{
+// The reader is fed the document in pieces of this size, so that its own buffer stays small
+// instead of holding a second copy of the whole document.
+constexpr int32_t PieceBytes = 64 * 1024;
+} // namespace
+
 void ARFXminiDom::parse(const char* pText, int32_t Size, ARFXnode& Root)
 {
    pCurrent = &Root;
    Depth = 0;
    Text.clear();
-   XMLexpatAnsiParser::parse(COLstring(pText, Size));
+   parseBegin();
+   try
+   {
+      int32_t Done = 0;
+      do
+      {
+         const int32_t Piece = std::min(PieceBytes, Size - Done);
+         parseChunk(pText + Done, static_cast<unsigned>(Piece), Done + Piece == Size);
+         Done += Piece;
+      } while (Done < Size);
+   }
+   catch (const COLerror& Error)
+   {
+      parseEnd();
+      pCurrent = nullptr;
+      throw COLerror(Error);
+   }
+   catch (...)
+   {
+      parseEnd();
+      pCurrent = nullptr;
+      throw;
+   }
+   parseEnd();
    pCurrent = nullptr;
 }
 
 void ARFXminiDom::startElement(const char* Name, const char** Attributes)
 {
-   ARFattribute Attribute;
-   if (Attributes && Attributes[0])
-   {
-      Attribute.name = Attributes[0];
-      Attribute.value = Attributes[1];
-   }
    if (++Depth > ARFXmaximumDepth)
       throw XMLnestedTooDeepError(ARFXmaximumDepth, currentLineNumber(), currentColumnNumber());
    Text.clear();
-   pCurrent->children.emplace_back(COLstring(Name), Attribute, pCurrent);
-   pCurrent = &pCurrent->children.back();
+   ARFXnode* pNode = new (Arena.allocate(sizeof(ARFXnode), alignof(ARFXnode))) ARFXnode;
+   const auto copy = [this](const char* Bytes, ARFXtext& Into)
+   {
+      const size_t Size = std::strlen(Bytes);
+      Into.pBytes = Arena.copy(Bytes, Size);
+      Into.Size = static_cast<int32_t>(Size);
+   };
+   copy(Name, pNode->name);
+   if (Attributes && Attributes[0])
+   {
+      copy(Attributes[0], pNode->attributeName);
+      copy(Attributes[1], pNode->attributeValue);
+   }
+   pCurrent->appendChild(*pNode);
+   pCurrent = pNode;
 }
 
 void ARFXminiDom::endElement(const char*)
 {
-   pCurrent->text = Text;
+   pCurrent->text.pBytes = Arena.copy(Text.c_str(), static_cast<size_t>(Text.size()));
+   pCurrent->text.Size = Text.size();
    pCurrent = pCurrent->parent;
    --Depth;
 }

@@ -2,6 +2,7 @@
 // Only the first attribute of an element is kept. The text of an element is what its
 // character data and CDATA sections held since the last start tag, so only leaves have
 // meaningful text. All text arrives as 8-bit bytes (the reader's Latin-1 form of UTF-8).
+// Nodes and texts are made in the arena given, which must outlive the tree.
 //
 // Elements may nest at most ARFXmaximumDepth levels (a deeper document is refused as its
 // element opens, with the refusal of every XML reader): the tree and the readers over it walk
@@ -9,6 +10,7 @@
 // is the host's own, so its bound is not the one of message XML.
 #pragma once
 
+#include "../COL/COLpageArena.h"
 #include "../COL/COLstring.h"
 #include "../XML/XMLexpatAnsiParser.h"
 
@@ -19,7 +21,7 @@ constexpr unsigned ARFXmaximumDepth = 1000;
 class ARFXminiDom : public XMLexpatAnsiParser
 {
 public:
-   ARFXminiDom() = default;
+   explicit ARFXminiDom(COLpageArena& Arena) : Arena(Arena) {}
 
    // Parses the bytes as one complete document into Root's children; a malformed document
    // throws the XML reader's error.
@@ -30,6 +32,7 @@ public:
    void characterData(const char* Data, int Length) override;
 
 private:
+   COLpageArena& Arena;
    COLstring Text;
    ARFXnode* pCurrent = nullptr;
    unsigned Depth = 0;

@@ -1,21 +1,32 @@
 // ARFXnode: one element of a parsed definition document: its name, its first attribute, the
-// text it held and its children in document order. The reader marks an element it has
-// finished with (consumed) by pointing its parent at the node itself.
+// text it held and its children in document order. Nodes and their texts live in the page
+// arena of the reader that parsed them (see COLpageArena.h) and end with it: a node is never
+// destroyed on its own. The reader unlinks an element it has finished with from its parent.
 #pragma once
 
-#include "../ARF/ARFarchive.h"
 #include "../COL/COLstring.h"
 
-#include <list>
+#include <cstdint>
+#include <cstring>
+
+// Bytes in the arena; not NUL-terminated as far as the reader is concerned (a text may hold a
+// NUL byte that a control-character stand-in came back as).
+struct ARFXtext
+{
+   const char* pBytes = "";
+   int32_t Size = 0;
+
+   bool operator==(const COLstring& Other) const
+   {
+      return Size == Other.size() && std::memcmp(pBytes, Other.c_str(), size_t(Size)) == 0;
+   }
+   COLstring toString() const { return COLstring(pBytes, Size); }
+};
 
 class ARFXnode
 {
 public:
    ARFXnode() = default;
-   ARFXnode(const COLstring& Name, const ARFattribute& Attribute, ARFXnode* pParent)
-       : name(Name), attribute(Attribute), parent(pParent)
-   {
-   }
    ARFXnode(const ARFXnode&) = delete;
    ARFXnode& operator=(const ARFXnode&) = delete;
    // The descendants are moved into one list and destroyed from its front once their own
@@ -32,11 +43,32 @@ public:
       }
    }
 
-   bool isConsumed() const { return parent == this; }
+   void appendChild(ARFXnode& Child)
+   {
+      Child.parent = this;
+      Child.pPrevious = pLastChild;
+      Child.pNext = nullptr;
+      (pLastChild ? pLastChild->pNext : pFirstChild) = &Child;
+      pLastChild = &Child;
+   }
+   void removeChild(ARFXnode& Child)
+   {
+      (Child.pPrevious ? Child.pPrevious->pNext : pFirstChild) = Child.pNext;
+      (Child.pNext ? Child.pNext->pPrevious : pLastChild) = Child.pPrevious;
+      Child.pPrevious = Child.pNext = nullptr;
+   }
+   ARFXnode* firstChild() const { return pFirstChild; }
+   ARFXnode* nextSibling() const { return pNext; }
 
-   COLstring name;
-   COLstring text;
-   ARFattribute attribute;
-   std::list<ARFXnode> children;
+   ARFXtext name;
+   ARFXtext text;
+   ARFXtext attributeName;
+   ARFXtext attributeValue;
    ARFXnode* parent = nullptr;
+
+private:
+   ARFXnode* pFirstChild = nullptr;
+   ARFXnode* pLastChild = nullptr;
+   ARFXnode* pPrevious = nullptr;
+   ARFXnode* pNext = nullptr;
 };

@@ -4,19 +4,18 @@
 
 ARFXreader::ARFXreader(const char* pText, int32_t Size) : pCurrent(&Root)
 {
-   ARFXminiDom Dom;
+   ARFXminiDom Dom(Arena);
    Dom.parse(pText, Size, Root);
 }
 
 bool ARFXreader::doBeginElement(ARFelement& Element)
 {
-   for (ARFXnode& Child : pCurrent->children)
+   for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (Child.parent == pCurrent && Child.name == Element.name &&
-          Child.attribute.name == Element.attribute.name)
+      if (pChild->name == Element.name && pChild->attributeName == Element.attribute.name)
       {
-         Element.attribute.value = Child.attribute.value;
-         pCurrent = &Child;
+         Element.attribute.value = pChild->attributeValue.toString();
+         pCurrent = pChild;
          return true;
       }
    }
@@ -25,32 +24,25 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
 
 bool ARFXreader::doEndElement(const ARFelement& Element)
 {
-   if (pCurrent == &Root || pCurrent->name != Element.name ||
-       pCurrent->attribute.name != Element.attribute.name)
+   if (pCurrent == &Root || !(pCurrent->name == Element.name) ||
+       !(pCurrent->attributeName == Element.attribute.name))
       return false;
    ARFXnode* pParent = pCurrent->parent;
    // A finished element is dropped from the tree: it can never match again, and later scans
    // of its siblings do not pass over it.
-   for (auto Child = pParent->children.begin(); Child != pParent->children.end(); ++Child)
-   {
-      if (&*Child == pCurrent)
-      {
-         pParent->children.erase(Child);
-         break;
-      }
-   }
+   pParent->removeChild(*pCurrent);
    pCurrent = pParent;
    return true;
 }
 
 bool ARFXreader::doReadProperty(ARFproperty& Property)
 {
-   for (auto Child = pCurrent->children.begin(); Child != pCurrent->children.end(); ++Child)
+   for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (Child->name == Property.name && Child->attribute.name.size() == 0)
+      if (pChild->name == Property.name && pChild->attributeName.Size == 0)
       {
-         Property.value = Child->text;
-         pCurrent->children.erase(Child);
+         Property.value = pChild->text.toString();
+         pCurrent->removeChild(*pChild);
          return true;
       }
    }

@@ -32,6 +32,14 @@ enum
 static PyThreadState* LANwaiters[LANmaxWaiters];
 static unsigned LANcountOfWaiter = 0;
 static int LANhelperRuns = 0;
+/* The interpreters on which the helper set a drop request since a waiter last took the lock.
+ * The holder it found may have left that interpreter before it saw the request (the library
+ * swaps thread states while holding the lock, and the lock's record of its holder follows only
+ * takes and drops): a request left standing would make the next thread that computes there
+ * give the lock up and wait for a taker, for ever when nobody else wants the lock. A waiter
+ * that took the lock withdraws them. */
+static PyInterpreterState* LANflagged[LANmaxWaiters];
+static unsigned LANcountOfFlagged = 0;
 
 static int LANisWaiter(PyThreadState* pState)
 {
@@ -39,6 +47,44 @@ static int LANisWaiter(PyThreadState* pState)
       if (LANwaiters[Index] == pState)
          return 1;
    return 0;
+}
+
+/* Records that a request is set on pInterpreter; 0 when there is no room to record it (the
+ * request is then not made). Called with LANswitchMutex held. */
+static int LANflag(PyInterpreterState* pInterpreter)
+{
+   for (unsigned Index = 0; Index < LANcountOfFlagged; ++Index)
+      if (LANflagged[Index] == pInterpreter)
+         return 1;
+   if (LANcountOfFlagged == LANmaxWaiters)
+      return 0;
+   LANflagged[LANcountOfFlagged++] = pInterpreter;
+   return 1;
+}
+
+/* Withdraws the requests the helper set, on those of their interpreters that still exist
+ * (looked up under the runtime's lock, so that none is freed meanwhile). Called with
+ * LANswitchMutex held, by a waiter that holds the global lock: no thread waits for a taker
+ * then, since the record of the holder names the waiter, and a thread that ends a drop of the
+ * lock later finds no request. Another waiter's request is made again within an interval. */
+static void LANwithdrawRequests(void)
+{
+   _PyRuntimeState* pRuntime = &_PyRuntime;
+   if (LANcountOfFlagged == 0 || !pRuntime->interpreters.mutex)
+   {
+      LANcountOfFlagged = 0;
+      return;
+   }
+   PyThread_acquire_lock(pRuntime->interpreters.mutex, WAIT_LOCK);
+   for (PyInterpreterState* pInterpreter = pRuntime->interpreters.head; pInterpreter;
+        pInterpreter = pInterpreter->next)
+   {
+      for (unsigned Index = 0; Index < LANcountOfFlagged; ++Index)
+         if (LANflagged[Index] == pInterpreter)
+            _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 0);
+   }
+   PyThread_release_lock(pRuntime->interpreters.mutex);
+   LANcountOfFlagged = 0;
 }
 
 /* Sets the drop request on the interpreter whose thread holds the global lock, as the waiter
@@ -64,7 +110,7 @@ static void LANrequestSwitchFromHolder(void)
       {
          for (PyThreadState* pState = pInterpreter->threads.head; pState; pState = pState->next)
          {
-            if (pState == pHolder)
+            if (pState == pHolder && LANflag(pInterpreter))
             {
                _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 1);
                _Py_atomic_store_relaxed(&pInterpreter->ceval.eval_breaker, 1);
@@ -110,6 +156,7 @@ static void LANswitchAfterForkChild(void)
    pthread_mutex_init(&LANswitchMutex, NULL);
    pthread_cond_init(&LANswitchWaiting, NULL);
    LANcountOfWaiter = 0;
+   LANcountOfFlagged = 0;
    LANhelperRuns = 0;
 }
 
@@ -180,6 +227,7 @@ void LANswitchWaitEnd(PyThreadState* pWaiter)
          break;
       }
    }
+   LANwithdrawRequests();
    pthread_mutex_unlock(&LANswitchMutex);
 }
 

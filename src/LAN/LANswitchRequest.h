@@ -11,7 +11,8 @@ extern "C" {
 
 // Around a wait for the global lock with pWaiter. Begin answers 0 when no request is made for
 // this wait (the helper thread could not start, too many threads wait, or the interpreter is of
-// a version whose internals are not known).
+// a version whose internals are not known). End is called once the lock is taken, holding it:
+// it withdraws the requests made meanwhile.
 int LANswitchWaitBegin(PyThreadState* pWaiter);
 void LANswitchWaitEnd(PyThreadState* pWaiter);
 

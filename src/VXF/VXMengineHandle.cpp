@@ -4,6 +4,7 @@
 
 #include "../ANT/VXMvmdFile.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLpageBytes.h"
 #include "../COL/COLthreadLocal.h"
 #include "../PIP/PIPutils.h"
 #include "../VXM/VXMconfig.h"
@@ -85,7 +86,7 @@ ThreadEngines& threadEngines()
    return EnginesOfThread.get();
 }
 
-void loadAndApplyXsd(VXMengineInternal& Engine, const std::string& Definition)
+void loadAndApplyXsd(VXMengineInternal& Engine, const COLpageBytes& Definition)
 {
    VXMvmdFileLoadFromMemory(Engine, Definition.data(), static_cast<uint32_t>(Definition.size()));
    Engine.config().updateXsdSettingsFromEnvironment();
@@ -233,14 +234,12 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
    }
    // All or nothing for every thread: a load that fails leaves every engine, and the
    // definition that other threads get, as they were.
-   std::string Bytes;
-   const bool PerThread = perThreadMode();
-   const uint32_t Type = VXMvmdFileLoad(Mine->engineInternal(), Path, PerThread ? &Bytes : nullptr);
-   Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
-   // Only engines of other threads take these bytes: a shared engine keeps none.
+   // Only engines of other threads take the bytes: a shared engine keeps none.
    Definition Loaded;
-   if (PerThread)
-      Loaded = std::make_shared<const std::string>(std::move(Bytes));
+   const bool PerThread = perThreadMode();
+   const uint32_t Type =
+       VXMvmdFileLoad(Mine->engineInternal(), Path, PerThread ? &Loaded : nullptr);
+   Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
    Locked Guard(m_Mutex);
    m_Definition = std::move(Loaded);
    ++m_Generation;

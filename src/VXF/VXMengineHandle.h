@@ -36,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+class COLpageBytes;
 class VXFengineReal;
 class VXJparseState;
 class VXPparseContext;
@@ -100,7 +101,7 @@ private:
    };
 
    // The bytes of a definition file that loaded, shared by the engines that still take them.
-   using Definition = std::shared_ptr<const std::string>;
+   using Definition = std::shared_ptr<const COLpageBytes>;
 
    // The calling thread's engine, created if needed; called under m_Mutex. When Pending is
    // given and the engine has not taken the last load, Pending receives its bytes and the

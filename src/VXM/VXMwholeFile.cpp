@@ -132,6 +132,12 @@ void removeLeftTemporaries(const COLstring& Target)
 void VXMwriteWholeFile(const COLstring& Path, const COLstring& Text, bool OwnerOnly,
                        const char* Contents)
 {
+   VXMwriteWholeFile(Path, Text.c_str(), static_cast<size_t>(Text.size()), OwnerOnly, Contents);
+}
+
+void VXMwriteWholeFile(const COLstring& Path, const char* pText, size_t Size, bool OwnerOnly,
+                       const char* Contents)
+{
    static std::atomic<unsigned> Counter{0};
    const COLstring Target = savedFile(Path);
    const int ReplacedMode = replacedFileMode(Target, Path, OwnerOnly);
@@ -149,8 +155,8 @@ void VXMwriteWholeFile(const COLstring& Path, const COLstring& Text, bool OwnerO
       if (Fd < 0 && (errno != EEXIST || Attempt > 100))
          failFile("Open", Path, errno, __LINE__);
    }
-   const char* p = Text.c_str();
-   size_t Left = static_cast<size_t>(Text.size());
+   const char* p = pText;
+   size_t Left = Size;
    int Error = 0;
    while (Left > 0 && Error == 0)
    {

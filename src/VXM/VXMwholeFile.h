@@ -4,6 +4,8 @@
 
 #include "../COL/COLstring.h"
 
+#include <cstddef>
+
 // Writes Text to the file Path names (through its symbolic links). The temporary file is named
 // "<target>.<process id>.<counter>.tmp"; those left by processes that ended while writing (a
 // kill, a power cut) are removed by the next write of the same target. Errors name Path, the
@@ -11,4 +13,7 @@
 // text says that Contents (say "the new definition") is written there. OwnerOnly: a new file
 // gets only its owner's permission bits, a replaced one keeps only its owner's.
 void VXMwriteWholeFile(const COLstring& Path, const COLstring& Text, bool OwnerOnly,
+                       const char* Contents);
+// The same with the Size bytes at pText.
+void VXMwriteWholeFile(const COLstring& Path, const char* pText, size_t Size, bool OwnerOnly,
                        const char* Contents);
