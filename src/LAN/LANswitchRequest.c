@@ -40,6 +40,15 @@ static int LANhelperRuns = 0;
  * that took the lock withdraws them. */
 static PyInterpreterState* LANflagged[LANmaxWaiters];
 static unsigned LANcountOfFlagged = 0;
+/* Whether the helper is in its timed rounds, in which it looks for waiters once every switch
+ * interval: a waiter then needs no wake-up, which keeps the uncontended take of the lock free of
+ * system calls while a host is busy. After this many rounds without a waiter it sleeps until the
+ * next one comes. */
+static int LANhelperWatching = 0;
+enum
+{
+   LANidleRoundsBeforeSleep = 200
+};
 
 static int LANisWaiter(PyThreadState* pState)
 {
@@ -122,6 +131,22 @@ static void LANrequestSwitchFromHolder(void)
    PyThread_release_lock(pRuntime->interpreters.mutex);
 }
 
+static void LANendOfRound(struct timespec* pUntil)
+{
+   unsigned long Interval = _PyEval_GetSwitchInterval();
+   clock_gettime(CLOCK_REALTIME, pUntil);
+   pUntil->tv_sec += (time_t)(Interval / 1000000);
+   pUntil->tv_nsec += (long)(Interval % 1000000) * 1000;
+   if (pUntil->tv_nsec >= 1000000000)
+   {
+      pUntil->tv_sec += 1;
+      pUntil->tv_nsec -= 1000000000;
+   }
+}
+
+/* Once every switch interval while threads wait, asks the holder to give the lock up. A waiter
+ * is found at most one interval after it came, so none waits longer than the interval for the
+ * request; one that gets the lock before the round ends needs none. */
 static void* LANswitchHelper(void* pUnused)
 {
    (void)pUnused;
@@ -130,22 +155,22 @@ static void* LANswitchHelper(void* pUnused)
    {
       while (LANcountOfWaiter == 0)
          pthread_cond_wait(&LANswitchWaiting, &LANswitchMutex);
-      unsigned long Interval = _PyEval_GetSwitchInterval();
-      struct timespec Until;
-      clock_gettime(CLOCK_REALTIME, &Until);
-      Until.tv_sec += (time_t)(Interval / 1000000);
-      Until.tv_nsec += (long)(Interval % 1000000) * 1000;
-      if (Until.tv_nsec >= 1000000000)
+      LANhelperWatching = 1;
+      for (unsigned IdleRounds = 0; IdleRounds < LANidleRoundsBeforeSleep;)
       {
-         Until.tv_sec += 1;
-         Until.tv_nsec -= 1000000000;
+         struct timespec Until;
+         LANendOfRound(&Until);
+         while (pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
+            ;
+         if (LANcountOfWaiter > 0)
+         {
+            LANrequestSwitchFromHolder();
+            IdleRounds = 0;
+         }
+         else
+            ++IdleRounds;
       }
-      /* A waiter that gets the lock within the interval needs no request. */
-      while (LANcountOfWaiter > 0 &&
-             pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
-         ;
-      if (LANcountOfWaiter > 0)
-         LANrequestSwitchFromHolder();
+      LANhelperWatching = 0;
    }
    return NULL;
 }
@@ -158,6 +183,7 @@ static void LANswitchAfterForkChild(void)
    LANcountOfWaiter = 0;
    LANcountOfFlagged = 0;
    LANhelperRuns = 0;
+   LANhelperWatching = 0;
 }
 
 void LANremakeInterpreterLocksInChild(void)
@@ -210,7 +236,8 @@ int LANswitchWaitBegin(PyThreadState* pWaiter)
    if (Registered)
    {
       LANwaiters[LANcountOfWaiter++] = pWaiter;
-      pthread_cond_broadcast(&LANswitchWaiting);
+      if (!LANhelperWatching)
+         pthread_cond_broadcast(&LANswitchWaiting);
    }
    pthread_mutex_unlock(&LANswitchMutex);
    return Registered;
