@@ -29,19 +29,6 @@ public:
    ARFXnode() = default;
    ARFXnode(const ARFXnode&) = delete;
    ARFXnode& operator=(const ARFXnode&) = delete;
-   // The descendants are moved into one list and destroyed from its front once their own
-   // children have been moved behind them: destroying the nested lists directly would take a
-   // stack frame per level of the document.
-   ~ARFXnode()
-   {
-      std::list<ARFXnode> Pending;
-      Pending.splice(Pending.end(), children);
-      while (!Pending.empty())
-      {
-         Pending.splice(Pending.end(), Pending.front().children);
-         Pending.pop_front();
-      }
-   }
 
    void appendChild(ARFXnode& Child)
    {
