@@ -130,21 +130,27 @@ VXMmessageGrammar& VXMmessageGrammar::operator=(const VXMmessageGrammar& Other)
 VXMmessageGrammar::~VXMmessageGrammar()
 {
    VXMdefinitionHandleEnds(this, VXMdefinitionKind::MessageGrammar);
-   // The descendants are taken off their parents into one list and destroyed from there, each
-   // node after its parent and without children of its own: destroying them through the nested
-   // lists would take a stack frame per level.
-   std::vector<COLauto<VXMmessageGrammar>> Descendants;
-   const auto takeChildren = [&Descendants](VXMmessageGrammarPrivate& Node) {
-      for (COLauto<VXMmessageGrammar>& Child : Node.SubGrammarVector)
-         Descendants.push_back(std::move(Child));
-      Node.SubGrammarVector.clear();
-   };
-   takeChildren(*pMember);
-   while (!Descendants.empty())
+   // The descendants are destroyed leaves first, walking down to the last child of each node
+   // and back up through the parent links set on the way down: destroying them through the
+   // nested lists would take a stack frame per level, and a list of pending nodes would
+   // allocate, which a destructor must not. Each node destroyed has no children left.
+   VXMmessageGrammar* pCurrent = this;
+   for (;;)
    {
-      COLauto<VXMmessageGrammar> Node = std::move(Descendants.back());
-      Descendants.pop_back();
-      takeChildren(*Node->pMember);
+      VXMmessageGrammarList& Children = pCurrent->pMember->SubGrammarVector;
+      if (Children.size() > 0)
+      {
+         VXMmessageGrammar* pLast = Children[static_cast<int>(Children.size() - 1)].get();
+         pLast->pMember->pParent = pCurrent;
+         pCurrent = pLast;
+         continue;
+      }
+      if (pCurrent == this)
+         break;
+      VXMmessageGrammar* pParent = pCurrent->pMember->pParent;
+      VXMmessageGrammarList& Siblings = pParent->pMember->SubGrammarVector;
+      Siblings.remove(static_cast<int>(Siblings.size() - 1));
+      pCurrent = pParent;
    }
    delete pMember;
 }

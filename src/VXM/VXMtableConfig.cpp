@@ -29,7 +29,7 @@ VXMtableConfig::VXMtableConfig(const VXMtableConfig& Other)
 {
 }
 
-VXMtableConfig::VXMtableConfig(VXMtableConfig&& Other) noexcept : pMember(Other.pMember)
+VXMtableConfig::VXMtableConfig(VXMtableConfig&& Other) : pMember(Other.pMember)
 {
    Other.pMember = new VXMtableConfigPrivate;
 }

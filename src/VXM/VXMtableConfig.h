@@ -12,7 +12,8 @@ public:
    VXMtableConfig();
    explicit VXMtableConfig(VXMtableDefinitionInternal* pTable);
    VXMtableConfig(const VXMtableConfig& Other);
-   VXMtableConfig(VXMtableConfig&& Other) noexcept;
+   // Leaves Other with a state of its own, which it allocates: it may throw std::bad_alloc.
+   VXMtableConfig(VXMtableConfig&& Other);
    VXMtableConfig& operator=(const VXMtableConfig& Other);
    ~VXMtableConfig();
 

@@ -35,7 +35,7 @@ VXMtableMapSet::VXMtableMapSet(const VXMtableMapSet& Other)
 {
 }
 
-VXMtableMapSet::VXMtableMapSet(VXMtableMapSet&& Other) noexcept : pMember(Other.pMember)
+VXMtableMapSet::VXMtableMapSet(VXMtableMapSet&& Other) : pMember(Other.pMember)
 {
    Other.pMember = new VXMtableMapSetPrivate;
 }

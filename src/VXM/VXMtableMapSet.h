@@ -15,7 +15,8 @@ public:
    // Named "Mapset", no table, no items.
    VXMtableMapSet();
    VXMtableMapSet(const VXMtableMapSet& Other);
-   VXMtableMapSet(VXMtableMapSet&& Other) noexcept;
+   // Leaves Other with a state of its own, which it allocates: it may throw std::bad_alloc.
+   VXMtableMapSet(VXMtableMapSet&& Other);
    VXMtableMapSet& operator=(const VXMtableMapSet& Other);
    ~VXMtableMapSet();
 
