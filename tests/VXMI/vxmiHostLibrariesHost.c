@@ -1,7 +1,8 @@
 /* The library behaves the same whatever libraries the host loaded before it: each case in a
  * process of its own first loads, with RTLD_GLOBAL, a library that exports the names of expat
  * and PCRE, then opens libvxm.so and does the sample's work (load the definition, parse a
- * message, translate it to XML and back):
+ * message, translate it to XML and back) and loads the fixture's TREBIN definition
+ * (VXM_DEFINITION_FILES names the folder):
  * - none: nothing loaded first (the results the other cases are compared with);
  * - forwarding: the host's own expat and PCRE, which count the calls that reach them: none may;
  * - wide expat: Debian's libexpatw.so.1, the same names over another character type.
@@ -68,6 +69,8 @@ static void sampleWork(unsigned Index)
                                                            &Back)),
               "(no error)");
    snprintf(Results + strlen(Results), sizeof Results - strlen(Results), "%s\n", Back ? Back : "");
+   snprintf(Path, sizeof Path, "%s/three.trebin", definitionFiles() ? definitionFiles() : "");
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
    snprintf(Path, sizeof Path, "%s/%s", Scratch, Cases[Index].Result);
    writeFile(Path, Results);
    releaseEngine(Engine);
