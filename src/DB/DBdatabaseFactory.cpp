@@ -33,6 +33,33 @@ namespace
 template <class Kind> DBdatabase* createKind() { return new Kind; }
 DBdatabase* createMySql() { return new DBdatabaseMySql(eMySql); }
 DBdatabase* createMariaDb() { return new DBdatabaseMySql(eMariaDb); }
+
+// The kinds served by the ODBC driver manager, in the order they are listed.
+const struct
+{
+   const char* const* Name;
+   DBdatabaseCreateFunction Create;
+} OdbcKinds[] = {
+   {&DBdatabaseFactory::OdbcPostgreSql, createKind<DBdatabaseOdbcPostgreSql>},
+   {&DBdatabaseFactory::OdbcMySql, createKind<DBdatabaseOdbcMySql>},
+   {&DBdatabaseFactory::OdbcDb2, createKind<DBdatabaseOdbcDb2>},
+   {&DBdatabaseFactory::OdbcFilemaker, createKind<DBdatabaseOdbcFilemaker>},
+   {&DBdatabaseFactory::OdbcInterbase, createKind<DBdatabaseOdbcInterbase>},
+   {&DBdatabaseFactory::OdbcInformix, createKind<DBdatabaseOdbcInformix>},
+   {&DBdatabaseFactory::OdbcOracle, createKind<DBdatabaseOdbcOracle>},
+   {&DBdatabaseFactory::OdbcSybaseAsa, createKind<DBdatabaseOdbcSybase>},
+   {&DBdatabaseFactory::OdbcSybaseAse, createKind<DBdatabaseOdbcSybaseASE>},
+   {&DBdatabaseFactory::OdbcAccess, createKind<DBdatabaseOdbcAccess>},
+   {&DBdatabaseFactory::OdbcSqlServer, createKind<DBdatabaseOdbcSqlServer>},
+};
+
+bool isOdbcKind(const COLstring& TypeName)
+{
+   for (const auto& Kind : OdbcKinds)
+      if (TypeName == *Kind.Name)
+         return true;
+   return false;
+}
 } // namespace
 
 class DBdatabaseFactoryPrivate
@@ -46,7 +73,48 @@ public:
    std::unordered_map<std::string, COLstring> Unavailable;
    mutable COLmutex Mutex;
    bool Initialized = false;
+
+   // Each loads one client library and registers the kinds it serves.
+   void registerMySql(DBdatabaseFactory& Factory, COLostream& Report);
+   void registerOci(DBdatabaseFactory& Factory, COLostream& Report);
+   void registerOdbc(DBdatabaseFactory& Factory, COLostream& Report);
+   void clear();
 };
+
+void DBdatabaseFactoryPrivate::registerMySql(DBdatabaseFactory& Factory, COLostream& Report)
+{
+   COLstring Why;
+   if (DBloadMySqlLibrary(Report, nullptr, &Why))
+   {
+      Factory.registerDatabase(createMySql, DBdatabaseFactory::MySql);
+      Factory.registerDatabase(createMariaDb, DBdatabaseFactory::MariaDb);
+   }
+   else
+   {
+      Unavailable[DBdatabaseFactory::MySql] = Why;
+      Unavailable[DBdatabaseFactory::MariaDb] = Why;
+   }
+}
+
+void DBdatabaseFactoryPrivate::registerOci(DBdatabaseFactory& Factory, COLostream& Report)
+{
+   if (DBdatabaseOciOracle::initialize(Report, nullptr))
+      Factory.registerDatabase(createKind<DBdatabaseOciOracle>, DBdatabaseFactory::OciOracle);
+}
+
+void DBdatabaseFactoryPrivate::registerOdbc(DBdatabaseFactory& Factory, COLostream& Report)
+{
+   if (DBdatabaseOdbc::initialize(Report))
+      for (const auto& Kind : OdbcKinds)
+         Factory.registerDatabase(Kind.Create, *Kind.Name);
+}
+
+void DBdatabaseFactoryPrivate::clear()
+{
+   CreateFunctionMap.clear();
+   DatabaseVector.resize(0);
+   Unavailable.clear();
+}
 
 DBdatabaseFactory::DBdatabaseFactory() : pMember(new DBdatabaseFactoryPrivate) {}
 DBdatabaseFactory::~DBdatabaseFactory() { delete pMember; }
@@ -54,36 +122,23 @@ DBdatabaseFactory::~DBdatabaseFactory() { delete pMember; }
 void DBdatabaseFactory::initialize(COLostream& Report)
 {
    std::lock_guard<COLmutex> Lock(pMember->Mutex);
-   pMember->CreateFunctionMap.clear();
-   pMember->DatabaseVector.resize(0);
-   pMember->Unavailable.clear();
-   COLstring Why;
-   if (DBloadMySqlLibrary(Report, nullptr, &Why))
-   {
-      registerDatabase(createMySql, MySql);
-      registerDatabase(createMariaDb, MariaDb);
-   }
-   else
-   {
-      pMember->Unavailable[MySql] = Why;
-      pMember->Unavailable[MariaDb] = Why;
-   }
-   if (DBdatabaseOciOracle::initialize(Report, nullptr))
-      registerDatabase(createKind<DBdatabaseOciOracle>, OciOracle);
-   if (DBdatabaseOdbc::initialize(Report))
-   {
-      registerDatabase(createKind<DBdatabaseOdbcPostgreSql>, OdbcPostgreSql);
-      registerDatabase(createKind<DBdatabaseOdbcMySql>, OdbcMySql);
-      registerDatabase(createKind<DBdatabaseOdbcDb2>, OdbcDb2);
-      registerDatabase(createKind<DBdatabaseOdbcFilemaker>, OdbcFilemaker);
-      registerDatabase(createKind<DBdatabaseOdbcInterbase>, OdbcInterbase);
-      registerDatabase(createKind<DBdatabaseOdbcInformix>, OdbcInformix);
-      registerDatabase(createKind<DBdatabaseOdbcOracle>, OdbcOracle);
-      registerDatabase(createKind<DBdatabaseOdbcSybase>, OdbcSybaseAsa);
-      registerDatabase(createKind<DBdatabaseOdbcSybaseASE>, OdbcSybaseAse);
-      registerDatabase(createKind<DBdatabaseOdbcAccess>, OdbcAccess);
-      registerDatabase(createKind<DBdatabaseOdbcSqlServer>, OdbcSqlServer);
-   }
+   pMember->clear();
+   pMember->registerMySql(*this, Report);
+   pMember->registerOci(*this, Report);
+   pMember->registerOdbc(*this, Report);
+   pMember->Initialized = true;
+}
+
+void DBdatabaseFactory::initializeFor(const COLstring& TypeName, COLostream& Report)
+{
+   std::lock_guard<COLmutex> Lock(pMember->Mutex);
+   pMember->clear();
+   if (TypeName == MySql || TypeName == MariaDb)
+      pMember->registerMySql(*this, Report);
+   else if (TypeName == OciOracle)
+      pMember->registerOci(*this, Report);
+   else if (isOdbcKind(TypeName))
+      pMember->registerOdbc(*this, Report);
    pMember->Initialized = true;
 }
 

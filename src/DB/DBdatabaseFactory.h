@@ -34,6 +34,10 @@ public:
 
    // Loads the client libraries and registers the kinds whose library loaded.
    void initialize(COLostream& Report);
+   // Loads only the client library that the kind TypeName needs and registers the kinds it
+   // serves: a client's initialisation reaches the whole process, so none is loaded for a
+   // connection that does not use it. A name of no kind loads nothing.
+   void initializeFor(const COLstring& TypeName, COLostream& Report);
    bool isInitialized() const;
    void registerDatabase(DBdatabaseCreateFunction Create, const COLstring& TypeName);
    bool isSupported(const COLstring& TypeName) const;

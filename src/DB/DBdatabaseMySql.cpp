@@ -7,6 +7,7 @@
 #include "COLostream.h"
 #include "COLsimpleBuffer.h"
 #include "DBdatabaseMySqlDll.h"
+#include "DBsignalKeeper.h"
 #include "DButf.h"
 
 #include <cstdlib>
@@ -423,6 +424,8 @@ void DBdatabaseMySql::connect(const char* NewDataSource, const char* NewUser,
    else
       Host = HostPart;
 
+   // The client initialises itself again when it was ended; the host keeps its handlers.
+   DBsignalKeeper KeepSignals;
    {
       std::lock_guard<COLmutex> Lock(DBmySqlMutex());
       pMember->pMySqlDatabase = pMySqlDll->mysql_init(nullptr);

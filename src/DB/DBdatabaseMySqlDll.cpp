@@ -4,6 +4,7 @@
 #include "COLostream.h"
 #include "COLsinkNull.h"
 #include "DBlibrarySearch.h"
+#include "DBsignalKeeper.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -166,6 +167,8 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
       return true;
    }
    Report << "Trying to load MySQL compliant library... " << COLendl;
+   // The client sets handlers as it loads and initialises (SIGPIPE ignored); the host keeps its.
+   DBsignalKeeper KeepSignals;
    COLdll Library;
    int Code;
    if (Path)
@@ -224,6 +227,7 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
 
 bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result)
 {
+   DBsignalKeeper KeepSignals;
    try
    {
       COLdll Library;

@@ -8,6 +8,7 @@
 #include "COLsimpleBuffer.h"
 #include "DBdatabaseOciOracleBuffer.h"
 #include "DBoracleDialect.h"
+#include "DBsignalKeeper.h"
 
 #include <cstring>
 #include <memory>
@@ -93,6 +94,9 @@ void DBdatabaseOciOracle::connect(const char* NewDataSource, const char* NewUser
    const char* Source = NewDataSource ? NewDataSource : "";
    const char* UserName = NewUser ? NewUser : "";
    const char* Secret = NewPassword ? NewPassword : "";
+   // The client's environment and its logon may set handlers (of a child it starts for a local
+   // database, for one); the host keeps its.
+   DBsignalKeeper KeepSignals;
    pMember->createHandles();
    if (isConnected() && dataSource() == Source && user() == UserName && password() == Secret)
       return;
@@ -113,7 +117,11 @@ void DBdatabaseOciOracle::connect(const char* NewDataSource, const char* NewUser
    setPassword(Secret);
 }
 
-void DBdatabaseOciOracle::disconnect() { pMember->logoff(); }
+void DBdatabaseOciOracle::disconnect()
+{
+   DBsignalKeeper KeepSignals;
+   pMember->logoff();
+}
 
 bool DBdatabaseOciOracle::isConnected()
 {

@@ -4,6 +4,7 @@
 #include "COLauto.h"
 #include "COLmutex.h"
 #include "COLostream.h"
+#include "DBsignalKeeper.h"
 
 #include <mutex>
 
@@ -106,6 +107,8 @@ int DBdatabaseOciOracleDll::minorVersion()
 bool DBdatabaseOciOracle::initialize(COLostream& Log, const char* LibraryPath)
 {
    std::lock_guard<COLmutex> Lock(initialisationMutex());
+   // The client sets handlers as it loads and initialises; the host keeps its.
+   DBsignalKeeper KeepSignals;
    if (pLoadedOciOracleDll)
       Log << "Already loaded Oracle: " << pLoadedOciOracleDll->Library.fileName() << " v"
           << pLoadedOciOracleDll->versionText() << " OK (Oracle OCI support enabled)" << COLendl;

@@ -4,6 +4,7 @@
 #include "COLerror.h"
 #include "COLmath.h"
 #include "COLostream.h"
+#include "DBsignalKeeper.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,8 @@ bool DBdatabaseOdbc::useOdbcLock() { return DBuseOdbcLock(); }
 
 void DBdatabaseOdbc::closeConnection()
 {
+   // The driver manager unloads the driver with the environment.
+   DBsignalKeeper KeepSignals;
    pMember->pConnection.reset();
    pMember->pEnvironment.reset();
    setAutoCommitFlag(1);
@@ -209,6 +212,9 @@ void DBdatabaseOdbc::connect(const char* NewDataSource, const char* NewUser,
    if (isConnected() && std::strcmp(dataSource().c_str(), Source) == 0 &&
        std::strcmp(user().c_str(), UserName) == 0 && std::strcmp(password().c_str(), Secret) == 0)
       return;
+   // The driver manager loads the driver here, and the driver its own client library, whose
+   // initialisation may set handlers (a MariaDB client ignores SIGPIPE); the host keeps its.
+   DBsignalKeeper KeepSignals;
    closeConnection();
    pMember->pEnvironment.reset(new DBodbcEnvironment);
    pMember->pConnection.reset(new DBodbcConnection(pMember->pEnvironment.get()));

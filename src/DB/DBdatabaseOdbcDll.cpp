@@ -4,6 +4,7 @@
 #include "COLostream.h"
 #include "DBdatabase.h"
 #include "DBlibrarySearch.h"
+#include "DBsignalKeeper.h"
 #include "DBsqlCommand.h"
 
 #include <cctype>
@@ -52,6 +53,7 @@ bool DBloadOdbcLibrary(COLostream& Log)
    if (pLoadedOdbcDll)
       return true;
    Log << "Trying to load ODBC... ";
+   DBsignalKeeper KeepSignals;
    COLvector<COLstring> Directories;
    DBsearchDirectoriesFromEnvironment(COLstring(DBlibraryPathVariable), Directories, Log);
    COLstring UnixOdbc;

@@ -530,7 +530,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
       COLsinkNull Discard;
       COLostream Log(&Discard);
       DBdatabaseFactory Factory;
-      Factory.initialize(Log);
+      Factory.initializeFor(ApiName, Log);
       Connection = Factory.create(ApiName);
    }
    // Binary columns come to scripts as bytes, never as text that a text mode could change.

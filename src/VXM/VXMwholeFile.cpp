@@ -28,17 +28,45 @@ COLstring systemError(int Error)
                   Line, "VXMwholeFile", VXMfileErrorCode);
 }
 
-// The permission bits of the file Target a save replaces, or -1 when no file stands there. A
-// file the caller may not write is refused as the system refuses an open for writing (naming
-// Path, the caller's name of it); one that holds a password keeps only its owner's bits.
-int replacedFileMode(const COLstring& Target, const COLstring& Path, bool OwnerOnly)
+// What the new file takes over from the file a save replaces.
+struct ReplacedFile
 {
+   bool Exists = false;
+   mode_t Mode = 0;
+   uid_t Owner = 0;
+   gid_t Group = 0;
+};
+
+// The permission bits, owner and group of the file Target a save replaces; none when no file
+// stands there. A file the caller may not write is refused as the system refuses an open for
+// writing (naming Path, the caller's name of it); one that holds a password keeps only its
+// owner's bits.
+ReplacedFile replacedFile(const COLstring& Target, const COLstring& Path, bool OwnerOnly)
+{
+   ReplacedFile Replaced;
    struct stat Status;
    if (::stat(Target.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
-      return -1;
+      return Replaced;
    if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
       failFile("Open", Path, errno, __LINE__);
-   return static_cast<int>(Status.st_mode & (OwnerOnly ? 0700 : 0777));
+   Replaced.Exists = true;
+   Replaced.Mode = Status.st_mode & (OwnerOnly ? 0700 : 0777);
+   Replaced.Owner = Status.st_uid;
+   Replaced.Group = Status.st_gid;
+   return Replaced;
+}
+
+// Gives the new file Fd the owner and group of the one it replaces, as far as the process may:
+// both (root), else the group alone (one of the caller's groups). What the system refuses stays
+// the saver's, as a new file's would; the save goes on.
+void takeOwnerAndGroup(int Fd, const ReplacedFile& Replaced)
+{
+   struct stat Status;
+   if (::fstat(Fd, &Status) != 0 ||
+       (Status.st_uid == Replaced.Owner && Status.st_gid == Replaced.Group))
+      return;
+   if (::fchown(Fd, Replaced.Owner, Replaced.Group) != 0 && Status.st_gid != Replaced.Group)
+      (void)::fchown(Fd, static_cast<uid_t>(-1), Replaced.Group);
 }
 
 // The folder part of a path ("." for a bare name, "/" for a name at the root).
@@ -140,7 +168,7 @@ void VXMwriteWholeFile(const COLstring& Path, const char* pText, size_t Size, bo
 {
    static std::atomic<unsigned> Counter{0};
    const COLstring Target = savedFile(Path);
-   const int ReplacedMode = replacedFileMode(Target, Path, OwnerOnly);
+   const ReplacedFile Replaced = replacedFile(Target, Path, OwnerOnly);
    removeLeftTemporaries(Target);
    COLstring TempPath;
    int Fd = -1;
@@ -171,8 +199,11 @@ void VXMwriteWholeFile(const COLstring& Path, const char* pText, size_t Size, bo
          Left -= static_cast<size_t>(Written);
       }
    }
-   // The new file takes the bits of the one it replaces; a new name keeps what the umask left.
-   if (Error == 0 && ReplacedMode >= 0 && ::fchmod(Fd, static_cast<mode_t>(ReplacedMode)) != 0)
+   // The new file takes the owner, group and bits of the one it replaces (the bits last: a change
+   // of owner may clear some); a new name keeps what the umask left.
+   if (Error == 0 && Replaced.Exists)
+      takeOwnerAndGroup(Fd, Replaced);
+   if (Error == 0 && Replaced.Exists && ::fchmod(Fd, Replaced.Mode) != 0)
       Error = errno;
    if (Error == 0 && ::fsync(Fd) != 0)
       Error = errno;

@@ -1,5 +1,7 @@
 // The database factory: registration by loaded client library, creation by type name.
 #include "DBdatabaseFactory.h"
+#include "DBdatabaseMySqlDll.h"
+#include "DBdatabaseOdbcDll.h"
 #include "DBtestUtil.h"
 
 #include "COLostream.h"
@@ -86,4 +88,39 @@ TEST(DBfactory, SaysWhyAKnownKindIsUnavailable)
       unsetenv("LD_LIBRARY_PATH");
    unlink(Fake.c_str());
    rmdir(Folder);
+}
+
+// A factory made for one kind loads only the client library of that kind: an ODBC connection
+// loads no MySQL client (whose initialisation reaches the whole process) and a MariaDB one no
+// driver manager; a name of no kind loads nothing. Each in a fresh process, where no earlier
+// test loaded a library.
+TEST(DBfactory, LoadsOnlyTheClientOfTheKindAskedFor)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   const struct
+   {
+      const char* Kind;
+      bool MySql, Odbc;
+   } Cases[] = {{"ODBC - PostgreSQL", false, true}, {"ODBC - IBM DB2", false, true},
+                {"MariaDB", true, false},           {"MySQL", true, false},
+                {"SQLite", false, false},           {"OCI - Oracle 9i+", false, false}};
+   for (const auto& Case : Cases)
+      EXPECT_EXIT(
+          {
+             DBdatabaseFactory Factory;
+             COLsinkNull Null;
+             COLostream Report(&Null);
+             Factory.initializeFor(Case.Kind, Report);
+             const bool Good = Factory.isInitialized() && DBisMySqlLoaded() == Case.MySql &&
+                               (DBloadedOdbcDll() != nullptr) == Case.Odbc &&
+                               Factory.isSupported(Case.Kind) == (Case.MySql || Case.Odbc);
+             if (Good && (Case.MySql || Case.Odbc))
+                Factory.create(Case.Kind);
+             if (!Good)
+                fprintf(stderr, "MySQL loaded %d, ODBC loaded %d, %u kinds\n", DBisMySqlLoaded(),
+                        DBloadedOdbcDll() != nullptr, Factory.countOfDatabase());
+             exit(Good ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "")
+          << Case.Kind;
 }

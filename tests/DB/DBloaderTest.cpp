@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 
@@ -49,6 +51,34 @@ void expectReport(const std::function<std::string()>& Load, const std::string& E
       },
       testing::ExitedWithCode(0), "");
 }
+
+// Every signal's disposition (handler, flags, mask) and the calling thread's mask, as text.
+std::string signalState()
+{
+   std::string State;
+   for (int Signal = 1; Signal < NSIG; ++Signal)
+   {
+      struct sigaction Action = {};
+      if (sigaction(Signal, nullptr, &Action) != 0)
+         continue;
+      State += std::to_string(Signal) + ": " +
+               std::to_string(reinterpret_cast<uintptr_t>(Action.sa_handler)) + " flags " +
+               std::to_string(Action.sa_flags) + " mask";
+      for (int Masked = 1; Masked < NSIG; ++Masked)
+         if (sigismember(&Action.sa_mask, Masked) == 1)
+            State += " " + std::to_string(Masked);
+      State += "\n";
+   }
+   sigset_t Blocked;
+   pthread_sigmask(SIG_BLOCK, nullptr, &Blocked);
+   State += "blocked:";
+   for (int Signal = 1; Signal < NSIG; ++Signal)
+      if (sigismember(&Blocked, Signal) == 1)
+         State += " " + std::to_string(Signal);
+   return State;
+}
+
+void hostHandler(int) {}
 
 std::string loadReport(const char* Path)
 {
@@ -205,4 +235,33 @@ TEST(DBloaderDeathTest, OdbcDriverManagerWithoutItsFunctions)
          "\nNo Unix ODBC found at /usr/local/Cellar/unixobdc/\nSearching " + Folder +
          "\nlibodbc.so.9 best match so far (major version=9)\n" + Folder +
          "libodbc.so.9  NO (not supported)\nnot loaded");
+}
+
+// A client that sets handlers when it is loaded and at its initialisation, and blocks a signal
+// of the calling thread, leaves the host's handlers and mask as they were: probed, and loaded.
+TEST(DBloaderDeathTest, ClientLibrariesKeepTheHostsSignals)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   for (const bool Probe : {true, false})
+      EXPECT_EXIT(
+         {
+            struct sigaction Action = {};
+            Action.sa_handler = hostHandler;
+            Action.sa_flags = SA_RESTART;
+            sigaddset(&Action.sa_mask, SIGTERM);
+            for (const int Signal : {SIGPIPE, SIGINT, SIGHUP})
+               sigaction(Signal, &Action, nullptr);
+            const std::string Before = signalState();
+            COLstring Text;
+            COLostream Report(Text);
+            const bool Loaded = Probe ? DBprobeMySqlLibrary(DB_FAKE_MYSQL_SIGNALS, nullptr)
+                                      : DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_SIGNALS);
+            const std::string After = signalState();
+            if (!Loaded || After != Before)
+               std::fprintf(stderr, "loaded: %d\nbefore:\n%s\nafter:\n%s\n", Loaded,
+                            Before.c_str(), After.c_str());
+            std::_Exit(Loaded && After == Before ? 0 : 1);
+         },
+         testing::ExitedWithCode(0), "")
+         << (Probe ? "probed" : "loaded");
 }

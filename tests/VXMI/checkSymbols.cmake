@@ -1,4 +1,5 @@
-# Fails unless the dynamic symbol table of LIBRARY defines exactly the names listed in NAMES.
+# Fails unless the dynamic symbol table of LIBRARY defines exactly the names listed in NAMES, and
+# leaves no name of expat or PCRE for the dynamic linker to bind (the library's copies are its own).
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE rc)
@@ -22,6 +23,15 @@ if(extra)
 endif()
 if(missing)
   message(FATAL_ERROR "in vxm.h but not exported: ${missing}")
+endif()
+execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY}
+                OUTPUT_VARIABLE needed RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[ \n](XML_[A-Za-z_]+|pcre_[a-z0-9_]+)" foreign "${needed}")
+if(foreign)
+  message(FATAL_ERROR "bound by the dynamic linker, so a host's copy may serve them: ${foreign}")
 endif()
 list(LENGTH expected count)
 message(STATUS "${count} exported names, no other symbol")

@@ -39,4 +39,25 @@ STUB(mysql_commit)
 STUB(mysql_rollback)
 STUB(mysql_autocommit)
 #endif
+#ifdef FAKE_TOUCHES_SIGNALS
+#include <signal.h>
+
+/* As real clients do: a handler set when the library is loaded, SIGPIPE ignored at its
+   initialisation, a signal of the caller's thread blocked. */
+static void clientHandler(int Signal) { (void)Signal; }
+
+__attribute__((constructor)) static void setHandlerAtLoad(void) { signal(SIGHUP, clientHandler); }
+
+EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups)
+{
+   sigset_t Blocked;
+   signal(SIGPIPE, SIG_IGN);
+   signal(SIGINT, SIG_DFL);
+   sigemptyset(&Blocked);
+   sigaddset(&Blocked, SIGUSR1);
+   pthread_sigmask(SIG_BLOCK, &Blocked, NULL);
+   return 0;
+}
+#else
 EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups) { return 0; }
+#endif
