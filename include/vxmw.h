@@ -200,10 +200,12 @@ class VXMtransport
 public:
    VXMtransport();
    virtual ~VXMtransport();
-   /* Writes "Error :<description> (Code <code>)" to the engine's log, if it has one. */
+   /* Writes "Error :<description> (Code <code>)" to the engine's log, if it has one, through
+    * VXMengine::WriteLog. */
    virtual void ReportError(unsigned Code, const char* pDescription);
    virtual void SendMessage(const VXMstring& Message, size_t ConnectionIndex) = 0;
 
+   /* The engine's log (see VXMengine::OutputLog). */
    VXMoutputLog* OutputLog();
    VXMwrapper* Wrapper();
 
@@ -294,8 +296,12 @@ public:
     * its log again, whichever object of the handle the engine then serves. Several threads
     * may call it on one object at once. */
    void SetOutputLog(VXMoutputLog* pLog);
+   /* The log, until the next SetOutputLog or the engine's destruction deletes it: while other
+    * threads may call SetOutputLog, write through WriteLog instead of the pointer. */
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;
+   /* Hands one line to the log, if there is one. Every line the classes and the engines write
+    * goes this way, one at a time, and never into a log that another thread is replacing. */
    void WriteLog(const char* pText);
    void SetWrapper(VXMwrapper* pWrapper);
    VXMwrapper* Wrapper() const;
