@@ -4,7 +4,9 @@
  * VXMerror that carries the library's description, code and named parameters; a failed check
  * of this layer throws a VXMerror with the condition's text and code 0. Objects that own a
  * counted handle take one reference when built and release it when destroyed; destructors
- * never throw.
+ * never throw. A number passed to a method is used as passed or refused with a VXMerror that
+ * names it: an index wider than the call it goes to (a uint64_t column index for a 32-bit one)
+ * is never cut to fewer bits.
  *
  * Linking: c++ app.cpp $(pkg-config --cflags --libs vxmw) (vxmw.pc requires vxm.pc and puts
  * -lvxmw before -lvxm), or with CMake target_link_libraries(app PRIVATE vxm::vxmw).

@@ -146,6 +146,17 @@ void VXMWthrowCheck(const char* Condition, uint64_t Line, const char* FileName)
    throw VXMerror(Condition, Line, FileName, 0);
 }
 
+void VXMWcheckFits(uint64_t Value, uint64_t Maximum, const char* What, uint64_t Line,
+                   const char* FileName)
+{
+   if (Value <= Maximum)
+      return;
+   char Text[160];
+   snprintf(Text, sizeof Text, "%s %llu is out of range: the library takes at most %llu.", What,
+            (unsigned long long)Value, (unsigned long long)Maximum);
+   VXMWthrowCheck(Text, Line, FileName);
+}
+
 void VXMWdropError(void* ErrorHandle) noexcept
 {
    if (ErrorHandle != nullptr && ErrorHandle != AllOnesHandle)
