@@ -497,10 +497,19 @@ private:
 
 /* --- Date-time, library loading, events, encoding ----------------------------------------- */
 
+/* A counted date-time value, shared by its copies (and by the table cell it was read from). It
+ * holds an OLE automation date (days since 30 December 1899, the time of day as the fraction), a
+ * second fraction below the whole seconds, and a zone offset, which is undefined until SetZone.
+ * The part getters and Format serve the dates from 1 January 100 00:00:00 to 31 December 9999
+ * 00:00:00 (the range the library itself reads and formats, so no later time of those two days),
+ * and the setters of parts accept exactly those. */
 class VXMdateTime
 {
 public:
+   /* A null value (date 0, which the part getters read as 30/12/1899 00:00:00). */
    VXMdateTime();
+   /* The local date and time of Time, no zone. A time whose local date is outside the range
+    * above throws, naming the time. */
    explicit VXMdateTime(time_t Time);
    explicit VXMdateTime(void* Handle);
    VXMdateTime(const VXMdateTime& Other);
@@ -509,21 +518,30 @@ public:
    static VXMdateTime Now();
 
    void* DateTimeHandle() const;
+   /* Stores any date as it is (a date outside the range above too, which the part getters then
+    * refuse), makes the zone undefined and keeps the second fraction. */
    void SetDATE(double NewValue);
    double GetDATE() const;
    void SetSecondFraction(double Value);
    double GetSecondFraction() const;
+   /* The zone in whole hours, -546 to 546 (kept in 16-bit minutes; others are refused). */
    void SetZone(int Value);
+   /* The zone's whole hours; 0 while the zone is undefined. */
    int GetZone() const;
    bool GetIsNull() const;
+   /* Date 0, no second fraction, no zone. */
    void SetNull();
 
-   /* False, with the value unchanged, when the parts make no valid date. */
+   /* Each stores the date of its parts, every part within its range (a time of day 00:00:00 to
+    * 23:59:59) and the date within the range above; like SetDATE it makes the zone undefined
+    * (GetZone 0) and keeps the second fraction. Otherwise false, with the value, zone and
+    * fraction unchanged. SetTime stores the time of day on 30 December 1899 (day 0). */
    bool SetDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second);
    bool SetDate(int Year, int Month, int Day);
    bool SetTime(int Hour, int Minute, int Second);
 
-   /* Parts of the stored date; "Date time error." outside years 100 to 9999. */
+   /* Parts of the stored date; "Date time error." for a date outside the range above (set
+    * through SetDATE, or a table cell's). */
    int GetYear() const;
    int GetMonth() const;
    int GetDay() const;
@@ -532,7 +550,7 @@ public:
    int GetSecond() const;
    int GetDayOfWeek() const; /* 1 = Sunday to 7 = Saturday */
    int GetDayOfYear() const; /* 1-based */
-   /* "day/month/year hour:minute:second. (zone hours)" */
+   /* "day/month/year hour:minute:second. (zone hours)"; "Date time error." as the getters. */
    VXMstring Format() const;
 
 private:

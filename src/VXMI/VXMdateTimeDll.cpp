@@ -158,7 +158,25 @@ VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime)
 
 VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time)
 {
-   return VXMIprotect([&] { dateTime(DateTime).setTimeT(time_t(Time)); });
+   return VXMIprotect([&] {
+      VXMdateTimeInternal& Value = dateTime(DateTime);
+      // Only a time whose local date the value's readers serve (Format, GetTimeT) is stored; any
+      // other is refused and the value stays as it was, never left invalid or changed.
+      const time_t Converted = time_t(Time);
+      struct tm Local;
+      VXMdateTimeInternal Made(Value);
+      COLdateTimeParts Parts;
+      const bool BrokenDown = localtime_r(&Converted, &Local) != nullptr;
+      if (BrokenDown)
+         Made.setTimeT(Converted);
+      if (!BrokenDown || Made.status() != VXMdateTimeInternal::valid ||
+          !VXMdateTimeFromDATE(Made.asDATE(), Parts))
+         throw COLerror("The time " + COLstring::fromNumber((long long)Time) +
+                            " is refused: its local date is outside 1 January 100 00:00:00 to "
+                            "31 December 9999 00:00:00, the dates a date-time is read in.",
+                        __LINE__, "VXMdateTimeDll", 0x80000100);
+      Value = Made;
+   });
 }
 
 VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
