@@ -33,8 +33,9 @@ class VXMstring
 {
 public:
    /* The index that stands for no position: to the end as a count, from the end as the start
-    * of a backward search, not found as a result. */
-   static constexpr uint64_t npos = 0xFFFFFFFFu;
+    * of a backward search, not found as a result. A constant expression, and one object that
+    * libvxmw.a defines, so that a reference to it links in every standard. */
+   static const uint64_t npos = 0xFFFFFFFFu;
 
    VXMstring();
    VXMstring(const char* pText);
@@ -102,11 +103,27 @@ private:
    VXMstringRef* pBuffer_;
 };
 
+/* Byte comparison of a string with a string or a text (a null text reads as empty), in either
+ * order. Each pair has its own operator: through the conversion to const char* a missing one
+ * would be ambiguous, or would compare the two texts' addresses. */
 inline bool operator==(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) == 0; }
 inline bool operator!=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) != 0; }
 inline bool operator<(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) < 0; }
+inline bool operator>(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) > 0; }
+inline bool operator<=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) <= 0; }
+inline bool operator>=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) >= 0; }
 inline bool operator==(const VXMstring& Left, const char* Right) { return Left.Compare(Right) == 0; }
 inline bool operator!=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) != 0; }
+inline bool operator<(const VXMstring& Left, const char* Right) { return Left.Compare(Right) < 0; }
+inline bool operator>(const VXMstring& Left, const char* Right) { return Left.Compare(Right) > 0; }
+inline bool operator<=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) <= 0; }
+inline bool operator>=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) >= 0; }
+inline bool operator==(const char* Left, const VXMstring& Right) { return Right.Compare(Left) == 0; }
+inline bool operator!=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) != 0; }
+inline bool operator<(const char* Left, const VXMstring& Right) { return Right.Compare(Left) > 0; }
+inline bool operator>(const char* Left, const VXMstring& Right) { return Right.Compare(Left) < 0; }
+inline bool operator<=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) >= 0; }
+inline bool operator>=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) <= 0; }
 VXMstring operator+(const VXMstring& Left, const VXMstring& Right);
 VXMstring operator+(const char* Left, const VXMstring& Right);
 VXMstring operator+(const VXMstring& Left, const char* Right);
