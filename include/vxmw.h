@@ -22,6 +22,8 @@
 #include <stdint.h>
 #include <time.h>
 
+#include <exception>
+
 /* --- VXMstring: 8-bit copy-on-write string -------------------------------------------------- */
 
 class VXMstringRef;
@@ -135,7 +137,11 @@ VXMstring VXMaddLineFeeds(const char* pText);
 
 /* --- VXMerror: what every class here throws ----------------------------------------------- */
 
-class VXMerror
+/* A std::exception whose what() is Description(): a handler of either catches it (put the one of
+ * VXMerror first, where both are). The classes report every failure by throwing it, so a host
+ * built without exceptions (-fno-exceptions) ends at the first failure (std::terminate): such a
+ * host uses the C calls of vxm.h, which return their errors. */
+class VXMerror : public std::exception
 {
 public:
    /* A check of this layer: no error handle. */
@@ -144,7 +150,10 @@ public:
    VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName);
    VXMerror(const VXMerror& Other);
    VXMerror& operator=(const VXMerror& Other);
-   virtual ~VXMerror();
+   ~VXMerror() override;
+
+   /* Description(). */
+   const char* what() const noexcept override;
 
    /* The library's 32-bit code (vxm.h, VXM_ERROR_...) sign-extended, as _VXMerrorGetCode writes
     * it: 0x80002001 reads as -2147475455, so compare uint32_t(Code()) with the constants. A check
@@ -162,7 +171,9 @@ public:
    const char* FileName() const { return pFileName_ != nullptr ? pFileName_ : ""; }
    void* ErrorHandle() const { return ErrorHandle_; }
 
-   /* Named parameters of the library's error; none without a handle. */
+   /* Named parameters of the library's error; none without a handle (GetParameter then gives
+    * null). GetParameter of a name the error does not hold gives the empty text and, unlike
+    * _VXMerrorGetParameter, adds nothing to the error. */
    const char* GetParameter(const char* Name) const;
    int32_t CountOfParameter() const;
    bool HasParameter(const char* Name) const;
@@ -292,6 +303,8 @@ class VXMengine
 {
 public:
    VXMengine();
+   /* Takes a reference on an engine handle of vxm.h; a null handle is refused ("Handle !=
+    * NULL"). */
    explicit VXMengine(void* Handle);
    virtual ~VXMengine();
 

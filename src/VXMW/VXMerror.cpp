@@ -46,7 +46,7 @@ VXMerror::VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName)
 }
 
 VXMerror::VXMerror(const VXMerror& Other)
-   : pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_), Line_(Other.Line_),
+   : std::exception(Other), pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_), Line_(Other.Line_),
      pFileName_(duplicate(Other.pFileName_)), ErrorHandle_(nullptr)
 {
    if (Other.ErrorHandle_ != nullptr && _VXMreferenceAddRef(Other.ErrorHandle_) == nullptr)
@@ -82,10 +82,19 @@ VXMerror::~VXMerror()
    free(pFileName_);
 }
 
+const char* VXMerror::what() const noexcept
+{
+   return Description();
+}
+
 const char* VXMerror::GetParameter(const char* Name) const
 {
    if (ErrorHandle_ == nullptr)
       return nullptr;
+   // The library's call adds a name the error lacks, with an empty value, to the error that
+   // every copy shares: a reader of a const error asks first.
+   if (!HasParameter(Name))
+      return "";
    const char* pValue = nullptr;
    VXMWdropError(_VXMerrorGetParameter(ErrorHandle_, Name, &pValue));
    return pValue;

@@ -329,8 +329,10 @@ TEST(VXMdateTime, TimeValuesAtTheEdges)
       {
          EXPECT_FALSE(Served) << Time << ": " << Error.Description();
          if (BrokenDown)
+         {
             EXPECT_NE(nullptr, strstr(Error.Description(), std::to_string(Time).c_str()))
                << Error.Description();
+         }
       }
    }
 }

@@ -1,9 +1,11 @@
 // A small host of the classes, built in each language standard the README names: npos used by
-// reference, strings compared with texts in both orders, and an error of the classes caught.
+// reference, strings compared with texts in both orders, and an error of the classes caught as
+// itself and as a std::exception.
 #include "vxmw.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace
 {
@@ -54,7 +56,7 @@ int main()
    EXPECT(Earlier <= "b" && "b" <= Earlier && !(Earlier <= "a") && !("c" <= Earlier));
    EXPECT(Earlier >= "b" && "b" >= Earlier && !(Earlier >= "c") && !("a" >= Earlier));
 
-   // A check of the classes that fails throws a VXMerror.
+   // A check of the classes that fails throws a VXMerror, also caught as a std::exception.
    try
    {
       Text.Find("a", 10);
@@ -63,6 +65,15 @@ int main()
    catch (const VXMerror& Error)
    {
       EXPECT(Error.Code() == 0);
+   }
+   try
+   {
+      Text.Find("a", 10);
+      EXPECT(false);
+   }
+   catch (const std::exception& Error)
+   {
+      EXPECT(VXMstring(Error.what()) == "Start <= Length()");
    }
    return Failures == 0 ? 0 : 1;
 }
