@@ -46,8 +46,8 @@ VXMerror::VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName)
 }
 
 VXMerror::VXMerror(const VXMerror& Other)
-   : std::exception(Other), pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_), Line_(Other.Line_),
-     pFileName_(duplicate(Other.pFileName_)), ErrorHandle_(nullptr)
+   : std::exception(Other), pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_),
+     Line_(Other.Line_), pFileName_(duplicate(Other.pFileName_)), ErrorHandle_(nullptr)
 {
    if (Other.ErrorHandle_ != nullptr && _VXMreferenceAddRef(Other.ErrorHandle_) == nullptr)
       ErrorHandle_ = Other.ErrorHandle_;

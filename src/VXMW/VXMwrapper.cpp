@@ -79,7 +79,9 @@ void VXMwrapper::OnMessage(const VXMstring& Message, size_t ConnectionIndex)
 void VXMwrapper::ClearBuffer(size_t ConnectionIndex)
 {
    VXMW_CHECK(pMember != NULL);
-   pMember->Buffers.erase(ConnectionIndex);
+   // Emptied, not removed: an OnData under way (whose message handler clears its own
+   // connection) goes on with the buffer it holds.
+   pMember->Buffers[ConnectionIndex].Clear();
 }
 
 struct VXMllpWrapper::Blocks

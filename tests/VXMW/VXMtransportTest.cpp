@@ -107,6 +107,33 @@ TEST(VXMllpWrapper, ReceivesAcrossCallsAndConnections)
    Wrapper.ClearBuffer(40);
 }
 
+namespace
+{
+// Clears its connection's buffer on each message, from inside the wrapper's OnData.
+class ClearingEngine : public RecordingEngine
+{
+public:
+   void ParseMessage(const char* pMessage, size_t ConnectionIndex) override
+   {
+      RecordingEngine::ParseMessage(pMessage, ConnectionIndex);
+      Wrapper()->ClearBuffer(ConnectionIndex);
+      Wrapper()->OnData(VXMstring("\x0bother"), ConnectionIndex + 1);
+   }
+};
+} // namespace
+
+// A message handler that clears its connection's buffer drops what followed the message; the
+// data of the call goes no further.
+TEST(VXMllpWrapper, HandlerClearsItsOwnBuffer)
+{
+   ClearingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData(VXMstring("\x0bX\x1c\r\x0bY\x1c\r"), 7));
+   ASSERT_EQ(1u, Engine.Received.size());
+   EXPECT_EQ(std::make_pair(std::string("X"), size_t(7)), Engine.Received[0]);
+   EXPECT_EQ(0u, Engine.Wrapper()->OnData(VXMstring("\x1c\r"), 7));
+}
+
 TEST(VXMllpWrapper, DefaultEngineRefusesMessages)
 {
    VXMengine Engine;
