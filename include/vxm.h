@@ -872,7 +872,8 @@ VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t Fi
 /* Date-time values (reference counted; create, then AddRef to own, Release at the end). A
  * date-time read from a table cell belongs to the table: no AddRef, no Release.
  * _VXMdateTimeFormat keeps one result text per calling thread, overwritten by that thread's next
- * call. */
+ * call. The zone offset is kept in 16-bit minutes: _VXMdateTimeSetZone takes whole hours from
+ * -546 to 546 and refuses others, leaving the value as it was. */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
@@ -909,7 +910,9 @@ VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t Fr
 VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
 VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
 
-/* OLE automation dates and time values, in the local zone. */
+/* OLE automation dates and time values, in the local zone. _VXMoleDateToTimeT refuses a date
+ * whose time does not fit its 32-bit out-parameter (after 19 January 2038 03:14:07 UTC, or
+ * before 13 December 1901 20:45:52 UTC); _VXMdateTimeGetTimeT gives any time in 64 bits. */
 VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
 VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
 

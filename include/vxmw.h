@@ -4,7 +4,9 @@
  * VXMerror that carries the library's description, code and named parameters; a failed check
  * of this layer throws a VXMerror with the condition's text and code 0. Objects that own a
  * counted handle take one reference when built and release it when destroyed; destructors
- * never throw.
+ * never throw. A number passed to a method is used as passed or refused with a VXMerror that
+ * names it: an index wider than the call it goes to (a uint64_t column index for a 32-bit one)
+ * is never cut to fewer bits.
  *
  * Linking: c++ app.cpp $(pkg-config --cflags --libs vxmw) (vxmw.pc requires vxm.pc and puts
  * -lvxmw before -lvxm), or with CMake target_link_libraries(app PRIVATE vxm::vxmw).
@@ -20,6 +22,8 @@
 #include <stdint.h>
 #include <time.h>
 
+#include <exception>
+
 /* --- VXMstring: 8-bit copy-on-write string -------------------------------------------------- */
 
 class VXMstringRef;
@@ -31,8 +35,9 @@ class VXMstring
 {
 public:
    /* The index that stands for no position: to the end as a count, from the end as the start
-    * of a backward search, not found as a result. */
-   static constexpr uint64_t npos = 0xFFFFFFFFu;
+    * of a backward search, not found as a result. A constant expression, and one object that
+    * libvxmw.a defines, so that a reference to it links in every standard. */
+   static const uint64_t npos = 0xFFFFFFFFu;
 
    VXMstring();
    VXMstring(const char* pText);
@@ -100,11 +105,27 @@ private:
    VXMstringRef* pBuffer_;
 };
 
+/* Byte comparison of a string with a string or a text (a null text reads as empty), in either
+ * order. Each pair has its own operator: through the conversion to const char* a missing one
+ * would be ambiguous, or would compare the two texts' addresses. */
 inline bool operator==(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) == 0; }
 inline bool operator!=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) != 0; }
 inline bool operator<(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) < 0; }
+inline bool operator>(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) > 0; }
+inline bool operator<=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) <= 0; }
+inline bool operator>=(const VXMstring& Left, const VXMstring& Right) { return Left.Compare(Right) >= 0; }
 inline bool operator==(const VXMstring& Left, const char* Right) { return Left.Compare(Right) == 0; }
 inline bool operator!=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) != 0; }
+inline bool operator<(const VXMstring& Left, const char* Right) { return Left.Compare(Right) < 0; }
+inline bool operator>(const VXMstring& Left, const char* Right) { return Left.Compare(Right) > 0; }
+inline bool operator<=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) <= 0; }
+inline bool operator>=(const VXMstring& Left, const char* Right) { return Left.Compare(Right) >= 0; }
+inline bool operator==(const char* Left, const VXMstring& Right) { return Right.Compare(Left) == 0; }
+inline bool operator!=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) != 0; }
+inline bool operator<(const char* Left, const VXMstring& Right) { return Right.Compare(Left) > 0; }
+inline bool operator>(const char* Left, const VXMstring& Right) { return Right.Compare(Left) < 0; }
+inline bool operator<=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) >= 0; }
+inline bool operator>=(const char* Left, const VXMstring& Right) { return Right.Compare(Left) <= 0; }
 VXMstring operator+(const VXMstring& Left, const VXMstring& Right);
 VXMstring operator+(const char* Left, const VXMstring& Right);
 VXMstring operator+(const VXMstring& Left, const char* Right);
@@ -116,7 +137,11 @@ VXMstring VXMaddLineFeeds(const char* pText);
 
 /* --- VXMerror: what every class here throws ----------------------------------------------- */
 
-class VXMerror
+/* A std::exception whose what() is Description(): a handler of either catches it (put the one of
+ * VXMerror first, where both are). The classes report every failure by throwing it, so a host
+ * built without exceptions (-fno-exceptions) ends at the first failure (std::terminate): such a
+ * host uses the C calls of vxm.h, which return their errors. */
+class VXMerror : public std::exception
 {
 public:
    /* A check of this layer: no error handle. */
@@ -125,7 +150,10 @@ public:
    VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName);
    VXMerror(const VXMerror& Other);
    VXMerror& operator=(const VXMerror& Other);
-   virtual ~VXMerror();
+   ~VXMerror() override;
+
+   /* Description(). */
+   const char* what() const noexcept override;
 
    /* The library's 32-bit code (vxm.h, VXM_ERROR_...) sign-extended, as _VXMerrorGetCode writes
     * it: 0x80002001 reads as -2147475455, so compare uint32_t(Code()) with the constants. A check
@@ -143,7 +171,9 @@ public:
    const char* FileName() const { return pFileName_ != nullptr ? pFileName_ : ""; }
    void* ErrorHandle() const { return ErrorHandle_; }
 
-   /* Named parameters of the library's error; none without a handle. */
+   /* Named parameters of the library's error; none without a handle (GetParameter then gives
+    * null). GetParameter of a name the error does not hold gives the empty text and, unlike
+    * _VXMerrorGetParameter, adds nothing to the error. */
    const char* GetParameter(const char* Name) const;
    int32_t CountOfParameter() const;
    bool HasParameter(const char* Name) const;
@@ -200,10 +230,12 @@ class VXMtransport
 public:
    VXMtransport();
    virtual ~VXMtransport();
-   /* Writes "Error :<description> (Code <code>)" to the engine's log, if it has one. */
+   /* Writes "Error :<description> (Code <code>)" to the engine's log, if it has one, through
+    * VXMengine::WriteLog. */
    virtual void ReportError(unsigned Code, const char* pDescription);
    virtual void SendMessage(const VXMstring& Message, size_t ConnectionIndex) = 0;
 
+   /* The engine's log (see VXMengine::OutputLog). */
    VXMoutputLog* OutputLog();
    VXMwrapper* Wrapper();
 
@@ -271,6 +303,8 @@ class VXMengine
 {
 public:
    VXMengine();
+   /* Takes a reference on an engine handle of vxm.h; a null handle is refused ("Handle !=
+    * NULL"). */
    explicit VXMengine(void* Handle);
    virtual ~VXMengine();
 
@@ -294,8 +328,12 @@ public:
     * its log again, whichever object of the handle the engine then serves. Several threads
     * may call it on one object at once. */
    void SetOutputLog(VXMoutputLog* pLog);
+   /* The log, until the next SetOutputLog or the engine's destruction deletes it: while other
+    * threads may call SetOutputLog, write through WriteLog instead of the pointer. */
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;
+   /* Hands one line to the log, if there is one. Every line the classes and the engines write
+    * goes this way, one at a time, and never into a log that another thread is replacing. */
    void WriteLog(const char* pText);
    void SetWrapper(VXMwrapper* pWrapper);
    VXMwrapper* Wrapper() const;
@@ -489,10 +527,19 @@ private:
 
 /* --- Date-time, library loading, events, encoding ----------------------------------------- */
 
+/* A counted date-time value, shared by its copies (and by the table cell it was read from). It
+ * holds an OLE automation date (days since 30 December 1899, the time of day as the fraction), a
+ * second fraction below the whole seconds, and a zone offset, which is undefined until SetZone.
+ * The part getters and Format serve the dates from 1 January 100 00:00:00 to 31 December 9999
+ * 00:00:00 (the range the library itself reads and formats, so no later time of those two days),
+ * and the setters of parts accept exactly those. */
 class VXMdateTime
 {
 public:
+   /* A null value (date 0, which the part getters read as 30/12/1899 00:00:00). */
    VXMdateTime();
+   /* The local date and time of Time, no zone. A time whose local date is outside the range
+    * above throws, naming the time. */
    explicit VXMdateTime(time_t Time);
    explicit VXMdateTime(void* Handle);
    VXMdateTime(const VXMdateTime& Other);
@@ -501,21 +548,30 @@ public:
    static VXMdateTime Now();
 
    void* DateTimeHandle() const;
+   /* Stores any date as it is (a date outside the range above too, which the part getters then
+    * refuse), makes the zone undefined and keeps the second fraction. */
    void SetDATE(double NewValue);
    double GetDATE() const;
    void SetSecondFraction(double Value);
    double GetSecondFraction() const;
+   /* The zone in whole hours, -546 to 546 (kept in 16-bit minutes; others are refused). */
    void SetZone(int Value);
+   /* The zone's whole hours; 0 while the zone is undefined. */
    int GetZone() const;
    bool GetIsNull() const;
+   /* Date 0, no second fraction, no zone. */
    void SetNull();
 
-   /* False, with the value unchanged, when the parts make no valid date. */
+   /* Each stores the date of its parts, every part within its range (a time of day 00:00:00 to
+    * 23:59:59) and the date within the range above; like SetDATE it makes the zone undefined
+    * (GetZone 0) and keeps the second fraction. Otherwise false, with the value, zone and
+    * fraction unchanged. SetTime stores the time of day on 30 December 1899 (day 0). */
    bool SetDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second);
    bool SetDate(int Year, int Month, int Day);
    bool SetTime(int Hour, int Minute, int Second);
 
-   /* Parts of the stored date; "Date time error." outside years 100 to 9999. */
+   /* Parts of the stored date; "Date time error." for a date outside the range above (set
+    * through SetDATE, or a table cell's). */
    int GetYear() const;
    int GetMonth() const;
    int GetDay() const;
@@ -524,7 +580,7 @@ public:
    int GetSecond() const;
    int GetDayOfWeek() const; /* 1 = Sunday to 7 = Saturday */
    int GetDayOfYear() const; /* 1-based */
-   /* "day/month/year hour:minute:second. (zone hours)" */
+   /* "day/month/year hour:minute:second. (zone hours)"; "Date time error." as the getters. */
    VXMstring Format() const;
 
 private:

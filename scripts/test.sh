@@ -45,8 +45,9 @@ vxm_services_stop
 # or raise while another engine's script runs; the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row; the thread tests
 # of test_VXMW wrapper objects destroyed on other threads while per-thread engines log, one log
-# hooked from four threads, two threads sending through one LLP wrapper, and copies of one
-# string made and dropped on two threads). The
+# hooked from four threads, two threads sending through one LLP wrapper, a transport reporting
+# errors to a log that another thread replaces, and copies of one string made and dropped on two
+# threads). The
 # distribution's interpreter is not built for the sanitizer; its allocations go through malloc
 # (PYTHONMALLOC) so that the sanitizer sees memory change hands, and no report is suppressed.
 tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"

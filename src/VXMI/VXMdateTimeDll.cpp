@@ -14,6 +14,7 @@
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMquotedName.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -33,6 +34,10 @@ VXMdateTimeGrammar& grammar(VXMhandle Handle)
    return VXMIdefinition<VXMdateTimeGrammar>(Handle, VXMdefinitionKind::DateTimeGrammar,
                                              "VXMdateTimeGrammarDll");
 }
+
+// The whole hours of a zone offset kept in 16-bit minutes.
+constexpr int32_t MinimumZoneHours = INT16_MIN / 60;
+constexpr int32_t MaximumZoneHours = INT16_MAX / 60;
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
 unsigned index32(uint64_t Index)
@@ -108,8 +113,17 @@ VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours)
 
 VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours)
 {
-   return VXMIprotect(
-      [&] { dateTime(DateTime).setOffsetInMinutes(int16_t(int32_t(uint32_t(Hours) * 60u)), true); });
+   return VXMIprotect([&] {
+      VXMdateTimeInternal& Value = dateTime(DateTime);
+      // The offset is kept in 16-bit minutes: hours past them would be stored as another zone.
+      if (Hours < MinimumZoneHours || Hours > MaximumZoneHours)
+         throw COLerror("The zone of " + COLstring::fromNumber(Hours) +
+                            " hours is refused: a zone is kept in minutes from -32768 to 32767, "
+                            "so its hours are " + COLstring::fromNumber(MinimumZoneHours) +
+                            " to " + COLstring::fromNumber(MaximumZoneHours) + ".",
+                        __LINE__, "VXMdateTimeDll", 0x80000100);
+      Value.setOffsetInMinutes(int16_t(Hours * 60), true);
+   });
 }
 
 VXMhandle _VXMdateTimeGetOffsetInMinutes(VXMhandle DateTime, int16_t* pMinutes)
@@ -144,7 +158,25 @@ VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime)
 
 VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time)
 {
-   return VXMIprotect([&] { dateTime(DateTime).setTimeT(time_t(Time)); });
+   return VXMIprotect([&] {
+      VXMdateTimeInternal& Value = dateTime(DateTime);
+      // Only a time whose local date the value's readers serve (Format, GetTimeT) is stored; any
+      // other is refused and the value stays as it was, never left invalid or changed.
+      const time_t Converted = time_t(Time);
+      struct tm Local;
+      VXMdateTimeInternal Made(Value);
+      COLdateTimeParts Parts;
+      const bool BrokenDown = localtime_r(&Converted, &Local) != nullptr;
+      if (BrokenDown)
+         Made.setTimeT(Converted);
+      if (!BrokenDown || Made.status() != VXMdateTimeInternal::valid ||
+          !VXMdateTimeFromDATE(Made.asDATE(), Parts))
+         throw COLerror("The time " + COLstring::fromNumber((long long)Time) +
+                            " is refused: its local date is outside 1 January 100 00:00:00 to "
+                            "31 December 9999 00:00:00, the dates a date-time is read in.",
+                        __LINE__, "VXMdateTimeDll", 0x80000100);
+      Value = Made;
+   });
 }
 
 VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
@@ -265,7 +297,18 @@ VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Re
 
 VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime)
 {
-   return VXMIprotect([&] { *pTime = int32_t(int64_t(COLdateTime(OleDate).asTimeT())); });
+   return VXMIprotect([&] {
+      const int64_t Time = int64_t(COLdateTime(OleDate).asTimeT());
+      // The out-parameter has 32 bits: a time past them would be handed back as another one.
+      if (Time < INT32_MIN || Time > INT32_MAX)
+         throw COLerror("The OLE date " + COLshortDoubleText(OleDate) + " is the time " +
+                            COLstring::fromNumber((long long)Time) +
+                            ", which a 32-bit time does not hold (from -2147483648 to "
+                            "2147483647 seconds after 1970); _VXMdateTimeGetTimeT gives the "
+                            "time in 64 bits.",
+                        __LINE__, "VXMdateTimeDll", 0x80000100);
+      *pTime = int32_t(Time);
+   });
 }
 
 VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate)

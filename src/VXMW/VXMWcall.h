@@ -26,5 +26,17 @@
          VXMWthrowCheck(#Condition, __LINE__, VXMW_FILE);                                        \
    } while (0)
 
+// A caller's number for a call that takes fewer bits: refused, naming What and the number, when
+// it passes Maximum, so that it is never cut to another number.
+void VXMWcheckFits(uint64_t Value, uint64_t Maximum, const char* What, uint64_t Line,
+                   const char* FileName);
+
+// A caller's 64-bit index for an export that takes a 32-bit one.
+inline uint32_t VXMWindex32(uint64_t Index, const char* What, uint64_t Line, const char* FileName)
+{
+   VXMWcheckFits(Index, 0xFFFFFFFFu, What, Line, FileName);
+   return uint32_t(Index);
+}
+
 // For destructors, which never throw: runs one export and frees any error it returns.
 void VXMWdropError(void* ErrorHandle) noexcept;

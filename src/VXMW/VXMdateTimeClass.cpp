@@ -52,13 +52,23 @@ VXMdateTime::VXMdateTime(time_t Time) : pMember(new VXMdateTimePrivate)
       struct tm Local;
       if (localtime_r(&Time, &Local) == nullptr)
          VXMWthrowCheck("localtime call failed - timeSrc before 1/1/70 12am", __LINE__, VXMW_FILE);
-      pMember->Handle = createDateTime();
       double Date = 0.0;
-      // A leap second (60) has no OLE date; it counts as the last second of its minute.
-      if (VXMoleDateFromParts(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday,
-                              Local.tm_hour, Local.tm_min, Local.tm_sec > 59 ? 59 : Local.tm_sec,
-                              Date))
-         VXMW_CALL(_VXMdateTimeSetDATE(pMember->Handle, Date));
+      // A leap second (60) has no OLE date; it counts as the last second of its minute. A year
+      // past what an int holds is past 9999 too.
+      const long long Year = Local.tm_year + 1900LL;
+      if (Year > 9999 ||
+          !VXMoleDateFromParts(int(Year), Local.tm_mon + 1, Local.tm_mday, Local.tm_hour,
+                               Local.tm_min, Local.tm_sec > 59 ? 59 : Local.tm_sec, Date))
+      {
+         char Text[200];
+         snprintf(Text, sizeof Text,
+                  "The time %lld is a local date outside 1 January 100 00:00:00 to 31 December "
+                  "9999 00:00:00, the dates a VXMdateTime holds.",
+                  (long long)Time);
+         VXMWthrowCheck(Text, __LINE__, VXMW_FILE);
+      }
+      pMember->Handle = createDateTime();
+      VXMW_CALL(_VXMdateTimeSetDATE(pMember->Handle, Date));
    }
    catch (...)
    {

@@ -113,8 +113,11 @@ VXMengine::VXMengine() : pMember(new VXMenginePrivate)
    }
 }
 
-VXMengine::VXMengine(void* Handle) : pMember(new VXMenginePrivate)
+VXMengine::VXMengine(void* Handle) : pMember(nullptr)
 {
+   // Every call of an object over no engine would fail: it is refused here, once.
+   VXMW_CHECK(Handle != NULL);
+   pMember = new VXMenginePrivate;
    pMember->Handle = Handle;
    try
    {

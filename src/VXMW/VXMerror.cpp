@@ -46,8 +46,8 @@ VXMerror::VXMerror(void* ErrorHandle, uint64_t Line, const char* FileName)
 }
 
 VXMerror::VXMerror(const VXMerror& Other)
-   : pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_), Line_(Other.Line_),
-     pFileName_(duplicate(Other.pFileName_)), ErrorHandle_(nullptr)
+   : std::exception(Other), pDescription_(duplicate(Other.pDescription_)), Code_(Other.Code_),
+     Line_(Other.Line_), pFileName_(duplicate(Other.pFileName_)), ErrorHandle_(nullptr)
 {
    if (Other.ErrorHandle_ != nullptr && _VXMreferenceAddRef(Other.ErrorHandle_) == nullptr)
       ErrorHandle_ = Other.ErrorHandle_;
@@ -82,10 +82,19 @@ VXMerror::~VXMerror()
    free(pFileName_);
 }
 
+const char* VXMerror::what() const noexcept
+{
+   return Description();
+}
+
 const char* VXMerror::GetParameter(const char* Name) const
 {
    if (ErrorHandle_ == nullptr)
       return nullptr;
+   // The library's call adds a name the error lacks, with an empty value, to the error that
+   // every copy shares: a reader of a const error asks first.
+   if (!HasParameter(Name))
+      return "";
    const char* pValue = nullptr;
    VXMWdropError(_VXMerrorGetParameter(ErrorHandle_, Name, &pValue));
    return pValue;
@@ -144,6 +153,17 @@ void VXMWthrowCall(void* ErrorHandle, uint64_t Line, const char* FileName)
 void VXMWthrowCheck(const char* Condition, uint64_t Line, const char* FileName)
 {
    throw VXMerror(Condition, Line, FileName, 0);
+}
+
+void VXMWcheckFits(uint64_t Value, uint64_t Maximum, const char* What, uint64_t Line,
+                   const char* FileName)
+{
+   if (Value <= Maximum)
+      return;
+   char Text[160];
+   snprintf(Text, sizeof Text, "%s %llu is out of range: the library takes at most %llu.", What,
+            (unsigned long long)Value, (unsigned long long)Maximum);
+   VXMWthrowCheck(Text, Line, FileName);
 }
 
 void VXMWdropError(void* ErrorHandle) noexcept

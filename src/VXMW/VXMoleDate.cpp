@@ -22,9 +22,8 @@ bool isLeap(long Year)
 bool VXMoleDateFromParts(int Year, int Month, int Day, int Hour, int Minute, int Second,
                          double& Date)
 {
-   // Signed tests with no lower bound for year or time: negative values pass.
-   if (Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Hour > 23 || Minute > 59 ||
-       Second > 59)
+   if (Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Hour < 0 || Hour > 23 || Minute < 0 ||
+       Minute > 59 || Second < 0 || Second > 59)
       return false;
    bool Leap = isLeap(Year);
    int DaysInMonth = DaysBeforeMonth[Month] - DaysBeforeMonth[Month - 1];
@@ -40,7 +39,12 @@ bool VXMoleDateFromParts(int Year, int Month, int Day, int Hour, int Minute, int
       --Days;
    Days -= DaysToOleEpoch;
    double Fraction = (Hour * 3600.0 + Minute * 60.0 + Second) / 86400.0;
-   Date = Days >= 0 ? double(Days) + Fraction : double(Days) - Fraction;
+   double Made = Days >= 0 ? double(Days) + Fraction : double(Days) - Fraction;
+   // A year before 100, or a time after midnight of 1 January 100 or of 31 December 9999, makes
+   // a date that no part getter could read back.
+   if (!(Made >= MinimumDate && Made <= MaximumDate))
+      return false;
+   Date = Made;
    return true;
 }
 

@@ -7,6 +7,9 @@
 
 #define VXMW_FILE "VXMstring"
 
+// The one object npos names, for a host that binds it to a reference.
+const uint64_t VXMstring::npos;
+
 namespace
 {
 // What a substring that starts at or past the end points at.

@@ -1,6 +1,8 @@
 // The counted buffers of VXMstring and the choice of size class.
 #include "VXMstringRef.h"
+#include "VXMWcall.h"
 
+#include <stdint.h>
 #include <string.h>
 
 VXMstringRef::VXMstringRef(char* pRoom, uint64_t RoomCapacity)
@@ -22,6 +24,9 @@ VXMstringRefN::~VXMstringRefN()
 
 VXMstringRef* VXMstringRef::create(uint64_t Count)
 {
+   // The heap array of 2 x Count + 1 bytes is one object, at most PTRDIFF_MAX bytes: a larger
+   // count is refused before its size can wrap round to a short array.
+   VXMWcheckFits(Count, (uint64_t(PTRDIFF_MAX) - 1) / 2, "A text length", __LINE__, "VXMstring");
    if (Count < 17)
       return new VXMstringRef16;
    if (Count <= 64)

@@ -47,21 +47,24 @@ uint64_t VXMtableDefinition::GetCountOfColumn()
 const char* VXMtableDefinition::GetColumnName(uint64_t ColumnIndex)
 {
    const char* pName = nullptr;
-   VXMW_CALL(_VXMtableDefinitionGetColumnName(pMember->Handle, uint32_t(ColumnIndex), &pName));
+   const uint32_t Column = VXMWindex32(ColumnIndex, "Column index", __LINE__, VXMW_FILE);
+   VXMW_CALL(_VXMtableDefinitionGetColumnName(pMember->Handle, Column, &pName));
    return pName;
 }
 
 uint32_t VXMtableDefinition::GetColumnType(uint64_t ColumnIndex)
 {
    uint32_t Type = 0;
-   VXMW_CALL(_VXMtableDefinitionGetColumnType(pMember->Handle, uint32_t(ColumnIndex), &Type));
+   const uint32_t Column = VXMWindex32(ColumnIndex, "Column index", __LINE__, VXMW_FILE);
+   VXMW_CALL(_VXMtableDefinitionGetColumnType(pMember->Handle, Column, &Type));
    return Type;
 }
 
 bool VXMtableDefinition::GetColumnIsKey(uint64_t ColumnIndex)
 {
    uint64_t IsKey = 0;
-   VXMW_CALL(_VXMtableDefinitionGetColumnIsKey(pMember->Handle, uint32_t(ColumnIndex), &IsKey));
+   const uint32_t Column = VXMWindex32(ColumnIndex, "Column index", __LINE__, VXMW_FILE);
+   VXMW_CALL(_VXMtableDefinitionGetColumnIsKey(pMember->Handle, Column, &IsKey));
    return IsKey != 0;
 }
 

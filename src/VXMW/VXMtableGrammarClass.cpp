@@ -51,7 +51,8 @@ bool VXMtableGrammar::GetIsNode()
 void* VXMtableGrammar::GetSubGrammar(uint64_t Index)
 {
    void* SubGrammar = nullptr;
-   VXMW_CALL(_VXMtableGrammarGetSubGrammar(pMember->Handle, uint32_t(Index), &SubGrammar));
+   VXMW_CALL(_VXMtableGrammarGetSubGrammar(
+      pMember->Handle, VXMWindex32(Index, "Sub-grammar index", __LINE__, VXMW_FILE), &SubGrammar));
    return SubGrammar;
 }
 

@@ -14,9 +14,6 @@ VXMtransport::~VXMtransport() = default;
 void VXMtransport::ReportError(unsigned Code, const char* pDescription)
 {
    VXMW_CHECK(m_pEngine != NULL);
-   VXMoutputLog* pLog = m_pEngine->OutputLog();
-   if (pLog == nullptr)
-      return;
    char Number[32];
    snprintf(Number, sizeof Number, "%d", int(Code));
    VXMstring Line("Error :");
@@ -24,7 +21,9 @@ void VXMtransport::ReportError(unsigned Code, const char* pDescription)
    Line.Append(" (Code ");
    Line.Append(Number);
    Line.Append(")");
-   pLog->Write(Line.c_str());
+   // Through the engine's lock, as every line of the engine's log: another thread may replace
+   // and delete the log meanwhile, or write a line of its own.
+   m_pEngine->WriteLog(Line.c_str());
 }
 
 VXMoutputLog* VXMtransport::OutputLog()

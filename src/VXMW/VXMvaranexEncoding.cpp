@@ -65,6 +65,8 @@ uint32_t VXMvaranexEncoding::CountOfTranslationLocale()
 
 const char* VXMvaranexEncoding::TranslationLocale(unsigned LocaleIndex)
 {
+   // The library's locale indexes are signed 32-bit numbers.
+   VXMWcheckFits(LocaleIndex, 0x7FFFFFFF, "Locale index", __LINE__, VXMW_FILE);
    const char* pLocale = nullptr;
    VXMW_CALL(_VXMvaranexEncodingTranslationLocale(int32_t(LocaleIndex), &pLocale));
    return pLocale;

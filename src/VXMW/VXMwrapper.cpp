@@ -1,15 +1,18 @@
 // Framing wrappers: one receive buffer per connection, complete messages cut out of it and
 // handed to the engine; the LLP wrapper frames with a header and a trailer block.
 #include "VXMWcall.h"
-#include "VXMvector.h"
 
 #include <string.h>
+
+#include <map>
 
 #define VXMW_FILE "VXMwrapper"
 
 struct VXMwrapperPrivate
 {
-   VXMvector<VXMstring> Buffers;
+   // By connection index: a host may number its connections as it likes, and each number
+   // costs one buffer.
+   std::map<size_t, VXMstring> Buffers;
    VXMengine* pEngine = nullptr;
 };
 
@@ -54,12 +57,11 @@ void VXMwrapper::Send(const VXMstring& Message, size_t ConnectionIndex)
 size_t VXMwrapper::OnData(const VXMstring& Data, size_t ConnectionIndex)
 {
    VXMW_CHECK(pMember != NULL);
-   if (pMember->Buffers.Size() < uint64_t(ConnectionIndex) + 1)
-      pMember->Buffers.Resize(uint64_t(ConnectionIndex) + 1);
-   pMember->Buffers[ConnectionIndex].Append(Data);
+   VXMstring& Buffer = pMember->Buffers[ConnectionIndex];
+   Buffer.Append(Data);
    size_t Count = 0;
    VXMstring Message;
-   while (Unframe(pMember->Buffers[ConnectionIndex], Message))
+   while (Unframe(Buffer, Message))
    {
       ++Count;
       OnMessage(Message, ConnectionIndex);
@@ -77,8 +79,8 @@ void VXMwrapper::OnMessage(const VXMstring& Message, size_t ConnectionIndex)
 void VXMwrapper::ClearBuffer(size_t ConnectionIndex)
 {
    VXMW_CHECK(pMember != NULL);
-   if (pMember->Buffers.Size() < uint64_t(ConnectionIndex) + 1)
-      pMember->Buffers.Resize(uint64_t(ConnectionIndex) + 1);
+   // Emptied, not removed: an OnData under way (whose message handler clears its own
+   // connection) goes on with the buffer it holds.
    pMember->Buffers[ConnectionIndex].Clear();
 }
 

@@ -11,6 +11,7 @@
 
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -133,6 +134,18 @@ TEST_F(EngineTest, AFailedParseCarriesCodeAndNamedParameters)
       EXPECT_NE(nullptr, Error.GetKey(0));
       EXPECT_FALSE(Error.HasParameter("NoSuchParameter"));
       EXPECT_THROW(Error.GetKey(1000), VXMerror);
+
+      // Reading a parameter the error does not hold gives the empty text and adds nothing, to
+      // this error or to a copy of it.
+      const int32_t Count = Error.CountOfParameter();
+      const VXMerror Copy(Error);
+      EXPECT_STREQ("", Error.GetParameter("NoSuchKey"));
+      EXPECT_STREQ("", Copy.GetParameter("NoSuchKey"));
+      EXPECT_EQ(Count, Error.CountOfParameter());
+      EXPECT_EQ(Count, Copy.CountOfParameter());
+      EXPECT_FALSE(Copy.HasParameter("NoSuchKey"));
+      for (int32_t Key = 0; Key < Count; ++Key)
+         EXPECT_STRNE("NoSuchKey", Error.GetKey(Key));
    }
    EXPECT_EQ(77u, Index);
 
@@ -165,6 +178,62 @@ TEST(VXMerror, ChecksAndTheAllOnesHandle)
    VXMerror Made(Handle, 9, "test");
    EXPECT_EQ(int64_t(int32_t(0x80000500u)), Made.Code());
    EXPECT_TRUE(startsWith(Made.Text().c_str(), "Error Code : -2147482368\n"));
+}
+
+// A VXMerror is a std::exception: a handler of either catches it, what() is its description,
+// and a handler of VXMerror placed first still gets it whole.
+TEST(VXMerror, IsAStandardException)
+{
+   VXMstring Text("abc");
+   try
+   {
+      Text.Find("a", 10);
+      FAIL() << "no error";
+   }
+   catch (const std::exception& Error)
+   {
+      EXPECT_STREQ("Start <= Length()", Error.what());
+      const VXMerror* pError = dynamic_cast<const VXMerror*>(&Error);
+      ASSERT_NE(nullptr, pError);
+      EXPECT_EQ(pError->Description(), Error.what());
+   }
+   VXMengine Engine;
+   try
+   {
+      Engine.Load("/nonexistent/definition.vmd");
+      FAIL() << "no error";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_EQ(0x80000201u, uint32_t(Error.Code()));
+      EXPECT_STREQ(Error.Description(), Error.what());
+   }
+   catch (const std::exception&)
+   {
+      FAIL() << "caught by the later handler";
+   }
+   const VXMerror Made("made here", 1, "test", 0);
+   const VXMerror Copy(Made);
+   VXMerror Assigned("x", 2, "test", 0);
+   Assigned = Copy;
+   EXPECT_STREQ("made here", Copy.what());
+   EXPECT_STREQ("made here", Assigned.what());
+}
+
+// An engine object over a null handle is refused when it is made, not at each later call.
+TEST(VXMengine, NullHandleIsRefusedAtConstruction)
+{
+   try
+   {
+      VXMengine Engine(nullptr);
+      FAIL() << "constructed";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_STREQ("Handle != NULL", Error.Description());
+      EXPECT_EQ(0, Error.Code());
+      EXPECT_STREQ("VXMengineClass", Error.FileName());
+   }
 }
 
 TEST(VXMengine, ChecksOfTheFramework)

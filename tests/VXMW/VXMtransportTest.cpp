@@ -107,6 +107,33 @@ TEST(VXMllpWrapper, ReceivesAcrossCallsAndConnections)
    Wrapper.ClearBuffer(40);
 }
 
+namespace
+{
+// Clears its connection's buffer on each message, from inside the wrapper's OnData.
+class ClearingEngine : public RecordingEngine
+{
+public:
+   void ParseMessage(const char* pMessage, size_t ConnectionIndex) override
+   {
+      RecordingEngine::ParseMessage(pMessage, ConnectionIndex);
+      Wrapper()->ClearBuffer(ConnectionIndex);
+      Wrapper()->OnData(VXMstring("\x0bother"), ConnectionIndex + 1);
+   }
+};
+} // namespace
+
+// A message handler that clears its connection's buffer drops what followed the message; the
+// data of the call goes no further.
+TEST(VXMllpWrapper, HandlerClearsItsOwnBuffer)
+{
+   ClearingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData(VXMstring("\x0bX\x1c\r\x0bY\x1c\r"), 7));
+   ASSERT_EQ(1u, Engine.Received.size());
+   EXPECT_EQ(std::make_pair(std::string("X"), size_t(7)), Engine.Received[0]);
+   EXPECT_EQ(0u, Engine.Wrapper()->OnData(VXMstring("\x1c\r"), 7));
+}
+
 TEST(VXMllpWrapper, DefaultEngineRefusesMessages)
 {
    VXMengine Engine;
@@ -364,4 +391,78 @@ TEST(VXMengineThreads, TwoThreadsSendOnOneEngine)
       Thread.join();
    EXPECT_EQ(10000, pTransport->Sent.load());
    EXPECT_STREQ("\x0b", static_cast<VXMllpWrapper*>(Engine.Wrapper())->GetHeaderBlock());
+}
+
+namespace
+{
+// Lines written at once into any of these logs: more than one is an interleaving. Each line is
+// copied into the log's own storage, which a deleted log no longer has.
+struct OverlapCount
+{
+   std::atomic<int> InWrite{0};
+   std::atomic<int> Overlaps{0};
+   std::atomic<int> Lines{0};
+};
+
+class OverlapLog : public VXMoutputLog
+{
+public:
+   explicit OverlapLog(OverlapCount& iCount) : Count(iCount) {}
+   void Write(const char* pLine) override
+   {
+      if (Count.InWrite.fetch_add(1) != 0)
+         ++Count.Overlaps;
+      Last.assign(pLine);
+      std::this_thread::yield();
+      Last.append(" written");
+      ++Count.Lines;
+      --Count.InWrite;
+   }
+   OverlapCount& Count;
+   std::string Last;
+};
+
+// A transport whose every send fails and reports the failure to its engine's log.
+class FailingTransport : public VXMtransport
+{
+public:
+   void SendMessage(const VXMstring&, size_t) override { ReportError(111, "Connection refused"); }
+};
+} // namespace
+
+// One thread sends through the engine's LLP wrapper, its transport reporting each failure to the
+// log, while a second writes lines of its own and a third replaces the log again and again: no
+// line is written into a deleted log, and no two lines are written at once.
+TEST(VXMengineThreads, TransportErrorsWhileTheLogIsReplaced)
+{
+   OverlapCount Count;
+   RecordingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   Engine.SetTransport(new FailingTransport);
+   Engine.SetOutputLog(new OverlapLog(Count));
+   std::atomic<bool> Done{false};
+   std::thread Sender(
+       [&]
+       {
+          for (int Round = 0; Round < 3000; ++Round)
+             Engine.SendMessage("MSH|A");
+       });
+   std::thread Writer(
+       [&]
+       {
+          for (int Round = 0; Round < 3000; ++Round)
+             Engine.WriteLog("host line");
+       });
+   std::thread Replacer(
+       [&]
+       {
+          while (!Done)
+             Engine.SetOutputLog(new OverlapLog(Count));
+       });
+   Sender.join();
+   Writer.join();
+   Done = true;
+   Replacer.join();
+   EXPECT_EQ(6000, Count.Lines.load());
+   EXPECT_EQ(0, Count.Overlaps.load());
 }
