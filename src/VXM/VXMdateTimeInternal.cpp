@@ -6,6 +6,7 @@
 #include "../COL/COLliveObjects.h"
 #include "../COL/COLostream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -426,9 +427,22 @@ COLstring VXMdateTimeInternal::format(const char* Pattern) const
       return COLstring("Invalid Date");
    struct tm Broken;
    COLdateTimeToTm(Parts, Broken);
+   // strftime says 0 both for a text that does not fit and for an empty one: a longer text is
+   // tried in a larger buffer, up to what the pattern can give (a conversion writes far fewer
+   // than 64 bytes), so a long result is never cut to nothing.
    char Buffer[128];
    size_t Length = COLstrftime(Buffer, sizeof Buffer, Text.c_str(), &Broken);
-   return COLstring(Buffer, int32_t(Length));
+   if (Length != 0 || Text.empty())
+      return COLstring(Buffer, int32_t(Length));
+   const size_t Limit = Text.size() * 64 + sizeof Buffer;
+   std::vector<char> Larger(sizeof Buffer);
+   while (Length == 0 && Larger.size() < Limit)
+   {
+      Larger.resize(std::min(Larger.size() * 2, Limit));
+      Length = COLstrftime(Larger.data(), Larger.size(), Text.c_str(), &Broken);
+   }
+   COL_PRE(Length < size_t(INT32_MAX));
+   return COLstring(Larger.data(), int32_t(Length));
 }
 
 void VXMdateTimeInternalDump(COLostream& Out, const VXMdateTimeInternal& Value)

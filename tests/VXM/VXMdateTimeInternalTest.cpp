@@ -260,6 +260,18 @@ TEST(VXMdateTimeInternal, ZoneTextFormatAndDump)
    EXPECT_EQ("", VXMtestText(Value.format("")));
 }
 
+TEST(VXMdateTimeInternal, FormatKeepsAResultLongerThanAFixedBuffer)
+{
+   VXMdateTimeInternal Value(2024, 3, 1, 13, 45, 0);
+   std::string Pattern, Expected;
+   for (int i = 0; i < 60; ++i)
+   {
+      Pattern += "%Y-%m-%d %H:%M|";
+      Expected += "2024-03-01 13:45|";
+   }
+   EXPECT_EQ(Expected, VXMtestText(Value.format(Pattern.c_str())));
+}
+
 TEST(VXMdateTimeInternal, TimeT)
 {
    VXMdateTimeInternal Value(time_t(86400 * 365));
