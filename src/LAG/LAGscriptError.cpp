@@ -41,18 +41,36 @@ void LAGrequireCompiled(const LANfunction& Function)
       throw notCompiledError(Function);
 }
 
+// A compile that failed for want of memory is thrown by the question, and named as the script's
+// own error would be.
 void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
                              const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
-   if (didNotCompile(Function))
-      LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
+   try
+   {
+      if (!didNotCompile(Function))
+         return;
+   }
+   catch (const COLerror& Error)
+   {
+      LAGthrowFieldScriptError(pPrefix, Error, Grammar, FieldIndex);
+   }
+   LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
 }
 
 void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
                               const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   if (didNotCompile(Function))
-      LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
+   try
+   {
+      if (!didNotCompile(Function))
+         return;
+   }
+   catch (const COLerror& Error)
+   {
+      LAGthrowColumnScriptError(pPrefix, Error, Definition, ColumnIndex);
+   }
+   LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
 }
 
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)

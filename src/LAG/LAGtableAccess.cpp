@@ -5,6 +5,7 @@
 #include "../COL/COLthreadLocal.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonMemoryError.h"
 #include "../LAN/LANstringConversion.h"
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
@@ -213,6 +214,10 @@ Result guard(Result Failed, Work&& Body) noexcept
    try
    {
       return Body();
+   }
+   catch (const LANpythonMemoryError&)
+   {
+      PyErr_NoMemory();
    }
    catch (const COLerror& Error)
    {
