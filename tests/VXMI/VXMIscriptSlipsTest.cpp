@@ -590,3 +590,47 @@ TEST(VXMIscriptSlips, ValuesLeftAloneKeepCharactersTheModeCannotShow)
    }
 }
 } // namespace
+
+namespace
+{
+// A new message text is refused where the call reads or writes the message, under every parser
+// version, with the same text.
+TEST(VXMIscriptSlips, EquationsCannotReplaceTheMessage)
+{
+   const char* const Script =
+       "segments = environment.input_segment_iterator()\n"
+       "try:\n"
+       "    segments.reset('MSH|^~\\\\&|A|B|C|D|20250301120000||ADT^A04^ADT_A01|2|P|2.5.1\\r')\n"
+       "    print('replaced')\n"
+       "except RuntimeError as error:\n"
+       "    print(str(error).split(':')[0])\n";
+   Host Engine;
+   for (const unsigned Version : {0u, 1u, 2u})
+      for (const char* Hook : {"field:PID:5", "column:Patient:FamilyName",
+                               "out_column:Patient:FamilyName", "out_field:PID:5"})
+      {
+         SCOPED_TRACE(std::string(Hook) + ", version " + std::to_string(Version));
+         Engine.setParserVersion(Version);
+         Engine.setHook(Hook, Script);
+         Engine.clearLog();
+         Outcome Result = Engine.parse(Haddad);
+         if (Result.Succeeded)
+            Result = Engine.generate(Result);
+         Engine.setHook(Hook, "");
+         ASSERT_TRUE(Result.Succeeded) << Result.Error;
+         EXPECT_EQ(Engine.log(),
+                   "The message cannot be replaced while it is being parsed or generated\n");
+      }
+   Host Ruled(VXMIscriptHost::sampleWithRule("PID", "AdministrativeSex", Script));
+   for (const unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE("validation rule, version " + std::to_string(Version));
+      Ruled.setParserVersion(Version);
+      Ruled.clearLog();
+      const Outcome Result = Ruled.parse(Haddad);
+      ASSERT_TRUE(Result.Succeeded) << Result.Error;
+      EXPECT_EQ(Ruled.log(),
+                "The message cannot be replaced while it is being parsed or generated\n");
+   }
+}
+} // namespace
