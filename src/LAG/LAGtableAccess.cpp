@@ -415,7 +415,8 @@ PyObject* tableSubscript(PyObject* pObject, PyObject* pKey)
 {
    if (PySlice_Check(pKey))
    {
-      PyErr_SetNone(PyExc_NotImplementedError);
+      PyErr_SetString(PyExc_NotImplementedError,
+                      "a Table gives one row at a time (table[index]), not a slice");
       return nullptr;
    }
    Py_ssize_t Index = PyNumber_AsSsize_t(pKey, PyExc_IndexError);
@@ -435,7 +436,9 @@ int tableAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
 {
    if (pValue)
    {
-      PyErr_SetNone(PyExc_NotImplementedError);
+      PyErr_SetString(PyExc_NotImplementedError,
+                      "a Table's rows cannot be replaced: change a row's cells, or add a row "
+                      "with append_row() or insert_row()");
       return -1;
    }
    TableObject* self = asTable(pObject);
@@ -448,7 +451,9 @@ int tableAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
             return -1;
          if (Step != 1)
          {
-            PyErr_SetNone(PyExc_NotImplementedError);
+            PyErr_SetString(PyExc_NotImplementedError,
+                            "a Table deletes a run of rows (del table[start:stop]), not a slice "
+                            "with a step");
             return -1;
          }
          if (Start < 0 || Stop < 0)

@@ -634,3 +634,47 @@ TEST(VXMIscriptSlips, EquationsCannotReplaceTheMessage)
    }
 }
 } // namespace
+
+namespace
+{
+// An error raised to a script names the method the script called, and says what it needs.
+TEST(VXMIscriptSlips, ErrorsNameWhatTheScriptCalled)
+{
+   struct Case
+   {
+      const char* Hook;
+      const char* Call;
+      const char* Said;
+   } const Cases[] = {
+       {"inbound", "environment.output_table()",
+        "RuntimeError: Table iterator is not available in this context. while calling "
+        "output_table"},
+       {"out_column:Patient:FamilyName", "environment.table_definition()",
+        "RuntimeError: The table definition is available only to an incoming column equation. "
+        "while calling table_definition"},
+       {"inbound", "environment.input_segment_iterator().segment_id()",
+        "RuntimeError: Invalid iterator must be reset before being used while calling "
+        "segment_id"},
+       {"inbound", "__import__('_qorv_tarsio').query('question', None)",
+        "NotImplementedError: query() has no one to ask: the host set no query callback "
+        "(_VXMengineSetPythonCallbackForTarsio)"},
+       {"inbound", "strip_leading_chars('a')",
+        "TypeError: strip_leading_chars() takes exactly 2 arguments (1 given)"},
+   };
+   Host Engine;
+   for (const Case& Item : Cases)
+   {
+      SCOPED_TRACE(std::string(Item.Hook) + ": " + Item.Call);
+      Engine.setHook(Item.Hook, std::string("try:\n    ") + Item.Call +
+                                    "\nexcept Exception as error:\n"
+                                    "    print(type(error).__name__ + ': ' + str(error))\n");
+      Engine.clearLog();
+      Outcome Result = Engine.parse(Haddad);
+      if (Result.Succeeded)
+         Result = Engine.generate(Result);
+      Engine.setHook(Item.Hook, "");
+      ASSERT_TRUE(Result.Succeeded) << Result.Error;
+      EXPECT_EQ(Engine.log(), std::string(Item.Said) + "\n");
+   }
+}
+} // namespace
