@@ -12,6 +12,10 @@
 //                              _VXMenginePostProcessMessageA, of the sample admission
 //   db=mariadb|mariadb_odbc|postgres_odbc|sqlite_odbc   switches databases on and hands the script
 //                              `api`, `source`, `user` and `password` as the host's key/value pairs
+//   rule=KIND:SEGMENT:FIELD    the script (up to its first "# hook:" line) is the code of a
+//                              validation rule of KIND (python, situational_python) on the field
+//                              named FIELD of SEGMENT, written into a copy of the definition that
+//                              an engine of the example's own loads
 //   version=N                  the parser version (the sample's is 2)
 //   fails                      the call must fail; the ```text block after the script holds the
 //                              start of the error's PlainError (or of its description)
@@ -27,6 +31,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -312,6 +317,40 @@ struct Restore
    }
 };
 
+// The path of a copy of the definition whose field FIELD of SEGMENT ends with a validation rule
+// of KIND (Rule: "KIND:SEGMENT:FIELD") holding Code (a situational rule's on-error code empty).
+std::string definitionWithRule(const std::string& Definition, const std::string& Rule,
+                               const std::string& Code)
+{
+   const std::vector<std::string> Parts = split(Rule, ':');
+   if (Parts.size() != 3)
+      throw Failure{"no rule " + Rule};
+   std::string Text = readFile(Definition.c_str());
+   const size_t Segment = Text.find("<name>" + Parts[1] + "</name>", Text.find("<segment id="));
+   const size_t Field = Text.find("<name>" + Parts[2] + "</name>", Segment);
+   const size_t End = Text.find("</field>", Field);
+   if (Segment == std::string::npos || Field == std::string::npos || End == std::string::npos)
+      throw Failure{"no field " + Parts[2] + " of segment " + Parts[1]};
+   std::string Element = "<rule><type>" + Parts[0] + "</type><description>" + Parts[2] +
+                         "</description><code><![CDATA[" + Code + "]]></code>";
+   if (Parts[0] == "situational_python")
+      Element += "<code_on_error><![CDATA[]]></code_on_error>";
+   Text.insert(End, Element + "</rule>");
+   char Path[] = "/tmp/docs-scripts-rule-XXXXXX";
+   const int File = mkstemp(Path);
+   if (File < 0 || write(File, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
+      throw Failure{"cannot write a copy of the definition"};
+   close(File);
+   return Path;
+}
+
+// The code of a rule example: its script up to the first "# hook:" line.
+std::string ruleCode(const std::string& Script)
+{
+   const size_t Marker = Script.find("# hook: ");
+   return Marker == std::string::npos ? Script : Script.substr(0, Marker);
+}
+
 // Runs one example on the loaded engine; false when it was skipped.
 bool run(VXMhandle Engine, const Example& Item)
 {
@@ -338,9 +377,13 @@ bool run(VXMhandle Engine, const Example& Item)
       check(_VXMengineConfig(Engine, &Config), "configuration");
       check(_VXMconfigSetParserVersion(Config, uint32_t(std::stoi(Found->second))), "version");
    }
-   // A script of several hooks: each "# hook: NAME" line starts the part set on that hook.
+   // A script of several hooks: each "# hook: NAME" line starts the part set on that hook. A
+   // rule's code is in the definition already.
    Found = Item.Keys.find("hook");
-   std::string Hook = Found != Item.Keys.end() ? Found->second : "inbound", Part;
+   std::string Hook = Item.Keys.count("rule") != 0 ? "rule"
+                      : Found != Item.Keys.end()   ? Found->second
+                                                   : "inbound",
+               Part;
    const std::string Marker = "# hook: ";
    for (const std::string& Line : split(Item.Script, '\n'))
    {
@@ -349,12 +392,13 @@ bool run(VXMhandle Engine, const Example& Item)
          Part += Line + "\n";
          continue;
       }
-      if (!Part.empty())
+      if (!Part.empty() && Hook != "rule")
          Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
       Hook = Line.substr(Marker.size());
       Part.clear();
    }
-   Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
+   if (Hook != "rule")
+      Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
 
    const std::string Call = Item.Keys.count("call") != 0 ? Item.Keys.at("call") : "parse";
    VXMhandle Error = nullptr;
@@ -431,7 +475,34 @@ int main(int argc, char** argv)
          continue;
       try
       {
-         if (run(Engine, Item))
+         // A rule example runs on an engine of its own, released at its end.
+         struct Release
+         {
+            VXMhandle Own = nullptr;
+            ~Release()
+            {
+               if (Own != nullptr)
+                  drop(_VXMengineRelease(Own));
+            }
+         } Releasing;
+         VXMhandle Runner = Engine;
+         const auto Rule = Item.Keys.find("rule");
+         if (Rule != Item.Keys.end())
+         {
+            const std::string Path =
+                definitionWithRule(argv[2], Rule->second, ruleCode(Item.Script));
+            Runner = nullptr;
+            VXMhandle Failed = _VXMengineCreate(&Runner);
+            if (Failed == nullptr && (Failed = _VXMengineAddRef(Runner)) == nullptr)
+            {
+               Releasing.Own = Runner;
+               Failed = _VXMengineLoad(Runner, Path.c_str());
+            }
+            unlink(Path.c_str());
+            check(Failed, "load the definition with the rule");
+            check(_VXMengineSetLogCallBackPerEngine(Runner, nullptr, collectLog), "log");
+         }
+         if (run(Runner, Item))
             ++Ran;
          else
             ++Skipped;
