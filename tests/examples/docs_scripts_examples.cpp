@@ -6,10 +6,15 @@
 //
 // An example is an HTML comment line "<!-- example: key=value ... -->" before a ```python block:
 //   hook=inbound|parse_complete|post_process|outbound|outbound_post_process|field:SEG:N|
-//        column:TABLE:COLUMN   where the script goes (N counts fields from 1, as HL7 does; the
-//                              column equation is the incoming one of the current configuration)
-//   call=parse|ack|post        _VXMengineParseMessageA (default), _VXMengineGenerateAckFromMessage,
-//                              _VXMenginePostProcessMessageA, of the sample admission
+//        out_field:SEG:N|column:TABLE:COLUMN|out_column:TABLE:COLUMN
+//                              where the script goes (N counts fields from 1, as HL7 does; field
+//                              and column equations are the incoming ones, out_ the outgoing ones,
+//                              of the current configuration)
+//   call=parse|ack|post|generate
+//                              _VXMengineParseMessageA (default), _VXMengineGenerateAckFromMessage,
+//                              _VXMenginePostProcessMessageA, of the sample admission; generate
+//                              parses it and generates the message from its table
+//                              (_VXMengineGenerateMessage)
 //   db=mariadb|mariadb_odbc|postgres_odbc|sqlite_odbc   switches databases on and hands the script
 //                              `api`, `source`, `user` and `password` as the host's key/value pairs
 //   rule=KIND:SEGMENT:FIELD    the script (up to its first "# hook:" line) is the code of a
@@ -240,22 +245,28 @@ std::string setHook(VXMhandle Engine, const std::string& Hook, const std::string
          check(G.Set(Config, Source), "script");
          return Old;
       }
-   if (Hook.compare(0, 6, "field:") == 0)
+   const bool Outgoing = Hook.compare(0, 4, "out_") == 0;
+   const std::string Place = Outgoing ? Hook.substr(4) : Hook;
+   if (Place.compare(0, 6, "field:") == 0)
    {
-      const std::vector<std::string> Parts = split(Hook, ':');
+      const std::vector<std::string> Parts = split(Place, ':');
       uint64_t Index = 0;
       VXMhandle Segment = nullptr;
       check(_VXMengineSegmentByName(Engine, Parts.at(1).c_str(), &Index), "segment");
       check(_VXMengineGetSegment(Engine, uint32_t(Index), &Segment), "segment");
       const uint32_t Field = uint32_t(std::stoi(Parts.at(2)) - 1);
-      check(_VXMsegmentGetFieldIncomingEquation(Segment, Field, &pOld), "field equation");
+      check((Outgoing ? _VXMsegmentGetFieldOutgoingEquation : _VXMsegmentGetFieldIncomingEquation)(
+                Segment, Field, &pOld),
+            "field equation");
       const std::string Old = pOld != nullptr ? pOld : "";
-      check(_VXMsegmentSetFieldIncomingEquation(Segment, Field, Source), "field equation");
+      check((Outgoing ? _VXMsegmentSetFieldOutgoingEquation : _VXMsegmentSetFieldIncomingEquation)(
+                Segment, Field, Source),
+            "field equation");
       return Old;
    }
-   if (Hook.compare(0, 7, "column:") == 0)
+   if (Place.compare(0, 7, "column:") == 0)
    {
-      const std::vector<std::string> Parts = split(Hook, ':');
+      const std::vector<std::string> Parts = split(Place, ':');
       uint64_t Count = 0, Column = 0, Current = 0;
       check(_VXMengineGetCountOfTable(Engine, &Count), "tables");
       check(_VXMengineGetCurrentConfig(Engine, &Current), "configuration");
@@ -277,12 +288,14 @@ std::string setHook(VXMhandle Engine, const std::string& Hook, const std::string
          }
          if (Column == Columns)
             throw Failure{"no column " + Parts.at(2)};
-         check(_VXMtableDefinitionGetIncomingEquation(Table, uint32_t(Current), uint32_t(Column),
-                                                      &pOld),
+         check((Outgoing ? _VXMtableDefinitionGetOutgoingEquation
+                         : _VXMtableDefinitionGetIncomingEquation)(Table, uint32_t(Current),
+                                                                   uint32_t(Column), &pOld),
                "column equation");
          const std::string Old = pOld != nullptr ? pOld : "";
-         check(_VXMtableDefinitionSetIncomingEquation(Table, uint32_t(Current), uint32_t(Column),
-                                                      Source),
+         check((Outgoing ? _VXMtableDefinitionSetOutgoingEquation
+                         : _VXMtableDefinitionSetIncomingEquation)(Table, uint32_t(Current),
+                                                                   uint32_t(Column), Source),
                "column equation");
          return Old;
       }
@@ -402,12 +415,15 @@ bool run(VXMhandle Engine, const Example& Item)
 
    const std::string Call = Item.Keys.count("call") != 0 ? Item.Keys.at("call") : "parse";
    VXMhandle Error = nullptr;
-   if (Call == "parse")
+   if (Call == "parse" || Call == "generate")
    {
       uint64_t Index = 0;
       check(_VXMtableCreate(&Table), "table");
       check(_VXMtableAddRef(Table), "table");
       Error = _VXMengineParseMessageA(Engine, Admission, &Index, Table);
+      const char* Generated = nullptr;
+      if (Error == nullptr && Call == "generate")
+         Error = _VXMengineGenerateMessage(Engine, &Generated, uint32_t(Index), Table);
    }
    else if (Call == "ack")
    {
