@@ -36,6 +36,9 @@ def method_tables(code):
     tables = {}
     for name, body in re.findall(r"PyMethodDef\s+(\w+)\[\]\s*=\s*\{(.*?)\n\s*\{nullptr", code, re.S):
         tables[name] = set(re.findall(r'\{\s*"(\w+)"', body))
+        # The davo families' entries: Create, AddRef and Release of each class.
+        for prefix in re.findall(r'DAVO_FAMILY_ENTRIES\("(\w+)"', body):
+            tables[name] |= {prefix + "Create", prefix + "AddRef", prefix + "Release"}
     return tables
 
 
@@ -115,9 +118,9 @@ for line in text.splitlines():
     if line.startswith("#"):
         current = None
         continue
-    row = re.match(r"\|\s*`(\w+)\(", line)
+    row = re.match(r"\|([^|]*)\|", line)
     if row and current:
-        listed[current].add(row.group(1))
+        listed[current].update(re.findall(r"`(\w+)\(", row.group(1)))
 
 for kind in sorted(set(registered) | set(listed)):
     have, shown = registered.get(kind), listed.get(kind)
