@@ -41,10 +41,11 @@ void LAGrequireCompiled(const LANfunction& Function)
       throw notCompiledError(Function);
 }
 
-// A compile that failed for want of memory is thrown by the question, and named as the script's
-// own error would be.
-void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
-                             const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+namespace
+{
+// Throws through Throw (which names the place) the compile error of a script the compiler
+// refused, or the error of a compile that failed for want of memory, which the question throws.
+template <class Thrower> void requireCompiledAt(const LANfunction& Function, Thrower&& Throw)
 {
    try
    {
@@ -53,24 +54,24 @@ void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
    }
    catch (const COLerror& Error)
    {
-      LAGthrowFieldScriptError(pPrefix, Error, Grammar, FieldIndex);
+      Throw(Error);
    }
-   LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
+   Throw(notCompiledError(Function));
+}
+} // namespace
+
+void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
+                             const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
+{
+   requireCompiledAt(Function, [&](const COLerror& Error)
+                     { LAGthrowFieldScriptError(pPrefix, Error, Grammar, FieldIndex); });
 }
 
 void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
                               const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   try
-   {
-      if (!didNotCompile(Function))
-         return;
-   }
-   catch (const COLerror& Error)
-   {
-      LAGthrowColumnScriptError(pPrefix, Error, Definition, ColumnIndex);
-   }
-   LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
+   requireCompiledAt(Function, [&](const COLerror& Error)
+                     { LAGthrowColumnScriptError(pPrefix, Error, Definition, ColumnIndex); });
 }
 
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)
