@@ -33,6 +33,7 @@
 // says that they run.
 #include "vxm.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -464,6 +465,10 @@ int main(int argc, char** argv)
       fprintf(stderr, "usage: %s SCRIPTS_MD DEFINITION [--utf8]\n", argv[0]);
       return 2;
    }
+   // unixODBC's libodbcinst keeps the data sources it read until the process ends
+   // (scripts/lsan.supp names it). It stays loaded here, so that the leak report can name it
+   // after the driver manager let it go (as it does when SQLite's driver was the only one used).
+   dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
    const bool Utf8 = argc > 3 && strcmp(argv[3], "--utf8") == 0;
    if (Utf8)
    {
