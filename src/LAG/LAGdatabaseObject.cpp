@@ -99,19 +99,21 @@ PyObject* escapeString(PyObject* pObject, PyObject* pArgs)
    });
 }
 
-PyObject* execute(PyObject* pObject, PyObject* pArgs)
+// execute and execute_select, Name the one the script called.
+PyObject* runStatement(PyObject* pObject, PyObject* pArgs, const char* Name)
 {
    Self* self = reinterpret_cast<Self*>(pObject);
    if (!self->pEnvironment || !self->pDatabase)
-      return LAGguard("execute", NoResult, [&] {
+      return LAGguard(Name, NoResult, [&] {
          checkedDatabase(pObject);
          COL_PRE(self->pEnvironment != NULL);
          return PyLong_FromLong(1);
       });
    COLstring Sql;
-   if (!PyArg_ParseTuple(pArgs, "O&:execute", LANpythonToString, &Sql))
+   const COLstring Format = COLstring("O&:") + Name;
+   if (!PyArg_ParseTuple(pArgs, Format.c_str(), LANpythonToString, &Sql))
       return nullptr;
-   return LAGguard("execute", NoResult, [&]() -> PyObject* {
+   return LAGguard(Name, NoResult, [&]() -> PyObject* {
       // The connection is the engine's, used by its own thread between scripts.
       checkedDatabase(pObject);
       if (self->pEnvironment && self->pDatabase)
@@ -129,6 +131,16 @@ PyObject* execute(PyObject* pObject, PyObject* pArgs)
          Py_RETURN_NONE;
       return resultSetObject(ResultSet);
    });
+}
+
+PyObject* execute(PyObject* pObject, PyObject* pArgs)
+{
+   return runStatement(pObject, pArgs, "execute");
+}
+
+PyObject* executeSelect(PyObject* pObject, PyObject* pArgs)
+{
+   return runStatement(pObject, pArgs, "execute_select");
 }
 
 PyObject* emptyDefaultResultSet(PyObject* pObject, PyObject* pArgs)
@@ -162,7 +174,7 @@ PyMethodDef DatabaseMethods[] = {
     {"execute", execute, METH_VARARGS,
      "Executes the given SQL statement against your database. Returns either a result set if a "
      "select statement is called and returns rows, or None otherwise. "},
-    {"execute_select", execute, METH_VARARGS,
+    {"execute_select", executeSelect, METH_VARARGS,
      "Executes the given SQL statement against your database. Does exactly the same thing as "
      "execute. "},
     {"get_empty_default_result_set", emptyDefaultResultSet, METH_VARARGS,

@@ -34,7 +34,7 @@ void environmentDealloc(PyObject* pObject)
 
 PyObject* inputSegmentIterator(PyObject* pObject, PyObject*)
 {
-   return LAGguard("get_input_segment_iterator", NoResult,
+   return LAGguard("input_segment_iterator", NoResult,
                    [&] { return LAGmakeInputSegmentIterator(environmentOf(pObject)); });
 }
 
@@ -63,7 +63,7 @@ PyObject* inputIdentity(PyObject* pObject, PyObject*)
 
 PyObject* tableDefinition(PyObject* pObject, PyObject*)
 {
-   return LAGguard("get_table_definition", NoResult,
+   return LAGguard("table_definition", NoResult,
                    [&] { return LAGmakeTableDefinitionObject(environmentOf(pObject)); });
 }
 
@@ -76,7 +76,7 @@ PyObject* countOfGeneratedSegment(PyObject* pObject, PyObject*)
 
 PyObject* outputTable(PyObject* pObject, PyObject*)
 {
-   return LAGguard("get_output_table_iterator", NoResult,
+   return LAGguard("output_table", NoResult,
                    [&] { return LAGmakeOutputTableIterator(environmentOf(pObject)); });
 }
 

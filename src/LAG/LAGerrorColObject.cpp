@@ -27,7 +27,7 @@ void errorDealloc(PyObject* pObject)
 PyObject* errorGetAttr(PyObject* pObject, PyObject* pName)
 {
    if (PyUnicode_Check(pName) && PyUnicode_CompareWithASCIIString(pName, "description") == 0)
-      return LAGguard("get_description", static_cast<PyObject*>(nullptr), [&]() -> PyObject* {
+      return LAGguard("description", static_cast<PyObject*>(nullptr), [&]() -> PyObject* {
          Self* self = reinterpret_cast<Self*>(pObject);
          ERROR_PRE(self->pErrorInternal != NULL);
          return LAGstringToPython(self->pErrorInternal->description());
@@ -53,7 +53,7 @@ int errorSetAttr(PyObject* pObject, PyObject* pName, PyObject* pValue)
    COLstring Description;
    if (!LANpythonToString(pValue, &Description))
       return -1;
-   return LAGguard("set_description", -1, [&]() -> int {
+   return LAGguard("description", -1, [&]() -> int {
       Self* self = reinterpret_cast<Self*>(pObject);
       ERROR_PRE(self->pErrorInternal != NULL);
       self->pErrorInternal->setDescription(Description);

@@ -199,7 +199,9 @@ void runValueScript(const LANfunction& Function, T& Value, bool DisablePythonNon
       IsNull = true;
       return;
    }
-   readValue(Result.get(), Value);
+   // The object the script was given is the value as it was: it is not converted back.
+   if (Result.get() != PythonValue.get())
+      readValue(Result.get(), Value);
    IsNull = false;
 }
 } // namespace
@@ -318,8 +320,11 @@ void LAGexecuteFieldEquation(const LANfunction& Function, VXMuntypedMessageTree*
 
    evaluate(Engine, Function, Environment);
 
+   LANobjectPtr Result = valueAfterCall(Engine, Environment);
+   if (Result.get() == PythonValue.get())
+      return;
    COLstring After;
-   readValue(valueAfterCall(Engine, Environment).get(), After);
+   readValue(Result.get(), After);
    if (!(After == Before))
       pField->setFirstLeafValue(After);
 }

@@ -101,7 +101,7 @@ int fieldSetAttr(PyObject* pObject, PyObject* pName, PyObject* pValue)
    COLstring Text;
    if (!LANpythonToString(pValue, &Text))
       return -1;
-   return LAGguard("Field_set_value", -1, [&] {
+   return LAGguard("value", -1, [&] {
       Self* self = asField(pObject);
       LAGviewCheck(self->Link, "Field");
       if (self->pField == NULL)
@@ -113,7 +113,7 @@ int fieldSetAttr(PyObject* pObject, PyObject* pName, PyObject* pValue)
 
 PyObject* fieldRepr(PyObject* pObject)
 {
-   return LAGguard("Field_print", NoResult, [&] {
+   return LAGguard("print", NoResult, [&] {
       COLstring Text;
       nodeOf(asField(pObject)).dumpToString(Text);
       return LAGstringToPython(Text);

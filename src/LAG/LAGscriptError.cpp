@@ -41,18 +41,37 @@ void LAGrequireCompiled(const LANfunction& Function)
       throw notCompiledError(Function);
 }
 
+namespace
+{
+// Throws through Throw (which names the place) the compile error of a script the compiler
+// refused, or the error of a compile that failed for want of memory, which the question throws.
+template <class Thrower> void requireCompiledAt(const LANfunction& Function, Thrower&& Throw)
+{
+   try
+   {
+      if (!didNotCompile(Function))
+         return;
+   }
+   catch (const COLerror& Error)
+   {
+      Throw(Error);
+   }
+   Throw(notCompiledError(Function));
+}
+} // namespace
+
 void LAGrequireCompiledField(const char* pPrefix, const LANfunction& Function,
                              const VXMsegmentGrammar& Grammar, unsigned FieldIndex)
 {
-   if (didNotCompile(Function))
-      LAGthrowFieldScriptError(pPrefix, notCompiledError(Function), Grammar, FieldIndex);
+   requireCompiledAt(Function, [&](const COLerror& Error)
+                     { LAGthrowFieldScriptError(pPrefix, Error, Grammar, FieldIndex); });
 }
 
 void LAGrequireCompiledColumn(const char* pPrefix, const LANfunction& Function,
                               const VXMtableDefinitionInternal& Definition, unsigned ColumnIndex)
 {
-   if (didNotCompile(Function))
-      LAGthrowColumnScriptError(pPrefix, notCompiledError(Function), Definition, ColumnIndex);
+   requireCompiledAt(Function, [&](const COLerror& Error)
+                     { LAGthrowColumnScriptError(pPrefix, Error, Definition, ColumnIndex); });
 }
 
 COLstring LAGscriptErrorText(const char* pPrefix, const COLstring& Description)

@@ -20,7 +20,8 @@ class VXMtableDefinitionInternal;
 bool LAGhasScript(const LANfunction& Function);
 
 // Throws COLerror 0x80000100 "The script does not compile: " + the interpreter's message when
-// Function holds a script without compiled code; does nothing otherwise. The message names the
+// Function holds a script the compiler refused; does nothing otherwise. A compile that failed
+// for want of memory throws its own error, and the next call compiles again. The message names the
 // file LANscriptFileName: the caller's wrapper names the script (LAGthrowGlobalScriptError,
 // LAGthrowFieldScriptError, LAGthrowColumnScriptError or LAGnameScriptError).
 void LAGrequireCompiled(const LANfunction& Function);

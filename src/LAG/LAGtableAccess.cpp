@@ -5,6 +5,7 @@
 #include "../COL/COLthreadLocal.h"
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonMemoryError.h"
 #include "../LAN/LANstringConversion.h"
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
@@ -214,6 +215,10 @@ Result guard(Result Failed, Work&& Body) noexcept
    {
       return Body();
    }
+   catch (const LANpythonMemoryError&)
+   {
+      PyErr_NoMemory();
+   }
    catch (const COLerror& Error)
    {
       PyObject* pText = LANstringToPython(Error.description().c_str(), Error.description().size());
@@ -410,7 +415,8 @@ PyObject* tableSubscript(PyObject* pObject, PyObject* pKey)
 {
    if (PySlice_Check(pKey))
    {
-      PyErr_SetNone(PyExc_NotImplementedError);
+      PyErr_SetString(PyExc_NotImplementedError,
+                      "a Table gives one row at a time (table[index]), not a slice");
       return nullptr;
    }
    Py_ssize_t Index = PyNumber_AsSsize_t(pKey, PyExc_IndexError);
@@ -430,7 +436,9 @@ int tableAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
 {
    if (pValue)
    {
-      PyErr_SetNone(PyExc_NotImplementedError);
+      PyErr_SetString(PyExc_NotImplementedError,
+                      "a Table's rows cannot be replaced: change a row's cells, or add a row "
+                      "with append_row() or insert_row()");
       return -1;
    }
    TableObject* self = asTable(pObject);
@@ -443,7 +451,9 @@ int tableAssignSubscript(PyObject* pObject, PyObject* pKey, PyObject* pValue)
             return -1;
          if (Step != 1)
          {
-            PyErr_SetNone(PyExc_NotImplementedError);
+            PyErr_SetString(PyExc_NotImplementedError,
+                            "a Table deletes a run of rows (del table[start:stop]), not a slice "
+                            "with a step");
             return -1;
          }
          if (Start < 0 || Stop < 0)

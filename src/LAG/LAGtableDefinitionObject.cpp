@@ -104,7 +104,7 @@ PyObject* LAGmakeTableDefinitionObject(LAGenvironment& Environment)
    if (pObject->pTableDefinition == nullptr)
    {
       Py_DECREF(pObject);
-      throw COLerror("The table definition is available only to a column equation.",
+      throw COLerror("The table definition is available only to an incoming column equation.",
                      0x80000100);
    }
    return reinterpret_cast<PyObject*>(pObject);

@@ -75,7 +75,7 @@ PyObject* addRow(PyObject* pObject, PyObject*)
 
 PyObject* tableDefinition(PyObject* pObject, PyObject*)
 {
-   return LAGguard("get_table_definition", NoResult, [&] {
+   return LAGguard("table_definition", NoResult, [&] {
       VXMtableInternal& Table = tableOf(pObject);
       requireColumns(Table);
       const VXMtableDefinitionInternal* pDefinition = Table.tableDefinition();

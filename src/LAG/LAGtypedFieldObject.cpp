@@ -81,7 +81,7 @@ int typedSetAttr(PyObject*, PyObject* pName, PyObject*)
 
 PyObject* typedRepr(PyObject* pObject)
 {
-   return LAGguard("TypedField_print", NoResult,
+   return LAGguard("print", NoResult,
                    [&] { return LAGprintedToPython(nodeOf(pObject)); });
 }
 

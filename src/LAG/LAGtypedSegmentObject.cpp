@@ -33,7 +33,7 @@ int segmentSetAttr(PyObject*, PyObject* pName, PyObject*)
 
 PyObject* segmentRepr(PyObject* pObject)
 {
-   return LAGguard("TypedSegment_print", NoResult, [&] {
+   return LAGguard("print", NoResult, [&] {
       COLstring Text;
       {
          COLostream Stream(Text);

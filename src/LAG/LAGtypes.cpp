@@ -2,6 +2,9 @@
 
 #include "LAGtypes.h"
 
+#include "../LAN/LANobjectPtr.h"
+#include "../LAN/LANpythonError.h"
+
 #include "LAGdatabaseObject.h"
 #include "LAGdatabaseResultSetObject.h"
 #include "LAGenvironmentObject.h"
@@ -99,7 +102,13 @@ PyObject* typesOfInterpreter(Py_ssize_t Index)
       PyErr_SetString(PyExc_RuntimeError, "the interpreter keeps no state for the bridge's types");
       return nullptr;
    }
-   PyObject* pTypes = PyDict_GetItemString(pState, TypesKey);
+   // A failed look-up (no memory for the key) is a failure, not a missing tuple.
+   LANobjectPtr Key(PyUnicode_FromString(TypesKey));
+   if (!Key.get())
+      return nullptr;
+   PyObject* pTypes = PyDict_GetItemWithError(pState, Key.get());
+   if (!pTypes && PyErr_Occurred())
+      return nullptr;
    if (pTypes && PyTuple_CheckExact(pTypes) && PyTuple_GET_SIZE(pTypes) == CountOfTemplate &&
        madeFrom(PyTuple_GET_ITEM(pTypes, Index), *Templates[Index]))
       return pTypes;
@@ -116,9 +125,9 @@ PyObject* typesOfInterpreter(Py_ssize_t Index)
       }
       PyTuple_SET_ITEM(pNew, i, pType);
    }
-   const int Stored = PyDict_SetItemString(pState, TypesKey, pNew);
+   const int Stored = PyDict_SetItem(pState, Key.get(), pNew);
    Py_DECREF(pNew);
-   return Stored == 0 ? PyDict_GetItemString(pState, TypesKey) : nullptr;
+   return Stored == 0 ? pNew : nullptr;
 }
 } // namespace
 
@@ -139,10 +148,7 @@ bool LAGisOfType(PyObject* pObject, PyTypeObject& Template)
 {
    PyTypeObject* pType = LAGtypeOf(Template);
    if (!pType)
-   {
-      PyErr_Clear();
-      return false;
-   }
+      LANthrowPendingPythonError();
    return Py_TYPE(pObject) == pType;
 }
 

@@ -10,7 +10,8 @@
 // The current interpreter's type made from Template (borrowed: the interpreter holds it);
 // null with a Python error when it cannot be made.
 PyTypeObject* LAGtypeOf(PyTypeObject& Template);
-// Whether pObject is of the current interpreter's type made from Template.
+// Whether pObject is of the current interpreter's type made from Template; throws when the type
+// cannot be made (no memory).
 bool LAGisOfType(PyObject* pObject, PyTypeObject& Template);
 // The last step of every bridge type's deallocator: frees the object and lets its type go.
 void LAGfreeObject(PyObject* pObject);

@@ -9,6 +9,7 @@
 #include "../LAN/LANinterpreter.h"
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
+#include "../LAN/LANpythonMemoryError.h"
 #include "../LAN/LANstringConversion.h"
 #include "LAGpythonStartupError.h"
 #include "LAGvaranexModule.h"
@@ -136,6 +137,10 @@ void LAGsetRuntimeErrorFromCurrent(const char* Operation)
    try
    {
       throw;
+   }
+   catch (const LANpythonMemoryError&)
+   {
+      PyErr_NoMemory();
    }
    catch (const COLerror& Error)
    {

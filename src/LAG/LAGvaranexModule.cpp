@@ -188,7 +188,7 @@ PyObject* stripNonNumericChars(PyObject*, PyObject* pArgs)
    COLstring Text;
    if (!PyArg_ParseTuple(pArgs, "O&:strip_non_numeric_chars", LANpythonToString, &Text))
       return nullptr;
-   return LAGguard("strip_non_numeric_char", NoResult, [&] {
+   return LAGguard("strip_non_numeric_chars", NoResult, [&] {
       COLstring Digits;
       for (int32_t i = 0; i < Text.size(); ++i)
          if (LANisDigit(Text.c_str()[i]))
@@ -215,17 +215,17 @@ PyObject* stripWith(PyObject* pArgs, const char* Format, const char* Context, in
 
 PyObject* stripLeadingChars(PyObject*, PyObject* pArgs)
 {
-   return stripWith(pArgs, "O&O&:strip_leading_char", "strip_leading_char", 1);
+   return stripWith(pArgs, "O&O&:strip_leading_chars", "strip_leading_chars", 1);
 }
 
 PyObject* stripTrailingChars(PyObject*, PyObject* pArgs)
 {
-   return stripWith(pArgs, "O&O&:strip_trailing_char", "strip_trailing_char", 2);
+   return stripWith(pArgs, "O&O&:strip_trailing_chars", "strip_trailing_chars", 2);
 }
 
 PyObject* stripChars(PyObject*, PyObject* pArgs)
 {
-   return stripWith(pArgs, "O&O&:strip_char", "strip_char", 0);
+   return stripWith(pArgs, "O&O&:strip_chars", "strip_chars", 0);
 }
 
 PyObject* log(PyObject* pSelf, PyObject* pArgs)

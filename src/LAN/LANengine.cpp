@@ -13,6 +13,7 @@
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
+#include "LANsourceRefused.h"
 #include "LANpythonLibraryPath.h"
 #include "LANscriptLimits.h"
 #include "LANstringConversion.h"
@@ -592,7 +593,23 @@ PyObject* LANengine::compile(const char* Text)
    PyCompilerFlags Flags = LANsourceFlags();
    LANobjectPtr Code(
        Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1));
-   LANcheckPythonResult(Code.get());
+   if (!Code.get())
+   {
+      // A syntax error or a text the compiler cannot read is the source's; anything else
+      // (MemoryError above all) is the moment's.
+      const bool Verdict = PyErr_ExceptionMatches(PyExc_SyntaxError) ||
+                           PyErr_ExceptionMatches(PyExc_ValueError);
+      try
+      {
+         LANthrowPendingPythonError();
+      }
+      catch (const COLerror& Error)
+      {
+         if (Verdict)
+            throw LANsourceRefused(Error);
+         throw;
+      }
+   }
    LANthrowIfPythonError();
    return Code.release();
 }

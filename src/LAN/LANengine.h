@@ -64,7 +64,8 @@ public:
    void executeOnce(const char* Text);
    // Compiles a script (file input, file name LANscriptFileName, which the callers that know
    // the script replace by its name in the error texts); the caller owns the code object and
-   // gives it back through releaseFunction.
+   // gives it back through releaseFunction. A source the compiler refuses throws
+   // LANsourceRefused; any other failure (no memory) a plain COLerror.
    PyObject* compile(const char* Text);
    void evaluate(PyObject* pCode);
    void releaseFunction(LANfunctionPrivate* pFunction);

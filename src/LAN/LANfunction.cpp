@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "LANengine.h"
 #include "LANfunctionPrivate.h"
+#include "LANsourceRefused.h"
 #include "LANutil.h"
 
 #include <atomic>
@@ -16,11 +17,14 @@ void changed()
    Changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
-// Compiles the source again with the bound engine; a failure stays in the error text.
+// Compiles the source again with the bound engine. A source the compiler refuses stays refused,
+// its error in the error text; any other failure (no memory) is thrown and leaves the source
+// waiting, so that the next use tries again.
 void LANrecompile(LANfunctionPrivate& Function)
 {
    changed();
    Function.pEngine->releaseFunction(&Function);
+   Function.CompilePending = false;
    if (LANisBlank(Function.Source))
    {
       Function.State = 0;
@@ -31,23 +35,27 @@ void LANrecompile(LANfunctionPrivate& Function)
    {
       Function.pCode = Function.pEngine->compile(Function.Source.c_str());
    }
-   catch (const COLerror& Error)
+   catch (const LANsourceRefused& Error)
    {
       Function.ErrorText = Error.description();
       return;
+   }
+   catch (...)
+   {
+      Function.CompilePending = true;
+      throw;
    }
    if (Function.pCode)
       Function.State = 1;
 }
 
-// Compiles a source that waits for it; a failed start of the interpreter throws and leaves it
-// waiting, so that the next use tries again.
+// Compiles a source that waits for it; a failed start of the interpreter, like a compile that
+// failed for want of memory, throws and leaves it waiting, so that the next use tries again.
 void LANcompileIfPending(LANfunctionPrivate& Function)
 {
    if (!Function.CompilePending || !Function.pEngine)
       return;
    LANengineLock Lock(*Function.pEngine);
-   Function.CompilePending = false;
    LANrecompile(Function);
 }
 

@@ -1,8 +1,9 @@
 // LANfunction: one user script held as source text together with its compiled code object,
 // bound to a LANengine. The source is compiled when it is first asked about (valid, compiled,
 // code, error text), so that a definition's scripts start no interpreter until they are used.
-// A failed compile is kept as error text; a failed start of the engine's interpreter is thrown
-// by that question, and the next one tries again.
+// A source the compiler refuses is kept as error text; a failed start of the engine's
+// interpreter, like a compile that failed for want of memory, is thrown by that question, and
+// the next one tries again.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -29,7 +30,8 @@ public:
    // Rebinds (compiled on first use); null unbinds.
    void setEngine(LANengine* pEngine);
    LANengine* engine() const;
-   // Compiles with the bound engine; without one, a failed precondition.
+   // Compiles with the bound engine; without one, a failed precondition. A failure that is not
+   // the source's (no memory) is thrown.
    void compile();
 
    // An empty function is valid; one whose source did not compile is not.

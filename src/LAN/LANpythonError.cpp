@@ -5,6 +5,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "LANobjectPtr.h"
+#include "LANpythonMemoryError.h"
 #include "LANscriptExit.h"
 #include "LANstringConversion.h"
 
@@ -86,6 +87,8 @@ void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTrace
    COLstring Exit;
    if (exitText(pType, pValue, Exit))
       throw LANscriptExit(Message, Exit);
+   if (pType && PyErr_GivenExceptionMatches(pType, PyExc_MemoryError))
+      throw LANpythonMemoryError(Message, 0x80000100);
    throw COLerror(Message, 0x80000100);
 }
 

@@ -13,7 +13,8 @@ void LANthrowIfPythonError();
 [[noreturn]] void LANthrowPendingPythonError();
 // Throws a COLerror describing the exception: its traceback, or else the texts of type and
 // value separated by a space.
-// A SystemExit raised with a text is thrown as LANscriptExit, which keeps that text as well. The arguments stay the caller's.
+// A SystemExit raised with a text is thrown as LANscriptExit, which keeps that text as well, and
+// a MemoryError as LANpythonMemoryError. The arguments stay the caller's.
 [[noreturn]] void LANthrowPythonException(PyObject* pType, PyObject* pValue, PyObject* pTraceback);
 // The traceback module's text of the exception, one line per item, each ended by CR LF; false
 // when there is no traceback object or it cannot be formatted. The module's formatter is the

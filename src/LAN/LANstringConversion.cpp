@@ -5,6 +5,7 @@
 #include "../COL/COLerror.h"
 #include "LANobjectPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 
 LANpythonToStringFunction LANpythonToString = &LANpythonToStringDefault;
@@ -80,9 +81,17 @@ int LANpythonToStringUtf8(PyObject* pObject, void* pString)
       return LANtypeError(pObject);
    Py_ssize_t Length = 0;
    const char* pUtf8 = PyUnicode_AsUTF8AndSize(pObject, &Length);
-   if (!pUtf8)
+   if (pUtf8)
+      return LANstoreBytes(pString, pUtf8, Length);
+   // Only a text with surrogates has no UTF-8 form: those that stand for bytes that were not
+   // UTF-8 when the text was read become those bytes again.
+   if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError))
       return 0;
-   return LANstoreBytes(pString, pUtf8, Length);
+   PyErr_Clear();
+   LANobjectPtr Encoded(PyUnicode_AsEncodedString(pObject, "utf-8", "surrogateescape"));
+   if (!Encoded.get())
+      return 0;
+   return LANstoreBytesObject(pString, Encoded.get());
 }
 
 PyObject* LANstringToPythonBytes(const char* pBytes, int Length)
@@ -97,19 +106,32 @@ PyObject* LANstringToPythonUnicode(const char* pBytes, int Length)
 
 PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length)
 {
-   return PyUnicode_DecodeUTF8(pBytes, Length, "replace");
+   return PyUnicode_DecodeUTF8(pBytes, Length, "surrogateescape");
 }
 
 PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length)
 {
-   LANobjectPtr Decoded(PyUnicode_DecodeUTF8(pBytes, Length, "replace"));
-   if (!Decoded.get())
+   LANobjectPtr Decoded(PyUnicode_DecodeUTF8(pBytes, Length, "surrogateescape"));
+   if (!Decoded.get() || PyUnicode_MAX_CHAR_VALUE(Decoded.get()) < 256)
+      return Decoded.release();
+   // Characters above Latin-1 become '?'; a byte that was not UTF-8 keeps its surrogate, which
+   // writes that byte back.
+   const Py_ssize_t Count = PyUnicode_GET_LENGTH(Decoded.get());
+   const auto limited = [&](Py_ssize_t i) {
+      const Py_UCS4 Code = PyUnicode_READ_CHAR(Decoded.get(), i);
+      return Code < 256 || (Code >= 0xDC80 && Code <= 0xDCFF) ? Code : Py_UCS4('?');
+   };
+   Py_UCS4 Largest = 0;
+   for (Py_ssize_t i = 0; i < Count; ++i)
+      Largest = std::max(Largest, limited(i));
+   LANobjectPtr Limited(PyUnicode_New(Count, Largest));
+   if (!Limited.get())
       return nullptr;
-   LANobjectPtr Latin1(PyUnicode_AsEncodedString(Decoded.get(), "latin-1", "replace"));
-   if (!Latin1.get())
-      return nullptr;
-   return PyUnicode_DecodeLatin1(PyBytes_AS_STRING(Latin1.get()), PyBytes_GET_SIZE(Latin1.get()),
-                                 nullptr);
+   const int Kind = PyUnicode_KIND(Limited.get());
+   void* pData = PyUnicode_DATA(Limited.get());
+   for (Py_ssize_t i = 0; i < Count; ++i)
+      PyUnicode_WRITE(Kind, pData, i, limited(i));
+   return Limited.release();
 }
 
 namespace

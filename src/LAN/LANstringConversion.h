@@ -3,7 +3,9 @@
 // Text crosses as Latin-1: each byte of a COLstring is one character of a Python str, so every
 // byte survives the round trip. Two switches choose other converters for every engine at once:
 // with Unicode enabled, texts handed to scripts are decoded with "replace"; with the UTF-8
-// optimisation, the system's texts are taken as UTF-8 on the way in and come back as UTF-8.
+// optimisation, the system's texts are taken as UTF-8 on the way in and come back as UTF-8. A
+// byte that is not UTF-8 reads as the lone surrogate U+DC00 + byte (Python's surrogateescape),
+// which writes that byte back: a text read and written back unchanged keeps its bytes.
 #pragma once
 
 #include "LANpythonTypes.h"
@@ -19,15 +21,17 @@ extern LANstringToPythonFunction LANstringToPython;
 
 // bytes as they are; str encoded as Latin-1 (strict); anything else a TypeError.
 int LANpythonToStringDefault(PyObject* pObject, void* pString);
-// bytes read as Latin-1, then UTF-8; str encoded as UTF-8.
+// bytes read as Latin-1, then UTF-8; str encoded as UTF-8, its surrogates U+DC80 to U+DCFF as
+// the bytes 0x80 to 0xFF.
 int LANpythonToStringUtf8(PyObject* pObject, void* pString);
 // A str of the bytes read as Latin-1.
 PyObject* LANstringToPythonBytes(const char* pBytes, int Length);
 // A str decoded with "replace" from Latin-1 (every byte decodes).
 PyObject* LANstringToPythonUnicode(const char* pBytes, int Length);
-// A str decoded from UTF-8 with "replace".
+// A str decoded from UTF-8, a byte that is not UTF-8 as the surrogate U+DC00 + byte.
 PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length);
-// Decoded from UTF-8 with "replace", then limited to Latin-1 ("replace" again: '?').
+// Decoded from UTF-8 as above, then limited to Latin-1: any other character but those
+// surrogates becomes '?'.
 PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length);
 
 // The work of the exported switches; each keeps the choice the other made.

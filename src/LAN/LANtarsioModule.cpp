@@ -88,7 +88,9 @@ PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs)
            : nullptr;
    if (!pRegistration || !pRegistration->Callback)
    {
-      PyErr_SetNone(PyExc_NotImplementedError);
+      PyErr_SetString(PyExc_NotImplementedError,
+                      "query() has no one to ask: the host set no query callback "
+                      "(_VXMengineSetPythonCallbackForTarsio)");
       return nullptr;
    }
 

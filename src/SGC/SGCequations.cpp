@@ -143,8 +143,11 @@ void SGCexecuteSegmentEquations(const LANfunction& Function, const COLref<SGMstr
 
    // A value that cannot be stored as text (None, a number, characters beyond 8 bits) fails
    // the equation, as with the other parser versions.
+   const LANobjectPtr Left = Scope.lookUp("value");
+   if (Left.get() == Value.get())
+      return; // the object it was given: the value as it was, not converted back
    COLstring After;
-   if (!LANpythonToString(Scope.lookUp("value").get(), &After))
+   if (!LANpythonToString(Left.get(), &After))
       LANthrowPendingPythonError();
    if (After == Before)
       return;
@@ -225,7 +228,9 @@ void SGCexecuteTableEquations(const LANfunction& Function, LANengine* pEngine,
       {
       case VXMstringType:
       {
-         const COLstring Text = textOfResult(pResult);
+         // The object it was given is the cell's text as it was, not converted back.
+         const COLstring Text =
+             pResult == Value.get() ? Table.getString(Column, Row) : textOfResult(pResult);
          if (!(Compare && Table.getString(Column, Row) == Text))
             Table.setString(Column, Row, Text);
          break;

@@ -61,7 +61,11 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
 
    VXJcheckParserVersion(Engine.config());
    if (Engine.config().parserVersion() == 2)
+   {
+      // Its field, rule and column scripts may not replace the message it reads.
+      VXPmessageInUse InUse(Context);
       MessageIndex = parseTrimmed(Text, Engine, State, Environment, ResultTable);
+   }
    else
       VXPparseMessage(Context, Text, MessageIndex, ResultTable, VXJuntypedTreeSegmentText,
                       VXJcheckUntypedTreeSegment);

@@ -137,6 +137,6 @@ TEST_F(LAGsegmentIteratorTest, ApplyTransformRunsTheOutgoingEquations)
 TEST_F(LAGsegmentIteratorTest, WithoutAParseContext)
 {
    EXPECT_EQ("RuntimeError: Failed postcondition:SegmentIterator->pSegmentList != NULL while "
-             "calling get_input_segment_iterator",
+             "calling input_segment_iterator",
              out(LAGcatch("environment.input_segment_iterator()")));
 }

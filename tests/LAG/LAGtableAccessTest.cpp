@@ -99,9 +99,17 @@ TEST_F(LAGtableAccessTest, RowsOfEveryTableOfTheName)
        {"environment.get_table('')", "ValueError: table name must not be empty"},
        {"environment.get_table('NONE', 'G')", "LookupError: NONE does not exist under G"},
        {"environment.get_table('NONE')", "LookupError: NONE does not exist"},
-       {"environment.get_table('PID')[1:2]", "NotImplementedError: "},
-       {"t = environment.get_table('PID'); t[0] = 1", "NotImplementedError: "},
-       {"t = environment.get_table('PID'); t[0:1] = []", "NotImplementedError: "},
+       {"environment.get_table('PID')[1:2]",
+        "NotImplementedError: a Table gives one row at a time (table[index]), not a slice"},
+       {"t = environment.get_table('PID'); t[0] = 1",
+        "NotImplementedError: a Table's rows cannot be replaced: change a row's cells, or add a "
+        "row with append_row() or insert_row()"},
+       {"t = environment.get_table('PID'); t[0:1] = []",
+        "NotImplementedError: a Table's rows cannot be replaced: change a row's cells, or add a "
+        "row with append_row() or insert_row()"},
+       {"del environment.get_table('PID')[0:4:2]",
+        "NotImplementedError: a Table deletes a run of rows (del table[start:stop]), not a "
+        "slice with a step"},
        {"environment.get_table('PID')[0]['NOPE']", "KeyError: 'NOPE'"},
        {"environment.get_table('PID')[0]['AGE']", "KeyError: 'AGE'"},
        {"environment.get_table('PID')[0]['AGE'] = '12'", "TypeError: AGE requires integer value"},

@@ -72,7 +72,7 @@ TEST_F(LAGtableTest, TableIteratorAndDefinition)
         "definition (reach its sub-tables with sub_table) while calling set_column"},
        {"environment.output_table().table_definition()",
         "RuntimeError: The table Root is a group of sub-tables: it has no columns and no table "
-        "definition (reach its sub-tables with sub_table) while calling get_table_definition"},
+        "definition (reach its sub-tables with sub_table) while calling table_definition"},
        {"environment.output_table().sub_table('PATIENT').column('Nope', 0)",
         "RuntimeError: Cannot find the column Nope in the table. while calling column"},
        {"environment.table_definition().column_name(0)",
@@ -101,10 +101,10 @@ TEST_F(LAGtableTest, TableIteratorAndDefinition)
    Environment.setOutputTable(nullptr);
    Environment.setTableDefinition(nullptr);
    EXPECT_EQ("RuntimeError: Table iterator is not available in this context. while calling "
-             "get_output_table_iterator",
+             "output_table",
              out(LAGcatch("environment.output_table()")));
-   EXPECT_EQ("RuntimeError: The table definition is available only to a column equation. while "
-             "calling get_table_definition",
+   EXPECT_EQ("RuntimeError: The table definition is available only to an incoming column equation. "
+             "while calling table_definition",
              out(LAGcatch("environment.table_definition()")));
 }
 

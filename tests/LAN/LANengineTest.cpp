@@ -325,7 +325,10 @@ TEST(LANengine, QueryWithoutCallbackRaisesNotImplementedError)
    // The registration belongs to the other engine's sub-interpreter.
    const COLerror Error =
        ErrorOf([&] { E.Engine.execute("import _qorv_tarsio\n_qorv_tarsio.query('q', None)\n"); });
-   EXPECT_NE(-1, Error.description().find("NotImplementedError"));
+   EXPECT_NE(-1, Error.description().find("NotImplementedError: query() has no one to ask: the "
+                                          "host set no query callback "
+                                          "(_VXMengineSetPythonCallbackForTarsio)"))
+       << Error.description().c_str();
 }
 
 TEST(LANengineLock, NestedLocksOfTwoEnginesRestoreTheOuterState)

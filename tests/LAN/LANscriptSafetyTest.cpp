@@ -152,11 +152,14 @@ TEST(LANscriptSafety, ErrorTextsArriveWhole)
    EXPECT_TRUE(endsWith(Key, "KeyError: 'costs \\u20ac 5'\r\n")) << Key;
    EXPECT_EQ("exit: costs \\u20ac 5", failureOf(E.Engine, "raise SystemExit('costs \\u20ac 5')\n"));
    EXPECT_EQ("exit: costs \\xe9 \xe9", failureOf(E.Engine, "raise SystemExit(b'costs \\\\xe9 \\xe9'.decode('latin-1'))\n"));
-   // In UTF-8 mode a lone surrogate is escaped, the rest comes as UTF-8.
+   // In UTF-8 mode a lone surrogate is escaped, the rest comes as UTF-8; one that stands for a
+   // byte that was not UTF-8 is that byte.
    LANoptimizeForUtf8(1);
-   const std::string Surrogate = failureOf(E.Engine, "raise SystemExit('a\\udc80 \\u20ac')\n");
+   const std::string Surrogate = failureOf(E.Engine, "raise SystemExit('a\\ud800 \\u20ac')\n");
+   const std::string Byte = failureOf(E.Engine, "raise SystemExit('a\\udc80 \\u20ac')\n");
    LANoptimizeForUtf8(0);
-   EXPECT_EQ("exit: a\\udc80 \xe2\x82\xac", Surrogate);
+   EXPECT_EQ("exit: a\\ud800 \xe2\x82\xac", Surrogate);
+   EXPECT_EQ("exit: a\x80 \xe2\x82\xac", Byte);
 }
 
 // The host's query callback reaches the engine's own query module, whatever a script puts in

@@ -34,12 +34,29 @@ COLstring BackFromPython(const char* Utf8)
    return Result;
 }
 
-// The text a script receives for the bytes, as UTF-8.
+// The text a script receives for the bytes, as its ascii() shows it.
 COLstring IntoPython(const char* Bytes)
 {
    LANinterpreterLockScope Lock;
    PyObject* pText = LANstringToPython(Bytes, static_cast<int>(std::strlen(Bytes)));
-   COLstring Result(PyUnicode_AsUTF8(pText));
+   PyObject* pShown = PyObject_ASCII(pText);
+   COLstring Result(PyUnicode_AsUTF8(pShown));
+   Py_DECREF(pShown);
+   Py_DECREF(pText);
+   return Result;
+}
+
+// The bytes a script's text of the bytes writes back.
+COLstring RoundTrip(const char* Bytes)
+{
+   LANinterpreterLockScope Lock;
+   PyObject* pText = LANstringToPython(Bytes, static_cast<int>(std::strlen(Bytes)));
+   COLstring Result;
+   if (!LANpythonToString(pText, &Result))
+   {
+      PyErr_Clear();
+      Result = "<failed>";
+   }
    Py_DECREF(pText);
    return Result;
 }
@@ -82,15 +99,44 @@ TEST_F(LANstringConversionTest, Utf8OptimisationEncodesResultsAsUtf8)
 TEST_F(LANstringConversionTest, TextsReachScriptsByTheSwitches)
 {
    // Latin-1: every byte one character.
-   EXPECT_STREQ("\xc3\xa9\xc3\x83\xc2\xa9", IntoPython("\xe9\xc3\xa9").c_str());
+   EXPECT_STREQ("'\\xe9\\xc3\\xa9'", IntoPython("\xe9\xc3\xa9").c_str());
    LANenableUnicode(1);
-   EXPECT_STREQ("\xc3\xa9\xc3\x83\xc2\xa9", IntoPython("\xe9\xc3\xa9").c_str());
-   // UTF-8 with "replace": a stray byte becomes the replacement character.
+   EXPECT_STREQ("'\\xe9\\xc3\\xa9'", IntoPython("\xe9\xc3\xa9").c_str());
+   // UTF-8: a byte that is not UTF-8 becomes the surrogate U+DC00 + byte.
    LANoptimizeForUtf8(1);
-   EXPECT_STREQ("\xef\xbf\xbd\xc3\xa9", IntoPython("\xe9\xc3\xa9").c_str());
-   // Without Unicode the text is limited to Latin-1, anything else becoming '?'.
+   EXPECT_STREQ("'\\udce9\\xe9\\u20ac'", IntoPython("\xe9\xc3\xa9\xe2\x82\xac").c_str());
+   // Without Unicode the text is limited to Latin-1 and those surrogates, anything else
+   // becoming '?'.
    LANenableUnicode(0);
-   EXPECT_STREQ("?\xc3\xa9?", IntoPython("\xe9\xc3\xa9\xe2\x82\xac").c_str());
+   EXPECT_STREQ("'\\udce9\\xe9?'", IntoPython("\xe9\xc3\xa9\xe2\x82\xac").c_str());
+   EXPECT_STREQ("'\\xe9'", IntoPython("\xc3\xa9").c_str());
+}
+
+// Whatever the bytes, the text a script reads writes them back unchanged, in every mode but
+// the UTF-8 optimisation alone, which cannot show characters beyond Latin-1.
+TEST_F(LANstringConversionTest, TextsReadWriteBackTheirBytes)
+{
+   const char* const Texts[] = {
+       "plain",        "\xff",         "\xc3",         "abc\xe9",        "\xc3\xa9",
+       "\xe2\x82",     "\xe2\x82\xac", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\xaf",
+       "\xef\xbf\xbd", "\x80\xbf",     "\xf0\x9f\x98\x80",
+   };
+   for (const int Utf8 : {0, 1})
+      for (const int Unicode : {0, 1})
+      {
+         LANoptimizeForUtf8(Utf8);
+         LANenableUnicode(Unicode);
+         for (const char* Text : Texts)
+         {
+            const bool Wide = std::strcmp(Text, "\xe2\x82\xac") == 0 ||
+                              std::strcmp(Text, "\xef\xbf\xbd") == 0 ||
+                              std::strcmp(Text, "\xf0\x9f\x98\x80") == 0;
+            if (Utf8 && !Unicode && Wide)
+               continue;
+            EXPECT_STREQ(Text, RoundTrip(Text).c_str())
+                << "UTF-8 " << Utf8 << ", Unicode " << Unicode << ": " << IntoPython(Text).c_str();
+         }
+      }
 }
 
 TEST_F(LANstringConversionTest, NonTextAndWideCharactersFail)

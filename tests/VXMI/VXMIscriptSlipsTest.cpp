@@ -299,6 +299,10 @@ const Value Values[] = {
     {"'Z\\u20acd'", Kind::Text, nullptr,
      "Z\xE2\x82\xAC"
      "d"},
+    // The form a byte that is not UTF-8 takes in a UTF-8 mode text: it is that byte there.
+    {"'Z\\udcfcd'", Kind::Text, nullptr,
+     "Z\xFC"
+     "d"},
     {"b'Zed'", Kind::Text, "Zed", "Zed"},
     {"b'Z\\xe9d'", Kind::Text,
      "Z\xE9"
@@ -438,5 +442,239 @@ TEST(VXMIscriptSlips, GeneratedSlipsKeepDataOrFailNamingThePlace)
    RecordProperty("cases", int(Cases));
    RecordProperty("expected_failures", int(Failed));
    EXPECT_EQ(Findings, 0u);
+}
+} // namespace
+
+namespace
+{
+// Bytes that are not UTF-8 (a Latin-1 byte, a sequence cut short) beside a UTF-8 character, in
+// PID-5.1: each hook's script reads them where it is given them and writes them back, as the
+// same object or as a copy, and the table and the message keep them byte for byte in both text
+// modes. What the script reads is the reference's form: in 8-bit mode one character per byte; in
+// UTF-8 mode a byte that is not UTF-8 reads as the lone surrogate U+DC00 + byte.
+const std::string NotUtf8 = "M\xFC"
+                            "ll\xC3\xA9r\xE2\x82";
+const std::string NotUtf8Message =
+    "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|MSG00001|P|2.5.1\r"
+    "EVN|A04|20250301120000\rPID|1||100871^^^HOSP^MR||" +
+    NotUtf8 + "^Samir||19700412|M\rPV1|1|O\r";
+const char* const NotUtf8ReadAs8Bit = "'M\\xfcll\\xc3\\xa9r\\xe2\\x82'\n";
+const char* const NotUtf8ReadAsUtf8 = "'M\\udcfcll\\xe9r\\udce2\\udc82'\n";
+
+struct ReadBack
+{
+   const char* Hook;
+   unsigned Version; // the parser version
+   const char* Script;
+   bool Generates; // the message is generated after the parse
+};
+
+const ReadBack ReadBacks[] = {
+    {"inbound", 2,
+     "print(ascii(value.split('\\r')[2].split('|')[5].split('^')[0]))\nvalue = keep(value)\n",
+     true},
+    {"field:PID:5", 2, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"field:PID:5", 1, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"field:PID:5", 2,
+     "part = field.subfield(0)\nprint(ascii(part.value))\npart.value = keep(part.value)\n", true},
+    {"field:PID:5", 1, "print(ascii(field.value))\nfield.value = keep(field.value)\n", true},
+    {"field:PID:5", 1,
+     "print(ascii(subfield(environment, 0, 0)))\n", true},
+    {"column:Patient:FamilyName", 2, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"column:Patient:FamilyName", 1, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"parse_complete", 1,
+     "segments = environment.input_segment_iterator()\nsegments.reset()\n"
+     "segments.move_next('PID')\nprint(ascii(segments.field(5).value))\n",
+     false},
+    {"post_process", 2,
+     "row = environment.get_table('Patient')[0]\nprint(ascii(row['FamilyName']))\n"
+     "row['FamilyName'] = keep(row['FamilyName'])\n",
+     true},
+    {"outbound", 2,
+     "patient = environment.output_table().sub_table('Patient')\n"
+     "print(ascii(patient.column('FamilyName', 0)))\n"
+     "patient.set_column('FamilyName', 0, keep(patient.column('FamilyName', 0)))\n",
+     true},
+    {"out_column:Patient:FamilyName", 2, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"out_field:PID:5", 2, "print(ascii(value))\nvalue = keep(value)\n", true},
+    {"outbound_post_process", 2,
+     "print(ascii(value.split('\\r')[2].split('|')[5].split('^')[0]))\nvalue = keep(value)\n",
+     true},
+};
+
+// The text modes: 8-bit, UTF-8 (both switches), and the UTF-8 optimisation alone, whose scripts
+// read Latin-1 characters ('?' for any other) and a byte that is not UTF-8 as in UTF-8 mode.
+enum class Mode
+{
+   EightBit,
+   Utf8,
+   Utf8Alone,
+};
+
+class ModeScope
+{
+public:
+   explicit ModeScope(Mode Chosen) : Utf8(Chosen == Mode::Utf8)
+   {
+      if (Chosen == Mode::Utf8Alone)
+         _VXMoptimizeForUtf8(1);
+   }
+   ~ModeScope() { _VXMoptimizeForUtf8(0); }
+
+private:
+   TextMode Utf8;
+};
+
+TEST(VXMIscriptSlips, BytesThatAreNotUtf8ComeBackAsTheyWere)
+{
+   const char* const Keeps[] = {
+       "def keep(text):\n    return text\n",              // the object it read
+       "def keep(text):\n    return (text + '.')[:-1]\n", // a new object of the same text
+   };
+   Host Engine;
+   for (const Mode Each : {Mode::EightBit, Mode::Utf8, Mode::Utf8Alone})
+      for (const ReadBack& Case : ReadBacks)
+         for (const char* Keep : Keeps)
+         {
+            SCOPED_TRACE(std::string(Each == Mode::EightBit ? "8-bit mode, "
+                                     : Each == Mode::Utf8   ? "UTF-8 mode, "
+                                                            : "UTF-8 optimisation alone, ") +
+                         Case.Hook + ", version " + std::to_string(Case.Version) + ":\n" + Keep +
+                         Case.Script);
+            ModeScope Scope(Each);
+            Engine.setParserVersion(Case.Version);
+            Engine.setHook(Case.Hook, std::string(Keep) + Case.Script);
+            Engine.clearLog();
+            Outcome Result = Engine.parse(NotUtf8Message);
+            const std::string Table = Result.TableDump;
+            if (Result.Succeeded && Case.Generates)
+               Result = Engine.generate(Result);
+            Engine.setHook(Case.Hook, "");
+            ASSERT_TRUE(Result.Succeeded) << Result.Error;
+            EXPECT_EQ(Engine.log(), Each == Mode::EightBit ? NotUtf8ReadAs8Bit : NotUtf8ReadAsUtf8);
+            EXPECT_NE(Table.find("\n     FamilyName = '" + NotUtf8 + "'\r\n"), std::string::npos)
+                << Table;
+            if (Case.Generates)
+            {
+               EXPECT_NE(Result.Message.find("||" + NotUtf8 + "^Samir||"), std::string::npos)
+                   << Result.Message;
+            }
+         }
+}
+
+// With the UTF-8 optimisation alone a script reads a character beyond Latin-1 as '?': a value
+// it leaves alone keeps the character all the same, on every road that hands back `value`.
+TEST(VXMIscriptSlips, ValuesLeftAloneKeepCharactersTheModeCannotShow)
+{
+   const std::string Euro = "Haddad \xE2\x82\xAC";
+   std::string Message = NotUtf8Message;
+   Message.replace(Message.find(NotUtf8), NotUtf8.size(), Euro);
+   ModeScope Scope(Mode::Utf8Alone);
+   Host Engine;
+   for (const char* Hook : {"inbound", "field:PID:5", "column:Patient:FamilyName",
+                            "out_column:Patient:FamilyName", "out_field:PID:5",
+                            "outbound_post_process"})
+   {
+      SCOPED_TRACE(Hook);
+      Engine.setHook(Hook, "print('\\u20ac' in value, '?' in value)\nvalue = value\n");
+      Engine.clearLog();
+      Outcome Result = Engine.parse(Message);
+      const std::string Table = Result.TableDump;
+      if (Result.Succeeded)
+         Result = Engine.generate(Result);
+      Engine.setHook(Hook, "");
+      ASSERT_TRUE(Result.Succeeded) << Result.Error;
+      EXPECT_EQ(Engine.log(), "False True\n");
+      EXPECT_NE(Table.find("\n     FamilyName = '" + Euro + "'\r\n"), std::string::npos) << Table;
+      EXPECT_NE(Result.Message.find("||" + Euro + "^Samir||"), std::string::npos) << Result.Message;
+   }
+}
+} // namespace
+
+namespace
+{
+// A new message text is refused where the call reads or writes the message, under every parser
+// version, with the same text.
+TEST(VXMIscriptSlips, EquationsCannotReplaceTheMessage)
+{
+   const char* const Script =
+       "segments = environment.input_segment_iterator()\n"
+       "try:\n"
+       "    segments.reset('MSH|^~\\\\&|A|B|C|D|20250301120000||ADT^A04^ADT_A01|2|P|2.5.1\\r')\n"
+       "    print('replaced')\n"
+       "except RuntimeError as error:\n"
+       "    print(str(error).split(':')[0])\n";
+   Host Engine;
+   for (const unsigned Version : {0u, 1u, 2u})
+      for (const char* Hook : {"field:PID:5", "column:Patient:FamilyName",
+                               "out_column:Patient:FamilyName", "out_field:PID:5"})
+      {
+         SCOPED_TRACE(std::string(Hook) + ", version " + std::to_string(Version));
+         Engine.setParserVersion(Version);
+         Engine.setHook(Hook, Script);
+         Engine.clearLog();
+         Outcome Result = Engine.parse(Haddad);
+         if (Result.Succeeded)
+            Result = Engine.generate(Result);
+         Engine.setHook(Hook, "");
+         ASSERT_TRUE(Result.Succeeded) << Result.Error;
+         EXPECT_EQ(Engine.log(),
+                   "The message cannot be replaced while it is being parsed or generated\n");
+      }
+   Host Ruled(VXMIscriptHost::sampleWithRule("PID", "AdministrativeSex", Script));
+   for (const unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE("validation rule, version " + std::to_string(Version));
+      Ruled.setParserVersion(Version);
+      Ruled.clearLog();
+      const Outcome Result = Ruled.parse(Haddad);
+      ASSERT_TRUE(Result.Succeeded) << Result.Error;
+      EXPECT_EQ(Ruled.log(),
+                "The message cannot be replaced while it is being parsed or generated\n");
+   }
+}
+} // namespace
+
+namespace
+{
+// An error raised to a script names the method the script called, and says what it needs.
+TEST(VXMIscriptSlips, ErrorsNameWhatTheScriptCalled)
+{
+   struct Case
+   {
+      const char* Hook;
+      const char* Call;
+      const char* Said;
+   } const Cases[] = {
+       {"inbound", "environment.output_table()",
+        "RuntimeError: Table iterator is not available in this context. while calling "
+        "output_table"},
+       {"out_column:Patient:FamilyName", "environment.table_definition()",
+        "RuntimeError: The table definition is available only to an incoming column equation. "
+        "while calling table_definition"},
+       {"inbound", "environment.input_segment_iterator().segment_id()",
+        "RuntimeError: Invalid iterator must be reset before being used while calling "
+        "segment_id"},
+       {"inbound", "__import__('_qorv_tarsio').query('question', None)",
+        "NotImplementedError: query() has no one to ask: the host set no query callback "
+        "(_VXMengineSetPythonCallbackForTarsio)"},
+       {"inbound", "strip_leading_chars('a')",
+        "TypeError: strip_leading_chars() takes exactly 2 arguments (1 given)"},
+   };
+   Host Engine;
+   for (const Case& Item : Cases)
+   {
+      SCOPED_TRACE(std::string(Item.Hook) + ": " + Item.Call);
+      Engine.setHook(Item.Hook, std::string("try:\n    ") + Item.Call +
+                                    "\nexcept Exception as error:\n"
+                                    "    print(type(error).__name__ + ': ' + str(error))\n");
+      Engine.clearLog();
+      Outcome Result = Engine.parse(Haddad);
+      if (Result.Succeeded)
+         Result = Engine.generate(Result);
+      Engine.setHook(Item.Hook, "");
+      ASSERT_TRUE(Result.Succeeded) << Result.Error;
+      EXPECT_EQ(Engine.log(), std::string(Item.Said) + "\n");
+   }
 }
 } // namespace

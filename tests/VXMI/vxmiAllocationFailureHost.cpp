@@ -56,10 +56,15 @@ long Made, Target;
  * a sub-interpreter cannot be made (it deletes the thread state it still holds). */
 uintptr_t SparedStart, SparedEnd;
 
+/* Set while the interpreter makes a sub-interpreter, whose allocations never fail here:
+ * CPython ends the process when one fails there (see Py_NewInterpreter below). */
+bool MakingSubInterpreter;
+
 /* Whether the allocation being made for the code at Caller fails. */
 UNINSTRUMENTED bool failsNow(const void* Caller)
 {
-   if (!__atomic_load_n(&Armed, __ATOMIC_RELAXED))
+   if (!__atomic_load_n(&Armed, __ATOMIC_RELAXED) ||
+       __atomic_load_n(&MakingSubInterpreter, __ATOMIC_RELAXED))
       return false;
    const uintptr_t From = reinterpret_cast<uintptr_t>(Caller);
    if (From >= SparedStart && From < SparedEnd)
@@ -186,6 +191,19 @@ void operator delete(void* Block, std::align_val_t) noexcept { free(Block); }
 void operator delete[](void* Block, std::align_val_t) noexcept { free(Block); }
 void operator delete(void* Block, size_t, std::align_val_t) noexcept { free(Block); }
 void operator delete[](void* Block, size_t, std::align_val_t) noexcept { free(Block); }
+
+/* The interpreter's entry point as this host exports it, so that the library reaches it through
+ * the host: a sub-interpreter is made with every allocation spared, the library's included
+ * (CPython ends the process when one fails while it makes a sub-interpreter, through the C
+ * library's calls as well as its own code). */
+extern "C" __attribute__((visibility("default"))) void* Py_NewInterpreter(void)
+{
+   void* (*Real)(void) = (void* (*)(void))dlsym(RTLD_NEXT, "Py_NewInterpreter");
+   __atomic_store_n(&MakingSubInterpreter, true, __ATOMIC_SEQ_CST);
+   void* State = Real();
+   __atomic_store_n(&MakingSubInterpreter, false, __ATOMIC_SEQ_CST);
+   return State;
+}
 
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
@@ -538,6 +556,151 @@ void firstCallOutOfMemory(unsigned)
    disarm();
    CHECK_TEXT(takeError(Error), "Out of memory.");
 }
+
+/* ---- An engine's first script call ---------------------------------------------------------- */
+/* In a process whose interpreter runs, a call of an engine whose scripts wait to be compiled
+ * compiles them on first use and runs them, with the Nth allocation of the call failing. A
+ * failure is said as a clean error, never as a script that "does not compile" (every script here
+ * compiles), and the next call with memory back gives the result of a call without failures: a
+ * compile that failed for want of memory is tried again. A success gives that result too: a
+ * script never takes memory that ran out in the engine's objects for a refusal it may catch
+ * (the sample's ACK script catches RuntimeError). The roads:
+ * - the first parse after a restart of the engine's interpreter and the inbound script set
+ *   again, which compiles the script in the new sub-interpreter and runs it; every N;
+ * - the first ACK after the outbound script was set again, in a sub-interpreter that exists,
+ *   with the interpreter's own allocations failing too: Python's compiler and the script meet
+ *   MemoryError. A spread of N only, even for "full": CPython's compiler itself crashes at a few
+ *   N (2 of about 5,000 with 3.11, in _PyAST_Compile);
+ * - the ACK of the compiled script, the interpreter's allocations failing too; every N.
+ * Under lasting pressure CPython ends the process ("Cannot recover from MemoryErrors while
+ * normalizing exceptions"), so the roads where the interpreter's allocations fail fail the Nth
+ * alone. */
+struct FirstScriptCall
+{
+   const char* Name;
+   /* Makes the engine's scripts wait for their first use (without failures). */
+   void (*Renew)(VXMhandle Engine);
+   /* Whether the interpreter's own allocations may fail. */
+   bool InterpreterFails;
+   VXMhandle (*Run)(VXMhandle Engine, VXMhandle Table, const char** pResult);
+   std::string (*Outcome)(VXMhandle Table, const char* Result);
+   /* The most N tried (0: every N). */
+   long MostTried;
+};
+
+VXMhandle scriptParse(VXMhandle Engine, VXMhandle Table, const char** pResult)
+{
+   uint64_t Index = 0;
+   VXMhandle Error = X(_VXMengineParseMessageA)(Engine, SampleOru, &Index, Table);
+   snprintf(ParsedIndex, sizeof ParsedIndex, "%llu", (unsigned long long)Index);
+   *pResult = ParsedIndex;
+   return Error;
+}
+
+const char InboundScript[] = "seen = [str(x) for x in range(20)]\n";
+
+void restartInterpreter(VXMhandle Engine)
+{
+   CHECK_TEXT(takeError(X(_VXMengineResetPythonEngine)(Engine)), "(no error)");
+   CHECK(X(_VXMconfigSetMainFunction)(config(Engine), InboundScript) == nullptr);
+}
+
+void setOutboundScriptAgain(VXMhandle Engine)
+{
+   const char* Script = nullptr;
+   CHECK(X(_VXMconfigGetOutgoingMainFunction)(config(Engine), &Script) == nullptr);
+   const std::string Text = Script != nullptr ? Script : "";
+   CHECK(X(_VXMconfigSetOutgoingMainFunction)(config(Engine), Text.c_str()) == nullptr);
+}
+
+const FirstScriptCall FirstScriptCalls[] = {
+   {"first parse after a restart", restartInterpreter, false, scriptParse,
+    [](VXMhandle Table, const char* Result) { return resultText(Result) + "\n" + tableDump(Table); },
+    0},
+   {"first ACK of a script set again", setOutboundScriptAgain, true,
+    [](VXMhandle Engine, VXMhandle, const char** pResult) {
+       return X(_VXMengineGenerateAckFromMessage)(Engine, SampleOru, pResult);
+    },
+    [](VXMhandle, const char* Result) { return ackOutcome(Result); }, 120},
+   {"ACK of a compiled script", [](VXMhandle) {}, true,
+    [](VXMhandle Engine, VXMhandle, const char** pResult) {
+       return X(_VXMengineGenerateAckFromMessage)(Engine, SampleOru, pResult);
+    },
+    [](VXMhandle, const char* Result) { return ackOutcome(Result); }, 0},
+};
+
+/* Lets the interpreter's own allocations fail (an empty spared range) or spares them again. */
+void spareInterpreter(bool Spare)
+{
+   SparedStart = Spare ? 0 : 1;
+   SparedEnd = Spare ? 0 : 1;
+}
+
+void sweepFirstScriptCall(unsigned Index)
+{
+   const FirstScriptCall& Call = FirstScriptCalls[Index];
+   VXMhandle Table = newTable();
+   /* The sample with an inbound script; its first parse starts the interpreter. */
+   VXMhandle Engine = loadSampleEngine();
+   CHECK(X(_VXMconfigSetMainFunction)(config(Engine), InboundScript) == nullptr);
+   const char* Result = nullptr;
+   CHECK_TEXT(takeError(scriptParse(Engine, Table, &Result)), "(no error)");
+
+   Call.Renew(Engine);
+   CHECK_TEXT(takeError(Call.Run(Engine, Table, &Result)), "(no error)");
+   const std::string Expected = Call.Outcome(Table, Result);
+   Call.Renew(Engine);
+   spareInterpreter(!Call.InterpreterFails);
+   arm(0, false);
+   VXMhandle Error = Call.Run(Engine, Table, &Result);
+   disarm();
+   const long Total = made();
+   CHECK_TEXT(takeError(Error), "(no error)");
+
+   long Tried = 0, CleanErrors = 0, Successes = 0, Other = 0;
+   MostTried = Call.MostTried;
+   for (long N : triedCounts(Total))
+   {
+      const bool Lasting = N % 5 == 0 && !Call.InterpreterFails;
+      Call.Renew(Engine);
+      arm(N, Lasting);
+      Error = Call.Run(Engine, Table, &Result);
+      disarm();
+      ++Tried;
+      const std::string Text = takeError(Error);
+      bool Sound;
+      if (Error != nullptr)
+      {
+         Sound = !Text.empty() && LastCode != 0 &&
+                 Text.find("refused the call") == std::string::npos &&
+                 Text.find("does not compile") == std::string::npos;
+         CleanErrors += Sound;
+      }
+      else
+      {
+         Sound = Call.Outcome(Table, Result) == Expected;
+         Successes += Sound;
+      }
+      if (!Sound)
+         fprintf(stderr, "%s, N %ld%s: %s\n", Call.Name, N, Lasting ? " (lasting)" : "",
+                 Error != nullptr ? Text.c_str() : "a success with another outcome");
+      const std::string Again = takeError(Call.Run(Engine, Table, &Result));
+      if (Again != "(no error)" || Call.Outcome(Table, Result) != Expected)
+      {
+         fprintf(stderr, "%s, N %ld%s: the next call failed: %s\n", Call.Name, N,
+                 Lasting ? " (lasting)" : "", Again.c_str());
+         Sound = false;
+      }
+      Other += !Sound;
+      Failures += !Sound;
+   }
+   spareInterpreter(true);
+   printf("%-32s allocations %7ld  N tried %5ld  clean errors %5ld  correct successes %5ld  "
+          "other %ld\n",
+          Call.Name, Total, Tried, CleanErrors, Successes, Other);
+   X(_VXMengineRelease)(Engine);
+   X(_VXMtableRelease)(Table);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -559,6 +722,9 @@ int main(int argc, char** argv)
    for (unsigned i = 0; i < sizeof Operations / sizeof *Operations; ++i)
       if (Only == nullptr || strcmp(Only, Operations[i].Name) == 0)
          Failed += runInChild(Operations[i].Name, sweep, i);
+   for (unsigned i = 0; i < sizeof FirstScriptCalls / sizeof *FirstScriptCalls; ++i)
+      if (Only == nullptr || strcmp(Only, FirstScriptCalls[i].Name) == 0)
+         Failed += runInChild(FirstScriptCalls[i].Name, sweepFirstScriptCall, i);
    Failures += Failed;
    return closeHarness();
 }

@@ -199,7 +199,7 @@ static const struct
      "the script the engine runs while calling separator_char"},
     {"segment iterator", "environment.input_segment_iterator()",
      "The environment object cannot be used by a thread that a script started: it serves only "
-     "the script the engine runs while calling get_input_segment_iterator"},
+     "the script the engine runs while calling input_segment_iterator"},
     {"query callback", "__import__('_qorv_tarsio').query('q', None)",
      "query() cannot be called from a thread that a script started: the host's callback answers "
      "only the script the engine runs"},

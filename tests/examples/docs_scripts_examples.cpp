@@ -6,12 +6,21 @@
 //
 // An example is an HTML comment line "<!-- example: key=value ... -->" before a ```python block:
 //   hook=inbound|parse_complete|post_process|outbound|outbound_post_process|field:SEG:N|
-//        column:TABLE:COLUMN   where the script goes (N counts fields from 1, as HL7 does; the
-//                              column equation is the incoming one of the current configuration)
-//   call=parse|ack|post        _VXMengineParseMessageA (default), _VXMengineGenerateAckFromMessage,
-//                              _VXMenginePostProcessMessageA, of the sample admission
+//        out_field:SEG:N|column:TABLE:COLUMN|out_column:TABLE:COLUMN
+//                              where the script goes (N counts fields from 1, as HL7 does; field
+//                              and column equations are the incoming ones, out_ the outgoing ones,
+//                              of the current configuration)
+//   call=parse|ack|post|generate
+//                              _VXMengineParseMessageA (default), _VXMengineGenerateAckFromMessage,
+//                              _VXMenginePostProcessMessageA, of the sample admission; generate
+//                              parses it and generates the message from its table
+//                              (_VXMengineGenerateMessage)
 //   db=mariadb|mariadb_odbc|postgres_odbc|sqlite_odbc   switches databases on and hands the script
 //                              `api`, `source`, `user` and `password` as the host's key/value pairs
+//   rule=KIND:SEGMENT:FIELD    the script (up to its first "# hook:" line) is the code of a
+//                              validation rule of KIND (python, situational_python) on the field
+//                              named FIELD of SEGMENT, written into a copy of the definition that
+//                              an engine of the example's own loads
 //   version=N                  the parser version (the sample's is 2)
 //   fails                      the call must fail; the ```text block after the script holds the
 //                              start of the error's PlainError (or of its description)
@@ -24,9 +33,11 @@
 // says that they run.
 #include "vxm.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -235,22 +246,28 @@ std::string setHook(VXMhandle Engine, const std::string& Hook, const std::string
          check(G.Set(Config, Source), "script");
          return Old;
       }
-   if (Hook.compare(0, 6, "field:") == 0)
+   const bool Outgoing = Hook.compare(0, 4, "out_") == 0;
+   const std::string Place = Outgoing ? Hook.substr(4) : Hook;
+   if (Place.compare(0, 6, "field:") == 0)
    {
-      const std::vector<std::string> Parts = split(Hook, ':');
+      const std::vector<std::string> Parts = split(Place, ':');
       uint64_t Index = 0;
       VXMhandle Segment = nullptr;
       check(_VXMengineSegmentByName(Engine, Parts.at(1).c_str(), &Index), "segment");
       check(_VXMengineGetSegment(Engine, uint32_t(Index), &Segment), "segment");
       const uint32_t Field = uint32_t(std::stoi(Parts.at(2)) - 1);
-      check(_VXMsegmentGetFieldIncomingEquation(Segment, Field, &pOld), "field equation");
+      check((Outgoing ? _VXMsegmentGetFieldOutgoingEquation : _VXMsegmentGetFieldIncomingEquation)(
+                Segment, Field, &pOld),
+            "field equation");
       const std::string Old = pOld != nullptr ? pOld : "";
-      check(_VXMsegmentSetFieldIncomingEquation(Segment, Field, Source), "field equation");
+      check((Outgoing ? _VXMsegmentSetFieldOutgoingEquation : _VXMsegmentSetFieldIncomingEquation)(
+                Segment, Field, Source),
+            "field equation");
       return Old;
    }
-   if (Hook.compare(0, 7, "column:") == 0)
+   if (Place.compare(0, 7, "column:") == 0)
    {
-      const std::vector<std::string> Parts = split(Hook, ':');
+      const std::vector<std::string> Parts = split(Place, ':');
       uint64_t Count = 0, Column = 0, Current = 0;
       check(_VXMengineGetCountOfTable(Engine, &Count), "tables");
       check(_VXMengineGetCurrentConfig(Engine, &Current), "configuration");
@@ -272,12 +289,14 @@ std::string setHook(VXMhandle Engine, const std::string& Hook, const std::string
          }
          if (Column == Columns)
             throw Failure{"no column " + Parts.at(2)};
-         check(_VXMtableDefinitionGetIncomingEquation(Table, uint32_t(Current), uint32_t(Column),
-                                                      &pOld),
+         check((Outgoing ? _VXMtableDefinitionGetOutgoingEquation
+                         : _VXMtableDefinitionGetIncomingEquation)(Table, uint32_t(Current),
+                                                                   uint32_t(Column), &pOld),
                "column equation");
          const std::string Old = pOld != nullptr ? pOld : "";
-         check(_VXMtableDefinitionSetIncomingEquation(Table, uint32_t(Current), uint32_t(Column),
-                                                      Source),
+         check((Outgoing ? _VXMtableDefinitionSetOutgoingEquation
+                         : _VXMtableDefinitionSetIncomingEquation)(Table, uint32_t(Current),
+                                                                   uint32_t(Column), Source),
                "column equation");
          return Old;
       }
@@ -312,6 +331,40 @@ struct Restore
    }
 };
 
+// The path of a copy of the definition whose field FIELD of SEGMENT ends with a validation rule
+// of KIND (Rule: "KIND:SEGMENT:FIELD") holding Code (a situational rule's on-error code empty).
+std::string definitionWithRule(const std::string& Definition, const std::string& Rule,
+                               const std::string& Code)
+{
+   const std::vector<std::string> Parts = split(Rule, ':');
+   if (Parts.size() != 3)
+      throw Failure{"no rule " + Rule};
+   std::string Text = readFile(Definition.c_str());
+   const size_t Segment = Text.find("<name>" + Parts[1] + "</name>", Text.find("<segment id="));
+   const size_t Field = Text.find("<name>" + Parts[2] + "</name>", Segment);
+   const size_t End = Text.find("</field>", Field);
+   if (Segment == std::string::npos || Field == std::string::npos || End == std::string::npos)
+      throw Failure{"no field " + Parts[2] + " of segment " + Parts[1]};
+   std::string Element = "<rule><type>" + Parts[0] + "</type><description>" + Parts[2] +
+                         "</description><code><![CDATA[" + Code + "]]></code>";
+   if (Parts[0] == "situational_python")
+      Element += "<code_on_error><![CDATA[]]></code_on_error>";
+   Text.insert(End, Element + "</rule>");
+   char Path[] = "/tmp/docs-scripts-rule-XXXXXX";
+   const int File = mkstemp(Path);
+   if (File < 0 || write(File, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
+      throw Failure{"cannot write a copy of the definition"};
+   close(File);
+   return Path;
+}
+
+// The code of a rule example: its script up to the first "# hook:" line.
+std::string ruleCode(const std::string& Script)
+{
+   const size_t Marker = Script.find("# hook: ");
+   return Marker == std::string::npos ? Script : Script.substr(0, Marker);
+}
+
 // Runs one example on the loaded engine; false when it was skipped.
 bool run(VXMhandle Engine, const Example& Item)
 {
@@ -338,9 +391,13 @@ bool run(VXMhandle Engine, const Example& Item)
       check(_VXMengineConfig(Engine, &Config), "configuration");
       check(_VXMconfigSetParserVersion(Config, uint32_t(std::stoi(Found->second))), "version");
    }
-   // A script of several hooks: each "# hook: NAME" line starts the part set on that hook.
+   // A script of several hooks: each "# hook: NAME" line starts the part set on that hook. A
+   // rule's code is in the definition already.
    Found = Item.Keys.find("hook");
-   std::string Hook = Found != Item.Keys.end() ? Found->second : "inbound", Part;
+   std::string Hook = Item.Keys.count("rule") != 0 ? "rule"
+                      : Found != Item.Keys.end()   ? Found->second
+                                                   : "inbound",
+               Part;
    const std::string Marker = "# hook: ";
    for (const std::string& Line : split(Item.Script, '\n'))
    {
@@ -349,21 +406,25 @@ bool run(VXMhandle Engine, const Example& Item)
          Part += Line + "\n";
          continue;
       }
-      if (!Part.empty())
+      if (!Part.empty() && Hook != "rule")
          Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
       Hook = Line.substr(Marker.size());
       Part.clear();
    }
-   Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
+   if (Hook != "rule")
+      Restoring.Hooks.emplace_back(Hook, setHook(Engine, Hook, Part));
 
    const std::string Call = Item.Keys.count("call") != 0 ? Item.Keys.at("call") : "parse";
    VXMhandle Error = nullptr;
-   if (Call == "parse")
+   if (Call == "parse" || Call == "generate")
    {
       uint64_t Index = 0;
       check(_VXMtableCreate(&Table), "table");
       check(_VXMtableAddRef(Table), "table");
       Error = _VXMengineParseMessageA(Engine, Admission, &Index, Table);
+      const char* Generated = nullptr;
+      if (Error == nullptr && Call == "generate")
+         Error = _VXMengineGenerateMessage(Engine, &Generated, uint32_t(Index), Table);
    }
    else if (Call == "ack")
    {
@@ -404,6 +465,10 @@ int main(int argc, char** argv)
       fprintf(stderr, "usage: %s SCRIPTS_MD DEFINITION [--utf8]\n", argv[0]);
       return 2;
    }
+   // unixODBC's libodbcinst keeps the data sources it read until the process ends
+   // (scripts/lsan.supp names it). It stays loaded here, so that the leak report can name it
+   // after the driver manager let it go (as it does when SQLite's driver was the only one used).
+   dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
    const bool Utf8 = argc > 3 && strcmp(argv[3], "--utf8") == 0;
    if (Utf8)
    {
@@ -431,7 +496,34 @@ int main(int argc, char** argv)
          continue;
       try
       {
-         if (run(Engine, Item))
+         // A rule example runs on an engine of its own, released at its end.
+         struct Release
+         {
+            VXMhandle Own = nullptr;
+            ~Release()
+            {
+               if (Own != nullptr)
+                  drop(_VXMengineRelease(Own));
+            }
+         } Releasing;
+         VXMhandle Runner = Engine;
+         const auto Rule = Item.Keys.find("rule");
+         if (Rule != Item.Keys.end())
+         {
+            const std::string Path =
+                definitionWithRule(argv[2], Rule->second, ruleCode(Item.Script));
+            Runner = nullptr;
+            VXMhandle Failed = _VXMengineCreate(&Runner);
+            if (Failed == nullptr && (Failed = _VXMengineAddRef(Runner)) == nullptr)
+            {
+               Releasing.Own = Runner;
+               Failed = _VXMengineLoad(Runner, Path.c_str());
+            }
+            unlink(Path.c_str());
+            check(Failed, "load the definition with the rule");
+            check(_VXMengineSetLogCallBackPerEngine(Runner, nullptr, collectLog), "log");
+         }
+         if (run(Runner, Item))
             ++Ran;
          else
             ++Skipped;

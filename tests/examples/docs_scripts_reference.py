@@ -15,6 +15,11 @@ What the bridge registers is read from its sources:
 - modules: the functions of "varanex", "davo" (src/LAG, src/DAVO) and "_qorv_tarsio"
   (src/LAN), and the public classes of the qorv package (python/qorv), each "### Module `<name>`"
   or "(class `<name>`)" heading with its rows.
+
+It also fails unless every error a bridge operation raises names what the script called: the
+name a method's error gives (" while calling <name>", and the name its argument errors give) is
+the method's own, and every name an error gives is a method, a module function, an attribute a
+script reads or writes (value, name, description) or "print" for an object's text.
 """
 import ast
 import glob
@@ -31,6 +36,9 @@ def method_tables(code):
     tables = {}
     for name, body in re.findall(r"PyMethodDef\s+(\w+)\[\]\s*=\s*\{(.*?)\n\s*\{nullptr", code, re.S):
         tables[name] = set(re.findall(r'\{\s*"(\w+)"', body))
+        # The davo families' entries: Create, AddRef and Release of each class.
+        for prefix in re.findall(r'DAVO_FAMILY_ENTRIES\("(\w+)"', body):
+            tables[name] |= {prefix + "Create", prefix + "AddRef", prefix + "Release"}
     return tables
 
 
@@ -64,6 +72,35 @@ for path in sorted(glob.glob(os.path.join(source, "python/qorv/*.py"))):
             add("class " + node.name, {f.name for f in node.body
                                        if isinstance(f, ast.FunctionDef) and not f.name.startswith("_")})
 
+# The names the errors of the bridge's operations give.
+attributes = {"value", "name", "description", "print"}
+method_names = set().union(*registered.values()) if registered else set()
+named = 0
+for path in sorted(glob.glob(os.path.join(source, "src/LAG/*.cpp")) +
+                   glob.glob(os.path.join(source, "src/DAVO/*.cpp")) +
+                   [os.path.join(source, "src/LAN/LANtarsioModule.cpp")]):
+    code = open(path, encoding="utf-8").read()
+    name_of = os.path.basename(path)
+    for given in re.findall(r'\b(?:LAGguard|guard)\(\s*"(\w+)"', code):
+        named += 1
+        if given not in method_names and given not in attributes:
+            problems.append("%s: an error names %s, which no script calls" % (name_of, given))
+    for table, body in re.findall(r"PyMethodDef\s+(\w+)\[\]\s*=\s*\{(.*?)\n\s*\{nullptr", code, re.S):
+        for method, function in re.findall(r'\{\s*"(\w+)",\s*&?(\w+)', body):
+            definition = re.search(r"\nPyObject\*\s+" + function + r"\(PyObject\*[^)]*\)\n\{(.*?)\n\}",
+                                   code, re.S)
+            if not definition:
+                continue
+            given = set(re.findall(r'\b(?:LAGguard|guard)\(\s*"(\w+)"', definition.group(1)))
+            given |= set(re.findall(r'"[^"]*:(\w+)"', definition.group(1)))
+            given |= set(re.findall(r'\(pArgs, "(\w+)"', definition.group(1)))
+            given |= set(re.findall(r'\(pObject, pArgs, "(\w+)"', definition.group(1)))
+            for other in sorted(given - {method}):
+                problems.append("%s: the errors of %s() name %s" % (name_of, method, other))
+if named < 50:
+    problems.append("only %d error names were found in the sources: the reader of this check "
+                    "no longer matches them" % named)
+
 if len(registered) < 10:
     problems.append("only %d object kinds were found in the sources: the reader of this check "
                     "no longer matches them" % len(registered))
@@ -81,9 +118,9 @@ for line in text.splitlines():
     if line.startswith("#"):
         current = None
         continue
-    row = re.match(r"\|\s*`(\w+)\(", line)
+    row = re.match(r"\|([^|]*)\|", line)
     if row and current:
-        listed[current].add(row.group(1))
+        listed[current].update(re.findall(r"`(\w+)\(", row.group(1)))
 
 for kind in sorted(set(registered) | set(listed)):
     have, shown = registered.get(kind), listed.get(kind)
