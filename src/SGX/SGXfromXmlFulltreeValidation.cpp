@@ -132,11 +132,32 @@ bool isSimpleComponent(const VXMcompositeGrammar& Type, uint32_t Index)
           isSimpleType(Type.fieldCompositeType(Index));
 }
 
-// Which children of an element a walk has used.
+// Blanks are a value only where a value stands: elsewhere (an empty segment's element, say)
+// they are layout.
+bool isBlankData(const SGXxmlDomNode& Node)
+{
+   const SGXxmlDomNodeData* pData = Node.dataNode();
+   if (pData == nullptr)
+      return false;
+   for (int32_t i = 0; i < pData->Data.size(); ++i)
+   {
+      const char C = pData->Data.c_str()[i];
+      if (C != ' ' && C != '\t' && C != '\n' && C != '\r')
+         return false;
+   }
+   return true;
+}
+
+// Which children of an element a walk has used; blank text counts as used, as layout.
 class Marks
 {
 public:
-   explicit Marks(const SGXxmlDomNodeElement& Element) : m_Used(Element.Children.size(), false) {}
+   explicit Marks(const SGXxmlDomNodeElement& Element) : m_Used(Element.Children.size(), false)
+   {
+      for (uint32_t i = 0; i < m_Used.size(); ++i)
+         if (isBlankData(*Element.Children[int32_t(i)]))
+            m_Used[i] = true;
+   }
    void mark(uint32_t Index) { m_Used[Index] = true; }
    bool used(uint32_t Index) const { return m_Used[Index]; }
    size_t size() const { return m_Used.size(); }

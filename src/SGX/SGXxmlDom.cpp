@@ -3,6 +3,7 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../XML/XMLdocumentStart.h"
 #include "../XML/XMLiosStream.h"
 #include "../XML/XMLnesting.h"
 
@@ -88,6 +89,16 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
       pError->setDescription(Description);
       return false;
    }
+   try
+   {
+      XMLrefuseUtf16Document(Data, Length);
+   }
+   catch (const COLerror& Error)
+   {
+      pError.reset(new SGXerror(SGXerror::eGeneralError));
+      pError->setDescription(Error.description());
+      return false;
+   }
    parseBegin();
    try
    {
@@ -115,13 +126,19 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
    return pError.get() == nullptr;
 }
 
-void SGXxmlDomParser::flushText()
+void SGXxmlDomParser::flushText(bool IsValue)
 {
-   if (Text.isData())
+   bool Keep = IsValue && Text.size() > 0;
+   for (int32_t i = 0; i < Text.size() && !Keep; ++i)
+   {
+      const char C = Text.c_str()[i];
+      Keep = C != ' ' && C != '\t' && C != '\n' && C != '\r';
+   }
+   if (Keep)
    {
       SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
       pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
-      Text.moveTextTo(pData->Data);
+      pData->Data.swap(Text);
       pData->Line = TextLine;
       pData->Column = TextColumn;
    }
@@ -134,7 +151,7 @@ void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
    COL_PRE(pCurrentNode);
    if (++Depth > SGXmaximumDepth)
       refuseDepth();
-   flushText();
+   flushText(false);
    SGXxmlDomNodeElement* pElement;
    if (pCurrentNode == pRoot)
    {
@@ -174,7 +191,8 @@ void SGXxmlDomParser::endElement(const char*)
 {
    COL_PRE(pCurrentNode);
    --Depth;
-   flushText();
+   // The text of an element without elements is its value, blanks included.
+   flushText(pCurrentNode->Children.size() == 0);
    pCurrentNode = pCurrentNode->pParent;
 }
 
@@ -185,7 +203,7 @@ void SGXxmlDomParser::characterData(const char* Data, int Length)
       TextLine = currentLineNumber();
       TextColumn = currentColumnNumber();
    }
-   Text.append(Data, Length, isReferenceText());
+   Text.append(Data, Length);
 }
 
 XMLexpatParserError SGXxmlDomParser::createError(const COLstring& Message, unsigned Line,

@@ -14,7 +14,8 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPgen.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
+#include "../XML/XMLdocumentStart.h"
 #include "VXMxmlLimits.h"
 
 #include <vector>
@@ -42,7 +43,7 @@ public:
       pTable = nullptr;
       pRootTable = nullptr;
       pCallerTable = nullptr;
-      CharacterData.clear();
+      Text.reset();
    }
 
    uint64_t MessageIndex = 0;
@@ -62,9 +63,9 @@ public:
    VXMtableInternal* pRootTable = nullptr;
    VXMtableInternal* pCallerTable = nullptr;
    LEGrefVect<COLstring> CurrentTagAddress;
-   // The text of the open column element: one run, since a column holds no element. Whether
-   // it is a value or only layout is decided for the whole run, however expat splits it.
-   XMLtextRun CharacterData;
+   // The text of the open elements: a column's is its value, blanks included; any other
+   // element's only layout.
+   XMLelementText Text;
    LEGrefVect<int> CurrentTableAddress;
    // Per open element (by depth): the index of the sub grammar its last child element entered,
    // -1 before the first. Sibling tables of one name are told apart by their order.
@@ -135,6 +136,7 @@ void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
 {
    beginTable(pEngine, pTable);
    VXMcheckXmlDocumentSize(Xml);
+   XMLrefuseUtf16Document(Xml);
    XMLexpatParser::parse(Xml);
    MessageIndex = pMember->MessageIndex;
 }
@@ -160,8 +162,8 @@ void VXMxmlTableParser::startElement(const char* Name, const char**)
    pMember->CurrentTagAddress.push_back(Tag);
    pMember->LastEnteredSub.resize(pMember->CurrentTagAddress.size(), -1);
    pMember->LastEnteredSub.back() = -1;
+   pMember->Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    enterTag(Tag);
-   pMember->CharacterData.clear();
 }
 
 void VXMxmlTableParser::enterTag(const COLstring& Tag)
@@ -196,7 +198,11 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
       Text += M.CurrentTagAddress[M.CurrentTagAddress.size() - 2];
       Text += " holds the element ";
       Text += Tag;
-      Text += "; a column holds only its value.";
+      Text += "; a column holds only its value (line ";
+      Text += COLstring::fromNumber(currentLineNumber());
+      Text += " column ";
+      Text += COLstring::fromNumber(currentColumnNumber());
+      Text += ").";
       VXMthrowTableParserError(Text, __LINE__);
    }
    if (M.pTableGrammar->isNode())
@@ -329,14 +335,13 @@ unsigned VXMxmlTableParser::enterSubGrammar(const COLstring& Tag)
 
 void VXMxmlTableParser::characterData(const char* Data, int Length)
 {
-   if (!pMember->AcceptCharacterData)
-      return;
-   pMember->CharacterData.append(Data, Length, isReferenceText());
+   pMember->Text.append(Data, Length);
 }
 
-void VXMxmlTableParser::endElement(const char*)
+void VXMxmlTableParser::endElement(const char* Name)
 {
    VXMxmlTableParserPrivate& M = *pMember;
+   const bool HeldNoElement = M.Text.endElement(Name, currentLineNumber(), currentColumnNumber());
    COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
    // A row element that closes without a column is a row whose cells are all empty: it is a
    // row all the same (the message generated from the table has a segment for it). A group
@@ -348,10 +353,14 @@ void VXMxmlTableParser::endElement(const char*)
       M.TableRowPending = false;
       M.GroupRowPending = false;
    }
-   if (M.CharacterData.isData())
+   // A column's text is its value; the text of a row, group or message element is layout.
+   if (HeldNoElement)
    {
-      storeCharacterData();
-      M.CharacterData.clear();
+      if (!M.AcceptCharacterData)
+         M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+      else if (M.Text.text().size() > 0)
+         storeCharacterData();
+      M.Text.clearText();
    }
    // A closed element takes no more text: text after an empty column belongs to no column.
    M.AcceptCharacterData = false;
@@ -371,12 +380,11 @@ void VXMxmlTableParser::endElement(const char*)
 void VXMxmlTableParser::storeCharacterData()
 {
    VXMxmlTableParserPrivate& M = *pMember;
-   const COLstring& CharacterData = M.CharacterData.text();
+   const COLstring& CharacterData = M.Text.text();
    const VXMtableGrammarInternal* pTableGrammar = M.pTableGrammar;
    const VXMtableInternal* pTable = M.pTable;
    const uint64_t ColumnIndex = M.ColumnIndex;
    const bool AcceptCharacterData = M.AcceptCharacterData;
-   COL_PRE(M.CharacterData.isData());
    COL_PRE(pTableGrammar != NULL && pTable != NULL);
    COL_PRE(pTableGrammar->isNode());
    COL_PRE(ColumnIndex < pTable->countOfColumn());
@@ -386,6 +394,12 @@ void VXMxmlTableParser::storeCharacterData()
    if (CharacterData.size() == 2 && CharacterData.c_str()[0] == '"' && CharacterData.c_str()[1] == '"')
    {
       M.pTable->setExplicitNull(ColumnIndex, Row);
+      M.AcceptCharacterData = false;
+      return;
+   }
+   // Blanks around a number or a date-time are layout: only blanks are no value.
+   if (M.pTable->columnType(ColumnIndex) != VXMstringType && M.Text.isBlank())
+   {
       M.AcceptCharacterData = false;
       return;
    }

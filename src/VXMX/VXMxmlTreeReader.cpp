@@ -3,6 +3,7 @@
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
+#include "../XML/XMLdocumentStart.h"
 #include "VXMxmlLimits.h"
 
 VXMxmlTreeReader::VXMxmlTreeReader()
@@ -16,6 +17,7 @@ uint64_t VXMxmlTreeReader::parseTree(const COLstring& Xml, VXMengineInternal& En
 {
    beginTree(Engine, Context, Tree);
    VXMcheckXmlDocumentSize(Xml);
+   XMLrefuseUtf16Document(Xml);
    XMLexpatParser::parse(Xml);
    MessageIndex = 0;
    return MessageIndex;
