@@ -240,8 +240,24 @@ public:
       }
    }
 
+   // At most this many elements and texts are reported one by one; the rest are counted, so
+   // that a document of many stray elements gives a bounded report.
+   static const int32_t MaximumListed = 1000;
+   uint64_t Unlisted = 0;
+   unsigned UnlistedLine = 0;
+   unsigned UnlistedColumn = 0;
+
    void unexpected(const SGXxmlDomNode& Node, const COLstring& Description)
    {
+      if (ErrorList.size() >= MaximumListed)
+      {
+         if (Unlisted++ == 0)
+         {
+            UnlistedLine = Node.Line;
+            UnlistedColumn = Node.Column;
+         }
+         return;
+      }
       SGXerror& Error = ErrorList.add(new SGXerror(SGXerror::eUnexpectedElement));
       Error.setFatal(false);
       Error.setDescription(Description);
@@ -258,7 +274,7 @@ public:
          if (Used.used(i))
             continue;
          COLstring Text(Before);
-         Text += nodeText(*Element.Children[int32_t(i)]);
+         Text += COLquotedStart(nodeText(*Element.Children[int32_t(i)]), 64);
          Text += After;
          unexpected(*Element.Children[int32_t(i)], Text);
       }
@@ -764,7 +780,19 @@ bool SGXfromXmlFulltreeValidation::convert(const COLstring& Xml, VXMengineIntern
    d.pKeys = &Keys;
    d.pFields = &Fields;
 
+   d.Unlisted = 0;
    d.walk(Tree.get(), Root);
+   if (d.Unlisted > 0)
+   {
+      COLstring Text("Found ");
+      Text += COLstring::fromNumber(static_cast<unsigned long long>(d.Unlisted));
+      Text += " further unexpected elements or texts from here on, not listed one by one.";
+      SGXerror& Error = d.ErrorList.add(new SGXerror(SGXerror::eUnexpectedElement));
+      Error.setFatal(false);
+      Error.setDescription(Text);
+      Error.setLine(d.UnlistedLine);
+      Error.setColumn(d.UnlistedColumn);
+   }
    d.validateTree(Tree.get());
    d.checkSegments(Tree.get(), Engine.rejectBadSegmentGrammarFlag());
 

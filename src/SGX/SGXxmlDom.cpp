@@ -7,6 +7,7 @@
 #include "../XML/XMLiosStream.h"
 #include "../XML/XMLnesting.h"
 
+#include <cstring>
 #include <vector>
 
 SGXxmlDomNode::~SGXxmlDomNode() = default;
@@ -99,6 +100,7 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
       pError->setDescription(Error.description());
       return false;
    }
+   Budget.start(Length);
    parseBegin();
    try
    {
@@ -136,6 +138,7 @@ void SGXxmlDomParser::flushText(bool IsValue)
    }
    if (Keep)
    {
+      charge(sizeof(SGXxmlDomNodeData) + static_cast<uint64_t>(Text.size()));
       SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
       pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
       pData->Data.swap(Text);
@@ -152,6 +155,10 @@ void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
    if (++Depth > SGXmaximumDepth)
       refuseDepth();
    flushText(false);
+   uint64_t Size = sizeof(SGXxmlDomNodeElement) + std::strlen(Name);
+   for (const char** p = Attributes; p && p[0]; p += 2)
+      Size += sizeof(SGXxmlDomElementAttributes) + std::strlen(p[0]) + (p[1] ? std::strlen(p[1]) : 0);
+   charge(Size);
    SGXxmlDomNodeElement* pElement;
    if (pCurrentNode == pRoot)
    {
@@ -185,6 +192,29 @@ void SGXxmlDomParser::refuseDepth()
    pDepthError->setLine(currentLineNumber());
    pDepthError->setColumn(currentColumnNumber());
    throw COLerror(Description, 0x80000500);
+}
+
+// A node costs its object, its place in its parent's list and the heap's own words; the
+// conversion then builds about half as much again for it (its place in the maps, the segment
+// list and the parsed tree).
+void SGXxmlDomParser::charge(uint64_t Bytes)
+{
+   if (Budget.take((Bytes + 48) * 3 / 2))
+      return;
+   const unsigned Line = currentLineNumber();
+   const unsigned Column = currentColumnNumber();
+   try
+   {
+      XMLrefuseMemory(Budget.documentSize(), Budget.limit(), Line, Column);
+   }
+   catch (const COLerror& Error)
+   {
+      pDepthError.reset(new SGXerror(SGXerror::eGeneralError));
+      pDepthError->setDescription(Error.description());
+      pDepthError->setLine(Line);
+      pDepthError->setColumn(Column);
+      throw;
+   }
 }
 
 void SGXxmlDomParser::endElement(const char*)

@@ -18,6 +18,7 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGvector.h"
 #include "../XML/XMLexpatParser.h"
+#include "../XML/XMLmemoryBudget.h"
 #include "../XML/XMLelementText.h"
 
 #include <cstdint>
@@ -108,14 +109,18 @@ private:
    // The pending text becomes a data node of the current element; blank text only when
    // IsValue (the text of an element that holds no element).
    void flushText(bool IsValue);
+   // Charges what a node takes, and what the conversion builds for it, to the budget.
+   void charge(uint64_t Bytes);
    [[noreturn]] void refuseDepth();
 
    unsigned TextLine = 0;
    unsigned TextColumn = 0;
    // Elements open around the current position.
    unsigned Depth = 0;
-   // The refusal of an element too deep, kept whatever the rest of the document holds.
+   // The refusal of an element too deep, or of a document that would take more memory than its
+   // size allows, kept whatever the rest of the document holds.
    COLauto<SGXerror> pDepthError;
+   XMLmemoryBudget Budget;
    // The text since the last tag.
    COLstring Text;
    SGXxmlDomNodeElement* pCurrentNode = nullptr;

@@ -15,6 +15,7 @@
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPgen.h"
 #include "../XML/XMLelementText.h"
+#include "../XML/XMLmemoryBudget.h"
 #include "../XML/XMLdocumentStart.h"
 #include "VXMxmlLimits.h"
 
@@ -44,6 +45,7 @@ public:
       pRootTable = nullptr;
       pCallerTable = nullptr;
       Text.reset();
+      Budget = XMLmemoryBudget();
    }
 
    uint64_t MessageIndex = 0;
@@ -67,6 +69,8 @@ public:
    // element's only layout.
    XMLelementText Text;
    LEGrefVect<int> CurrentTableAddress;
+   // What the rows and values read take; unlimited for a document read in pieces.
+   XMLmemoryBudget Budget;
    // Per open element (by depth): the index of the sub grammar its last child element entered,
    // -1 before the first. Sibling tables of one name are told apart by their order.
    std::vector<int> LastEnteredSub;
@@ -137,6 +141,7 @@ void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
    beginTable(pEngine, pTable);
    VXMcheckXmlDocumentSize(Xml);
    XMLrefuseUtf16Document(Xml);
+   pMember->Budget.start(static_cast<uint64_t>(Xml.size()));
    XMLexpatParser::parse(Xml);
    MessageIndex = pMember->MessageIndex;
 }
@@ -209,7 +214,7 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
    {
       if (M.TableRowPending)
       {
-         M.pTable->addRow(M.pTable->countOfRow());
+         addRow();
          M.TableRowPending = false;
       }
       const VXMtableDefinitionInternal* pDefinition = M.pTableGrammar->table();
@@ -237,7 +242,7 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
    }
    if (M.GroupRowPending)
    {
-      M.pTable->addRow(M.pTable->countOfRow());
+      addRow();
       M.GroupRowPending = false;
    }
    COL_PRE(M.pTable != NULL);
@@ -333,6 +338,26 @@ unsigned VXMxmlTableParser::enterSubGrammar(const COLstring& Tag)
    VXMthrowTableParserError(Text, __LINE__);
 }
 
+// A row costs its cells (a node table's) or its sub-tables (a group's), each with the room its
+// storage keeps: the rows a document can add stay within the budget of its size.
+void VXMxmlTableParser::addRow()
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   const VXMtableGrammarInternal* pGrammar = M.pTable->tableGrammar();
+   if (pGrammar != nullptr && pGrammar->isNode())
+      charge(64 + 64 * M.pTable->countOfColumn());
+   else
+      charge(64 + 512 * (pGrammar != nullptr ? pGrammar->countOfSubGrammar() : 1));
+   M.pTable->addRow(M.pTable->countOfRow());
+}
+
+void VXMxmlTableParser::charge(uint64_t Bytes)
+{
+   if (!pMember->Budget.take(Bytes))
+      XMLrefuseMemory(pMember->Budget.documentSize(), pMember->Budget.limit(), currentLineNumber(),
+                      currentColumnNumber());
+}
+
 void VXMxmlTableParser::characterData(const char* Data, int Length)
 {
    pMember->Text.append(Data, Length);
@@ -349,7 +374,7 @@ void VXMxmlTableParser::endElement(const char* Name)
    // as the writer writes such a row: the table read equals the table written.
    if (M.TableRowPending || M.GroupRowPending)
    {
-      M.pTable->addRow(M.pTable->countOfRow());
+      addRow();
       M.TableRowPending = false;
       M.GroupRowPending = false;
    }
@@ -406,6 +431,7 @@ void VXMxmlTableParser::storeCharacterData()
    switch (M.pTable->columnType(ColumnIndex))
    {
    case VXMstringType:
+      charge(static_cast<uint64_t>(CharacterData.size()));
       M.pTable->setString(ColumnIndex, Row, CharacterData);
       break;
    case VXMintegerType:

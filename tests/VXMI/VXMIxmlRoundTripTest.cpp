@@ -425,3 +425,130 @@ TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
    }
 }
 } // namespace
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// What one read took, measured in a process of its own.
+struct Measured
+{
+   long GrowthKb = 0;
+   bool Succeeded = false;
+   size_t ErrorLength = 0;
+   char Error[200] = {};
+};
+
+long peakKb()
+{
+   rusage Usage{};
+   getrusage(RUSAGE_SELF, &Usage);
+   return Usage.ru_maxrss;
+}
+
+// Reads Xml with reader R in a child process, after a read of Warm that starts what the reader
+// needs (the interpreter of the table encodings' scripts), and reports the growth of the peak.
+Measured measureRead(const Reader& R, const std::string& Warm, const std::string& Xml)
+{
+   int Pipe[2];
+   if (pipe(Pipe) != 0)
+      throw std::runtime_error("pipe");
+   const pid_t Child = fork();
+   if (Child == 0)
+   {
+      close(Pipe[0]);
+      Measured Result;
+      {
+         XmlHost Engine;
+         Engine.use(R);
+         Engine.fromXml(Warm);
+         const long Before = peakKb();
+         const Outcome Read = Engine.fromXml(Xml);
+         Result.GrowthKb = peakKb() - Before;
+         Result.Succeeded = Read.Succeeded;
+         Result.ErrorLength = Read.Error.size();
+         std::snprintf(Result.Error, sizeof Result.Error, "%s", Read.Error.c_str());
+      }
+      const ssize_t Written = write(Pipe[1], &Result, sizeof Result);
+      _exit(Written == static_cast<ssize_t>(sizeof Result) ? 0 : 1);
+   }
+   close(Pipe[1]);
+   Measured Result;
+   const ssize_t Read = read(Pipe[0], &Result, sizeof Result);
+   close(Pipe[0]);
+   int Status = 0;
+   waitpid(Child, &Status, 0);
+   if (Read != static_cast<ssize_t>(sizeof Result) || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+      throw std::runtime_error(std::string(R.Name) + ": the child that read the document failed");
+   return Result;
+}
+
+// Each reader's document of the sample admission, with many small elements where they cost a
+// reader the most: empty elements inside a value, and elements that each add a segment, a row
+// or a field far along its segment. Every such document is read, or refused with a short
+// error, within a multiple of its size: the readers' memory no longer grows by hundreds of
+// bytes per element (or by the position an element names).
+TEST(VXMIxmlRoundTrip, MemoryStaysWithinAMultipleOfTheDocument)
+{
+   TextMode Mode(false);
+   struct Shape
+   {
+      const char* Reader;
+      const char* After; // the element is inserted after the first of these that the XML holds
+      const char* Unit;
+      size_t Size;
+   };
+   const char* SegmentEnds[] = {"</PV1>", "</PV1.Patientvisit>", "</Visit>"};
+   const Shape Shapes[] = {
+       {"standard2", nullptr, "<PID><PID.999/></PID>", 200000},
+       {"standard", nullptr, "<PID><PID.999/></PID>", 200000},
+       {"expanded", nullptr, "<PID><PID.999.X/></PID>", 200000},
+       {"fulltree", nullptr, "<PID.P><PID.999.X/></PID.P>", 200000},
+       {"validation", nullptr, "<Z.Z/>", 1000000},
+       {"tableshort", nullptr, "<Visit/>", 1000000},
+       {"tablelong", nullptr, "<Visit/>", 1000000},
+   };
+   for (const Reader& R : Readers)
+   {
+      XmlHost Writer;
+      Writer.use(R);
+      const Outcome Written = Writer.toXml(admission("Haddad^ ^Samir"));
+      ASSERT_TRUE(Written.Succeeded) << Written.Error;
+      for (const bool InValue : {true, false})
+      {
+         std::string Unit = "<a/>";
+         size_t Size = 1000000;
+         size_t At = Written.Message.find(">Haddad<") + 1;
+         if (!InValue)
+            for (const Shape& S : Shapes)
+               if (std::string(S.Reader) == R.Name)
+               {
+                  Unit = S.Unit;
+                  Size = S.Size;
+                  for (const char* End : SegmentEnds)
+                     if (Written.Message.find(End) != std::string::npos)
+                     {
+                        At = Written.Message.find(End) + std::strlen(End);
+                        break;
+                     }
+               }
+         std::string Many;
+         while (Many.size() < Size)
+            Many += Unit;
+         const std::string Xml = Written.Message.substr(0, At) + Many + Written.Message.substr(At);
+         SCOPED_TRACE(std::string(R.Name) + (InValue ? ", <a/> in a value" : ", " + Unit));
+         const Measured Took = measureRead(R, Written.Message, Xml);
+         const long BoundKb = long(40 * Xml.size() / 1024) + 32 * 1024;
+         std::printf("%-10s %-28s %8zu bytes: %7ld KB, %s\n", R.Name,
+                     InValue ? "<a/> in a value" : Unit.c_str(), Xml.size(), Took.GrowthKb,
+                     Took.Succeeded ? "read" : "refused");
+         EXPECT_LT(Took.GrowthKb, BoundKb) << Took.Error;
+         EXPECT_LT(Took.ErrorLength, 1000000u) << Took.Error;
+         if (InValue)
+            EXPECT_FALSE(Took.Succeeded);
+      }
+   }
+}
+} // namespace
