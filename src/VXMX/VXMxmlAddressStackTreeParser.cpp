@@ -190,14 +190,11 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
    else if (M.IndexStack.size() > 0)
    {
       // A field, component or sub-component holds a value or numbered elements only.
-      COLstring Text;
-      {
-         COLostream Out(Text);
-         Out << "xml error on line " << currentLineNumber() << " column " << currentColumnNumber()
-             << ". The element <" << T << "> stands inside a field, component or sub-component, "
-             << "which holds its value or elements named with a position (<XXX.n>) only.";
-      }
-      throw COLerror(Text, 0x80000500);
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a field, component or sub-component, which "
+                                     "holds its value or elements named with a position "
+                                     "(<XXX.n>) only."),
+                     0x80000500);
    }
    else if (!M.Version24 &&
             [&]

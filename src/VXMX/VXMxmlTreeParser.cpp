@@ -208,16 +208,10 @@ void VXMxmlTreeParser::startElement(const char* Name, const char**)
       break;
    }
    case eInSubSubComponent:
-   {
-      COLstring Text("xml error on line ");
-      Text += COLstring::fromNumber(currentLineNumber());
-      Text += " column ";
-      Text += COLstring::fromNumber(currentColumnNumber());
-      Text += ". The element <";
-      Text += Tag;
-      Text += "> stands inside a part of a sub-component, which holds only its value.";
-      throw COLerror(Text, 0x80000500);
-   }
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a part of a sub-component, which holds only "
+                                     "its value."),
+                     0x80000500);
    default:
       break;
    }
@@ -281,14 +275,9 @@ void VXMxmlTreeParser::endElement(const char* Name)
       // A composite's element holds its parts (the writer writes at least a line break in
       // one without parts): one that holds nothing at all is no composite of the message,
       // but an element that would make the value vanish (<xi:include/>, say).
-      COLstring Text("xml error on line ");
-      Text += COLstring::fromNumber(currentLineNumber());
-      Text += " column ";
-      Text += COLstring::fromNumber(currentColumnNumber());
-      Text += ". The element <";
-      Text += Name;
-      Text += "> holds nothing where a value or a composite's parts stand.";
-      throw COLerror(Text, 0x80000500);
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "holds nothing where a value or a composite's parts stand."),
+                     0x80000500);
    }
    else
       M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());

@@ -182,13 +182,9 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
    }
    case eInSubComponent:
    {
-      COLstring Text("Composite sub field not supported: xml error on line ");
-      Text += COLstring::fromNumber(currentLineNumber());
-      Text += " column ";
-      Text += COLstring::fromNumber(currentColumnNumber());
-      Text += ". The element <";
-      Text += Tag;
-      Text += "> stands inside a sub-component, which holds only its value.";
+      COLstring Text("Composite sub field not supported: ");
+      Text += XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                              "stands inside a sub-component, which holds only its value.");
       throw COLerror(Text, 0x80000100);
    }
    default:

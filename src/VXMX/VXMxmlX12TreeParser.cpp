@@ -120,15 +120,11 @@ void VXMxmlX12TreeParser::startElement(const char* Name, const char**)
       // The message's and the groups' elements stand between segments only.
       if (M.State == eBetweenSegments)
          return;
-      COLstring Text("xml error on line ");
-      Text += COLstring::fromNumber(currentLineNumber());
-      Text += " column ";
-      Text += COLstring::fromNumber(currentColumnNumber());
-      Text += ". The element <";
-      Text += Tag;
-      Text += "> stands inside a segment, where only elements named Segment.n.Field, "
-              "Composite.Description and Composite.n.Field belong.";
-      throw COLerror(Text, 0x80000500);
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a segment, where only elements named "
+                                     "Segment.n.Field, Composite.Description and "
+                                     "Composite.n.Field belong."),
+                     0x80000500);
    }
    switch (M.State)
    {

@@ -13,6 +13,10 @@
 
 #include <vector>
 
+// "xml error on line <Line> column <Column>. The element <Name> " followed by Why: the text of
+// a refusal of an element where it stands.
+COLstring XMLelementError(unsigned Line, unsigned Column, const char* Name, const char* Why);
+
 class XMLelementText
 {
 public:

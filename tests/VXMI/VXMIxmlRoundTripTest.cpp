@@ -5,6 +5,7 @@
 // message with success. Hostile edits of a document (an element inside a value, an entity that
 // is not read, UTF-16) are refused by every reader, naming what is refused.
 #include "VXMIscriptHost.h"
+#include "FUZZsampleMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -71,25 +72,10 @@ std::vector<std::string> craftedMessages(bool Utf8)
    return Messages;
 }
 
-// The good messages of the sample file (the batch envelope dropped, segments ended by CR).
+// The good messages of the sample file.
 std::vector<std::string> sampleMessages()
 {
-   std::ifstream File(VXMI_SAMPLE_MESSAGES, std::ios::binary);
-   std::vector<std::string> Messages;
-   std::string Line;
-   while (std::getline(File, Line))
-   {
-      if (!Line.empty() && Line.back() == '\r')
-         Line.pop_back();
-      if (Line.empty() || Line.compare(0, 3, "FHS") == 0 || Line.compare(0, 3, "BHS") == 0 ||
-          Line.compare(0, 3, "BTS") == 0 || Line.compare(0, 3, "FTS") == 0)
-         continue;
-      if (Line.compare(0, 3, "MSH") == 0)
-         Messages.emplace_back();
-      if (!Messages.empty())
-         Messages.back() += Line + "\r";
-   }
-   return Messages;
+   return FUZZsampleMessages(VXMIscriptHost::readFile(VXMI_SAMPLE_MESSAGES));
 }
 
 class XmlHost : public Host
@@ -290,66 +276,56 @@ std::string replaced(std::string Text, const std::string& From, const std::strin
 // The document with a document type declaration after its XML declaration.
 std::string withDoctype(const std::string& Xml, const std::string& Doctype)
 {
+   if (Doctype.empty())
+      return Xml;
    const size_t End = Xml.compare(0, 5, "<?xml") == 0 ? Xml.find("?>") + 2 : 0;
    return Xml.substr(0, End) + Doctype + Xml.substr(End);
 }
 
+// An edit replaces the first Find by Replace and puts Doctype in front of the root element.
 struct Edit
 {
    const char* What;
-   std::string (*Apply)(const std::string& Xml);
+   const char* Find;
+   const char* Replace;
+   const char* Doctype;
    // Empty: the edit reads back the same message; else what the refusal names.
    const char* Refusal;
-   bool Utf8 = false;
 };
 
+const char* const XInclude = "><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
+                             "href=\"name.txt\" parse=\"text\"/><";
+// The end of the segment PV1's element in the tree encodings, of the row's in the table ones.
+const char* const SegmentEnd = "PV1 end";
+
 const Edit Edits[] = {
-    {"text, an element, text", [](const std::string& X)
-     { return replaced(X, ">Haddad<", ">Had<foo/>dad<"); }, "foo"},
-    {"an element for the value", [](const std::string& X)
-     { return replaced(X, ">Haddad<", "><foo/><"); }, "foo"},
-    {"an element holding the value", [](const std::string& X)
-     { return replaced(X, ">Haddad<", "><foo>Haddad</foo><"); }, "foo"},
-    {"text after an element", [](const std::string& X)
-     { return replaced(X, ">Haddad<", "><foo/>Haddad<"); }, "Haddad"},
-    {"XInclude", [](const std::string& X)
-     {
-        return replaced(X, ">Haddad<",
-                        "><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
-                        "href=\"name.txt\" parse=\"text\"/><");
-     }, "include"},
-    {"an external entity", [](const std::string& X)
-     {
-        return withDoctype(replaced(X, ">Haddad<", ">&e;<"),
-                           "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>");
-     }, "entity 'e'"},
-    {"an entity of an external DTD", [](const std::string& X)
-     { return withDoctype(replaced(X, ">Haddad<", ">&name;<"), "<!DOCTYPE x SYSTEM \"x.dtd\">"); },
+    {"text, an element, text", ">Haddad<", ">Had<foo/>dad<", "", "foo"},
+    {"an element for the value", ">Haddad<", "><foo/><", "", "foo"},
+    {"an element holding the value", ">Haddad<", "><foo>Haddad</foo><", "", "foo"},
+    {"text after an element", ">Haddad<", "><foo/>Haddad<", "", "Haddad"},
+    {"XInclude", ">Haddad<", XInclude, "", "include"},
+    {"an external entity", ">Haddad<", ">&e;<",
+     "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>", "entity 'e'"},
+    {"an entity of an external DTD", ">Haddad<", ">&name;<", "<!DOCTYPE x SYSTEM \"x.dtd\">",
      "entity 'name'"},
-    {"an internal entity", [](const std::string& X)
-     {
-        return withDoctype(replaced(X, ">Haddad<", ">&e;<"),
-                           "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>");
-     }, ""},
-    {"a blank as a blank", [](const std::string& X) { return replaced(X, "&#x20;", " "); }, ""},
-    {"a blank in CDATA", [](const std::string& X)
-     { return replaced(X, "&#x20;", "<![CDATA[ ]]>"); }, ""},
-    {"a blank among comments", [](const std::string& X)
-     { return replaced(X, "&#x20;", "<!-- a --> <!-- b -->"); }, ""},
-    {"a character the 8-bit text cannot hold", [](const std::string& X)
-     { return replaced(X, ">Haddad<", ">&#x20AC;<"); }, "U+20AC"},
-    {"the stand-in of a NUL byte", [](const std::string& X)
-     { return replaced(X, ">Haddad<", ">&#xE000;<"); }, "U+E000"},
-    {"text in a segment's element", [](const std::string& X)
-     {
-        // The segment's element in the tree encodings, the row's in the table encodings.
-        for (const char* End : {"</PV1>", "</PV1.Patientvisit>", "</Visit>"})
-           if (X.find(End) != std::string::npos)
-              return replaced(X, End, std::string("junk") + End);
-        throw std::runtime_error("no PV1 element");
-     }, "junk"},
-    {"UTF-16", [](const std::string&) { return std::string("\xFF\xFE<"); }, "UTF-16"},
+    {"an internal entity", ">Haddad<", ">&e;<", "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", ""},
+    {"a blank as a blank", "&#x20;", " ", "", ""},
+    {"a blank in CDATA", "&#x20;", "<![CDATA[ ]]>", "", ""},
+    {"a blank among comments", "&#x20;", "<!-- a --> <!-- b -->", "", ""},
+    {"a character the 8-bit text cannot hold", ">Haddad<", ">&#x20AC;<", "", "U+20AC"},
+    {"the stand-in of a NUL byte", ">Haddad<", ">&#xE000;<", "", "U+E000"},
+    {"text in a segment's element", SegmentEnd, "junk", "", "junk"},
 };
+
+std::string edited(const std::string& Xml, const Edit& E)
+{
+   if (E.Find != SegmentEnd)
+      return withDoctype(replaced(Xml, E.Find, E.Replace), E.Doctype);
+   for (const char* End : {"</PV1>", "</PV1.Patientvisit>", "</Visit>"})
+      if (Xml.find(End) != std::string::npos)
+         return replaced(Xml, End, E.Replace + std::string(End));
+   throw std::runtime_error("no PV1 element");
+}
 
 TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
 {
@@ -367,8 +343,7 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
       for (const Edit& E : Edits)
       {
          SCOPED_TRACE(E.What);
-         std::string Xml = Written.Message;
-         Xml = E.Apply(Xml);
+         const std::string Xml = edited(Written.Message, E);
          const Outcome Read = Engine.fromXml(Xml);
          if (*E.Refusal == '\0')
          {
@@ -381,11 +356,13 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
             EXPECT_NE(Read.Error.find(E.Refusal), std::string::npos) << Read.Error.substr(0, 600);
             // Where it stands: a line and a column.
             EXPECT_TRUE(Read.Error.find("line ") != std::string::npos ||
-                        Read.Error.find(" [") != std::string::npos ||
-                        std::string(E.What) == "UTF-16")
+                        Read.Error.find(" [") != std::string::npos)
                 << Read.Error.substr(0, 600);
          }
       }
+      // A UTF-16 document is refused by name.
+      const Outcome Utf16 = Engine.fromXml("\xFF\xFE<");
+      EXPECT_NE(Utf16.Error.find("UTF-16 is not read"), std::string::npos) << Utf16.Error;
    }
 }
 
