@@ -312,8 +312,28 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   the 257th level opens, before any tree grows past it ("xml error on line 1 column 774.
  *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
  *   Validation" with validation), both with VXM_ERROR_MISUSE. A reader that places elements
- *   by their names refuses a name it cannot place first, with its own error. Every document a
- *   call takes, however deep or large, ends in a result or an error.
+ *   by their names refuses a name it cannot place first, with its own error. What reading a
+ *   document builds stays within 16 times its size and 4 MB: a document of many small elements
+ *   (elements at high positions, empty segments or rows) is refused where it passes that ("xml
+ *   error on line L column C. Reading the XML document of N bytes would take more than M bytes
+ *   of memory ...", VXM_ERROR_MISUSE), so any document within the limits is read in at most
+ *   about 20 times its size; the report of "Full Tree Validation" lists at most 1000 problems
+ *   and counts the rest. Every document a call takes, however deep or large, ends in a result
+ *   or an error.
+ * - The text of message XML: its characters decide the message, whatever encoding the document
+ *   was written in (UTF-8, ISO-8859-1, US-ASCII with references); the text mode
+ *   (_VXMoptimizeForUtf8) decides their bytes: by default each character up to U+00FF is the
+ *   byte of its value and a higher one is refused naming its place, in UTF-8 mode each is its
+ *   UTF-8 bytes. The translations to XML write by the same mode: by default a document holding
+ *   bytes from 0x80 is declared ISO-8859-1, each byte the character of its value; in UTF-8
+ *   mode the document is UTF-8, and a message whose text is not UTF-8 is refused naming the
+ *   byte (VXM_ERROR_MISUSE). The control bytes XML cannot hold are written as U+E001 to U+E01F
+ *   and read back from those characters, as references or as they stand. The text of an
+ *   element without elements is its value, blanks included; blanks between elements are
+ *   layout. Text beside elements, an element where a value stands, a general entity the
+ *   reader does not read (external ones, and ones declared outside the document: nothing is
+ *   fetched) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
+ *   naming the element or entity and where it stands (VXM_ERROR_MISUSE).
  * - Definition files, which are the host's own (_VXMengineLoad, _VXMengineLoad2): the 64 MB and
  *   256 levels of message XML do not apply. A file of any format holds at most 2,147,483,647
  *   bytes (a larger one fails with "VMD file, <path> is too large to load.",

@@ -13,7 +13,7 @@ packages=(
   locales
   mariadb-server mariadb-client libmariadb3 unixodbc odbc-mariadb libsqliteodbc
   postgresql odbc-postgresql
-  libxml2-utils libxml2-dev
+  libxml2-utils libxml2-dev python3-lxml
   clang-14 libclang-rt-14-dev
 )
 if [ "${1:-}" = build ]; then

@@ -132,11 +132,32 @@ bool isSimpleComponent(const VXMcompositeGrammar& Type, uint32_t Index)
           isSimpleType(Type.fieldCompositeType(Index));
 }
 
-// Which children of an element a walk has used.
+// Blanks are a value only where a value stands: elsewhere (an empty segment's element, say)
+// they are layout.
+bool isBlankData(const SGXxmlDomNode& Node)
+{
+   const SGXxmlDomNodeData* pData = Node.dataNode();
+   if (pData == nullptr)
+      return false;
+   for (int32_t i = 0; i < pData->Data.size(); ++i)
+   {
+      const char C = pData->Data.c_str()[i];
+      if (C != ' ' && C != '\t' && C != '\n' && C != '\r')
+         return false;
+   }
+   return true;
+}
+
+// Which children of an element a walk has used; blank text counts as used, as layout.
 class Marks
 {
 public:
-   explicit Marks(const SGXxmlDomNodeElement& Element) : m_Used(Element.Children.size(), false) {}
+   explicit Marks(const SGXxmlDomNodeElement& Element) : m_Used(Element.Children.size(), false)
+   {
+      for (uint32_t i = 0; i < m_Used.size(); ++i)
+         if (isBlankData(*Element.Children[int32_t(i)]))
+            m_Used[i] = true;
+   }
    void mark(uint32_t Index) { m_Used[Index] = true; }
    bool used(uint32_t Index) const { return m_Used[Index]; }
    size_t size() const { return m_Used.size(); }
@@ -219,8 +240,24 @@ public:
       }
    }
 
+   // At most this many elements and texts are reported one by one; the rest are counted, so
+   // that a document of many stray elements gives a bounded report.
+   static const int32_t MaximumListed = 1000;
+   uint64_t Unlisted = 0;
+   unsigned UnlistedLine = 0;
+   unsigned UnlistedColumn = 0;
+
    void unexpected(const SGXxmlDomNode& Node, const COLstring& Description)
    {
+      if (ErrorList.size() >= MaximumListed)
+      {
+         if (Unlisted++ == 0)
+         {
+            UnlistedLine = Node.Line;
+            UnlistedColumn = Node.Column;
+         }
+         return;
+      }
       SGXerror& Error = ErrorList.add(new SGXerror(SGXerror::eUnexpectedElement));
       Error.setFatal(false);
       Error.setDescription(Description);
@@ -237,7 +274,7 @@ public:
          if (Used.used(i))
             continue;
          COLstring Text(Before);
-         Text += nodeText(*Element.Children[int32_t(i)]);
+         Text += COLquotedStart(nodeText(*Element.Children[int32_t(i)]), 64);
          Text += After;
          unexpected(*Element.Children[int32_t(i)], Text);
       }
@@ -743,7 +780,19 @@ bool SGXfromXmlFulltreeValidation::convert(const COLstring& Xml, VXMengineIntern
    d.pKeys = &Keys;
    d.pFields = &Fields;
 
+   d.Unlisted = 0;
    d.walk(Tree.get(), Root);
+   if (d.Unlisted > 0)
+   {
+      COLstring Text("Found ");
+      Text += COLstring::fromNumber(static_cast<unsigned long long>(d.Unlisted));
+      Text += " further unexpected elements or texts from here on, not listed one by one.";
+      SGXerror& Error = d.ErrorList.add(new SGXerror(SGXerror::eUnexpectedElement));
+      Error.setFatal(false);
+      Error.setDescription(Text);
+      Error.setLine(d.UnlistedLine);
+      Error.setColumn(d.UnlistedColumn);
+   }
    d.validateTree(Tree.get());
    d.checkSegments(Tree.get(), Engine.rejectBadSegmentGrammarFlag());
 

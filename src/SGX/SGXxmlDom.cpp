@@ -3,9 +3,11 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../XML/XMLdocumentStart.h"
 #include "../XML/XMLiosStream.h"
 #include "../XML/XMLnesting.h"
 
+#include <cstring>
 #include <vector>
 
 SGXxmlDomNode::~SGXxmlDomNode() = default;
@@ -88,6 +90,17 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
       pError->setDescription(Description);
       return false;
    }
+   try
+   {
+      XMLrefuseUtf16Document(Data, Length);
+   }
+   catch (const COLerror& Error)
+   {
+      pError.reset(new SGXerror(SGXerror::eGeneralError));
+      pError->setDescription(Error.description());
+      return false;
+   }
+   Budget.start(Length);
    parseBegin();
    try
    {
@@ -115,13 +128,20 @@ bool SGXxmlDomParser::parse(const char* Data, unsigned Length, SGXxmlDomNodeElem
    return pError.get() == nullptr;
 }
 
-void SGXxmlDomParser::flushText()
+void SGXxmlDomParser::flushText(bool IsValue)
 {
-   if (Text.isData())
+   bool Keep = IsValue && Text.size() > 0;
+   for (int32_t i = 0; i < Text.size() && !Keep; ++i)
    {
+      const char C = Text.c_str()[i];
+      Keep = C != ' ' && C != '\t' && C != '\n' && C != '\r';
+   }
+   if (Keep)
+   {
+      charge(sizeof(SGXxmlDomNodeData) + static_cast<uint64_t>(Text.size()));
       SGXxmlDomNodeData* pData = new SGXxmlDomNodeData(pCurrentNode);
       pCurrentNode->Children.push_back(COLauto<SGXxmlDomNode>(pData));
-      Text.moveTextTo(pData->Data);
+      pData->Data.swap(Text);
       pData->Line = TextLine;
       pData->Column = TextColumn;
    }
@@ -134,7 +154,11 @@ void SGXxmlDomParser::startElement(const char* Name, const char** Attributes)
    COL_PRE(pCurrentNode);
    if (++Depth > SGXmaximumDepth)
       refuseDepth();
-   flushText();
+   flushText(false);
+   uint64_t Size = sizeof(SGXxmlDomNodeElement) + std::strlen(Name);
+   for (const char** p = Attributes; p && p[0]; p += 2)
+      Size += sizeof(SGXxmlDomElementAttributes) + std::strlen(p[0]) + (p[1] ? std::strlen(p[1]) : 0);
+   charge(Size);
    SGXxmlDomNodeElement* pElement;
    if (pCurrentNode == pRoot)
    {
@@ -170,11 +194,35 @@ void SGXxmlDomParser::refuseDepth()
    throw COLerror(Description, 0x80000500);
 }
 
+// A node costs its object, its place in its parent's list and the heap's own words; the
+// conversion then builds about half as much again for it (its place in the maps, the segment
+// list and the parsed tree).
+void SGXxmlDomParser::charge(uint64_t Bytes)
+{
+   if (Budget.take((Bytes + 48) * 3 / 2))
+      return;
+   const unsigned Line = currentLineNumber();
+   const unsigned Column = currentColumnNumber();
+   try
+   {
+      XMLrefuseMemory(Budget.documentSize(), Budget.limit(), Line, Column);
+   }
+   catch (const COLerror& Error)
+   {
+      pDepthError.reset(new SGXerror(SGXerror::eGeneralError));
+      pDepthError->setDescription(Error.description());
+      pDepthError->setLine(Line);
+      pDepthError->setColumn(Column);
+      throw;
+   }
+}
+
 void SGXxmlDomParser::endElement(const char*)
 {
    COL_PRE(pCurrentNode);
    --Depth;
-   flushText();
+   // The text of an element without elements is its value, blanks included.
+   flushText(pCurrentNode->Children.size() == 0);
    pCurrentNode = pCurrentNode->pParent;
 }
 
@@ -185,7 +233,7 @@ void SGXxmlDomParser::characterData(const char* Data, int Length)
       TextLine = currentLineNumber();
       TextColumn = currentColumnNumber();
    }
-   Text.append(Data, Length, isReferenceText());
+   Text.append(Data, Length);
 }
 
 XMLexpatParserError SGXxmlDomParser::createError(const COLstring& Message, unsigned Line,

@@ -1,5 +1,6 @@
 // A small DOM for the XML-to-message conversion: element and text nodes with the line and
-// column where each began. Text made only of space, tab, line feed and carriage return between
+// column where each began. The text of an element that holds no element is its text node,
+// blanks included; text made only of space, tab, line feed and carriage return between
 // elements is dropped; comments vanish and CDATA arrives as ordinary text.
 //
 // SGXxmlDomParser reads a document into a caller's root element through the expat wrapper,
@@ -17,7 +18,8 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGvector.h"
 #include "../XML/XMLexpatParser.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLmemoryBudget.h"
+#include "../XML/XMLelementText.h"
 
 #include <cstdint>
 
@@ -104,17 +106,23 @@ private:
    void characterData(const char* Data, int Length) override;
    XMLexpatParserError createError(const COLstring& Message, unsigned Line, unsigned Column,
                                    long ByteIndex, int ByteCount) override;
-   void flushText();
+   // The pending text becomes a data node of the current element; blank text only when
+   // IsValue (the text of an element that holds no element).
+   void flushText(bool IsValue);
+   // Charges what a node takes, and what the conversion builds for it, to the budget.
+   void charge(uint64_t Bytes);
    [[noreturn]] void refuseDepth();
 
    unsigned TextLine = 0;
    unsigned TextColumn = 0;
    // Elements open around the current position.
    unsigned Depth = 0;
-   // The refusal of an element too deep, kept whatever the rest of the document holds.
+   // The refusal of an element too deep, or of a document that would take more memory than its
+   // size allows, kept whatever the rest of the document holds.
    COLauto<SGXerror> pDepthError;
-   // The run of text since the last tag; it becomes a data node unless it is only layout.
-   XMLtextRun Text;
+   XMLmemoryBudget Budget;
+   // The text since the last tag.
+   COLstring Text;
    SGXxmlDomNodeElement* pCurrentNode = nullptr;
    SGXxmlDomNodeElement* pRoot = nullptr;
    COLauto<SGXerror> pError;

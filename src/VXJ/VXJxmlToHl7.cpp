@@ -86,12 +86,17 @@ void fullTreeXmlToMessage(VXPparseContext& Context, const COLstring& Xml)
    {
       COLostream Stream(Text);
       Stream << "Some errors were encountered during conversion: " << COLendl;
-      for (int i = 0; i < Errors.size(); ++i)
+      // The report stays bounded: past its first lines the rest are counted.
+      const int Listed = Errors.size() < 1001 ? Errors.size() : 1000;
+      for (int i = 0; i < Listed; ++i)
       {
          const SGXerror& Error = *Errors[i];
          Stream << " [" << Error.line() << ':' << Error.column() << "] : " << Error.description()
                 << COLendl;
       }
+      if (Listed < Errors.size())
+         Stream << " ... and " << Errors.size() - Listed << " further errors, not listed."
+                << COLendl;
    }
    throw COLerror(Text, 112, "VXJxmlToHl7", 0x80000500);
 }

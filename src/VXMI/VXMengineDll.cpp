@@ -9,6 +9,7 @@
 #include "../ANT/VXMvmdFile.h"
 #include "../FMT/FMTlineFeedConvert.h"
 #include "../LAN/LANstringConversion.h"
+#include "../XML/XMLtextMode.h"
 #include "../VXF/VXFengineReal.h"
 #include "../VXJ/VXJhl7.h"
 #include "../VXJ/VXJparseState.h"
@@ -99,6 +100,7 @@ VXMhandle _VXMengineRelease(VXMhandle Engine)
 VXMhandle _VXMoptimizeForUtf8(int32_t Flag)
 {
    LANoptimizeForUtf8(Flag != 0);
+   XMLsetUtf8Text(Flag != 0);
    return nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include "../SCC/SCCescaper.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -24,20 +24,10 @@ public:
       while (IndexStack.size() > 0)
          IndexStack.pop_back();
       pCurrentNode = nullptr;
-      CharacterData.clear();
-      Run.clear();
+      Text.reset();
       MessageName.clear();
       CurrentNumber = 0;
       pEscaper = nullptr;
-   }
-
-   // Whether a run is layout only is decided per run of text, whatever pieces expat hands
-   // over.
-   void endRun()
-   {
-      if (Run.isData())
-         CharacterData.append(Run.text().c_str(), Run.text().size(), true);
-      Run.clear();
    }
 
    bool Version24 = false;
@@ -48,8 +38,7 @@ public:
    LEGrefVect<uint32_t> IndexStack;
    uint32_t CurrentNumber = 0;
    VXMuntypedMessageTree* pCurrentNode = nullptr;
-   XMLtextRun CharacterData;
-   XMLtextRun Run;
+   XMLelementText Text;
    COLstring MessageName;
    const SCCescaper* pEscaper = nullptr;
 };
@@ -157,7 +146,7 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
    VXMxmlAddressStackTreeParserPrivate& M = *pMember;
    VXMcheckXmlDepth(static_cast<unsigned>(M.TreeAddressStack.size()) + 1, currentLineNumber(),
                     currentColumnNumber());
-   M.endRun();
+   M.Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring T(Name);
    const char* File = M.SourceFile;
    if (M.TreeAddressStack.size() == 0)
@@ -198,6 +187,15 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
       M.pCurrentNode->setLabel(COLstring());
       M.TreeAddressStack.push_back(M.pCurrentNode);
    }
+   else if (M.IndexStack.size() > 0)
+   {
+      // A field, component or sub-component holds a value or numbered elements only.
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a field, component or sub-component, which "
+                                     "holds its value or elements named with a position "
+                                     "(<XXX.n>) only."),
+                     0x80000500);
+   }
    else if (!M.Version24 &&
             [&]
             {
@@ -235,14 +233,23 @@ void VXMxmlAddressStackTreeParser::endElement(const char* Name)
 {
    VXMxmlAddressStackTreeParserPrivate& M = *pMember;
    const char* File = M.SourceFile;
-   M.endRun();
    COL_PRE_AT(File, pMember->TreeAddressStack.size() > 0);
-   if (M.CharacterData.isData())
+   const bool Indexed = tagNumber(COLstring(Name)) != 0 && M.IndexStack.size() > 0;
+   if (M.Text.endElement(Name, currentLineNumber(), currentColumnNumber()))
    {
-      COL_PRE_AT(File, pMember->pCurrentNode != NULL);
-      VXMcommitCharacterData(M.CharacterData, *M.pCurrentNode, M.pEscaper);
+      // An element without elements: a numbered one holds its value, blanks included; any
+      // other one but the message's (which then holds no segment, and is refused for that)
+      // holds no value, only layout.
+      if (!Indexed && M.TreeAddressStack.size() > 1)
+         M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+      else if (M.Text.text().size() > 0)
+      {
+         COL_PRE_AT(File, pMember->pCurrentNode != NULL);
+         VXMcommitXmlValue(M.Text, *M.pCurrentNode, M.pEscaper);
+      }
+      M.Text.clearText();
    }
-   if (tagNumber(COLstring(Name)) != 0 && M.IndexStack.size() > 0)
+   if (Indexed)
       M.IndexStack.pop_back();
    M.TreeAddressStack.pop_back();
    M.pCurrentNode = M.TreeAddressStack.size() > 0 ? M.TreeAddressStack.back() : nullptr;
@@ -250,5 +257,5 @@ void VXMxmlAddressStackTreeParser::endElement(const char* Name)
 
 void VXMxmlAddressStackTreeParser::characterData(const char* Data, int Length)
 {
-   pMember->Run.append(Data, Length, isReferenceText());
+   pMember->Text.append(Data, Length);
 }

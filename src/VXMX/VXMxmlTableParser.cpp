@@ -14,7 +14,9 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXP/VXPgen.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
+#include "../XML/XMLmemoryBudget.h"
+#include "../XML/XMLdocumentStart.h"
 #include "VXMxmlLimits.h"
 
 #include <vector>
@@ -42,7 +44,8 @@ public:
       pTable = nullptr;
       pRootTable = nullptr;
       pCallerTable = nullptr;
-      CharacterData.clear();
+      Text.reset();
+      Budget = XMLmemoryBudget();
    }
 
    uint64_t MessageIndex = 0;
@@ -62,10 +65,12 @@ public:
    VXMtableInternal* pRootTable = nullptr;
    VXMtableInternal* pCallerTable = nullptr;
    LEGrefVect<COLstring> CurrentTagAddress;
-   // The text of the open column element: one run, since a column holds no element. Whether
-   // it is a value or only layout is decided for the whole run, however expat splits it.
-   XMLtextRun CharacterData;
+   // The text of the open elements: a column's is its value, blanks included; any other
+   // element's only layout.
+   XMLelementText Text;
    LEGrefVect<int> CurrentTableAddress;
+   // What the rows and values read take; unlimited for a document read in pieces.
+   XMLmemoryBudget Budget;
    // Per open element (by depth): the index of the sub grammar its last child element entered,
    // -1 before the first. Sibling tables of one name are told apart by their order.
    std::vector<int> LastEnteredSub;
@@ -135,6 +140,8 @@ void VXMxmlTableParser::parse(const COLstring& Xml, VXMengineInternal* pEngine,
 {
    beginTable(pEngine, pTable);
    VXMcheckXmlDocumentSize(Xml);
+   XMLrefuseUtf16Document(Xml);
+   pMember->Budget.start(static_cast<uint64_t>(Xml.size()));
    XMLexpatParser::parse(Xml);
    MessageIndex = pMember->MessageIndex;
 }
@@ -160,8 +167,8 @@ void VXMxmlTableParser::startElement(const char* Name, const char**)
    pMember->CurrentTagAddress.push_back(Tag);
    pMember->LastEnteredSub.resize(pMember->CurrentTagAddress.size(), -1);
    pMember->LastEnteredSub.back() = -1;
+   pMember->Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    enterTag(Tag);
-   pMember->CharacterData.clear();
 }
 
 void VXMxmlTableParser::enterTag(const COLstring& Tag)
@@ -196,14 +203,18 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
       Text += M.CurrentTagAddress[M.CurrentTagAddress.size() - 2];
       Text += " holds the element ";
       Text += Tag;
-      Text += "; a column holds only its value.";
+      Text += "; a column holds only its value (line ";
+      Text += COLstring::fromNumber(currentLineNumber());
+      Text += " column ";
+      Text += COLstring::fromNumber(currentColumnNumber());
+      Text += ").";
       VXMthrowTableParserError(Text, __LINE__);
    }
    if (M.pTableGrammar->isNode())
    {
       if (M.TableRowPending)
       {
-         M.pTable->addRow(M.pTable->countOfRow());
+         addRow();
          M.TableRowPending = false;
       }
       const VXMtableDefinitionInternal* pDefinition = M.pTableGrammar->table();
@@ -231,7 +242,7 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
    }
    if (M.GroupRowPending)
    {
-      M.pTable->addRow(M.pTable->countOfRow());
+      addRow();
       M.GroupRowPending = false;
    }
    COL_PRE(M.pTable != NULL);
@@ -327,16 +338,35 @@ unsigned VXMxmlTableParser::enterSubGrammar(const COLstring& Tag)
    VXMthrowTableParserError(Text, __LINE__);
 }
 
-void VXMxmlTableParser::characterData(const char* Data, int Length)
-{
-   if (!pMember->AcceptCharacterData)
-      return;
-   pMember->CharacterData.append(Data, Length, isReferenceText());
-}
-
-void VXMxmlTableParser::endElement(const char*)
+// A row costs its cells (a node table's) or its sub-tables (a group's), each with the room its
+// storage keeps: the rows a document can add stay within the budget of its size.
+void VXMxmlTableParser::addRow()
 {
    VXMxmlTableParserPrivate& M = *pMember;
+   const VXMtableGrammarInternal* pGrammar = M.pTable->tableGrammar();
+   if (pGrammar != nullptr && pGrammar->isNode())
+      charge(64 + 64 * M.pTable->countOfColumn());
+   else
+      charge(64 + 512 * (pGrammar != nullptr ? pGrammar->countOfSubGrammar() : 1));
+   M.pTable->addRow(M.pTable->countOfRow());
+}
+
+void VXMxmlTableParser::charge(uint64_t Bytes)
+{
+   if (!pMember->Budget.take(Bytes))
+      XMLrefuseMemory(pMember->Budget.documentSize(), pMember->Budget.limit(), currentLineNumber(),
+                      currentColumnNumber());
+}
+
+void VXMxmlTableParser::characterData(const char* Data, int Length)
+{
+   pMember->Text.append(Data, Length);
+}
+
+void VXMxmlTableParser::endElement(const char* Name)
+{
+   VXMxmlTableParserPrivate& M = *pMember;
+   const bool HeldNoElement = M.Text.endElement(Name, currentLineNumber(), currentColumnNumber());
    COL_PRE(pMember->CurrentTagAddress.size() == pMember->CurrentTableAddress.size());
    // A row element that closes without a column is a row whose cells are all empty: it is a
    // row all the same (the message generated from the table has a segment for it). A group
@@ -344,14 +374,18 @@ void VXMxmlTableParser::endElement(const char*)
    // as the writer writes such a row: the table read equals the table written.
    if (M.TableRowPending || M.GroupRowPending)
    {
-      M.pTable->addRow(M.pTable->countOfRow());
+      addRow();
       M.TableRowPending = false;
       M.GroupRowPending = false;
    }
-   if (M.CharacterData.isData())
+   // A column's text is its value; the text of a row, group or message element is layout.
+   if (HeldNoElement)
    {
-      storeCharacterData();
-      M.CharacterData.clear();
+      if (!M.AcceptCharacterData)
+         M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+      else if (M.Text.text().size() > 0)
+         storeCharacterData();
+      M.Text.clearText();
    }
    // A closed element takes no more text: text after an empty column belongs to no column.
    M.AcceptCharacterData = false;
@@ -371,12 +405,11 @@ void VXMxmlTableParser::endElement(const char*)
 void VXMxmlTableParser::storeCharacterData()
 {
    VXMxmlTableParserPrivate& M = *pMember;
-   const COLstring& CharacterData = M.CharacterData.text();
+   const COLstring& CharacterData = M.Text.text();
    const VXMtableGrammarInternal* pTableGrammar = M.pTableGrammar;
    const VXMtableInternal* pTable = M.pTable;
    const uint64_t ColumnIndex = M.ColumnIndex;
    const bool AcceptCharacterData = M.AcceptCharacterData;
-   COL_PRE(M.CharacterData.isData());
    COL_PRE(pTableGrammar != NULL && pTable != NULL);
    COL_PRE(pTableGrammar->isNode());
    COL_PRE(ColumnIndex < pTable->countOfColumn());
@@ -389,9 +422,16 @@ void VXMxmlTableParser::storeCharacterData()
       M.AcceptCharacterData = false;
       return;
    }
+   // Blanks around a number or a date-time are layout: only blanks are no value.
+   if (M.pTable->columnType(ColumnIndex) != VXMstringType && M.Text.isBlank())
+   {
+      M.AcceptCharacterData = false;
+      return;
+   }
    switch (M.pTable->columnType(ColumnIndex))
    {
    case VXMstringType:
+      charge(static_cast<uint64_t>(CharacterData.size()));
       M.pTable->setString(ColumnIndex, Row, CharacterData);
       break;
    case VXMintegerType:

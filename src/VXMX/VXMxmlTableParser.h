@@ -48,6 +48,8 @@ private:
    unsigned enterSubGrammar(const COLstring& Tag);
    void storeCharacterData();
    void storeNumber(const COLstring& Text, uint64_t Row);
+   void addRow();
+   void charge(uint64_t Bytes);
 
    VXMxmlTableParserPrivate* pMember;
 };

@@ -2,10 +2,13 @@
 
 #include "VXMxmlLimits.h"
 
+#include "../COL/COLerror.h"
 #include "../COL/COLutf8.h"
 #include "../XML/XMLiosStream.h"
+#include "../XML/XMLtextMode.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -92,9 +95,83 @@ bool VXMisXmlUtf8(const char* pText, unsigned Length)
    return true;
 }
 
+namespace
+{
+// Refuses a document whose text is not UTF-8 while the engine's text is: it cannot be written
+// as XML that reads back the same. Names the first byte that is not and where it stands.
+[[noreturn]] void refuseNonUtf8(const COLstring& Xml)
+{
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Xml.c_str());
+   const unsigned char* End = Begin + Xml.size();
+   const unsigned char* p = Begin;
+   unsigned Line = 1;
+   const unsigned char* LineStart = Begin;
+   while (p < End)
+   {
+      uint32_t CodePoint = 0;
+      int Size = 0;
+      if (COLutf8decode(p, End, CodePoint, Size) != COLutf8Ok || !VXMisXmlCharacter(CodePoint) ||
+          (CodePoint >= 0xE000 && CodePoint <= 0xE01F))
+         break;
+      if (*p == '\n')
+      {
+         ++Line;
+         LineStart = p + 1;
+      }
+      p += Size;
+   }
+   char Byte[8];
+   std::snprintf(Byte, sizeof Byte, "0x%02X", p < End ? static_cast<unsigned>(*p) : 0u);
+   // The line's text before the byte, at most 20 bytes of it.
+   const int32_t At = static_cast<int32_t>(p - Begin);
+   const int32_t LineFrom = static_cast<int32_t>(LineStart - Begin);
+   const int32_t From = At - LineFrom > 20 ? At - 20 : LineFrom;
+   COLstring Description("The XML written holds text that is not UTF-8 characters, the byte ");
+   Description += Byte;
+   Description += " on line ";
+   Description += COLstring::fromNumber(Line);
+   Description += " column ";
+   Description += COLstring::fromNumber(static_cast<unsigned>(p - LineStart));
+   Description += " (after '";
+   Description += COLstring(Xml, From, static_cast<int32_t>(p - Begin) - From);
+   Description += "'): with _VXMoptimizeForUtf8 on, the engine's text is UTF-8, so the message "
+                  "cannot be written as XML that reads back the same.";
+   throw COLerror(Description, 0x80000500);
+}
+
+bool VXMisAscii(const COLstring& Xml)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Xml.c_str());
+   for (int32_t i = 0; i < Xml.size(); ++i)
+      if (p[i] >= 0x80)
+         return false;
+   return true;
+}
+
+// Whether UTF-8 text holds a character U+E000 to U+E01F as it stands: the readers take it for
+// the stand-in of a control byte. Each such character begins with the bytes 0xEE 0x80.
+bool VXMholdsStandIn(const COLstring& Xml)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Xml.c_str());
+   for (int32_t i = 0; i + 2 < Xml.size(); ++i)
+      if (p[i] == 0xEE && p[i + 1] == 0x80 && p[i + 2] <= 0x9F)
+         return true;
+   return false;
+}
+} // namespace
+
 void VXMdeclareXmlEncoding(COLstring& Xml)
 {
-   if (VXMisXmlUtf8(Xml.c_str(), static_cast<unsigned>(Xml.size())))
+   if (XMLutf8Text())
+   {
+      // UTF-8 text is written as it is: its characters are the message's.
+      if (!VXMisXmlUtf8(Xml.c_str(), static_cast<unsigned>(Xml.size())) || VXMholdsStandIn(Xml))
+         refuseNonUtf8(Xml);
+      return;
+   }
+   // 8-bit text: each byte is the character of its value, which an ISO-8859-1 document holds
+   // byte for byte.
+   if (VXMisAscii(Xml))
       return;
    const int32_t PlainLength = static_cast<int32_t>(sizeof(PlainDeclaration) - 1);
    COLstring Declared(Latin1Declaration);

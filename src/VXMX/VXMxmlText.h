@@ -2,9 +2,11 @@
 // XMLiosByteDataFilter: tab, line feed and the bytes from 0x7F stay as they are, carriage
 // returns and the other control bytes become references. A value made only of white space is
 // written as references, since the readers drop literal white space between tags as layout.
-// A finished document whose text is not UTF-8 holds bytes of a single-byte character set: it
-// is declared ISO-8859-1, and the readers (XMLexpatParser::setTextAsBytes) give each of its
-// characters back as that byte.
+// The engine's text mode (XMLtextMode.h) decides what the bytes of a value are: in 8-bit text
+// a document with bytes from 0x80 is declared ISO-8859-1, each byte the character of its value;
+// in UTF-8 text it is written as UTF-8, and text that is not UTF-8 is refused. The readers
+// (XMLexpatParser::setTextAsBytes) give each character back as those bytes, whatever encoding
+// a tool wrote the document in afterwards.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -19,8 +21,10 @@ void VXMwriteXmlText(XMLiosStream& Stream, const COLstring& Text);
 // characters allowed in XML 1.0.
 bool VXMisXmlUtf8(const char* pText, unsigned Length);
 
-// Declares the finished document ISO-8859-1 when its text is not UTF-8: the declaration at its
-// start gets the encoding, or one is put in front of a document that has none.
+// In 8-bit text, declares the finished document ISO-8859-1 when it holds a byte from 0x80: the
+// declaration at its start gets the encoding, or one is put in front of a document that has
+// none. In UTF-8 text, refuses a document that is not UTF-8 characters (or holds a character
+// that reads back as a control byte's stand-in).
 void VXMdeclareXmlEncoding(COLstring& Xml);
 
 // Finishes a document a writer wrote into Xml, its elements DeepestLevel deep: declares its

@@ -6,7 +6,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -53,7 +53,7 @@ public:
    void reset()
    {
       State = eBeforeMessage;
-      CharacterData.clear();
+      Text.reset();
       pTree = nullptr;
       pContext = nullptr;
       SegmentTag.clear();
@@ -79,8 +79,7 @@ public:
    }
 
    uint32_t State = eBeforeMessage;
-   // The text since the last start tag; it is the value of the element that ends next.
-   XMLtextRun CharacterData;
+   XMLelementText Text;
    VXMuntypedMessageTree* pTree = nullptr;
    VXPparseContext* pContext = nullptr;
    COLstring SegmentTag;
@@ -168,7 +167,7 @@ void VXMxmlTreeParser::startElement(const char* Name, const char**)
 {
    VXMxmlTreeParserPrivate& M = *pMember;
    VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
-   M.CharacterData.clear();
+   M.Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlTreeParser", __LINE__);
    if (VXMendsWithLst(Tag))
       return;
@@ -208,6 +207,11 @@ void VXMxmlTreeParser::startElement(const char* Name, const char**)
       ++M.State;
       break;
    }
+   case eInSubSubComponent:
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a part of a sub-component, which holds only "
+                                     "its value."),
+                     0x80000500);
    default:
       break;
    }
@@ -217,8 +221,11 @@ void VXMxmlTreeParser::endElement(const char* Name)
 {
    VXMxmlTreeParserPrivate& M = *pMember;
    --M.Depth;
+   const bool HeldNoElement = M.Text.endElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlTreeParser", __LINE__);
-   const SCCescaper* pEscaper = &M.pContext->escaper();
+   const bool Position = VXMisPositionTag(Tag, M.Delimiter);
+   // The node of a field, component or sub-component element that ends; null for the others.
+   VXMuntypedMessageTree* pNode = nullptr;
    switch (M.State)
    {
    case eBeforeMessage:
@@ -232,44 +239,52 @@ void VXMxmlTreeParser::endElement(const char* Name)
       M.State = eInMessage;
       break;
    case eInField:
-   {
-      VXMuntypedMessageTree& Node = M.field();
-      if (VXMisPositionTag(Tag, M.Delimiter))
+      pNode = &M.field();
+      if (Position)
          M.State = eInSegment;
-      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
-   }
    case eInComponent:
-   {
-      VXMuntypedMessageTree& Node = M.component();
-      if (VXMisPositionTag(Tag, M.Delimiter))
+      pNode = &M.component();
+      if (Position)
          M.State = eInField;
-      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
-   }
    case eInSubComponent:
-   {
-      VXMuntypedMessageTree& Node = M.subComponent();
-      if (VXMisPositionTag(Tag, M.Delimiter))
+      pNode = &M.subComponent();
+      if (Position)
          M.State = eInComponent;
-      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
-   }
    case eInSubSubComponent:
-   {
-      VXMuntypedMessageTree& Node =
-          M.subComponent().node(static_cast<unsigned>(M.SubSubComponentIndex), 0);
-      if (VXMisPositionTag(Tag, M.Delimiter))
+      pNode = &M.subComponent().node(static_cast<unsigned>(M.SubSubComponentIndex), 0);
+      if (Position)
          M.State = eInSubComponent;
-      VXMcommitCharacterData(M.CharacterData, Node, pEscaper);
       break;
-   }
    default:
       break;
    }
+   if (!HeldNoElement)
+      return;
+   // An element without elements: a field, component or sub-component holds its value, blanks
+   // included; a composite's element, a segment's or the message's only layout.
+   if (pNode != nullptr && Position && !VXMendsWithLst(Tag))
+   {
+      if (M.Text.text().size() > 0)
+         VXMcommitXmlValue(M.Text, *pNode, &M.pContext->escaper());
+   }
+   else if (pNode != nullptr && !Position && M.Text.text().size() == 0)
+   {
+      // A composite's element holds its parts (the writer writes at least a line break in
+      // one without parts): one that holds nothing at all is no composite of the message,
+      // but an element that would make the value vanish (<xi:include/>, say).
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "holds nothing where a value or a composite's parts stand."),
+                     0x80000500);
+   }
+   else
+      M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+   M.Text.clearText();
 }
 
 void VXMxmlTreeParser::characterData(const char* Data, int Length)
 {
-   pMember->CharacterData.append(Data, Length, isReferenceText());
+   pMember->Text.append(Data, Length);
 }

@@ -4,7 +4,7 @@
 #include "../COL/COLstring.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -34,18 +34,9 @@ public:
       SegmentTag.clear();
       SegmentIndex = FieldIndex = FieldRepeatIndex = ComponentIndex = SubComponentIndex = 0;
       State = eBeforeMessage;
-      CharacterData.clear();
-      Run.clear();
+      Text.reset();
       pEscaper = nullptr;
       Depth = 0;
-   }
-
-   // A run of text that is data, not only layout, joins the character data.
-   void endRun()
-   {
-      if (Run.isData())
-         CharacterData.append(Run.text().c_str(), Run.text().size(), true);
-      Run.clear();
    }
 
    VXMuntypedMessageTree& field()
@@ -60,10 +51,7 @@ public:
    uint64_t SegmentIndex = 0, FieldIndex = 0, FieldRepeatIndex = 0, ComponentIndex = 0,
             SubComponentIndex = 0;
    uint32_t State = eBeforeMessage;
-   XMLtextRun CharacterData;
-   // The text since the last tag: expat may hand one run of text over in several pieces, so
-   // whether a run is layout only is decided once the run ends.
-   XMLtextRun Run;
+   XMLelementText Text;
    const SCCescaper* pEscaper = nullptr;
    unsigned Depth = 0;
 };
@@ -148,7 +136,7 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
 {
    VXMxmlTreeParserStandardPrivate& M = *pMember;
    VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
-   M.endRun();
+   M.Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring Tag(Name);
    if (isListTag(Tag))
       return;
@@ -193,7 +181,12 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
       break;
    }
    case eInSubComponent:
-      throw COLerror("Composite sub field not supported", 0x80000100);
+   {
+      COLstring Text("Composite sub field not supported: ");
+      Text += XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                              "stands inside a sub-component, which holds only its value.");
+      throw COLerror(Text, 0x80000100);
+   }
    default:
       break;
    }
@@ -203,27 +196,34 @@ void VXMxmlTreeParserStandard::endElement(const char* Name)
 {
    VXMxmlTreeParserStandardPrivate& M = *pMember;
    --M.Depth;
-   M.endRun();
-   switch (M.State)
+   if (M.Text.endElement(Name, currentLineNumber(), currentColumnNumber()))
    {
-   case eInSubComponent:
-      VXMcommitCharacterData(M.CharacterData,
-                             M.field()
-                                 .node(static_cast<unsigned>(M.ComponentIndex), 0)
-                                 .node(static_cast<unsigned>(M.SubComponentIndex), 0),
-                             M.pEscaper);
-      break;
-   case eInComponent:
-      VXMcommitCharacterData(
-          M.CharacterData, M.field().node(static_cast<unsigned>(M.ComponentIndex), 0), M.pEscaper);
-      break;
-   case eInField:
-      VXMcommitCharacterData(M.CharacterData, M.field(), M.pEscaper);
-      break;
-   default:
-      break;
+      // An element without elements: a field, component or sub-component holds its value,
+      // blanks included; a list, group, segment or message element only layout.
+      VXMuntypedMessageTree* pNode = nullptr;
+      if (!isListTag(COLstring(Name)))
+         switch (M.State)
+         {
+         case eInSubComponent:
+            pNode = &M.field()
+                         .node(static_cast<unsigned>(M.ComponentIndex), 0)
+                         .node(static_cast<unsigned>(M.SubComponentIndex), 0);
+            break;
+         case eInComponent:
+            pNode = &M.field().node(static_cast<unsigned>(M.ComponentIndex), 0);
+            break;
+         case eInField:
+            pNode = &M.field();
+            break;
+         default:
+            break;
+         }
+      if (pNode == nullptr)
+         M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+      else if (M.Text.text().size() > 0)
+         VXMcommitXmlValue(M.Text, *pNode, M.pEscaper);
+      M.Text.clearText();
    }
-   M.CharacterData.clear();
    if (isListTag(COLstring(Name)))
       return;
    switch (M.State)
@@ -257,5 +257,5 @@ void VXMxmlTreeParserStandard::endElement(const char* Name)
 
 void VXMxmlTreeParserStandard::characterData(const char* Data, int Length)
 {
-   pMember->Run.append(Data, Length, isReferenceText());
+   pMember->Text.append(Data, Length);
 }

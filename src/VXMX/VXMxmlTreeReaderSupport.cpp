@@ -3,7 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
 
 COLstring VXMstripNamespacePrefix(const COLstring& Tag, const char* SourceFile, int SourceLine)
 {
@@ -36,18 +36,16 @@ void VXMcheckXmlPositionNumber(const COLstring& Tag, uint64_t Number, uint64_t F
    throw COLerror(Text, 0x80000100);
 }
 
-void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,
-                            const SCCescaper* pEscaper)
+void VXMcommitXmlValue(XMLelementText& Text, VXMuntypedMessageTree& Node,
+                       const SCCescaper* pEscaper)
 {
-   if (!CharacterData.isData())
-      return;
    if (pEscaper != nullptr)
    {
       COLstring Escaped;
-      pEscaper->escape(Escaped, CharacterData.text());
+      pEscaper->escape(Escaped, Text.text());
       Node.setStringValue(Escaped);
    }
    else
-      Node.setStringValue(CharacterData.text());
-   CharacterData.clear();
+      Node.setStringValue(Text.text());
+   Text.clearText();
 }

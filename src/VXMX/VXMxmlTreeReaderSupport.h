@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class SCCescaper;
-class XMLtextRun;
+class XMLelementText;
 class VXMuntypedMessageTree;
 
 // The largest field, component or sub-component number a reader accepts; a larger one would
@@ -34,7 +34,7 @@ void VXMenterXmlField(const COLstring& Tag, uint64_t Number, uint64_t First,
    }
    VXMcheckXmlPositionNumber(Tag, FieldRepeatIndex, 0);
 }
-// When CharacterData is data, not only layout (XMLtextRun), stores its text (escaped by
-// pEscaper when given) as the string value of Node and clears it; otherwise leaves both alone.
-void VXMcommitCharacterData(XMLtextRun& CharacterData, VXMuntypedMessageTree& Node,
-                            const SCCescaper* pEscaper);
+// Stores the text of an element that held no element (XMLelementText) as the string value of
+// Node, escaped by pEscaper when given, and clears it.
+void VXMcommitXmlValue(XMLelementText& Text, VXMuntypedMessageTree& Node,
+                       const SCCescaper* pEscaper);

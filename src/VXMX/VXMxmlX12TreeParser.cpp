@@ -4,7 +4,7 @@
 #include "../COL/COLstring.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
-#include "../XML/XMLtextRun.h"
+#include "../XML/XMLelementText.h"
 #include "VXMxmlLimits.h"
 #include "VXMxmlTreeReaderSupport.h"
 
@@ -44,7 +44,7 @@ public:
       ComponentIndex = SubComponentIndex = 0;
       State = eBetweenSegments;
       FieldRepeatIndex = 0;
-      CharacterData.clear();
+      Text.reset();
       pEscaper = nullptr;
       Depth = 0;
    }
@@ -65,7 +65,7 @@ public:
    uint64_t SegmentIndex = 0, FieldIndex = NoField, ComponentIndex = 0, SubComponentIndex = 0;
    uint32_t State = eBetweenSegments;
    uint32_t FieldRepeatIndex = 0;
-   XMLtextRun CharacterData;
+   XMLelementText Text;
    const SCCescaper* pEscaper = nullptr;
    unsigned Depth = 0;
 };
@@ -112,11 +112,20 @@ void VXMxmlX12TreeParser::startElement(const char* Name, const char**)
 {
    VXMxmlX12TreeParserPrivate& M = *pMember;
    VXMcheckXmlDepth(++M.Depth, currentLineNumber(), currentColumnNumber());
-   M.CharacterData.clear();
+   M.Text.startElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
    const int32_t Dot = Tag.findChar('.');
    if (Dot < 0)
-      return;
+   {
+      // The message's and the groups' elements stand between segments only.
+      if (M.State == eBetweenSegments)
+         return;
+      throw COLerror(XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
+                                     "stands inside a segment, where only elements named "
+                                     "Segment.n.Field, Composite.Description and "
+                                     "Composite.n.Field belong."),
+                     0x80000500);
+   }
    switch (M.State)
    {
    case eBetweenSegments:
@@ -166,45 +175,59 @@ void VXMxmlX12TreeParser::endElement(const char* Name)
 {
    VXMxmlX12TreeParserPrivate& M = *pMember;
    --M.Depth;
+   const bool HeldNoElement = M.Text.endElement(Name, currentLineNumber(), currentColumnNumber());
    const COLstring Tag = VXMstripNamespacePrefix(COLstring(Name), "VXMxmlX12TreeParser", __LINE__);
-   if (Tag.findChar('.') < 0)
+   // The node of a field, component or sub-component element that ends; null for the others.
+   VXMuntypedMessageTree* pNode = nullptr;
+   if (Tag.findChar('.') >= 0)
+      switch (M.State)
+      {
+      case eBetweenSegments:
+         throw COLerror("No message data", 0x80000100);
+      case eInSegment:
+         M.FieldIndex = NoField;
+         M.FieldRepeatIndex = 0;
+         M.State = eBetweenSegments;
+         break;
+      case eInField:
+      {
+         VXMuntypedMessageTree& Node = M.field(Tag);
+         const bool Numbered = tagNumber(Tag) != 0;
+         M.State = Numbered ? eInSegment : eInField;
+         pNode = Numbered ? &Node : nullptr;
+         break;
+      }
+      case eInComponent:
+      {
+         VXMuntypedMessageTree& Node =
+             M.field(Tag).node(static_cast<unsigned>(M.ComponentIndex), 0);
+         const bool Numbered = tagNumber(Tag) != 0;
+         M.State = Numbered ? eInField : eInComponent;
+         pNode = Numbered ? &Node : nullptr;
+         break;
+      }
+      default:
+         pNode = &M.field(Tag)
+                      .node(static_cast<unsigned>(M.ComponentIndex), 0)
+                      .node(static_cast<unsigned>(M.SubComponentIndex), 0);
+         M.State = eInComponent;
+         break;
+      }
+   if (!HeldNoElement)
       return;
-   switch (M.State)
+   // An element without elements: a field, component or sub-component holds its value, blanks
+   // included; a composite's element, a segment's, a group's or the message's only layout.
+   if (pNode != nullptr)
    {
-   case eBetweenSegments:
-      throw COLerror("No message data", 0x80000100);
-   case eInSegment:
-      M.FieldIndex = NoField;
-      M.FieldRepeatIndex = 0;
-      M.State = eBetweenSegments;
-      break;
-   case eInField:
-   {
-      VXMuntypedMessageTree& Node = M.field(Tag);
-      M.State = tagNumber(Tag) == 0 ? eInField : eInSegment;
-      VXMcommitCharacterData(M.CharacterData, Node, M.pEscaper);
-      break;
+      if (M.Text.text().size() > 0)
+         VXMcommitXmlValue(M.Text, *pNode, M.pEscaper);
    }
-   case eInComponent:
-   {
-      VXMuntypedMessageTree& Node = M.field(Tag).node(static_cast<unsigned>(M.ComponentIndex), 0);
-      M.State = tagNumber(Tag) != 0 ? eInField : eInComponent;
-      VXMcommitCharacterData(M.CharacterData, Node, M.pEscaper);
-      break;
-   }
-   default:
-   {
-      VXMuntypedMessageTree& Node = M.field(Tag)
-                                        .node(static_cast<unsigned>(M.ComponentIndex), 0)
-                                        .node(static_cast<unsigned>(M.SubComponentIndex), 0);
-      M.State = eInComponent;
-      VXMcommitCharacterData(M.CharacterData, Node, M.pEscaper);
-      break;
-   }
-   }
+   else
+      M.Text.refuseUnlessBlank(Name, currentLineNumber(), currentColumnNumber());
+   M.Text.clearText();
 }
 
 void VXMxmlX12TreeParser::characterData(const char* Data, int Length)
 {
-   pMember->CharacterData.append(Data, Length, isReferenceText());
+   pMember->Text.append(Data, Length);
 }

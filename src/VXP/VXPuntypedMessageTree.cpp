@@ -1,4 +1,5 @@
 #include "VXPuntypedMessageTree.h"
+#include "VXMuntypedTreeBudget.h"
 
 #include "../COL/COLerror.h"
 #include "../COL/COLobjectPool.h"
@@ -70,7 +71,11 @@ void VXMuntypedMessageTree::NodeList::growTo(uint64_t Count)
    if (Count <= Used)
       return;
    if (Count > Capacity)
+   {
+      // The room doubles: what the new array takes is at most twice what is asked for.
+      VXMuntypedTreeBudget::charge(2 * (Count - Capacity) * sizeof(VXMuntypedMessageTree*));
       pItems = COLgrowPointerArray(pItems, Capacity, Count);
+   }
    for (uint32_t i = Used; i < Count; ++i)
       if (pItems[i])
          pItems[i]->clear();
@@ -133,6 +138,7 @@ VXMuntypedMessageTree& VXMuntypedMessageTree::entryNode(VXMuntypedMessageTree*& 
 {
    if (!Entry)
    {
+      VXMuntypedTreeBudget::charge(sizeof(VXMuntypedMessageTree));
       VXMuntypedMessageTree* pNode = new VXMuntypedMessageTree;
       pNode->AddRef();
       Entry = pNode;
@@ -155,6 +161,7 @@ VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
    Extra* pExtra = extra();
    if (!pExtra)
    {
+      VXMuntypedTreeBudget::charge(sizeof(Extra));
       pExtra = new Extra;
       ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
    }
@@ -196,7 +203,10 @@ void VXMuntypedMessageTree::setStringValue(const COLstring& Value)
    }
    COLstring& OwnText = usableExtra(false).OwnText;
    if (&OwnText != &Value)
+   {
+      VXMuntypedTreeBudget::charge(static_cast<uint64_t>(Value.size()));
       OwnText = Value;
+   }
    pValue = OwnText.c_str();
 }
 

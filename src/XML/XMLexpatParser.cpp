@@ -4,11 +4,13 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../COL/COLutf8.h"
+#include "XMLtextMode.h"
 
 #include <climits>
 #include <cstdio>
 #include <exception>
 #include <expat.h>
+#include <vector>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
                                          unsigned LineNumber, unsigned ColumnNumber, long ByteIndex,
@@ -29,11 +31,12 @@ public:
    std::exception_ptr PendingForeignError;
    unsigned StartCount = 0;
    unsigned EndCount = 0;
-   // Text as bytes (setTextAsBytes), and what the current document and event say about it.
+   // Text as bytes (setTextAsBytes), converted into Bytes.
    bool TextAsBytes = false;
-   bool Latin1Document = false;
-   bool ReferenceText = false;
    COLstring Bytes;
+   // The external general entities the document declares, for naming one it uses.
+   std::vector<COLstring> ExternalEntityNames;
+   std::vector<COLstring> ExternalEntitySystemIds;
 
    bool hasPendingError() const { return PendingError.get() != nullptr || PendingForeignError; }
 
@@ -107,38 +110,69 @@ public:
       dispatch(UserData,
                [&](XMLexpatParser& Owner, XMLexpatParserPrivate& Self)
                {
-                  Self.ReferenceText = Self.isReferenceEvent(Length);
-                  struct Clear
-                  {
-                     bool& Flag;
-                     ~Clear() { Flag = false; }
-                  } ClearAfterwards{Self.ReferenceText};
                   if (Self.TextAsBytes && Self.convertToBytes(Data, Length))
                      Owner.characterData(Self.Bytes.c_str(), Self.Bytes.size());
                   else
                      Owner.characterData(Data, Length);
                });
    }
-   static void XMLCALL onXmlDeclaration(void* UserData, const XML_Char*, const XML_Char* Encoding,
-                                        int)
+
+   // A general entity that is not read - an external one, or one whose declaration stands
+   // where the reader does not look (an external DTD) - would drop what it stands for: the
+   // document is refused, naming it. Nothing is fetched.
+   [[noreturn]] void refuseEntity(const char* Name, const char* SystemId) const
+   {
+      COLstring Description;
+      {
+         COLostream Text(Description);
+         Text << "xml error on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
+              << " column " << static_cast<unsigned>(XML_GetCurrentColumnNumber(parser))
+              << ". The document uses the entity '" << Name << "'";
+         if (SystemId != nullptr)
+            Text << " (SYSTEM \"" << SystemId << "\")";
+         Text << ", which is not read: external entities and entities declared outside the "
+                 "document are never fetched, so the text must stand in the document itself.";
+      }
+      throw COLerror(Description, 0x80000500);
+   }
+   static void XMLCALL onEntityDeclaration(void* UserData, const XML_Char* Name,
+                                           int IsParameterEntity, const XML_Char*, int,
+                                           const XML_Char*, const XML_Char* SystemId,
+                                           const XML_Char*, const XML_Char*)
    {
       XMLexpatParser& Owner = *static_cast<XMLexpatParser*>(UserData);
-      Owner.pMember->Latin1Document =
-          Encoding != nullptr && COLequalNoCase(Encoding, "ISO-8859-1");
+      if (!IsParameterEntity && SystemId != nullptr)
+      {
+         Owner.pMember->ExternalEntityNames.push_back(Name);
+         Owner.pMember->ExternalEntitySystemIds.push_back(SystemId);
+      }
    }
-
-   // The event that expat reports begins with '&' when it is a character or entity reference
-   // (also in UTF-16, where '&' comes with a zero byte). Without the input context, a
-   // reference is the event whose input is longer than its text could be.
-   bool isReferenceEvent(int Length) const
+   static int XMLCALL onExternalEntityReference(XML_Parser Parser, const XML_Char*, const XML_Char*,
+                                                const XML_Char* SystemId, const XML_Char*)
    {
-      int Offset = 0;
-      int Size = 0;
-      const char* Input = XML_GetInputContext(parser, &Offset, &Size);
-      if (Input != nullptr && Offset >= 0 && Offset < Size)
-         return Input[Offset] == '&' ||
-                (Input[Offset] == 0 && Offset + 1 < Size && Input[Offset + 1] == '&');
-      return XML_GetCurrentByteCount(parser) > Length + 1;
+      void* UserData = XML_GetUserData(Parser);
+      dispatch(UserData,
+               [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
+               {
+                  const char* Name = "?";
+                  for (size_t i = Self.ExternalEntitySystemIds.size(); i-- > 0;)
+                     if (SystemId != nullptr && Self.ExternalEntitySystemIds[i] == SystemId)
+                     {
+                        Name = Self.ExternalEntityNames[i].c_str();
+                        break;
+                     }
+                  Self.refuseEntity(Name, SystemId);
+               });
+      return XML_STATUS_ERROR;
+   }
+   static void XMLCALL onSkippedEntity(void* UserData, const XML_Char* Name, int IsParameterEntity)
+   {
+      // A parameter entity skipped in the document type declaration reaches no value; a general
+      // entity skipped in the text would.
+      if (IsParameterEntity)
+         return;
+      dispatch(UserData, [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
+               { Self.refuseEntity(Name, nullptr); });
    }
 
    [[noreturn]] void failText(const char* What, unsigned long CodePoint) const
@@ -146,29 +180,32 @@ public:
       COLstring Description;
       {
          COLostream Text(Description);
-         Text << "The XML text on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
+         Text << "xml error on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
               << " column " << static_cast<unsigned>(XML_GetCurrentColumnNumber(parser))
-              << " holds " << What << " U+";
+              << ". The text holds " << What << " U+";
          char Hex[16];
          std::snprintf(Hex, sizeof Hex, "%04lX", CodePoint);
          Text << Hex;
          if (CodePoint == 0xE000)
-            Text << ", the stand-in for a NUL byte, which cannot be read as text.";
+            Text << ", the stand-in for a NUL byte, which a message cannot hold.";
          else
-            Text << ", which the document's ISO-8859-1 text cannot hold as one byte.";
+            Text << ", which the engine's 8-bit text cannot hold as one byte (with "
+                    "_VXMoptimizeForUtf8 on, text is UTF-8 and holds it).";
       }
       throw COLerror(Description, 0x80000500);
    }
 
    // The bytes of expat's UTF-8 text (see setTextAsBytes) into Bytes; false when the text is
-   // its own bytes already.
+   // its own bytes already. Plain ASCII, and in UTF-8 text anything without a stand-in for a
+   // control byte (each begins with the byte 0xEE), passes as it is.
    bool convertToBytes(const char* Data, int Length)
    {
       const unsigned char* In = reinterpret_cast<const unsigned char*>(Data);
-      bool Ascii = true;
-      for (int i = 0; i < Length && Ascii; ++i)
-         Ascii = In[i] < 0x80;
-      if (Ascii || (!Latin1Document && !ReferenceText))
+      const bool Utf8 = XMLutf8Text();
+      bool Plain = true;
+      for (int i = 0; i < Length && Plain; ++i)
+         Plain = Utf8 ? In[i] != 0xEE : In[i] < 0x80;
+      if (Plain)
          return false;
       Bytes.clear();
       int i = 0;
@@ -177,13 +214,14 @@ public:
          // expat hands over whole, well-formed UTF-8 characters.
          uint32_t CodePoint = 0;
          const int Size = COLutf8decodeUnchecked(In + i, In + Length, CodePoint);
-         if (ReferenceText && CodePoint >= 0xE000 && CodePoint <= 0xE01F)
+         if (CodePoint >= 0xE000 && CodePoint <= 0xE01F)
          {
+            // The writers' stand-ins for control bytes, as references or as characters.
             if (CodePoint == 0xE000)
-               failText("a reference to", CodePoint);
+               failText("the character", CodePoint);
             Bytes += static_cast<char>(CodePoint - 0xE000);
          }
-         else if (!Latin1Document)
+         else if (Utf8)
             Bytes.append(Data + i, Size);
          else if (CodePoint <= 0xFF)
             Bytes += static_cast<char>(CodePoint);
@@ -223,7 +261,6 @@ XML_Parser createExpatParser(XMLexpatParser* Owner)
    XML_SetUserData(Parser, Owner);
    XML_SetElementHandler(Parser, &XMLexpatParserPrivate::onStart, &XMLexpatParserPrivate::onEnd);
    XML_SetCharacterDataHandler(Parser, &XMLexpatParserPrivate::onCharacterData);
-   XML_SetXmlDeclHandler(Parser, &XMLexpatParserPrivate::onXmlDeclaration);
    XML_SetCommentHandler(Parser, &XMLexpatParserPrivate::onComment);
    XML_SetCdataSectionHandler(Parser, &XMLexpatParserPrivate::onStartCdata,
                               &XMLexpatParserPrivate::onEndCdata);
@@ -232,6 +269,10 @@ XML_Parser createExpatParser(XMLexpatParser* Owner)
    // external entities are skipped. Entity expansion stays under expat's amplification
    // limit, which is on by default and is not relaxed here.
    XML_SetParamEntityParsing(Parser, XML_PARAM_ENTITY_PARSING_NEVER);
+   // A reference to an entity that is not read refuses the document rather than drop the text.
+   XML_SetEntityDeclHandler(Parser, &XMLexpatParserPrivate::onEntityDeclaration);
+   XML_SetExternalEntityRefHandler(Parser, &XMLexpatParserPrivate::onExternalEntityReference);
+   XML_SetSkippedEntityHandler(Parser, &XMLexpatParserPrivate::onSkippedEntity);
    return Parser;
 }
 } // namespace
@@ -262,16 +303,12 @@ void XMLexpatParser::setTextAsBytes(bool On)
    pMember->TextAsBytes = On;
 }
 
-bool XMLexpatParser::isReferenceText() const
-{
-   return pMember->ReferenceText;
-}
-
 void XMLexpatParser::parseBegin()
 {
    pMember->StartCount = 0;
    pMember->EndCount = 0;
-   pMember->Latin1Document = false;
+   pMember->ExternalEntityNames.clear();
+   pMember->ExternalEntitySystemIds.clear();
    pMember->dropPendingError();
    if (pMember->parser)
       return;

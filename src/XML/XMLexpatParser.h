@@ -8,7 +8,9 @@
 //
 // The reader takes untrusted input and never fetches anything a document names: external
 // entities and external DTD subsets are not loaded, and expat's protection against entity
-// expansion ("billion laughs") stays on.
+// expansion ("billion laughs") stays on. A document that uses a general entity that is not
+// read (an external one, or one declared only where the reader does not look) is refused,
+// naming the entity, rather than read without its text.
 
 #include "../COL/COLerror.h"
 
@@ -67,16 +69,13 @@ public:
    unsigned currentLineNumber() const;
    unsigned currentColumnNumber() const;
 
-   // Text as bytes: character data arrives as the bytes that the system's XML writers carry
-   // (XMLiosByteDataFilter): in a document declared ISO-8859-1 each character as its Latin-1
-   // byte, in any other document as UTF-8, and a character reference to U+E001 ... U+E01F as
-   // the control byte it stands for. A reference to U+E000 (a NUL byte), and a character that a
-   // Latin-1 document cannot hold as a byte, fail the parse. Off until set; kept across parses.
+   // Text as bytes: character data arrives as the bytes of a message in the engine's text
+   // mode (XMLtextMode.h): the characters of the document decide, whatever encoding it was
+   // declared in; 8-bit text refuses a character above U+00FF, naming its place. The stand-ins
+   // U+E001 ... U+E01F for control bytes (XMLiosByteDataFilter) come back as those bytes,
+   // written as references or as characters; U+E000, a NUL byte, fails the parse. Off until
+   // set; kept across parses.
    void setTextAsBytes(bool On);
-   // Inside characterData: whether the text comes from a character or entity reference
-   // ("&#x20;", "&lt;") rather than from literal text. White space written as a reference is
-   // text, where literal white space between tags is layout.
-   bool isReferenceText() const;
 
    unsigned countOfStartElements() const;
    unsigned countOfEndElements() const;

@@ -73,11 +73,11 @@ TEST(SGXxmlDom, FailuresBecomeOneError)
    }
    const Read Mismatch = read(Parser, Root, "<A>\n <B></A>");
    EXPECT_EQ("1 2:6 mismatched tag", Mismatch.Error);
-   // An external entity is never fetched: its reference reads as nothing.
+   // An external entity is never fetched: a document that uses one is refused, naming it.
    const Read External = read(
       Parser, Root, "<!DOCTYPE A [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><A>&e;</A>");
-   EXPECT_TRUE(External.Ok);
-   EXPECT_EQ(0, Root.Children.size());
+   EXPECT_FALSE(External.Ok);
+   EXPECT_NE(std::string::npos, External.Error.find("uses the entity 'e'")) << External.Error;
    SGXxmlDomParser Fresh;
    EXPECT_THROW(Fresh.error(), COLerror);
 }

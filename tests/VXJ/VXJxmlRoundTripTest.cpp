@@ -10,6 +10,7 @@
 #include "../../src/VXM/VXMsepInfo.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
+#include "../../src/XML/XMLtextMode.h"
 #include "../../src/VXP/VXPparseContext.h"
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 #include "../../src/VXX/VXXconverterNames.h"
@@ -270,7 +271,17 @@ TEST_F(VXJxmlRoundTripTest, EveryByteAndWhiteSpaceValues)
          EXPECT_NE(std::string::npos, Xml.find(Case.Declaration)) << Xml;
          if (std::string(Case.Name) == "UTF-8 text")
          {
-            EXPECT_EQ(std::string::npos, Xml.find("encoding=")) << Xml;
+            // In 8-bit text each byte is a character of its own, declared ISO-8859-1; in UTF-8
+            // text the bytes are UTF-8 characters, and the document needs no declaration.
+            EXPECT_NE(std::string::npos, Xml.find("encoding=\"ISO-8859-1\"")) << Xml;
+            struct Utf8Text
+            {
+               Utf8Text() { XMLsetUtf8Text(true); }
+               ~Utf8Text() { XMLsetUtf8Text(false); }
+            } InUtf8;
+            roundTrip(Encoding, Message, Message);
+            const std::string Utf8Xml = toXml(Message, Index);
+            EXPECT_EQ(std::string::npos, Utf8Xml.find("encoding=")) << Utf8Xml;
          }
       }
 }

@@ -124,7 +124,7 @@ static void testElementsInTableColumn(void)
    Text = takeFailure(X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Back));
    stopCounting();
    CHECK(strstr(Text, "The column Patient.Name holds the element b; a column holds only its "
-                      "value.") != NULL);
+                      "value (line 1 column ") != NULL);
    if (Allocations > 20000)
    {
       fprintf(stderr, "%zu allocations for a column refused at its first element\n",

@@ -174,7 +174,7 @@ TEST_F(VXMtableXmlTest, ReaderRules)
 {
    uint64_t Index = 0;
    // Column elements with or without the table prefix; entities; white space inside a value
-   // is kept, a value of white space alone is layout.
+   // is kept, and a value of white space alone is a value too.
    const std::string Xml =
        "<R><ADT><Patient><Patient.Family>a &amp; b</Patient.Family><Given>&lt; &gt;</Given>"
        "<SetId> 5 </SetId></Patient><Patient><Family>  </Family></Patient>"
@@ -188,7 +188,7 @@ TEST_F(VXMtableXmlTest, ReaderRules)
    EXPECT_EQ(std::string("a & b"), Patient.getString(1, 0).c_str());
    EXPECT_EQ(std::string("< >"), Patient.getString(2, 0).c_str());
    EXPECT_EQ(5, Patient.getInteger(0, 0));
-   EXPECT_TRUE(Patient.isNull(1, 1));
+   EXPECT_EQ(std::string("  "), Patient.getString(1, 1).c_str());
    for (uint64_t Column = 0; Column < Patient.countOfColumn(); ++Column)
       EXPECT_TRUE(Patient.isNull(Column, 2)) << Column;
 }
@@ -214,9 +214,8 @@ TEST_F(VXMtableXmlTest, EmptyGroupRowsReadBack)
              VXMdumpText([&](COLostream& Stream) { Stream << *Fresh; }));
 }
 
-// Whether a value is text or layout is decided for the whole run between its tags, however the
-// document arrives: white space inside a value stays, references to white space are values,
-// literal white space alone is layout.
+// A column's value is the whole text between its tags, however the document arrives: white
+// space inside a value stays, and white space alone is a value, written as references or not.
 TEST_F(VXMtableXmlTest, ValuesAreDecidedPerRunForEverySplit)
 {
    const std::string Xml = "<R>\r\n<ADT>\r\n<Patient>\r\n   <Family>&lt; &gt;</Family>\r\n"
@@ -234,7 +233,7 @@ TEST_F(VXMtableXmlTest, ValuesAreDecidedPerRunForEverySplit)
       EXPECT_EQ(std::string("A\nB"), Patient.getString(2, 0).c_str());
       EXPECT_EQ(std::string("A\rB"), Patient.getString(1, 1).c_str());
       EXPECT_EQ(std::string(" \t"), Patient.getString(2, 1).c_str());
-      EXPECT_TRUE(Patient.isNull(1, 2));
+      EXPECT_EQ(std::string("  "), Patient.getString(1, 2).c_str());
       EXPECT_EQ(std::string(" x "), Patient.getString(2, 2).c_str());
    };
    const auto readInPieces = [&](const std::vector<size_t>& Cuts)
@@ -262,18 +261,23 @@ TEST_F(VXMtableXmlTest, ValuesAreDecidedPerRunForEverySplit)
 
 // Text between elements belongs to no column, also after an empty column: it never lands
 // in the column closed before it, nor reaches a group.
-TEST_F(VXMtableXmlTest, TextAfterAnEmptyColumnIsIgnored)
+// Text beside the columns of a row, or beside the rows, would be lost: it is refused.
+TEST_F(VXMtableXmlTest, TextBesideColumnsIsRefused)
 {
+   EXPECT_EQ("xml error on line 1 column 39. The element <Patient> holds elements and the text "
+             "'stray': an element holds a value or elements, never both, so the value would be "
+             "lost.",
+             readError("<R><ADT><Patient><Family></Family>stray</Patient></ADT></R>"));
+   EXPECT_EQ("xml error on line 1 column 22. The element <Patient> holds the text 'stray', but it "
+             "stands where no value does: only elements and layout belong there.",
+             readError("<R><ADT><Patient>stray</Patient></ADT></R>"));
+   // Layout is no text.
    uint64_t Index = 0;
-   const std::string Xml = "<R><ADT><Patient><Family></Family>stray</Patient>"
-                           "<Patient><Given/>stray</Patient> more stray </ADT></R>";
    COLref<VXMtableInternal> Fresh(new VXMtableInternal);
-   Parser.parse(COLstring(std::string_view(Xml)), &Def.Engine, Index, Fresh);
-   ASSERT_EQ(1u, Fresh->countOfRow());
-   VXMtableInternal& Patient = *Fresh->subTable(0, 1);
-   ASSERT_EQ(2u, Patient.countOfRow());
-   EXPECT_TRUE(Patient.isNull(1, 0));
-   EXPECT_TRUE(Patient.isNull(2, 1));
+   Parser.parse(COLstring("<R>\n<ADT>\n <Patient>\n  <Family/>\n </Patient> </ADT></R>"),
+                &Def.Engine, Index, Fresh);
+   ASSERT_EQ(1u, Fresh->subTable(0, 1)->countOfRow());
+   EXPECT_TRUE(Fresh->subTable(0, 1)->isNull(1, 0));
 }
 
 TEST_F(VXMtableXmlTest, ReaderErrors)
@@ -298,7 +302,11 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
        {"<R><ADT>\n<Patient></ADT></R>", "xml error on line 2 column 11. mismatched tag"},
        // A column holds a value, never an element (the reader would lose its place).
        {"<R><ADT><Patient><Weight>1<Given>J</Given></Weight></Patient></ADT></R>",
-        "The column Weight holds the element Given; a column holds only its value."},
+        "xml error on line 1 column 26. The element <Given> stands in an element after its text "
+        "'1': an element holds a value or elements, never both, so the value would be lost."},
+       {"<R><ADT><Patient><Weight><Given>J</Given></Weight></Patient></ADT></R>",
+        "The column Weight holds the element Given; a column holds only its value (line 1 "
+        "column 25)."},
    };
    for (const auto& Case : Cases)
       EXPECT_EQ(std::string(Case.second), readError(Case.first)) << Case.first;
@@ -308,7 +316,8 @@ TEST_F(VXMtableXmlTest, ReaderErrors)
    for (int i = 0; i < 300; ++i)
       Deep += "</Family>";
    Deep += "</Patient></ADT></R>";
-   EXPECT_EQ("The column Family holds the element Family; a column holds only its value.",
+   EXPECT_EQ("The column Family holds the element Family; a column holds only its value (line 1 "
+             "column 25).",
              readError(Deep));
    EXPECT_EQ("The table/group ADT.x is not present in the message ADT",
              readError("<R><ADT><ADT.x/></ADT></R>"));
@@ -370,9 +379,11 @@ TEST_F(VXMtableXmlTest, NumberColumnsTakeWholeNumbersOnly)
                     "exponent, within the range of a double).",
                 refusal("Weight", Text));
    }
-   // Blanks around a number are layout; a blank written as a reference is text, and no number.
+   // Blanks around a number are layout, and blanks alone no number: the column stays empty,
+   // however the blanks are written.
    EXPECT_EQ(-3, read("SetId", "\r\n\t -3 \n")->subTable(0, 1)->getInteger(0, 0));
-   EXPECT_NE("no error", refusal("SetId", "&#x20;"));
+   EXPECT_TRUE(read("SetId", "&#x20;")->subTable(0, 1)->isNull(0, 0));
+   EXPECT_TRUE(read("SetId", " ")->subTable(0, 1)->isNull(0, 0));
    // A long text is quoted by its start.
    const std::string Long(100000, '7');
    EXPECT_EQ("xml error on line 2 column 10. The column SetId of table Patient holds '" +

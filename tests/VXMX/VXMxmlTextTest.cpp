@@ -1,4 +1,6 @@
 #include "../../src/VXMX/VXMxmlText.h"
+#include "../../src/XML/XMLtextMode.h"
+#include "../../src/COL/COLerror.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +59,43 @@ TEST(VXMxmlText, XmlUtf8ReadsTheLengthGiven)
    EXPECT_FALSE(VXMisXmlUtf8(Text.data() + 3, 14));
 }
 
-TEST(VXMxmlText, DeclaresLatin1OnlyForOtherText)
+// The text mode decides what a byte is: in 8-bit text every byte from 0x80 is the character of
+// its value, declared ISO-8859-1; in UTF-8 text the document is UTF-8, and other bytes are
+// refused, naming where they stand.
+TEST(VXMxmlText, TheTextModeDecidesTheDeclaration)
 {
+   COLstring Ascii("<?xml version=\"1.0\"?><a>cafe</a>");
+   VXMdeclareXmlEncoding(Ascii);
+   EXPECT_STREQ("<?xml version=\"1.0\"?><a>cafe</a>", Ascii.c_str());
+   for (const char* Text : {"<?xml version=\"1.0\"?><a>caf\xC3\xA9</a>", "<?xml version=\"1.0\"?><a>caf\xE9</a>"})
+   {
+      COLstring Latin1(Text);
+      VXMdeclareXmlEncoding(Latin1);
+      EXPECT_EQ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + std::string(Text + 21),
+                Latin1.c_str());
+   }
+   XMLsetUtf8Text(true);
    COLstring Utf8("<?xml version=\"1.0\"?><a>caf\xC3\xA9</a>");
    VXMdeclareXmlEncoding(Utf8);
    EXPECT_STREQ("<?xml version=\"1.0\"?><a>caf\xC3\xA9</a>", Utf8.c_str());
-   COLstring Latin1("<?xml version=\"1.0\"?><a>caf\xE9</a>");
-   VXMdeclareXmlEncoding(Latin1);
-   EXPECT_STREQ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>", Latin1.c_str());
+   for (const char* Text : {"<?xml version=\"1.0\"?>\n<a>caf\xE9</a>", "<?xml version=\"1.0\"?>\n<a>caf\xEE\x80\x8C</a>"})
+   {
+      COLstring Other(Text);
+      try
+      {
+         VXMdeclareXmlEncoding(Other);
+         ADD_FAILURE() << Text;
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(std::string("The XML written holds text that is not UTF-8 characters, the byte ") +
+                       (Text[28] == '\xE9' ? "0xE9" : "0xEE") +
+                       " on line 2 column 6 (after '<a>caf'): with _VXMoptimizeForUtf8 on, "
+                       "the engine's text is UTF-8, so the message cannot be written as XML that "
+                       "reads back the same.",
+                   Error.description().c_str());
+      }
+   }
+   XMLsetUtf8Text(false);
 }
 } // namespace

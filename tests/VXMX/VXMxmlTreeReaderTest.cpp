@@ -168,7 +168,8 @@ TEST_F(VXMxmlTreeReaderTest, ExpandedRulesAndErrors)
                            "   <PID.4.X>\r\n      <CX>\r\n"
                            "         <CX.2.Y>d</CX.2.Y>\r\n      </CX>\r\n   </PID.4.X>\r\n"
                            "   <PID.5>   </PID.5>\r\n</hl7:PID>\r\n</M>\r\n";
-   everySplit(Reader, Xml, "PID|||a\\F\\b~c|^d|\r");
+   // A value of blanks is a value: only blanks between elements are layout.
+   everySplit(Reader, Xml, "PID|||a\\F\\b~c|^d|   \r");
    EXPECT_EQ("No message data", errorOf(
                                     [&]
                                     {
@@ -225,9 +226,22 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
 
    VXMxmlTreeParserStandard Reader;
    everySplit(Reader,
-              "<M><PID><PID.3.LST><PID.3><CX.1>a</CX.1> between <CX.2><X.1>s1</X.1>"
-              "<X.2>s2</X.2> after</CX.2></PID.3></PID.3.LST><PID.5>x&amp;y</PID.5></PID></M>",
-              "PID|||a^ between s1&s2||x\\T\\y\r");
+              "<M><PID><PID.3.LST><PID.3><CX.1>a</CX.1> <CX.2><X.1>s1</X.1>"
+              "<X.2>s2</X.2>\n </CX.2></PID.3></PID.3.LST><PID.5>x&amp;y</PID.5></PID></M>",
+              "PID|||a^s1&s2||x\\T\\y\r");
+   // Text beside elements would be lost: it is refused, where it stands.
+   VXMuntypedMessageTree Mixed;
+   uint64_t MixedIndex = 0;
+   EXPECT_EQ("xml error on line 1 column 38. The element <CX.2> stands in an element after its "
+             "text ' between ': an element holds a value or elements, never both, so the value "
+             "would be lost.",
+             errorOf(
+                 [&]
+                 {
+                    Reader.parseTree("<M><PID><PID.3><CX.1>a</CX.1> between <CX.2>s</CX.2>"
+                                     "</PID.3></PID></M>",
+                                     Def.Engine, Context, MixedIndex, Mixed);
+                 }));
    EXPECT_TRUE(VXMxmlTreeParserStandard::isListTag("ADT_A01.LST.12"));
    EXPECT_TRUE(VXMxmlTreeParserStandard::isListTag("PID.3.LST"));
    EXPECT_FALSE(VXMxmlTreeParserStandard::isListTag("ADT_A01.GRP.1"));
@@ -242,7 +256,8 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
               "PID|1\rNTE|2\rPV1|3\r");
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
-   EXPECT_EQ("Composite sub field not supported",
+   EXPECT_EQ("Composite sub field not supported: xml error on line 1 column 26. The element <Y> "
+             "stands inside a sub-component, which holds only its value.",
              errorOf(
                  [&]
                  {

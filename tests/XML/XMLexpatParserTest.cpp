@@ -1,4 +1,5 @@
 #include "../../src/XML/XMLexpatParser.h"
+#include "../../src/XML/XMLtextMode.h"
 #include "../../src/COL/COLerror.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(XMLexpatParser, DocumentSplitAtEveryByteGivesTheSameEvents)
 
 namespace
 {
-// Records each piece of text with whether it came from a reference ("=" literal, "&" reference).
+// Records each piece of text.
 class PieceParser : public XMLexpatParser
 {
 public:
@@ -128,13 +129,18 @@ public:
    void endElement(const char*) override {}
    void characterData(const char* Data, int Length) override
    {
-      Pieces += (isReferenceText() ? "&" : "=") + std::string(Data, Length) + "|";
+      Pieces += std::string(Data, Length) + "|";
    }
    std::string Pieces;
 };
 
-std::string bytesOf(const std::string& Document)
+std::string bytesOf(const std::string& Document, bool Utf8)
 {
+   struct Mode
+   {
+      explicit Mode(bool On) { XMLsetUtf8Text(On); }
+      ~Mode() { XMLsetUtf8Text(false); }
+   } InMode(Utf8);
    PieceParser Parser;
    Parser.setTextAsBytes(true);
    Parser.parse(COLstring(std::string_view(Document)));
@@ -142,36 +148,55 @@ std::string bytesOf(const std::string& Document)
 }
 } // namespace
 
-TEST(XMLexpatParser, TellsReferencesFromLiteralText)
+// The characters of a document decide the text, whatever its declared encoding; the text mode
+// decides their bytes. The stand-ins of control bytes come back as those bytes, written as
+// references or as characters.
+TEST(XMLexpatParser, TextAsBytesFollowsTheTextMode)
 {
-   PieceParser Parser;
-   Parser.parse(COLstring("<a>\r\n <b>&#x20;</b>x&lt; &#9;</a>"));
-   EXPECT_EQ("=\n|= |& |=x|&<|= |&\t|", Parser.Pieces);
-}
-
-TEST(XMLexpatParser, TextAsBytes)
-{
-   // A document without a declaration is UTF-8: its text stays UTF-8, and a reference to the
-   // stand-in of a control byte gives that byte.
-   EXPECT_EQ("=caf\xC3\xA9 |&\xC3\xA9|&\x01|&\r|=\xEE\x80\x81|",
-             bytesOf("<a>caf\xC3\xA9 &#xE9;&#xE001;&#x0D;\xEE\x80\x81</a>"));
-   // An ISO-8859-1 document gives each character as its byte.
-   EXPECT_EQ(
-       "=caf\xE9 |&\xE9|&\x1F|",
-       bytesOf("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>caf\xE9 &#xE9;&#xE01F;</a>"));
+   const std::string Utf8Document = "<a>caf\xC3\xA9 &#xE9;&#xE001;&#x0D;\xEE\x80\x81</a>";
+   const std::string Latin1Document =
+       "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>caf\xE9 &#xE9;&#xE01F;</a>";
+   EXPECT_EQ("caf\xE9 |\xE9|\x01|\r|\x01|", bytesOf(Utf8Document, false));
+   EXPECT_EQ("caf\xC3\xA9 |\xC3\xA9|\x01|\r|\x01|", bytesOf(Utf8Document, true));
+   EXPECT_EQ("caf\xE9 |\xE9|\x1F|", bytesOf(Latin1Document, false));
+   EXPECT_EQ("caf\xC3\xA9 |\xC3\xA9|\x1F|", bytesOf(Latin1Document, true));
+   // US-ASCII with references is not read twice.
+   EXPECT_EQ("M|\xC3\xBC|ller|",
+             bytesOf("<?xml version='1.0' encoding='us-ascii'?><a>M&#252;ller</a>", true));
    // Off, the text is what expat gives.
    PieceParser Plain;
    Plain.parse(COLstring("<a>&#xE001;</a>"));
-   EXPECT_EQ("&\xEE\x80\x81|", Plain.Pieces);
+   EXPECT_EQ("\xEE\x80\x81|", Plain.Pieces);
 
-   EXPECT_EQ("The XML text on line 1 column 7 holds a reference to U+E000, the stand-in for a NUL "
-             "byte, which cannot be read as text.",
-             errorText([] { bytesOf("<a>x<b>&#xE000;</b></a>"); }));
-   EXPECT_EQ(
-       "The XML text on line 1 column 46 holds the character U+20AC, which the document's "
-       "ISO-8859-1 text cannot hold as one byte.",
-       errorText([]
-                 { bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>&#x20AC;</a>"); }));
+   for (const bool Utf8 : {false, true})
+      EXPECT_EQ("xml error on line 1 column 7. The text holds the character U+E000, the "
+                "stand-in for a NUL byte, which a message cannot hold.",
+                errorText([Utf8] { bytesOf("<a>x<b>&#xE000;</b></a>", Utf8); }));
+   EXPECT_EQ("xml error on line 1 column 46. The text holds the character U+20AC, which the "
+             "engine's 8-bit text cannot hold as one byte (with _VXMoptimizeForUtf8 on, text is "
+             "UTF-8 and holds it).",
+             errorText([] {
+                bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>&#x20AC;</a>", false);
+             }));
+   EXPECT_EQ("\xE2\x82\xAC|", bytesOf("<a>&#x20AC;</a>", true));
+}
+
+// An entity that is not read refuses the document, naming it; nothing is fetched.
+TEST(XMLexpatParser, RefusesEntitiesItDoesNotRead)
+{
+   EXPECT_EQ("xml error on line 1 column 59. The document uses the entity 'e' (SYSTEM "
+             "\"file:///etc/hostname\"), which is not read: external entities and entities "
+             "declared outside the document are never fetched, so the text must stand in the "
+             "document itself.",
+             errorText([] {
+                bytesOf("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><a>&e;</a>",
+                        false);
+             }));
+   EXPECT_NE(std::string::npos,
+             errorText([] { bytesOf("<!DOCTYPE a SYSTEM \"http://x/a.dtd\"><a>&nbsp;</a>", false); })
+                 .find("uses the entity 'nbsp', which is not read"));
+   // An internal entity is read.
+   EXPECT_EQ("Haddad|", bytesOf("<!DOCTYPE a [<!ENTITY e \"Haddad\">]><a>&e;</a>", false));
 }
 
 TEST(XMLexpatParser, CountsOpenElementsDuringAChunkedParse)
@@ -371,13 +396,16 @@ protected:
    std::string Directory;
 };
 
-TEST_F(XMLexpatParserExternal, ExternalGeneralEntityIsLeftUnexpanded)
+// Nothing is fetched: a document that uses an external entity, or an entity declared where the
+// reader does not look (an external subset, a parameter entity), is refused, naming it.
+TEST_F(XMLexpatParserExternal, ExternalGeneralEntityIsRefusedUnread)
 {
    const std::string Text = "<!DOCTYPE r [<!ENTITY ext SYSTEM 'file://" + Directory +
                             "/secret.txt'>]><r>before&ext;after</r>";
    RecordingParser Parser;
-   Parser.parse(COLstring(Text.c_str()));
-   EXPECT_EQ((std::vector<std::string>{"start r", "text beforeafter", "end r"}), Parser.Events);
+   const std::string Error = errorText([&] { Parser.parse(COLstring(Text.c_str())); });
+   EXPECT_NE(std::string::npos, Error.find("uses the entity 'ext' (SYSTEM \"file://")) << Error;
+   EXPECT_EQ((std::vector<std::string>{"start r", "text before"}), Parser.Events);
 }
 
 TEST_F(XMLexpatParserExternal, ExternalSubsetAndParameterEntitiesAreNotRead)
@@ -386,10 +414,12 @@ TEST_F(XMLexpatParserExternal, ExternalSubsetAndParameterEntitiesAreNotRead)
                             "/subset.dtd' [<!ENTITY % q SYSTEM '" + Directory +
                             "/secret.txt'> %q;]><r>&fromSubset;</r>";
    RecordingParser Parser;
-   Parser.parse(COLstring(Text.c_str()));
+   const std::string Error = errorText([&] { Parser.parse(COLstring(Text.c_str())); });
+   EXPECT_NE(std::string::npos, Error.find("uses the entity 'fromSubset', which is not read"))
+       << Error;
    const std::string All = joinedText(Parser);
    EXPECT_EQ(std::string::npos, All.find("MARKER")) << All;
-   EXPECT_EQ((std::vector<std::string>{"start r", "end r"}), Parser.Events);
+   EXPECT_EQ((std::vector<std::string>{"start r"}), Parser.Events);
 }
 
 TEST(XMLexpatParser, BillionLaughsIsRefused)

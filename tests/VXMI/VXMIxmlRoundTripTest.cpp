@@ -1,0 +1,531 @@
+// XML the library wrote, as other tools rewrite it: every encoding's document for the sample
+// messages and for values with non-ASCII characters, blanks, control bytes and markup, in both
+// text modes, passed through xmllint, Python's xml.etree and lxml (xmlRewrite.py), reads back
+// the message the library's own document gives, or is refused with an error; never another
+// message with success. Hostile edits of a document (an element inside a value, an entity that
+// is not read, UTF-16) are refused by every reader, naming what is refused.
+#include "VXMIscriptHost.h"
+#include "FUZZsampleMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using VXMIscriptHost::Host;
+using VXMIscriptHost::Outcome;
+using VXMIscriptHost::TextMode;
+
+// The seven readers: each encoding's, and "Full Tree Validation" with validation.
+struct Reader
+{
+   const char* Encoding;
+   bool Validate;
+   const char* Name;
+};
+const Reader Readers[] = {
+    {"STANDARD VER 2", false, "standard2"},   {"STANDARD", false, "standard"},
+    {"EXPANDED", false, "expanded"},          {"Full Tree Validation", false, "fulltree"},
+    {"Full Tree Validation", true, "validation"}, {"TABLE - Short Tags", false, "tableshort"},
+    {"TABLE - Long Tags", false, "tablelong"},
+};
+
+const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
+                           "MSG00001|P|2.5.1\rEVN|A04|20250301120000\r";
+
+// An admission whose patient name is Name (PID-5) and whose PV1-3 point of care is Place.
+std::string admission(const std::string& Name, const std::string& Place = "CLINIC2")
+{
+   return Header + "PID|1||100871^^^HOSP^MR||" + Name + "||19700412|M\rPV1|1|O|" + Place + "\r";
+}
+
+// Values that tools are known to rewrite: blanks (a value of blanks, blanks around a value),
+// markup characters, a control byte, and non-ASCII characters of the text mode.
+std::vector<std::string> craftedMessages(bool Utf8)
+{
+   std::vector<std::string> Messages = {
+       admission("Haddad^ ^Samir"),
+       admission("Haddad^  ^ Samir "),
+       admission("Haddad^Samir", " "),
+       admission("O<Brien> & \"Sons\"^Ann"),
+       admission("Haddad^Sa\\X0C\\mir^\\X09\\"),
+       admission("M\xC3\xBCller^Fran\xC3\xA7ois"),
+   };
+   if (Utf8)
+   {
+      Messages.push_back(admission("\xE2\x82\xAC\xE6\x97\xA5^\xF0\x9F\x98\x80"));
+      Messages.push_back(admission("Sm\xC3\xADth^ \xC3\xA9 "));
+   }
+   else
+   {
+      Messages.push_back(admission("M\xFCller^Fran\xE7ois"));
+      Messages.push_back(admission("\x80\x9F\xA0\xFF^ \xE9 "));
+   }
+   return Messages;
+}
+
+// The good messages of the sample file.
+std::vector<std::string> sampleMessages()
+{
+   return FUZZsampleMessages(VXMIscriptHost::readFile(VXMI_SAMPLE_MESSAGES));
+}
+
+class XmlHost : public Host
+{
+public:
+   void use(const Reader& R)
+   {
+      VXMhandle Config = config();
+      Outcome Set;
+      answer(_VXMconfigSetXmlEncoder(Config, R.Encoding), Set);
+      if (!Set.Succeeded)
+         throw std::runtime_error("encoder " + std::string(R.Encoding) + ": " + Set.Error);
+      Validate = R.Validate;
+   }
+
+   Outcome toXml(const std::string& Message)
+   {
+      Outcome Result;
+      const char* pXml = nullptr;
+      answer(_VXMengineTranslateMessageToHl7StandardXml(engine(), Message.c_str(), &pXml), Result);
+      if (Result.Succeeded && pXml != nullptr)
+         Result.Message = pXml;
+      return Result;
+   }
+
+   Outcome fromXml(const std::string& Xml)
+   {
+      Outcome Result;
+      const char* pMessage = nullptr;
+      answer(_VXMengineTranslateHl7StandardXmlToMessageValidate(engine(), Xml.c_str(), &pMessage,
+                                                                 Validate ? 1 : 0),
+             Result);
+      if (Result.Succeeded && pMessage != nullptr)
+         Result.Message = pMessage;
+      return Result;
+   }
+
+private:
+   bool Validate = false;
+};
+
+std::string printable(const std::string& Text)
+{
+   std::string Out;
+   for (const unsigned char C : Text)
+   {
+      char Buffer[8];
+      if (C == '\r')
+         Out += "\\r";
+      else if (C < 0x20 || C >= 0x7F)
+      {
+         std::snprintf(Buffer, sizeof Buffer, "\\x%02X", C);
+         Out += Buffer;
+      }
+      else
+         Out += char(C);
+   }
+   return Out;
+}
+
+class TemporaryDirectory
+{
+public:
+   TemporaryDirectory()
+   {
+      char Template[] = "/tmp/vxmiXmlRoundTripXXXXXX";
+      if (mkdtemp(Template) == nullptr)
+         throw std::runtime_error("no temporary directory");
+      Path = Template;
+   }
+   ~TemporaryDirectory() { std::system(("rm -rf '" + Path + "'").c_str()); }
+   std::string Path;
+};
+
+void writeFile(const std::string& Path, const std::string& Data)
+{
+   std::ofstream File(Path, std::ios::binary);
+   File << Data;
+}
+
+std::vector<std::string> filesIn(const std::string& Directory)
+{
+   std::vector<std::string> Names;
+   if (DIR* pDirectory = opendir(Directory.c_str()))
+   {
+      while (const dirent* pEntry = readdir(pDirectory))
+         Names.push_back(pEntry->d_name);
+      closedir(pDirectory);
+   }
+   return Names;
+}
+
+struct Figures
+{
+   unsigned Cases = 0, Same = 0, Refused = 0, Changed = 0;
+};
+
+TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
+{
+   Figures All;
+   std::map<std::string, Figures> ByVariant;
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
+      TextMode Mode(Utf8);
+      XmlHost Engine;
+      TemporaryDirectory Directory;
+      std::vector<std::string> Messages = sampleMessages();
+      ASSERT_GE(Messages.size(), 5u);
+      for (const std::string& Crafted : craftedMessages(Utf8))
+         Messages.push_back(Crafted);
+      // The message each document of the library reads back as.
+      std::map<std::string, std::string> Reference;
+      for (const Reader& R : Readers)
+      {
+         Engine.use(R);
+         for (size_t m = 0; m < Messages.size(); ++m)
+         {
+            const Outcome Written = Engine.toXml(Messages[m]);
+            ASSERT_TRUE(Written.Succeeded) << R.Name << " message " << m << ": " << Written.Error;
+            const Outcome Read = Engine.fromXml(Written.Message);
+            ASSERT_TRUE(Read.Succeeded) << R.Name << " message " << m << ": " << Read.Error
+                                        << "\n" << Written.Message;
+            const std::string Name = std::string(R.Name) + "-" + std::to_string(m) + ".xml";
+            Reference[Name] = Read.Message;
+            writeFile(Directory.Path + "/" + Name, Written.Message);
+         }
+      }
+      const std::string Command = std::string(VXMI_PYTHON3) + " " + VXMI_XML_REWRITE + " " +
+                                  Directory.Path + " > " + Directory.Path + "/variants.txt";
+      ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+      for (const std::string& File : filesIn(Directory.Path))
+      {
+         const size_t Dot = File.find(".xml.");
+         if (Dot == std::string::npos)
+            continue;
+         const std::string Original = File.substr(0, Dot + 4);
+         const std::string Variant = File.substr(Dot + 5);
+         const Reader* pReader = nullptr;
+         for (const Reader& R : Readers)
+            if (File.compare(0, std::strlen(R.Name) + 1, std::string(R.Name) + "-") == 0)
+               pReader = &R;
+         ASSERT_NE(pReader, nullptr) << File;
+         Engine.use(*pReader);
+         const std::string Xml = VXMIscriptHost::readFile(Directory.Path + "/" + File);
+         const Outcome Read = Engine.fromXml(Xml);
+         Figures& Counted = ByVariant[Variant];
+         ++Counted.Cases;
+         ++All.Cases;
+         if (!Read.Succeeded)
+         {
+            ++Counted.Refused;
+            ++All.Refused;
+            EXPECT_FALSE(Read.Error.empty()) << File;
+            // A document whose characters the mode holds is never refused for its text.
+            EXPECT_EQ(Read.Error.find("text holds the character"), std::string::npos)
+                << File << ": " << Read.Error;
+            if (Variant != "utf16")
+               ADD_FAILURE() << File << " is refused: " << Read.Error.substr(0, 400);
+            else
+               EXPECT_NE(Read.Error.find("UTF-16"), std::string::npos) << Read.Error;
+         }
+         else if (Read.Message == Reference[Original])
+         {
+            ++Counted.Same;
+            ++All.Same;
+         }
+         else
+         {
+            ++Counted.Changed;
+            ++All.Changed;
+            ADD_FAILURE() << File << " reads back another message:\n  "
+                          << printable(Read.Message) << "\ninstead of\n  "
+                          << printable(Reference[Original]);
+         }
+      }
+   }
+   for (const auto& [Variant, Counted] : ByVariant)
+      std::printf("%-14s cases %4u  same %4u  refused %4u  changed %u\n", Variant.c_str(),
+                  Counted.Cases, Counted.Same, Counted.Refused, Counted.Changed);
+   std::printf("all            cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
+               All.Same, All.Refused, All.Changed);
+   EXPECT_EQ(All.Changed, 0u);
+   EXPECT_GT(All.Same, 1000u);
+}
+} // namespace
+
+namespace
+{
+std::string replaced(std::string Text, const std::string& From, const std::string& To)
+{
+   const size_t At = Text.find(From);
+   if (At == std::string::npos)
+      throw std::runtime_error("no " + From + " in " + Text);
+   return Text.replace(At, From.size(), To);
+}
+
+// The document with a document type declaration after its XML declaration.
+std::string withDoctype(const std::string& Xml, const std::string& Doctype)
+{
+   if (Doctype.empty())
+      return Xml;
+   const size_t End = Xml.compare(0, 5, "<?xml") == 0 ? Xml.find("?>") + 2 : 0;
+   return Xml.substr(0, End) + Doctype + Xml.substr(End);
+}
+
+// An edit replaces the first Find by Replace and puts Doctype in front of the root element.
+struct Edit
+{
+   const char* What;
+   const char* Find;
+   const char* Replace;
+   const char* Doctype;
+   // Empty: the edit reads back the same message; else what the refusal names.
+   const char* Refusal;
+};
+
+const char* const XInclude = "><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
+                             "href=\"name.txt\" parse=\"text\"/><";
+// The end of the segment PV1's element in the tree encodings, of the row's in the table ones.
+const char* const SegmentEnd = "PV1 end";
+
+const Edit Edits[] = {
+    {"text, an element, text", ">Haddad<", ">Had<foo/>dad<", "", "foo"},
+    {"an element for the value", ">Haddad<", "><foo/><", "", "foo"},
+    {"an element holding the value", ">Haddad<", "><foo>Haddad</foo><", "", "foo"},
+    {"text after an element", ">Haddad<", "><foo/>Haddad<", "", "Haddad"},
+    {"XInclude", ">Haddad<", XInclude, "", "include"},
+    {"an external entity", ">Haddad<", ">&e;<",
+     "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>", "entity 'e'"},
+    {"an entity of an external DTD", ">Haddad<", ">&name;<", "<!DOCTYPE x SYSTEM \"x.dtd\">",
+     "entity 'name'"},
+    {"an internal entity", ">Haddad<", ">&e;<", "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", ""},
+    {"a blank as a blank", "&#x20;", " ", "", ""},
+    {"a blank in CDATA", "&#x20;", "<![CDATA[ ]]>", "", ""},
+    {"a blank among comments", "&#x20;", "<!-- a --> <!-- b -->", "", ""},
+    {"a character the 8-bit text cannot hold", ">Haddad<", ">&#x20AC;<", "", "U+20AC"},
+    {"the stand-in of a NUL byte", ">Haddad<", ">&#xE000;<", "", "U+E000"},
+    {"text in a segment's element", SegmentEnd, "junk", "", "junk"},
+};
+
+std::string edited(const std::string& Xml, const Edit& E)
+{
+   if (E.Find != SegmentEnd)
+      return withDoctype(replaced(Xml, E.Find, E.Replace), E.Doctype);
+   for (const char* End : {"</PV1>", "</PV1.Patientvisit>", "</Visit>"})
+      if (Xml.find(End) != std::string::npos)
+         return replaced(Xml, End, E.Replace + std::string(End));
+   throw std::runtime_error("no PV1 element");
+}
+
+TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
+{
+   TextMode Mode(false);
+   XmlHost Engine;
+   const std::string Message = admission("Haddad^ ^Samir");
+   for (const Reader& R : Readers)
+   {
+      SCOPED_TRACE(R.Name);
+      Engine.use(R);
+      const Outcome Written = Engine.toXml(Message);
+      ASSERT_TRUE(Written.Succeeded) << Written.Error;
+      const Outcome Reference = Engine.fromXml(Written.Message);
+      ASSERT_TRUE(Reference.Succeeded) << Reference.Error;
+      for (const Edit& E : Edits)
+      {
+         SCOPED_TRACE(E.What);
+         const std::string Xml = edited(Written.Message, E);
+         const Outcome Read = Engine.fromXml(Xml);
+         if (*E.Refusal == '\0')
+         {
+            ASSERT_TRUE(Read.Succeeded) << Read.Error << "\n" << Xml;
+            EXPECT_EQ(printable(Read.Message), printable(Reference.Message));
+         }
+         else
+         {
+            ASSERT_FALSE(Read.Succeeded) << printable(Read.Message) << "\n" << Xml;
+            EXPECT_NE(Read.Error.find(E.Refusal), std::string::npos) << Read.Error.substr(0, 600);
+            // Where it stands: a line and a column.
+            EXPECT_TRUE(Read.Error.find("line ") != std::string::npos ||
+                        Read.Error.find(" [") != std::string::npos)
+                << Read.Error.substr(0, 600);
+         }
+      }
+      // A UTF-16 document is refused by name.
+      const Outcome Utf16 = Engine.fromXml("\xFF\xFE<");
+      EXPECT_NE(Utf16.Error.find("UTF-16 is not read"), std::string::npos) << Utf16.Error;
+   }
+}
+
+// The characters decide, the text mode their bytes: a character above U+00FF reads back as its
+// UTF-8 bytes in UTF-8 text, and an ISO-8859-1 document's characters as UTF-8 too.
+TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
+{
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
+      TextMode Mode(Utf8);
+      XmlHost Engine;
+      for (const Reader& R : Readers)
+      {
+         SCOPED_TRACE(R.Name);
+         Engine.use(R);
+         const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
+         ASSERT_TRUE(Written.Succeeded) << Written.Error;
+         std::string Xml = replaced(Written.Message, ">Haddad<", ">M&#xFC;ller&#x20AC;<");
+         Outcome Read = Engine.fromXml(Xml);
+         if (Utf8)
+         {
+            ASSERT_TRUE(Read.Succeeded) << Read.Error;
+            EXPECT_NE(Read.Message.find("|M\xC3\xBCller\xE2\x82\xAC^"), std::string::npos)
+                << printable(Read.Message);
+         }
+         else
+            EXPECT_NE(Read.Error.find("U+20AC"), std::string::npos) << Read.Error;
+         // A document declared ISO-8859-1 holds the character, not the byte.
+         Xml = replaced(Written.Message, ">Haddad<", ">M\xFCller<");
+         Xml = Xml.compare(0, 5, "<?xml") == 0 ? Xml.substr(Xml.find("?>") + 2) : Xml;
+         Read = Engine.fromXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Xml);
+         ASSERT_TRUE(Read.Succeeded) << Read.Error;
+         EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
+             << printable(Read.Message);
+      }
+   }
+}
+} // namespace
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// What one read took, measured in a process of its own.
+struct Measured
+{
+   long GrowthKb = 0;
+   bool Succeeded = false;
+   size_t ErrorLength = 0;
+   char Error[200] = {};
+};
+
+long peakKb()
+{
+   rusage Usage{};
+   getrusage(RUSAGE_SELF, &Usage);
+   return Usage.ru_maxrss;
+}
+
+// Reads Xml with reader R in a child process, after a read of Warm that starts what the reader
+// needs (the interpreter of the table encodings' scripts), and reports the growth of the peak.
+Measured measureRead(const Reader& R, const std::string& Warm, const std::string& Xml)
+{
+   int Pipe[2];
+   if (pipe(Pipe) != 0)
+      throw std::runtime_error("pipe");
+   const pid_t Child = fork();
+   if (Child == 0)
+   {
+      close(Pipe[0]);
+      Measured Result;
+      {
+         XmlHost Engine;
+         Engine.use(R);
+         Engine.fromXml(Warm);
+         const long Before = peakKb();
+         const Outcome Read = Engine.fromXml(Xml);
+         Result.GrowthKb = peakKb() - Before;
+         Result.Succeeded = Read.Succeeded;
+         Result.ErrorLength = Read.Error.size();
+         std::snprintf(Result.Error, sizeof Result.Error, "%s", Read.Error.c_str());
+      }
+      const ssize_t Written = write(Pipe[1], &Result, sizeof Result);
+      _exit(Written == static_cast<ssize_t>(sizeof Result) ? 0 : 1);
+   }
+   close(Pipe[1]);
+   Measured Result;
+   const ssize_t Read = read(Pipe[0], &Result, sizeof Result);
+   close(Pipe[0]);
+   int Status = 0;
+   waitpid(Child, &Status, 0);
+   if (Read != static_cast<ssize_t>(sizeof Result) || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+      throw std::runtime_error(std::string(R.Name) + ": the child that read the document failed");
+   return Result;
+}
+
+// Each reader's document of the sample admission, with many small elements where they cost a
+// reader the most: empty elements inside a value, and elements that each add a segment, a row
+// or a field far along its segment. Every such document is read, or refused with a short
+// error, within a multiple of its size: the readers' memory no longer grows by hundreds of
+// bytes per element (or by the position an element names).
+TEST(VXMIxmlRoundTrip, MemoryStaysWithinAMultipleOfTheDocument)
+{
+   TextMode Mode(false);
+   struct Shape
+   {
+      const char* Reader;
+      const char* After; // the element is inserted after the first of these that the XML holds
+      const char* Unit;
+      size_t Size;
+   };
+   const char* SegmentEnds[] = {"</PV1>", "</PV1.Patientvisit>", "</Visit>"};
+   const Shape Shapes[] = {
+       {"standard2", nullptr, "<PID><PID.999/></PID>", 200000},
+       {"standard", nullptr, "<PID><PID.999/></PID>", 200000},
+       {"expanded", nullptr, "<PID><PID.999.X/></PID>", 200000},
+       {"fulltree", nullptr, "<PID.P><PID.999.X/></PID.P>", 200000},
+       {"validation", nullptr, "<Z.Z/>", 1000000},
+       {"tableshort", nullptr, "<Visit/>", 1000000},
+       {"tablelong", nullptr, "<Visit/>", 1000000},
+   };
+   for (const Reader& R : Readers)
+   {
+      XmlHost Writer;
+      Writer.use(R);
+      const Outcome Written = Writer.toXml(admission("Haddad^ ^Samir"));
+      ASSERT_TRUE(Written.Succeeded) << Written.Error;
+      for (const bool InValue : {true, false})
+      {
+         std::string Unit = "<a/>";
+         size_t Size = 1000000;
+         size_t At = Written.Message.find(">Haddad<") + 1;
+         if (!InValue)
+            for (const Shape& S : Shapes)
+               if (std::string(S.Reader) == R.Name)
+               {
+                  Unit = S.Unit;
+                  Size = S.Size;
+                  for (const char* End : SegmentEnds)
+                     if (Written.Message.find(End) != std::string::npos)
+                     {
+                        At = Written.Message.find(End) + std::strlen(End);
+                        break;
+                     }
+               }
+         std::string Many;
+         while (Many.size() < Size)
+            Many += Unit;
+         const std::string Xml = Written.Message.substr(0, At) + Many + Written.Message.substr(At);
+         SCOPED_TRACE(std::string(R.Name) + (InValue ? ", <a/> in a value" : ", " + Unit));
+         const Measured Took = measureRead(R, Written.Message, Xml);
+         const long BoundKb = long(40 * Xml.size() / 1024) + 32 * 1024;
+         std::printf("%-10s %-28s %8zu bytes: %7ld KB, %s\n", R.Name,
+                     InValue ? "<a/> in a value" : Unit.c_str(), Xml.size(), Took.GrowthKb,
+                     Took.Succeeded ? "read" : "refused");
+         EXPECT_LT(Took.GrowthKb, BoundKb) << Took.Error;
+         EXPECT_LT(Took.ErrorLength, 1000000u) << Took.Error;
+         if (InValue)
+            EXPECT_FALSE(Took.Succeeded);
+      }
+   }
+}
+} // namespace

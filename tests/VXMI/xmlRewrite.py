@@ -1,0 +1,109 @@
+"""Rewrites XML documents as the tools integration teams use would: xmllint (--format,
+--noblanks, --c14n), Python's xml.etree and, when Debian's python3-lxml is installed, lxml; and as
+people do by hand: a byte-order mark with CRLF line ends, CDATA sections around values, character
+references for every non-ASCII character, and UTF-16.
+
+usage: xmlRewrite.py DIRECTORY
+For each DIRECTORY/NAME.xml it writes DIRECTORY/NAME.xml.VARIANT for every variant a tool could
+make (a tool that refuses the document makes none) and prints the variants' names."""
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+try:
+    from lxml import etree as lxml_etree
+except ImportError:
+    lxml_etree = None
+
+
+def xmllint(option):
+    def rewrite(data):
+        done = subprocess.run(["xmllint", option, "-"], input=data, capture_output=True,
+                              timeout=60)
+        return done.stdout if done.returncode == 0 else None
+    return rewrite
+
+
+def etree(encoding):
+    def rewrite(data):
+        root = ElementTree.fromstring(data)
+        return ElementTree.tostring(root, encoding=encoding, xml_declaration=True)
+    return rewrite
+
+
+def with_bom_and_crlf(data):
+    root = ElementTree.fromstring(data)
+    text = ElementTree.tostring(root, encoding="unicode")
+    return b"\xef\xbb\xbf" + ("<?xml version=\"1.0\"?>\n" + text).replace("\n", "\r\n").encode()
+
+
+def cdata_values(data):
+    # Every text between a start and an end tag becomes a CDATA section, references resolved.
+    root = ElementTree.fromstring(data)
+    text = ElementTree.tostring(root, encoding="unicode")
+
+    def section(match):
+        value = (match.group(2).replace("&lt;", "<").replace("&gt;", ">")
+                 .replace("&quot;", "\"").replace("&amp;", "&"))
+        if "]]>" in value or not value:
+            return match.group(0)
+        return match.group(1) + "<![CDATA[" + value + "]]>" + match.group(3)
+    return re.sub(r"(<[^/!?][^<>]*[^/]>)([^<>]+)(</)", section, text).encode()
+
+
+def utf16(data):
+    root = ElementTree.fromstring(data)
+    return ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" +
+            ElementTree.tostring(root, encoding="unicode")).encode("utf-16")
+
+
+def lxml_rewrite(remove_blank=False, **options):
+    def rewrite(data):
+        parser = lxml_etree.XMLParser(remove_blank_text=remove_blank)
+        root = lxml_etree.fromstring(data, parser)
+        return lxml_etree.tostring(root, xml_declaration=True, **options)
+    return rewrite
+
+
+VARIANTS = [
+    ("format", xmllint("--format")),
+    ("noblanks", xmllint("--noblanks")),
+    ("c14n", xmllint("--c14n")),
+    ("etree-utf8", etree("UTF-8")),
+    ("etree-ascii", etree("us-ascii")),
+    ("etree-latin1", etree("ISO-8859-1")),
+    ("bom-crlf", with_bom_and_crlf),
+    ("cdata", cdata_values),
+    ("utf16", utf16),
+]
+if lxml_etree is not None:
+    VARIANTS += [
+        ("lxml-latin1", lxml_rewrite(encoding="ISO-8859-1")),
+        ("lxml-pretty", lxml_rewrite(encoding="UTF-8", pretty_print=True, remove_blank=True)),
+        ("lxml-ascii", lxml_rewrite(encoding="US-ASCII")),
+    ]
+
+
+def main():
+    directory = sys.argv[1]
+    for name in sorted(os.listdir(directory)):
+        if not name.endswith(".xml"):
+            continue
+        with open(os.path.join(directory, name), "rb") as source:
+            data = source.read()
+        for variant, rewrite in VARIANTS:
+            try:
+                rewritten = rewrite(data)
+            except Exception:  # a tool that refuses the document makes no variant
+                rewritten = None
+            if rewritten is None:
+                continue
+            with open(os.path.join(directory, name + "." + variant), "wb") as target:
+                target.write(rewritten)
+    print(" ".join(variant for variant, _ in VARIANTS))
+
+
+if __name__ == "__main__":
+    main()
