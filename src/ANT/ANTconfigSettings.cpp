@@ -1,5 +1,6 @@
 #include "ANTconfigSettings.h"
 
+#include "../COL/COLerror.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
@@ -33,14 +34,15 @@ void ANTreadMatchOrder(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    ARFelement Match(&Config, "match", ARFattribute("msg"));
    while (Reader.beginElement(Match))
    {
+      // The writer names the messages of the match order; a name of none is a mistake, which
+      // would otherwise make the configuration match every message in index order.
       const int MessageIndex = Engine.messageByName(Match.attribute.value);
-      Reader.endElement(Match);
       if (MessageIndex < 0)
-      {
-         // An unknown message: the configuration matches every message in index order.
-         Engine.resetMatchOrder();
-         return;
-      }
+         ANTthrow("illegal reference to message " + VXMquotedName(Match.attribute.value) +
+                      " (msg of match" + ANTonLine(Reader.line()) + ", configuration " +
+                      ANTcurrentConfigQuoted(Engine) + ").",
+                  __LINE__, "ANTconfigSettings");
+      Reader.endElement(Match);
       Engine.insertMessageInMatchOrder(nullptr, static_cast<uint32_t>(MessageIndex));
    }
 }
@@ -149,8 +151,22 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    // into every XML element name the configuration writes.
    const COLstring XmlDelimiter = ANTreadValue(Reader, E, "xml_delimiter");
    if (!XmlDelimiter.is_null())
-      Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter"));
-   Config.setXmlEncoder(ANTreadValue(Reader, E, "xml_translation_type").c_str());
+      Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter", Reader.line()));
+   const COLstring Encoding = ANTreadValue(Reader, E, "xml_translation_type");
+   if (!Reader.success())
+      ANTthrow("config " + VXMquotedName(E.attribute.value) + " of app_settings" +
+                   ANTonLine(Reader.line()) +
+                   " has no xml_translation_type, the name of the configuration's XML encoding.",
+               __LINE__, "ANTconfigSettings");
+   try
+   {
+      Config.setXmlEncoder(Encoding.c_str());
+   }
+   catch (const COLerror& Error)
+   {
+      ANTthrow(Error.description() + ANTplaced(ANTwhere("xml_translation_type", Reader.line())),
+               __LINE__, "ANTconfigSettings");
+   }
    Config.setParserVersion(ANTreadFlag(Reader, E, "use_segment_checker3") ? 1 : 0);
    Config.setXmlSchemaSingleFile(ANTreadFlag(Reader, E, "xml_schema_single_file"));
    Config.setCountOfHeaderFieldToSkip(ANTreadInt(Reader, E, "header_fields_to_skip"));
@@ -163,7 +179,7 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    Engine.setLastMessageMatchesAll(ANTreadFlag(Reader, E, "last_message_matches_all"));
    const COLstring ParserVersion = ANTreadValue(Reader, E, "parser_version");
    if (Reader.success())
-      Config.setParserVersion(ANTtextToInt(ParserVersion, "parser_version"));
+      Config.setParserVersion(ANTtextToInt(ParserVersion, "parser_version", Reader.line()));
 }
 } // namespace
 
@@ -227,12 +243,21 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
    ARFelement Inner(&AppSettings.element(), "config", ARFattribute("name"));
    while (Reader.beginElement(Inner))
    {
-      const unsigned ConfigIndex = ANTfindConfig(Engine, Inner.attribute.value);
+      const unsigned ConfigIndex =
+          ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
       Engine.setCurrentConfig(ConfigIndex);
+      // Older files name their catch-all message here; the setting is never written.
       Engine.setIgnoreMessageIndex(
           ANTmessageIndexByName(Engine, ANTreadValue(Reader, Inner, "ignore_message")));
-      Engine.setAckMessageIndex(
-          ConfigIndex, ANTmessageIndexByName(Engine, ANTreadValue(Reader, Inner, "ack_message")));
+      // The writer names the acknowledgement message only when there is one.
+      const COLstring AckMessage = ANTreadValue(Reader, Inner, "ack_message");
+      const uint32_t AckIndex = ANTmessageIndexByName(Engine, AckMessage);
+      if (Reader.success() && AckIndex >= Engine.countOfMessage())
+         ANTthrow("illegal reference to message " + VXMquotedName(AckMessage) + " (ack_message" +
+                      ANTonLine(Reader.line()) + ", configuration " +
+                      ANTcurrentConfigQuoted(Engine) + ").",
+                  __LINE__, "ANTconfigSettings");
+      Engine.setAckMessageIndex(ConfigIndex, AckIndex);
       readSettings(Reader, Inner, Engine);
       readSeparatorInfos(Reader, Inner, Engine.config());
       readConnectionInfos(Reader, Inner, Engine.config());

@@ -37,13 +37,15 @@ bool ANTisXmlDefinition(const COLsimpleBuffer& Buffer)
    return ANTisXmlDefinition(reinterpret_cast<const char*>(Buffer.data()), Buffer.size());
 }
 
-unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name)
+unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name,
+                       const COLstring& Where)
 {
    for (unsigned ConfigIndex = 1; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
       if (Engine.configName(ConfigIndex) == Name)
          return ConfigIndex;
-   ANTthrow(COLstring("illegal reference to nonexistent configuration `") + Name + "'.", __LINE__,
-            "ANTload");
+   ANTthrow(COLstring("illegal reference to nonexistent configuration `") + Name + "'" +
+                ANTplaced(Where),
+            __LINE__, "ANTload");
 }
 
 namespace
@@ -75,14 +77,48 @@ void pruneTableGrammars(VXMengineInternal& Engine)
    }
 }
 
-void readEngineSettings(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Engine)
+// A configuration index of the engine-wide settings and its line; checked once the
+// configurations are read.
+struct ConfigIndexSetting
+{
+   const char* Name;
+   uint32_t Index;
+   unsigned Line;
+};
+
+ConfigIndexSetting readConfigIndex(ARFreader& Reader, const ARFelement& Top, const char* Name)
+{
+   const uint32_t Index = ANTreadInt(Reader, Top, Name);
+   return ConfigIndexSetting{Name, Index, Reader.success() ? Reader.line() : 0};
+}
+
+// An index names one of the document's configurations; the incoming and outgoing ones may be
+// -1, none.
+void checkConfigIndex(const VXMengineInternal& Engine, const ConfigIndexSetting& Setting,
+                      bool NoneAllowed)
+{
+   if (Setting.Index < Engine.countOfConfig() || (NoneAllowed && Setting.Index == 0xFFFFFFFF))
+      return;
+   const unsigned Count = Engine.countOfConfig();
+   ANTthrow(COLstring("illegal ") + Setting.Name + " " +
+                VXMquotedName(ANTindexText(Setting.Index)) + ANTonLine(Setting.Line) +
+                ": it names no configuration; the file holds " + COLstring::fromNumber(Count) +
+                (Count == 1 ? " config element" : " config elements") +
+                ", numbered from 0 in document order.",
+            __LINE__, "ANTload");
+}
+
+void readEngineSettings(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Engine,
+                        ConfigIndexSetting& Incoming, ConfigIndexSetting& Outgoing)
 {
    Engine.setRejectBadSegmentGrammarFlag(ANTreadFlag(Reader, Top, "strict_grammar_checking"));
    Engine.setUseMachineDoubleTypeInJavaGeneration(
        ANTreadFlag(Reader, Top, "java_use_native_double"));
    Engine.setIsUsingPassthruMapping(ANTreadFlag(Reader, Top, "use_passthrough_mapping"));
-   Engine.setIncomingConfigIndex(ANTreadInt(Reader, Top, "incoming_config"));
-   Engine.setOutgoingConfigIndex(ANTreadInt(Reader, Top, "outgoing_config"));
+   Incoming = readConfigIndex(Reader, Top, "incoming_config");
+   Outgoing = readConfigIndex(Reader, Top, "outgoing_config");
+   Engine.setIncomingConfigIndex(Incoming.Index);
+   Engine.setOutgoingConfigIndex(Outgoing.Index);
    Engine.setVmdDescription(ANTreadValue(Reader, Top, "vmd_description"));
    Engine.setUseDotNetProperties(ANTreadFlag(Reader, Top, "use_dotnet_properties"));
 }
@@ -102,8 +138,10 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
 {
    // The placeholder configuration 0 keeps the engine valid while tables and messages are
    // added; it is deleted once the document's configurations stand.
+   const unsigned EngineLine = Reader.line();
    Engine.clear();
-   readEngineSettings(Reader, Top, Engine);
+   ConfigIndexSetting Incoming{}, Outgoing{};
+   readEngineSettings(Reader, Top, Engine, Incoming, Outgoing);
 
    ARFelement Global(&Top, "global", ARFattribute("name"));
    while (Reader.beginElement(Global))
@@ -113,7 +151,7 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
       Reader.endElement(Global);
    }
 
-   const uint32_t CurrentConfig = ANTreadInt(Reader, Top, "current_config");
+   const ConfigIndexSetting Current = readConfigIndex(Reader, Top, "current_config");
 
    ARFelement Config(&Top, "config", ARFattribute("name"));
    while (Reader.beginElement(Config))
@@ -133,7 +171,25 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
 
    pruneTableGrammars(Engine);
    Engine.deleteConfig(0);
-   Engine.setCurrentConfig(CurrentConfig);
+   if (Engine.countOfConfig() == 0)
+      ANTthrow("The definition holds no configuration (" + ANTwhere("engine", EngineLine) +
+                   "): an engine element holds at least one config element, with its segments, "
+                   "messages and settings.",
+               __LINE__, "ANTload");
+   checkConfigIndex(Engine, Current, false);
+   checkConfigIndex(Engine, Incoming, true);
+   checkConfigIndex(Engine, Outgoing, true);
+   Engine.setCurrentConfig(Current.Index);
+}
+
+// An element the reading left unread is one the loader does not know there: a misspelt name,
+// an element in the wrong place, or another attribute than the one the element is looked up
+// by. Reading on without it would load a definition other than the one the file states.
+void refuseUnread(const ARFXreader& Reader)
+{
+   ARFXunread Unread;
+   if (Reader.firstUnread(Unread))
+      ANTthrow(Unread.description(), __LINE__, "ANTload");
 }
 } // namespace
 
@@ -145,6 +201,7 @@ void ANTloadEngine(const char* pBytes, unsigned Size, VXMengineInternal& Engine)
       ANTthrow("missing toplevel `engine' object in source file.", __LINE__, "ANTload");
    readEngine(Reader, Top, Engine);
    Reader.endElement(Top);
+   refuseUnread(Reader);
 }
 
 void ANTloadEngine(COLsource& Source, VXMengineInternal& Engine)

@@ -30,5 +30,7 @@ void ANTloadEngine(const char* pBytes, unsigned Size, VXMengineInternal& Engine)
 void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine);
 
 // During a load: the index of the first configuration named Name, past the placeholder
-// configuration 0; none fails with "illegal reference to nonexistent configuration `Name'.".
-unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name);
+// configuration 0; none fails with "illegal reference to nonexistent configuration `Name'" and
+// where the name stands.
+unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name,
+                       const COLstring& Where = COLstring());

@@ -26,8 +26,10 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
                           const ARFelement& TableElement);
 
 // The first table with exactly that name; none fails with
-// "illegal reference to nonexistent table `Name'.".
-VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name);
+// "illegal reference to nonexistent table `Name'" and where the name stands.
+VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name,
+                                         const COLstring& Where = COLstring());
 // The index of the first map set of the current configuration with exactly that name; none
-// fails with "illegal reference to mapset `Name'.".
-unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name);
+// fails with "illegal reference to mapset `Name'" and where the name stands.
+unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name,
+                       const COLstring& Where = COLstring());

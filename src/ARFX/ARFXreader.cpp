@@ -2,10 +2,62 @@
 
 #include "ARFXminiDom.h"
 
+#include "../COL/COLerror.h"
+
+namespace
+{
+COLstring quoted(const COLstring& Name)
+{
+   return COLstring("`") + Name + "'";
+}
+
+COLstring onLine(unsigned Line)
+{
+   return " on line " + COLstring::fromNumber(Line);
+}
+
+ARFXunread unreadOf(const ARFXnode& Node)
+{
+   ARFXunread Unread;
+   Unread.Name = Node.name.toString();
+   Unread.AttributeName = Node.attributeName.toString();
+   Unread.Line = Node.line;
+   Unread.ParentName = Node.parent->name.toString();
+   Unread.ParentLine = Node.parent->line;
+   return Unread;
+}
+} // namespace
+
+COLstring ARFXunread::description() const
+{
+   COLstring Text = "unknown element " + quoted(Name);
+   if (AttributeName.size() != 0)
+      Text += " with the attribute " + quoted(AttributeName);
+   return Text + onLine(Line) + " in " + ParentName + onLine(ParentLine) +
+          ": no such element is read there (a misspelt name or attribute, or an element in the "
+          "wrong place).";
+}
+
 ARFXreader::ARFXreader(const char* pText, int32_t Size) : pCurrent(&Root)
 {
    ARFXminiDom Dom(Arena);
    Dom.parse(pText, Size, Root);
+}
+
+bool ARFXreader::firstUnread(ARFXunread& Unread) const
+{
+   if (pUnread == nullptr)
+      return false;
+   Unread = unreadOf(*pUnread);
+   return true;
+}
+
+void ARFXreader::refuseOtherAttribute(const COLstring& Name, const COLstring& AttributeName) const
+{
+   // Only a lookup that failed comes here: the cost is not on the way of a document read whole.
+   for (const ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
+      if (pChild->name == Name && !(pChild->attributeName == AttributeName))
+         throw COLerror(unreadOf(*pChild).description(), __LINE__, "ARFXreader", 0x80000100);
 }
 
 bool ARFXreader::doBeginElement(ARFelement& Element)
@@ -16,9 +68,12 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
       {
          Element.attribute.value = pChild->attributeValue.toString();
          pCurrent = pChild;
+         Line = pChild->line;
          return true;
       }
    }
+   refuseOtherAttribute(Element.name, Element.attribute.name);
+   Line = pCurrent->line;
    return false;
 }
 
@@ -27,9 +82,14 @@ bool ARFXreader::doEndElement(const ARFelement& Element)
    if (pCurrent == &Root || !(pCurrent->name == Element.name) ||
        !(pCurrent->attributeName == Element.attribute.name))
       return false;
+   // What the element still holds was never asked for.
+   const ARFXnode* pLeft = pCurrent->firstChild();
+   if (pLeft != nullptr && (pUnread == nullptr || pLeft->line < pUnread->line))
+      pUnread = pLeft;
    ARFXnode* pParent = pCurrent->parent;
    // A finished element is dropped from the tree: it can never match again, and later scans
    // of its siblings do not pass over it.
+   Line = pCurrent->line;
    pParent->removeChild(*pCurrent);
    pCurrent = pParent;
    return true;
@@ -42,9 +102,12 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
       if (pChild->name == Property.name && pChild->attributeName.Size == 0)
       {
          Property.value = pChild->text.toString();
+         Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;
       }
    }
+   refuseOtherAttribute(Property.name, COLstring());
+   Line = pCurrent->line;
    return false;
 }

@@ -319,7 +319,8 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
         editedArc([](VXMengineInternal& E) { E.addConfig("Two"); },
                   [](VXARengineInternal& A) { A.configPlugin(1)->configName() = "default"; }),
         "Two configurations are named `default'."},
-       {"two columns of one name", TwoColumnsId, "Two columns of table `Result' are named `Id'."},
+       {"two columns of one name", TwoColumnsId,
+        "Two columns of table `Result' are named `Id' (the second on line 18)."},
        {"a table grammar group without a name",
         editedArc({}, [](VXARengineInternal& A)
                   { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),
