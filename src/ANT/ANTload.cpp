@@ -18,6 +18,7 @@
 #include "ANTvalues.h"
 
 #include <cstring>
+#include <utility>
 
 const COLstring& ANTxmlHeader()
 {
@@ -25,11 +26,151 @@ const COLstring& ANTxmlHeader()
    return Header;
 }
 
-bool ANTisXmlDefinition(const char* pBytes, unsigned Size)
+namespace
+{
+// Reads the bytes from the start of a definition file up to its root element's start tag.
+class XmlStartScanner
+{
+public:
+   XmlStartScanner(const char* pBytes, size_t Size) : p(pBytes), End(pBytes + Size) {}
+
+   ANTxmlStart scan()
+   {
+      if (startsWith("\xEF\xBB\xBF"))
+         p += 3;
+      for (;;)
+      {
+         skipBlanks();
+         if (p == End)
+            return ANTxmlStart::Undecided;
+         if (*p != '<')
+            return ANTxmlStart::NoDefinition;
+         // An XML declaration or a processing instruction, or a comment.
+         bool Skipped = false;
+         for (const auto& [Open, Close] : {std::pair("<?", "?>"), std::pair("<!--", "-->")})
+         {
+            const ANTxmlStart Markup = skipMarkup(Open, Close, Skipped);
+            if (Markup != ANTxmlStart::Definition)
+               return Markup;
+            if (Skipped)
+               break;
+         }
+         if (!Skipped)
+            return rootStartTag();
+      }
+   }
+
+private:
+   bool startsWith(const char* Text) const
+   {
+      const size_t Length = std::strlen(Text);
+      return size_t(End - p) >= Length && std::memcmp(p, Text, Length) == 0;
+   }
+   // Whether the bytes left are a beginning of Text, cut short.
+   bool endsWithin(const char* Text) const
+   {
+      return size_t(End - p) < std::strlen(Text) && std::memcmp(p, Text, size_t(End - p)) == 0;
+   }
+   void skipBlanks()
+   {
+      while (p != End && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+         ++p;
+   }
+   // Skips one markup from Open to Close; Definition: go on (Skipped tells whether it skipped).
+   ANTxmlStart skipMarkup(const char* Open, const char* Close, bool& Skipped)
+   {
+      if (endsWithin(Open))
+         return ANTxmlStart::Undecided;
+      if (!startsWith(Open))
+         return ANTxmlStart::Definition;
+      const size_t CloseLength = std::strlen(Close);
+      for (const char* q = p + std::strlen(Open); size_t(End - q) >= CloseLength; ++q)
+         if (std::memcmp(q, Close, CloseLength) == 0)
+         {
+            p = q + CloseLength;
+            Skipped = true;
+            return ANTxmlStart::Definition;
+         }
+      return ANTxmlStart::Undecided;
+   }
+   // <engine version="1.0"> with either quote and blanks around the equals sign.
+   ANTxmlStart rootStartTag()
+   {
+      const char* const Parts[] = {"<engine", " ", "version", "", "=", "", "\"1.0\"", "", ">"};
+      for (const char* Part : Parts)
+      {
+         if (Part[0] == 0 || Part[0] == ' ')
+         {
+            const char* Before = p;
+            skipBlanks();
+            if (Part[0] == ' ' && p == Before)
+               return p == End ? ANTxmlStart::Undecided : ANTxmlStart::NoDefinition;
+            continue;
+         }
+         if (Part[0] == '"')
+         {
+            if (p == End)
+               return ANTxmlStart::Undecided;
+            const char Quote = *p;
+            if (Quote != '"' && Quote != '\'')
+               return ANTxmlStart::NoDefinition;
+            const char Value[] = {Quote, '1', '.', '0', Quote, 0};
+            if (!consume(Value))
+               return endsWithin(Value) ? ANTxmlStart::Undecided : ANTxmlStart::NoDefinition;
+            continue;
+         }
+         if (!consume(Part))
+            return endsWithin(Part) ? ANTxmlStart::Undecided : ANTxmlStart::NoDefinition;
+      }
+      return ANTxmlStart::Definition;
+   }
+   bool consume(const char* Text)
+   {
+      if (!startsWith(Text))
+         return false;
+      p += std::strlen(Text);
+      return true;
+   }
+
+   const char* p;
+   const char* const End;
+};
+
+bool isUtf16(const unsigned char* p, size_t Size)
+{
+   if (Size < 2)
+      return false;
+   // A byte-order mark, or an ASCII character beside a zero byte.
+   return (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF) ||
+          (p[0] == 0 && p[1] != 0 && p[1] < 0x80) || (p[1] == 0 && p[0] != 0 && p[0] < 0x80);
+}
+} // namespace
+
+ANTxmlStart ANTxmlDefinitionStart(const char* pBytes, size_t Size)
 {
    const COLstring& Header = ANTxmlHeader();
-   return Size >= static_cast<unsigned>(Header.size()) &&
-          std::memcmp(pBytes, Header.c_str(), Header.size()) == 0;
+   if (Size >= size_t(Header.size()) && std::memcmp(pBytes, Header.c_str(), Header.size()) == 0)
+      return ANTxmlStart::Definition;
+   return XmlStartScanner(pBytes, Size).scan();
+}
+
+bool ANTisXmlDefinition(const char* pBytes, unsigned Size)
+{
+   return ANTxmlDefinitionStart(pBytes, Size) == ANTxmlStart::Definition;
+}
+
+COLstring ANTnotXmlDefinitionHint(const char* pBytes, size_t Size)
+{
+   if (isUtf16(reinterpret_cast<const unsigned char*>(pBytes), Size))
+      return " It is UTF-16 text, which is not read: save the definition as UTF-8.";
+   size_t i = Size >= 3 && std::memcmp(pBytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+   while (i < Size &&
+          (pBytes[i] == ' ' || pBytes[i] == '\t' || pBytes[i] == '\r' || pBytes[i] == '\n'))
+      ++i;
+   if (i == Size || pBytes[i] != '<')
+      return COLstring();
+   return " An XML definition file begins with <engine version=\"1.0\">, after at most a "
+          "byte-order mark, an XML declaration, comments and blank lines.";
 }
 
 bool ANTisXmlDefinition(const COLsimpleBuffer& Buffer)

@@ -281,6 +281,10 @@ TEST_F(ANTerrors, MemoryImagesThatAreNoDefinition)
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "", 0),
                     "VMD file is of size 0: The VMD file is not properly formatted.");
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "<?xml version=\"1.0\"?>", 21),
+                    "In memory VMD is not of a recognized format. An XML definition file begins "
+                    "with <engine version=\"1.0\">, after at most a byte-order mark, an XML "
+                    "declaration, comments and blank lines.");
+   ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "some words", 10),
                     "In memory VMD is not of a recognized format.");
    ANT_EXPECT_ERROR(VXMvmdFileLoadFromMemory(Engine, "TRE\xFF\x10\x00", 6),
                     "Truncated TREBIN file: 6 bytes cannot hold a header and a body");
