@@ -1,6 +1,7 @@
 #include "VXMxmlTreeParserStandard.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -193,7 +194,18 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
       break;
    }
    case eInSubComponent:
-      throw COLerror("Composite sub field not supported", 0x80000100);
+   {
+      // A sub-component holds only text: say which element stands where.
+      COLstring Text;
+      COLostream Out(Text);
+      Out << "Composite sub field not supported: the element <" << Tag << "> on line "
+          << currentLineNumber() << " column " << currentColumnNumber() << " stands inside "
+          << M.SegmentTag << "-" << static_cast<unsigned long long>(M.FieldIndex) << "."
+          << static_cast<unsigned long long>(M.ComponentIndex + 1) << "."
+          << static_cast<unsigned long long>(M.SubComponentIndex + 1)
+          << ", a sub-component, which holds only text.";
+      throw COLerror(Text, 0x80000100);
+   }
    default:
       break;
    }

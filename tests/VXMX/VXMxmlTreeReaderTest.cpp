@@ -242,7 +242,8 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
               "PID|1\rNTE|2\rPV1|3\r");
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
-   EXPECT_EQ("Composite sub field not supported",
+   EXPECT_EQ("Composite sub field not supported: the element <Y> on line 1 column 26 stands inside "
+             "PID-3.1.1, a sub-component, which holds only text.",
              errorOf(
                  [&]
                  {
