@@ -9,6 +9,7 @@
 #include "../VXM/VXMsepInfo.h"
 #include "ANTload.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 uint32_t ANTmessageIndexByName(const VXMengineInternal& Engine, const COLstring& Name)
 {
@@ -63,13 +64,16 @@ void writeSeparatorInfo(ARFwriter& Writer, const ARFelement& Parent, const VXMse
 }
 
 // The document's levels replace the configuration's; settings without any keep the four HL7
-// levels of a new configuration, as no parse can do without levels.
-void readSeparatorInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig& Config)
+// levels of a new configuration, as no parse can do without levels. Lines receives where each
+// level's element stands.
+void readSeparatorInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig& Config,
+                        std::vector<COLstring>& Lines)
 {
    bool First = true;
    ARFelement Info(&Parent, "separator_info");
    while (Reader.beginElement(Info))
    {
+      Lines.push_back(ANTonLine(Reader.line()));
       if (First)
          while (Config.countOfLevel() > 0)
             Config.removeLastSepChar();
@@ -150,7 +154,7 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    // A file without the delimiter keeps the default '.': a NUL delimiter would put NUL bytes
    // into every XML element name the configuration writes.
    const COLstring XmlDelimiter = ANTreadValue(Reader, E, "xml_delimiter");
-   if (!XmlDelimiter.is_null())
+   if (Reader.success())
       Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter", Reader.line()));
    const COLstring Encoding = ANTreadValue(Reader, E, "xml_translation_type");
    if (!Reader.success())
@@ -243,6 +247,8 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
    ARFelement Inner(&AppSettings.element(), "config", ARFattribute("name"));
    while (Reader.beginElement(Inner))
    {
+      VXMsettingsLines Lines;
+      Lines.Settings = ANTonLine(Reader.line());
       const unsigned ConfigIndex =
           ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
       Engine.setCurrentConfig(ConfigIndex);
@@ -259,12 +265,13 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
                   __LINE__, "ANTconfigSettings");
       Engine.setAckMessageIndex(ConfigIndex, AckIndex);
       readSettings(Reader, Inner, Engine);
-      readSeparatorInfos(Reader, Inner, Engine.config());
+      readSeparatorInfos(Reader, Inner, Engine.config(), Lines.Levels);
       readConnectionInfos(Reader, Inner, Engine.config());
       Engine.config().setEscapeDataForXmlToHL7(
           ANTreadFlag(Reader, Inner, "escape_data_for_xml_to_hl7"));
       Engine.config().setValidateDataForXmlToHL7(
           ANTreadFlag(Reader, Inner, "validate_data_for_xml_to_hl7"));
+      VXMcheckSettingsIndexes(Engine, Engine.configName(ConfigIndex), &Lines);
       Reader.endElement(Inner);
    }
 }

@@ -17,7 +17,10 @@
 #include "ANTtables.h"
 #include "ANTvalues.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 const COLstring& ANTxmlHeader()
@@ -323,6 +326,145 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
    Engine.setCurrentConfig(Current.Index);
 }
 
+// The names of the elements of a definition file, sorted.
+const char* const ElementNames[] = {
+    "ack_message",
+    "action",
+    "api",
+    "app_settings",
+    "code",
+    "code_on_error",
+    "column",
+    "composite",
+    "composite_ref",
+    "config",
+    "config_mapset",
+    "connection_info",
+    "current_config",
+    "data_type",
+    "database_equation_on",
+    "date_time",
+    "datetime_ref",
+    "db_name",
+    "dep_field_index",
+    "dep_field_regex",
+    "description",
+    "disable_python_none",
+    "disable_untyped_tree_in_exception",
+    "engine",
+    "eom_char",
+    "escape_data_for_xml_to_hl7",
+    "escape_default",
+    "escape_escape_char",
+    "escape_position",
+    "field",
+    "field_regex",
+    "fields_required",
+    "global",
+    "grammar_field_index",
+    "grammar_root_ref",
+    "has_delimiters",
+    "header_fields_to_skip",
+    "header_segment",
+    "highest_unescaped_char",
+    "identifier",
+    "identity",
+    "ignore_message",
+    "ignore_segment_order",
+    "ignore_unknown_segments",
+    "in_equation",
+    "incoming_config",
+    "is_key",
+    "is_length_restricted",
+    "is_optional",
+    "is_repeating",
+    "is_required",
+    "java_use_native_double",
+    "label",
+    "last_message_matches_all",
+    "lowest_unescaped_char",
+    "main_equation",
+    "main_out_equation",
+    "mapset",
+    "mapset_ref",
+    "mask",
+    "match",
+    "max_length",
+    "max_repeats",
+    "maximum_repeat_mapping_limit",
+    "message",
+    "message_grammar",
+    "name",
+    "node_address",
+    "node_index",
+    "octal_escape_char",
+    "out_equation",
+    "outgoing_config",
+    "output_segment_line_feed",
+    "output_trailing_separators",
+    "pair",
+    "parse_complete_equation",
+    "parse_separator_chars",
+    "parser_version",
+    "password",
+    "postprocess_equation",
+    "postprocess_out_equation",
+    "preset_config",
+    "regex",
+    "repeat_char_default",
+    "repeat_char_escape",
+    "repeat_char_position",
+    "repeat_index",
+    "required_field_index",
+    "rule",
+    "segment",
+    "segment_ref",
+    "sep_char_default",
+    "sep_char_escape",
+    "sep_char_position",
+    "separator_info",
+    "strict_grammar_checking",
+    "stub_file_dir",
+    "stub_file_language",
+    "stub_file_prefix",
+    "table",
+    "table_grammar",
+    "table_ref",
+    "type",
+    "use_dotnet_properties",
+    "use_passthrough_mapping",
+    "use_segment_checker3",
+    "username",
+    "validate_data_for_xml_to_hl7",
+    "value",
+    "vmd_description",
+    "width",
+    "xml_delimiter",
+    "xml_schema_single_file",
+    "xml_translation_type",
+};
+
+bool isElementName(const char* pName, size_t Size)
+{
+   const std::string_view Name(pName, Size);
+   return std::binary_search(std::begin(ElementNames), std::end(ElementNames), Name,
+                             [](std::string_view Left, std::string_view Right)
+                             { return Left < Right; });
+}
+
+// A name the file format does not have is refused before anything is read: read without it,
+// the document would fail later, where what it names is missing, or load without it.
+void refuseUnknownNames(const ARFXreader& Reader)
+{
+   ARFXunread Unknown;
+   if (Reader.firstUnknown(&isElementName, Unknown))
+      ANTthrow("unknown element " + VXMquotedName(Unknown.Name) + ANTonLine(Unknown.Line) + " in " +
+                   Unknown.ParentName + ANTonLine(Unknown.ParentLine) +
+                   ": a definition file has no element of that name (a misspelt or mis-cased "
+                   "name).",
+               __LINE__, "ANTload");
+}
+
 // An element the reading left unread is one the loader does not know there: a misspelt name,
 // an element in the wrong place, or another attribute than the one the element is looked up
 // by. Reading on without it would load a definition other than the one the file states.
@@ -340,6 +482,7 @@ void ANTloadEngine(const char* pBytes, unsigned Size, VXMengineInternal& Engine)
    ARFelement Top(nullptr, "engine", ARFattribute("version"));
    if (!Reader.beginElement(Top))
       ANTthrow("missing toplevel `engine' object in source file.", __LINE__, "ANTload");
+   refuseUnknownNames(Reader);
    readEngine(Reader, Top, Engine);
    Reader.endElement(Top);
    refuseUnread(Reader);

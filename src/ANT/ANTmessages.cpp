@@ -12,6 +12,7 @@
 #include "../VXM/VXMtableMapSet.h"
 #include "ANTtables.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <deque>
 #include <unordered_set>
@@ -565,6 +566,9 @@ bool beginTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal&
    }
    else
       Grammar.setMessageGrammar(nullptr);
+   VXMcheckTableGrammarNodeIndexes(Grammar, Grammar.messageDefinition()->name(),
+                                   Engine.configName(Engine.currentConfig()),
+                                   ANTonLine(ElementLine));
    if (Grammar.isNode())
    {
       Reader.endElement(Element);
@@ -652,6 +656,8 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
       Message.setOutgoingEquation(ConfigIndex, ANTreadValue(Reader, Element, "out_equation"));
       readMessageGrammar(Engine, Message, Reader, Element);
       readIdentifiers(Message, Reader, Element);
+      VXMcheckMessageIdentifierIndexes(Engine, Message, Engine.configName(ConfigIndex),
+                                       ANTonLine(MessageLine));
       ANTreadTableGrammarConfig(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
    }

@@ -13,6 +13,7 @@
 #include "../VXM/VXMsegmentValidationRuleSituationalPython.h"
 #include "ANTcomposites.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <vector>
 
@@ -245,8 +246,9 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
 
 void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
-   // Message grammars refer to segments by id, so each id names one segment.
-   std::vector<bool> IdSeen;
+   // Message grammars refer to segments by id, so each id names one segment. The line of each
+   // segment element, by id (0: none).
+   std::vector<unsigned> IdSeen;
    ARFelement Segment(&Config, "segment", ARFattribute("id"));
    while (Reader.beginElement(Segment))
    {
@@ -254,13 +256,13 @@ void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       const int64_t Id =
           ANTtextToNumber(Segment.attribute.value, "id", 0, ANTmaximumSegmentId, SegmentLine);
       if (IdSeen.size() <= static_cast<size_t>(Id))
-         IdSeen.resize(static_cast<size_t>(Id) + 1, false);
-      if (IdSeen[static_cast<size_t>(Id)])
+         IdSeen.resize(static_cast<size_t>(Id) + 1, 0);
+      if (IdSeen[static_cast<size_t>(Id)] != 0)
          ANTthrow("Two segments have the id " + VXMquotedName(Segment.attribute.value) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
                       ANTonLine(SegmentLine) + ").",
                   __LINE__, "ANTsegments");
-      IdSeen[static_cast<size_t>(Id)] = true;
+      IdSeen[static_cast<size_t>(Id)] = SegmentLine;
       while (Engine.countOfSegment() <= Id)
          Engine.addSegment();
       VXMsegmentGrammar& Grammar = *Engine.segment(static_cast<unsigned>(Id));
@@ -276,4 +278,9 @@ void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       readIdentifiers(Grammar, Reader, Segment);
       Reader.endElement(Segment);
    }
+   // The indexes of rules and identifiers, against the fields of their segment, now whole.
+   const COLstring& ConfigName = Engine.configName(Engine.currentConfig());
+   for (size_t Id = 0; Id < IdSeen.size(); ++Id)
+      if (IdSeen[Id] != 0)
+         VXMcheckSegmentIndexes(*Engine.segment(unsigned(Id)), ConfigName, ANTonLine(IdSeen[Id]));
 }

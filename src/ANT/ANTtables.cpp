@@ -8,6 +8,7 @@
 #include "ANTcomposites.h"
 #include "ANTload.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <unordered_set>
 
@@ -109,7 +110,7 @@ void ANTwriteConfigMapSets(VXMengineInternal& Engine, VXMtableDefinitionInternal
 }
 
 void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
-                          const ARFelement& TableElement)
+                          const ARFelement& TableElement, const COLstring& Config)
 {
    ARFelement ConfigMapSet(&TableElement, "config_mapset", ARFattribute("name"));
    while (Reader.beginElement(ConfigMapSet))
@@ -118,6 +119,7 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
       unsigned Count = 0;
       while (Reader.beginElement(Element))
       {
+         const unsigned MapSetLine = Reader.line();
          VXMtableMapSet& MapSet = Table.mapSet(Table.countOfMapSet() - 1);
          MapSet.setName(Element.attribute.value);
          MapSet.setTable(&Table);
@@ -138,6 +140,7 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
             if (!ANTreadNodeAddress(Reader, Element, MapSet.mapItem(Column).nodeAddress()))
                break;
          }
+         VXMcheckMapSetIndexes(Table, MapSet, Config, ANTonLine(MapSetLine));
          Table.addMapSet();
          ++Count;
          Reader.endElement(Element);
@@ -219,7 +222,7 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
          }
          Reader.endElement(Column);
       }
-      ANTreadConfigMapSets(Table, Reader, Element);
+      ANTreadConfigMapSets(Table, Reader, Element, Engine.configName(Engine.currentConfig()));
       Reader.endElement(Element);
    }
 }

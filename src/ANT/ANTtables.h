@@ -22,8 +22,9 @@ void ANTwriteTableConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const AR
 void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 void ANTwriteConfigMapSets(VXMengineInternal& Engine, VXMtableDefinitionInternal& Table,
                            ARFwriter& Writer, const ARFelement& TableElement);
+// Config: the name of the configuration being read, for load errors.
 void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
-                          const ARFelement& TableElement);
+                          const ARFelement& TableElement, const COLstring& Config = COLstring());
 
 // The first table with exactly that name; none fails with
 // "illegal reference to nonexistent table `Name'" and where the name stands.

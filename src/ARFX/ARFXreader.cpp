@@ -4,6 +4,9 @@
 
 #include "../COL/COLerror.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 COLstring quoted(const COLstring& Name)
@@ -50,6 +53,30 @@ bool ARFXreader::firstUnread(ARFXunread& Unread) const
       return false;
    Unread = unreadOf(*pUnread);
    return true;
+}
+
+bool ARFXreader::firstUnknown(bool (*IsKnown)(const char*, size_t), ARFXunread& Unknown) const
+{
+   // In document order, with the pending nodes in a list: a document nests deep.
+   std::vector<const ARFXnode*> Pending;
+   for (const ARFXnode* pChild = Root.firstChild(); pChild; pChild = pChild->nextSibling())
+      Pending.push_back(pChild);
+   std::reverse(Pending.begin(), Pending.end());
+   while (!Pending.empty())
+   {
+      const ARFXnode& Node = *Pending.back();
+      Pending.pop_back();
+      if (!IsKnown(Node.name.pBytes, size_t(Node.name.Size)))
+      {
+         Unknown = unreadOf(Node);
+         return true;
+      }
+      const size_t Mark = Pending.size();
+      for (const ARFXnode* pChild = Node.firstChild(); pChild; pChild = pChild->nextSibling())
+         Pending.push_back(pChild);
+      std::reverse(Pending.begin() + std::ptrdiff_t(Mark), Pending.end());
+   }
+   return false;
 }
 
 void ARFXreader::refuseOtherAttribute(const COLstring& Name, const COLstring& AttributeName) const

@@ -37,6 +37,8 @@ public:
    // The unread element of the lowest line, of all those in elements ended so far; false when
    // every one was read.
    bool firstUnread(ARFXunread& Unread) const;
+   // The first element of the document whose name IsKnown refuses; false when there is none.
+   bool firstUnknown(bool (*IsKnown)(const char* pName, size_t Size), ARFXunread& Unknown) const;
 
 protected:
    bool doBeginElement(ARFelement& Element) override;

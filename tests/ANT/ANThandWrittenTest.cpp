@@ -293,8 +293,8 @@ const HandMistake HandMistakes[] = {
      "`Main'): a rule's type is conditional_field, regex, regex_pair, python or "
      "situational_python."},
     {"<rule><type>regex</type>", "<rule><kind>regex</kind>",
-     "rule on line 35 of field 1 `class' of segment `PV1', configuration `Main' has no type: a "
-     "rule's first property names its kind."},
+     "unknown element `kind' on line 35 in rule on line 35: a definition file has no element of "
+     "that name (a misspelt or mis-cased name)."},
     {"<type>segment</type><segment_ref>1</segment_ref>",
      "<type>Segment</type><segment_ref>1</segment_ref>",
      "illegal type `Segment' on line 55 (message_grammar, id `0', in message `ADT_A01', "
@@ -330,23 +330,28 @@ const HandMistake HandMistakes[] = {
      "repeat_index."},
     // Elements and attributes the loader does not read there.
     {"<is_repeating>True</is_repeating>", "<is_repeatin>True</is_repeatin>",
-     "unknown element `is_repeatin' on line 54 in message_grammar on line 54: no such element is "
-     "read there (a misspelt name or attribute, or an element in the wrong place)."},
+     "unknown element `is_repeatin' on line 54 in message_grammar on line 54: a definition file "
+     "has no element of that name (a misspelt or mis-cased name)."},
     {"<has_delimiters>True</has_delimiters>", "<Has_delimiters>True</Has_delimiters>",
-     "unknown element `Has_delimiters' on line 39 in segment on line 39: no such element is read "
-     "there (a misspelt name or attribute, or an element in the wrong place)."},
+     "unknown element `Has_delimiters' on line 39 in segment on line 39: a definition file has no "
+     "element of that name (a misspelt or mis-cased name)."},
     {"<segment id=\"1\">", "<segment ID=\"1\">",
      "unknown element `segment' with the attribute `ID' on line 31 in config on line 22: no such "
      "element is read there (a misspelt name or attribute, or an element in the wrong place)."},
-    {"<description>visits</description>", "<descripton>visits</descripton>",
-     "unknown element `descripton' on line 8 in table on line 7: no such element is read there (a "
+    {"<has_delimiters>True</has_delimiters>",
+     "<has_delimiters>True</has_delimiters><is_key>True</is_key>",
+     "unknown element `is_key' on line 39 in segment on line 39: no such element is read there (a "
      "misspelt name or attribute, or an element in the wrong place)."},
+    {"<description>visits</description>", "<descripton>visits</descripton>",
+     "unknown element `descripton' on line 8 in table on line 7: a definition file has no element "
+     "of that name (a misspelt or mis-cased name)."},
     {"<mapset name=\"First\">", "<mapset nme=\"First\">",
      "unknown element `mapset' with the attribute `nme' on line 45 in config_mapset on line 44: "
      "no such element is read there (a misspelt name or attribute, or an element in the wrong "
      "place)."},
     {"<table_ref>Visit</table_ref>", "<tabel_ref>Visit</tabel_ref>",
-     "table_grammar `Visit' on line 17 is of type table and has no table_ref naming its table."},
+     "unknown element `tabel_ref' on line 17 in table_grammar on line 17: a definition file has "
+     "no element of that name (a misspelt or mis-cased name)."},
 };
 
 std::string withMistake(const HandMistake& Mistake)

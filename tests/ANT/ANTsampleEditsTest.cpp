@@ -113,73 +113,75 @@ const SampleEdit SampleEdits[] = {
     {"<value>^ACK$</value>", "<repeat_index>0</repeat_index>",
      "<repeat_index>4000000000</repeat_index>",
      "illegal repeat_index `4000000000' (pair 1 of the node_address of identifier 1 of message "
-     "`ACK', configuration `default'): field 9 `MessageType' of segment `MSH' does not repeat."},
+     "`ACK' on line 37790, configuration `default'): field 9 `MessageType' of segment `MSH' does "
+     "not repeat."},
     {"<value>^ACK$</value>", "<node_index>8</node_index>", "<node_index>4000000000</node_index>",
      "illegal node_index `4000000000' (pair 1 of the node_address of identifier 1 of message "
-     "`ACK', configuration `default'): an index of a node address is at most 9999."},
+     "`ACK' on line 37790, configuration `default'): an index of a node address is at most 9999."},
     {"<value>^ACK$</value>",
      "<repeat_index>0</repeat_index>\n               </pair>\n"
      "               <pair>\n                  <node_index>0</node_index>\n"
      "                  <repeat_index>0</repeat_index>",
      "<repeat_index>0</repeat_index></pair><pair><node_index>0</node_index>"
      "<repeat_index>1</repeat_index>",
-     "illegal repeat_index `1' (pair 2 of the node_address of identifier 1 of message `ACK', "
-     "configuration `default'): only the fields of a segment repeat, not their components."},
+     "illegal repeat_index `1' (pair 2 of the node_address of identifier 1 of message `ACK' on "
+     "line 37790, configuration `default'): only the fields of a segment repeat, not their "
+     "components."},
     {"",
      "<table_grammar name=\"ORU_R01\">\n            <type>group</type>\n"
      "            <grammar_field_index>-1</grammar_field_index>",
      "<table_grammar name=\"ORU_R01\">\n<type>group</type>\n"
      "<grammar_field_index>3</grammar_field_index>",
-     "illegal grammar_field_index `3' (table_grammar `ORU_R01' of message `ORU_R01', "
-     "configuration `default'): a group has no field index, only -1."},
+     "illegal grammar_field_index `3' (table_grammar `ORU_R01' on line 29888 of message "
+     "`ORU_R01', configuration `default'): a group has no field index, only -1."},
     {"<segment id=\"3\">", "</field>",
      "<rule><type>regex_pair</type><dep_field_index>65536</dep_field_index></rule></field>",
-     "illegal dep_field_index `65536' (rule 1 of field 1 `SetId' of segment `PID', "
+     "illegal dep_field_index `65536' (rule 1 of field 1 `SetId' of segment `PID' on line 8440, "
      "configuration `default'): segment `PID' has 39 fields."},
     {"<segment id=\"3\">", "</field>",
      "<rule><type>conditional_field</type><required_field_index>-1</required_field_index>"
      "</rule></field>",
-     "illegal required_field_index `-1' (rule 1 of field 1 `SetId' of segment `PID', "
+     "illegal required_field_index `-1' (rule 1 of field 1 `SetId' of segment `PID' on line 8440, "
      "configuration `default'): segment `PID' has 39 fields."},
     {"<app_settings>", "<sep_char_default>13</sep_char_default>",
      "<sep_char_default>0</sep_char_default>",
-     "illegal sep_char_default `0' (separator_info 1 of configuration `default'): a separator "
-     "is a character other than 0."},
+     "illegal sep_char_default `0' (separator_info 1 on line 38042 of configuration `default'): a "
+     "separator is a character other than 0."},
     {"<app_settings>", "<sep_char_position>3</sep_char_position>",
      "<sep_char_position>4294967294</sep_char_position>",
-     "illegal sep_char_position `4294967294' (separator_info 2 of configuration `default'): a "
-     "header position is -1 (none) or at most 1023."},
+     "illegal sep_char_position `4294967294' (separator_info 2 on line 38050 of configuration "
+     "`default'): a header position is -1 (none) or at most 1023."},
     // A delimiter the header states stands past the header segment's name, at a place of its
     // own, and has a character.
     {"<app_settings>", "<escape_position>6</escape_position>",
      "<escape_position>1</escape_position>",
-     "illegal escape_position `1' (app_settings of configuration `default'): the header "
-     "segment's name `MSH' stands at positions 0 to 2."},
+     "illegal escape_position `1' (app_settings on line 37884 of configuration `default'): the "
+     "header segment's name `MSH' stands at positions 0 to 2."},
     {"<app_settings>", "<sep_char_position>4</sep_char_position>",
      "<sep_char_position>5</sep_char_position>",
-     "illegal repeat_char_position `5' (separator_info 2 of configuration `default'): "
-     "sep_char_position of separator_info 3 is that place as well; each delimiter has its own "
-     "place in the header."},
+     "illegal repeat_char_position `5' (separator_info 2 on line 38050 of configuration "
+     "`default'): sep_char_position of separator_info 3 is that place as well; each delimiter has "
+     "its own place in the header."},
     {"<sep_char_position>4</sep_char_position>", "<repeat_char_position>-1</repeat_char_position>",
      "<repeat_char_position>9</repeat_char_position>",
-     "illegal repeat_char_position `9' (separator_info 3 of configuration `default'): the "
-     "character it places is none (0), and only a character stands in the header."},
+     "illegal repeat_char_position `9' (separator_info 3 on line 38058 of configuration "
+     "`default'): the character it places is none (0), and only a character stands in the header."},
     // The delimiters of a configuration are distinct: the first of two alike is refused.
     {"<app_settings>", "<sep_char_default>94</sep_char_default>",
      "<sep_char_default>124</sep_char_default>",
-     "illegal sep_char_default `124' (separator_info 2 of configuration `default'): it is the "
-     "character of sep_char_default of separator_info 3 as well; the separators, repeat "
+     "illegal sep_char_default `124' (separator_info 2 on line 38050 of configuration `default'): "
+     "it is the character of sep_char_default of separator_info 3 as well; the separators, repeat "
      "characters and escape character of a configuration are distinct."},
     {"<app_settings>", "<escape_default>92</escape_default>",
      "<escape_default>126</escape_default>",
-     "illegal repeat_char_default `126' (separator_info 2 of configuration `default'): it is the "
-     "character of escape_default as well; the separators, repeat characters and escape "
-     "character of a configuration are distinct."},
+     "illegal repeat_char_default `126' (separator_info 2 on line 38050 of configuration "
+     "`default'): it is the character of escape_default as well; the separators, repeat "
+     "characters and escape character of a configuration are distinct."},
     {"<app_settings>", "<header_fields_to_skip>3</header_fields_to_skip>",
      "<header_fields_to_skip>4000000000</header_fields_to_skip>",
-     "illegal header_fields_to_skip `4000000000' (app_settings of configuration `default'): "
-     "the header segment `MSH' has 25 fields, so at most 26 fields (with its name) are "
-     "skipped."},
+     "illegal header_fields_to_skip `4000000000' (app_settings on line 37884 of configuration "
+     "`default'): the header segment `MSH' has 25 fields, so at most 26 fields (with its name) "
+     "are skipped."},
     // What loads must save: names that a save refuses twice are refused by the load.
     {ConfigPart, "<mapset name=\"Mapset\">",
      "<mapset name=\"Mapset\"></mapset>\n<mapset name=\"Mapset\">",
