@@ -79,27 +79,30 @@ bool ARFXreader::firstUnknown(bool (*IsKnown)(const char*, size_t), ARFXunread& 
    return false;
 }
 
-void ARFXreader::refuseOtherAttribute(const COLstring& Name, const COLstring& AttributeName) const
+void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther)
 {
-   // Only a lookup that failed comes here: the cost is not on the way of a document read whole.
-   for (const ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
-      if (pChild->name == Name && !(pChild->attributeName == AttributeName))
-         throw COLerror(unreadOf(*pChild).description(), __LINE__, "ARFXreader", 0x80000100);
+   if (pOther != nullptr)
+      throw COLerror(unreadOf(*pOther).description(), __LINE__, "ARFXreader", 0x80000100);
 }
 
 bool ARFXreader::doBeginElement(ARFelement& Element)
 {
+   const ARFXnode* pOther = nullptr;
    for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (pChild->name == Element.name && pChild->attributeName == Element.attribute.name)
+      if (!(pChild->name == Element.name))
+         continue;
+      if (pChild->attributeName == Element.attribute.name)
       {
          Element.attribute.value = pChild->attributeValue.toString();
          pCurrent = pChild;
          Line = pChild->line;
          return true;
       }
+      if (pOther == nullptr)
+         pOther = pChild;
    }
-   refuseOtherAttribute(Element.name, Element.attribute.name);
+   refuseOtherAttribute(pOther);
    Line = pCurrent->line;
    return false;
 }
@@ -124,17 +127,22 @@ bool ARFXreader::doEndElement(const ARFelement& Element)
 
 bool ARFXreader::doReadProperty(ARFproperty& Property)
 {
+   const ARFXnode* pOther = nullptr;
    for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (pChild->name == Property.name && pChild->attributeName.Size == 0)
+      if (!(pChild->name == Property.name))
+         continue;
+      if (pChild->attributeName.Size == 0)
       {
          Property.value = pChild->text.toString();
          Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;
       }
+      if (pOther == nullptr)
+         pOther = pChild;
    }
-   refuseOtherAttribute(Property.name, COLstring());
+   refuseOtherAttribute(pOther);
    Line = pCurrent->line;
    return false;
 }

@@ -46,8 +46,9 @@ protected:
    bool doReadProperty(ARFproperty& Property) override;
 
 private:
-   // Fails when the current element holds an element named Name only with another attribute.
-   void refuseOtherAttribute(const COLstring& Name, const COLstring& AttributeName) const;
+   // Fails naming pOther, when a lookup found its element's name only there, with another
+   // attribute.
+   static void refuseOtherAttribute(const ARFXnode* pOther);
 
    COLpageArena Arena;
    ARFXnode Root;
