@@ -1,6 +1,7 @@
 // XML definition files: saving and loading a definition of 200 segments and 100 messages.
 // "Load" reads the document into an engine; "LoadAllOrNothing" is the dispatch's load, which
-// reads it into a scratch engine first and then into the target.
+// reads it into a scratch engine first and then into the target; "LoadWithALongComment" holds
+// one comment of 1 to 64 MB, whose bytes load at the rate of the others.
 #include "../src/ANT/ANTload.h"
 #include "../src/ANT/VXMvmdFile.h"
 #include "../src/COL/COLsinkString.h"
@@ -119,4 +120,23 @@ void BM_LoadDefinitionAllOrNothing(benchmark::State& State)
    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Def.Text.size()));
 }
 BENCHMARK(BM_LoadDefinitionAllOrNothing)->Unit(benchmark::kMillisecond);
+
+// The same definition with one comment of Range(0) MB after its first line: the time per byte
+// stays the same as the comment grows, however long one token of the document is.
+void BM_LoadDefinitionWithALongComment(benchmark::State& State)
+{
+   const std::string& Plain = definition().Text;
+   const size_t FirstLine = Plain.find('\n') + 1;
+   const std::string Text = Plain.substr(0, FirstLine) + "<!--" +
+                            std::string(size_t(State.range(0)) << 20, 'c') + "-->\n" +
+                            Plain.substr(FirstLine);
+   VXMengineInternal Target;
+   for (auto _ : State)
+      ANTloadEngine(Text.data(), static_cast<unsigned>(Text.size()), Target);
+   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Text.size()));
+}
+BENCHMARK(BM_LoadDefinitionWithALongComment)
+    ->RangeMultiplier(4)
+    ->Range(1, 64)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1077,6 +1077,7 @@ std::string checkSave()
       VXMengineInternal& Model = model(Engine);
       VXMvmdFileCheckWritable(Model);
       VXMvmdFileCheckSavable(Model);
+      VXMvmdFileCheckIndexes(Model);
       COLstring Text;
       {
          COLsinkString Sink(Text);

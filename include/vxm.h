@@ -129,7 +129,7 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
 #define VXM_ERROR_TOO_MANY_REPEATS 0x80001206u /* a field with more than 10,000 occurrences */
 #define VXM_ERROR_SEPARATOR_LEVEL 0x80000700u /* versions 0 and 1: a repeat character deeper than the level being parsed */
 /* Parses and translations: identification and validation against the definition. */
-#define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified.") */
+#define VXM_ERROR_UNIDENTIFIED 0x80002001u   /* no message definition matches ("Message type is unidentified."; when an identifier of the configuration names a segment it does not define, the text then names it: " Identifier 1 of message `ADT_A04' names the segment `MSX', which configuration `default' does not define.") */
 #define VXM_ERROR_UNDEFINED_SEGMENT 0x80002002u /* versions 0 and 1: a segment the definition does not define, or (1) cannot place; a tree XML encoding: a segment the grammar passes over or reorders */
 #define VXM_ERROR_INVALID_VALUE 0x80002003u  /* a field that fails its checks: type, length, repeats, required ("Segment PID failed validation: ..."); in table XML, a number column's text that is no number of its type, and a double cell holding infinity or NaN, which table XML cannot carry (refused when written); in message generation, such a double cell or outgoing equation value, which a message cannot carry */
 #define VXM_ERROR_GRAMMAR 0x80002004u        /* version 0: segments out of the message grammar (order, required, repeats, trailing) */
@@ -345,11 +345,26 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   of the calling thread's stack (a script's own recursion aside). An ARC file
  *   nests its records and grammars at most 1000 levels, a TREBIN file its records 200 levels,
  *   and a TREBIN body expands to at most 1 GiB (1,073,741,824 bytes); past these a file fails
- *   with VXM_ERROR_DEFINITION_FILE. A number a definition file holds as text is read whole: a
- *   value that is no number of its kind (trailing letters, beyond its range) refuses the file at
- *   load, naming the value (XML VXM_ERROR_GENERAL, ARC and TREBIN VXM_ERROR_DEFINITION_FILE); a
- *   database setting's number (the port of a data source, the Timeout option) is refused so when
- *   the database is connected. */
+ *   with VXM_ERROR_DEFINITION_FILE. In an XML definition file a number is decimal digits after
+ *   an optional sign, blanks around it allowed, and a flag is True or False; any other text
+ *   ("2x", "1e0", "0x2", "unbounded", an empty element, "true", "yes"), a number beyond its
+ *   range, a data type, grammar kind, rule kind or mask item the format does not have, a
+ *   reference to what the file does not hold (a segment_ref past its segments, a
+ *   grammar_root_ref past the message grammar, a match or ack_message of no message, a
+ *   configuration index past the configurations) and an element the format does not have, or
+ *   does not have in that place, refuse the file at load with VXM_ERROR_GENERAL, naming the
+ *   element, its value and its line ("illegal segment_ref `ZPD' on line 22647: a number is
+ *   written as decimal digits, after a minus sign when negative."). An ARC or TREBIN file's
+ *   number beyond its range refuses the file with VXM_ERROR_DEFINITION_FILE, naming the value;
+ *   a validation rule's field index, which those files hold as text, is read as the number it
+ *   begins with, as files written before hold it. A database setting's number (the port of a
+ *   data source, the Timeout option) is refused so when the database is connected. Before its
+ *   root element an XML definition file may hold what an XML editor adds (a UTF-8 byte-order
+ *   mark, an XML declaration, comments, blank lines; the root's attribute in either quote); a
+ *   file that is none of the formats is refused with a text that says what its first bytes
+ *   show (UTF-16 text, which is not read, or what an XML definition file begins with). The
+ *   time and memory of an XML load grow linearly with the file's size, however long one of
+ *   its comments, attributes or texts is. */
 
 /* Engine load, save and parse.
  * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.

@@ -34,7 +34,8 @@ const char* ANTdataTypeName(VXMdataType Type)
    ANTthrow("Unknown data type.", __LINE__, "ANTcomposites");
 }
 
-VXMdataType ANTdataTypeFromName(const COLstring& Text)
+VXMdataType ANTdataTypeFromName(const COLstring& Text, const char* Element, unsigned Line,
+                                const COLstring& Owner)
 {
    if (Text == "String")
       return VXMstringType;
@@ -44,7 +45,11 @@ VXMdataType ANTdataTypeFromName(const COLstring& Text)
       return VXMdoubleType;
    if (Text == "DateTime")
       return VXMdateTimeType;
-   return VXMcompositeType;
+   if (Text == "Composite")
+      return VXMcompositeType;
+   // A value of a type the library does not know would be dropped wherever it is read.
+   ANTrefuse(Element, Text, Line, Owner,
+             "a data type is String, Integer, Double, DateTime or Composite");
 }
 
 VXMcompositeGrammar* ANTfindComposite(VXMengineInternal& Engine, const COLstring& Name)
@@ -92,15 +97,31 @@ void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& F
    Composite.setFieldIsRequired(FieldIndex, ANTreadFlag(Reader, Field, "is_required"));
    Composite.setFieldIsLengthRestricted(FieldIndex,
                                         ANTreadFlag(Reader, Field, "is_length_restricted"));
-   const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Field, "data_type"));
+   // Absent, the type is Composite, as the file format has it.
+   const COLstring TypeName = ANTreadValue(Reader, Field, "data_type");
+   const VXMdataType Type =
+       Reader.success()
+           ? ANTdataTypeFromName(TypeName, "data_type", Reader.line(),
+                                 "field " + COLstring::fromNumber(FieldIndex + 1) + " " +
+                                     VXMquotedName(Composite.field(FieldIndex)->name()) +
+                                     " of composite " + VXMquotedName(Composite.name()) +
+                                     ", configuration " + ANTcurrentConfigQuoted(Engine))
+
+           : VXMcompositeType;
    if (Type == VXMcompositeType)
-      Pending.push_back({CompositeIndex, FieldIndex, ANTreadValue(Reader, Field, "composite_ref")});
+   {
+      const COLstring Reference = ANTreadValue(Reader, Field, "composite_ref");
+      Pending.push_back({CompositeIndex, FieldIndex, Reference, Reader.line()});
+   }
    else if (Type == VXMdateTimeType)
    {
       // The writer leaves the reference out for a sub-field without a grammar.
       const COLstring Reference = ANTreadValue(Reader, Field, "datetime_ref");
       Composite.setFieldDateTimeGrammar(
-          FieldIndex, Reader.success() ? ANTfindDateTimeGrammar(Engine, Reference) : nullptr);
+          FieldIndex,
+          Reader.success()
+              ? ANTfindDateTimeGrammar(Engine, Reference, ANTwhere("datetime_ref", Reader.line()))
+              : nullptr);
    }
    else
       Composite.setFieldDataType(FieldIndex, Type);
@@ -116,7 +137,8 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
       // References name composites, so a second one of a name could never be reached.
       if (ANTfindComposite(Engine, Element.attribute.value))
          ANTthrow("Two composites are named " + VXMquotedName(Element.attribute.value) +
-                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
+                      ANTonLine(Reader.line()) + ").",
                   __LINE__, "ANTcomposites");
       const unsigned CompositeIndex = Engine.addComposite();
       VXMcompositeGrammar& Composite = *Engine.composite(CompositeIndex);
@@ -138,7 +160,8 @@ void ANTreadComposites(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
       VXMcompositeGrammar* pType = ANTfindComposite(Engine, Reference.CompositeName);
       if (!pType)
          ANTthrow("illegal reference to nonexistent composite " +
-                      VXMquotedName(Reference.CompositeName) + " (composite_ref of field " +
+                      VXMquotedName(Reference.CompositeName) + " (composite_ref" +
+                      ANTonLine(Reference.Line) + " of field " +
                       COLstring::fromNumber(Reference.FieldIndex + 1) + " " +
                       VXMquotedName(Composite.field(Reference.FieldIndex)->name()) +
                       " of composite " + VXMquotedName(Composite.name()) + ", configuration " +

@@ -5,8 +5,9 @@
 // sub-field without a grammar is written, and read, without its reference.
 // A load fails on a second composite of a name in a configuration ("Two composites are named
 // `X' in configuration `C'.") and on a composite_ref that names none ("illegal reference to
-// nonexistent composite `X' (composite_ref of field N `F' of composite `Y', configuration
-// `C')."; fields count from 1).
+// nonexistent composite `X' (composite_ref on line L of field N `F' of composite `Y',
+// configuration `C')."; fields count from 1), on a data type or mask item it does not know and
+// on a datetime_ref that names no grammar, each naming the text and its line.
 #pragma once
 
 #include "../COL/COLstring.h"
@@ -32,19 +33,22 @@ const char* ANTdateTimeMaskItemName(uint32_t Item);
 // The same name, or null for a value the file cannot hold.
 const char* ANTfindDateTimeMaskItemName(uint32_t Item);
 // The names above and "YY" (the year); another text fails with
-// "Unknown date time mask item type `Text'.".
-uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text);
+// "Unknown date time mask item type `Text'" and where it stands.
+uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const COLstring& Where = COLstring());
 // "String", "Integer", "Double", "Composite", "DateTime"; another type fails with
 // "Unknown data type.".
 const char* ANTdataTypeName(VXMdataType Type);
 // The same name, or null for a type the file cannot hold.
 const char* ANTfindDataTypeName(VXMdataType Type);
-// Any text but the four plain names, none included, is the composite type.
-VXMdataType ANTdataTypeFromName(const COLstring& Text);
+// The type of one of the five names; another text fails the load, naming it, the property
+// Element, its line and the Owner of the property.
+VXMdataType ANTdataTypeFromName(const COLstring& Text, const char* Element, unsigned Line,
+                                const COLstring& Owner);
 
 // The first grammar of the current configuration with exactly that name; none fails with
-// "illegal reference to nonexistent Date/Time grammar `Name'.".
-VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name);
+// "illegal reference to nonexistent Date/Time grammar `Name'" and where it stands.
+VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name,
+                                           const COLstring& Where = COLstring());
 // The first composite of the current configuration with exactly that name, or null.
 VXMcompositeGrammar* ANTfindComposite(VXMengineInternal& Engine, const COLstring& Name);
 
@@ -54,4 +58,5 @@ struct ANTcompositeFieldType
    unsigned CompositeIndex;
    unsigned FieldIndex;
    COLstring CompositeName;
+   unsigned Line; // of the composite_ref, or of the field when it has none
 };

@@ -1,5 +1,6 @@
 #include "ANTconfigSettings.h"
 
+#include "../COL/COLerror.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdbInfo.h"
@@ -8,6 +9,7 @@
 #include "../VXM/VXMsepInfo.h"
 #include "ANTload.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 uint32_t ANTmessageIndexByName(const VXMengineInternal& Engine, const COLstring& Name)
 {
@@ -33,14 +35,15 @@ void ANTreadMatchOrder(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    ARFelement Match(&Config, "match", ARFattribute("msg"));
    while (Reader.beginElement(Match))
    {
+      // The writer names the messages of the match order; a name of none is a mistake, which
+      // would otherwise make the configuration match every message in index order.
       const int MessageIndex = Engine.messageByName(Match.attribute.value);
-      Reader.endElement(Match);
       if (MessageIndex < 0)
-      {
-         // An unknown message: the configuration matches every message in index order.
-         Engine.resetMatchOrder();
-         return;
-      }
+         ANTthrow("illegal reference to message " + VXMquotedName(Match.attribute.value) +
+                      " (msg of match" + ANTonLine(Reader.line()) + ", configuration " +
+                      ANTcurrentConfigQuoted(Engine) + ").",
+                  __LINE__, "ANTconfigSettings");
+      Reader.endElement(Match);
       Engine.insertMessageInMatchOrder(nullptr, static_cast<uint32_t>(MessageIndex));
    }
 }
@@ -61,13 +64,16 @@ void writeSeparatorInfo(ARFwriter& Writer, const ARFelement& Parent, const VXMse
 }
 
 // The document's levels replace the configuration's; settings without any keep the four HL7
-// levels of a new configuration, as no parse can do without levels.
-void readSeparatorInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig& Config)
+// levels of a new configuration, as no parse can do without levels. Lines receives where each
+// level's element stands.
+void readSeparatorInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig& Config,
+                        std::vector<COLstring>& Lines)
 {
    bool First = true;
    ARFelement Info(&Parent, "separator_info");
    while (Reader.beginElement(Info))
    {
+      Lines.push_back(ANTonLine(Reader.line()));
       if (First)
          while (Config.countOfLevel() > 0)
             Config.removeLastSepChar();
@@ -148,9 +154,23 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    // A file without the delimiter keeps the default '.': a NUL delimiter would put NUL bytes
    // into every XML element name the configuration writes.
    const COLstring XmlDelimiter = ANTreadValue(Reader, E, "xml_delimiter");
-   if (!XmlDelimiter.is_null())
-      Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter"));
-   Config.setXmlEncoder(ANTreadValue(Reader, E, "xml_translation_type").c_str());
+   if (Reader.success())
+      Config.setXmlDelimiter(ANTtextToChar(XmlDelimiter, "xml_delimiter", Reader.line()));
+   const COLstring Encoding = ANTreadValue(Reader, E, "xml_translation_type");
+   if (!Reader.success())
+      ANTthrow("config " + VXMquotedName(E.attribute.value) + " of app_settings" +
+                   ANTonLine(Reader.line()) +
+                   " has no xml_translation_type, the name of the configuration's XML encoding.",
+               __LINE__, "ANTconfigSettings");
+   try
+   {
+      Config.setXmlEncoder(Encoding.c_str());
+   }
+   catch (const COLerror& Error)
+   {
+      ANTthrow(Error.description() + ANTplaced(ANTwhere("xml_translation_type", Reader.line())),
+               __LINE__, "ANTconfigSettings");
+   }
    Config.setParserVersion(ANTreadFlag(Reader, E, "use_segment_checker3") ? 1 : 0);
    Config.setXmlSchemaSingleFile(ANTreadFlag(Reader, E, "xml_schema_single_file"));
    Config.setCountOfHeaderFieldToSkip(ANTreadInt(Reader, E, "header_fields_to_skip"));
@@ -163,7 +183,7 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    Engine.setLastMessageMatchesAll(ANTreadFlag(Reader, E, "last_message_matches_all"));
    const COLstring ParserVersion = ANTreadValue(Reader, E, "parser_version");
    if (Reader.success())
-      Config.setParserVersion(ANTtextToInt(ParserVersion, "parser_version"));
+      Config.setParserVersion(ANTtextToInt(ParserVersion, "parser_version", Reader.line()));
 }
 } // namespace
 
@@ -227,19 +247,31 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
    ARFelement Inner(&AppSettings.element(), "config", ARFattribute("name"));
    while (Reader.beginElement(Inner))
    {
-      const unsigned ConfigIndex = ANTfindConfig(Engine, Inner.attribute.value);
+      VXMsettingsLines Lines;
+      Lines.Settings = ANTonLine(Reader.line());
+      const unsigned ConfigIndex =
+          ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
       Engine.setCurrentConfig(ConfigIndex);
+      // Older files name their catch-all message here; the setting is never written.
       Engine.setIgnoreMessageIndex(
           ANTmessageIndexByName(Engine, ANTreadValue(Reader, Inner, "ignore_message")));
-      Engine.setAckMessageIndex(
-          ConfigIndex, ANTmessageIndexByName(Engine, ANTreadValue(Reader, Inner, "ack_message")));
+      // The writer names the acknowledgement message only when there is one.
+      const COLstring AckMessage = ANTreadValue(Reader, Inner, "ack_message");
+      const uint32_t AckIndex = ANTmessageIndexByName(Engine, AckMessage);
+      if (Reader.success() && AckIndex >= Engine.countOfMessage())
+         ANTthrow("illegal reference to message " + VXMquotedName(AckMessage) + " (ack_message" +
+                      ANTonLine(Reader.line()) + ", configuration " +
+                      ANTcurrentConfigQuoted(Engine) + ").",
+                  __LINE__, "ANTconfigSettings");
+      Engine.setAckMessageIndex(ConfigIndex, AckIndex);
       readSettings(Reader, Inner, Engine);
-      readSeparatorInfos(Reader, Inner, Engine.config());
+      readSeparatorInfos(Reader, Inner, Engine.config(), Lines.Levels);
       readConnectionInfos(Reader, Inner, Engine.config());
       Engine.config().setEscapeDataForXmlToHL7(
           ANTreadFlag(Reader, Inner, "escape_data_for_xml_to_hl7"));
       Engine.config().setValidateDataForXmlToHL7(
           ANTreadFlag(Reader, Inner, "validate_data_for_xml_to_hl7"));
+      VXMcheckSettingsIndexes(Engine, Engine.configName(ConfigIndex), &Lines);
       Reader.endElement(Inner);
    }
 }

@@ -37,23 +37,25 @@ const char* ANTdateTimeMaskItemName(uint32_t Item)
    ANTthrow("Unknown date time mask item.", __LINE__, "ANTdateTimes");
 }
 
-uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text)
+uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const COLstring& Where)
 {
    for (const MaskItemName& Entry : MaskItemNames)
       if (Text == Entry.Name)
          return Entry.Item;
    if (Text == "YY")
       return VXMdateTimeGrammar::Year;
-   ANTthrow(COLstring("Unknown date time mask item type `") + Text + "'.", __LINE__,
-            "ANTdateTimes");
+   ANTthrow(COLstring("Unknown date time mask item type `") + Text + "'" + ANTplaced(Where),
+            __LINE__, "ANTdateTimes");
 }
 
-VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name)
+VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name,
+                                           const COLstring& Where)
 {
    for (unsigned Index = 0; Index < Engine.countOfDateTimeGrammar(); ++Index)
       if (Engine.dateTimeGrammar(Index)->name() == Name)
          return Engine.dateTimeGrammar(Index);
-   ANTthrow(COLstring("illegal reference to nonexistent Date/Time grammar `") + Name + "'.",
+   ANTthrow(COLstring("illegal reference to nonexistent Date/Time grammar `") + Name + "'" +
+                ANTplaced(Where),
             __LINE__, "ANTdateTimes");
 }
 
@@ -84,7 +86,8 @@ void ANTreadDateTimes(VXMengineInternal& Engine, ARFreader& Reader, const ARFele
       ARFproperty Mask(&DateTime, "mask");
       while (Reader.readProperty(Mask))
       {
-         const uint32_t Item = ANTdateTimeMaskItemFromName(Mask.value);
+         const uint32_t Item =
+             ANTdateTimeMaskItemFromName(Mask.value, ANTwhere("mask", Reader.line()));
          Grammar.addMaskItem();
          Grammar.setMaskItem(Grammar.countOfMaskItem() - 1, Item);
       }

@@ -11,6 +11,8 @@
 
 #include "../COL/COLstring.h"
 
+#include <cstddef>
+
 class COLsimpleBuffer;
 class COLsink;
 class COLsource;
@@ -18,9 +20,25 @@ class VXMengineInternal;
 
 // The first line of every definition file, `<engine version="1.0">` (22 bytes).
 const COLstring& ANTxmlHeader();
-// Whether the buffer starts with the header, byte for byte.
+
+// Whether bytes begin an XML definition file: with the header, or with what an XML editor puts
+// before the root element (a UTF-8 byte-order mark, blanks and line ends, an XML declaration,
+// comments, processing instructions) and then the start tag <engine version="1.0"> with either
+// quote and blanks around the equals sign. Undecided: the bytes end before that is known.
+enum class ANTxmlStart
+{
+   Definition,
+   NoDefinition,
+   Undecided
+};
+ANTxmlStart ANTxmlDefinitionStart(const char* pBytes, size_t Size);
+// ANTxmlDefinitionStart(...) == Definition.
 bool ANTisXmlDefinition(const COLsimpleBuffer& Buffer);
 bool ANTisXmlDefinition(const char* pBytes, unsigned Size);
+// For a file that is no definition of any format: what its first bytes show a person, as a
+// sentence after the error's own text ("" when they show nothing): that the file is UTF-16
+// text, which is not read, or what an XML definition file begins with.
+COLstring ANTnotXmlDefinitionHint(const char* pBytes, size_t Size);
 
 // Replaces the engine's definition by the document's. A failure leaves the engine partly
 // loaded: callers that must keep the old definition load into a scratch engine first.
@@ -30,5 +48,7 @@ void ANTloadEngine(const char* pBytes, unsigned Size, VXMengineInternal& Engine)
 void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine);
 
 // During a load: the index of the first configuration named Name, past the placeholder
-// configuration 0; none fails with "illegal reference to nonexistent configuration `Name'.".
-unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name);
+// configuration 0; none fails with "illegal reference to nonexistent configuration `Name'" and
+// where the name stands.
+unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name,
+                       const COLstring& Where = COLstring());

@@ -12,16 +12,19 @@
 #include "../VXM/VXMtableMapSet.h"
 #include "ANTtables.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <deque>
 #include <unordered_set>
 #include <vector>
 
-VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name)
+VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name,
+                                             const COLstring& Where)
 {
    const int Index = Engine.messageByName(Name);
    if (Index < 0)
-      ANTthrow(COLstring("illegal reference to message `") + Name + "'.", __LINE__, "ANTmessages");
+      ANTthrow(COLstring("illegal reference to message `") + Name + "'" + ANTplaced(Where),
+               __LINE__, "ANTmessages");
    return Engine.message(static_cast<unsigned>(Index));
 }
 
@@ -72,6 +75,21 @@ VXMmessageGrammar* ANTmessageGrammarByPreorderId(VXMmessageGrammar& Root, uint32
 {
    return findInPreorder(Root, [&](VXMmessageGrammar&) { return Id-- == 0; });
 }
+
+namespace
+{
+unsigned countOfNodes(const VXMmessageGrammar& Root)
+{
+   unsigned Count = 0;
+   findInPreorder(Root,
+                  [&](const VXMmessageGrammar&)
+                  {
+                     ++Count;
+                     return false;
+                  });
+   return Count;
+}
+} // namespace
 
 // Engine-wide part.
 
@@ -140,6 +158,7 @@ bool beginTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Gramm
       Open.pop_back();
       return false;
    }
+   const unsigned ElementLine = Reader.line();
    if (Grammar.parent())
       Grammar.setName(Element.attribute.value);
    else
@@ -147,10 +166,20 @@ bool beginTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Gramm
       Grammar.messageDefinition()->setName(Element.attribute.value);
    const COLstring Type = ANTreadValue(Reader, Element, "type");
    const bool HasType = Reader.success();
+   if (HasType && Type != "table" && Type != "group")
+      ANTrefuse("type", Type, Reader.line(),
+                "table_grammar " + VXMquotedName(Element.attribute.value),
+                "a table_grammar's type is table or group");
    if (Type == "table")
    {
       Grammar.setIsNode(true);
-      Grammar.setTable(ANTfindTable(Engine, ANTreadValue(Reader, Element, "table_ref")));
+      const COLstring TableName = ANTreadValue(Reader, Element, "table_ref");
+      if (!Reader.success())
+         ANTthrow("table_grammar " + VXMquotedName(Element.attribute.value) +
+                      ANTonLine(ElementLine) +
+                      " is of type table and has no table_ref naming its table.",
+                  __LINE__, "ANTmessages");
+      Grammar.setTable(ANTfindTable(Engine, TableName, ANTwhere("table_ref", Reader.line())));
    }
    if (Type == "table" || !HasType)
    {
@@ -205,7 +234,8 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       Message.setName(Element.attribute.value);
       // The per-configuration parts and the match order name messages.
       if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
-         ANTthrow("Two message definitions are named " + VXMquotedName(Message.name()) + ".",
+         ANTthrow("Two message definitions are named " + VXMquotedName(Message.name()) +
+                      " (the second" + ANTonLine(Reader.line()) + ").",
                   __LINE__, "ANTmessages");
       Message.setDescription(ANTreadValue(Reader, Element, "description"));
       ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
@@ -298,17 +328,36 @@ COLstring messagePlace(const VXMengineInternal& Engine, const COLstring& Message
 }
 
 VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
-                                 const ARFelement& Element)
+                                 const ARFelement& Element, unsigned ElementLine)
 {
+   // A leaf is written with its segment's name, which it takes from the segment.
+   const COLstring Name = ANTreadValue(Reader, Element, "name");
    const COLstring Reference = ANTreadValue(Reader, Element, "segment_ref");
-   const uint32_t Index = ANTtextToInt(Reference, "segment_ref");
+   const unsigned ReferenceLine = Reader.line();
+   if (!Reader.success())
+      ANTthrow("message_grammar " + VXMquotedName(Name) + ", id " +
+                   VXMquotedName(Element.attribute.value) + ANTonLine(ElementLine) + ", in " +
+                   Read.Place + ", is of type segment and has no segment_ref.",
+               __LINE__, "ANTmessages");
+   const uint32_t Index = ANTtextToInt(Reference, "segment_ref", ReferenceLine);
    if (Index >= Read.Engine.countOfSegment())
       ANTthrow("illegal reference to nonexistent segment " + VXMquotedName(Reference) +
-                   " (segment_ref of message_grammar " +
-                   VXMquotedName(ANTreadValue(Reader, Element, "name")) + ", id " +
-                   VXMquotedName(Element.attribute.value) + ", in " + Read.Place + ").",
+                   " (segment_ref" + ANTonLine(ReferenceLine) + " of message_grammar " +
+                   VXMquotedName(Name) + ", id " + VXMquotedName(Element.attribute.value) +
+                   ", in " + Read.Place + ").",
                __LINE__, "ANTmessages");
    return Read.Engine.segment(Index);
+}
+
+// A message_grammar is a segment leaf or a group.
+bool isSegmentLeaf(ARFreader& Reader, const ARFelement& Element, const COLstring& Place)
+{
+   const COLstring Type = ANTreadValue(Reader, Element, "type");
+   if (Reader.success() && Type != "segment" && Type != "group")
+      ANTrefuse("type", Type, Reader.line(),
+                "message_grammar, id " + VXMquotedName(Element.attribute.value) + ", in " + Place,
+                "a message_grammar's type is segment or group");
+   return Type == "segment";
 }
 
 // Reads the message_grammar elements below RootElement into Root's tree, each node's settings
@@ -335,10 +384,12 @@ void readMessageGrammarChildren(MessageGrammarRead& Read, VXMmessageGrammar& Roo
             Reader.endElement(Keys.back());
          continue;
       }
+      const unsigned ElementLine = Reader.line();
       VXMmessageGrammar& Node = *Nodes.back();
       VXMmessageGrammar* pChild;
-      if (ANTreadValue(Reader, Element, "type") == "segment")
-         pChild = Node.insertSegmentNode(segmentOfLeaf(Read, Reader, Element), 0xFFFFFFFF);
+      if (isSegmentLeaf(Reader, Element, Read.Place))
+         pChild =
+             Node.insertSegmentNode(segmentOfLeaf(Read, Reader, Element, ElementLine), 0xFFFFFFFF);
       else
          pChild = Node.insertGroup(ANTreadValue(Reader, Element, "name"), 0xFFFFFFFF);
       readNodeSettings(*pChild, Reader, Element);
@@ -353,9 +404,17 @@ void readMessageGrammar(VXMengineInternal& Engine, VXMmessageDefinitionInternal&
    MessageGrammarRead Read{Engine, messagePlace(Engine, Message.name())};
    ARFreadScope Element(Reader, ARFelement(&MessageElement, "message_grammar", ARFattribute("id")));
    if (!Element.found())
-      ANTthrow("no root message_grammar in " + Read.Place + ".", __LINE__, "ANTmessages");
+      ANTthrow("no root message_grammar in " + Read.Place +
+                   ANTplaced(ANTwhere("message", Reader.line())),
+               __LINE__, "ANTmessages");
+   const unsigned RootLine = Reader.line();
    VXMmessageGrammar& Root = Message.messageGrammar();
    Root.setGrammarName(ANTreadValue(Reader, Element.element(), "name"));
+   // The writer writes the root as a group.
+   if (isSegmentLeaf(Reader, Element.element(), Read.Place))
+      ANTthrow("the root message_grammar" + ANTonLine(RootLine) + " in " + Read.Place +
+                   " is of type segment: the root of a message grammar is a group.",
+               __LINE__, "ANTmessages");
    readNodeSettings(Root, Reader, Element.element());
    readMessageGrammarChildren(Read, Root, Reader, Element.element());
 }
@@ -464,28 +523,52 @@ bool beginTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal&
       Open.pop_back();
       return false;
    }
+   const unsigned ElementLine = Reader.line();
    // The per-configuration tree follows the engine-wide one node for node.
    const COLstring Type = ANTreadValue(Reader, Element, "type");
    if ((Type == "table") != Grammar.isNode())
       ANTthrow("the type " + VXMquotedName(Type) + " of " + tableGrammarPlace(Engine, Grammar) +
                    " does not match the global part, where it is a " +
-                   (Grammar.isNode() ? "table." : "group."),
+                   (Grammar.isNode() ? "table" : "group") +
+                   ANTplaced(ANTwhere("type", Reader.line())),
                __LINE__, "ANTmessages");
    // Absent, the node has no field index (-1) as a new node has: 0 would pick a field.
    const COLstring FieldIndex = ANTreadValue(Reader, Element, "grammar_field_index");
    Grammar.setMessageGrammarFieldIndex(
-       Reader.success() ? ANTtextToInt(FieldIndex, "grammar_field_index") : 0xFFFFFFFF);
+       Reader.success() ? ANTtextToInt(FieldIndex, "grammar_field_index", Reader.line())
+                        : 0xFFFFFFFF);
    if (Grammar.isNode())
+   {
+      const COLstring MapSetName = ANTreadValue(Reader, Element, "mapset_ref");
+      if (!Reader.success())
+         ANTthrow(tableGrammarPlace(Engine, Grammar) + ANTonLine(ElementLine) +
+                      " is a table and has no mapset_ref naming the map set it uses.",
+                  __LINE__, "ANTmessages");
       Grammar.setTableMapSetIndex(
-          ANTfindMapSet(*Grammar.table(), ANTreadValue(Reader, Element, "mapset_ref")));
+          ANTfindMapSet(*Grammar.table(), MapSetName, ANTwhere("mapset_ref", Reader.line())));
+   }
    const COLstring RootRef = ANTreadValue(Reader, Element, "grammar_root_ref");
    if (Reader.success())
-      // A number past the tree leaves the node unbound.
-      Grammar.setMessageGrammar(
-          ANTmessageGrammarByPreorderId(Grammar.messageDefinition()->messageGrammar(),
-                                        ANTtextToInt(RootRef, "grammar_root_ref")));
+   {
+      // The writer writes the number of a node of the tree, and none for an unbound node.
+      const unsigned RootRefLine = Reader.line();
+      VXMmessageGrammar& Tree = Grammar.messageDefinition()->messageGrammar();
+      VXMmessageGrammar* pBound = ANTmessageGrammarByPreorderId(
+          Tree, ANTtextToInt(RootRef, "grammar_root_ref", RootRefLine));
+      if (pBound == nullptr)
+         ANTthrow("illegal reference to nonexistent message_grammar " + VXMquotedName(RootRef) +
+                      " (grammar_root_ref" + ANTonLine(RootRefLine) + " of " +
+                      tableGrammarPlace(Engine, Grammar) + "): the message grammar holds " +
+                      COLstring::fromNumber(countOfNodes(Tree)) +
+                      " message_grammar elements, numbered from 0 in document order.",
+                  __LINE__, "ANTmessages");
+      Grammar.setMessageGrammar(pBound);
+   }
    else
       Grammar.setMessageGrammar(nullptr);
+   VXMcheckTableGrammarNodeIndexes(Grammar, Grammar.messageDefinition()->name(),
+                                   Engine.configName(Engine.currentConfig()),
+                                   ANTonLine(ElementLine));
    if (Grammar.isNode())
    {
       Reader.endElement(Element);
@@ -514,7 +597,8 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
                                       Open))
             ANTthrow(tableGrammarPlace(Engine, Group) + " holds " + COLstring::fromNumber(Index) +
                          " table_grammar elements where the global part holds " +
-                         COLstring::fromNumber(Count) + ".",
+                         COLstring::fromNumber(Count) +
+                         ANTplaced(ANTwhere("table_grammar", Reader.line())),
                      __LINE__, "ANTmessages");
          continue;
       }
@@ -522,7 +606,8 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
       ARFelement Extra(&Top.Element, "table_grammar", ARFattribute("name"));
       if (Reader.beginElement(Extra))
          ANTthrow(tableGrammarPlace(Engine, Group) + " holds more table_grammar elements than " +
-                      "the " + COLstring::fromNumber(Count) + " of the global part.",
+                      "the " + COLstring::fromNumber(Count) + " of the global part" +
+                      ANTplaced(ANTwhere("table_grammar", Reader.line())),
                   __LINE__, "ANTmessages");
       Reader.endElement(Top.Element);
       Open.pop_back();
@@ -557,10 +642,13 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
    ARFelement Element(&Config, "message", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
-      VXMmessageDefinitionInternal& Message = *ANTfindMessage(Engine, Element.attribute.value);
+      const unsigned MessageLine = Reader.line();
+      VXMmessageDefinitionInternal& Message =
+          *ANTfindMessage(Engine, Element.attribute.value, ANTwhere("message", MessageLine));
       if (!Read.insert(&Message).second)
          ANTthrow("Two message elements name the message " + VXMquotedName(Message.name()) +
-                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
+                      ANTonLine(MessageLine) + ").",
                   __LINE__, "ANTmessages");
       Message.setIgnoreUnknownSegments(ANTreadFlag(Reader, Element, "ignore_unknown_segments"));
       Message.setIgnoreSegmentOrder(ANTreadFlag(Reader, Element, "ignore_segment_order"));
@@ -568,6 +656,8 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
       Message.setOutgoingEquation(ConfigIndex, ANTreadValue(Reader, Element, "out_equation"));
       readMessageGrammar(Engine, Message, Reader, Element);
       readIdentifiers(Message, Reader, Element);
+      VXMcheckMessageIdentifierIndexes(Engine, Message, Engine.configName(ConfigIndex),
+                                       ANTonLine(MessageLine));
       ANTreadTableGrammarConfig(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
    }

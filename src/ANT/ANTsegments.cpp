@@ -13,6 +13,7 @@
 #include "../VXM/VXMsegmentValidationRuleSituationalPython.h"
 #include "ANTcomposites.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <vector>
 
@@ -52,6 +53,7 @@ COLstring fieldPlace(VXMengineInternal& Engine, const VXMsegmentGrammar& Grammar
 void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader& Reader,
                const ARFelement& Field)
 {
+   const unsigned FieldLine = Reader.line();
    const COLstring FieldName = ANTreadValue(Reader, Field, "name");
    const COLstring CompositeName = ANTreadValue(Reader, Field, "composite_ref");
    const unsigned FieldIndex = Grammar.countOfField();
@@ -60,7 +62,7 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
       // A field without a reference is typed with the configuration's first composite.
       if (Engine.countOfComposite() == 0)
          ANTthrow("no composite to type " + fieldPlace(Engine, Grammar, FieldIndex, FieldName) +
-                      ", which has no composite_ref.",
+                      ", which has no composite_ref" + ANTplaced(ANTwhere("field", FieldLine)),
                   __LINE__, "ANTsegments");
       VXMsegmentGrammarAddFieldAt(Grammar, FieldIndex);
    }
@@ -69,8 +71,8 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
       VXMcompositeGrammar* pType = ANTfindComposite(Engine, CompositeName);
       if (!pType)
          ANTthrow("illegal reference to nonexistent composite " + VXMquotedName(CompositeName) +
-                      " (composite_ref of " + fieldPlace(Engine, Grammar, FieldIndex, FieldName) +
-                      ").",
+                      " (composite_ref" + ANTonLine(Reader.line()) + " of " +
+                      fieldPlace(Engine, Grammar, FieldIndex, FieldName) + ").",
                   __LINE__, "ANTsegments");
       Grammar.addField();
       Grammar.setFieldType(FieldIndex, pType);
@@ -81,7 +83,8 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
    Grammar.setFieldWidth(FieldIndex, ANTreadInt(Reader, Field, "width"));
    Grammar.fieldIncomingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "in_equation"));
    Grammar.fieldOutgoingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "out_equation"));
-   ANTreadValidationRules(Grammar, FieldIndex, Reader, Field);
+   ANTreadValidationRules(Grammar, FieldIndex, Reader, Field,
+                          fieldPlace(Engine, Grammar, FieldIndex, FieldName));
 }
 
 void writeIdentifier(const VXMsegmentIdentifier& Identifier, ARFwriter& Writer,
@@ -161,17 +164,26 @@ void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Wri
 }
 
 void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFreader& Reader,
-                            const ARFelement& Field)
+                            const ARFelement& Field, const COLstring& FieldPlace)
 {
    ARFelement Element(&Field, "rule");
    while (Reader.beginElement(Element))
    {
+      const unsigned RuleLine = Reader.line();
       const COLstring Type = ANTreadValue(Reader, Element, "type");
+      if (!Reader.success())
+         ANTthrow("rule" + ANTonLine(RuleLine) + " of " + FieldPlace +
+                      " has no type: a rule's first property names its kind.",
+                  __LINE__, "ANTsegments");
       unsigned Kind = 0;
       while (Kind <= VXMsegmentValidationRule::eSituationalPython && Type != RuleTypeNames[Kind])
          ++Kind;
-      // A rule of no known kind is dropped.
-      if (Kind <= VXMsegmentValidationRule::eSituationalPython)
+      // A rule of a kind the library does not know would be dropped, and the field would go
+      // unchecked.
+      if (Kind > VXMsegmentValidationRule::eSituationalPython)
+         ANTrefuse("type", Type, Reader.line(), "rule of " + FieldPlace,
+                   "a rule's type is conditional_field, regex, regex_pair, python or "
+                   "situational_python");
       {
          VXMsegmentValidationRule* pRule = Grammar.addValidationRule(FieldIndex, Kind);
          switch (Kind)
@@ -234,19 +246,23 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
 
 void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config)
 {
-   // Message grammars refer to segments by id, so each id names one segment.
-   std::vector<bool> IdSeen;
+   // Message grammars refer to segments by id, so each id names one segment. The line of each
+   // segment element, by id (0: none).
+   std::vector<unsigned> IdSeen;
    ARFelement Segment(&Config, "segment", ARFattribute("id"));
    while (Reader.beginElement(Segment))
    {
-      const int64_t Id = ANTtextToNumber(Segment.attribute.value, "id", 0, ANTmaximumSegmentId);
+      const unsigned SegmentLine = Reader.line();
+      const int64_t Id =
+          ANTtextToNumber(Segment.attribute.value, "id", 0, ANTmaximumSegmentId, SegmentLine);
       if (IdSeen.size() <= static_cast<size_t>(Id))
-         IdSeen.resize(static_cast<size_t>(Id) + 1, false);
-      if (IdSeen[static_cast<size_t>(Id)])
+         IdSeen.resize(static_cast<size_t>(Id) + 1, 0);
+      if (IdSeen[static_cast<size_t>(Id)] != 0)
          ANTthrow("Two segments have the id " + VXMquotedName(Segment.attribute.value) +
-                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
+                      ANTonLine(SegmentLine) + ").",
                   __LINE__, "ANTsegments");
-      IdSeen[static_cast<size_t>(Id)] = true;
+      IdSeen[static_cast<size_t>(Id)] = SegmentLine;
       while (Engine.countOfSegment() <= Id)
          Engine.addSegment();
       VXMsegmentGrammar& Grammar = *Engine.segment(static_cast<unsigned>(Id));
@@ -262,4 +278,9 @@ void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       readIdentifiers(Grammar, Reader, Segment);
       Reader.endElement(Segment);
    }
+   // The indexes of rules and identifiers, against the fields of their segment, now whole.
+   const COLstring& ConfigName = Engine.configName(Engine.currentConfig());
+   for (size_t Id = 0; Id < IdSeen.size(); ++Id)
+      if (IdSeen[Id] != 0)
+         VXMcheckSegmentIndexes(*Engine.segment(unsigned(Id)), ConfigName, ANTonLine(IdSeen[Id]));
 }

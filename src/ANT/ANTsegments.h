@@ -4,9 +4,12 @@
 // ("identity"). Message grammars refer to segment grammars by that index.
 // A load fails on a second segment with an id in a configuration ("Two segments have the id
 // `N' in configuration `C'.") and on a field whose composite_ref names no composite ("illegal
-// reference to nonexistent composite `X' (composite_ref of field N `F' of segment `S',
-// configuration `C')."; fields count from 1).
+// reference to nonexistent composite `X' (composite_ref on line L of field N `F' of segment
+// `S', configuration `C')."; fields count from 1), and on a rule without a type or of a type
+// it does not know.
 #pragma once
+
+#include "../COL/COLstring.h"
 
 class ARFelement;
 class ARFreader;
@@ -19,8 +22,10 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
 void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Writer,
                             const ARFelement& Field);
+// FieldPlace names the field for load errors ("field N `F' of segment `S', configuration
+// `C'"). A rule without a type, or of a type the library does not know, fails the load.
 void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFreader& Reader,
-                            const ARFelement& Field);
+                            const ARFelement& Field, const COLstring& FieldPlace);
 
 // The largest segment id a document may use. Gaps before an id are filled with empty segment
 // grammars, so the bound keeps a bad id from allocating without end.

@@ -8,24 +8,28 @@
 #include "ANTcomposites.h"
 #include "ANTload.h"
 #include "ANTvalues.h"
+#include "VXMvmdFile.h"
 
 #include <unordered_set>
 
-VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name)
+VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name,
+                                         const COLstring& Where)
 {
    for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
       if (Engine.table(Index)->tableName() == Name)
          return Engine.table(Index);
-   ANTthrow(COLstring("illegal reference to nonexistent table `") + Name + "'.", __LINE__,
-            "ANTtables");
+   ANTthrow(COLstring("illegal reference to nonexistent table `") + Name + "'" + ANTplaced(Where),
+            __LINE__, "ANTtables");
 }
 
-unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name)
+unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name,
+                       const COLstring& Where)
 {
    for (unsigned Index = 0; Index < Table.countOfMapSet(); ++Index)
       if (Table.mapSetConst(Index).name() == Name)
          return Index;
-   ANTthrow(COLstring("illegal reference to mapset `") + Name + "'.", __LINE__, "ANTtables");
+   ANTthrow(COLstring("illegal reference to mapset `") + Name + "'" + ANTplaced(Where), __LINE__,
+            "ANTtables");
 }
 
 void ANTwriteTables(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Global)
@@ -58,7 +62,8 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
       // Table grammars and the per-configuration parts name tables and columns.
       for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
          if (Engine.table(Index)->tableName() == Element.attribute.value)
-            ANTthrow("Two tables are named " + VXMquotedName(Element.attribute.value) + ".",
+            ANTthrow("Two tables are named " + VXMquotedName(Element.attribute.value) +
+                         " (the second" + ANTonLine(Reader.line()) + ").",
                      __LINE__, "ANTtables");
       VXMtableDefinitionInternal& Table = *Engine.table(Engine.addTable());
       Table.setTableName(Element.attribute.value);
@@ -69,9 +74,17 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
       {
          if (Table.columnIndexFromName(Column.attribute.value) < Table.countOfColumn())
             ANTthrow("Two columns of table " + VXMquotedName(Table.tableName()) + " are named " +
-                         VXMquotedName(Column.attribute.value) + ".",
+                         VXMquotedName(Column.attribute.value) + " (the second" +
+                         ANTonLine(Reader.line()) + ").",
                      __LINE__, "ANTtables");
-         const VXMdataType Type = ANTdataTypeFromName(ANTreadValue(Reader, Column, "type"));
+         // Absent, the type is Composite, as the file format has it.
+         const COLstring TypeName = ANTreadValue(Reader, Column, "type");
+         const VXMdataType Type =
+             Reader.success()
+                 ? ANTdataTypeFromName(TypeName, "type", Reader.line(),
+                                       "column " + VXMquotedName(Column.attribute.value) +
+                                           " of table " + VXMquotedName(Table.tableName()))
+                 : VXMcompositeType;
          const unsigned ColumnIndex = Table.addColumn(Column.attribute.value, Type, 0xFFFFFFFF);
          Table.setColumnDescription(ColumnIndex, ANTreadValue(Reader, Column, "description"));
          Reader.endElement(Column);
@@ -97,7 +110,7 @@ void ANTwriteConfigMapSets(VXMengineInternal& Engine, VXMtableDefinitionInternal
 }
 
 void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
-                          const ARFelement& TableElement)
+                          const ARFelement& TableElement, const COLstring& Config)
 {
    ARFelement ConfigMapSet(&TableElement, "config_mapset", ARFattribute("name"));
    while (Reader.beginElement(ConfigMapSet))
@@ -106,6 +119,7 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
       unsigned Count = 0;
       while (Reader.beginElement(Element))
       {
+         const unsigned MapSetLine = Reader.line();
          VXMtableMapSet& MapSet = Table.mapSet(Table.countOfMapSet() - 1);
          MapSet.setName(Element.attribute.value);
          MapSet.setTable(&Table);
@@ -118,20 +132,23 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
                VXMmessageNodeAddress Extra;
                if (ANTreadNodeAddress(Reader, Element, Extra))
                   ANTthrow(COLstring("mapset `") + Element.attribute.value + "' of table `" +
-                               Table.tableName() + "' has more node addresses than columns.",
+                               Table.tableName() + "' has more node addresses than columns" +
+                               ANTplaced(ANTwhere("node_address", Reader.line())),
                            __LINE__, "ANTtables");
                break;
             }
             if (!ANTreadNodeAddress(Reader, Element, MapSet.mapItem(Column).nodeAddress()))
                break;
          }
+         VXMcheckMapSetIndexes(Table, MapSet, Config, ANTonLine(MapSetLine));
          Table.addMapSet();
          ++Count;
          Reader.endElement(Element);
       }
       // A table must keep at least one map set in every configuration.
       if (Count == 0)
-         ANTthrow(COLstring("config_mapset of table `") + Table.tableName() + "' holds no mapset.",
+         ANTthrow(COLstring("config_mapset of table `") + Table.tableName() + "' holds no mapset" +
+                      ANTplaced(ANTwhere("config_mapset", Reader.line())),
                   __LINE__, "ANTtables");
       Table.removeMapSet(Table.countOfMapSet() - 1);
       Reader.endElement(ConfigMapSet);
@@ -171,10 +188,13 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
    ARFelement Element(&Config, "table", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
-      VXMtableDefinitionInternal& Table = *ANTfindTable(Engine, Element.attribute.value);
+      const unsigned TableLine = Reader.line();
+      VXMtableDefinitionInternal& Table =
+          *ANTfindTable(Engine, Element.attribute.value, ANTwhere("table", TableLine));
       if (!Read.insert(&Table).second)
          ANTthrow("Two table elements name the table " + VXMquotedName(Table.tableName()) +
-                      " in configuration " + ANTcurrentConfigQuoted(Engine) + ".",
+                      " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
+                      ANTonLine(TableLine) + ").",
                   __LINE__, "ANTtables");
       ARFelement Column(&Element, "column", ARFattribute("name"));
       while (Reader.beginElement(Column))
@@ -182,15 +202,16 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
          VXMcurrentConfigRestorer Restore(Engine, Engine.currentConfig());
          const unsigned ColumnIndex = Table.columnIndexFromName(Column.attribute.value);
          if (ColumnIndex >= Table.countOfColumn())
-            ANTthrow("illegal reference to nonexistent column " +
-                         VXMquotedName(Column.attribute.value) + " of table " +
-                         VXMquotedName(Table.tableName()) + " (configuration " +
-                         ANTcurrentConfigQuoted(Engine) + ").",
-                     __LINE__, "ANTtables");
+            ANTthrow(
+                "illegal reference to nonexistent column " + VXMquotedName(Column.attribute.value) +
+                    " of table " + VXMquotedName(Table.tableName()) + " (configuration " +
+                    ANTcurrentConfigQuoted(Engine) + ", column" + ANTonLine(Reader.line()) + ").",
+                __LINE__, "ANTtables");
          ARFelement Inner(&Column, "config", ARFattribute("name"));
          while (Reader.beginElement(Inner))
          {
-            const unsigned ConfigIndex = ANTfindConfig(Engine, Inner.attribute.value);
+            const unsigned ConfigIndex =
+                ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
             Engine.setCurrentConfig(ConfigIndex);
             Table.setColumnIsKey(ColumnIndex, ANTreadFlag(Reader, Inner, "is_key"));
             Table.setIncomingEquation(ConfigIndex, ColumnIndex,
@@ -201,7 +222,7 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
          }
          Reader.endElement(Column);
       }
-      ANTreadConfigMapSets(Table, Reader, Element);
+      ANTreadConfigMapSets(Table, Reader, Element, Engine.configName(Engine.currentConfig()));
       Reader.endElement(Element);
    }
 }

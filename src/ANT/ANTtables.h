@@ -22,12 +22,15 @@ void ANTwriteTableConfigs(VXMengineInternal& Engine, ARFwriter& Writer, const AR
 void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 void ANTwriteConfigMapSets(VXMengineInternal& Engine, VXMtableDefinitionInternal& Table,
                            ARFwriter& Writer, const ARFelement& TableElement);
+// Config: the name of the configuration being read, for load errors.
 void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
-                          const ARFelement& TableElement);
+                          const ARFelement& TableElement, const COLstring& Config = COLstring());
 
 // The first table with exactly that name; none fails with
-// "illegal reference to nonexistent table `Name'.".
-VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name);
+// "illegal reference to nonexistent table `Name'" and where the name stands.
+VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name,
+                                         const COLstring& Where = COLstring());
 // The index of the first map set of the current configuration with exactly that name; none
-// fails with "illegal reference to mapset `Name'.".
-unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name);
+// fails with "illegal reference to mapset `Name'" and where the name stands.
+unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name,
+                       const COLstring& Where = COLstring());

@@ -48,44 +48,109 @@ COLstring ANTcurrentConfigQuoted(const VXMengineInternal& Engine)
    return VXMquotedName(Engine.configName(Engine.currentConfig()));
 }
 
-int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
-                        int64_t Maximum)
+COLstring ANTonLine(unsigned Line)
 {
-   // Read as atoi reads it, as files written before have it: leading blanks and a sign, then
-   // the digits up to the first other byte; no digits give 0.
+   if (Line == 0)
+      return COLstring();
+   return " on line " + COLstring::fromNumber(Line);
+}
+
+COLstring ANTwhere(const char* Element, unsigned Line)
+{
+   return Element + ANTonLine(Line);
+}
+
+COLstring ANTplaced(const COLstring& Where)
+{
+   return Where.size() == 0 ? COLstring(".") : " (" + Where + ").";
+}
+
+namespace
+{
+bool isBlank(char Byte)
+{
+   return Byte == ' ' || (Byte >= '\t' && Byte <= '\r');
+}
+
+[[noreturn]] void refuseValue(const COLstring& Text, const char* PropertyName, unsigned Line,
+                              const COLstring& Reason)
+{
+   ANTrefuse(PropertyName, Text, Line, COLstring(), Reason);
+}
+} // namespace
+
+void ANTrefuse(const char* Element, const COLstring& Value, unsigned Line, const COLstring& Owner,
+               const COLstring& Reason)
+{
+   COLstring Text = COLstring("illegal ") + Element + " " + VXMquotedName(Value) + ANTonLine(Line);
+   if (Owner.size() != 0)
+      Text += " (" + Owner + ")";
+   ANTthrow(Text + ": " + Reason + ".", __LINE__, "ANTvalues");
+}
+
+int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
+                        int64_t Maximum, unsigned Line)
+{
+   // Decimal digits after an optional sign; blanks around them are allowed, as a file edited by
+   // hand may hold them. A NUL byte ends the scan early, so the length is compared as well.
    const char* p = Text.c_str();
-   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+   while (isBlank(*p))
       ++p;
    bool Negative = false;
    if (*p == '+' || *p == '-')
       Negative = *p++ == '-';
+   const char* Digits = p;
    // Saturates far beyond any field, so no overflow can occur however long the digits run.
    int64_t Value = 0;
    for (; *p >= '0' && *p <= '9'; ++p)
       if (Value < (int64_t(1) << 40))
          Value = Value * 10 + (*p - '0');
+   const bool HasDigits = p != Digits;
+   while (isBlank(*p))
+      ++p;
+   if (!HasDigits || p != Text.c_str() + Text.size())
+   {
+      COLstring Reason = "a number is written as decimal digits, after a minus sign when negative";
+      // A character setting holds the character's code, not the character.
+      if (Text.size() == 1 && Maximum == UINT8_MAX)
+         Reason +=
+             ", and a character as its code (" +
+             COLstring::fromNumber(static_cast<unsigned>(static_cast<unsigned char>(Text[0]))) +
+             " for " + VXMquotedName(Text) + ")";
+      refuseValue(Text, PropertyName, Line, Reason);
+   }
    if (Negative)
       Value = -Value;
    if (Value < Minimum || Value > Maximum)
-      ANTthrow(COLstring("number `") + Text + "' of property `" + PropertyName +
-                   "' is out of range.",
-               __LINE__, "ANTvalues");
+      refuseValue(Text, PropertyName, Line,
+                  "the number is out of range (" +
+                      COLstring::fromNumber(static_cast<long long>(Minimum)) + " to " +
+                      COLstring::fromNumber(static_cast<long long>(Maximum)) + ")");
    return Value;
 }
 
-uint32_t ANTtextToInt(const COLstring& Text, const char* PropertyName)
+uint32_t ANTtextToInt(const COLstring& Text, const char* PropertyName, unsigned Line)
 {
-   return static_cast<uint32_t>(ANTtextToNumber(Text, PropertyName, INT32_MIN, UINT32_MAX));
+   return static_cast<uint32_t>(ANTtextToNumber(Text, PropertyName, INT32_MIN, UINT32_MAX, Line));
 }
 
-uint16_t ANTtextToShort(const COLstring& Text, const char* PropertyName)
+uint16_t ANTtextToShort(const COLstring& Text, const char* PropertyName, unsigned Line)
 {
-   return static_cast<uint16_t>(ANTtextToNumber(Text, PropertyName, INT16_MIN, UINT16_MAX));
+   return static_cast<uint16_t>(ANTtextToNumber(Text, PropertyName, INT16_MIN, UINT16_MAX, Line));
 }
 
-char ANTtextToChar(const COLstring& Text, const char* PropertyName)
+char ANTtextToChar(const COLstring& Text, const char* PropertyName, unsigned Line)
 {
-   return static_cast<char>(ANTtextToNumber(Text, PropertyName, INT8_MIN, UINT8_MAX));
+   return static_cast<char>(ANTtextToNumber(Text, PropertyName, INT8_MIN, UINT8_MAX, Line));
+}
+
+bool ANTtextToFlag(const COLstring& Text, const char* PropertyName, unsigned Line)
+{
+   if (Text == "True")
+      return true;
+   if (Text != "False")
+      refuseValue(Text, PropertyName, Line, "a flag is True or False");
+   return false;
 }
 
 COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* Name)
@@ -95,30 +160,29 @@ COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* 
    return Property.value;
 }
 
+// An absent property reads as false or 0; one that is present holds a flag or a number.
 bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
-   return ANTtextIsTrue(ANTreadValue(Reader, Parent, Name));
+   const COLstring Text = ANTreadValue(Reader, Parent, Name);
+   return Reader.success() && ANTtextToFlag(Text, Name, Reader.line());
 }
 
 uint32_t ANTreadInt(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
    const COLstring Text = ANTreadValue(Reader, Parent, Name);
-   // An absent property reads as 0; one that is present holds a number.
-   return Reader.success() ? ANTtextToInt(Text, Name) : 0;
+   return Reader.success() ? ANTtextToInt(Text, Name, Reader.line()) : 0;
 }
 
 uint16_t ANTreadShort(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
    const COLstring Text = ANTreadValue(Reader, Parent, Name);
-   // An absent property reads as 0; one that is present holds a number.
-   return Reader.success() ? ANTtextToShort(Text, Name) : 0;
+   return Reader.success() ? ANTtextToShort(Text, Name, Reader.line()) : 0;
 }
 
 char ANTreadChar(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
    const COLstring Text = ANTreadValue(Reader, Parent, Name);
-   // An absent property reads as 0; one that is present holds a number.
-   return Reader.success() ? ANTtextToChar(Text, Name) : 0;
+   return Reader.success() ? ANTtextToChar(Text, Name, Reader.line()) : 0;
 }
 
 void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
@@ -185,10 +249,19 @@ bool ANTreadNodeAddress(ARFreader& Reader, const ARFelement& Parent, VXMmessageN
    {
       const COLstring NodeIndex = ANTreadValue(Reader, Pair, "node_index");
       const bool HasNodeIndex = Reader.success();
+      const unsigned NodeIndexLine = Reader.line();
       const COLstring RepeatIndex = ANTreadValue(Reader, Pair, "repeat_index");
-      if (HasNodeIndex && Reader.success())
-         Address.setNodeAndRepeatIndex(Address.depth(), ANTtextToInt(NodeIndex, "node_index"),
-                                       ANTtextToInt(RepeatIndex, "repeat_index"));
+      const bool HasRepeatIndex = Reader.success();
+      const unsigned RepeatIndexLine = Reader.line();
+      // The writer writes both: a pair that lacks one is a level lost.
+      if (!HasNodeIndex || !HasRepeatIndex)
+         ANTthrow(COLstring("pair") + ANTonLine(NodeIndexLine) + " has no " +
+                      (HasNodeIndex ? "repeat_index" : "node_index") +
+                      ": a pair of a node_address holds node_index and repeat_index.",
+                  __LINE__, "ANTvalues");
+      Address.setNodeAndRepeatIndex(Address.depth(),
+                                    ANTtextToInt(NodeIndex, "node_index", NodeIndexLine),
+                                    ANTtextToInt(RepeatIndex, "repeat_index", RepeatIndexLine));
       Reader.endElement(Pair);
    }
    return true;

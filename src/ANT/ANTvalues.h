@@ -1,15 +1,16 @@
 // The value encodings of the XML definition file and the reading and writing of single
 // properties in them:
-//   flag      "True" / "False"; reads true exactly for "True"
+//   flag      "True" / "False"
 //   number    decimal; a signed character is written -128 to 127, an unsigned one 0 to 255
 //   index     a 32-bit value where 0xFFFFFFFF (none) is written "-1"
 //   text      escaped element text
 //   code      text in a CDATA section (scripts, expressions, a path; an expression or a path
 //             that holds a carriage return is written as text)
-// Numbers are decimal digits after an optional minus sign, nothing else (no blanks, no plus
-// sign, no other base, no fraction, not empty): another text fails the load, naming the
-// property. They are then cut to the field's width, so "-1" fills a 32-bit field with
-// 0xFFFFFFFF. A number that does not fit the field even so fails the load.
+// A number is decimal digits after an optional sign, with blanks around it allowed; any other
+// text (trailing letters, another base, a fraction, no digits at all) fails the load, naming
+// the property, its text and its line. Numbers are then cut to the field's width, so "-1"
+// fills a 32-bit field with 0xFFFFFFFF; a number that does not fit the field even so fails the
+// load. A flag is "True" or "False"; another text fails the load the same way.
 // An absent property reads as false, 0 or "".
 #pragma once
 
@@ -29,17 +30,31 @@ COLstring ANTshortText(unsigned short Value);
 COLstring ANTindexText(uint32_t Value);
 
 bool ANTtextIsTrue(const COLstring& Text);
-// The value of Text, read as atoi reads it (leading blanks and a sign, the digits up to the
-// first other byte, 0 without digits); one outside Minimum .. Maximum fails the load with an
-// error naming the property.
+// The value of Text, a number as above, of the property (or attribute) PropertyName that
+// stands on line Line of the document (0: unknown); no number, or one outside Minimum ..
+// Maximum, fails the load with an error naming the property, its text and its line.
 int64_t ANTtextToNumber(const COLstring& Text, const char* PropertyName, int64_t Minimum,
-                        int64_t Maximum);
+                        int64_t Maximum, unsigned Line);
 // Fields of 32, 16 and 8 bits, from their signed minimum to their unsigned maximum.
-uint32_t ANTtextToInt(const COLstring& Text, const char* PropertyName);
-uint16_t ANTtextToShort(const COLstring& Text, const char* PropertyName);
-char ANTtextToChar(const COLstring& Text, const char* PropertyName);
+uint32_t ANTtextToInt(const COLstring& Text, const char* PropertyName, unsigned Line);
+uint16_t ANTtextToShort(const COLstring& Text, const char* PropertyName, unsigned Line);
+char ANTtextToChar(const COLstring& Text, const char* PropertyName, unsigned Line);
+// "True" or "False"; another text fails the load as a number does.
+bool ANTtextToFlag(const COLstring& Text, const char* PropertyName, unsigned Line);
 
-// Reads a property; the text, or "" when absent (Reader.success() tells which).
+// " on line N" for a load error's text; "" when the line is unknown (0).
+COLstring ANTonLine(unsigned Line);
+// "Element on line N": where a value of a load error stands.
+COLstring ANTwhere(const char* Element, unsigned Line);
+// The end of a load error's text: " (Where)." when there is a place to name, else ".".
+COLstring ANTplaced(const COLstring& Where);
+// Fails the load with "illegal Element `Value' on line N (Owner): Reason.", the part in
+// parentheses only when Owner is not empty.
+[[noreturn]] void ANTrefuse(const char* Element, const COLstring& Value, unsigned Line,
+                            const COLstring& Owner, const COLstring& Reason);
+
+// Reads a property; the text, or "" when absent (Reader.success() tells which, and
+// Reader.line() where it stands or, when absent, where its element stands).
 COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 uint32_t ANTreadInt(ARFreader& Reader, const ARFelement& Parent, const char* Name);

@@ -94,27 +94,48 @@ uint64_t openAndReadWindow(FILbinaryFile& File, const COLstring& Path, COLsimple
    });
 }
 
-VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window)
+// The format the first bytes of a file show; *pMore, when given, tells of NONE whether more
+// bytes could still show an XML definition (its first bytes are an XML prolog cut short).
+VXMvmdFileFormat formatOf(const char* pBytes, size_t Size, bool* pMore = nullptr)
 {
-   if (ANTisXmlDefinition(Window))
-      return XML;
-   if (VXMvmdFileIsArc(Window))
-      return ARC;
-   if (VXMvmdFileIsTreBinary(Window))
-      return TREBIN;
-   return NONE;
-}
-
-// The same over bytes in memory.
-VXMvmdFileFormat formatOf(const char* pBytes, uint32_t Size)
-{
-   if (ANTisXmlDefinition(pBytes, Size))
+   const ANTxmlStart Xml = ANTxmlDefinitionStart(pBytes, Size);
+   if (Xml == ANTxmlStart::Definition)
       return XML;
    if (ATTisArcFile(pBytes, Size))
       return ARC;
    if (startsAsTreBinary(pBytes, Size))
       return TREBIN;
+   if (pMore != nullptr)
+      *pMore = Xml == ANTxmlStart::Undecided;
    return NONE;
+}
+
+VXMvmdFileFormat formatOf(const COLsimpleBuffer& Window, bool* pMore = nullptr)
+{
+   return formatOf(reinterpret_cast<const char*>(Window.data()), Window.size(), pMore);
+}
+
+// The format of an open file of Size bytes from its detection window, read further, in
+// windows twice as long each time, while its first bytes are an XML prolog (an XML declaration,
+// comments) that has not ended.
+VXMvmdFileFormat detectOpenFile(FILbinaryFile& File, uint64_t Size, COLsimpleBuffer& Window)
+{
+   for (;;)
+   {
+      bool More = false;
+      const VXMvmdFileFormat Format = formatOf(Window, &More);
+      if (Format != NONE || !More || Size <= Window.size() || Size > 0x7FFFFFFF)
+         return Format;
+      const uint64_t Longer = uint64_t(Window.size()) * 2;
+      File.setPosition(static_cast<uint64_t>(0));
+      readBytes(File, Size < Longer ? Size : Longer, Window);
+   }
+}
+
+// The sentence that tells a person what the first bytes of a file that is no definition show.
+COLstring hintOf(const COLsimpleBuffer& Window)
+{
+   return ANTnotXmlDefinitionHint(reinterpret_cast<const char*>(Window.data()), Window.size());
 }
 
 // Runs one step of reading a binary definition file (the archive reader, the copy into the
@@ -255,9 +276,11 @@ VXMvmdFileFormat VXMvmdFileDetectFormat(const COLstring& Path)
    const uint64_t Size = openAndReadWindow(File, Path, Window);
    if (Size == 0)
       fail(sizeZeroText(Path), __LINE__);
-   const VXMvmdFileFormat Format = formatOf(Window);
+   const VXMvmdFileFormat Format = VXMfileStep([&] { return detectOpenFile(File, Size, Window); });
    if (Format == NONE)
-      fail(COLstring("The file ") + Path + " does not appear to be a valid VMD file.", __LINE__);
+      fail(COLstring("The file ") + Path + " does not appear to be a valid VMD file." +
+               hintOf(Window),
+           __LINE__);
    return Format;
 }
 
@@ -269,7 +292,7 @@ VXMvmdFileFormat VXMvmdFileTryDetectFormat(const COLstring& Path) noexcept
       const uint64_t Size = File.size();
       COLsimpleBuffer Window;
       readWindow(File, Size, Window);
-      return Size == 0 ? NONE : formatOf(Window);
+      return Size == 0 ? NONE : detectOpenFile(File, Size, Window);
    }
    catch (...)
    {
@@ -285,9 +308,12 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
    const uint64_t Size = openAndReadWindow(File, Path, Window);
    if (Size == 0)
       fail(sizeZeroText(Path), __LINE__);
-   const VXMvmdFileFormat Format = formatOf(Window);
-   if (Format == NONE)
-      fail(COLstring("VMD file format of ") + Path + " is not supported.", __LINE__);
+   bool More = false;
+   VXMvmdFileFormat Format = formatOf(Window, &More);
+   // An XML prolog longer than the window: the whole file shows whether a definition follows.
+   if (Format == NONE && !More)
+      fail(COLstring("VMD file format of ") + Path + " is not supported." + hintOf(Window),
+           __LINE__);
    if (Size > 0x7FFFFFFF)
       fail(COLstring("VMD file, ") + Path + " is too large to load.", __LINE__);
    // The file is read once, whole: the bytes loaded are the bytes the caller may keep. They
@@ -302,6 +328,14 @@ VXMvmdFileFormat VXMvmdFileLoad(VXMengineInternal& Engine, const COLstring& Path
       File.close();
    });
    const char* pBytes = pWhole;
+   if (Format == NONE)
+   {
+      Format = formatOf(pBytes, Count);
+      if (Format != XML)
+         fail(COLstring("VMD file format of ") + Path + " is not supported." +
+                  ANTnotXmlDefinitionHint(pBytes, Count),
+              __LINE__);
+   }
    switch (Format)
    {
    case XML:
@@ -359,7 +393,9 @@ VXMvmdFileFormat VXMvmdFileLoadFromMemory(VXMengineInternal& Engine, const void*
       break;
    }
    default:
-      fail("In memory VMD is not of a recognized format.", __LINE__);
+      fail(COLstring("In memory VMD is not of a recognized format.") +
+               ANTnotXmlDefinitionHint(pText, Size),
+           __LINE__);
    }
    return Format;
 }

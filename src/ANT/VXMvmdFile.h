@@ -22,10 +22,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class COLpageBytes;
 class COLsimpleBuffer;
 class VXMengineInternal;
+class VXMmessageDefinitionInternal;
+class VXMsegmentGrammar;
+class VXMtableDefinitionInternal;
+class VXMtableGrammarInternal;
+class VXMtableMapSet;
 
 enum VXMvmdFileFormat : uint32_t
 {
@@ -63,6 +69,26 @@ void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // sets. The error names the value, its element and where it stands. A save runs it as well,
 // before anything is written.
 void VXMvmdFileCheckIndexes(VXMengineInternal& Engine);
+// The checks of VXMvmdFileCheckIndexes one object at a time, for a reader that knows where the
+// objects stand: In (" on line N", or empty) follows the object's name in the place an error
+// names. The current configuration is the one named Config.
+struct VXMsettingsLines
+{
+   COLstring Settings;            // of the settings of the configuration
+   std::vector<COLstring> Levels; // of each separator level
+};
+void VXMcheckSettingsIndexes(const VXMengineInternal& Engine, const COLstring& Config,
+                             const VXMsettingsLines* pLines);
+void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& Config,
+                            const COLstring& In);
+void VXMcheckMessageIdentifierIndexes(const VXMengineInternal& Engine,
+                                      const VXMmessageDefinitionInternal& Message,
+                                      const COLstring& Config, const COLstring& In);
+void VXMcheckTableGrammarNodeIndexes(const VXMtableGrammarInternal& Grammar,
+                                     const COLstring& Message, const COLstring& Config,
+                                     const COLstring& In);
+void VXMcheckMapSetIndexes(const VXMtableDefinitionInternal& Table, const VXMtableMapSet& MapSet,
+                           const COLstring& Config, const COLstring& In);
 // Refuses, before a save writes anything, what an edited definition may hold but the XML file
 // cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a
 // configuration, a composite sub-field typed by an enumeration grammar, a message definition

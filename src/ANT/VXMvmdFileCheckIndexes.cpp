@@ -80,6 +80,23 @@ COLstring fieldCountText(const VXMsegmentGrammar& Segment)
           COLstring::fromNumber(Segment.countOfField()) + " fields";
 }
 
+// "app_settings of configuration `C'" and "separator_info N of configuration `C'", with the
+// lines of the elements when a reader knows them.
+COLstring settingsPlace(const COLstring& Config, const VXMsettingsLines* pLines)
+{
+   return "app_settings" + (pLines ? pLines->Settings : COLstring()) + " of configuration " +
+          VXMquotedName(Config);
+}
+
+COLstring separatorPlace(unsigned Level, const COLstring& Config, const VXMsettingsLines* pLines)
+{
+   COLstring In;
+   if (pLines != nullptr && Level < pLines->Levels.size())
+      In = pLines->Levels[Level];
+   return "separator_info " + COLstring::fromNumber(Level + 1) + In + " of configuration " +
+          VXMquotedName(Config);
+}
+
 COLstring pairPlace(unsigned Level, const COLstring& Owner)
 {
    return "pair " + COLstring::fromNumber(Level + 1) + " of the node_address of " + Owner;
@@ -142,13 +159,10 @@ void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeA
 // A message whose header repeats a delimiter is refused by the parsers, and a writer would join
 // what the repeated character separates: each delimiter is checked against the others, in the
 // order of the levels, and the first of two alike is refused.
-void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config)
+void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config,
+                             const VXMsettingsLines* pLines)
 {
-   auto levelPlace = [&](unsigned Level)
-   {
-      return "separator_info " + COLstring::fromNumber(Level + 1) + " of configuration " +
-             VXMquotedName(Config);
-   };
+   auto levelPlace = [&](unsigned Level) { return separatorPlace(Level, Config, pLines); };
    auto check = [&](const char* Element, char Char, VXMdelimiterUse Self, const COLstring& Place)
    {
       const VXMdelimiterUse Other = VXMfindDelimiter(Settings, Char, Self);
@@ -182,14 +196,11 @@ void checkDistinctDelimiters(const VXMconfig& Settings, const COLstring& Config)
 // a place of its own: a message written with it would carry a zero byte, lose the segment's
 // name or lose a delimiter, and would not parse back. Position 0 is left as it is: a file whose
 // levels state no position reads them all as 0.
-void checkHeaderPlaces(const VXMconfig& Settings, const COLstring& Config)
+void checkHeaderPlaces(const VXMconfig& Settings, const COLstring& Config,
+                       const VXMsettingsLines* pLines)
 {
    const COLstring& Name = Settings.headerSegment();
-   auto levelPlace = [&](unsigned Level)
-   {
-      return "separator_info " + COLstring::fromNumber(Level + 1) + " of configuration " +
-             VXMquotedName(Config);
-   };
+   auto levelPlace = [&](unsigned Level) { return separatorPlace(Level, Config, pLines); };
    auto holder = [](VXMdelimiterUse Use) -> COLstring
    {
       if (Use.What == VXMdelimiterUse::Separator)
@@ -222,7 +233,7 @@ void checkHeaderPlaces(const VXMconfig& Settings, const COLstring& Config)
    VXMdelimiterUse Self;
    Self.What = VXMdelimiterUse::Escape;
    check("escape_position", Settings.escapeCharPosition(), char(Settings.escapeChar()), Self,
-         "app_settings of configuration " + VXMquotedName(Config));
+         settingsPlace(Config, pLines));
    for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = Settings.sepInfo(Level);
@@ -235,10 +246,11 @@ void checkHeaderPlaces(const VXMconfig& Settings, const COLstring& Config)
    }
 }
 
-void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
+void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config,
+                     const VXMsettingsLines* pLines)
 {
    const VXMconfig& Settings = Engine.config();
-   const COLstring Place = "app_settings of configuration " + VXMquotedName(Config);
+   const COLstring Place = settingsPlace(Config, pLines);
    if (Settings.countOfLevel() < 2)
       refuse("count of separator_info elements", COLstring::fromNumber(Settings.countOfLevel()),
              Place, "a configuration has at least 2 separator levels (segment and field)",
@@ -255,19 +267,19 @@ void checkSeparators(const VXMengineInternal& Engine, const COLstring& Config)
    for (unsigned Level = 0; Level < Settings.countOfLevel(); ++Level)
    {
       const VXMsepInfo& Info = Settings.sepInfo(Level);
-      const COLstring Where = "separator_info " + COLstring::fromNumber(Level + 1) +
-                              " of configuration " + VXMquotedName(Config);
+      const COLstring Where = separatorPlace(Level, Config, pLines);
       if (Info.SepChar == 0)
          refuse("sep_char_default", "0", Where, "a separator is a character other than 0",
                 __LINE__);
       checkPosition("sep_char_position", Info.SepCharPosition, Where);
       checkPosition("repeat_char_position", Info.RepeatCharPosition, Where);
    }
-   checkDistinctDelimiters(Settings, Config);
-   checkHeaderPlaces(Settings, Config);
+   checkDistinctDelimiters(Settings, Config, pLines);
+   checkHeaderPlaces(Settings, Config, pLines);
 }
 
-void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& Config)
+void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& Config,
+                             const VXMsettingsLines* pLines)
 {
    // The skipped fields are counted with the segment name; without a header grammar the
    // HL7 count of 3 (name, field separator, encoding characters) stays allowed.
@@ -285,16 +297,16 @@ void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& C
    }
    if (Settings.countOfHeaderFieldToSkip() > Limit)
       refuse("header_fields_to_skip", number(Settings.countOfHeaderFieldToSkip()),
-             "app_settings of configuration " + VXMquotedName(Config), Reason, __LINE__);
+             settingsPlace(Config, pLines), Reason, __LINE__);
 }
+} // namespace
 
-void checkSegments(const VXMengineInternal& Engine, const COLstring& Config)
+void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& Config,
+                            const COLstring& In)
 {
-   for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
    {
-      const VXMsegmentGrammar& Segment = *Engine.segment(s);
-      const COLstring SegmentPlace =
-          "segment " + VXMquotedName(Segment.name()) + ", configuration " + VXMquotedName(Config);
+      const COLstring SegmentPlace = "segment " + VXMquotedName(Segment.name()) + In +
+                                     ", configuration " + VXMquotedName(Config);
       for (unsigned f = 0; f < Segment.countOfField(); ++f)
          for (unsigned r = 0; r < Segment.countOfValidationRules(f); ++r)
          {
@@ -326,13 +338,14 @@ void checkSegments(const VXMengineInternal& Engine, const COLstring& Config)
    }
 }
 
-void checkMessageIdentifiers(const VXMengineInternal& Engine,
-                             const VXMmessageDefinitionInternal& Message, const COLstring& Config)
+void VXMcheckMessageIdentifierIndexes(const VXMengineInternal& Engine,
+                                      const VXMmessageDefinitionInternal& Message,
+                                      const COLstring& Config, const COLstring& In)
 {
    for (unsigned i = 0; i < Message.countOfIdentifier(); ++i)
    {
       const COLstring Owner = "identifier " + COLstring::fromNumber(i + 1) + " of message " +
-                              VXMquotedName(Message.name()) + ", configuration " +
+                              VXMquotedName(Message.name()) + In + ", configuration " +
                               VXMquotedName(Config);
       const int Segment = Engine.segmentByName(Message.identSegment(i));
       if (Segment >= 0)
@@ -345,14 +358,15 @@ void checkMessageIdentifiers(const VXMengineInternal& Engine,
 
 // A field index selects a field of the segment that a table node is bound to; every other
 // node has none.
-void checkTableGrammarNode(const VXMtableGrammarInternal& Grammar, const COLstring& Message,
-                           const COLstring& Config)
+void VXMcheckTableGrammarNodeIndexes(const VXMtableGrammarInternal& Grammar,
+                                     const COLstring& Message, const COLstring& Config,
+                                     const COLstring& In)
 {
+   const COLstring Place = "table_grammar " + VXMquotedName(Grammar.name()) + In + " of message " +
+                           VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
    const uint32_t FieldIndex = Grammar.messageGrammarFieldIndex();
    if (FieldIndex != NoIndex)
    {
-      const COLstring Place = "table_grammar " + VXMquotedName(Grammar.name()) + " of message " +
-                              VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
       const VXMmessageGrammar* pBound = Grammar.messageGrammar();
       if (!Grammar.isNode())
          refuse("grammar_field_index", number(FieldIndex), Place,
@@ -366,14 +380,33 @@ void checkTableGrammarNode(const VXMtableGrammarInternal& Grammar, const COLstri
    }
    if (Grammar.isNode() && Grammar.table() != nullptr &&
        Grammar.tableMapSetIndex() >= Grammar.table()->countOfMapSet())
-      refuse("mapset_ref", number(Grammar.tableMapSetIndex()),
-             "table_grammar " + VXMquotedName(Grammar.name()) + " of message " +
-                 VXMquotedName(Message) + ", configuration " + VXMquotedName(Config),
+      refuse("mapset_ref", number(Grammar.tableMapSetIndex()), Place,
              "table " + VXMquotedName(Grammar.table()->tableName()) + " has " +
                  COLstring::fromNumber(Grammar.table()->countOfMapSet()) + " map sets",
              __LINE__);
 }
 
+void VXMcheckMapSetIndexes(const VXMtableDefinitionInternal& Table, const VXMtableMapSet& MapSet,
+                           const COLstring& Config, const COLstring& In)
+{
+   for (unsigned c = 0; c < MapSet.countOfMapItem() && c < Table.countOfColumn(); ++c)
+      checkAddressBounds(MapSet.mapItem(c).nodeAddress(),
+                         "column " + VXMquotedName(Table.columnName(c)) + " in mapset " +
+                             VXMquotedName(MapSet.name()) + In + " of table " +
+                             VXMquotedName(Table.tableName()) + ", configuration " +
+                             VXMquotedName(Config),
+                         MaximumAddressDepth);
+}
+
+void VXMcheckSettingsIndexes(const VXMengineInternal& Engine, const COLstring& Config,
+                             const VXMsettingsLines* pLines)
+{
+   checkSeparators(Engine, Config, pLines);
+   checkHeaderFieldsToSkip(Engine, Config, pLines);
+}
+
+namespace
+{
 // Every node of the tree in preorder. The nodes still to check are kept in a list rather than
 // on the call stack: a tree nests as deep as its definition file does.
 void checkTableGrammar(const VXMtableGrammarInternal& Root, const COLstring& Message,
@@ -384,7 +417,7 @@ void checkTableGrammar(const VXMtableGrammarInternal& Root, const COLstring& Mes
    {
       const VXMtableGrammarInternal& Grammar = *Pending.back();
       Pending.pop_back();
-      checkTableGrammarNode(Grammar, Message, Config);
+      VXMcheckTableGrammarNodeIndexes(Grammar, Message, Config, COLstring());
       for (unsigned g = Grammar.countOfSubGrammar(); g-- > 0;)
          Pending.push_back(Grammar.subGrammar(g));
    }
@@ -396,16 +429,7 @@ void checkMapSets(const VXMengineInternal& Engine, const COLstring& Config)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
-      {
-         const VXMtableMapSet& MapSet = Table.mapSetConst(s);
-         for (unsigned c = 0; c < MapSet.countOfMapItem() && c < Table.countOfColumn(); ++c)
-            checkAddressBounds(MapSet.mapItem(c).nodeAddress(),
-                               "column " + VXMquotedName(Table.columnName(c)) + " in mapset " +
-                                   VXMquotedName(MapSet.name()) + " of table " +
-                                   VXMquotedName(Table.tableName()) + ", configuration " +
-                                   VXMquotedName(Config),
-                               MaximumAddressDepth);
-      }
+         VXMcheckMapSetIndexes(Table, Table.mapSetConst(s), Config, COLstring());
    }
 }
 } // namespace
@@ -417,14 +441,14 @@ void VXMvmdFileCheckIndexes(VXMengineInternal& Engine)
    {
       Engine.setCurrentConfig(ConfigIndex);
       const COLstring& Config = Engine.configName(ConfigIndex);
-      checkSeparators(Engine, Config);
-      checkHeaderFieldsToSkip(Engine, Config);
-      checkSegments(Engine, Config);
+      VXMcheckSettingsIndexes(Engine, Config, nullptr);
+      for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
+         VXMcheckSegmentIndexes(*Engine.segment(s), Config, COLstring());
       checkMapSets(Engine, Config);
       for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
       {
          const VXMmessageDefinitionInternal& Message = *Engine.message(m);
-         checkMessageIdentifiers(Engine, Message, Config);
+         VXMcheckMessageIdentifierIndexes(Engine, Message, Config, COLstring());
          checkTableGrammar(Message.tableGrammar(), Message.name(), Config);
       }
    }

@@ -68,11 +68,17 @@ public:
    bool readProperty(ARFproperty& Property) { return Success = doReadProperty(Property); }
    // The result of the last operation.
    bool success() const { return Success; }
+   // Where in the document the last operation was: the line of the element or property it
+   // found, or, when it found nothing, of the element it looked in; 0 when the archive does not
+   // know its lines.
+   unsigned line() const { return Line; }
 
 protected:
    virtual bool doBeginElement(ARFelement& Element) = 0;
    virtual bool doEndElement(const ARFelement& Element) = 0;
    virtual bool doReadProperty(ARFproperty& Property) = 0;
+
+   unsigned Line = 0;
 
 private:
    bool Success = false;

@@ -11,8 +11,8 @@
 
 namespace
 {
-// The reader is fed the document in pieces of this size, so that its own buffer stays small
-// instead of holding a second copy of the whole document.
+// The reader is fed the document in pieces of at least this size, so that its own buffer stays
+// small instead of holding a second copy of the whole document.
 constexpr int32_t PieceBytes = 64 * 1024;
 } // namespace
 
@@ -20,16 +20,26 @@ void ARFXminiDom::parse(const char* pText, int32_t Size, ARFXnode& Root)
 {
    pCurrent = &Root;
    Depth = 0;
+   HeldOver = 0;
    Text.clear();
    parseBegin();
    try
    {
       int32_t Done = 0;
+      int32_t Piece = PieceBytes;
       do
       {
-         const int32_t Piece = std::min(PieceBytes, Size - Done);
+         Piece = std::min(Piece, Size - Done);
          parseChunk(pText + Done, static_cast<unsigned>(Piece), Done + Piece == Size);
          Done += Piece;
+         // A token not ended yet is held back and read again from its start with the next
+         // piece. That piece is at least as long as what is held back, so a long token is
+         // read again a bounded number of times over instead of once per fixed-size piece.
+         const long long Next = currentByteIndex();
+         const int32_t Held = Next >= 0 && Next < Done ? Done - static_cast<int32_t>(Next) : 0;
+         if (Done < Size)
+            HeldOver += Held;
+         Piece = std::max(PieceBytes, Held);
       } while (Done < Size);
    }
    catch (const COLerror& Error)
@@ -61,6 +71,7 @@ void ARFXminiDom::startElement(const char* Name, const char** Attributes)
       Into.Size = static_cast<int32_t>(Size);
    };
    copy(Name, pNode->name);
+   pNode->line = currentLineNumber();
    if (Attributes && Attributes[0])
    {
       copy(Attributes[0], pNode->attributeName);

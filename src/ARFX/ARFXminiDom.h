@@ -31,9 +31,15 @@ public:
    void endElement(const char* Name) override;
    void characterData(const char* Data, int Length) override;
 
+   // The bytes the XML reader was handed again during the last parse: a token (a comment, a
+   // start tag, ...) not ended by the end of one piece is read again from its start with the
+   // next one.
+   int64_t bytesHeldOver() const { return HeldOver; }
+
 private:
    COLpageArena& Arena;
    COLstring Text;
    ARFXnode* pCurrent = nullptr;
    unsigned Depth = 0;
+   int64_t HeldOver = 0;
 };

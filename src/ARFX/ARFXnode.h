@@ -52,6 +52,8 @@ public:
    ARFXtext attributeName;
    ARFXtext attributeValue;
    ARFXnode* parent = nullptr;
+   // The line of the document its start tag stands on, from 1.
+   uint32_t line = 0;
 
 private:
    ARFXnode* pFirstChild = nullptr;

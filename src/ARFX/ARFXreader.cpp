@@ -2,23 +2,108 @@
 
 #include "ARFXminiDom.h"
 
+#include "../COL/COLerror.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+COLstring quoted(const COLstring& Name)
+{
+   return COLstring("`") + Name + "'";
+}
+
+COLstring onLine(unsigned Line)
+{
+   return " on line " + COLstring::fromNumber(Line);
+}
+
+ARFXunread unreadOf(const ARFXnode& Node)
+{
+   ARFXunread Unread;
+   Unread.Name = Node.name.toString();
+   Unread.AttributeName = Node.attributeName.toString();
+   Unread.Line = Node.line;
+   Unread.ParentName = Node.parent->name.toString();
+   Unread.ParentLine = Node.parent->line;
+   return Unread;
+}
+} // namespace
+
+COLstring ARFXunread::description() const
+{
+   COLstring Text = "unknown element " + quoted(Name);
+   if (AttributeName.size() != 0)
+      Text += " with the attribute " + quoted(AttributeName);
+   return Text + onLine(Line) + " in " + ParentName + onLine(ParentLine) +
+          ": no such element is read there (a misspelt name or attribute, or an element in the "
+          "wrong place).";
+}
+
 ARFXreader::ARFXreader(const char* pText, int32_t Size) : pCurrent(&Root)
 {
    ARFXminiDom Dom(Arena);
    Dom.parse(pText, Size, Root);
 }
 
+bool ARFXreader::firstUnread(ARFXunread& Unread) const
+{
+   if (pUnread == nullptr)
+      return false;
+   Unread = unreadOf(*pUnread);
+   return true;
+}
+
+bool ARFXreader::firstUnknown(bool (*IsKnown)(const char*, size_t), ARFXunread& Unknown) const
+{
+   // In document order, with the pending nodes in a list: a document nests deep.
+   std::vector<const ARFXnode*> Pending;
+   for (const ARFXnode* pChild = Root.firstChild(); pChild; pChild = pChild->nextSibling())
+      Pending.push_back(pChild);
+   std::reverse(Pending.begin(), Pending.end());
+   while (!Pending.empty())
+   {
+      const ARFXnode& Node = *Pending.back();
+      Pending.pop_back();
+      if (!IsKnown(Node.name.pBytes, size_t(Node.name.Size)))
+      {
+         Unknown = unreadOf(Node);
+         return true;
+      }
+      const size_t Mark = Pending.size();
+      for (const ARFXnode* pChild = Node.firstChild(); pChild; pChild = pChild->nextSibling())
+         Pending.push_back(pChild);
+      std::reverse(Pending.begin() + std::ptrdiff_t(Mark), Pending.end());
+   }
+   return false;
+}
+
+void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther)
+{
+   if (pOther != nullptr)
+      throw COLerror(unreadOf(*pOther).description(), __LINE__, "ARFXreader", 0x80000100);
+}
+
 bool ARFXreader::doBeginElement(ARFelement& Element)
 {
+   const ARFXnode* pOther = nullptr;
    for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (pChild->name == Element.name && pChild->attributeName == Element.attribute.name)
+      if (!(pChild->name == Element.name))
+         continue;
+      if (pChild->attributeName == Element.attribute.name)
       {
          Element.attribute.value = pChild->attributeValue.toString();
          pCurrent = pChild;
+         Line = pChild->line;
          return true;
       }
+      if (pOther == nullptr)
+         pOther = pChild;
    }
+   refuseOtherAttribute(pOther);
+   Line = pCurrent->line;
    return false;
 }
 
@@ -27,9 +112,14 @@ bool ARFXreader::doEndElement(const ARFelement& Element)
    if (pCurrent == &Root || !(pCurrent->name == Element.name) ||
        !(pCurrent->attributeName == Element.attribute.name))
       return false;
+   // What the element still holds was never asked for.
+   const ARFXnode* pLeft = pCurrent->firstChild();
+   if (pLeft != nullptr && (pUnread == nullptr || pLeft->line < pUnread->line))
+      pUnread = pLeft;
    ARFXnode* pParent = pCurrent->parent;
    // A finished element is dropped from the tree: it can never match again, and later scans
    // of its siblings do not pass over it.
+   Line = pCurrent->line;
    pParent->removeChild(*pCurrent);
    pCurrent = pParent;
    return true;
@@ -37,14 +127,22 @@ bool ARFXreader::doEndElement(const ARFelement& Element)
 
 bool ARFXreader::doReadProperty(ARFproperty& Property)
 {
+   const ARFXnode* pOther = nullptr;
    for (ARFXnode* pChild = pCurrent->firstChild(); pChild; pChild = pChild->nextSibling())
    {
-      if (pChild->name == Property.name && pChild->attributeName.Size == 0)
+      if (!(pChild->name == Property.name))
+         continue;
+      if (pChild->attributeName.Size == 0)
       {
          Property.value = pChild->text.toString();
+         Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;
       }
+      if (pOther == nullptr)
+         pOther = pChild;
    }
+   refuseOtherAttribute(pOther);
+   Line = pCurrent->line;
    return false;
 }

@@ -2,6 +2,11 @@
 // into a tree; lookups then search the children of the current element in document order by
 // element name and attribute name (the attribute value is an output, never compared). The tree
 // lives in the reader's own page arena and goes back to the system with the reader.
+//
+// The reader notes what an element still held, unread, when it was ended: a document that
+// holds an element its reader does not know (misspelt or misplaced) can be refused by name and
+// line instead of being read without it. An element looked up by one attribute (or by none)
+// whose name is found only with another attribute fails the lookup at once with that text.
 #pragma once
 
 #include "../ARF/ARFarchive.h"
@@ -10,11 +15,30 @@
 
 #include <cstdint>
 
+// An element left unread inside an element the reading ended.
+struct ARFXunread
+{
+   COLstring Name;
+   COLstring AttributeName; // empty when it has none
+   unsigned Line = 0;
+   COLstring ParentName;
+   unsigned ParentLine = 0;
+
+   // "unknown element `Name' [with the attribute `A'] on line N in Parent on line M: ..."
+   COLstring description() const;
+};
+
 class ARFXreader : public ARFreader
 {
 public:
    // A malformed document throws the XML reader's error here.
    ARFXreader(const char* pText, int32_t Size);
+
+   // The unread element of the lowest line, of all those in elements ended so far; false when
+   // every one was read.
+   bool firstUnread(ARFXunread& Unread) const;
+   // The first element of the document whose name IsKnown refuses; false when there is none.
+   bool firstUnknown(bool (*IsKnown)(const char* pName, size_t Size), ARFXunread& Unknown) const;
 
 protected:
    bool doBeginElement(ARFelement& Element) override;
@@ -22,7 +46,12 @@ protected:
    bool doReadProperty(ARFproperty& Property) override;
 
 private:
+   // Fails naming pOther, when a lookup found its element's name only there, with another
+   // attribute.
+   static void refuseOtherAttribute(const ARFXnode* pOther);
+
    COLpageArena Arena;
    ARFXnode Root;
    ARFXnode* pCurrent;
+   const ARFXnode* pUnread = nullptr;
 };

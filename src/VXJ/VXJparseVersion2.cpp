@@ -284,7 +284,7 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    if (MessageIndex >= Engine.countOfMessage())
    {
       Environment.setMessageIndex(-1);
-      VXPthrowUnidentified(messageTypeValues(*SegmentList, Config.headerSegment()));
+      VXPthrowUnidentified(Engine, messageTypeValues(*SegmentList, Config.headerSegment()));
    }
    Environment.setMessageIndex(static_cast<int32_t>(MessageIndex));
    VXMmessageDefinitionInternal& Message = *Engine.message(MessageIndex);

@@ -1,6 +1,7 @@
 #include "VXMxmlTreeParserStandard.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../VXP/VXPparseContext.h"
 #include "../VXP/VXPuntypedMessageTree.h"
@@ -182,9 +183,18 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
    }
    case eInSubComponent:
    {
+      // A sub-component holds only its value: say which element stands where.
+      COLstring Why;
+      {
+         COLostream Out(Why);
+         Out << "stands inside " << M.SegmentTag << "-"
+             << static_cast<unsigned long long>(M.FieldIndex) << "."
+             << static_cast<unsigned long long>(M.ComponentIndex + 1) << "."
+             << static_cast<unsigned long long>(M.SubComponentIndex + 1)
+             << ", a sub-component, which holds only its value.";
+      }
       COLstring Text("Composite sub field not supported: ");
-      Text += XMLelementError(currentLineNumber(), currentColumnNumber(), Name,
-                              "stands inside a sub-component, which holds only its value.");
+      Text += XMLelementError(currentLineNumber(), currentColumnNumber(), Name, Why.c_str());
       throw COLerror(Text, 0x80000100);
    }
    default:

@@ -11,17 +11,18 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "VXPmapMessageToTable.h"
 #include "VXPmessageChecker2.h"
 #include "VXPmessageChecker3.h"
+#include "VXPmessageNode.h"
 #include "VXPparseContext.h"
 #include "VXPparser.h"
 #include "VXPsegmentChecker.h"
 #include "VXPsegmentOrderTolerantGrammarParser.h"
-#include "VXPmessageNode.h"
 #include "VXPtypedMessageTree.h"
 #include "VXPuntypedMessageTree.h"
 
@@ -133,10 +134,34 @@ unsigned VXPfindMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context
    return Result;
 }
 
-void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType)
+namespace
+{
+// " Identifier N of message `M' names the segment `S', which configuration `C' does not
+// define." for the first such identifier in the match order, or "".
+COLstring undefinedIdentifierSegment(const VXMengineInternal& Engine)
+{
+   for (COLlistPlace Place = Engine.firstMessage(); Place != nullptr;
+        Place = Engine.nextMessage(Place))
+   {
+      const unsigned Index = Engine.messageIndexFromMatchIndex(Place);
+      if (Index >= Engine.countOfMessage())
+         continue;
+      const VXMmessageDefinitionInternal& Message = *Engine.message(Index);
+      for (unsigned k = 0; k < Message.countOfIdentifier(); ++k)
+         if (Engine.segmentByName(Message.identSegment(k)) < 0)
+            return " Identifier " + COLstring::fromNumber(k + 1) + " of message " +
+                   VXMquotedName(Message.name()) + " names the segment " +
+                   VXMquotedName(Message.identSegment(k)) + ", which configuration " +
+                   VXMquotedName(Engine.configName(Engine.currentConfig())) + " does not define.";
+   }
+   return COLstring();
+}
+} // namespace
+
+void VXPthrowUnidentified(const VXMengineInternal& Engine, const VXPmessageTypeValues& MessageType)
 {
    static const char* const Names[] = {"MessageType", "TriggerEvent", "MessageStructure"};
-   LEGerror Error(UnidentifiedText, 0x80002001);
+   LEGerror Error(COLstring(UnidentifiedText) + undefinedIdentifierSegment(Engine), 0x80002001);
    if (MessageType.HasHeader)
       for (unsigned i = 0; i < 3; ++i)
          Error.setParameter(Names[i], MessageType.Values[i]);
@@ -169,7 +194,8 @@ unsigned VXPidentifyMessage(VXMengineInternal& Engine, VXPparseContext& Context)
 {
    unsigned Index = VXPfindMessageIndex(Engine, Context, Context.untypedTree());
    if (Index == NoMessage)
-      VXPthrowUnidentified(messageTypeValues(Engine, Context.untypedTree(), Context.escaper()));
+      VXPthrowUnidentified(Engine,
+                           messageTypeValues(Engine, Context.untypedTree(), Context.escaper()));
    return Index;
 }
 

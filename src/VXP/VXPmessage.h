@@ -84,7 +84,12 @@ VXPmessageTypeValues VXPmessageTypeValuesOf(ReadValue&& Read)
 // Throws the "Message type is unidentified." error (0x80002001); a message with a header gets
 // the named parameters "MessageType", "TriggerEvent" and "MessageStructure" as well, so that a
 // host can say what was received.
-[[noreturn]] void VXPthrowUnidentified(const VXPmessageTypeValues& MessageType);
+// The text names, after its own, an identifier of the configuration's messages that names a
+// segment the configuration does not define, which no message can match unless it carries that
+// segment: a definition edited after its identifiers were set (a segment renamed or removed)
+// or written so by hand.
+[[noreturn]] void VXPthrowUnidentified(const VXMengineInternal& Engine,
+                                       const VXPmessageTypeValues& MessageType);
 
 // The identified definition of the context's untyped tree; throws 0x80002001 when none.
 unsigned VXPidentifyMessage(VXMengineInternal& Engine, VXPparseContext& Context);

@@ -162,6 +162,10 @@ unsigned XMLexpatAnsiParser::currentColumnNumber() const
 {
    return pMember->currentColumnNumber();
 }
+long long XMLexpatAnsiParser::currentByteIndex() const
+{
+   return pMember->currentByteIndex();
+}
 
 COLstring XMLexpatAnsiParser::transcode(const char* Text)
 {

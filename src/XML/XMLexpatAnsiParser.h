@@ -38,6 +38,7 @@ public:
    void parseEnd();
    unsigned currentLineNumber() const;
    unsigned currentColumnNumber() const;
+   long long currentByteIndex() const;
 
    // The Latin-1 form of a NUL-terminated UTF-8 text.
    COLstring transcode(const char* Text);

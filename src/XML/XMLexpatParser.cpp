@@ -394,6 +394,12 @@ unsigned XMLexpatParser::currentColumnNumber() const
    return static_cast<unsigned>(XML_GetCurrentColumnNumber(pMember->parser));
 }
 
+long long XMLexpatParser::currentByteIndex() const
+{
+   COL_PRE(pMember->parser != NULL);
+   return static_cast<long long>(XML_GetCurrentByteIndex(pMember->parser));
+}
+
 unsigned XMLexpatParser::countOfStartElements() const
 {
    return pMember->StartCount;

@@ -68,6 +68,9 @@ public:
    // Where expat is (line from 1, column from 0); readable after a failed chunk until parseEnd.
    unsigned currentLineNumber() const;
    unsigned currentColumnNumber() const;
+   // The offset in the document of the current event; between chunks, of the first byte expat
+   // holds back for the next one (a token not ended yet); -1 before the first event.
+   long long currentByteIndex() const;
 
    // Text as bytes: character data arrives as the bytes of a message in the engine's text
    // mode (XMLtextMode.h): the characters of the document decide, whatever encoding it was

@@ -94,14 +94,25 @@ TEST(ANTedgeCases, MissingXmlDelimiterKeepsTheDefault)
    {
       const char* Settings;
       char Delimiter;
-   } const Cases[] = {{"", '.'},
-                      {"<xml_delimiter></xml_delimiter>", '.'},
-                      {"<xml_delimiter>95</xml_delimiter>", '_'}};
+   } const Cases[] = {{"", '.'}, {"<xml_delimiter>95</xml_delimiter>", '_'}};
    for (const auto& Case : Cases)
    {
       VXMengineInternal Engine;
       ANTloadText(Engine, document("", "", Case.Settings));
       EXPECT_EQ(Case.Delimiter, Engine.config().xmlDelimiter()) << Case.Settings;
+   }
+   // Present, it holds a number, as every other number does.
+   VXMengineInternal Engine;
+   try
+   {
+      ANTloadText(Engine, document("", "", "<xml_delimiter></xml_delimiter>"));
+      ADD_FAILURE() << "an empty xml_delimiter loads";
+   }
+   catch (const COLerror& Error)
+   {
+      EXPECT_EQ(0u,
+                std::string(Error.description().c_str()).find("illegal xml_delimiter `' on line "))
+          << Error.description().c_str();
    }
 }
 
@@ -123,8 +134,8 @@ TEST(ANTedgeCases, SeparatorLevelsAreTheDocumentsOrTheDefaults)
    ANT_EXPECT_ERROR(ANTloadText(Engine, document("", "",
                                                  "<separator_info><sep_char_default>13"
                                                  "</sep_char_default></separator_info>")),
-                    "illegal count of separator_info elements `1' (app_settings of "
-                    "configuration `A'): a configuration has at least 2 separator levels "
-                    "(segment and field).");
+                    "illegal count of separator_info elements `1' (app_settings on line 3 of "
+                    "configuration `A'): a configuration has at least 2 separator levels (segment "
+                    "and field).");
    EXPECT_EQ(2u, Engine.config().countOfLevel()) << "the engine keeps its definition";
 }

@@ -31,7 +31,7 @@ const char HandWritten[] = R"(<engine version="1.0">
     <description>visits</description>
     <action>3</action>
     <column name="Number"><description>visit no</description><type>Integer</type></column>
-    <column name="When"><type>Misspelt</type></column>
+    <column name="When"><type>Composite</type></column>
   </table>
   <message name="ADT A01">
     <description>admit</description>
@@ -55,10 +55,9 @@ const char HandWritten[] = R"(<engine version="1.0">
     <name>PV1</name>
     <field><name>class</name><max_repeats>-1</max_repeats><composite_ref>XCN</composite_ref>
       <rule><type>conditional_field</type><required_field_index>0</required_field_index></rule>
-      <rule><type>no such kind</type></rule>
       <rule><type>regex</type><regex><![CDATA[^(I|O)$]]></regex></rule>
     </field>
-    <identity><value>^V</value><node_address><pair><node_index>0</node_index><repeat_index>0</repeat_index></pair><pair><node_index>3</node_index></pair></node_address></identity>
+    <identity><value>^V</value><node_address><pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address></identity>
   </segment>
   <segment id="0"><name>MSH</name><has_delimiters>True</has_delimiters>
     <field><name>sep</name><width>1</width><in_equation><![CDATA[value = 'x']]></in_equation></field>
@@ -82,7 +81,7 @@ const char HandWritten[] = R"(<engine version="1.0">
     <identifier><segment_ref>MSH</segment_ref><value>^ADT</value><node_address><pair><node_index>0</node_index><repeat_index>0</repeat_index></pair></node_address></identifier>
     <table_grammar name="ADT_A01"><type>group</type><grammar_root_ref>0</grammar_root_ref>
       <table_grammar name="Visit"><type>table</type><mapset_ref>Second</mapset_ref><grammar_field_index>0</grammar_field_index><grammar_root_ref>3</grammar_root_ref></table_grammar>
-      <table_grammar name=""><type>group</type><grammar_root_ref>99</grammar_root_ref></table_grammar>
+      <table_grammar name=""><type>group</type></table_grammar>
     </table_grammar>
   </message>
   <app_settings>
@@ -170,7 +169,7 @@ TEST(ANThandWritten, EveryFieldIsRead)
    EXPECT_EQ(COLstring("value = 'x'\r\n"), Msh.fieldIncomingFunction(0).code());
    EXPECT_EQ(COLstring("PV1"), Pv1.name());
    EXPECT_EQ(0xFFFFFFFFu, Pv1.fieldMaxRepeats(0));
-   ASSERT_EQ(2u, Pv1.countOfValidationRules(0)) << "the rule of no known kind is dropped";
+   ASSERT_EQ(2u, Pv1.countOfValidationRules(0));
    EXPECT_EQ(0u,
              static_cast<const VXMsegmentValidationRuleConditionalField*>(Pv1.validationRule(0, 0))
                  ->requiredFieldIndex());
@@ -180,7 +179,7 @@ TEST(ANThandWritten, EveryFieldIsRead)
                  .expression());
    ASSERT_EQ(1u, Pv1.countOfIdentifier());
    EXPECT_EQ(COLstring("^V"), Pv1.identifier(0).value());
-   EXPECT_EQ(1u, Pv1.identifier(0).nodeAddress().depth()) << "a pair without repeat_index";
+   EXPECT_EQ(1u, Pv1.identifier(0).nodeAddress().depth());
 
    // The message: cleaned name, grammar, identifiers, bindings; the unnamed group is pruned.
    ASSERT_EQ(1u, Engine.countOfMessage());
@@ -237,15 +236,142 @@ TEST(ANThandWritten, EveryFieldIsRead)
    EXPECT_FALSE(Engine.lastMessageMatchesAll());
 }
 
-TEST(ANThandWritten, UnknownMatchNameGivesEveryMessageAndLoadGoesOn)
+// The mistakes a person makes writing a definition by hand, each refused at load with a text
+// that names the element, its value and the line it stands on, the engine keeping the
+// definition it held.
+struct HandMistake
+{
+   const char* Find;
+   const char* Replacement;
+   const char* Error;
+};
+
+const HandMistake HandMistakes[] = {
+    // Numbers as atoi would read them.
+    {"<max_length>15</max_length>", "<max_length>15x</max_length>",
+     "illegal max_length `15x' on line 25: a number is written as decimal digits, after a minus "
+     "sign when negative."},
+    {"<max_length>15</max_length>", "<max_length>1e1</max_length>",
+     "illegal max_length `1e1' on line 25: a number is written as decimal digits, after a minus "
+     "sign when negative."},
+    {"<max_length>15</max_length>", "<max_length>0x2</max_length>",
+     "illegal max_length `0x2' on line 25: a number is written as decimal digits, after a minus "
+     "sign when negative."},
+    {"<max_length>15</max_length>", "<max_length>unbounded</max_length>",
+     "illegal max_length `unbounded' on line 25: a number is written as decimal digits, after a "
+     "minus sign when negative."},
+    {"<max_length>15</max_length>", "<max_length></max_length>",
+     "illegal max_length `' on line 25: a number is written as decimal digits, after a minus sign "
+     "when negative."},
+    {"<segment_ref>1</segment_ref>", "<segment_ref>PV1</segment_ref>",
+     "illegal segment_ref `PV1' on line 55: a number is written as decimal digits, after a minus "
+     "sign when negative."},
+    {"<sep_char_default>124</sep_char_default>", "<sep_char_default>|</sep_char_default>",
+     "illegal sep_char_default `|' on line 79: a number is written as decimal digits, after a "
+     "minus sign when negative, and a character as its code (124 for `|')."},
+    {"<segment id=\"1\">", "<segment id=\"1st\">",
+     "illegal id `1st' on line 31: a number is written as decimal digits, after a minus sign when "
+     "negative."},
+    // Flags other than True and False.
+    {"<is_repeating>True</is_repeating>", "<is_repeating>true</is_repeating>",
+     "illegal is_repeating `true' on line 54: a flag is True or False."},
+    {"<is_repeating>True</is_repeating>", "<is_repeating> True </is_repeating>",
+     "illegal is_repeating ` True ' on line 54: a flag is True or False."},
+    {"<is_optional>True</is_optional>", "<is_optional>yes</is_optional>",
+     "illegal is_optional `yes' on line 55: a flag is True or False."},
+    {"<has_delimiters>True</has_delimiters>", "<has_delimiters></has_delimiters>",
+     "illegal has_delimiters `' on line 39: a flag is True or False."},
+    // Names of kinds and types the library does not know.
+    {"<type>Integer</type>", "<type>string</type>",
+     "illegal type `string' on line 10 (column `Number' of table `Visit'): a data type is String, "
+     "Integer, Double, DateTime or Composite."},
+    {"<data_type>String</data_type>", "<data_type>string</data_type>",
+     "illegal data_type `string' on line 29 (field 1 `ns' of composite `HD', configuration "
+     "`Main'): a data type is String, Integer, Double, DateTime or Composite."},
+    {"<type>regex</type>", "<type>regexp</type>",
+     "illegal type `regexp' on line 35 (rule of field 1 `class' of segment `PV1', configuration "
+     "`Main'): a rule's type is conditional_field, regex, regex_pair, python or "
+     "situational_python."},
+    {"<rule><type>regex</type>", "<rule><kind>regex</kind>",
+     "unknown element `kind' on line 35 in rule on line 35: a definition file has no element of "
+     "that name (a misspelt or mis-cased name)."},
+    {"<type>segment</type><segment_ref>1</segment_ref>",
+     "<type>Segment</type><segment_ref>1</segment_ref>",
+     "illegal type `Segment' on line 55 (message_grammar, id `0', in message `ADT_A01', "
+     "configuration `Main'): a message_grammar's type is segment or group."},
+    {"<table_grammar name=\"Visit\"><type>table</type><table_ref>",
+     "<table_grammar name=\"Visit\"><type>tables</type><table_ref>",
+     "illegal type `tables' on line 17 (table_grammar `Visit'): a table_grammar's type is table "
+     "or group."},
+    // References to what the file does not hold.
+    {"<match msg=\"ADT_A01\">", "<match msg=\"ADT_A02\">",
+     "illegal reference to message `ADT_A02' (msg of match on line 42, configuration `Main')."},
+    {"<ack_message>ADT_A01</ack_message>", "<ack_message>ADT_A02</ack_message>",
+     "illegal reference to message `ADT_A02' (ack_message on line 66, configuration `Main')."},
+    {"<ack_message>ADT_A01</ack_message>", "<ack_message></ack_message>",
+     "illegal reference to message `' (ack_message on line 66, configuration `Main')."},
+    {"<grammar_root_ref>3</grammar_root_ref>", "<grammar_root_ref>9</grammar_root_ref>",
+     "illegal reference to nonexistent message_grammar `9' (grammar_root_ref on line 60 of "
+     "table_grammar `Visit' of message `ADT_A01', configuration `Main'): the message grammar "
+     "holds 4 message_grammar elements, numbered from 0 in document order."},
+    {"<current_config>0</current_config>", "<current_config>1</current_config>",
+     "illegal current_config `1' on line 3: it names no configuration; the file holds 1 config "
+     "element, numbered from 0 in document order."},
+    {"<outgoing_config>-1</outgoing_config>", "<outgoing_config>1</outgoing_config>",
+     "illegal outgoing_config `1' on line 4: it names no configuration; the file holds 1 config "
+     "element, numbered from 0 in document order."},
+    {"<table_ref>Visit</table_ref>", "",
+     "table_grammar `Visit' on line 17 is of type table and has no table_ref naming its table."},
+    {"<mapset_ref>Second</mapset_ref>", "",
+     "table_grammar `Visit' of message `ADT_A01', configuration `Main' on line 60 is a table and "
+     "has no mapset_ref naming the map set it uses."},
+    {"<repeat_index>1</repeat_index>", "",
+     "pair on line 45 has no repeat_index: a pair of a node_address holds node_index and "
+     "repeat_index."},
+    // Elements and attributes the loader does not read there.
+    {"<is_repeating>True</is_repeating>", "<is_repeatin>True</is_repeatin>",
+     "unknown element `is_repeatin' on line 54 in message_grammar on line 54: a definition file "
+     "has no element of that name (a misspelt or mis-cased name)."},
+    {"<has_delimiters>True</has_delimiters>", "<Has_delimiters>True</Has_delimiters>",
+     "unknown element `Has_delimiters' on line 39 in segment on line 39: a definition file has no "
+     "element of that name (a misspelt or mis-cased name)."},
+    {"<segment id=\"1\">", "<segment ID=\"1\">",
+     "unknown element `segment' with the attribute `ID' on line 31 in config on line 22: no such "
+     "element is read there (a misspelt name or attribute, or an element in the wrong place)."},
+    {"<has_delimiters>True</has_delimiters>",
+     "<has_delimiters>True</has_delimiters><is_key>True</is_key>",
+     "unknown element `is_key' on line 39 in segment on line 39: no such element is read there (a "
+     "misspelt name or attribute, or an element in the wrong place)."},
+    {"<description>visits</description>", "<descripton>visits</descripton>",
+     "unknown element `descripton' on line 8 in table on line 7: a definition file has no element "
+     "of that name (a misspelt or mis-cased name)."},
+    {"<mapset name=\"First\">", "<mapset nme=\"First\">",
+     "unknown element `mapset' with the attribute `nme' on line 45 in config_mapset on line 44: "
+     "no such element is read there (a misspelt name or attribute, or an element in the wrong "
+     "place)."},
+    {"<table_ref>Visit</table_ref>", "<tabel_ref>Visit</tabel_ref>",
+     "unknown element `tabel_ref' on line 17 in table_grammar on line 17: a definition file has "
+     "no element of that name (a misspelt or mis-cased name)."},
+};
+
+std::string withMistake(const HandMistake& Mistake)
 {
    std::string Text(HandWritten);
-   Text.replace(Text.find("<match msg=\"ADT_A01\">"), 21, "<match msg=\"NOPE\">");
+   const size_t At = Text.find(Mistake.Find);
+   EXPECT_NE(std::string::npos, At) << Mistake.Find;
+   return Text.replace(At, strlen(Mistake.Find), Mistake.Replacement);
+}
+
+TEST(ANThandWritten, EachMistakeIsRefusedNamingElementValueAndLine)
+{
    VXMengineInternal Engine;
-   ANTloadText(Engine, Text);
-   ASSERT_NE(nullptr, Engine.firstMessage());
-   EXPECT_EQ(0u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()));
-   EXPECT_EQ(nullptr, Engine.nextMessage(Engine.firstMessage()));
-   EXPECT_EQ(2u, Engine.config().countOfLevel()) << "the settings after it were read";
+   ANTloadText(Engine, HandWritten);
+   const std::string Before = ANTsaveText(Engine);
+   for (const HandMistake& Mistake : HandMistakes)
+   {
+      SCOPED_TRACE(Mistake.Replacement);
+      ANT_EXPECT_ERROR(ANTloadText(Engine, withMistake(Mistake)), Mistake.Error);
+      EXPECT_TRUE(Before == ANTsaveText(Engine)) << "the old definition stays";
+   }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "../../src/ARFX/ARFXwriter.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLostream.h"
+#include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,12 @@ TEST(ARFXarchive, ReaderMatchesOnlyTheFirstAttribute)
    ARFXreader Reader(Document, sizeof(Document) - 1);
    ARFelement Root(nullptr, "root");
    ASSERT_TRUE(Reader.beginElement(Root));
+   // Found only with another first attribute: refused at once, naming the element.
    ARFelement ByName(&Root, "config", ARFattribute("name"));
-   EXPECT_FALSE(Reader.beginElement(ByName));
+   COL_EXPECT_ERROR_TEXT(Reader.beginElement(ByName),
+                         "unknown element `config' with the attribute `id' on line 2 in root on "
+                         "line 1: no such element is read there (a misspelt name or attribute, "
+                         "or an element in the wrong place).");
    ARFelement ById(&Root, "config", ARFattribute("id"));
    ASSERT_TRUE(Reader.beginElement(ById));
    EXPECT_EQ(COLstring("7"), ById.attribute.value);

@@ -75,26 +75,76 @@ TEST_F(VXMvmdFiles, DetectsTheThreeFormatsByTheirFirstBytes)
    EXPECT_EQ(ARC, VXMvmdFileDetectFormat(file("b.vmd", std::string("\x60\x34\x46\x84", 4))));
    EXPECT_EQ(TREBIN, VXMvmdFileDetectFormat(file("c.vmd", std::string("TRE\xFF\x05\x00", 6))));
 
+   const std::string XmlHint =
+       " An XML definition file begins with <engine version=\"1.0\">, after "
+       "at most a byte-order mark, an XML declaration, comments and blank "
+       "lines.";
    struct
    {
       const char* Name;
       std::string Bytes;
-   } const Unrecognised[] = {{"short", Xml.substr(0, 21)},
-                             {"three", std::string("\x60\x34\x46", 3)},
-                             {"bom", "\xEF\xBB\xBF" + Xml},
-                             {"blank", " " + Xml},
-                             {"declared", "<?xml version=\"1.0\"?>" + Xml},
-                             {"other", "<engine version=\"2.0\">"}};
+      std::string Hint;
+   } const Unrecognised[] = {
+       {"short", Xml.substr(0, 21), XmlHint},
+       {"words", "some words", ""},
+       {"three", std::string("\x60\x34\x46", 3), ""},
+       {"other", "<engine version=\"2.0\">", XmlHint},
+       {"declared other", "<?xml version=\"1.0\"?>\n<definition>", XmlHint},
+       {"unended comment", "<!-- " + std::string(300, 'c'), XmlHint},
+       {"UTF-16", std::string("\xFF\xFE<\0e\0n\0", 8),
+        " It is UTF-16 text, which is not read: save the definition as UTF-8."},
+       {"UTF-16 without a mark", std::string("<\0e\0n\0", 6),
+        " It is UTF-16 text, which is not read: save the definition as UTF-8."}};
    for (const auto& Case : Unrecognised)
    {
+      SCOPED_TRACE(Case.Name);
       const COLstring Path = file(Case.Name, Case.Bytes);
       ANT_EXPECT_ERROR(VXMvmdFileDetectFormat(Path),
                        std::string("The file ") + Path.c_str() +
-                           " does not appear to be a valid VMD file.");
+                           " does not appear to be a valid VMD file." + Case.Hint);
       EXPECT_EQ(NONE, VXMvmdFileTryDetectFormat(Path));
       VXMengineInternal Engine;
-      ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Path),
-                       std::string("VMD file format of ") + Path.c_str() + " is not supported.");
+      ANT_EXPECT_ERROR(VXMvmdFileLoad(Engine, Path), std::string("VMD file format of ") +
+                                                         Path.c_str() + " is not supported." +
+                                                         Case.Hint);
+   }
+}
+
+// What an XML editor puts before the root element: the file is an XML definition, and the
+// definition after it loads as the one without it.
+TEST_F(VXMvmdFiles, WhatAnXmlEditorAddsBeforeTheRootElementIsRead)
+{
+   VXMengineInternal Original;
+   ANTbuildRichDefinition(Original);
+   const std::string Saved = ANTsaveText(Original);
+   const std::string Rest = Saved.substr(Saved.find('\n'));
+   struct
+   {
+      const char* Name;
+      std::string Bytes;
+   } const Cases[] = {
+       {"bom", "\xEF\xBB\xBF" + Saved},
+       {"blank lines", "\n\r\n \t\n" + Saved},
+       {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Saved},
+       {"declaration with a mark", "\xEF\xBB\xBF<?xml version='1.0'?>" + Saved},
+       {"comments", "<!-- a -->\n<!-- b > c - d -->" + Saved},
+       {"long comment", "<?xml version=\"1.0\"?><!--" + std::string(5000, 'x') + "-->" + Saved},
+       {"single quotes", "<engine version='1.0'>" + Rest},
+       {"blanks in the tag", "<engine  version = \"1.0\"\n>" + Rest},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      const COLstring Path = file(Case.Name, Case.Bytes);
+      EXPECT_EQ(XML, VXMvmdFileDetectFormat(Path));
+      EXPECT_EQ(XML, VXMvmdFileTryDetectFormat(Path));
+      VXMengineInternal Engine;
+      EXPECT_EQ(XML, VXMvmdFileLoad(Engine, Path));
+      EXPECT_TRUE(Saved == ANTsaveText(Engine));
+      VXMengineInternal FromMemory;
+      EXPECT_EQ(XML, VXMvmdFileLoadFromMemory(FromMemory, Case.Bytes.data(),
+                                              static_cast<uint32_t>(Case.Bytes.size())));
+      EXPECT_TRUE(Saved == ANTsaveText(FromMemory));
    }
 }
 
@@ -319,7 +369,8 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
         editedArc([](VXMengineInternal& E) { E.addConfig("Two"); },
                   [](VXARengineInternal& A) { A.configPlugin(1)->configName() = "default"; }),
         "Two configurations are named `default'."},
-       {"two columns of one name", TwoColumnsId, "Two columns of table `Result' are named `Id'."},
+       {"two columns of one name", TwoColumnsId,
+        "Two columns of table `Result' are named `Id' (the second on line 18)."},
        {"a table grammar group without a name",
         editedArc({}, [](VXARengineInternal& A)
                   { A.message(0)->tableGrammar()->subGrammar(0)->setName(""); }),

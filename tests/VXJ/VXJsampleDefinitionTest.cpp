@@ -398,6 +398,45 @@ std::string parseOutcome(VXMengineInternal& Engine, VXJparseState& State, const 
    }
 }
 
+// An identifier left naming a segment its configuration does not define (a segment renamed
+// after the identifier was set) can match no message that lacks that segment: when no message
+// is identified, every parser version's error names it.
+TEST_F(VXJsampleDefinition, AnUnidentifiedMessageNamesAnIdentifierOfAnUndefinedSegment)
+{
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const int Adt = Engine.messageByName("ADT_A04");
+   ASSERT_GE(Adt, 0);
+   ASSERT_EQ(COLstring("MSH"), Engine.message(unsigned(Adt))->identSegment(0));
+   Engine.message(unsigned(Adt))->setIdentSegment(0, "MSX");
+   const std::string Message = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+                               "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\r"
+                               "PV1|1|O\r";
+   for (uint32_t Version = 0; Version < 3; ++Version)
+   {
+      SCOPED_TRACE(Version);
+      Engine.config().setParserVersion(Version);
+      VXJparseState State(Engine);
+      COLref<VXMtableInternal> pTable(new VXMtableInternal);
+      uint64_t MessageIndex = 0;
+      try
+      {
+         VXJparseMessage(State, COLstring(std::string_view(Message)), MessageIndex, *pTable);
+         ADD_FAILURE() << "identified";
+      }
+      catch (const COLerror& Error)
+      {
+         EXPECT_EQ(0x80002001u, Error.code());
+         EXPECT_NE(std::string::npos,
+                   std::string(Error.description().c_str())
+                       .find("See the manual for details. Identifier 1 of message `ADT_A04' "
+                             "names the segment `MSX', which configuration `default' does not "
+                             "define."))
+             << Error.description().c_str();
+      }
+   }
+}
+
 // Each thing the README says the sample checks, one message per claim, under the parser
 // version the sample names: the error's code and the parameters that locate the fault.
 TEST_F(VXJsampleDefinition, EachCheckTheReadmeNamesRefusesItsMessage)

@@ -3,8 +3,7 @@
  *  - message names that need cleaning, in ARC and TREBIN files, arrive cleaned and are found
  *    under their cleaned names;
  *  - a date-time mask item code or a column data type the library does not know is refused
- *    with an error that names it, and the engine keeps its definition (an XML column type it
- *    does not know reads as Composite, as the XML format has it);
+ *    with an error that names it (in XML, and its line), and the engine keeps its definition;
  *  - what files written before hold and only the XML encodings cannot use (names that are no
  *    element names, an XML delimiter other than '.', '_' and '-') loads and parses; each XML
  *    road and the schemas refuse it naming the object and the call that mends it, and once the
@@ -119,23 +118,14 @@ static void unknownValuesAreRefused(void)
       const char* Text;
    } Cases[] = {{"mask7.arc", MaskText},
                 {"mask7.trebin", MaskText},
-                {"mask7.xml", "Unknown date time mask item type `7'."},
+                {"mask7.xml", "Unknown date time mask item type `7' (mask on line 46)."},
                 {"column77.arc", ColumnText},
-                {"column77.trebin", ColumnText}};
+                {"column77.trebin", ColumnText},
+                {"column77.xml", "illegal type `77' on line 16 (column `Id' of table `Result'): a "
+                                 "data type is String, Integer, Double, DateTime or Composite."}};
    VXMhandle Engine = load("names.arc", 1);
    for (size_t i = 0; i < sizeof Cases / sizeof *Cases; ++i)
       refused(Engine, Cases[i].File, Cases[i].Text);
-   releaseEngine(Engine);
-}
-
-static void unknownXmlColumnTypeReadsAsComposite(void)
-{
-   VXMhandle Engine = load("column77.xml", 3);
-   VXMhandle Table = NULL;
-   uint32_t Type = 0;
-   CHECK(X(_VXMengineGetTable)(Engine, 0, &Table) == NULL && Table != NULL);
-   CHECK(Table != NULL && X(_VXMtableDefinitionGetColumnType)(Table, 0, &Type) == NULL &&
-         Type == 3);
    releaseEngine(Engine);
 }
 
@@ -481,7 +471,6 @@ int main(int argc, char** argv)
    namesArriveCleaned("names.arc", 1);
    namesArriveCleaned("names.trebin", 2);
    unknownValuesAreRefused();
-   unknownXmlColumnTypeReadsAsComposite();
    dateTimeSubFieldWithoutGrammar("no-datetime.arc", 1);
    dateTimeSubFieldWithoutGrammar("no-datetime.trebin", 2);
    dateTimeSubFieldWithoutGrammar("no-datetime.xml", 3);

@@ -1,8 +1,8 @@
 /* Hand edits of the sample definition that give a number a wrong value, loaded as a host loads
  * them: each is refused, and the engine goes on parsing and acknowledging under parser versions
  * 0, 1 and 2 with the definition it had. A file whose settings hold no separator levels gets
- * the HL7 levels and works; an acknowledgement message name that names no message means none
- * in every call, and a save and a load keep it so. */
+ * the HL7 levels and works; an acknowledgement message name that names no message is refused
+ * naming it and its line, and the engine keeps acknowledging with the message it had. */
 #include "vxmiSample.h"
 
 static char* Sample;
@@ -47,21 +47,6 @@ static const char* writeEdited(const char* After, const char* Find, const char* 
    writeFile(Path, Text);
    free(Text);
    return Path;
-}
-
-/* The error's own text (its "PlainError" parameter, without the diagnostic report); the handle
- * is released. */
-static const char* plainError(VXMhandle Error)
-{
-   static char Plain[4096];
-   const char* Text = NULL;
-   if (Error == NULL)
-      return "(no error)";
-   Plain[0] = 0;
-   if (X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text != NULL)
-      snprintf(Plain, sizeof Plain, "%s", Text);
-   X(_VXMerrorRelease)(Error);
-   return Plain;
 }
 
 /* The sample's ADT^A04 parses, and is acknowledged, under each parser version. */
@@ -163,30 +148,20 @@ int main(int argc, char** argv)
       CHECK(parsesAndAcknowledges(Engine));
    }
 
-   /* An acknowledgement message that names no message: none, in every call and after a save. */
+   /* An acknowledgement message that names no message: refused, and the engine keeps the one
+    * it had. */
    {
-      char Saved[300];
-      uint64_t AckIndex = 0;
-      const char* Ack = NULL;
-      char* Text;
+      uint64_t Before = 0, After = 1;
+      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &Before) == NULL);
+      CHECK(Before != 0xFFFFFFFFu);
       CHECK_TEXT(
           takeError(X(_VXMengineLoad)(Engine, writeEdited("", "<ack_message>ACK</ack_message>",
                                                           "<ack_message>NOPE</ack_message>"))),
-          "(no error)");
-      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &AckIndex) == NULL);
-      CHECK(AckIndex == 0xFFFFFFFFu);
-      CHECK_TEXT(plainError(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA04, &Ack)),
-                 "Cannot generate ACK, as configuration `default' names no acknowledgement "
-                 "message.");
-      snprintf(Saved, sizeof Saved, "%s/saved.vmd", Scratch);
-      CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, Saved, 3)), "(no error)");
-      Text = readAll(Saved);
-      CHECK(strstr(Text, "<ack_message>") == NULL);
-      free(Text);
-      CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Saved)), "(no error)");
-      AckIndex = 0;
-      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &AckIndex) == NULL);
-      CHECK(AckIndex == 0xFFFFFFFFu);
+          "illegal reference to message `NOPE' (ack_message on line 37885, configuration "
+          "`default').");
+      CHECK(X(_VXMengineGetAckMessageIndex)(Engine, &After) == NULL);
+      CHECK(After == Before);
+      CHECK(parsesAndAcknowledges(Engine));
    }
 
    releaseEngine(Engine);

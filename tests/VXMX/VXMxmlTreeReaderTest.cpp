@@ -257,7 +257,7 @@ TEST_F(VXMxmlTreeReaderTest, StandardRoundTripAndRules)
    VXMuntypedMessageTree Tree;
    uint64_t Index = 0;
    EXPECT_EQ("Composite sub field not supported: xml error on line 1 column 26. The element <Y> "
-             "stands inside a sub-component, which holds only its value.",
+             "stands inside PID-3.1.1, a sub-component, which holds only its value.",
              errorOf(
                  [&]
                  {
