@@ -32,6 +32,7 @@ int CountOfKept = 0;
 std::atomic<bool> Unloading{false};
 std::atomic<bool> Ending{false};
 std::atomic<bool> StaticsEnded{false};
+std::atomic<bool> Exiting{false};
 
 pthread_mutex_t HoldLock = PTHREAD_MUTEX_INITIALIZER;
 int Holds = 0;
@@ -53,6 +54,28 @@ void runEnds()
    }
 }
 
+// The process's exit, told apart from an unload. The dynamic loader runs the image's
+// destructor functions, and then the static destructors registered while the image was built,
+// when the image is unloaded, and at exit too for an image loaded with the program (exit runs
+// those with the loader's own handler, which the program registered after the image was built).
+// A handler registered while the program runs comes before the loader's at exit and marks it:
+// one is registered when the image is built (for an image opened with dlopen), and another at
+// the first engine and at the first start of the interpreter, which happen while the program
+// runs. At an unload they run after the image's destructor functions, which decided already.
+void markExit()
+{
+   Exiting.store(true);
+}
+
+void registerExitMark(bool& Registered)
+{
+   if (!Registered)
+      Registered = std::atexit(&markExit) == 0;
+}
+
+bool ExitMarkOfFirstEngine = false;
+bool ExitMarkOfFirstEnd = false;
+
 // A reference of our own on the image, taken by the name under which the host loaded it; none
 // when the library is part of the program itself, which is never unloaded.
 void* openOwnImage() noexcept
@@ -70,6 +93,11 @@ void* openOwnImage() noexcept
 // its destructor runs after theirs.
 struct ImageEnd
 {
+   ImageEnd()
+   {
+      bool Registered = false;
+      registerExitMark(Registered);
+   }
    ~ImageEnd()
    {
       StaticsEnded.store(true);
@@ -89,10 +117,11 @@ struct ImageEnd
 __attribute__((init_priority(101))) ImageEnd TheImageEnd;
 
 // When the image is unloaded, this runs before the static destructors: the ends run while
-// everything still lives. At exit it runs after them, and has nothing left to do.
+// everything still lives. At exit it has nothing left to do: the ends ran, and the static
+// destructors run or ran without giving anything back.
 __attribute__((destructor)) void imageUnloads()
 {
-   if (StaticsEnded.load())
+   if (StaticsEnded.load() || Exiting.load())
       return;
    Unloading.store(true);
    runEnds();
@@ -115,6 +144,7 @@ void COLimageAtEnd(void (*End)())
    // At exit the ends run before the static objects made before this registration.
    if (!ExitHandlerSet)
       ExitHandlerSet = std::atexit(&runEnds) == 0;
+   registerExitMark(ExitMarkOfFirstEnd);
    pthread_mutex_unlock(&EndsLock);
 }
 
@@ -141,6 +171,7 @@ bool COLimageEnding() noexcept
 void COLimageHold() noexcept
 {
    pthread_mutex_lock(&HoldLock);
+   registerExitMark(ExitMarkOfFirstEngine);
    if (Holds++ == 0 && pOwnHandle == nullptr)
       pOwnHandle = openOwnImage();
    pthread_mutex_unlock(&HoldLock);
