@@ -675,13 +675,16 @@ static void installCopy(int Copy, const char* Name)
    }
 }
 
-/* What a cycle may keep beyond a load and unload alone and CPython's own cycle: the allocator's
- * caches, nothing the library made (a library that kept its tables kept hundreds of KB). */
-static const double SlackPerCycle = 1024;
+/* What a cycle may keep beyond a load and unload alone and CPython's own cycle: nothing the
+ * library made (a library that kept its tables kept hundreds of KB a cycle). Resident memory
+ * moves by whole pages, so that its figure needs more room and more cycles to mean anything. */
+static const double HeapSlackPerCycle = 1024;
+static const double ResidentSlackPerCycle = 8 * 1024;
 
 static void checkGrowth(const char* Name, double Library, double Load, double Python)
 {
-   if (Library > Load + Python + SlackPerCycle)
+   const double Slack = strstr(Name, "resident") ? ResidentSlackPerCycle : HeapSlackPerCycle;
+   if (Library > Load + Python + Slack)
    {
       fprintf(stderr, "%s: %.0f bytes a cycle; a load alone %.0f, CPython alone %.0f\n", Name,
               Library, Load, Python);
@@ -731,7 +734,7 @@ int main(int argc, char** argv)
       Failures += runCase("with databases, RTLD_LOCAL", databases, &Database);
       checkGrowth("heap with databases, RTLD_LOCAL", Database.HeapPerCycle, Load.HeapPerCycle,
                   Python.HeapPerCycle);
-      if (!Sanitized)
+      if (!Sanitized && Cycles - WarmUp >= 20)
          checkGrowth("resident with databases, RTLD_LOCAL", Database.ResidentPerCycle,
                      Load.ResidentPerCycle, Python.ResidentPerCycle);
    }
@@ -750,7 +753,7 @@ int main(int argc, char** argv)
    checkGrowth("heap with scripts, RTLD_GLOBAL", Scripted[1].HeapPerCycle, Load.HeapPerCycle,
                Python.HeapPerCycle);
    /* The sanitizer keeps freed memory in quarantine: resident memory says nothing there. */
-   if (!Sanitized)
+   if (!Sanitized && Cycles - WarmUp >= 20)
    {
       checkGrowth("resident without scripts, RTLD_LOCAL", Plain[0].ResidentPerCycle,
                   Load.ResidentPerCycle, 0);
