@@ -289,7 +289,14 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * (a Python program that loads the library through ctypes, a host that embeds Python), the
  * library leaves that interpreter, its thread states and its lock untouched: engines work, and
  * every call that runs a script fails with 0x80000100 "Scripts cannot run in this process: its
- * Python interpreter (...) was started by the host, ...". */
+ * Python interpreter (...) was started by the host, ...". Of several copies of the library in one
+ * process (one file installed at two paths, each opened RTLD_LOCAL), the first whose script needs
+ * the interpreter runs it; in the others every call that runs a script fails with 0x80000100
+ * "Scripts cannot run in this process: its Python interpreter belongs to another copy of the
+ * library loaded beside this one (...)" until that copy is unloaded.
+ * Unloading: a host releases every engine and every object it holds before dlclose, which then
+ * finalises the interpreter, stops the library's threads and frees all it made (README.md,
+ * "Unloading"); while an engine lives, dlclose leaves the library loaded. */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);

@@ -8,14 +8,15 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <pthread.h>
 
 // Each thread allocates from and frees to a pool of its own, so the parse's many small objects
 // cost no lock. An object may be freed by another thread than the one that made it: it then
-// joins that thread's free list (blocks are never given back, so any thread may reuse it). A
-// thread that ends hands its free objects and unused block space to a shared store, where the
-// next thread short of objects of that size takes them.
+// joins that thread's free list (blocks are given back only when the library is unloaded, so
+// any thread may reuse it). A thread that ends hands its free objects and unused block space to
+// a shared store, where the next thread short of objects of that size takes them.
 namespace
 {
 // Sizes are rounded up to 8 bytes, the alignment every pooled class needs: a field of one
@@ -40,6 +41,9 @@ struct SizeClass
 struct Pool
 {
    SizeClass Classes[ClassCount];
+   // The pools of living threads, linked under the shared store's lock.
+   Pool* pPrevious = nullptr;
+   Pool* pNext = nullptr;
 };
 
 // The objects of ended threads, under a lock, and the blocks that objects made after a thread's
@@ -49,13 +53,36 @@ struct SharedStore
    std::mutex Lock;
    FreeObject* FreeLists[ClassCount] = {};
    SizeClass Classes[ClassCount];
+   // The pools of the threads that live, and every block made (under a lock of its own: blocks
+   // are made under the store's lock too), given back when the library is unloaded.
+   Pool* pFirstPool = nullptr;
+   std::mutex BlocksLock;
+   std::vector<void*> Blocks;
 };
 
-// Every block of every pool, by its start. Never destroyed: blocks are never given back.
-COLliveObjects& blocks()
+// Every block of every pool, by its start. Never destroyed while the process runs: blocks are
+// given back only when the library is unloaded.
+COLliveObjects*& blockSet()
 {
    static COLliveObjects* Instance = new COLliveObjects;
-   return *Instance;
+   return Instance;
+}
+
+COLliveObjects& blocks()
+{
+   return *blockSet();
+}
+
+SharedStore*& sharedStoreInstance()
+{
+   // Never destroyed while the process runs: objects may be freed during static destruction.
+   static SharedStore* Instance = new SharedStore;
+   return Instance;
+}
+
+SharedStore& sharedStore()
+{
+   return *sharedStoreInstance();
 }
 
 size_t quickSlotOf(uintptr_t Block)
@@ -69,7 +96,18 @@ char* newBlock()
    void* Block = ::operator new(BlockBytes, std::align_val_t(BlockBytes));
    try
    {
-      blocks().add(Block);
+      SharedStore& Store = sharedStore();
+      std::lock_guard<std::mutex> Guard(Store.BlocksLock);
+      Store.Blocks.push_back(Block);
+      try
+      {
+         blocks().add(Block);
+      }
+      catch (...)
+      {
+         Store.Blocks.pop_back();
+         throw;
+      }
    }
    catch (...)
    {
@@ -95,13 +133,6 @@ void* carve(SizeClass& Class, size_t Rounded)
    return Object;
 }
 
-SharedStore& sharedStore()
-{
-   // Never destroyed: objects may be freed during static destruction.
-   static SharedStore* Instance = new SharedStore;
-   return *Instance;
-}
-
 void pushFree(FreeObject*& List, void* Object)
 {
    FreeObject* Free = static_cast<FreeObject*>(Object);
@@ -109,11 +140,30 @@ void pushFree(FreeObject*& List, void* Object)
    List = Free;
 }
 
+void linkPool(SharedStore& Store, Pool& Own)
+{
+   Own.pNext = Store.pFirstPool;
+   if (Own.pNext)
+      Own.pNext->pPrevious = &Own;
+   Store.pFirstPool = &Own;
+}
+
+void unlinkPool(SharedStore& Store, Pool& Own)
+{
+   if (Own.pPrevious)
+      Own.pPrevious->pNext = Own.pNext;
+   else
+      Store.pFirstPool = Own.pNext;
+   if (Own.pNext)
+      Own.pNext->pPrevious = Own.pPrevious;
+}
+
 // Hands a pool's free objects and unused block space to the shared store.
 void donate(Pool& Own)
 {
    SharedStore& Store = sharedStore();
    std::lock_guard<std::mutex> Guard(Store.Lock);
+   unlinkPool(Store, Own);
    for (size_t c = 1; c < ClassCount; ++c)
    {
       SizeClass& Class = Own.Classes[c];
@@ -179,6 +229,11 @@ Pool* threadPool()
    {
       delete Made;
       throw std::bad_alloc();
+   }
+   SharedStore& Store = sharedStore();
+   {
+      std::lock_guard<std::mutex> Guard(Store.Lock);
+      linkPool(Store, *Made);
    }
    pThreadPool = Made;
    return pThreadPool;
@@ -263,6 +318,29 @@ void COLfreeObject(void* Object, size_t Size) noexcept
    SharedStore& Store = sharedStore();
    std::lock_guard<std::mutex> Guard(Store.Lock);
    pushFree(Store.FreeLists[ClassIndex], Object);
+}
+
+void COLobjectPoolRelease() noexcept
+{
+   SharedStore*& pStore = sharedStoreInstance();
+   if (!pStore)
+      return;
+   // The library's code is about to go: no thread uses a pool any more, and the threads that
+   // still live never reach theirs again.
+   while (Pool* pPool = pStore->pFirstPool)
+   {
+      pStore->pFirstPool = pPool->pNext;
+      delete pPool;
+   }
+   pThreadPool = nullptr;
+   for (void* Block : pStore->Blocks)
+      ::operator delete(Block, std::align_val_t(BlockBytes));
+   for (std::atomic<uintptr_t>& Slot : COLpoolQuickBlocks)
+      Slot.store(0);
+   delete pStore;
+   pStore = nullptr;
+   delete blockSet();
+   blockSet() = nullptr;
 }
 
 void* COLgrowPointerArray(void* Items, uint32_t& Capacity, uint64_t Required)

@@ -12,6 +12,9 @@
 
 void* COLallocateObject(size_t Size);
 void COLfreeObject(void* Object, size_t Size) noexcept;
+// Gives every block and every thread's pool back; only when the library is unloaded, after
+// every other static object of it ended (COLimage).
+void COLobjectPoolRelease() noexcept;
 // Grows a pool-held array of Capacity pointers to hold at least Required (doubling): the kept
 // entries are copied, the new ones null, the old array given back. An array past INT32_MAX
 // entries is refused rather than wrapped round.
@@ -21,9 +24,9 @@ template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64
    return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
 }
 
-// Whether Address lies in a block of the pools. Blocks are never given back, so the bytes of
-// such an address can always be read, whichever object holds them now, or none. Inline: the
-// exports check every tree handle with it. Most blocks are found with one read of
+// Whether Address lies in a block of the pools. Blocks are never given back while the library is
+// loaded, so the bytes of such an address can always be read, whichever object holds them now,
+// or none. Inline: the exports check every tree handle with it. Most blocks are found with one read of
 // COLpoolQuickBlocks (the first block made in each of its slots); the others in a set.
 constexpr uintptr_t COLpoolBlockBytes = 64 * 1024;
 constexpr size_t COLpoolQuickCount = 4096;

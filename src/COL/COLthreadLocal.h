@@ -8,7 +8,12 @@
 //
 // Define one at namespace scope. Before its constructor has run (during the static
 // initialisation of other files) and after its destructor, get() fails with std::bad_alloc.
+// When the library is unloaded, its destructor destroys the T of every thread that still lives
+// (none of them reaches its T again); at process exit only the calling thread's, since the
+// others may still use theirs.
 #pragma once
+
+#include "COLimage.h"
 
 #include <pthread.h>
 
@@ -23,7 +28,13 @@ public:
       if (!Ready)
          return;
       // The thread that ends the process (or unloads the library) runs no key destructor.
-      destroy(pthread_getspecific(Key));
+      if (COLimageUnloading())
+      {
+         while (pFirst)
+            destroy(pFirst);
+      }
+      else
+         destroy(pthread_getspecific(Key));
       pthread_setspecific(Key, nullptr);
       pthread_key_delete(Key);
       Ready = false;
@@ -36,19 +47,54 @@ public:
       if (!Ready)
          throw std::bad_alloc();
       if (void* Own = pthread_getspecific(Key))
-         return *static_cast<T*>(Own);
-      T* Made = new T();
+         return static_cast<Node*>(Own)->Value;
+      Node* Made = new Node(*this);
       if (pthread_setspecific(Key, Made) != 0)
       {
          delete Made;
          throw std::bad_alloc();
       }
-      return *Made;
+      pthread_mutex_lock(&Lock);
+      Made->pNext = pFirst;
+      if (pFirst)
+         pFirst->pPrevious = Made;
+      pFirst = Made;
+      pthread_mutex_unlock(&Lock);
+      return Made->Value;
    }
 
 private:
-   static void destroy(void* Own) noexcept { delete static_cast<T*>(Own); }
+   // A thread's T, in the list of every thread's.
+   struct Node
+   {
+      explicit Node(COLthreadLocal& Owner) : pOwner(&Owner) {}
+      T Value{};
+      COLthreadLocal* pOwner;
+      Node* pPrevious = nullptr;
+      Node* pNext = nullptr;
+   };
+
+   static void destroy(void* Own) noexcept
+   {
+      if (!Own)
+         return;
+      COLimageThreadEndScope Ending;
+      Node* pNode = static_cast<Node*>(Own);
+      COLthreadLocal& Owner = *pNode->pOwner;
+      pthread_mutex_lock(&Owner.Lock);
+      if (pNode->pPrevious)
+         pNode->pPrevious->pNext = pNode->pNext;
+      else
+         Owner.pFirst = pNode->pNext;
+      if (pNode->pNext)
+         pNode->pNext->pPrevious = pNode->pPrevious;
+      pthread_mutex_unlock(&Owner.Lock);
+      delete pNode;
+   }
 
    pthread_key_t Key{};
    bool Ready = false;
+   // Needs no destructor: threads that end during the process's exit still take it.
+   pthread_mutex_t Lock = PTHREAD_MUTEX_INITIALIZER;
+   Node* pFirst = nullptr;
 };

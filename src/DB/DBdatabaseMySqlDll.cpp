@@ -1,6 +1,7 @@
 // Loading and binding of the MySQL or MariaDB client library.
 #include "DBdatabaseMySqlDll.h"
 
+#include "COLimage.h"
 #include "COLostream.h"
 #include "COLsinkNull.h"
 #include "DBlibrarySearch.h"
@@ -189,6 +190,14 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
       {
          Candidate = new DBdatabaseMySqlDll(Library);
          pLoadedMySqlDll = Candidate;
+         // The client stays loaded while the library is, and goes with it: ended, then closed.
+         COLimageKeepObject(
+             [](void* Loaded) {
+                DBdatabaseMySqlDll* pDll = static_cast<DBdatabaseMySqlDll*>(Loaded);
+                pDll->mysql_server_end();
+                delete pDll;
+             },
+             Candidate);
          Report << 'v' << Candidate->ClientVersion << " OK (mysql compliant library enabled)"
                 << COLendl;
       }

@@ -1,6 +1,7 @@
 // Loading of the ODBC driver manager, the global lock and the diagnostic texts.
 #include "DBdatabaseOdbcDll.h"
 
+#include "COLimage.h"
 #include "COLostream.h"
 #include "DBdatabase.h"
 #include "DBlibrarySearch.h"
@@ -8,6 +9,7 @@
 #include "DBsqlCommand.h"
 
 #include <cctype>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +77,18 @@ bool DBloadOdbcLibrary(COLostream& Log)
       try
       {
          pLoadedOdbcDll = new DBdatabaseOdbcDll(Library);
+         // The binding goes with the library. The driver manager itself stays loaded for the
+         // process: its caches (the parsed odbc.ini and odbcinst.ini) have no end of their own,
+         // and each load after an unload would leave another copy of them.
+         COLimageKeepObject(
+             [](void* Loaded) {
+                DBdatabaseOdbcDll* pDll = static_cast<DBdatabaseOdbcDll*>(Loaded);
+                if (void* pKept = dlopen(pDll->Library.fileName().c_str(),
+                                         RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                   dlclose(pKept);
+                delete pDll;
+             },
+             pLoadedOdbcDll);
          Log << " OK (ODBC support enabled)" << COLendl;
       }
       catch (...)

@@ -196,7 +196,21 @@ void LANenginePrivate::makeSubInterpreter()
       throw;
    }
    // Before anything can print or fail: the interpreter made its streams on the host's fds.
-   if (!LANredirectStandardStreams())
+   // They go before threading is imported, and the engine's come after it: threading keeps
+   // the sys.stderr of its import in its main thread's object, which the sub-interpreter's end
+   // frees only after its last collection, so that an engine's writer kept there would leave
+   // its type behind with every sub-interpreter.
+   const bool Cleared = LANclearStandardStreams();
+
+   // threading remembers the thread that imported it first as its main thread, and ending the
+   // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
+   // creating thread's state, which the engine deletes or ends itself.
+   PyObject* pThreading = Cleared ? PyImport_ImportModule("threading") : nullptr;
+   if (!pThreading)
+      PyErr_Clear();
+   Py_XDECREF(pThreading);
+
+   if (!Cleared || !LANredirectStandardStreams())
    {
       PyErr_Clear();
       Py_EndInterpreter(pThreadState);
@@ -207,14 +221,6 @@ void LANenginePrivate::makeSubInterpreter()
       throw COLerror("Unable to set the standard streams of a Python sub-interpreter",
                      0x80000100);
    }
-
-   // threading remembers the thread that imported it first as its main thread, and ending the
-   // sub-interpreter waits for that thread's state to go. Importing it here ties it to the
-   // creating thread's state, which the engine deletes or ends itself.
-   PyObject* pThreading = PyImport_ImportModule("threading");
-   if (!pThreading)
-      PyErr_Clear();
-   Py_XDECREF(pThreading);
 
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;

@@ -5,13 +5,13 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLhashmap.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLmutex.h"
-#include "LANbridgeModules.h"
 #include "LANioRedirectModule.h"
+#include "LANmoduleTable.h"
 #include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANswitchRequest.h"
-#include "LANtarsioModule.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,8 +47,6 @@ struct LANinterpreterState
    // made, or the host runs an interpreter of its own); the text is thrown on every attempt.
    bool StartFailedForGood = false;
    COLstring StartError;
-   // How many entries of the built-in module table are in place; kept across failed starts.
-   int BuiltinModulesAdded = 0;
    // Set once this library asked the interpreter to start: an interpreter found running from
    // then on is its own, even half made.
    bool StartAttempted = false;
@@ -131,10 +129,11 @@ void LANtakeGlobalLock(PyThreadState* pState)
       LANswitchWaitEnd(pState);
 }
 
-// Never destroyed: threads may still use the lock while static objects are torn down.
+// Never destroyed while the process runs: threads may still use the lock while static objects
+// are torn down. Given back when the library is unloaded.
 LANinterpreterState& LANinterpreter()
 {
-   static LANinterpreterState* pState = new LANinterpreterState;
+   static LANinterpreterState* pState = COLimageKeep(new LANinterpreterState);
    return *pState;
 }
 
@@ -169,28 +168,6 @@ PyStatus LANsetProgramName(PyConfig& Config)
       State.StartError = Text;
    }
    throw COLerror(Text, 0x80000100);
-}
-
-// The engines' built-in modules join the interpreter's own table; an entry that could not be
-// added is added by the next start.
-void LANaddBuiltinModules(LANinterpreterState& State)
-{
-   struct Entry
-   {
-      const char* Name;
-      PyObject* (*Init)();
-   };
-   static const Entry Entries[] = {{"varanex", &LANvaranexModuleEntry},
-                                   {"_qorv_io", &LANioRedirectModuleInit},
-                                   {"_qorv_tarsio", &LANtarsioModuleInit},
-                                   {"davo", &LANdavoModuleEntry}};
-   for (; State.BuiltinModulesAdded < static_cast<int>(std::size(Entries));
-        ++State.BuiltinModulesAdded)
-   {
-      const Entry& Item = Entries[State.BuiltinModulesAdded];
-      if (PyImport_AppendInittab(Item.Name, Item.Init) != 0)
-         LANthrowStartError(State, "built-in module table", "out of memory", false);
-   }
 }
 
 // The memory allocators PYTHONMALLOC may name (Python's own names).
@@ -289,13 +266,34 @@ void LANinitializeLocked(LANinterpreterState& State)
    LANthrowStartError(State, "initialisation", Status.err_msg, CoreMade);
 }
 
-void LANstartLocked(LANinterpreterState& State)
+// Claims the interpreter's module table for this copy of the library, which then starts and
+// runs the interpreter; otherwise says whose the interpreter is.
+void LANclaimInterpreter(LANinterpreterState& State)
 {
-   // An interpreter that runs before this library started one is the host's own: its module
-   // table is closed, its thread state and lock are the host's, and its Python may not be the
-   // one the library was built for. Scripts cannot run in it; nothing of it is touched.
-   if (!State.StartAttempted && Py_IsInitialized())
+   std::string Owner;
+   switch (LANclaimModuleTable(Owner))
    {
+   case LANmoduleTableClaim::Ours:
+      // Whatever happens next, the table goes back when the library ends.
+      COLimageAtEnd(&LANinterpreterEnd);
+      return;
+   case LANmoduleTableClaim::OtherCopy:
+   {
+      // Not for good: once that copy is unloaded, this one may start the interpreter.
+      COLstring Text("Scripts cannot run in this process: its Python interpreter belongs to "
+                     "another copy of the library loaded beside this one");
+      if (!Owner.empty())
+         Text += COLstring(" (") + Owner.c_str() + ")";
+      Text += ", which runs its own scripts in it; a copy runs scripts only in an interpreter it "
+              "starts itself, and this one can start it once the other copy is unloaded; "
+              "definitions without scripts work";
+      throw COLerror(Text, 0x80000100);
+   }
+   case LANmoduleTableClaim::HostInterpreter:
+   {
+      // An interpreter that runs before this library started one is the host's own: its module
+      // table is closed, its thread state and lock are the host's, and its Python may not be the
+      // one the library was built for. Scripts cannot run in it; nothing of it is touched.
       COLstring Text("Scripts cannot run in this process: its Python interpreter (");
       Text += Py_GetVersion();
       Text += ") was started by the host, and the library runs scripts only in an interpreter it "
@@ -305,7 +303,18 @@ void LANstartLocked(LANinterpreterState& State)
       State.StartError = Text;
       throw COLerror(Text, 0x80000100);
    }
-   LANaddBuiltinModules(State);
+   case LANmoduleTableClaim::TooLarge:
+      LANthrowStartError(State, "built-in module table",
+                         "the interpreter's table holds more modules than the library has room "
+                         "for beside its own",
+                         false);
+   }
+}
+
+void LANstartLocked(LANinterpreterState& State)
+{
+   if (!State.StartAttempted)
+      LANclaimInterpreter(State);
    LANinitializeLocked(State);
 
    PyThreadState* pMain = PyThreadState_Get();
@@ -375,12 +384,6 @@ void LANafterForkChild()
    LANafterFork(true);
 }
 
-// Finalises the interpreter when the process ends.
-struct LANinterpreterFinalizer
-{
-   ~LANinterpreterFinalizer() { LANinterpreterFinalize(); }
-} LANinterpreterFinalizerInstance;
-
 } // namespace
 
 unsigned long long LANcurrentThreadId()
@@ -410,14 +413,18 @@ void LANinterpreterEngineCreated()
 {
    LANinterpreterState& State = LANinterpreter();
    std::lock_guard<COLmutex> Guard(State.StartMutex);
-   ++State.CountOfEngine;
+   // While an engine lives its scripts may run (or have left threads running): the library's
+   // code stays, whatever the host unloads.
+   if (State.CountOfEngine++ == 0)
+      COLimageHold();
 }
 
 void LANinterpreterEngineDestroyed()
 {
    LANinterpreterState& State = LANinterpreter();
    std::lock_guard<COLmutex> Guard(State.StartMutex);
-   --State.CountOfEngine;
+   if (--State.CountOfEngine == 0)
+      COLimageRelease();
 }
 
 void LANinterpreterFinalize()
@@ -444,13 +451,30 @@ void LANinterpreterFinalize()
    }
    if (!pBase)
       pBase = PyThreadState_New(PyThreadState_GetInterpreter(State.pMainThreadState.load()));
+   // Nobody waits for the lock: the helper that serves waiters ends before the interpreter does.
+   LANswitchHelperStop();
    PyEval_RestoreThread(pBase);
    Py_FinalizeEx();
+   // libpython stays in the process: nothing of it may lead into this library any more.
+   LANrestoreInterpreterEntries();
+   LANgiveModuleTableBack();
 
    std::lock_guard<COLmutex> LockGuard(State.LockMutex);
    State.BaseThreadState.removeAll();
    State.pMainThreadState.store(nullptr);
    State.Finalized = true;
+}
+
+void LANinterpreterEnd()
+{
+   LANinterpreterFinalize();
+   if (!COLimageUnloading())
+      return;
+   // The library's code goes now, finalised or not (a host that unloads it while one of its
+   // threads is inside a call): no thread of it is left, and nothing of libpython leads into it.
+   LANswitchHelperStop();
+   LANrestoreInterpreterEntries();
+   LANgiveModuleTableBack();
 }
 
 void LANinterpreterLockAcquire()

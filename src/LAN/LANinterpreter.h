@@ -1,7 +1,10 @@
 // The process-wide embedded interpreter and its recursive lock.
 //
 // The interpreter starts on first use (the first engine or the first lock), once per process,
-// and is finalised at process exit when no engine is left. Threads enter it through
+// and is finalised when the library ends (it is unloaded, or the process exits) and no engine is
+// left; a copy of the library loaded afterwards starts it again. Of several copies of the
+// library in one process, the one that claimed the interpreter's module table runs it
+// (LANmoduleTable.h); the others' scripts fail, saying so. Threads enter it through
 // LANinterpreterLockAcquire: the first level of a thread takes the interpreter's global lock
 // with a thread state of the main interpreter that belongs to that thread; further levels only
 // count. LANengineLock (LANengine.h) adds the swap to an engine's own thread state.
@@ -21,9 +24,15 @@ void LANinterpreterStart();
 void LANinterpreterEngineCreated();
 void LANinterpreterEngineDestroyed();
 
-// Ends the interpreter when it runs, no engine is alive and no thread holds its lock; runs at
-// process exit. Nothing restarts the interpreter afterwards.
+// Ends the interpreter when it runs, no engine is alive and no thread holds its lock; puts back
+// what the library changed in libpython. Nothing of this copy restarts the interpreter
+// afterwards.
 void LANinterpreterFinalize();
+
+// The interpreter's part of the library's end (COLimageAtEnd): finalises it, and when the library
+// is unloaded, stops the threads the library started for it and takes every lead into the
+// library out of libpython, finalised or not.
+void LANinterpreterEnd();
 
 // A thread that a script started holds the global lock while its Python code runs; when that
 // code calls into the library, the thread's first level finds the lock its own and neither

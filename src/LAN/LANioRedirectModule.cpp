@@ -124,6 +124,12 @@ bool LANredirectStandardStreams()
    return Done;
 }
 
+bool LANclearStandardStreams()
+{
+   return LANsetStream("stdout", "__stdout__", Py_None) &&
+          LANsetStream("stderr", "__stderr__", Py_None) && LANsetStream("stdin", "__stdin__", Py_None);
+}
+
 void LANforgetOutputStream()
 {
    PyObject* pDictionary = PyThreadState_GetDict();

@@ -12,6 +12,9 @@ class COLostream;
 // Sets the standard streams of the current interpreter; false with a Python error pending when
 // that fails.
 bool LANredirectStandardStreams();
+// Sets them all to None (nothing is written or read); false with a Python error pending when
+// that fails.
+bool LANclearStandardStreams();
 // Drops the output stream from the current thread state, whose engine is going away while the
 // thread state stays (an interpreter left to its threads).
 void LANforgetOutputStream();

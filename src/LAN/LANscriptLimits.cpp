@@ -26,8 +26,13 @@ size_t stackSizeOfThread()
    return Size;
 }
 
-// The interpreter's own sys.setrecursionlimit (METH_O), reached only through the bound below.
+// The interpreter's own sys.setrecursionlimit (METH_O), reached only through the bound below,
+// and its entry.
 PyCFunction OriginalSetRecursionLimit = nullptr;
+PyMethodDef* pSetRecursionLimitEntry = nullptr;
+// The entry of _thread.interrupt_main and its own function.
+PyCFunction OriginalInterruptMain = nullptr;
+PyMethodDef* pInterruptMainEntry = nullptr;
 
 // sys.setrecursionlimit itself: a limit past what the calling thread's stack holds is lowered to
 // that. Every function object of the entry calls it, in every sub-interpreter, so no reference
@@ -69,8 +74,13 @@ void LANrefuseInterruptMain()
       PyMethodDef* pEntry = reinterpret_cast<PyCFunctionObject*>(pInterrupt)->m_ml;
       // Replaced only where the calling convention is known to be the refusal's.
       if ((pEntry->ml_flags & (METH_VARARGS | METH_KEYWORDS | METH_FASTCALL | METH_NOARGS |
-                                METH_O | METH_METHOD)) == METH_VARARGS)
+                                METH_O | METH_METHOD)) == METH_VARARGS &&
+          pEntry->ml_meth != &refuseInterruptMain)
+      {
+         OriginalInterruptMain = pEntry->ml_meth;
+         pInterruptMainEntry = pEntry;
          pEntry->ml_meth = &refuseInterruptMain;
+      }
    }
    Py_XDECREF(pInterrupt);
    Py_XDECREF(pThread);
@@ -101,7 +111,18 @@ void LANboundSetRecursionLimit()
        pEntry->ml_meth == &boundedSetRecursionLimit)
       return;
    OriginalSetRecursionLimit = pEntry->ml_meth;
+   pSetRecursionLimitEntry = pEntry;
    pEntry->ml_meth = &boundedSetRecursionLimit;
+}
+
+void LANrestoreInterpreterEntries()
+{
+   if (pSetRecursionLimitEntry)
+      pSetRecursionLimitEntry->ml_meth = OriginalSetRecursionLimit;
+   if (pInterruptMainEntry)
+      pInterruptMainEntry->ml_meth = OriginalInterruptMain;
+   pSetRecursionLimitEntry = nullptr;
+   pInterruptMainEntry = nullptr;
 }
 
 void LANboundRecursionLimit()

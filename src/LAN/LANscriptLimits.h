@@ -23,3 +23,7 @@ int LANrecursionLimitOfThread();
 void LANboundSetRecursionLimit();
 // Lowers the current interpreter's limit to LANrecursionLimitOfThread() when it is higher.
 void LANboundRecursionLimit();
+// Points both entries back at the interpreter's own functions. The entries live in libpython,
+// which stays loaded when the library is unloaded: called once the interpreter was finalised,
+// and before the library's code goes.
+void LANrestoreInterpreterEntries();

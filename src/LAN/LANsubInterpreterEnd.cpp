@@ -2,6 +2,7 @@
 
 #include "LANsubInterpreterEnd.h"
 
+#include "../COL/COLimage.h"
 #include "LANinterpreter.h"
 #include "LANioRedirectModule.h"
 
@@ -26,10 +27,10 @@ struct LANleftToThreads
    std::vector<LANleftInterpreter> Interpreters;
 };
 
-// Never destroyed: the process's end may still look at it.
+// Never destroyed while the process runs: the process's end may still look at it.
 LANleftToThreads& LANleft()
 {
-   static LANleftToThreads* pLeft = new LANleftToThreads;
+   static LANleftToThreads* pLeft = COLimageKeep(new LANleftToThreads);
    return *pLeft;
 }
 

@@ -31,7 +31,10 @@ enum
 };
 static PyThreadState* LANwaiters[LANmaxWaiters];
 static unsigned LANcountOfWaiter = 0;
+/* The helper runs from the first wait until LANswitchHelperStop, which joins it. */
 static int LANhelperRuns = 0;
+static int LANhelperStopping = 0;
+static pthread_t LANhelperThread;
 /* The interpreters on which the helper set a drop request since a waiter last took the lock.
  * The holder it found may have left that interpreter before it saw the request (the library
  * swaps thread states while holding the lock, and the lock's record of its holder follows only
@@ -151,16 +154,17 @@ static void* LANswitchHelper(void* pUnused)
 {
    (void)pUnused;
    pthread_mutex_lock(&LANswitchMutex);
-   for (;;)
+   while (!LANhelperStopping)
    {
-      while (LANcountOfWaiter == 0)
+      while (LANcountOfWaiter == 0 && !LANhelperStopping)
          pthread_cond_wait(&LANswitchWaiting, &LANswitchMutex);
       LANhelperWatching = 1;
-      for (unsigned IdleRounds = 0; IdleRounds < LANidleRoundsBeforeSleep;)
+      for (unsigned IdleRounds = 0; IdleRounds < LANidleRoundsBeforeSleep && !LANhelperStopping;)
       {
          struct timespec Until;
          LANendOfRound(&Until);
-         while (pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
+         while (!LANhelperStopping &&
+                pthread_cond_timedwait(&LANswitchWaiting, &LANswitchMutex, &Until) == 0)
             ;
          if (LANcountOfWaiter > 0)
          {
@@ -172,6 +176,7 @@ static void* LANswitchHelper(void* pUnused)
       }
       LANhelperWatching = 0;
    }
+   pthread_mutex_unlock(&LANswitchMutex);
    return NULL;
 }
 
@@ -183,6 +188,7 @@ static void LANswitchAfterForkChild(void)
    LANcountOfWaiter = 0;
    LANcountOfFlagged = 0;
    LANhelperRuns = 0;
+   LANhelperStopping = 0;
    LANhelperWatching = 0;
 }
 
@@ -220,16 +226,11 @@ int LANswitchWaitBegin(PyThreadState* pWaiter)
    if (!LANhelperRuns)
    {
       /* The helper takes none of the host's signals. */
-      pthread_t Helper;
-      pthread_attr_t Attributes;
       sigset_t All, Before;
       sigfillset(&All);
       pthread_sigmask(SIG_SETMASK, &All, &Before);
-      pthread_attr_init(&Attributes);
-      pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);
-      if (pthread_create(&Helper, &Attributes, LANswitchHelper, NULL) == 0)
+      if (pthread_create(&LANhelperThread, NULL, LANswitchHelper, NULL) == 0)
          LANhelperRuns = 1;
-      pthread_attr_destroy(&Attributes);
       pthread_sigmask(SIG_SETMASK, &Before, NULL);
    }
    const int Registered = LANhelperRuns && LANcountOfWaiter < LANmaxWaiters;
@@ -241,6 +242,23 @@ int LANswitchWaitBegin(PyThreadState* pWaiter)
    }
    pthread_mutex_unlock(&LANswitchMutex);
    return Registered;
+}
+
+void LANswitchHelperStop(void)
+{
+   pthread_mutex_lock(&LANswitchMutex);
+   const int Runs = LANhelperRuns;
+   LANhelperStopping = Runs;
+   pthread_cond_broadcast(&LANswitchWaiting);
+   pthread_mutex_unlock(&LANswitchMutex);
+   if (!Runs)
+      return;
+   pthread_join(LANhelperThread, NULL);
+   pthread_mutex_lock(&LANswitchMutex);
+   LANhelperRuns = 0;
+   LANhelperStopping = 0;
+   LANhelperWatching = 0;
+   pthread_mutex_unlock(&LANswitchMutex);
 }
 
 void LANswitchWaitEnd(PyThreadState* pWaiter)
@@ -261,6 +279,10 @@ void LANswitchWaitEnd(PyThreadState* pWaiter)
 #else
 
 void LANremakeInterpreterLocksInChild(void)
+{
+}
+
+void LANswitchHelperStop(void)
 {
 }
 

@@ -16,6 +16,10 @@ extern "C" {
 int LANswitchWaitBegin(PyThreadState* pWaiter);
 void LANswitchWaitEnd(PyThreadState* pWaiter);
 
+// Stops the helper thread and joins it; the next wait starts another. Called when no thread
+// waits: before the interpreter is finalised, and when the library is unloaded.
+void LANswitchHelperStop(void);
+
 // In the child of a fork() made while the calling thread held the global lock: makes the lock's
 // mutexes and conditions, and the runtime's lock of its interpreter lists, afresh, since threads
 // that do not exist in the child may have been inside them.

@@ -19,6 +19,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 
 #include <type_traits>
 
@@ -34,9 +35,9 @@ template <class... Args> class SIGslotNull : public SIGslotBase<Args...>
 public:
    static SIGslotNull* instance()
    {
-      // Shared by every signaller of this argument list, and never deleted, so that
-      // signallers in static objects may use it until the very end.
-      static SIGslotNull* s_pInstance = new SIGslotNull;
+      // Shared by every signaller of this argument list, and never deleted while the
+      // process runs, so that signallers in static objects may use it until the very end.
+      static SIGslotNull* s_pInstance = COLimageKeep(new SIGslotNull);
       return s_pInstance;
    }
 

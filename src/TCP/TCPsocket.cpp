@@ -1,6 +1,7 @@
 #include "TCPsocket.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLmutex.h"
 #include "../IP/IPexception.h"
 #include "../IP/IPutils.h"
@@ -26,7 +27,7 @@ struct Registry
 };
 Registry& registry()
 {
-   static Registry* pRegistry = new Registry; // lives until the process ends
+   static Registry* pRegistry = COLimageKeep(new Registry); // until the library ends
    return *pRegistry;
 }
 } // namespace

@@ -3,15 +3,18 @@
 #pragma once
 
 #include "COLerror.h"
+#include "COLimage.h"
 #include "COLmutex.h"
 
 #include <cstdlib>
 #include <mutex>
 
-// The one mutex of every singleton of the store; created on first use, never destroyed.
+// The one mutex of every singleton of the store; created on first use, never destroyed while
+// the process runs.
 COLmutex& TREsingletonMutex();
 
-// Kind 0: lives until the process ends. Kind 1: destroyed at exit through atexit.
+// Kind 0: lives until the process ends, or the library is unloaded. Kind 1: destroyed at exit
+// (or unload) through atexit.
 template <class T, int DestroyAtExit = 0> class TREsingleton
 {
 public:
@@ -25,6 +28,8 @@ public:
       pObject = new T();
       if (DestroyAtExit)
          atexit(&destroy);
+      else
+         COLimageKeepObject([](void*) { destroy(); }, nullptr);
       return pObject;
    }
 

@@ -4,6 +4,7 @@
 
 #include "../ANT/VXMvmdFile.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLpageBytes.h"
 #include "../COL/COLthreadLocal.h"
 #include "../PIP/PIPutils.h"
@@ -34,8 +35,8 @@ bool perThreadMode()
    return PIPgetenv("VXM_JAVA_THREAD_LOCK") == "true";
 }
 
-// Every live handle made by _VXMengineCreate. Never destroyed: threads that end at exit still
-// look their handles up.
+// Every live handle made by _VXMengineCreate. Never destroyed while the process runs: threads
+// that end at exit still look their handles up.
 struct HandleRegistry
 {
    std::mutex Lock;
@@ -44,7 +45,7 @@ struct HandleRegistry
 
 HandleRegistry& handles()
 {
-   static HandleRegistry* Registry = new HandleRegistry;
+   static HandleRegistry* Registry = COLimageKeep(new HandleRegistry);
    return *Registry;
 }
 

@@ -3,6 +3,7 @@
 #include "../COL/COLcLocale.h"
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLliveObjects.h"
 #include "../COL/COLostream.h"
 
@@ -177,8 +178,8 @@ VXMdateTimeInternal::~VXMdateTimeInternal()
 
 COLliveObjects& VXMdateTimeInternal::handedOut()
 {
-   // Never destroyed: date-times released at exit still leave it.
-   static COLliveObjects* DateTimes = new COLliveObjects;
+   // Never destroyed while the process runs: date-times released at exit still leave it.
+   static COLliveObjects* DateTimes = COLimageKeep(new COLliveObjects);
    return *DateTimes;
 }
 

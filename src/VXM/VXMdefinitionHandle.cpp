@@ -1,6 +1,7 @@
 #include "VXMdefinitionHandle.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLstring.h"
 
 #include <atomic>
@@ -46,10 +47,11 @@ struct Registry
    std::atomic<size_t> Live{0};
 };
 
-// Never destroyed: objects of engines released at exit still end their handles.
+// Never destroyed while the process runs: objects of engines released at exit still end their
+// handles.
 Registry& registry()
 {
-   static Registry* Instance = new Registry;
+   static Registry* Instance = COLimageKeep(new Registry);
    return *Instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLliveObjects.h"
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
@@ -385,8 +386,8 @@ VXMtableInternal::~VXMtableInternal()
 
 COLliveObjects& VXMtableInternal::handedOut()
 {
-   // Never destroyed: tables released at exit still leave it.
-   static COLliveObjects* Tables = new COLliveObjects;
+   // Never destroyed while the process runs: tables released at exit still leave it.
+   static COLliveObjects* Tables = COLimageKeep(new COLliveObjects);
    return *Tables;
 }
 

@@ -2,6 +2,7 @@
 
 #include "../COL/COLascii.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../LEG/LEGerror.h"
 
 #include <cstdint>
@@ -21,9 +22,16 @@ uintptr_t disguised(const void* Handle)
    return ~reinterpret_cast<uintptr_t>(Handle);
 }
 
-// Never destroyed: errors outlive static destruction when a host frees them late.
+// Never destroyed while the process runs: errors outlive static destruction when a host frees
+// them late. Given back, with the out-of-memory error, when the library is unloaded.
 struct ErrorRegistry
 {
+   ~ErrorRegistry()
+   {
+      // One a host still holds stays with the host.
+      if (OutOfMemory && OutOfMemory->referenceCount() == 0)
+         delete OutOfMemory;
+   }
    std::mutex Lock;
    std::unordered_set<uintptr_t> Live;
    // The last resort when even an error cannot be allocated: one preallocated, permanent
@@ -34,7 +42,7 @@ struct ErrorRegistry
 ErrorRegistry& registry()
 {
    static ErrorRegistry* Registry = [] {
-      ErrorRegistry* Made = new ErrorRegistry;
+      ErrorRegistry* Made = COLimageKeep(new ErrorRegistry);
       Made->OutOfMemory = new LEGerror(COLstring("Out of memory."), 0x80000100u);
       Made->Live.insert(disguised(Made->OutOfMemory));
       return Made;

@@ -7,6 +7,7 @@
 
 #include "../COL/COLdll.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLrefCounted.h"
 #include "../MT/MTevent.h"
 
@@ -14,17 +15,17 @@
 
 namespace
 {
-// The library objects and events handed out and not yet freed (never destroyed: objects freed
-// at exit still leave them).
+// The library objects and events handed out and not yet freed (never destroyed while the process
+// runs: objects freed at exit still leave them).
 COLliveObjects& liveLibraries()
 {
-   static COLliveObjects* Libraries = new COLliveObjects;
+   static COLliveObjects* Libraries = COLimageKeep(new COLliveObjects);
    return *Libraries;
 }
 
 COLliveObjects& liveEvents()
 {
-   static COLliveObjects* Events = new COLliveObjects;
+   static COLliveObjects* Events = COLimageKeep(new COLliveObjects);
    return *Events;
 }
 

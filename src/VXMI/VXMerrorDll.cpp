@@ -5,6 +5,7 @@
 #include "VXMIframe.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../LEG/LEGerror.h"
 
 #include <mutex>
@@ -27,7 +28,7 @@ struct ExceptionRegistry
 
 ExceptionRegistry& exceptions()
 {
-   static ExceptionRegistry* Registry = new ExceptionRegistry;
+   static ExceptionRegistry* Registry = COLimageKeep(new ExceptionRegistry);
    return *Registry;
 }
 

@@ -27,28 +27,15 @@ static void useLibFolder(void)
    CHECK(setenv("VXM_PYTHON_LIB_PATH", LibFolder, 1) == 0);
 }
 
-/* The interpreter's own entry points as this host exports them, so that the library reaches
- * them through the host: the host counts sub-interpreters and fails the module table once. */
+/* The interpreter's own entry point as this host exports it, so that the library reaches it
+ * through the host: the host counts sub-interpreters. */
 static int CountOfSubInterpreter;
-static int FailModuleTable;
 
 __attribute__((visibility("default"))) void* Py_NewInterpreter(void)
 {
    void* (*Real)(void) = (void* (*)(void))dlsym(RTLD_NEXT, "Py_NewInterpreter");
    ++CountOfSubInterpreter;
    return Real();
-}
-
-__attribute__((visibility("default"))) int PyImport_AppendInittab(const char* Name, void* (*Init)(void))
-{
-   int (*Real)(const char*, void* (*)(void)) =
-       (int (*)(const char*, void* (*)(void)))dlsym(RTLD_NEXT, "PyImport_AppendInittab");
-   if (FailModuleTable > 0 && strcmp(Name, "_qorv_io") == 0)
-   {
-      --FailModuleTable;
-      return -1;
-   }
-   return Real(Name, Init);
 }
 
 /* A main equation that rewrites the message type XYZ, which nothing else identifies. */
@@ -210,15 +197,34 @@ static void testSurroundings(unsigned Which)
    CHECK(chdir("/") == 0);
 }
 
-/* The interpreter's start fails (its module table cannot grow): the script call fails, saying
- * so; the next one starts it, its modules all there. Definitions without scripts never noticed. */
+/* The interpreter's start fails (its table of built-in modules, which the host filled, has no
+ * room for the library's): the script call fails, saying so; once the table has room again, the
+ * next starts it, its modules all there. Definitions without scripts never noticed. */
 static void testFailedStartRetried(void)
 {
+   struct Entry
+   {
+      const char* Name;
+      void* (*Init)(void);
+   };
+   static struct Entry Full[301];
+   struct Entry** pTable;
+   struct Entry* Original;
    VXMhandle Engine = NULL;
+   int Index;
    checkWithoutScripts(&Engine);
-   FailModuleTable = 1;
+   pTable = (struct Entry**)dlsym(Library, "PyImport_Inittab");
+   CHECK(pTable != NULL);
+   if (pTable == NULL)
+      return;
+   Original = *pTable;
+   for (Index = 0; Index < 300; ++Index)
+      Full[Index].Name = "vxmi_host_module";
+   *pTable = Full;
    CHECK(strstr(runScript(Engine), "Unable to start the Python interpreter (built-in module "
-                                   "table): out of memory") != NULL);
+                                   "table): the interpreter's table holds more modules than the "
+                                   "library has room for beside its own") != NULL);
+   *pTable = Original;
    CHECK_TEXT(runScript(Engine), "(no error)");
    CHECK_TEXT(runScript(Engine), "(no error)");
    X(_VXMengineRelease)(Engine);
