@@ -12,6 +12,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmapAddressCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -306,7 +307,10 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    }
    const unsigned FieldIndex = pTableGrammar->messageGrammarFieldIndex();
    if (FieldIndex != NoFieldIndex)
+   {
+      VXMcheckMapFieldIndex(*pTableGrammar);
       pNode = &pNode->makeNode(FieldIndex, 0);
+   }
    while (pNode->countOfRepeat() < CountOfRow)
    {
       pNode->addRepeat();
@@ -319,6 +323,9 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    if (pTable->countOfColumn() < CountOfColumn)
       CountOfColumn = static_cast<unsigned>(pTable->countOfColumn());
    const VXMtableMapSet& MapSet = pDefinition->mapSetConst(pTableGrammar->tableMapSetIndex());
+   // A cell written past what the grammar has would not reach the message.
+   if (CountOfRow != 0)
+      VXMcheckMapAddresses(*pTableGrammar);
    for (uint64_t r = 0; r < CountOfRow; ++r)
    {
       VXMtypedMessageTree& RowNode = pNode->makeRepeatNode(static_cast<unsigned>(r));
