@@ -368,6 +368,9 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    // Scripts of the generation (global, table and field equations) run in this engine.
    Environment.setEngine(&Engine);
    Environment.setMessageIndex(static_cast<int32_t>(Index));
+   // The count of this message's segments is known once its rows are laid out as segments; the
+   // scripts that run before read 0, not an earlier message's count.
+   Environment.setCountOfGeneratedSegment(0);
    COLstring& Text = Context.message();
    Text.assign("", 0);
    // The message grows in the context's text until the post-process script: no script replaces
