@@ -2,6 +2,7 @@
 
 #include "../COL/COLerror.h"
 #include "VXMcompositeGrammar.h"
+#include "VXMdefinitionVersion.h"
 #include "VXMengineInternal.h"
 #include "VXMmapItem.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -161,8 +162,16 @@ void VXMcheckMapAddresses(const VXMtableGrammarInternal& Node)
    const VXMtableDefinitionInternal* pTable = Node.table();
    if (pTable == nullptr)
       return;
+   // Looked at once until a definition changes: the roads come here for every row.
+   const uint64_t Version = VXMdefinitionVersion();
+   const VXMengineInternal* pEngine = pTable->rootEngine();
+   const unsigned Config = pEngine != nullptr ? pEngine->currentConfig() : 0;
+   if (Node.mapFoundSound(Version, Config))
+      return;
+   VXMcheckMapFieldIndex(Node);
    const VXMtableMapSet& MapSet = pTable->mapSetConst(Node.tableMapSetIndex());
    for (unsigned Column = 0; Column < pTable->countOfColumn(); ++Column)
       VXMcheckMapAddress(Node, Node.messageGrammar(), Node.messageGrammarFieldIndex(), Column,
                          MapSet.mapItem(Column).nodeAddress());
+   Node.noteMapFoundSound(Version, Config);
 }

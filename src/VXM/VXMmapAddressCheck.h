@@ -23,5 +23,7 @@ void VXMcheckMapFieldIndex(const VXMtableGrammarInternal& Node);
 void VXMcheckMapAddress(const VXMtableGrammarInternal& Node, const VXMmessageGrammar* pFrom,
                         uint32_t FieldIndex, unsigned Column, const VXMmessageNodeAddress& Address);
 
-// The addresses of every column of the node's map set, each read from the node's own binding.
+// The node's field index and the addresses of every column of its map set, each read from the
+// node's own binding; once found sound they are not looked at again until a definition changes
+// (VXMdefinitionVersion) or another configuration is current.
 void VXMcheckMapAddresses(const VXMtableGrammarInternal& Node);
