@@ -39,19 +39,10 @@ static const char Message[] =
    "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
    "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir^J||19800101|M\rPV1|1|O\r";
 
-static VXMhandle segment(VXMhandle Engine, const char* Name)
-{
-   uint64_t Index = 0;
-   VXMhandle Segment = NULL;
-   OK(X(_VXMengineSegmentByName)(Engine, Name, &Index));
-   OK(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Segment));
-   return Segment;
-}
-
 /* Removes the segment's last fields until Count are left. */
 static void cutSegment(VXMhandle Engine, const char* Name, uint64_t Count)
 {
-   VXMhandle Segment = segment(Engine, Name);
+   VXMhandle Segment = segmentNamed(Engine, Name);
    uint64_t Fields = 0;
    OK(X(_VXMsegmentCountOfField)(Segment, &Fields));
    for (; Fields > Count; --Fields)
@@ -63,7 +54,7 @@ static void cutPatientName(VXMhandle Engine, uint64_t Count)
 {
    VXMhandle Composite = NULL;
    uint64_t Fields = 0;
-   OK(X(_VXMsegmentGetFieldType)(segment(Engine, "PID"), 4, &Composite));
+   OK(X(_VXMsegmentGetFieldType)(segmentNamed(Engine, "PID"), 4, &Composite));
    OK(X(_VXMcompositeCountOfField)(Composite, &Fields));
    for (; Fields > Count; --Fields)
       OK(X(_VXMcompositeRemoveField)(Composite, (uint32_t)(Fields - 1)));
