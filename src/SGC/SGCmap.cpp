@@ -10,6 +10,7 @@
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
+#include "../VXM/VXMmapAddressCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -416,6 +417,8 @@ void mapParsed(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, VXMtableIntern
 {
    const int32_t ChildIndex = SGCtableGrammarChildIndex(pMap);
    const unsigned FieldIndex = pMap->messageGrammarFieldIndex();
+   if (FieldIndex != npos)
+      VXMcheckMapFieldIndex(*pMap);
    bool Bound = false;
    if (ChildIndex != -1)
    {

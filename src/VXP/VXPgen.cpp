@@ -12,6 +12,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmapAddressCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -306,7 +307,10 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    }
    const unsigned FieldIndex = pTableGrammar->messageGrammarFieldIndex();
    if (FieldIndex != NoFieldIndex)
+   {
+      VXMcheckMapFieldIndex(*pTableGrammar);
       pNode = &pNode->makeNode(FieldIndex, 0);
+   }
    while (pNode->countOfRepeat() < CountOfRow)
    {
       pNode->addRepeat();
@@ -319,6 +323,9 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    if (pTable->countOfColumn() < CountOfColumn)
       CountOfColumn = static_cast<unsigned>(pTable->countOfColumn());
    const VXMtableMapSet& MapSet = pDefinition->mapSetConst(pTableGrammar->tableMapSetIndex());
+   // A cell written past what the grammar has would not reach the message.
+   if (CountOfRow != 0)
+      VXMcheckMapAddresses(*pTableGrammar);
    for (uint64_t r = 0; r < CountOfRow; ++r)
    {
       VXMtypedMessageTree& RowNode = pNode->makeRepeatNode(static_cast<unsigned>(r));
@@ -361,6 +368,9 @@ const char* VXPgenerateMessage(VXPparseContext& Context, unsigned Index, VXMtabl
    // Scripts of the generation (global, table and field equations) run in this engine.
    Environment.setEngine(&Engine);
    Environment.setMessageIndex(static_cast<int32_t>(Index));
+   // The count of this message's segments is known once its rows are laid out as segments; the
+   // scripts that run before read 0, not an earlier message's count.
+   Environment.setCountOfGeneratedSegment(0);
    COLstring& Text = Context.message();
    Text.assign("", 0);
    // The message grows in the context's text until the post-process script: no script replaces

@@ -87,8 +87,10 @@ int VXPidentifyMessageIndex(VXMengineInternal& Engine, VXPparseContext& Context,
 const COLstring& VXPrunInboundScript(const VXMconfig& Config, const COLstring& Message,
                                      COLstring& Scratch, LAGenvironment& Environment)
 {
-   // No message is identified before the parse, whatever an earlier operation identified.
+   // No message is identified before the parse, whatever an earlier operation identified, and
+   // none is generated.
    Environment.setMessageIndex(-2);
+   Environment.setCountOfGeneratedSegment(0);
    if (!LAGhasScript(Config.mainFunction()))
       return Message;
    if (&Scratch != &Message)

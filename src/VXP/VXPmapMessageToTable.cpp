@@ -10,6 +10,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmapAddressCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
@@ -132,6 +133,7 @@ void VXPmapMessageToTable(VXMengineInternal& Engine, VXMtableInternal& ResultTab
    unsigned FieldIndex = pTableGrammar->messageGrammarFieldIndex();
    if (FieldIndex != 0xFFFFFFFF)
    {
+      VXMcheckMapFieldIndex(*pTableGrammar);
       if (pNode->countOfSubNode() <= FieldIndex)
          return;
       pNode = &pNode->node(FieldIndex, 0);
@@ -142,6 +144,10 @@ void VXPmapMessageToTable(VXMengineInternal& Engine, VXMtableInternal& ResultTab
    if (CountOfRepeat == 0 ||
        (CountOfRepeat == 1 && pNode->countOfSubNode() == 0 && pNode->isNull()))
       return;
+   // The addresses once per table that gets rows: an index past what the grammar has would
+   // leave its column empty in every row.
+   if (pTableGrammar->isNode())
+      VXMcheckMapAddresses(*pTableGrammar);
    bool AllRepeats = pGrammar != pParentGrammar || pParentGrammar == nullptr || ByField;
    for (unsigned r = 0; r < CountOfRepeat; ++r)
    {

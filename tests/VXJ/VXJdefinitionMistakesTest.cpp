@@ -16,8 +16,10 @@
 // Each mistaken file is either refused at load, with a text that names the element, attribute or
 // value and a line where it stands (its own, or an enclosing element's) and no failed contract,
 // or it loads into the same definition (it saves the same) or one that parses the sample
-// messages alike. The figures are printed; a case that loads changed, or is refused without
-// saying where, fails the test.
+// messages alike. A map item's node_index past what its segment has (within the bounds a file
+// may hold) is one the library's own edits leave too, so files saved so load: each parse that
+// maps a row through it is refused naming it, and the others parse as before. The figures are
+// printed; a case that loads changed, or is refused without saying where, fails the test.
 #include "../../src/ANT/ANTload.h"
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLerror.h"
@@ -234,6 +236,8 @@ struct Mistake
    std::string Text;            // the mistaken file
    std::set<std::string> Names; // what its refusal may name (quoted or not)
    std::set<unsigned> Lines;    // where its refusal may say it stands
+   // It loads, and the parses that meet it are refused naming it (Names), not where it stands.
+   bool RefusedWhereMet = false;
 };
 
 std::string misspelt(const std::string& Name)
@@ -266,8 +270,18 @@ public:
    {
       std::vector<Mistake> Mistakes;
       std::set<std::string> Seen;
+      bool MapItemPastItsSegment = false;
       for (const Node& N : Nodes)
       {
+         // The first map item's first index, past the fields of any segment but within the
+         // bounds of the file.
+         if (N.Name == "node_index" && !MapItemPastItsSegment && within(N, "mapset"))
+         {
+            MapItemPastItsSegment = true;
+            Mistakes.push_back(replaced(N, "node_index of a mapset = `9999'", N.ValueAt,
+                                        N.Value.size(), "9999", {"`9999'", N.Name}));
+            Mistakes.back().RefusedWhereMet = true;
+         }
          // The root's name and attribute are what detection reads: tested there.
          if (N.Parent < 0 || !Seen.insert(placeOf(Nodes, N)).second)
             continue;
@@ -316,6 +330,14 @@ private:
       return {};
    }
 
+   bool within(const Node& N, const std::string& Name) const
+   {
+      for (int Parent = N.Parent; Parent >= 0; Parent = Nodes[size_t(Parent)].Parent)
+         if (Nodes[size_t(Parent)].Name == Name)
+            return true;
+      return false;
+   }
+
    // The lines a refusal of a mistake in N may name: N's own and its enclosing elements' below
    // the configuration or the global part.
    std::set<unsigned> linesOf(const Node& N) const
@@ -350,45 +372,80 @@ private:
    const std::vector<Node>& Nodes;
 };
 
-// What parsing each sample message gives: the identified message and its tables, or the error.
-std::string outcomes(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
+// What parsing each sample message gives: the identified message and its tables, or the error's
+// code and text (Refused tells which).
+struct Outcome
 {
-   std::string Outcome;
+   bool Refused = false;
+   std::string Text;
+   bool operator==(const Outcome& Other) const
+   {
+      return Refused == Other.Refused && Text == Other.Text;
+   }
+};
+
+std::vector<Outcome> outcomes(VXMengineInternal& Engine, const std::vector<std::string>& Messages)
+{
+   std::vector<Outcome> Outcomes;
    VXJparseState State(Engine);
    for (const std::string& Text : Messages)
    {
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t Index = 0;
+      Outcome& Result = Outcomes.emplace_back();
       try
       {
          VXJparseMessage(State, COLstring(std::string_view(Text)), Index, *pTable);
-         Outcome += Engine.message(static_cast<unsigned>(Index))->name().c_str();
-         Outcome += VXMdumpText([&](COLostream& Stream) { Stream << *pTable; }).c_str();
+         Result.Text = Engine.message(static_cast<unsigned>(Index))->name().c_str();
+         Result.Text += VXMdumpText([&](COLostream& Stream) { Stream << *pTable; }).c_str();
       }
       catch (const COLerror& Error)
       {
-         Outcome += std::to_string(Error.code()) + " " + Error.description().c_str();
+         Result.Refused = true;
+         Result.Text = std::to_string(Error.code()) + " " + Error.description().c_str();
       }
-      Outcome += "\n";
    }
-   return Outcome;
+   return Outcomes;
+}
+
+// Whether a refusal names the mistake, and is no failed contract.
+bool namesIt(const std::string& Description, const Mistake& Case)
+{
+   if (Description.find("precondition") != std::string::npos ||
+       Description.find("postcondition") != std::string::npos)
+      return false;
+   bool Named = false;
+   for (const std::string& Name : Case.Names)
+      Named = Named || Description.find(Name) != std::string::npos;
+   return Named;
 }
 
 // Whether a refusal names the mistake and where it stands, and is no failed contract.
 bool namesTheMistake(const std::string& Description, const Mistake& Case)
 {
-   if (Description.find("precondition") != std::string::npos ||
-       Description.find("postcondition") != std::string::npos)
-      return false;
-   bool NamesIt = false;
-   for (const std::string& Name : Case.Names)
-      NamesIt = NamesIt || Description.find(Name) != std::string::npos;
+   const bool NamesIt = namesIt(Description, Case);
    bool Located = false;
    static const std::regex LineNumber("line ([0-9]+)");
    for (std::sregex_iterator It(Description.begin(), Description.end(), LineNumber), End; It != End;
         ++It)
       Located = Located || Case.Lines.count(unsigned(std::stoul((*It)[1]))) != 0;
    return NamesIt && Located;
+}
+
+// Each sample message parses as before or is refused naming the mistake; one at least is refused.
+bool refusedWhereMet(const Mistake& Case, const std::vector<Outcome>& Got,
+                     const std::vector<Outcome>& Wanted)
+{
+   bool Refused = false;
+   for (size_t Index = 0; Index < Got.size() && Index < Wanted.size(); ++Index)
+   {
+      if (Got[Index] == Wanted[Index])
+         continue;
+      if (!Got[Index].Refused || !namesIt(Got[Index].Text, Case))
+         return false;
+      Refused = true;
+   }
+   return Refused && Got.size() == Wanted.size();
 }
 
 struct Figures
@@ -417,7 +474,7 @@ protected:
       VXMengineInternal Engine;
       ANTloadText(Engine, *Original);
       ASSERT_EQ(*Original, ANTsaveText(Engine)) << "the cut sample loads and saves the same";
-      Expected = new std::string(outcomes(Engine, *Messages));
+      Expected = new std::vector<Outcome>(outcomes(Engine, *Messages));
       const std::vector<Node> Nodes = DocumentScanner(*Original).scan();
       Mistakes = new std::vector<Mistake>(MistakeMaker(*Original, Nodes).make());
    }
@@ -431,12 +488,12 @@ protected:
 
    static std::vector<std::string>* Messages;
    static std::string* Original;
-   static std::string* Expected;
+   static std::vector<Outcome>* Expected;
    static std::vector<Mistake>* Mistakes;
 };
 std::vector<std::string>* VXJdefinitionMistakes::Messages = nullptr;
 std::string* VXJdefinitionMistakes::Original = nullptr;
-std::string* VXJdefinitionMistakes::Expected = nullptr;
+std::vector<Outcome>* VXJdefinitionMistakes::Expected = nullptr;
 std::vector<Mistake>* VXJdefinitionMistakes::Mistakes = nullptr;
 
 // The cases are dealt out over this many tests, so that the test shards share them.
@@ -464,6 +521,18 @@ TEST_P(VXJdefinitionMistakes, EachMistakeIsRefusedClearlyOrChangesNothing)
             ++Count.Unclear;
             ADD_FAILURE() << Case.What
                           << ": refused without naming it and its line: " << Description;
+         }
+         continue;
+      }
+      if (Case.RefusedWhereMet)
+      {
+         if (refusedWhereMet(Case, outcomes(Engine, *Messages), *Expected))
+            ++Count.Refused;
+         else
+         {
+            ++Count.Unclear;
+            ADD_FAILURE() << Case.What << ": loads, and the parses that meet it do not refuse "
+                          << "it by name, or the others parse differently";
          }
          continue;
       }

@@ -599,6 +599,24 @@ TEST_F(VXJparseMessageTest, OutgoingScriptsShapeTheAcknowledgement)
    EXPECT_EQ("ack MSH|^~\\&|||||||ACK|\rMSA||\r", ackError(State, VXPsampleAdt));
 }
 
+// A parse's scripts read count_of_generated_segment() as 0: the parse generates no message,
+// whatever an earlier generation of the engine counted.
+TEST_F(VXJparseMessageTest, ParseCountsNoGeneratedSegment)
+{
+   const Outcome First = parse(VXPsampleAdt, 0);
+   ASSERT_TRUE(First.Parsed) << First.Text;
+   compile(nullptr, Def.Engine, Def.PID->fieldIncomingFunction(4),
+           "value = value.replace('Smith', 'Smith' + "
+           "str(environment.count_of_generated_segment()))");
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      VXPgenerateMessage(State.parseContext(), unsigned(First.MessageIndex), *First.Table);
+      const Outcome Again = parse(VXPsampleAdt, Version);
+      EXPECT_TRUE(shows(Again, "Family = 'Smith0'")) << Version << Again.Text;
+   }
+   Def.PID->fieldIncomingFunction(4).setCode("");
+}
+
 TEST_F(VXJparseMessageTest, FieldAndTableEquationsOfEveryParserVersion)
 {
    for (unsigned Version : {0u, 1u, 2u})

@@ -97,6 +97,16 @@ static inline void releaseEngine(VXMhandle Engine)
    CHECK_TEXT(takeError(X(_VXMengineRelease)(Engine)), "(no error)");
 }
 
+/* The engine's segment named Name in its current configuration; a failed lookup fails the check. */
+static inline VXMhandle segmentNamed(VXMhandle Engine, const char* Name)
+{
+   uint64_t Index = 0;
+   VXMhandle Segment = NULL;
+   CHECK_TEXT(takeError(X(_VXMengineSegmentByName)(Engine, Name, &Index)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Segment)), "(no error)");
+   return Segment;
+}
+
 /* Whether the dump of Table holds Text (a table that cannot be dumped fails the check). */
 static inline int dumpHolds(VXMhandle Table, const char* Text)
 {

@@ -19,15 +19,6 @@ static VXMhandle composite(VXMhandle Engine, uint32_t Index)
    return Composite;
 }
 
-static VXMhandle segment(VXMhandle Engine, const char* Name)
-{
-   uint64_t Index = 0;
-   VXMhandle Segment = NULL;
-   OK(X(_VXMengineSegmentByName)(Engine, Name, &Index));
-   OK(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Segment));
-   return Segment;
-}
-
 static VXMhandle table(VXMhandle Engine, uint32_t Index)
 {
    VXMhandle Table = NULL;
@@ -55,7 +46,7 @@ static uint32_t fieldTypeIndex(VXMhandle Engine, const char* Name, uint32_t Fiel
 {
    VXMhandle Type = NULL;
    uint64_t Count = 0;
-   OK(X(_VXMsegmentGetFieldType)(segment(Engine, Name), FieldIndex, &Type));
+   OK(X(_VXMsegmentGetFieldType)(segmentNamed(Engine, Name), FieldIndex, &Type));
    OK(X(_VXMengineGetCountOfComposite)(Engine, &Count));
    for (uint32_t Index = 0; Index < Count; ++Index)
       if (composite(Engine, Index) == Type)
@@ -94,7 +85,7 @@ static const char* renameComposite(VXMhandle E)
 }
 static const char* renameSegment(VXMhandle E)
 {
-   return takeError(X(_VXMsegmentSetName)(segment(E, "EVN"), "PID"));
+   return takeError(X(_VXMsegmentSetName)(segmentNamed(E, "EVN"), "PID"));
 }
 static const char* renameDateTimeGrammar(VXMhandle E)
 {
@@ -199,16 +190,16 @@ static const char* addCompositeField(VXMhandle E)
 }
 static const char* addSegmentField(VXMhandle E)
 {
-   return takeError(X(_VXMsegmentAddField)(segment(E, "PID")));
+   return takeError(X(_VXMsegmentAddField)(segmentNamed(E, "PID")));
 }
 static const char* addSegmentIdentifier(VXMhandle E)
 {
-   return takeError(X(_VXMsegmentAddIdentifierAt)(segment(E, "PID"), 0));
+   return takeError(X(_VXMsegmentAddIdentifierAt)(segmentNamed(E, "PID"), 0));
 }
 static const char* addValidationRule(VXMhandle E)
 {
    VXMhandle Rule = NULL;
-   return takeError(X(_VXMsegmentAddValidationRule)(segment(E, "PID"), 0, 1, &Rule));
+   return takeError(X(_VXMsegmentAddValidationRule)(segmentNamed(E, "PID"), 0, 1, &Rule));
 }
 static const char* addMessageIdentifier(VXMhandle E)
 {
@@ -426,7 +417,7 @@ static const char* removeCompositeField(VXMhandle E)
 }
 static const char* removeSegmentField(VXMhandle E)
 {
-   return takeError(X(_VXMsegmentRemoveField)(segment(E, "PID"), 29));
+   return takeError(X(_VXMsegmentRemoveField)(segmentNamed(E, "PID"), 29));
 }
 static const char* removeColumn(VXMhandle E)
 {

@@ -1,6 +1,12 @@
 #include "../../src/LAG/LAGenvironment.h"
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMsepInfo.h"
+#include "../../src/VXM/VXMtableDefinitionInternal.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
+#include "../../src/VXM/VXMtableInternal.h"
+#include "../../src/VXM/VXMcolumnDefinition.h"
+#include "../../src/VXM/VXMsegmentGrammar.h"
 #include "VXPgenerationSupport.h"
 #include "VXPtestSupport.h"
 
@@ -188,6 +194,41 @@ TEST_F(VXPgenerateMessageTest, IllegalGrammarRoot)
                     "The table Deep in the message RTA has a illegal grammar root.  Please check "
                     "this in the table grammar window for the message.",
                     0x80000800);
+}
+
+// count_of_generated_segment() is the count of the segments of the message being generated, known
+// once its rows are laid out as segments: the outgoing field equations and the outbound
+// post-process script get the whole message's count (PID's equations too, though PID is the
+// second); the outgoing column equations, which run before, get 0, whatever an earlier
+// generation counted.
+TEST_F(VXPgenerateMessageTest, CountOfGeneratedSegmentIsTheMessagesOwn)
+{
+   auto compile = [&](LANfunction& Function, const char* Code)
+   {
+      Function.setEngine(Def.Engine.pythonEngine());
+      Function.setCode(Code);
+      ASSERT_TRUE(Function.isValidAndCompiled()) << Code;
+   };
+   const char Count[] = "value = value + '/' + str(environment.count_of_generated_segment())";
+   VXMtableDefinitionInternal* pPatient = Def.Rta->tableGrammar().subGrammar(1)->table();
+   ASSERT_STREQ("RtPatient", pPatient->tableName().c_str());
+   compile(pPatient->column(2).outgoingEquation(), Count);
+   compile(Def.PID->fieldOutgoingFunction(3), Count);
+   compile(Def.Engine.config().outgoingPostProcessFunction(),
+           "value = value + str(environment.count_of_generated_segment())");
+
+   Def.Engine.config().setParserVersion(1);
+   uint64_t MessageIndex = 0;
+   COLref<VXMtableInternal> pTable = VXPparseToTable(Context, RtaMessage, MessageIndex);
+   std::string Expected(RtaMessage);
+   Expected.replace(Expected.find("|alt|"), 5, "|alt/0/9|");
+   Expected += "9";
+   for (int Generation = 1; Generation <= 2; ++Generation)
+   {
+      EXPECT_EQ(Expected, VXPgenerateMessage(Context, static_cast<unsigned>(MessageIndex), *pTable))
+          << "generation " << Generation;
+   }
+
 }
 
 TEST(VXPidentifierLiteralTest, StampsOnlyLiteralPatterns)

@@ -1,10 +1,12 @@
 #include "../../src/VXP/VXPmapMessageToTable.h"
 #include "../../src/LAN/LANfunction.h"
+#include "../../src/VXM/VXMmessageNodeAddress.h"
 #include "../../src/VXM/VXMtableInternal.h"
 #include "VXPgrammarTestSupport.h"
 #include "VXPtestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,6 +76,60 @@ TEST_F(VXPmapMessageToTableTest, UnboundAndInvalidGrammarRoots)
                     "Suggested fix:  Reset the grammar root for this table.\n"
                     "OBX\n",
                     0x80000100);
+}
+
+// A column whose address names a group item, field or sub-field the grammar does not have (the
+// library's edits may leave one) is refused where a row is mapped through it, naming the pair, its
+// index and what is there. Index 0 of a composite without sub-fields is the field itself, and the
+// levels past a value without parts are not looked at.
+TEST_F(VXPmapMessageToTableTest, AddressPastTheGrammarIsRefusedNamingIt)
+{
+   Def.OBR->setFieldType(1, Def.CX);
+   Def.OBR->setFieldType(2, Def.composite("NONE", {}));
+   VXMtableDefinitionInternal* pHead = Def.table("Head", {{"Value", VXMstringType}});
+   VXMmessageGrammar* pOrder = Def.Oru->messageGrammar().subGrammar(2);
+   VXPtestDefinition::tableNode(*Def.Oru->tableGrammar().subGrammar(0), pHead, pOrder);
+   struct Case
+   {
+      std::vector<unsigned> Nodes; // one level per index, repeat 0
+      unsigned Pair;               // the level refused, from 1; 0: none
+      const char* Reason;
+   };
+   const Case Cases[] = {
+       {{0, 0}, 0, ""},
+       {{2, 0}, 1, "group `ORDER' has 2 items."},
+       {{0, 4}, 2, "segment `OBR' has 4 fields."},
+       {{0, 3, 3}, 3, "composite `CE' has 3 sub-fields."},
+       {{0, 1, 1, 2}, 4, "composite `XPN' has 2 sub-fields."},
+       {{0, 2, 0}, 0, ""},
+       {{0, 2, 1}, 3, "composite `NONE' has 0 sub-fields."},
+       {{0, 3, 0, 7}, 0, ""},
+   };
+   for (const Case& Item : Cases)
+   {
+      VXMmessageNodeAddress& Address = pHead->mapSet(0).mapItem(0).nodeAddress();
+      Address.clear();
+      for (unsigned Level = 0; Level < Item.Nodes.size(); ++Level)
+         Address.setNodeAndRepeatIndex(Level, Item.Nodes[Level], 0);
+      std::string Got;
+      try
+      {
+         parse(OruMessage);
+      }
+      catch (const COLerror& Error)
+      {
+         Got = std::to_string(Error.code()) + " " + Error.description().c_str();
+      }
+      std::string Expected;
+      if (Item.Pair != 0)
+         Expected = std::to_string(0x80000100u) + " illegal node_index `" +
+                    std::to_string(Item.Nodes[Item.Pair - 1]) + "' (pair " +
+                    std::to_string(Item.Pair) +
+                    " of the node_address of column `Value' in mapset `Mapset' of table `Head', "
+                    "configuration `default', read by table_grammar `Head' of message `ORU'): " +
+                    Item.Reason;
+      EXPECT_EQ(Expected, Got);
+   }
 }
 
 TEST_F(VXPmapMessageToTableTest, ResultTableMustBeEmpty)

@@ -1,0 +1,202 @@
+/* Edits through the exports that leave a table's mapping naming what its segment no longer has:
+ * _VXMsegmentRemoveField past a column's field or a table grammar's field index,
+ * _VXMcompositeRemoveField past a column's sub-field. Such a column could never get a value, and
+ * a generated message would drop its cell; every road that maps a row through it (a parse under
+ * each parser version, a generation from a table, the table XML both ways) refuses with
+ * VXM_ERROR_GENERAL and the text that names the column, its table, the segment or composite,
+ * the index and what is there, and the engine goes on. Edits that leave every index valid map as
+ * before. */
+#include "vxmiSample.h"
+
+#define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
+
+/* The error's own text: PlainError where the description is a parse's report; "(no error)". */
+static const char* plainText(VXMhandle Error)
+{
+   static char Plain[4096];
+   const char* Text = NULL;
+   unsigned char Has = 0;
+   if (Error != NULL && X(_VXMerrorHasParameter)(Error, "PlainError", &Has) == NULL && Has &&
+       X(_VXMerrorGetParameter)(Error, "PlainError", &Text) == NULL && Text != NULL)
+   {
+      snprintf(Plain, sizeof Plain, "%s", Text);
+      takeError(Error);
+      return Plain;
+   }
+   return takeError(Error);
+}
+
+/* The road refused with Expected and the code of a refused index. */
+#define REFUSED(Call, Expected)                                                                   \
+   do                                                                                             \
+   {                                                                                              \
+      CHECK_TEXT(plainText(Call), Expected);                                                      \
+      CHECK((uint32_t)LastCode == VXM_ERROR_GENERAL);                                             \
+   } while (0)
+
+/* The README's ADT^A04 with a date of birth and a sex (PID-7 and PID-8) and a middle name. */
+static const char Message[] =
+   "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
+   "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir^J||19800101|M\rPV1|1|O\r";
+
+/* Removes the segment's last fields until Count are left. */
+static void cutSegment(VXMhandle Engine, const char* Name, uint64_t Count)
+{
+   VXMhandle Segment = segmentNamed(Engine, Name);
+   uint64_t Fields = 0;
+   OK(X(_VXMsegmentCountOfField)(Segment, &Fields));
+   for (; Fields > Count; --Fields)
+      OK(X(_VXMsegmentRemoveField)(Segment, (uint32_t)(Fields - 1)));
+}
+
+/* Removes the last sub-fields of the composite of PID-5 (XPN) until Count are left. */
+static void cutPatientName(VXMhandle Engine, uint64_t Count)
+{
+   VXMhandle Composite = NULL;
+   uint64_t Fields = 0;
+   OK(X(_VXMsegmentGetFieldType)(segmentNamed(Engine, "PID"), 4, &Composite));
+   OK(X(_VXMcompositeCountOfField)(Composite, &Fields));
+   for (; Fields > Count; --Fields)
+      OK(X(_VXMcompositeRemoveField)(Composite, (uint32_t)(Fields - 1)));
+}
+
+/* The table grammar node of ADT_A04 named Name, a child of its root. */
+static VXMhandle tableNode(VXMhandle Engine, uint64_t MessageIndex, const char* Name)
+{
+   VXMhandle Message = NULL, Root = NULL, Node = NULL;
+   uint64_t Count = 0;
+   OK(X(_VXMengineGetMessage)(Engine, (uint32_t)MessageIndex, &Message));
+   OK(X(_VXMmessageGetTableGrammar)(Message, &Root));
+   OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Root, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      const char* NodeName = "";
+      OK(X(_VXMtableGrammarGetSubGrammar)(Root, i, &Node));
+      OK(X(_VXMtableGrammarGetName)(Node, &NodeName));
+      if (strcmp(NodeName, Name) == 0)
+         return Node;
+   }
+   CHECK(!"the message's table grammar has the node");
+   return NULL;
+}
+
+/* The Patient columns mapped past PID-2 unmapped, so that only the table grammar of the
+ * patient's identifiers (PID-3) reads past a PID cut to two fields. */
+static void unmapPatientPastSecondField(VXMhandle Engine, uint64_t MessageIndex)
+{
+   VXMhandle Patient = tableNode(Engine, MessageIndex, "Patient");
+   uint64_t Columns = 0;
+   OK(X(_VXMtableGrammarCountOfMap)(Patient, &Columns));
+   for (uint32_t Column = 1; Column < Columns; ++Column)
+      OK(X(_VXMtableGrammarRemoveMap)(Patient, Column));
+}
+
+#define PATIENT_COLUMN(Column, Pair, Value)                                                       \
+   "illegal node_index `" Value "' (pair " Pair " of the node_address of column `" Column         \
+   "' in mapset `Mapset' of table `Patient', configuration `default', read by table_grammar "     \
+   "`Patient' of message `ADT_A04'): "
+
+static const char FieldPastPid[] =
+   PATIENT_COLUMN("DateOfBirth", "1", "6") "segment `PID' has 5 fields.";
+static const char SubFieldPastXpn[] =
+   PATIENT_COLUMN("MiddleName", "2", "2") "composite `XPN' has 2 sub-fields.";
+static const char FieldIndexPastPid[] =
+   "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04', "
+   "configuration `default'): segment `PID' has 2 fields.";
+
+/* What each road gives once the edit is made: a parse, a generation from the table parsed before
+ * it, the message to table XML and that XML (written before the edit) back. */
+static void checkRoads(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), const char* Expected,
+                       const char* Case, uint32_t Version)
+{
+   VXMhandle Before = newTable(), After = newTable();
+   uint64_t MessageIndex = 0;
+   const char *Xml = NULL, *Text = NULL;
+   static char TableXml[65536];
+   fprintf(stderr, "case: %s, parser version %u\n", Case, Version);
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, Before));
+   OK(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml));
+   snprintf(TableXml, sizeof TableXml, "%s", Xml ? Xml : "");
+   Edit(Engine, MessageIndex);
+
+   REFUSED(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, After), Expected);
+   REFUSED(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Before), Expected);
+   REFUSED(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml), Expected);
+   REFUSED(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Text), Expected);
+   /* The engine goes on: the acknowledgement of the message reads no table. */
+   OK(X(_VXMengineGenerateAckFromMessage)(Engine, Message, &Text));
+   CHECK(Text != NULL && startsWith(Text, "MSH|"));
+   X(_VXMtableRelease)(Before);
+   X(_VXMtableRelease)(After);
+}
+
+static void cutPidToFive(VXMhandle Engine, uint64_t MessageIndex)
+{
+   (void)MessageIndex;
+   cutSegment(Engine, "PID", 5);
+}
+
+static void cutXpnToTwo(VXMhandle Engine, uint64_t MessageIndex)
+{
+   (void)MessageIndex;
+   cutPatientName(Engine, 2);
+}
+
+static void cutPidToTwoWithPatientUnmapped(VXMhandle Engine, uint64_t MessageIndex)
+{
+   unmapPatientPastSecondField(Engine, MessageIndex);
+   cutSegment(Engine, "PID", 2);
+}
+
+static const struct
+{
+   const char* Name;
+   void (*Edit)(VXMhandle, uint64_t);
+   const char* Expected;
+} Cases[] = {
+   {"PID cut to 5 fields", cutPidToFive, FieldPastPid},
+   {"XPN cut to 2 sub-fields", cutXpnToTwo, SubFieldPastXpn},
+   {"PID cut to 2 fields, Patient unmapped past PID-2", cutPidToTwoWithPatientUnmapped,
+    FieldIndexPastPid},
+};
+
+/* Fields and sub-fields removed past every index the mapping reads: the table is as before. */
+static void checkValidIndexesMapAsBefore(uint32_t Version)
+{
+   VXMhandle Engine = loadSampleEngine(), Table = newTable();
+   uint64_t MessageIndex = 0;
+   const char* Text = NULL;
+   CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
+   cutSegment(Engine, "PID", 30);
+   cutPatientName(Engine, 3);
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, Table));
+   CHECK(dumpHolds(Table, "MiddleName = 'J'"));
+   CHECK(dumpHolds(Table, "DateOfBirth = '19800101'"));
+   CHECK(dumpHolds(Table, "PatientClass = 'O'"));
+   OK(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Table));
+   CHECK(Text != NULL && strstr(Text, "PID|1||100871^^^HOSP^MR||Haddad^Samir^J||19800101|M\r"));
+   X(_VXMtableRelease)(Table);
+   X(_VXMengineRelease)(Engine);
+}
+
+int main(int argc, char** argv)
+{
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   for (uint32_t Version = 0; Version <= 2; ++Version)
+   {
+      for (size_t i = 0; i < sizeof Cases / sizeof Cases[0]; ++i)
+      {
+         VXMhandle Engine = loadSampleEngine();
+         CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
+         if (Engine == NULL)
+            return 1;
+         checkRoads(Engine, Cases[i].Edit, Cases[i].Expected, Cases[i].Name, Version);
+         X(_VXMengineRelease)(Engine);
+      }
+      checkValidIndexesMapAsBefore(Version);
+   }
+   if (Failures != 0)
+      fprintf(stderr, "%d failures\n", Failures);
+   return Failures != 0;
+}
