@@ -10,6 +10,7 @@
 #include "../LAN/LANobjectPtr.h"
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANstringConversion.h"
+#include "LAGenvironment.h"
 #include "LAGpythonStartupError.h"
 #include "LAGvaranexModule.h"
 
@@ -117,6 +118,7 @@ void LAGregisterModules()
 {
    LANsetVaranexModuleInit(&LAGinitVaranex);
    LANsetDavoModuleInit(&DAVOinitModule);
+   LANsetInterpreterEndHook(&LAGreleaseEnvironmentObjects);
 }
 
 void LAGsetRuntimeError(const COLerror& Error, const char* Operation)

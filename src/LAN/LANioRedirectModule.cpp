@@ -6,6 +6,8 @@
 #include "../COL/COLostream.h"
 #include "LANstringConversion.h"
 
+#include <cstring>
+
 // The streams themselves are set when the interpreter is made (LANredirectStandardStreams);
 // scripts find these two modules in their globals.
 const char LANioRedirectText[] = "import sys\n"
@@ -88,11 +90,30 @@ PyMethodDef LANwriterMethods[] = {{"write", &LANioWrite, METH_VARARGS, nullptr},
                                   {"flush", &LANwriterFlush, METH_NOARGS, nullptr},
                                   {nullptr, nullptr, 0, nullptr}};
 
-PyType_Slot LANwriterSlots[] = {{Py_tp_methods, LANwriterMethods}, {0, nullptr}};
+// One static type for every interpreter. A type made per sub-interpreter would outlive it: the
+// thread object that threading makes for the interpreter's first thread keeps sys.stderr and
+// lets it go only after the interpreter's last garbage collection, so the writer's type (a
+// cycle through its own methods) would never be collected. A static type is immutable, so no
+// script can change it for another engine.
+PyTypeObject LANwriterType = [] {
+   PyTypeObject Type;
+   std::memset(&Type, 0, sizeof Type);
+   Py_SET_REFCNT(reinterpret_cast<PyObject*>(&Type), 1);
+   Type.tp_name = "_qorv_io.LogWriter";
+   Type.tp_basicsize = sizeof(PyObject);
+   Type.tp_flags = Py_TPFLAGS_DEFAULT;
+   Type.tp_methods = LANwriterMethods;
+   return Type;
+}();
 
-// A type of each interpreter's own, as its modules are.
-PyType_Spec LANwriterSpec = {"_qorv_io.LogWriter", sizeof(PyObject), 0, Py_TPFLAGS_DEFAULT,
-                             LANwriterSlots};
+// An instance of the writer type; the type is readied on first use (with the interpreter
+// lock held, as every caller holds it).
+PyObject* LANnewWriter()
+{
+   if (!(LANwriterType.tp_flags & Py_TPFLAGS_READY) && PyType_Ready(&LANwriterType) != 0)
+      return nullptr;
+   return PyObject_New(PyObject, &LANwriterType);
+}
 
 // The stand-in of sys.stdin: an empty text stream, so a script's input() gets EOF.
 PyObject* LANnewEmptyInput()
@@ -112,9 +133,7 @@ bool LANsetStream(const char* Name, const char* Original, PyObject* pStream)
 
 bool LANredirectStandardStreams()
 {
-   PyObject* pType = PyType_FromSpec(&LANwriterSpec);
-   PyObject* pWriter = pType ? PyObject_CallNoArgs(pType) : nullptr;
-   Py_XDECREF(pType);
+   PyObject* pWriter = LANnewWriter();
    PyObject* pInput = LANnewEmptyInput();
    const bool Done = LANsetStream("stdout", "__stdout__", pWriter) &&
                      LANsetStream("stderr", "__stderr__", pWriter) &&
