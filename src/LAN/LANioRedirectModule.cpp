@@ -143,6 +143,22 @@ bool LANredirectStandardStreams()
    return Done;
 }
 
+bool LANcaptureStartReports(COLostream& Stream)
+{
+   PyObject* pWriter = LANnewWriter();
+   PyObject* pDictionary = PyThreadState_GetDict();
+   PyObject* pPointer = PyLong_FromVoidPtr(&Stream);
+   const bool Done = pWriter && pDictionary && pPointer &&
+                     PyDict_SetItemString(pDictionary, LANoutputStreamKey, pPointer) == 0 &&
+                     PySys_SetObject("stdout", pWriter) == 0 &&
+                     PySys_SetObject("stderr", pWriter) == 0;
+   Py_XDECREF(pWriter);
+   Py_XDECREF(pPointer);
+   if (!Done)
+      PyErr_Clear();
+   return Done;
+}
+
 void LANforgetOutputStream()
 {
    PyObject* pDictionary = PyThreadState_GetDict();
