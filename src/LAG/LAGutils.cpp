@@ -15,7 +15,6 @@
 #include "LAGvaranexModule.h"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -79,17 +78,6 @@ void LAGimportVaranexNames(LANengine& Engine)
          LANthrowPendingPythonError();
    }
    Engine.markDone("varanex names");
-}
-
-const char* LAGpythonPackageDirectory()
-{
-   static const char* const Directory = [] {
-      struct stat Info;
-      const COLstring Installed = COLstring(VXM_PYTHON_INSTALL_DIR) + "/qorv";
-      return stat(Installed.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) ? VXM_PYTHON_INSTALL_DIR
-                                                                           : VXM_PYTHON_SOURCE_DIR;
-   }();
-   return Directory;
 }
 
 void LAGaddPythonPackageDirectory()
