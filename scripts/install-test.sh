@@ -179,17 +179,17 @@ for folder in folders:
     data = data.replace(name + b"\0", blind.encode() + b"\0")
 open(path, "wb").write(data)
 PY
-cp "$root/tests/install/installed_script_host.c" "$work/src/"
+cp "$root/tests/examples/installedScriptHost.c" "$work/src/"
 export PKG_CONFIG_PATH="$moved_libdir/pkgconfig"
 [ "$(realpath "$(pkg-config --variable=libdir vxm)")" = "$(realpath "$moved_libdir")" ] ||
   { echo "the moved vxm.pc names $(pkg-config --variable=libdir vxm), not $moved_libdir" >&2; exit 1; }
-cc "${flags[@]}" -o "$work/script-host-pc" "$work/src/installed_script_host.c" $(pkg-config --cflags --libs vxm)
+cc "${flags[@]}" -o "$work/script-host-pc" "$work/src/installedScriptHost.c" $(pkg-config --cflags --libs vxm)
 mkdir -p "$work/src/moved"
 cat > "$work/src/moved/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(moved C)
 find_package(vxm 6 REQUIRED CONFIG)
-add_executable(script_host ../installed_script_host.c)
+add_executable(script_host ../installedScriptHost.c)
 target_link_libraries(script_host PRIVATE vxm::vxm)
 file(WRITE ${CMAKE_BINARY_DIR}/sample-dir.txt "${VXM_SAMPLE_DIR}")
 CMAKE

@@ -2,7 +2,7 @@
  * inbound script imports it and logs where it came from, and the incoming equation of PID-5
  * runs through it. Prints the log lines and the result table; exits 1 when a call fails.
  *
- *    installed_script_host DEFINITION */
+ *    installedScriptHost DEFINITION */
 #include <stdio.h>
 #include <string.h>
 #include <vxm.h>
