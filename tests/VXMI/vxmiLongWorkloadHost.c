@@ -6,8 +6,6 @@
  * 100 bytes would add 16 KB a round; the bound allows a quarter of that. */
 #include "vxmiSample.h"
 
-#include <malloc.h>
-
 enum
 {
    Threads = 4,
@@ -19,18 +17,6 @@ enum
       round's work. */
    BytesPerRound = 4 * 1024
 };
-
-/* The sanitizer's own count when its allocator serves the process, else the C library's. */
-extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
-
-static size_t heapInUse(void)
-{
-   struct mallinfo2 Info;
-   if (__sanitizer_get_current_allocated_bytes)
-      return __sanitizer_get_current_allocated_bytes();
-   Info = mallinfo2();
-   return Info.uordblks + Info.hblkhd;
-}
 
 static const char Oru[] =
    "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"

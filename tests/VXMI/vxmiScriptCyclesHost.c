@@ -7,20 +7,6 @@
  * its own. */
 #include "vxmiDefinition.h"
 
-#include <malloc.h>
-
-/* The sanitizer's own count when its allocator serves the process, else the C library's. */
-extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
-
-static size_t heapInUse(void)
-{
-   struct mallinfo2 Info;
-   if (__sanitizer_get_current_allocated_bytes)
-      return __sanitizer_get_current_allocated_bytes();
-   Info = mallinfo2();
-   return Info.uordblks + Info.hblkhd;
-}
-
 enum
 {
    WarmUp = 10,
