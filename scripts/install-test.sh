@@ -166,17 +166,19 @@ moved_libdir="$moved/$libdir_in_prefix"
 configured_prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")"
 configured_libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
 [[ "$configured_libdir" = /* ]] || configured_libdir="$configured_prefix/$configured_libdir"
-python3 - "$moved_libdir/$(basename "$lib")" "$root/python" "$configured_libdir/vxm/python" <<'PY'
+# Only the part above the last folder names changes: the linker may keep the library's own
+# relative name (vxm/python) as the tail of the configured one.
+python3 - "$moved_libdir/$(basename "$lib")" "$root" /python "$configured_libdir" /vxm/python <<'PY'
 import os, sys
-path, *folders = sys.argv[1:]
+path, *pairs = sys.argv[1:]
 data = open(path, "rb").read()
-for folder in folders:
-    name = folder.encode()
-    if data.count(name + b"\0") == 0:
-        sys.exit(f"{path} does not name {folder}: the test cannot hide it")
-    blind = ("/vxm-install-test-hidden" + "-" * len(name))[: len(name)]
-    assert not os.path.exists(blind)
-    data = data.replace(name + b"\0", blind.encode() + b"\0")
+for above, tail in zip(pairs[0::2], pairs[1::2]):
+    name = (above + tail).encode() + b"\0"
+    if data.count(name) == 0:
+        sys.exit(f"{path} does not name {above + tail}: the test cannot hide it")
+    blind = ("/vxm-install-test-hidden" + "-" * len(above))[: len(above)]
+    assert not os.path.exists(blind + tail)
+    data = data.replace(name, (blind + tail).encode() + b"\0")
 open(path, "wb").write(data)
 PY
 cp "$root/tests/examples/installedScriptHost.c" "$work/src/"
