@@ -6,10 +6,12 @@
 
 #include "../COL/COLstring.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace
@@ -85,7 +87,16 @@ COLstring findPackageDirectory()
 
 const char* LAGpythonPackageDirectory()
 {
-   // Never destroyed: scripts of threads that outlive the static objects may still need it.
-   static const COLstring* const pDirectory = new COLstring(findPackageDirectory());
-   return pDirectory->c_str();
+   // Kept in the library's own storage, never destroyed and never on the heap: scripts of
+   // threads that outlive the static objects may still need it, and an unloaded library leaves
+   // nothing behind. A path longer than the room falls back to the build's own folders.
+   static char Directory[PATH_MAX + 32];
+   static std::once_flag Found;
+   std::call_once(Found, [] {
+      COLstring Path = findPackageDirectory();
+      if (static_cast<size_t>(Path.size()) >= sizeof Directory)
+         Path = holdsPackage(VXM_PYTHON_INSTALL_DIR) ? VXM_PYTHON_INSTALL_DIR : VXM_PYTHON_SOURCE_DIR;
+      std::snprintf(Directory, sizeof Directory, "%s", Path.c_str());
+   });
+   return Directory;
 }
