@@ -285,7 +285,8 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * Definitions without scripts never need the interpreter. A failed start of the interpreter
  * fails the call that needed it (0x80000100, "Unable to start the Python interpreter (...)");
  * the next such call tries again, unless the start failed half-way (the text then says that the
- * interpreter cannot be started again in this process). In a process whose Python interpreter the host started itself
+ * interpreter cannot be started again in this process, and ends with what the interpreter
+ * reported, such as its path configuration, which never reaches fd 2). In a process whose Python interpreter the host started itself
  * (a Python program that loads the library through ctypes, a host that embeds Python), the
  * library leaves that interpreter, its thread states and its lock untouched: engines work, and
  * every call that runs a script fails with 0x80000100 "Scripts cannot run in this process: its

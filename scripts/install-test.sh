@@ -152,4 +152,62 @@ LD_LIBRARY_PATH="$libdir" PYTHONMALLOC=malloc ctest --test-dir "$work/build" -R 
   { echo "the README's host built with CMake failed on \${VXM_SAMPLE_DIR}" >&2; exit 1; }
 check_example "$work/build/vxm_parse"
 check_example "$work/build/vxm_parse_cpp"
-echo "install test passed: $soname, pkg-config vxm and vxmw $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; the README's host and the example hosts (C and C++) built both ways parsed the installed samples in ${samples#"$prefix"/}"
+
+# The install works wherever it is put. It is moved to another folder, and the library there is
+# made blind to the folders the build named (the configured prefix's lib/vxm/python and the
+# source tree's python/): in that copy their names lead to folders that do not exist. A host
+# built against the moved install through pkg-config and through find_package runs an inbound
+# script that imports qorv and a field equation, which the library runs through qorv: both find
+# the package beside the library, in the moved install.
+moved="$work/moved/vxm"
+mkdir -p "$work/moved"
+mv "$prefix" "$moved"
+moved_libdir="$moved/$libdir_in_prefix"
+configured_prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")"
+configured_libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+[[ "$configured_libdir" = /* ]] || configured_libdir="$configured_prefix/$configured_libdir"
+# Only the part above the last folder names changes: the linker may keep the library's own
+# relative name (vxm/python) as the tail of the configured one.
+python3 - "$moved_libdir/$(basename "$lib")" "$root" /python "$configured_libdir" /vxm/python <<'PY'
+import os, sys
+path, *pairs = sys.argv[1:]
+data = open(path, "rb").read()
+for above, tail in zip(pairs[0::2], pairs[1::2]):
+    name = (above + tail).encode() + b"\0"
+    if data.count(name) == 0:
+        sys.exit(f"{path} does not name {above + tail}: the test cannot hide it")
+    blind = ("/vxm-install-test-hidden" + "-" * len(above))[: len(above)]
+    assert not os.path.exists(blind + tail)
+    data = data.replace(name, (blind + tail).encode() + b"\0")
+open(path, "wb").write(data)
+PY
+cp "$root/tests/examples/installedScriptHost.c" "$work/src/"
+export PKG_CONFIG_PATH="$moved_libdir/pkgconfig"
+[ "$(realpath "$(pkg-config --variable=libdir vxm)")" = "$(realpath "$moved_libdir")" ] ||
+  { echo "the moved vxm.pc names $(pkg-config --variable=libdir vxm), not $moved_libdir" >&2; exit 1; }
+cc "${flags[@]}" -o "$work/script-host-pc" "$work/src/installedScriptHost.c" $(pkg-config --cflags --libs vxm)
+mkdir -p "$work/src/moved"
+cat > "$work/src/moved/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(moved C)
+find_package(vxm 6 REQUIRED CONFIG)
+add_executable(script_host ../installedScriptHost.c)
+target_link_libraries(script_host PRIVATE vxm::vxm)
+file(WRITE ${CMAKE_BINARY_DIR}/sample-dir.txt "${VXM_SAMPLE_DIR}")
+CMAKE
+cmake -S "$work/src/moved" -B "$work/build-moved" -G Ninja -DCMAKE_PREFIX_PATH="$moved" \
+  -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
+cmake --build "$work/build-moved" >/dev/null
+[ "$(realpath "$(cat "$work/build-moved/sample-dir.txt")")" = "$(realpath "$moved/share/vxm")" ] ||
+  { echo "the moved CMake package's VXM_SAMPLE_DIR is not in the moved install" >&2; exit 1; }
+for program in "$work/script-host-pc" "$work/build-moved/script_host"; do
+  out="$(cd "$work" && PYTHONMALLOC=malloc LD_LIBRARY_PATH="$moved_libdir" "$program" \
+         "$(pkg-config --variable=sampledir vxm)/hl7v2-sample.vmd" 2>&1)" ||
+    { echo "$program failed with the moved install:" >&2; echo "$out" >&2; exit 1; }
+  grep -qxF "log: qorv: $moved_libdir/vxm/python/qorv/__init__.py" <<<"$out" &&
+    grep -qF "FamilyName = 'HADDAD'" <<<"$out" ||
+    { echo "$program: the moved install's scripts did not run on its own qorv:" >&2
+      echo "$out" >&2; exit 1; }
+done
+
+echo "install test passed: $soname, pkg-config vxm and vxmw $(pkg-config --modversion vxm), find_package vxm::vxm and vxm::vxmw; the README's host and the example hosts (C and C++) built both ways parsed the installed samples in ${samples#"$prefix"/}; moved elsewhere, blind to the build's folders, the install's scripts ran on its own qorv"

@@ -43,6 +43,8 @@ public:
    VXMtableInternal* pOutputTable = nullptr;
    LAGscriptContext Context = LAGglobalInboundScript;
    LANobjectPtr EnvironmentObject;
+   // The interpreter EnvironmentObject belongs to.
+   PyInterpreterState* pObjectInterpreter = nullptr;
    LANobjectPtr Keys[KeyCount];
    // Set once the keys and the environment object were made (LAGenvironment::makePythonObjects).
    bool PythonObjectsMade = false;
@@ -57,7 +59,57 @@ public:
 
    // In a child of fork(), lets go of the connections the parent opened.
    void leaveParentSessions();
+
+   // The environments that hold an environment object, linked while they do (changed and read
+   // with the interpreter lock held), so that the object goes before its interpreter ends.
+   LAGenvironmentPrivate* pPreviousHolder = nullptr;
+   LAGenvironmentPrivate* pNextHolder = nullptr;
+   static LAGenvironmentPrivate* pFirstHolder;
+   void holdObject(PyObject* pObject, LAGenvironment* pOwner);
+   void releaseObject();
 };
+
+LAGenvironmentPrivate* LAGenvironmentPrivate::pFirstHolder = nullptr;
+
+void LAGenvironmentPrivate::holdObject(PyObject* pObject, LAGenvironment* pOwner)
+{
+   releaseObject();
+   reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = pOwner;
+   EnvironmentObject.reset(pObject);
+   pObjectInterpreter = PyInterpreterState_Get();
+   pNextHolder = pFirstHolder;
+   if (pFirstHolder)
+      pFirstHolder->pPreviousHolder = this;
+   pFirstHolder = this;
+}
+
+void LAGenvironmentPrivate::releaseObject()
+{
+   PyObject* pObject = EnvironmentObject.get();
+   if (!pObject)
+      return;
+   // A script may have kept the object in a global: it must not reach this environment again.
+   reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
+   (pPreviousHolder ? pPreviousHolder->pNextHolder : pFirstHolder) = pNextHolder;
+   if (pNextHolder)
+      pNextHolder->pPreviousHolder = pPreviousHolder;
+   pPreviousHolder = pNextHolder = nullptr;
+   pObjectInterpreter = nullptr;
+   EnvironmentObject.reset(nullptr);
+}
+
+// Before a sub-interpreter ends: the environment objects made in it are given back while it can
+// still collect them; the next script of each environment gets a new one.
+void LAGreleaseEnvironmentObjects(PyInterpreterState* pInterpreter)
+{
+   for (LAGenvironmentPrivate* pHolder = LAGenvironmentPrivate::pFirstHolder; pHolder;)
+   {
+      LAGenvironmentPrivate* pNext = pHolder->pNextHolder;
+      if (pHolder->pObjectInterpreter == pInterpreter)
+         pHolder->releaseObject();
+      pHolder = pNext;
+   }
+}
 
 void LAGenvironmentPrivate::leaveParentSessions()
 {
@@ -107,9 +159,7 @@ void LAGenvironment::makePythonObjects() const
          PyErr_Clear();
          throw COLerror("Cannot create the script environment object", 0x80000100);
       }
-      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment =
-          const_cast<LAGenvironment*>(this);
-      pMember->EnvironmentObject.reset(pObject);
+      pMember->holdObject(pObject, const_cast<LAGenvironment*>(this));
    }
    catch (...)
    {
@@ -129,10 +179,8 @@ LAGenvironment::~LAGenvironment()
    }
    LANinterpreterLockScope Lock;
    pMember->leaveParentSessions();
-   // A script may have kept the object in a global: it must not reach this environment again.
-   if (PyObject* pObject = pMember->EnvironmentObject.get())
-      reinterpret_cast<LAGenvironmentObject*>(pObject)->pEnvironment = nullptr;
-   delete pMember; // gives back the key strings and the environment object
+   pMember->releaseObject();
+   delete pMember; // gives back the key strings
 }
 
 void LAGenvironment::setEngine(VXMengineInternal* pEngine)
@@ -285,7 +333,7 @@ void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
    // engine's before a restart, or the one current when the environment was made) is replaced,
    // and no longer reaches this environment.
    PyObject* pHeld = pMember->EnvironmentObject.get();
-   if (pHeld && !LAGisOfType(pHeld, LAGenvironmentObjectType))
+   if (!pHeld || !LAGisOfType(pHeld, LAGenvironmentObjectType))
    {
       PyObject* pFresh = LAGnewEnvironmentObject();
       if (!pFresh)
@@ -293,9 +341,7 @@ void LAGenvironment::bindEnvironmentObject(LANengine& Engine)
          PyErr_Clear();
          throw COLerror("Cannot create the script environment object", 0x80000100);
       }
-      reinterpret_cast<LAGenvironmentObject*>(pFresh)->pEnvironment = this;
-      reinterpret_cast<LAGenvironmentObject*>(pHeld)->pEnvironment = nullptr;
-      pMember->EnvironmentObject.reset(pFresh);
+      pMember->holdObject(pFresh, this);
    }
    PyObject* pObject = pMember->EnvironmentObject.get() ? pMember->EnvironmentObject.get() : Py_None;
    if (PyDict_SetItem(Engine.globals(), environmentKey(), pObject) != 0)

@@ -98,9 +98,9 @@ public:
    PyObject* validationFieldKey() const;
    PyObject* messageGrammarIteratorKey() const;
 
-   // The object scripts see as `environment`; empty until the script bridge sets it (it holds
-   // the reference). bindEnvironmentObject stores it, or None while there is none, under
-   // "environment" in the engine's globals; the caller holds the engine lock.
+   // The object scripts see as `environment`, of the interpreter it was made in.
+   // bindEnvironmentObject stores it under "environment" in the engine's globals, made anew
+   // when there is none or it is another interpreter's; the caller holds the engine lock.
    LANobjectPtr& environmentObject();
    void bindEnvironmentObject(LANengine& Engine);
 
@@ -167,3 +167,7 @@ private:
    LAGenvironment& Environment;
    VXMtableInternal* pSaved;
 };
+
+// Gives back the environment objects made in the interpreter, which is about to end (the hook
+// LAGregisterModules hands the Python engine; the interpreter lock is held).
+void LAGreleaseEnvironmentObjects(PyInterpreterState* pInterpreter);

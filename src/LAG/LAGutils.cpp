@@ -11,11 +11,11 @@
 #include "../LAN/LANpythonError.h"
 #include "../LAN/LANpythonMemoryError.h"
 #include "../LAN/LANstringConversion.h"
+#include "LAGenvironment.h"
 #include "LAGpythonStartupError.h"
 #include "LAGvaranexModule.h"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -81,17 +81,6 @@ void LAGimportVaranexNames(LANengine& Engine)
    Engine.markDone("varanex names");
 }
 
-const char* LAGpythonPackageDirectory()
-{
-   static const char* const Directory = [] {
-      struct stat Info;
-      const COLstring Installed = COLstring(VXM_PYTHON_INSTALL_DIR) + "/qorv";
-      return stat(Installed.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) ? VXM_PYTHON_INSTALL_DIR
-                                                                           : VXM_PYTHON_SOURCE_DIR;
-   }();
-   return Directory;
-}
-
 void LAGaddPythonPackageDirectory()
 {
    // Held: the comparisons below may run a script's __eq__, which may replace sys.path.
@@ -118,6 +107,7 @@ void LAGregisterModules()
 {
    LANsetVaranexModuleInit(&LAGinitVaranex);
    LANsetDavoModuleInit(&DAVOinitModule);
+   LANsetInterpreterEndHook(&LAGreleaseEnvironmentObjects);
 }
 
 void LAGsetRuntimeError(const COLerror& Error, const char* Operation)

@@ -27,7 +27,8 @@ PyObject* LAGvaranexModule(LANengine& Engine);
 // Binds the public names of that module into the engine's globals, once per sub-interpreter,
 // as "from varanex import *" would.
 void LAGimportVaranexNames(LANengine& Engine);
-// The absolute directory that holds the script package qorv.
+// The absolute directory that holds the script package qorv: vxm/python/ beside the library's
+// own file, else under the configured prefix, else in the source tree.
 const char* LAGpythonPackageDirectory();
 // Puts that directory first on the module path of the current interpreter, once (the caller
 // holds the engine lock).

@@ -9,6 +9,7 @@ namespace
 
 std::atomic<LANmoduleInitFunction> LANvaranexModuleInit{nullptr};
 std::atomic<LANmoduleInitFunction> LANdavoModuleInit{nullptr};
+std::atomic<LANinterpreterEndHook> LANendHook{nullptr};
 
 PyObject* LANcallModuleInit(LANmoduleInitFunction Init, const char* Name)
 {
@@ -40,4 +41,15 @@ PyObject* LANvaranexModuleEntry()
 PyObject* LANdavoModuleEntry()
 {
    return LANcallModuleInit(LANdavoModuleInit.load(), "davo");
+}
+
+void LANsetInterpreterEndHook(LANinterpreterEndHook Hook)
+{
+   LANendHook.store(Hook);
+}
+
+void LANrunInterpreterEndHook(PyInterpreterState* pInterpreter)
+{
+   if (LANinterpreterEndHook Hook = LANendHook.load())
+      Hook(pInterpreter);
 }

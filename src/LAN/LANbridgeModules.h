@@ -13,6 +13,14 @@ using LANmoduleInitFunction = PyObject* (*)();
 void LANsetVaranexModuleInit(LANmoduleInitFunction Init);
 void LANsetDavoModuleInit(LANmoduleInitFunction Init);
 
+// The bridge's hook run before an engine's sub-interpreter ends, with the interpreter lock held
+// and that sub-interpreter current: the bridge gives back the objects of that interpreter it
+// keeps between calls. An object given back after its interpreter ended is never collected,
+// nor is anything it holds in a cycle (its type among them).
+using LANinterpreterEndHook = void (*)(PyInterpreterState* pInterpreter);
+void LANsetInterpreterEndHook(LANinterpreterEndHook Hook);
+void LANrunInterpreterEndHook(PyInterpreterState* pInterpreter);
+
 // The entries of the built-in module table.
 PyObject* LANvaranexModuleEntry();
 PyObject* LANdavoModuleEntry();

@@ -8,6 +8,7 @@
 #include "../COL/COLhashmap.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLutf8.h"
+#include "LANbridgeModules.h"
 #include "LANdictionaryInserter.h"
 #include "LANfunctionPrivate.h"
 #include "LANioRedirectModule.h"
@@ -256,6 +257,7 @@ LANenginePrivate::~LANenginePrivate()
       if (Created && pOutputStream)
          storeOutputStream();
       KeyValues.removeAll();
+      LANrunInterpreterEndHook(pInterpreter);
       for (auto& Item : Held)
          Py_DECREF(Item.second);
       Held.clear();

@@ -7,6 +7,8 @@
 #include "../COL/COLhashmap.h"
 #include "../COL/COLimage.h"
 #include "../COL/COLmutex.h"
+#include "../COL/COLostream.h"
+#include "LANbridgeModules.h"
 #include "LANioRedirectModule.h"
 #include "LANmoduleTable.h"
 #include "LANscriptLimits.h"
@@ -149,8 +151,10 @@ PyStatus LANsetProgramName(PyConfig& Config)
    return PyConfig_SetBytesString(&Config, &Config.program_name, Path);
 }
 
+// Report: what the interpreter wrote while it failed, added at the end (may be empty).
 [[noreturn]] void LANthrowStartError(LANinterpreterState& State, const char* Step,
-                                     const char* Reason, bool ForGood)
+                                     const char* Reason, bool ForGood,
+                                     const COLstring& Report = COLstring())
 {
    COLstring Text("Unable to start the Python interpreter (");
    Text += Step;
@@ -161,9 +165,17 @@ PyStatus LANsetProgramName(PyConfig& Config)
       Text += Reason;
    }
    if (ForGood)
-   {
       Text += "; the interpreter cannot be started again in this process, so scripts cannot "
               "run in it (definitions without scripts work)";
+   if (Report.size() > 0)
+   {
+      Text += ". The interpreter reported:\n";
+      Text += Report;
+      while (Text.size() > 0 && Text[Text.size() - 1] == '\n')
+         Text = COLstring(Text.c_str(), Text.size() - 1);
+   }
+   if (ForGood)
+   {
       State.StartFailedForGood = true;
       State.StartError = Text;
    }
@@ -253,8 +265,20 @@ void LANinitializeLocked(LANinterpreterState& State)
       LANthrowStartError(State, "configuration", Status.err_msg, false);
    }
    State.StartAttempted = true;
+   // The core first, then the rest with the reports of a failure (the interpreter's path
+   // configuration among them) taken into the error instead of onto the host's fd 2.
+   Config._init_main = 0;
    Status = Py_InitializeFromConfig(&Config);
    PyConfig_Clear(&Config);
+   COLstring Report;
+   if (!PyStatus_Exception(Status))
+   {
+      COLostream ReportStream(Report);
+      const bool Captured = LANcaptureStartReports(ReportStream);
+      Status = _Py_InitializeMain();
+      if (Captured)
+         LANforgetOutputStream();
+   }
    if (!PyStatus_Exception(Status))
       return;
    // Before its core was made, the interpreter starts again from nothing. After that it keeps
@@ -263,7 +287,7 @@ void LANinitializeLocked(LANinterpreterState& State)
    const bool CoreMade = PyInterpreterState_Main() != nullptr;
    if (CoreMade && _PyThreadState_UncheckedGet())
       PyEval_SaveThread();
-   LANthrowStartError(State, "initialisation", Status.err_msg, CoreMade);
+   LANthrowStartError(State, "initialisation", Status.err_msg, CoreMade, Report);
 }
 
 // Claims the interpreter's module table for this copy of the library, which then starts and

@@ -94,6 +94,15 @@ PyType_Slot LANwriterSlots[] = {{Py_tp_methods, LANwriterMethods}, {0, nullptr}}
 PyType_Spec LANwriterSpec = {"_qorv_io.LogWriter", sizeof(PyObject), 0, Py_TPFLAGS_DEFAULT,
                              LANwriterSlots};
 
+// An instance of the writer type, of a type of the current interpreter's own.
+PyObject* LANnewWriter()
+{
+   PyObject* pType = PyType_FromSpec(&LANwriterSpec);
+   PyObject* pWriter = pType ? PyObject_CallNoArgs(pType) : nullptr;
+   Py_XDECREF(pType);
+   return pWriter;
+}
+
 // The stand-in of sys.stdin: an empty text stream, so a script's input() gets EOF.
 PyObject* LANnewEmptyInput()
 {
@@ -112,9 +121,7 @@ bool LANsetStream(const char* Name, const char* Original, PyObject* pStream)
 
 bool LANredirectStandardStreams()
 {
-   PyObject* pType = PyType_FromSpec(&LANwriterSpec);
-   PyObject* pWriter = pType ? PyObject_CallNoArgs(pType) : nullptr;
-   Py_XDECREF(pType);
+   PyObject* pWriter = LANnewWriter();
    PyObject* pInput = LANnewEmptyInput();
    const bool Done = LANsetStream("stdout", "__stdout__", pWriter) &&
                      LANsetStream("stderr", "__stderr__", pWriter) &&
@@ -128,6 +135,22 @@ bool LANclearStandardStreams()
 {
    return LANsetStream("stdout", "__stdout__", Py_None) &&
           LANsetStream("stderr", "__stderr__", Py_None) && LANsetStream("stdin", "__stdin__", Py_None);
+}
+
+bool LANcaptureStartReports(COLostream& Stream)
+{
+   PyObject* pWriter = LANnewWriter();
+   PyObject* pDictionary = PyThreadState_GetDict();
+   PyObject* pPointer = PyLong_FromVoidPtr(&Stream);
+   const bool Done = pWriter && pDictionary && pPointer &&
+                     PyDict_SetItemString(pDictionary, LANoutputStreamKey, pPointer) == 0 &&
+                     PySys_SetObject("stdout", pWriter) == 0 &&
+                     PySys_SetObject("stderr", pWriter) == 0;
+   Py_XDECREF(pWriter);
+   Py_XDECREF(pPointer);
+   if (!Done)
+      PyErr_Clear();
+   return Done;
 }
 
 void LANforgetOutputStream()

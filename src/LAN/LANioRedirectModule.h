@@ -15,6 +15,11 @@ bool LANredirectStandardStreams();
 // Sets them all to None (nothing is written or read); false with a Python error pending when
 // that fails.
 bool LANclearStandardStreams();
+// While the interpreter's core is made and the rest of its start runs: sys.stdout and
+// sys.stderr write to Stream (recorded in the current thread state), so that a failing start
+// reports there rather than on the host's fd 2. False when they could not be set (no Python
+// error is left pending). LANforgetOutputStream ends it.
+bool LANcaptureStartReports(COLostream& Stream);
 // Drops the output stream from the current thread state, whose engine is going away while the
 // thread state stays (an interpreter left to its threads).
 void LANforgetOutputStream();

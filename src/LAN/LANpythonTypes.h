@@ -6,5 +6,7 @@ struct _object;
 typedef struct _object PyObject;
 struct _ts;
 typedef struct _ts PyThreadState;
+struct _is;
+typedef struct _is PyInterpreterState;
 struct _typeobject;
 typedef struct _typeobject PyTypeObject;

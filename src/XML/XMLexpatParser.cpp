@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <expat.h>
+#include <new>
 #include <vector>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
@@ -338,6 +339,9 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
    if (Status != XML_STATUS_OK)
    {
       XML_Parser Parser = pMember->parser;
+      // Memory that ran out is no fault of the document at the place expat stopped.
+      if (XML_GetErrorCode(Parser) == XML_ERROR_NO_MEMORY)
+         throw std::bad_alloc();
       const COLstring Message(XML_ErrorString(XML_GetErrorCode(Parser)));
       throw createError(Message, static_cast<unsigned>(XML_GetCurrentLineNumber(Parser)),
                         static_cast<unsigned>(XML_GetCurrentColumnNumber(Parser)),

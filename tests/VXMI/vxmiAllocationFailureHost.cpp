@@ -464,6 +464,12 @@ std::vector<long> triedCounts(long Total)
    return Counts;
 }
 
+bool saysOutOfMemory(const std::string& Text)
+{
+   return Text.find("Out of memory") != std::string::npos ||
+          Text.find("MemoryError") != std::string::npos;
+}
+
 void sweep(unsigned Index)
 {
    const Operation& Op = Operations[Index];
@@ -506,8 +512,11 @@ void sweep(unsigned Index)
       bool Sound;
       if (Failed)
       {
-         // Memory that ran out is said as such, never as a call the library refused.
-         Sound = !Text.empty() && LastCode != 0 && Text.find("refused the call") == std::string::npos;
+         // Memory that ran out is said as such ("Out of memory." or a text that starts so, or
+         // the MemoryError a script met), never as a call the library refused, a fault of the
+         // input or an unknown failure.
+         Sound = saysOutOfMemory(Text) && static_cast<uint32_t>(LastCode) == 0x80000100u &&
+                 Text.find("refused the call") == std::string::npos;
          CleanErrors += Sound;
       }
       else

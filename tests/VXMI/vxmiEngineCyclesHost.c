@@ -5,20 +5,6 @@
  * reference). The last release frees the handle: a call on it then names no engine. */
 #include "vxmiHarness.h"
 
-#include <malloc.h>
-
-/* The sanitizer's own count when its allocator serves the process, else the C library's. */
-extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
-
-static size_t heapInUse(void)
-{
-   struct mallinfo2 Info;
-   if (__sanitizer_get_current_allocated_bytes)
-      return __sanitizer_get_current_allocated_bytes();
-   Info = mallinfo2();
-   return Info.uordblks + Info.hblkhd;
-}
-
 static const char NoEngine[] = "The engine handle names no engine: _VXMengineCreate did not make "
                                "it, or its last reference was released (which frees it).";
 

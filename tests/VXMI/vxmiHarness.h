@@ -7,6 +7,7 @@
 #include "vxm.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,6 +56,24 @@ static inline void* symbol(const char* Name)
 /* Calls an export by name through dlsym, typed from its declaration in vxm.h. */
 #define X(Name) ((__typeof__(&Name))symbol(#Name))
 
+
+/* The sanitizer's own count when its allocator serves the process, else the C library's. */
+#ifdef __cplusplus
+extern "C"
+#else
+extern
+#endif
+size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
+
+/* The bytes of the heap in use (Python's objects among them under PYTHONMALLOC=malloc). */
+static inline size_t heapInUse(void)
+{
+   struct mallinfo2 Info;
+   if (__sanitizer_get_current_allocated_bytes)
+      return __sanitizer_get_current_allocated_bytes();
+   Info = mallinfo2();
+   return Info.uordblks + Info.hblkhd;
+}
 
 /* The description of an error handle; the handle is released. */
 static char LastDescription[4096];

@@ -1,33 +1,22 @@
 /* A long workload in short: four threads repeat a mix of work on one shared engine (parses into
  * new and reused tables, acknowledgements, both XML encodings there and back, generation; one
  * thread at a time, as an engine serves) and on engines of their own made and released each
- * round. The heap in use does not grow from round
- * to round, and once every engine and table of a round is released it is back where it was
- * after the first round: what past work touched is not kept. */
+ * round. Once the first rounds filled what stays, the heap in use does not grow from round to
+ * round: what past work touched is not kept. A round makes 160 parses, so a parse that kept
+ * 100 bytes would add 16 KB a round; the bound allows a quarter of that. */
 #include "vxmiSample.h"
-
-#include <malloc.h>
 
 enum
 {
    Threads = 4,
-   Rounds = 6,
+   Rounds = 10,
+   /* The rounds that fill what stays: the interpreter's caches, the pools' blocks. */
+   WarmUpRounds = 2,
    MessagesPerRound = 20,
-   /* What the heap may move by over all rounds: allocator caches, never a round's work. */
-   Slack = 256 * 1024
+   /* What the heap may grow by a round on average after the warm-up: allocator caches, never a
+      round's work. */
+   BytesPerRound = 4 * 1024
 };
-
-/* The sanitizer's own count when its allocator serves the process, else the C library's. */
-extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
-
-static size_t heapInUse(void)
-{
-   struct mallinfo2 Info;
-   if (__sanitizer_get_current_allocated_bytes)
-      return __sanitizer_get_current_allocated_bytes();
-   Info = mallinfo2();
-   return Info.uordblks + Info.hblkhd;
-}
 
 static const char Oru[] =
    "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"
@@ -97,7 +86,7 @@ static void* worker(void* Argument)
 int main(int argc, char** argv)
 {
    pthread_t Workers[Threads];
-   size_t AfterFirst = 0, Now = 0;
+   size_t AfterWarmUp = 0, Now = 0;
    int Round, t;
    if (openHarness(argc, argv) != 0)
       return 2;
@@ -114,15 +103,16 @@ int main(int argc, char** argv)
       pthread_barrier_wait(&RoundStart);
       pthread_barrier_wait(&RoundEnd);
       Now = heapInUse();
-      /* The first rounds fill what stays: the interpreter's caches, the pools' blocks. */
-      if (Round == 1)
-         AfterFirst = Now;
+      if (Round == WarmUpRounds - 1)
+         AfterWarmUp = Now;
       printf("round %d: %zu bytes in use\n", Round, Now);
    }
    for (t = 0; t < Threads; ++t)
       pthread_join(Workers[t], NULL);
    CHECK(!Broken);
-   CHECK(Now < AfterFirst + Slack);
+   printf("%ld bytes a round after the warm-up\n",
+          ((long)Now - (long)AfterWarmUp) / (Rounds - WarmUpRounds));
+   CHECK(Now < AfterWarmUp + (size_t)BytesPerRound * (Rounds - WarmUpRounds));
    X(_VXMengineRelease)(Shared);
    return closeHarness();
 }

@@ -5,7 +5,9 @@
  * restart that fails fails the simple parse that asked for it. The restart drops what the host
  * and the scripts set, as a restart at once does. The working directory (removed, too long, a
  * stray "re.py" in it) and the process's PYTHON... variables change nothing. Each case runs in
- * a process of its own, since the interpreter starts once per process. */
+ * a process of its own, since the interpreter starts once per process, whose fd 2 is kept: the
+ * interpreter reports nothing there (its "Python path configuration" of a start that failed
+ * half-way among it). */
 #include "vxmiDefinition.h"
 
 #include <signal.h>
@@ -94,7 +96,8 @@ static void testBrokenInterpreter(void)
 
 /* The interpreter's start fails once its core was made (a standard library without its
  * modules): no later start can succeed in the process, and every call that runs a script says
- * so; definitions without scripts go on working. */
+ * so, with the path configuration the interpreter reported (which stays off fd 2); definitions
+ * without scripts go on working. */
 static void testHalfMadeInterpreter(void)
 {
    VXMhandle Engine = NULL;
@@ -110,8 +113,10 @@ static void testHalfMadeInterpreter(void)
    }
    CHECK(setenv("PYTHONHOME", Home, 1) == 0);
    checkWithoutScripts(&Engine);
-   CHECK(strstr(runScript(Engine), "Unable to start the Python interpreter (initialisation)") !=
-         NULL);
+   Text = runScript(Engine);
+   CHECK(strstr(Text, "Unable to start the Python interpreter (initialisation)") != NULL);
+   CHECK(strstr(Text, "The interpreter reported:\nPython path configuration:") != NULL);
+   CHECK(strstr(Text, Home) != NULL);
    CHECK(unsetenv("PYTHONHOME") == 0);
    Text = runScript(Engine);
    CHECK(strstr(Text, "Unable to start the Python interpreter (initialisation)") != NULL);
@@ -321,11 +326,31 @@ static void testRestartKeepsHostKeys(void)
    X(_VXMengineRelease)(Engine);
 }
 
-/* Runs one case in a child process with the library opened there; 1 when it failed. */
+/* Whether the text of the file written to fd 2 came from the interpreter; the file's text is
+ * passed on to this process's stderr. */
+static int interpreterWroteTo(int Fd)
+{
+   char Text[8192];
+   ssize_t Length = pread(Fd, Text, sizeof Text - 1, 0);
+   if (Length <= 0)
+      return 0;
+   Text[Length] = 0;
+   fputs(Text, stderr);
+   return strstr(Text, "Python path configuration") != NULL || strstr(Text, "Fatal Python") != NULL ||
+          strstr(Text, "Traceback (most recent call last)") != NULL;
+}
+
+/* Runs one case in a child process with the library opened there, its fd 2 a file; 1 when it
+ * failed or the interpreter wrote to that fd. */
 static int runCase(const char* Name, void (*Case)(void), const char* Library, const char* Home)
 {
-   int Status = 0;
+   int Status = 0, Failed = 0;
+   char ErrorFile[] = "/tmp/vxmi-stderr-XXXXXX";
+   int Fd = mkstemp(ErrorFile);
    pid_t Child;
+   if (Fd < 0)
+      return 1;
+   unlink(ErrorFile);
    fflush(NULL);
    Child = fork();
    if (Child < 0)
@@ -333,6 +358,7 @@ static int runCase(const char* Name, void (*Case)(void), const char* Library, co
    if (Child == 0)
    {
       char* Arguments[] = {(char*)"vxmiPythonStartHost", (char*)Library, NULL};
+      dup2(Fd, 2);
       if (Home != NULL)
          setenv("PYTHONHOME", Home, 1);
       if (openHarness(2, Arguments) != 0)
@@ -341,11 +367,16 @@ static int runCase(const char* Name, void (*Case)(void), const char* Library, co
       _exit(closeHarness());
    }
    if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+      Failed = 1;
+   if (interpreterWroteTo(Fd))
    {
-      fprintf(stderr, "case %s failed\n", Name);
-      return 1;
+      fprintf(stderr, "case %s: the interpreter wrote to the host's fd 2\n", Name);
+      Failed = 1;
    }
-   return 0;
+   close(Fd);
+   if (Failed)
+      fprintf(stderr, "case %s failed\n", Name);
+   return Failed;
 }
 
 static unsigned CaseIndex;
