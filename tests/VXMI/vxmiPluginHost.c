@@ -29,21 +29,9 @@
 #include <fcntl.h>
 #include <malloc.h>
 
-/* The sanitizer's own count when its allocator serves the process, else the C library's. */
-extern size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
-
 static const char* LibraryPath;
 static int Cycles;
 static int Figures;
-
-static long long heapInUse(void)
-{
-   struct mallinfo2 Info;
-   if (__sanitizer_get_current_allocated_bytes)
-      return (long long)__sanitizer_get_current_allocated_bytes();
-   Info = mallinfo2();
-   return (long long)(Info.uordblks + Info.hblkhd);
-}
 
 static long long residentBytes(void)
 {
@@ -262,7 +250,7 @@ static void measure(const char* Name, void (*Once)(void))
    {
       if (Index == WarmUp)
       {
-         HeapAfterWarmUp = heapInUse();
+         HeapAfterWarmUp = (long long)heapInUse();
          ResidentAfterWarmUp = residentBytes();
       }
       Once();
@@ -273,7 +261,7 @@ static void measure(const char* Name, void (*Once)(void))
          ++Failures;
       }
    }
-   Measured.HeapPerCycle = (double)(heapInUse() - HeapAfterWarmUp) / (Cycles - WarmUp);
+   Measured.HeapPerCycle = (double)((long long)heapInUse() - HeapAfterWarmUp) / (Cycles - WarmUp);
    Measured.ResidentPerCycle = (double)(residentBytes() - ResidentAfterWarmUp) / (Cycles - WarmUp);
    report(Name, Measured);
 }
