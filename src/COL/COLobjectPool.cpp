@@ -16,7 +16,8 @@
 // cost no lock. An object may be freed by another thread than the one that made it: it then
 // joins that thread's free list (blocks are given back only when the library is unloaded, so
 // any thread may reuse it). A thread that ends hands its free objects and unused block space to
-// a shared store, where the next thread short of objects of that size takes them.
+// a shared store, where the threads short of objects of that size take them, a block's worth at
+// a time.
 namespace
 {
 // Sizes are rounded up to 8 bytes, the alignment every pooled class needs: a field of one
@@ -239,6 +240,24 @@ Pool* threadPool()
    return pThreadPool;
 }
 
+// Up to a block's worth of the store's free objects of a class: the first is returned, the rest
+// become List. Null when the store holds none.
+void* takeShared(size_t ClassIndex, size_t Rounded, FreeObject*& List)
+{
+   SharedStore& Store = sharedStore();
+   std::lock_guard<std::mutex> Guard(Store.Lock);
+   FreeObject* First = Store.FreeLists[ClassIndex];
+   if (!First)
+      return nullptr;
+   FreeObject* Last = First;
+   for (size_t Taken = 1; Taken < BlockBytes / Rounded && Last->Next; ++Taken)
+      Last = Last->Next;
+   Store.FreeLists[ClassIndex] = Last->Next;
+   Last->Next = nullptr;
+   List = First->Next;
+   return First;
+}
+
 void* allocateShared(size_t ClassIndex, size_t Rounded)
 {
    SharedStore& Store = sharedStore();
@@ -280,17 +299,12 @@ void* COLallocateObject(size_t Size)
    }
    if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
    {
-      // Objects that ended threads left come first.
-      SharedStore& Store = sharedStore();
-      {
-         std::lock_guard<std::mutex> Guard(Store.Lock);
-         if (FreeObject* Object = Store.FreeLists[ClassIndex])
-         {
-            Class.FreeList = Object->Next;
-            Store.FreeLists[ClassIndex] = nullptr;
-            return Object;
-         }
-      }
+      // Objects that ended threads left come first, a block's worth at a time: a thread that
+      // took them all would leave the threads beside it to make new blocks, which they too
+      // leave to the store when they end, so that a host making threads by the wave would grow
+      // the store by a few blocks a thread for good.
+      if (void* Object = takeShared(ClassIndex, Rounded, Class.FreeList))
+         return Object;
    }
    return carve(Class, Rounded);
 }
