@@ -3,7 +3,9 @@
  *   and translates on a shared engine, and ends. What a thread's work used is taken up again by
  *   the threads after it, so the heap in use stays where the first waves left it however many
  *   threads come and go. A thread that kept its own store of objects would add hundreds of
- *   kilobytes each; the bound allows 2 KB a thread on average.
+ *   kilobytes each; the bound allows 2 KB a thread on average, beside a step of 2 MB once: the
+ *   pools' blocks a wave's threads hold at once, should they run side by side more than in the
+ *   first waves.
  * - A pipeline: one thread parses messages into trees, another reads and releases them. The
  *   objects the second frees serve the first again, so the heap stays flat over the messages;
  *   a message's tree is kilobytes, the bound allows 64 bytes a message on average. */
@@ -16,7 +18,8 @@ enum
    /* The waves that fill what stays: the pools' blocks, the allocator's caches. */
    WarmUpWaves = 8,
    MessagesPerThread = 5,
-   BytesPerThread = 2 * 1024
+   BytesPerThread = 2 * 1024,
+   WaveStep = 2 * 1024 * 1024
 };
 
 static const char Oru[] =
@@ -183,7 +186,8 @@ int main(int argc, char** argv)
    CHECK(!Broken);
    printf("%ld bytes a thread after the warm-up\n",
           ((long)Now - (long)AfterWarmUp) / ((Waves - WarmUpWaves) * ThreadsPerWave));
-   CHECK(Now < AfterWarmUp + (size_t)BytesPerThread * (Waves - WarmUpWaves) * ThreadsPerWave);
+   CHECK(Now < AfterWarmUp + WaveStep +
+                     (size_t)BytesPerThread * (Waves - WarmUpWaves) * ThreadsPerWave);
    pipeline();
    X(_VXMengineRelease)(Shared);
    return closeHarness();
