@@ -18,13 +18,6 @@ enum
    BytesPerRound = 4 * 1024
 };
 
-static const char Oru[] =
-   "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"
-   "PID|1||%d^^^HOSP^MR||Haddad^Samir||19700101|M\r"
-   "OBR|1|A1|B1|CBC^Blood count\r"
-   "OBX|1|NM|HGB^Haemoglobin||13.5|g/dL|12-16|N|||F\r"
-   "OBX|2|ST|NOTE^Note||Sample %d||||||F\r";
-
 static VXMhandle Shared;
 static pthread_mutex_t SharedTurn = PTHREAD_MUTEX_INITIALIZER;
 static pthread_barrier_t RoundStart, RoundEnd;
@@ -46,7 +39,7 @@ static void mix(int Thread, int Round)
       VXMhandle Fresh = newTable();
       const char *Ack = NULL, *Xml = NULL, *Back = NULL, *Generated = NULL;
       uint64_t Index = 0;
-      snprintf(Message, sizeof Message, Oru, Id, 100000 + Id, Id);
+      snprintf(Message, sizeof Message, SampleOruFormat, Id, 100000 + Id, Id);
       if (Engine == Shared)
          pthread_mutex_lock(&SharedTurn);
       if (X(_VXMengineParseMessageA)(Engine, Message, &Index, Fresh) != NULL ||

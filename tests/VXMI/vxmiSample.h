@@ -10,6 +10,15 @@ static const char SampleAdtA04[] =
    "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_A01|1|P|2.5.1\r"
    "EVN|A04|20250301\rPID|1||100871^^^HOSP^MR||Haddad^Samir\rPV1|1|O\r";
 
+/* An ORU^R01 whose control id, patient id and note are printed from three ints, so that every
+ * message of a long run differs as a live feed's do. */
+static const char SampleOruFormat[] =
+   "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"
+   "PID|1||%d^^^HOSP^MR||Haddad^Samir||19700101|M\r"
+   "OBR|1|A1|B1|CBC^Blood count\r"
+   "OBX|1|NM|HGB^Haemoglobin||13.5|g/dL|12-16|N|||F\r"
+   "OBX|2|ST|NOTE^Note||Sample %d||||||F\r";
+
 /* A new engine (owned: released by the caller) with the sample loaded; NULL when it failed. */
 static inline VXMhandle loadSampleEngine(void)
 {

@@ -22,13 +22,6 @@ enum
    WaveStep = 2 * 1024 * 1024
 };
 
-static const char Oru[] =
-   "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|%d|P|2.5.1\r"
-   "PID|1||%d^^^HOSP^MR||Haddad^Samir||19700101|M\r"
-   "OBR|1|A1|B1|CBC^Blood count\r"
-   "OBX|1|NM|HGB^Haemoglobin||13.5|g/dL|12-16|N|||F\r"
-   "OBX|2|ST|NOTE^Note||Sample %d||||||F\r";
-
 static VXMhandle Shared;
 static pthread_mutex_t SharedTurn = PTHREAD_MUTEX_INITIALIZER;
 static int Broken;
@@ -44,7 +37,7 @@ static void* connection(void* Argument)
       VXMhandle Table = newTable();
       const char *Ack = NULL, *Xml = NULL, *Back = NULL;
       uint64_t Index = 0;
-      snprintf(Message, sizeof Message, Oru, Id, 100000 + Id, Id);
+      snprintf(Message, sizeof Message, SampleOruFormat, Id, 100000 + Id, Id);
       /* One thread at a time on an engine, as the header asks. */
       pthread_mutex_lock(&SharedTurn);
       if (X(_VXMengineParseMessageA)(Shared, Message, &Index, Table) != NULL ||
@@ -78,7 +71,7 @@ static void* parser(void* Unused)
    {
       uint64_t Index = 0;
       VXMhandle Tree = NULL;
-      snprintf(Message, sizeof Message, Oru, Next, 100000 + Next, Next);
+      snprintf(Message, sizeof Message, SampleOruFormat, Next, 100000 + Next, Next);
       if (X(_VXMuntypedMessageTreeCreate)(&Tree) != NULL ||
           X(_VXMuntypedMessageTreeAddRef)(Tree) != NULL ||
           X(_VXMengineSimpleParse)(Shared, Message, Tree, &Index) != NULL)
