@@ -15,7 +15,8 @@
 // Each thread allocates from and frees to a pool of its own, so the parse's many small objects
 // cost no lock. An object may be freed by another thread than the one that made it: it then
 // joins that thread's free list (blocks are given back only when the library is unloaded, so
-// any thread may reuse it). A thread that ends hands its free objects and unused block space to
+// any thread may reuse it); a thread that has freed two blocks' worth more than it took hands
+// one to the shared store. A thread that ends hands its free objects and unused block space to
 // a shared store, where the threads short of objects of that size take them, a block's worth at
 // a time.
 namespace
@@ -35,6 +36,9 @@ struct FreeObject
 struct SizeClass
 {
    FreeObject* FreeList = nullptr;
+   // A thread's pool only: the objects of this size the thread took less those it freed. Below
+   // zero it frees what other threads made; its free list then holds at least that many.
+   long long Balance = 0;
    char* Next = nullptr;
    char* End = nullptr;
 };
@@ -240,9 +244,11 @@ Pool* threadPool()
    return pThreadPool;
 }
 
+size_t objectsPerBlock(size_t Rounded) { return BlockBytes / Rounded; }
+
 // Up to a block's worth of the store's free objects of a class: the first is returned, the rest
-// become List. Null when the store holds none.
-void* takeShared(size_t ClassIndex, size_t Rounded, FreeObject*& List)
+// become the class's free list. Null when the store holds none.
+void* takeShared(size_t ClassIndex, size_t Rounded, SizeClass& Class)
 {
    SharedStore& Store = sharedStore();
    std::lock_guard<std::mutex> Guard(Store.Lock);
@@ -250,12 +256,33 @@ void* takeShared(size_t ClassIndex, size_t Rounded, FreeObject*& List)
    if (!First)
       return nullptr;
    FreeObject* Last = First;
-   for (size_t Taken = 1; Taken < BlockBytes / Rounded && Last->Next; ++Taken)
+   size_t Taken = 1;
+   for (; Taken < objectsPerBlock(Rounded) && Last->Next; ++Taken)
       Last = Last->Next;
    Store.FreeLists[ClassIndex] = Last->Next;
    Last->Next = nullptr;
-   List = First->Next;
+   Class.FreeList = First->Next;
    return First;
+}
+
+// Hands a block's worth of a thread's free objects of a class to the store once the thread has
+// freed two blocks' worth more than it took: a thread that frees what another makes (a pipeline)
+// would otherwise keep them all while the maker makes new blocks for good. A thread that frees
+// what it made itself never comes here.
+void giveBackSome(size_t ClassIndex, size_t Rounded, SizeClass& Class) noexcept
+{
+   const size_t Count = objectsPerBlock(Rounded);
+   FreeObject* First = Class.FreeList;
+   FreeObject* Last = First;
+   size_t Given = 1;
+   for (; Given < Count && Last->Next; ++Given)
+      Last = Last->Next;
+   Class.FreeList = Last->Next;
+   Class.Balance += static_cast<long long>(Given);
+   SharedStore& Store = sharedStore();
+   std::lock_guard<std::mutex> Guard(Store.Lock);
+   Last->Next = Store.FreeLists[ClassIndex];
+   Store.FreeLists[ClassIndex] = First;
 }
 
 void* allocateShared(size_t ClassIndex, size_t Rounded)
@@ -295,6 +322,7 @@ void* COLallocateObject(size_t Size)
    {
       FreeObject* Object = Class.FreeList;
       Class.FreeList = Object->Next;
+      ++Class.Balance;
       return Object;
    }
    if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
@@ -303,10 +331,15 @@ void* COLallocateObject(size_t Size)
       // took them all would leave the threads beside it to make new blocks, which they too
       // leave to the store when they end, so that a host making threads by the wave would grow
       // the store by a few blocks a thread for good.
-      if (void* Object = takeShared(ClassIndex, Rounded, Class.FreeList))
+      if (void* Object = takeShared(ClassIndex, Rounded, Class))
+      {
+         ++Class.Balance;
          return Object;
+      }
    }
-   return carve(Class, Rounded);
+   void* Object = carve(Class, Rounded);
+   ++Class.Balance;
+   return Object;
 }
 
 void COLfreeObject(void* Object, size_t Size) noexcept
@@ -326,7 +359,10 @@ void COLfreeObject(void* Object, size_t Size) noexcept
    Pool* p = pThreadPool;
    if (p)
    {
-      pushFree(p->Classes[ClassIndex].FreeList, Object);
+      SizeClass& Class = p->Classes[ClassIndex];
+      pushFree(Class.FreeList, Object);
+      if (--Class.Balance <= -2 * static_cast<long long>(objectsPerBlock(Rounded)))
+         giveBackSome(ClassIndex, Rounded, Class);
       return;
    }
    SharedStore& Store = sharedStore();

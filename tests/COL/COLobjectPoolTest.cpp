@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -95,4 +98,47 @@ TEST(COLobjectPool, ObjectsOutliveTheThreadThatMadeThem)
              delete p;
        });
    Reuser.join();
+}
+
+// A pipeline: one thread makes every object, another frees it, both living through every round.
+// What the second frees serves the first again, so the blocks made are those one round's objects
+// fill, beside the two blocks' worth of free objects a thread may keep and a block each
+// thread has begun; a pipeline that kept every freed object with the freeing thread would make
+// a round's blocks anew each round.
+TEST(COLobjectPool, ObjectsFreedByAnotherThreadServeTheirMaker)
+{
+   constexpr int Rounds = 20, PerRound = 20000;
+   constexpr size_t RoundBlocks = (PerRound * sizeof(Small) + COLpoolBlockBytes - 1) / COLpoolBlockBytes;
+   std::vector<Small*> Handed(PerRound, nullptr);
+   std::set<uintptr_t> Blocks;
+   std::barrier<> Made(2), Freed(2);
+   std::thread Maker(
+       [&]
+       {
+          for (int Round = 0; Round < Rounds; ++Round)
+          {
+             for (Small*& p : Handed)
+                p = new Small;
+             for (Small* p : Handed)
+                Blocks.insert(reinterpret_cast<uintptr_t>(p) & ~(COLpoolBlockBytes - 1));
+             Made.arrive_and_wait();
+             Freed.arrive_and_wait();
+          }
+       });
+   std::thread Freer(
+       [&]
+       {
+          // The freeing thread has objects of its own too, and so a pool.
+          delete new Small;
+          for (int Round = 0; Round < Rounds; ++Round)
+          {
+             Made.arrive_and_wait();
+             for (Small* p : Handed)
+                delete p;
+             Freed.arrive_and_wait();
+          }
+       });
+   Maker.join();
+   Freer.join();
+   EXPECT_LE(Blocks.size(), RoundBlocks + 2 + 2);
 }

@@ -72,10 +72,12 @@ static void* parser(void* Unused)
       uint64_t Index = 0;
       VXMhandle Tree = NULL;
       snprintf(Message, sizeof Message, SampleOruFormat, Next, 100000 + Next, Next);
+      pthread_mutex_lock(&SharedTurn);
       if (X(_VXMuntypedMessageTreeCreate)(&Tree) != NULL ||
           X(_VXMuntypedMessageTreeAddRef)(Tree) != NULL ||
           X(_VXMengineSimpleParse)(Shared, Message, Tree, &Index) != NULL)
          Broken = 1;
+      pthread_mutex_unlock(&SharedTurn);
       Handed[i] = Tree;
    }
    return NULL;
@@ -115,12 +117,21 @@ static void* pipelineParser(void* Unused)
 static void* pipelineReader(void* Unused)
 {
    int r;
+   /* The reading thread parses a message of its own too, as a host's worker does. */
+   VXMhandle Own = NULL;
+   uint64_t Index = 0;
+   pthread_mutex_lock(&SharedTurn);
+   if (X(_VXMuntypedMessageTreeCreate)(&Own) != NULL || X(_VXMuntypedMessageTreeAddRef)(Own) != NULL ||
+       X(_VXMengineSimpleParse)(Shared, SampleAdtA04, Own, &Index) != NULL)
+      Broken = 1;
+   pthread_mutex_unlock(&SharedTurn);
    for (r = 0; r < PipelineRounds; ++r)
    {
       pthread_barrier_wait(&Made);
       reader(Unused);
       pthread_barrier_wait(&Read);
    }
+   X(_VXMuntypedMessageTreeRelease)(Own);
    return NULL;
 }
 
