@@ -60,8 +60,9 @@ void runEnds()
 // those with the loader's own handler, which the program registered after the image was built).
 // A handler registered while the program runs comes before the loader's at exit and marks it:
 // one is registered when the image is built (for an image opened with dlopen), and another at
-// the first engine and at the first start of the interpreter, which happen while the program
-// runs. At an unload they run after the image's destructor functions, which decided already.
+// the first call of the host (COLimageHostCall), at the first hold and at the first start of the
+// interpreter, which happen while the program runs. At an unload they run after the image's
+// destructor functions, which decided already.
 void markExit()
 {
    Exiting.store(true);
@@ -75,6 +76,7 @@ void registerExitMark(bool& Registered)
 
 bool ExitMarkOfFirstEngine = false;
 bool ExitMarkOfFirstEnd = false;
+bool ExitMarkOfFirstHostCall = false;
 
 // A reference of our own on the image, taken by the name under which the host loaded it; none
 // when the library is part of the program itself, which is never unloaded.
@@ -166,6 +168,16 @@ bool COLimageUnloading() noexcept
 bool COLimageEnding() noexcept
 {
    return Ending.load();
+}
+
+std::atomic<bool> COLimageHostCalled{false};
+
+void COLimageNoteHostCall() noexcept
+{
+   pthread_mutex_lock(&HoldLock);
+   registerExitMark(ExitMarkOfFirstHostCall);
+   pthread_mutex_unlock(&HoldLock);
+   COLimageHostCalled.store(true, std::memory_order_relaxed);
 }
 
 void COLimageHold() noexcept

@@ -16,6 +16,8 @@
 // COLimageRelease lets it go.
 #pragma once
 
+#include <atomic>
+
 // Registers End to run once when the image ends (see above). At most a few: a registration past
 // them is refused with std::bad_alloc.
 void COLimageAtEnd(void (*End)());
@@ -37,6 +39,11 @@ bool COLimageEnding() noexcept;
 void COLimageHold() noexcept;
 void COLimageRelease() noexcept;
 
+// Called at the start of every call of the host: the first one registers the handler that tells
+// the process's exit from an unload for a library linked with the program, whose static
+// construction came before the program could register its own end (see COLimage.cpp).
+inline void COLimageHostCall() noexcept;
+
 // Marks the calling thread as ending (thread keys' destructors run) for the duration of a scope.
 class COLimageThreadEndScope
 {
@@ -48,6 +55,14 @@ public:
 };
 
 // --- Implementation -----------------------------------------------------------------------
+
+extern std::atomic<bool> COLimageHostCalled;
+void COLimageNoteHostCall() noexcept;
+inline void COLimageHostCall() noexcept
+{
+   if (!COLimageHostCalled.load(std::memory_order_relaxed))
+      COLimageNoteHostCall();
+}
 
 // Registers Free(Object) for the image's unload; false when the table of kept objects is full
 // (the object then stays, as it would without the unload).

@@ -10,6 +10,7 @@
 #include "vxm.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLimage.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGerror.h"
 #include "../VXM/VXMdefinitionHandle.h"
@@ -46,6 +47,7 @@ void VXMIerrorDestroy(LEGerror* Error);
 template <class Body>
 VXMhandle VXMIprotect(Body&& Run, const char* Where = __builtin_FUNCTION())
 {
+   COLimageHostCall();
    try
    {
       Run();
