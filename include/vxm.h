@@ -321,7 +321,7 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   Elements are nested deeper than 256 levels.", in a line of the report under "Full Tree
  *   Validation" with validation), both with VXM_ERROR_MISUSE. A reader that places elements
  *   by their names refuses a name it cannot place first, with its own error. What reading a
- *   document builds stays within 16 times its size and 4 MB: a document of many small elements
+ *   document builds stays within 16 times its size plus 4 MB: a document of many small elements
  *   (elements at high positions, empty segments or rows) is refused where it passes that ("xml
  *   error on line L column C. Reading the XML document of N bytes would take more than M bytes
  *   of memory ...", VXM_ERROR_MISUSE), so any document within the limits is read in at most

@@ -190,13 +190,11 @@ int main(int argc, char** argv)
          VXMhandle Engine = loadSampleEngine();
          CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
          if (Engine == NULL)
-            return 1;
+            return closeHarness();
          checkRoads(Engine, Cases[i].Edit, Cases[i].Expected, Cases[i].Name, Version);
          X(_VXMengineRelease)(Engine);
       }
       checkValidIndexesMapAsBefore(Version);
    }
-   if (Failures != 0)
-      fprintf(stderr, "%d failures\n", Failures);
-   return Failures != 0;
+   return closeHarness();
 }

@@ -31,7 +31,6 @@ static const char* const AdtMessage =
 
 /* --- the host's own state ------------------------------------------------------------------ */
 
-static volatile sig_atomic_t Caught[NSIG];
 static volatile sig_atomic_t WatchdogArmed;
 
 static void hostHandler(int Signal)
@@ -42,8 +41,6 @@ static void hostHandler(int Signal)
       (void)!write(2, Text, sizeof Text - 1);
       _exit(3);
    }
-   if (Signal > 0 && Signal < NSIG)
-      Caught[Signal] = 1;
 }
 
 static void hostInfoHandler(int Signal, siginfo_t* Info, void* Context)
@@ -54,7 +51,9 @@ static void hostInfoHandler(int Signal, siginfo_t* Info, void* Context)
 }
 
 /* Every signal the process may catch gets the host's handler: every other one with SA_SIGINFO,
- * every third without SA_RESTART, each with the next signal in its mask. */
+ * every third without SA_RESTART, each with the next signal in its mask. A fault's handler goes
+ * back to the default once it ran, so that a fault in the library ends the case with its report
+ * instead of faulting again until the watchdog fires. */
 static void installHostHandlers(void)
 {
    int Signal;
@@ -68,6 +67,8 @@ static void installHostHandlers(void)
       if (Signal + 1 < NSIG && Signal + 1 != SIGKILL && Signal + 1 != SIGSTOP)
          sigaddset(&Action.sa_mask, Signal + 1);
       Action.sa_flags = Signal % 3 != 0 ? SA_RESTART : 0;
+      if (Signal == SIGSEGV || Signal == SIGBUS || Signal == SIGFPE || Signal == SIGILL)
+         Action.sa_flags |= SA_RESETHAND;
       if (Signal % 2 == 0)
       {
          Action.sa_flags |= SA_SIGINFO;
