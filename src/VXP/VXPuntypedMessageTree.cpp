@@ -72,8 +72,9 @@ void VXMuntypedMessageTree::NodeList::growTo(uint64_t Count)
       return;
    if (Count > Capacity)
    {
-      // The room doubles: what the new array takes is at most twice what is asked for.
-      VXMuntypedTreeBudget::charge(2 * (Count - Capacity) * sizeof(VXMuntypedMessageTree*));
+      // The whole new array, which holds fewer than twice Count entries: a list made to grow
+      // one entry past its room each time takes a new array of twice the room each time.
+      VXMuntypedTreeBudget::charge(2 * Count * sizeof(VXMuntypedMessageTree*));
       pItems = COLgrowPointerArray(pItems, Capacity, Count);
    }
    for (uint32_t i = Used; i < Count; ++i)

@@ -527,5 +527,30 @@ TEST(VXMIxmlRoundTrip, MemoryStaysWithinAMultipleOfTheDocument)
             EXPECT_FALSE(Took.Succeeded);
       }
    }
+   // Field numbers that each step just past the room a segment's field list has grown to, so
+   // that every step makes its list anew at twice the size.
+   std::string Steps = "<PID>";
+   for (int Field = 2; Field <= 8192; Field *= 2)
+      Steps += "<PID." + std::to_string(Field) + "/>";
+   Steps += "</PID>";
+   for (const Reader& R : Readers)
+   {
+      if (std::string(R.Name) != "standard" && std::string(R.Name) != "standard2")
+         continue;
+      XmlHost Writer;
+      Writer.use(R);
+      const Outcome Written = Writer.toXml(admission("Haddad^ ^Samir"));
+      ASSERT_TRUE(Written.Succeeded) << Written.Error;
+      const size_t At = Written.Message.find("</PV1>") + std::strlen("</PV1>");
+      std::string Many;
+      while (Many.size() < 100000)
+         Many += Steps;
+      const std::string Xml = Written.Message.substr(0, At) + Many + Written.Message.substr(At);
+      SCOPED_TRACE(std::string(R.Name) + ", field numbers stepping past each room");
+      const Measured Took = measureRead(R, Written.Message, Xml);
+      std::printf("%-10s %-28s %8zu bytes: %7ld KB, %s\n", R.Name, "stepping field numbers",
+                  Xml.size(), Took.GrowthKb, Took.Succeeded ? "read" : "refused");
+      EXPECT_LT(Took.GrowthKb, long(40 * Xml.size() / 1024) + 32 * 1024) << Took.Error;
+   }
 }
 } // namespace
