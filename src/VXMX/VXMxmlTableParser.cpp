@@ -200,9 +200,9 @@ void VXMxmlTableParser::enterTag(const COLstring& Tag)
    if (M.InColumn)
    {
       COLstring Text("The column ");
-      Text += M.CurrentTagAddress[M.CurrentTagAddress.size() - 2];
+      Text += COLquotedStart(M.CurrentTagAddress[M.CurrentTagAddress.size() - 2], 64);
       Text += " holds the element ";
-      Text += Tag;
+      Text += COLquotedStart(Tag, 64);
       Text += "; a column holds only its value (line ";
       Text += COLstring::fromNumber(currentLineNumber());
       Text += " column ";
@@ -487,7 +487,7 @@ void VXMxmlTableParser::parseDateTime(const COLstring& Text, VXMdateTimeInternal
 {
    const auto Invalid = [&Text]()
    {
-      COLstring Description(Text);
+      COLstring Description = COLquotedStart(Text, 64);
       Description += " is not a valid date/time format.";
       throw COLerror(Description, 0x80000100);
    };

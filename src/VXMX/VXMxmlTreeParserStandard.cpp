@@ -187,7 +187,7 @@ void VXMxmlTreeParserStandard::startElement(const char* Name, const char**)
       COLstring Why;
       {
          COLostream Out(Why);
-         Out << "stands inside " << M.SegmentTag << "-"
+         Out << "stands inside " << COLquotedStart(M.SegmentTag, 64) << "-"
              << static_cast<unsigned long long>(M.FieldIndex) << "."
              << static_cast<unsigned long long>(M.ComponentIndex + 1) << "."
              << static_cast<unsigned long long>(M.SubComponentIndex + 1)

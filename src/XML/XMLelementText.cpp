@@ -7,8 +7,8 @@ COLstring XMLelementError(unsigned Line, unsigned Column, const char* Name, cons
 {
    COLstring Description;
    COLostream Stream(Description);
-   Stream << "xml error on line " << Line << " column " << Column << ". The element <" << Name
-          << "> " << Why;
+   Stream << "xml error on line " << Line << " column " << Column << ". The element <"
+          << COLquotedStart(COLstring(Name), 64) << "> " << Why;
    return Description;
 }
 

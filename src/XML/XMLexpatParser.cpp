@@ -128,9 +128,9 @@ public:
          COLostream Text(Description);
          Text << "xml error on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
               << " column " << static_cast<unsigned>(XML_GetCurrentColumnNumber(parser))
-              << ". The document uses the entity '" << Name << "'";
+              << ". The document uses the entity '" << COLquotedStart(COLstring(Name), 64) << "'";
          if (SystemId != nullptr)
-            Text << " (SYSTEM \"" << SystemId << "\")";
+            Text << " (SYSTEM \"" << COLquotedStart(COLstring(SystemId), 64) << "\")";
          Text << ", which is not read: external entities and entities declared outside the "
                  "document are never fetched, so the text must stand in the document itself.";
       }
@@ -141,12 +141,16 @@ public:
                                            const XML_Char*, const XML_Char* SystemId,
                                            const XML_Char*, const XML_Char*)
    {
-      XMLexpatParser& Owner = *static_cast<XMLexpatParser*>(UserData);
-      if (!IsParameterEntity && SystemId != nullptr)
-      {
-         Owner.pMember->ExternalEntityNames.push_back(Name);
-         Owner.pMember->ExternalEntitySystemIds.push_back(SystemId);
-      }
+      if (IsParameterEntity || SystemId == nullptr)
+         return;
+      // Through dispatch as every handler: a name kept for lack of memory stops the parse
+      // instead of unwinding through expat.
+      dispatch(UserData,
+               [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
+               {
+                  Self.ExternalEntityNames.push_back(Name);
+                  Self.ExternalEntitySystemIds.push_back(SystemId);
+               });
    }
    static int XMLCALL onExternalEntityReference(XML_Parser Parser, const XML_Char*, const XML_Char*,
                                                 const XML_Char* SystemId, const XML_Char*)

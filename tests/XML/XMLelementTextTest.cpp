@@ -70,6 +70,15 @@ TEST(XMLelementText, ValuesLayoutAndRefusals)
       EXPECT_EQ(Case.Expected, Parser.read(Case.Document)) << Case.Document;
 }
 
+// An element's name from a document is quoted by its start, so a refusal stays short.
+TEST(XMLelementText, ErrorQuotesTheStartOfALongName)
+{
+   const std::string Name(100000, 'x');
+   EXPECT_EQ("xml error on line 1 column 2. The element <" + Name.substr(0, 64) +
+                 "...> stands here.",
+             XMLelementError(1, 2, Name.c_str(), "stands here.").c_str());
+}
+
 TEST(XMLelementText, RefusesTextWhereNoValueStands)
 {
    XMLelementText Text;

@@ -197,6 +197,19 @@ TEST(XMLexpatParser, RefusesEntitiesItDoesNotRead)
                  .find("uses the entity 'nbsp', which is not read"));
    // An internal entity is read.
    EXPECT_EQ("Haddad|", bytesOf("<!DOCTYPE a [<!ENTITY e \"Haddad\">]><a>&e;</a>", false));
+   // A long name and SYSTEM id are quoted by their start: the refusal stays short.
+   const std::string Long(100000, 'e');
+   const std::string Refusal = errorText(
+       [&]
+       {
+          bytesOf("<!DOCTYPE a [<!ENTITY " + Long + " SYSTEM \"" + Long + "\">]><a>&" + Long +
+                      ";</a>",
+                  false);
+       });
+   EXPECT_NE(std::string::npos, Refusal.find("uses the entity '" + Long.substr(0, 64) + "...' (SYSTEM \"" +
+                                             Long.substr(0, 64) + "...\")"))
+       << Refusal.substr(0, 300);
+   EXPECT_LT(Refusal.size(), 400u);
 }
 
 TEST(XMLexpatParser, CountsOpenElementsDuringAChunkedParse)
