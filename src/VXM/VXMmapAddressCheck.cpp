@@ -135,7 +135,8 @@ void VXMcheckMapFieldIndex(const VXMtableGrammarInternal& Node)
    if (pSegment == nullptr || FieldIndex < pSegment->countOfField())
       return;
    COLstring Place = nodeText(Node);
-   if (Node.table() != nullptr)
+   // A group keeps the field index it had as a table node.
+   if (Node.hasTable())
       Place += configurationText(*Node.table());
    refuse("grammar_field_index", FieldIndex, Place,
           countText("segment", pSegment->name(), pSegment->countOfField(), "fields"), __LINE__);
@@ -159,9 +160,9 @@ void VXMcheckMapAddress(const VXMtableGrammarInternal& Node, const VXMmessageGra
 
 void VXMcheckMapAddresses(const VXMtableGrammarInternal& Node)
 {
-   const VXMtableDefinitionInternal* pTable = Node.table();
-   if (pTable == nullptr)
+   if (!Node.hasTable())
       return;
+   const VXMtableDefinitionInternal* pTable = Node.table();
    // Looked at once until a definition changes: the roads come here for every row.
    const uint64_t Version = VXMdefinitionVersion();
    const VXMengineInternal* pEngine = pTable->rootEngine();

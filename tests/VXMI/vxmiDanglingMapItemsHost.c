@@ -104,10 +104,15 @@ static const char FieldIndexPastPid[] =
    "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04', "
    "configuration `default'): segment `PID' has 2 fields.";
 
+/* A group keeps the field index it had as a table node. */
+static const char GroupFieldIndexPastPid[] =
+   "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04'): "
+   "segment `PID' has 2 fields.";
+
 /* What each road gives once the edit is made: a parse, a generation from the table parsed before
  * it, the message to table XML and that XML (written before the edit) back. */
 static void checkRoads(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), const char* Expected,
-                       const char* Case, uint32_t Version)
+                       int ShapeChanged, const char* Case, uint32_t Version)
 {
    VXMhandle Before = newTable(), After = newTable();
    uint64_t MessageIndex = 0;
@@ -120,9 +125,20 @@ static void checkRoads(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), cons
    Edit(Engine, MessageIndex);
 
    REFUSED(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, After), Expected);
-   REFUSED(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Before), Expected);
    REFUSED(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml), Expected);
-   REFUSED(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Text), Expected);
+   if (ShapeChanged)
+   {
+      /* A table filled and XML written before the table's shape changed are refused as such. */
+      CHECK(strcmp(takeError(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Before)),
+                   "(no error)") != 0);
+      CHECK(strcmp(takeError(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Text)),
+                   "(no error)") != 0);
+   }
+   else
+   {
+      REFUSED(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Before), Expected);
+      REFUSED(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Text), Expected);
+   }
    /* The engine goes on: the acknowledgement of the message reads no table. */
    OK(X(_VXMengineGenerateAckFromMessage)(Engine, Message, &Text));
    CHECK(Text != NULL && startsWith(Text, "MSH|"));
@@ -148,16 +164,25 @@ static void cutPidToTwoWithPatientUnmapped(VXMhandle Engine, uint64_t MessageInd
    cutSegment(Engine, "PID", 2);
 }
 
+static void cutPidToTwoWithIdentifiersAGroup(VXMhandle Engine, uint64_t MessageIndex)
+{
+   OK(X(_VXMtableGrammarSetIsNode)(tableNode(Engine, MessageIndex, "PatientIdentifier"), 0));
+   cutPidToTwoWithPatientUnmapped(Engine, MessageIndex);
+}
+
 static const struct
 {
    const char* Name;
    void (*Edit)(VXMhandle, uint64_t);
    const char* Expected;
+   int ShapeChanged;
 } Cases[] = {
-   {"PID cut to 5 fields", cutPidToFive, FieldPastPid},
-   {"XPN cut to 2 sub-fields", cutXpnToTwo, SubFieldPastXpn},
+   {"PID cut to 5 fields", cutPidToFive, FieldPastPid, 0},
+   {"XPN cut to 2 sub-fields", cutXpnToTwo, SubFieldPastXpn, 0},
    {"PID cut to 2 fields, Patient unmapped past PID-2", cutPidToTwoWithPatientUnmapped,
-    FieldIndexPastPid},
+    FieldIndexPastPid, 0},
+   {"PID cut to 2 fields, the identifiers' node made a group", cutPidToTwoWithIdentifiersAGroup,
+    GroupFieldIndexPastPid, 1},
 };
 
 /* Fields and sub-fields removed past every index the mapping reads: the table is as before. */
@@ -191,7 +216,8 @@ int main(int argc, char** argv)
          CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
          if (Engine == NULL)
             return closeHarness();
-         checkRoads(Engine, Cases[i].Edit, Cases[i].Expected, Cases[i].Name, Version);
+         checkRoads(Engine, Cases[i].Edit, Cases[i].Expected, Cases[i].ShapeChanged, Cases[i].Name,
+                    Version);
          X(_VXMengineRelease)(Engine);
       }
       checkValidIndexesMapAsBefore(Version);
