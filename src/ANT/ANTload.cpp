@@ -236,12 +236,12 @@ ConfigIndexSetting readConfigIndex(ARFreader& Reader, const ARFelement& Top, con
    return ConfigIndexSetting{Name, Index, Reader.success() ? Reader.line() : 0};
 }
 
-// An index names one of the document's configurations; the incoming and outgoing ones may be
-// -1, none.
-void checkConfigIndex(const VXMengineInternal& Engine, const ConfigIndexSetting& Setting,
-                      bool NoneAllowed)
+// The current configuration's index names one of the document's configurations. (The incoming
+// and outgoing ones are read as they stand: no road uses them, files converted from the binary
+// format may name a configuration that is gone, and the load makes such an index none.)
+void checkConfigIndex(const VXMengineInternal& Engine, const ConfigIndexSetting& Setting)
 {
-   if (Setting.Index < Engine.countOfConfig() || (NoneAllowed && Setting.Index == 0xFFFFFFFF))
+   if (Setting.Index < Engine.countOfConfig())
       return;
    const unsigned Count = Engine.countOfConfig();
    ANTthrow(COLstring("illegal ") + Setting.Name + " " +
@@ -320,9 +320,7 @@ void readEngine(ARFreader& Reader, const ARFelement& Top, VXMengineInternal& Eng
                    "): an engine element holds at least one config element, with its segments, "
                    "messages and settings.",
                __LINE__, "ANTload");
-   checkConfigIndex(Engine, Current, false);
-   checkConfigIndex(Engine, Incoming, true);
-   checkConfigIndex(Engine, Outgoing, true);
+   checkConfigIndex(Engine, Current);
    Engine.setCurrentConfig(Current.Index);
 }
 

@@ -77,5 +77,10 @@ void VXMvmdFileAfterLoad(VXMengineInternal& Engine)
    for (unsigned ConfigIndex = 0; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
       if (Engine.ackMessageIndex(ConfigIndex) >= Engine.countOfMessage())
          Engine.setAckMessageIndex(ConfigIndex, 0xFFFFFFFF);
+   // Likewise an incoming or outgoing configuration that it does not hold.
+   if (Engine.incomingConfigIndex() >= Engine.countOfConfig())
+      Engine.setIncomingConfigIndex(0xFFFFFFFF);
+   if (Engine.outgoingConfigIndex() >= Engine.countOfConfig())
+      Engine.setOutgoingConfigIndex(0xFFFFFFFF);
    VXMmergeDuplicateComposites(Engine);
 }

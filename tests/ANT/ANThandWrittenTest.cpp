@@ -317,9 +317,6 @@ const HandMistake HandMistakes[] = {
     {"<current_config>0</current_config>", "<current_config>1</current_config>",
      "illegal current_config `1' on line 3: it names no configuration; the file holds 1 config "
      "element, numbered from 0 in document order."},
-    {"<outgoing_config>-1</outgoing_config>", "<outgoing_config>1</outgoing_config>",
-     "illegal outgoing_config `1' on line 4: it names no configuration; the file holds 1 config "
-     "element, numbered from 0 in document order."},
     {"<table_ref>Visit</table_ref>", "",
      "table_grammar `Visit' on line 17 is of type table and has no table_ref naming its table."},
     {"<mapset_ref>Second</mapset_ref>", "",
@@ -373,5 +370,23 @@ TEST(ANThandWritten, EachMistakeIsRefusedNamingElementValueAndLine)
       ANT_EXPECT_ERROR(ANTloadText(Engine, withMistake(Mistake)), Mistake.Error);
       EXPECT_TRUE(Before == ANTsaveText(Engine)) << "the old definition stays";
    }
+}
+// An incoming or outgoing configuration that the file does not hold (a file converted from the
+// binary format, whose configuration went) loads as none: no road uses it, and the file the
+// library saved from it loads again.
+TEST(ANThandWritten, IncomingAndOutgoingConfigurationsPastTheFileAreNone)
+{
+   std::string Text = withMistake({"<outgoing_config>-1</outgoing_config>",
+                                   "<outgoing_config>1</outgoing_config>", ""});
+   const size_t At = Text.find("<outgoing_config>");
+   Text.insert(At, "<incoming_config>5</incoming_config>");
+   VXMengineInternal Engine;
+   VXMvmdFileLoadFromMemory(Engine, Text.data(), static_cast<uint32_t>(Text.size()));
+   EXPECT_EQ(0xFFFFFFFFu, Engine.incomingConfigIndex());
+   EXPECT_EQ(0xFFFFFFFFu, Engine.outgoingConfigIndex());
+   const std::string Saved = ANTsaveText(Engine);
+   VXMengineInternal Again;
+   VXMvmdFileLoadFromMemory(Again, Saved.data(), static_cast<uint32_t>(Saved.size()));
+   EXPECT_EQ(Saved, ANTsaveText(Again));
 }
 } // namespace
