@@ -167,6 +167,15 @@ COLstring LANmodulesFromFolders(const COLstring& LibraryPath)
    return Found;
 }
 
+// The parser returns null with no exception set when it cannot allocate its tokenizer or the
+// copy of the source the tokenizer reads: that failure is memory that ran out, and is raised as
+// such, so that the caller has an exception to report.
+void raiseSilentParserFailure()
+{
+   if (!PyErr_Occurred())
+      PyErr_NoMemory();
+}
+
 } // namespace
 
 void LANenginePrivate::makeSubInterpreter()
@@ -529,6 +538,8 @@ void LANengine::execute(const char* Text)
    PyCompilerFlags Flags = LANsourceFlags();
    PyObject* pResult = PyRun_StringFlags(Source.c_str(), Py_file_input, pMember->pGlobals,
                                          pMember->pLocals, &Flags);
+   if (!pResult)
+      raiseSilentParserFailure();
    LANcheckPythonResult(pResult);
    Py_DECREF(pResult);
 }
@@ -603,6 +614,7 @@ PyObject* LANengine::compile(const char* Text)
        Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1));
    if (!Code.get())
    {
+      raiseSilentParserFailure();
       // A syntax error or a text the compiler cannot read is the source's; anything else
       // (MemoryError above all) is the moment's.
       const bool Verdict = PyErr_ExceptionMatches(PyExc_SyntaxError) ||

@@ -515,7 +515,7 @@ void sweep(unsigned Index)
          // Memory that ran out is said as such ("Out of memory." or a text that starts so, or
          // the MemoryError a script met), never as a call the library refused, a fault of the
          // input or an unknown failure.
-         Sound = saysOutOfMemory(Text) && static_cast<uint32_t>(LastCode) == 0x80000100u &&
+         Sound = saysOutOfMemory(Text) && static_cast<uint32_t>(LastCode) == VXM_ERROR_GENERAL &&
                  Text.find("refused the call") == std::string::npos;
          CleanErrors += Sound;
       }
@@ -680,7 +680,9 @@ void sweepFirstScriptCall(unsigned Index)
       bool Sound;
       if (Error != nullptr)
       {
-         Sound = !Text.empty() && LastCode != 0 &&
+         // As every call: memory that ran out is said as such, and a compile that failed for
+         // want of it is not taken for a source that does not compile.
+         Sound = saysOutOfMemory(Text) && static_cast<uint32_t>(LastCode) == VXM_ERROR_GENERAL &&
                  Text.find("refused the call") == std::string::npos &&
                  Text.find("does not compile") == std::string::npos;
          CleanErrors += Sound;
