@@ -361,7 +361,9 @@ void COLfreeObject(void* Object, size_t Size) noexcept
    {
       SizeClass& Class = p->Classes[ClassIndex];
       pushFree(Class.FreeList, Object);
-      if (--Class.Balance <= -2 * static_cast<long long>(objectsPerBlock(Rounded)))
+      // Two blocks' worth, without a division on every free.
+      if (--Class.Balance * static_cast<long long>(Rounded) <=
+          -2 * static_cast<long long>(BlockBytes))
          giveBackSome(ClassIndex, Rounded, Class);
       return;
    }

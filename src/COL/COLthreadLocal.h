@@ -30,11 +30,21 @@ public:
       // The thread that ends the process (or unloads the library) runs no key destructor.
       if (COLimageUnloading())
       {
-         while (pFirst)
-            destroy(pFirst);
+         // The key goes first, so that a host thread ending meanwhile no longer destroys its
+         // own node while the list is swept.
+         pthread_key_delete(Key);
+         Ready = false;
+         for (;;)
+         {
+            pthread_mutex_lock(&Lock);
+            Node* pNode = pFirst;
+            pthread_mutex_unlock(&Lock);
+            if (!pNode)
+               return;
+            destroy(pNode);
+         }
       }
-      else
-         destroy(pthread_getspecific(Key));
+      destroy(pthread_getspecific(Key));
       pthread_setspecific(Key, nullptr);
       pthread_key_delete(Key);
       Ready = false;

@@ -176,8 +176,10 @@ void VXMwriteWholeFile(const COLstring& Path, const char* pText, size_t Size, bo
    {
       TempPath = Target + "." + COLstring::fromNumber(static_cast<long>(getpid())) + "." +
                  COLstring::fromNumber(Counter++) + ".tmp";
+      // Only the saver reaches a file that will take another's place until it takes that file's
+      // owner and bits: a group the umask lets in must not open it for writing meanwhile.
       Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  OwnerOnly ? 0600 : 0666);
+                  OwnerOnly || Replaced.Exists ? 0600 : 0666);
       if (Fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
          failFolder(Target, Contents, errno, __LINE__);
       if (Fd < 0 && (errno != EEXIST || Attempt > 100))
