@@ -15,6 +15,7 @@
 #include "LAGtypes.h"
 #include "LAGutils.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -110,8 +111,10 @@ PyObject* runStatement(PyObject* pObject, PyObject* pArgs, const char* Name)
          return PyLong_FromLong(1);
       });
    COLstring Sql;
-   const COLstring Format = COLstring("O&:") + Name;
-   if (!PyArg_ParseTuple(pArgs, Format.c_str(), LANpythonToString, &Sql))
+   // On the stack: nothing here may throw through the interpreter's C frames.
+   char Format[64];
+   std::snprintf(Format, sizeof Format, "O&:%s", Name);
+   if (!PyArg_ParseTuple(pArgs, Format, LANpythonToString, &Sql))
       return nullptr;
    return LAGguard(Name, NoResult, [&]() -> PyObject* {
       // The connection is the engine's, used by its own thread between scripts.

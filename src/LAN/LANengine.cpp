@@ -259,6 +259,15 @@ LANenginePrivate::~LANenginePrivate()
       }
       catch (...)
       {
+         // Counted as an engine, as a sub-interpreter left to its threads is, so that no end of
+         // the interpreter (the process's or an unload's) finalises it with this one still in.
+         try
+         {
+            LANinterpreterEngineCreated();
+         }
+         catch (...)
+         {
+         }
          return;
       }
       PyThreadState* pBefore = PyThreadState_Swap(pMine);

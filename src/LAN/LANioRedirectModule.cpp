@@ -149,7 +149,11 @@ bool LANcaptureStartReports(COLostream& Stream)
    Py_XDECREF(pWriter);
    Py_XDECREF(pPointer);
    if (!Done)
+   {
+      // No pointer to Stream stays behind: it ends with its caller.
       PyErr_Clear();
+      LANforgetOutputStream();
+   }
    return Done;
 }
 

@@ -44,14 +44,17 @@ const void* objectOf(const void* Address, const char** pFile = nullptr)
 }
 
 // Whether the object loaded from File at Base is a copy of this library: it exports the
-// library's entry points itself. The reference taken meanwhile keeps it from going.
-bool isCopyOfLibrary(const char* File, const void* Base)
+// library's entry points itself. The reference taken meanwhile keeps it from going; its name is
+// copied into Name before the reference goes, since the copy's host may unload it then.
+bool isCopyOfLibrary(const char* File, const void* Base, std::string& Name)
 {
    void* Handle = File ? dlopen(File, RTLD_LAZY | RTLD_NOLOAD) : nullptr;
    if (!Handle)
       return false;
    void* Entry = dlsym(Handle, "_VXMengineCreate");
    const bool Copy = Entry && objectOf(Entry) == Base;
+   if (Copy)
+      Name = File;
    dlclose(Handle);
    return Copy;
 }
@@ -100,10 +103,11 @@ LANmoduleTableClaim LANclaimModuleTable(std::string& Owner)
          return LANmoduleTableClaim::Ours;
       const char* File = nullptr;
       const void* Object = objectOf(pTable, &File);
+      std::string Name;
       if (Object != Python &&
-          (Object ? isCopyOfLibrary(File, Object) : holdsLibraryModules(pTable)))
+          (Object ? isCopyOfLibrary(File, Object, Name) : holdsLibraryModules(pTable)))
       {
-         Owner = Object && File ? File : "";
+         Owner = Name;
          return LANmoduleTableClaim::OtherCopy;
       }
       if (Py_IsInitialized())
