@@ -232,13 +232,14 @@ void LANenginePrivate::makeSubInterpreter()
                      0x80000100);
    }
 
+   // Its site folders' reports go to the engine's log, and its standard path holds them.
+   if (pOutputStream)
+      storeOutputStream();
+   LANaddSiteFolders();
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)
       PyErr_Clear();
-
-   if (pOutputStream)
-      storeOutputStream();
    PyThreadState_Swap(pBefore);
 }
 

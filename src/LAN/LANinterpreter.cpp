@@ -255,6 +255,10 @@ void LANinitializeLocked(LANinterpreterState& State)
    PyConfig_InitIsolatedConfig(&Config);
    Config.install_signal_handlers = 0;
    Config.configure_c_stdio = 0;
+   // The site folders are added once the streams are the library's (LANaddSiteFolders): what
+   // site reports while it starts would otherwise reach the host's fd 2. Sub-interpreters
+   // inherit this.
+   Config.site_import = 0;
    Config.parse_argv = 0;
    Status = LANsetProgramName(Config);
    if (!PyStatus_Exception(Status) && pHome && *pHome)
@@ -345,6 +349,7 @@ void LANstartLocked(LANinterpreterState& State)
    // The main interpreter's end at process exit reports nowhere, never on the host's fds.
    if (!LANredirectStandardStreams())
       PyErr_Clear();
+   LANaddSiteFolders();
    PyRun_SimpleString(LANstartupText);
    LANrefuseInterruptMain();
    LANboundSetRecursionLimit();

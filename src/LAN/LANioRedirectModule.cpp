@@ -157,6 +157,16 @@ bool LANcaptureStartReports(COLostream& Stream)
    return Done;
 }
 
+void LANaddSiteFolders()
+{
+   PyObject* pSite = PyImport_ImportModule("site");
+   PyObject* pResult = pSite ? PyObject_CallMethod(pSite, "main", nullptr) : nullptr;
+   if (!pResult)
+      PyErr_Clear();
+   Py_XDECREF(pResult);
+   Py_XDECREF(pSite);
+}
+
 void LANforgetOutputStream()
 {
    PyObject* pDictionary = PyThreadState_GetDict();

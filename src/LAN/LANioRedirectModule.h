@@ -24,6 +24,11 @@ bool LANcaptureStartReports(COLostream& Stream);
 // thread state stays (an interpreter left to its threads).
 void LANforgetOutputStream();
 
+// Adds the site folders of the current interpreter (site.main()), which the interpreters start
+// without: it runs once the standard streams are the library's, so that a .pth file or a
+// sitecustomize that fails reports there, never on the host's fd 2. A failure is let go.
+void LANaddSiteFolders();
+
 // Run by LANengine::initialize in each sub-interpreter.
 extern const char LANioRedirectText[];
 // The key of the thread-state dictionary entry that holds the output stream's address.

@@ -10,6 +10,7 @@
  * half-way among it). */
 #include "vxmiDefinition.h"
 
+#include <glob.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +180,46 @@ static void useTracemalloc(void)
 {
    CHECK(setenv("PYTHONTRACEMALLOC", "1", 1) == 0);
    CHECK(setenv("PYTHONFAULTHANDLER", "1", 1) == 0);
+}
+
+/* Run with PYTHONHOME at a home whose site folder holds a .pth file that fails: the interpreter
+ * and each engine's sub-interpreter add the site folders, whose report of the failure goes to
+ * the engine's log, not the host's fd 2; scripts run. */
+static void testFailingSiteFile(void)
+{
+   VXMhandle Engine = NULL;
+   alarm(120);
+   checkWithoutScripts(&Engine);
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   CHECK_TEXT(runScript(Engine), "(no error)");
+   X(_VXMengineRelease)(Engine);
+}
+
+/* A Python home in Folder: the system's standard library through a link, and a site folder
+ * with a .pth file whose import fails. 0 when made. */
+static int makeHomeWithFailingSiteFile(char* Folder, size_t Size)
+{
+   glob_t Found;
+   char Path[600], Library[300];
+   int Made;
+   snprintf(Folder, Size, "/tmp/vxmi-home-XXXXXX");
+   if (mkdtemp(Folder) == NULL || glob("/usr/lib/python3.*/os.py", 0, NULL, &Found) != 0)
+      return 1;
+   snprintf(Library, sizeof Library, "%s", Found.gl_pathv[0]);
+   globfree(&Found);
+   *strrchr(Library, '/') = 0;
+   snprintf(Path, sizeof Path, "%s/lib", Folder);
+   Made = mkdir(Path, 0700);
+   snprintf(Path, sizeof Path, "%s/lib/%s", Folder, strrchr(Library, '/') + 1);
+   Made = Made || symlink(Library, Path);
+   snprintf(Path, sizeof Path, "%s/lib/python3", Folder);
+   Made = Made || mkdir(Path, 0700);
+   snprintf(Path, sizeof Path, "%s/lib/python3/dist-packages", Folder);
+   Made = Made || mkdir(Path, 0700);
+   snprintf(Path, sizeof Path, "%s/lib/python3/dist-packages/vxmi-broken.pth", Folder);
+   if (Made == 0)
+      writeFile(Path, "import vxmi_no_such_module_at_all\n");
+   return Made;
 }
 
 static void (*const Surroundings[])(void) = {useRemovedDirectory, useLongDirectory,
@@ -414,6 +455,19 @@ int main(int argc, char** argv)
    Failed += runCase("module table full at the start", testFailedStartRetried, argv[1], NULL);
    Failed += runCase("half-made interpreter", testHalfMadeInterpreter, argv[1], NULL);
    Failed += runCase("loads make no interpreter", testLoadsMakeNoInterpreter, argv[1], NULL);
+   {
+      char Home[64], Command[128];
+      if (makeHomeWithFailingSiteFile(Home, sizeof Home) != 0)
+      {
+         fprintf(stderr, "could not make a Python home in %s\n", Home);
+         ++Failed;
+      }
+      else
+         Failed += runCase("a .pth file that fails", testFailingSiteFile, argv[1], Home);
+      snprintf(Command, sizeof Command, "rm -rf '%s'", Home);
+      if (system(Command) != 0)
+         ++Failed;
+   }
    if (Failed != 0)
       fprintf(stderr, "%d case(s) failed\n", Failed);
    return Failed == 0 ? 0 : 1;
