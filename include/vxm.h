@@ -341,7 +341,9 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   layout. Text beside elements, an element where a value stands, a general entity the
  *   reader does not read (external ones, and ones declared outside the document: nothing is
  *   fetched) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
- *   naming the element or entity and where it stands (VXM_ERROR_MISUSE).
+ *   naming the element or entity and where it stands (VXM_ERROR_MISUSE; VXM_ERROR_GENERAL for
+ *   an element inside a sub-component of STANDARD, "Composite sub field not supported: ...", and
+ *   for an element inside a column of the table XML, "The column ... holds the element ...").
  * - Definition files, which are the host's own (_VXMengineLoad, _VXMengineLoad2): the 64 MB and
  *   256 levels of message XML do not apply. A file of any format holds at most 2,147,483,647
  *   bytes (a larger one fails with "VMD file, <path> is too large to load.",

@@ -422,7 +422,8 @@ void VXMxmlTableParser::storeCharacterData()
       M.AcceptCharacterData = false;
       return;
    }
-   // Blanks around a number or a date-time are layout: only blanks are no value.
+   // A number or date-time column of blanks only holds no value (a number may have blanks
+   // around it; a date-time is read as it stands).
    if (M.pTable->columnType(ColumnIndex) != VXMstringType && M.Text.isBlank())
    {
       M.AcceptCharacterData = false;

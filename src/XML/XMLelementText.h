@@ -6,7 +6,7 @@
 // indents); any other text there, before, between or after its elements, would be dropped or
 // change the value, so it is refused, naming the element and where it stands.
 //
-// A reader calls text for every piece of character data (a run may arrive in any number of
+// A reader calls append for every piece of character data (a run may arrive in any number of
 // pieces), startElement at every start tag and endElement at every end tag.
 
 #include "../COL/COLstring.h"
@@ -60,12 +60,6 @@ public:
    const COLstring& text() const { return m_Text; }
    // Whether the text is only space, tab, line feed and carriage return (or empty).
    bool isBlank() const;
-   // Hands the text to Target without copying it; the text is empty afterwards.
-   void moveTextTo(COLstring& Target)
-   {
-      Target.swap(m_Text);
-      m_Text.clear();
-   }
    void clearText() { m_Text.clear(); }
    void reset()
    {
