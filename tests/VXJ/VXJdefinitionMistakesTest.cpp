@@ -501,6 +501,9 @@ const unsigned Parts = 12;
 
 TEST_P(VXJdefinitionMistakes, EachMistakeIsRefusedClearlyOrChangesNothing)
 {
+   // A failed set-up leaves no cases; every part then fails rather than reading through null.
+   if (Mistakes == nullptr || Expected == nullptr || Messages == nullptr || Original == nullptr)
+      GTEST_FAIL() << "the suite's set-up failed: no mistakes were made";
    Figures Count;
    for (size_t Index = GetParam(); Index < Mistakes->size(); Index += Parts)
    {

@@ -90,6 +90,24 @@ struct Refused
    int64_t Low;
 };
 
+// These exports refuse a wide index with a text that does not name it ("an index given is out of
+// range: no item has it", a message index that "exceeds count of messages", an object that "does
+// not allow it as it is now"): for them any refusal passes. Every other refusal names the number.
+const std::set<std::string> RefusedWithoutTheNumber = {
+    "_VXMsegmentMoveField",
+    "_VXMdateTimeGrammarGetMaskItem",
+    "_VXMdateTimeGrammarSetMaskItem",
+    "_VXMdateTimeGrammarRemoveMaskItem",
+    "_VXMdateTimeGrammarMoveMaskItem",
+    "_VXMengineGenerateMessage",
+    "_VXMengineCreateEmptyMessageTable",
+    "_VXMuntypedMessageTreeSubNode",
+    "_VXMuntypedMessageTreeGetRepeatedNode",
+    "_VXMuntypedMessageTreeErrorCode",
+    "_VXMuntypedMessageTreeErrorDescription",
+    "_VXMuntypedMessageTreeFlatwire",
+};
+
 // A switch: Set with the value, then Get. OnlyOne: only 1 sets it; otherwise any non-zero value.
 struct Switch
 {
@@ -249,7 +267,14 @@ TEST_F(WideExportNumbers, IndexesPositionsCharactersAndWidthsAreRefused)
       }
       for (uint64_t N : {Two32 + uint64_t(Case.Low < 0 ? 0 : Case.Low),
                          Two32 + uint64_t(Case.Low < 0 ? 0 : Case.Low) + 1})
-         EXPECT_NE("(no error)", outcomeOf(Case.Call(N))) << Case.Export << " with " << N;
+      {
+         const std::string Outcome = outcomeOf(Case.Call(N));
+         EXPECT_NE("(no error)", Outcome) << Case.Export << " with " << N;
+         // The refusal names the number, so it is not one the cut number would get as well.
+         if (RefusedWithoutTheNumber.count(Case.Export) == 0)
+            EXPECT_NE(std::string::npos, Outcome.find(std::to_string(N)))
+                << Case.Export << " with " << N << ": " << Outcome;
+      }
    }
 }
 

@@ -2,8 +2,9 @@
 // messages and for values with non-ASCII characters, blanks, control bytes and markup, in both
 // text modes, passed through xmllint, Python's xml.etree and lxml (xmlRewrite.py), reads back
 // the message the library's own document gives, or is refused with an error; never another
-// message with success. Hostile edits of a document (an element inside a value, an entity that
-// is not read, UTF-16) are refused by every reader, naming what is refused.
+// message with success. Every tool reads every document the library writes. Hostile edits of a
+// document (an element inside a value, an entity that is not read, UTF-16) are refused by every
+// reader, naming what is refused.
 #include "VXMIscriptHost.h"
 #include "FUZZsampleMessages.h"
 
@@ -15,7 +16,9 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -168,6 +171,21 @@ std::vector<std::string> filesIn(const std::string& Directory)
    return Names;
 }
 
+// The blank-separated words of Text.
+std::vector<std::string> wordsOf(const std::string& Text)
+{
+   std::vector<std::string> Words;
+   std::istringstream Stream(Text);
+   for (std::string Word; Stream >> Word;)
+      Words.push_back(Word);
+   return Words;
+}
+
+bool exists(const std::string& Path)
+{
+   return access(Path.c_str(), F_OK) == 0;
+}
+
 struct Figures
 {
    unsigned Cases = 0, Same = 0, Refused = 0, Changed = 0;
@@ -207,10 +225,25 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       const std::string Command = std::string(VXMI_PYTHON3) + " " + VXMI_XML_REWRITE + " " +
                                   Directory.Path + " > " + Directory.Path + "/variants.txt";
       ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+      // Every tool reads every document of the library: each original has each variant, and a
+      // tool's refusal (NAME.xml.VARIANT.refused, holding its reason) fails the test.
+      const std::vector<std::string> Variants =
+          wordsOf(VXMIscriptHost::readFile(Directory.Path + "/variants.txt"));
+      ASSERT_FALSE(Variants.empty()) << "variants.txt names no variant";
+      for (const auto& [Original, Message] : Reference)
+         for (const std::string& Variant : Variants)
+         {
+            const std::string Path = Directory.Path + "/" + Original + "." + Variant;
+            if (exists(Path + ".refused"))
+               ADD_FAILURE() << Original << " is refused by " << Variant << ": "
+                             << VXMIscriptHost::readFile(Path + ".refused").substr(0, 400);
+            else if (!exists(Path))
+               ADD_FAILURE() << Original << " has no " << Variant << " variant";
+         }
       for (const std::string& File : filesIn(Directory.Path))
       {
          const size_t Dot = File.find(".xml.");
-         if (Dot == std::string::npos)
+         if (Dot == std::string::npos || File.ends_with(".refused"))
             continue;
          const std::string Original = File.substr(0, Dot + 4);
          const std::string Variant = File.substr(Dot + 5);
@@ -259,7 +292,6 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
    std::printf("all            cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
                All.Same, All.Refused, All.Changed);
    EXPECT_EQ(All.Changed, 0u);
-   EXPECT_GT(All.Same, 1000u);
 }
 } // namespace
 

@@ -508,22 +508,28 @@ static void heldEngine(void)
 }
 
 /* A thread a script started, still running when the host releases the engine and closes the
- * library: the library stays loaded, and the thread ends its work in it. */
+ * library: the library stays loaded, and the thread ends its work in it. The thread waits for a
+ * file the host makes after the dlclose (for two minutes at most), so it is still running then
+ * however slow the machine. */
 static void scriptThreadRunning(void)
 {
-   char Done[300], Script[700];
+   char Go[300], Done[300], Script[1200];
    VXMhandle Engine, Config = NULL, Table;
    uint64_t Index = 99;
    int Waited;
+   FILE* GoFile;
+   snprintf(Go, sizeof Go, "%s/script-thread-go", Scratch);
    snprintf(Done, sizeof Done, "%s/script-thread-done", Scratch);
    snprintf(Script, sizeof Script,
-            "import threading, time\n"
+            "import os, threading, time\n"
             "def late():\n"
-            "    time.sleep(1.0)\n"
+            "    end = time.monotonic() + 120\n"
+            "    while not os.path.exists('%s') and time.monotonic() < end:\n"
+            "        time.sleep(0.01)\n"
             "    print('late')\n"
             "    open('%s', 'w').close()\n"
             "threading.Thread(target=late).start()\n",
-            Done);
+            Go, Done);
    openLibrary(LibraryPath, RTLD_LOCAL);
    Engine = loadSampleEngine();
    CHECK_TEXT(takeError(X(_VXMengineConfig)(Engine, &Config)), "(no error)");
@@ -535,7 +541,12 @@ static void scriptThreadRunning(void)
    releaseEngine(Engine);
    CHECK(dlclose(Library) == 0);
    CHECK(isLoaded(LibraryPath));
-   for (Waited = 0; Waited < 100 && access(Done, F_OK) != 0; ++Waited)
+   CHECK(access(Done, F_OK) != 0);
+   GoFile = fopen(Go, "w");
+   CHECK(GoFile != NULL);
+   if (GoFile != NULL)
+      fclose(GoFile);
+   for (Waited = 0; Waited < 1200 && access(Done, F_OK) != 0; ++Waited)
       usleep(100000);
    CHECK(access(Done, F_OK) == 0);
 }

@@ -23,12 +23,6 @@
 
 extern char** environ;
 
-static const char* const AdtMessage =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
-
 /* --- the host's own state ------------------------------------------------------------------ */
 
 static volatile sig_atomic_t WatchdogArmed;
@@ -370,7 +364,7 @@ static void parseAndExpectAnswer(VXMhandle Engine)
    VXMhandle Table = newTable();
    uint64_t Index = 0;
    Log[0] = 0;
-   CHECK(ok(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table)));
    X(_VXMtableRelease)(Table);
    if (strstr(Log, "answered 7") == NULL)
    {

@@ -87,16 +87,6 @@ static VXMhandle tableDefinition(VXMhandle Engine, const char* Name, const char*
    exit(1);
 }
 
-/* The segment grammar named Name. */
-static VXMhandle segmentGrammar(VXMhandle Engine, const char* Name)
-{
-   uint64_t Index = 0;
-   VXMhandle Segment = NULL;
-   CHECK(ok(X(_VXMengineSegmentByName)(Engine, Name, &Index)));
-   CHECK(ok(X(_VXMengineGetSegment)(Engine, (uint32_t)Index, &Segment)));
-   return Segment;
-}
-
 /* The error text of a parse of Message into Table; "(no error)" when it succeeds. */
 static const char* parseInto(VXMhandle Engine, const char* Message, VXMhandle Table)
 {
@@ -277,7 +267,7 @@ static void replacedMessage(unsigned ParserVersion)
 {
    char Out[300], Script[600];
    VXMhandle Engine = sampleEngine(ParserVersion), Table = newTable();
-   VXMhandle Pid = segmentGrammar(Engine, "PID");
+   VXMhandle Pid = segmentNamed(Engine, "PID");
    scratchPath(Out, sizeof Out, "reset");
    /* PID-5, family name: the parse is checking the PID segment when the equation runs. */
    resetScript(Script, sizeof Script, Out);
@@ -322,7 +312,7 @@ static void fieldFromThread(unsigned Unused)
 {
    char Read[300], Write[300], Script[1200];
    VXMhandle Engine = sampleEngine(2), Table = newTable();
-   VXMhandle Pid = segmentGrammar(Engine, "PID");
+   VXMhandle Pid = segmentNamed(Engine, "PID");
    (void)Unused;
    scratchPath(Read, sizeof Read, "read");
    scratchPath(Write, sizeof Write, "write");

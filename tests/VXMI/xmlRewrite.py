@@ -4,8 +4,10 @@ people do by hand: a byte-order mark with CRLF line ends, CDATA sections around 
 references for every non-ASCII character, and UTF-16.
 
 usage: xmlRewrite.py DIRECTORY
-For each DIRECTORY/NAME.xml it writes DIRECTORY/NAME.xml.VARIANT for every variant a tool could
-make (a tool that refuses the document makes none) and prints the variants' names."""
+For each DIRECTORY/NAME.xml it writes DIRECTORY/NAME.xml.VARIANT for every variant, and prints
+the variants' names. A tool that refuses the document makes DIRECTORY/NAME.xml.VARIANT.refused
+instead, holding the tool's reason, and says so on standard error: the library's XML is meant to
+be read by every one of these tools."""
 import os
 import re
 import subprocess
@@ -22,7 +24,10 @@ def xmllint(option):
     def rewrite(data):
         done = subprocess.run(["xmllint", option, "-"], input=data, capture_output=True,
                               timeout=60)
-        return done.stdout if done.returncode == 0 else None
+        if done.returncode != 0:
+            raise RuntimeError("xmllint %s exits with %d: %s" % (
+                option, done.returncode, done.stderr.decode("utf-8", "replace")))
+        return done.stdout
     return rewrite
 
 
@@ -94,14 +99,17 @@ def main():
         with open(os.path.join(directory, name), "rb") as source:
             data = source.read()
         for variant, rewrite in VARIANTS:
+            target = os.path.join(directory, name + "." + variant)
             try:
                 rewritten = rewrite(data)
-            except Exception:  # a tool that refuses the document makes no variant
-                rewritten = None
-            if rewritten is None:
+            except Exception as refusal:  # every tool's refusal is reported, never skipped
+                reason = "%s: %s" % (type(refusal).__name__, refusal)
+                print("refused %s %s: %s" % (name, variant, reason), file=sys.stderr)
+                with open(target + ".refused", "w", encoding="utf-8") as refused:
+                    refused.write(reason)
                 continue
-            with open(os.path.join(directory, name + "." + variant), "wb") as target:
-                target.write(rewritten)
+            with open(target, "wb") as written:
+                written.write(rewritten)
     print(" ".join(variant for variant, _ in VARIANTS))
 
 
