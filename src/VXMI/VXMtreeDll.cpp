@@ -236,7 +236,11 @@ VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhand
       const VXMconfig& Separators = VXMIdefinition<const VXMconfig>(
           Config, VXMdefinitionKind::Configuration, "VXMuntypedMessageTreeDll");
       COL_PRE_AT("VXMuntypedMessageTreeDll", Destination != NULL);
-      COL_PRE_AT("VXMuntypedMessageTreeDll", Level <= 0xFFFFFFFFu);
+      if (Level > 0xFFFFFFFFu)
+         throw COLerror("The level " + COLstring::fromNumber(static_cast<unsigned long long>(Level)) +
+                            " given to _VXMuntypedMessageTreeFlatwire is refused: a level is at "
+                            "most 4294967295.",
+                        0x80000100);
       COLstring Text;
       Node.flatwire(Text, Separators, unsigned(Level));
       const uint64_t FullLength = uint64_t(Text.size());

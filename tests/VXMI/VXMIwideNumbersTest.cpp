@@ -105,7 +105,6 @@ const std::set<std::string> RefusedWithoutTheNumber = {
     "_VXMuntypedMessageTreeGetRepeatedNode",
     "_VXMuntypedMessageTreeErrorCode",
     "_VXMuntypedMessageTreeErrorDescription",
-    "_VXMuntypedMessageTreeFlatwire",
 };
 
 // A switch: Set with the value, then Get. OnlyOne: only 1 sets it; otherwise any non-zero value.
