@@ -65,6 +65,11 @@ COLstring ANTplaced(const COLstring& Where)
    return Where.size() == 0 ? COLstring(".") : " (" + Where + ").";
 }
 
+COLstring ANTplaced(const char* Element, unsigned Line)
+{
+   return Element == nullptr ? COLstring(".") : ANTplaced(ANTwhere(Element, Line));
+}
+
 namespace
 {
 bool isBlank(char Byte)

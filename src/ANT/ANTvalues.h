@@ -48,6 +48,8 @@ COLstring ANTonLine(unsigned Line);
 COLstring ANTwhere(const char* Element, unsigned Line);
 // The end of a load error's text: " (Where)." when there is a place to name, else ".".
 COLstring ANTplaced(const COLstring& Where);
+// The same for "Element on line N"; "." when Element is null.
+COLstring ANTplaced(const char* Element, unsigned Line);
 // Fails the load with "illegal Element `Value' on line N (Owner): Reason.", the part in
 // parentheses only when Owner is not empty.
 [[noreturn]] void ANTrefuse(const char* Element, const COLstring& Value, unsigned Line,
