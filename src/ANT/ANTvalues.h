@@ -29,7 +29,6 @@ COLstring ANTunsignedText(unsigned Value);
 COLstring ANTshortText(unsigned short Value);
 COLstring ANTindexText(uint32_t Value);
 
-bool ANTtextIsTrue(const COLstring& Text);
 // The value of Text, a number as above, of the property (or attribute) PropertyName that
 // stands on line Line of the document (0: unknown); no number, or one outside Minimum ..
 // Maximum, fails the load with an error naming the property, its text and its line.
