@@ -34,19 +34,26 @@ const char* ANTdataTypeName(VXMdataType Type)
    ANTthrow("Unknown data type.", __LINE__, "ANTcomposites");
 }
 
-VXMdataType ANTdataTypeFromName(const COLstring& Text, const char* Element, unsigned Line,
-                                const COLstring& Owner)
+bool ANTfindDataType(const COLstring& Text, VXMdataType& Type)
 {
    if (Text == "String")
-      return VXMstringType;
-   if (Text == "Integer")
-      return VXMintegerType;
-   if (Text == "Double")
-      return VXMdoubleType;
-   if (Text == "DateTime")
-      return VXMdateTimeType;
-   if (Text == "Composite")
-      return VXMcompositeType;
+      Type = VXMstringType;
+   else if (Text == "Integer")
+      Type = VXMintegerType;
+   else if (Text == "Double")
+      Type = VXMdoubleType;
+   else if (Text == "DateTime")
+      Type = VXMdateTimeType;
+   else if (Text == "Composite")
+      Type = VXMcompositeType;
+   else
+      return false;
+   return true;
+}
+
+void ANTrefuseDataType(const COLstring& Text, const char* Element, unsigned Line,
+                       const COLstring& Owner)
+{
    // A value of a type the library does not know would be dropped wherever it is read.
    ANTrefuse(Element, Text, Line, Owner,
              "a data type is String, Integer, Double, DateTime or Composite");
@@ -102,11 +109,13 @@ void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& F
    const VXMdataType Type =
        Reader.success()
            ? ANTdataTypeFromName(TypeName, "data_type", Reader.line(),
-                                 "field " + COLstring::fromNumber(FieldIndex + 1) + " " +
-                                     VXMquotedName(Composite.field(FieldIndex)->name()) +
-                                     " of composite " + VXMquotedName(Composite.name()) +
-                                     ", configuration " + ANTcurrentConfigQuoted(Engine))
-
+                                 [&]
+                                 {
+                                    return "field " + COLstring::fromNumber(FieldIndex + 1) + " " +
+                                           VXMquotedName(Composite.field(FieldIndex)->name()) +
+                                           " of composite " + VXMquotedName(Composite.name()) +
+                                           ", configuration " + ANTcurrentConfigQuoted(Engine);
+                                 })
            : VXMcompositeType;
    if (Type == VXMcompositeType)
    {
@@ -118,10 +127,9 @@ void readField(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& F
       // The writer leaves the reference out for a sub-field without a grammar.
       const COLstring Reference = ANTreadValue(Reader, Field, "datetime_ref");
       Composite.setFieldDateTimeGrammar(
-          FieldIndex,
-          Reader.success()
-              ? ANTfindDateTimeGrammar(Engine, Reference, ANTwhere("datetime_ref", Reader.line()))
-              : nullptr);
+          FieldIndex, Reader.success()
+                          ? ANTfindDateTimeGrammar(Engine, Reference, "datetime_ref", Reader.line())
+                          : nullptr);
    }
    else
       Composite.setFieldDataType(FieldIndex, Type);

@@ -33,22 +33,37 @@ const char* ANTdateTimeMaskItemName(uint32_t Item);
 // The same name, or null for a value the file cannot hold.
 const char* ANTfindDateTimeMaskItemName(uint32_t Item);
 // The names above and "YY" (the year); another text fails with
-// "Unknown date time mask item type `Text'" and where it stands.
-uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const COLstring& Where = COLstring());
+// "Unknown date time mask item type `Text'" and where it stands (the property Element on line
+// Line, when Element is given).
+uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const char* Element = nullptr,
+                                     unsigned Line = 0);
 // "String", "Integer", "Double", "Composite", "DateTime"; another type fails with
 // "Unknown data type.".
 const char* ANTdataTypeName(VXMdataType Type);
 // The same name, or null for a type the file cannot hold.
 const char* ANTfindDataTypeName(VXMdataType Type);
-// The type of one of the five names; another text fails the load, naming it, the property
-// Element, its line and the Owner of the property.
+// The type of one of the five names in Type; false for another text.
+bool ANTfindDataType(const COLstring& Text, VXMdataType& Type);
+// Fails the load for a data type name that names no type: its text, the property Element, its
+// line and the Owner of the property.
+[[noreturn]] void ANTrefuseDataType(const COLstring& Text, const char* Element, unsigned Line,
+                                    const COLstring& Owner);
+// The type of one of the five names; another text fails the load as above, with the owner
+// that OwnerText() builds, called only then.
+template <class OwnerText>
 VXMdataType ANTdataTypeFromName(const COLstring& Text, const char* Element, unsigned Line,
-                                const COLstring& Owner);
+                                const OwnerText& Owner)
+{
+   VXMdataType Type;
+   if (!ANTfindDataType(Text, Type))
+      ANTrefuseDataType(Text, Element, Line, Owner());
+   return Type;
+}
 
 // The first grammar of the current configuration with exactly that name; none fails with
-// "illegal reference to nonexistent Date/Time grammar `Name'" and where it stands.
+// "illegal reference to nonexistent Date/Time grammar `Name'" and where it stands, as above.
 VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name,
-                                           const COLstring& Where = COLstring());
+                                           const char* Element = nullptr, unsigned Line = 0);
 // The first composite of the current configuration with exactly that name, or null.
 VXMcompositeGrammar* ANTfindComposite(VXMengineInternal& Engine, const COLstring& Name);
 

@@ -250,7 +250,7 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
       VXMsettingsLines Lines;
       Lines.Settings = ANTonLine(Reader.line());
       const unsigned ConfigIndex =
-          ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
+          ANTfindConfig(Engine, Inner.attribute.value, "config", Reader.line());
       Engine.setCurrentConfig(ConfigIndex);
       // Older files name their catch-all message here; the setting is never written.
       Engine.setIgnoreMessageIndex(

@@ -37,25 +37,25 @@ const char* ANTdateTimeMaskItemName(uint32_t Item)
    ANTthrow("Unknown date time mask item.", __LINE__, "ANTdateTimes");
 }
 
-uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const COLstring& Where)
+uint32_t ANTdateTimeMaskItemFromName(const COLstring& Text, const char* Element, unsigned Line)
 {
    for (const MaskItemName& Entry : MaskItemNames)
       if (Text == Entry.Name)
          return Entry.Item;
    if (Text == "YY")
       return VXMdateTimeGrammar::Year;
-   ANTthrow(COLstring("Unknown date time mask item type `") + Text + "'" + ANTplaced(Where),
+   ANTthrow(COLstring("Unknown date time mask item type `") + Text + "'" + ANTplaced(Element, Line),
             __LINE__, "ANTdateTimes");
 }
 
 VXMdateTimeGrammar* ANTfindDateTimeGrammar(VXMengineInternal& Engine, const COLstring& Name,
-                                           const COLstring& Where)
+                                           const char* Element, unsigned Line)
 {
    for (unsigned Index = 0; Index < Engine.countOfDateTimeGrammar(); ++Index)
       if (Engine.dateTimeGrammar(Index)->name() == Name)
          return Engine.dateTimeGrammar(Index);
    ANTthrow(COLstring("illegal reference to nonexistent Date/Time grammar `") + Name + "'" +
-                ANTplaced(Where),
+                ANTplaced(Element, Line),
             __LINE__, "ANTdateTimes");
 }
 
@@ -86,8 +86,7 @@ void ANTreadDateTimes(VXMengineInternal& Engine, ARFreader& Reader, const ARFele
       ARFproperty Mask(&DateTime, "mask");
       while (Reader.readProperty(Mask))
       {
-         const uint32_t Item =
-             ANTdateTimeMaskItemFromName(Mask.value, ANTwhere("mask", Reader.line()));
+         const uint32_t Item = ANTdateTimeMaskItemFromName(Mask.value, "mask", Reader.line());
          Grammar.addMaskItem();
          Grammar.setMaskItem(Grammar.countOfMaskItem() - 1, Item);
       }

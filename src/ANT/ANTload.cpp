@@ -181,14 +181,14 @@ bool ANTisXmlDefinition(const COLsimpleBuffer& Buffer)
    return ANTisXmlDefinition(reinterpret_cast<const char*>(Buffer.data()), Buffer.size());
 }
 
-unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name,
-                       const COLstring& Where)
+unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name, const char* Element,
+                       unsigned Line)
 {
    for (unsigned ConfigIndex = 1; ConfigIndex < Engine.countOfConfig(); ++ConfigIndex)
       if (Engine.configName(ConfigIndex) == Name)
          return ConfigIndex;
    ANTthrow(COLstring("illegal reference to nonexistent configuration `") + Name + "'" +
-                ANTplaced(Where),
+                ANTplaced(Element, Line),
             __LINE__, "ANTload");
 }
 

@@ -49,6 +49,6 @@ void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine);
 
 // During a load: the index of the first configuration named Name, past the placeholder
 // configuration 0; none fails with "illegal reference to nonexistent configuration `Name'" and
-// where the name stands.
+// where the name stands (the property Element on line Line, when Element is given).
 unsigned ANTfindConfig(const VXMengineInternal& Engine, const COLstring& Name,
-                       const COLstring& Where = COLstring());
+                       const char* Element = nullptr, unsigned Line = 0);

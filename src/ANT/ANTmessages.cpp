@@ -19,11 +19,11 @@
 #include <vector>
 
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name,
-                                             const COLstring& Where)
+                                             const char* Element, unsigned Line)
 {
    const int Index = Engine.messageByName(Name);
    if (Index < 0)
-      ANTthrow(COLstring("illegal reference to message `") + Name + "'" + ANTplaced(Where),
+      ANTthrow(COLstring("illegal reference to message `") + Name + "'" + ANTplaced(Element, Line),
                __LINE__, "ANTmessages");
    return Engine.message(static_cast<unsigned>(Index));
 }
@@ -179,7 +179,7 @@ bool beginTableGrammar(VXMengineInternal& Engine, VXMtableGrammarInternal& Gramm
                       ANTonLine(ElementLine) +
                       " is of type table and has no table_ref naming its table.",
                   __LINE__, "ANTmessages");
-      Grammar.setTable(ANTfindTable(Engine, TableName, ANTwhere("table_ref", Reader.line())));
+      Grammar.setTable(ANTfindTable(Engine, TableName, "table_ref", Reader.line()));
    }
    if (Type == "table" || !HasType)
    {
@@ -545,7 +545,7 @@ bool beginTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal&
                       " is a table and has no mapset_ref naming the map set it uses.",
                   __LINE__, "ANTmessages");
       Grammar.setTableMapSetIndex(
-          ANTfindMapSet(*Grammar.table(), MapSetName, ANTwhere("mapset_ref", Reader.line())));
+          ANTfindMapSet(*Grammar.table(), MapSetName, "mapset_ref", Reader.line()));
    }
    const COLstring RootRef = ANTreadValue(Reader, Element, "grammar_root_ref");
    if (Reader.success())
@@ -567,8 +567,7 @@ bool beginTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal&
    else
       Grammar.setMessageGrammar(nullptr);
    VXMcheckTableGrammarNodeIndexes(Grammar, Grammar.messageDefinition()->name(),
-                                   Engine.configName(Engine.currentConfig()),
-                                   ANTonLine(ElementLine));
+                                   Engine.configName(Engine.currentConfig()), ElementLine);
    if (Grammar.isNode())
    {
       Reader.endElement(Element);
@@ -644,7 +643,7 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
    {
       const unsigned MessageLine = Reader.line();
       VXMmessageDefinitionInternal& Message =
-          *ANTfindMessage(Engine, Element.attribute.value, ANTwhere("message", MessageLine));
+          *ANTfindMessage(Engine, Element.attribute.value, "message", MessageLine);
       if (!Read.insert(&Message).second)
          ANTthrow("Two message elements name the message " + VXMquotedName(Message.name()) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
@@ -657,7 +656,7 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
       readMessageGrammar(Engine, Message, Reader, Element);
       readIdentifiers(Message, Reader, Element);
       VXMcheckMessageIdentifierIndexes(Engine, Message, Engine.configName(ConfigIndex),
-                                       ANTonLine(MessageLine));
+                                       MessageLine);
       ANTreadTableGrammarConfig(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
    }

@@ -39,9 +39,9 @@ bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInterna
                                ARFreader& Reader, const ARFelement& Parent);
 
 // The first message with exactly that name; none fails with "illegal reference to message
-// `Name'" and where the name stands.
+// `Name'" and where the name stands (the property Element on line Line, when Element is given).
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name,
-                                             const COLstring& Where = COLstring());
+                                             const char* Element = nullptr, unsigned Line = 0);
 // The index of a segment grammar in the current configuration; one that is not there fails
 // with "Could not find equivalent segment to " and its name.
 unsigned ANTsegmentIndex(const VXMengineInternal& Engine, const VXMsegmentGrammar& Segment);

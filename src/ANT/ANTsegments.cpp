@@ -83,8 +83,7 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
    Grammar.setFieldWidth(FieldIndex, ANTreadInt(Reader, Field, "width"));
    Grammar.fieldIncomingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "in_equation"));
    Grammar.fieldOutgoingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "out_equation"));
-   ANTreadValidationRules(Grammar, FieldIndex, Reader, Field,
-                          fieldPlace(Engine, Grammar, FieldIndex, FieldName));
+   ANTreadValidationRules(Engine, Grammar, FieldIndex, Reader, Field);
 }
 
 void writeIdentifier(const VXMsegmentIdentifier& Identifier, ARFwriter& Writer,
@@ -163,8 +162,8 @@ void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Wri
    }
 }
 
-void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFreader& Reader,
-                            const ARFelement& Field, const COLstring& FieldPlace)
+void ANTreadValidationRules(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar,
+                            unsigned FieldIndex, ARFreader& Reader, const ARFelement& Field)
 {
    ARFelement Element(&Field, "rule");
    while (Reader.beginElement(Element))
@@ -172,7 +171,8 @@ void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARF
       const unsigned RuleLine = Reader.line();
       const COLstring Type = ANTreadValue(Reader, Element, "type");
       if (!Reader.success())
-         ANTthrow("rule" + ANTonLine(RuleLine) + " of " + FieldPlace +
+         ANTthrow("rule" + ANTonLine(RuleLine) + " of " +
+                      fieldPlace(Engine, Grammar, FieldIndex, Grammar.fieldName(FieldIndex)) +
                       " has no type: a rule's first property names its kind.",
                   __LINE__, "ANTsegments");
       unsigned Kind = 0;
@@ -181,7 +181,9 @@ void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARF
       // A rule of a kind the library does not know would be dropped, and the field would go
       // unchecked.
       if (Kind > VXMsegmentValidationRule::eSituationalPython)
-         ANTrefuse("type", Type, Reader.line(), "rule of " + FieldPlace,
+         ANTrefuse("type", Type, Reader.line(),
+                   "rule of " +
+                       fieldPlace(Engine, Grammar, FieldIndex, Grammar.fieldName(FieldIndex)),
                    "a rule's type is conditional_field, regex, regex_pair, python or "
                    "situational_python");
       {
@@ -282,5 +284,5 @@ void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
    const COLstring& ConfigName = Engine.configName(Engine.currentConfig());
    for (size_t Id = 0; Id < IdSeen.size(); ++Id)
       if (IdSeen[Id] != 0)
-         VXMcheckSegmentIndexes(*Engine.segment(unsigned(Id)), ConfigName, ANTonLine(IdSeen[Id]));
+         VXMcheckSegmentIndexes(*Engine.segment(unsigned(Id)), ConfigName, IdSeen[Id]);
 }

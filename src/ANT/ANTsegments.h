@@ -22,10 +22,11 @@ void ANTwriteSegments(VXMengineInternal& Engine, ARFwriter& Writer, const ARFele
 void ANTreadSegments(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 void ANTwriteValidationRule(const VXMsegmentValidationRule& Rule, ARFwriter& Writer,
                             const ARFelement& Field);
-// FieldPlace names the field for load errors ("field N `F' of segment `S', configuration
-// `C'"). A rule without a type, or of a type the library does not know, fails the load.
-void ANTreadValidationRules(VXMsegmentGrammar& Grammar, unsigned FieldIndex, ARFreader& Reader,
-                            const ARFelement& Field, const COLstring& FieldPlace);
+// The rules of the field FieldIndex, already named, of Grammar. A rule without a type, or of a
+// type the library does not know, fails the load, naming the field ("field N `F' of segment
+// `S', configuration `C'").
+void ANTreadValidationRules(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar,
+                            unsigned FieldIndex, ARFreader& Reader, const ARFelement& Field);
 
 // The largest segment id a document may use. Gaps before an id are filled with empty segment
 // grammars, so the bound keeps a bad id from allocating without end.

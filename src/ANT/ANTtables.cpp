@@ -13,23 +13,24 @@
 #include <unordered_set>
 
 VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name,
-                                         const COLstring& Where)
+                                         const char* Element, unsigned Line)
 {
    for (unsigned Index = 0; Index < Engine.countOfTable(); ++Index)
       if (Engine.table(Index)->tableName() == Name)
          return Engine.table(Index);
-   ANTthrow(COLstring("illegal reference to nonexistent table `") + Name + "'" + ANTplaced(Where),
+   ANTthrow(COLstring("illegal reference to nonexistent table `") + Name + "'" +
+                ANTplaced(Element, Line),
             __LINE__, "ANTtables");
 }
 
 unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name,
-                       const COLstring& Where)
+                       const char* Element, unsigned Line)
 {
    for (unsigned Index = 0; Index < Table.countOfMapSet(); ++Index)
       if (Table.mapSetConst(Index).name() == Name)
          return Index;
-   ANTthrow(COLstring("illegal reference to mapset `") + Name + "'" + ANTplaced(Where), __LINE__,
-            "ANTtables");
+   ANTthrow(COLstring("illegal reference to mapset `") + Name + "'" + ANTplaced(Element, Line),
+            __LINE__, "ANTtables");
 }
 
 void ANTwriteTables(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Global)
@@ -82,8 +83,11 @@ void ANTreadTables(VXMengineInternal& Engine, ARFreader& Reader, const ARFelemen
          const VXMdataType Type =
              Reader.success()
                  ? ANTdataTypeFromName(TypeName, "type", Reader.line(),
-                                       "column " + VXMquotedName(Column.attribute.value) +
-                                           " of table " + VXMquotedName(Table.tableName()))
+                                       [&]
+                                       {
+                                          return "column " + VXMquotedName(Column.attribute.value) +
+                                                 " of table " + VXMquotedName(Table.tableName());
+                                       })
                  : VXMcompositeType;
          const unsigned ColumnIndex = Table.addColumn(Column.attribute.value, Type, 0xFFFFFFFF);
          Table.setColumnDescription(ColumnIndex, ANTreadValue(Reader, Column, "description"));
@@ -140,7 +144,7 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
             if (!ANTreadNodeAddress(Reader, Element, MapSet.mapItem(Column).nodeAddress()))
                break;
          }
-         VXMcheckMapSetIndexes(Table, MapSet, Config, ANTonLine(MapSetLine));
+         VXMcheckMapSetIndexes(Table, MapSet, Config, MapSetLine);
          Table.addMapSet();
          ++Count;
          Reader.endElement(Element);
@@ -190,7 +194,7 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
    {
       const unsigned TableLine = Reader.line();
       VXMtableDefinitionInternal& Table =
-          *ANTfindTable(Engine, Element.attribute.value, ANTwhere("table", TableLine));
+          *ANTfindTable(Engine, Element.attribute.value, "table", TableLine);
       if (!Read.insert(&Table).second)
          ANTthrow("Two table elements name the table " + VXMquotedName(Table.tableName()) +
                       " in configuration " + ANTcurrentConfigQuoted(Engine) + " (the second" +
@@ -211,7 +215,7 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
          while (Reader.beginElement(Inner))
          {
             const unsigned ConfigIndex =
-                ANTfindConfig(Engine, Inner.attribute.value, ANTwhere("config", Reader.line()));
+                ANTfindConfig(Engine, Inner.attribute.value, "config", Reader.line());
             Engine.setCurrentConfig(ConfigIndex);
             Table.setColumnIsKey(ColumnIndex, ANTreadFlag(Reader, Inner, "is_key"));
             Table.setIncomingEquation(ConfigIndex, ColumnIndex,

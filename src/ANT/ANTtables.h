@@ -27,10 +27,11 @@ void ANTreadConfigMapSets(VXMtableDefinitionInternal& Table, ARFreader& Reader,
                           const ARFelement& TableElement, const COLstring& Config = COLstring());
 
 // The first table with exactly that name; none fails with
-// "illegal reference to nonexistent table `Name'" and where the name stands.
+// "illegal reference to nonexistent table `Name'" and where the name stands (the property
+// Element on line Line, when Element is given; the text is built only then).
 VXMtableDefinitionInternal* ANTfindTable(VXMengineInternal& Engine, const COLstring& Name,
-                                         const COLstring& Where = COLstring());
+                                         const char* Element = nullptr, unsigned Line = 0);
 // The index of the first map set of the current configuration with exactly that name; none
-// fails with "illegal reference to mapset `Name'" and where the name stands.
+// fails with "illegal reference to mapset `Name'" and where the name stands, as above.
 unsigned ANTfindMapSet(const VXMtableDefinitionInternal& Table, const COLstring& Name,
-                       const COLstring& Where = COLstring());
+                       const char* Element = nullptr, unsigned Line = 0);

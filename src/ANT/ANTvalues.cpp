@@ -33,11 +33,6 @@ COLstring ANTindexText(uint32_t Value)
    return COLstring::fromNumber(static_cast<unsigned>(Value));
 }
 
-bool ANTtextIsTrue(const COLstring& Text)
-{
-   return Text == "True";
-}
-
 void ANTthrow(const COLstring& Description, int Line, const char* File)
 {
    throw COLerror(Description, Line, File, 0x80000100);
@@ -63,6 +58,11 @@ COLstring ANTwhere(const char* Element, unsigned Line)
 COLstring ANTplaced(const COLstring& Where)
 {
    return Where.size() == 0 ? COLstring(".") : " (" + Where + ").";
+}
+
+COLstring ANTplaced(const char* Element, unsigned Line)
+{
+   return Element == nullptr ? COLstring(".") : ANTplaced(ANTwhere(Element, Line));
 }
 
 namespace

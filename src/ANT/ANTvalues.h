@@ -29,7 +29,6 @@ COLstring ANTunsignedText(unsigned Value);
 COLstring ANTshortText(unsigned short Value);
 COLstring ANTindexText(uint32_t Value);
 
-bool ANTtextIsTrue(const COLstring& Text);
 // The value of Text, a number as above, of the property (or attribute) PropertyName that
 // stands on line Line of the document (0: unknown); no number, or one outside Minimum ..
 // Maximum, fails the load with an error naming the property, its text and its line.
@@ -48,6 +47,8 @@ COLstring ANTonLine(unsigned Line);
 COLstring ANTwhere(const char* Element, unsigned Line);
 // The end of a load error's text: " (Where)." when there is a place to name, else ".".
 COLstring ANTplaced(const COLstring& Where);
+// The same for "Element on line N"; "." when Element is null.
+COLstring ANTplaced(const char* Element, unsigned Line);
 // Fails the load with "illegal Element `Value' on line N (Owner): Reason.", the part in
 // parentheses only when Owner is not empty.
 [[noreturn]] void ANTrefuse(const char* Element, const COLstring& Value, unsigned Line,

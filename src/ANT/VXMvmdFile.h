@@ -70,8 +70,8 @@ void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
 // before anything is written.
 void VXMvmdFileCheckIndexes(VXMengineInternal& Engine);
 // The checks of VXMvmdFileCheckIndexes one object at a time, for a reader that knows where the
-// objects stand: In (" on line N", or empty) follows the object's name in the place an error
-// names. The current configuration is the one named Config.
+// objects stand: an error names the object's Line (0: unknown) after its name. The texts are
+// built only to refuse. The current configuration is the one named Config.
 struct VXMsettingsLines
 {
    COLstring Settings;            // of the settings of the configuration
@@ -80,15 +80,15 @@ struct VXMsettingsLines
 void VXMcheckSettingsIndexes(const VXMengineInternal& Engine, const COLstring& Config,
                              const VXMsettingsLines* pLines);
 void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& Config,
-                            const COLstring& In);
+                            unsigned Line);
 void VXMcheckMessageIdentifierIndexes(const VXMengineInternal& Engine,
                                       const VXMmessageDefinitionInternal& Message,
-                                      const COLstring& Config, const COLstring& In);
+                                      const COLstring& Config, unsigned Line);
 void VXMcheckTableGrammarNodeIndexes(const VXMtableGrammarInternal& Grammar,
                                      const COLstring& Message, const COLstring& Config,
-                                     const COLstring& In);
+                                     unsigned Line);
 void VXMcheckMapSetIndexes(const VXMtableDefinitionInternal& Table, const VXMtableMapSet& MapSet,
-                           const COLstring& Config, const COLstring& In);
+                           const COLstring& Config, unsigned Line);
 // Refuses, before a save writes anything, what an edited definition may hold but the XML file
 // cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a
 // configuration, a composite sub-field typed by an enumeration grammar, a message definition

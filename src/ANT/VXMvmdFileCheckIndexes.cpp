@@ -36,6 +36,7 @@
 #include "../VXM/VXMtableDefinitionInternal.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
+#include "ANTvalues.h"
 
 #include <vector>
 
@@ -102,24 +103,26 @@ COLstring pairPlace(unsigned Level, const COLstring& Owner)
    return "pair " + COLstring::fromNumber(Level + 1) + " of the node_address of " + Owner;
 }
 
-// Every level within the fixed bounds.
-void checkAddressBounds(const VXMmessageNodeAddress& Address, const COLstring& Owner,
+// Every level within the fixed bounds. Owner() names the address's owner; it is called only to
+// refuse, so that a sound definition builds no text.
+template <class OwnerText>
+void checkAddressBounds(const VXMmessageNodeAddress& Address, const OwnerText& Owner,
                         unsigned MaximumDepth)
 {
    if (Address.depth() > MaximumDepth)
-      refuse("node_address depth", COLstring::fromNumber(Address.depth()), Owner,
+      refuse("node_address depth", COLstring::fromNumber(Address.depth()), Owner(),
              "a node address here has at most " + COLstring::fromNumber(MaximumDepth) +
                  " pair elements",
              __LINE__);
    for (unsigned Level = 0; Level < Address.depth(); ++Level)
    {
       if (Address.nodeIndex(Level) > MaximumAddressIndex)
-         refuse("node_index", number(Address.nodeIndex(Level)), pairPlace(Level, Owner),
+         refuse("node_index", number(Address.nodeIndex(Level)), pairPlace(Level, Owner()),
                 "an index of a node address is at most " +
                     COLstring::fromNumber(MaximumAddressIndex),
                 __LINE__);
       if (Address.repeatIndex(Level) > MaximumAddressIndex)
-         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner),
+         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner()),
                 "an index of a node address is at most " +
                     COLstring::fromNumber(MaximumAddressIndex),
                 __LINE__);
@@ -131,8 +134,9 @@ void checkAddressBounds(const VXMmessageNodeAddress& Address, const COLstring& O
 // carry fields and components past those its grammar names, so an index past the grammar is
 // bounded only by the fixed bounds; a repeat of a field the grammar names is checked against
 // the field's maximum.
+template <class OwnerText>
 void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeAddress& Address,
-                         const COLstring& Owner)
+                         const OwnerText& Owner)
 {
    if (Address.depth() > SegmentAddressDepth)
       checkAddressBounds(Address, Owner, SegmentAddressDepth);
@@ -143,7 +147,7 @@ void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeA
    {
       const unsigned MaxRepeats = Segment.fieldMaxRepeats(Field);
       if (Address.repeatIndex(0) > MaxRepeats)
-         refuse("repeat_index", number(Address.repeatIndex(0)), pairPlace(0, Owner),
+         refuse("repeat_index", number(Address.repeatIndex(0)), pairPlace(0, Owner()),
                 MaxRepeats == 0 ? fieldText(Segment, Field) + " does not repeat"
                                 : fieldText(Segment, Field) + " repeats at most " +
                                       COLstring::fromNumber(MaxRepeats) + " times",
@@ -151,7 +155,7 @@ void checkSegmentAddress(const VXMsegmentGrammar& Segment, const VXMmessageNodeA
    }
    for (unsigned Level = 1; Level < Address.depth(); ++Level)
       if (Address.repeatIndex(Level) != 0)
-         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner),
+         refuse("repeat_index", number(Address.repeatIndex(Level)), pairPlace(Level, Owner()),
                 "only the fields of a segment repeat, not their components", __LINE__);
    checkAddressBounds(Address, Owner, SegmentAddressDepth);
 }
@@ -302,11 +306,14 @@ void checkHeaderFieldsToSkip(const VXMengineInternal& Engine, const COLstring& C
 } // namespace
 
 void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& Config,
-                            const COLstring& In)
+                            unsigned Line)
 {
    {
-      const COLstring SegmentPlace = "segment " + VXMquotedName(Segment.name()) + In +
-                                     ", configuration " + VXMquotedName(Config);
+      auto SegmentPlace = [&]
+      {
+         return "segment " + VXMquotedName(Segment.name()) + ANTonLine(Line) + ", configuration " +
+                VXMquotedName(Config);
+      };
       for (unsigned f = 0; f < Segment.countOfField(); ++f)
          for (unsigned r = 0; r < Segment.countOfValidationRules(f); ++r)
          {
@@ -329,24 +336,28 @@ void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& C
                refuse(Element, number(Index),
                       "rule " + COLstring::fromNumber(r + 1) + " of field " +
                           COLstring::fromNumber(f + 1) + " " + VXMquotedName(Segment.fieldName(f)) +
-                          " of " + SegmentPlace,
+                          " of " + SegmentPlace(),
                       fieldCountText(Segment), __LINE__);
          }
       for (unsigned i = 0; i < Segment.countOfIdentifier(); ++i)
-         checkSegmentAddress(Segment, Segment.identifier(i).nodeAddress(),
-                             "identity " + COLstring::fromNumber(i + 1) + " of " + SegmentPlace);
+         checkSegmentAddress(
+             Segment, Segment.identifier(i).nodeAddress(),
+             [&] { return "identity " + COLstring::fromNumber(i + 1) + " of " + SegmentPlace(); });
    }
 }
 
 void VXMcheckMessageIdentifierIndexes(const VXMengineInternal& Engine,
                                       const VXMmessageDefinitionInternal& Message,
-                                      const COLstring& Config, const COLstring& In)
+                                      const COLstring& Config, unsigned Line)
 {
    for (unsigned i = 0; i < Message.countOfIdentifier(); ++i)
    {
-      const COLstring Owner = "identifier " + COLstring::fromNumber(i + 1) + " of message " +
-                              VXMquotedName(Message.name()) + In + ", configuration " +
-                              VXMquotedName(Config);
+      auto Owner = [&]
+      {
+         return "identifier " + COLstring::fromNumber(i + 1) + " of message " +
+                VXMquotedName(Message.name()) + ANTonLine(Line) + ", configuration " +
+                VXMquotedName(Config);
+      };
       const int Segment = Engine.segmentByName(Message.identSegment(i));
       if (Segment >= 0)
          checkSegmentAddress(*Engine.segment(static_cast<unsigned>(Segment)),
@@ -360,42 +371,48 @@ void VXMcheckMessageIdentifierIndexes(const VXMengineInternal& Engine,
 // node has none.
 void VXMcheckTableGrammarNodeIndexes(const VXMtableGrammarInternal& Grammar,
                                      const COLstring& Message, const COLstring& Config,
-                                     const COLstring& In)
+                                     unsigned Line)
 {
-   const COLstring Place = "table_grammar " + VXMquotedName(Grammar.name()) + In + " of message " +
-                           VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
+   auto Place = [&]
+   {
+      return "table_grammar " + VXMquotedName(Grammar.name()) + ANTonLine(Line) + " of message " +
+             VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
+   };
    const uint32_t FieldIndex = Grammar.messageGrammarFieldIndex();
    if (FieldIndex != NoIndex)
    {
       const VXMmessageGrammar* pBound = Grammar.messageGrammar();
       if (!Grammar.isNode())
-         refuse("grammar_field_index", number(FieldIndex), Place,
+         refuse("grammar_field_index", number(FieldIndex), Place(),
                 "a group has no field index, only -1", __LINE__);
       if (pBound == nullptr || !pBound->isNode() || pBound->segment() == nullptr)
-         refuse("grammar_field_index", number(FieldIndex), Place,
+         refuse("grammar_field_index", number(FieldIndex), Place(),
                 "only a table bound to a segment has a field index; this one is -1", __LINE__);
       if (FieldIndex >= pBound->segment()->countOfField())
-         refuse("grammar_field_index", number(FieldIndex), Place,
+         refuse("grammar_field_index", number(FieldIndex), Place(),
                 fieldCountText(*pBound->segment()), __LINE__);
    }
    if (Grammar.isNode() && Grammar.table() != nullptr &&
        Grammar.tableMapSetIndex() >= Grammar.table()->countOfMapSet())
-      refuse("mapset_ref", number(Grammar.tableMapSetIndex()), Place,
+      refuse("mapset_ref", number(Grammar.tableMapSetIndex()), Place(),
              "table " + VXMquotedName(Grammar.table()->tableName()) + " has " +
                  COLstring::fromNumber(Grammar.table()->countOfMapSet()) + " map sets",
              __LINE__);
 }
 
 void VXMcheckMapSetIndexes(const VXMtableDefinitionInternal& Table, const VXMtableMapSet& MapSet,
-                           const COLstring& Config, const COLstring& In)
+                           const COLstring& Config, unsigned Line)
 {
    for (unsigned c = 0; c < MapSet.countOfMapItem() && c < Table.countOfColumn(); ++c)
-      checkAddressBounds(MapSet.mapItem(c).nodeAddress(),
-                         "column " + VXMquotedName(Table.columnName(c)) + " in mapset " +
-                             VXMquotedName(MapSet.name()) + In + " of table " +
-                             VXMquotedName(Table.tableName()) + ", configuration " +
-                             VXMquotedName(Config),
-                         MaximumAddressDepth);
+      checkAddressBounds(
+          MapSet.mapItem(c).nodeAddress(),
+          [&]
+          {
+             return "column " + VXMquotedName(Table.columnName(c)) + " in mapset " +
+                    VXMquotedName(MapSet.name()) + ANTonLine(Line) + " of table " +
+                    VXMquotedName(Table.tableName()) + ", configuration " + VXMquotedName(Config);
+          },
+          MaximumAddressDepth);
 }
 
 void VXMcheckSettingsIndexes(const VXMengineInternal& Engine, const COLstring& Config,
@@ -417,7 +434,7 @@ void checkTableGrammar(const VXMtableGrammarInternal& Root, const COLstring& Mes
    {
       const VXMtableGrammarInternal& Grammar = *Pending.back();
       Pending.pop_back();
-      VXMcheckTableGrammarNodeIndexes(Grammar, Message, Config, COLstring());
+      VXMcheckTableGrammarNodeIndexes(Grammar, Message, Config, 0);
       for (unsigned g = Grammar.countOfSubGrammar(); g-- > 0;)
          Pending.push_back(Grammar.subGrammar(g));
    }
@@ -429,7 +446,7 @@ void checkMapSets(const VXMengineInternal& Engine, const COLstring& Config)
    {
       const VXMtableDefinitionInternal& Table = *Engine.table(t);
       for (unsigned s = 0; s < Table.countOfMapSet(); ++s)
-         VXMcheckMapSetIndexes(Table, Table.mapSetConst(s), Config, COLstring());
+         VXMcheckMapSetIndexes(Table, Table.mapSetConst(s), Config, 0);
    }
 }
 } // namespace
@@ -443,12 +460,12 @@ void VXMvmdFileCheckIndexes(VXMengineInternal& Engine)
       const COLstring& Config = Engine.configName(ConfigIndex);
       VXMcheckSettingsIndexes(Engine, Config, nullptr);
       for (unsigned s = 0; s < Engine.countOfSegment(); ++s)
-         VXMcheckSegmentIndexes(*Engine.segment(s), Config, COLstring());
+         VXMcheckSegmentIndexes(*Engine.segment(s), Config, 0);
       checkMapSets(Engine, Config);
       for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
       {
          const VXMmessageDefinitionInternal& Message = *Engine.message(m);
-         VXMcheckMessageIdentifierIndexes(Engine, Message, Config, COLstring());
+         VXMcheckMessageIdentifierIndexes(Engine, Message, Config, 0);
          checkTableGrammar(Message.tableGrammar(), Message.name(), Config);
       }
    }

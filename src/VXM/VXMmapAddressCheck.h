@@ -3,7 +3,7 @@
 // only past fixed bounds, and edits (_VXMsegmentRemoveField, _VXMcompositeRemoveField) leave
 // indexes behind that name a field or sub-field no longer there; files saved so may hold them.
 // Such an index would leave its column empty (or drop the cell from a generated message) on
-// every message, so the road that meets it refuses instead (VXM_ERROR_DEFINITION), naming the
+// every message, so the road that meets it refuses instead (VXM_ERROR_GENERAL), naming the
 // value as a definition file's load does: the element, its value and where it stands.
 #pragma once
 

@@ -143,6 +143,19 @@ const SampleEdit SampleEdits[] = {
      "</rule></field>",
      "illegal required_field_index `-1' (rule 1 of field 1 `SetId' of segment `PID' on line 8440, "
      "configuration `default'): segment `PID' has 39 fields."},
+    {"<segment id=\"3\">", "</segment>",
+     "<identity><value>X</value><node_address><pair><node_index>0</node_index><repeat_index>0"
+     "</repeat_index></pair><pair><node_index>0</node_index><repeat_index>1</repeat_index></pair>"
+     "</node_address></identity></segment>",
+     "illegal repeat_index `1' (pair 2 of the node_address of identity 1 of segment `PID' on line "
+     "8440, configuration `default'): only the fields of a segment repeat, not their components."},
+    {"<segment id=\"3\">", "</field>", "<rule><regex>X</regex></rule></field>",
+     "rule on line 8452 of field 1 `SetId' of segment `PID', configuration `default' has no type: "
+     "a rule's first property names its kind."},
+    {"<segment id=\"3\">", "</field>", "<rule><type>regexp</type></rule></field>",
+     "illegal type `regexp' on line 8452 (rule of field 1 `SetId' of segment `PID', configuration "
+     "`default'): a rule's type is conditional_field, regex, regex_pair, python or "
+     "situational_python."},
     {"<app_settings>", "<sep_char_default>13</sep_char_default>",
      "<sep_char_default>0</sep_char_default>",
      "illegal sep_char_default `0' (separator_info 1 on line 38042 of configuration `default'): a "
