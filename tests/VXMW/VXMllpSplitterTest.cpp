@@ -323,15 +323,19 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
    {
       RecordingWrapper Wrapper;
       VXMllpWork = VXMllpSplitterWork();
-      for (size_t From = 0; From < C.Stream.size(); From += C.Piece)
+      bool Bounded = true;
+      for (size_t From = 0; Bounded && From < C.Stream.size(); From += C.Piece)
       {
          const size_t Size = std::min(C.Piece, C.Stream.size() - From);
          Wrapper.OnData(C.Stream.data() + From, Size, Connection);
-         ASSERT_LE(VXMllpWork.BytesExamined, PerByte * (From + Size) + 16)
-             << C.Name << " after " << From + Size << " bytes";
+         Bounded = VXMllpWork.BytesExamined <= PerByte * (From + Size) + 16;
+         EXPECT_TRUE(Bounded) << C.Name << ": " << VXMllpWork.BytesExamined
+                              << " bytes looked at or copied for " << From + Size << " received";
       }
-      EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u), Wrapper.Events)
-          << C.Name;
+      if (Bounded)
+         EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u),
+                   Wrapper.Events)
+             << C.Name;
    }
 }
 
