@@ -19,7 +19,8 @@ std::string manyFrames(int Count)
 {
    std::string Stream;
    for (int i = 0; i < Count; ++i)
-      Stream += frame("MSH|^~\\&|APP|FAC|||20240101||ADT^A01|" + std::to_string(i) + "|P|2.5\r"
+      Stream += frame("MSH|^~\\&|APP|FAC|||20240101||ADT^A01|" + std::to_string(i) +
+                      "|P|2.5\r"
                       "PID|1||123456^^^HOSP^MR||DOE^JOHN");
    return Stream;
 }
@@ -99,8 +100,7 @@ void feedInPieces(benchmark::State& State, const std::string& Stream, size_t Pie
 void wrapperInPieces(benchmark::State& State, const std::string& Stream, size_t Piece)
 {
    CountingWrapper Wrapper;
-   feedInPieces(State, Stream, Piece,
-                [&](const char* p, size_t n) { Wrapper.OnData(p, n, 0); });
+   feedInPieces(State, Stream, Piece, [&](const char* p, size_t n) { Wrapper.OnData(p, n, 0); });
    State.counters["messages"] = double(Wrapper.Messages) / double(State.iterations());
 }
 

@@ -299,12 +299,13 @@ private:
  * block, the message and the end block; the blocks may be set to other texts, and an empty
  * end block never ends a frame.
  *
- * OnData splits each connection's stream itself, without Unframe, in time linear in the bytes
- * received, whatever the cut of the stream into calls. Every complete frame is handed to
- * OnMessage once, whole and unchanged, in stream order, when its message holds no zero byte
- * and the frame has at most GetMaxFrameSize() bytes. Everything else is dropped and reported
- * to OnDataError with VXM_ERROR_GENERAL (0x80000100) and the connection's index, in stream
- * order among the messages; no dropped byte ever becomes part of a message:
+ * OnData splits each connection's stream itself, in time linear in the bytes received,
+ * whatever the cut of the stream into calls; it does not call Unframe (a subclass with an
+ * Unframe of its own derives from VXMwrapper, or overrides OnData too). Every complete frame
+ * is handed to OnMessage once, whole and unchanged, in stream order, when its message holds
+ * no zero byte and the frame has at most GetMaxFrameSize() bytes. Everything else is dropped
+ * and reported to OnDataError with VXM_ERROR_GENERAL (0x80000100) and the connection's index,
+ * in stream order among the messages; no dropped byte ever becomes part of a message:
  * - Bytes outside a frame (before a start block, after an end block, an end block without a
  *   frame): "Connection C: N bytes outside a frame were dropped.", once the run ends at a
  *   start block, and for each GetMaxFrameSize() bytes of a run that goes on.
@@ -316,8 +317,11 @@ private:
  * - A frame of more than GetMaxFrameSize() bytes, at the byte that takes it past the maximum:
  *   "Connection C: a frame was dropped: it passes the maximum frame size of M bytes."
  * After the last two the rest of that frame is dropped without a further report, up to its end
- * block, or up to a start block, which begins a frame. A connection keeps at most the message
- * of its open frame (below the maximum) beside the bytes of a call under way. A block set
+ * block, or up to a start block, which begins a frame. Between calls a connection keeps the
+ * message of its open frame, below the maximum, and no byte outside a frame. Bytes a message
+ * handler gives for its own connection are split after the data under way (that OnData
+ * returns 0; the one under way counts their messages), and when a handler throws, the bytes
+ * after its message wait for the next OnData of the connection. A block set
  * while a frame is open applies to the bytes received after it. */
 class VXMllpWrapper : public VXMwrapper
 {

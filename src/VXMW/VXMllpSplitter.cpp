@@ -41,7 +41,7 @@ size_t VXMllpBlock::advance(size_t Matched, char Byte) const
 
 VXMllpFraming::VXMllpFraming(const char* pStart, const char* pEnd, uint64_t iMaxFrameSize,
                              uint64_t iVersion)
-   : Start(pStart), End(pEnd), MaxFrameSize(iMaxFrameSize), Version(iVersion)
+    : Start(pStart), End(pEnd), MaxFrameSize(iMaxFrameSize), Version(iVersion)
 {
    memset(StopsInFrame, 0, sizeof StopsInFrame);
    memset(StopsWhileDropping, 0, sizeof StopsWhileDropping);
@@ -186,23 +186,15 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
          // block, a zero byte, or the byte that passes the maximum.
          const uint64_t Ordinary = Index < Room ? Room - Index : 0;
          const char* pStop = uint64_t(End - p) < Ordinary ? End : p + Ordinary;
-         const char* q = p;
-         while (q < pStop && !Framing.StopsInFrame[static_cast<unsigned char>(*q)])
-            ++q;
-         VXMllpWork.BytesExamined += uint64_t(q - p);
-         p = q;
+         p = skipOrdinary(p, pStop, Framing.StopsInFrame);
          if (p == End)
             break;
          Index = Held.size() + uint64_t(p - Segment);
       }
       const char Byte = *p++;
-      ++VXMllpWork.BytesExamined;
-      if (EndLength > 0)
-         EndMatched = Framing.End.advance(EndMatched, Byte);
-      if (StartLength > 0)
-         StartMatched = Framing.Start.advance(StartMatched, Byte);
+      const Block Completed = matchBlocks(Byte, Framing);
       const bool PastMaximum = StartLength + Index + 1 > Framing.MaxFrameSize;
-      if (EndLength > 0 && EndMatched == EndLength)
+      if (Completed == EndBlock)
       {
          if (PastMaximum)
             Event.What = VXMllpEvent::TooLarge;
@@ -218,7 +210,7 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
          leaveFrame(OutsideFrames);
          return true;
       }
-      if (StartLength > 0 && StartMatched == StartLength)
+      if (Completed == StartBlock)
       {
          Event.What = VXMllpEvent::StartInFrame;
          Event.Count = Index + 1;
@@ -241,35 +233,53 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
 
 void VXMllpSplitter::scanDropping(const char*& p, const char* End, const VXMllpFraming& Framing)
 {
-   const size_t StartLength = Framing.Start.Length();
-   const size_t EndLength = Framing.End.Length();
    while (p < End)
    {
       if (StartMatched == 0 && EndMatched == 0)
       {
-         const char* q = p;
-         while (q < End && !Framing.StopsWhileDropping[static_cast<unsigned char>(*q)])
-            ++q;
-         VXMllpWork.BytesExamined += uint64_t(q - p);
-         p = q;
+         p = skipOrdinary(p, End, Framing.StopsWhileDropping);
          if (p == End)
             return;
       }
-      const char Byte = *p++;
-      ++VXMllpWork.BytesExamined;
-      if (EndLength > 0)
-         EndMatched = Framing.End.advance(EndMatched, Byte);
-      if (StartLength > 0)
-         StartMatched = Framing.Start.advance(StartMatched, Byte);
-      if (EndLength > 0 && EndMatched == EndLength)
+      switch (matchBlocks(*p++, Framing))
       {
+      case EndBlock:
          leaveFrame(OutsideFrames);
          return;
-      }
-      if (StartLength > 0 && StartMatched == StartLength)
-      {
+      case StartBlock:
          beginFrame();
          return;
+      case NoBlock:
+         break;
       }
    }
+}
+
+// The end block first: a frame ends where its end block completes, even if a start block
+// completes on the same byte.
+VXMllpSplitter::Block VXMllpSplitter::matchBlocks(char Byte, const VXMllpFraming& Framing)
+{
+   ++VXMllpWork.BytesExamined;
+   if (Framing.End.Length() > 0)
+   {
+      EndMatched = Framing.End.advance(EndMatched, Byte);
+      if (EndMatched == Framing.End.Length())
+         return EndBlock;
+   }
+   if (Framing.Start.Length() > 0)
+   {
+      StartMatched = Framing.Start.advance(StartMatched, Byte);
+      if (StartMatched == Framing.Start.Length())
+         return StartBlock;
+   }
+   return NoBlock;
+}
+
+const char* VXMllpSplitter::skipOrdinary(const char* p, const char* Stop, const bool* pStops)
+{
+   const char* q = p;
+   while (q < Stop && !pStops[static_cast<unsigned char>(*q)])
+      ++q;
+   VXMllpWork.BytesExamined += uint64_t(q - p);
+   return q;
 }

@@ -53,13 +53,13 @@ struct VXMllpEvent
 {
    enum Kind
    {
-      None,           // the bytes given ran out
-      Message,        // Text: the message of a complete frame
-      Outside,        // Count: bytes outside a frame, dropped
-      StartInFrame,   // Count: the bytes of a frame (start block and message so far) that a
-                      // start block cut off; the new start block begins the next frame
-      ZeroByte,       // Count: the offset of a zero byte in a frame's message
-      TooLarge        // a frame passed the maximum frame size
+      None,         // the bytes given ran out
+      Message,      // Text: the message of a complete frame
+      Outside,      // Count: bytes outside a frame, dropped
+      StartInFrame, // Count: the bytes of a frame (start block and message so far) that a
+                    // start block cut off; the new start block begins the next frame
+      ZeroByte,     // Count: the offset of a zero byte in a frame's message
+      TooLarge      // a frame passed the maximum frame size
    };
    Kind What = None;
    uint64_t Count = 0;
@@ -93,11 +93,22 @@ private:
       Dropping // the rest of a frame that was reported, up to its end block or a start block
    };
 
+   enum Block
+   {
+      NoBlock,
+      EndBlock,
+      StartBlock
+   };
+
    bool scanOutside(const char*& p, const char* End, const VXMllpFraming& Framing,
                     VXMllpEvent& Event);
    bool scanFrame(const char*& p, const char* End, const VXMllpFraming& Framing,
                   VXMllpEvent& Event);
    void scanDropping(const char*& p, const char* End, const VXMllpFraming& Framing);
+   // Takes one byte into both block matches; the block it completes, if any.
+   Block matchBlocks(char Byte, const VXMllpFraming& Framing);
+   // The first byte from p on, before Stop, that pStops marks; Stop when there is none.
+   static const char* skipOrdinary(const char* p, const char* Stop, const bool* pStops);
    bool takeOutsideReport(const VXMllpFraming& Framing, VXMllpEvent& Event);
    void beginFrame();
    void leaveFrame(Phase Next);

@@ -269,8 +269,8 @@ private:
 size_t VXMllpWrapper::OnData(const VXMstring& Data, size_t ConnectionIndex)
 {
    // A copy keeps the bytes while handlers run, whatever they do to the caller's string.
-   const VXMstring Held(Data);
-   return OnData(Held.c_str(), size_t(Held.Length()), ConnectionIndex);
+   const VXMstring Kept(Data);
+   return OnData(Kept.c_str(), size_t(Kept.Length()), ConnectionIndex);
 }
 
 size_t VXMllpWrapper::OnData(const char* pData, size_t Size, size_t ConnectionIndex)

@@ -106,7 +106,8 @@ std::vector<std::string> referenceSplit(const std::string& Stream, const std::st
          else if (FrameEnd == n)
             ; // open at the end of the stream
          else if (EndsWithEndBlock)
-            Events.push_back(messageEvent(Stream.substr(Content, EndAt + 1 - End.size() - Content)));
+            Events.push_back(
+                messageEvent(Stream.substr(Content, EndAt + 1 - End.size() - Content)));
          else
             Events.push_back(startInFrameReport(StartAt + 1 - Content));
          if (FrameEnd == n)
@@ -182,11 +183,10 @@ std::string mixedStream()
    using namespace std::string_literals;
    return frame("MSH|^~\\&|A|1\rPID|1") + "junk\n" + "junk\0"s + frame("MSH|X\0Y"s) +
           "\x0bMSH|U1|broken" + frame("MSH|U2") + "\x0b\x0bMSH|B\x1c\r" + "\x1c\r" +
-          frame(std::string(50, 'L')) + frame(std::string(37, 'E')) +
-          frame(std::string(38, 'F')) + std::string(100, 'g') +
-          "\x0b" + std::string(30, 'p') + "\x1c" + "x\x1c\r" + frame("\x1cMSH") + "\x0b" +
-          std::string(45, 'x') + "\x0bMSH|N\x1c\r" + "\x0b" "AB\0CD"s + "\x0bMSH|Z\x1c\r" +
-          frame("MSH|END");
+          frame(std::string(50, 'L')) + frame(std::string(37, 'E')) + frame(std::string(38, 'F')) +
+          std::string(100, 'g') + "\x0b" + std::string(30, 'p') + "\x1c" + "x\x1c\r" +
+          frame("\x1cMSH") + "\x0b" + std::string(45, 'x') + "\x0bMSH|N\x1c\r" + "\x0b"s +
+          "AB\0CD"s + "\x0bMSH|Z\x1c\r" + frame("MSH|END");
 }
 
 const Framing Lowered{"\x0b", "\x1c\r", 40};
@@ -213,27 +213,27 @@ void expectEveryCut(const Framing& F, const std::string& Stream, size_t GridStep
 TEST(VXMllpSplitter, ReferenceReadsTheMixedStream)
 {
    const std::vector<std::string> Expected = {
-      messageEvent("MSH|^~\\&|A|1\rPID|1"),
-      outsideReport(10),
-      zeroReport(5),
-      startInFrameReport(14),
-      messageEvent("MSH|U2"),
-      startInFrameReport(1),
-      messageEvent("MSH|B"),
-      outsideReport(2),
-      tooLargeReport(40),
-      messageEvent(std::string(37, 'E')),
-      tooLargeReport(40),
-      outsideReport(40),
-      outsideReport(40),
-      outsideReport(20),
-      messageEvent(std::string(30, 'p') + "\x1cx"),
-      messageEvent("\x1cMSH"),
-      tooLargeReport(40),
-      messageEvent("MSH|N"),
-      zeroReport(2),
-      messageEvent("MSH|Z"),
-      messageEvent("MSH|END"),
+       messageEvent("MSH|^~\\&|A|1\rPID|1"),
+       outsideReport(10),
+       zeroReport(5),
+       startInFrameReport(14),
+       messageEvent("MSH|U2"),
+       startInFrameReport(1),
+       messageEvent("MSH|B"),
+       outsideReport(2),
+       tooLargeReport(40),
+       messageEvent(std::string(37, 'E')),
+       tooLargeReport(40),
+       outsideReport(40),
+       outsideReport(40),
+       outsideReport(20),
+       messageEvent(std::string(30, 'p') + "\x1cx"),
+       messageEvent("\x1cMSH"),
+       tooLargeReport(40),
+       messageEvent("MSH|N"),
+       zeroReport(2),
+       messageEvent("MSH|Z"),
+       messageEvent("MSH|END"),
    };
    EXPECT_EQ(Expected, referenceSplit(mixedStream(), "\x0b", "\x1c\r", 40));
 }
@@ -248,9 +248,15 @@ TEST(VXMllpSplitter, EveryCutOfMixedStreamMatchesReference)
 TEST(VXMllpSplitter, EveryCutWithLongBlocksMatchesReference)
 {
    const Framing Long{"<<!", "!>>", 24};
-   const std::string Stream = "<<<!one!>>" "ab!>>" "<<!a<<!b!>>" "<<!x!>!>>" "<!<" "<<!" +
+   const std::string Stream = "<<<!one!>>"
+                              "ab!>>"
+                              "<<!a<<!b!>>"
+                              "<<!x!>!>>"
+                              "<!<"
+                              "<<!" +
                               std::string(30, 'y') + "!>>" + std::string(50, '<') +
-                              "<<!!>>" "<<!end!>>";
+                              "<<!!>>"
+                              "<<!end!>>";
    EXPECT_EQ((std::vector<std::string>{outsideReport(1), messageEvent("one"), outsideReport(5),
                                        startInFrameReport(4), messageEvent("b"),
                                        messageEvent("x!>"), outsideReport(3), tooLargeReport(24),
@@ -272,17 +278,26 @@ TEST(VXMllpSplitter, ZeroBytesAndStartBlocksInFrames)
       std::vector<std::string> Expected;
    };
    const std::vector<Case> Cases = {
-      {"zero byte in junk before two frames", "junk\0"s + frame("MSH|A") + frame("MSH|B"), false,
-       {outsideReport(5), messageEvent("MSH|A"), messageEvent("MSH|B")}},
-      {"zero byte between frames", frame("MSH|A") + "\0"s + frame("MSH|B") + frame("MSH|C"),
-       false,
-       {messageEvent("MSH|A"), outsideReport(1), messageEvent("MSH|B"), messageEvent("MSH|C")}},
-      {"zero byte in a message", frame("MSH|^~\\&|X\0Y"s) + frame("MSH|A"), true,
-       {zeroReport(10), messageEvent("MSH|A")}},
-      {"frame without its end block", "\x0bMSH|U1\rEVN|A01\rPV1|1|O" + frame("MSH|U2"), false,
-       {startInFrameReport(23), messageEvent("MSH|U2")}},
-      {"doubled start block", "\x0b\x0bMSH|A\x1c\r", true,
-       {startInFrameReport(1), messageEvent("MSH|A")}},
+       {"zero byte in junk before two frames",
+        "junk\0"s + frame("MSH|A") + frame("MSH|B"),
+        false,
+        {outsideReport(5), messageEvent("MSH|A"), messageEvent("MSH|B")}},
+       {"zero byte between frames",
+        frame("MSH|A") + "\0"s + frame("MSH|B") + frame("MSH|C"),
+        false,
+        {messageEvent("MSH|A"), outsideReport(1), messageEvent("MSH|B"), messageEvent("MSH|C")}},
+       {"zero byte in a message",
+        frame("MSH|^~\\&|X\0Y"s) + frame("MSH|A"),
+        true,
+        {zeroReport(10), messageEvent("MSH|A")}},
+       {"frame without its end block",
+        "\x0bMSH|U1\rEVN|A01\rPV1|1|O" + frame("MSH|U2"),
+        false,
+        {startInFrameReport(23), messageEvent("MSH|U2")}},
+       {"doubled start block",
+        "\x0b\x0bMSH|A\x1c\r",
+        true,
+        {startInFrameReport(1), messageEvent("MSH|A")}},
    };
    for (const Case& C : Cases)
    {
@@ -290,8 +305,7 @@ TEST(VXMllpSplitter, ZeroBytesAndStartBlocksInFrames)
       if (C.ByteByByte)
          for (size_t Cut = 1; Cut < C.Stream.size(); ++Cut)
             Cuts.push_back(Cut);
-      EXPECT_EQ(C.Expected,
-                splitInPieces({"\x0b", "\x1c\r", 64u * 1024u * 1024u}, C.Stream, Cuts))
+      EXPECT_EQ(C.Expected, splitInPieces({"\x0b", "\x1c\r", 64u * 1024u * 1024u}, C.Stream, Cuts))
           << C.Name;
    }
 }
@@ -313,10 +327,10 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
       size_t Piece;
    };
    const std::vector<Case> Cases = {
-      {"one 256 KB frame a byte per call", Large, 1},
-      {"16000 frames in one call", ManyFrames, ManyFrames.size()},
-      {"16000 frames in 1448-byte pieces", ManyFrames, 1448},
-      {"one 4 MB frame in 1448-byte pieces", Huge, 1448},
+       {"one 256 KB frame a byte per call", Large, 1},
+       {"16000 frames in one call", ManyFrames, ManyFrames.size()},
+       {"16000 frames in 1448-byte pieces", ManyFrames, 1448},
+       {"one 4 MB frame in 1448-byte pieces", Huge, 1448},
    };
    const uint64_t PerByte = 6;
    for (const Case& C : Cases)
@@ -333,8 +347,7 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
                               << " bytes looked at or copied for " << From + Size << " received";
       }
       if (Bounded)
-         EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u),
-                   Wrapper.Events)
+         EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u), Wrapper.Events)
              << C.Name;
    }
 }
