@@ -1,7 +1,7 @@
 // VXMllpWrapper::OnData as a host's receiving loop drives it: a large frame a byte per call,
 // many frames in one call, and a large frame in TCP-segment pieces; beside each, a plain
 // splitter of the same bytes (a buffer with a read offset, each search starting where the
-// last one stopped) as the yardstick.
+// last one stopped, each message copied into a string of its own) as the yardstick.
 #include "vxmw.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +39,7 @@ public:
 };
 
 // The yardstick: frames of 0x0B ... 0x1C 0x0D cut out of a buffer kept with a read offset.
+// It reports nothing and keeps no bound: it only shows what splitting costs.
 class PlainSplitter
 {
 public:
@@ -65,8 +66,11 @@ public:
             Scanned = Buffer.size() > Read ? Buffer.size() - 1 : Read;
             break;
          }
+         // Handed on as a string of its own, as the wrapper hands on a VXMstring.
+         const std::string Message(Buffer, Read, End - Read);
+         benchmark::DoNotOptimize(Message.data());
          ++Messages;
-         Bytes += End - Read;
+         Bytes += Message.size();
          Read = End + 2;
          InFrame = false;
       }

@@ -2,18 +2,13 @@
 // by a scan and once more by a block's prefix table at most.
 #include "VXMllpSplitter.h"
 
+#include "VXMstringRef.h"
+
 #include <string.h>
 
 #include <algorithm>
 
 thread_local VXMllpSplitterWork VXMllpWork;
-
-namespace
-{
-// A frame's room above this is given back when the frame ends, so that one large message
-// does not keep its room for the life of the connection.
-const size_t KeptRoom = 64 * 1024;
-} // namespace
 
 VXMllpBlock::VXMllpBlock(const char* pBlock) : Text(pBlock != nullptr ? pBlock : "")
 {
@@ -96,10 +91,9 @@ void VXMllpSplitter::beginFrame()
 
 void VXMllpSplitter::leaveFrame(Phase Next)
 {
-   if (Held.capacity() > KeptRoom)
-      std::string().swap(Held);
-   else
-      Held.clear();
+   // Its room goes with it, so that one large message does not keep it for the life of the
+   // connection.
+   Held.Clear();
    State = Next;
    // A frame being dropped still ends at its own end block, which may have begun already.
    if (Next != Dropping)
@@ -179,7 +173,7 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
    const char* const Segment = p;
    while (p < End)
    {
-      uint64_t Index = Held.size() + uint64_t(p - Segment);
+      uint64_t Index = Held.Length() + uint64_t(p - Segment);
       if (StartMatched == 0 && EndMatched == 0)
       {
          // Ordinary message bytes need no block match; the scan stops at a first byte of a
@@ -189,7 +183,7 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
          p = skipOrdinary(p, pStop, Framing.StopsInFrame);
          if (p == End)
             break;
-         Index = Held.size() + uint64_t(p - Segment);
+         Index = Held.Length() + uint64_t(p - Segment);
       }
       const char Byte = *p++;
       const Block Completed = matchBlocks(Byte, Framing);
@@ -202,10 +196,19 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
          {
             Event.What = VXMllpEvent::Message;
             const uint64_t Length = Index + 1 - EndLength;
-            const uint64_t FromHeld = std::min<uint64_t>(Length, Held.size());
-            Event.Text.Append(Held.data(), FromHeld);
-            Event.Text.Append(Segment, Length - FromHeld);
-            VXMllpWork.BytesExamined += Length;
+            if (Length >= Held.Length())
+            {
+               // The held bytes become the message's own, without a copy.
+               VXMllpWork.BytesExamined += Length - Held.Length();
+               Held.Append(Segment, Length - Held.Length());
+               Event.Text = Held;
+            }
+            else
+            {
+               // The end block began in an earlier call: the held bytes end with part of it.
+               VXMllpWork.BytesExamined += Length;
+               Event.Text.Append(Held.c_str(), Length);
+            }
          }
          leaveFrame(OutsideFrames);
          return true;
@@ -225,9 +228,10 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
          return true;
       }
    }
-   Held.append(Segment, size_t(p - Segment));
+   Held.Append(Segment, uint64_t(p - Segment));
    VXMllpWork.BytesExamined += uint64_t(p - Segment);
-   VXMllpWork.MostHeld = std::max<uint64_t>(VXMllpWork.MostHeld, Held.capacity());
+   if (Held.Buffer() != nullptr)
+      VXMllpWork.MostHeld = std::max(VXMllpWork.MostHeld, Held.Buffer()->Capacity);
    return false;
 }
 

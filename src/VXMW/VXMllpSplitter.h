@@ -118,7 +118,8 @@ private:
    size_t EndMatched = 0;
    // Outside frames: the bytes of the current run, a partial start block included.
    uint64_t OutsideCount = 0;
-   // In a frame: its message bytes taken in by earlier calls.
-   std::string Held;
+   // In a frame: its bytes after the start block taken in by earlier calls (they hold no
+   // zero byte).
+   VXMstring Held;
    uint64_t Version = 0;
 };
