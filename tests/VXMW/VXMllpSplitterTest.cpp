@@ -347,8 +347,11 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
                               << " bytes looked at or copied for " << From + Size << " received";
       }
       if (Bounded)
-         EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u), Wrapper.Events)
+      {
+         EXPECT_EQ(referenceSplit(C.Stream, "\x0b", "\x1c\r", 64u * 1024u * 1024u),
+                   Wrapper.Events)
              << C.Name;
+      }
    }
 }
 
