@@ -131,10 +131,7 @@ void VXMwrapper::ClearBuffer(size_t ConnectionIndex)
    VXMW_CHECK(pMember != NULL);
    // Emptied, not removed: an OnData under way (whose message handler clears its own
    // connection) goes on with the buffer it holds.
-   auto Found = pMember->Buffers.find(ConnectionIndex);
-   if (Found == pMember->Buffers.end())
-      return;
-   ReceiveBuffer& Buffer = Found->second;
+   ReceiveBuffer& Buffer = pMember->Buffers[ConnectionIndex];
    Buffer.Text.Clear();
    Buffer.Llp.clear();
    std::string().swap(Buffer.Unread);
