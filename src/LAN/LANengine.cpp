@@ -23,6 +23,7 @@
 #include "LANtarsioModule.h"
 #include "LANutil.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -93,8 +94,8 @@ public:
 namespace
 {
 
-// The UTF-8 characters of a source the compiler reads (LANsourceText.h): a byte that is no part
-// of a UTF-8 character where the source is UTF-8 is a SyntaxError naming it and its line, as a
+// The UTF-8 characters of a source the compiler reads (LANsourceText.h). A byte that is no part
+// of a UTF-8 character where the source is UTF-8 is a SyntaxError at its line and column, as a
 // byte Python cannot decode would be.
 bool LANsourceForCompiler(const COLstring& Text, COLstring& Source)
 {
@@ -102,15 +103,22 @@ bool LANsourceForCompiler(const COLstring& Text, COLstring& Source)
    if (LANsourceCharacters(Text, LANutf8Optimized(), Source, IllegalAt))
       return true;
    int Line = 1;
+   size_t LineStart = 0;
    for (size_t i = 0; i < IllegalAt; ++i)
-      Line += Text[static_cast<int32_t>(i)] == '\n';
-   PyErr_Format(PyExc_SyntaxError,
-                "the script holds the byte 0x%02X on line %d, which is no part of a UTF-8 "
-                "character: %s",
-                static_cast<unsigned>(static_cast<unsigned char>(Text[static_cast<int32_t>(IllegalAt)])),
-                Line,
-                LANutf8Optimized() ? "with _VXMoptimizeForUtf8 on, a script is UTF-8 text"
-                                   : "the script declares UTF-8 in its first lines");
+      if (Text[static_cast<int32_t>(i)] == '\n')
+      {
+         ++Line;
+         LineStart = i + 1;
+      }
+   char Message[160];
+   std::snprintf(Message, sizeof Message, "the byte 0x%02X is no part of a UTF-8 character: %s",
+                 static_cast<unsigned>(static_cast<unsigned char>(Text[static_cast<int32_t>(IllegalAt)])),
+                 LANutf8Optimized() ? "with _VXMoptimizeForUtf8 on, a script is UTF-8 text"
+                                    : "the script declares UTF-8 in its first lines");
+   LANobjectPtr Arguments(Py_BuildValue("(s(siiO))", Message, LANscriptFileName, Line,
+                                        static_cast<int>(IllegalAt - LineStart + 1), Py_None));
+   if (Arguments.get())
+      PyErr_SetObject(PyExc_SyntaxError, Arguments.get());
    return false;
 }
 
