@@ -38,10 +38,12 @@ bool forEachCharacter(const char* pUtf8, int32_t Size, TakeCharacter&& Take)
    }
    return true;
 }
-} // namespace
 
-bool ARFXengineText(const char* pUtf8, int32_t Size, bool Utf8Text, COLstring& Text,
-                    uint32_t& Refused)
+// The engine's bytes for the characters of Utf8; a character 8-bit text cannot hold goes to
+// Unheld(CodePoint, Text), which appends what stands for it or returns false to stop.
+template <class UnheldCharacter>
+bool engineBytes(const char* pUtf8, int32_t Size, bool Utf8Text, COLstring& Text,
+                 UnheldCharacter&& Unheld)
 {
    Text.clear();
    if (isPlainAscii(reinterpret_cast<const unsigned char*>(pUtf8), Size))
@@ -57,12 +59,21 @@ bool ARFXengineText(const char* pUtf8, int32_t Size, bool Utf8Text, COLstring& T
                               else if (Utf8Text)
                                  Text.append(pBytes, Length);
                               else
-                              {
-                                 Refused = CodePoint;
-                                 return false;
-                              }
+                                 return Unheld(CodePoint, Text);
                               return true;
                            });
+}
+} // namespace
+
+bool ARFXengineText(const char* pUtf8, int32_t Size, bool Utf8Text, COLstring& Text,
+                    uint32_t& Refused)
+{
+   return engineBytes(pUtf8, Size, Utf8Text, Text,
+                      [&](uint32_t CodePoint, COLstring&)
+                      {
+                         Refused = CodePoint;
+                         return false;
+                      });
 }
 
 COLstring ARFXcharacterText(const char* pUtf8, int32_t Size)
@@ -76,22 +87,17 @@ COLstring ARFXcharacterText(const char* pUtf8, int32_t Size)
 COLstring ARFXmessageText(const char* pUtf8, int32_t Size, bool Utf8Text)
 {
    COLstring Text;
-   forEachCharacter(pUtf8, Size,
-                    [&](uint32_t CodePoint, const char* pBytes, int Length)
-                    {
-                       if (CodePoint < 0x80 || (!Utf8Text && CodePoint <= 0xFF))
-                          Text += static_cast<char>(CodePoint);
-                       else if (Utf8Text)
-                          Text.append(pBytes, Length);
-                       else
-                       {
-                          char Escape[16];
-                          std::snprintf(Escape, sizeof Escape,
-                                        CodePoint <= 0xFFFF ? "\\u%04x" : "\\U%08x", CodePoint);
-                          Text += Escape;
-                       }
-                       return true;
-                    });
+   engineBytes(pUtf8, Size, Utf8Text, Text,
+               [](uint32_t CodePoint, COLstring& Into)
+               {
+                  char Escape[16];
+                  if (CodePoint <= 0xFFFF)
+                     std::snprintf(Escape, sizeof Escape, "\\u%04x", CodePoint);
+                  else
+                     std::snprintf(Escape, sizeof Escape, "\\U%08x", CodePoint);
+                  Into += Escape;
+                  return true;
+               });
    return Text;
 }
 

@@ -50,8 +50,8 @@ COLstring engineText(const ARFXnode& Node, bool Attribute)
       return Value;
    char CodePoint[16];
    std::snprintf(CodePoint, sizeof CodePoint, "U+%04X", static_cast<unsigned>(Refused));
-   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) +
-                                          " of " + messageText(Node.name)
+   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) + " of " +
+                                          messageText(Node.name)
                                     : messageText(Node.name);
    throw COLerror(What + onLine(Node.line) + " holds the character " + CodePoint +
                       ", which the engine's 8-bit text cannot hold as one byte (with "
@@ -163,9 +163,8 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
          continue;
       if (pChild->attributeName.Size == 0)
       {
-         Property.value = Property.utf8
-                              ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
-                              : engineText(*pChild, false);
+         Property.value = Property.utf8 ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
+                                        : engineText(*pChild, false);
          Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;

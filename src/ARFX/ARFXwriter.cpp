@@ -124,7 +124,8 @@ void ARFXwriter::doWriteProperty(const ARFproperty& Property)
    Line.append("<");
    Line.append(Property.name);
    Line.append(">");
-   writeEscaped(DataFilter, characters(Property.value, Property.utf8, Property.name, Property.parent));
+   writeEscaped(DataFilter,
+                characters(Property.value, Property.utf8, Property.name, Property.parent));
    Line.append("</");
    Line.append(Property.name);
    Line.append(">");

@@ -14,10 +14,10 @@
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
-#include "LANsourceRefused.h"
-#include "LANsourceText.h"
 #include "LANpythonLibraryPath.h"
 #include "LANscriptLimits.h"
+#include "LANsourceRefused.h"
+#include "LANsourceText.h"
 #include "LANstringConversion.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
@@ -111,10 +111,11 @@ bool LANsourceForCompiler(const COLstring& Text, COLstring& Source)
          LineStart = i + 1;
       }
    char Message[160];
-   std::snprintf(Message, sizeof Message, "the byte 0x%02X is no part of a UTF-8 character: %s",
-                 static_cast<unsigned>(static_cast<unsigned char>(Text[static_cast<int32_t>(IllegalAt)])),
-                 LANutf8Optimized() ? "with _VXMoptimizeForUtf8 on, a script is UTF-8 text"
-                                    : "the script declares UTF-8 in its first lines");
+   std::snprintf(
+       Message, sizeof Message, "the byte 0x%02X is no part of a UTF-8 character: %s",
+       static_cast<unsigned>(static_cast<unsigned char>(Text[static_cast<int32_t>(IllegalAt)])),
+       LANutf8Optimized() ? "with _VXMoptimizeForUtf8 on, a script is UTF-8 text"
+                          : "the script declares UTF-8 in its first lines");
    LANobjectPtr Arguments(Py_BuildValue("(s(siiO))", Message, LANscriptFileName, Line,
                                         static_cast<int>(IllegalAt - LineStart + 1), Py_None));
    if (Arguments.get())
@@ -642,10 +643,10 @@ PyObject* LANengine::compile(const char* Text)
    LANremoveCarriageReturns(Copy);
    COLstring Source;
    PyCompilerFlags Flags = LANsourceFlags();
-   LANobjectPtr Code(LANsourceForCompiler(Copy, Source)
-                         ? Py_CompileStringExFlags(Source.c_str(), LANscriptFileName,
-                                                   Py_file_input, &Flags, -1)
-                         : nullptr);
+   LANobjectPtr Code(
+       LANsourceForCompiler(Copy, Source)
+           ? Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1)
+           : nullptr);
    if (!Code.get())
    {
       raiseSilentParserFailure();

@@ -42,13 +42,14 @@ bool isUtf8Name(const char* p, const char* End)
 {
    char Name[16];
    size_t Size = 0;
-   for (; p < End && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '_' ||
-                      *p == '.');
+   for (; p < End &&
+          (std::isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '_' || *p == '.');
         ++p)
    {
       if (Size == sizeof Name - 1)
          break;
-      Name[Size++] = *p == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+      Name[Size++] =
+          *p == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
    }
    Name[Size] = '\0';
    return std::strcmp(Name, "utf-8") == 0 || std::strcmp(Name, "utf8") == 0 ||

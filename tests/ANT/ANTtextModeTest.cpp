@@ -6,32 +6,13 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/LAN/LANfunction.h"
-#include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMtableDefinitionInternal.h"
-#include "../../src/XML/XMLtextMode.h"
 
 #include <functional>
 
 namespace
 {
-// The process-wide text mode for a scope, both switches as _VXMoptimizeForUtf8 sets them.
-class TextMode
-{
-public:
-   explicit TextMode(bool Utf8) { set(Utf8); }
-   ~TextMode() { set(false); }
-   TextMode(const TextMode&) = delete;
-   TextMode& operator=(const TextMode&) = delete;
-
-private:
-   static void set(bool Utf8)
-   {
-      XMLsetUtf8Text(Utf8);
-      LANoptimizeForUtf8(Utf8 ? 1 : 0);
-   }
-};
-
 const char* modeName(bool Utf8)
 {
    return Utf8 ? "UTF-8 text" : "8-bit text";
@@ -83,7 +64,8 @@ struct FileCharacters
 const FileCharacters Classes[] = {
     {"ASCII", "Plain", "Plain"},
     {"Latin-1", "\xC3\xA9", "\xC3\xA9"},
-    {"above U+00FF", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD"},
+    {"above U+00FF", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD",
+     "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD"},
     {"control", "&#xE001;", "\xEE\x80\x81"},
 };
 
@@ -92,7 +74,7 @@ TEST(ANTtextMode, CommentsAreNeverReadWhateverTheyHold)
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(modeName(Utf8));
-      TextMode Mode(Utf8);
+      ANTtextModeScope Mode(Utf8);
       VXMengineInternal Plain;
       ANTloadText(Plain, document("d", "T", "x = 1"));
       for (const FileCharacters& Characters : Classes)
@@ -116,8 +98,8 @@ TEST(ANTtextMode, CommentsAreNeverReadWhateverTheyHold)
 struct ValueCase
 {
    const char* Class;
-   std::string Characters;        // as the file writes them
-   std::string Bytes[2];          // the engine's, in 8-bit and UTF-8 text; "" when refused
+   std::string Characters;         // as the file writes them
+   std::string Bytes[2];           // the engine's, in 8-bit and UTF-8 text; "" when refused
    std::string DescriptionRefusal; // when 8-bit text refuses it
    std::string NameRefusal;
 };
@@ -137,7 +119,9 @@ TEST(ANTtextMode, ValuesAreHeldInTheModeOrRefusedNamingThePlace)
         {"", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD"},
         "description on line 4 holds the character U+20AC" + Tail,
         "the attribute name of table on line 3 holds the character U+20AC" + Tail},
-       {"CJK", "\xE4\xB8\xAD", {"", "\xE4\xB8\xAD"},
+       {"CJK",
+        "\xE4\xB8\xAD",
+        {"", "\xE4\xB8\xAD"},
         "description on line 4 holds the character U+4E2D" + Tail,
         "the attribute name of table on line 3 holds the character U+4E2D" + Tail},
        {"control", "&#xE001;", {"\x01", "\x01"}, "", ""},
@@ -145,7 +129,7 @@ TEST(ANTtextMode, ValuesAreHeldInTheModeOrRefusedNamingThePlace)
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(modeName(Utf8));
-      TextMode Mode(Utf8);
+      ANTtextModeScope Mode(Utf8);
       for (const ValueCase& Case : Cases)
       {
          SCOPED_TRACE(Case.Class);
@@ -198,7 +182,7 @@ TEST(ANTtextMode, ScriptsKeepEveryCharacter)
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(modeName(Utf8));
-      TextMode Mode(Utf8);
+      ANTtextModeScope Mode(Utf8);
       for (const ScriptCase& Case : Cases)
       {
          SCOPED_TRACE(Case.Class);
@@ -238,7 +222,7 @@ TEST(ANTtextMode, SavedTextsLoadAgainTheSame)
          const std::string& Text = Case.Bytes[Utf8];
          if (Text.empty())
             continue;
-         TextMode Mode(Utf8);
+         ANTtextModeScope Mode(Utf8);
          VXMengineInternal Engine;
          ANTbuildSmallDefinition(Engine, {"ORU_R01"});
          Engine.setVmdDescription(COLstring(Text.c_str()));
@@ -253,7 +237,9 @@ TEST(ANTtextMode, SavedTextsLoadAgainTheSame)
          EXPECT_EQ("x = '" + Text + "'\r\n", scriptOf(Loaded));
       }
       if (!Files[0].empty() && !Files[1].empty())
+      {
          EXPECT_EQ(Files[0], Files[1]);
+      }
    }
 }
 
@@ -275,8 +261,7 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
         "The definition cannot be saved: the attribute name of table in global `global' holds, "
         "at its byte 2, the byte 0xE9, which is no part of a UTF-8 character: with "
         "_VXMoptimizeForUtf8 on, every text of a definition is UTF-8."},
-       {"script",
-        [](VXMengineInternal& E) { E.config().mainFunction().setCode("x = '\xC3'"); },
+       {"script", [](VXMengineInternal& E) { E.config().mainFunction().setCode("x = '\xC3'"); },
         "The definition cannot be saved: main_equation in config `default' in app_settings in "
         "config `default' holds, at its byte 6, the byte 0xC3, which is no part of a UTF-8 "
         "character: with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8."},
@@ -285,7 +270,7 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
         "U+E001, which a definition file keeps for the control byte 0x01 (it would read back as "
         "that byte)."},
    };
-   TextMode Mode(true);
+   ANTtextModeScope Mode(true);
    for (const Refusal& Case : Cases)
    {
       SCOPED_TRACE(Case.What);
@@ -297,7 +282,7 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
       EXPECT_EQ(0x80000100u, Error.code());
    }
    // In 8-bit text a script that declares UTF-8 holds UTF-8 bytes.
-   TextMode EightBit(false);
+   ANTtextModeScope EightBit(false);
    VXMengineInternal Engine;
    ANTbuildSmallDefinition(Engine, {"ORU_R01"});
    Engine.config().mainFunction().setCode("# coding: utf-8\nx = '\xE9'");
@@ -315,7 +300,7 @@ TEST(ANTtextMode, UnknownElementNamesAreWrittenInTheMode)
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(modeName(Utf8));
-      TextMode Mode(Utf8);
+      ANTtextModeScope Mode(Utf8);
       VXMengineInternal Engine;
       const COLerror Error = COLthrownError([&] { ANTloadText(Engine, Text); });
       const std::string Name = Utf8 ? "d\xC3\xA9sc\xE4\xB8\xAD" : "d\xE9sc\\u4e2d";

@@ -185,9 +185,8 @@ TEST(LANengine, CodingDeclarationOtherThanUtf8DoesNotChangeTheBytes)
    LANtestEngine E;
    for (const char* Declaration : {"# -*- coding: latin-1 -*-\n", "# coding: cp1252\n"})
    {
-      E.Engine.execute((COLstring(Declaration) +
-                        "value = '\xc3\xa9\x80'\nlength = str(len(value))\n")
-                           .c_str());
+      E.Engine.execute(
+          (COLstring(Declaration) + "value = '\xc3\xa9\x80'\nlength = str(len(value))\n").c_str());
       EXPECT_STREQ("\xc3\xa9\x80", LANtestGlobal(E.Engine).c_str());
       EXPECT_STREQ("3", LANtestGlobal(E.Engine, "length").c_str());
    }

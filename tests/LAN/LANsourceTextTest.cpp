@@ -67,7 +67,8 @@ TEST(LANsourceText, FileCharactersAreHeldInTheMode)
        {"above U+00FF",
         "x = '\xE2\x82\xAC'",
         {"# -*- coding: utf-8 -*-\nx = '\xE2\x82\xAC'", "x = '\xE2\x82\xAC'"}},
-       {"declared", "# coding: utf-8\nx = '\xC3\xA9'",
+       {"declared",
+        "# coding: utf-8\nx = '\xC3\xA9'",
         {"# coding: utf-8\nx = '\xC3\xA9'", "# coding: utf-8\nx = '\xC3\xA9'"}},
        {"control", "x = '\x01'", {"x = '\x01'", "x = '\x01'"}},
    };
@@ -102,7 +103,9 @@ TEST(LANsourceText, HostAndFileScriptsMeanTheSame)
 {
    const MeaningCase Cases[] = {
        {"ASCII", "x = 'Plain'", {"x = 'Plain'", "x = 'Plain'"}, "'Plain'"},
-       {"Latin-1", "x = 'M\xC3\xBCller'", {"x = 'M\xFCller'", "x = 'M\xC3\xBCller'"},
+       {"Latin-1",
+        "x = 'M\xC3\xBCller'",
+        {"x = 'M\xFCller'", "x = 'M\xC3\xBCller'"},
         "'M\\xfcller'"},
        {"above U+00FF",
         "x = '\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD'",

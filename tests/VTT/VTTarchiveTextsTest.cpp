@@ -2,10 +2,8 @@
 // engine as the file holds it, in either text mode, whatever bytes it holds.
 #include "VTTreflect.h"
 
-#include "LANstringConversion.h"
 #include "VXMvmdFile.h"
 #include "VXTvmdFileTreBinary.h"
-#include "XMLtextMode.h"
 
 #include "../ANT/ANTtestSupport.h"
 
@@ -15,8 +13,8 @@ namespace
 {
 TEST(VTTarchiveTexts, TextsAreTheBytesTheFileHolds)
 {
-   const std::string Texts[] = {"Plain", "\xE9", "\xC3\xA9", "\xE2\x82\xAC\xE4\xB8\xAD", "a\x01z",
-                                "M\xFCller"};
+   const std::string Texts[] = {"Plain",  "\xE9",     "\xC3\xA9", "\xE2\x82\xAC\xE4\xB8\xAD",
+                                "a\x01z", "M\xFCller"};
    for (const std::string& Text : Texts)
    {
       SCOPED_TRACE(Text);
@@ -31,8 +29,7 @@ TEST(VTTarchiveTexts, TextsAreTheBytesTheFileHolds)
       for (const bool Utf8 : {false, true})
       {
          SCOPED_TRACE(Utf8 ? "UTF-8 text" : "8-bit text");
-         XMLsetUtf8Text(Utf8);
-         LANoptimizeForUtf8(Utf8 ? 1 : 0);
+         ANTtextModeScope Mode(Utf8);
          for (const std::string& File : Files)
          {
             VXMengineInternal Loaded;
@@ -41,8 +38,6 @@ TEST(VTTarchiveTexts, TextsAreTheBytesTheFileHolds)
             EXPECT_EQ("x = '" + Text + "'\r\n", Loaded.config().mainFunction().code().c_str());
          }
       }
-      XMLsetUtf8Text(false);
-      LANoptimizeForUtf8(0);
    }
 }
 } // namespace

@@ -20,6 +20,7 @@ namespace
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
 using VXMIscriptHost::TextMode;
+using VXMIscriptHost::writeTemporary;
 
 const std::string Admission = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
                               "MSG00001|P|2.5.1\r"
@@ -86,16 +87,6 @@ std::string answerOf(VXMhandle Error)
    Outcome Result;
    Host::answer(Error, Result);
    return Result.Succeeded ? "" : refused(Result);
-}
-
-std::string writeTemporary(const std::string& Text)
-{
-   char Path[] = "/tmp/vxmiTextXXXXXX";
-   const int File = mkstemp(Path);
-   if (File < 0 || write(File, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
-      throw std::runtime_error("cannot write a temporary file");
-   close(File);
-   return Path;
 }
 
 // A small definition: one table, whose start tag stands on line 3 and description on line 4
@@ -276,7 +267,8 @@ TEST_F(VXMItextPlaces, DefinitionFilesHoldingAnyCharacterLoad)
    InsideComment.insert(InsideComment.find("<global "), "<!-- Price in \xE2\x82\xAC -->\n");
    std::string Script = Sample;
    const std::string Empty = "<postprocess_equation><![CDATA[";
-   Script.insert(Script.find(Empty) + Empty.size(), "# 5 \xE2\x82\xAC\nprint(ascii('\xE2\x82\xAC'))");
+   Script.insert(Script.find(Empty) + Empty.size(),
+                 "# 5 \xE2\x82\xAC\nprint(ascii('\xE2\x82\xAC'))");
    std::string Description = Sample;
    const size_t At = Description.find("One row per message");
    Description.insert(At, "\xE2\x82\xAC ");
@@ -292,8 +284,9 @@ TEST_F(VXMItextPlaces, DefinitionFilesHoldingAnyCharacterLoad)
          EXPECT_EQ("", Loaded.loadText(Text));
       }
       Engine Loaded;
-      EXPECT_EQ(Utf8 ? "" : "refused 0x80000100: description on line " + std::to_string(Line) +
-                                " holds the character U+20AC" + NotHeld,
+      EXPECT_EQ(Utf8 ? ""
+                     : "refused 0x80000100: description on line " + std::to_string(Line) +
+                           " holds the character U+20AC" + NotHeld,
                 Loaded.loadText(Description));
    }
 }
@@ -348,46 +341,46 @@ TEST_F(VXMItextPlaces, GettersGiveTheTextsInTheMode)
 TEST_F(VXMItextPlaces, DefinitionFiles)
 {
    const std::string Malformed = "refused 0x80000500: xml error on line ";
-   check(
-       "definition file: comment before and inside the root",
-       [](bool, const CharacterClass& Class)
-       {
-          const std::string Comment = "<!-- " + Class.Raw + " -->\n";
-          Engine Loaded;
-          const std::string Answer = Loaded.loadText(smallDefinition("d", "T", Comment, Comment));
-          return Answer.empty() ? "read, never used" : Answer;
-       },
-       {{"read, never used", "read, never used", "read, never used", "read, never used",
-         Malformed + "1 column 5. not well-formed (invalid token)"},
-        {"read, never used", "read, never used", "read, never used", "read, never used",
-         Malformed + "1 column 5. not well-formed (invalid token)"}});
-   check(
-       "definition file: element text (description)",
-       [](bool, const CharacterClass& Class)
-       {
-          Engine Loaded;
-          const std::string Answer = Loaded.loadText(smallDefinition(Class.Escaped, "T"));
-          return Answer.empty() ? "read " + shown(Loaded.description()) : Answer;
-       },
-       {{"read Plain", "read \\xE9", "refused 0x80000100: description on line 4 holds the "
-                                     "character U+20AC" + NotHeld,
-         "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"},
-        {"read Plain", "read \\xC3\\xA9", "read \\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
-         "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"}});
-   check(
-       "definition file: attribute (table name)",
-       [](bool, const CharacterClass& Class)
-       {
-          Engine Loaded;
-          const std::string Answer = Loaded.loadText(smallDefinition("d", "T" + Class.Escaped));
-          return Answer.empty() ? "read " + shown(Loaded.tableName()) : Answer;
-       },
-       {{"read TPlain", "read T\\xE9",
-         "refused 0x80000100: the attribute name of table on line 3 holds the character "
-         "U+20AC" + NotHeld,
-         "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"},
-        {"read TPlain", "read T\\xC3\\xA9", "read T\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
-         "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"}});
+   check("definition file: comment before and inside the root",
+         [](bool, const CharacterClass& Class)
+         {
+            const std::string Comment = "<!-- " + Class.Raw + " -->\n";
+            Engine Loaded;
+            const std::string Answer = Loaded.loadText(smallDefinition("d", "T", Comment, Comment));
+            return Answer.empty() ? "read, never used" : Answer;
+         },
+         {{"read, never used", "read, never used", "read, never used", "read, never used",
+           Malformed + "1 column 5. not well-formed (invalid token)"},
+          {"read, never used", "read, never used", "read, never used", "read, never used",
+           Malformed + "1 column 5. not well-formed (invalid token)"}});
+   check("definition file: element text (description)",
+         [](bool, const CharacterClass& Class)
+         {
+            Engine Loaded;
+            const std::string Answer = Loaded.loadText(smallDefinition(Class.Escaped, "T"));
+            return Answer.empty() ? "read " + shown(Loaded.description()) : Answer;
+         },
+         {{"read Plain", "read \\xE9",
+           "refused 0x80000100: description on line 4 holds the "
+           "character U+20AC" +
+               NotHeld,
+           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"},
+          {"read Plain", "read \\xC3\\xA9", "read \\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
+           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"}});
+   check("definition file: attribute (table name)",
+         [](bool, const CharacterClass& Class)
+         {
+            Engine Loaded;
+            const std::string Answer = Loaded.loadText(smallDefinition("d", "T" + Class.Escaped));
+            return Answer.empty() ? "read " + shown(Loaded.tableName()) : Answer;
+         },
+         {{"read TPlain", "read T\\xE9",
+           "refused 0x80000100: the attribute name of table on line 3 holds the character "
+           "U+20AC" +
+               NotHeld,
+           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"},
+          {"read TPlain", "read T\\xC3\\xA9", "read T\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
+           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"}});
 }
 
 // What a script's literal means, set by a host or held by a definition file: the line it
@@ -408,50 +401,48 @@ TEST_F(VXMItextPlaces, Scripts)
        "refused 0x80000500: xml error on line 37901 column 56. not well-formed (invalid token)";
    const std::string Empty = "<postprocess_equation><![CDATA[";
    // One file holds the script of every class but the last, which no XML file holds.
-   checkAll(
-       "definition file: script (CDATA)",
-       [&](bool)
-       {
-          std::string Script;
-          for (size_t c = 0; c + 1 < ClassCount; ++c)
-             Script += "print(ascii('" + Classes[c].Raw + "'))\n";
-          std::string Text = Sample;
-          Text.insert(Text.find(Empty) + Empty.size(), Script);
-          Host Loaded(writeTemporary(Text));
-          const Outcome Parsed = Loaded.parse(Admission);
-          std::vector<std::string> What;
-          size_t From = 0;
-          for (size_t c = 0; c + 1 < ClassCount; ++c)
-          {
-             const size_t End = Loaded.log().find('\n', From);
-             What.push_back(Parsed.Succeeded ? "means " + Loaded.log().substr(From, End - From)
-                                             : refused(Parsed));
-             From = End + 1;
-          }
-          std::string Bad = Sample;
-          Bad.insert(Bad.find(Empty) + Empty.size(), "print(ascii('" + Classes[4].Raw + "'))");
-          Engine Probe;
-          What.push_back(Probe.loadText(Bad));
-          return What;
-       },
-       {{Means[0], Means[1], Means[2], Means[3], Malformed},
-        {Means[0], Means[1], Means[2], Means[3], Malformed}});
-   check(
-       "script set by a host (_VXMconfigSetPostProcessFunction)",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          Host& Engine = shared();
-          const bool Declare = !Utf8 && &Class == &Classes[2];
-          Engine.setHook("post_process", (Declare ? Utf8Declaration : std::string()) +
-                                             "print(ascii('" + Class.Host[Utf8] + "'))");
-          return printedLiteral(Engine);
-       },
-       {{Means[0], Means[1], Means[2], Means[3], "means '\\xfc'"},
-        {Means[0], Means[1], Means[2], Means[3],
-         "refused 0x80000100: Global Inbound Post Process Script error: The script does not "
-         "compile: <class 'SyntaxError'> the byte 0xFC is no part of a UTF-8 character: with "
-         "_VXMoptimizeForUtf8 on, a script is UTF-8 text (global inbound post-process script of "
-         "configuration `default', line 1)"}});
+   checkAll("definition file: script (CDATA)",
+            [&](bool)
+            {
+               std::string Script;
+               for (size_t c = 0; c + 1 < ClassCount; ++c)
+                  Script += "print(ascii('" + Classes[c].Raw + "'))\n";
+               std::string Text = Sample;
+               Text.insert(Text.find(Empty) + Empty.size(), Script);
+               Host Loaded(writeTemporary(Text));
+               const Outcome Parsed = Loaded.parse(Admission);
+               std::vector<std::string> What;
+               size_t From = 0;
+               for (size_t c = 0; c + 1 < ClassCount; ++c)
+               {
+                  const size_t End = Loaded.log().find('\n', From);
+                  What.push_back(Parsed.Succeeded ? "means " + Loaded.log().substr(From, End - From)
+                                                  : refused(Parsed));
+                  From = End + 1;
+               }
+               std::string Bad = Sample;
+               Bad.insert(Bad.find(Empty) + Empty.size(), "print(ascii('" + Classes[4].Raw + "'))");
+               Engine Probe;
+               What.push_back(Probe.loadText(Bad));
+               return What;
+            },
+            {{Means[0], Means[1], Means[2], Means[3], Malformed},
+             {Means[0], Means[1], Means[2], Means[3], Malformed}});
+   check("script set by a host (_VXMconfigSetPostProcessFunction)",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            Host& Engine = shared();
+            const bool Declare = !Utf8 && &Class == &Classes[2];
+            Engine.setHook("post_process", (Declare ? Utf8Declaration : std::string()) +
+                                               "print(ascii('" + Class.Host[Utf8] + "'))");
+            return printedLiteral(Engine);
+         },
+         {{Means[0], Means[1], Means[2], Means[3], "means '\\xfc'"},
+          {Means[0], Means[1], Means[2], Means[3],
+           "refused 0x80000100: Global Inbound Post Process Script error: The script does not "
+           "compile: <class 'SyntaxError'> the byte 0xFC is no part of a UTF-8 character: with "
+           "_VXMoptimizeForUtf8 on, a script is UTF-8 text (global inbound post-process script of "
+           "configuration `default', line 1)"}});
    shared().setHook("post_process", "");
 }
 
@@ -485,145 +476,139 @@ TEST_F(VXMItextPlaces, EditingCallsAndSaves)
       return Differs.empty() ? "kept" : "changed:" + Differs;
    };
    const std::vector<std::string> Kept(ClassCount, "kept");
-   check(
-       "set and read back (description, configuration name, script)",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          Engine Edited;
-          Edited.loadText(smallDefinition("d", "T"));
-          setAll(Edited, Utf8, Class);
-          return compare(Edited, Utf8, Class);
-       },
-       {Kept, Kept});
+   check("set and read back (description, configuration name, script)",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            Engine Edited;
+            Edited.loadText(smallDefinition("d", "T"));
+            setAll(Edited, Utf8, Class);
+            return compare(Edited, Utf8, Class);
+         },
+         {Kept, Kept});
    std::vector<std::string> Utf8Saved = Kept;
-   Utf8Saved[4] = "refused 0x80000100: The definition cannot be saved: description in table `T' in "
-                  "global `global' holds, at its byte 1, the byte 0xFC, which is no part of a UTF-8 "
-                  "character: with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8.";
-   check(
-       "saved (_VXMengineSave) and loaded again",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          Engine Edited;
-          Edited.loadText(smallDefinition("d", "T"));
-          setAll(Edited, Utf8, Class);
-          const std::string Path = writeTemporary("");
-          const std::string Saved = answerOf(_VXMengineSave(Edited.handle(), Path.c_str(), 3));
-          Engine Loaded;
-          const std::string Load =
-              Saved.empty() ? answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str())) : "";
-          std::remove(Path.c_str());
-          if (!Saved.empty() || !Load.empty())
-             return Saved + Load;
-          return compare(Loaded, Utf8, Class);
-       },
-       {Kept, Utf8Saved});
+   Utf8Saved[4] =
+       "refused 0x80000100: The definition cannot be saved: description in table `T' in "
+       "global `global' holds, at its byte 1, the byte 0xFC, which is no part of a UTF-8 "
+       "character: with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8.";
+   check("saved (_VXMengineSave) and loaded again",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            Engine Edited;
+            Edited.loadText(smallDefinition("d", "T"));
+            setAll(Edited, Utf8, Class);
+            const std::string Path = writeTemporary("");
+            const std::string Saved = answerOf(_VXMengineSave(Edited.handle(), Path.c_str(), 3));
+            Engine Loaded;
+            const std::string Load =
+                Saved.empty() ? answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str())) : "";
+            std::remove(Path.c_str());
+            if (!Saved.empty() || !Load.empty())
+               return Saved + Load;
+            return compare(Loaded, Utf8, Class);
+         },
+         {Kept, Utf8Saved});
    // A separator is one byte of the message, in either mode (characters above U+00FF have no
    // single byte).
-   check(
-       "separator character (_VXMconfigSetSepChar, saved, loaded)",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          if (&Class == &Classes[2])
-             return std::string("no single byte");
-          const unsigned char Byte = static_cast<unsigned char>(
-              &Class == &Classes[0] ? '#' : Class.Host[0][0]);
-          Engine Edited;
-          Edited.loadText(smallDefinition("d", "T"));
-          const std::string Set = answerOf(_VXMconfigSetSepChar(Edited.config(), 2, Byte));
-          if (!Set.empty())
-             return Set;
-          const std::string Path = writeTemporary("");
-          answerOf(_VXMengineSave(Edited.handle(), Path.c_str(), 3));
-          Engine Loaded;
-          answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str()));
-          std::remove(Path.c_str());
-          unsigned char Read = 0;
-          answerOf(_VXMconfigGetSepChar(Loaded.config(), 2, &Read));
-          return Read == Byte ? std::string("kept") : "changed to " + std::to_string(Read);
-       },
-       {{"kept", "kept", "no single byte", "kept", "kept"},
-        {"kept", "kept", "no single byte", "kept", "kept"}});
+   check("separator character (_VXMconfigSetSepChar, saved, loaded)",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            if (&Class == &Classes[2])
+               return std::string("no single byte");
+            const unsigned char Byte =
+                static_cast<unsigned char>(&Class == &Classes[0] ? '#' : Class.Host[0][0]);
+            Engine Edited;
+            Edited.loadText(smallDefinition("d", "T"));
+            const std::string Set = answerOf(_VXMconfigSetSepChar(Edited.config(), 2, Byte));
+            if (!Set.empty())
+               return Set;
+            const std::string Path = writeTemporary("");
+            answerOf(_VXMengineSave(Edited.handle(), Path.c_str(), 3));
+            Engine Loaded;
+            answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str()));
+            std::remove(Path.c_str());
+            unsigned char Read = 0;
+            answerOf(_VXMconfigGetSepChar(Loaded.config(), 2, &Read));
+            return Read == Byte ? std::string("kept") : "changed to " + std::to_string(Read);
+         },
+         {{"kept", "kept", "no single byte", "kept", "kept"},
+          {"kept", "kept", "no single byte", "kept", "kept"}});
 }
 
 // Texts that scripts and the engine hand to the host.
 TEST_F(VXMItextPlaces, ScriptTextsReachingTheHost)
 {
-   check(
-       "ACK text (ack_text to MSA-3)",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          Host& Engine = shared();
-          answerOf(_VXMengineSetPythonKeyValuePair(Engine.engine(), "ack_code", "AE"));
-          answerOf(_VXMengineSetPythonKeyValuePair(Engine.engine(), "ack_text",
-                                                   ("x" + Class.Host[Utf8] + "y").c_str()));
-          const char* pAck = nullptr;
-          const std::string Answer =
-              answerOf(_VXMengineGenerateAckFromMessage(Engine.engine(), Admission.c_str(), &pAck));
-          if (!Answer.empty())
-             return Answer;
-          const std::string Ack = pAck;
-          const size_t Msa = Ack.find("MSA|AE|MSG00001|");
-          return "MSA-3 " + shown(Ack.substr(Msa + 16, Ack.find('\r', Msa) - Msa - 16));
-       },
-       {{"MSA-3 xPlainy", "MSA-3 x\\xE9y", "MSA-3 x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy",
-         "MSA-3 x y", "MSA-3 x\\xFCy"},
-        {"MSA-3 xPlainy", "MSA-3 x\\xC3\\xA9y",
-         "MSA-3 x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy", "MSA-3 x y", "MSA-3 x\\xFCy"}});
-   check(
-       "error text (SystemExit of a script)",
-       [&](bool, const CharacterClass& Class)
-       {
-          Host& Engine = shared();
-          Engine.setHook("post_process", "raise SystemExit('x" + Class.Python + "y')");
-          const Outcome Parsed = Engine.parse(Admission);
-          return "PlainError " + shown(Parsed.PlainError);
-       },
-       {{"PlainError xPlainy", "PlainError x\\xE9y", "PlainError x\\u20ac\\u2014\\u4e2dy",
-         "PlainError x\\x01y", "PlainError x\\udcfcy"},
-        {"PlainError xPlainy", "PlainError x\\xC3\\xA9y",
-         "PlainError x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy", "PlainError x\\x01y",
-         "PlainError x\\xFCy"}});
-   check(
-       "error parameter (FieldValue of a parse error)",
-       [&](bool Utf8, const CharacterClass& Class)
-       {
-          Host& Engine = shared();
-          Engine.setHook("post_process", "");
-          std::string Message = Admission;
-          Message.replace(Message.find("PID|1|"), 6, "PID|1" + Class.Host[Utf8] + "|");
-          VXMhandle Table = nullptr;
-          uint64_t Index = 0;
-          _VXMtableCreate(&Table);
-          _VXMtableAddRef(Table);
-          const VXMhandle Error =
-              _VXMengineParseMessageA(Engine.engine(), Message.c_str(), &Index, Table);
-          const char* pValue = "";
-          if (Error != nullptr)
-             _VXMerrorGetParameter(Error, "FieldValue", &pValue);
-          const std::string Value = pValue != nullptr ? pValue : "";
-          answerOf(Error);
-          answerOf(_VXMtableRelease(Table));
-          return "FieldValue " + shown(Value);
-       },
-       {{"FieldValue 1Plain", "FieldValue 1\\xE9",
-         "FieldValue 1\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD", "FieldValue 1\\x01",
-         "FieldValue 1\\xFC"},
-        {"FieldValue 1Plain", "FieldValue 1\\xC3\\xA9",
-         "FieldValue 1\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD", "FieldValue 1\\x01",
-         "FieldValue 1\\xFC"}});
-   check(
-       "log line (print of a script)",
-       [&](bool, const CharacterClass& Class)
-       {
-          Host& Engine = shared();
-          Engine.setHook("post_process", "print('x" + Class.Python + "y')");
-          const Outcome Parsed = Engine.parse(Admission);
-          return Parsed.Succeeded ? "log " + shown(Engine.log()) : refused(Parsed);
-       },
-       {{"log xPlainy\\x0A", "log x\\xE9y\\x0A", "log x\\u20ac\\u2014\\u4e2dy\\x0A", "log x\\x01y\\x0A",
-         "log x\\udcfcy\\x0A"},
-        {"log xPlainy\\x0A", "log x\\xC3\\xA9y\\x0A",
-         "log x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy\\x0A", "log x\\x01y\\x0A",
-         "log x\\xFCy\\x0A"}});
+   check("ACK text (ack_text to MSA-3)",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            Host& Engine = shared();
+            answerOf(_VXMengineSetPythonKeyValuePair(Engine.engine(), "ack_code", "AE"));
+            answerOf(_VXMengineSetPythonKeyValuePair(Engine.engine(), "ack_text",
+                                                     ("x" + Class.Host[Utf8] + "y").c_str()));
+            const char* pAck = nullptr;
+            const std::string Answer = answerOf(
+                _VXMengineGenerateAckFromMessage(Engine.engine(), Admission.c_str(), &pAck));
+            if (!Answer.empty())
+               return Answer;
+            const std::string Ack = pAck;
+            const size_t Msa = Ack.find("MSA|AE|MSG00001|");
+            return "MSA-3 " + shown(Ack.substr(Msa + 16, Ack.find('\r', Msa) - Msa - 16));
+         },
+         {{"MSA-3 xPlainy", "MSA-3 x\\xE9y",
+           "MSA-3 x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy", "MSA-3 x y", "MSA-3 x\\xFCy"},
+          {"MSA-3 xPlainy", "MSA-3 x\\xC3\\xA9y",
+           "MSA-3 x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy", "MSA-3 x y", "MSA-3 x\\xFCy"}});
+   check("error text (SystemExit of a script)",
+         [&](bool, const CharacterClass& Class)
+         {
+            Host& Engine = shared();
+            Engine.setHook("post_process", "raise SystemExit('x" + Class.Python + "y')");
+            const Outcome Parsed = Engine.parse(Admission);
+            return "PlainError " + shown(Parsed.PlainError);
+         },
+         {{"PlainError xPlainy", "PlainError x\\xE9y", "PlainError x\\u20ac\\u2014\\u4e2dy",
+           "PlainError x\\x01y", "PlainError x\\udcfcy"},
+          {"PlainError xPlainy", "PlainError x\\xC3\\xA9y",
+           "PlainError x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy", "PlainError x\\x01y",
+           "PlainError x\\xFCy"}});
+   check("error parameter (FieldValue of a parse error)",
+         [&](bool Utf8, const CharacterClass& Class)
+         {
+            Host& Engine = shared();
+            Engine.setHook("post_process", "");
+            std::string Message = Admission;
+            Message.replace(Message.find("PID|1|"), 6, "PID|1" + Class.Host[Utf8] + "|");
+            VXMhandle Table = nullptr;
+            uint64_t Index = 0;
+            _VXMtableCreate(&Table);
+            _VXMtableAddRef(Table);
+            const VXMhandle Error =
+                _VXMengineParseMessageA(Engine.engine(), Message.c_str(), &Index, Table);
+            const char* pValue = "";
+            if (Error != nullptr)
+               _VXMerrorGetParameter(Error, "FieldValue", &pValue);
+            const std::string Value = pValue != nullptr ? pValue : "";
+            answerOf(Error);
+            answerOf(_VXMtableRelease(Table));
+            return "FieldValue " + shown(Value);
+         },
+         {{"FieldValue 1Plain", "FieldValue 1\\xE9",
+           "FieldValue 1\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD", "FieldValue 1\\x01",
+           "FieldValue 1\\xFC"},
+          {"FieldValue 1Plain", "FieldValue 1\\xC3\\xA9",
+           "FieldValue 1\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD", "FieldValue 1\\x01",
+           "FieldValue 1\\xFC"}});
+   check("log line (print of a script)",
+         [&](bool, const CharacterClass& Class)
+         {
+            Host& Engine = shared();
+            Engine.setHook("post_process", "print('x" + Class.Python + "y')");
+            const Outcome Parsed = Engine.parse(Admission);
+            return Parsed.Succeeded ? "log " + shown(Engine.log()) : refused(Parsed);
+         },
+         {{"log xPlainy\\x0A", "log x\\xE9y\\x0A", "log x\\u20ac\\u2014\\u4e2dy\\x0A",
+           "log x\\x01y\\x0A", "log x\\udcfcy\\x0A"},
+          {"log xPlainy\\x0A", "log x\\xC3\\xA9y\\x0A",
+           "log x\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xADy\\x0A", "log x\\x01y\\x0A",
+           "log x\\xFCy\\x0A"}});
 }
 } // namespace
