@@ -331,7 +331,9 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   that holds one of U+E000 to U+E01F, cannot be written so: the save refuses it
  *   (VXM_ERROR_GENERAL) naming the element and the byte, and writes nothing.
  * - ARC and TREBIN files hold bytes and name no encoding: their texts reach the host as the file
- *   holds them, in either mode (a file written in 8-bit text holds ISO-8859-1).
+ *   holds them, in either mode. A file written by an 8-bit tool holds ISO-8859-1: in UTF-8 text
+ *   its bytes from 0x80 are no UTF-8, so such a script does not compile (its error names the
+ *   byte) and such a text cannot be saved as XML until it is set again as UTF-8.
  * - A script is Python source, which is Unicode: each of its characters means the same whether a
  *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
  *   read), and one that holds a byte that is no part of a UTF-8 character does not compile, its
