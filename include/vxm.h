@@ -305,6 +305,50 @@ VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 
+/* Text and the text mode. Every text that crosses this interface is bytes in the engine's text
+ * mode, one process-wide switch (_VXMoptimizeForUtf8, set once at start-up, before any load):
+ * - 8-bit text, the default: each byte is the character of its value (ISO-8859-1), so a text
+ *   holds the characters U+0000 to U+00FF and no other.
+ * - UTF-8 text (_VXMoptimizeForUtf8(1)): each character is its UTF-8 bytes. A byte that is no
+ *   part of a UTF-8 character is kept where a text is only held and passed on (a message, a
+ *   name or description a host sets); a script reads it as the lone surrogate U+DC00 + byte,
+ *   which goes back as that byte; what must be written or read as characters (XML, a definition
+ *   file, a script's source) refuses it, naming it.
+ * - The texts of a definition (names, descriptions, text settings, expressions, scripts) are held
+ *   in that mode: a getter writes those bytes and a setter takes them, in each mode. A character
+ *   setting (a separator, repeat, escape or end character, the XML delimiter) is one byte of the
+ *   message, the same byte in both modes and written in a definition file as its code (in UTF-8
+ *   text only one below 0x80 is a character of its own); a date-time mask is item codes.
+ * - An XML definition file is read by its characters, whatever encoding it declares, and the
+ *   mode decides their bytes. In 8-bit text a value (an element's text or an attribute) that
+ *   holds a character above U+00FF is refused (VXM_ERROR_GENERAL) naming the element, its line
+ *   and the character ("description on line 12 holds the character U+20AC, which the engine's
+ *   8-bit text cannot hold as one byte (...)."); a comment is never read, whatever it holds.
+ *   _VXMengineSave writes each text by its characters (in an element's text or attribute each
+ *   character outside ASCII as a character reference, in a script as UTF-8; a control byte XML
+ *   cannot hold as the character U+E000 + byte, which reads back as that byte), so one
+ *   definition saves to the same file in either mode. In UTF-8 text a text that is not UTF-8, or
+ *   that holds one of U+E000 to U+E01F, cannot be written so: the save refuses it
+ *   (VXM_ERROR_GENERAL) naming the element and the byte, and writes nothing.
+ * - ARC and TREBIN files hold bytes and name no encoding: their texts reach the host as the file
+ *   holds them, in either mode. A file written by an 8-bit tool holds ISO-8859-1: in UTF-8 text
+ *   its bytes from 0x80 are no UTF-8, so such a script does not compile (its error names the
+ *   byte) and such a text cannot be saved as XML until it is set again as UTF-8.
+ * - A script is Python source, which is Unicode: each of its characters means the same whether a
+ *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
+ *   read), and one that holds a byte that is no part of a UTF-8 character does not compile, its
+ *   error naming the byte and the line. In 8-bit text a script is ISO-8859-1, unless its first or
+ *   second line declares UTF-8 the way Python source does ("# -*- coding: utf-8 -*-",
+ *   "# coding=utf8"): its bytes are then UTF-8, and it may hold any character (a declaration of
+ *   another coding changes nothing). A file's script that holds a character above U+00FF and
+ *   declares no coding is loaded in 8-bit text as UTF-8 under the line "# -*- coding: utf-8 -*-",
+ *   put before its first line (a traceback then counts its lines from 2): a getter gives that
+ *   line with it, and a host that sets the text again sets the same script.
+ * - What a script hands back follows the mode: in 8-bit text a value, field or cell that holds a
+ *   character above U+00FF fails the call (UnicodeEncodeError), while an error text, a
+ *   SystemExit text and a line the script prints to the log carry such a character as the escape
+ *   Python writes for it ("\u20ac"). */
+
 /* Limits of the inputs, by kind, and the calls that apply them.
  * - Message text (the parse calls, _VXMengineSimpleParse, the translations of a message to XML,
  *   the transformations, _VXMengineGenerateAckFromMessage, _VXMengineMessageDiff): no bound on

@@ -5,7 +5,8 @@
 //   index     a 32-bit value where 0xFFFFFFFF (none) is written "-1"
 //   text      escaped element text
 //   code      text in a CDATA section (scripts, expressions, a path; an expression or a path
-//             that holds a carriage return is written as text)
+//             that holds a carriage return is written as text); a script's characters are
+//             held as LANsourceText.h says
 // A number is decimal digits after an optional sign, with blanks around it allowed; any other
 // text (trailing letters, another base, a fraction, no digits at all) fails the load, naming
 // the property, its text and its line. Numbers are then cut to the field's width, so "-1"
@@ -57,6 +58,9 @@ COLstring ANTplaced(const char* Element, unsigned Line);
 // Reads a property; the text, or "" when absent (Reader.success() tells which, and
 // Reader.line() where it stands or, when absent, where its element stands).
 COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* Name);
+// Reads a script: its characters, held in the engine's text mode as a script is
+// (LANsourceText.h), so that a file's script means what the same text set by a host means.
+COLstring ANTreadCode(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 uint32_t ANTreadInt(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 uint16_t ANTreadShort(ARFreader& Reader, const ARFelement& Parent, const char* Name);
@@ -64,6 +68,7 @@ char ANTreadChar(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 
 void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
+// Writes a script by its characters (LANsourceText.h).
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
 // A text that must read back byte for byte (a regular expression, a path): written as code,

@@ -1,7 +1,10 @@
 // ARFXminiDom: builds the ARFXnode tree of a whole document in one pass of the XML reader.
 // Only the first attribute of an element is kept. The text of an element is what its
 // character data and CDATA sections held since the last start tag, so only leaves have
-// meaningful text. All text arrives as 8-bit bytes (the reader's Latin-1 form of UTF-8).
+// meaningful text. Names, attribute values and texts are kept as the XML reader hands them on,
+// the document's characters in UTF-8 whatever encoding it declares: the archive reader makes
+// the engine's text of a value when it is read (ARFXcharacters.h), so that only a value, never
+// a comment or text nothing reads, is held to the engine's text mode. Comments are not kept.
 // Nodes and texts are made in the arena given, which must outlive the tree.
 //
 // Elements may nest at most ARFXmaximumDepth levels (a deeper document is refused as its
@@ -12,13 +15,13 @@
 
 #include "../COL/COLpageArena.h"
 #include "../COL/COLstring.h"
-#include "../XML/XMLexpatAnsiParser.h"
+#include "../XML/XMLexpatParser.h"
 
 class ARFXnode;
 
 constexpr unsigned ARFXmaximumDepth = 1000;
 
-class ARFXminiDom : public XMLexpatAnsiParser
+class ARFXminiDom : public XMLexpatParser
 {
 public:
    explicit ARFXminiDom(COLpageArena& Arena) : Arena(Arena) {}

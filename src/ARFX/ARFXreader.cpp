@@ -1,10 +1,13 @@
 #include "ARFXreader.h"
 
+#include "ARFXcharacters.h"
 #include "ARFXminiDom.h"
 
 #include "../COL/COLerror.h"
+#include "../XML/XMLtextMode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -19,15 +22,41 @@ COLstring onLine(unsigned Line)
    return " on line " + COLstring::fromNumber(Line);
 }
 
+COLstring messageText(const ARFXtext& Text)
+{
+   return ARFXmessageText(Text.pBytes, Text.Size, XMLutf8Text());
+}
+
 ARFXunread unreadOf(const ARFXnode& Node)
 {
    ARFXunread Unread;
-   Unread.Name = Node.name.toString();
-   Unread.AttributeName = Node.attributeName.toString();
+   Unread.Name = messageText(Node.name);
+   Unread.AttributeName = messageText(Node.attributeName);
    Unread.Line = Node.line;
-   Unread.ParentName = Node.parent->name.toString();
+   Unread.ParentName = messageText(Node.parent->name);
    Unread.ParentLine = Node.parent->line;
    return Unread;
+}
+
+// The engine's text of the text or, with Attribute set, the attribute value of Node; one that the
+// text mode cannot hold fails the load, naming the element (and attribute), its line and the
+// character.
+COLstring engineText(const ARFXnode& Node, bool Attribute)
+{
+   const ARFXtext& Text = Attribute ? Node.attributeValue : Node.text;
+   COLstring Value;
+   uint32_t Refused = 0;
+   if (ARFXengineText(Text.pBytes, Text.Size, XMLutf8Text(), Value, Refused))
+      return Value;
+   char CodePoint[16];
+   std::snprintf(CodePoint, sizeof CodePoint, "U+%04X", static_cast<unsigned>(Refused));
+   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) + " of " +
+                                          messageText(Node.name)
+                                    : messageText(Node.name);
+   throw COLerror(What + onLine(Node.line) + " holds the character " + CodePoint +
+                      ", which the engine's 8-bit text cannot hold as one byte (with "
+                      "_VXMoptimizeForUtf8 on, text is UTF-8 and holds it).",
+                  __LINE__, "ARFXreader", 0x80000100);
 }
 } // namespace
 
@@ -94,7 +123,7 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
          continue;
       if (pChild->attributeName == Element.attribute.name)
       {
-         Element.attribute.value = pChild->attributeValue.toString();
+         Element.attribute.value = engineText(*pChild, true);
          pCurrent = pChild;
          Line = pChild->line;
          return true;
@@ -134,7 +163,8 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
          continue;
       if (pChild->attributeName.Size == 0)
       {
-         Property.value = pChild->text.toString();
+         Property.value = Property.utf8 ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
+                                        : engineText(*pChild, false);
          Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;

@@ -68,6 +68,28 @@ COLutf8Result COLutf8decode(const unsigned char* Text, const unsigned char* End,
    return COLutf8Ok;
 }
 
+size_t COLutf8firstIllegal(const char* Text, size_t Size)
+{
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Text);
+   const unsigned char* End = Begin + Size;
+   const unsigned char* p = Begin;
+   while (p < End)
+   {
+      // ASCII runs first: most text is.
+      if (*p < 0x80)
+      {
+         ++p;
+         continue;
+      }
+      uint32_t CodePoint = 0;
+      int Length = 0;
+      if (COLutf8decode(p, End, CodePoint, Length) != COLutf8Ok)
+         break;
+      p += Length;
+   }
+   return static_cast<size_t>(p - Begin);
+}
+
 int COLutf8decodeUnchecked(const unsigned char* Text, const unsigned char* End, uint32_t& CodePoint)
 {
    const int Announced = Text[0] >= 0xF0 ? 4 : announcedLength(Text[0]);

@@ -6,6 +6,7 @@
 
 #include "COLstring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum COLutf8Result
@@ -21,6 +22,10 @@ enum COLutf8Result
 // cut off by End is COLutf8Truncated even when its bytes so far are already illegal.
 COLutf8Result COLutf8decode(const unsigned char* Text, const unsigned char* End,
                             uint32_t& CodePoint, int& Length);
+
+// The offset of the first byte of Text that is no part of a well-formed UTF-8 character, or
+// Size when every byte is.
+size_t COLutf8firstIllegal(const char* Text, size_t Size);
 
 // Reads the character at Text, before End (Text < End), without checking it: lead bytes from
 // 0xF0 up take four bytes, from 0xE0 three, from 0xC0 two, any other byte stands for itself.
