@@ -1,8 +1,9 @@
 // XML the library wrote, as other tools rewrite it: every encoding's document for the sample
 // messages and for values with non-ASCII characters, blanks, control bytes and markup, in both
 // text modes, passed through xmllint, Python's xml.etree and lxml (xmlRewrite.py), reads back
-// the message the library's own document gives, or is refused with an error; never another
-// message with success. Every tool reads every document the library writes. Hostile edits of a
+// the message it was written from (for the table encodings, the message of the table that
+// message fills, made without XML), or is refused with an error; never another message with
+// success. Every tool reads every document the library writes. Hostile edits of a
 // document (an element inside a value, an entity that is not read, UTF-16) are refused by every
 // reader, naming what is refused.
 #include "VXMIscriptHost.h"
@@ -33,12 +34,16 @@ struct Reader
    const char* Encoding;
    bool Validate;
    const char* Name;
+   bool Table; // a table encoding: the document holds the table's columns
 };
 const Reader Readers[] = {
-    {"STANDARD VER 2", false, "standard2"},   {"STANDARD", false, "standard"},
-    {"EXPANDED", false, "expanded"},          {"Full Tree Validation", false, "fulltree"},
-    {"Full Tree Validation", true, "validation"}, {"TABLE - Short Tags", false, "tableshort"},
-    {"TABLE - Long Tags", false, "tablelong"},
+    {"STANDARD VER 2", false, "standard2", false},
+    {"STANDARD", false, "standard", false},
+    {"EXPANDED", false, "expanded", false},
+    {"Full Tree Validation", false, "fulltree", false},
+    {"Full Tree Validation", true, "validation", false},
+    {"TABLE - Short Tags", false, "tableshort", true},
+    {"TABLE - Long Tags", false, "tablelong", true},
 };
 
 const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
@@ -102,6 +107,20 @@ public:
       if (Result.Succeeded && pXml != nullptr)
          Result.Message = pXml;
       return Result;
+   }
+
+   // What a document of Message must read back as under reader R: the message itself for the
+   // tree encodings, which keep every value; for the table ones, the message of the table its
+   // parse fills, made without XML (a table keeps its columns, typed).
+   std::string expected(const Reader& R, const std::string& Message)
+   {
+      if (!R.Table)
+         return Message;
+      const Outcome Generated = generate(parse(Message));
+      if (!Generated.Succeeded)
+         throw std::runtime_error("no message of the table of " + Message + ": " +
+                                  Generated.Error);
+      return Generated.Message;
    }
 
    Outcome fromXml(const std::string& Xml)
@@ -205,20 +224,24 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       ASSERT_GE(Messages.size(), 5u);
       for (const std::string& Crafted : craftedMessages(Utf8))
          Messages.push_back(Crafted);
-      // The message each document of the library reads back as.
+      // The message each document of the library must read back as, whoever rewrote it: the
+      // message itself for the tree encodings, which keep every value; for the table ones, the
+      // message of the table its parse fills, made without XML (a table keeps its columns).
       std::map<std::string, std::string> Reference;
       for (const Reader& R : Readers)
       {
          Engine.use(R);
          for (size_t m = 0; m < Messages.size(); ++m)
          {
+            const std::string Name = std::string(R.Name) + "-" + std::to_string(m) + ".xml";
+            Reference[Name] = Engine.expected(R, Messages[m]);
             const Outcome Written = Engine.toXml(Messages[m]);
             ASSERT_TRUE(Written.Succeeded) << R.Name << " message " << m << ": " << Written.Error;
             const Outcome Read = Engine.fromXml(Written.Message);
             ASSERT_TRUE(Read.Succeeded) << R.Name << " message " << m << ": " << Read.Error
                                         << "\n" << Written.Message;
-            const std::string Name = std::string(R.Name) + "-" + std::to_string(m) + ".xml";
-            Reference[Name] = Read.Message;
+            EXPECT_EQ(printable(Read.Message), printable(Reference[Name]))
+                << Name << " of the library reads back another message";
             writeFile(Directory.Path + "/" + Name, Written.Message);
          }
       }
@@ -370,8 +393,7 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
       Engine.use(R);
       const Outcome Written = Engine.toXml(Message);
       ASSERT_TRUE(Written.Succeeded) << Written.Error;
-      const Outcome Reference = Engine.fromXml(Written.Message);
-      ASSERT_TRUE(Reference.Succeeded) << Reference.Error;
+      const std::string Expected = Engine.expected(R, Message);
       for (const Edit& E : Edits)
       {
          SCOPED_TRACE(E.What);
@@ -380,7 +402,7 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
          if (*E.Refusal == '\0')
          {
             ASSERT_TRUE(Read.Succeeded) << Read.Error << "\n" << Xml;
-            EXPECT_EQ(printable(Read.Message), printable(Reference.Message));
+            EXPECT_EQ(printable(Read.Message), printable(Expected));
          }
          else
          {
