@@ -54,6 +54,9 @@ public:
    // The document declares UTF-8 under another name: it is read again, as UTF-8.
    bool RestartAsUtf8 = false;
    bool FirstChunk = true;
+   // The document begins as one of 16-bit units does (a byte-order mark, or '<' beside a zero):
+   // expat reads it so, whatever it declares, and its bytes are not judged one by one.
+   bool Utf16Start = false;
 
    bool hasPendingError() const { return PendingError.get() != nullptr || PendingForeignError; }
 
@@ -328,11 +331,12 @@ bool XMLexpatParserPrivate::isNoCharacter(const unsigned char* p, const unsigned
 {
    if (TableInUse)
       return EncodingTable[*p] < 0;
-   if (strcasecmp(DeclaredEncoding, "ISO-8859-1") == 0)
-      return false;
    if (strcasecmp(DeclaredEncoding, "US-ASCII") == 0)
       return *p >= 0x80;
-   // UTF-8, declared under any name or assumed.
+   // Otherwise only UTF-8 is judged here, declared under any name or assumed.
+   if (DeclaredEncoding[0] != '\0' && !RestartAsUtf8 &&
+       strcasecmp(DeclaredEncoding, "UTF-8") != 0)
+      return false;
    uint32_t CodePoint = 0;
    int Length = 0;
    return COLutf8decode(p, End, CodePoint, Length) == COLutf8Illegal;
@@ -398,17 +402,21 @@ void XMLexpatParserPrivate::describeErrorCause(XML_Error Code, const unsigned ch
               << "', which it does not declare. Only the entities of XML (amp, lt, gt, apos, "
                  "quot) and those a document declares in itself are read.";
    }
-   else if (Code == XML_ERROR_INVALID_TOKEN && Context != nullptr &&
-            isNoCharacter(Context + Offset, Context + Size))
+   else if (Code == XML_ERROR_INVALID_TOKEN && Context != nullptr && !Utf16Start)
    {
+      const unsigned char* p = Context + Offset;
       char Byte[8];
-      std::snprintf(Byte, sizeof Byte, "0x%02X", static_cast<unsigned>(Context[Offset]));
-      Text << ": the byte " << Byte;
-      if (DeclaredEncoding[0] != '\0')
-         Text << " is no character of the encoding '"
+      std::snprintf(Byte, sizeof Byte, "0x%02X", static_cast<unsigned>(*p));
+      if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+         Text << ": the control byte " << Byte << ", which an XML 1.0 document cannot hold.";
+      else if (!isNoCharacter(p, Context + Size))
+         return;
+      else if (DeclaredEncoding[0] != '\0')
+         Text << ": the byte " << Byte << " is no character of the encoding '"
               << COLquotedStart(COLstring(DeclaredEncoding), 60) << "' the document declares.";
       else
-         Text << " is no character of UTF-8, which a document that declares no encoding is "
+         Text << ": the byte " << Byte
+              << " is no character of UTF-8, which a document that declares no encoding is "
                  "read in.";
    }
 }
@@ -485,6 +493,7 @@ void XMLexpatParser::parseBegin()
    pMember->RefusedKind = XMLencodingKind::SingleByte;
    pMember->RestartAsUtf8 = false;
    pMember->FirstChunk = true;
+   pMember->Utf16Start = false;
    if (pMember->parser)
       return;
    pMember->parser = createExpatParser(this, pMember, nullptr);
@@ -517,6 +526,13 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
    // from its start, as UTF-8: its declaration came before any event.
    const bool FirstChunk = pMember->FirstChunk;
    pMember->FirstChunk = false;
+   if (FirstChunk && Length >= 2)
+   {
+      const unsigned char First = static_cast<unsigned char>(Data[0]);
+      const unsigned char Second = static_cast<unsigned char>(Data[1]);
+      pMember->Utf16Start = (First == 0xFE && Second == 0xFF) ||
+                            (First == 0xFF && Second == 0xFE) || First == 0 || Second == 0;
+   }
    if (Status != XML_STATUS_OK && pMember->RestartAsUtf8 && FirstChunk &&
        XML_GetErrorCode(pMember->parser) == XML_ERROR_UNKNOWN_ENCODING)
    {

@@ -45,6 +45,11 @@ const Reader Readers[] = {
     {"TABLE - Short Tags", false, "tableshort", true},
     {"TABLE - Long Tags", false, "tablelong", true},
 };
+// The readers and the table XML of _VXMengineTranslateMessageToXml and its reverse.
+const Reader Roads[] = {
+    Readers[0], Readers[1], Readers[2], Readers[3], Readers[4], Readers[5], Readers[6],
+    {nullptr, false, "tablecalls", true},
+};
 
 const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
                            "MSG00001|P|2.5.1\rEVN|A04|20250301120000\r";
@@ -71,6 +76,8 @@ std::vector<std::string> craftedMessages(bool Utf8)
    {
       Messages.push_back(admission("\xE2\x82\xAC\xE6\x97\xA5^\xF0\x9F\x98\x80"));
       Messages.push_back(admission("Sm\xC3\xADth^ \xC3\xA9 "));
+      // Characters windows-1252 writes in 0x80 to 0x9F: Š, —, Ÿ, ‰.
+      Messages.push_back(admission("\xC5\xA0imun\xE2\x80\x94^\xC5\xB8\xE2\x80\xB0"));
    }
    else
    {
@@ -91,6 +98,10 @@ class XmlHost : public Host
 public:
    void use(const Reader& R)
    {
+      // No encoding: the table XML of _VXMengineTranslateMessageToXml and its reverse.
+      TableCalls = R.Encoding == nullptr;
+      if (TableCalls)
+         return;
       VXMhandle Config = config();
       Outcome Set;
       answer(_VXMconfigSetXmlEncoder(Config, R.Encoding), Set);
@@ -103,7 +114,10 @@ public:
    {
       Outcome Result;
       const char* pXml = nullptr;
-      answer(_VXMengineTranslateMessageToHl7StandardXml(engine(), Message.c_str(), &pXml), Result);
+      answer(TableCalls
+                 ? _VXMengineTranslateMessageToXml(engine(), Message.c_str(), &pXml)
+                 : _VXMengineTranslateMessageToHl7StandardXml(engine(), Message.c_str(), &pXml),
+             Result);
       if (Result.Succeeded && pXml != nullptr)
          Result.Message = pXml;
       return Result;
@@ -127,8 +141,9 @@ public:
    {
       Outcome Result;
       const char* pMessage = nullptr;
-      answer(_VXMengineTranslateHl7StandardXmlToMessageValidate(engine(), Xml.c_str(), &pMessage,
-                                                                 Validate ? 1 : 0),
+      answer(TableCalls ? _VXMengineTranslateXmlToMessage(engine(), Xml.c_str(), &pMessage)
+                        : _VXMengineTranslateHl7StandardXmlToMessageValidate(
+                              engine(), Xml.c_str(), &pMessage, Validate ? 1 : 0),
              Result);
       if (Result.Succeeded && pMessage != nullptr)
          Result.Message = pMessage;
@@ -137,6 +152,7 @@ public:
 
 private:
    bool Validate = false;
+   bool TableCalls = false;
 };
 
 std::string printable(const std::string& Text)
@@ -156,6 +172,14 @@ std::string printable(const std::string& Text)
          Out += char(C);
    }
    return Out;
+}
+
+// The line of Text that holds its description, for a short report.
+std::string firstLine(const std::string& Text)
+{
+   const size_t From = Text.find("xml error");
+   const std::string Line = Text.substr(From == std::string::npos ? 0 : From);
+   return Line.substr(0, Line.find('\n'));
 }
 
 class TemporaryDirectory
@@ -310,9 +334,9 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       }
    }
    for (const auto& [Variant, Counted] : ByVariant)
-      std::printf("%-14s cases %4u  same %4u  refused %4u  changed %u\n", Variant.c_str(),
+      std::printf("%-18s cases %4u  same %4u  refused %4u  changed %u\n", Variant.c_str(),
                   Counted.Cases, Counted.Same, Counted.Refused, Counted.Changed);
-   std::printf("all            cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
+   std::printf("all                cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
                All.Same, All.Refused, All.Changed);
    EXPECT_EQ(All.Changed, 0u);
 }
@@ -364,6 +388,9 @@ const Edit Edits[] = {
     {"an entity of an external DTD", ">Haddad<", ">&name;<", "<!DOCTYPE x SYSTEM \"x.dtd\">",
      "entity 'name'"},
     {"an internal entity", ">Haddad<", ">&e;<", "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", ""},
+    {"an undeclared entity", ">Haddad<", ">&fam;<", "", "entity 'fam', which it does not declare"},
+    {"an entity the DOCTYPE does not declare", ">Haddad<", ">&fam;<",
+     "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", "entity 'fam', which it does not declare"},
     {"a blank as a blank", "&#x20;", " ", "", ""},
     {"a blank in CDATA", "&#x20;", "<![CDATA[ ]]>", "", ""},
     {"a blank among comments", "&#x20;", "<!-- a --> <!-- b -->", "", ""},
@@ -452,6 +479,96 @@ TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
          ASSERT_TRUE(Read.Succeeded) << Read.Error;
          EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
              << printable(Read.Message);
+      }
+   }
+}
+
+// A document in the encoding a sender writes, declared under the name its tool gives it, is read
+// by its characters on every road: the value of PID-5.1 below in each text mode is the message's
+// (the bytes of the characters), or the document is refused with a text that names the cause.
+TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
+{
+   struct Case
+   {
+      const char* Class;
+      const char* Encoding;
+      const char* Value;     // PID-5.1 as the document holds it
+      const char* Latin1;    // PID-5.1 in 8-bit text, or "!" and what the refusal says
+      const char* Utf8;      // the same in UTF-8 text
+   };
+   const char* const No20AC = "!The text holds the character U+20AC";
+   const Case Cases[] = {
+       {"ASCII", "ASCII", "Haddad", "Haddad", "Haddad"},
+       {"ASCII", "WINDOWS-1252", "Haddad", "Haddad", "Haddad"},
+       {"e-acute", "ASCII", "Had&#233;dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"e-acute", "LATIN1", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"e-acute", "UTF8", "Had\xC3\xA9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"e-acute", "WINDOWS-1252", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"e-acute", "ISO-8859-15", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"euro", "ASCII", "&#8364;", No20AC, "\xE2\x82\xAC"},
+       {"euro", "UTF8", "\xE2\x82\xAC", No20AC, "\xE2\x82\xAC"},
+       {"euro", "WINDOWS-1252", "\x80", No20AC, "\xE2\x82\xAC"},
+       {"euro", "ISO-8859-15", "\xA4", No20AC, "\xE2\x82\xAC"},
+       {"S-caron (0x8A)", "WINDOWS-1252", "\x8A", "!The text holds the character U+0160",
+        "\xC5\xA0"},
+       {"C1 control U+0080", "LATIN1", "\x80", "\x80", "\xC2\x80"},
+       {"control byte", "WINDOWS-1252", "Had\x01" "dad", "!not well-formed (invalid token)",
+        "!not well-formed (invalid token)"},
+       {"byte not in encoding", "WINDOWS-1252", "Had\x81" "dad",
+        "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares",
+        "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares"},
+       {"byte not in encoding", "ASCII", "Had\xE9" "dad",
+        "!the byte 0xE9 is no character of the encoding 'ASCII' the document declares",
+        "!the byte 0xE9 is no character of the encoding 'ASCII' the document declares"},
+       {"byte not in encoding", "UTF8", "Had\xE9" "dad",
+        "!the byte 0xE9 is no character of the encoding 'UTF8' the document declares",
+        "!the byte 0xE9 is no character of the encoding 'UTF8' the document declares"},
+       {"encoding not read", "Shift_JIS", "Haddad",
+        "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
+        "characters in several bytes",
+        "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
+        "characters in several bytes"},
+   };
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
+      TextMode Mode(Utf8);
+      XmlHost Engine;
+      for (const Reader& R : Roads)
+      {
+         SCOPED_TRACE(R.Name);
+         Engine.use(R);
+         const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
+         ASSERT_TRUE(Written.Succeeded) << Written.Error;
+         std::string Body = Written.Message;
+         if (Body.compare(0, 5, "<?xml") == 0)
+            Body = Body.substr(Body.find("?>") + 2);
+         for (const Case& c : Cases)
+         {
+            SCOPED_TRACE(std::string(c.Class) + " in " + c.Encoding);
+            const std::string Xml = "<?xml version='1.0' encoding='" + std::string(c.Encoding) +
+                                    "'?>" + replaced(Body, ">Haddad<", ">" + std::string(c.Value) +
+                                                                           "<");
+            const std::string Expected = Utf8 ? c.Utf8 : c.Latin1;
+            const Outcome Read = Engine.fromXml(Xml);
+            if (Expected[0] == '!')
+            {
+               EXPECT_FALSE(Read.Succeeded) << printable(Read.Message);
+               EXPECT_NE(Read.Error.find(Expected.substr(1)), std::string::npos) << Read.Error;
+               EXPECT_NE(Read.Error.find("line "), std::string::npos) << Read.Error;
+            }
+            else
+            {
+               ASSERT_TRUE(Read.Succeeded) << Read.Error;
+               EXPECT_EQ(printable(Read.Message),
+                         printable(Engine.expected(R, admission(Expected + "^Samir"))));
+            }
+            if (&R == &Roads[0])
+               std::printf("%-5s %-20s %-13s -> %s\n", Utf8 ? "UTF-8" : "8-bit", c.Class,
+                           c.Encoding,
+                           Read.Succeeded ? ("read " + printable(Expected)).c_str()
+                                          : ("refused: " + firstLine(Read.Error)).c_str());
+         }
       }
    }
 }

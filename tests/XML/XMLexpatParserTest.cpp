@@ -283,8 +283,13 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
        {"KOI8-R", "\xC1", "xml error on line 2 column 3. The text holds the character U+0430",
         "\xD0\xB0"},
        // A raw control byte is no XML character in any encoding.
-       {"windows-1252", "a\x01", "xml error on line 2 column 4. not well-formed (invalid token)",
-        "xml error on line 2 column 4. not well-formed (invalid token)"},
+       {"windows-1252", "a\x01",
+        "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01, "
+        "which an XML 1.0 document cannot hold.",
+        "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01"},
+       {"UTF-8", "a\x1F", "xml error on line 2 column 4. not well-formed (invalid token): the "
+        "control byte 0x1F", "xml error on line 2 column 4. not well-formed (invalid token): the "
+        "control byte 0x1F"},
        // Encodings that are not read, whatever the text.
        {"Shift_JIS", "Haddad",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
@@ -318,6 +323,24 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
          else
             EXPECT_EQ(Expected, Text) << c.Encoding << (Utf8 ? " (UTF-8 text)" : "");
       }
+}
+
+// The bytes of a document of 16-bit units are not judged one by one: the character U+0000 is
+// refused with expat's text alone, not as a control byte.
+TEST(XMLexpatParser, Utf16BytesAreNotJudgedAsSingleBytes)
+{
+   const char Nul[] = "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0";
+   RecordingParser Parser;
+   EXPECT_EQ("xml error on line 1 column 4. not well-formed (invalid token)",
+             errorText([&] { Parser.parse(COLstring(Nul, sizeof Nul - 1)); }));
+   const std::string NoDeclaration = "<a>caf\xE9</a>";
+   EXPECT_EQ("xml error on line 1 column 6. not well-formed (invalid token): the byte 0xE9 is no "
+             "character of UTF-8, which a document that declares no encoding is read in.",
+             errorText([&] { bytesOf(NoDeclaration, false); }));
+   // A byte that is a character of ISO-8859-1 where the syntax wants another one is not blamed.
+   EXPECT_EQ("xml error on line 1 column 46. not well-formed (invalid token)",
+             errorText([] { bytesOf("<?xml version='1.0' encoding='ISO-8859-1'?><a \xD7='1'/>",
+                                    false); }));
 }
 
 // A document that declares UTF-8 under another name is read again as UTF-8 from its start;
