@@ -51,8 +51,8 @@ bool XMLreadsUtf8(XMLtoUtf32& Converter)
 {
    const char Sample[] = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
    uint32_t Characters[4] = {};
-   if (Converter.convert(Sample, sizeof Sample - 1, Characters, 4) != 3 ||
-       Characters[0] != 0xE9 || Characters[1] != 0x20AC || Characters[2] != 0x1F600)
+   if (Converter.convert(Sample, sizeof Sample - 1, Characters, 4) != 3 || Characters[0] != 0xE9 ||
+       Characters[1] != 0x20AC || Characters[2] != 0x1F600)
       return false;
    return Converter.convert("\xC0\xAF", 2, Characters, 4) < 0;
 }

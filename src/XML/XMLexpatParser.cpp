@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <strings.h>
 #include <expat.h>
 #include <new>
+#include <strings.h>
 #include <vector>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
@@ -269,8 +269,7 @@ public:
    }
    // An encoding expat does not know by its name (XMLencodingTable.h). Runs inside expat: it
    // neither throws nor allocates.
-   static int XMLCALL onUnknownEncoding(void* HandlerData, const XML_Char* Name,
-                                        XML_Encoding* Info)
+   static int XMLCALL onUnknownEncoding(void* HandlerData, const XML_Char* Name, XML_Encoding* Info)
    {
       XMLexpatParserPrivate& Self = *static_cast<XMLexpatParserPrivate*>(HandlerData);
       Self.keepDeclaredEncoding(Name);
@@ -334,8 +333,7 @@ bool XMLexpatParserPrivate::isNoCharacter(const unsigned char* p, const unsigned
    if (strcasecmp(DeclaredEncoding, "US-ASCII") == 0)
       return *p >= 0x80;
    // Otherwise only UTF-8 is judged here, declared under any name or assumed.
-   if (DeclaredEncoding[0] != '\0' && !RestartAsUtf8 &&
-       strcasecmp(DeclaredEncoding, "UTF-8") != 0)
+   if (DeclaredEncoding[0] != '\0' && !RestartAsUtf8 && strcasecmp(DeclaredEncoding, "UTF-8") != 0)
       return false;
    uint32_t CodePoint = 0;
    int Length = 0;
@@ -343,7 +341,7 @@ bool XMLexpatParserPrivate::isNoCharacter(const unsigned char* p, const unsigned
 }
 
 COLstring XMLexpatParserPrivate::undeclaredEntity(const unsigned char* p,
-                                                   const unsigned char* End) const
+                                                  const unsigned char* End) const
 {
    // expat stopped at the reference in text, or at the start tag whose attribute holds it: the
    // first reference from there on that names no entity of XML or of the document.

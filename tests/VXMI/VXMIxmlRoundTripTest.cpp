@@ -47,8 +47,8 @@ const Reader Readers[] = {
 };
 // The readers and the table XML of _VXMengineTranslateMessageToXml and its reverse.
 const Reader Roads[] = {
-    Readers[0], Readers[1], Readers[2], Readers[3], Readers[4], Readers[5], Readers[6],
-    {nullptr, false, "tablecalls", true},
+    Readers[0], Readers[1], Readers[2], Readers[3],
+    Readers[4], Readers[5], Readers[6], {nullptr, false, "tablecalls", true},
 };
 
 const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
@@ -132,8 +132,7 @@ public:
          return Message;
       const Outcome Generated = generate(parse(Message));
       if (!Generated.Succeeded)
-         throw std::runtime_error("no message of the table of " + Message + ": " +
-                                  Generated.Error);
+         throw std::runtime_error("no message of the table of " + Message + ": " + Generated.Error);
       return Generated.Message;
    }
 
@@ -492,19 +491,19 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
    {
       const char* Class;
       const char* Encoding;
-      const char* Value;     // PID-5.1 as the document holds it
-      const char* Latin1;    // PID-5.1 in 8-bit text, or "!" and what the refusal says
-      const char* Utf8;      // the same in UTF-8 text
+      const char* Value;  // PID-5.1 as the document holds it
+      const char* Latin1; // PID-5.1 in 8-bit text, or "!" and what the refusal says
+      const char* Utf8;   // the same in UTF-8 text
    };
    const char* const No20AC = "!The text holds the character U+20AC";
    const Case Cases[] = {
        {"ASCII", "ASCII", "Haddad", "Haddad", "Haddad"},
        {"ASCII", "WINDOWS-1252", "Haddad", "Haddad", "Haddad"},
-       {"e-acute", "ASCII", "Had&#233;dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
-       {"e-acute", "LATIN1", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
-       {"e-acute", "UTF8", "Had\xC3\xA9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
-       {"e-acute", "WINDOWS-1252", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
-       {"e-acute", "ISO-8859-15", "Had\xE9" "dad", "Had\xE9" "dad", "Had\xC3\xA9" "dad"},
+       {"u-umlaut", "ASCII", "M&#252;ller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "LATIN1", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "UTF8", "M\xC3\xBCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "WINDOWS-1252", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "ISO-8859-15", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
        {"euro", "ASCII", "&#8364;", No20AC, "\xE2\x82\xAC"},
        {"euro", "UTF8", "\xE2\x82\xAC", No20AC, "\xE2\x82\xAC"},
        {"euro", "WINDOWS-1252", "\x80", No20AC, "\xE2\x82\xAC"},
@@ -512,17 +511,17 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
        {"S-caron (0x8A)", "WINDOWS-1252", "\x8A", "!The text holds the character U+0160",
         "\xC5\xA0"},
        {"C1 control U+0080", "LATIN1", "\x80", "\x80", "\xC2\x80"},
-       {"control byte", "WINDOWS-1252", "Had\x01" "dad", "!not well-formed (invalid token)",
-        "!not well-formed (invalid token)"},
-       {"byte not in encoding", "WINDOWS-1252", "Had\x81" "dad",
+       {"control byte", "WINDOWS-1252", "M\x01ller", "!the control byte 0x01",
+        "!the control byte 0x01"},
+       {"byte not in encoding", "WINDOWS-1252", "M\x81ller",
         "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares",
         "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares"},
-       {"byte not in encoding", "ASCII", "Had\xE9" "dad",
-        "!the byte 0xE9 is no character of the encoding 'ASCII' the document declares",
-        "!the byte 0xE9 is no character of the encoding 'ASCII' the document declares"},
-       {"byte not in encoding", "UTF8", "Had\xE9" "dad",
-        "!the byte 0xE9 is no character of the encoding 'UTF8' the document declares",
-        "!the byte 0xE9 is no character of the encoding 'UTF8' the document declares"},
+       {"byte not in encoding", "ASCII", "M\xFCller",
+        "!the byte 0xFC is no character of the encoding 'ASCII' the document declares",
+        "!the byte 0xFC is no character of the encoding 'ASCII' the document declares"},
+       {"byte not in encoding", "UTF8", "M\xFCller",
+        "!the byte 0xFC is no character of the encoding 'UTF8' the document declares",
+        "!the byte 0xFC is no character of the encoding 'UTF8' the document declares"},
        {"encoding not read", "Shift_JIS", "Haddad",
         "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
         "characters in several bytes",
@@ -547,8 +546,8 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
          {
             SCOPED_TRACE(std::string(c.Class) + " in " + c.Encoding);
             const std::string Xml = "<?xml version='1.0' encoding='" + std::string(c.Encoding) +
-                                    "'?>" + replaced(Body, ">Haddad<", ">" + std::string(c.Value) +
-                                                                           "<");
+                                    "'?>" +
+                                    replaced(Body, ">Haddad<", ">" + std::string(c.Value) + "<");
             const std::string Expected = Utf8 ? c.Utf8 : c.Latin1;
             const Outcome Read = Engine.fromXml(Xml);
             if (Expected[0] == '!')
@@ -571,6 +570,59 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
          }
       }
    }
+}
+
+// Schemas are declared UTF-8: the namespace a host names (the environment's namespace followed
+// by the stub file prefix) is its characters in the text mode, and a schema holding it is read by
+// a tool as those characters; what no document can hold is refused, naming the byte.
+TEST(VXMIxmlRoundTrip, SchemasHoldTheTextModesCharacters)
+{
+   struct Case
+   {
+      bool Utf8;
+      const char* Prefix;
+      const char* NamespaceHex; // the target namespace as UTF-8, in hex; or what the refusal says
+   };
+   // "urn:t:" then "Café-Müller", "Café-€".
+   const Case Cases[] = {
+       {false, "Caf\xE9-M\xFCller", "75726e3a743a436166c3a92d4dc3bc6c6c6572"},
+       {true, "Caf\xC3\xA9-\xE2\x82\xAC", "75726e3a743a436166c3a92de282ac"},
+       {true, "Caf\xE9", "whose byte 0xE9 at offset 9, which is not a UTF-8 character"},
+       {false, "Caf\x01", "whose byte 0x01 at offset 9, a control character"},
+   };
+   setenv("VXM_XSD_TARGET_NAMESPACE", "urn:t:", 1);
+   for (const Case& c : Cases)
+   {
+      SCOPED_TRACE(printable(c.Prefix));
+      TextMode Mode(c.Utf8);
+      XmlHost Engine;
+      Outcome Set;
+      Host::answer(_VXMconfigSetStubFilePrefix(Engine.config(), c.Prefix), Set);
+      ASSERT_TRUE(Set.Succeeded) << Set.Error;
+      TemporaryDirectory Directory;
+      const std::string Path = Directory.Path + "/schema.xsd";
+      Outcome Generated;
+      Host::answer(_VXMengineGenerateSchema(Engine.engine(), Path.c_str(), 0, nullptr), Generated);
+      const std::string Expected = c.NamespaceHex;
+      if (Expected.find("whose byte") == 0)
+      {
+         EXPECT_FALSE(Generated.Succeeded);
+         EXPECT_NE(Generated.Error.find(Expected), std::string::npos) << Generated.Error;
+         continue;
+      }
+      ASSERT_TRUE(Generated.Succeeded) << Generated.Error;
+      // Python's own XML reader, which refuses a document that is not well-formed UTF-8.
+      const std::string Command =
+          std::string(VXMI_PYTHON3) +
+          " -c \"import sys, xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).getroot()"
+          ".get('targetNamespace').encode('utf-8').hex())\" " +
+          Path + " > " + Directory.Path + "/namespace.txt 2>&1";
+      EXPECT_EQ(std::system(Command.c_str()), 0)
+          << VXMIscriptHost::readFile(Directory.Path + "/namespace.txt");
+      EXPECT_EQ(wordsOf(VXMIscriptHost::readFile(Directory.Path + "/namespace.txt")),
+                std::vector<std::string>{Expected});
+   }
+   unsetenv("VXM_XSD_TARGET_NAMESPACE");
 }
 } // namespace
 

@@ -218,8 +218,8 @@ namespace
 // the text mode; or the refusal's text.
 std::string declaredTextOf(const std::string& Encoding, const std::string& Body, bool Utf8)
 {
-   const std::string Document = "<?xml version='1.0' encoding='" + Encoding + "'?>\n<a>" + Body +
-                                "</a>";
+   const std::string Document =
+       "<?xml version='1.0' encoding='" + Encoding + "'?>\n<a>" + Body + "</a>";
    std::string Text;
    const std::string Refusal = errorText(
        [&]
@@ -258,14 +258,18 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
        {"latin1", "&#xE001;\t", "\x01\t", "\x01\t"},
        {"UTF8", "caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"},
        {"UTF8", "\xE2\x82\xAC", No20AC, "\xE2\x82\xAC"},
-       {"UTF8", "\xF0\x9F\x98\x80", "xml error on line 2 column 3. The text holds the character "
-        "U+1F600", "\xF0\x9F\x98\x80"},
+       {"UTF8", "\xF0\x9F\x98\x80",
+        "xml error on line 2 column 3. The text holds the character "
+        "U+1F600",
+        "\xF0\x9F\x98\x80"},
        {"UTF8", "caf\xE9!",
         "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9 is no "
         "character of the encoding 'UTF8' the document declares.",
         "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9"},
-       {"utf-8", "caf\xE9!", "xml error on line 2 column 6. not well-formed (invalid token): the "
-        "byte 0xE9 is no character of the encoding 'utf-8'", "xml error on line 2 column 6"},
+       {"utf-8", "caf\xE9!",
+        "xml error on line 2 column 6. not well-formed (invalid token): the "
+        "byte 0xE9 is no character of the encoding 'utf-8'",
+        "xml error on line 2 column 6"},
        {"windows-1252", "caf\xE9", "caf\xE9", "caf\xC3\xA9"},
        {"windows-1252", "\x80", No20AC, "\xE2\x82\xAC"},
        {"windows-1252", "\x8A", "xml error on line 2 column 3. The text holds the character U+0160",
@@ -276,8 +280,10 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "xml error on line 2 column 3. not well-formed (invalid token): the byte 0x81"},
        {"cp1252", "\x9F", "xml error on line 2 column 3. The text holds the character U+0178",
         "\xC5\xB8"},
-       {"ISO-8859-15", "caf\xE9 \xA4", "xml error on line 2 column 3. The text holds the "
-        "character U+20AC", "caf\xC3\xA9 \xE2\x82\xAC"},
+       {"ISO-8859-15", "caf\xE9 \xA4",
+        "xml error on line 2 column 3. The text holds the "
+        "character U+20AC",
+        "caf\xC3\xA9 \xE2\x82\xAC"},
        {"ISO-8859-2", "\xB9", "xml error on line 2 column 3. The text holds the character U+0161",
         "\xC5\xA1"},
        {"KOI8-R", "\xC1", "xml error on line 2 column 3. The text holds the character U+0430",
@@ -287,8 +293,10 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01, "
         "which an XML 1.0 document cannot hold.",
         "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01"},
-       {"UTF-8", "a\x1F", "xml error on line 2 column 4. not well-formed (invalid token): the "
-        "control byte 0x1F", "xml error on line 2 column 4. not well-formed (invalid token): the "
+       {"UTF-8", "a\x1F",
+        "xml error on line 2 column 4. not well-formed (invalid token): the "
+        "control byte 0x1F",
+        "xml error on line 2 column 4. not well-formed (invalid token): the "
         "control byte 0x1F"},
        // Encodings that are not read, whatever the text.
        {"Shift_JIS", "Haddad",
@@ -299,15 +307,19 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "windows-1258), under any of their names.",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'Shift_JIS', which writes characters in several bytes"},
-       {"UTF-32", "Haddad", "xml error on line 1 column 30. unknown encoding: the document "
+       {"UTF-32", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
         "declares the encoding 'UTF-32', which writes characters in several bytes",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'UTF-32'"},
-       {"IBM037", "Haddad", "xml error on line 1 column 30. unknown encoding: the document "
+       {"IBM037", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
         "declares the encoding 'IBM037', which does not write ASCII's characters as ASCII's "
-        "bytes.", "xml error on line 1 column 30. unknown encoding: the document declares the "
+        "bytes.",
+        "xml error on line 1 column 30. unknown encoding: the document declares the "
         "encoding 'IBM037'"},
-       {"x-no-such", "Haddad", "xml error on line 1 column 30. unknown encoding: the document "
+       {"x-no-such", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
         "declares the encoding 'x-no-such', which is not a known encoding.",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'x-no-such', which is not a known encoding."},
@@ -338,9 +350,10 @@ TEST(XMLexpatParser, Utf16BytesAreNotJudgedAsSingleBytes)
              "character of UTF-8, which a document that declares no encoding is read in.",
              errorText([&] { bytesOf(NoDeclaration, false); }));
    // A byte that is a character of ISO-8859-1 where the syntax wants another one is not blamed.
-   EXPECT_EQ("xml error on line 1 column 46. not well-formed (invalid token)",
-             errorText([] { bytesOf("<?xml version='1.0' encoding='ISO-8859-1'?><a \xD7='1'/>",
-                                    false); }));
+   EXPECT_EQ(
+       "xml error on line 1 column 46. not well-formed (invalid token)",
+       errorText([]
+                 { bytesOf("<?xml version='1.0' encoding='ISO-8859-1'?><a \xD7='1'/>", false); }));
 }
 
 // A document that declares UTF-8 under another name is read again as UTF-8 from its start;
