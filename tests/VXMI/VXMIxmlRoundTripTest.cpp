@@ -553,6 +553,7 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
             if (Expected[0] == '!')
             {
                EXPECT_FALSE(Read.Succeeded) << printable(Read.Message);
+               EXPECT_EQ(Read.Code, VXM_ERROR_MISUSE) << Read.Error;
                EXPECT_NE(Read.Error.find(Expected.substr(1)), std::string::npos) << Read.Error;
                EXPECT_NE(Read.Error.find("line "), std::string::npos) << Read.Error;
             }
@@ -607,6 +608,7 @@ TEST(VXMIxmlRoundTrip, SchemasHoldTheTextModesCharacters)
       if (Expected.find("whose byte") == 0)
       {
          EXPECT_FALSE(Generated.Succeeded);
+         EXPECT_EQ(Generated.Code, VXM_ERROR_MISUSE) << Generated.Error;
          EXPECT_NE(Generated.Error.find(Expected), std::string::npos) << Generated.Error;
          continue;
       }
