@@ -446,40 +446,57 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
    }
 }
 
-// The characters decide, the text mode their bytes: a character above U+00FF reads back as its
-// UTF-8 bytes in UTF-8 text, and an ISO-8859-1 document's characters as UTF-8 too.
-TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
+// The document without its XML declaration, if it has one.
+std::string withoutDeclaration(const std::string& Xml)
+{
+   return Xml.compare(0, 5, "<?xml") == 0 ? Xml.substr(Xml.find("?>") + 2) : Xml;
+}
+
+// Runs Check(Engine, R, Utf8, Written) for each reader R of Which in both text modes, Written
+// being the library's document of the admission of Haddad^Samir.
+template <size_t N, class Action> void forEachModeAndRoad(const Reader (&Which)[N], Action&& Check)
 {
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
       TextMode Mode(Utf8);
       XmlHost Engine;
-      for (const Reader& R : Readers)
+      for (const Reader& R : Which)
       {
          SCOPED_TRACE(R.Name);
          Engine.use(R);
          const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
          ASSERT_TRUE(Written.Succeeded) << Written.Error;
-         std::string Xml = replaced(Written.Message, ">Haddad<", ">M&#xFC;ller&#x20AC;<");
-         Outcome Read = Engine.fromXml(Xml);
-         if (Utf8)
-         {
-            ASSERT_TRUE(Read.Succeeded) << Read.Error;
-            EXPECT_NE(Read.Message.find("|M\xC3\xBCller\xE2\x82\xAC^"), std::string::npos)
-                << printable(Read.Message);
-         }
-         else
-            EXPECT_NE(Read.Error.find("U+20AC"), std::string::npos) << Read.Error;
-         // A document declared ISO-8859-1 holds the character, not the byte.
-         Xml = replaced(Written.Message, ">Haddad<", ">M\xFCller<");
-         Xml = Xml.compare(0, 5, "<?xml") == 0 ? Xml.substr(Xml.find("?>") + 2) : Xml;
-         Read = Engine.fromXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Xml);
-         ASSERT_TRUE(Read.Succeeded) << Read.Error;
-         EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
-             << printable(Read.Message);
+         Check(Engine, R, Utf8, Written.Message);
       }
    }
+}
+
+// The characters decide, the text mode their bytes: a character above U+00FF reads back as its
+// UTF-8 bytes in UTF-8 text, and an ISO-8859-1 document's characters as UTF-8 too.
+TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
+{
+   forEachModeAndRoad(
+       Readers,
+       [](XmlHost& Engine, const Reader&, bool Utf8, const std::string& Written)
+       {
+          std::string Xml = replaced(Written, ">Haddad<", ">M&#xFC;ller&#x20AC;<");
+          Outcome Read = Engine.fromXml(Xml);
+          if (Utf8)
+          {
+             ASSERT_TRUE(Read.Succeeded) << Read.Error;
+             EXPECT_NE(Read.Message.find("|M\xC3\xBCller\xE2\x82\xAC^"), std::string::npos)
+                 << printable(Read.Message);
+          }
+          else
+             EXPECT_NE(Read.Error.find("U+20AC"), std::string::npos) << Read.Error;
+          // A document declared ISO-8859-1 holds the character, not the byte.
+          Xml = withoutDeclaration(replaced(Written, ">Haddad<", ">M\xFCller<"));
+          Read = Engine.fromXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Xml);
+          ASSERT_TRUE(Read.Succeeded) << Read.Error;
+          EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
+              << printable(Read.Message);
+       });
 }
 
 // A document in the encoding a sender writes, declared under the name its tool gives it, is read
@@ -528,49 +545,39 @@ TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
         "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
         "characters in several bytes"},
    };
-   for (const bool Utf8 : {false, true})
-   {
-      SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
-      TextMode Mode(Utf8);
-      XmlHost Engine;
-      for (const Reader& R : Roads)
-      {
-         SCOPED_TRACE(R.Name);
-         Engine.use(R);
-         const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
-         ASSERT_TRUE(Written.Succeeded) << Written.Error;
-         std::string Body = Written.Message;
-         if (Body.compare(0, 5, "<?xml") == 0)
-            Body = Body.substr(Body.find("?>") + 2);
-         for (const Case& c : Cases)
-         {
-            SCOPED_TRACE(std::string(c.Class) + " in " + c.Encoding);
-            const std::string Xml = "<?xml version='1.0' encoding='" + std::string(c.Encoding) +
-                                    "'?>" +
-                                    replaced(Body, ">Haddad<", ">" + std::string(c.Value) + "<");
-            const std::string Expected = Utf8 ? c.Utf8 : c.Latin1;
-            const Outcome Read = Engine.fromXml(Xml);
-            if (Expected[0] == '!')
-            {
-               EXPECT_FALSE(Read.Succeeded) << printable(Read.Message);
-               EXPECT_EQ(Read.Code, VXM_ERROR_MISUSE) << Read.Error;
-               EXPECT_NE(Read.Error.find(Expected.substr(1)), std::string::npos) << Read.Error;
-               EXPECT_NE(Read.Error.find("line "), std::string::npos) << Read.Error;
-            }
-            else
-            {
-               ASSERT_TRUE(Read.Succeeded) << Read.Error;
-               EXPECT_EQ(printable(Read.Message),
-                         printable(Engine.expected(R, admission(Expected + "^Samir"))));
-            }
-            if (&R == &Roads[0])
-               std::printf("%-5s %-20s %-13s -> %s\n", Utf8 ? "UTF-8" : "8-bit", c.Class,
-                           c.Encoding,
-                           Read.Succeeded ? ("read " + printable(Expected)).c_str()
-                                          : ("refused: " + firstLine(Read.Error)).c_str());
-         }
-      }
-   }
+   forEachModeAndRoad(
+       Roads,
+       [&](XmlHost& Engine, const Reader& R, bool Utf8, const std::string& Written)
+       {
+          const std::string Body = withoutDeclaration(Written);
+          for (const Case& c : Cases)
+          {
+             SCOPED_TRACE(std::string(c.Class) + " in " + c.Encoding);
+             const std::string Xml = "<?xml version='1.0' encoding='" + std::string(c.Encoding) +
+                                     "'?>" +
+                                     replaced(Body, ">Haddad<", ">" + std::string(c.Value) + "<");
+             const std::string Expected = Utf8 ? c.Utf8 : c.Latin1;
+             const Outcome Read = Engine.fromXml(Xml);
+             if (Expected[0] == '!')
+             {
+                EXPECT_FALSE(Read.Succeeded) << printable(Read.Message);
+                EXPECT_EQ(Read.Code, VXM_ERROR_MISUSE) << Read.Error;
+                EXPECT_NE(Read.Error.find(Expected.substr(1)), std::string::npos) << Read.Error;
+                EXPECT_NE(Read.Error.find("line "), std::string::npos) << Read.Error;
+             }
+             else
+             {
+                ASSERT_TRUE(Read.Succeeded) << Read.Error;
+                EXPECT_EQ(printable(Read.Message),
+                          printable(Engine.expected(R, admission(Expected + "^Samir"))));
+             }
+             if (&R == &Roads[0])
+                std::printf("%-5s %-20s %-13s -> %s\n", Utf8 ? "UTF-8" : "8-bit", c.Class,
+                            c.Encoding,
+                            Read.Succeeded ? ("read " + printable(Expected)).c_str()
+                                           : ("refused: " + firstLine(Read.Error)).c_str());
+          }
+       });
 }
 
 // Schemas are declared UTF-8: the namespace a host names (the environment's namespace followed
