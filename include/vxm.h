@@ -373,7 +373,14 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   and counts the rest. Every document a call takes, however deep or large, ends in a result
  *   or an error.
  * - The text of message XML: its characters decide the message, whatever encoding the document
- *   was written in (UTF-8, ISO-8859-1, US-ASCII with references); the text mode
+ *   was written in (UTF-8, ISO-8859-1, US-ASCII with references, and every single-byte encoding
+ *   that keeps ASCII, under any name the C library's iconv knows: "ASCII", "LATIN1", "UTF8",
+ *   "windows-1252", "ISO-8859-15", ...); another encoding is refused naming it ("xml error on
+ *   line 1 column 30. unknown encoding: the document declares the encoding 'Shift_JIS', which
+ *   writes characters in several bytes ..."), a byte that is no character of the declared
+ *   encoding naming the byte and the encoding ("... not well-formed (invalid token): the byte
+ *   0x81 is no character of the encoding 'windows-1252' the document declares."), both with
+ *   VXM_ERROR_MISUSE; the text mode
  *   (_VXMoptimizeForUtf8) decides their bytes: by default each character up to U+00FF is the
  *   byte of its value and a higher one is refused naming its place, in UTF-8 mode each is its
  *   UTF-8 bytes. The translations to XML write by the same mode: by default a document holding
@@ -383,8 +390,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   and read back from those characters, as references or as they stand. The text of an
  *   element without elements is its value, blanks included; blanks between elements are
  *   layout. Text beside elements, an element where a value stands, a general entity the
- *   reader does not read (external ones, and ones declared outside the document: nothing is
- *   fetched) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
+ *   reader does not read (external ones, ones declared outside the document: nothing is
+ *   fetched, and ones not declared at all) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
  *   naming the element or entity and where it stands (VXM_ERROR_MISUSE; VXM_ERROR_GENERAL for
  *   an element inside a sub-component of STANDARD, "Composite sub field not supported: ...", and
  *   for an element inside a column of the table XML, "The column ... holds the element ...").
@@ -1202,7 +1209,13 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * sub-field typed by a composite of several sub-fields holds a plain value as its text (PID-5
  * "Haddad" gives <XPN.1.FamilyName>Haddad</XPN.1.FamilyName>) and parts as that composite's
  * element, so its XSD declares it mixed and its DTD (#PCDATA | FN)*. A name the encoding cannot
- * carry fails the generation (see the element names at the grammars above). */
+ * carry fails the generation (see the element names at the grammars above). The XSD and BizTalk
+ * schemas are declared UTF-8: the XSD's namespaces (VXM_XSD_XML_NAMESPACE and
+ * VXM_XSD_TARGET_NAMESPACE, each followed by the stub file prefix) are characters of the text mode, a
+ * byte from 0x80 the character of its value by default, UTF-8 with _VXMoptimizeForUtf8 on; a
+ * control character, or in UTF-8 mode a byte that is not part of a UTF-8 character, fails the
+ * generation naming it ("The XML written holds the attribute value 'urn:t:Caf...', whose byte
+ * 0xE9 at offset 9, which is not a UTF-8 character: ...", VXM_ERROR_MISUSE). */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
