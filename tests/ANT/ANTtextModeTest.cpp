@@ -90,7 +90,8 @@ TEST(ANTtextMode, CommentsAreNeverReadWhateverTheyHold)
       const COLerror Error = COLthrownError(
           [&] { ANTloadText(Engine, document("d", "T", "x = 1", "<!-- \xFC -->\n")); });
       EXPECT_EQ(0x80000500u, Error.code());
-      EXPECT_EQ("xml error on line 1 column 5. not well-formed (invalid token)",
+      EXPECT_EQ("xml error on line 1 column 5. not well-formed (invalid token): the byte 0xFC is no "
+                "character of UTF-8, which a document that declares no encoding is read in.",
                 std::string(Error.description().c_str()));
    }
 }

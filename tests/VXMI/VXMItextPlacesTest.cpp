@@ -341,6 +341,8 @@ TEST_F(VXMItextPlaces, GettersGiveTheTextsInTheMode)
 TEST_F(VXMItextPlaces, DefinitionFiles)
 {
    const std::string Malformed = "refused 0x80000500: xml error on line ";
+   const std::string NotUtf8 = ": the byte 0xFC is no character of UTF-8, which a document that "
+                               "declares no encoding is read in.";
    check("definition file: comment before and inside the root",
          [](bool, const CharacterClass& Class)
          {
@@ -350,9 +352,9 @@ TEST_F(VXMItextPlaces, DefinitionFiles)
             return Answer.empty() ? "read, never used" : Answer;
          },
          {{"read, never used", "read, never used", "read, never used", "read, never used",
-           Malformed + "1 column 5. not well-formed (invalid token)"},
+           Malformed + "1 column 5. not well-formed (invalid token)" + NotUtf8},
           {"read, never used", "read, never used", "read, never used", "read, never used",
-           Malformed + "1 column 5. not well-formed (invalid token)"}});
+           Malformed + "1 column 5. not well-formed (invalid token)" + NotUtf8}});
    check("definition file: element text (description)",
          [](bool, const CharacterClass& Class)
          {
@@ -364,9 +366,9 @@ TEST_F(VXMItextPlaces, DefinitionFiles)
            "refused 0x80000100: description on line 4 holds the "
            "character U+20AC" +
                NotHeld,
-           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"},
+           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)" + NotUtf8},
           {"read Plain", "read \\xC3\\xA9", "read \\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
-           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)"}});
+           "read \\x01", Malformed + "4 column 13. not well-formed (invalid token)" + NotUtf8}});
    check("definition file: attribute (table name)",
          [](bool, const CharacterClass& Class)
          {
@@ -378,9 +380,9 @@ TEST_F(VXMItextPlaces, DefinitionFiles)
            "refused 0x80000100: the attribute name of table on line 3 holds the character "
            "U+20AC" +
                NotHeld,
-           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"},
+           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)" + NotUtf8},
           {"read TPlain", "read T\\xC3\\xA9", "read T\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
-           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)"}});
+           "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)" + NotUtf8}});
 }
 
 // What a script's literal means, set by a host or held by a definition file: the line it
@@ -398,7 +400,9 @@ TEST_F(VXMItextPlaces, Scripts)
    const std::string Means[] = {"means 'Plain'", "means '\\xe9'", "means '\\u20ac\\u2014\\u4e2d'",
                                 "means '\\x01'"};
    const std::string Malformed =
-       "refused 0x80000500: xml error on line 37901 column 56. not well-formed (invalid token)";
+       "refused 0x80000500: xml error on line 37901 column 56. not well-formed (invalid token): "
+       "the byte 0xFC is no character of UTF-8, which a document that declares no encoding is read "
+       "in.";
    const std::string Empty = "<postprocess_equation><![CDATA[";
    // One file holds the script of every class but the last, which no XML file holds.
    checkAll("definition file: script (CDATA)",
