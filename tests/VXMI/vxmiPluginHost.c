@@ -342,8 +342,8 @@ static void scriptsGlobal(void)
 
 /* unixODBC's own libraries stay as a host that uses ODBC itself keeps them: the configuration
  * library, which unixODBC otherwise unloads with its last environment, leaving its parsed files
- * behind, and the drivers (DontDLClose in a private copy of the configuration of
- * scripts/test-services.sh), which it unloads at each disconnect. */
+ * behind, and the drivers (DontDLClose = 1, unixODBC's default, set in a private copy of the
+ * configuration of scripts/test-services.sh, whatever the system's default). */
 static void keepOdbcLibraries(void)
 {
    char From[400], To[400], Line[600];
@@ -512,10 +512,11 @@ static void heldEngine(void)
 /* A thread a script started, still running when the host releases the engine and closes the
  * library: the library stays loaded, and the thread ends its work in it. The thread waits for a
  * file the host makes after the dlclose (for two minutes at most), so it is still running then
- * however slow the machine. */
+ * however slow the machine. Once it has finished, the host opens the library again (the same
+ * one), an engine's script runs and the engine is released, and the next dlclose unloads it. */
 static void scriptThreadRunning(void)
 {
-   char Go[300], Done[300], Script[1200];
+   char Go[300], Done[300], Task[300], Script[1200];
    VXMhandle Engine, Config = NULL, Table;
    uint64_t Index = 99;
    int Waited;
@@ -529,9 +530,10 @@ static void scriptThreadRunning(void)
             "    while not os.path.exists('%s') and time.monotonic() < end:\n"
             "        time.sleep(0.01)\n"
             "    print('late')\n"
-            "    open('%s', 'w').close()\n"
+            "    open('%s.new', 'w').write(str(threading.get_native_id()))\n"
+            "    os.rename('%s.new', '%s')\n"
             "threading.Thread(target=late).start()\n",
-            Go, Done);
+            Go, Done, Done, Done);
    openLibrary(LibraryPath, RTLD_LOCAL);
    Engine = loadSampleEngine();
    CHECK_TEXT(takeError(X(_VXMengineConfig)(Engine, &Config)), "(no error)");
@@ -551,6 +553,18 @@ static void scriptThreadRunning(void)
    for (Waited = 0; Waited < 1200 && access(Done, F_OK) != 0; ++Waited)
       usleep(100000);
    CHECK(access(Done, F_OK) == 0);
+   /* The thread has written its id to the file; wait until it has ended too. */
+   snprintf(Task, sizeof Task, "/proc/self/task/%s", fileText(Done));
+   for (Waited = 0; Waited < 1200 && access(Task, F_OK) == 0; ++Waited)
+      usleep(100000);
+   CHECK(access(Task, F_OK) != 0);
+   openLibrary(LibraryPath, RTLD_LOCAL);
+   Engine = loadSampleEngine();
+   CHECK(strstr(ack(Engine), "MSA|AA|1") != NULL);
+   releaseEngine(Engine);
+   CHECK(dlclose(Library) == 0);
+   Library = NULL;
+   CHECK(!isLoaded(LibraryPath));
 }
 
 /* --- The host's standard fds ------------------------------------------------------------------ */
