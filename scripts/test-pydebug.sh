@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The script bridge against Debian's debug build of CPython (python3.11-dbg: reference-count
+# checks, assertions of the C API and of the interpreter, the debug allocator's hooks). Not part
+# of the test command: it builds the library once more, against libpython3.11d, in
+# build/pydebug, and runs the tests that run scripts there (LAG, LAN, the C hosts that run
+# scripts, the examples of the README and of docs/scripts.md, the allocation failures) and the
+# bridge fuzz target over its corpus. It ends with the figures: tests run, passed, and the
+# interpreter's assertions and fatal errors seen in their output (expected: 0).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+if ! dpkg -s python3.11-dbg libpython3.11-dbg >/dev/null 2>&1; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get install -y python3.11-dbg libpython3.11-dbg
+fi
+if ! /usr/bin/pkg-config --exists python-3.11d-embed; then
+  echo "pkg-config knows no python-3.11d-embed: libpython3.11-dbg is not installed" >&2
+  exit 2
+fi
+
+build="${VXM_PYDEBUG_BUILD_DIR:-$root/build/pydebug}"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+jobs="${VXM_JOBS:-$(nproc)}"
+
+# No sanitizer: the debug interpreter's own checks are the point, and its allocator's hooks
+# check every block the interpreter hands out and that the interpreter lock is held.
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+  -DVXM_BUILD_TESTS=ON -DVXM_PYTHON_PKG=python-3.11d-embed \
+  -DVXM_TEST_PYTHONMALLOC=malloc_debug
+cmake --build "$build" -j "$jobs"
+
+test_home="$(mktemp -d)"
+log="$build/pydebug-tests.log"
+source scripts/test-services.sh
+trap 'vxm_services_stop; rm -rf "$test_home"' EXIT
+export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$test_home"
+
+# The tests that run scripts. VXMI_pythonHost is left out: it loads the library into Debian's
+# release python3, and so both interpreters' libraries into one process.
+tests='^(LAG|LAN|VXMI_(pythonStart|embeddedPython|threads|threadSharing|hostStreams|heldObjects|'
+tests+='refusedCalls|scriptThreads|scriptReach|bridgeHolds|engineCycles|scriptCycles|'
+tests+='hostEnvironment_.*|scriptSlips|allocationFailure|longWorkload|threadCycles|plugin)|'
+tests+='examples_.*|fuzz_script_bridge)$'
+
+vxm_services_start
+status=0
+ctest --test-dir "$build" --output-on-failure -V -j "$jobs" -R "$tests" >"$log" 2>&1 || status=$?
+vxm_services_stop
+
+run=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" || true)
+passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" || true)
+# What the debug interpreter reports when one of its checks fails.
+assertions=$(grep -cE "Assertion .* failed|Fatal Python error|_PyObject_AssertFailed|object address  *: |Debug memory block at address|DeprecationWarning" "$log" || true)
+grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" | grep -v ' Passed' || true
+echo "debug CPython: $run tests run, $passed passed, $assertions assertions or fatal errors seen (log: $log)"
+[ "$status" -eq 0 ] && [ "$run" -eq "$passed" ] && [ "$assertions" -eq 0 ]
