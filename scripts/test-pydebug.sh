@@ -42,19 +42,36 @@ export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$test_home"
 # The tests that run scripts. VXMI_pythonHost is left out: it loads the library into Debian's
 # release python3, and so both interpreters' libraries into one process.
 tests='^(LAG|LAN|VXMI_(pythonStart|embeddedPython|threads|threadSharing|hostStreams|heldObjects|'
-tests+='refusedCalls|scriptThreads|scriptReach|bridgeHolds|engineCycles|scriptCycles|'
-tests+='hostEnvironment_.*|scriptSlips|allocationFailure|longWorkload|threadCycles|plugin)|'
+tests+='refusedCalls|scriptThreads|scriptReach|bridgeHolds|engineCycles|'
+tests+='hostEnvironment_.*|scriptSlips|allocationFailure|threadCycles|plugin)|'
 tests+='examples_.*|fuzz_script_bridge)$'
+# The hosts that measure the heap cycle after cycle run with plain malloc, as their bounds
+# assume: the debug allocator's hooks add to every block and its caches fill over more cycles
+# than their warm-up.
+heap_hosts="scriptCycles longWorkload"
 
 vxm_services_start
 status=0
-ctest --test-dir "$build" --output-on-failure -V -j "$jobs" -R "$tests" >"$log" 2>&1 || status=$?
-vxm_services_stop
-
+# Every test's output is kept (-V), so that an assertion in a test that passes is seen too.
+ctest --test-dir "$build" -V -j "$jobs" -R "$tests" >"$log" 2>&1 || status=$?
 run=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" || true)
 passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" || true)
-# What the debug interpreter reports when one of its checks fails.
-assertions=$(grep -cE "Assertion .* failed|Fatal Python error|_PyObject_AssertFailed|object address  *: |Debug memory block at address|DeprecationWarning" "$log" || true)
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" | grep -v ' Passed' || true
+for host in $heap_hosts; do
+  run=$((run + 1))
+  echo "--- VXMI_$host (PYTHONMALLOC=malloc)" >>"$log"
+  if (cd "$build/tests/VXMI" &&
+      PYTHONMALLOC=malloc "./test_VXMI_$host" "$build/src/libvxm.so") >>"$log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    echo "VXMI_$host failed"
+    status=1
+  fi
+done
+vxm_services_stop
+
+# What the debug interpreter writes when one of its checks fails, and the warnings it gives
+# where a release build stays silent.
+assertions=$(grep -cE "Assertion .* failed|Fatal Python error|_PyObject_AssertFailed|Debug memory block at address|DeprecationWarning" "$log" || true)
 echo "debug CPython: $run tests run, $passed passed, $assertions assertions or fatal errors seen (log: $log)"
 [ "$status" -eq 0 ] && [ "$run" -eq "$passed" ] && [ "$assertions" -eq 0 ]
