@@ -4,7 +4,7 @@
 # of the test command: it builds the library once more, against libpython3.11d, in
 # build/pydebug, and runs the tests that run scripts there (LAG, LAN, the C hosts that run
 # scripts, the examples of the README and of docs/scripts.md, the allocation failures) and the
-# bridge fuzz target over its corpus. It ends with the figures: tests run, passed, and the
+# bridge fuzz target over its corpus and 400 seeded inputs. It ends with the figures: tests run, passed, and the
 # interpreter's assertions and fatal errors seen in their output (expected: 0).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -68,6 +68,16 @@ for host in $heap_hosts; do
     status=1
   fi
 done
+# And 400 inputs of the bridge's fuzz target beyond its corpus, the same on every run.
+run=$((run + 1))
+echo "--- fuzzseeded_script_bridge 400 1 256" >>"$log"
+if (cd "$build/fuzz" && PYTHONMALLOC=malloc_debug ./fuzzseeded_script_bridge 400 1 256) \
+    >>"$log" 2>&1; then
+  passed=$((passed + 1))
+else
+  echo "fuzzseeded_script_bridge failed"
+  status=1
+fi
 vxm_services_stop
 
 # What the debug interpreter writes when one of its checks fails, and the warnings it gives
