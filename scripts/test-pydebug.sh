@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The script bridge against Debian's debug build of CPython (python3.11-dbg: reference-count
-# checks, assertions of the C API and of the interpreter, the debug allocator's hooks). Not part
-# of the test command: it builds the library once more, against libpython3.11d, in
+# checks, assertions of the C API and of the interpreter, the debug allocator's hooks), which
+# the test command does not run: it builds the library once more, against libpython3.11d, in
 # build/pydebug, and runs the tests that run scripts there (LAG, LAN, the C hosts that run
 # scripts, the examples of the README and of docs/scripts.md, the allocation failures) and the
-# bridge fuzz target over its corpus and 400 seeded inputs. It ends with the figures: tests run, passed, and the
-# interpreter's assertions and fatal errors seen in their output (expected: 0).
+# bridge fuzz target over its corpus and 400 seeded inputs. It ends with the figures: tests
+# run, passed, and the interpreter's assertions and fatal errors seen in their output
+# (expected: 0).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
