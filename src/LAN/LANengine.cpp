@@ -9,6 +9,7 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLutf8.h"
 #include "LANbridgeModules.h"
+#include "LANdecimalModule.h"
 #include "LANdictionaryInserter.h"
 #include "LANfunctionPrivate.h"
 #include "LANioRedirectModule.h"
@@ -257,6 +258,7 @@ void LANenginePrivate::makeSubInterpreter()
    if (pOutputStream)
       storeOutputStream();
    LANaddSiteFolders();
+   LANrefuseSpentDecimalModule();
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)

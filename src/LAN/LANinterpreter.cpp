@@ -9,6 +9,7 @@
 #include "../COL/COLmutex.h"
 #include "../COL/COLostream.h"
 #include "LANbridgeModules.h"
+#include "LANdecimalModule.h"
 #include "LANioRedirectModule.h"
 #include "LANmoduleTable.h"
 #include "LANscriptLimits.h"
@@ -351,6 +352,7 @@ void LANstartLocked(LANinterpreterState& State)
       PyErr_Clear();
    LANaddSiteFolders();
    PyRun_SimpleString(LANstartupText);
+   LANkeepDecimalModule();
    LANrefuseInterruptMain();
    LANboundSetRecursionLimit();
    // The global lock is free from here on; the starting thread takes it again with pMain.

@@ -1,9 +1,10 @@
 /* The library in the process environments real hosts give it, through the exports only, on the
  * sample definition; each case in a process of its own, bounded by an alarm, so that a hang or a
  * death of the host fails the case:
- * - reports: a script keeps an object whose __del__ raises; at the reset of the interpreter, the
- *   restart of a simple parse and of a transformation that reloads the modules, and at the
- *   release, the "Exception ignored" report reaches the engine's log and nothing reaches the
+ * - reports: a script keeps an object whose __del__ raises and registers an atexit function that
+ *   prints; at the reset of the interpreter, the restart of a simple parse and of a transformation
+ *   that reloads the modules, and at the release, the "Exception ignored" report and what the
+ *   atexit function printed reach the engine's log and nothing reaches the
  *   host's fds 0-2, whether they were closed and reopened to the host's own files, fd 2 is a
  *   full pipe nobody reads, or a pipe whose reader is gone (SIGPIPE as the default leaves it);
  * - broken pipe: a script's write, and its thread's, to a pipe whose reader is gone fails with
@@ -90,7 +91,9 @@ static const char* const LoudScript = "class Loud:\n"
                                       "   def __del__(self):\n"
                                       "      raise ValueError('loud at its end')\n"
                                       "if 'kept' not in globals():\n"
-                                      "   kept = Loud()\n";
+                                      "   kept = Loud()\n"
+                                      "   import atexit\n"
+                                      "   atexit.register(print, 'farewell at exit')\n";
 
 /* The host's fds 0-2 as the case leaves them; the paths of own files, when it opened them. */
 static char OwnFiles[3][300];
@@ -137,13 +140,15 @@ static const struct
                {"fd 2 a full pipe nobody reads", fullPipe},
                {"fd 2 a pipe whose reader is gone", closedPipe}};
 
-/* Checks that the log got one more report since Before, and moves Before on. */
+/* Checks that the log got one more report, and what the script's atexit function printed,
+ * since Before, and moves Before on. */
 static void expectReport(const char* Road, size_t* Before)
 {
    const char* Report = strstr(Log + *Before, "loud at its end");
-   if (Report == NULL)
-      fprintf(stderr, "no report in the log after %s; the log: %s\n", Road, Log);
-   CHECK(Report != NULL);
+   const char* Farewell = strstr(Log + *Before, "farewell at exit");
+   if (Report == NULL || Farewell == NULL)
+      fprintf(stderr, "no report or farewell in the log after %s; the log: %s\n", Road, Log);
+   CHECK(Report != NULL && Farewell != NULL);
    *Before = strlen(Log);
 }
 
