@@ -9,6 +9,7 @@
 #include "../LEG/LEGerror.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMcompositeNesting.h"
 #include "../VXM/VXMsegmentGrammar.h"
 
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -35,7 +36,8 @@ bool SGCisSimpleWrapper(const VXMcompositeGrammar* pComposite)
 
 const VXMcompositeGrammar* SGCinnermostLeafComposite(const VXMcompositeGrammar* pComposite)
 {
-   while (pComposite)
+   // A composite that holds itself in its first sub-field leads to no leaf.
+   for (unsigned Steps = 0; pComposite && Steps <= VXMmaximumCompositeNesting; ++Steps)
    {
       if (SGCisSimpleWrapper(pComposite))
          return pComposite;

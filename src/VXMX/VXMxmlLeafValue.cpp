@@ -2,6 +2,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMcompositeNesting.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMxmlText.h"
@@ -10,9 +11,13 @@
 
 const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwner, unsigned Index)
 {
-   while (pOwner != nullptr && Index < pOwner->countOfField() &&
-          pOwner->fieldDataType(Index) == VXMcompositeType)
+   // A composite that holds itself in its first sub-field leads to no leaf: none has a grammar.
+   for (unsigned Steps = 0; pOwner != nullptr && Index < pOwner->countOfField() &&
+                            pOwner->fieldDataType(Index) == VXMcompositeType;
+        ++Steps)
    {
+      if (Steps == VXMmaximumCompositeNesting)
+         return nullptr;
       pOwner = pOwner->fieldCompositeType(Index);
       Index = 0;
    }

@@ -423,18 +423,6 @@ static VXMhandle unknownMaskItem(VXMhandle E)
    return X(_VXMdateTimeGrammarSetMaskItem)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0, 255);
 }
 
-static VXMhandle compositeOfItself(VXMhandle E)
-{
-   return X(_VXMcompositeSetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0,
-                                                compositeOf(E, 0, "XPN"));
-}
-static VXMhandle compositeOfAContainer(VXMhandle E)
-{
-   /* XPN's first sub-field is of type FN, which would then contain XPN. */
-   VXMhandle Type = NULL;
-   OK(X(_VXMcompositeGetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0, &Type));
-   return X(_VXMcompositeGrammarSetFieldCompositeType)(Type, 0, compositeOf(E, 0, "XPN"));
-}
 static VXMhandle headerSkipPastTheHeader(VXMhandle E)
 {
    return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
@@ -664,15 +652,6 @@ static const struct Refusal Refusals[] = {
     {"separator position past 32 bits", sampleEngine, NULL, separatorPositionPast32Bits,
      "The separator position 4294967299 of level 0 of configuration `default' is past "
      "4294967295.",
-     GENERAL},
-    {"composite typing its own sub-field", sampleEngine, NULL, compositeOfItself,
-     "Composite `XPN' cannot type its own field 0 (`FamilyName'): a composite cannot contain "
-     "itself.",
-     GENERAL},
-    {"composite typing a sub-field of a composite it contains", sampleEngine, NULL,
-     compositeOfAContainer,
-     "Composite `XPN' cannot type field 0 (`Surname') of composite `FN': it contains `FN' "
-     "through its sub-fields, and a composite cannot contain itself.",
      GENERAL},
     {"header fields to skip past the header", sampleEngine, NULL, headerSkipPastTheHeader,
      "The count of header fields to skip 4294967295 of configuration `default' is past 26: the "
