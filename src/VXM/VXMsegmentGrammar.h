@@ -62,7 +62,11 @@ public:
    const LANfunction& fieldOutgoingFunction(unsigned FieldIndex) const;
    // Inserts a default, untyped field; the grammar must be bound to an engine.
    void addField();
+   // Inserting, removing and moving fields keeps every validation rule on its field and
+   // naming the field it named (VXMruleNamedField.h).
    void addFieldAt(unsigned FieldIndex);
+   // A field that a rule of another field names is not removed: the call throws, naming the
+   // rule, and nothing changes.
    void removeField(unsigned FieldIndex);
    // The field ends at position ToIndex of the new order, at the end when ToIndex equals the
    // count.
@@ -97,6 +101,8 @@ public:
    void dumpField(COLostream& Stream, unsigned FieldIndex, const COLstring& Indent) const;
 
 private:
+   void refuseRemovalOfNamedField(unsigned FieldIndex) const;
+
    VXMsegmentGrammarPrivate* pMember;
 };
 
