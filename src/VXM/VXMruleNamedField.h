@@ -1,7 +1,8 @@
 // The field a validation rule names by its index besides its own: the required field of a
 // required-field rule, the dependent field of a regular-expression pair rule. The other kinds
 // name none. A segment grammar keeps that index on the field it names as fields are inserted,
-// removed and moved, and the definition-file checks hold it within the segment's fields.
+// removed and moved (a removed field's place is taken by the next one), and the definition-file
+// checks hold it within the segment's fields.
 #pragma once
 
 #include <cstdint>

@@ -273,13 +273,17 @@ void VXMsegmentGrammar::removeField(unsigned FieldIndex)
    VXMdefinitionChanged();
    const unsigned FormerCount = countOfField();
    pMember->Field.remove(static_cast<int>(FieldIndex));
+   // A rule that named the removed field names the one that takes its place.
    renumberNamedFields(pMember->Field, FormerCount,
-                       [&](unsigned Index) { return Index < FieldIndex ? Index : Index - 1; });
+                       [&](unsigned Index) { return Index > FieldIndex ? Index - 1 : Index; });
    rebindValidationRules();
 }
 
 void VXMsegmentGrammar::refuseRemovalOfNamedField(unsigned FieldIndex) const
 {
+   // Only the last field leaves no field in its place.
+   if (FieldIndex + 1 != countOfField())
+      return;
    for (unsigned f = 0; f < countOfField(); ++f)
    {
       // The field's own rules go with it.
@@ -296,7 +300,8 @@ void VXMsegmentGrammar::refuseRemovalOfNamedField(unsigned FieldIndex) const
                             COLstring::fromNumber(r) + " of field " + COLstring::fromNumber(f) +
                             " (" + VXMquotedName(fieldName(f)) + ") names it as its " +
                             Named.Role +
-                            "; remove that rule first (_VXMsegmentRemoveValidationRule).",
+                            ", and no field would take its place; remove that rule first "
+                            "(_VXMsegmentRemoveValidationRule).",
                         __LINE__, "VXMsegmentGrammar", 0x80000100);
       }
    }

@@ -65,8 +65,9 @@ public:
    // Inserting, removing and moving fields keeps every validation rule on its field and
    // naming the field it named (VXMruleNamedField.h).
    void addFieldAt(unsigned FieldIndex);
-   // A field that a rule of another field names is not removed: the call throws, naming the
-   // rule, and nothing changes.
+   // The field goes with its rules; a rule of another field that named it names the field that
+   // takes its place. The last field, which none would replace, is not removed while a rule of
+   // another field names it: the call throws, naming the rule, and nothing changes.
    void removeField(unsigned FieldIndex);
    // The field ends at position ToIndex of the new order, at the end when ToIndex equals the
    // count.

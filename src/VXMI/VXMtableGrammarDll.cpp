@@ -394,7 +394,9 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
             refuseShape(Model, "can be bound only to a node of the grammar of its own message "
                                "in the current configuration.");
       }
-      checkFieldIndex(Model, Model.isNode(), pBound, FieldIndex);
+      // A null node is the model's to refuse, as an argument that must be given.
+      if (pBound != nullptr)
+         checkFieldIndex(Model, Model.isNode(), pBound, FieldIndex);
       Model.setGrammarRoot(pBound, FieldIndex, (AutoMap & 0xFFu) != 0);
    });
 }

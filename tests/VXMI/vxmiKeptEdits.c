@@ -2,8 +2,9 @@
  * and changing nothing, or accepted; after every accepted edit the definition saves, loads again
  * with the same dump, and the sample messages go through every road without an internal text.
  *  - A rule names a field besides its own (a required field, a pair rule's dependent field): the
- *    rule keeps naming that field as fields are removed, moved and inserted, and the field it
- *    names cannot be removed while the rule is there. The sample's file with two rules on
+ *    rule keeps naming that field as fields are removed, moved and inserted; a removed field it
+ *    named gives way to the field that takes its place, and the last field, which none would
+ *    replace, is not removed while the rule is there. The sample's file with two rules on
  *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
  *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
  *    requires MSH-3.
@@ -143,13 +144,9 @@ static void rulesFollowTheirFields(void)
    VXMhandle Evn = segmentNamed(E, "EVN");
    checkRuleNames(E, "OperatorId", "5", "as loaded");
    REFUSED(E, X(_VXMsegmentRemoveField)(Evn, 6),
-                "Field 6 (`EventFacility') of segment `EVN' cannot be removed: validation rule 1 "
-                "of field 1 (`RecordedDateTime') names it as its dependent field; remove that "
-                "rule first (_VXMsegmentRemoveValidationRule).");
-   REFUSED(E, X(_VXMsegmentRemoveField)(Evn, 4),
-                "Field 4 (`OperatorId') of segment `EVN' cannot be removed: validation rule 0 of "
-                "field 1 (`RecordedDateTime') names it as its required field; remove that rule "
-                "first (_VXMsegmentRemoveValidationRule).");
+           "Field 6 (`EventFacility') of segment `EVN' cannot be removed: validation rule 1 of "
+           "field 1 (`RecordedDateTime') names it as its dependent field, and no field would "
+           "take its place; remove that rule first (_VXMsegmentRemoveValidationRule).");
    /* A field before the ones named. */
    OK(X(_VXMsegmentRemoveField)(Evn, 2));
    checkRuleNames(E, "OperatorId", "4", "EVN-3 removed");
@@ -160,11 +157,21 @@ static void rulesFollowTheirFields(void)
    checkAccepted(E, "OperatorId moved last");
    OK(X(_VXMsegmentAddFieldAt)(Evn, 2));
    checkRuleNames(E, "OperatorId", "7", "a field inserted");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Evn, 6),
+           "Field 6 (`OperatorId') of segment `EVN' cannot be removed: validation rule 0 of field "
+           "1 (`RecordedDateTime') names it as its required field, and no field would take its "
+           "place; remove that rule first (_VXMsegmentRemoveValidationRule).");
    /* Without the pair rule, the field it named (EventFacility, now 5) goes. */
    OK(X(_VXMsegmentRemoveValidationRule)(Evn, 1, 1));
    OK(X(_VXMsegmentRemoveField)(Evn, 5));
    checkRuleNames(E, "OperatorId", "6", "EventFacility removed");
    checkAccepted(E, "EventFacility removed");
+   /* With a field after it, OperatorId goes: the rule names the field in its place. */
+   OK(X(_VXMsegmentAddFieldAt)(Evn, 6));
+   OK(X(_VXMsegmentSetFieldName)(Evn, 6, "Added"));
+   OK(X(_VXMsegmentRemoveField)(Evn, 5));
+   checkRuleNames(E, "Added", "6", "OperatorId removed");
+   checkAccepted(E, "OperatorId removed");
    releaseEngine(E);
 }
 
@@ -180,8 +187,8 @@ static void archiveRules(const char* Name)
    Msh = segmentNamed(E, "MSH");
    REFUSED(E, X(_VXMsegmentRemoveField)(Msh, 2),
                 "Field 2 (`F2') of segment `MSH' cannot be removed: validation rule 0 of field 0 "
-                "(`F0') names it as its required field; remove that rule first "
-                "(_VXMsegmentRemoveValidationRule).");
+                "(`F0') names it as its required field, and no field would take its place; "
+                "remove that rule first (_VXMsegmentRemoveValidationRule).");
    OK(X(_VXMsegmentRemoveField)(Msh, 1));
    checkSaveAndReload(E, Case);
    releaseEngine(E);
