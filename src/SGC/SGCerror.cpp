@@ -9,7 +9,6 @@
 #include "../LEG/LEGerror.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
-#include "../VXM/VXMcompositeNesting.h"
 #include "../VXM/VXMsegmentGrammar.h"
 
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -36,8 +35,7 @@ bool SGCisSimpleWrapper(const VXMcompositeGrammar* pComposite)
 
 const VXMcompositeGrammar* SGCinnermostLeafComposite(const VXMcompositeGrammar* pComposite)
 {
-   // A composite that holds itself in its first sub-field leads to no leaf.
-   for (unsigned Steps = 0; pComposite && Steps <= VXMmaximumCompositeNesting; ++Steps)
+   while (pComposite)
    {
       if (SGCisSimpleWrapper(pComposite))
          return pComposite;

@@ -2,7 +2,6 @@
 
 #include "../COL/COLcheck.h"
 #include "../VXM/VXMcompositeGrammar.h"
-#include "../VXM/VXMcompositeNesting.h"
 #include "../VXP/VXPtypedMessageTree.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMxmlText.h"
@@ -11,13 +10,9 @@
 
 const VXMdateTimeGrammar* VXMleafDateTimeGrammar(const VXMcompositeGrammar* pOwner, unsigned Index)
 {
-   // A composite that holds itself in its first sub-field leads to no leaf: none has a grammar.
-   for (unsigned Steps = 0; pOwner != nullptr && Index < pOwner->countOfField() &&
-                            pOwner->fieldDataType(Index) == VXMcompositeType;
-        ++Steps)
+   while (pOwner != nullptr && Index < pOwner->countOfField() &&
+          pOwner->fieldDataType(Index) == VXMcompositeType)
    {
-      if (Steps == VXMmaximumCompositeNesting)
-         return nullptr;
       pOwner = pOwner->fieldCompositeType(Index);
       Index = 0;
    }

@@ -2,7 +2,7 @@
  * examples/sample-messages.hl7, named by VXMI_SAMPLE_MESSAGES, or the caller's): under parser
  * versions 0, 1 and 2, each message parses into a table, is generated back from it, goes to the
  * table XML and back, to each XML encoding and back, and is acknowledged; on request the schema
- * of each encoding is written in each format. A road may refuse a message or a definition, but
+ * of each encoding is written in each format, and XML written before an edit is read after it. A road may refuse a message or a definition, but
  * never with an internal text (a failed contract, or an export refusing the call for a state of
  * an object). The configuration's parser version and XML encoding are restored afterwards.
  * Beside them, the save of a definition that loads again as the same definition. */
@@ -175,6 +175,70 @@ static inline void checkRoads(VXMhandle E, const char* Case, int WithSchemas)
    if (WithSchemas)
       schemaRoads(E, Config, Case);
    CHECK(X(_VXMconfigSetParserVersion)(Config, (uint32_t)Version) == NULL);
+   setEncoding(Config, Kept);
+}
+
+/* The XML of each message in each encoding (the table encoding last), written before an edit
+ * and read back after it: a reader meets the edited definition with a document it did not
+ * write. */
+static char* CapturedXml[16][sizeof RoadEncodings / sizeof *RoadEncodings + 1];
+
+static inline void captureRoadXml(VXMhandle E)
+{
+   VXMhandle Config = NULL;
+   const char* Encoder = NULL;
+   char Kept[64];
+   const size_t Table = sizeof RoadEncodings / sizeof *RoadEncodings;
+   CHECK(X(_VXMengineConfig)(E, &Config) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
+   snprintf(Kept, sizeof Kept, "%s", Encoder ? Encoder : "");
+   for (unsigned m = 0; m < CountOfRoadMessage; ++m)
+      for (size_t e = 0; e <= Table; ++e)
+      {
+         const char* Text = NULL;
+         VXMhandle Error;
+         free(CapturedXml[m][e]);
+         CapturedXml[m][e] = NULL;
+         if (e < Table)
+         {
+            setEncoding(Config, RoadEncodings[e]);
+            Error = X(_VXMengineTranslateMessageToHl7StandardXml)(E, RoadMessages[m], &Text);
+         }
+         else
+            Error = X(_VXMengineTranslateMessageToXml)(E, RoadMessages[m], &Text);
+         if (Error == NULL)
+            CapturedXml[m][e] = strdup(Text);
+         else
+            takeError(Error);
+      }
+   setEncoding(Config, Kept);
+}
+
+static inline void readCapturedXml(VXMhandle E, const char* Case)
+{
+   VXMhandle Config = NULL;
+   const char* Encoder = NULL;
+   char Kept[64];
+   const size_t Table = sizeof RoadEncodings / sizeof *RoadEncodings;
+   CHECK(X(_VXMengineConfig)(E, &Config) == NULL);
+   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
+   snprintf(Kept, sizeof Kept, "%s", Encoder ? Encoder : "");
+   for (unsigned m = 0; m < CountOfRoadMessage; ++m)
+      for (size_t e = 0; e <= Table; ++e)
+      {
+         const char* Back = NULL;
+         if (CapturedXml[m][e] == NULL)
+            continue;
+         if (e < Table)
+         {
+            setEncoding(Config, RoadEncodings[e]);
+            roadAnswer(X(_VXMengineTranslateHl7StandardXmlToMessage)(E, CapturedXml[m][e], &Back),
+                       Case, RoadEncodings[e], m);
+         }
+         else
+            roadAnswer(X(_VXMengineTranslateXmlToMessage)(E, CapturedXml[m][e], &Back), Case,
+                       "table XML read", m);
+      }
    setEncoding(Config, Kept);
 }
 

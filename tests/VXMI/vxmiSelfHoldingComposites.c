@@ -131,7 +131,9 @@ static void selfFirst(void)
 {
    VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
    VXMhandle Xpn = compositeNamed(E, "XPN");
+   captureRoadXml(E);
    OK(X(_VXMcompositeSetFieldCompositeType)(Xpn, 0, Xpn));
+   readCapturedXml(E, "XPN typing its own first sub-field, XML written before");
    checkEdited(E, "XPN typing its own first sub-field", "XPN", 1, 0);
    releaseEngine(E);
 }
@@ -140,7 +142,9 @@ static void selfFirst(void)
 static void throughAnother(void)
 {
    VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+   captureRoadXml(E);
    OK(X(_VXMcompositeSetFieldCompositeType)(compositeNamed(E, "FN"), 0, compositeNamed(E, "XPN")));
+   readCapturedXml(E, "FN typing its first sub-field with XPN, XML written before");
    checkEdited(E, "FN typing its first sub-field with XPN, which holds FN", "FN", 1, 1);
    releaseEngine(E);
 }
@@ -167,11 +171,13 @@ static void onlySubFieldItself(void)
    OK(X(_VXMengineAddComposite)(E));
    OK(X(_VXMengineGetCountOfComposite)(E, &Count));
    OK(X(_VXMengineGetComposite)(E, (uint32_t)Count - 1, &Wrap));
+   captureRoadXml(E);
    OK(X(_VXMcompositeSetName)(Wrap, "WRAP"));
    OK(X(_VXMcompositeAddFieldAt)(Wrap, 0));
    OK(X(_VXMcompositeSetFieldName)(Wrap, 0, "inner"));
    OK(X(_VXMcompositeSetFieldCompositeType)(Wrap, 0, Wrap));
    OK(X(_VXMsegmentSetFieldType)(segmentNamed(E, "PID"), 4, Wrap));
+   readCapturedXml(E, "WRAP typing its only sub-field, XML written before");
    checkDumps(E, "WRAP", "PID");
    checkRoads(E, "WRAP typing its only sub-field", 1);
    CHECK(roadsAnswered("Error parsing WRAP composite in field 5 (PatientName) of segment PID: its "
