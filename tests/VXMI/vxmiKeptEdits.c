@@ -15,31 +15,6 @@
 
 #define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
 
-static char* readAll(const char* Path)
-{
-   FILE* File = fopen(Path, "rb");
-   long Size;
-   char* Text;
-   if (File == NULL)
-      exit(2);
-   fseek(File, 0, SEEK_END);
-   Size = ftell(File);
-   fseek(File, 0, SEEK_SET);
-   Text = malloc((size_t)Size + 1);
-   if (Text == NULL || fread(Text, 1, (size_t)Size, File) != (size_t)Size)
-      exit(2);
-   Text[Size] = 0;
-   fclose(File);
-   return Text;
-}
-
-static VXMhandle loadedEngine(const char* Path)
-{
-   VXMhandle Engine = newHeldEngine();
-   OK(X(_VXMengineLoad)(Engine, Path));
-   return Engine;
-}
-
 /* An edit refused with Text changes nothing: the definition saves the same bytes as before. */
 static char RefusedBefore[400];
 
@@ -77,8 +52,6 @@ static char RuleFile[400];
 /* The sample's file with the two rules on EVN-2, as a host stores it. */
 static void writeRuleFile(void)
 {
-   static const char Anchor[] = "<name>RecordedDateTime</name>";
-   static const char End[] = "</field>";
    static const char Rules[] = "   <rule>\n"
                                "               <type>conditional_field</type>\n"
                                "               <required_field_index>4</required_field_index>\n"
@@ -89,17 +62,9 @@ static void writeRuleFile(void)
                                "               <dep_field_regex><![CDATA[.]]></dep_field_regex>\n"
                                "               <field_regex><![CDATA[^2]]></field_regex>\n"
                                "            </rule>\n"
-                               "         ";
-   char* Text = readAll(VXMI_SAMPLE_DEFINITION);
-   char* Hit = strstr(strstr(Text, Anchor), End);
-   FILE* File;
-   snprintf(RuleFile, sizeof RuleFile, "%s/evn-rules.vmd", Scratch);
-   File = fopen(RuleFile, "wb");
-   fwrite(Text, 1, (size_t)(Hit - Text), File);
-   fputs(Rules, File);
-   fputs(Hit, File);
-   fclose(File);
-   free(Text);
+                               "         </field>";
+   writeEditedSample(RuleFile, sizeof RuleFile, "evn-rules.vmd", "<name>RecordedDateTime</name>",
+                     "</field>", Rules);
 }
 
 /* Sample message 2 (ADT^A04, its EVN without EVN-5) fails the required-field rule under every
@@ -307,11 +272,7 @@ static void groupBoundAgain(void)
    releaseEngine(E);
 }
 
-static const struct
-{
-   const char* Name;
-   void (*run)(void);
-} Cases[] = {
+static const struct RoadCase Cases[] = {
     {"rules follow their fields", rulesFollowTheirFields},
     {"ARC file's rules", arcRules},
     {"TREBIN file's rules", treBinRules},
@@ -319,20 +280,11 @@ static const struct
     {"a group bound again", groupBoundAgain},
 };
 
-static void runCase(unsigned Index)
-{
-   fprintf(stderr, "case: %s\n", Cases[Index].Name);
-   Cases[Index].run();
-}
-
 int main(int argc, char** argv)
 {
-   int Failed = 0;
    if (openHarness(argc, argv) != 0 || readRoadMessages() != 0 || definitionFiles() == NULL)
       return 2;
    writeRuleFile();
-   for (unsigned i = 0; i < sizeof Cases / sizeof *Cases; ++i)
-      Failed += runInChild(Cases[i].Name, runCase, i);
-   Failures += Failed;
+   runRoadCases(Cases, sizeof Cases / sizeof *Cases);
    return closeHarness();
 }

@@ -2,10 +2,12 @@
  * examples/sample-messages.hl7, named by VXMI_SAMPLE_MESSAGES, or the caller's): under parser
  * versions 0, 1 and 2, each message parses into a table, is generated back from it, goes to the
  * table XML and back, to each XML encoding and back, and is acknowledged; on request the schema
- * of each encoding is written in each format, and XML written before an edit is read after it. A road may refuse a message or a definition, but
- * never with an internal text (a failed contract, or an export refusing the call for a state of
- * an object). The configuration's parser version and XML encoding are restored afterwards.
- * Beside them, the save of a definition that loads again as the same definition. */
+ * of each encoding is written in each format, and XML written before an edit is read after it.
+ * A road may refuse a message or a definition, but never with an internal text (a failed
+ * contract, or an export refusing the call for a state of an object). The configuration's
+ * parser version and XML encoding are restored afterwards.
+ * Beside them, the save of a definition that loads again as the same definition, edited copies
+ * of the sample's file, and the cases of a host, each in a process of its own. */
 #ifndef VXMI_ROADS_H
 #define VXMI_ROADS_H
 
@@ -183,63 +185,61 @@ static inline void checkRoads(VXMhandle E, const char* Case, int WithSchemas)
  * write. */
 static char* CapturedXml[16][sizeof RoadEncodings / sizeof *RoadEncodings + 1];
 
-static inline void captureRoadXml(VXMhandle E)
+static inline void captureOneXml(VXMhandle E, unsigned m, size_t e, const char* Case)
 {
+   const char* Text = NULL;
+   VXMhandle Error = e < sizeof RoadEncodings / sizeof *RoadEncodings
+                         ? X(_VXMengineTranslateMessageToHl7StandardXml)(E, RoadMessages[m], &Text)
+                         : X(_VXMengineTranslateMessageToXml)(E, RoadMessages[m], &Text);
+   (void)Case;
+   free(CapturedXml[m][e]);
+   CapturedXml[m][e] = Error == NULL ? strdup(Text) : NULL;
+   takeError(Error);
+}
+
+static inline void readOneXml(VXMhandle E, unsigned m, size_t e, const char* Case)
+{
+   const char* Back = NULL;
+   if (CapturedXml[m][e] == NULL)
+      return;
+   if (e < sizeof RoadEncodings / sizeof *RoadEncodings)
+      roadAnswer(X(_VXMengineTranslateHl7StandardXmlToMessage)(E, CapturedXml[m][e], &Back), Case,
+                 RoadEncodings[e], m);
+   else
+      roadAnswer(X(_VXMengineTranslateXmlToMessage)(E, CapturedXml[m][e], &Back), Case,
+                 "table XML read", m);
+}
+
+/* Visit(E, m, e, Case) for each message m and encoding e (the table encoding last), the
+ * configuration set to the encoding; the configuration's encoding is restored afterwards. */
+static inline void everyXml(VXMhandle E, void (*Visit)(VXMhandle, unsigned, size_t, const char*),
+                            const char* Case)
+{
+   const size_t Table = sizeof RoadEncodings / sizeof *RoadEncodings;
    VXMhandle Config = NULL;
    const char* Encoder = NULL;
    char Kept[64];
-   const size_t Table = sizeof RoadEncodings / sizeof *RoadEncodings;
    CHECK(X(_VXMengineConfig)(E, &Config) == NULL);
    CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
    snprintf(Kept, sizeof Kept, "%s", Encoder ? Encoder : "");
    for (unsigned m = 0; m < CountOfRoadMessage; ++m)
       for (size_t e = 0; e <= Table; ++e)
       {
-         const char* Text = NULL;
-         VXMhandle Error;
-         free(CapturedXml[m][e]);
-         CapturedXml[m][e] = NULL;
          if (e < Table)
-         {
             setEncoding(Config, RoadEncodings[e]);
-            Error = X(_VXMengineTranslateMessageToHl7StandardXml)(E, RoadMessages[m], &Text);
-         }
-         else
-            Error = X(_VXMengineTranslateMessageToXml)(E, RoadMessages[m], &Text);
-         if (Error == NULL)
-            CapturedXml[m][e] = strdup(Text);
-         else
-            takeError(Error);
+         Visit(E, m, e, Case);
       }
    setEncoding(Config, Kept);
 }
 
+static inline void captureRoadXml(VXMhandle E)
+{
+   everyXml(E, captureOneXml, "");
+}
+
 static inline void readCapturedXml(VXMhandle E, const char* Case)
 {
-   VXMhandle Config = NULL;
-   const char* Encoder = NULL;
-   char Kept[64];
-   const size_t Table = sizeof RoadEncodings / sizeof *RoadEncodings;
-   CHECK(X(_VXMengineConfig)(E, &Config) == NULL);
-   CHECK(X(_VXMconfigGetXmlEncoder)(Config, &Encoder) == NULL);
-   snprintf(Kept, sizeof Kept, "%s", Encoder ? Encoder : "");
-   for (unsigned m = 0; m < CountOfRoadMessage; ++m)
-      for (size_t e = 0; e <= Table; ++e)
-      {
-         const char* Back = NULL;
-         if (CapturedXml[m][e] == NULL)
-            continue;
-         if (e < Table)
-         {
-            setEncoding(Config, RoadEncodings[e]);
-            roadAnswer(X(_VXMengineTranslateHl7StandardXmlToMessage)(E, CapturedXml[m][e], &Back),
-                       Case, RoadEncodings[e], m);
-         }
-         else
-            roadAnswer(X(_VXMengineTranslateXmlToMessage)(E, CapturedXml[m][e], &Back), Case,
-                       "table XML read", m);
-      }
-   setEncoding(Config, Kept);
+   everyXml(E, readOneXml, Case);
 }
 
 /* Whether the roads answered with Text (a whole first line of a description). */
@@ -301,6 +301,74 @@ static inline void checkSaveAndReload(VXMhandle E, const char* Case)
       }
    }
    releaseEngine(Other);
+}
+
+/* ---- fixtures and cases ---- */
+
+static inline char* readAll(const char* Path)
+{
+   FILE* File = fopen(Path, "rb");
+   long Size;
+   char* Text;
+   if (File == NULL)
+      exit(2);
+   fseek(File, 0, SEEK_END);
+   Size = ftell(File);
+   fseek(File, 0, SEEK_SET);
+   Text = malloc((size_t)Size + 1);
+   if (Text == NULL || fread(Text, 1, (size_t)Size, File) != (size_t)Size)
+      exit(2);
+   Text[Size] = 0;
+   fclose(File);
+   return Text;
+}
+
+#ifdef VXMI_SAMPLE_DEFINITION
+/* The sample's file with the first From after Anchor written as To, as a host stores it, at
+ * Path (a file of the scratch folder named Name). */
+static inline void writeEditedSample(char* Path, size_t Size, const char* Name, const char* Anchor,
+                                     const char* From, const char* To)
+{
+   char* Text = readAll(VXMI_SAMPLE_DEFINITION);
+   char* Hit = strstr(strstr(Text, Anchor), From);
+   FILE* File;
+   snprintf(Path, Size, "%s/%s", Scratch, Name);
+   File = fopen(Path, "wb");
+   fwrite(Text, 1, (size_t)(Hit - Text), File);
+   fputs(To, File);
+   fputs(Hit + strlen(From), File);
+   fclose(File);
+   free(Text);
+}
+#endif
+
+static inline VXMhandle loadedEngine(const char* Path)
+{
+   VXMhandle Engine = newHeldEngine();
+   CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Path)), "(no error)");
+   return Engine;
+}
+
+/* The cases of a host, each run in a process of its own, so that a crash fails the case. */
+struct RoadCase
+{
+   const char* Name;
+   void (*run)(void);
+};
+
+static const struct RoadCase* RoadCases;
+
+static inline void runRoadCase(unsigned Index)
+{
+   fprintf(stderr, "case: %s\n", RoadCases[Index].Name);
+   RoadCases[Index].run();
+}
+
+static inline void runRoadCases(const struct RoadCase* Cases, unsigned Count)
+{
+   RoadCases = Cases;
+   for (unsigned i = 0; i < Count; ++i)
+      Failures += runInChild(Cases[i].Name, runRoadCase, i);
 }
 
 #endif

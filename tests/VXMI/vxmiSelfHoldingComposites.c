@@ -20,24 +20,6 @@ static const char PatientNameTooDeep[] =
     "Error parsing XPN composite in field 5 (PatientName) of segment PID: its composites nest "
     "more than 64 levels deep.";
 
-static char* readAll(const char* Path)
-{
-   FILE* File = fopen(Path, "rb");
-   long Size;
-   char* Text;
-   if (File == NULL)
-      exit(2);
-   fseek(File, 0, SEEK_END);
-   Size = ftell(File);
-   fseek(File, 0, SEEK_SET);
-   Text = malloc((size_t)Size + 1);
-   if (Text == NULL || fread(Text, 1, (size_t)Size, File) != (size_t)Size)
-      exit(2);
-   Text[Size] = 0;
-   fclose(File);
-   return Text;
-}
-
 static VXMhandle compositeNamed(VXMhandle E, const char* Name)
 {
    uint64_t Count = 0;
@@ -53,13 +35,6 @@ static VXMhandle compositeNamed(VXMhandle E, const char* Name)
    }
    fprintf(stderr, "no composite %s\n", Name);
    exit(2);
-}
-
-static VXMhandle loadedEngine(const char* Path)
-{
-   VXMhandle Engine = newHeldEngine();
-   OK(X(_VXMengineLoad)(Engine, Path));
-   return Engine;
 }
 
 /* The dumps of the composite and of a segment (the engine's dump is compared after the save). */
@@ -106,25 +81,13 @@ static void checkEdited(VXMhandle E, const char* Case, const char* Composite, in
 /* The sample's file with XPN's first sub-field typed by XPN, as a host stores it. */
 static void fileWithSelfFirst(void)
 {
-   static const char Anchor[] = "<composite name=\"XPN\">";
-   static const char From[] = "<composite_ref>FN</composite_ref>";
-   static const char To[] = "<composite_ref>XPN</composite_ref>";
    char Path[400];
-   char* Text = readAll(VXMI_SAMPLE_DEFINITION);
-   char* Hit = strstr(strstr(Text, Anchor), From);
-   FILE* File;
-   snprintf(Path, sizeof Path, "%s/xpn-holds-xpn.vmd", Scratch);
-   File = fopen(Path, "wb");
-   fwrite(Text, 1, (size_t)(Hit - Text), File);
-   fputs(To, File);
-   fputs(Hit + strlen(From), File);
-   fclose(File);
-   free(Text);
-   {
-      VXMhandle E = loadedEngine(Path);
-      checkEdited(E, "XPN holding XPN first, from its file", "XPN", 1, 1);
-      releaseEngine(E);
-   }
+   VXMhandle E;
+   writeEditedSample(Path, sizeof Path, "xpn-holds-xpn.vmd", "<composite name=\"XPN\">",
+                     "<composite_ref>FN</composite_ref>", "<composite_ref>XPN</composite_ref>");
+   E = loadedEngine(Path);
+   checkEdited(E, "XPN holding XPN first, from its file", "XPN", 1, 1);
+   releaseEngine(E);
 }
 
 static void selfFirst(void)
@@ -220,11 +183,7 @@ static void treBinFile(void)
    archiveFile("three.trebin");
 }
 
-static const struct
-{
-   const char* Name;
-   void (*run)(void);
-} Cases[] = {
+static const struct RoadCase Cases[] = {
     {"file with XPN holding XPN first", fileWithSelfFirst},
     {"XPN typing its own first sub-field", selfFirst},
     {"a cycle through FN", throughAnother},
@@ -234,19 +193,10 @@ static const struct
     {"TREBIN file", treBinFile},
 };
 
-static void runCase(unsigned Index)
-{
-   fprintf(stderr, "case: %s\n", Cases[Index].Name);
-   Cases[Index].run();
-}
-
 int main(int argc, char** argv)
 {
-   int Failed = 0;
    if (openHarness(argc, argv) != 0 || readRoadMessages() != 0 || definitionFiles() == NULL)
       return 2;
-   for (unsigned i = 0; i < sizeof Cases / sizeof *Cases; ++i)
-      Failed += runInChild(Cases[i].Name, runCase, i);
-   Failures += Failed;
+   runRoadCases(Cases, sizeof Cases / sizeof *Cases);
    return closeHarness();
 }
