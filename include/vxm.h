@@ -905,7 +905,14 @@ VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldInd
  * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
  * be written: ..."). A composite whose only sub-field is a composite of several (WRAP, its
  * sub-field typed by HD) is no simple one: a field it types holds that composite's parts as the
- * sub-components of its first component ("HOSP&1.2.3&ISO"), which every XML encoding carries. */
+ * sub-components of its first component ("HOSP&1.2.3&ISO"), which every XML encoding carries.
+ * A sub-field may be typed by its own composite, directly or through others, as definition
+ * files hold it: a value nests only as deep as the message does, and one that would nest
+ * composites more than 64 levels deep (a plain value of a composite that holds itself in its
+ * first sub-field) is refused by parser versions 0 and 1 and by generation, naming the
+ * composite (VXM_ERROR_GENERAL, "Error parsing XPN composite in field 5 (PatientName) of segment
+ * PID: its composites nest more than 64 levels deep."); parser version 2 reads three levels
+ * and leaves a composite below them unchecked. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
@@ -927,7 +934,14 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
  * name (see the grammars above); any other, the empty name too, is refused. A new field is typed with the configuration's first
  * composite; without a composite the field is refused. A new regular-expression rule's patterns
  * are empty and match every value. Rule kinds: 0 required field, 1 regular expression,
- * 2 regular expression pair, 3 Python rule, 4 situational Python rule. The full name (the name,
+ * 2 regular expression pair, 3 Python rule, 4 situational Python rule. A field removed takes its
+ * rules with it; the other rules stay on their fields, and the field a rule names besides its
+ * own (a required field, a pair rule's dependent field) stays the one it names as fields are
+ * added, removed and moved; a rule that named a removed field names the one that takes its
+ * place. The last field, which none would replace, is not removed while a rule of another field
+ * names it (VXM_ERROR_GENERAL, "Field 6 (`EventFacility') of segment `EVN' cannot be removed:
+ * validation rule 1 of field 1 (`RecordedDateTime') names it as its dependent field, and no
+ * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). The full name (the name,
  * then the identifiers' patterns in brackets) lives until the name or an identifier changes;
  * other texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
@@ -1440,9 +1454,19 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
 /* Table grammars (the root from _VXMmessageGetTableGrammar; the message definition owns the
  * tree). Bindings to message grammars, field indexes, map sets and map items are those of the
  * engine's current configuration. A uint64_t switch argument sets the switch only for 1.
- * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
- * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
- * node of another message. _VXMtableGrammarSetName on the root names the message
+ * A field index (4294967295: none) stands only on a table node bound to a segment, and names one
+ * of its fields, as a definition file must have it: _VXMtableGrammarSetFieldIndex and
+ * _VXMtableGrammarSetGrammarRoot refuse any other (VXM_ERROR_DEFINITION, "The table grammar root
+ * of message `ADT_A01' cannot map field 2: a group has no field index, only -1."), a table node
+ * that maps a field in any configuration is not made a group until its field index is none, and
+ * a node bound again lets the nodes below it go with their field indexes.
+ * _VXMtableGrammarSetSubGrammar refuses a node of another message, and the node itself or one
+ * of its groups as the parent ("Table grammar `PROCEDURE' of message `ADT_A01' cannot become its
+ * own sub grammar: a table grammar cannot hold itself."). A table bound to the root names the
+ * message: _VXMtableGrammarSetTable on the root, and _VXMtableDefinitionSetTableName of a table
+ * bound there, refuse a name the message could not take (as _VXMmessageSetName does), and while
+ * the root is a table node the message is renamed through its table only. _VXMtableGrammarSetName
+ * on the root names the message
  * (_VXMmessageSetName); on a group below it the name is stored unchanged and must be an element
  * name (the table XML names the rows' elements after it; siblings may share a name). A table
  * node is named by its table (its rows and a definition file name it so): _VXMtableGrammarSetName
@@ -1450,7 +1474,7 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * rename the table (_VXMtableDefinitionSetTableName), or make the node a group first.").
  * A new sub grammar is a group named "Group"; _VXMtableGrammarSetIsNode(1) refuses a node
  * without a table (bind one with _VXMtableGrammarSetTable), and a table node made a group keeps
- * its table's name as its own. */
+ * its table's name as its own (the root: its message keeps the name). */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);

@@ -17,8 +17,6 @@
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMquotedName.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -44,47 +42,6 @@ void checkSameConfig(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
                                  "field " + COLstring::fromNumber(FieldIndex) + " (" +
                                      VXMquotedName(Composite.fieldName(FieldIndex)) +
                                      ") of composite " + VXMquotedName(Composite.name()));
-}
-
-// True when pFrom is pTarget or holds it, at any depth, through composite-typed sub-fields.
-bool contains(const VXMcompositeGrammar* pFrom, const VXMcompositeGrammar* pTarget,
-              std::vector<const VXMcompositeGrammar*>& Seen)
-{
-   if (pFrom == pTarget)
-      return true;
-   if (std::find(Seen.begin(), Seen.end(), pFrom) != Seen.end())
-      return false;
-   Seen.push_back(pFrom);
-   for (unsigned i = 0; i < pFrom->countOfField(); ++i)
-   {
-      const VXMcompositeSubField& Field = *pFrom->field(i);
-      if (Field.dataType() == VXMcompositeType && Field.compositeType() != nullptr &&
-          contains(Field.compositeType(), pTarget, Seen))
-         return true;
-   }
-   return false;
-}
-
-// Refuses a type that would make the composite contain itself: every walk down its sub-fields
-// (a parse, the dump, the XML encoders) would go on without end.
-void checkNoCycle(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
-                  const VXMcompositeGrammar* pType)
-{
-   if (pType == nullptr || FieldIndex >= Composite.countOfField())
-      return;
-   std::vector<const VXMcompositeGrammar*> Seen;
-   if (!contains(pType, &Composite, Seen))
-      return;
-   const COLstring Field = "field " + COLstring::fromNumber(FieldIndex) + " (" +
-                           VXMquotedName(Composite.fieldName(FieldIndex)) + ")";
-   throw COLerror(pType == &Composite
-                      ? "Composite " + VXMquotedName(Composite.name()) + " cannot type its own " +
-                            Field + ": a composite cannot contain itself."
-                      : "Composite " + VXMquotedName(pType->name()) + " cannot type " + Field +
-                            " of composite " + VXMquotedName(Composite.name()) + ": it contains " +
-                            VXMquotedName(Composite.name()) +
-                            " through its sub-fields, and a composite cannot contain itself.",
-                  __LINE__, "VXMcompositeDll", 0x80000100);
 }
 
 // The data types this setter takes: the other three come with their grammar, and any other
@@ -272,7 +229,8 @@ VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t Field
       VXMcompositeGrammar* pType =
           VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
       checkSameConfig(Model, FieldIndex, pType, "Composite");
-      checkNoCycle(Model, FieldIndex, pType);
+      // A composite may hold itself, directly or through others, as definition files hold it:
+      // every walk down its sub-fields is bounded (VXMcompositeNesting.h).
       Model.setFieldCompositeType(FieldIndex, pType);
    });
 }

@@ -11,8 +11,10 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 #include "../VXM/VXMuniqueMapSetName.h"
 
@@ -88,6 +90,10 @@ void checkTableName(const VXMtableDefinitionInternal& Table, const COLstring& Na
          throw COLerror(What + " cannot be named " + VXMquotedName(Name) + ": table " +
                             COLstring::fromNumber(t) + " has that name.",
                         __LINE__, "VXMtableDefinitionDll", 0x80000100);
+   // A message whose table grammar root is bound to the table is named after it.
+   for (unsigned m = 0; pEngine != nullptr && m < pEngine->countOfMessage(); ++m)
+      if (pEngine->message(m)->tableGrammar().isBoundTo(&Table))
+         pEngine->message(m)->refuseName(Name);
 }
 
 // Name, given to column ColumnIndex (the count of columns for a new one), must be an element
