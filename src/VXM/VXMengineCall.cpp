@@ -10,8 +10,9 @@ const char* reasonOf(VXMengineCallKind Kind)
    switch (Kind)
    {
    case VXMengineCallKind::MessageWork:
-      return "a second parse, ACK, translation, generation, transformation or schema writing "
-             "would replace the message, trees and results that call works on";
+      return "a second parse, ACK, translation, generation, transformation, comparison or schema "
+             "writing would replace the message, trees, results and script environment that "
+             "call works on";
    case VXMengineCallKind::Load:
       return "a load would replace the definition that call works with";
    case VXMengineCallKind::Restart:

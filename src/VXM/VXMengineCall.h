@@ -3,9 +3,10 @@
 // lines), and the host may call the library again from there: on other engines freely, and on
 // this one with what leaves the running call's ground in place (reads of the definition and of
 // tables, the script settings). A call that would take that ground away is refused instead,
-// changing nothing: another call that works on the engine's message state (a parse, an ACK, a
-// translation, a generation, a transformation, schema files), a load, a restart of the engine's
-// interpreter, or the release of its last reference.
+// changing nothing: another call that works on the engine's message state or binds a script
+// environment in its interpreter (a parse, an ACK, a translation, a generation, a
+// transformation, a comparison, schema files), a load, a restart of the engine's interpreter, or
+// the release of its last reference.
 #pragma once
 
 #include "../COL/COLerror.h"
@@ -22,8 +23,8 @@ enum class VXMengineCallKind
 };
 
 // The refusal: "the engine is running a call whose callback ... made this one, and <reason>; ...",
-// code 0x80000100. The export frame puts
-// the export's name before it ("<export> refused the call: ...").
+// code 0x80000100. The export frame puts the export's name before it ("<export> refused the
+// call: ...").
 class VXMengineBusy : public COLerror
 {
 public:

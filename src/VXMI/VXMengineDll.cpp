@@ -282,6 +282,8 @@ VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char*
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      // Its parses bind their own script environment in the engine's interpreter.
+      const VXMengineCall Running(Model, VXMengineCallKind::MessageWork);
       unsigned Count = 0;
       COLstring Html = VXPmessageDiff(Model, First == nullptr ? "" : First,
                                       Second == nullptr ? "" : Second, Count);

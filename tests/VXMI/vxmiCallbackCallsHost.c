@@ -23,11 +23,6 @@
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
 
-static const char* const AdtMessage =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
 /* What the message holds, as each result shows it. */
 static const char* const FamilyName = "Okafor";
 static const char* const AcceptedAck = "MSA|AA|MSG00001|";
@@ -55,14 +50,6 @@ static enum Target Target;
 /* The callbacks made, and the hooks whose scripts called back. */
 static char HooksSeen[400];
 
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 /* Whether Error is the refusal of Export on a running engine; the error is released. */
 static int refusedAsBusy(VXMhandle Error, const char* Export)
 {
@@ -82,20 +69,25 @@ static int contains(const char* Text, const char* Part)
 
 /* --- What the callbacks call --------------------------------------------------------------- */
 
-/* A parse, an ACK and a translation of the message, each giving what the message holds; the
- * parse's table is read and released. */
-static void messageWork(VXMhandle Engine)
+/* A parse of the message, whose table is read and released. */
+static void parseWork(VXMhandle Engine)
 {
    VXMhandle Table = newTable();
    uint64_t Index = 0, Rows = 0;
-   const char* Text = NULL;
-   CHECK(ok(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table)));
    CHECK(ok(X(_VXMtableCountOfRow)(Table, &Rows)) && Rows == 1);
    CHECK(dumpHolds(Table, FamilyName));
    CHECK(ok(X(_VXMtableRelease)(Table)));
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Text)) &&
+}
+
+/* The parse, an ACK and a translation, each giving what the message holds. */
+static void messageWork(VXMhandle Engine)
+{
+   const char* Text = NULL;
+   parseWork(Engine);
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Text)) &&
          contains(Text, AcceptedAck));
-   CHECK(ok(X(_VXMengineTranslateMessageToXml)(Engine, AdtMessage, &Text)) &&
+   CHECK(ok(X(_VXMengineTranslateMessageToXml)(Engine, SampleAdtA01, &Text)) &&
          contains(Text, FamilyName));
 }
 
@@ -116,43 +108,163 @@ static void ignoreLine(void* Context, const char* Line)
    (void)Line;
 }
 
-/* Every family on another engine: each works. Restarts and engines made and released come once
- * per running call, which is enough for them to meet the running script's thread. */
-static int RestartedInThisCall;
+/* Every family on another engine: each works. A parse comes from every callback; the other
+ * families once per running call, which is enough for them to meet the running script's
+ * thread. */
+static int CalledEveryFamilyInThisCall;
 
 static void callAnotherEngine(void)
 {
-   messageWork(Other);
-   if (RestartedInThisCall)
+   if (CalledEveryFamilyInThisCall)
+   {
+      parseWork(Other);
       return;
-   RestartedInThisCall = 1;
+   }
+   CalledEveryFamilyInThisCall = 1;
+   messageWork(Other);
    CHECK(ok(X(_VXMengineResetPythonEngine)(Other)));
    CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Other, NULL, ignoreLine)));
    engineLifeCycle();
 }
 
+/* The calls that work on the engine's message state, each a case of one export. */
+static VXMhandle CallEngine, CallTable;
+static const char* CallText;
+static uint64_t CallIndex;
+
+static VXMhandle parseA(void)
+{
+   return X(_VXMengineParseMessageA)(CallEngine, SampleAdtA01, &CallIndex, CallTable);
+}
+static VXMhandle parseNoPostProcess(void)
+{
+   return X(_VXMengineParseMessageNoPostProcessA)(CallEngine, SampleAdtA01, &CallIndex, CallTable);
+}
+static VXMhandle postProcess(void)
+{
+   return X(_VXMenginePostProcessMessageA)(CallEngine, SampleAdtA01);
+}
+static VXMhandle simpleParse(void)
+{
+   VXMhandle Tree = NULL, Error;
+   X(_VXMuntypedMessageTreeCreate)(&Tree);
+   X(_VXMuntypedMessageTreeAddRef)(Tree);
+   Error = X(_VXMengineSimpleParse)(CallEngine, SampleAdtA01, Tree, &CallIndex);
+   X(_VXMuntypedMessageTreeRelease)(Tree);
+   return Error;
+}
+static VXMhandle ack(void)
+{
+   return X(_VXMengineGenerateAckFromMessage)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle generate(void)
+{
+   return X(_VXMengineGenerateMessage)(CallEngine, &CallText, 0, RunningTable);
+}
+static VXMhandle toXml(void)
+{
+   return X(_VXMengineTranslateMessageToXml)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle fromXml(void)
+{
+   return X(_VXMengineTranslateXmlToMessage)(CallEngine, "<x/>", &CallText);
+}
+static VXMhandle toStandardXml(void)
+{
+   return X(_VXMengineTranslateMessageToHl7StandardXml)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle toStandardXmlWithIndex(void)
+{
+   return X(_VXMengineTranslateMessageToHl7StandardXmlWithIndex)(CallEngine, SampleAdtA01,
+                                                                  &CallText, &CallIndex);
+}
+static VXMhandle fromStandardXml(void)
+{
+   return X(_VXMengineTranslateHl7StandardXmlToMessage)(CallEngine, "<x/>", &CallText);
+}
+static VXMhandle fromStandardXmlValidating(void)
+{
+   return X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(CallEngine, "<x/>", &CallText, 1);
+}
+static VXMhandle transform(void)
+{
+   return X(_VXMengineTransformMessage)(CallEngine, SampleAdtA01, 0, 0, &CallText, &CallIndex, 0);
+}
+static VXMhandle transformReloading(void)
+{
+   return X(_VXMengineTransformMessageReloadAllPythonModules)(CallEngine, SampleAdtA01, 0, 0,
+                                                               &CallText, &CallIndex, 0);
+}
+static VXMhandle compare(void)
+{
+   uint32_t Differences = 0;
+   return X(_VXMengineMessageDiff)(CallEngine, SampleAdtA01, SampleAdtA01, &CallText, &Differences);
+}
+static VXMhandle schema(void)
+{
+   char Path[300];
+   snprintf(Path, sizeof Path, "%s/refused.xsd", Scratch);
+   return X(_VXMengineGenerateSchema)(CallEngine, Path, 0, NULL);
+}
+static VXMhandle load(void)
+{
+   return X(_VXMengineLoad)(CallEngine, SmallDefinition);
+}
+static VXMhandle restart(void)
+{
+   return X(_VXMengineResetPythonEngine)(CallEngine);
+}
+static VXMhandle lastRelease(void)
+{
+   return X(_VXMengineRelease)(CallEngine);
+}
+
+static const struct
+{
+   const char* Export;
+   VXMhandle (*Call)(void);
+} RefusedCalls[] = {
+    {"_VXMengineParseMessageA", parseA},
+    {"_VXMengineParseMessageNoPostProcessA", parseNoPostProcess},
+    {"_VXMenginePostProcessMessageA", postProcess},
+    {"_VXMengineSimpleParse", simpleParse},
+    {"_VXMengineGenerateAckFromMessage", ack},
+    {"_VXMengineGenerateMessage", generate},
+    {"_VXMengineTranslateMessageToXml", toXml},
+    {"_VXMengineTranslateXmlToMessage", fromXml},
+    {"_VXMengineTranslateMessageToHl7StandardXml", toStandardXml},
+    {"_VXMengineTranslateMessageToHl7StandardXmlWithIndex", toStandardXmlWithIndex},
+    {"_VXMengineTranslateHl7StandardXmlToMessage", fromStandardXml},
+    {"_VXMengineTranslateHl7StandardXmlToMessageValidate", fromStandardXmlValidating},
+    {"_VXMengineTransformMessage", transform},
+    {"_VXMengineTransformMessageReloadAllPythonModules", transformReloading},
+    {"_VXMengineMessageDiff", compare},
+    {"_VXMengineGenerateSchema", schema},
+    {"_VXMengineLoad", load},
+    {"_VXMengineResetPythonEngine", restart},
+    {"_VXMengineRelease", lastRelease},
+};
+
 /* Every family on the engine whose call is running: what leaves that call's ground works, the
  * rest is refused, naming the export. */
 static void callSameEngine(VXMhandle Engine)
 {
-   VXMhandle Table = newTable();
+   VXMhandle Table = newTable(), Tree = NULL;
    uint64_t Index = 0, Count = 0;
    const char* Text = NULL;
-   CHECK(refusedAsBusy(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table),
-                       "_VXMengineParseMessageA"));
-   CHECK(refusedAsBusy(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Text),
-                       "_VXMengineGenerateAckFromMessage"));
-   CHECK(refusedAsBusy(X(_VXMengineTranslateMessageToXml)(Engine, AdtMessage, &Text),
-                       "_VXMengineTranslateMessageToXml"));
-   CHECK(refusedAsBusy(X(_VXMengineGenerateMessage)(Engine, &Text, 0, RunningTable),
-                       "_VXMengineGenerateMessage"));
-   CHECK(refusedAsBusy(X(_VXMengineLoad)(Engine, SmallDefinition), "_VXMengineLoad"));
-   CHECK(refusedAsBusy(X(_VXMengineResetPythonEngine)(Engine), "_VXMengineResetPythonEngine"));
-   CHECK(refusedAsBusy(X(_VXMengineRelease)(Engine), "_VXMengineRelease"));
+   unsigned Call;
+   CallEngine = Engine;
+   CallTable = Table;
+   for (Call = 0; Call < COUNT(RefusedCalls); ++Call)
+      CHECK(refusedAsBusy(RefusedCalls[Call].Call(), RefusedCalls[Call].Export));
    /* Reads, settings and a release that leaves a reference. */
    CHECK(ok(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Index)) && Index != 0xFFFFFFFFu);
    CHECK(ok(X(_VXMtableCountOfRow)(RunningTable, &Count)));
+   CHECK(ok(X(_VXMengineCreateEmptyMessageTable)(Engine, Index, Table)));
+   CHECK(ok(X(_VXMengineGetErrorTree)(Engine, &Tree)));
+   CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) && ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
    CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Engine, "seen", "yes")));
+   CHECK(ok(X(_VXMengineExtendPythonLibraryPath)(Engine, Scratch)));
    CHECK(ok(X(_VXMengineCompileFunction)(Engine, "y = 2\n", &Text)));
    CHECK(ok(X(_VXMengineAddRef)(Engine)) && ok(X(_VXMengineRelease)(Engine)));
    CHECK(ok(X(_VXMtableRelease)(Table)));
@@ -405,7 +517,7 @@ static VXMhandle callingEngine(void)
 static void startCall(const char* Last)
 {
    CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "last", Last)));
-   RestartedInThisCall = 0;
+   CalledEveryFamilyInThisCall = 0;
    LoggedInThisCall = 0;
 }
 
@@ -417,17 +529,17 @@ static void runCalls(void)
    const char* Text = NULL;
    RunningTable = Table;
    startCall("post_process");
-   CHECK(ok(X(_VXMengineParseMessageA)(Running, AdtMessage, &Index, Table)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
    CHECK(dumpHolds(Table, FamilyName));
    startCall("outbound_post_process");
    CHECK(ok(X(_VXMengineGenerateMessage)(Running, &Text, Index, Table)) &&
          contains(Text, FamilyName));
    startCall("outbound_post_process");
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Running, AdtMessage, &Text)) &&
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Running, SampleAdtA01, &Text)) &&
          contains(Text, AcceptedAck));
    /* The engine works on, and what the callbacks were refused is made now. */
    CHECK(ok(X(_VXMengineResetPythonEngine)(Running)));
-   CHECK(ok(X(_VXMengineParseMessageA)(Running, AdtMessage, &Index, Table)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
    CHECK(dumpHolds(Table, FamilyName));
    RunningTable = NULL;
    CHECK(ok(X(_VXMtableRelease)(Table)));
@@ -457,20 +569,19 @@ static const struct
 {
    const char* Name;
    enum Target Target;
-   int Threads;
    int Log;
 } QueryCases[] = {
-    {"query and log, another engine", AnotherEngine, 0, 1},
-    {"query and log, another engine, script thread", AnotherEngine, 1, 1},
-    {"query and log, same engine", SameEngine, 0, 1},
-    {"query and log, same engine, script thread", SameEngine, 1, 1},
-    {"query, per-thread mode", PerThread, 0, 0},
-    {"query, per-thread mode, script thread", PerThread, 1, 0},
+    {"query and log, another engine", AnotherEngine, 1},
+    {"query and log, same engine", SameEngine, 1},
+    {"query, per-thread mode", PerThread, 0},
 };
 
+/* The running engine's calls without a script thread, then with one. */
 static void queryCase(unsigned Case)
 {
+   static const char* const Threads[] = {"0", "1"};
    uint64_t Index = 0;
+   unsigned Setting;
    Target = QueryCases[Case].Target;
    if (Target == PerThread)
    {
@@ -479,14 +590,17 @@ static void queryCase(unsigned Case)
       Running = RunningPerThread;
    }
    alarm(240);
-   CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "threads",
-                                                QueryCases[Case].Threads ? "1" : "0")));
    CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));
    if (QueryCases[Case].Log)
       CHECK(ok(X(_VXMengineSetLogCallBack)(Running, logLine)));
-   runCalls();
-   CHECK(sawHooks(EveryHook));
-   CHECK(!QueryCases[Case].Log || sawHooks("log"));
+   for (Setting = 0; Setting < COUNT(Threads); ++Setting)
+   {
+      HooksSeen[0] = 0;
+      CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "threads", Threads[Setting])));
+      runCalls();
+      CHECK(sawHooks(EveryHook));
+      CHECK(!QueryCases[Case].Log || sawHooks("log"));
+   }
    if (Target == PerThread)
    {
       /* A load through the handle on another thread, made while this thread's parse calls back,
@@ -495,7 +609,7 @@ static void queryCase(unsigned Case)
       LoadOnOtherThread = 1;
       RunningTable = Table;
       startCall("post_process");
-      CHECK(ok(X(_VXMengineParseMessageA)(Running, AdtMessage, &Index, Table)));
+      CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
       CHECK(dumpHolds(Table, FamilyName));
       RunningTable = NULL;
       CHECK(ok(X(_VXMtableRelease)(Table)));
@@ -509,34 +623,28 @@ static void queryCase(unsigned Case)
 }
 
 /* The database-creation callback of a script's get_database, and a schema's progress lines. */
-static void otherCallbacksCase(unsigned Case)
+static void otherCallbacksCase(unsigned Unused)
 {
    VXMhandle Config = NULL, Table = newTable();
    uint64_t Index = 0;
    char Path[300];
+   (void)Unused;
    alarm(240);
    RunningTable = Table;
+   snprintf(Path, sizeof Path, "%s/schema.dtd", Scratch);
    CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));
+   CHECK(ok(X(_VXMengineConfig)(Running, &Config)));
+   CHECK(ok(X(_VXMconfigSetIsDatabaseFunctionOn)(Config, 1)));
+   CHECK(ok(X(_VXMengineSetCreateDatabaseFp)(Running, (void*)createDatabase)));
+   CHECK(ok(X(_VXMconfigSetMainFunction)(
+       Config, "print(environment.get_database('api', 'source', 'user', '').execute('x'))\n")));
    for (Target = AnotherEngine; Target <= SameEngine; ++Target)
    {
       HooksSeen[0] = 0;
-      if (Case == 0)
-      {
-         CHECK(ok(X(_VXMengineConfig)(Running, &Config)));
-         CHECK(ok(X(_VXMconfigSetIsDatabaseFunctionOn)(Config, 1)));
-         CHECK(ok(X(_VXMengineSetCreateDatabaseFp)(Running, (void*)createDatabase)));
-         CHECK(ok(X(_VXMconfigSetMainFunction)(
-             Config, "print(environment.get_database('api', 'source', 'user', '').execute('x'))\n")));
-         CHECK(ok(X(_VXMengineParseMessageA)(Running, AdtMessage, &Index, Table)));
-         CHECK(dumpHolds(Table, FamilyName));
-         CHECK(sawHooks("database"));
-      }
-      else
-      {
-         snprintf(Path, sizeof Path, "%s/schema.dtd", Scratch);
-         CHECK(ok(X(_VXMengineGenerateDtd)(Running, Path, progressLine)));
-         CHECK(sawHooks("progress"));
-      }
+      CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
+      CHECK(dumpHolds(Table, FamilyName));
+      CHECK(ok(X(_VXMengineGenerateDtd)(Running, Path, progressLine)));
+      CHECK(sawHooks("database progress"));
    }
    RunningTable = NULL;
    CHECK(ok(X(_VXMtableRelease)(Table)));
@@ -559,14 +667,13 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0)
       return 2;
    saveSmallDefinition();
-   /* Made here, used in each case's process, with the interpreter started; the other engine
-    * starts its own from a callback, and its script sleeps and computes. */
+   /* Loaded here, used in each case's process, where the interpreter starts (a process that runs
+    * threads cannot fork under ThreadSanitizer); the other engine starts its own interpreter
+    * from a callback, and its script sleeps and computes. */
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
    RunningPerThread = callingEngine();
-   CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(RunningPerThread, "threads", "0")));
    unsetenv("VXM_JAVA_THREAD_LOCK");
    Running = callingEngine();
-   CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "threads", "0")));
    Other = loadSampleEngine();
    CHECK(Other != NULL);
    {
@@ -578,11 +685,8 @@ int main(int argc, char** argv)
    if (Failures != 0)
       return closeHarness();
    for (Case = 0; Case < COUNT(QueryCases); ++Case)
-      if (!getenv("ONLY") || atoi(getenv("ONLY")) == (int)Case)
       Failures += runInChild(QueryCases[Case].Name, queryCase, Case);
-   if (getenv("ONLY")) return closeHarness();
-   Failures += runInChild("database callback", otherCallbacksCase, 0);
-   Failures += runInChild("progress callback", otherCallbacksCase, 1);
+   Failures += runInChild("database and progress callbacks", otherCallbacksCase, 0);
    releaseEngine(Other);
    releaseEngine(Running);
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
