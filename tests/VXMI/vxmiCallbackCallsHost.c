@@ -8,9 +8,10 @@
  *   interpreter, sleeps and computes in its script, is restarted, and engines are made, loaded
  *   and released;
  * - on the engine whose call is running: reads, the script settings and a release that leaves a
- *   reference work; a second parse, ACK, translation or generation, a load, a restart and the
- *   release of the last reference are refused, naming the export; the running call then ends as
- *   it would have, and the engine works on;
+ *   reference work; every export that works on the engine's message state (parses, ACK,
+ *   generation, translations, transformations, comparison, schema writing), a load, a restart and
+ *   the release of the last reference are refused, naming the export; the running call then ends
+ *   as it would have, and the engine works on;
  * - in per-thread mode (VXM_JAVA_THREAD_LOCK): a thread the callback starts parses through the
  *   same handle (its own engine), and a load another thread makes through the handle reaches the
  *   calling thread's engine at its first call after the running one;
@@ -18,8 +19,6 @@
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
-
-#include <stdarg.h>
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
 
@@ -47,7 +46,8 @@ enum Target
    PerThread
 };
 static enum Target Target;
-/* The callbacks made, and the hooks whose scripts called back. */
+/* The hooks whose scripts called back, and the other callbacks that came ("log", "database",
+ * "progress"). */
 static char HooksSeen[400];
 
 /* Whether Error is the refusal of Export on a running engine; the error is released. */
@@ -548,13 +548,12 @@ static void runCalls(void)
 static const char* const EveryHook = "inbound field column parse_complete post_process outbound "
                                      "out_field out_column outbound_post_process ";
 
-/* Hooks seen in any order: each of Expected once. */
+/* Whether every name of Expected (separated by blanks) called back. */
 static int sawHooks(const char* Expected)
 {
    char Copy[400], *Hook, *Rest = NULL;
-   size_t Count = 0;
    snprintf(Copy, sizeof Copy, "%s", Expected);
-   for (Hook = strtok_r(Copy, " ", &Rest); Hook != NULL; Hook = strtok_r(NULL, " ", &Rest), ++Count)
+   for (Hook = strtok_r(Copy, " ", &Rest); Hook != NULL; Hook = strtok_r(NULL, " ", &Rest))
       if (!contains(HooksSeen, Hook))
       {
          fprintf(stderr, "no callback from the hook %s (seen: %s)\n", Hook, HooksSeen);
