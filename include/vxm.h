@@ -547,6 +547,25 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * drops what the scripts made (their globals and imported modules) and the folders added with
  * _VXMengineExtendPythonLibraryPath. In per-thread mode (see "Threads") these calls set the
  * engine of the calling thread only.
+ * Calls from callbacks. The host may call the library from inside every callback it gave it (the
+ * log callbacks, the query callback, the database-creation callback, a schema's progress callback).
+ * Calls on other engines work as anywhere else: their scripts run, sleep and start interpreters,
+ * and those engines may be made, loaded, restarted and released. On the engine whose call made the
+ * callback, reads work (its definition, result tables and trees, also the table the running call
+ * fills), and so do the script settings (key/value pairs, the query callback, the log callbacks,
+ * which a log callback may replace from inside it, the module path, _VXMengineCompileFunction) and
+ * an AddRef or a release that leaves a reference. A call there that would take the running call's
+ * ground away is refused with VXM_ERROR_GENERAL, changing nothing: a second parse
+ * (_VXMengineParseMessageA, _VXMengineParseMessageNoPostProcessA, _VXMenginePostProcessMessageA,
+ * _VXMengineSimpleParse), ACK, generation, translation, transformation, _VXMengineMessageDiff or
+ * schema writing, a load, _VXMengineResetPythonEngine and the release of the last reference, each
+ * "<export> refused the call: the engine is running a call whose callback (a script's query(), the
+ * log, the database or progress callback) made this one, and <what it would do>; make it after that
+ * call returns, or on another engine." Editing that engine's definition, or releasing or reshaping
+ * the table the running call fills, is the host's to avoid there, as it is while another thread's
+ * call runs. In per-thread mode the engine of the calling thread is the one whose call runs: a
+ * thread the callback starts has an engine of its own, and a load made through the handle meanwhile
+ * reaches the calling thread's engine at its first call after the running one.
  * Scripts and threads. The scripts of different engines, and the threads scripts started, take
  * turns as Python threads do: the one that runs gives the interpreter up while it waits (sleeps,
  * blocks on a file, socket, pipe, lock, event or thread, runs a call of a database object, calls

@@ -90,6 +90,8 @@ public:
    StartState Start = StartState::None;
    // Set by every engine lock taken since the last start.
    bool Used = false;
+   // The engine locks held (nested ones count each).
+   unsigned CountOfLock = 0;
 };
 
 namespace
@@ -376,10 +378,13 @@ LANengineLock::LANengineLock(LANengine& Engine)
    if (Created && Member.pOutputStream)
       Member.storeOutputStream();
    LANboundRecursionLimit();
+   pMember = &Member;
+   ++Member.CountOfLock;
 }
 
 LANengineLock::~LANengineLock()
 {
+   --pMember->CountOfLock;
    // A nested lock of another engine hands the outer engine's thread state back.
    if (Swapped)
       PyThreadState_Swap(pPrevious);
@@ -800,6 +805,11 @@ PyObject* LANengine::locals() const
 PyThreadState* LANengine::threadState() const
 {
    return pMember->pThreadState;
+}
+
+bool LANengine::isInUse() const
+{
+   return pMember->CountOfLock > 0;
 }
 
 void LANengine::reset()

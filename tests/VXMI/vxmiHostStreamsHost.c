@@ -20,19 +20,13 @@
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
  *   their own answer, and the parent's connection still answers the parent afterwards (skipped without
  *   the VXM_DB_MYSQL_* variables of scripts/test-services.sh, unless VXM_DB_SERVICES is set). */
-#include "vxmiHarness.h"
+#include "vxmiSample.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
-
-static const char* const AdtMessage =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
 
 /* What the engine's log received. */
 static char Log[16384];
@@ -43,20 +37,11 @@ static void logLine(const char* Line)
    snprintf(Log + Used, sizeof Log - Used, "%s\n", Line);
 }
 
-/* 1 when Error is null; otherwise prints and releases it and answers 0. */
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 static int parse(VXMhandle Engine)
 {
    VXMhandle Table = newTable();
    uint64_t Index = 0;
-   int Good = ok(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table));
+   int Good = ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table));
    X(_VXMtableRelease)(Table);
    return Good;
 }
@@ -171,12 +156,12 @@ static void reports(unsigned Index)
    CHECK(parse(Engine));
    X(_VXMuntypedMessageTreeCreate)(&Tree);
    X(_VXMuntypedMessageTreeAddRef)(Tree);
-   CHECK(ok(X(_VXMengineSimpleParse)(Engine, AdtMessage, Tree, &MessageIndex)));
+   CHECK(ok(X(_VXMengineSimpleParse)(Engine, SampleAdtA01, Tree, &MessageIndex)));
    X(_VXMuntypedMessageTreeRelease)(Tree);
    expectReport("the simple parse", &Before);
 
    CHECK(parse(Engine));
-   takeError(X(_VXMengineTransformMessageReloadAllPythonModules)(Engine, AdtMessage, 0, 0, &Out,
+   takeError(X(_VXMengineTransformMessageReloadAllPythonModules)(Engine, SampleAdtA01, 0, 0, &Out,
                                                                  &MessageIndex, 0));
    expectReport("the transformation", &Before);
 
@@ -284,7 +269,7 @@ static void computingThread(unsigned Index)
    CHECK(parse(Engine));
    /* The thread computes from here for 30 seconds; the host's calls must not wait for it. */
    alarm(10);
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Ack)));
    CHECK(parse(Engine));
    CHECK(parse(Engine));
    releaseEngine(Engine);
@@ -378,7 +363,7 @@ static void prefork(unsigned Index)
           * this process does not use it; the next ones connect anew. */
          VXMhandle Table = newTable();
          uint64_t MessageIndex = 0;
-         CHECK(strstr(takeError(X(_VXMengineParseMessageA)(Engine, AdtMessage, &MessageIndex, Table)),
+         CHECK(strstr(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &MessageIndex, Table)),
                       "was opened by the parent process before fork()") != NULL);
          X(_VXMtableRelease)(Table);
          for (Round = 0; Round < Rounds; ++Round)
