@@ -15,6 +15,7 @@
 #include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANswitchRequest.h"
+#include "LANthreadStartNotice.h"
 
 #include <atomic>
 #include <cerrno>
@@ -353,6 +354,7 @@ void LANstartLocked(LANinterpreterState& State)
    LANkeepDecimalModule();
    LANrefuseInterruptMain();
    LANboundSetRecursionLimit();
+   LANnoticeThreadStarts();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {
@@ -486,6 +488,7 @@ void LANinterpreterFinalize()
    Py_FinalizeEx();
    // libpython stays in the process: nothing of it may lead into this library any more.
    LANrestoreInterpreterEntries();
+   LANforgetThreadStarts();
    LANgiveModuleTableBack();
 
    std::lock_guard<COLmutex> LockGuard(State.LockMutex);
@@ -503,7 +506,13 @@ void LANinterpreterEnd()
    // threads is inside a call): no thread of it is left, and nothing of libpython leads into it.
    LANswitchHelperStop();
    LANrestoreInterpreterEntries();
+   LANforgetThreadStarts();
    LANgiveModuleTableBack();
+}
+
+int LANthreadsHoldingInterpreterLock(void)
+{
+   return LANinterpreter().ThreadsHoldingLock.load();
 }
 
 void LANinterpreterLockAcquire()

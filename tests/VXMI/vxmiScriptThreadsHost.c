@@ -9,7 +9,11 @@
  *   waits (time.sleep, the host's query callback): then the other engine's script runs, and its
  *   error reaches its own host call only;
  * - hooksAfterRestart: the host's key/value pair and query callback reach the scripts after a
- *   simple parse and after a reset of the interpreter.
+ *   simple parse and after a reset of the interpreter;
+ * - computingNeighbour: while a thread that one engine's script started computes without ever
+ *   blocking, another engine's script sleeps, writes and reads a file, imports a module and
+ *   starts a thread (each gives the interpreter's lock up and takes it back inside the script),
+ *   and its calls end; a watchdog fails the case, naming the wait, when one does not end.
  * Run under the sanitizer build and under ThreadSanitizer. VXMI_STRESS_SECONDS repeats the cases for
  * that long and prints how many passes ran. */
 #include "vxmiSample.h"
@@ -370,6 +374,56 @@ static void hooksAfterRestart(unsigned Unused)
    releaseEngine(Engine);
 }
 
+/* --- computingNeighbour -------------------------------------------------------------------- */
+
+/* Each wait inside the other engine's script (the first import of a module reads its files). */
+static const struct
+{
+   const char* Name;
+   const char* Script;
+} NeighbourWaits[] = {
+    {"time.sleep", "import time\ntime.sleep(0.01)\n"},
+    {"file I/O", "with open(r'%s', 'w') as out:\n   out.write('x' * 100000)\n"
+                 "assert len(open(r'%s').read()) == 100000\n"},
+    {"import", "import colorsys, json\nassert json.loads('[1]') == [1]\n"},
+    {"thread start", "import threading\nthread = threading.Thread(target=sum, args=([1, 2],))\n"
+                     "thread.start()\nthread.join()\n"},
+};
+
+static void computingNeighbour(unsigned Unused)
+{
+   char Path[300], Script[600], What[200];
+   unsigned Case, Round;
+   VXMhandle Computing, Waiting, Config = NULL;
+   (void)Unused;
+   scratchPath(Path, sizeof Path, "neighbour");
+   armWatchdog(60, "computingNeighbour: the engines' start");
+   /* The thread computes until the process ends. */
+   Computing = scriptedEngine("import threading\n"
+                              "def spin():\n"
+                              "   while True:\n"
+                              "      sum(range(200))\n"
+                              "threading.Thread(target=spin, daemon=True).start()\n");
+   CHECK(parse(Computing));
+   Waiting = scriptedEngine("pass\n");
+   CHECK(ok(X(_VXMengineConfig)(Waiting, &Config)));
+   for (Case = 0; Case < COUNT(NeighbourWaits); ++Case)
+   {
+      snprintf(Script, sizeof Script, NeighbourWaits[Case].Script, Path, Path);
+      CHECK(ok(X(_VXMconfigSetMainFunction)(Config, Script)));
+      snprintf(What, sizeof What,
+               "computingNeighbour: a script's %s while another engine's script thread computed",
+               NeighbourWaits[Case].Name);
+      armWatchdog(60, What);
+      for (Round = 0; Round < 2; ++Round)
+         CHECK(parse(Waiting));
+   }
+   armWatchdog(60, "computingNeighbour: the engines' release");
+   releaseEngine(Waiting);
+   releaseEngine(Computing);
+   alarm(0);
+}
+
 int main(int argc, char** argv)
 {
    const char* Stress = getenv("VXMI_STRESS_SECONDS");
@@ -386,10 +440,11 @@ int main(int argc, char** argv)
       Failed += runInChild("a thread a script started", threadUses, 0);
       Failed += runInChild("scripts of two engines", interleave, 0);
       Failed += runInChild("hooks after restarts", hooksAfterRestart, 0);
+      Failed += runInChild("another engine's script thread computing", computingNeighbour, 0);
       ++Passes;
    } while (Failed == 0 && time(NULL) < Until);
    if (Stress)
-      printf("%ld passes of the %u cases, %d failed\n", Passes, (unsigned)COUNT(Endings) + 3,
+      printf("%ld passes of the %u cases, %d failed\n", Passes, (unsigned)COUNT(Endings) + 4,
              Failed);
    Failures += Failed;
    return closeHarness();
