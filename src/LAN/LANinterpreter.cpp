@@ -15,7 +15,6 @@
 #include "LANscriptLimits.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANswitchRequest.h"
-#include "LANthreadStartNotice.h"
 
 #include <atomic>
 #include <cerrno>
@@ -354,7 +353,6 @@ void LANstartLocked(LANinterpreterState& State)
    LANkeepDecimalModule();
    LANrefuseInterruptMain();
    LANboundSetRecursionLimit();
-   LANnoticeThreadStarts();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {
@@ -488,7 +486,6 @@ void LANinterpreterFinalize()
    Py_FinalizeEx();
    // libpython stays in the process: nothing of it may lead into this library any more.
    LANrestoreInterpreterEntries();
-   LANforgetThreadStarts();
    LANgiveModuleTableBack();
 
    std::lock_guard<COLmutex> LockGuard(State.LockMutex);
@@ -506,7 +503,6 @@ void LANinterpreterEnd()
    // threads is inside a call): no thread of it is left, and nothing of libpython leads into it.
    LANswitchHelperStop();
    LANrestoreInterpreterEntries();
-   LANforgetThreadStarts();
    LANgiveModuleTableBack();
 }
 

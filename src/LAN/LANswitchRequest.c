@@ -12,8 +12,10 @@
  * thread's start), whose own request it finds standing on another interpreter than the holder's.
  * Nothing tells the helper of the latter, so it keeps looking while threads may compete: while a
  * thread that a script started lives, or more than one thread of the host holds the library's
- * interpreter lock. Written in C against the interpreter's internal structures of the version the
- * library is built with. */
+ * interpreter lock. A thread of another interpreter comes to compete only through a call into
+ * the library (an engine's script on a host thread, a callback's call into another engine), whose
+ * take of the lock wakes the helper. Written in C against the interpreter's internal structures
+ * of the version the library is built with. */
 #define Py_BUILD_CORE 1
 #include <Python.h>
 
@@ -50,13 +52,14 @@ static pthread_t LANhelperThread;
  * took the lock. */
 static PyInterpreterState* LANrequestedOn = NULL;
 static unsigned long LANrequestedAtSwitch = 0;
-/* Set when a script starts a thread, until the helper's next round. */
-static int LANthreadStarting = 0;
 /* Whether the helper is in its timed rounds, in which it looks for waiters once every switch
  * interval: a waiter then needs no wake-up, which keeps the uncontended take of the lock free of
  * system calls while a host is busy. After this many rounds with nothing to look for it sleeps
- * until a waiter of the library comes or a script starts a thread. */
+ * until a waiter of the library comes. */
 static int LANhelperWatching = 0;
+/* Set by a waiter that came while the helper slept, until the helper starts its rounds: the
+ * waiter may have taken the lock by then, and threads that may compete with it be left. */
+static int LANwatchWanted = 0;
 enum
 {
    LANidleRoundsBeforeSleep = 200
@@ -192,9 +195,9 @@ static int LANlookRound(void)
          LANrequestedOn = pHolders;
          LANrequestedAtSwitch = Switch;
       }
-      /* A thread that gave the lock up on a request that its holder had already left waits for a
-       * taker that may never come; while the lock is free, it is woken (to it, a wake-up like any
-       * other), and takes the lock again itself. */
+      /* A thread that gave the lock up while a request stood that was made for a holder since
+       * gone waits for a taker that may never come: while the lock is free, it is woken (to it a
+       * wake-up like any other: it goes on and takes the lock again itself). */
       if (LockState == 0)
       {
          pthread_mutex_lock(&pGil->switch_mutex);
@@ -205,10 +208,8 @@ static int LANlookRound(void)
       pthread_mutex_unlock(&pGil->mutex);
       PyThread_release_lock(pRuntime->interpreters.mutex);
    }
-   const int Busy = LANcountOfWaiter > 0 || LANrequestedOn || LANthreadStarting ||
-                    ScriptThreads > 0 || LANthreadsHoldingInterpreterLock() > 1;
-   LANthreadStarting = 0;
-   return Busy;
+   return LANcountOfWaiter > 0 || LANrequestedOn || ScriptThreads > 0 ||
+          LANthreadsHoldingInterpreterLock() > 1;
 }
 
 static void LANendOfRound(struct timespec* pUntil)
@@ -234,8 +235,9 @@ static void* LANswitchHelper(void* pUnused)
    pthread_mutex_lock(&LANswitchMutex);
    while (!LANhelperStopping)
    {
-      while (LANcountOfWaiter == 0 && !LANthreadStarting && !LANhelperStopping)
+      while (!LANwatchWanted && LANcountOfWaiter == 0 && !LANhelperStopping)
          pthread_cond_wait(&LANswitchWaiting, &LANswitchMutex);
+      LANwatchWanted = 0;
       LANhelperWatching = 1;
       for (unsigned IdleRounds = 0; IdleRounds < LANidleRoundsBeforeSleep && !LANhelperStopping;)
       {
@@ -265,7 +267,7 @@ static void LANswitchAfterForkChild(void)
    pthread_cond_init(&LANswitchWaiting, NULL);
    LANcountOfWaiter = 0;
    LANrequestedOn = NULL;
-   LANthreadStarting = 0;
+   LANwatchWanted = 0;
    LANhelperRuns = 0;
    LANhelperStopping = 0;
    LANhelperWatching = 0;
@@ -293,49 +295,37 @@ void LANremakeInterpreterLocksInChild(void)
       _Py_atomic_store_relaxed(&pInterpreter->ceval.gil_drop_request, 0);
 }
 
-/* Starts the helper unless it runs; called with LANswitchMutex held. The helper takes none of the
- * host's signals. */
-static void LANstartHelper(void)
+int LANswitchWaitBegin(PyThreadState* pWaiter)
 {
    static int AtForkSet = 0;
+   pthread_mutex_lock(&LANswitchMutex);
    if (!AtForkSet)
    {
       pthread_atfork(NULL, NULL, LANswitchAfterForkChild);
       AtForkSet = 1;
    }
-   if (LANhelperRuns)
-      return;
-   sigset_t All, Before;
-   sigfillset(&All);
-   pthread_sigmask(SIG_SETMASK, &All, &Before);
-   if (pthread_create(&LANhelperThread, NULL, LANswitchHelper, NULL) == 0)
-      LANhelperRuns = 1;
-   pthread_sigmask(SIG_SETMASK, &Before, NULL);
-}
-
-int LANswitchWaitBegin(PyThreadState* pWaiter)
-{
-   pthread_mutex_lock(&LANswitchMutex);
-   LANstartHelper();
+   if (!LANhelperRuns)
+   {
+      /* The helper takes none of the host's signals. */
+      sigset_t All, Before;
+      sigfillset(&All);
+      pthread_sigmask(SIG_SETMASK, &All, &Before);
+      if (pthread_create(&LANhelperThread, NULL, LANswitchHelper, NULL) == 0)
+         LANhelperRuns = 1;
+      pthread_sigmask(SIG_SETMASK, &Before, NULL);
+   }
    const int Registered = LANhelperRuns && LANcountOfWaiter < LANmaxWaiters;
    if (Registered)
    {
       LANwaiters[LANcountOfWaiter++] = pWaiter;
       if (!LANhelperWatching)
+      {
+         LANwatchWanted = 1;
          pthread_cond_broadcast(&LANswitchWaiting);
+      }
    }
    pthread_mutex_unlock(&LANswitchMutex);
    return Registered;
-}
-
-void LANswitchThreadStarting(void)
-{
-   pthread_mutex_lock(&LANswitchMutex);
-   LANstartHelper();
-   LANthreadStarting = 1;
-   if (!LANhelperWatching)
-      pthread_cond_broadcast(&LANswitchWaiting);
-   pthread_mutex_unlock(&LANswitchMutex);
 }
 
 void LANswitchHelperStop(void)
@@ -352,7 +342,7 @@ void LANswitchHelperStop(void)
    LANhelperRuns = 0;
    LANhelperStopping = 0;
    LANhelperWatching = 0;
-   LANthreadStarting = 0;
+   LANwatchWanted = 0;
    pthread_mutex_unlock(&LANswitchMutex);
 }
 
@@ -390,10 +380,6 @@ int LANswitchWaitBegin(PyThreadState* pWaiter)
 void LANswitchWaitEnd(PyThreadState* pWaiter)
 {
    (void)pWaiter;
-}
-
-void LANswitchThreadStarting(void)
-{
 }
 
 #endif

@@ -17,10 +17,6 @@ extern "C" {
 int LANswitchWaitBegin(PyThreadState* pWaiter);
 void LANswitchWaitEnd(PyThreadState* pWaiter);
 
-// Called when a script starts a thread (LANthreadStartNotice.h): the helper looks for the threads
-// the interpreter makes wait while such a thread lives.
-void LANswitchThreadStarting(void);
-
 // How many threads hold a level of the library's interpreter lock (LANinterpreter.cpp): while
 // more than one does, their scripts may compete for the global lock.
 int LANthreadsHoldingInterpreterLock(void);
