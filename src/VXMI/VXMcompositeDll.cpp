@@ -177,11 +177,13 @@ VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescrip
 
 VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMcompositeGrammar& Model = composite(Composite);
-      Model.setDescription(
-          VXMIdefinitionText(Description, [&] { return "the description of " + compositeText(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMcompositeGrammar& Model = composite(Composite);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + compositeText(Model); }));
+       });
 }
 
 VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
@@ -206,10 +208,13 @@ VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, co
        [&]
        {
           VXMcompositeGrammar& Model = composite(Composite);
-          const COLstring Text = VXMIdefinitionText(Name, [&] {
-             return "the name of sub-field " + COLstring::fromNumber(FieldIndex) + " of " +
-                    compositeText(Model);
-          });
+          const COLstring Text = VXMIdefinitionText(Name,
+                                                    [&]
+                                                    {
+                                                       return "the name of sub-field " +
+                                                              COLstring::fromNumber(FieldIndex) +
+                                                              " of " + compositeText(Model);
+                                                    });
           // EXPANDED names the sub-field's elements after the name.
           if (FieldIndex < Model.countOfField())
              VXMrefuseListTagName(Text,

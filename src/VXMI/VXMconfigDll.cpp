@@ -183,8 +183,8 @@ VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* 
        [&]
        {
           VXMconfig& Model = config(Config);
-          const COLstring Text = VXMIdefinitionText(
-              Value, [&] { return databaseText(Which, DatabaseIndex, Model); });
+          const COLstring Text =
+              VXMIdefinitionText(Value, [&] { return databaseText(Which, DatabaseIndex, Model); });
           VXMdbInfo* pInfo = Model.database(DatabaseIndex);
           if (pInfo != nullptr)
              Field(*pInfo, Text);
@@ -655,10 +655,13 @@ VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir)
 
 VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir)
 {
-   return VXMIprotect([&] {
-      VXMconfig& Model = config(Config);
-      Model.setStubFileDir(VXMIdefinitionText(Dir, [&] { return "the stub-file directory of " + configOf(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFileDir(VXMIdefinitionText(
+              Dir, [&] { return "the stub-file directory of " + configOf(Model); }));
+       });
 }
 
 VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage)
@@ -668,10 +671,13 @@ VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage
 
 VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language)
 {
-   return VXMIprotect([&] {
-      VXMconfig& Model = config(Config);
-      Model.setStubFileLanguage(VXMIdefinitionText(Language, [&] { return "the stub-file language of " + configOf(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFileLanguage(VXMIdefinitionText(
+              Language, [&] { return "the stub-file language of " + configOf(Model); }));
+       });
 }
 
 VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
@@ -681,10 +687,13 @@ VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
 
 VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix)
 {
-   return VXMIprotect([&] {
-      VXMconfig& Model = config(Config);
-      Model.setStubFilePrefix(VXMIdefinitionText(Prefix, [&] { return "the stub-file prefix of " + configOf(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFilePrefix(VXMIdefinitionText(
+              Prefix, [&] { return "the stub-file prefix of " + configOf(Model); }));
+       });
 }
 
 // ---- XML
@@ -744,7 +753,8 @@ VXMhandle _VXMconfigGetParseCompleteFunction(VXMhandle Config, const char** pSou
 
 VXMhandle _VXMconfigSetParseCompleteFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::parseCompleteFunction, "global inbound parse-complete script");
+   return setScript(Config, Source, &VXMconfig::parseCompleteFunction,
+                    "global inbound parse-complete script");
 }
 
 VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSource)
@@ -754,7 +764,8 @@ VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSourc
 
 VXMhandle _VXMconfigSetPostProcessFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::postProcessFunction, "global inbound post-process script");
+   return setScript(Config, Source, &VXMconfig::postProcessFunction,
+                    "global inbound post-process script");
 }
 
 VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSource)
@@ -764,7 +775,8 @@ VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSour
 
 VXMhandle _VXMconfigSetOutgoingMainFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::outgoingMainFunction, "global outbound preprocess script");
+   return setScript(Config, Source, &VXMconfig::outgoingMainFunction,
+                    "global outbound preprocess script");
 }
 
 VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char** pSource)
@@ -774,7 +786,8 @@ VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char*
 
 VXMhandle _VXMconfigSetOutgoingPostProcessFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::outgoingPostProcessFunction, "global outbound post-process script");
+   return setScript(Config, Source, &VXMconfig::outgoingPostProcessFunction,
+                    "global outbound post-process script");
 }
 
 // ---- database connection records
@@ -847,9 +860,9 @@ VXMhandle _VXMconfigGetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, co
 
 VXMhandle _VXMconfigSetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
 {
-   return setDatabaseText(
-       Config, DatabaseIndex, Name, "database name",
-       [](VXMdbInfo& Info, const COLstring& Value) { Info.setDatabaseName(Value); });
+   return setDatabaseText(Config, DatabaseIndex, Name, "database name",
+                          [](VXMdbInfo& Info, const COLstring& Value)
+                          { Info.setDatabaseName(Value); });
 }
 
 VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName)
@@ -861,9 +874,8 @@ VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex
 
 VXMhandle _VXMconfigSetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
 {
-   return setDatabaseText(
-       Config, DatabaseIndex, Name, "user name",
-       [](VXMdbInfo& Info, const COLstring& Value) { Info.setUserName(Value); });
+   return setDatabaseText(Config, DatabaseIndex, Name, "user name",
+                          [](VXMdbInfo& Info, const COLstring& Value) { Info.setUserName(Value); });
 }
 
 VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char** pPassword)
@@ -875,25 +887,27 @@ VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex
 
 VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password)
 {
-   return VXMIprotect([&] {
-      VXMconfig& Model = config(Config);
-      // The temporary copy is wiped as well, not only the stored one.
-      COLstring Value = VXMItext(Password);
-      try
-      {
-         VXMIrequireDefinitionText(Value,
-                                   [&] { return databaseText("password", DatabaseIndex, Model); });
-         VXMdbInfo* pInfo = Model.database(DatabaseIndex);
-         if (pInfo != nullptr)
-            pInfo->setPassword(Value);
-      }
-      catch (...)
-      {
-         VXMdbInfo::wipe(Value);
-         throw;
-      }
-      VXMdbInfo::wipe(Value);
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          // The temporary copy is wiped as well, not only the stored one.
+          COLstring Value = VXMItext(Password);
+          try
+          {
+             VXMIrequireDefinitionText(Value, [&]
+                                       { return databaseText("password", DatabaseIndex, Model); });
+             VXMdbInfo* pInfo = Model.database(DatabaseIndex);
+             if (pInfo != nullptr)
+                pInfo->setPassword(Value);
+          }
+          catch (...)
+          {
+             VXMdbInfo::wipe(Value);
+             throw;
+          }
+          VXMdbInfo::wipe(Value);
+       });
 }
 
 } // extern "C"

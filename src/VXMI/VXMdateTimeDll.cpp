@@ -243,11 +243,13 @@ VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDes
 
 VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMdateTimeGrammar& Model = grammar(Grammar);
-      Model.setDescription(
-          VXMIdefinitionText(Description, [&] { return "the description of " + grammarText(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMdateTimeGrammar& Model = grammar(Grammar);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + grammarText(Model); }));
+       });
 }
 
 VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount)

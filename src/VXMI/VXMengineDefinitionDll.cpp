@@ -298,11 +298,15 @@ VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const c
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      const COLstring NewName = VXMIdefinitionText(Name, [&] {
-         return "the name of configuration " +
-                (ConfigIndex < Model.countOfConfig() ? VXMquotedName(Model.configName(ConfigIndex))
-                                                     : COLstring::fromNumber(ConfigIndex));
-      });
+      const COLstring NewName =
+          VXMIdefinitionText(Name,
+                             [&]
+                             {
+                                return "the name of configuration " +
+                                       (ConfigIndex < Model.countOfConfig()
+                                            ? VXMquotedName(Model.configName(ConfigIndex))
+                                            : COLstring::fromNumber(ConfigIndex));
+                             });
       // A definition file names each configuration once: a second one of the name would not
       // save.
       for (unsigned Other = 0; Other < Model.countOfConfig(); ++Other)
@@ -396,11 +400,15 @@ VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const 
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      const auto Text = [&](const char* Value, const char* Which) {
-         return VXMIdefinitionText(Value, [&] {
-            return COLstring("the ") + Which + " of the default database of " +
-                   VXMconfigDescription(Model.config());
-         });
+      const auto Text = [&](const char* Value, const char* Which)
+      {
+         return VXMIdefinitionText(Value,
+                                   [&]
+                                   {
+                                      return COLstring("the ") + Which +
+                                             " of the default database of " +
+                                             VXMconfigDescription(Model.config());
+                                   });
       };
       const COLstring ApiText = Text(Api, "API");
       const COLstring NameText = Text(DatabaseName, "database name");
@@ -409,9 +417,11 @@ VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const 
       COLstring Secret = VXMItext(Password);
       try
       {
-         VXMIrequireDefinitionText(Secret, [&] {
-            return "the password of the default database of " + VXMconfigDescription(Model.config());
-         });
+         VXMIrequireDefinitionText(Secret,
+                                   [&] {
+                                      return "the password of the default database of " +
+                                             VXMconfigDescription(Model.config());
+                                   });
          Model.config().setDefaultDatabase(ApiText.c_str(), NameText.c_str(), UserText.c_str(),
                                            Secret.c_str());
       }
@@ -431,11 +441,13 @@ VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescriptio
 
 VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMengineInternal& Model = engine(Engine);
-      Model.setVmdDescription(
-          VXMIdefinitionText(Description, [] { return COLstring("the definition's description"); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMengineInternal& Model = engine(Engine);
+          Model.setVmdDescription(VXMIdefinitionText(
+              Description, [] { return COLstring("the definition's description"); }));
+       });
 }
 
 VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag)

@@ -57,10 +57,13 @@ VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source
        {
           VXMsegmentGrammar& Grammar = segment(Segment);
           LANfunction& Script = (Grammar.*Which)(FieldIndex);
-          Script.setCode(VXMIscriptText(Source, [&] {
-             return COLstring("the ") + Kind + " of field " + COLstring::fromNumber(FieldIndex) +
-                    " of " + segmentText(Grammar);
-          }));
+          Script.setCode(VXMIscriptText(Source,
+                                        [&]
+                                        {
+                                           return COLstring("the ") + Kind + " of field " +
+                                                  COLstring::fromNumber(FieldIndex) + " of " +
+                                                  segmentText(Grammar);
+                                        }));
        },
        Where);
 }
@@ -124,11 +127,13 @@ VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription
 
 VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMsegmentGrammar& Model = segment(Segment);
-      Model.setDescription(
-          VXMIdefinitionText(Description, [&] { return "the description of " + segmentText(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + segmentText(Model); }));
+       });
 }
 
 VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName)
@@ -190,10 +195,12 @@ VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const 
        [&]
        {
           VXMsegmentGrammar& Model = segment(Segment);
-          const COLstring Text = VXMIdefinitionText(Name, [&] {
-             return "the name of field " + COLstring::fromNumber(FieldIndex) + " of " +
-                    segmentText(Model);
-          });
+          const COLstring Text = VXMIdefinitionText(Name,
+                                                    [&] {
+                                                       return "the name of field " +
+                                                              COLstring::fromNumber(FieldIndex) +
+                                                              " of " + segmentText(Model);
+                                                    });
           // EXPANDED names the field's elements after the name.
           if (FieldIndex < Model.countOfField())
              VXMrefuseListTagName(Text,
@@ -349,14 +356,19 @@ VXMhandle _VXMsegmentGetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, 
 VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char* Pattern)
 {
    // A pattern that does not compile is stored all the same; validRegex tells.
-   return VXMIprotect([&] {
-      VXMsegmentGrammar& Model = segment(Segment);
-      VXMsegmentIdentifier& Identifier = Model.identifier(IdentIndex);
-      Identifier.setValue(VXMIdefinitionText(Pattern, [&] {
-         return "the value of identifier " + COLstring::fromNumber(IdentIndex) + " of " +
-                segmentText(Model);
-      }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          VXMsegmentIdentifier& Identifier = Model.identifier(IdentIndex);
+          Identifier.setValue(VXMIdefinitionText(Pattern,
+                                                 [&]
+                                                 {
+                                                    return "the value of identifier " +
+                                                           COLstring::fromNumber(IdentIndex) +
+                                                           " of " + segmentText(Model);
+                                                 }));
+       });
 }
 
 VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid)

@@ -189,11 +189,13 @@ VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescr
 
 VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = table(Table);
-      Model.setDescription(
-          VXMIdefinitionText(Description, [&] { return "the description of " + tableText(Model); }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = table(Table);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + tableText(Model); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount)
@@ -205,8 +207,8 @@ VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
-      const COLstring Column =
-          VXMIdefinitionText(Name, [&] { return "the name of a new column of " + tableText(Model); });
+      const COLstring Column = VXMIdefinitionText(
+          Name, [&] { return "the name of a new column of " + tableText(Model); });
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
       refuseColumnNameTaken(Model, Column);
@@ -220,8 +222,8 @@ VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, 
       VXMtableDefinitionInternal& Model = table(Table);
       // 0xFFFFFFFF would append; as an index it lies past the end like any other.
       VXMI_PRE("LEGvector", ColumnIndex <= Model.countOfColumn(), "ItemIndex >= 0 && ItemIndex <= size_");
-      const COLstring Column =
-          VXMIdefinitionText(Name, [&] { return "the name of a new column of " + tableText(Model); });
+      const COLstring Column = VXMIdefinitionText(
+          Name, [&] { return "the name of a new column of " + tableText(Model); });
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
       refuseColumnNameTaken(Model, Column);
@@ -261,8 +263,8 @@ VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
       const COLstring Clean = Model.makeColumnName(
-          ColumnIndex,
-          VXMIdefinitionText(Name, [&] { return "the name of " + columnText(Model, ColumnIndex); }));
+          ColumnIndex, VXMIdefinitionText(
+                           Name, [&] { return "the name of " + columnText(Model, ColumnIndex); }));
       checkColumnName(Model, ColumnIndex, Clean);
       Model.setColumnName(ColumnIndex, Clean);
    });
@@ -304,12 +306,15 @@ VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t Colu
 
 VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char* Description)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
-      Model.setColumnDescription(ColumnIndex, VXMIdefinitionText(Description, [&] {
-                                    return "the description of " + columnText(Model, ColumnIndex);
-                                 }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setColumnDescription(
+              ColumnIndex, VXMIdefinitionText(
+                               Description, [&]
+                               { return "the description of " + columnText(Model, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pId)
@@ -336,12 +341,15 @@ VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
-      Model.setIncomingEquation(ConfigIndex, ColumnIndex, VXMIscriptText(Code, [&] {
-                                   return equationText("incoming", Model, ConfigIndex, ColumnIndex);
-                                }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setIncomingEquation(
+              ConfigIndex, ColumnIndex,
+              VXMIscriptText(
+                  Code, [&] { return equationText("incoming", Model, ConfigIndex, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
@@ -360,12 +368,15 @@ VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
-   return VXMIprotect([&] {
-      VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
-      Model.setOutgoingEquation(ConfigIndex, ColumnIndex, VXMIscriptText(Code, [&] {
-                                   return equationText("outgoing", Model, ConfigIndex, ColumnIndex);
-                                }));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setOutgoingEquation(
+              ConfigIndex, ColumnIndex,
+              VXMIscriptText(
+                  Code, [&] { return equationText("outgoing", Model, ConfigIndex, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
@@ -395,9 +406,12 @@ VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, c
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", Model.countOfMapSet() > SetIndex, "countOfMapSet() > SetIndex");
-      const COLstring Text = VXMIdefinitionText(Name, [&] {
-         return "the name of map set " + COLstring::fromNumber(SetIndex) + " of " + tableText(Model);
-      });
+      const COLstring Text = VXMIdefinitionText(Name,
+                                                [&] {
+                                                   return "the name of map set " +
+                                                          COLstring::fromNumber(SetIndex) + " of " +
+                                                          tableText(Model);
+                                                });
       refuseMapSetNameTaken(Model, SetIndex, Text);
       Model.mapSet(SetIndex).setName(Text);
    });

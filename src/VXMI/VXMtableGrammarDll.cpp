@@ -137,10 +137,14 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      const COLstring Text = VXMIdefinitionText(Name, [&] {
-         return "the name of table grammar " + VXMquotedName(Model.name()) + " of message " +
-                VXMquotedName(Model.messageDefinition()->name());
-      });
+      const COLstring Text =
+          VXMIdefinitionText(Name,
+                             [&]
+                             {
+                                return "the name of table grammar " + VXMquotedName(Model.name()) +
+                                       " of message " +
+                                       VXMquotedName(Model.messageDefinition()->name());
+                             });
       // The root's name is the message's, which definition files refer to: it is cleaned and
       // checked as the message family does. Below the root the table XML names elements after
       // the name.

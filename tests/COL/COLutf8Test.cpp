@@ -141,13 +141,13 @@ TEST(COLutf8, FromUtf8OrLatin1Table)
    const Case Cases[] = {
        {"", ""},
        {"Plain", "Plain"},
-       {"caf\xC3\xA9", "caf\xC3\xA9"},                       // UTF-8: kept
-       {"\xE2\x82\xAC", "\xE2\x82\xAC"},                     // UTF-8: kept
-       {"caf\xE9", "caf\xC3\xA9"},                           // ISO-8859-1
-       {"\xFF\x80", "\xC3\xBF\xC2\x80"},                     // ISO-8859-1, C1 control
-       {"\xC3", "\xC3\x83"},                                 // a lead byte cut off
-       {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},         // not UTF-8 as a whole
-       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},         // a surrogate is no UTF-8
+       {"caf\xC3\xA9", "caf\xC3\xA9"},                             // UTF-8: kept
+       {"\xE2\x82\xAC", "\xE2\x82\xAC"},                           // UTF-8: kept
+       {"caf\xE9", "caf\xC3\xA9"},                                 // ISO-8859-1
+       {"\xFF\x80", "\xC3\xBF\xC2\x80"},                           // ISO-8859-1, C1 control
+       {"\xC3", "\xC3\x83"},                                       // a lead byte cut off
+       {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},               // not UTF-8 as a whole
+       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},               // a surrogate is no UTF-8
        {std::string("a\0\xE9", 3), std::string("a\0\xC3\xA9", 4)}, // a zero byte is a character
    };
    for (const Case& Text : Cases)

@@ -39,13 +39,14 @@ TEST(VTTarchiveTexts, TextsAreTheFileBytesIn8BitTextAndUtf8InUtf8Text)
    };
    const Case Cases[] = {
        {"Plain", "Plain"},
-       {"\xE9", "\xC3\xA9"},                                            // Latin-1
-       {"M\xFCller", "M\xC3\xBC" "ller"},                               // Latin-1
-       {"\xC3\xA9", "\xC3\xA9"},                                        // UTF-8, kept
-       {"\xE2\x82\xAC\xE4\xB8\xAD", "\xE2\x82\xAC\xE4\xB8\xAD"},        // UTF-8, kept
-       {"a\x01z", "a\x01z"},                                            // a control byte
-       {"\xC3", "\xC3\x83"},                                            // a cut UTF-8 lead byte
-       {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},                    // not all UTF-8: Latin-1
+       {"\xE9", "\xC3\xA9"}, // Latin-1
+       {"M\xFCller", "M\xC3\xBC"
+                     "ller"},                                    // Latin-1
+       {"\xC3\xA9", "\xC3\xA9"},                                 // UTF-8, kept
+       {"\xE2\x82\xAC\xE4\xB8\xAD", "\xE2\x82\xAC\xE4\xB8\xAD"}, // UTF-8, kept
+       {"a\x01z", "a\x01z"},                                     // a control byte
+       {"\xC3", "\xC3\x83"},                                     // a cut UTF-8 lead byte
+       {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},             // not all UTF-8: Latin-1
    };
    for (const Case& Text : Cases)
    {
@@ -153,45 +154,44 @@ TEST(VTTarchiveTexts, EveryTextOfAFileAnEightBitToolWroteIsUtf8InUtf8Text)
    load(Latin1, Trebin);
    const std::string Expected = ANTsaveText(Latin1);
    // The marks reached every kind of text, and the definition holds them.
-   const std::set<std::string> Kinds = {
-       "ColumnDefinition.Description",
-       "ColumnDefinition.Name",
-       "CompositeGrammar.Description",
-       "CompositeGrammar.Name",
-       "CompositeSubField.Name",
-       "Config.PresetConfig",
-       "Config.StubFileDir",
-       "Config.StubFileLanguage",
-       "Config.StubFilePrefix",
-       "ConfigPluginBase.ConfigName",
-       "DateTimeGrammar.Description",
-       "DateTimeGrammar.Name",
-       "DbInfo.DatabaseName",
-       "DbInfo.Label",
-       "DbInfo.Password",
-       "DbInfo.UserName",
-       "Identifier.Segment",
-       "Identifier.Value",
-       "LanguageFunction.Code",
-       "MapSet.Name",
-       "MessageDefinition.Description",
-       "MessageDefinition.Name",
-       "MessageGrammar.GrammarName",
-       "SegmentGrammar.Description",
-       "SegmentGrammar.Name",
-       "SegmentIdentifier.Value",
-       "SegmentSubField.Name",
-       "SegmentValidationRulePython.Code",
-       "SegmentValidationRulePython.Description",
-       "SegmentValidationRuleRegExpPair.DependentFieldRegExp",
-       "SegmentValidationRuleRegExpPair.FieldRegExp",
-       "SegmentValidationRuleRegularExpression.RegularExpression",
-       "SegmentValidationRuleSituationalPython.Code",
-       "SegmentValidationRuleSituationalPython.CodeOnError",
-       "SegmentValidationRuleSituationalPython.Description",
-       "TableDefinition.Description",
-       "TableDefinition.TableName",
-       "TableGrammar.Name"};
+   const std::set<std::string> Kinds = {"ColumnDefinition.Description",
+                                        "ColumnDefinition.Name",
+                                        "CompositeGrammar.Description",
+                                        "CompositeGrammar.Name",
+                                        "CompositeSubField.Name",
+                                        "Config.PresetConfig",
+                                        "Config.StubFileDir",
+                                        "Config.StubFileLanguage",
+                                        "Config.StubFilePrefix",
+                                        "ConfigPluginBase.ConfigName",
+                                        "DateTimeGrammar.Description",
+                                        "DateTimeGrammar.Name",
+                                        "DbInfo.DatabaseName",
+                                        "DbInfo.Label",
+                                        "DbInfo.Password",
+                                        "DbInfo.UserName",
+                                        "Identifier.Segment",
+                                        "Identifier.Value",
+                                        "LanguageFunction.Code",
+                                        "MapSet.Name",
+                                        "MessageDefinition.Description",
+                                        "MessageDefinition.Name",
+                                        "MessageGrammar.GrammarName",
+                                        "SegmentGrammar.Description",
+                                        "SegmentGrammar.Name",
+                                        "SegmentIdentifier.Value",
+                                        "SegmentSubField.Name",
+                                        "SegmentValidationRulePython.Code",
+                                        "SegmentValidationRulePython.Description",
+                                        "SegmentValidationRuleRegExpPair.DependentFieldRegExp",
+                                        "SegmentValidationRuleRegExpPair.FieldRegExp",
+                                        "SegmentValidationRuleRegularExpression.RegularExpression",
+                                        "SegmentValidationRuleSituationalPython.Code",
+                                        "SegmentValidationRuleSituationalPython.CodeOnError",
+                                        "SegmentValidationRuleSituationalPython.Description",
+                                        "TableDefinition.Description",
+                                        "TableDefinition.TableName",
+                                        "TableGrammar.Name"};
    EXPECT_EQ(Kinds, Marker.Kinds);
    // A text may be written more than once (a name where it is referred to).
    EXPECT_LE(Marker.Count, countOfMarks(Expected));

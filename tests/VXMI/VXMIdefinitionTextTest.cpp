@@ -21,8 +21,8 @@ namespace
 {
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
-using VXMIscriptHost::TextMode;
 using VXMIscriptHost::readFile;
+using VXMIscriptHost::TextMode;
 using VXMIscriptHost::writeTemporary;
 
 // "" for success, else "<code> <description>"; releases the error.
@@ -92,34 +92,42 @@ Objects objectsOf(VXMhandle Engine)
    O.ConfigIndex = uint32_t(Current);
    answerOf(_VXMengineConfig(Engine, &O.Config));
    answerOf(_VXMengineGetCountOfComposite(Engine, &Count));
-   O.Composite = firstWith(Engine, _VXMengineGetComposite, uint32_t(Count), [](VXMhandle C) {
-      uint64_t N = 0;
-      answerOf(_VXMcompositeCountOfField(C, &N));
-      return N;
-   });
+   O.Composite = firstWith(Engine, _VXMengineGetComposite, uint32_t(Count),
+                           [](VXMhandle C)
+                           {
+                              uint64_t N = 0;
+                              answerOf(_VXMcompositeCountOfField(C, &N));
+                              return N;
+                           });
    answerOf(_VXMengineGetCountOfSegment(Engine, &Count));
-   O.Segment = firstWith(Engine, _VXMengineGetSegment, uint32_t(Count), [](VXMhandle S) {
-      uint64_t N = 0, Fields = 0;
-      answerOf(_VXMsegmentGetCountOfIdentifier(S, &N));
-      answerOf(_VXMsegmentCountOfField(S, &Fields));
-      return Fields == 0 ? 0 : N;
-   });
+   O.Segment = firstWith(Engine, _VXMengineGetSegment, uint32_t(Count),
+                         [](VXMhandle S)
+                         {
+                            uint64_t N = 0, Fields = 0;
+                            answerOf(_VXMsegmentGetCountOfIdentifier(S, &N));
+                            answerOf(_VXMsegmentCountOfField(S, &Fields));
+                            return Fields == 0 ? 0 : N;
+                         });
    answerOf(_VXMengineGetCountOfDateTimeGrammar(Engine, &Count));
    O.DateTime = firstWith(Engine, _VXMengineGetDateTimeGrammar, uint32_t(Count),
                           [](VXMhandle) { return uint64_t(1); });
    answerOf(_VXMengineCountOfMessage(Engine, &Count));
-   O.Message = firstWith(Engine, _VXMengineGetMessage, uint32_t(Count), [](VXMhandle M) {
-      uint64_t N = 0;
-      answerOf(_VXMmessageGetCountOfIdentifier(M, &N));
-      return N;
-   });
+   O.Message = firstWith(Engine, _VXMengineGetMessage, uint32_t(Count),
+                         [](VXMhandle M)
+                         {
+                            uint64_t N = 0;
+                            answerOf(_VXMmessageGetCountOfIdentifier(M, &N));
+                            return N;
+                         });
    answerOf(_VXMengineGetCountOfTable(Engine, &Count));
-   O.Table = firstWith(Engine, _VXMengineGetTable, uint32_t(Count), [](VXMhandle T) {
-      uint64_t Columns = 0, Sets = 0;
-      answerOf(_VXMtableDefinitionGetCountOfColumn(T, &Columns));
-      answerOf(_VXMtableDefinitionGetCountOfMapSet(T, &Sets));
-      return Columns * Sets;
-   });
+   O.Table = firstWith(Engine, _VXMengineGetTable, uint32_t(Count),
+                       [](VXMhandle T)
+                       {
+                          uint64_t Columns = 0, Sets = 0;
+                          answerOf(_VXMtableDefinitionGetCountOfColumn(T, &Columns));
+                          answerOf(_VXMtableDefinitionGetCountOfMapSet(T, &Sets));
+                          return Columns * Sets;
+                       });
    answerOf(_VXMmessageGetTableGrammar(O.Message, &O.RootGrammar));
    uint64_t Subs = 0;
    answerOf(_VXMtableGrammarGetCountOfSubGrammar(O.RootGrammar, &Subs));
@@ -187,9 +195,9 @@ VXMhandle setDefaultDatabase(const Objects& O, int Which, Text Value)
 std::string database(const Objects& O)
 {
    std::string All;
-   for (auto* Get : {_VXMconfigGetDatabaseLabel, _VXMconfigGetDatabaseAPI,
-                     _VXMconfigGetDatabaseName, _VXMconfigGetDatabaseUserName,
-                     _VXMconfigGetDatabasePassword})
+   for (auto* Get :
+        {_VXMconfigGetDatabaseLabel, _VXMconfigGetDatabaseAPI, _VXMconfigGetDatabaseName,
+         _VXMconfigGetDatabaseUserName, _VXMconfigGetDatabasePassword})
       All += nameOf(Get, O.Config, 0u) + "|";
    return All;
 }
@@ -231,8 +239,7 @@ const std::vector<Setter>& setters()
 {
    static const std::vector<Setter> All = {
        // The engine.
-       {"_VXMengineRenameConfig",
-        [](const Objects& O) { return "The name of " + O.configText(); },
+       {"_VXMengineRenameConfig", [](const Objects& O) { return "The name of " + O.configText(); },
         [](const Objects& O, Text T) { return _VXMengineRenameConfig(O.Engine, O.ConfigIndex, T); },
         [](const Objects& O) { return O.configName(); }},
        {"_VXMengineSetDefaultDatabase",
@@ -250,7 +257,8 @@ const std::vector<Setter>& setters()
         [](const Objects& O)
         { return "The password of the default database of " + O.configText(); },
         [](const Objects& O, Text T) { return setDefaultDatabase(O, 3, T); }, database},
-       {"_VXMengineSetVmdDescription", [](const Objects&) { return "The definition's description"; },
+       {"_VXMengineSetVmdDescription",
+        [](const Objects&) { return "The definition's description"; },
         [](const Objects& O, Text T) { return _VXMengineSetVmdDescription(O.Engine, T); },
         [](const Objects& O) { return nameOf(_VXMengineGetVmdDescription, O.Engine); }},
        // The configuration's settings, scripts and databases.
@@ -288,18 +296,20 @@ const std::vector<Setter>& setters()
         [](const Objects& O)
         { return "The global inbound post-process script of " + O.configText(); },
         [](const Objects& O, Text T) { return _VXMconfigSetPostProcessFunction(O.Config, T); },
-        [](const Objects& O) { return nameOf(_VXMconfigGetPostProcessFunction, O.Config); }, Kind::Script},
+        [](const Objects& O) { return nameOf(_VXMconfigGetPostProcessFunction, O.Config); },
+        Kind::Script},
        {"_VXMconfigSetOutgoingMainFunction",
-        [](const Objects& O) { return "The global outbound preprocess script of " + O.configText(); },
+        [](const Objects& O)
+        { return "The global outbound preprocess script of " + O.configText(); },
         [](const Objects& O, Text T) { return _VXMconfigSetOutgoingMainFunction(O.Config, T); },
-        [](const Objects& O) { return nameOf(_VXMconfigGetOutgoingMainFunction, O.Config); }, Kind::Script},
+        [](const Objects& O) { return nameOf(_VXMconfigGetOutgoingMainFunction, O.Config); },
+        Kind::Script},
        {"_VXMconfigSetOutgoingPostProcessFunction",
         [](const Objects& O)
         { return "The global outbound post-process script of " + O.configText(); },
         [](const Objects& O, Text T)
         { return _VXMconfigSetOutgoingPostProcessFunction(O.Config, T); },
-        [](const Objects& O)
-        { return nameOf(_VXMconfigGetOutgoingPostProcessFunction, O.Config); },
+        [](const Objects& O) { return nameOf(_VXMconfigGetOutgoingPostProcessFunction, O.Config); },
         Kind::Script},
        {"_VXMconfigSetDatabaseLabel",
         [](const Objects& O) { return "The label of database 0 of " + O.configText(); },
@@ -341,13 +351,13 @@ const std::vector<Setter>& setters()
         [](const Objects& O) { return nameOf(_VXMcompositeGetFieldName, O.Composite, 0u); }},
        {"_VXMcompositeGrammarSetFieldName",
         [](const Objects& O) { return "The name of sub-field 0 of " + compositeText(O); },
-        [](const Objects& O, Text T) { return _VXMcompositeGrammarSetFieldName(O.Composite, 0, T); },
+        [](const Objects& O, Text T)
+        { return _VXMcompositeGrammarSetFieldName(O.Composite, 0, T); },
         [](const Objects& O) { return nameOf(_VXMcompositeGetFieldName, O.Composite, 0u); }},
        // Segments.
        {"_VXMsegmentSetName", [](const Objects& O) { return "The name of " + segmentText(O); },
         [](const Objects& O, Text T) { return _VXMsegmentSetName(O.Segment, T); },
-        [](const Objects& O) { return nameOf(_VXMsegmentGetName, O.Segment); },
-        Kind::ElementName},
+        [](const Objects& O) { return nameOf(_VXMsegmentGetName, O.Segment); }, Kind::ElementName},
        {"_VXMsegmentSetDescription",
         [](const Objects& O) { return "The description of " + segmentText(O); },
         [](const Objects& O, Text T) { return _VXMsegmentSetDescription(O.Segment, T); },
@@ -358,12 +368,14 @@ const std::vector<Setter>& setters()
         [](const Objects& O) { return nameOf(_VXMsegmentGetFieldName, O.Segment, 0u); }},
        {"_VXMsegmentSetFieldIncomingEquation",
         [](const Objects& O) { return "The incoming equation of field 0 of " + segmentText(O); },
-        [](const Objects& O, Text T) { return _VXMsegmentSetFieldIncomingEquation(O.Segment, 0, T); },
+        [](const Objects& O, Text T)
+        { return _VXMsegmentSetFieldIncomingEquation(O.Segment, 0, T); },
         [](const Objects& O) { return nameOf(_VXMsegmentGetFieldIncomingEquation, O.Segment, 0u); },
         Kind::Script},
        {"_VXMsegmentSetFieldOutgoingEquation",
         [](const Objects& O) { return "The outgoing equation of field 0 of " + segmentText(O); },
-        [](const Objects& O, Text T) { return _VXMsegmentSetFieldOutgoingEquation(O.Segment, 0, T); },
+        [](const Objects& O, Text T)
+        { return _VXMsegmentSetFieldOutgoingEquation(O.Segment, 0, T); },
         [](const Objects& O) { return nameOf(_VXMsegmentGetFieldOutgoingEquation, O.Segment, 0u); },
         Kind::Script},
        {"_VXMsegmentSetIdentifierValue",
@@ -373,11 +385,15 @@ const std::vector<Setter>& setters()
        // Date-time grammars.
        {"_VXMdateTimeGrammarSetName",
         [](const Objects& O)
-        { return "The name of date-time grammar " + quoted(nameOf(_VXMdateTimeGrammarGetName, O.DateTime)); },
+        {
+           return "The name of date-time grammar " +
+                  quoted(nameOf(_VXMdateTimeGrammarGetName, O.DateTime));
+        },
         [](const Objects& O, Text T) { return _VXMdateTimeGrammarSetName(O.DateTime, T); },
         [](const Objects& O) { return nameOf(_VXMdateTimeGrammarGetName, O.DateTime); }},
        {"_VXMdateTimeGrammarSetDescription",
-        [](const Objects& O) {
+        [](const Objects& O)
+        {
            return "The description of date-time grammar " +
                   quoted(nameOf(_VXMdateTimeGrammarGetName, O.DateTime));
         },
@@ -427,20 +443,19 @@ const std::vector<Setter>& setters()
        {"_VXMtableDefinitionAddColumn",
         [](const Objects& O) { return "The name of a new column of " + tableText(O); },
         [](const Objects& O, Text T) { return _VXMtableDefinitionAddColumn(O.Table, T, 0); },
-        columnCount,
-        Kind::ElementName},
+        columnCount, Kind::ElementName},
        {"_VXMtableDefinitionAddColumnAt",
         [](const Objects& O) { return "The name of a new column of " + tableText(O); },
         [](const Objects& O, Text T) { return _VXMtableDefinitionAddColumnAt(O.Table, 0, T, 0); },
-        columnCount,
-        Kind::ElementName},
+        columnCount, Kind::ElementName},
        {"_VXMtableDefinitionSetColumnName",
         [](const Objects& O) { return "The name of " + columnText(O); },
         [](const Objects& O, Text T) { return _VXMtableDefinitionSetColumnName(O.Table, 0, T); },
         [](const Objects& O) { return nameOf(_VXMtableDefinitionGetColumnName, O.Table, 0u); }},
        {"_VXMtableDefinitionSetColumnDescription",
         [](const Objects& O) { return "The description of " + columnText(O); },
-        [](const Objects& O, Text T) { return _VXMtableDefinitionSetColumnDescription(O.Table, 0, T); },
+        [](const Objects& O, Text T)
+        { return _VXMtableDefinitionSetColumnDescription(O.Table, 0, T); },
         [](const Objects& O)
         { return nameOf(_VXMtableDefinitionGetColumnDescription, O.Table, 0u); }},
        {"_VXMtableDefinitionSetIncomingEquation",
@@ -539,7 +554,10 @@ public:
    Definition(const Definition&) = delete;
    Definition& operator=(const Definition&) = delete;
 
-   std::string load(const std::string& Path) { return answerOf(_VXMengineLoad(Handle, Path.c_str())); }
+   std::string load(const std::string& Path)
+   {
+      return answerOf(_VXMengineLoad(Handle, Path.c_str()));
+   }
    // The definition file _VXMengineSave writes, or the refusal.
    std::string saved()
    {
@@ -573,9 +591,8 @@ TEST(VXMIdefinitionTextSetters, Utf8TextRefusesWhatADefinitionFileCannotHold)
    ASSERT_EQ('<', Before[0]) << Before;
    const Objects O = objectsOf(Edited.handle());
    const std::pair<const char*, std::string> Texts[] = {
-       {"a\xFC",
-        "at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with "
-        "_VXMoptimizeForUtf8 on, every text of a definition is UTF-8."},
+       {"a\xFC", "at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with "
+                 "_VXMoptimizeForUtf8 on, every text of a definition is UTF-8."},
        {"a\xEE\x80\x81", "at its byte 2, the character U+E001, which a definition file keeps for "
                          "the control byte 0x01 (it would read back as that byte)."}};
    for (const Setter& S : setters())

@@ -405,8 +405,7 @@ TEST_F(VXMItextPlaces, ArchiveFiles)
             for (const char* Format : {"arc", "trebin"})
             {
                Engine Loaded;
-               const std::string Path =
-                   std::string(Folder) + "/description-" + Hex + "." + Format;
+               const std::string Path = std::string(Folder) + "/description-" + Hex + "." + Format;
                const std::string Answer = answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str()));
                What += std::string(What.empty() ? "" : ", ") + Format + " " +
                        (Answer.empty() ? "read " + shown(Loaded.description()) : Answer);

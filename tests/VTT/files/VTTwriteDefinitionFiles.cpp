@@ -256,8 +256,8 @@ void writeValueFiles(const std::filesystem::path& Folder)
       writeText(Folder / "no-datetime.xml", xmlText(Engine));
    }
    writeOldValues(Folder);
-   for (const char* Description : {"Plain", "\xE9", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD", "\x01",
-                                   "\xFC"})
+   for (const char* Description :
+        {"Plain", "\xE9", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD", "\x01", "\xFC"})
    {
       std::string Hex;
       for (const char* p = Description; *p != 0; ++p)
