@@ -311,14 +311,21 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   holds the characters U+0000 to U+00FF and no other.
  * - UTF-8 text (_VXMoptimizeForUtf8(1)): each character is its UTF-8 bytes. A byte that is no
  *   part of a UTF-8 character is kept where a text is only held and passed on (a message, a
- *   name or description a host sets); a script reads it as the lone surrogate U+DC00 + byte,
- *   which goes back as that byte; what must be written or read as characters (XML, a definition
- *   file, a script's source) refuses it, naming it.
+ *   table cell, a node of a message tree); a script reads it as the lone surrogate U+DC00 +
+ *   byte, which goes back as that byte; what must be written or read as characters (XML, a
+ *   definition file, a script's source, a text of a definition) refuses it, naming it.
  * - The texts of a definition (names, descriptions, text settings, expressions, scripts) are held
- *   in that mode: a getter writes those bytes and a setter takes them, in each mode. A character
- *   setting (a separator, repeat, escape or end character, the XML delimiter) is one byte of the
- *   message, the same byte in both modes and written in a definition file as its code (in UTF-8
- *   text only one below 0x80 is a character of its own); a date-time mask is item codes.
+ *   in that mode: a getter writes those bytes and a setter takes them, in each mode. In UTF-8
+ *   text each of them is UTF-8: a setter refuses (VXM_ERROR_GENERAL) a text that is not, or that
+ *   holds one of U+E000 to U+E01F (which a definition file keeps for the control bytes), naming
+ *   the text, its object and the byte ("The description of segment `PID' cannot take the text
+ *   given: it holds, at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with
+ *   _VXMoptimizeForUtf8 on, every text of a definition is UTF-8."), and changes nothing; in
+ *   8-bit text a script setter refuses so a script that declares UTF-8 and is not. So a
+ *   definition saves with every text a setter took. A character setting (a separator, repeat,
+ *   escape or end character, the XML delimiter) is one byte of the message, the same byte in both
+ *   modes and written in a definition file as its code (in UTF-8 text only one below 0x80 is a
+ *   character of its own); a date-time mask is item codes.
  * - An XML definition file is read by its characters, whatever encoding it declares, and the
  *   mode decides their bytes. In 8-bit text a value (an element's text or an attribute) that
  *   holds a character above U+00FF is refused (VXM_ERROR_GENERAL) naming the element, its line
@@ -327,17 +334,21 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   _VXMengineSave writes each text by its characters (in an element's text or attribute each
  *   character outside ASCII as a character reference, in a script as UTF-8; a control byte XML
  *   cannot hold as the character U+E000 + byte, which reads back as that byte), so one
- *   definition saves to the same file in either mode. In UTF-8 text a text that is not UTF-8, or
- *   that holds one of U+E000 to U+E01F, cannot be written so: the save refuses it
- *   (VXM_ERROR_GENERAL) naming the element and the byte, and writes nothing.
- * - ARC and TREBIN files hold bytes and name no encoding: their texts reach the host as the file
- *   holds them, in either mode. A file written by an 8-bit tool holds ISO-8859-1: in UTF-8 text
- *   its bytes from 0x80 are no UTF-8, so such a script does not compile (its error names the
- *   byte) and such a text cannot be saved as XML until it is set again as UTF-8.
+ *   definition saves to the same file in either mode. A text that cannot be written so (in UTF-8
+ *   text one that is not UTF-8, or that holds one of U+E000 to U+E01F: no setter takes one, an
+ *   ARC or TREBIN file may hold the second) is refused by the save (VXM_ERROR_GENERAL), naming
+ *   the element and the byte, and nothing is written.
+ * - ARC and TREBIN files hold bytes and name no encoding. In 8-bit text each text reaches the
+ *   engine as the bytes the file holds. In UTF-8 text a text that is UTF-8 is kept as it is, and
+ *   any other is read as ISO-8859-1, what a file written by an 8-bit tool holds, and held as its
+ *   UTF-8: "M\xFCller" in the file is "M\xC3\xBCller" in the engine. So every text of the
+ *   definition is UTF-8: its scripts compile as they did in 8-bit text, and it saves as XML
+ *   (unless a text holds one of U+E000 to U+E01F, see above).
  * - A script is Python source, which is Unicode: each of its characters means the same whether a
  *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
- *   read), and one that holds a byte that is no part of a UTF-8 character does not compile, its
- *   error naming the byte and the line. In 8-bit text a script is ISO-8859-1, unless its first or
+ *   read): a setter refuses one that holds a byte that is no part of a UTF-8 character, and
+ *   _VXMengineCompileFunction answers its compile error, naming the byte and the line. In 8-bit
+ *   text a script is ISO-8859-1, unless its first or
  *   second line declares UTF-8 the way Python source does ("# -*- coding: utf-8 -*-",
  *   "# coding=utf8"): its bytes are then UTF-8, and it may hold any character (a declaration of
  *   another coding changes nothing). A file's script that holds a character above U+00FF and

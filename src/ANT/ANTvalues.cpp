@@ -1,5 +1,6 @@
 #include "ANTvalues.h"
 
+#include "../ARFX/ARFXcharacters.h"
 #include "../COL/COLerror.h"
 #include "../LAN/LANsourceText.h"
 #include "../VXM/VXMengineInternal.h"
@@ -201,13 +202,26 @@ void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
    Writer.writeProperty(ARFproperty(&Parent, Name, Value));
 }
 
+namespace
+{
+// In 8-bit text a script that declares UTF-8 is UTF-8 bytes; in UTF-8 text every text is.
+bool codeIsUtf8(const COLstring& Code)
+{
+   return LANsourceDeclaresUtf8(Code);
+}
+} // namespace
+
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value)
 {
-   // In 8-bit text a script that declares UTF-8 is UTF-8 bytes; in UTF-8 text every text is.
    ARFproperty Property(&Parent, Name, Value);
-   Property.utf8 = LANsourceDeclaresUtf8(Value);
+   Property.utf8 = codeIsUtf8(Value);
    Writer.writePropertyCdata(Property);
+}
+
+int32_t ANTfirstUnsavable(const COLstring& Value, bool Code)
+{
+   return ARFXfirstUnwritable(Value, XMLutf8Text() || (Code && codeIsUtf8(Value)));
 }
 
 void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char* Name,

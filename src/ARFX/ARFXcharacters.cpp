@@ -103,27 +103,53 @@ COLstring ARFXmessageText(const char* pUtf8, int32_t Size, bool Utf8Text)
 
 bool ARFXdocumentText(const COLstring& Text, bool Utf8, COLstring& Characters, int32_t& RefusedAt)
 {
-   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Text.c_str());
-   const unsigned char* End = Begin + Text.size();
    Characters.clear();
    if (!Utf8)
    {
-      for (const unsigned char* p = Begin; p < End; ++p)
-         COLutf8append(Characters, *p);
+      COLutf8appendLatin1(Characters, Text.c_str(), static_cast<size_t>(Text.size()));
       return true;
    }
+   RefusedAt = ARFXfirstUnwritable(Text, true);
+   if (RefusedAt != Text.size())
+      return false;
+   Characters = Text;
+   return true;
+}
+
+int32_t ARFXfirstUnwritable(const COLstring& Text, bool Utf8)
+{
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Text.c_str());
+   const unsigned char* End = Begin + Text.size();
+   if (!Utf8)
+      return Text.size();
    for (const unsigned char* p = Begin; p < End;)
    {
       uint32_t CodePoint = *p;
       int Length = 1;
       if (CodePoint >= 0x80 &&
           (COLutf8decode(p, End, CodePoint, Length) != COLutf8Ok || isStandIn(CodePoint)))
-      {
-         RefusedAt = static_cast<int32_t>(p - Begin);
-         return false;
-      }
+         return static_cast<int32_t>(p - Begin);
       p += Length;
    }
-   Characters = Text;
-   return true;
+   return Text.size();
+}
+
+COLstring ARFXunwritableText(const COLstring& Text, int32_t Offset, bool Utf8Text)
+{
+   const unsigned char* At = reinterpret_cast<const unsigned char*>(Text.c_str()) + Offset;
+   const unsigned char* End = reinterpret_cast<const unsigned char*>(Text.c_str()) + Text.size();
+   uint32_t CodePoint = 0;
+   int Length = 0;
+   char What[160];
+   if (COLutf8decode(At, End, CodePoint, Length) == COLutf8Ok)
+      std::snprintf(What, sizeof What,
+                    "the character U+%04X, which a definition file keeps for the control byte "
+                    "0x%02X (it would read back as that byte)",
+                    static_cast<unsigned>(CodePoint), static_cast<unsigned>(CodePoint - 0xE000));
+   else
+      std::snprintf(What, sizeof What, "the byte 0x%02X, which is no part of a UTF-8 character%s",
+                    static_cast<unsigned>(*At),
+                    Utf8Text ? ": with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8"
+                             : ": the script declares UTF-8 in its first lines");
+   return "at its byte " + COLstring::fromNumber(Offset + 1) + ", " + What;
 }

@@ -22,6 +22,14 @@ COLstring ARFXmessageText(const char* pUtf8, int32_t Size, bool Utf8Text);
 
 // The UTF-8 characters for the document of Text, which is UTF-8 when Utf8 is set and 8-bit text
 // (one byte a character) otherwise. False, with the offset of the first byte that cannot be
-// written in RefusedAt, when UTF-8 text holds a byte that is no part of a UTF-8 character, or a
-// character U+E000 to U+E01F, which would read back as a stand-in.
+// written in RefusedAt (ARFXfirstUnwritable), when UTF-8 text holds one.
 bool ARFXdocumentText(const COLstring& Text, bool Utf8, COLstring& Characters, int32_t& RefusedAt);
+// The offset of the first byte of Text that a document cannot hold, or Text's size when there is
+// none. 8-bit text (Utf8 clear) holds every byte; UTF-8 text cannot hold a byte that is no part of
+// a UTF-8 character, nor a character U+E000 to U+E01F, which would read back as a stand-in.
+int32_t ARFXfirstUnwritable(const COLstring& Text, bool Utf8);
+// What Text holds at Offset (an answer of ARFXfirstUnwritable) and why a document cannot hold it,
+// for an error text: "at its byte 1, the byte 0xFC, which is no part of a UTF-8 character: with
+// _VXMoptimizeForUtf8 on, every text of a definition is UTF-8". Utf8Text: the engine's text mode
+// made Text UTF-8; else Text is a script that declares UTF-8.
+COLstring ARFXunwritableText(const COLstring& Text, int32_t Offset, bool Utf8Text);

@@ -40,29 +40,8 @@ const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const 
       if (p->attribute.value.size() != 0)
          Place += " `" + p->attribute.value + "'";
    }
-   const unsigned char* At = reinterpret_cast<const unsigned char*>(Text.c_str()) + RefusedAt;
-   const unsigned char* End = reinterpret_cast<const unsigned char*>(Text.c_str()) + Text.size();
-   uint32_t CodePoint = 0;
-   int Length = 0;
-   char What[96];
-   COLstring Why;
-   if (COLutf8decode(At, End, CodePoint, Length) == COLutf8Ok)
-   {
-      std::snprintf(What, sizeof What,
-                    "the character U+%04X, which a definition file keeps for the control byte "
-                    "0x%02X",
-                    static_cast<unsigned>(CodePoint), static_cast<unsigned>(CodePoint - 0xE000));
-      Why = " (it would read back as that byte)";
-   }
-   else
-   {
-      std::snprintf(What, sizeof What, "the byte 0x%02X, which is no part of a UTF-8 character",
-                    static_cast<unsigned>(*At));
-      Why = Utf8Text ? ": with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8"
-                     : ": the script declares UTF-8 in its first lines";
-   }
-   throw COLerror("The definition cannot be saved: " + Place + " holds, at its byte " +
-                      COLstring::fromNumber(RefusedAt + 1) + ", " + What + Why + ".",
+   throw COLerror("The definition cannot be saved: " + Place + " holds, " +
+                      ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
                   __LINE__, "ARFXwriter", 0x80000100);
 }
 

@@ -134,3 +134,22 @@ void COLutf8append(COLstring& Text, uint32_t CodePoint)
    const int Length = COLutf8encode(CodePoint, Bytes);
    Text.append(reinterpret_cast<const char*>(Bytes), Length);
 }
+
+void COLutf8appendLatin1(COLstring& Text, const char* Latin1, size_t Size)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Latin1);
+   for (const unsigned char* End = p + Size; p < End; ++p)
+      COLutf8append(Text, *p);
+}
+
+bool COLutf8fromUtf8OrLatin1(COLstring& Text)
+{
+   const size_t Size = static_cast<size_t>(Text.size());
+   if (COLutf8firstIllegal(Text.c_str(), Size) == Size)
+      return false;
+   COLstring Converted;
+   Converted.reserve(static_cast<int32_t>(Size * 2));
+   COLutf8appendLatin1(Converted, Text.c_str(), Size);
+   Text.swap(Converted);
+   return true;
+}

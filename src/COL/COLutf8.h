@@ -41,3 +41,11 @@ int COLutf8encodedLength(uint32_t CodePoint);
 int COLutf8encode(uint32_t CodePoint, unsigned char* Target);
 // Appends the encoding of CodePoint to Text; appends nothing past U+10FFFF.
 void COLutf8append(COLstring& Text, uint32_t CodePoint);
+
+// Appends the UTF-8 of the ISO-8859-1 text of Size bytes at Latin1 (each byte the character of
+// its value) to Text.
+void COLutf8appendLatin1(COLstring& Text, const char* Latin1, size_t Size);
+// Keeps Text when it is well-formed UTF-8; else reads it as ISO-8859-1 and puts its UTF-8 in its
+// place, what a text of bytes that names no encoding holds when an 8-bit tool wrote it. Answers
+// whether Text changed.
+bool COLutf8fromUtf8OrLatin1(COLstring& Text);

@@ -3,6 +3,7 @@
 // refers to are passed and handed out as plain handles. Index and type checks are the model's.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLostream.h"
@@ -24,6 +25,12 @@ VXMcompositeGrammar& composite(VXMhandle Handle)
 {
    return VXMIdefinition<VXMcompositeGrammar>(Handle, VXMdefinitionKind::Composite,
                                               "VXMcompositeDll");
+}
+
+// "composite `<name>'".
+COLstring compositeText(const VXMcompositeGrammar& Composite)
+{
+   return "composite " + VXMquotedName(Composite.name());
 }
 
 // Refuses a grammar of another configuration (or engine) as the type of a sub-field: the file
@@ -102,7 +109,8 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      const COLstring Text = VXMItext(Name);
+      const COLstring Text =
+          VXMIdefinitionText(Name, [&] { return "the name of " + compositeText(Model); });
       // The XML encodings name elements after the name.
       const COLstring What = "Composite " + VXMquotedName(Model.name());
       VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
@@ -126,7 +134,13 @@ VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescrip
 
 VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
 {
-   return VXMIprotect([&] { composite(Composite).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMcompositeGrammar& Model = composite(Composite);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + compositeText(Model); }));
+       });
 }
 
 VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
@@ -151,7 +165,13 @@ VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, co
        [&]
        {
           VXMcompositeGrammar& Model = composite(Composite);
-          const COLstring Text = VXMItext(Name);
+          const COLstring Text = VXMIdefinitionText(Name,
+                                                    [&]
+                                                    {
+                                                       return "the name of sub-field " +
+                                                              COLstring::fromNumber(FieldIndex) +
+                                                              " of " + compositeText(Model);
+                                                    });
           // EXPANDED names the sub-field's elements after the name.
           if (FieldIndex < Model.countOfField())
              VXMrefuseListTagName(Text,

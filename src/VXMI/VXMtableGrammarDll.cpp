@@ -4,6 +4,7 @@
 // the tree, so handles are borrowed: AddRef and Release do nothing and Create always fails.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLascii.h"
@@ -181,11 +182,19 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
+      const COLstring Text =
+          VXMIdefinitionText(Name,
+                             [&]
+                             {
+                                return "the name of table grammar " + VXMquotedName(Model.name()) +
+                                       " of message " +
+                                       VXMquotedName(Model.messageDefinition()->name());
+                             });
       // The root's name is the message's, which definition files refer to: it is cleaned and
       // checked as the message family does. Below the root the table XML names elements after
       // the name.
       if (Model.parent() == nullptr)
-         Model.messageDefinition()->rename(VXMItext(Name));
+         Model.messageDefinition()->rename(Text);
       else if (Model.isNode())
          // A table node's name is its table's: the table XML names its rows, the schemas their
          // elements and a definition file the node after the table, so a name of its own would
@@ -196,7 +205,6 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
                 0x80000100);
       else
       {
-         const COLstring Text = VXMItext(Name);
          VXMrequireElementName(Text,
                                "Table grammar " + VXMquotedName(Model.name()) + " of message " +
                                    VXMquotedName(Model.messageDefinition()->name()),

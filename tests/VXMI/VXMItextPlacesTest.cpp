@@ -2,13 +2,15 @@
 // character of each class: ASCII, Latin-1 (é), above U+00FF (€ — 中), a control character and a
 // byte that is not UTF-8. Each place is checked against the rule of vxm.h ("Text and the text
 // mode"): read by its characters into the mode's bytes, kept as the bytes it was given, or
-// refused with a text and a code of vxm.h. The suite prints the whole table at its end.
+// refused with a text and a code of vxm.h. The suite prints the whole table at its end. (Every
+// setter of a definition text is swept in VXMIdefinitionTextTest.cpp.)
 #include "VXMIscriptHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -385,6 +387,43 @@ TEST_F(VXMItextPlaces, DefinitionFiles)
            "read T\\x01", Malformed + "3 column 14. not well-formed (invalid token)" + NotUtf8}});
 }
 
+// ARC and TREBIN files hold bytes and name no encoding. Written by an 8-bit tool (the fixture's
+// files, VXM_DEFINITION_FILES), in UTF-8 text each text that is not UTF-8 is read as ISO-8859-1.
+TEST_F(VXMItextPlaces, ArchiveFiles)
+{
+   const char* Folder = std::getenv("VXM_DEFINITION_FILES");
+   ASSERT_NE(nullptr, Folder) << "VXM_DEFINITION_FILES names no folder";
+   check("ARC and TREBIN file of an 8-bit tool (description)",
+         [&](bool, const CharacterClass& Class)
+         {
+            std::string Hex;
+            for (const unsigned char Byte : Class.Host[0])
+            {
+               char Digits[3];
+               std::snprintf(Digits, sizeof Digits, "%02X", Byte);
+               Hex += Digits;
+            }
+            std::string What;
+            for (const char* Format : {"arc", "trebin"})
+            {
+               Engine Loaded;
+               const std::string Path = std::string(Folder) + "/description-" + Hex + "." + Format;
+               const std::string Answer = answerOf(_VXMengineLoad(Loaded.handle(), Path.c_str()));
+               What += std::string(What.empty() ? "" : ", ") + Format + " " +
+                       (Answer.empty() ? "read " + shown(Loaded.description()) : Answer);
+            }
+            return What;
+         },
+         {{"arc read Plain, trebin read Plain", "arc read \\xE9, trebin read \\xE9",
+           "arc read \\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD, trebin read "
+           "\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
+           "arc read \\x01, trebin read \\x01", "arc read \\xFC, trebin read \\xFC"},
+          {"arc read Plain, trebin read Plain", "arc read \\xC3\\xA9, trebin read \\xC3\\xA9",
+           "arc read \\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD, trebin read "
+           "\\xE2\\x82\\xAC\\xE2\\x80\\x94\\xE4\\xB8\\xAD",
+           "arc read \\x01, trebin read \\x01", "arc read \\xC3\\xBC, trebin read \\xC3\\xBC"}});
+}
+
 // What a script's literal means, set by a host or held by a definition file: the line it
 // prints (ascii() of the literal), or the refusal.
 std::string printedLiteral(Host& Engine)
@@ -437,69 +476,89 @@ TEST_F(VXMItextPlaces, Scripts)
          {
             Host& Engine = shared();
             const bool Declare = !Utf8 && &Class == &Classes[2];
-            Engine.setHook("post_process", (Declare ? Utf8Declaration : std::string()) +
-                                               "print(ascii('" + Class.Host[Utf8] + "'))");
-            return printedLiteral(Engine);
+            const std::string Script = (Declare ? Utf8Declaration : std::string()) +
+                                       "print(ascii('" + Class.Host[Utf8] + "'))";
+            const std::string Set =
+                answerOf(_VXMconfigSetPostProcessFunction(Engine.config(), Script.c_str()));
+            return Set.empty() ? printedLiteral(Engine) : Set;
          },
          {{Means[0], Means[1], Means[2], Means[3], "means '\\xfc'"},
           {Means[0], Means[1], Means[2], Means[3],
-           "refused 0x80000100: Global Inbound Post Process Script error: The script does not "
-           "compile: <class 'SyntaxError'> the byte 0xFC is no part of a UTF-8 character: with "
-           "_VXMoptimizeForUtf8 on, a script is UTF-8 text (global inbound post-process script of "
-           "configuration `default', line 1)"}});
+           "refused 0x80000100: The global inbound post-process script of configuration "
+           "`default' cannot take the text given: it holds, at its byte 14, the byte 0xFC, which "
+           "is no part of a UTF-8 character: with _VXMoptimizeForUtf8 on, every text of a "
+           "definition is UTF-8."}});
    shared().setHook("post_process", "");
 }
 
-// Texts a host sets and reads back, and saves and loads again.
+// Texts a host sets and reads back, and saves and loads again. A text the definition file
+// could not hold is refused by the setter, and nothing changes.
 TEST_F(VXMItextPlaces, EditingCallsAndSaves)
 {
+   // "" when the three setters took their texts, else the first refusal and how many refused.
    const auto setAll = [](Engine& Edited, bool Utf8, const CharacterClass& Class)
    {
       const std::string& Bytes = Class.Host[Utf8];
       const bool Declare = !Utf8 && &Class == &Classes[2];
-      answerOf(_VXMtableDefinitionSetDescription(Edited.table(), Bytes.c_str()));
-      answerOf(_VXMengineRenameConfig(Edited.handle(), 0, ("C" + Bytes).c_str()));
-      answerOf(_VXMconfigSetPostProcessFunction(
-          Edited.config(),
-          ((Declare ? Utf8Declaration : std::string()) + "x = '" + Bytes + "'").c_str()));
+      std::string Refused;
+      int Count = 0;
+      for (const std::string& Answer :
+           {answerOf(_VXMtableDefinitionSetDescription(Edited.table(), Bytes.c_str())),
+            answerOf(_VXMengineRenameConfig(Edited.handle(), 0, ("C" + Bytes).c_str())),
+            answerOf(_VXMconfigSetPostProcessFunction(
+                Edited.config(),
+                ((Declare ? Utf8Declaration : std::string()) + "x = '" + Bytes + "'").c_str()))})
+      {
+         Count += Answer.empty() ? 0 : 1;
+         if (Refused.empty())
+            Refused = Answer;
+      }
+      return Count == 0 ? Refused : Refused + " (" + std::to_string(Count) + " of 3 setters)";
    };
-   // Every text comes back as the bytes it was set as ("kept"), or what differs is shown.
-   const auto compare = [](Engine& Read, bool Utf8, const CharacterClass& Class)
+   // Every text comes back as the bytes it was set as ("kept"), or, after a refusal, as the
+   // small definition holds it ("unchanged"); else what differs is shown.
+   const auto compare = [](Engine& Read, bool Utf8, const CharacterClass& Class, bool Refused)
    {
       const std::string& Bytes = Class.Host[Utf8];
       const bool Declare = !Utf8 && &Class == &Classes[2];
       const std::string Script =
           (Declare ? "# -*- coding: utf-8 -*-\r\n" : "") + std::string("x = '") + Bytes + "'\r\n";
+      const std::string Expected[3] = {Refused ? "d" : Bytes, Refused ? "A" : "C" + Bytes,
+                                       Refused ? "" : Script};
       std::string Differs;
-      if (Read.description() != Bytes)
+      if (Read.description() != Expected[0])
          Differs += " description " + shown(Read.description());
-      if (Read.configName() != "C" + Bytes)
+      if (Read.configName() != Expected[1])
          Differs += " name " + shown(Read.configName());
-      if (Read.script() != Script)
+      if (Read.script() != Expected[2])
          Differs += " script " + shown(Read.script());
-      return Differs.empty() ? "kept" : "changed:" + Differs;
+      return Differs.empty() ? (Refused ? "unchanged" : "kept") : "changed:" + Differs;
    };
    const std::vector<std::string> Kept(ClassCount, "kept");
+   const std::string NotUtf8 =
+       "refused 0x80000100: The description of table `T' cannot take the text given: it holds, "
+       "at its byte 1, the byte 0xFC, which is no part of a UTF-8 character: with "
+       "_VXMoptimizeForUtf8 on, every text of a definition is UTF-8.";
+   std::vector<std::string> Utf8Set = Kept;
+   Utf8Set[4] = NotUtf8 + " (3 of 3 setters) unchanged";
    check("set and read back (description, configuration name, script)",
          [&](bool Utf8, const CharacterClass& Class)
          {
             Engine Edited;
             Edited.loadText(smallDefinition("d", "T"));
-            setAll(Edited, Utf8, Class);
-            return compare(Edited, Utf8, Class);
+            const std::string Refused = setAll(Edited, Utf8, Class);
+            const std::string Read = compare(Edited, Utf8, Class, !Refused.empty());
+            return Refused.empty() ? Read : Refused + " " + Read;
          },
-         {Kept, Kept});
+         {Kept, Utf8Set});
    std::vector<std::string> Utf8Saved = Kept;
-   Utf8Saved[4] =
-       "refused 0x80000100: The definition cannot be saved: description in table `T' in "
-       "global `global' holds, at its byte 1, the byte 0xFC, which is no part of a UTF-8 "
-       "character: with _VXMoptimizeForUtf8 on, every text of a definition is UTF-8.";
+   Utf8Saved[4] = "unchanged";
    check("saved (_VXMengineSave) and loaded again",
          [&](bool Utf8, const CharacterClass& Class)
          {
             Engine Edited;
             Edited.loadText(smallDefinition("d", "T"));
-            setAll(Edited, Utf8, Class);
+            const bool Refused = !setAll(Edited, Utf8, Class).empty();
             const std::string Path = writeTemporary("");
             const std::string Saved = answerOf(_VXMengineSave(Edited.handle(), Path.c_str(), 3));
             Engine Loaded;
@@ -508,7 +567,7 @@ TEST_F(VXMItextPlaces, EditingCallsAndSaves)
             std::remove(Path.c_str());
             if (!Saved.empty() || !Load.empty())
                return Saved + Load;
-            return compare(Loaded, Utf8, Class);
+            return compare(Loaded, Utf8, Class, Refused);
          },
          {Kept, Utf8Saved});
    // A separator is one byte of the message, in either mode (characters above U+00FF have no
