@@ -43,7 +43,7 @@ export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$test_home"
 # The tests that run scripts. VXMI_pythonHost is left out: it loads the library into Debian's
 # release python3, and so both interpreters' libraries into one process.
 tests='^(LAG|LAN|VXMI_(pythonStart|embeddedPython|threads|threadSharing|hostStreams|heldObjects|'
-tests+='refusedCalls|scriptThreads|scriptReach|bridgeHolds|engineCycles|'
+tests+='refusedCalls|scriptThreads|callbackCalls|scriptReach|bridgeHolds|engineCycles|'
 tests+='hostEnvironment_.*|scriptSlips|allocationFailure|threadCycles|plugin)|'
 tests+='examples_.*|fuzz_script_bridge)$'
 # The hosts that measure the heap cycle after cycle run with plain malloc, as their bounds

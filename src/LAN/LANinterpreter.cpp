@@ -506,6 +506,11 @@ void LANinterpreterEnd()
    LANgiveModuleTableBack();
 }
 
+int LANthreadsHoldingInterpreterLock(void)
+{
+   return LANinterpreter().ThreadsHoldingLock.load();
+}
+
 void LANinterpreterLockAcquire()
 {
    LANinterpreterStart();

@@ -1,6 +1,7 @@
-// Makes the holder of the interpreter's global lock give it up, within the interpreter's switch
-// interval, while a thread of the library waits for it, whatever interpreter the holder computes
-// in (LANswitchRequest.c says why the interpreter's own request does not reach it).
+// Makes the holder of the interpreter's global lock give it up, within about the interpreter's
+// switch interval, while another thread waits for it (a thread of the library, or one that the
+// interpreter makes wait inside a script), whatever interpreter the holder computes in
+// (LANswitchRequest.c says why the interpreter's own request does not reach it).
 #pragma once
 
 #include "LANpythonTypes.h"
@@ -15,6 +16,10 @@ extern "C" {
 // it withdraws the requests made meanwhile.
 int LANswitchWaitBegin(PyThreadState* pWaiter);
 void LANswitchWaitEnd(PyThreadState* pWaiter);
+
+// How many threads hold a level of the library's interpreter lock (LANinterpreter.cpp): while
+// more than one does, their scripts may compete for the global lock.
+int LANthreadsHoldingInterpreterLock(void);
 
 // Stops the helper thread and joins it; the next wait starts another. Called when no thread
 // waits: before the interpreter is finalised, and when the library is unloaded.

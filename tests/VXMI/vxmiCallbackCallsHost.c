@@ -411,14 +411,14 @@ static void progressLine(const char* Line)
 /* --- The running engine --------------------------------------------------------------------- */
 
 /* Every hook's script: it prints its name, asks the host, and with `threads` set keeps a thread
- * of its own computing (and sleeping now and then) from the call's first hook to its last. */
+ * of its own computing, never blocking, from the call's first hook to its last (the other
+ * engine's script sleeps meanwhile, and gets the interpreter back within the switch interval). */
 static const char ScriptFormat[] =
-    "import _qorv_tarsio, threading, time\n"
+    "import _qorv_tarsio, threading\n"
     "g = globals()\n"
     "def spin(stop):\n"
     "   while not stop:\n"
     "      sum(range(2000))\n"
-    "      time.sleep(0.001)\n"
     "if g.get('threads') == '1' and not g.get('worker'):\n"
     "   g['stop'] = []\n"
     "   g['worker'] = threading.Thread(target=spin, args=(g['stop'],))\n"
@@ -588,7 +588,7 @@ static void queryCase(unsigned Case)
       setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
       Running = RunningPerThread;
    }
-   alarm(240);
+   armWatchdog(240, QueryCases[Case].Name);
    CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));
    if (QueryCases[Case].Log)
       CHECK(ok(X(_VXMengineSetLogCallBack)(Running, logLine)));
@@ -628,7 +628,7 @@ static void otherCallbacksCase(unsigned Unused)
    uint64_t Index = 0;
    char Path[300];
    (void)Unused;
-   alarm(240);
+   armWatchdog(240, "database and progress callbacks");
    RunningTable = Table;
    snprintf(Path, sizeof Path, "%s/schema.dtd", Scratch);
    CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -245,6 +246,30 @@ static inline int runInChild(const char* Name, void (*Run)(unsigned), unsigned I
       return 1;
    }
    return 0;
+}
+
+/* The watchdog of a case run in a child process (runInChild): a case that has not ended when it
+ * fires fails, saying on stderr what did not end, instead of hanging the test. */
+static inline char* watchdogMessage(void)
+{
+   static char Message[400];
+   return Message;
+}
+
+static inline void watchdogFired(int Signal)
+{
+   const char* Message = watchdogMessage();
+   (void)Signal;
+   (void)!write(2, Message, strlen(Message));
+   _exit(1);
+}
+
+/* Arms the watchdog for Seconds from now; What names what is then running. */
+static inline void armWatchdog(unsigned Seconds, const char* What)
+{
+   snprintf(watchdogMessage(), 400, "%s did not end within %u s\n", What, Seconds);
+   signal(SIGALRM, watchdogFired);
+   alarm(Seconds);
 }
 
 /* Removes the scratch folder and reports; the program's exit status. */

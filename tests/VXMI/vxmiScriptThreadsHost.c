@@ -9,13 +9,20 @@
  *   waits (time.sleep, the host's query callback): then the other engine's script runs, and its
  *   error reaches its own host call only;
  * - hooksAfterRestart: the host's key/value pair and query callback reach the scripts after a
- *   simple parse and after a reset of the interpreter.
+ *   simple parse and after a reset of the interpreter;
+ * - computingNeighbour: while a thread that one engine's script started, or that engine's script
+ *   on a host thread, computes without ever blocking, another engine's script sleeps, writes and
+ *   reads a file, imports a module and starts a thread (each gives the interpreter's lock up and
+ *   takes it back inside the script), and its calls end; a watchdog fails the case, naming the
+ *   wait, when one does not end.
  * Run under the sanitizer build and under ThreadSanitizer. VXMI_STRESS_SECONDS repeats the cases for
  * that long and prints how many passes ran. */
 #include "vxmiSample.h"
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
@@ -370,6 +377,105 @@ static void hooksAfterRestart(unsigned Unused)
    releaseEngine(Engine);
 }
 
+/* --- computingNeighbour -------------------------------------------------------------------- */
+
+/* Each wait inside the other engine's script (the first import of a module reads its files); the
+ * long sleep outlasts a second in which nobody waits for the interpreter's lock. */
+static const struct
+{
+   const char* Name;
+   const char* Script;
+} NeighbourWaits[] = {
+    {"time.sleep", "import time\ntime.sleep(0.01)\n"},
+    {"long time.sleep", "import time\ntime.sleep(1.5)\n"},
+    {"file I/O", "with open(r'%s', 'w') as out:\n   out.write('x' * 100000)\n"
+                 "assert len(open(r'%s').read()) == 100000\n"},
+    {"import", "import colorsys, json\nassert json.loads('[1]') == [1]\n"},
+    {"thread start", "import threading\nthread = threading.Thread(target=sum, args=([1, 2],))\n"
+                     "thread.start()\nthread.join()\n"},
+};
+
+/* What computes meanwhile, in another engine's interpreter. */
+static const char* const Neighbours[] = {"a thread that a script started",
+                                         "a host thread's script"};
+
+/* The neighbour computes without ever giving the interpreter's lock up: a script's thread until
+ * the process ends, or the engine's script on a host thread, from its first line until the host
+ * sets the first of two bytes that the host and the script share through mappings of a file (the
+ * script maps it in the engine's call before, and sets the second byte when it starts). */
+static void computingNeighbour(unsigned Neighbour)
+{
+   char Shared[300], Path[300], Script[1000], What[300];
+   volatile char* Flags = NULL;
+   unsigned Case, Round;
+   int File = -1;
+   VXMhandle Waiting, Config = NULL;
+   struct Parser Computing;
+   pthread_t Thread;
+   scratchPath(Path, sizeof Path, "neighbour");
+   scratchPath(Shared, sizeof Shared, "shared");
+   snprintf(What, sizeof What, "computingNeighbour (%s): the engines' start",
+            Neighbours[Neighbour]);
+   armWatchdog(60, What);
+   if (Neighbour == 0)
+   {
+      Computing.Engine = scriptedEngine("import threading\n"
+                                        "def spin():\n"
+                                        "   while True:\n"
+                                        "      sum(range(200))\n"
+                                        "threading.Thread(target=spin, daemon=True).start()\n");
+      CHECK(parse(Computing.Engine));
+   }
+   else
+   {
+      writeFile(Shared, "00");
+      File = open(Shared, O_RDWR);
+      Flags = File >= 0 ? mmap(NULL, 2, PROT_READ | PROT_WRITE, MAP_SHARED, File, 0) : NULL;
+      CHECK(Flags != NULL && Flags != MAP_FAILED);
+      snprintf(Script, sizeof Script,
+               "if 'flags' not in globals():\n"
+               "   import mmap\n"
+               "   with open(r'%s', 'r+b') as file:\n"
+               "      flags = mmap.mmap(file.fileno(), 2)\n"
+               "else:\n"
+               "   flags[1] = ord('1')\n"
+               "   while flags[0] == ord('0'):\n"
+               "      sum(range(200))\n",
+               Shared);
+      Computing.Engine = scriptedEngine(Script);
+      CHECK(parse(Computing.Engine));
+      CHECK(pthread_create(&Thread, NULL, parseOnThread, &Computing) == 0);
+      for (Round = 0; Round < 6000 && Flags[1] != '1'; ++Round)
+         usleep(5000);
+      CHECK(Flags[1] == '1');
+   }
+   Waiting = scriptedEngine("pass\n");
+   CHECK(ok(X(_VXMengineConfig)(Waiting, &Config)));
+   for (Case = 0; Case < COUNT(NeighbourWaits); ++Case)
+   {
+      snprintf(Script, sizeof Script, NeighbourWaits[Case].Script, Path, Path);
+      CHECK(ok(X(_VXMconfigSetMainFunction)(Config, Script)));
+      snprintf(What, sizeof What,
+               "computingNeighbour (%s): the other engine's call whose script waits by %s",
+               Neighbours[Neighbour], NeighbourWaits[Case].Name);
+      armWatchdog(60, What);
+      CHECK(parse(Waiting));
+   }
+   snprintf(What, sizeof What, "computingNeighbour (%s): the engines' end", Neighbours[Neighbour]);
+   armWatchdog(60, What);
+   if (Neighbour == 1)
+   {
+      Flags[0] = '1';
+      pthread_join(Thread, NULL);
+      CHECK(Computing.Ok);
+      munmap((void*)Flags, 2);
+      close(File);
+   }
+   releaseEngine(Waiting);
+   releaseEngine(Computing.Engine);
+   alarm(0);
+}
+
 int main(int argc, char** argv)
 {
    const char* Stress = getenv("VXMI_STRESS_SECONDS");
@@ -386,11 +492,13 @@ int main(int argc, char** argv)
       Failed += runInChild("a thread a script started", threadUses, 0);
       Failed += runInChild("scripts of two engines", interleave, 0);
       Failed += runInChild("hooks after restarts", hooksAfterRestart, 0);
+      for (Index = 0; Index < COUNT(Neighbours); ++Index)
+         Failed += runInChild(Neighbours[Index], computingNeighbour, Index);
       ++Passes;
    } while (Failed == 0 && time(NULL) < Until);
    if (Stress)
-      printf("%ld passes of the %u cases, %d failed\n", Passes, (unsigned)COUNT(Endings) + 3,
-             Failed);
+      printf("%ld passes of the %u cases, %d failed\n", Passes,
+             (unsigned)(COUNT(Endings) + COUNT(Neighbours)) + 3, Failed);
    Failures += Failed;
    return closeHarness();
 }
