@@ -361,18 +361,23 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   range, a data type, grammar kind, rule kind or mask item the format does not have, a
  *   reference to what the file does not hold (a segment_ref past its segments, a
  *   grammar_root_ref past the message grammar, a match or ack_message of no message, a
- *   configuration index past the configurations) and an element the format does not have, or
- *   does not have in that place, refuse the file at load with VXM_ERROR_GENERAL, naming the
+ *   current_config past the configurations) and an element the format does not have, or does
+ *   not have in that place, refuse the file at load with VXM_ERROR_GENERAL, naming the
  *   element, its value and its line ("illegal segment_ref `ZPD' on line 22647: a number is
- *   written as decimal digits, after a minus sign when negative."). A map item's node_index
- *   past the fields of its segment, the sub-fields of its composite or the items of its group
- *   loads: _VXMsegmentRemoveField and _VXMcompositeRemoveField leave such items, and files
- *   saved after them hold them (the same edits may leave a table grammar's field index past
- *   its segment's fields, which a save refuses). Every parse, generation or translation that
- *   maps a row through either is refused with VXM_ERROR_GENERAL, naming it the same way
- *   ("illegal node_index `6' (pair 1 of the node_address of column `DateOfBirth' in mapset
- *   `Mapset' of table `Patient', configuration `default', read by table_grammar `Patient' of
- *   message `ADT_A04'): segment `PID' has 5 fields."). An ARC or TREBIN file's
+ *   written as decimal digits, after a minus sign when negative."). An incoming_config or
+ *   outgoing_config past the configurations (a file saved from an ARC or TREBIN definition
+ *   whose configuration went holds one; no road uses them) loads as none: the getter gives
+ *   4294967295 and a save writes -1. A map item's node_index past the fields
+ *   of its segment, the sub-fields of its composite or the items of its group loads and works
+ *   as for a message that lacks that part: _VXMsegmentRemoveField and _VXMcompositeRemoveField
+ *   leave such items, and files saved after them hold them; the column stays empty on a parse
+ *   and the cell is not written on a generation or a translation from XML. A node_index or
+ *   repeat_index past 9999, or an address deeper than 16 pairs, which no edit makes, refuses
+ *   the file. The same edits may leave a table grammar's field index past its segment's
+ *   fields, which a save refuses: every parse, generation or translation that maps a row
+ *   through it is refused with VXM_ERROR_GENERAL, naming it ("illegal grammar_field_index `2'
+ *   (table_grammar `PatientIdentifier' of message `ADT_A04', configuration `default'): segment
+ *   `PID' has 2 fields."). An ARC or TREBIN file's
  *   number beyond its range refuses the file with VXM_ERROR_DEFINITION_FILE, naming the value;
  *   a validation rule's field index, which those files hold as text, is read as the number it
  *   begins with, as files written before hold it. A database setting's number (the port of a
