@@ -416,8 +416,12 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
  * VXM_ERROR_FILE, with a text that names Path, never the file written beside it.
- * A definition in which a composite sub-field is typed by an enumeration grammar can never be
- * saved: the XML file has no place for it, and the save refuses it, naming the field.
+ * A definition that holds an enumeration grammar (_VXMengineAddEnumerationGrammar makes one, and
+ * an ARC or TREBIN file may hold some) can never be saved: the XML file has no place for it, and
+ * the save refuses it ("Enumeration grammar 0 (`') of configuration `default' cannot be saved:
+ * the XML file has no place for an enumeration grammar; remove it with
+ * _VXMengineRemoveEnumerationGrammar."), or first the composite sub-field typed by one, naming
+ * the field.
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
  * them (every parser version also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
@@ -563,7 +567,11 @@ VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 /* Definition editing: messages and the current configuration's match order. Names and handles
  * belong to the engine. _VXMengineMessageByName for an unknown name succeeds with 0xFFFFFFFF.
  * _VXMengineAddMessage names the new message "Message", or "Message1", "Message2"... when the
- * name is taken. */
+ * name is taken. _VXMengineSetAckMessageIndex takes the index of a message, or 4294967295 for
+ * none: the definition file names the acknowledgement message, so another index is refused
+ * (VXM_ERROR_GENERAL, "Message index 41 cannot be the acknowledgement message of configuration
+ * `default': it names none of the 41 messages of the definition, and 4294967295 names none.")
+ * and changes nothing. */
 VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
 VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);
