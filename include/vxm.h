@@ -361,10 +361,13 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   range, a data type, grammar kind, rule kind or mask item the format does not have, a
  *   reference to what the file does not hold (a segment_ref past its segments, a
  *   grammar_root_ref past the message grammar, a match or ack_message of no message, a
- *   current_config past the configurations) and an element the format does not have, or does
- *   not have in that place, refuse the file at load with VXM_ERROR_GENERAL, naming the
- *   element, its value and its line ("illegal segment_ref `ZPD' on line 22647: a number is
- *   written as decimal digits, after a minus sign when negative."). An incoming_config or
+ *   current_config past the configurations), an element the format does not have, or does
+ *   not have in that place, an element without the attribute it is written with (a segment's
+ *   or message_grammar's id, which is a number; message_grammar ids may repeat, as older files
+ *   number every node 0), a second attribute, text beside elements and an element inside a
+ *   value refuse the file at load with VXM_ERROR_GENERAL, naming the element, its value and
+ *   its line ("illegal segment_ref `ZPD' on line 22647: a number is written as decimal digits,
+ *   after a minus sign when negative."). An incoming_config or
  *   outgoing_config past the configurations (a file saved from an ARC or TREBIN definition
  *   whose configuration went holds one; no road uses them) loads as none: the getter gives
  *   4294967295 and a save writes -1. A map item's node_index past the fields

@@ -52,7 +52,7 @@ TEST(ARFXarchive, CdataKeepsHighAndControlBytesAsCharactersTheReaderMapsBack)
 }
 
 const char Document[] = "<root>\n"
-                        "  <config id=\"7\" name=\"x\"><v>1</v></config>\n"
+                        "  <config id=\"7\"><v>1</v></config>\n"
                         "  <field><n>first</n></field>\n"
                         "  <field><n>second</n></field>\n"
                         "  <field><n>third</n></field>\n"
@@ -76,6 +76,67 @@ TEST(ARFXarchive, ReaderMatchesOnlyTheFirstAttribute)
    EXPECT_EQ(COLstring("7"), ById.attribute.value);
    EXPECT_TRUE(Reader.endElement(ById));
    EXPECT_FALSE(Reader.beginElement(ById)) << "a consumed element is not found again";
+}
+
+// What no reading takes is refused where the lookup finds it, naming it, its element and the
+// lines, rather than read past: a second attribute, text beside elements or in an element read
+// for its elements, and an element inside a value.
+TEST(ARFXarchive, ReaderRefusesWhatNoReadingTakes)
+{
+   struct Case
+   {
+      const char* Inner;   // inside <root><config id="7">...</config></root>
+      const char* Refusal; // "" when the reading of config and its v takes it all
+   };
+   const Case Cases[] = {
+       {"<v>1</v>", ""},
+       {"\n  <v> 1 </v>\n", ""},
+       {"<v><![CDATA[ <b> ]]></v>", ""},
+       {"<v>1</v>stray",
+        "text `stray' on line 2 in config on line 2 in root on line 1: no text is read there (a "
+        "definition file holds text only as the value of an element without elements)."},
+       {"\n  <![CDATA[x]]>\n  <v>1</v>",
+        "text `x' on line 3 in config on line 2 in root on line 1: no text is read there (a "
+        "definition file holds text only as the value of an element without elements)."},
+       {"\n\n  loose text ",
+        "text `loose text' on line 4 in config on line 2 in root on line 1: no text is read there "
+        "(a definition file holds text only as the value of an element without elements)."},
+       {"<v>1<w/></v>",
+        "element `w' on line 2 inside the value of v on line 2 in config on line 2: a value is "
+        "text, which holds no elements."},
+   };
+   for (const Case& Item : Cases)
+   {
+      SCOPED_TRACE(Item.Inner);
+      const std::string Text =
+          std::string("<root>\n<config id=\"7\">") + Item.Inner + "</config>\n</root>";
+      ARFXreader Reader(Text.c_str(), int32_t(Text.size()));
+      ARFelement Root(nullptr, "root");
+      ASSERT_TRUE(Reader.beginElement(Root));
+      ARFelement Config(&Root, "config", ARFattribute("id"));
+      ARFproperty Value(&Config, "v");
+      const auto read = [&]
+      {
+         Reader.beginElement(Config);
+         Reader.readProperty(Value);
+      };
+      if (*Item.Refusal == 0)
+      {
+         read();
+         EXPECT_TRUE(Reader.success());
+      }
+      else
+         COL_EXPECT_ERROR_TEXT(read(), Item.Refusal);
+   }
+   const char Second[] = "<root>\n  <config id=\"7\" name=\"x\"/>\n</root>";
+   ARFXreader Reader(Second, sizeof(Second) - 1);
+   ARFelement Root(nullptr, "root");
+   ASSERT_TRUE(Reader.beginElement(Root));
+   ARFelement ById(&Root, "config", ARFattribute("id"));
+   COL_EXPECT_ERROR_TEXT(Reader.beginElement(ById),
+                         "unknown attribute `name' of config on line 2 in root on line 1: no such "
+                         "attribute is read there (an element of a definition file has at most "
+                         "one attribute).");
 }
 
 TEST(ARFXarchive, ReaderVisitsLikeElementsAndPropertiesInDocumentOrder)

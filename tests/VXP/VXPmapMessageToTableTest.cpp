@@ -100,15 +100,15 @@ TEST_F(VXPmapMessageToTableTest, AddressPastTheGrammarLeavesTheColumnEmpty)
       const char* Value;           // the cell of the first row; "" when empty
    };
    const Case Cases[] = {
-       {{0, 3, 0}, "GLU"},
-       {{2, 0}, ""},          // the group has 2 items
-       {{0, 4}, ""},          // the segment has 4 fields, though the message has 6
-       {{0, 3, 2}, "LN"},     // CE's last sub-field
-       {{0, 3, 3}, ""},       // CE has 3 sub-fields
-       {{0, 1, 1, 0}, "B"},   // XPN within CX
-       {{0, 1, 1, 2}, ""},    // XPN has 2 sub-fields
-       {{0, 2, 0}, "N"},      // a composite without sub-fields is the value
-       {{0, 2, 1}, ""},       // ... and has no part 1
+       {{0, 3, 0}, "GLU"},  // CE's first sub-field
+       {{2, 0}, ""},        // the group has 2 items
+       {{0, 4}, ""},        // the segment has 4 fields, though the message has 6
+       {{0, 3, 2}, "LN"},   // CE's last sub-field
+       {{0, 3, 3}, ""},     // CE has 3 sub-fields
+       {{0, 1, 1, 0}, "B"}, // XPN within CX
+       {{0, 1, 1, 2}, ""},  // XPN has 2 sub-fields
+       {{0, 2, 0}, "N"},    // a composite without sub-fields is the value
+       {{0, 2, 1}, ""},     // ... and has no part 1
    };
    for (unsigned Version : {0u, 1u})
       for (const Case& Item : Cases)
