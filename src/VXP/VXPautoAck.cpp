@@ -16,29 +16,10 @@
 #include "VXPparser.h"
 #include "VXPuntypedMessageTree.h"
 
-namespace
-{
-// The incoming header is the input of this acknowledgement alone: once it is made (or has
-// failed), no later generation may read the header as its own incoming message, whichever
-// message definition the acknowledgement is and whatever its scripts did with the header.
-class IncomingHeaderScope
-{
-public:
-   explicit IncomingHeaderScope(VXPparseContext& Context) : Context(Context) {}
-   ~IncomingHeaderScope() { Context.untypedTree().clear(); }
-   IncomingHeaderScope(const IncomingHeaderScope&) = delete;
-   IncomingHeaderScope& operator=(const IncomingHeaderScope&) = delete;
-
-private:
-   VXPparseContext& Context;
-};
-} // namespace
-
 const char* VXPgenerateAck(VXPparseContext& Context, const char* pMessage)
 {
    VXMengineInternal& Engine = *Context.engine();
    Context.reset();
-   const IncomingHeaderScope HeaderScope(Context);
    Context.setMessage(COLstring(pMessage));
    VXPparseToUntypedTree(Context.message(), Context.parser(), Context.escaper(),
                          Context.untypedTree());
