@@ -85,31 +85,33 @@ TEST(ARFXarchive, ReaderRefusesWhatNoReadingTakes)
 {
    struct Case
    {
-      const char* Inner;   // inside <root><config id="7">...</config></root>
+      const char* Config;  // the config element, on line 2 of <root>
       const char* Refusal; // "" when the reading of config and its v takes it all
    };
    const Case Cases[] = {
-       {"<v>1</v>", ""},
-       {"\n  <v> 1 </v>\n", ""},
-       {"<v><![CDATA[ <b> ]]></v>", ""},
-       {"<v>1</v>stray",
+       {"<config id=\"7\"><v>1</v></config>", ""},
+       {"<config id=\"7\">\n  <v> 1 </v>\n</config>", ""},
+       {"<config id=\"7\"><v><![CDATA[ <b> ]]></v></config>", ""},
+       {"<config id=\"7\"><v>1</v>stray</config>",
         "text `stray' on line 2 in config on line 2 in root on line 1: no text is read there (a "
         "definition file holds text only as the value of an element without elements)."},
-       {"\n  <![CDATA[x]]>\n  <v>1</v>",
+       {"<config id=\"7\">\n  <![CDATA[x]]>\n  <v>1</v></config>",
         "text `x' on line 3 in config on line 2 in root on line 1: no text is read there (a "
         "definition file holds text only as the value of an element without elements)."},
-       {"\n\n  loose text ",
+       {"<config id=\"7\">\n\n  loose text </config>",
         "text `loose text' on line 4 in config on line 2 in root on line 1: no text is read there "
         "(a definition file holds text only as the value of an element without elements)."},
-       {"<v>1<w/></v>",
+       {"<config id=\"7\"><v>1<w/></v></config>",
         "element `w' on line 2 inside the value of v on line 2 in config on line 2: a value is "
         "text, which holds no elements."},
+       {"<config id=\"7\" name=\"x\"><v>1</v></config>",
+        "unknown attribute `name' of config on line 2 in root on line 1: no such attribute is "
+        "read there (an element of a definition file has at most one attribute)."},
    };
    for (const Case& Item : Cases)
    {
-      SCOPED_TRACE(Item.Inner);
-      const std::string Text =
-          std::string("<root>\n<config id=\"7\">") + Item.Inner + "</config>\n</root>";
+      SCOPED_TRACE(Item.Config);
+      const std::string Text = std::string("<root>\n") + Item.Config + "\n</root>";
       ARFXreader Reader(Text.c_str(), int32_t(Text.size()));
       ARFelement Root(nullptr, "root");
       ASSERT_TRUE(Reader.beginElement(Root));
@@ -128,15 +130,6 @@ TEST(ARFXarchive, ReaderRefusesWhatNoReadingTakes)
       else
          COL_EXPECT_ERROR_TEXT(read(), Item.Refusal);
    }
-   const char Second[] = "<root>\n  <config id=\"7\" name=\"x\"/>\n</root>";
-   ARFXreader Reader(Second, sizeof(Second) - 1);
-   ARFelement Root(nullptr, "root");
-   ASSERT_TRUE(Reader.beginElement(Root));
-   ARFelement ById(&Root, "config", ARFattribute("id"));
-   COL_EXPECT_ERROR_TEXT(Reader.beginElement(ById),
-                         "unknown attribute `name' of config on line 2 in root on line 1: no such "
-                         "attribute is read there (an element of a definition file has at most "
-                         "one attribute).");
 }
 
 TEST(ARFXarchive, ReaderVisitsLikeElementsAndPropertiesInDocumentOrder)
