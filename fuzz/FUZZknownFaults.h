@@ -136,11 +136,13 @@ inline std::vector<Fault>& all()
          "illegal dep_field_index"},
         false},
        {"table-grammar edits accepted that the definition cannot keep (a field index on a "
-        "group, a table node made a group with its field index, a message root renamed or "
-        "left nameless): the save refuses",
+        "group, a table node made a group with its field index, a message root renamed, left "
+        "nameless or made a table node by _VXMtableGrammarSetTable): the save refuses, and a "
+        "parse of a message whose root is a table node answers an internal text",
         nullptr,
         {"a group has no field index, only -1",
-         "only a table bound to a segment has a field index", "The name of message definition"},
+         "only a table bound to a segment has a field index", "The name of message definition",
+         "!ResultTable.isNode()"},
         false},
        {"a table-grammar cycle refused with an internal text",
         nullptr,
@@ -166,6 +168,17 @@ inline std::vector<Fault>& all()
         "unescaped character above them) is not identified",
         holdsParserVersion2,
         {"Message type is unidentified"},
+        false},
+       {"after _VXMconfigSetHeaderSegment names a segment the messages do not begin with, the "
+        "parse and the STANDARD writer take a message that begins with another segment, which "
+        "the STANDARD reader refuses",
+        nullptr,
+        {"not with the header segment"},
+        false},
+       {"the table encodings write a group without rows' element with a line end inside, where "
+        "their XSD declares it empty: the document does not validate",
+        nullptr,
+        {"Character content is not allowed, because the content type is empty"},
         false},
        {"the STANDARD encoding and its schemas name a message's element after its identifier "
         "values, which _VXMmessageSetIdentValue does not keep to element names: the XSD does "
