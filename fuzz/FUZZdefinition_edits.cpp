@@ -188,6 +188,7 @@ struct Figures
    unsigned long Sequences = 0, Steps = 0, Accepted = 0, Refused = 0, Saved = 0;
    std::map<std::string, unsigned long> SavesRefused; // by the reason vxm.h gives
    unsigned long RoadsStopped = 0;
+   std::map<std::string, unsigned long> ArchiveRoads; // what the XML roads said there
 };
 Figures Run;
 
@@ -1330,8 +1331,20 @@ void takeRoads(VXMhandle E, unsigned Schemas)
        [](VXMhandle Error) { return textOf(Error); },
        [E](const std::string& What)
        {
-          if (FUZZknownFaults::making(model(E), What) == nullptr)
-             fail(What);
+          if (FUZZknownFaults::making(model(E), What) != nullptr)
+             return;
+          // The XML roads' oracle of meaning and schemas holds the sample's messages, whose
+          // baseline it keeps; on the archive definitions only an internal text fails. What it
+          // says otherwise there is counted and printed with the run's figures.
+          if (pBase != &Bases.front() && !isInternalText(What))
+          {
+             const std::string Kind = What.substr(0, What.find_first_of(":\n"));
+             if (Run.ArchiveRoads[Kind]++ == 0 && GoOn)
+                std::fprintf(stderr, "archive road: %s\ninput (%zu bytes) of step %zu\n",
+                             What.substr(0, 600).c_str(), InputSize, Trail.size());
+             return;
+          }
+          fail(What);
        });
 }
 
@@ -1732,6 +1745,8 @@ void printFigures()
                 Run.RoadsStopped, Findings);
    for (const auto& [Reason, Count] : Run.SavesRefused)
       std::fprintf(stderr, "   save refused (%s): %lu\n", Reason.c_str(), Count);
+   for (const auto& [Kind, Count] : Run.ArchiveRoads)
+      std::fprintf(stderr, "   XML road on an archive definition (%s): %lu\n", Kind.c_str(), Count);
    for (const FUZZknownFaults::Fault& F : FUZZknownFaults::all())
       std::fprintf(stderr, "   known fault met %lu times: %s\n", F.Met, F.What);
 }
