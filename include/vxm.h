@@ -305,6 +305,61 @@ VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
 VXM_API VXMhandle _VXMenableUnicodeInPython(int32_t Flag);
 VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
 
+/* Text and the text mode. Every text that crosses this interface is bytes in the engine's text
+ * mode, one process-wide switch (_VXMoptimizeForUtf8, set once at start-up, before any load):
+ * - 8-bit text, the default: each byte is the character of its value (ISO-8859-1), so a text
+ *   holds the characters U+0000 to U+00FF and no other.
+ * - UTF-8 text (_VXMoptimizeForUtf8(1)): each character is its UTF-8 bytes. A byte that is no
+ *   part of a UTF-8 character is kept where a text is only held and passed on (a message, a
+ *   table cell, a node of a message tree); a script reads it as the lone surrogate U+DC00 +
+ *   byte, which goes back as that byte; what must be written or read as characters (XML, a
+ *   definition file, a script's source, a text of a definition) refuses it, naming it.
+ * - The texts of a definition (names, descriptions, text settings, expressions, scripts) are held
+ *   in that mode: a getter writes those bytes and a setter takes them, in each mode. In UTF-8
+ *   text each of them is UTF-8: a setter refuses (VXM_ERROR_GENERAL) a text that is not, or that
+ *   holds one of U+E000 to U+E01F (which a definition file keeps for the control bytes), naming
+ *   the text, its object and the byte ("The description of segment `PID' cannot take the text
+ *   given: it holds, at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with
+ *   _VXMoptimizeForUtf8 on, every text of a definition is UTF-8."), and changes nothing; in
+ *   8-bit text a script setter refuses so a script that declares UTF-8 and is not. So a
+ *   definition saves with every text a setter took. A character setting (a separator, repeat,
+ *   escape or end character, the XML delimiter) is one byte of the message, the same byte in both
+ *   modes and written in a definition file as its code (in UTF-8 text only one below 0x80 is a
+ *   character of its own); a date-time mask is item codes.
+ * - An XML definition file is read by its characters, whatever encoding it declares, and the
+ *   mode decides their bytes. In 8-bit text a value (an element's text or an attribute) that
+ *   holds a character above U+00FF is refused (VXM_ERROR_GENERAL) naming the element, its line
+ *   and the character ("description on line 12 holds the character U+20AC, which the engine's
+ *   8-bit text cannot hold as one byte (...)."); a comment is never read, whatever it holds.
+ *   _VXMengineSave writes each text by its characters (in an element's text or attribute each
+ *   character outside ASCII as a character reference, in a script as UTF-8; a control byte XML
+ *   cannot hold as the character U+E000 + byte, which reads back as that byte), so one
+ *   definition saves to the same file in either mode. A text that cannot be written so (in UTF-8
+ *   text one that is not UTF-8, or that holds one of U+E000 to U+E01F: no setter takes one, an
+ *   ARC or TREBIN file may hold the second) is refused by the save (VXM_ERROR_GENERAL), naming
+ *   the element and the byte, and nothing is written.
+ * - ARC and TREBIN files hold bytes and name no encoding. In 8-bit text each text reaches the
+ *   engine as the bytes the file holds. In UTF-8 text a text that is UTF-8 is kept as it is, and
+ *   any other is read as ISO-8859-1, what a file written by an 8-bit tool holds, and held as its
+ *   UTF-8: "M\xFCller" in the file is "M\xC3\xBCller" in the engine. So every text of the
+ *   definition is UTF-8: its scripts compile as they did in 8-bit text, and it saves as XML
+ *   (unless a text holds one of U+E000 to U+E01F, see above).
+ * - A script is Python source, which is Unicode: each of its characters means the same whether a
+ *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
+ *   read): a setter refuses one that holds a byte that is no part of a UTF-8 character, and
+ *   _VXMengineCompileFunction answers its compile error, naming the byte and the line. In 8-bit
+ *   text a script is ISO-8859-1, unless its first or
+ *   second line declares UTF-8 the way Python source does ("# -*- coding: utf-8 -*-",
+ *   "# coding=utf8"): its bytes are then UTF-8, and it may hold any character (a declaration of
+ *   another coding changes nothing). A file's script that holds a character above U+00FF and
+ *   declares no coding is loaded in 8-bit text as UTF-8 under the line "# -*- coding: utf-8 -*-",
+ *   put before its first line (a traceback then counts its lines from 2): a getter gives that
+ *   line with it, and a host that sets the text again sets the same script.
+ * - What a script hands back follows the mode: in 8-bit text a value, field or cell that holds a
+ *   character above U+00FF fails the call (UnicodeEncodeError), while an error text, a
+ *   SystemExit text and a line the script prints to the log carry such a character as the escape
+ *   Python writes for it ("\u20ac"). */
+
 /* Limits of the inputs, by kind, and the calls that apply them.
  * - Message text (the parse calls, _VXMengineSimpleParse, the translations of a message to XML,
  *   the transformations, _VXMengineGenerateAckFromMessage, _VXMengineMessageDiff): no bound on
@@ -329,7 +384,14 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   and counts the rest. Every document a call takes, however deep or large, ends in a result
  *   or an error.
  * - The text of message XML: its characters decide the message, whatever encoding the document
- *   was written in (UTF-8, ISO-8859-1, US-ASCII with references); the text mode
+ *   was written in (UTF-8, ISO-8859-1, US-ASCII with references, and every single-byte encoding
+ *   that keeps ASCII, under any name the C library's iconv knows: "ASCII", "LATIN1", "UTF8",
+ *   "windows-1252", "ISO-8859-15", ...); another encoding is refused naming it ("xml error on
+ *   line 1 column 30. unknown encoding: the document declares the encoding 'Shift_JIS', which
+ *   writes characters in several bytes ..."), a byte that is no character of the declared
+ *   encoding naming the byte and the encoding ("... not well-formed (invalid token): the byte
+ *   0x81 is no character of the encoding 'windows-1252' the document declares."), both with
+ *   VXM_ERROR_MISUSE; the text mode
  *   (_VXMoptimizeForUtf8) decides their bytes: by default each character up to U+00FF is the
  *   byte of its value and a higher one is refused naming its place, in UTF-8 mode each is its
  *   UTF-8 bytes. The translations to XML write by the same mode: by default a document holding
@@ -339,8 +401,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   and read back from those characters, as references or as they stand. The text of an
  *   element without elements is its value, blanks included; blanks between elements are
  *   layout. Text beside elements, an element where a value stands, a general entity the
- *   reader does not read (external ones, and ones declared outside the document: nothing is
- *   fetched) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
+ *   reader does not read (external ones, ones declared outside the document: nothing is
+ *   fetched, and ones not declared at all) and a UTF-16 document (it cannot pass as a NUL-terminated text) are refused,
  *   naming the element or entity and where it stands (VXM_ERROR_MISUSE; VXM_ERROR_GENERAL for
  *   an element inside a sub-component of STANDARD, "Composite sub field not supported: ...", and
  *   for an element inside a column of the table XML, "The column ... holds the element ...").
@@ -506,6 +568,25 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * drops what the scripts made (their globals and imported modules) and the folders added with
  * _VXMengineExtendPythonLibraryPath. In per-thread mode (see "Threads") these calls set the
  * engine of the calling thread only.
+ * Calls from callbacks. The host may call the library from inside every callback it gave it (the
+ * log callbacks, the query callback, the database-creation callback, a schema's progress callback).
+ * Calls on other engines work as anywhere else: their scripts run, sleep and start interpreters,
+ * and those engines may be made, loaded, restarted and released. On the engine whose call made the
+ * callback, reads work (its definition, result tables and trees, also the table the running call
+ * fills), and so do the script settings (key/value pairs, the query callback, the log callbacks,
+ * which a log callback may replace from inside it, the module path, _VXMengineCompileFunction) and
+ * an AddRef or a release that leaves a reference. A call there that would take the running call's
+ * ground away is refused with VXM_ERROR_GENERAL, changing nothing: a second parse
+ * (_VXMengineParseMessageA, _VXMengineParseMessageNoPostProcessA, _VXMenginePostProcessMessageA,
+ * _VXMengineSimpleParse), ACK, generation, translation, transformation, _VXMengineMessageDiff or
+ * schema writing, a load, _VXMengineResetPythonEngine and the release of the last reference, each
+ * "<export> refused the call: the engine is running a call whose callback (a script's query(), the
+ * log, the database or progress callback) made this one, and <what it would do>; make it after that
+ * call returns, or on another engine." Editing that engine's definition, or releasing or reshaping
+ * the table the running call fills, is the host's to avoid there, as it is while another thread's
+ * call runs. In per-thread mode the engine of the calling thread is the one whose call runs: a
+ * thread the callback starts has an engine of its own, and a load made through the handle meanwhile
+ * reaches the calling thread's engine at its first call after the running one.
  * Scripts and threads. The scripts of different engines, and the threads scripts started, take
  * turns as Python threads do: the one that runs gives the interpreter up while it waits (sleeps,
  * blocks on a file, socket, pipe, lock, event or thread, runs a call of a database object, calls
@@ -868,7 +949,14 @@ VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldInd
  * date-time value set on composite NOTHING in field 10 (MessageControlId) of segment MSH cannot
  * be written: ..."). A composite whose only sub-field is a composite of several (WRAP, its
  * sub-field typed by HD) is no simple one: a field it types holds that composite's parts as the
- * sub-components of its first component ("HOSP&1.2.3&ISO"), which every XML encoding carries. */
+ * sub-components of its first component ("HOSP&1.2.3&ISO"), which every XML encoding carries.
+ * A sub-field may be typed by its own composite, directly or through others, as definition
+ * files hold it: a value nests only as deep as the message does, and one that would nest
+ * composites more than 64 levels deep (a plain value of a composite that holds itself in its
+ * first sub-field) is refused by parser versions 0 and 1 and by generation, naming the
+ * composite (VXM_ERROR_GENERAL, "Error parsing XPN composite in field 5 (PatientName) of segment
+ * PID: its composites nest more than 64 levels deep."); parser version 2 reads three levels
+ * and leaves a composite below them unchecked. */
 VXM_API VXMhandle _VXMcompositeRemoveField(VXMhandle Composite, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32_t ToIndex);
 
@@ -890,7 +978,14 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
  * name (see the grammars above); any other, the empty name too, is refused. A new field is typed with the configuration's first
  * composite; without a composite the field is refused. A new regular-expression rule's patterns
  * are empty and match every value. Rule kinds: 0 required field, 1 regular expression,
- * 2 regular expression pair, 3 Python rule, 4 situational Python rule. The full name (the name,
+ * 2 regular expression pair, 3 Python rule, 4 situational Python rule. A field removed takes its
+ * rules with it; the other rules stay on their fields, and the field a rule names besides its
+ * own (a required field, a pair rule's dependent field) stays the one it names as fields are
+ * added, removed and moved; a rule that named a removed field names the one that takes its
+ * place. The last field, which none would replace, is not removed while a rule of another field
+ * names it (VXM_ERROR_GENERAL, "Field 6 (`EventFacility') of segment `EVN' cannot be removed:
+ * validation rule 1 of field 1 (`RecordedDateTime') names it as its dependent field, and no
+ * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). The full name (the name,
  * then the identifiers' patterns in brackets) lives until the name or an identifier changes;
  * other texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
@@ -1172,7 +1267,13 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * sub-field typed by a composite of several sub-fields holds a plain value as its text (PID-5
  * "Haddad" gives <XPN.1.FamilyName>Haddad</XPN.1.FamilyName>) and parts as that composite's
  * element, so its XSD declares it mixed and its DTD (#PCDATA | FN)*. A name the encoding cannot
- * carry fails the generation (see the element names at the grammars above). */
+ * carry fails the generation (see the element names at the grammars above). The XSD and BizTalk
+ * schemas are declared UTF-8: the XSD's namespaces (VXM_XSD_XML_NAMESPACE and
+ * VXM_XSD_TARGET_NAMESPACE, each followed by the stub file prefix) are characters of the text mode, a
+ * byte from 0x80 the character of its value by default, UTF-8 with _VXMoptimizeForUtf8 on; a
+ * control character, or in UTF-8 mode a byte that is not part of a UTF-8 character, fails the
+ * generation naming it ("The XML written holds the attribute value 'urn:t:Caf...', whose byte
+ * 0xE9 at offset 9, which is not a UTF-8 character: ...", VXM_ERROR_MISUSE). */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
@@ -1397,9 +1498,19 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
 /* Table grammars (the root from _VXMmessageGetTableGrammar; the message definition owns the
  * tree). Bindings to message grammars, field indexes, map sets and map items are those of the
  * engine's current configuration. A uint64_t switch argument sets the switch only for 1.
- * _VXMtableGrammarSetFieldIndex and _VXMtableGrammarSetGrammarRoot refuse a field index at or
- * past the fields of the segment the node is bound to; _VXMtableGrammarSetSubGrammar refuses a
- * node of another message. _VXMtableGrammarSetName on the root names the message
+ * A field index (4294967295: none) stands only on a table node bound to a segment, and names one
+ * of its fields, as a definition file must have it: _VXMtableGrammarSetFieldIndex and
+ * _VXMtableGrammarSetGrammarRoot refuse any other (VXM_ERROR_DEFINITION, "The table grammar root
+ * of message `ADT_A01' cannot map field 2: a group has no field index, only -1."), a table node
+ * that maps a field in any configuration is not made a group until its field index is none, and
+ * a node bound again lets the nodes below it go with their field indexes.
+ * _VXMtableGrammarSetSubGrammar refuses a node of another message, and the node itself or one
+ * of its groups as the parent ("Table grammar `PROCEDURE' of message `ADT_A01' cannot become its
+ * own sub grammar: a table grammar cannot hold itself."). A table bound to the root names the
+ * message: _VXMtableGrammarSetTable on the root, and _VXMtableDefinitionSetTableName of a table
+ * bound there, refuse a name the message could not take (as _VXMmessageSetName does), and while
+ * the root is a table node the message is renamed through its table only. _VXMtableGrammarSetName
+ * on the root names the message
  * (_VXMmessageSetName); on a group below it the name is stored unchanged and must be an element
  * name (the table XML names the rows' elements after it; siblings may share a name). A table
  * node is named by its table (its rows and a definition file name it so): _VXMtableGrammarSetName
@@ -1407,7 +1518,7 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * rename the table (_VXMtableDefinitionSetTableName), or make the node a group first.").
  * A new sub grammar is a group named "Group"; _VXMtableGrammarSetIsNode(1) refuses a node
  * without a table (bind one with _VXMtableGrammarSetTable), and a table node made a group keeps
- * its table's name as its own. */
+ * its table's name as its own (the root: its message keeps the name). */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);

@@ -261,6 +261,18 @@ public:
    /* Appends Data to the connection's buffer and handles every complete message in it;
     * returns how many. */
    virtual size_t OnData(const VXMstring& Data, size_t ConnectionIndex);
+   /* The same for Size bytes at pData, as received: a zero byte among them is a byte like
+    * any other (a VXMstring ends at its first one). The bytes are read during the call only.
+    * Here, where Unframe reads a text, data that holds a zero byte is refused whole before
+    * anything changes (VXMerror, code 0: "The data of connection C holds a zero byte at
+    * offset K, which the wrapper's text buffer cannot hold."); the rest goes to
+    * OnData(VXMstring). VXMllpWrapper takes every byte. */
+   virtual size_t OnData(const char* pData, size_t Size, size_t ConnectionIndex);
+   /* Told of received bytes that are dropped instead of handed on, with the connection's
+    * index (VXMllpWrapper says when). By default it writes "Error :<description> (Code
+    * <code>)" to the engine's log, as VXMtransport::ReportError does; override it to act on
+    * the connection. */
+   virtual void OnDataError(uint32_t Code, const char* pDescription, size_t ConnectionIndex);
 
    void SetEngine(VXMengine* pEngine);
    VXMengine* Engine();
@@ -268,29 +280,70 @@ public:
    /* Frames a copy of Message and hands it to the engine's transport, if there is one. Several
     * threads may send at once through one engine and its LLP wrapper (the transport then gets
     * calls from each of them). OnData and ClearBuffer of one wrapper are for one thread at a
-    * time, and the block setters not for while another thread sends. */
+    * time, and the block and limit setters not for while another thread sends or receives. */
    void Send(const VXMstring& Message, size_t ConnectionIndex);
+   /* Drops what the connection's buffer holds, a frame under way included, without a report;
+    * an OnData of that connection under way (whose message handler clears its own
+    * connection) takes none of its data after the message. */
    void ClearBuffer(size_t ConnectionIndex);
 
 private:
    VXMwrapper(const VXMwrapper&) = delete;
    VXMwrapper& operator=(const VXMwrapper&) = delete;
+   // The LLP wrapper keeps its own state of each connection beside the text buffer.
+   friend class VXMllpWrapper;
    VXMwrapperPrivate* pMember;
 };
 
-/* LLP framing: header block 0x0B, trailer block 0x1C 0x0D. */
+/* LLP framing: header (start) block 0x0B, trailer (end) block 0x1C 0x0D. A frame is the start
+ * block, the message and the end block; the blocks may be set to other texts, and an empty
+ * end block never ends a frame.
+ *
+ * OnData splits each connection's stream itself, in time linear in the bytes received,
+ * whatever the cut of the stream into calls; it does not call Unframe (a subclass with an
+ * Unframe of its own derives from VXMwrapper, or overrides OnData too). Every complete frame
+ * is handed to OnMessage once, whole and unchanged, in stream order, when its message holds
+ * no zero byte and the frame has at most GetMaxFrameSize() bytes. Everything else is dropped
+ * and reported to OnDataError with VXM_ERROR_GENERAL (0x80000100) and the connection's index,
+ * in stream order among the messages; no dropped byte ever becomes part of a message:
+ * - Bytes outside a frame (before a start block, after an end block, an end block without a
+ *   frame): "Connection C: N bytes outside a frame were dropped.", once the run ends at a
+ *   start block, and for each GetMaxFrameSize() bytes of a run that goes on.
+ * - A start block before the open frame's end block: the open frame is dropped ("Connection
+ *   C: a frame was dropped after N bytes: a start block came before its end block.", N
+ *   counting its start block and message bytes) and the new start block begins a frame.
+ * - A zero byte in a message: "Connection C: a frame was dropped: its message holds a zero
+ *   byte at offset K." (K from 0, the message's first byte).
+ * - A frame of more than GetMaxFrameSize() bytes, at the byte that takes it past the maximum:
+ *   "Connection C: a frame was dropped: it passes the maximum frame size of M bytes."
+ * After the last two the rest of that frame is dropped without a further report, up to its end
+ * block, or up to a start block, which begins a frame. Between calls a connection keeps the
+ * message of its open frame, below the maximum, and no byte outside a frame. Bytes a message
+ * handler gives for its own connection are split after the data under way (that OnData
+ * returns 0; the one under way counts their messages), and when a handler throws, the bytes
+ * after its message wait for the next OnData of the connection. A block set
+ * while a frame is open applies to the bytes received after it. */
 class VXMllpWrapper : public VXMwrapper
 {
 public:
    VXMllpWrapper();
    ~VXMllpWrapper() override;
    void Frame(VXMstring& Message) override;
+   /* The first complete frame of Buffer by the rules above, without reports: its message goes
+    * to Message, and Buffer keeps the bytes after the frame (what stood before the frame is
+    * dropped with it); false, Buffer unchanged, when there is none. */
    bool Unframe(VXMstring& Buffer, VXMstring& Message) override;
+   size_t OnData(const VXMstring& Data, size_t ConnectionIndex) override;
+   size_t OnData(const char* pData, size_t Size, size_t ConnectionIndex) override;
 
    void SetHeaderBlock(const char* pValue);
    const char* GetHeaderBlock() const;
    void SetTrailerBlock(const char* pValue);
    const char* GetTrailerBlock() const;
+   /* The most bytes a frame may have, its blocks included: 67108864 (64 MB, the limit of
+    * message XML in vxm.h) unless set. 0 is refused ("Size > 0"). */
+   void SetMaxFrameSize(uint64_t Size);
+   uint64_t GetMaxFrameSize() const;
 
 private:
    struct Blocks;

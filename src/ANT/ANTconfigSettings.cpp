@@ -119,7 +119,7 @@ void readConnectionInfos(ARFreader& Reader, const ARFelement& Parent, VXMconfig&
 void readScript(ARFreader& Reader, const ARFelement& Parent, const char* Name,
                 LANfunction& Function)
 {
-   Function.setCode(ANTreadValue(Reader, Parent, Name));
+   Function.setCode(ANTreadCode(Reader, Parent, Name));
 }
 
 // Properties 2 to 32 of the settings, each set whether present or not.

@@ -659,8 +659,8 @@ void ANTreadMessageConfigs(VXMengineInternal& Engine, ARFreader& Reader, const A
                   __LINE__, "ANTmessages");
       Message.setIgnoreUnknownSegments(ANTreadFlag(Reader, Element, "ignore_unknown_segments"));
       Message.setIgnoreSegmentOrder(ANTreadFlag(Reader, Element, "ignore_segment_order"));
-      Message.setIncomingEquation(ConfigIndex, ANTreadValue(Reader, Element, "in_equation"));
-      Message.setOutgoingEquation(ConfigIndex, ANTreadValue(Reader, Element, "out_equation"));
+      Message.setIncomingEquation(ConfigIndex, ANTreadCode(Reader, Element, "in_equation"));
+      Message.setOutgoingEquation(ConfigIndex, ANTreadCode(Reader, Element, "out_equation"));
       readMessageGrammar(Engine, Message, Reader, Element);
       readIdentifiers(Message, Reader, Element);
       VXMcheckMessageIdentifierIndexes(Engine, Message, Engine.configName(ConfigIndex),

@@ -81,8 +81,8 @@ void readField(VXMengineInternal& Engine, VXMsegmentGrammar& Grammar, ARFreader&
    Grammar.setFieldMaxRepeats(FieldIndex, ANTreadInt(Reader, Field, "max_repeats"));
    Grammar.setFieldIsRequired(FieldIndex, ANTreadFlag(Reader, Field, "is_required"));
    Grammar.setFieldWidth(FieldIndex, ANTreadInt(Reader, Field, "width"));
-   Grammar.fieldIncomingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "in_equation"));
-   Grammar.fieldOutgoingFunction(FieldIndex).setCode(ANTreadValue(Reader, Field, "out_equation"));
+   Grammar.fieldIncomingFunction(FieldIndex).setCode(ANTreadCode(Reader, Field, "in_equation"));
+   Grammar.fieldOutgoingFunction(FieldIndex).setCode(ANTreadCode(Reader, Field, "out_equation"));
    ANTreadValidationRules(Engine, Grammar, FieldIndex, Reader, Field);
 }
 
@@ -211,15 +211,15 @@ void ANTreadValidationRules(VXMengineInternal& Engine, VXMsegmentGrammar& Gramma
          {
             auto* pPython = static_cast<VXMsegmentValidationRulePython*>(pRule);
             pPython->setDescription(ANTreadValue(Reader, Element, "description"));
-            pPython->setCode(ANTreadValue(Reader, Element, "code"));
+            pPython->setCode(ANTreadCode(Reader, Element, "code"));
             break;
          }
          default:
          {
             auto* pPython = static_cast<VXMsegmentValidationRuleSituationalPython*>(pRule);
             pPython->setDescription(ANTreadValue(Reader, Element, "description"));
-            pPython->setCode(ANTreadValue(Reader, Element, "code"));
-            pPython->setCodeOnError(ANTreadValue(Reader, Element, "code_on_error"));
+            pPython->setCode(ANTreadCode(Reader, Element, "code"));
+            pPython->setCodeOnError(ANTreadCode(Reader, Element, "code_on_error"));
             break;
          }
          }

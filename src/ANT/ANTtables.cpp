@@ -219,9 +219,9 @@ void ANTreadTableConfigs(VXMengineInternal& Engine, ARFreader& Reader, const ARF
             Engine.setCurrentConfig(ConfigIndex);
             Table.setColumnIsKey(ColumnIndex, ANTreadFlag(Reader, Inner, "is_key"));
             Table.setIncomingEquation(ConfigIndex, ColumnIndex,
-                                      ANTreadValue(Reader, Inner, "in_equation"));
+                                      ANTreadCode(Reader, Inner, "in_equation"));
             Table.setOutgoingEquation(ConfigIndex, ColumnIndex,
-                                      ANTreadValue(Reader, Inner, "out_equation"));
+                                      ANTreadCode(Reader, Inner, "out_equation"));
             Reader.endElement(Inner);
          }
          Reader.endElement(Column);

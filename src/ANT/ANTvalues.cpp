@@ -1,8 +1,11 @@
 #include "ANTvalues.h"
 
+#include "../ARFX/ARFXcharacters.h"
 #include "../COL/COLerror.h"
+#include "../LAN/LANsourceText.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmessageNodeAddress.h"
+#include "../XML/XMLtextMode.h"
 
 #include <cstring>
 
@@ -160,6 +163,14 @@ COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* 
    return Property.value;
 }
 
+COLstring ANTreadCode(ARFreader& Reader, const ARFelement& Parent, const char* Name)
+{
+   ARFproperty Property(&Parent, Name);
+   Property.utf8 = true;
+   Reader.readProperty(Property);
+   return LANsourceFromCharacters(Property.value, XMLutf8Text());
+}
+
 // An absent property reads as false or 0; one that is present holds a flag or a number.
 bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name)
 {
@@ -191,10 +202,26 @@ void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
    Writer.writeProperty(ARFproperty(&Parent, Name, Value));
 }
 
+namespace
+{
+// In 8-bit text a script that declares UTF-8 is UTF-8 bytes; in UTF-8 text every text is.
+bool codeIsUtf8(const COLstring& Code)
+{
+   return LANsourceDeclaresUtf8(Code);
+}
+} // namespace
+
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value)
 {
-   Writer.writePropertyCdata(ARFproperty(&Parent, Name, Value));
+   ARFproperty Property(&Parent, Name, Value);
+   Property.utf8 = codeIsUtf8(Value);
+   Writer.writePropertyCdata(Property);
+}
+
+int32_t ANTfirstUnsavable(const COLstring& Value, bool Code)
+{
+   return ARFXfirstUnwritable(Value, XMLutf8Text() || (Code && codeIsUtf8(Value)));
 }
 
 void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
@@ -204,7 +231,7 @@ void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char*
    if (std::memchr(Value.c_str(), '\r', static_cast<size_t>(Value.size())) != nullptr)
       ANTwriteText(Writer, Parent, Name, Value);
    else
-      ANTwriteCode(Writer, Parent, Name, Value);
+      Writer.writePropertyCdata(ARFproperty(&Parent, Name, Value));
 }
 
 void ANTwriteFlag(ARFwriter& Writer, const ARFelement& Parent, const char* Name, bool Value)

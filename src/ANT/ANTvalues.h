@@ -5,7 +5,8 @@
 //   index     a 32-bit value where 0xFFFFFFFF (none) is written "-1"
 //   text      escaped element text
 //   code      text in a CDATA section (scripts, expressions, a path; an expression or a path
-//             that holds a carriage return is written as text)
+//             that holds a carriage return is written as text); a script's characters are
+//             held as LANsourceText.h says
 // A number is decimal digits after an optional sign, with blanks around it allowed; any other
 // text (trailing letters, another base, a fraction, no digits at all) fails the load, naming
 // the property, its text and its line. Numbers are then cut to the field's width, so "-1"
@@ -57,6 +58,9 @@ COLstring ANTplaced(const char* Element, unsigned Line);
 // Reads a property; the text, or "" when absent (Reader.success() tells which, and
 // Reader.line() where it stands or, when absent, where its element stands).
 COLstring ANTreadValue(ARFreader& Reader, const ARFelement& Parent, const char* Name);
+// Reads a script: its characters, held in the engine's text mode as a script is
+// (LANsourceText.h), so that a file's script means what the same text set by a host means.
+COLstring ANTreadCode(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 bool ANTreadFlag(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 uint32_t ANTreadInt(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 uint16_t ANTreadShort(ARFreader& Reader, const ARFelement& Parent, const char* Name);
@@ -64,6 +68,7 @@ char ANTreadChar(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 
 void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
+// Writes a script by its characters (LANsourceText.h).
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
 // A text that must read back byte for byte (a regular expression, a path): written as code,
@@ -72,6 +77,11 @@ void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
 void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                         const COLstring& Value);
 void ANTwriteFlag(ARFwriter& Writer, const ARFelement& Parent, const char* Name, bool Value);
+// The offset of the first byte of Value that the writers above would refuse to write, or Value's
+// size when they write it all (ARFXfirstUnwritable): in UTF-8 text a byte that is no part of a
+// UTF-8 character or a character U+E000 to U+E01F; in 8-bit text only such a byte of a script
+// (Code) that declares UTF-8. Asked before a value is taken, so that what is taken can be saved.
+int32_t ANTfirstUnsavable(const COLstring& Value, bool Code);
 void ANTwriteIndex(ARFwriter& Writer, const ARFelement& Parent, const char* Name, uint32_t Value);
 void ANTwriteUnsigned(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                       unsigned Value);

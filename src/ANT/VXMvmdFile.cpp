@@ -23,6 +23,7 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMfileError.h"
 #include "../VXM/VXMwholeFile.h"
+#include "../XML/XMLtextMode.h"
 #include "ANTload.h"
 
 #include <cerrno>
@@ -169,9 +170,12 @@ void readDefinitionFile(Step&& step, const char* Unreadable, const uint64_t* pOf
    }
 }
 
+// ARC and TREBIN files hold bytes and name no encoding: in UTF-8 text each of their texts is
+// read as UTF-8 when it is, else as ISO-8859-1 (what an 8-bit tool wrote), so that every text
+// the engine holds is UTF-8; in 8-bit text each byte is a character already.
 void readArchive(VXARengineInternal& Archive, const void* pBytes, uint32_t Size)
 {
-   readDefinitionFile([&] { Archive.load(pBytes, Size); },
+   readDefinitionFile([&] { Archive.load(pBytes, Size, XMLutf8Text()); },
                       "Invalid definition file format: a record of the ARC file holds a value "
                       "its reader cannot take.",
                       nullptr);
@@ -185,7 +189,7 @@ void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
    readDefinitionFile(
        [&]
        {
-          VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes);
+          VXTvmdFileTreBinaryLoadBytes(Reflected, Bytes, XMLutf8Text());
           VTTcopy(Reflected, Engine);
        },
        "Invalid definition file format: the TREBIN file holds a definition whose parts do not "

@@ -24,16 +24,14 @@
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
-#include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
 #include "../VXM/VXMquotedName.h"
+#include "../VXM/VXMruleNamedField.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
-#include "../VXM/VXMsegmentValidationRule.h"
-#include "../VXM/VXMsegmentValidationRuleConditionalField.h"
-#include "../VXM/VXMsegmentValidationRuleRegExpPair.h"
 #include "../VXM/VXMsepInfo.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarFieldIndex.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 #include "ANTvalues.h"
@@ -317,23 +315,10 @@ void VXMcheckSegmentIndexes(const VXMsegmentGrammar& Segment, const COLstring& C
       for (unsigned f = 0; f < Segment.countOfField(); ++f)
          for (unsigned r = 0; r < Segment.countOfValidationRules(f); ++r)
          {
-            const VXMsegmentValidationRule& Rule = *Segment.validationRule(f, r);
-            const char* Element = nullptr;
-            uint32_t Index = 0;
-            if (Rule.ruleId() == VXMsegmentValidationRule::eConditionalField)
-            {
-               Element = "required_field_index";
-               Index = static_cast<const VXMsegmentValidationRuleConditionalField&>(Rule)
-                           .requiredFieldIndex();
-            }
-            else if (Rule.ruleId() == VXMsegmentValidationRule::eRegExpPair)
-            {
-               Element = "dep_field_index";
-               Index = static_cast<const VXMsegmentValidationRuleRegExpPair&>(Rule)
-                           .dependentFieldIndex();
-            }
-            if (Element != nullptr && Index >= Segment.countOfField())
-               refuse(Element, number(Index),
+            VXMruleNamedField Named;
+            if (VXMfindRuleNamedField(*Segment.validationRule(f, r), Named) &&
+                Named.Index >= Segment.countOfField())
+               refuse(Named.Element, number(Named.Index),
                       "rule " + COLstring::fromNumber(r + 1) + " of field " +
                           COLstring::fromNumber(f + 1) + " " + VXMquotedName(Segment.fieldName(f)) +
                           " of " + SegmentPlace(),
@@ -379,19 +364,10 @@ void VXMcheckTableGrammarNodeIndexes(const VXMtableGrammarInternal& Grammar,
              VXMquotedName(Message) + ", configuration " + VXMquotedName(Config);
    };
    const uint32_t FieldIndex = Grammar.messageGrammarFieldIndex();
-   if (FieldIndex != NoIndex)
-   {
-      const VXMmessageGrammar* pBound = Grammar.messageGrammar();
-      if (!Grammar.isNode())
-         refuse("grammar_field_index", number(FieldIndex), Place(),
-                "a group has no field index, only -1", __LINE__);
-      if (pBound == nullptr || !pBound->isNode() || pBound->segment() == nullptr)
-         refuse("grammar_field_index", number(FieldIndex), Place(),
-                "only a table bound to a segment has a field index; this one is -1", __LINE__);
-      if (FieldIndex >= pBound->segment()->countOfField())
-         refuse("grammar_field_index", number(FieldIndex), Place(),
-                fieldCountText(*pBound->segment()), __LINE__);
-   }
+   const COLstring Fault =
+       VXMtableGrammarFieldIndexFault(Grammar.isNode(), Grammar.messageGrammar(), FieldIndex);
+   if (Fault.size() != 0)
+      refuse("grammar_field_index", number(FieldIndex), Place(), Fault, __LINE__);
    if (Grammar.isNode() && Grammar.table() != nullptr &&
        Grammar.tableMapSetIndex() >= Grammar.table()->countOfMapSet())
       refuse("mapset_ref", number(Grammar.tableMapSetIndex()), Place(),

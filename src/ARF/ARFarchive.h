@@ -39,7 +39,9 @@ public:
 };
 
 // A leaf element with text. On reading, value receives the text and keeps what it held when
-// the property is absent.
+// the property is absent. The text is in the engine's text mode, like every name and attribute
+// value, unless utf8 is set: the value is then UTF-8 in either mode (a script's characters,
+// whose bytes the caller decides).
 class ARFproperty
 {
 public:
@@ -52,6 +54,7 @@ public:
    const ARFelement* parent;
    COLstring name;
    COLstring value;
+   bool utf8 = false;
 };
 
 class ARFreader

@@ -2,8 +2,11 @@
 // Only the first attribute of an element is kept, and the name of a second one. The text of an
 // element is what its character data and CDATA sections held after its last child element, so
 // only leaves have meaningful text; text beside child elements is noted (its first run other
-// than blanks, and its line). All text arrives as 8-bit bytes (the reader's Latin-1 form of
-// UTF-8).
+// than blanks, and its line). Names, attribute values and texts are kept as the XML reader hands
+// them on, the document's characters in UTF-8 whatever encoding it declares: the archive reader
+// makes the engine's text of a value when it is read (ARFXcharacters.h), so that only a value,
+// never a comment or text nothing reads, is held to the engine's text mode. Comments are not
+// kept.
 // Nodes and texts are made in the arena given, which must outlive the tree.
 //
 // Elements may nest at most ARFXmaximumDepth levels (a deeper document is refused as its
@@ -14,13 +17,13 @@
 
 #include "../COL/COLpageArena.h"
 #include "../COL/COLstring.h"
-#include "../XML/XMLexpatAnsiParser.h"
+#include "../XML/XMLexpatParser.h"
 
 class ARFXnode;
 
 constexpr unsigned ARFXmaximumDepth = 1000;
 
-class ARFXminiDom : public XMLexpatAnsiParser
+class ARFXminiDom : public XMLexpatParser
 {
 public:
    explicit ARFXminiDom(COLpageArena& Arena) : Arena(Arena) {}

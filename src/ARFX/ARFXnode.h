@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Bytes in the arena; not NUL-terminated as far as the reader is concerned (a text may hold a
-// NUL byte that a control-character stand-in came back as).
+// Bytes in the arena, UTF-8 as the XML reader hands them on; not NUL-terminated as far as the
+// reader is concerned.
 struct ARFXtext
 {
    const char* pBytes = "";

@@ -1,10 +1,13 @@
 #include "ARFXreader.h"
 
+#include "ARFXcharacters.h"
 #include "ARFXminiDom.h"
 
 #include "../COL/COLerror.h"
+#include "../XML/XMLtextMode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -19,15 +22,41 @@ COLstring onLine(unsigned Line)
    return " on line " + COLstring::fromNumber(Line);
 }
 
+COLstring messageText(const ARFXtext& Text)
+{
+   return ARFXmessageText(Text.pBytes, Text.Size, XMLutf8Text());
+}
+
 ARFXunread unreadOf(const ARFXnode& Node)
 {
    ARFXunread Unread;
-   Unread.Name = Node.name.toString();
-   Unread.AttributeName = Node.attributeName.toString();
+   Unread.Name = messageText(Node.name);
+   Unread.AttributeName = messageText(Node.attributeName);
    Unread.Line = Node.line;
-   Unread.ParentName = Node.parent->name.toString();
+   Unread.ParentName = messageText(Node.parent->name);
    Unread.ParentLine = Node.parent->line;
    return Unread;
+}
+
+// The engine's text of the text or, with Attribute set, the attribute value of Node; one that the
+// text mode cannot hold fails the load, naming the element (and attribute), its line and the
+// character.
+COLstring engineText(const ARFXnode& Node, bool Attribute)
+{
+   const ARFXtext& Text = Attribute ? Node.attributeValue : Node.text;
+   COLstring Value;
+   uint32_t Refused = 0;
+   if (ARFXengineText(Text.pBytes, Text.Size, XMLutf8Text(), Value, Refused))
+      return Value;
+   char CodePoint[16];
+   std::snprintf(CodePoint, sizeof CodePoint, "U+%04X", static_cast<unsigned>(Refused));
+   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) + " of " +
+                                          messageText(Node.name)
+                                    : messageText(Node.name);
+   throw COLerror(What + onLine(Node.line) + " holds the character " + CodePoint +
+                      ", which the engine's 8-bit text cannot hold as one byte (with "
+                      "_VXMoptimizeForUtf8 on, text is UTF-8 and holds it).",
+                  __LINE__, "ARFXreader", 0x80000100);
 }
 } // namespace
 
@@ -84,8 +113,8 @@ void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther, const COLstring& W
    if (pOther == nullptr)
       return;
    if (pOther->attributeName.Size == 0)
-      throw COLerror("element " + quoted(pOther->name.toString()) + onLine(pOther->line) + " in " +
-                         pOther->parent->name.toString() + onLine(pOther->parent->line) +
+      throw COLerror("element " + quoted(messageText(pOther->name)) + onLine(pOther->line) + " in " +
+                         messageText(pOther->parent->name) + onLine(pOther->parent->line) +
                          " has no attribute " + quoted(Wanted) +
                          ": an element of its kind there is written with it.",
                      __LINE__, "ARFXreader", 0x80000100);
@@ -97,11 +126,11 @@ void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
    // "... of `name' on line N in parent on line M", as the unread elements are named.
    const auto place = [&](const ARFXnode& Of)
    {
-      return COLstring(" ") + Of.name.toString() + onLine(Of.line) + " in " +
-             Of.parent->name.toString() + onLine(Of.parent->line);
+      return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + " in " +
+             messageText(Of.parent->name) + onLine(Of.parent->line);
    };
    if (Node.extraAttributeName.Size != 0)
-      throw COLerror("unknown attribute " + quoted(Node.extraAttributeName.toString()) + " of" +
+      throw COLerror("unknown attribute " + quoted(messageText(Node.extraAttributeName)) + " of" +
                          place(Node) +
                          ": no such attribute is read there (an element of a definition file "
                          "has at most one attribute).",
@@ -109,7 +138,7 @@ void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
    if (IsValue)
    {
       if (const ARFXnode* pInside = Node.firstChild())
-         throw COLerror("element " + quoted(pInside->name.toString()) + onLine(pInside->line) +
+         throw COLerror("element " + quoted(messageText(pInside->name)) + onLine(pInside->line) +
                             " inside the value of" + place(Node) +
                             ": a value is text, which holds no elements.",
                         __LINE__, "ARFXreader", 0x80000100);
@@ -120,7 +149,7 @@ void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
    const unsigned TextLine = Leaf ? Node.textLine : Node.strayTextLine;
    if (TextLine == 0)
       return;
-   const COLstring Text = (Leaf ? Node.text : Node.strayText).toString().trimmed();
+   const COLstring Text = messageText(Leaf ? Node.text : Node.strayText).trimmed();
    throw COLerror("text " + quoted(COLquotedStart(Text, 64)) + onLine(TextLine) + " in" +
                       place(Node) +
                       ": no text is read there (a definition file holds text only as the value "
@@ -138,7 +167,7 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
       if (pChild->attributeName == Element.attribute.name)
       {
          refuseUnreadParts(*pChild, false);
-         Element.attribute.value = pChild->attributeValue.toString();
+         Element.attribute.value = engineText(*pChild, true);
          pCurrent = pChild;
          Line = pChild->line;
          return true;
@@ -179,7 +208,8 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
       if (pChild->attributeName.Size == 0)
       {
          refuseUnreadParts(*pChild, true);
-         Property.value = pChild->text.toString();
+         Property.value = Property.utf8 ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
+                                        : engineText(*pChild, false);
          Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;

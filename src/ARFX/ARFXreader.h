@@ -3,6 +3,11 @@
 // element name and attribute name (the attribute value is an output, never compared). The tree
 // lives in the reader's own page arena and goes back to the system with the reader.
 //
+// The tree holds the document's characters; an attribute value or property text becomes the
+// engine's text (ARFXcharacters.h) as it is read, and one that 8-bit text cannot hold fails the
+// load there, naming the element, its line and the character. A property read with utf8 set
+// comes as UTF-8 in either mode.
+//
 // The reader notes what an element still held, unread, when it was ended: a document that
 // holds an element its reader does not know (misspelt or misplaced) can be refused by name and
 // line instead of being read without it. An element looked up by one attribute (or by none)

@@ -1,7 +1,13 @@
 #include "ARFXwriter.h"
 
+#include "ARFXcharacters.h"
+
+#include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLutf8.h"
+#include "../XML/XMLtextMode.h"
+
+#include <cstdio>
 
 ARFXwriter::ARFXwriter(COLostream& Output)
     : Output(Output), LineSink(Line), DataFilter(&LineSink), AttributeFilter(&LineSink)
@@ -20,6 +26,46 @@ void ARFXwriter::endLine()
    Output << COLendl;
 }
 
+const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const COLstring& Name,
+                                        const ARFelement* pParent, const COLstring* pAttribute)
+{
+   const bool Utf8Text = XMLutf8Text();
+   int32_t RefusedAt = 0;
+   if (ARFXdocumentText(Text, Utf8 || Utf8Text, Converted, RefusedAt))
+      return Converted;
+   COLstring Place = pAttribute ? "the attribute " + *pAttribute + " of " + Name : Name;
+   for (const ARFelement* p = pParent; p && p->parent; p = p->parent)
+   {
+      Place += " in " + p->name;
+      if (p->attribute.value.size() != 0)
+         Place += " `" + p->attribute.value + "'";
+   }
+   throw COLerror("The definition cannot be saved: " + Place + " holds, " +
+                      ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
+                  __LINE__, "ARFXwriter", 0x80000100);
+}
+
+void ARFXwriter::writeEscaped(COLsink& Filter, const COLstring& Characters)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Characters.c_str());
+   const unsigned char* End = p + Characters.size();
+   while (p < End)
+   {
+      const unsigned char* Run = p;
+      while (p < End && *p < 0x80)
+         ++p;
+      if (p > Run)
+         Filter.write(Run, static_cast<unsigned>(p - Run));
+      if (p == End)
+         break;
+      uint32_t CodePoint = 0;
+      p += COLutf8decodeUnchecked(p, End, CodePoint);
+      char Reference[16];
+      std::snprintf(Reference, sizeof Reference, "&#x%02X;", static_cast<unsigned>(CodePoint));
+      Line.append(Reference);
+   }
+}
+
 void ARFXwriter::doBeginElement(const ARFelement& Element)
 {
    startLine();
@@ -32,8 +78,8 @@ void ARFXwriter::doBeginElement(const ARFelement& Element)
       Line.append(Element.attribute.name);
       Line.append("=\"");
       AttributeFilter.m_SpaceFlag = false;
-      AttributeFilter.write(Element.attribute.value.c_str(),
-                            static_cast<unsigned>(Element.attribute.value.size()));
+      writeEscaped(AttributeFilter, characters(Element.attribute.value, false, Element.name,
+                                               Element.parent, &Element.attribute.name));
       Line.append("\"");
    }
    Line.append(">");
@@ -57,7 +103,8 @@ void ARFXwriter::doWriteProperty(const ARFproperty& Property)
    Line.append("<");
    Line.append(Property.name);
    Line.append(">");
-   DataFilter.write(Property.value.c_str(), static_cast<unsigned>(Property.value.size()));
+   writeEscaped(DataFilter,
+                characters(Property.value, Property.utf8, Property.name, Property.parent));
    Line.append("</");
    Line.append(Property.name);
    Line.append(">");
@@ -70,7 +117,8 @@ void ARFXwriter::doWritePropertyCdata(const ARFproperty& Property)
    Line.append("<");
    Line.append(Property.name);
    Line.append("><![CDATA[");
-   appendCdataText(Line, Property.value);
+   appendCdataText(Line, characters(Property.value, Property.utf8, Property.name, Property.parent),
+                   true);
    Line.append("]]></");
    Line.append(Property.name);
    Line.append(">");
@@ -92,7 +140,7 @@ void appendStandIn(COLstring& Line, unsigned char Byte)
 }
 } // namespace
 
-void ARFXwriter::appendCdataText(COLstring& Line, const COLstring& Text)
+void ARFXwriter::appendCdataText(COLstring& Line, const COLstring& Text, bool Utf8)
 {
    const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.c_str());
    const int32_t Size = Text.size();
@@ -102,7 +150,7 @@ void ARFXwriter::appendCdataText(COLstring& Line, const COLstring& Text)
       const unsigned char Byte = p[i];
       const bool EndOfSection = Byte == ']' && i + 2 < Size && p[i + 1] == ']' && p[i + 2] == '>';
       const bool LoneCr = Byte == '\r' && (i + 1 >= Size || p[i + 1] != '\n');
-      if (!EndOfSection && !LoneCr && Byte < 0x80 && !isForbiddenControl(Byte))
+      if (!EndOfSection && !LoneCr && (Byte < 0x80 ? !isForbiddenControl(Byte) : Utf8))
          continue;
       Line.append(reinterpret_cast<const char*>(p + RunStart), i - RunStart);
       if (EndOfSection)
@@ -112,7 +160,7 @@ void ARFXwriter::appendCdataText(COLstring& Line, const COLstring& Text)
          i += 2;
       }
       else if (Byte >= 0x80)
-         COLutf8append(Line, Byte); // a Latin-1 byte is the code point of the same value
+         COLutf8append(Line, Byte); // an 8-bit byte is the code point of the same value
       else
          appendStandIn(Line, Byte);
       RunStart = i + 1;

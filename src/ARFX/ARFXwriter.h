@@ -2,13 +2,18 @@
 // line, three blanks per level, no XML declaration, never an empty-element tag. Property text
 // is escaped with the XML data filter and attribute values with the attribute filter.
 //
-// CDATA text is written so that the reader returns every byte: "]]>" splits the section, and
-// since the document is UTF-8 a byte from 0x80 is written as the UTF-8 form of the character
-// with that code, which the reader turns back into the byte. The control bytes XML cannot
-// hold, and a carriage return not followed by a line feed (XML reads it as a line feed), are
-// written as the private-use stand-ins U+E000 + byte that the reader maps back. A CR LF pair
-// stays as it is, as in every definition file: it reads back as a line feed, and scripts get
-// their CR LF line ends back from the script functions.
+// Every text is written by its characters (ARFXcharacters.h): a text is in the engine's text
+// mode, or UTF-8 when a property's utf8 is set. In escaped text and attribute values a character
+// from U+007F is a character reference ("&#xE9;", "&#x20AC;"), so one definition is the same
+// file in either mode. CDATA text is written so that the reader returns every character: "]]>"
+// splits the section, and the document being UTF-8, a character from U+0080 is written as its
+// UTF-8 bytes. The control bytes XML cannot hold, and a carriage return not followed by a line
+// feed (XML reads it as a line feed), are written as the private-use stand-ins U+E000 + byte
+// that the reader maps back. A CR LF pair stays as it is, as in every definition file: it reads
+// back as a line feed, and scripts get their CR LF line ends back from the script functions.
+// A text that cannot be written so (in UTF-8 text, a byte that is no part of a UTF-8 character,
+// or a character U+E000 to U+E01F, which would read back as a control byte) fails the save,
+// naming its element and the byte.
 #pragma once
 
 #include "../ARF/ARFarchive.h"
@@ -26,8 +31,9 @@ public:
 
    uint64_t depth() const { return Depth; }
 
-   // The CDATA form of Text, without the section markers around it.
-   static void appendCdataText(COLstring& Line, const COLstring& Text);
+   // The CDATA form of Text, without the section markers around it: Text is UTF-8 when Utf8
+   // is set (checked by the caller), else 8-bit text, each byte the character of its value.
+   static void appendCdataText(COLstring& Line, const COLstring& Text, bool Utf8 = false);
 
 protected:
    void doBeginElement(const ARFelement& Element) override;
@@ -38,10 +44,17 @@ protected:
 private:
    void startLine();
    void endLine();
+   // The UTF-8 characters to write of a text of element Name (in Parent; of its attribute
+   // *pAttribute when given), in Converted; refuses a text that cannot be written.
+   const COLstring& characters(const COLstring& Text, bool Utf8, const COLstring& Name,
+                               const ARFelement* pParent, const COLstring* pAttribute = nullptr);
+   // Writes UTF-8 Characters through Filter, each character from U+0080 as a reference.
+   void writeEscaped(COLsink& Filter, const COLstring& Characters);
 
    COLostream& Output;
    uint64_t Depth = 0;
    COLstring Line;
+   COLstring Converted;
    COLsinkString LineSink;
    XMLiosDataFilter DataFilter;
    XMLiosAttributeDataFilter AttributeFilter;

@@ -68,6 +68,28 @@ COLutf8Result COLutf8decode(const unsigned char* Text, const unsigned char* End,
    return COLutf8Ok;
 }
 
+size_t COLutf8firstIllegal(const char* Text, size_t Size)
+{
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Text);
+   const unsigned char* End = Begin + Size;
+   const unsigned char* p = Begin;
+   while (p < End)
+   {
+      // ASCII runs first: most text is.
+      if (*p < 0x80)
+      {
+         ++p;
+         continue;
+      }
+      uint32_t CodePoint = 0;
+      int Length = 0;
+      if (COLutf8decode(p, End, CodePoint, Length) != COLutf8Ok)
+         break;
+      p += Length;
+   }
+   return static_cast<size_t>(p - Begin);
+}
+
 int COLutf8decodeUnchecked(const unsigned char* Text, const unsigned char* End, uint32_t& CodePoint)
 {
    const int Announced = Text[0] >= 0xF0 ? 4 : announcedLength(Text[0]);
@@ -111,4 +133,23 @@ void COLutf8append(COLstring& Text, uint32_t CodePoint)
    unsigned char Bytes[4];
    const int Length = COLutf8encode(CodePoint, Bytes);
    Text.append(reinterpret_cast<const char*>(Bytes), Length);
+}
+
+void COLutf8appendLatin1(COLstring& Text, const char* Latin1, size_t Size)
+{
+   const unsigned char* p = reinterpret_cast<const unsigned char*>(Latin1);
+   for (const unsigned char* End = p + Size; p < End; ++p)
+      COLutf8append(Text, *p);
+}
+
+bool COLutf8fromUtf8OrLatin1(COLstring& Text)
+{
+   const size_t Size = static_cast<size_t>(Text.size());
+   if (COLutf8firstIllegal(Text.c_str(), Size) == Size)
+      return false;
+   COLstring Converted;
+   Converted.reserve(static_cast<int32_t>(Size * 2));
+   COLutf8appendLatin1(Converted, Text.c_str(), Size);
+   Text.swap(Converted);
+   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "COLstring.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum COLutf8Result
@@ -22,6 +23,10 @@ enum COLutf8Result
 COLutf8Result COLutf8decode(const unsigned char* Text, const unsigned char* End,
                             uint32_t& CodePoint, int& Length);
 
+// The offset of the first byte of Text that is no part of a well-formed UTF-8 character, or
+// Size when every byte is.
+size_t COLutf8firstIllegal(const char* Text, size_t Size);
+
 // Reads the character at Text, before End (Text < End), without checking it: lead bytes from
 // 0xF0 up take four bytes, from 0xE0 three, from 0xC0 two, any other byte stands for itself.
 // A sequence cut off by End gives the bits that are there. Returns the bytes read.
@@ -36,3 +41,11 @@ int COLutf8encodedLength(uint32_t CodePoint);
 int COLutf8encode(uint32_t CodePoint, unsigned char* Target);
 // Appends the encoding of CodePoint to Text; appends nothing past U+10FFFF.
 void COLutf8append(COLstring& Text, uint32_t CodePoint);
+
+// Appends the UTF-8 of the ISO-8859-1 text of Size bytes at Latin1 (each byte the character of
+// its value) to Text.
+void COLutf8appendLatin1(COLstring& Text, const char* Latin1, size_t Size);
+// Keeps Text when it is well-formed UTF-8; else reads it as ISO-8859-1 and puts its UTF-8 in its
+// place, what a text of bytes that names no encoding holds when an 8-bit tool wrote it. Answers
+// whether Text changed.
+bool COLutf8fromUtf8OrLatin1(COLstring& Text);

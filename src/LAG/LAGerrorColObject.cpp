@@ -162,8 +162,8 @@ void LAGthrowScriptError()
    if (Value.get() && PyObject_HasAttrString(Value.get(), "errorobject"))
    {
       LANobjectPtr ErrorObject(PyObject_GetAttrString(Value.get(), "errorobject"));
-      if (ErrorObject.get() &&
-          std::strcmp(Py_TYPE(ErrorObject.get())->tp_name, "varanex_errorCOLObject") == 0)
+      // Of the bridge's own type: a script's object may have any class name, and any layout.
+      if (ErrorObject.get() && LAGisOfType(ErrorObject.get(), LAGerrorColObjectType))
       {
          const LEGerror* pError =
              reinterpret_cast<Self*>(ErrorObject.get())->pErrorInternal;

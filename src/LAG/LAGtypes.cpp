@@ -20,6 +20,7 @@
 #include "LAGtypedFieldObject.h"
 #include "LAGtypedSegmentObject.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -47,8 +48,14 @@ Py_ssize_t indexOf(const PyTypeObject& Template)
    return -1;
 }
 
+// The module the bridge's types belong to, as their __module__ says.
+constexpr const char* ModuleOfTypes = "varanex";
+
 // A heap type with the template's name, size and slots; instances are made by the bridge only,
-// the type is not a base and takes no attributes.
+// the type is not a base and takes no attributes. It is made under its module's dotted name,
+// which sets its __module__ (a type without one draws a DeprecationWarning from the
+// interpreter), and then keeps the template's own name as the name the interpreter's messages
+// give, as a type whose __name__ was set does.
 PyObject* makeType(const PyTypeObject& Template)
 {
    std::vector<PyType_Slot> Slots;
@@ -73,11 +80,15 @@ PyObject* makeType(const PyTypeObject& Template)
       add(Py_sq_item, pSequence->sq_item);
    }
    Slots.push_back({0, nullptr});
-   PyType_Spec Spec = {Template.tp_name, static_cast<int>(Template.tp_basicsize), 0,
+   const std::string DottedName = std::string(ModuleOfTypes) + "." + Template.tp_name;
+   PyType_Spec Spec = {DottedName.c_str(), static_cast<int>(Template.tp_basicsize), 0,
                        Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE |
                            Py_TPFLAGS_DISALLOW_INSTANTIATION,
                        Slots.data()};
-   return PyType_FromSpec(&Spec);
+   PyObject* pType = PyType_FromSpec(&Spec);
+   if (pType)
+      reinterpret_cast<PyTypeObject*>(pType)->tp_name = Template.tp_name;
+   return pType;
 }
 
 // Whether Candidate is a type made from Template (a script that found the tuple may have put

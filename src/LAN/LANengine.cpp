@@ -9,19 +9,22 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLutf8.h"
 #include "LANbridgeModules.h"
+#include "LANdecimalModule.h"
 #include "LANdictionaryInserter.h"
 #include "LANfunctionPrivate.h"
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
 #include "LANpythonError.h"
-#include "LANsourceRefused.h"
 #include "LANpythonLibraryPath.h"
 #include "LANscriptLimits.h"
+#include "LANsourceRefused.h"
+#include "LANsourceText.h"
 #include "LANstringConversion.h"
 #include "LANsubInterpreterEnd.h"
 #include "LANtarsioModule.h"
 #include "LANutil.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -87,19 +90,40 @@ public:
    StartState Start = StartState::None;
    // Set by every engine lock taken since the last start.
    bool Used = false;
+   // The engine locks held (nested ones count each).
+   unsigned CountOfLock = 0;
 };
 
 namespace
 {
 
-// Source text crosses as Latin-1: each byte is one character, so every byte of a script
-// (string literals included) survives; the interpreter reads the text as UTF-8.
-COLstring LANlatin1ToUtf8(const char* Text)
+// The UTF-8 characters of a source the compiler reads (LANsourceText.h). A byte that is no part
+// of a UTF-8 character where the source is UTF-8 is a SyntaxError at its line and column, as a
+// byte Python cannot decode would be.
+bool LANsourceForCompiler(const COLstring& Text, COLstring& Source)
 {
-   COLstring Result;
-   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(Text); *p; ++p)
-      COLutf8append(Result, *p);
-   return Result;
+   size_t IllegalAt = 0;
+   if (LANsourceCharacters(Text, LANutf8Optimized(), Source, IllegalAt))
+      return true;
+   int Line = 1;
+   size_t LineStart = 0;
+   for (size_t i = 0; i < IllegalAt; ++i)
+      if (Text[static_cast<int32_t>(i)] == '\n')
+      {
+         ++Line;
+         LineStart = i + 1;
+      }
+   char Message[160];
+   std::snprintf(
+       Message, sizeof Message, "the byte 0x%02X is no part of a UTF-8 character: %s",
+       static_cast<unsigned>(static_cast<unsigned char>(Text[static_cast<int32_t>(IllegalAt)])),
+       LANutf8Optimized() ? "with _VXMoptimizeForUtf8 on, a script is UTF-8 text"
+                          : "the script declares UTF-8 in its first lines");
+   LANobjectPtr Arguments(Py_BuildValue("(s(siiO))", Message, LANscriptFileName, Line,
+                                        static_cast<int>(IllegalAt - LineStart + 1), Py_None));
+   if (Arguments.get())
+      PyErr_SetObject(PyExc_SyntaxError, Arguments.get());
+   return false;
 }
 
 // The UTF-8 text above is compiled as it is, whatever coding declaration it holds.
@@ -236,6 +260,7 @@ void LANenginePrivate::makeSubInterpreter()
    if (pOutputStream)
       storeOutputStream();
    LANaddSiteFolders();
+   LANrefuseSpentDecimalModule();
    PyObject* pPath = PySys_GetObject("path");
    pStandardPath = pPath ? PySequence_List(pPath) : nullptr;
    if (!pStandardPath)
@@ -353,10 +378,13 @@ LANengineLock::LANengineLock(LANengine& Engine)
    if (Created && Member.pOutputStream)
       Member.storeOutputStream();
    LANboundRecursionLimit();
+   pMember = &Member;
+   ++Member.CountOfLock;
 }
 
 LANengineLock::~LANengineLock()
 {
+   --pMember->CountOfLock;
    // A nested lock of another engine hands the outer engine's thread state back.
    if (Swapped)
       PyThreadState_Swap(pPrevious);
@@ -544,7 +572,9 @@ void LANengine::execute(const char* Text)
 {
    LANengineLock Lock(*this);
    COL_PRE(pMember->pGlobals != NULL);
-   const COLstring Source = LANlatin1ToUtf8(Text);
+   COLstring Source;
+   if (!LANsourceForCompiler(Text, Source))
+      LANthrowPendingPythonError();
    PyCompilerFlags Flags = LANsourceFlags();
    PyObject* pResult = PyRun_StringFlags(Source.c_str(), Py_file_input, pMember->pGlobals,
                                          pMember->pLocals, &Flags);
@@ -618,10 +648,12 @@ PyObject* LANengine::compile(const char* Text)
    LANengineLock Lock(*this);
    COLstring Copy(Text);
    LANremoveCarriageReturns(Copy);
-   const COLstring Source = LANlatin1ToUtf8(Copy.c_str());
+   COLstring Source;
    PyCompilerFlags Flags = LANsourceFlags();
    LANobjectPtr Code(
-       Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1));
+       LANsourceForCompiler(Copy, Source)
+           ? Py_CompileStringExFlags(Source.c_str(), LANscriptFileName, Py_file_input, &Flags, -1)
+           : nullptr);
    if (!Code.get())
    {
       raiseSilentParserFailure();
@@ -773,6 +805,11 @@ PyObject* LANengine::locals() const
 PyThreadState* LANengine::threadState() const
 {
    return pMember->pThreadState;
+}
+
+bool LANengine::isInUse() const
+{
+   return pMember->CountOfLock > 0;
 }
 
 void LANengine::reset()

@@ -93,6 +93,10 @@ public:
    PyObject* locals() const;
    // Null until the sub-interpreter is made.
    PyThreadState* threadState() const;
+   // Whether an engine lock is held: a script of the engine runs (or the engine compiles, binds
+   // or reads), and may have called the host back. Restarting or ending the engine then would
+   // end the interpreter under that code.
+   bool isInUse() const;
 
    // Replaces the sub-interpreter by a fresh one with the same output stream; the caller sets
    // the library path and initialises again.
@@ -121,6 +125,7 @@ public:
 
 private:
    LANinterpreterLockScope InterpreterLock;
+   LANenginePrivate* pMember = nullptr;
    bool Swapped = false;
    PyThreadState* pPrevious = nullptr;
 };

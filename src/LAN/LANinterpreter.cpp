@@ -9,6 +9,7 @@
 #include "../COL/COLmutex.h"
 #include "../COL/COLostream.h"
 #include "LANbridgeModules.h"
+#include "LANdecimalModule.h"
 #include "LANioRedirectModule.h"
 #include "LANmoduleTable.h"
 #include "LANscriptLimits.h"
@@ -68,8 +69,6 @@ struct LANinterpreterState
 // lock already held by the thread itself (a thread that a script started).
 thread_local unsigned int LevelsOfThread = 0;
 thread_local bool EnteredHoldingGlobalLock = false;
-// The calling thread's nested allow-threads scopes.
-thread_local unsigned int AllowLevelsOfThread = 0;
 // Whether the calling thread's main-interpreter state was made on this thread. The interpreter
 // ties a thread to the first state made on it, and LANholdsGlobalLock asks that tie: a thread
 // must be tied to a state that no other thread makes current, which its own lock state is. A
@@ -351,6 +350,7 @@ void LANstartLocked(LANinterpreterState& State)
       PyErr_Clear();
    LANaddSiteFolders();
    PyRun_SimpleString(LANstartupText);
+   LANkeepDecimalModule();
    LANrefuseInterruptMain();
    LANboundSetRecursionLimit();
    // The global lock is free from here on; the starting thread takes it again with pMain.
@@ -576,20 +576,32 @@ bool LANonScriptStartedThread()
    return LevelsOfThread == 0 || EnteredHoldingGlobalLock;
 }
 
-void LANallowThreadsBegin(PyThreadState*& pSaved)
+void LANallowThreadsBegin(LANlockGivenUp& Saved)
 {
-   pSaved = nullptr;
-   const unsigned int OldDepth = AllowLevelsOfThread++;
+   Saved = LANlockGivenUp();
    // A thread that holds no thread state has no global lock to give back.
-   if (OldDepth == 0 && _PyThreadState_UncheckedGet())
-      pSaved = PyEval_SaveThread();
+   if (!_PyThreadState_UncheckedGet())
+      return;
+   Saved.Levels = LevelsOfThread;
+   Saved.EnteredHoldingGlobalLock = EnteredHoldingGlobalLock;
+   Saved.BlockedSigpipe = BlockedSigpipe;
+   Saved.SigpipeWasPending = SigpipeWasPending;
+   Saved.pState = PyEval_SaveThread();
+   // Without the lock the thread holds no level: a call into the library from here on takes
+   // the lock as a first level (finding the levels above, it would run Python without it).
+   LevelsOfThread = 0;
+   EnteredHoldingGlobalLock = false;
+   BlockedSigpipe = false;
+   SigpipeWasPending = false;
 }
 
-void LANallowThreadsEnd(PyThreadState* pSaved)
+void LANallowThreadsEnd(const LANlockGivenUp& Saved)
 {
-   if (AllowLevelsOfThread == 0)
+   if (!Saved.pState)
       return;
-   const bool LastLevel = --AllowLevelsOfThread == 0;
-   if (LastLevel && pSaved)
-      LANtakeGlobalLock(pSaved);
+   LANtakeGlobalLock(Saved.pState);
+   LevelsOfThread = Saved.Levels;
+   EnteredHoldingGlobalLock = Saved.EnteredHoldingGlobalLock;
+   BlockedSigpipe = Saved.BlockedSigpipe;
+   SigpipeWasPending = Saved.SigpipeWasPending;
 }

@@ -54,20 +54,31 @@ public:
    LANinterpreterLockScope& operator=(const LANinterpreterLockScope&) = delete;
 };
 
-// Gives the interpreter's global lock back around a blocking call made on behalf of a script;
-// only a thread's outermost level does so. The thread keeps its interpreter-lock levels
-// meanwhile: the blocking call must not enter the interpreter on the same thread.
-void LANallowThreadsBegin(PyThreadState*& pSaved);
-void LANallowThreadsEnd(PyThreadState* pSaved);
+// Gives the interpreter's global lock back around a call out of the interpreter made on behalf
+// of a script (a blocking call, the host's callbacks). The thread's interpreter-lock levels are
+// put aside meanwhile and come back with the lock: a call out that enters the library again
+// (the host's callback parsing with an engine, say) takes the lock afresh as a first level, and
+// gives it back when it returns.
+struct LANlockGivenUp
+{
+   // The thread state that held the lock; null when the thread held none (nothing to take back).
+   PyThreadState* pState = nullptr;
+   unsigned int Levels = 0;
+   bool EnteredHoldingGlobalLock = false;
+   bool BlockedSigpipe = false;
+   bool SigpipeWasPending = false;
+};
+void LANallowThreadsBegin(LANlockGivenUp& Saved);
+void LANallowThreadsEnd(const LANlockGivenUp& Saved);
 
 class LANallowThreadsScope
 {
 public:
-   LANallowThreadsScope() { LANallowThreadsBegin(pSaved); }
-   ~LANallowThreadsScope() { LANallowThreadsEnd(pSaved); }
+   LANallowThreadsScope() { LANallowThreadsBegin(Saved); }
+   ~LANallowThreadsScope() { LANallowThreadsEnd(Saved); }
    LANallowThreadsScope(const LANallowThreadsScope&) = delete;
    LANallowThreadsScope& operator=(const LANallowThreadsScope&) = delete;
 
 private:
-   PyThreadState* pSaved = nullptr;
+   LANlockGivenUp Saved;
 };

@@ -4,6 +4,7 @@
 
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "LANpythonError.h"
 #include "LANstringConversion.h"
 
 // The streams themselves are set when the interpreter is made (LANredirectStandardStreams);
@@ -190,8 +191,15 @@ COLostream* LANcurrentOutputStream()
 
 PyObject* LANioWrite(PyObject* pSelf, PyObject* pArgs)
 {
+   PyObject* pObject = nullptr;
+   if (!PyArg_ParseTuple(pArgs, "O:log", &pObject))
+      return nullptr;
+   // A printed line is read by people: a character the text mode cannot hold arrives as the
+   // escape Python writes for it (\u20ac), as in error texts, rather than fail the script.
    COLstring Text;
-   if (!PyArg_ParseTuple(pArgs, "O&:log", LANpythonToString, &Text))
+   if (PyUnicode_Check(pObject))
+      Text = LANobjectToText(pObject);
+   else if (!LANpythonToString(pObject, &Text))
       return nullptr;
    COLostream* pStream = LANcurrentOutputStream();
    if (pStream)

@@ -143,11 +143,6 @@ bool LANunicodeEnabled()
           LANstringToPython == &LANstringToPythonUtf8Unicode;
 }
 
-bool LANutf8Optimized()
-{
-   return LANpythonToString == &LANpythonToStringUtf8;
-}
-
 void LANchooseConverters(bool Unicode, bool Utf8)
 {
    LANpythonToString = Utf8 ? &LANpythonToStringUtf8 : &LANpythonToStringDefault;
@@ -158,6 +153,11 @@ void LANchooseConverters(bool Unicode, bool Utf8)
 }
 
 } // namespace
+
+bool LANutf8Optimized()
+{
+   return LANpythonToString == &LANpythonToStringUtf8;
+}
 
 void LANenableUnicode(int Flag)
 {

@@ -34,6 +34,9 @@ PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length);
 // surrogates becomes '?'.
 PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length);
 
+// Whether the UTF-8 optimisation is on: the engine's text is UTF-8.
+bool LANutf8Optimized();
+
 // The work of the exported switches; each keeps the choice the other made.
 void LANenableUnicode(int Flag);
 void LANoptimizeForUtf8(int Flag);

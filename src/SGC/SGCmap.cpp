@@ -395,7 +395,7 @@ void mapFieldRepeats(SGCparsed* pParsed, VXMtableGrammarInternal* pMap, unsigned
    // nothing, an error of the definition.
    if (!pParsed->segment())
       grammarError(pMap, "' maps field " + COLstring::fromNumber(FieldIndex) +
-                             " of its grammar root, which is a group.'");
+                             " of its grammar root, which is a group.");
    SGMsegment* pSegment = pParsed->segment()->messageSegment();
    if (!pSegment || FieldIndex >= static_cast<unsigned>(pSegment->countOfField()))
       return;

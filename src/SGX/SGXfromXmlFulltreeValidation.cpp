@@ -21,6 +21,7 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMsegmentGrammar.h"
+#include "../VXM/VXMsimpleComposite.h"
 #include "../VXM/VXMsepInfo.h"
 #include "../VXP/VXPmessageWriter.h"
 
@@ -120,10 +121,7 @@ uint32_t tagNumber(const COLstring& Name)
 // writers write that value as the element's text.
 bool isSimpleType(const VXMcompositeGrammar* pType)
 {
-   while (pType && pType->countOfField() == 1 && pType->fieldDataType(0) == VXMcompositeType)
-      pType = pType->fieldCompositeType(0);
-   return pType && (pType->countOfField() == 0 ||
-                    (pType->countOfField() == 1 && pType->fieldDataType(0) != VXMcompositeType));
+   return pType && VXMisSimpleComposite(pType);
 }
 
 bool isSimpleComponent(const VXMcompositeGrammar& Type, uint32_t Index)

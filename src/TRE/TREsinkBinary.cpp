@@ -5,6 +5,7 @@
 #include "COLerror.h"
 #include "COLostream.h"
 #include "COLsource.h"
+#include "COLutf8.h"
 #include "LEGerror.h"
 #include "TREbinaryIO.h"
 #include "TREinstanceComplex.h"
@@ -478,6 +479,13 @@ uint8_t valueTypeOf(uint8_t Stored, uint64_t Offset)
 }
 } // namespace
 
+void TREsinkBinary::readValue(TREvariant& Value, uint8_t BaseType)
+{
+   Value.readBinary(*this, TREvariantTypeEnum::EBaseType(BaseType));
+   if (Utf8Strings && BaseType == TREvariantTypeEnum::eString)
+      COLutf8fromUtf8OrLatin1(*Value.Value.pString);
+}
+
 void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
 {
    const uint8_t StoredBaseType = readU8();
@@ -494,7 +502,7 @@ void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
          Value.setNull();
    }
    else
-      Value.readBinary(*this, TREvariantTypeEnum::EBaseType(BaseType));
+      readValue(Value, BaseType);
    traceField(Level, "Value : [" + Value.asString() + "]");
    const uint16_t Offset = Simple.countOfVersionValue();
    if (uint32_t(Offset) + CountOfVersion >= 0xFFFF)
@@ -509,7 +517,7 @@ void TREsinkBinary::readSimple(TREinstanceSimple& Simple, int Level)
       if (ValueType == TREvariantTypeEnum::eNull)
          Stored.setNull();
       else
-         Stored.readBinary(*this, TREvariantTypeEnum::EBaseType(ValueType));
+         readValue(Stored, ValueType);
       traceField(Level + 2, " Value : [" + Stored.asString() + "]");
    }
    if (CountOfVersion > 0)

@@ -21,6 +21,7 @@ class TREinstanceComplex;
 class TREinstanceSimple;
 class TREinstanceVector;
 class TREtypeComplex;
+class TREvariant;
 
 class TREsinkBinary : public COLsinkReading
 {
@@ -35,6 +36,11 @@ public:
    // Stores the source, reads the whole stream into the top instance and answers true (the
    // source then pushes nothing).
    bool setSource(COLsource* Source) override;
+
+   // Whether each string value read is made UTF-8: one that is UTF-8 already is kept, any other
+   // is read as ISO-8859-1, what an 8-bit tool wrote (the stream names no encoding). Off, a
+   // string value is the bytes the stream holds. Type and member names are kept as they are.
+   void setUtf8Strings(bool On) { Utf8Strings = On; }
 
 protected:
    void readAll();
@@ -74,4 +80,8 @@ protected:
 
 private:
    void traceLine(int Level, const COLstring& Text, bool IsField);
+   // A value of a simple instance, of a base type other than null.
+   void readValue(TREvariant& Value, uint8_t BaseType);
+
+   bool Utf8Strings = false;
 };

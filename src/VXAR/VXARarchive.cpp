@@ -3,6 +3,7 @@
 #include "VXARreader.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLutf8.h"
 
 #include <cstring>
 
@@ -136,6 +137,8 @@ void VXARarchive::readString(COLstring& Value)
       throwReadFailed();
    Value.assign(static_cast<int32_t>(Length), '\0');
    readBytes(Value.c_str(), Length);
+   if (Utf8Strings)
+      COLutf8fromUtf8OrLatin1(Value);
 }
 
 void VXARarchive::readGUID(VXARguid& Value)

@@ -44,6 +44,11 @@ public:
    bool isReading() const;
    bool atEnd();
 
+   // On reading, whether each string read is made UTF-8: one that is UTF-8 already is kept, any
+   // other is read as ISO-8859-1, what an 8-bit tool wrote (the file names no encoding). Off,
+   // a string is the bytes the file holds.
+   void setUtf8Strings(bool On) { Utf8Strings = On; }
+
    void setLocation(const char* Label, uint32_t Line)
    {
       LocationLabel = Label;
@@ -123,6 +128,7 @@ private:
    const char* LocationLabel = nullptr;
    uint32_t LocationLine = 0;
    unsigned Nesting = 0;
+   bool Utf8Strings = false;
 };
 
 // Counts one level of nested object records for as long as it lives.

@@ -54,9 +54,10 @@ public:
    VXARengineInternal(const VXARengineInternal&) = delete;
    VXARengineInternal& operator=(const VXARengineInternal&) = delete;
 
-   // Loading and saving.
-   void load(const COLstring& Path);
-   void load(const void* Buffer, uint32_t Size);
+   // Loading and saving. Utf8Strings: every string read is made UTF-8
+   // (VXARarchive::setUtf8Strings).
+   void load(const COLstring& Path, bool Utf8Strings = false);
+   void load(const void* Buffer, uint32_t Size, bool Utf8Strings = false);
    // Always refused: "VXARengineInternal: writing not allowed on this platform".
    void write(const COLstring& Path);
    // The archive in a new byte array that the caller frees with delete[].
@@ -130,7 +131,7 @@ public:
 
 private:
    VXARconfigPlugin& current() const;
-   void loadFrom(class VXARreader* pReader);
+   void loadFrom(class VXARreader* pReader, bool Utf8Strings);
 
    VXARengineInternalPrivate* pMember;
 };

@@ -9,10 +9,11 @@
 #include <cstring>
 
 
-void VXARengineInternal::loadFrom(VXARreader* pReader)
+void VXARengineInternal::loadFrom(VXARreader* pReader, bool Utf8Strings)
 {
    // The file is read into a new root; the engine takes it over only when all of it was read.
    VXARarchive Archive(pReader, 1);
+   Archive.setUtf8Strings(Utf8Strings);
    VXARengineInternalPrivate* pNew = new VXARengineInternalPrivate;
    pNew->AddRef();
    pNew->pEngine = this;
@@ -32,14 +33,14 @@ void VXARengineInternal::loadFrom(VXARreader* pReader)
    VXARdisposeEnginePrivate(pOld);
 }
 
-void VXARengineInternal::load(const COLstring& Path)
+void VXARengineInternal::load(const COLstring& Path, bool Utf8Strings)
 {
-   loadFrom(new VXARreaderFile(Path, 0));
+   loadFrom(new VXARreaderFile(Path, 0), Utf8Strings);
 }
 
-void VXARengineInternal::load(const void* Buffer, uint32_t Size)
+void VXARengineInternal::load(const void* Buffer, uint32_t Size, bool Utf8Strings)
 {
-   loadFrom(new VXARreaderMemory(Buffer, Size));
+   loadFrom(new VXARreaderMemory(Buffer, Size), Utf8Strings);
 }
 
 void VXARengineInternal::write(const COLstring&)

@@ -9,6 +9,7 @@
 #include "../COL/COLthreadLocal.h"
 #include "../PIP/PIPutils.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMengineCall.h"
 
 #include <algorithm>
 #include <atomic>
@@ -183,8 +184,10 @@ std::unique_ptr<VXFengineReal>& VXMengineHandle::slot(Definition* Pending)
    }
    // A load made since this thread's engine last took one (or a fresh engine and a handle that
    // has loaded): the engine takes the bytes kept of that load. A catch-up that fails is
-   // reported once; the engine keeps what it had.
-   if (Pending != nullptr && Entry.Generation != m_Generation)
+   // reported once; the engine keeps what it had. An engine that runs a call (this one comes
+   // from its callback) takes them at the thread's first call after it.
+   if (Pending != nullptr && Entry.Generation != m_Generation &&
+       !Entry.Engine->engineInternal().runsCall())
    {
       Entry.Generation = m_Generation;
       *Pending = m_Definition;
@@ -233,6 +236,9 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
       Locked Guard(m_Mutex);
       Mine = slot().get();
    }
+   // Not into an engine whose running call made this one (from its callback): that call works
+   // with the definition a load replaces.
+   const VXMengineCall Loading(Mine->engineInternal(), VXMengineCallKind::Load);
    // All or nothing for every thread: a load that fails leaves every engine, and the
    // definition that other threads get, as they were.
    // Only engines of other threads take the bytes: a shared engine keeps none.
@@ -271,6 +277,8 @@ bool VXMengineHandle::release()
       std::unique_ptr<VXFengineReal>& Slot = slot();
       if (Slot->referenceCount() == 0)
          return false;
+      if (Slot->referenceCount() == 1)
+         VXMrefuseWhileEngineRunsCall(Slot->engineInternal(), VXMengineCallKind::LastRelease);
       if (m_References > 0)
          --m_References;
       if (Slot->referenceCount() == 1)

@@ -545,12 +545,18 @@ COLostream& VXMengineInternal::logStream()
 
 void VXMengineInternal::setLogCallBack(COLsink* pSink, bool Owns)
 {
-   pMember->LogStream.setSink(pSink, Owns);
+   COL_PRE(pSink != NULL);
+   pMember->pLogSink->setTarget(pSink, Owns);
 }
 
 COLmutex& VXMengineInternal::mutex()
 {
    return pMember->Mutex;
+}
+
+bool VXMengineInternal::runsCall() const
+{
+   return pMember->CountOfRunningCall > 0 || pMember->PythonEngine.isInUse();
 }
 
 VXMcurrentConfigRestorer::~VXMcurrentConfigRestorer() noexcept(false)

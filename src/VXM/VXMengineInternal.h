@@ -165,11 +165,17 @@ public:
 
    // The engine log (also where scripts print).
    COLostream& logStream();
-   // Rebinds the log to Sink, deleting the previous sink when the stream owned it.
+   // Rebinds the log to Sink, deleting the previous sink when the stream owned it (once a write
+   // it is delivering has returned).
    void setLogCallBack(COLsink* pSink, bool Owns);
    COLmutex& mutex();
 
+   // Whether a call of the host's runs on the engine: one marked with VXMengineCall, or any use
+   // of the engine's interpreter (a script, a compilation).
+   bool runsCall() const;
+
 private:
+   friend class VXMengineCall;
    VXMengineInternalPrivate* pMember;
 };
 

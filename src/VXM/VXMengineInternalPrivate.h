@@ -10,6 +10,7 @@
 #include "../LAN/LANengine.h"
 #include "../LEG/LEGvector.h"
 #include "VXMengineConfig.h"
+#include "VXMengineLogSink.h"
 
 #include <cstdint>
 
@@ -22,8 +23,10 @@ public:
    VXMengineInternalPrivate();
    ~VXMengineInternalPrivate();
 
-   // The log stream comes first: the Python engine writes to it.
-   COLostream LogStream{new COLsinkNull, true};
+   // The log stream comes first: the Python engine writes to it. Its sink stays; the host's
+   // callbacks come and go behind it.
+   VXMengineLogSink* pLogSink = new VXMengineLogSink(new COLsinkNull);
+   COLostream LogStream{pLogSink, true};
    COLstring PythonLibraryPath;
    LANengine PythonEngine{&LogStream};
    LEGvector<COLauto<VXMtableDefinitionInternal>> Tables;
@@ -39,6 +42,8 @@ public:
    LEGvector<COLauto<VXMengineConfig>> Configs;
    COLstring NewLine = "\r\n";
    COLmutex Mutex;
+   // The host's calls marked as running on the engine (VXMengineCall).
+   unsigned CountOfRunningCall = 0;
 
    // Keeps every message and table definition's per-configuration parts in step with the
    // configuration list (defined with the message and table operations).

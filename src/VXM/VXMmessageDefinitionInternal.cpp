@@ -146,7 +146,19 @@ void VXMmessageDefinitionInternal::setName(const COLstring& Name)
 
 void VXMmessageDefinitionInternal::rename(const COLstring& Name)
 {
-   const COLstring Clean = cleanedMessageName(Name);
+   const COLstring What = "Message " + VXMquotedName(this->name());
+   // The table's name would stay: the own name of a table node is not shown.
+   if (pMember->TableGrammar.isNode())
+      throw COLerror(What + " is named by the table bound to its table grammar root: rename "
+                            "the table (_VXMtableDefinitionSetTableName), or make the root a "
+                            "group first.",
+                     __LINE__, "VXMmessageDefinitionInternal", 0x80000100);
+   refuseName(cleanedMessageName(Name));
+   setName(Name);
+}
+
+void VXMmessageDefinitionInternal::refuseName(const COLstring& Clean) const
+{
    const COLstring What = "Message " + VXMquotedName(this->name());
    VXMrequireElementName(Clean, What, "message", "VXMmessageDefinitionInternal");
    VXMrefuseListTagName(Clean, What, "message", "VXMmessageDefinitionInternal");
@@ -160,7 +172,6 @@ void VXMmessageDefinitionInternal::rename(const COLstring& Name)
       throw COLerror(What + " cannot be named " + VXMquotedName(Clean) + ": message " +
                          COLstring::fromNumber(Other) + " has that name.",
                      __LINE__, "VXMmessageDefinitionInternal", 0x80000100);
-   setName(Name);
 }
 
 const COLstring& VXMmessageDefinitionInternal::description() const

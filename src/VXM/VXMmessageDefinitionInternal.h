@@ -45,7 +45,12 @@ public:
    void setName(const COLstring& Name);
    // setName for an edit: the cleaned name must be an element name (VXMelementName.h) that no
    // other message definition of the engine has, or nothing changes and the error says why.
+   // A root that is a table node takes its table's name: its message is renamed with the table.
    void rename(const COLstring& Name);
+   // Throws, saying why, when the message could not be named Name as it stands: the check of
+   // rename, for an edit that names the message otherwise (binding a table to the root,
+   // renaming the table bound there).
+   void refuseName(const COLstring& Name) const;
    const COLstring& description() const;
    void setDescription(const COLstring& Description);
    VXMtableGrammarInternal& tableGrammar();

@@ -13,6 +13,7 @@
 #include "VXMengineInternal.h"
 #include "VXMmessageNodeAddress.h"
 #include "VXMquotedName.h"
+#include "VXMruleNamedField.h"
 #include "VXMsegmentIdentifier.h"
 #include "VXMsegmentSubField.h"
 #include "VXMsegmentValidationRule.h"
@@ -25,6 +26,22 @@ class VXMsegmentFieldList : public LEGvector<COLauto<VXMsegmentSubField>>
 public:
    unsigned size() const { return static_cast<unsigned>(LEGvector::size()); }
 };
+
+// The field a rule names besides its own stays the field it named when fields move: NewIndex
+// gives each index of the former order its place in the new one. An index past the former
+// fields names none and is left as it is.
+template <class NewIndex>
+void renumberNamedFields(VXMsegmentFieldList& Fields, unsigned FormerCount, NewIndex newIndex)
+{
+   for (COLauto<VXMsegmentSubField>& Field : Fields)
+      for (unsigned r = 0; r < Field->countOfValidationRules(); ++r)
+      {
+         VXMsegmentValidationRule& Rule = *Field->validationRule(r);
+         VXMruleNamedField Named;
+         if (VXMfindRuleNamedField(Rule, Named) && Named.Index < FormerCount)
+            VXMsetRuleNamedField(Rule, newIndex(Named.Index));
+      }
+}
 } // namespace
 
 class VXMsegmentGrammarPrivate
@@ -242,16 +259,52 @@ void VXMsegmentGrammar::addFieldAt(unsigned FieldIndex)
    COL_PRE(FieldIndex <= countOfField());
    COLauto<VXMsegmentSubField> NewField(new VXMsegmentSubField);
    pMember->bindFunctions(*NewField);
+   const unsigned FormerCount = countOfField();
    pMember->Field.insert(std::move(NewField), static_cast<int>(FieldIndex));
+   renumberNamedFields(pMember->Field, FormerCount,
+                       [&](unsigned Index) { return Index < FieldIndex ? Index : Index + 1; });
    rebindValidationRules();
 }
 
 void VXMsegmentGrammar::removeField(unsigned FieldIndex)
 {
-   VXMdefinitionChanged();
    COL_PRE(FieldIndex < countOfField());
+   refuseRemovalOfNamedField(FieldIndex);
+   VXMdefinitionChanged();
+   const unsigned FormerCount = countOfField();
    pMember->Field.remove(static_cast<int>(FieldIndex));
+   // A rule that named the removed field names the one that takes its place.
+   renumberNamedFields(pMember->Field, FormerCount,
+                       [&](unsigned Index) { return Index > FieldIndex ? Index - 1 : Index; });
    rebindValidationRules();
+}
+
+void VXMsegmentGrammar::refuseRemovalOfNamedField(unsigned FieldIndex) const
+{
+   // Only the last field leaves no field in its place.
+   if (FieldIndex + 1 != countOfField())
+      return;
+   for (unsigned f = 0; f < countOfField(); ++f)
+   {
+      // The field's own rules go with it.
+      if (f == FieldIndex)
+         continue;
+      for (unsigned r = 0; r < countOfValidationRules(f); ++r)
+      {
+         VXMruleNamedField Named;
+         if (!VXMfindRuleNamedField(*validationRule(f, r), Named) || Named.Index != FieldIndex)
+            continue;
+         throw COLerror("Field " + COLstring::fromNumber(FieldIndex) + " (" +
+                            VXMquotedName(fieldName(FieldIndex)) + ") of segment " +
+                            VXMquotedName(name()) + " cannot be removed: validation rule " +
+                            COLstring::fromNumber(r) + " of field " + COLstring::fromNumber(f) +
+                            " (" + VXMquotedName(fieldName(f)) + ") names it as its " +
+                            Named.Role +
+                            ", and no field would take its place; remove that rule first "
+                            "(_VXMsegmentRemoveValidationRule).",
+                        __LINE__, "VXMsegmentGrammar", 0x80000100);
+      }
+   }
 }
 
 void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
@@ -269,6 +322,14 @@ void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
    // ToIndex equal to the former count moves the field to the end.
    const unsigned Target = ToIndex < countOfField() ? ToIndex : countOfField();
    pMember->Field.insert(std::move(Moved), static_cast<int>(Target));
+   renumberNamedFields(pMember->Field, countOfField(),
+                       [&](unsigned Index)
+                       {
+                          if (Index == FromIndex)
+                             return Target;
+                          const unsigned Shortened = Index > FromIndex ? Index - 1 : Index;
+                          return Shortened >= Target ? Shortened + 1 : Shortened;
+                       });
    rebindValidationRules();
 }
 

@@ -62,7 +62,12 @@ public:
    const LANfunction& fieldOutgoingFunction(unsigned FieldIndex) const;
    // Inserts a default, untyped field; the grammar must be bound to an engine.
    void addField();
+   // Inserting, removing and moving fields keeps every validation rule on its field and
+   // naming the field it named (VXMruleNamedField.h).
    void addFieldAt(unsigned FieldIndex);
+   // The field goes with its rules; a rule of another field that named it names the field that
+   // takes its place. The last field, which none would replace, is not removed while a rule of
+   // another field names it: the call throws, naming the rule, and nothing changes.
    void removeField(unsigned FieldIndex);
    // The field ends at position ToIndex of the new order, at the end when ToIndex equals the
    // count.
@@ -97,6 +102,8 @@ public:
    void dumpField(COLostream& Stream, unsigned FieldIndex, const COLstring& Indent) const;
 
 private:
+   void refuseRemovalOfNamedField(unsigned FieldIndex) const;
+
    VXMsegmentGrammarPrivate* pMember;
 };
 

@@ -76,7 +76,8 @@ public:
    unsigned tableMapSetIndex() const;
    void setTableMapSetIndex(unsigned MapSetIndex);
    // Binds the grammar root and field index; with AutoMap, a table node whose root moves gets
-   // a new map set derived from the old one. The roots of every node below are cleared.
+   // a new map set derived from the old one. The roots (and field indexes) of every node below
+   // are cleared.
    void setGrammarRoot(VXMmessageGrammar* pGrammar, unsigned FieldIndex, bool AutoMap);
 
    // Per-configuration entries by index.
@@ -93,9 +94,11 @@ public:
    // Gives every node of the subtree the definition and ConfigCount entries (new ones empty).
    void setMessageDefinition(VXMmessageDefinitionInternal* pDefinition, unsigned ConfigCount);
    void resetParentLinks();
-   // Clears the current configuration's grammar root of every node below this one.
+   // Clears the current configuration's grammar root (and field index) of every node below
+   // this one.
    void clearSubGrammarRoots();
-   // Clears, in the current configuration, every binding to pGrammar in this subtree.
+   // Clears, in the current configuration, every binding to pGrammar (with its field index) in
+   // this subtree.
    void clearMessageGrammarBindings(const VXMmessageGrammar* pGrammar);
    // Own name emptied, group again, children destroyed, current entry (null, npos, npos).
    void reset();

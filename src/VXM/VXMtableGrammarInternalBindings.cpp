@@ -147,7 +147,9 @@ void VXMtableGrammarInternal::clearSubGrammarRoots()
    VXMdefinitionChanged();
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)
    {
+      // A field index selects a field of the segment bound: it goes with the binding.
       Child->setMessageGrammar(nullptr);
+      Child->setMessageGrammarFieldIndex(npos);
       if (!Child->isNode())
          Child->clearSubGrammarRoots();
    }
@@ -158,7 +160,10 @@ void VXMtableGrammarInternal::clearMessageGrammarBindings(const VXMmessageGramma
    VXMdefinitionChanged();
    VXMtableGrammarConfig& Entry = VXMtableGrammarInternalPrivate::current(*this);
    if (Entry.pMessageGrammar == pGrammar)
+   {
       Entry.pMessageGrammar = nullptr;
+      Entry.MessageGrammarFieldIndex = npos;
+   }
    if (isNode())
       return;
    for (COLauto<VXMtableGrammarInternal>& Child : pMember->SubGrammar)

@@ -198,6 +198,19 @@ VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function
    }
 }
 
+VXMhandle VXMIerrorFromBusyEngine(const VXMengineBusy& Error, const char* Function) noexcept
+{
+   try
+   {
+      return VXMIerrorHandOut(new LEGerror(
+          exportName(Function) + " refused the call: " + Error.description(), Error.code()));
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
 LEGerror* VXMIerrorFind(VXMhandle Handle) noexcept
 {
    if (Handle == nullptr || Handle == (void*)(-1))

@@ -14,6 +14,7 @@
 #include "../COL/COLstring.h"
 #include "../LEG/LEGerror.h"
 #include "../VXM/VXMdefinitionHandle.h"
+#include "../VXM/VXMengineCall.h"
 
 #include <cxxabi.h>
 #include <exception>
@@ -30,6 +31,9 @@ VXMhandle VXMIerrorFromText(const char* Description) noexcept;
 // exported function) and what kind of argument was wrong, never the text of the check.
 bool VXMIisInternalCheck(const COLerror& Error) noexcept;
 VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function) noexcept;
+// A call refused because its engine runs another call (VXMengineCall.h): the same refusal text,
+// naming the export.
+VXMhandle VXMIerrorFromBusyEngine(const VXMengineBusy& Error, const char* Function) noexcept;
 
 // The live error behind Handle, or null for null, -1 and every pointer that is not a live
 // error handle. The registry lock is held only for the lookup.
@@ -52,6 +56,10 @@ VXMhandle VXMIprotect(Body&& Run, const char* Where = __builtin_FUNCTION())
    {
       Run();
       return nullptr;
+   }
+   catch (const VXMengineBusy& Error)
+   {
+      return VXMIerrorFromBusyEngine(Error, Where);
    }
    catch (const LEGerror& Error)
    {

@@ -3,6 +3,7 @@
 // refers to are passed and handed out as plain handles. Index and type checks are the model's.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLostream.h"
@@ -17,8 +18,6 @@
 #include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMquotedName.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -26,6 +25,12 @@ VXMcompositeGrammar& composite(VXMhandle Handle)
 {
    return VXMIdefinition<VXMcompositeGrammar>(Handle, VXMdefinitionKind::Composite,
                                               "VXMcompositeDll");
+}
+
+// "composite `<name>'".
+COLstring compositeText(const VXMcompositeGrammar& Composite)
+{
+   return "composite " + VXMquotedName(Composite.name());
 }
 
 // Refuses a grammar of another configuration (or engine) as the type of a sub-field: the file
@@ -44,47 +49,6 @@ void checkSameConfig(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
                                  "field " + COLstring::fromNumber(FieldIndex) + " (" +
                                      VXMquotedName(Composite.fieldName(FieldIndex)) +
                                      ") of composite " + VXMquotedName(Composite.name()));
-}
-
-// True when pFrom is pTarget or holds it, at any depth, through composite-typed sub-fields.
-bool contains(const VXMcompositeGrammar* pFrom, const VXMcompositeGrammar* pTarget,
-              std::vector<const VXMcompositeGrammar*>& Seen)
-{
-   if (pFrom == pTarget)
-      return true;
-   if (std::find(Seen.begin(), Seen.end(), pFrom) != Seen.end())
-      return false;
-   Seen.push_back(pFrom);
-   for (unsigned i = 0; i < pFrom->countOfField(); ++i)
-   {
-      const VXMcompositeSubField& Field = *pFrom->field(i);
-      if (Field.dataType() == VXMcompositeType && Field.compositeType() != nullptr &&
-          contains(Field.compositeType(), pTarget, Seen))
-         return true;
-   }
-   return false;
-}
-
-// Refuses a type that would make the composite contain itself: every walk down its sub-fields
-// (a parse, the dump, the XML encoders) would go on without end.
-void checkNoCycle(const VXMcompositeGrammar& Composite, unsigned FieldIndex,
-                  const VXMcompositeGrammar* pType)
-{
-   if (pType == nullptr || FieldIndex >= Composite.countOfField())
-      return;
-   std::vector<const VXMcompositeGrammar*> Seen;
-   if (!contains(pType, &Composite, Seen))
-      return;
-   const COLstring Field = "field " + COLstring::fromNumber(FieldIndex) + " (" +
-                           VXMquotedName(Composite.fieldName(FieldIndex)) + ")";
-   throw COLerror(pType == &Composite
-                      ? "Composite " + VXMquotedName(Composite.name()) + " cannot type its own " +
-                            Field + ": a composite cannot contain itself."
-                      : "Composite " + VXMquotedName(pType->name()) + " cannot type " + Field +
-                            " of composite " + VXMquotedName(Composite.name()) + ": it contains " +
-                            VXMquotedName(Composite.name()) +
-                            " through its sub-fields, and a composite cannot contain itself.",
-                  __LINE__, "VXMcompositeDll", 0x80000100);
 }
 
 // The data types this setter takes: the other three come with their grammar, and any other
@@ -145,7 +109,8 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
-      const COLstring Text = VXMItext(Name);
+      const COLstring Text =
+          VXMIdefinitionText(Name, [&] { return "the name of " + compositeText(Model); });
       // The XML encodings name elements after the name.
       const COLstring What = "Composite " + VXMquotedName(Model.name());
       VXMrequireElementName(Text, What, "composite", "VXMcompositeDll");
@@ -169,7 +134,13 @@ VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescrip
 
 VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
 {
-   return VXMIprotect([&] { composite(Composite).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMcompositeGrammar& Model = composite(Composite);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + compositeText(Model); }));
+       });
 }
 
 VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
@@ -194,7 +165,13 @@ VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, co
        [&]
        {
           VXMcompositeGrammar& Model = composite(Composite);
-          const COLstring Text = VXMItext(Name);
+          const COLstring Text = VXMIdefinitionText(Name,
+                                                    [&]
+                                                    {
+                                                       return "the name of sub-field " +
+                                                              COLstring::fromNumber(FieldIndex) +
+                                                              " of " + compositeText(Model);
+                                                    });
           // EXPANDED names the sub-field's elements after the name.
           if (FieldIndex < Model.countOfField())
              VXMrefuseListTagName(Text,
@@ -272,7 +249,8 @@ VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t Field
       VXMcompositeGrammar* pType =
           VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
       checkSameConfig(Model, FieldIndex, pType, "Composite");
-      checkNoCycle(Model, FieldIndex, pType);
+      // A composite may hold itself, directly or through others, as definition files hold it:
+      // every walk down its sub-fields is bounded (VXMcompositeNesting.h).
       Model.setFieldCompositeType(FieldIndex, pType);
    });
 }

@@ -3,6 +3,7 @@
 // or frees one; bounds and value checks are the model's.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLostream.h"
@@ -166,16 +167,27 @@ VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char**
        Where);
 }
 
+// "the <Which> of database <index> of configuration `<name>'".
+COLstring databaseText(const char* Which, uint32_t DatabaseIndex, const VXMconfig& Model)
+{
+   return COLstring("the ") + Which + " of database " + COLstring::fromNumber(DatabaseIndex) +
+          " of " + configOf(Model);
+}
+
+// Which names the text ("label").
 template <class Write>
-VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value, Write Field,
-                          const char* Where = __builtin_FUNCTION())
+VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* Value,
+                          const char* Which, Write Field, const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
        {
-          VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
+          VXMconfig& Model = config(Config);
+          const COLstring Text =
+              VXMIdefinitionText(Value, [&] { return databaseText(Which, DatabaseIndex, Model); });
+          VXMdbInfo* pInfo = Model.database(DatabaseIndex);
           if (pInfo != nullptr)
-             Field(*pInfo, VXMItext(Value));
+             Field(*pInfo, Text);
        },
        Where);
 }
@@ -186,14 +198,16 @@ VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMcon
    return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); }, Where);
 }
 
+// Kind names the script ("global inbound script").
 VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfig::*Which)(),
-                    const char* Where = __builtin_FUNCTION())
+                    const char* Kind, const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
        {
           VXMconfig& Model = config(Config);
-          (Model.*Which)().setCode(VXMItext(Source));
+          (Model.*Which)().setCode(VXMIscriptText(
+              Source, [&] { return COLstring("the ") + Kind + " of " + configOf(Model); }));
        },
        Where);
 }
@@ -412,7 +426,8 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      const COLstring Header = VXMItext(Name);
+      const COLstring Header =
+          VXMIdefinitionText(Name, [&] { return "the header segment of " + configOf(Model); });
       // Every message begins with the header segment's name: the parsers find no header
       // without one, and acknowledgements would begin with a separator.
       if (Header.size() == 0)
@@ -620,7 +635,8 @@ VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name)
 {
    return VXMIprotect([&] {
       VXMconfig& Model = config(Config);
-      const COLstring Preset = VXMItext(Name);
+      const COLstring Preset =
+          VXMIdefinitionText(Name, [&] { return "the preset of " + configOf(Model); });
       // A definition file reads these two as the names of older files: stored, they would not
       // come back as themselves.
       if (Preset == "True" || Preset == "False")
@@ -639,7 +655,13 @@ VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir)
 
 VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir)
 {
-   return VXMIprotect([&] { config(Config).setStubFileDir(VXMItext(Dir)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFileDir(VXMIdefinitionText(
+              Dir, [&] { return "the stub-file directory of " + configOf(Model); }));
+       });
 }
 
 VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage)
@@ -649,7 +671,13 @@ VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage
 
 VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language)
 {
-   return VXMIprotect([&] { config(Config).setStubFileLanguage(VXMItext(Language)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFileLanguage(VXMIdefinitionText(
+              Language, [&] { return "the stub-file language of " + configOf(Model); }));
+       });
 }
 
 VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
@@ -659,7 +687,13 @@ VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
 
 VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix)
 {
-   return VXMIprotect([&] { config(Config).setStubFilePrefix(VXMItext(Prefix)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          Model.setStubFilePrefix(VXMIdefinitionText(
+              Prefix, [&] { return "the stub-file prefix of " + configOf(Model); }));
+       });
 }
 
 // ---- XML
@@ -709,7 +743,7 @@ VXMhandle _VXMconfigGetMainFunction(VXMhandle Config, const char** pSource)
 
 VXMhandle _VXMconfigSetMainFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::mainFunction);
+   return setScript(Config, Source, &VXMconfig::mainFunction, "global inbound script");
 }
 
 VXMhandle _VXMconfigGetParseCompleteFunction(VXMhandle Config, const char** pSource)
@@ -719,7 +753,8 @@ VXMhandle _VXMconfigGetParseCompleteFunction(VXMhandle Config, const char** pSou
 
 VXMhandle _VXMconfigSetParseCompleteFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::parseCompleteFunction);
+   return setScript(Config, Source, &VXMconfig::parseCompleteFunction,
+                    "global inbound parse-complete script");
 }
 
 VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSource)
@@ -729,7 +764,8 @@ VXMhandle _VXMconfigGetPostProcessFunction(VXMhandle Config, const char** pSourc
 
 VXMhandle _VXMconfigSetPostProcessFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::postProcessFunction);
+   return setScript(Config, Source, &VXMconfig::postProcessFunction,
+                    "global inbound post-process script");
 }
 
 VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSource)
@@ -739,7 +775,8 @@ VXMhandle _VXMconfigGetOutgoingMainFunction(VXMhandle Config, const char** pSour
 
 VXMhandle _VXMconfigSetOutgoingMainFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::outgoingMainFunction);
+   return setScript(Config, Source, &VXMconfig::outgoingMainFunction,
+                    "global outbound preprocess script");
 }
 
 VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char** pSource)
@@ -749,7 +786,8 @@ VXMhandle _VXMconfigGetOutgoingPostProcessFunction(VXMhandle Config, const char*
 
 VXMhandle _VXMconfigSetOutgoingPostProcessFunction(VXMhandle Config, const char* Source)
 {
-   return setScript(Config, Source, &VXMconfig::outgoingPostProcessFunction);
+   return setScript(Config, Source, &VXMconfig::outgoingPostProcessFunction,
+                    "global outbound post-process script");
 }
 
 // ---- database connection records
@@ -797,7 +835,7 @@ VXMhandle _VXMconfigGetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, c
 
 VXMhandle _VXMconfigSetDatabaseLabel(VXMhandle Config, uint32_t DatabaseIndex, const char* Label)
 {
-   return setDatabaseText(Config, DatabaseIndex, Label,
+   return setDatabaseText(Config, DatabaseIndex, Label, "label",
                           [](VXMdbInfo& Info, const COLstring& Value) { Info.setLabel(Value); });
 }
 
@@ -809,7 +847,7 @@ VXMhandle _VXMconfigGetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, con
 
 VXMhandle _VXMconfigSetDatabaseAPI(VXMhandle Config, uint32_t DatabaseIndex, const char* Api)
 {
-   return setDatabaseText(Config, DatabaseIndex, Api,
+   return setDatabaseText(Config, DatabaseIndex, Api, "API",
                           [](VXMdbInfo& Info, const COLstring& Value) { Info.setApi(Value); });
 }
 
@@ -822,9 +860,9 @@ VXMhandle _VXMconfigGetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, co
 
 VXMhandle _VXMconfigSetDatabaseName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
 {
-   return setDatabaseText(
-       Config, DatabaseIndex, Name,
-       [](VXMdbInfo& Info, const COLstring& Value) { Info.setDatabaseName(Value); });
+   return setDatabaseText(Config, DatabaseIndex, Name, "database name",
+                          [](VXMdbInfo& Info, const COLstring& Value)
+                          { Info.setDatabaseName(Value); });
 }
 
 VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char** pName)
@@ -836,9 +874,8 @@ VXMhandle _VXMconfigGetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex
 
 VXMhandle _VXMconfigSetDatabaseUserName(VXMhandle Config, uint32_t DatabaseIndex, const char* Name)
 {
-   return setDatabaseText(
-       Config, DatabaseIndex, Name,
-       [](VXMdbInfo& Info, const COLstring& Value) { Info.setUserName(Value); });
+   return setDatabaseText(Config, DatabaseIndex, Name, "user name",
+                          [](VXMdbInfo& Info, const COLstring& Value) { Info.setUserName(Value); });
 }
 
 VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char** pPassword)
@@ -850,23 +887,27 @@ VXMhandle _VXMconfigGetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex
 
 VXMhandle _VXMconfigSetDatabasePassword(VXMhandle Config, uint32_t DatabaseIndex, const char* Password)
 {
-   return VXMIprotect([&] {
-      VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
-      if (pInfo == nullptr)
-         return;
-      // The temporary copy is wiped as well, not only the stored one.
-      COLstring Value = VXMItext(Password);
-      try
-      {
-         pInfo->setPassword(Value);
-      }
-      catch (...)
-      {
-         VXMdbInfo::wipe(Value);
-         throw;
-      }
-      VXMdbInfo::wipe(Value);
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMconfig& Model = config(Config);
+          // The temporary copy is wiped as well, not only the stored one.
+          COLstring Value = VXMItext(Password);
+          try
+          {
+             VXMIrequireDefinitionText(Value, [&]
+                                       { return databaseText("password", DatabaseIndex, Model); });
+             VXMdbInfo* pInfo = Model.database(DatabaseIndex);
+             if (pInfo != nullptr)
+                pInfo->setPassword(Value);
+          }
+          catch (...)
+          {
+             VXMdbInfo::wipe(Value);
+             throw;
+          }
+          VXMdbInfo::wipe(Value);
+       });
 }
 
 } // extern "C"

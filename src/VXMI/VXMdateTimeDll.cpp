@@ -1,6 +1,7 @@
 // The date-time, date-time-grammar and OLE-date families.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 #include "VXMIhostObjects.h"
 
@@ -33,6 +34,12 @@ VXMdateTimeGrammar& grammar(VXMhandle Handle)
 {
    return VXMIdefinition<VXMdateTimeGrammar>(Handle, VXMdefinitionKind::DateTimeGrammar,
                                              "VXMdateTimeGrammarDll");
+}
+
+// "date-time grammar `<name>'".
+COLstring grammarText(const VXMdateTimeGrammar& Grammar)
+{
+   return "date-time grammar " + VXMquotedName(Grammar.name());
 }
 
 // The whole hours of a zone offset kept in 16-bit minutes.
@@ -218,7 +225,8 @@ VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name)
 {
    return VXMIprotect([&] {
       VXMdateTimeGrammar& Model = grammar(Grammar);
-      const COLstring Text = VXMItext(Name);
+      const COLstring Text =
+          VXMIdefinitionText(Name, [&] { return "the name of " + grammarText(Model); });
       VXMrefuseNameTakenInConfig(
           Model, Text, "Date/Time grammar " + VXMquotedName(Model.name()), "Date/Time grammar",
           [](const VXMengineConfig& Owner) { return Owner.countOfDateTimeGrammar(); },
@@ -235,7 +243,13 @@ VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDes
 
 VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description)
 {
-   return VXMIprotect([&] { grammar(Grammar).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMdateTimeGrammar& Model = grammar(Grammar);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + grammarText(Model); }));
+       });
 }
 
 VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount)

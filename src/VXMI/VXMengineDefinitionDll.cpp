@@ -3,12 +3,15 @@
 // Handles handed out point at objects the engine owns.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../VXF/VXMengineHandle.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdateTimeGrammar.h"
+#include "../VXM/VXMdbInfo.h"
+#include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMelementNameClash.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMenumerationGrammar.h"
@@ -305,7 +308,15 @@ VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const c
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      const COLstring NewName = VXMItext(Name);
+      const COLstring NewName =
+          VXMIdefinitionText(Name,
+                             [&]
+                             {
+                                return "the name of configuration " +
+                                       (ConfigIndex < Model.countOfConfig()
+                                            ? VXMquotedName(Model.configName(ConfigIndex))
+                                            : COLstring::fromNumber(ConfigIndex));
+                             });
       // A definition file names each configuration once: a second one of the name would not
       // save.
       for (unsigned Other = 0; Other < Model.countOfConfig(); ++Other)
@@ -399,8 +410,37 @@ VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const 
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
-      Model.config().setDefaultDatabase(Api ? Api : "", DatabaseName ? DatabaseName : "",
-                                        UserName ? UserName : "", Password ? Password : "");
+      const auto Text = [&](const char* Value, const char* Which)
+      {
+         return VXMIdefinitionText(Value,
+                                   [&]
+                                   {
+                                      return COLstring("the ") + Which +
+                                             " of the default database of " +
+                                             VXMconfigDescription(Model.config());
+                                   });
+      };
+      const COLstring ApiText = Text(Api, "API");
+      const COLstring NameText = Text(DatabaseName, "database name");
+      const COLstring UserText = Text(UserName, "user name");
+      // The copy of the password is wiped, as the password setter wipes its own.
+      COLstring Secret = VXMItext(Password);
+      try
+      {
+         VXMIrequireDefinitionText(Secret,
+                                   [&] {
+                                      return "the password of the default database of " +
+                                             VXMconfigDescription(Model.config());
+                                   });
+         Model.config().setDefaultDatabase(ApiText.c_str(), NameText.c_str(), UserText.c_str(),
+                                           Secret.c_str());
+      }
+      catch (...)
+      {
+         VXMdbInfo::wipe(Secret);
+         throw;
+      }
+      VXMdbInfo::wipe(Secret);
    });
 }
 
@@ -411,7 +451,13 @@ VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescriptio
 
 VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description)
 {
-   return VXMIprotect([&] { engine(Engine).setVmdDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMengineInternal& Model = engine(Engine);
+          Model.setVmdDescription(VXMIdefinitionText(
+              Description, [] { return COLstring("the definition's description"); }));
+       });
 }
 
 VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag)

@@ -150,7 +150,9 @@ VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
                                   uint64_t* pMessageIndex, VXMhandle Table)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
+      VXJparseState& State = Real.parseState();
       VXMtableInternal& Result = resultTable(Table);
       const COLstring Text = VXMItext(Message);
       uint64_t Index = 0;
@@ -173,7 +175,9 @@ VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Mes
                                                uint64_t* pMessageIndex, VXMhandle Table)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
+      VXJparseState& State = Real.parseState();
       VXMtableInternal& Result = resultTable(Table);
       uint64_t Index = 0;
       VXJparseMessage(State, VXMItext(Message), Index, Result);
@@ -184,8 +188,9 @@ VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Mes
 VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
 {
    return VXMIprotect([&] {
-      VXJpostProcessMessage(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
-                            nullptr);
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
+      VXJpostProcessMessage(Real.parseState(), VXMItext(Message), nullptr);
    });
 }
 
@@ -196,6 +201,7 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
 {
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       VXPparseContext& Context = Real.parseContext();
       VXMuntypedMessageTree& Target = VXMIhostTree(Tree, "VXMengineDll");
       Real.engineInternal().resetPythonEngine();
@@ -276,6 +282,8 @@ VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char*
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      // Its parses bind their own script environment in the engine's interpreter.
+      const VXMengineCall Running(Model, VXMengineCallKind::MessageWork);
       unsigned Count = 0;
       COLstring Html = VXPmessageDiff(Model, First == nullptr ? "" : First,
                                       Second == nullptr ? "" : Second, Count);
@@ -291,7 +299,9 @@ VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
                                     uint64_t MessageIndex, VXMhandle Table)
 {
    return VXMIprotect([&] {
-      VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
+      VXPparseContext& Context = Real.parseContext();
       VXMtableInternal& Source = VXMIhostTable(Table, "VXMengineDll");
       const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
       *pMessage = VXPgenerateMessage(Context, Index, Source);
@@ -302,9 +312,10 @@ VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message
                                            const char** pAck)
 {
    return VXMIprotect([&] {
-      VXJparseState& State = VXMengineHandle::fromHandle(Engine).parseState();
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       const COLstring Text = VXMItext(Message);
-      *pAck = VXJautoAck(State, Text.c_str());
+      *pAck = VXJautoAck(Real.parseState(), Text.c_str());
    });
 }
 

@@ -83,7 +83,11 @@ VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const 
 
 VXMhandle _VXMengineResetPythonEngine(VXMhandle Engine)
 {
-   return VXMIprotect([&] { engine(Engine).resetPythonEngine(); });
+   return VXMIprotect([&] {
+      VXMengineInternal& Model = engine(Engine);
+      const VXMengineCall Restarting(Model, VXMengineCallKind::Restart);
+      Model.resetPythonEngine();
+   });
 }
 
 VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Directories)

@@ -39,6 +39,7 @@ VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConf
 {
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       if (ReloadModules)
          Real.engineInternal().resetPythonEngine();
       uint64_t Index = 0;
@@ -121,9 +122,10 @@ VXMhandle _VXMengineTranslateMessageToXml(VXMhandle Engine, const char* Message,
                                           const char** pXml)
 {
    return VXMIprotect([&] {
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
-      *pXml = VXJhl7ToTableXml(VXMengineHandle::fromHandle(Engine).parseState(),
-                               VXMItext(Message), Index);
+      *pXml = VXJhl7ToTableXml(Real.parseState(), VXMItext(Message), Index);
    });
 }
 
@@ -136,6 +138,7 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
       // An oversize document is refused before it is copied.
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       COLref<VXMtableInternal> pTable(new VXMtableInternal);
       uint64_t Index = 0;
       Real.parseState().xmlNames().require(Real.engineInternal(), true);
@@ -151,9 +154,10 @@ VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const cha
                                                      const char** pXml)
 {
    return VXMIprotect([&] {
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
-      *pXml = VXJhl7ToXml(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message),
-                          Index);
+      *pXml = VXJhl7ToXml(Real.parseState(), VXMItext(Message), Index);
    });
 }
 
@@ -163,9 +167,10 @@ VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine,
                                                               uint64_t* pMessageIndex)
 {
    return VXMIprotect([&] {
+      VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
-      const char* Xml =
-         VXJhl7ToXml(VXMengineHandle::fromHandle(Engine).parseState(), VXMItext(Message), Index);
+      const char* Xml = VXJhl7ToXml(Real.parseState(), VXMItext(Message), Index);
       *pMessageIndex = Index;
       *pXml = Xml;
    });
@@ -179,6 +184,7 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const cha
    return VXMIprotect([&] {
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       Real.engineInternal().config().updateXsdSettingsFromEnvironment();
       *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml));
    });
@@ -192,6 +198,7 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, c
    return VXMIprotect([&] {
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
+      const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       Real.engineInternal().config().updateXsdSettingsFromEnvironment();
       *pMessage = VXJxmlToHl7(Real.parseState(), VXMItext(Xml), Validate != 0);
    });
@@ -208,6 +215,7 @@ VXMhandle _VXMengineGenerateSchema(VXMhandle Engine, const char* Path, uint32_t 
       COLsinkCallback Sink(Progress != nullptr ? Progress : ignoreProgress);
       COLostream Out(&Sink);
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
+      const VXMengineCall Running(Model, VXMengineCallKind::MessageWork);
       Model.config().updateXsdSettingsFromEnvironment();
       Out << "Generating schema files:" << COLendl;
       LEGvector<VXXschemaFile> Files;

@@ -4,6 +4,7 @@
 // do nothing and Create always fails.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../VXM/VXMengineInternal.h"
@@ -19,6 +20,31 @@ VXMmessageDefinitionInternal& message(VXMhandle Handle)
 {
    return VXMIdefinition<VXMmessageDefinitionInternal>(Handle, VXMdefinitionKind::Message,
                                                        "VXMmessageDll");
+}
+
+// "message `<name>'".
+COLstring messageText(const VXMmessageDefinitionInternal& Message)
+{
+   return "message " + VXMquotedName(Message.name());
+}
+
+// "the <Which> of identifier <index> of message `<name>'".
+COLstring identifierText(const char* Which, uint32_t IdentIndex,
+                         const VXMmessageDefinitionInternal& Message)
+{
+   return COLstring("the ") + Which + " of identifier " + COLstring::fromNumber(IdentIndex) +
+          " of " + messageText(Message);
+}
+
+// "the <Which> of message `<name>' in configuration `<name>'", for a script kept by configuration.
+COLstring equationText(const char* Which, const VXMmessageDefinitionInternal& Message,
+                       uint32_t ConfigIndex)
+{
+   const VXMengineInternal* pEngine = Message.rootEngine();
+   return COLstring("the ") + Which + " of " + messageText(Message) + " in configuration " +
+          (pEngine != nullptr && ConfigIndex < pEngine->countOfConfig()
+               ? VXMquotedName(pEngine->configName(ConfigIndex))
+               : COLstring::fromNumber(ConfigIndex));
 }
 
 // An identifier names a segment grammar of the current configuration: with none, it has nothing
@@ -57,7 +83,13 @@ VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName)
 
 VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name)
 {
-   return VXMIprotect([&] { message(Message).rename(VXMItext(Name)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.rename(
+              VXMIdefinitionText(Name, [&] { return "the name of " + messageText(Model); }));
+       });
 }
 
 VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription)
@@ -67,7 +99,13 @@ VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription
 
 VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
 {
-   return VXMIprotect([&] { message(Message).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + messageText(Model); }));
+       });
 }
 
 VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar)
@@ -144,7 +182,15 @@ VXMhandle _VXMmessageGetIdentSegment(VXMhandle Message, uint32_t IdentIndex, con
 
 VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char* Segment)
 {
-   return VXMIprotect([&] { message(Message).setIdentSegment(IdentIndex, VXMItext(Segment)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.setIdentSegment(
+              IdentIndex,
+              VXMIdefinitionText(Segment,
+                                 [&] { return identifierText("segment", IdentIndex, Model); }));
+       });
 }
 
 VXMhandle _VXMmessageGetIdentAddress(VXMhandle Message, uint32_t IdentIndex, VXMhandle* pAddress)
@@ -159,7 +205,14 @@ VXMhandle _VXMmessageGetIdentValue(VXMhandle Message, uint32_t IdentIndex, const
 
 VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char* Value)
 {
-   return VXMIprotect([&] { message(Message).setIdentValue(IdentIndex, VXMItext(Value)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.setIdentValue(
+              IdentIndex, VXMIdefinitionText(
+                              Value, [&] { return identifierText("value", IdentIndex, Model); }));
+       });
 }
 
 VXMhandle _VXMmessageIdentifierValidRegex(VXMhandle Message, uint32_t IdentIndex, uint64_t* pValid)
@@ -174,7 +227,15 @@ VXMhandle _VXMmessageGetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex
 
 VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)
 {
-   return VXMIprotect([&] { message(Message).setIncomingEquation(ConfigIndex, VXMItext(Code)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.setIncomingEquation(
+              ConfigIndex,
+              VXMIscriptText(Code, [&]
+                             { return equationText("incoming equation", Model, ConfigIndex); }));
+       });
 }
 
 VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode)
@@ -184,7 +245,15 @@ VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex
 
 VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)
 {
-   return VXMIprotect([&] { message(Message).setOutgoingEquation(ConfigIndex, VXMItext(Code)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMmessageDefinitionInternal& Model = message(Message);
+          Model.setOutgoingEquation(
+              ConfigIndex,
+              VXMIscriptText(Code, [&]
+                             { return equationText("outgoing equation", Model, ConfigIndex); }));
+       });
 }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 // and rules handed out belong to it as well. Index checks are the model's.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLostream.h"
@@ -26,6 +27,12 @@ VXMsegmentGrammar& segment(VXMhandle Handle)
    return VXMIdefinition<VXMsegmentGrammar>(Handle, VXMdefinitionKind::Segment, "VXMsegmentDll");
 }
 
+// "segment `<name>'".
+COLstring segmentText(const VXMsegmentGrammar& Segment)
+{
+   return "segment " + VXMquotedName(Segment.name());
+}
+
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
 unsigned index32(uint64_t Index)
 {
@@ -41,14 +48,22 @@ VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSour
                       Where);
 }
 
+// Kind names the script ("incoming equation").
 VXMhandle setEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source, FieldScript Which,
-                      const char* Where = __builtin_FUNCTION())
+                      const char* Kind, const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
        {
           VXMsegmentGrammar& Grammar = segment(Segment);
-          (Grammar.*Which)(FieldIndex).setCode(VXMItext(Source));
+          LANfunction& Script = (Grammar.*Which)(FieldIndex);
+          Script.setCode(VXMIscriptText(Source,
+                                        [&]
+                                        {
+                                           return COLstring("the ") + Kind + " of field " +
+                                                  COLstring::fromNumber(FieldIndex) + " of " +
+                                                  segmentText(Grammar);
+                                        }));
        },
        Where);
 }
@@ -91,7 +106,8 @@ VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
 {
    return VXMIprotect([&] {
       VXMsegmentGrammar& Model = segment(Segment);
-      const COLstring Text = VXMItext(Name);
+      const COLstring Text =
+          VXMIdefinitionText(Name, [&] { return "the name of " + segmentText(Model); });
       // The XML encodings name elements after the name. Segments of one name are told apart
       // by their identifiers.
       const COLstring What = "Segment " + VXMquotedName(Model.name());
@@ -111,7 +127,13 @@ VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription
 
 VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
 {
-   return VXMIprotect([&] { segment(Segment).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + segmentText(Model); }));
+       });
 }
 
 VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName)
@@ -173,7 +195,12 @@ VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const 
        [&]
        {
           VXMsegmentGrammar& Model = segment(Segment);
-          const COLstring Text = VXMItext(Name);
+          const COLstring Text = VXMIdefinitionText(Name,
+                                                    [&] {
+                                                       return "the name of field " +
+                                                              COLstring::fromNumber(FieldIndex) +
+                                                              " of " + segmentText(Model);
+                                                    });
           // EXPANDED names the field's elements after the name.
           if (FieldIndex < Model.countOfField())
              VXMrefuseListTagName(Text,
@@ -264,7 +291,8 @@ VXMhandle _VXMsegmentGetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldI
 
 VXMhandle _VXMsegmentSetFieldIncomingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source)
 {
-   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldIncomingFunction);
+   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldIncomingFunction,
+                      "incoming equation");
 }
 
 VXMhandle _VXMsegmentGetFieldIncomingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid)
@@ -284,7 +312,8 @@ VXMhandle _VXMsegmentGetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldI
 
 VXMhandle _VXMsegmentSetFieldOutgoingEquation(VXMhandle Segment, uint32_t FieldIndex, const char* Source)
 {
-   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldOutgoingFunction);
+   return setEquation(Segment, FieldIndex, Source, &VXMsegmentGrammar::fieldOutgoingFunction,
+                      "outgoing equation");
 }
 
 VXMhandle _VXMsegmentGetFieldOutgoingEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pValid)
@@ -328,7 +357,18 @@ VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, 
 {
    // A pattern that does not compile is stored all the same; validRegex tells.
    return VXMIprotect(
-       [&] { segment(Segment).identifier(IdentIndex).setValue(VXMItext(Pattern)); });
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          VXMsegmentIdentifier& Identifier = Model.identifier(IdentIndex);
+          Identifier.setValue(VXMIdefinitionText(Pattern,
+                                                 [&]
+                                                 {
+                                                    return "the value of identifier " +
+                                                           COLstring::fromNumber(IdentIndex) +
+                                                           " of " + segmentText(Model);
+                                                 }));
+       });
 }
 
 VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid)

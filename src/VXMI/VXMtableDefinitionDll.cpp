@@ -4,6 +4,7 @@
 // nothing and Create always fails.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLcheck.h"
@@ -11,8 +12,10 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 #include "../VXM/VXMuniqueMapSetName.h"
 
@@ -33,6 +36,30 @@ VXMtableDefinitionInternal& tableColumn(VXMhandle Handle, unsigned ColumnIndex)
    VXMtableDefinitionInternal& Table = table(Handle);
    VXMI_PRE("VXMtableDefinitionInternal", ColumnIndex < Table.countOfColumn(), "ColumnIndex < countOfColumn()");
    return Table;
+}
+
+// "table `<name>'".
+COLstring tableText(const VXMtableDefinitionInternal& Table)
+{
+   return "table " + VXMquotedName(Table.tableName());
+}
+
+// "column `<name>' of table `<name>'".
+COLstring columnText(const VXMtableDefinitionInternal& Table, unsigned ColumnIndex)
+{
+   return "column " + VXMquotedName(Table.columnName(ColumnIndex)) + " of " + tableText(Table);
+}
+
+// "the <Which> equation of column `<name>' of table `<name>' in configuration `<name>'".
+COLstring equationText(const char* Which, const VXMtableDefinitionInternal& Table,
+                       uint32_t ConfigIndex, unsigned ColumnIndex)
+{
+   const VXMengineInternal* pEngine = Table.rootEngine();
+   return COLstring("the ") + Which + " equation of " + columnText(Table, ColumnIndex) +
+          " in configuration " +
+          (pEngine != nullptr && ConfigIndex < pEngine->countOfConfig()
+               ? VXMquotedName(pEngine->configName(ConfigIndex))
+               : COLstring::fromNumber(ConfigIndex));
 }
 
 // A column holds a string, an integer, a double or a date-time: any other type is refused where
@@ -88,6 +115,10 @@ void checkTableName(const VXMtableDefinitionInternal& Table, const COLstring& Na
          throw COLerror(What + " cannot be named " + VXMquotedName(Name) + ": table " +
                             COLstring::fromNumber(t) + " has that name.",
                         __LINE__, "VXMtableDefinitionDll", 0x80000100);
+   // A message whose table grammar root is bound to the table is named after it.
+   for (unsigned m = 0; pEngine != nullptr && m < pEngine->countOfMessage(); ++m)
+      if (pEngine->message(m)->tableGrammar().isBoundTo(&Table))
+         pEngine->message(m)->refuseName(Name);
 }
 
 // Name, given to column ColumnIndex (the count of columns for a new one), must be an element
@@ -150,7 +181,8 @@ VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
-      const COLstring Clean = VXMtableDefinitionInternal::makeTableName(VXMItext(Name));
+      const COLstring Clean = VXMtableDefinitionInternal::makeTableName(
+          VXMIdefinitionText(Name, [&] { return "the name of " + tableText(Model); }));
       checkTableName(Model, Clean);
       Model.setTableName(Clean);
    });
@@ -163,7 +195,13 @@ VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescr
 
 VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description)
 {
-   return VXMIprotect([&] { table(Table).setDescription(VXMItext(Description)); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = table(Table);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + tableText(Model); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount)
@@ -175,7 +213,8 @@ VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
-      const COLstring Column = VXMItext(Name);
+      const COLstring Column = VXMIdefinitionText(
+          Name, [&] { return "the name of a new column of " + tableText(Model); });
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
       refuseColumnNameTaken(Model, Column);
@@ -189,7 +228,8 @@ VXMhandle _VXMtableDefinitionAddColumnAt(VXMhandle Table, uint32_t ColumnIndex, 
       VXMtableDefinitionInternal& Model = table(Table);
       // 0xFFFFFFFF would append; as an index it lies past the end like any other.
       VXMI_PRE("LEGvector", ColumnIndex <= Model.countOfColumn(), "ItemIndex >= 0 && ItemIndex <= size_");
-      const COLstring Column = VXMItext(Name);
+      const COLstring Column = VXMIdefinitionText(
+          Name, [&] { return "the name of a new column of " + tableText(Model); });
       const VXMdataType ColumnType = columnType(Model, Column, Type);
       checkColumnName(Model, Model.countOfColumn(), Column);
       refuseColumnNameTaken(Model, Column);
@@ -228,7 +268,9 @@ VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex
 {
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
-      const COLstring Clean = Model.makeColumnName(ColumnIndex, VXMItext(Name));
+      const COLstring Clean = Model.makeColumnName(
+          ColumnIndex, VXMIdefinitionText(
+                           Name, [&] { return "the name of " + columnText(Model, ColumnIndex); }));
       checkColumnName(Model, ColumnIndex, Clean);
       Model.setColumnName(ColumnIndex, Clean);
    });
@@ -270,9 +312,15 @@ VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t Colu
 
 VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char* Description)
 {
-   return VXMIprotect([&] {
-      tableColumn(Table, ColumnIndex).setColumnDescription(ColumnIndex, VXMItext(Description));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setColumnDescription(
+              ColumnIndex, VXMIdefinitionText(
+                               Description, [&]
+                               { return "the description of " + columnText(Model, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pId)
@@ -299,9 +347,15 @@ VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
-   return VXMIprotect([&] {
-      tableColumn(Table, ColumnIndex).setIncomingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setIncomingEquation(
+              ConfigIndex, ColumnIndex,
+              VXMIscriptText(
+                  Code, [&] { return equationText("incoming", Model, ConfigIndex, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
@@ -320,9 +374,15 @@ VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char* Code)
 {
-   return VXMIprotect([&] {
-      tableColumn(Table, ColumnIndex).setOutgoingEquation(ConfigIndex, ColumnIndex, VXMItext(Code));
-   });
+   return VXMIprotect(
+       [&]
+       {
+          VXMtableDefinitionInternal& Model = tableColumn(Table, ColumnIndex);
+          Model.setOutgoingEquation(
+              ConfigIndex, ColumnIndex,
+              VXMIscriptText(
+                  Code, [&] { return equationText("outgoing", Model, ConfigIndex, ColumnIndex); }));
+       });
 }
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
@@ -352,7 +412,12 @@ VXMhandle _VXMtableDefinitionSetMapSetName(VXMhandle Table, uint32_t SetIndex, c
    return VXMIprotect([&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", Model.countOfMapSet() > SetIndex, "countOfMapSet() > SetIndex");
-      const COLstring Text = VXMItext(Name);
+      const COLstring Text = VXMIdefinitionText(Name,
+                                                [&] {
+                                                   return "the name of map set " +
+                                                          COLstring::fromNumber(SetIndex) + " of " +
+                                                          tableText(Model);
+                                                });
       refuseMapSetNameTaken(Model, SetIndex, Text);
       Model.mapSet(SetIndex).setName(Text);
    });

@@ -4,17 +4,19 @@
 // the tree, so handles are borrowed: AddRef and Release do nothing and Create always fails.
 #include "vxm.h"
 
+#include "VXMIdefinitionText.h"
 #include "VXMIframe.h"
 
 #include "../COL/COLascii.h"
 #include "../COL/COLcheck.h"
 #include "../VXM/VXMelementName.h"
+#include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMquotedName.h"
-#include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
+#include "../VXM/VXMtableGrammarFieldIndex.h"
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 
@@ -83,20 +85,64 @@ const VXMtableDefinitionInternal& boundTable(const VXMtableGrammarInternal& Gram
    return *Grammar.table();
 }
 
-// A field index selects a field of the segment the node is bound to: one past its fields is
-// what no message tree holds, and a definition file holding it does not load.
-void checkFieldIndex(const VXMtableGrammarInternal& Grammar, const VXMmessageGrammar* pBound,
-                     uint32_t FieldIndex)
+// A field index the node could not keep: a group has none, and a table node one only of the
+// segment it is bound to. The definition files hold the same rule (VXMtableGrammarFieldIndex.h).
+void checkFieldIndex(const VXMtableGrammarInternal& Grammar, bool IsNode,
+                     const VXMmessageGrammar* pBound, uint32_t FieldIndex)
 {
-   if (FieldIndex == 0xFFFFFFFFu || pBound == nullptr || !pBound->isNode() ||
-       pBound->segment() == nullptr)
-      return;
-   const VXMsegmentGrammar& Segment = *pBound->segment();
-   if (FieldIndex >= Segment.countOfField())
-      refuseShape(Grammar, ("cannot map field " + COLstring::fromNumber(FieldIndex) +
-                            ": segment " + VXMquotedName(Segment.name()) + " has " +
-                            COLstring::fromNumber(Segment.countOfField()) + " fields.")
+   const COLstring Fault = VXMtableGrammarFieldIndexFault(IsNode, pBound, FieldIndex);
+   if (Fault.size() != 0)
+      refuseShape(Grammar, ("cannot map field " + COLstring::fromNumber(FieldIndex) + ": " +
+                            Fault + ".")
                                .c_str());
+}
+
+// A table node that maps a field in some configuration cannot become a group, which has no
+// field index.
+void refuseGroupWithFieldIndex(const VXMtableGrammarInternal& Grammar)
+{
+   const VXMengineInternal* pEngine = Grammar.messageDefinition()->rootEngine();
+   for (unsigned c = 0; c < Grammar.countOfConfig(); ++c)
+   {
+      const uint32_t FieldIndex = Grammar.grammarConfig(c).MessageGrammarFieldIndex;
+      const COLstring Fault =
+          VXMtableGrammarFieldIndexFault(false, Grammar.messageGrammarOfConfig(c), FieldIndex);
+      if (Fault.size() == 0)
+         continue;
+      const COLstring Config = pEngine != nullptr && c < pEngine->countOfConfig()
+                                   ? " in configuration " + VXMquotedName(pEngine->configName(c))
+                                   : COLstring();
+      refuseShape(Grammar, ("maps field " + COLstring::fromNumber(FieldIndex) + Config +
+                            " and cannot become a group: " + Fault +
+                            "; set its field index to -1 first (_VXMtableGrammarSetFieldIndex).")
+                               .c_str());
+   }
+}
+
+// A table grammar placed under itself or under a node it holds would hold itself.
+void refuseCycle(const VXMtableGrammarInternal& Parent, const VXMtableGrammarInternal& Node)
+{
+   for (const VXMtableGrammarInternal* p = &Parent; p != nullptr; p = p->parent())
+   {
+      if (p != &Node)
+         continue;
+      if (&Parent == &Node)
+         refuseShape(Node, "cannot become its own sub grammar: a table grammar cannot hold "
+                           "itself.");
+      COLstring Holder = describe(Parent);
+      Holder[0] = COLasciiLower(Holder[0]);
+      refuseShape(Node, ("cannot become a sub grammar of " + Holder +
+                         ", which it holds: a table grammar cannot hold itself.")
+                            .c_str());
+   }
+}
+
+// Binding a table to the root names the message after the table.
+void refuseTableNamingRoot(const VXMtableGrammarInternal& Grammar,
+                           const VXMtableDefinitionInternal& Table)
+{
+   if (Grammar.parent() == nullptr && !Grammar.isBoundTo(&Table))
+      Grammar.messageDefinition()->refuseName(Table.tableName());
 }
 
 // The map item for column MapIndex in the map set the node chooses in the current
@@ -136,11 +182,19 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
+      const COLstring Text =
+          VXMIdefinitionText(Name,
+                             [&]
+                             {
+                                return "the name of table grammar " + VXMquotedName(Model.name()) +
+                                       " of message " +
+                                       VXMquotedName(Model.messageDefinition()->name());
+                             });
       // The root's name is the message's, which definition files refer to: it is cleaned and
       // checked as the message family does. Below the root the table XML names elements after
       // the name.
       if (Model.parent() == nullptr)
-         Model.messageDefinition()->rename(VXMItext(Name));
+         Model.messageDefinition()->rename(Text);
       else if (Model.isNode())
          // A table node's name is its table's: the table XML names its rows, the schemas their
          // elements and a definition file the node after the table, so a name of its own would
@@ -151,7 +205,6 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
                 0x80000100);
       else
       {
-         const COLstring Text = VXMItext(Name);
          VXMrequireElementName(Text,
                                "Table grammar " + VXMquotedName(Model.name()) + " of message " +
                                    VXMquotedName(Model.messageDefinition()->name()),
@@ -185,14 +238,18 @@ VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
             refuseShape(Model, "has no table and becomes a table node only by binding one "
                                "(_VXMtableGrammarSetTable).");
       }
-      if (IsNode != 1 && Model.isNode() && Model.parent() != nullptr && Model.hasTable())
+      if (IsNode != 1 && Model.isNode())
       {
-         // A group below the root needs a name of its own, which a table node had not: it keeps
-         // the one it showed, its table's.
-         const COLstring Name = Model.name();
-         Model.setIsNode(false);
-         Model.setName(Name);
-         return;
+         refuseGroupWithFieldIndex(Model);
+         if (Model.hasTable())
+         {
+            // A group needs a name of its own (the root's is its message's), which a table
+            // node had not: it keeps the one it showed, its table's.
+            const COLstring Name = Model.name();
+            Model.setIsNode(false);
+            Model.setName(Name);
+            return;
+         }
       }
       Model.setIsNode(IsNode == 1);
    });
@@ -213,6 +270,7 @@ VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMtableDefinitionInternal& Bound = VXMIdefinition<VXMtableDefinitionInternal>(
           Table, VXMdefinitionKind::TableDefinition, "VXMtableGrammarDll");
+      refuseTableNamingRoot(Model, Bound);
       // Refuses a node with sub grammars before anything changes.
       Model.setTable(&Bound);
       Model.setIsNode(true);
@@ -295,6 +353,7 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
                              ": a table grammar moves only within its own message.")
                                 .c_str());
       }
+      refuseCycle(Model, *pNode);
       // The model drops the node's entry in its former parent, so it is listed only once.
       Model.setSubGrammar(GrammarIndex, pNode);
    });
@@ -319,7 +378,7 @@ VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex)
 {
    return VXMIprotect([&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
-      checkFieldIndex(Model, Model.messageGrammar(), FieldIndex);
+      checkFieldIndex(Model, Model.isNode(), Model.messageGrammar(), FieldIndex);
       Model.setMessageGrammarFieldIndex(FieldIndex);
    });
 }
@@ -343,7 +402,9 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
             refuseShape(Model, "can be bound only to a node of the grammar of its own message "
                                "in the current configuration.");
       }
-      checkFieldIndex(Model, pBound, FieldIndex);
+      // A null node is the model's to refuse, as an argument that must be given.
+      if (pBound != nullptr)
+         checkFieldIndex(Model, Model.isNode(), pBound, FieldIndex);
       Model.setGrammarRoot(pBound, FieldIndex, (AutoMap & 0xFFu) != 0);
    });
 }

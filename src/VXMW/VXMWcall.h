@@ -38,5 +38,9 @@ inline uint32_t VXMWindex32(uint64_t Index, const char* What, uint64_t Line, con
    return uint32_t(Index);
 }
 
+// The log line of a reported error: "Error :<description> (Code <code>)", the code in signed
+// decimal.
+VXMstring VXMWerrorLine(unsigned Code, const char* pDescription);
+
 // For destructors, which never throw: runs one export and frees any error it returns.
 void VXMWdropError(void* ErrorHandle) noexcept;

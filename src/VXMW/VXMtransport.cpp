@@ -14,6 +14,14 @@ VXMtransport::~VXMtransport() = default;
 void VXMtransport::ReportError(unsigned Code, const char* pDescription)
 {
    VXMW_CHECK(m_pEngine != NULL);
+   const VXMstring Line = VXMWerrorLine(Code, pDescription);
+   // Through the engine's lock, as every line of the engine's log: another thread may replace
+   // and delete the log meanwhile, or write a line of its own.
+   m_pEngine->WriteLog(Line.c_str());
+}
+
+VXMstring VXMWerrorLine(unsigned Code, const char* pDescription)
+{
    char Number[32];
    snprintf(Number, sizeof Number, "%d", int(Code));
    VXMstring Line("Error :");
@@ -21,9 +29,7 @@ void VXMtransport::ReportError(unsigned Code, const char* pDescription)
    Line.Append(" (Code ");
    Line.Append(Number);
    Line.Append(")");
-   // Through the engine's lock, as every line of the engine's log: another thread may replace
-   // and delete the log meanwhile, or write a line of its own.
-   m_pEngine->WriteLog(Line.c_str());
+   return Line;
 }
 
 VXMoutputLog* VXMtransport::OutputLog()

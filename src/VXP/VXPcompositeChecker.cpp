@@ -5,6 +5,7 @@
 #include "../COL/COLstring.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMcompositeNesting.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
 #include "../VXM/VXMsimpleComposite.h"
@@ -48,6 +49,9 @@ void VXPcompositeChecker::checkComposite(VXMuntypedMessageTree& Untyped, VXMtype
                                          const VXPmessageBuffer* pBuffer, bool ReportErrors)
 {
    COL_PRE(pBuffer != NULL);
+   // A composite that nests itself in its first sub-field would be entered without end for a
+   // plain value.
+   VXMcompositeNesting Level("parsing", Grammar);
    unsigned CountOfField = Grammar.countOfField();
    // A composite of one simple sub-field stands for that sub-field. One whose only sub-field is
    // a composite of several (WRAP{HD}) is a level of its own: the parts of that composite are

@@ -6,6 +6,7 @@
 #include "../COL/COLostream.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMcompositeNesting.h"
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
@@ -104,30 +105,6 @@ void generatePlainValue(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Untyp
    Untyped.setStringValue(Text);
 }
 
-constexpr int MaximumNesting = 64;
-thread_local int Nesting = 0;
-
-struct NestingGuard
-{
-   explicit NestingGuard(const VXMcompositeGrammar& Grammar)
-   {
-      if (Nesting >= MaximumNesting)
-      {
-         COLstring Text;
-         {
-            COLostream Stream(Text);
-            Stream << "Error generating " << Grammar.name()
-                   << " composite: its composites nest more than " << MaximumNesting
-                   << " levels deep.";
-         }
-         throw COLerror(Text, 0x80000100);
-      }
-      ++Nesting;
-   }
-   ~NestingGuard() { --Nesting; }
-   NestingGuard(const NestingGuard&) = delete;
-   NestingGuard& operator=(const NestingGuard&) = delete;
-};
 } // namespace
 
 
@@ -136,8 +113,8 @@ void VXPgenerateComposite(VXMtypedMessageTree& Typed, VXMuntypedMessageTree& Unt
                           bool& AllWell)
 {
    // A composite that nests itself in its first sub-field would recurse without end on a
-   // single value; no message has more levels than this.
-   NestingGuard Guard(Grammar);
+   // single value.
+   VXMcompositeNesting Level("generating", Grammar);
    const unsigned CountOfField = Grammar.countOfField();
    if (CountOfField == 0)
    {

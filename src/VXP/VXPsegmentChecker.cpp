@@ -6,6 +6,7 @@
 #include "../LAG/LAGscriptError.h"
 #include "../LAN/LANfunction.h"
 #include "../VXM/VXMcompositeGrammar.h"
+#include "../VXM/VXMcompositeNesting.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
 #include "../VXM/VXMnoDateTimeGrammar.h"
@@ -228,6 +229,10 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
                                              false);
    }
    catch (const VXMnoDateTimeGrammar& Error)
+   {
+      Error.throwInField(SegmentGrammar, FieldIndex);
+   }
+   catch (const VXMcompositeTooDeep& Error)
    {
       Error.throwInField(SegmentGrammar, FieldIndex);
    }

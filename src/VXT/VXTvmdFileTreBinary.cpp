@@ -170,7 +170,8 @@ void VXTvmdFileTreBinaryInvalid(const std::string& Text, uint64_t Offset)
    throw Error;
 }
 
-void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes)
+void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes,
+                                  bool Utf8Strings)
 {
    std::lock_guard<COLmutex> Lock(TREnamespace::instance().mutex());
    // The header filter checks and strips the header; the body is decompressed whole before the
@@ -197,6 +198,7 @@ void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& 
       // The stream reader's errors carry the place in the stream where reading stopped.
       StringSource Source(Stream);
       TREsinkBinary Reader(&Engine.rootInstance());
+      Reader.setUtf8Strings(Utf8Strings);
       Source.setNext(&Reader);
       try
       {

@@ -30,8 +30,10 @@ constexpr uint32_t VXT_DEFINITION_FILE_ERROR = 0x80001000;
 // Reads FileName into Engine, which must be freshly constructed; holds the store's global
 // lock up to the engine's afterLoad.
 void VXTvmdFileTreBinaryLoad(VXTengineInternal& Engine, const COLstring& FileName);
-// The same from bytes in memory.
-void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes);
+// The same from bytes in memory. Utf8Strings: every string value is made UTF-8
+// (TREsinkBinary::setUtf8Strings).
+void VXTvmdFileTreBinaryLoadBytes(VXTengineInternal& Engine, const std::string& Bytes,
+                                  bool Utf8Strings = false);
 // Writes Engine to FileName through a temporary file renamed into place.
 void VXTvmdFileTreBinarySave(VXTengineInternal& Engine, const COLstring& FileName);
 // The whole file content for Engine.

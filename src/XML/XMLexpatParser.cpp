@@ -4,13 +4,16 @@
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../COL/COLutf8.h"
+#include "XMLencodingTable.h"
 #include "XMLtextMode.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <expat.h>
 #include <new>
+#include <strings.h>
 #include <vector>
 
 XMLexpatParserError::XMLexpatParserError(const COLstring& Description, unsigned Code,
@@ -38,6 +41,22 @@ public:
    // The external general entities the document declares, for naming one it uses.
    std::vector<COLstring> ExternalEntityNames;
    std::vector<COLstring> ExternalEntitySystemIds;
+   // Every general entity the document declares, for naming one it uses undeclared.
+   std::vector<COLstring> DeclaredEntityNames;
+   // The encoding the document declares ("" when it declares none), kept without allocating
+   // since it is taken inside expat's callbacks.
+   char DeclaredEncoding[64] = "";
+   // The table of a single-byte encoding expat does not know (onUnknownEncoding).
+   bool TableInUse = false;
+   int EncodingTable[256];
+   // Why the declared encoding is not read; SingleByte while nothing was refused.
+   XMLencodingKind RefusedKind = XMLencodingKind::SingleByte;
+   // The document declares UTF-8 under another name: it is read again, as UTF-8.
+   bool RestartAsUtf8 = false;
+   bool FirstChunk = true;
+   // The document begins as one of 16-bit units does (a byte-order mark, or '<' beside a zero):
+   // expat reads it so, whatever it declares, and its bytes are not judged one by one.
+   bool Utf16Start = false;
 
    bool hasPendingError() const { return PendingError.get() != nullptr || PendingForeignError; }
 
@@ -141,13 +160,16 @@ public:
                                            const XML_Char*, const XML_Char* SystemId,
                                            const XML_Char*, const XML_Char*)
    {
-      if (IsParameterEntity || SystemId == nullptr)
+      if (IsParameterEntity)
          return;
       // Through dispatch as every handler: a name kept for lack of memory stops the parse
       // instead of unwinding through expat.
       dispatch(UserData,
                [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
                {
+                  Self.DeclaredEntityNames.push_back(Name);
+                  if (SystemId == nullptr)
+                     return;
                   Self.ExternalEntityNames.push_back(Name);
                   Self.ExternalEntitySystemIds.push_back(SystemId);
                });
@@ -236,6 +258,57 @@ public:
       }
       return true;
    }
+   void keepDeclaredEncoding(const char* Name)
+   {
+      std::snprintf(DeclaredEncoding, sizeof DeclaredEncoding, "%s", Name ? Name : "");
+   }
+   static void XMLCALL onXmlDeclaration(void* UserData, const XML_Char*, const XML_Char* Encoding,
+                                        int)
+   {
+      static_cast<XMLexpatParser*>(UserData)->pMember->keepDeclaredEncoding(Encoding);
+   }
+   // An encoding expat does not know by its name (XMLencodingTable.h). Runs inside expat: it
+   // neither throws nor allocates.
+   static int XMLCALL onUnknownEncoding(void* HandlerData, const XML_Char* Name, XML_Encoding* Info)
+   {
+      XMLexpatParserPrivate& Self = *static_cast<XMLexpatParserPrivate*>(HandlerData);
+      Self.keepDeclaredEncoding(Name);
+      const XMLencodingKind Kind = XMLmakeEncodingTable(Name, Self.EncodingTable);
+      if (Kind == XMLencodingKind::SingleByte)
+      {
+         std::memcpy(Info->map, Self.EncodingTable, sizeof Self.EncodingTable);
+         Info->data = nullptr;
+         Info->convert = nullptr;
+         Info->release = nullptr;
+         Self.TableInUse = true;
+         return XML_STATUS_OK;
+      }
+      if (Kind == XMLencodingKind::Utf8)
+         Self.RestartAsUtf8 = true;
+      else
+         Self.RefusedKind = Kind;
+      return XML_STATUS_ERROR;
+   }
+
+   // The text of expat's error, with what expat does not say: the encoding it does not read,
+   // the entity it does not know, the byte that is no character.
+   COLstring describeError(XML_Error Code) const;
+   void describeErrorCause(XML_Error Code, const unsigned char* Context, int Offset, int Size,
+                           COLostream& Text) const;
+   // The bytes around the event expat stopped at: the event's offset in them, or null.
+   const unsigned char* failedEvent(int& Offset, int& Size) const
+   {
+      const char* Context = XML_GetInputContext(parser, &Offset, &Size);
+      if (Context == nullptr || Offset < 0 || Offset >= Size)
+         return nullptr;
+      return reinterpret_cast<const unsigned char*>(Context);
+   }
+   // The name of the entity the document uses undeclared, from the bytes at p on; "" if none.
+   COLstring undeclaredEntity(const unsigned char* p, const unsigned char* End) const;
+   // Whether Byte, the first of the bytes at p before End, is no character of the encoding
+   // the document is read in.
+   bool isNoCharacter(const unsigned char* p, const unsigned char* End) const;
+
    static void XMLCALL onComment(void* UserData, const XML_Char* Text)
    {
       dispatch(UserData,
@@ -253,17 +326,114 @@ public:
    }
 };
 
+bool XMLexpatParserPrivate::isNoCharacter(const unsigned char* p, const unsigned char* End) const
+{
+   if (TableInUse)
+      return EncodingTable[*p] < 0;
+   if (strcasecmp(DeclaredEncoding, "US-ASCII") == 0)
+      return *p >= 0x80;
+   // Otherwise only UTF-8 is judged here, declared under any name or assumed.
+   if (DeclaredEncoding[0] != '\0' && !RestartAsUtf8 && strcasecmp(DeclaredEncoding, "UTF-8") != 0)
+      return false;
+   uint32_t CodePoint = 0;
+   int Length = 0;
+   return COLutf8decode(p, End, CodePoint, Length) == COLutf8Illegal;
+}
+
+COLstring XMLexpatParserPrivate::undeclaredEntity(const unsigned char* p,
+                                                  const unsigned char* End) const
+{
+   // expat stopped at the reference in text, or at the start tag whose attribute holds it: the
+   // first reference from there on that names no entity of XML or of the document.
+   static const char* const Predefined[] = {"amp", "lt", "gt", "apos", "quot"};
+   for (; p < End; ++p)
+   {
+      if (*p != '&' || p + 1 == End || p[1] == '#')
+         continue;
+      const unsigned char* Semicolon = p + 1;
+      while (Semicolon < End && *Semicolon != ';')
+         ++Semicolon;
+      const COLstring Name(reinterpret_cast<const char*>(p + 1),
+                           static_cast<int32_t>(Semicolon - p - 1));
+      bool Known = false;
+      for (const char* Entity : Predefined)
+         Known = Known || Name == Entity;
+      for (const COLstring& Entity : DeclaredEntityNames)
+         Known = Known || Name == Entity;
+      if (!Known)
+         return Name;
+      p = Semicolon;
+   }
+   return COLstring();
+}
+
+COLstring XMLexpatParserPrivate::describeError(XML_Error Code) const
+{
+   COLstring Message(XML_ErrorString(Code));
+   int Offset = 0;
+   int Size = 0;
+   const unsigned char* Context = failedEvent(Offset, Size);
+   COLostream Text(Message);
+   describeErrorCause(Code, Context, Offset, Size, Text);
+   return Message;
+}
+
+void XMLexpatParserPrivate::describeErrorCause(XML_Error Code, const unsigned char* Context,
+                                               int Offset, int Size, COLostream& Text) const
+{
+   if (Code == XML_ERROR_UNKNOWN_ENCODING)
+   {
+      Text << ": the document declares the encoding '"
+           << COLquotedStart(COLstring(DeclaredEncoding), 60) << "', "
+           << (RestartAsUtf8 ? "another name of UTF-8, which is read only when the declaration "
+                               "comes whole in the first piece of the document"
+                             : XMLencodingRefusal(RefusedKind))
+           << ". A document is read in UTF-8 or in an encoding of one byte to a character that "
+              "keeps ASCII's bytes (such as US-ASCII, ISO-8859-1 to ISO-8859-16 and "
+              "windows-1250 to windows-1258), under any of their names.";
+   }
+   else if (Code == XML_ERROR_UNDEFINED_ENTITY && Context != nullptr)
+   {
+      const COLstring Name = undeclaredEntity(Context + Offset, Context + Size);
+      if (Name.size() > 0)
+         Text << ": the document uses the entity '" << COLquotedStart(Name, 64)
+              << "', which it does not declare. Only the entities of XML (amp, lt, gt, apos, "
+                 "quot) and those a document declares in itself are read.";
+   }
+   else if (Code == XML_ERROR_INVALID_TOKEN && Context != nullptr && !Utf16Start)
+   {
+      const unsigned char* p = Context + Offset;
+      char Byte[8];
+      std::snprintf(Byte, sizeof Byte, "0x%02X", static_cast<unsigned>(*p));
+      if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+         Text << ": the control byte " << Byte << ", which an XML 1.0 document cannot hold.";
+      else if (!isNoCharacter(p, Context + Size))
+         return;
+      else if (DeclaredEncoding[0] != '\0')
+         Text << ": the byte " << Byte << " is no character of the encoding '"
+              << COLquotedStart(COLstring(DeclaredEncoding), 60) << "' the document declares.";
+      else
+         Text << ": the byte " << Byte
+              << " is no character of UTF-8, which a document that declares no encoding is "
+                 "read in.";
+   }
+}
+
 namespace
 {
-// Creates and arms an expat parser for untrusted input.
-XML_Parser createExpatParser(XMLexpatParser* Owner)
+// Creates and arms an expat parser for untrusted input; Encoding null, or the one the
+// document is known to be in.
+XML_Parser createExpatParser(XMLexpatParser* Owner, XMLexpatParserPrivate* Self,
+                             const char* Encoding)
 {
    // No encoding argument: expat takes it from a byte-order mark or the XML declaration
-   // and assumes UTF-8 otherwise.
-   XML_Parser Parser = XML_ParserCreate(nullptr);
+   // and assumes UTF-8 otherwise; the encodings it does not know by name are looked up.
+   XML_Parser Parser = XML_ParserCreate(Encoding);
    if (!Parser)
       throw COLerror("Out of memory creating the XML parser", 0x80000100);
    XML_SetUserData(Parser, Owner);
+   XML_SetXmlDeclHandler(Parser, &XMLexpatParserPrivate::onXmlDeclaration);
+   XML_SetUnknownEncodingHandler(Parser, &XMLexpatParserPrivate::onUnknownEncoding, Self);
    XML_SetElementHandler(Parser, &XMLexpatParserPrivate::onStart, &XMLexpatParserPrivate::onEnd);
    XML_SetCharacterDataHandler(Parser, &XMLexpatParserPrivate::onCharacterData);
    XML_SetCommentHandler(Parser, &XMLexpatParserPrivate::onComment);
@@ -313,27 +483,61 @@ void XMLexpatParser::parseBegin()
    pMember->StartCount = 0;
    pMember->EndCount = 0;
    pMember->ExternalEntityNames.clear();
+   pMember->DeclaredEntityNames.clear();
    pMember->ExternalEntitySystemIds.clear();
    pMember->dropPendingError();
+   pMember->DeclaredEncoding[0] = '\0';
+   pMember->TableInUse = false;
+   pMember->RefusedKind = XMLencodingKind::SingleByte;
+   pMember->RestartAsUtf8 = false;
+   pMember->FirstChunk = true;
+   pMember->Utf16Start = false;
    if (pMember->parser)
       return;
-   pMember->parser = createExpatParser(this);
+   pMember->parser = createExpatParser(this, pMember, nullptr);
 }
 
-void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
+namespace
 {
-   COL_PRE(pMember->parser != NULL);
-   // expat takes an int length: a larger piece goes in slices, the last carrying the flag.
+// Parses a piece of the document; expat takes an int length, so a larger piece goes in
+// slices, the last carrying the flag.
+XML_Status feedExpat(XML_Parser Parser, const char* Data, unsigned Length, bool IsFinal)
+{
    const unsigned MaxSlice = 1u << 30;
    XML_Status Status;
    do
    {
       const unsigned Slice = Length > MaxSlice ? MaxSlice : Length;
-      Status =
-          XML_Parse(pMember->parser, Data, static_cast<int>(Slice), IsFinal && Slice == Length);
+      Status = XML_Parse(Parser, Data, static_cast<int>(Slice), IsFinal && Slice == Length);
       Data += Slice;
       Length -= Slice;
    } while (Status == XML_STATUS_OK && Length > 0);
+   return Status;
+}
+} // namespace
+
+void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
+{
+   COL_PRE(pMember->parser != NULL);
+   XML_Status Status = feedExpat(pMember->parser, Data, Length, IsFinal);
+   // A document that declares UTF-8 under a name expat does not know ("UTF8") is read again
+   // from its start, as UTF-8: its declaration came before any event.
+   const bool FirstChunk = pMember->FirstChunk;
+   pMember->FirstChunk = false;
+   if (FirstChunk && Length >= 2)
+   {
+      const unsigned char First = static_cast<unsigned char>(Data[0]);
+      const unsigned char Second = static_cast<unsigned char>(Data[1]);
+      pMember->Utf16Start = (First == 0xFE && Second == 0xFF) ||
+                            (First == 0xFF && Second == 0xFE) || First == 0 || Second == 0;
+   }
+   if (Status != XML_STATUS_OK && pMember->RestartAsUtf8 && FirstChunk &&
+       XML_GetErrorCode(pMember->parser) == XML_ERROR_UNKNOWN_ENCODING)
+   {
+      pMember->freeParser();
+      pMember->parser = createExpatParser(this, pMember, "UTF-8");
+      Status = feedExpat(pMember->parser, Data, Length, IsFinal);
+   }
 
    // A handler's failure stopped the parser: it is the error, not the stop.
    if (pMember->PendingForeignError)
@@ -346,7 +550,7 @@ void XMLexpatParser::parseChunk(const char* Data, unsigned Length, bool IsFinal)
       // Memory that ran out is no fault of the document at the place expat stopped.
       if (XML_GetErrorCode(Parser) == XML_ERROR_NO_MEMORY)
          throw std::bad_alloc();
-      const COLstring Message(XML_ErrorString(XML_GetErrorCode(Parser)));
+      const COLstring Message(pMember->describeError(XML_GetErrorCode(Parser)));
       throw createError(Message, static_cast<unsigned>(XML_GetCurrentLineNumber(Parser)),
                         static_cast<unsigned>(XML_GetCurrentColumnNumber(Parser)),
                         static_cast<long>(XML_GetCurrentByteIndex(Parser)),

@@ -10,7 +10,13 @@
 // entities and external DTD subsets are not loaded, and expat's protection against entity
 // expansion ("billion laughs") stays on. A document that uses a general entity that is not
 // read (an external one, or one declared only where the reader does not look) is refused,
-// naming the entity, rather than read without its text.
+// naming the entity, rather than read without its text; so is one the document does not declare.
+//
+// Encodings: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII under those names; any other name
+// a document declares is looked up in the C library's iconv (XMLencodingTable.h). A single-byte
+// encoding that keeps ASCII (windows-1252, ISO-8859-15, LATIN1, ASCII, ...) is read through its
+// table, another name of UTF-8 ("UTF8") as UTF-8; any other encoding is refused, naming it. A
+// byte that is no character of the encoding is refused, naming the byte and the encoding.
 
 #include "../COL/COLerror.h"
 

@@ -1,10 +1,15 @@
 #include "XMLtextWriter.h"
 
+#include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
+#include "../COL/COLutf8.h"
 #include "../LEG/LEGvector.h"
+#include "XMLtextMode.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class XMLtextWriterPrivate
 {
@@ -89,14 +94,36 @@ void XMLtextWriter::endTag()
    pMember->OpenTags.remove(pMember->OpenTags.size() - 1);
 }
 
-// Attribute values come from the definition (enumeration values, names): a '&', '<' or '"'
-// written raw would end the document's well-formedness, and a raw tab or line end would come
-// back as a space.
+namespace
+{
+[[noreturn]] void refuseAttributeByte(const char* Value, const char* At, const char* Why)
+{
+   char Byte[8];
+   std::snprintf(Byte, sizeof Byte, "0x%02X",
+                 static_cast<unsigned>(static_cast<unsigned char>(*At)));
+   COLstring Description("The XML written holds the attribute value '");
+   Description += COLquotedStart(COLstring(Value), 64);
+   Description += "', whose byte ";
+   Description += Byte;
+   Description += " at offset ";
+   Description += COLstring::fromNumber(static_cast<unsigned>(At - Value));
+   Description += Why;
+   throw COLerror(Description, 0x80000500);
+}
+} // namespace
+
+// Attribute values come from the definition and the host (enumeration values, names,
+// namespaces): a '&', '<' or '"' written raw would end the document's well-formedness, and a
+// raw tab or line end would come back as a space. The document is declared UTF-8, so the text
+// mode decides what a byte from 0x80 is: in 8-bit text the character of its value, written as
+// its UTF-8 bytes; in UTF-8 text part of a character, which must be well-formed.
 void XMLwriteAttributeValue(COLostream& Out, const char* Value)
 {
+   const bool Utf8 = XMLutf8Text();
    const char* Run = Value;
    for (const char* p = Value; *p != '\0'; ++p)
    {
+      const unsigned char Byte = static_cast<unsigned char>(*p);
       const char* Reference = *p == '&'    ? "&amp;"
                               : *p == '<'  ? "&lt;"
                               : *p == '"'  ? "&quot;"
@@ -104,10 +131,33 @@ void XMLwriteAttributeValue(COLostream& Out, const char* Value)
                               : *p == '\n' ? "&#xA;"
                               : *p == '\r' ? "&#xD;"
                                            : nullptr;
-      if (Reference == nullptr)
+      if (Reference == nullptr && Byte >= 0x20 && Byte < 0x80)
          continue;
+      if (Reference == nullptr && Byte < 0x20)
+         refuseAttributeByte(Value, p, ", a control character, which an XML document cannot hold.");
+      if (Reference == nullptr && Utf8)
+      {
+         uint32_t CodePoint = 0;
+         int Length = 0;
+         const unsigned char* End = reinterpret_cast<const unsigned char*>(p) + std::strlen(p);
+         if (COLutf8decode(reinterpret_cast<const unsigned char*>(p), End, CodePoint, Length) !=
+                 COLutf8Ok ||
+             CodePoint == 0xFFFE || CodePoint == 0xFFFF)
+            refuseAttributeByte(Value, p,
+                                ", which is not a UTF-8 character: with _VXMoptimizeForUtf8 on, "
+                                "the engine's text is UTF-8.");
+         p += Length - 1;
+         continue;
+      }
       Out.write(Run, static_cast<unsigned>(p - Run));
-      Out << Reference;
+      if (Reference != nullptr)
+         Out << Reference;
+      else
+      {
+         unsigned char Encoded[4];
+         Out.write(reinterpret_cast<const char*>(Encoded),
+                   static_cast<unsigned>(COLutf8encode(Byte, Encoded)));
+      }
       Run = p + 1;
    }
    Out << Run;

@@ -5,8 +5,11 @@
 class COLostream;
 class XMLtextWriterPrivate;
 
-// Writes Value for a double-quoted attribute: '&', '<' and '"' as references, and tab, LF and CR
-// as character references, which a reader would otherwise fold into spaces.
+// Writes Value for a double-quoted attribute of a document declared UTF-8: '&', '<' and '"' as
+// references, and tab, LF and CR as character references, which a reader would otherwise fold
+// into spaces. Bytes from 0x80 follow the text mode (XMLtextMode.h): in 8-bit text each is the
+// character of its value, written as UTF-8; in UTF-8 text they pass as they are, and a byte that
+// is not part of a UTF-8 character is refused, as is a control character (COLerror 0x80000500).
 void XMLwriteAttributeValue(COLostream& Out, const char* Value);
 
 class XMLtextWriter

@@ -6,7 +6,9 @@
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLerror.h"
 #include "../../src/COL/COLsinkString.h"
+#include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMengineInternal.h"
+#include "../../src/XML/XMLtextMode.h"
 #include "../COL/COLcheckedError.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,24 @@
 class VXARengineInternal;
 
 #define ANT_EXPECT_ERROR(Statement, Text) COL_EXPECT_ERROR_TEXT(Statement, Text)
+
+// The process-wide text mode for a scope, both switches as _VXMoptimizeForUtf8 sets them; the
+// default 8-bit text again at its end.
+class ANTtextModeScope
+{
+public:
+   explicit ANTtextModeScope(bool Utf8) { set(Utf8); }
+   ~ANTtextModeScope() { set(false); }
+   ANTtextModeScope(const ANTtextModeScope&) = delete;
+   ANTtextModeScope& operator=(const ANTtextModeScope&) = delete;
+
+private:
+   static void set(bool Utf8)
+   {
+      XMLsetUtf8Text(Utf8);
+      LANoptimizeForUtf8(Utf8 ? 1 : 0);
+   }
+};
 
 inline std::string ANTsaveText(VXMengineInternal& Engine)
 {

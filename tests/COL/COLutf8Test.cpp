@@ -129,3 +129,31 @@ TEST(COLutf8, EveryScalarValueRoundTrips)
    }
 }
 } // namespace
+
+// A text of bytes that names no encoding: kept when it is UTF-8, else read as ISO-8859-1.
+TEST(COLutf8, FromUtf8OrLatin1Table)
+{
+   struct Case
+   {
+      std::string Bytes;
+      std::string Utf8;
+   };
+   const Case Cases[] = {
+       {"", ""},
+       {"Plain", "Plain"},
+       {"caf\xC3\xA9", "caf\xC3\xA9"},                             // UTF-8: kept
+       {"\xE2\x82\xAC", "\xE2\x82\xAC"},                           // UTF-8: kept
+       {"caf\xE9", "caf\xC3\xA9"},                                 // ISO-8859-1
+       {"\xFF\x80", "\xC3\xBF\xC2\x80"},                           // ISO-8859-1, C1 control
+       {"\xC3", "\xC3\x83"},                                       // a lead byte cut off
+       {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},               // not UTF-8 as a whole
+       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},               // a surrogate is no UTF-8
+       {std::string("a\0\xE9", 3), std::string("a\0\xC3\xA9", 4)}, // a zero byte is a character
+   };
+   for (const Case& Text : Cases)
+   {
+      COLstring Value(Text.Bytes.data(), static_cast<int32_t>(Text.Bytes.size()));
+      EXPECT_EQ(Text.Bytes != Text.Utf8, COLutf8fromUtf8OrLatin1(Value));
+      EXPECT_EQ(Text.Utf8, std::string(Value.c_str(), Value.size()));
+   }
+}

@@ -5,18 +5,32 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 #include <pthread.h>
+#include <thread>
 
 namespace
 {
 void hostHandler(int) {}
+void laterHostHandler(int) {}
 
-bool hostHandlerOn(int Signal)
+bool handlerOn(int Signal, void (*Handler)(int))
 {
    struct sigaction Action = {};
    sigaction(Signal, nullptr, &Action);
-   return Action.sa_handler == hostHandler;
+   return Action.sa_handler == Handler;
+}
+
+bool hostHandlerOn(int Signal)
+{
+   return handlerOn(Signal, hostHandler);
+}
+
+// Sets Handler for Signal on a thread of its own, as a host's other thread does.
+void setOnAnotherThread(int Signal, void (*Handler)(int))
+{
+   std::thread([=] { signal(Signal, Handler); }).join();
 }
 
 bool blocked(int Signal)
@@ -56,6 +70,35 @@ TEST(DBsignalKeeperDeathTest, OverlappingKeepersPutBackWhatTheFirstFound)
          Second.reset();
          const bool AfterSecond = hostHandlerOn(SIGPIPE) && hostHandlerOn(SIGHUP);
          std::exit(AfterFirst && AfterSecond && !blocked(SIGUSR1) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// While a client loads and initialises, the host sets handlers of its own on another thread:
+// before the client's changes (SIGUSR2) and after them, on a signal the client ignored
+// (SIGPIPE). Those stay; what the client itself changed (its handler on SIGHUP, set by code it
+// loaded, SIGPIPE ignored and SIGINT defaulted) is put back until the host's own change.
+TEST(DBsignalKeeperDeathTest, HandlersTheHostSetsMeanwhileStay)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         for (const int Signal : {SIGPIPE, SIGHUP, SIGINT, SIGUSR2})
+            signal(Signal, hostHandler);
+         auto Keeper = std::make_unique<DBsignalKeeper>();
+         setOnAnotherThread(SIGUSR2, laterHostHandler);
+         void* pClient = dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW | RTLD_LOCAL);
+         auto Initialise = pClient ? reinterpret_cast<int (*)(int, char**, char**)>(
+                                         dlsym(pClient, "mysql_library_init"))
+                                   : nullptr;
+         const bool ClientRan = Initialise && Initialise(0, nullptr, nullptr) == 0 &&
+                                !hostHandlerOn(SIGHUP) && handlerOn(SIGPIPE, SIG_IGN);
+         setOnAnotherThread(SIGPIPE, laterHostHandler);
+         Keeper.reset();
+         const bool Kept = handlerOn(SIGUSR2, laterHostHandler) &&
+                           handlerOn(SIGPIPE, laterHostHandler) && hostHandlerOn(SIGHUP) &&
+                           hostHandlerOn(SIGINT);
+         std::exit(ClientRan && Kept ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

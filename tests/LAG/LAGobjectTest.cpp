@@ -416,6 +416,22 @@ TEST_F(LAGruleTest, RaisedExceptionCarriesTheErrorObject)
    EXPECT_EQ("False", out("import varanex\nout = hasattr(varanex, 'vxmexception')\n"));
 }
 
+// An error object is the bridge's only when it is of the bridge's type: an object of a script's
+// class that has its name is none, and the rule fails as with any other exception.
+TEST_F(LAGruleTest, AnErrorObjectOfTheScriptsOwnClassIsNoErrorObject)
+{
+   const std::string Error =
+       rule("class varanex_errorCOLObject:\n"
+            "   __slots__ = ('text',)\n"
+            "fake = varanex_errorCOLObject()\n"
+            "fake.text = 'not an error of the library'\n"
+            "error = ValueError('v')\n"
+            "error.errorobject = fake\n"
+            "raise error\n");
+   EXPECT_EQ(0u, Error.find(std::to_string(0x80000100u) + " | Traceback")) << Error;
+   EXPECT_NE(std::string::npos, Error.find("ValueError: v")) << Error;
+}
+
 // The engine holds its own module varanex: a script that replaces or deletes it in sys.modules
 // changes nothing for the rules that follow, and the module of one engine is its own.
 TEST_F(LAGruleTest, ScriptsCannotReplaceTheEnginesModule)

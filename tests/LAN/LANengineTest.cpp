@@ -178,12 +178,38 @@ TEST(LANengine, EveryByteSurvivesTheRoundTrip)
    EXPECT_STREQ("3", LANtestGlobal(E.Engine, "length").c_str());
 }
 
-TEST(LANengine, CodingDeclarationDoesNotChangeTheBytes)
+// In 8-bit text a declaration of another coding than UTF-8 leaves each byte the character of
+// its value.
+TEST(LANengine, CodingDeclarationOtherThanUtf8DoesNotChangeTheBytes)
+{
+   LANtestEngine E;
+   for (const char* Declaration : {"# -*- coding: latin-1 -*-\n", "# coding: cp1252\n"})
+   {
+      E.Engine.execute(
+          (COLstring(Declaration) + "value = '\xc3\xa9\x80'\nlength = str(len(value))\n").c_str());
+      EXPECT_STREQ("\xc3\xa9\x80", LANtestGlobal(E.Engine).c_str());
+      EXPECT_STREQ("3", LANtestGlobal(E.Engine, "length").c_str());
+   }
+}
+
+// In 8-bit text a script that declares UTF-8 the way Python source does is UTF-8: its bytes
+// are the characters they encode, as a definition file's characters are.
+TEST(LANengine, Utf8DeclarationMakesTheBytesUtf8In8BitText)
 {
    LANtestEngine E;
    E.Engine.execute("# -*- coding: utf-8 -*-\nvalue = '\xc3\xa9'\nlength = str(len(value))\n");
-   EXPECT_STREQ("\xc3\xa9", LANtestGlobal(E.Engine).c_str());
-   EXPECT_STREQ("2", LANtestGlobal(E.Engine, "length").c_str());
+   EXPECT_STREQ("\xe9", LANtestGlobal(E.Engine).c_str());
+   EXPECT_STREQ("1", LANtestGlobal(E.Engine, "length").c_str());
+}
+
+// A printed line is for people: a character the text mode cannot hold arrives as Python's
+// escape, and the script goes on.
+TEST(LANengine, PrintEscapesWhatTheTextModeCannotHold)
+{
+   LANtestEngine E;
+   E.Engine.execute("print('a \\xe9 \\u20ac \\u4e2d \\udcfc z')\nvalue = 'went on'\n");
+   EXPECT_STREQ("a \xe9 \\u20ac \\u4e2d \\udcfc z\n", E.Output.c_str());
+   EXPECT_STREQ("went on", LANtestGlobal(E.Engine).c_str());
 }
 
 TEST(LANengine, KeyValuePairLastsUntilReset)

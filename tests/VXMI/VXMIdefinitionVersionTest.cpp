@@ -499,7 +499,8 @@ const std::vector<Edit>& editTable()
                                                 appendSubGrammar(S.Group));
         }},
        {"_VXMtableGrammarSetFieldIndex",
-        [](Sample& S) { return _VXMtableGrammarSetFieldIndex(S.Node, 3); }},
+        // The node is bound to no segment: the only field index it takes is none.
+        [](Sample& S) { return _VXMtableGrammarSetFieldIndex(S.Node, 0xFFFFFFFFu); }},
        {"_VXMtableGrammarSetGrammarRoot", [](Sample& S)
         { return _VXMtableGrammarSetGrammarRoot(S.Node, S.MessageGrammar, 0, 0xFFFFFFFFu); }},
        {"_VXMtableGrammarSetMapSetIndex",

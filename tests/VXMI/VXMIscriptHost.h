@@ -57,6 +57,17 @@ inline std::string readFile(const std::string& Path)
    return Text.str();
 }
 
+// A new temporary file holding Text; its path, for the caller to remove.
+inline std::string writeTemporary(const std::string& Text)
+{
+   char Path[] = "/tmp/vxmiTextXXXXXX";
+   const int File = mkstemp(Path);
+   if (File < 0 || write(File, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
+      throw std::runtime_error("cannot write a temporary file");
+   close(File);
+   return Path;
+}
+
 // A copy of the sample (in a temporary file the caller may remove) whose field FieldName of
 // segment SegmentName carries a Python validation rule (kind 3) with Code.
 inline std::string sampleWithRule(const std::string& SegmentName, const std::string& FieldName,
@@ -70,12 +81,7 @@ inline std::string sampleWithRule(const std::string& SegmentName, const std::str
       throw std::runtime_error("no field " + FieldName + " of " + SegmentName);
    Text.insert(End, "<rule><type>python</type><description>a rule</description><code><![CDATA[" +
                         Code + "]]></code></rule>");
-   char Path[] = "/tmp/vxmiRuleXXXXXX";
-   const int File = mkstemp(Path);
-   if (File < 0 || write(File, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
-      throw std::runtime_error("cannot write a temporary definition");
-   close(File);
-   return Path;
+   return writeTemporary(Text);
 }
 
 class Host

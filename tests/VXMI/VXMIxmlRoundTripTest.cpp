@@ -1,8 +1,9 @@
 // XML the library wrote, as other tools rewrite it: every encoding's document for the sample
 // messages and for values with non-ASCII characters, blanks, control bytes and markup, in both
 // text modes, passed through xmllint, Python's xml.etree and lxml (xmlRewrite.py), reads back
-// the message the library's own document gives, or is refused with an error; never another
-// message with success. Every tool reads every document the library writes. Hostile edits of a
+// the message it was written from (for the table encodings, the message of the table that
+// message fills, made without XML), or is refused with an error; never another message with
+// success. Every tool reads every document the library writes. Hostile edits of a
 // document (an element inside a value, an entity that is not read, UTF-16) are refused by every
 // reader, naming what is refused.
 #include "VXMIscriptHost.h"
@@ -33,12 +34,21 @@ struct Reader
    const char* Encoding;
    bool Validate;
    const char* Name;
+   bool Table; // a table encoding: the document holds the table's columns
 };
 const Reader Readers[] = {
-    {"STANDARD VER 2", false, "standard2"},   {"STANDARD", false, "standard"},
-    {"EXPANDED", false, "expanded"},          {"Full Tree Validation", false, "fulltree"},
-    {"Full Tree Validation", true, "validation"}, {"TABLE - Short Tags", false, "tableshort"},
-    {"TABLE - Long Tags", false, "tablelong"},
+    {"STANDARD VER 2", false, "standard2", false},
+    {"STANDARD", false, "standard", false},
+    {"EXPANDED", false, "expanded", false},
+    {"Full Tree Validation", false, "fulltree", false},
+    {"Full Tree Validation", true, "validation", false},
+    {"TABLE - Short Tags", false, "tableshort", true},
+    {"TABLE - Long Tags", false, "tablelong", true},
+};
+// The readers and the table XML of _VXMengineTranslateMessageToXml and its reverse.
+const Reader Roads[] = {
+    Readers[0], Readers[1], Readers[2], Readers[3],
+    Readers[4], Readers[5], Readers[6], {nullptr, false, "tablecalls", true},
 };
 
 const std::string Header = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
@@ -66,6 +76,8 @@ std::vector<std::string> craftedMessages(bool Utf8)
    {
       Messages.push_back(admission("\xE2\x82\xAC\xE6\x97\xA5^\xF0\x9F\x98\x80"));
       Messages.push_back(admission("Sm\xC3\xADth^ \xC3\xA9 "));
+      // Characters windows-1252 writes in 0x80 to 0x9F: Š, —, Ÿ, ‰.
+      Messages.push_back(admission("\xC5\xA0imun\xE2\x80\x94^\xC5\xB8\xE2\x80\xB0"));
    }
    else
    {
@@ -86,6 +98,10 @@ class XmlHost : public Host
 public:
    void use(const Reader& R)
    {
+      // No encoding: the table XML of _VXMengineTranslateMessageToXml and its reverse.
+      TableCalls = R.Encoding == nullptr;
+      if (TableCalls)
+         return;
       VXMhandle Config = config();
       Outcome Set;
       answer(_VXMconfigSetXmlEncoder(Config, R.Encoding), Set);
@@ -98,18 +114,35 @@ public:
    {
       Outcome Result;
       const char* pXml = nullptr;
-      answer(_VXMengineTranslateMessageToHl7StandardXml(engine(), Message.c_str(), &pXml), Result);
+      answer(TableCalls
+                 ? _VXMengineTranslateMessageToXml(engine(), Message.c_str(), &pXml)
+                 : _VXMengineTranslateMessageToHl7StandardXml(engine(), Message.c_str(), &pXml),
+             Result);
       if (Result.Succeeded && pXml != nullptr)
          Result.Message = pXml;
       return Result;
+   }
+
+   // What a document of Message must read back as under reader R: the message itself for the
+   // tree encodings, which keep every value; for the table ones, the message of the table its
+   // parse fills, made without XML (a table keeps its columns, typed).
+   std::string expected(const Reader& R, const std::string& Message)
+   {
+      if (!R.Table)
+         return Message;
+      const Outcome Generated = generate(parse(Message));
+      if (!Generated.Succeeded)
+         throw std::runtime_error("no message of the table of " + Message + ": " + Generated.Error);
+      return Generated.Message;
    }
 
    Outcome fromXml(const std::string& Xml)
    {
       Outcome Result;
       const char* pMessage = nullptr;
-      answer(_VXMengineTranslateHl7StandardXmlToMessageValidate(engine(), Xml.c_str(), &pMessage,
-                                                                 Validate ? 1 : 0),
+      answer(TableCalls ? _VXMengineTranslateXmlToMessage(engine(), Xml.c_str(), &pMessage)
+                        : _VXMengineTranslateHl7StandardXmlToMessageValidate(
+                              engine(), Xml.c_str(), &pMessage, Validate ? 1 : 0),
              Result);
       if (Result.Succeeded && pMessage != nullptr)
          Result.Message = pMessage;
@@ -118,6 +151,7 @@ public:
 
 private:
    bool Validate = false;
+   bool TableCalls = false;
 };
 
 std::string printable(const std::string& Text)
@@ -137,6 +171,14 @@ std::string printable(const std::string& Text)
          Out += char(C);
    }
    return Out;
+}
+
+// The line of Text that holds its description, for a short report.
+std::string firstLine(const std::string& Text)
+{
+   const size_t From = Text.find("xml error");
+   const std::string Line = Text.substr(From == std::string::npos ? 0 : From);
+   return Line.substr(0, Line.find('\n'));
 }
 
 class TemporaryDirectory
@@ -205,20 +247,24 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       ASSERT_GE(Messages.size(), 5u);
       for (const std::string& Crafted : craftedMessages(Utf8))
          Messages.push_back(Crafted);
-      // The message each document of the library reads back as.
+      // The message each document of the library must read back as, whoever rewrote it: the
+      // message itself for the tree encodings, which keep every value; for the table ones, the
+      // message of the table its parse fills, made without XML (a table keeps its columns).
       std::map<std::string, std::string> Reference;
       for (const Reader& R : Readers)
       {
          Engine.use(R);
          for (size_t m = 0; m < Messages.size(); ++m)
          {
+            const std::string Name = std::string(R.Name) + "-" + std::to_string(m) + ".xml";
+            Reference[Name] = Engine.expected(R, Messages[m]);
             const Outcome Written = Engine.toXml(Messages[m]);
             ASSERT_TRUE(Written.Succeeded) << R.Name << " message " << m << ": " << Written.Error;
             const Outcome Read = Engine.fromXml(Written.Message);
             ASSERT_TRUE(Read.Succeeded) << R.Name << " message " << m << ": " << Read.Error
                                         << "\n" << Written.Message;
-            const std::string Name = std::string(R.Name) + "-" + std::to_string(m) + ".xml";
-            Reference[Name] = Read.Message;
+            EXPECT_EQ(printable(Read.Message), printable(Reference[Name]))
+                << Name << " of the library reads back another message";
             writeFile(Directory.Path + "/" + Name, Written.Message);
          }
       }
@@ -287,9 +333,9 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       }
    }
    for (const auto& [Variant, Counted] : ByVariant)
-      std::printf("%-14s cases %4u  same %4u  refused %4u  changed %u\n", Variant.c_str(),
+      std::printf("%-18s cases %4u  same %4u  refused %4u  changed %u\n", Variant.c_str(),
                   Counted.Cases, Counted.Same, Counted.Refused, Counted.Changed);
-   std::printf("all            cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
+   std::printf("all                cases %4u  same %4u  refused %4u  changed %u\n", All.Cases,
                All.Same, All.Refused, All.Changed);
    EXPECT_EQ(All.Changed, 0u);
 }
@@ -341,6 +387,9 @@ const Edit Edits[] = {
     {"an entity of an external DTD", ">Haddad<", ">&name;<", "<!DOCTYPE x SYSTEM \"x.dtd\">",
      "entity 'name'"},
     {"an internal entity", ">Haddad<", ">&e;<", "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", ""},
+    {"an undeclared entity", ">Haddad<", ">&fam;<", "", "entity 'fam', which it does not declare"},
+    {"an entity the DOCTYPE does not declare", ">Haddad<", ">&fam;<",
+     "<!DOCTYPE x [<!ENTITY e \"Haddad\">]>", "entity 'fam', which it does not declare"},
     {"a blank as a blank", "&#x20;", " ", "", ""},
     {"a blank in CDATA", "&#x20;", "<![CDATA[ ]]>", "", ""},
     {"a blank among comments", "&#x20;", "<!-- a --> <!-- b -->", "", ""},
@@ -370,8 +419,7 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
       Engine.use(R);
       const Outcome Written = Engine.toXml(Message);
       ASSERT_TRUE(Written.Succeeded) << Written.Error;
-      const Outcome Reference = Engine.fromXml(Written.Message);
-      ASSERT_TRUE(Reference.Succeeded) << Reference.Error;
+      const std::string Expected = Engine.expected(R, Message);
       for (const Edit& E : Edits)
       {
          SCOPED_TRACE(E.What);
@@ -380,7 +428,7 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
          if (*E.Refusal == '\0')
          {
             ASSERT_TRUE(Read.Succeeded) << Read.Error << "\n" << Xml;
-            EXPECT_EQ(printable(Read.Message), printable(Reference.Message));
+            EXPECT_EQ(printable(Read.Message), printable(Expected));
          }
          else
          {
@@ -398,40 +446,192 @@ TEST(VXMIxmlRoundTrip, EveryReaderRefusesWhatItWouldDropOrChange)
    }
 }
 
-// The characters decide, the text mode their bytes: a character above U+00FF reads back as its
-// UTF-8 bytes in UTF-8 text, and an ISO-8859-1 document's characters as UTF-8 too.
-TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
+// The document without its XML declaration, if it has one.
+std::string withoutDeclaration(const std::string& Xml)
+{
+   return Xml.compare(0, 5, "<?xml") == 0 ? Xml.substr(Xml.find("?>") + 2) : Xml;
+}
+
+// Runs Check(Engine, R, Utf8, Written) for each reader R of Which in both text modes, Written
+// being the library's document of the admission of Haddad^Samir.
+template <size_t N, class Action> void forEachModeAndRoad(const Reader (&Which)[N], Action&& Check)
 {
    for (const bool Utf8 : {false, true})
    {
       SCOPED_TRACE(Utf8 ? "UTF-8 mode" : "8-bit mode");
       TextMode Mode(Utf8);
       XmlHost Engine;
-      for (const Reader& R : Readers)
+      for (const Reader& R : Which)
       {
          SCOPED_TRACE(R.Name);
          Engine.use(R);
          const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
          ASSERT_TRUE(Written.Succeeded) << Written.Error;
-         std::string Xml = replaced(Written.Message, ">Haddad<", ">M&#xFC;ller&#x20AC;<");
-         Outcome Read = Engine.fromXml(Xml);
-         if (Utf8)
-         {
-            ASSERT_TRUE(Read.Succeeded) << Read.Error;
-            EXPECT_NE(Read.Message.find("|M\xC3\xBCller\xE2\x82\xAC^"), std::string::npos)
-                << printable(Read.Message);
-         }
-         else
-            EXPECT_NE(Read.Error.find("U+20AC"), std::string::npos) << Read.Error;
-         // A document declared ISO-8859-1 holds the character, not the byte.
-         Xml = replaced(Written.Message, ">Haddad<", ">M\xFCller<");
-         Xml = Xml.compare(0, 5, "<?xml") == 0 ? Xml.substr(Xml.find("?>") + 2) : Xml;
-         Read = Engine.fromXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Xml);
-         ASSERT_TRUE(Read.Succeeded) << Read.Error;
-         EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
-             << printable(Read.Message);
+         Check(Engine, R, Utf8, Written.Message);
       }
    }
+}
+
+// The characters decide, the text mode their bytes: a character above U+00FF reads back as its
+// UTF-8 bytes in UTF-8 text, and an ISO-8859-1 document's characters as UTF-8 too.
+TEST(VXMIxmlRoundTrip, TheTextModeDecidesTheBytes)
+{
+   forEachModeAndRoad(
+       Readers,
+       [](XmlHost& Engine, const Reader&, bool Utf8, const std::string& Written)
+       {
+          std::string Xml = replaced(Written, ">Haddad<", ">M&#xFC;ller&#x20AC;<");
+          Outcome Read = Engine.fromXml(Xml);
+          if (Utf8)
+          {
+             ASSERT_TRUE(Read.Succeeded) << Read.Error;
+             EXPECT_NE(Read.Message.find("|M\xC3\xBCller\xE2\x82\xAC^"), std::string::npos)
+                 << printable(Read.Message);
+          }
+          else
+             EXPECT_NE(Read.Error.find("U+20AC"), std::string::npos) << Read.Error;
+          // A document declared ISO-8859-1 holds the character, not the byte.
+          Xml = withoutDeclaration(replaced(Written, ">Haddad<", ">M\xFCller<"));
+          Read = Engine.fromXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Xml);
+          ASSERT_TRUE(Read.Succeeded) << Read.Error;
+          EXPECT_NE(Read.Message.find(Utf8 ? "|M\xC3\xBCller^" : "|M\xFCller^"), std::string::npos)
+              << printable(Read.Message);
+       });
+}
+
+// A document in the encoding a sender writes, declared under the name its tool gives it, is read
+// by its characters on every road: the value of PID-5.1 below in each text mode is the message's
+// (the bytes of the characters), or the document is refused with a text that names the cause.
+TEST(VXMIxmlRoundTrip, DeclaredEncodingsAreReadByTheirCharacters)
+{
+   struct Case
+   {
+      const char* Class;
+      const char* Encoding;
+      const char* Value;  // PID-5.1 as the document holds it
+      const char* Latin1; // PID-5.1 in 8-bit text, or "!" and what the refusal says
+      const char* Utf8;   // the same in UTF-8 text
+   };
+   const char* const No20AC = "!The text holds the character U+20AC";
+   const Case Cases[] = {
+       {"ASCII", "ASCII", "Haddad", "Haddad", "Haddad"},
+       {"ASCII", "WINDOWS-1252", "Haddad", "Haddad", "Haddad"},
+       {"u-umlaut", "ASCII", "M&#252;ller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "LATIN1", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "UTF8", "M\xC3\xBCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "WINDOWS-1252", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
+       {"u-umlaut", "ISO-8859-15", "M\xFCller", "M\xFCller", "M\xC3\xBCller"},
+       {"euro", "ASCII", "&#8364;", No20AC, "\xE2\x82\xAC"},
+       {"euro", "UTF8", "\xE2\x82\xAC", No20AC, "\xE2\x82\xAC"},
+       {"euro", "WINDOWS-1252", "\x80", No20AC, "\xE2\x82\xAC"},
+       {"euro", "ISO-8859-15", "\xA4", No20AC, "\xE2\x82\xAC"},
+       {"S-caron (0x8A)", "WINDOWS-1252", "\x8A", "!The text holds the character U+0160",
+        "\xC5\xA0"},
+       {"C1 control U+0080", "LATIN1", "\x80", "\x80", "\xC2\x80"},
+       {"control byte", "WINDOWS-1252", "M\x01ller", "!the control byte 0x01",
+        "!the control byte 0x01"},
+       {"byte not in encoding", "WINDOWS-1252", "M\x81ller",
+        "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares",
+        "!the byte 0x81 is no character of the encoding 'WINDOWS-1252' the document declares"},
+       {"byte not in encoding", "ASCII", "M\xFCller",
+        "!the byte 0xFC is no character of the encoding 'ASCII' the document declares",
+        "!the byte 0xFC is no character of the encoding 'ASCII' the document declares"},
+       {"byte not in encoding", "UTF8", "M\xFCller",
+        "!the byte 0xFC is no character of the encoding 'UTF8' the document declares",
+        "!the byte 0xFC is no character of the encoding 'UTF8' the document declares"},
+       {"encoding not read", "Shift_JIS", "Haddad",
+        "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
+        "characters in several bytes",
+        "!unknown encoding: the document declares the encoding 'Shift_JIS', which writes "
+        "characters in several bytes"},
+   };
+   forEachModeAndRoad(
+       Roads,
+       [&](XmlHost& Engine, const Reader& R, bool Utf8, const std::string& Written)
+       {
+          const std::string Body = withoutDeclaration(Written);
+          for (const Case& c : Cases)
+          {
+             SCOPED_TRACE(std::string(c.Class) + " in " + c.Encoding);
+             const std::string Xml = "<?xml version='1.0' encoding='" + std::string(c.Encoding) +
+                                     "'?>" +
+                                     replaced(Body, ">Haddad<", ">" + std::string(c.Value) + "<");
+             const std::string Expected = Utf8 ? c.Utf8 : c.Latin1;
+             const Outcome Read = Engine.fromXml(Xml);
+             if (Expected[0] == '!')
+             {
+                EXPECT_FALSE(Read.Succeeded) << printable(Read.Message);
+                EXPECT_EQ(Read.Code, VXM_ERROR_MISUSE) << Read.Error;
+                EXPECT_NE(Read.Error.find(Expected.substr(1)), std::string::npos) << Read.Error;
+                EXPECT_NE(Read.Error.find("line "), std::string::npos) << Read.Error;
+             }
+             else
+             {
+                ASSERT_TRUE(Read.Succeeded) << Read.Error;
+                EXPECT_EQ(printable(Read.Message),
+                          printable(Engine.expected(R, admission(Expected + "^Samir"))));
+             }
+             if (&R == &Roads[0])
+                std::printf("%-5s %-20s %-13s -> %s\n", Utf8 ? "UTF-8" : "8-bit", c.Class,
+                            c.Encoding,
+                            Read.Succeeded ? ("read " + printable(Expected)).c_str()
+                                           : ("refused: " + firstLine(Read.Error)).c_str());
+          }
+       });
+}
+
+// Schemas are declared UTF-8: the namespace a host names (the environment's namespace followed
+// by the stub file prefix) is its characters in the text mode, and a schema holding it is read by
+// a tool as those characters; what no document can hold is refused, naming the byte.
+TEST(VXMIxmlRoundTrip, SchemasHoldTheTextModesCharacters)
+{
+   struct Case
+   {
+      bool Utf8;
+      const char* Prefix;
+      const char* NamespaceHex; // the target namespace as UTF-8, in hex; or what the refusal says
+   };
+   // "urn:t:" then "Café-Müller", "Café-€".
+   const Case Cases[] = {
+       {false, "Caf\xE9-M\xFCller", "75726e3a743a436166c3a92d4dc3bc6c6c6572"},
+       {true, "Caf\xC3\xA9-\xE2\x82\xAC", "75726e3a743a436166c3a92de282ac"},
+       {true, "Caf\xE9", "whose byte 0xE9 at offset 9, which is not a UTF-8 character"},
+       {false, "Caf\x01", "whose byte 0x01 at offset 9, a control character"},
+   };
+   setenv("VXM_XSD_TARGET_NAMESPACE", "urn:t:", 1);
+   for (const Case& c : Cases)
+   {
+      SCOPED_TRACE(printable(c.Prefix));
+      TextMode Mode(c.Utf8);
+      XmlHost Engine;
+      Outcome Set;
+      Host::answer(_VXMconfigSetStubFilePrefix(Engine.config(), c.Prefix), Set);
+      ASSERT_TRUE(Set.Succeeded) << Set.Error;
+      TemporaryDirectory Directory;
+      const std::string Path = Directory.Path + "/schema.xsd";
+      Outcome Generated;
+      Host::answer(_VXMengineGenerateSchema(Engine.engine(), Path.c_str(), 0, nullptr), Generated);
+      const std::string Expected = c.NamespaceHex;
+      if (Expected.find("whose byte") == 0)
+      {
+         EXPECT_FALSE(Generated.Succeeded);
+         EXPECT_EQ(Generated.Code, VXM_ERROR_MISUSE) << Generated.Error;
+         EXPECT_NE(Generated.Error.find(Expected), std::string::npos) << Generated.Error;
+         continue;
+      }
+      ASSERT_TRUE(Generated.Succeeded) << Generated.Error;
+      // Python's own XML reader, which refuses a document that is not well-formed UTF-8.
+      const std::string Command =
+          std::string(VXMI_PYTHON3) +
+          " -c \"import sys, xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).getroot()"
+          ".get('targetNamespace').encode('utf-8').hex())\" " +
+          Path + " > " + Directory.Path + "/namespace.txt 2>&1";
+      EXPECT_EQ(std::system(Command.c_str()), 0)
+          << VXMIscriptHost::readFile(Directory.Path + "/namespace.txt");
+      EXPECT_EQ(wordsOf(VXMIscriptHost::readFile(Directory.Path + "/namespace.txt")),
+                std::vector<std::string>{Expected});
+   }
+   unsetenv("VXM_XSD_TARGET_NAMESPACE");
 }
 } // namespace
 

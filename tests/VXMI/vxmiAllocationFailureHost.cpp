@@ -12,6 +12,7 @@
  * most N tried per operation (default 8), and optionally the one operation to run. */
 #include "vxmiSample.h"
 
+#include <execinfo.h>
 #include <link.h>
 #include <malloc.h>
 
@@ -60,6 +61,30 @@ uintptr_t SparedStart, SparedEnd;
  * CPython ends the process when one fails there (see Py_NewInterpreter below). */
 bool MakingSubInterpreter;
 
+/* CPython 3.11's own fault: a function whose variable a nested function keeps makes the
+ * variable's cell as it starts (MAKE_CELL), and when that allocation fails the interpreter takes
+ * the frame's stack pointer a second time: its debug build aborts ("Assertion `STACK_LEVEL() ==
+ * 0' failed" in ceval.c; a Python program that fails the allocation with _testcapi.set_nomemory
+ * does the same, without this library), its release build leaves the function's arguments
+ * referenced. The allocations PyCell_New makes never fail here: the failure moves to the next
+ * allocation. The range of PyCell_New's code, once the interpreter is loaded. */
+uintptr_t CellStart, CellEnd;
+
+/* Whether PyCell_New is on the calling thread's stack. backtrace() was called once before the
+ * first armed allocation, so that it allocates nothing here. */
+UNINSTRUMENTED bool makingCell()
+{
+   void* Frames[64];
+   const int Count = backtrace(Frames, 64);
+   for (int i = 0; i < Count; ++i)
+   {
+      const uintptr_t At = reinterpret_cast<uintptr_t>(Frames[i]);
+      if (At >= CellStart && At < CellEnd)
+         return true;
+   }
+   return false;
+}
+
 /* Whether the allocation being made for the code at Caller fails. */
 UNINSTRUMENTED bool failsNow(const void* Caller)
 {
@@ -73,8 +98,28 @@ UNINSTRUMENTED bool failsNow(const void* Caller)
       return __atomic_load_n(&Persistent, __ATOMIC_RELAXED);
    if (__atomic_add_fetch(&Made, 1, __ATOMIC_RELAXED) != __atomic_load_n(&Target, __ATOMIC_RELAXED))
       return false;
+   if (CellEnd != 0 && makingCell())
+   {
+      __atomic_add_fetch(&Target, 1, __ATOMIC_RELAXED);
+      return false;
+   }
    __atomic_store_n(&Injected, true, __ATOMIC_RELAXED);
    return true;
+}
+
+/* Finds PyCell_New's code once the library has loaded the interpreter. */
+void findCellCode()
+{
+   void* Cell = dlsym(RTLD_DEFAULT, "PyCell_New");
+   Dl_info Info;
+   void* pEntry = nullptr;
+   if (Cell == nullptr || dladdr1(Cell, &Info, &pEntry, RTLD_DL_SYMENT) == 0 || pEntry == nullptr)
+      return;
+   const ElfW(Sym)* pSymbol = static_cast<const ElfW(Sym)*>(pEntry);
+   void* Warm[4];
+   backtrace(Warm, 4);
+   CellStart = reinterpret_cast<uintptr_t>(Cell);
+   CellEnd = CellStart + pSymbol->st_size;
 }
 
 int findInterpreter(struct dl_phdr_info* Info, size_t, void*)
@@ -98,6 +143,8 @@ void arm(long N, bool Lasting)
 {
    if (SparedEnd == 0)
       dl_iterate_phdr(findInterpreter, nullptr);
+   if (CellEnd == 0)
+      findCellCode();
    __atomic_store_n(&Target, N, __ATOMIC_SEQ_CST);
    __atomic_store_n(&Made, 0, __ATOMIC_SEQ_CST);
    __atomic_store_n(&Injected, false, __ATOMIC_SEQ_CST);

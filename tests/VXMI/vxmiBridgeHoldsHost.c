@@ -17,25 +17,10 @@
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
 
-static const char AdtMessage[] =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
-
 /* The counter of the script's runs in this engine: `calls` is 1 in the first. */
 #define COUNT_CALLS "try:\n   calls += 1\nexcept NameError:\n   calls = 1\n"
 
 static char Out[300];
-
-/* 1 when Error is null; otherwise prints and releases it and answers 0. */
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
 
 static VXMhandle engineWith(uint32_t ParserVersion, const char* PostProcess)
 {
@@ -56,7 +41,7 @@ static VXMhandle engineWith(uint32_t ParserVersion, const char* PostProcess)
 static const char* parseInto(VXMhandle Engine, VXMhandle Table)
 {
    uint64_t Index = 0;
-   return takeError(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table));
+   return takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table));
 }
 
 static int outHolds(const char* Text)

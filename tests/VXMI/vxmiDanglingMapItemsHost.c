@@ -96,10 +96,6 @@ static const char FieldIndexPastPid[] =
    "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04', "
    "configuration `default'): segment `PID' has 2 fields.";
 
-/* A group keeps the field index it had as a table node. */
-static const char GroupFieldIndexPastPid[] =
-   "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04'): "
-   "segment `PID' has 2 fields.";
 
 /* What each road gives once the edit is made: a parse, a generation from the table parsed before
  * it, the message to table XML and that XML (written before the edit) back. */
@@ -144,9 +140,15 @@ static void cutPidToTwoWithPatientUnmapped(VXMhandle Engine, uint64_t MessageInd
    cutSegment(Engine, "PID", 2);
 }
 
+/* A table node that maps a field is not made a group, which has no field index. */
 static void cutPidToTwoWithIdentifiersAGroup(VXMhandle Engine, uint64_t MessageIndex)
 {
-   OK(X(_VXMtableGrammarSetIsNode)(tableNode(Engine, MessageIndex, "PatientIdentifier"), 0));
+   CHECK_TEXT(
+       takeError(X(_VXMtableGrammarSetIsNode)(
+           tableNode(Engine, MessageIndex, "PatientIdentifier"), 0)),
+       "Table grammar `PatientIdentifier' of message `ADT_A04' maps field 2 in configuration "
+       "`default' and cannot become a group: a group has no field index, only -1; set its field "
+       "index to -1 first (_VXMtableGrammarSetFieldIndex).");
    cutPidToTwoWithPatientUnmapped(Engine, MessageIndex);
 }
 
@@ -159,8 +161,8 @@ static const struct
 } RefusedCases[] = {
    {"PID cut to 2 fields, Patient unmapped past PID-2", cutPidToTwoWithPatientUnmapped,
     FieldIndexPastPid, 0},
-   {"PID cut to 2 fields, the identifiers' node made a group", cutPidToTwoWithIdentifiersAGroup,
-    GroupFieldIndexPastPid, 1},
+   {"PID cut to 2 fields, the identifiers' node refused as a group",
+    cutPidToTwoWithIdentifiersAGroup, FieldIndexPastPid, 0},
 };
 
 /* A map item past its segment's fields or its composite's sub-fields: the column is empty and

@@ -28,14 +28,6 @@ static const char DftMessage[] =
     "PV1|1|I|3W^312^B^GENHOSP\r"
     "FT1|1|||20250301||CG|99213^Office visit^CPT|||%s\r";
 
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 /* Sets the whole locale of the process; a locale that is not there fails the case. */
 static void useLocale(const char* Name)
 {

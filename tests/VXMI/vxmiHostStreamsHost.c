@@ -1,9 +1,10 @@
 /* The library in the process environments real hosts give it, through the exports only, on the
  * sample definition; each case in a process of its own, bounded by an alarm, so that a hang or a
  * death of the host fails the case:
- * - reports: a script keeps an object whose __del__ raises; at the reset of the interpreter, the
- *   restart of a simple parse and of a transformation that reloads the modules, and at the
- *   release, the "Exception ignored" report reaches the engine's log and nothing reaches the
+ * - reports: a script keeps an object whose __del__ raises and registers an atexit function that
+ *   prints; at the reset of the interpreter, the restart of a simple parse and of a transformation
+ *   that reloads the modules, and at the release, the "Exception ignored" report and what the
+ *   atexit function printed reach the engine's log and nothing reaches the
  *   host's fds 0-2, whether they were closed and reopened to the host's own files, fd 2 is a
  *   full pipe nobody reads, or a pipe whose reader is gone (SIGPIPE as the default leaves it);
  * - broken pipe: a script's write, and its thread's, to a pipe whose reader is gone fails with
@@ -19,19 +20,13 @@
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
  *   their own answer, and the parent's connection still answers the parent afterwards (skipped without
  *   the VXM_DB_MYSQL_* variables of scripts/test-services.sh, unless VXM_DB_SERVICES is set). */
-#include "vxmiHarness.h"
+#include "vxmiSample.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
-
-static const char* const AdtMessage =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
 
 /* What the engine's log received. */
 static char Log[16384];
@@ -42,20 +37,11 @@ static void logLine(const char* Line)
    snprintf(Log + Used, sizeof Log - Used, "%s\n", Line);
 }
 
-/* 1 when Error is null; otherwise prints and releases it and answers 0. */
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 static int parse(VXMhandle Engine)
 {
    VXMhandle Table = newTable();
    uint64_t Index = 0;
-   int Good = ok(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table));
+   int Good = ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table));
    X(_VXMtableRelease)(Table);
    return Good;
 }
@@ -90,7 +76,9 @@ static const char* const LoudScript = "class Loud:\n"
                                       "   def __del__(self):\n"
                                       "      raise ValueError('loud at its end')\n"
                                       "if 'kept' not in globals():\n"
-                                      "   kept = Loud()\n";
+                                      "   kept = Loud()\n"
+                                      "   import atexit\n"
+                                      "   atexit.register(print, 'farewell at exit')\n";
 
 /* The host's fds 0-2 as the case leaves them; the paths of own files, when it opened them. */
 static char OwnFiles[3][300];
@@ -137,13 +125,15 @@ static const struct
                {"fd 2 a full pipe nobody reads", fullPipe},
                {"fd 2 a pipe whose reader is gone", closedPipe}};
 
-/* Checks that the log got one more report since Before, and moves Before on. */
+/* Checks that the log got one more report, and what the script's atexit function printed,
+ * since Before, and moves Before on. */
 static void expectReport(const char* Road, size_t* Before)
 {
    const char* Report = strstr(Log + *Before, "loud at its end");
-   if (Report == NULL)
-      fprintf(stderr, "no report in the log after %s; the log: %s\n", Road, Log);
-   CHECK(Report != NULL);
+   const char* Farewell = strstr(Log + *Before, "farewell at exit");
+   if (Report == NULL || Farewell == NULL)
+      fprintf(stderr, "no report or farewell in the log after %s; the log: %s\n", Road, Log);
+   CHECK(Report != NULL && Farewell != NULL);
    *Before = strlen(Log);
 }
 
@@ -166,12 +156,12 @@ static void reports(unsigned Index)
    CHECK(parse(Engine));
    X(_VXMuntypedMessageTreeCreate)(&Tree);
    X(_VXMuntypedMessageTreeAddRef)(Tree);
-   CHECK(ok(X(_VXMengineSimpleParse)(Engine, AdtMessage, Tree, &MessageIndex)));
+   CHECK(ok(X(_VXMengineSimpleParse)(Engine, SampleAdtA01, Tree, &MessageIndex)));
    X(_VXMuntypedMessageTreeRelease)(Tree);
    expectReport("the simple parse", &Before);
 
    CHECK(parse(Engine));
-   takeError(X(_VXMengineTransformMessageReloadAllPythonModules)(Engine, AdtMessage, 0, 0, &Out,
+   takeError(X(_VXMengineTransformMessageReloadAllPythonModules)(Engine, SampleAdtA01, 0, 0, &Out,
                                                                  &MessageIndex, 0));
    expectReport("the transformation", &Before);
 
@@ -279,7 +269,7 @@ static void computingThread(unsigned Index)
    CHECK(parse(Engine));
    /* The thread computes from here for 30 seconds; the host's calls must not wait for it. */
    alarm(10);
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Ack)));
    CHECK(parse(Engine));
    CHECK(parse(Engine));
    releaseEngine(Engine);
@@ -373,7 +363,7 @@ static void prefork(unsigned Index)
           * this process does not use it; the next ones connect anew. */
          VXMhandle Table = newTable();
          uint64_t MessageIndex = 0;
-         CHECK(strstr(takeError(X(_VXMengineParseMessageA)(Engine, AdtMessage, &MessageIndex, Table)),
+         CHECK(strstr(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &MessageIndex, Table)),
                       "was opened by the parent process before fork()") != NULL);
          X(_VXMtableRelease)(Table);
          for (Round = 0; Round < Rounds; ++Round)

@@ -618,9 +618,12 @@ static void testTableGrammars(void)
    /* Binding to the message grammar. */
    CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
    CHECK(Number == 4294967295u);
-   CHECK_OK(X(_VXMtableGrammarSetFieldIndex)(B, 3));
+   /* B is bound to no segment: it has no field to map. */
+   CHECK_ERROR(X(_VXMtableGrammarSetFieldIndex)(B, 3),
+               "Table grammar `Visit' of message `ADT_A01' cannot map field 3: only a table bound "
+               "to a segment has a field index; this one is -1.");
    CHECK_OK(X(_VXMtableGrammarGetFieldIndex)(B, &Number));
-   CHECK(Number == 3);
+   CHECK(Number == 4294967295u);
    Handle = &Handle;
    CHECK_OK(X(_VXMtableGrammarGetMessageGrammar)(B, &Handle));
    CHECK(Handle == NULL);

@@ -12,6 +12,8 @@
  * - a host thread that used the library lives on past the unload and ends afterwards;
  * - engines the host still holds, or script threads still running, keep the library loaded
  *   through a dlclose, and the library unloads once they are gone;
+ * - CPython's decimal module, imported by engines one after another, after a restart and after
+ *   an unload and a load: nothing reaches fds 0-2;
  * - two copies of the library (one file installed at two paths, each opened RTLD_LOCAL) start
  *   scripts at once: one runs them, the other's fail with a text that says so, nothing reaches
  *   fds 0-2; once the first copy is unloaded, the other starts the interpreter itself.
@@ -340,8 +342,8 @@ static void scriptsGlobal(void)
 
 /* unixODBC's own libraries stay as a host that uses ODBC itself keeps them: the configuration
  * library, which unixODBC otherwise unloads with its last environment, leaving its parsed files
- * behind, and the drivers (DontDLClose in a private copy of the configuration of
- * scripts/test-services.sh), which it unloads at each disconnect. */
+ * behind, and the drivers (DontDLClose = 1, unixODBC's default, set in a private copy of the
+ * configuration of scripts/test-services.sh, whatever the system's default). */
 static void keepOdbcLibraries(void)
 {
    char From[400], To[400], Line[600];
@@ -510,10 +512,11 @@ static void heldEngine(void)
 /* A thread a script started, still running when the host releases the engine and closes the
  * library: the library stays loaded, and the thread ends its work in it. The thread waits for a
  * file the host makes after the dlclose (for two minutes at most), so it is still running then
- * however slow the machine. */
+ * however slow the machine. Once it has finished, the host opens the library again (the same
+ * one), an engine's script runs and the engine is released, and the next dlclose unloads it. */
 static void scriptThreadRunning(void)
 {
-   char Go[300], Done[300], Script[1200];
+   char Go[300], Done[300], Task[300], Script[1200];
    VXMhandle Engine, Config = NULL, Table;
    uint64_t Index = 99;
    int Waited;
@@ -527,9 +530,10 @@ static void scriptThreadRunning(void)
             "    while not os.path.exists('%s') and time.monotonic() < end:\n"
             "        time.sleep(0.01)\n"
             "    print('late')\n"
-            "    open('%s', 'w').close()\n"
+            "    open('%s.new', 'w').write(str(threading.get_native_id()))\n"
+            "    os.rename('%s.new', '%s')\n"
             "threading.Thread(target=late).start()\n",
-            Go, Done);
+            Go, Done, Done, Done);
    openLibrary(LibraryPath, RTLD_LOCAL);
    Engine = loadSampleEngine();
    CHECK_TEXT(takeError(X(_VXMengineConfig)(Engine, &Config)), "(no error)");
@@ -549,6 +553,124 @@ static void scriptThreadRunning(void)
    for (Waited = 0; Waited < 1200 && access(Done, F_OK) != 0; ++Waited)
       usleep(100000);
    CHECK(access(Done, F_OK) == 0);
+   /* The thread has written its id to the file; wait until it has ended too. */
+   snprintf(Task, sizeof Task, "/proc/self/task/%s", fileText(Done));
+   for (Waited = 0; Waited < 1200 && access(Task, F_OK) == 0; ++Waited)
+      usleep(100000);
+   CHECK(access(Task, F_OK) != 0);
+   openLibrary(LibraryPath, RTLD_LOCAL);
+   Engine = loadSampleEngine();
+   CHECK(strstr(ack(Engine), "MSA|AA|1") != NULL);
+   releaseEngine(Engine);
+   CHECK(dlclose(Library) == 0);
+   Library = NULL;
+   CHECK(!isLoaded(LibraryPath));
+}
+
+/* --- The host's standard fds ------------------------------------------------------------------ */
+
+/* fds 0-2 lead to the file Output meanwhile; Saved keeps the host's. */
+static void divertStandardFds(const char* Output, int Saved[3])
+{
+   int Fd, Std;
+   fflush(NULL);
+   Fd = open(Output, O_RDWR | O_CREAT | O_TRUNC, 0600);
+   for (Std = 0; Std < 3; ++Std)
+   {
+      Saved[Std] = dup(Std);
+      dup2(Fd, Std);
+   }
+   close(Fd);
+}
+
+static void restoreStandardFds(int Saved[3])
+{
+   int Std;
+   fflush(NULL);
+   for (Std = 0; Std < 3; ++Std)
+   {
+      dup2(Saved[Std], Std);
+      close(Saved[Std]);
+   }
+}
+
+/* Fails for each line that reached fds 0-2 while they led to Output. */
+static void checkNothingWritten(const char* Output)
+{
+   char Line[512];
+   FILE* File = fopen(Output, "r");
+   CHECK(File != NULL);
+   while (File && fgets(Line, sizeof Line, File))
+   {
+      fprintf(stderr, "on fds 0-2: %s", Line);
+      ++Failures;
+   }
+   if (File)
+      fclose(File);
+}
+
+/* --- CPython's decimal module ------------------------------------------------------------------ */
+
+static char DecimalLog[4096];
+
+static void decimalLogLine(const char* Line)
+{
+   size_t Used = strlen(DecimalLog);
+   snprintf(DecimalLog + Used, sizeof DecimalLog - Used, "%s\n", Line);
+}
+
+/* A held engine of the sample whose inbound script computes with decimal, logging to DecimalLog. */
+static VXMhandle decimalEngine(void)
+{
+   VXMhandle Engine = loadSampleEngine(), Config = NULL;
+   CHECK_TEXT(takeError(X(_VXMengineConfig)(Engine, &Config)), "(no error)");
+   CHECK_TEXT(takeError(X(_VXMconfigSetMainFunction)(
+                  Config, "import decimal\nprint(decimal.Decimal('1.1') + decimal.Decimal('2.2'))\n")),
+              "(no error)");
+   CHECK_TEXT(takeError(X(_VXMengineSetLogCallBack)(Engine, decimalLogLine)), "(no error)");
+   return Engine;
+}
+
+static void parseOnce(VXMhandle Engine)
+{
+   VXMhandle Table = newTable();
+   uint64_t Index = 99;
+   CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, SampleAdtA04, &Index, Table)),
+              "(no error)");
+   X(_VXMtableRelease)(Table);
+}
+
+/* decimal imported by one engine's script after another's ended, after a restart of the
+ * engine's interpreter, and after the library was unloaded and loaded again (CPython keeps the
+ * module's shared object for the process): each computes, and nothing reaches fds 0-2, where
+ * CPython's module reports an initialisation it was asked for a second time. */
+static void decimalAcrossInterpreters(void)
+{
+   char Output[300];
+   int Saved[3];
+   VXMhandle Engine;
+   snprintf(Output, sizeof Output, "%s/decimal-output", Scratch);
+   divertStandardFds(Output, Saved);
+   openLibrary(LibraryPath, RTLD_LOCAL);
+   Engine = decimalEngine();
+   parseOnce(Engine);
+   releaseEngine(Engine);
+   Engine = decimalEngine();
+   parseOnce(Engine);
+   CHECK(X(_VXMengineResetPythonEngine)(Engine) == NULL);
+   parseOnce(Engine);
+   releaseEngine(Engine);
+   CHECK(dlclose(Library) == 0);
+   CHECK(!isLoaded(LibraryPath));
+   openLibrary(LibraryPath, RTLD_LOCAL);
+   Engine = decimalEngine();
+   parseOnce(Engine);
+   releaseEngine(Engine);
+   CHECK(dlclose(Library) == 0);
+   Library = NULL;
+   restoreStandardFds(Saved);
+   CHECK_TEXT(DecimalLog, "3.3\n3.3\n3.3\n3.3\n");
+   checkNothingWritten(Output);
 }
 
 /* --- Two copies ----------------------------------------------------------------------------- */
@@ -604,19 +726,11 @@ static void* copyThread(void* pCopy)
 static void twoCopies(void)
 {
    pthread_t Threads[2];
-   char Output[300], Line[512];
-   int Copy, Saved[3], Fd, Owner;
-   FILE* File;
+   char Output[300];
+   int Copy, Saved[3], Owner;
    snprintf(Output, sizeof Output, "%s/two-copies-output", Scratch);
    /* fds 0-2 lead to a file of their own meanwhile, and must get nothing. */
-   fflush(NULL);
-   Fd = open(Output, O_RDWR | O_CREAT | O_TRUNC, 0600);
-   for (Copy = 0; Copy < 3; ++Copy)
-   {
-      Saved[Copy] = dup(Copy);
-      dup2(Fd, Copy);
-   }
-   close(Fd);
+   divertStandardFds(Output, Saved);
    for (Copy = 0; Copy < 2; ++Copy)
       Copies[Copy] = dlopen(CopyPath[Copy], RTLD_NOW | RTLD_LOCAL);
    pthread_barrier_init(&AtOnce, NULL, 2);
@@ -624,12 +738,7 @@ static void twoCopies(void)
       pthread_create(&Threads[Copy], NULL, copyThread, (void*)(intptr_t)Copy);
    for (Copy = 0; Copy < 2; ++Copy)
       pthread_join(Threads[Copy], NULL);
-   fflush(NULL);
-   for (Copy = 0; Copy < 3; ++Copy)
-   {
-      dup2(Saved[Copy], Copy);
-      close(Saved[Copy]);
-   }
+   restoreStandardFds(Saved);
    /* Exactly one copy runs the script; the other says why it does not, naming the first. */
    Owner = strstr(CopyAck[0], "MSA|AA|1") != NULL ? 0 : 1;
    CHECK(strstr(CopyAck[Owner], "MSA|AA|1") != NULL);
@@ -649,15 +758,7 @@ static void twoCopies(void)
    CHECK(C(!Owner, _VXMengineRelease)(CopyEngines[!Owner]) == NULL);
    CHECK(dlclose(Copies[!Owner]) == 0);
    CHECK(!isLoaded(CopyPath[!Owner]));
-   File = fopen(Output, "r");
-   CHECK(File != NULL);
-   while (File && fgets(Line, sizeof Line, File))
-   {
-      fprintf(stderr, "on fds 0-2: %s", Line);
-      ++Failures;
-   }
-   if (File)
-      fclose(File);
+   checkNothingWritten(Output);
 }
 
 /* Copies the library to Scratch/Name/, as a second plugin installs it. */
@@ -766,6 +867,8 @@ int main(int argc, char** argv)
    Failures += runCase("a host thread outlives the unload", threadOutlivesUnload, NULL);
    Failures += runCase("a held engine keeps the library", heldEngine, NULL);
    Failures += runCase("a running script thread keeps the library", scriptThreadRunning, NULL);
+   Failures += runCase("decimal across engines, a restart and an unload",
+                       decimalAcrossInterpreters, NULL);
    installCopy(0, "first");
    installCopy(1, "second");
    /* Which copy wins the start differs from run to run. */

@@ -309,14 +309,6 @@ static void expectUnchanged(const char* When, const ProcessState* Before)
 
 /* --- the cases ----------------------------------------------------------------------------- */
 
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 static char Log[8192];
 
 static void logLine(const char* Line)

@@ -424,18 +424,6 @@ static VXMhandle unknownMaskItem(VXMhandle E)
    return X(_VXMdateTimeGrammarSetMaskItem)(dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"), 0, 255);
 }
 
-static VXMhandle compositeOfItself(VXMhandle E)
-{
-   return X(_VXMcompositeSetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0,
-                                                compositeOf(E, 0, "XPN"));
-}
-static VXMhandle compositeOfAContainer(VXMhandle E)
-{
-   /* XPN's first sub-field is of type FN, which would then contain XPN. */
-   VXMhandle Type = NULL;
-   OK(X(_VXMcompositeGetFieldCompositeType)(compositeOf(E, 0, "XPN"), 0, &Type));
-   return X(_VXMcompositeGrammarSetFieldCompositeType)(Type, 0, compositeOf(E, 0, "XPN"));
-}
 static VXMhandle headerSkipPastTheHeader(VXMhandle E)
 {
    return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
@@ -561,6 +549,116 @@ static VXMhandle tableNamedAsTheTableXmlRoot(VXMhandle E)
    return X(_VXMtableDefinitionSetTableName)(Table, "Varanex_Import");
 }
 
+/* Table grammars that could not be saved or named: field indexes on groups, a group in place of
+ * a table node that maps a field, a node under itself, a message named after its root's
+ * table past the message-name rules. */
+static VXMhandle tableNamed(VXMhandle E, const char* Name)
+{
+   uint64_t Count = 0;
+   OK(X(_VXMengineGetCountOfTable)(E, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      const char* Text = NULL;
+      OK(X(_VXMtableDefinitionGetTableName)(table(E, i), &Text));
+      if (strcmp(Text, Name) == 0)
+         return table(E, i);
+   }
+   CHECK(!"the table exists");
+   return NULL;
+}
+static VXMhandle patientIdentifier(VXMhandle E)
+{
+   /* ADT_A01's table node bound to PID-3. */
+   uint64_t Count = 0;
+   VXMhandle Root = tableRoot(E, 0);
+   OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Root, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      uint64_t FieldIndex = 0;
+      OK(X(_VXMtableGrammarGetFieldIndex)(subGrammar(Root, i), &FieldIndex));
+      if (FieldIndex == 2)
+         return subGrammar(Root, i);
+   }
+   CHECK(!"ADT_A01 maps PID-3");
+   return NULL;
+}
+static VXMhandle boundGrammar(VXMhandle Node)
+{
+   VXMhandle Grammar = NULL;
+   OK(X(_VXMtableGrammarGetMessageGrammar)(Node, &Grammar));
+   return Grammar;
+}
+static VXMhandle fieldIndexOnRoot(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetFieldIndex)(tableRoot(E, 0), 2);
+}
+static VXMhandle fieldIndexOnGroup(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetFieldIndex)(firstGroup(tableRoot(E, 0)), 50);
+}
+static VXMhandle fieldBoundNodeMadeGroup(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetIsNode)(patientIdentifier(E), 0);
+}
+static VXMhandle fieldIndexOnNodeBoundToGroup(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetGrammarRoot)(patientIdentifier(E), boundGrammar(tableRoot(E, 0)), 0,
+                                            2);
+}
+static VXMhandle fieldIndexOnGroupBoundToSegment(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetGrammarRoot)(firstGroup(tableRoot(E, 0)),
+                                            boundGrammar(patientIdentifier(E)), 0, 2);
+}
+static VXMhandle groupUnderItself(VXMhandle E)
+{
+   VXMhandle Group = firstGroup(tableRoot(E, 0));
+   return X(_VXMtableGrammarSetSubGrammar)(Group, 0, Group);
+}
+static void addGroupsBelowFirstGroup(VXMhandle E)
+{
+   VXMhandle Group = firstGroup(tableRoot(E, 0));
+   OK(X(_VXMtableGrammarAddSubGrammarAt)(Group, 0));
+   OK(X(_VXMtableGrammarAddSubGrammarAt)(subGrammar(Group, 0), 0));
+}
+static VXMhandle groupUnderItsOwnGroup(VXMhandle E)
+{
+   VXMhandle Group = firstGroup(tableRoot(E, 0));
+   return X(_VXMtableGrammarSetSubGrammar)(subGrammar(Group, 0), 0, Group);
+}
+static void tableNamedAsASegment(VXMhandle E)
+{
+   OK(X(_VXMtableDefinitionSetTableName)(tableNamed(E, "Software"), "MSH"));
+}
+static VXMhandle rootBoundToTableNamedAsASegment(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetTable)(tableRoot(E, 41), tableNamed(E, "MSH"));
+}
+static void tableNamedAsAMessage(VXMhandle E)
+{
+   OK(X(_VXMtableDefinitionSetTableName)(tableNamed(E, "Timing"), "ADT_A02"));
+}
+static VXMhandle rootBoundToTableNamedAsAMessage(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetTable)(tableRoot(E, 41), tableNamed(E, "ADT_A02"));
+}
+static void rootBoundToATable(VXMhandle E)
+{
+   OK(X(_VXMtableGrammarSetTable)(tableRoot(E, 41), tableNamed(E, "Accident")));
+}
+static VXMhandle rootTableRenamedAsAMessage(VXMhandle E)
+{
+   return X(_VXMtableDefinitionSetTableName)(tableNamed(E, "Accident"), "ADT_A01");
+}
+static VXMhandle messageOfTableRootRenamed(VXMhandle E)
+{
+   return X(_VXMmessageSetName)(message(E, 41), "Other");
+}
+static VXMhandle tableRootRenamed(VXMhandle E)
+{
+   return X(_VXMtableGrammarSetName)(tableRoot(E, 41), "Other");
+}
+
 /* The sample's four levels down to the segment and field levels. */
 static void keepTwoLevels(VXMhandle E)
 {
@@ -665,15 +763,6 @@ static const struct Refusal Refusals[] = {
     {"separator position past 32 bits", sampleEngine, NULL, separatorPositionPast32Bits,
      "The separator position 4294967299 of level 0 of configuration `default' is past "
      "4294967295.",
-     GENERAL},
-    {"composite typing its own sub-field", sampleEngine, NULL, compositeOfItself,
-     "Composite `XPN' cannot type its own field 0 (`FamilyName'): a composite cannot contain "
-     "itself.",
-     GENERAL},
-    {"composite typing a sub-field of a composite it contains", sampleEngine, NULL,
-     compositeOfAContainer,
-     "Composite `XPN' cannot type field 0 (`Surname') of composite `FN': it contains `FN' "
-     "through its sub-fields, and a composite cannot contain itself.",
      GENERAL},
     {"header fields to skip past the header", sampleEngine, NULL, headerSkipPastTheHeader,
      "The count of header fields to skip 4294967295 of configuration `default' is past 26: the "
@@ -869,6 +958,59 @@ static const struct Refusal Refusals[] = {
     {"table named as the table XML's root", sampleEngine, NULL, tableNamedAsTheTableXmlRoot,
      "Table `MessageHeader' cannot be named `Varanex_Import': the root element of the table XML "
      "has that name.",
+     GENERAL},
+    /* Message 41 (`Message') was added for an earlier case. */
+    {"field index on a message's root, a group", sampleEngine, NULL, fieldIndexOnRoot,
+     "The table grammar root of message `ADT_A01' cannot map field 2: a group has no field "
+     "index, only -1.",
+     DEFINITION},
+    {"field index on a group", sampleEngine, NULL, fieldIndexOnGroup,
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot map field 50: a group has no field "
+     "index, only -1.",
+     DEFINITION},
+    {"table node that maps a field made a group", sampleEngine, NULL, fieldBoundNodeMadeGroup,
+     "Table grammar `PatientIdentifier' of message `ADT_A01' maps field 2 in configuration "
+     "`default' and cannot become a group: a group has no field index, only -1; set its field "
+     "index to -1 first (_VXMtableGrammarSetFieldIndex).",
+     DEFINITION},
+    {"field index on a table node bound to a group", sampleEngine, NULL,
+     fieldIndexOnNodeBoundToGroup,
+     "Table grammar `PatientIdentifier' of message `ADT_A01' cannot map field 2: only a table "
+     "bound to a segment has a field index; this one is -1.",
+     DEFINITION},
+    {"field index on a group bound to a segment", sampleEngine, NULL,
+     fieldIndexOnGroupBoundToSegment,
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot map field 2: a group has no field "
+     "index, only -1.",
+     DEFINITION},
+    {"table grammar under itself", sampleEngine, NULL, groupUnderItself,
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot become its own sub grammar: a table "
+     "grammar cannot hold itself.",
+     DEFINITION},
+    {"table grammar under a group it holds", sampleEngine, addGroupsBelowFirstGroup,
+     groupUnderItsOwnGroup,
+     "Table grammar `PROCEDURE' of message `ADT_A01' cannot become a sub grammar of table "
+     "grammar `Group' of message `ADT_A01', which it holds: a table grammar cannot hold itself.",
+     DEFINITION},
+    {"message root bound to a table named as a segment", sampleEngine, tableNamedAsASegment,
+     rootBoundToTableNamedAsASegment,
+     "Message `Message' cannot be named `MSH': segment 0 of configuration `default' has that "
+     "name, and the schemas name one element after both.",
+     GENERAL},
+    {"message root bound to a table named as another message", sampleEngine, tableNamedAsAMessage,
+     rootBoundToTableNamedAsAMessage,
+     "Message `Message' cannot be named `ADT_A02': message 1 has that name.", GENERAL},
+    {"table of a message root renamed as another message", sampleEngine, rootBoundToATable,
+     rootTableRenamedAsAMessage,
+     "Message `Accident' cannot be named `ADT_A01': message 0 has that name.", GENERAL},
+    {"message named while its root is a table node", sampleEngine, NULL,
+     messageOfTableRootRenamed,
+     "Message `Accident' is named by the table bound to its table grammar root: rename the table "
+     "(_VXMtableDefinitionSetTableName), or make the root a group first.",
+     GENERAL},
+    {"root table node named", sampleEngine, NULL, tableRootRenamed,
+     "Message `Accident' is named by the table bound to its table grammar root: rename the table "
+     "(_VXMtableDefinitionSetTableName), or make the root a group first.",
      GENERAL},
     /* Last of the sample's cases: it keeps two separator levels of four. */
     {"one of the last two separator levels removed", sampleEngine, keepTwoLevels, removeFieldLevel,
@@ -1238,16 +1380,6 @@ static const char* parseUnorderedGroups(VXMhandle E)
    return parseWithVersion(E, 0);
 }
 
-/* A field index on a table grammar bound to a group (here the root, bound to the message
- * grammar's root): parser version 2 reports the table, as for other invalid grammar roots. */
-static const char* parseFieldOfGroup(VXMhandle E)
-{
-   uint64_t Index = 0;
-   OK(X(_VXMengineMessageByName)(E, "ADT_A04", &Index));
-   OK(X(_VXMtableGrammarSetFieldIndex)(tableRoot(E, (uint32_t)Index), 3));
-   return parseWithVersion(E, 2);
-}
-
 /* The catch-all flag of a cleared engine, whose match order is empty: no message matches all. */
 static const char* catchAllOfClearedEngine(VXMhandle E)
 {
@@ -1277,8 +1409,6 @@ static const struct
     {"parser version 0 with an unordered message of groups", parseUnorderedGroups,
      "\nDescription: Message `ADT_A04' ignores the segment order, but its grammar holds group "
      "`PROCEDURE': only segments can come in any order.\r"},
-    {"parser version 2 with a field index on a group", parseFieldOfGroup,
-     "\nDescription: Table: 'ADT_A04' maps field 3 of its grammar root, which is a group.'"},
     {"catch-all of a cleared engine", catchAllOfClearedEngine, "4294967295"},
 };
 

@@ -16,12 +16,6 @@
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
 
-static const char AdtMessage[] =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
-
 static const char SiuMessage[] =
     "MSH|^~\\&|SCHED|GENHOSP|EHR|GENHOSP|20250301140000||SIU^S12^SIU_S12|SCH0091|P|2.5.1\r"
     "SCH|APT3381|APT3381||||ROUTINE^Routine follow-up|||30|MIN^Minutes|^^30^20250310093000^"
@@ -29,15 +23,6 @@ static const char SiuMessage[] =
     "PID|1||100871^^^GENHOSP^MR||Haddad^Samir||19570203|M\r"
     "RGS|1|A\r"
     "AIS|1|A|CARDFU^Cardiology follow-up|20250310093000|||30|MIN\r";
-
-/* 1 when Error is null; otherwise prints and releases it and answers 0. */
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
 
 /* The sample loaded, with a bound on the case's time: a call that never returns fails it. */
 static VXMhandle sampleEngine(uint32_t ParserVersion)
@@ -123,7 +108,7 @@ static void earlierTable(unsigned End)
             "open(r'%s', 'w').write(result)\n",
             Out);
    CHECK(ok(X(_VXMconfigSetParseCompleteFunction)(config(Engine), "pass\n")));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, First), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, First), "(no error)");
    if (End == 0)
       X(_VXMtableRelease)(First);
    else if (End == 1)
@@ -132,7 +117,7 @@ static void earlierTable(unsigned End)
       CHECK(ok(X(_VXMconfigSetParseCompleteFunction)(config(Engine), "pass\n")));
    }
    CHECK(ok(X(_VXMconfigSetMainFunction)(config(Engine), Script)));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Second), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, Second), "(no error)");
    CHECK_TEXT(fileText(Out), "result tables are not available");
    CHECK(!dumpHolds(Second, "WRITTEN-BY-PARSE-2"));
    CHECK(dumpHolds(Second, "Okafor"));
@@ -168,7 +153,7 @@ static void appendingEquation(unsigned Unused)
    {
       VXMhandle Root = NULL, Sub = NULL;
       uint64_t Rows = 0, Index = 0xFFFFFFFF;
-      CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+      CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
       /* ADT_A01's root is a group: its Patient table holds the one PID. */
       Root = Table;
       CHECK(ok(X(_VXMtableGetSubTableIndex)(Root, "Patient", &Index)));
@@ -189,7 +174,7 @@ static void earlierField(unsigned Unused)
    const char* Ack = NULL;
    (void)Unused;
    scratchPath(Out, sizeof Out, "inbound");
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Ack)));
    snprintf(Script, sizeof Script,
             "results = []\n"
             "for use in (count_of_repeat, count_of_subfield, clearfield):\n"
@@ -200,7 +185,7 @@ static void earlierField(unsigned Unused)
             "open(r'%s', 'w').write(' '.join(results))\n",
             Out);
    CHECK(ok(X(_VXMconfigSetMainFunction)(config(Engine), Script)));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
    CHECK_TEXT(fileText(Out), "refused refused refused");
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
@@ -272,7 +257,7 @@ static void replacedMessage(unsigned ParserVersion)
    /* PID-5, family name: the parse is checking the PID segment when the equation runs. */
    resetScript(Script, sizeof Script, Out);
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, Script)));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
    CHECK_TEXT(fileText(Out), Refusal);
    CHECK(dumpHolds(Table, "Okafor"));
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, "")));
@@ -283,7 +268,7 @@ static void replacedMessage(unsigned ParserVersion)
                        "i.reset('MSH|^~\\\\&|X|Y\\rZZZ|1\\r')\n"
                        "if not i.move_one() or i.segment_id() != 'ZZZ':\n"
                        "   raise RuntimeError('not replaced')\n")));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
    CHECK(dumpHolds(Table, "Okafor"));
    X(_VXMtableRelease)(Table);
    releaseEngine(Engine);
@@ -300,7 +285,7 @@ static void replacedGeneratedMessage(unsigned Unused)
    scratchPath(Out, sizeof Out, "outbound");
    resetScript(Script, sizeof Script, Out);
    CHECK(ok(X(_VXMconfigSetOutgoingMainFunction)(config(Engine), Script)));
-   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, AdtMessage, &Ack)));
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Ack)));
    CHECK_TEXT(fileText(Out), Refusal);
    CHECK(Ack != NULL && startsWith(Ack, "MSH|") && strstr(Ack, "ZZZ") == NULL);
    releaseEngine(Engine);
@@ -332,7 +317,7 @@ static void fieldFromThread(unsigned Unused)
             "   thread.join()\n",
             Read, Write);
    CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Pid, 4, Script)));
-   CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+   CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
    CHECK_TEXT(fileText(Read), "SGMfieldRepeats object cannot be used by a thread that a script "
                               "started: it serves only the script the engine runs while calling "
                               "SGMfieldRepeatsGetCountOfRepeat");
@@ -412,7 +397,7 @@ static void messageIncomingEquation(unsigned Unused)
    for (Version = 0; Version < 3; ++Version)
    {
       CHECK(setParserVersion(Engine, Version) == 0);
-      CHECK_TEXT(parseInto(Engine, AdtMessage, Table), "(no error)");
+      CHECK_TEXT(parseInto(Engine, SampleAdtA01, Table), "(no error)");
    }
    CHECK(ok(X(_VXMmessageGetIncomingEquation)(Message, 0, &Kept)));
    CHECK(Kept != NULL && strstr(Kept, "raise RuntimeError('ran')") != NULL);

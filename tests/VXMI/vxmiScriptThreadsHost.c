@@ -12,7 +12,7 @@
  *   simple parse and after a reset of the interpreter.
  * Run under the sanitizer build and under ThreadSanitizer. VXMI_STRESS_SECONDS repeats the cases for
  * that long and prints how many passes ran. */
-#include "vxmiHarness.h"
+#include "vxmiSample.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -20,26 +20,11 @@
 
 #define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
 
-static const char* const AdtMessage =
-    "MSH|^~\\&|REGADT|GENHOSP|LABSYS|GENHOSP|20250301080510||ADT^A01^ADT_A01|MSG00001|P|2.5.1\r"
-    "EVN|A01|20250301080500|||OP117^Rivera^Ana\r"
-    "PID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||19820714|F\r"
-    "PV1|1|I|3W^312^B^GENHOSP\r";
-
-/* 1 when Error is null; otherwise prints and releases it and answers 0. */
-static int ok(VXMhandle Error)
-{
-   if (Error == NULL)
-      return 1;
-   fprintf(stderr, "error: %s\n", takeError(Error));
-   return 0;
-}
-
 static int parse(VXMhandle Engine)
 {
    VXMhandle Table = newTable();
    uint64_t Index = 0;
-   int Good = ok(X(_VXMengineParseMessageA)(Engine, AdtMessage, &Index, Table));
+   int Good = ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table));
    X(_VXMtableRelease)(Table);
    return Good;
 }
@@ -51,7 +36,7 @@ static int simpleParse(VXMhandle Engine)
    int Good;
    X(_VXMuntypedMessageTreeCreate)(&Tree);
    X(_VXMuntypedMessageTreeAddRef)(Tree);
-   Good = ok(X(_VXMengineSimpleParse)(Engine, AdtMessage, Tree, &Index));
+   Good = ok(X(_VXMengineSimpleParse)(Engine, SampleAdtA01, Tree, &Index));
    X(_VXMuntypedMessageTreeRelease)(Tree);
    return Good;
 }
@@ -326,7 +311,7 @@ static void interleaveOnce(unsigned Kind)
       VXMhandle Table = newTable();
       uint64_t Index = 0;
       const char* Text =
-          takeError(X(_VXMengineParseMessageA)(Runs[1].Engine, AdtMessage, &Index, Table));
+          takeError(X(_VXMengineParseMessageA)(Runs[1].Engine, SampleAdtA01, &Index, Table));
       CHECK(strstr(Text, "ValueError: second script fails") != NULL);
       X(_VXMtableRelease)(Table);
    }

@@ -1,5 +1,7 @@
 """Rewrites XML documents as the tools integration teams use would: xmllint (--format,
---noblanks, --c14n), Python's xml.etree and, when Debian's python3-lxml is installed, lxml; and as
+--noblanks, --c14n), Python's xml.etree and, when Debian's python3-lxml is installed, lxml (also
+written in the encodings senders use, under the names lxml declares them by: ASCII, LATIN1,
+UTF8, WINDOWS-1252, ISO-8859-15); and as
 people do by hand: a byte-order mark with CRLF line ends, CDATA sections around values, character
 references for every non-ASCII character, and UTF-16.
 
@@ -8,6 +10,7 @@ For each DIRECTORY/NAME.xml it writes DIRECTORY/NAME.xml.VARIANT for every varia
 the variants' names. A tool that refuses the document makes DIRECTORY/NAME.xml.VARIANT.refused
 instead, holding the tool's reason, and says so on standard error: the library's XML is meant to
 be read by every one of these tools."""
+import io
 import os
 import re
 import subprocess
@@ -72,6 +75,16 @@ def lxml_rewrite(remove_blank=False, **options):
     return rewrite
 
 
+def lxml_write(encoding):
+    # ElementTree.write declares the encoding under lxml's own spelling of its name.
+    def rewrite(data):
+        out = io.BytesIO()
+        lxml_etree.ElementTree(lxml_etree.fromstring(data)).write(
+            out, encoding=encoding, xml_declaration=True)
+        return out.getvalue()
+    return rewrite
+
+
 VARIANTS = [
     ("format", xmllint("--format")),
     ("noblanks", xmllint("--noblanks")),
@@ -88,6 +101,11 @@ if lxml_etree is not None:
         ("lxml-latin1", lxml_rewrite(encoding="ISO-8859-1")),
         ("lxml-pretty", lxml_rewrite(encoding="UTF-8", pretty_print=True, remove_blank=True)),
         ("lxml-ascii", lxml_rewrite(encoding="US-ASCII")),
+        ("lxml-write-ascii", lxml_write("ascii")),
+        ("lxml-write-latin1", lxml_write("latin1")),
+        ("lxml-write-utf8", lxml_write("utf8")),
+        ("lxml-write-cp1252", lxml_write("windows-1252")),
+        ("lxml-write-latin9", lxml_write("ISO-8859-15")),
     ]
 
 

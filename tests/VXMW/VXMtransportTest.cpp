@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -147,6 +148,130 @@ TEST(VXMllpWrapper, DefaultEngineRefusesMessages)
    {
       EXPECT_EQ("The ParseMessage method should be overridden.", descriptionOf(Error));
    }
+}
+
+// Unframe follows OnData's rules on one buffer: a start block inside a frame begins the frame.
+TEST(VXMllpWrapper, UnframeDropsAFrameCutOffByAStartBlock)
+{
+   VXMllpWrapper Wrapper;
+   VXMstring Buffer("\x0b\x0bMSH|A\x1c\r\x0bMSH|B\x0bMSH|C\x1c\rrest");
+   VXMstring Out;
+   EXPECT_TRUE(Wrapper.Unframe(Buffer, Out));
+   EXPECT_STREQ("MSH|A", Out.c_str());
+   EXPECT_TRUE(Wrapper.Unframe(Buffer, Out));
+   EXPECT_STREQ("MSH|C", Out.c_str());
+   EXPECT_STREQ("rest", Buffer.c_str());
+}
+
+// Without an override, what the LLP wrapper drops goes to the engine's log as a transport's
+// error would, naming the connection.
+TEST(VXMllpWrapper, ReportsDroppedBytesToTheEnginesLog)
+{
+   std::vector<std::string> Lines;
+   RecordingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   const char Data[] = "junk\0\x0bMSH|A\x1c\r";
+   EXPECT_EQ(0u, Engine.Wrapper()->OnData(Data, 4, 3)); // no log yet, and the run goes on
+   Engine.SetOutputLog(new CollectingLog(Lines));
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData(Data + 4, sizeof Data - 5, 3));
+   EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"MSH|A", 3}}), Engine.Received);
+   EXPECT_EQ((std::vector<std::string>{
+                 "Error :Connection 3: 5 bytes outside a frame were dropped. (Code -2147483392)"}),
+             Lines);
+}
+
+namespace
+{
+// Throws for the message "MSH|A" once it has recorded it.
+class ThrowingEngine : public RecordingEngine
+{
+public:
+   void ParseMessage(const char* pMessage, size_t ConnectionIndex) override
+   {
+      RecordingEngine::ParseMessage(pMessage, ConnectionIndex);
+      if (std::string(pMessage) == "MSH|A")
+         throw std::runtime_error("refused");
+   }
+};
+
+// Receives one more frame on the same connection while it handles "MSH|X".
+class ReceivingEngine : public RecordingEngine
+{
+public:
+   void ParseMessage(const char* pMessage, size_t ConnectionIndex) override
+   {
+      RecordingEngine::ParseMessage(pMessage, ConnectionIndex);
+      if (std::string(pMessage) == "MSH|X")
+         Wrapper()->OnData("\x0bMSH|Z\x1c\r", 9, ConnectionIndex);
+   }
+};
+} // namespace
+
+// A handler that throws loses nothing: the bytes after its message wait for the next call.
+TEST(VXMllpWrapper, HandlerExceptionKeepsTheRestForTheNextCall)
+{
+   ThrowingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   const std::string Data = "\x0bMSH|A\x1c\r\x0bMSH|B\x1c\r\x0bMSH";
+   EXPECT_THROW(Engine.Wrapper()->OnData(Data.data(), Data.size(), 2), std::runtime_error);
+   EXPECT_EQ(1u, Engine.Received.size());
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData("", 0, 2));
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData("|C\x1c\r", 4, 2));
+   EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"MSH|A", 2}, {"MSH|B", 2}, {"MSH|C", 2}}),
+             Engine.Received);
+}
+
+// Bytes a handler receives on its own connection follow the bytes under way.
+TEST(VXMllpWrapper, HandlerDataFollowsTheDataUnderWay)
+{
+   ReceivingEngine Engine;
+   Engine.SetWrapper(new VXMllpWrapper);
+   EXPECT_EQ(3u, Engine.Wrapper()->OnData(VXMstring("\x0bMSH|X\x1c\r\x0bMSH|Y\x1c\r"), 4));
+   EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"MSH|X", 4}, {"MSH|Y", 4}, {"MSH|Z", 4}}),
+             Engine.Received);
+}
+
+namespace
+{
+// A wrapper of its own: one message per line.
+class LineWrapper : public VXMwrapper
+{
+public:
+   void Frame(VXMstring& Message) override { Message.Append("\n"); }
+   bool Unframe(VXMstring& Buffer, VXMstring& Message) override
+   {
+      const uint64_t End = Buffer.Find("\n");
+      if (End == VXMstring::npos)
+         return false;
+      Message = Buffer.Substring(0, End);
+      Buffer.Erase(0, End + 1);
+      return true;
+   }
+};
+} // namespace
+
+// A wrapper that splits through Unframe reads text: bytes with their length go the same way,
+// and a zero byte among them, which the text cannot hold, refuses the call by its offset.
+TEST(VXMwrapper, TextWrapperRefusesZeroBytesByOffset)
+{
+   RecordingEngine Engine;
+   Engine.SetWrapper(new LineWrapper);
+   EXPECT_EQ(2u, Engine.Wrapper()->OnData("a\nb\nc", 5, 1));
+   try
+   {
+      Engine.Wrapper()->OnData("d\n\0e\n", 5, 1);
+      ADD_FAILURE() << "a zero byte was taken";
+   }
+   catch (const VXMerror& Error)
+   {
+      EXPECT_EQ("The data of connection 1 holds a zero byte at offset 2, which the wrapper's text "
+                "buffer cannot hold.",
+                descriptionOf(Error));
+      EXPECT_EQ(0, Error.Code());
+   }
+   EXPECT_EQ(1u, Engine.Wrapper()->OnData("\n", 1, 1));
+   EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"a", 1}, {"b", 1}, {"c", 1}}),
+             Engine.Received);
 }
 
 TEST(VXMwrapper, SendsThroughTheEnginesTransport)

@@ -212,6 +212,173 @@ TEST(XMLexpatParser, RefusesEntitiesItDoesNotRead)
    EXPECT_LT(Refusal.size(), 400u);
 }
 
+namespace
+{
+// The text of a document whose declaration names Encoding and whose element holds Body, in
+// the text mode; or the refusal's text.
+std::string declaredTextOf(const std::string& Encoding, const std::string& Body, bool Utf8)
+{
+   const std::string Document =
+       "<?xml version='1.0' encoding='" + Encoding + "'?>\n<a>" + Body + "</a>";
+   std::string Text;
+   const std::string Refusal = errorText(
+       [&]
+       {
+          for (const char C : bytesOf(Document, Utf8))
+             if (C != '|')
+                Text += C;
+       });
+   return Refusal == "no error" ? Text : Refusal;
+}
+} // namespace
+
+// The encodings tools write under their own names are read by their characters, each byte as
+// the encoding has it; the text mode decides the bytes. A byte the encoding has no character
+// for, and an encoding that is not read, are refused by name.
+TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
+{
+   struct Case
+   {
+      const char* Encoding;
+      const char* Body;
+      const char* Latin1Text; // what 8-bit text holds, or the start of the refusal
+      const char* Utf8Text;   // what UTF-8 text holds, or the start of the refusal
+   };
+   const char* const No20AC = "xml error on line 2 column 3. The text holds the character U+20AC";
+   const Case Cases[] = {
+       // ASCII, é, € (and Š, which windows-1252 has at 0x8A), a control byte's stand-in.
+       {"ASCII", "Haddad", "Haddad", "Haddad"},
+       {"ASCII", "&#x20AC;", No20AC, "\xE2\x82\xAC"},
+       {"ASCII", "caf&#xE9;", "caf\xE9", "caf\xC3\xA9"},
+       {"ASCII", "caf\xE9",
+        "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9 is no "
+        "character of the encoding 'ASCII' the document declares.",
+        "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9"},
+       {"LATIN1", "caf\xE9\xA4\x80", "caf\xE9\xA4\x80", "caf\xC3\xA9\xC2\xA4\xC2\x80"},
+       {"latin1", "&#xE001;\t", "\x01\t", "\x01\t"},
+       {"UTF8", "caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"},
+       {"UTF8", "\xE2\x82\xAC", No20AC, "\xE2\x82\xAC"},
+       {"UTF8", "\xF0\x9F\x98\x80",
+        "xml error on line 2 column 3. The text holds the character "
+        "U+1F600",
+        "\xF0\x9F\x98\x80"},
+       {"UTF8", "caf\xE9!",
+        "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9 is no "
+        "character of the encoding 'UTF8' the document declares.",
+        "xml error on line 2 column 6. not well-formed (invalid token): the byte 0xE9"},
+       {"utf-8", "caf\xE9!",
+        "xml error on line 2 column 6. not well-formed (invalid token): the "
+        "byte 0xE9 is no character of the encoding 'utf-8'",
+        "xml error on line 2 column 6"},
+       {"windows-1252", "caf\xE9", "caf\xE9", "caf\xC3\xA9"},
+       {"windows-1252", "\x80", No20AC, "\xE2\x82\xAC"},
+       {"windows-1252", "\x8A", "xml error on line 2 column 3. The text holds the character U+0160",
+        "\xC5\xA0"},
+       {"windows-1252", "\x81",
+        "xml error on line 2 column 3. not well-formed (invalid token): the byte 0x81 is no "
+        "character of the encoding 'windows-1252' the document declares.",
+        "xml error on line 2 column 3. not well-formed (invalid token): the byte 0x81"},
+       {"cp1252", "\x9F", "xml error on line 2 column 3. The text holds the character U+0178",
+        "\xC5\xB8"},
+       {"ISO-8859-15", "caf\xE9 \xA4",
+        "xml error on line 2 column 3. The text holds the "
+        "character U+20AC",
+        "caf\xC3\xA9 \xE2\x82\xAC"},
+       {"ISO-8859-2", "\xB9", "xml error on line 2 column 3. The text holds the character U+0161",
+        "\xC5\xA1"},
+       {"KOI8-R", "\xC1", "xml error on line 2 column 3. The text holds the character U+0430",
+        "\xD0\xB0"},
+       // A raw control byte is no XML character in any encoding.
+       {"windows-1252", "a\x01",
+        "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01, "
+        "which an XML 1.0 document cannot hold.",
+        "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01"},
+       {"UTF-8", "a\x1F",
+        "xml error on line 2 column 4. not well-formed (invalid token): the "
+        "control byte 0x1F",
+        "xml error on line 2 column 4. not well-formed (invalid token): the "
+        "control byte 0x1F"},
+       // Encodings that are not read, whatever the text.
+       {"Shift_JIS", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'Shift_JIS', which writes characters in several bytes (of those, only UTF-8 is read). "
+        "A document is read in UTF-8 or in an encoding of one byte to a character that keeps "
+        "ASCII's bytes (such as US-ASCII, ISO-8859-1 to ISO-8859-16 and windows-1250 to "
+        "windows-1258), under any of their names.",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'Shift_JIS', which writes characters in several bytes"},
+       {"UTF-32", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
+        "declares the encoding 'UTF-32', which writes characters in several bytes",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'UTF-32'"},
+       {"IBM037", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
+        "declares the encoding 'IBM037', which does not write ASCII's characters as ASCII's "
+        "bytes.",
+        "xml error on line 1 column 30. unknown encoding: the document declares the "
+        "encoding 'IBM037'"},
+       {"x-no-such", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document "
+        "declares the encoding 'x-no-such', which is not a known encoding.",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'x-no-such', which is not a known encoding."},
+   };
+   for (const Case& c : Cases)
+      for (const bool Utf8 : {false, true})
+      {
+         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
+         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
+         if (Expected.rfind("xml error", 0) == 0)
+            EXPECT_EQ(0u, Text.rfind(Expected, 0))
+                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
+         else
+            EXPECT_EQ(Expected, Text) << c.Encoding << (Utf8 ? " (UTF-8 text)" : "");
+      }
+}
+
+// The bytes of a document of 16-bit units are not judged one by one: the character U+0000 is
+// refused with expat's text alone, not as a control byte.
+TEST(XMLexpatParser, Utf16BytesAreNotJudgedAsSingleBytes)
+{
+   const char Nul[] = "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0";
+   RecordingParser Parser;
+   EXPECT_EQ("xml error on line 1 column 4. not well-formed (invalid token)",
+             errorText([&] { Parser.parse(COLstring(Nul, sizeof Nul - 1)); }));
+   const std::string NoDeclaration = "<a>caf\xE9</a>";
+   EXPECT_EQ("xml error on line 1 column 6. not well-formed (invalid token): the byte 0xE9 is no "
+             "character of UTF-8, which a document that declares no encoding is read in.",
+             errorText([&] { bytesOf(NoDeclaration, false); }));
+   // A byte that is a character of ISO-8859-1 where the syntax wants another one is not blamed.
+   EXPECT_EQ(
+       "xml error on line 1 column 46. not well-formed (invalid token)",
+       errorText([]
+                 { bytesOf("<?xml version='1.0' encoding='ISO-8859-1'?><a \xD7='1'/>", false); }));
+}
+
+// A document that declares UTF-8 under another name is read again as UTF-8 from its start;
+// when its declaration does not come whole in the first piece, it is refused by name.
+TEST(XMLexpatParser, AnotherNameOfUtf8IsReadInPieces)
+{
+   const std::string Document = "<?xml version='1.0' encoding='UTF8'?><a>caf\xC3\xA9</a>";
+   RecordingParser Whole;
+   Whole.parseBegin();
+   Whole.parseChunk(Document.data(), static_cast<unsigned>(Document.size()), false);
+   Whole.parseFinish();
+   Whole.parseEnd();
+   const std::vector<std::string> Expected = {"start a", "text caf\xC3\xA9", "end a"};
+   EXPECT_EQ(Expected, Whole.Events);
+   RecordingParser Split;
+   Split.parseBegin();
+   Split.parseChunk(Document.data(), 20, false);
+   const unsigned Rest = static_cast<unsigned>(Document.size()) - 20;
+   EXPECT_NE(std::string::npos,
+             errorText([&] { Split.parseChunk(Document.data() + 20, Rest, true); })
+                 .find("the encoding 'UTF8', another name of UTF-8, which is read only when the "
+                       "declaration comes whole in the first piece of the document."));
+   Split.parseEnd();
+}
+
 TEST(XMLexpatParser, CountsOpenElementsDuringAChunkedParse)
 {
    RecordingParser Parser;
@@ -236,7 +403,14 @@ TEST(XMLexpatParser, SyntaxErrorsAreLocated)
    const Case Cases[] = {
        {"", "xml error on line 1 column 0. no element found"},
        {"<a>\n  <b></a>", "xml error on line 2 column 7. mismatched tag"},
-       {"<a>\n\n x=&undefined;</a>", "xml error on line 3 column 3. undefined entity"},
+       {"<a>\n\n x=&undefined;</a>",
+        "xml error on line 3 column 3. undefined entity: the document uses the entity "
+        "'undefined', which it does not declare. Only the entities of XML (amp, lt, gt, apos, "
+        "quot) and those a document declares in itself are read."},
+       {"<!DOCTYPE a [<!ENTITY e 'x'>]><a b='&e;&amp;&#38;&fam;'/>",
+        "xml error on line 1 column 30. undefined entity: the document uses the entity 'fam', "
+        "which it does not declare. Only the entities of XML (amp, lt, gt, apos, quot) and "
+        "those a document declares in itself are read."},
        {"<a b='1' b='2'/>", "xml error on line 1 column 9. duplicate attribute"},
        {"<a>&#1;</a>", "xml error on line 1 column 3. reference to invalid character number"},
        {"<a/><b/>", "xml error on line 1 column 4. junk after document element"},

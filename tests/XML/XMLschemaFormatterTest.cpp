@@ -4,6 +4,7 @@
 #include "../../src/XML/XMLdtdSchemaFormatter.h"
 #include "../../src/XML/XMLschema.h"
 #include "../../src/XML/XMLschemaFormatterFactory.h"
+#include "../../src/XML/XMLtextMode.h"
 #include "../../src/XML/XMLtextWriter.h"
 #include "../../src/XML/XMLxsdSchemaFormatter.h"
 
@@ -236,4 +237,54 @@ TEST(XMLtextWriter, IndentsNestedTags)
    }
    EXPECT_STREQ("a&#x9;b&#xD;&#xA;c", Value.c_str());
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", errorText([&] { Writer.endTag(); }));
+}
+
+// The schemas are declared UTF-8: an attribute value's bytes from 0x80 are characters of the text
+// mode, written as UTF-8; what no UTF-8 document can hold is refused, naming the byte.
+TEST(XMLtextWriter, AttributeValuesFollowTheTextMode)
+{
+   struct Case
+   {
+      bool Utf8;
+      const char* Value;
+      const char* Written; // or the end of the refusal
+   };
+   const Case Cases[] = {
+       {false, "urn:caf\xE9", "urn:caf\xC3\xA9"},
+       {false, "\x80\xFF", "\xC2\x80\xC3\xBF"},
+       {true, "urn:caf\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+        "urn:caf\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+       {true, "urn:caf\xE9!",
+        "whose byte 0xE9 at offset 7, which is not a UTF-8 character: with "
+        "_VXMoptimizeForUtf8 on, the engine's text is UTF-8."},
+       {true, "\xEF\xBF\xBE",
+        "whose byte 0xEF at offset 0, which is not a UTF-8 character: with "
+        "_VXMoptimizeForUtf8 on, the engine's text is UTF-8."},
+       {false, "a\x01",
+        "whose byte 0x01 at offset 1, a control character, which an XML document "
+        "cannot hold."},
+       {true, "a\x1F",
+        "whose byte 0x1F at offset 1, a control character, which an XML document "
+        "cannot hold."},
+   };
+   for (const Case& c : Cases)
+   {
+      XMLsetUtf8Text(c.Utf8);
+      COLstring Value;
+      const std::string Refusal = errorText(
+          [&]
+          {
+             COLostream Out(Value);
+             XMLwriteAttributeValue(Out, c.Value);
+          });
+      XMLsetUtf8Text(false);
+      const std::string Expected = c.Written;
+      if (Refusal == "no error")
+         EXPECT_EQ(Expected, Value.c_str()) << c.Value;
+      else
+      {
+         EXPECT_EQ(0u, Refusal.find("The XML written holds the attribute value '")) << Refusal;
+         EXPECT_TRUE(Refusal.ends_with(Expected)) << Refusal;
+      }
+   }
 }

@@ -15,6 +15,10 @@
 //                                     `Order.Group', the XML delimiter '/' (47), and a required-
 //                                     field rule on PID-1 whose field index text is " 6x" (ARC),
 //                                     " 6" (TREBIN) or "6 " (XML)
+//   description-<hex>.{arc,trebin}    the small definition whose table `Result' has the
+//                                     description of the bytes <hex> (two hex digits a byte), as
+//                                     an 8-bit tool writes it: ASCII, ISO-8859-1 é and ü, UTF-8
+//                                     of € — 中, a control byte
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
@@ -252,6 +256,22 @@ void writeValueFiles(const std::filesystem::path& Folder)
       writeText(Folder / "no-datetime.xml", xmlText(Engine));
    }
    writeOldValues(Folder);
+   for (const char* Description :
+        {"Plain", "\xE9", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD", "\x01", "\xFC"})
+   {
+      std::string Hex;
+      for (const char* p = Description; *p != 0; ++p)
+      {
+         char Digits[3];
+         std::snprintf(Digits, sizeof Digits, "%02X", static_cast<unsigned char>(*p));
+         Hex += Digits;
+      }
+      COLref<VXMengineInternal> Engine(new VXMengineInternal);
+      ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
+      Engine->table(0)->setDescription(Description);
+      writeTreBin(*Engine, Folder / ("description-" + Hex));
+      writeArc(*Engine, Folder / ("description-" + Hex));
+   }
 }
 } // namespace
 

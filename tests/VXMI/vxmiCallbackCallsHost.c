@@ -1,0 +1,694 @@
+/* A host whose callbacks call the library back, through the exports only, on the sample
+ * definition: the query callback that answers a script's _qorv_tarsio.query() (called from every
+ * hook of a parse, an ACK and a generation), the log callback (the same scripts print), the
+ * database-creation callback and a schema's progress callback. From each, the host makes the
+ * calls a host makes (parse, ACK, translation, table reads, table and engine releases, loads,
+ * restarts, replacing the log callback):
+ * - on another engine: each works and gives what the message holds, while that engine starts its
+ *   interpreter, sleeps and computes in its script, is restarted, and engines are made, loaded
+ *   and released;
+ * - on the engine whose call is running: reads, the script settings and a release that leaves a
+ *   reference work; every export that works on the engine's message state (parses, ACK,
+ *   generation, translations, transformations, comparison, schema writing), a load, a restart and
+ *   the release of the last reference are refused, naming the export; the running call then ends
+ *   as it would have, and the engine works on;
+ * - in per-thread mode (VXM_JAVA_THREAD_LOCK): a thread the callback starts parses through the
+ *   same handle (its own engine), and a load another thread makes through the handle reaches the
+ *   calling thread's engine at its first call after the running one;
+ * each with and without a thread that the running script started computing meanwhile. Each case
+ * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
+ * under ThreadSanitizer. */
+#include "vxmiSample.h"
+
+#define COUNT(Table) (sizeof(Table) / sizeof((Table)[0]))
+
+/* What the message holds, as each result shows it. */
+static const char* const FamilyName = "Okafor";
+static const char* const AcceptedAck = "MSA|AA|MSG00001|";
+
+/* The start of every refusal of a call on the engine whose call is running, after the export's
+ * name. */
+static const char* const BusyRefusal =
+    " refused the call: the engine is running a call whose callback (a script's query(), the log, "
+    "the database or progress callback) made this one, and ";
+
+/* The engine whose call is running (its scripts call back; one of each mode), the other engine
+ * the callbacks use, and a definition file that loads fast. */
+static VXMhandle Running, RunningPerThread, Other;
+static char SmallDefinition[300];
+/* The running call's result table, which the callbacks read. */
+static VXMhandle RunningTable;
+
+enum Target
+{
+   AnotherEngine,
+   SameEngine,
+   PerThread
+};
+static enum Target Target;
+/* The hooks whose scripts called back, and the other callbacks that came ("log", "database",
+ * "progress"). */
+static char HooksSeen[400];
+
+/* Whether Error is the refusal of Export on a running engine; the error is released. */
+static int refusedAsBusy(VXMhandle Error, const char* Export)
+{
+   char Expected[400];
+   const char* Text = takeError(Error);
+   snprintf(Expected, sizeof Expected, "%s%s", Export, BusyRefusal);
+   if (startsWith(Text, Expected) && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
+      return 1;
+   fprintf(stderr, "%s answered: %s\n", Export, Text);
+   return 0;
+}
+
+static int contains(const char* Text, const char* Part)
+{
+   return Text != NULL && strstr(Text, Part) != NULL;
+}
+
+/* --- What the callbacks call --------------------------------------------------------------- */
+
+/* A parse of the message, whose table is read and released. */
+static void parseWork(VXMhandle Engine)
+{
+   VXMhandle Table = newTable();
+   uint64_t Index = 0, Rows = 0;
+   CHECK(ok(X(_VXMengineParseMessageA)(Engine, SampleAdtA01, &Index, Table)));
+   CHECK(ok(X(_VXMtableCountOfRow)(Table, &Rows)) && Rows == 1);
+   CHECK(dumpHolds(Table, FamilyName));
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+}
+
+/* The parse, an ACK and a translation, each giving what the message holds. */
+static void messageWork(VXMhandle Engine)
+{
+   const char* Text = NULL;
+   parseWork(Engine);
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Engine, SampleAdtA01, &Text)) &&
+         contains(Text, AcceptedAck));
+   CHECK(ok(X(_VXMengineTranslateMessageToXml)(Engine, SampleAdtA01, &Text)) &&
+         contains(Text, FamilyName));
+}
+
+/* A new engine, its interpreter started by a compilation, loaded and released. */
+static void engineLifeCycle(void)
+{
+   VXMhandle Engine = newHeldEngine();
+   const char* CompileError = NULL;
+   CHECK(ok(X(_VXMengineCompileFunction)(Engine, "x = 1\n", &CompileError)));
+   CHECK(CompileError != NULL && CompileError[0] == 0);
+   CHECK(ok(X(_VXMengineLoad)(Engine, SmallDefinition)));
+   releaseEngine(Engine);
+}
+
+static void ignoreLine(void* Context, const char* Line)
+{
+   (void)Context;
+   (void)Line;
+}
+
+/* Every family on another engine: each works. A parse comes from every callback; the other
+ * families once per running call, which is enough for them to meet the running script's
+ * thread. */
+static int CalledEveryFamilyInThisCall;
+
+static void callAnotherEngine(void)
+{
+   if (CalledEveryFamilyInThisCall)
+   {
+      parseWork(Other);
+      return;
+   }
+   CalledEveryFamilyInThisCall = 1;
+   messageWork(Other);
+   CHECK(ok(X(_VXMengineResetPythonEngine)(Other)));
+   CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Other, NULL, ignoreLine)));
+   engineLifeCycle();
+}
+
+/* The calls that work on the engine's message state, each a case of one export. */
+static VXMhandle CallEngine, CallTable;
+static const char* CallText;
+static uint64_t CallIndex;
+
+static VXMhandle parseA(void)
+{
+   return X(_VXMengineParseMessageA)(CallEngine, SampleAdtA01, &CallIndex, CallTable);
+}
+static VXMhandle parseNoPostProcess(void)
+{
+   return X(_VXMengineParseMessageNoPostProcessA)(CallEngine, SampleAdtA01, &CallIndex, CallTable);
+}
+static VXMhandle postProcess(void)
+{
+   return X(_VXMenginePostProcessMessageA)(CallEngine, SampleAdtA01);
+}
+static VXMhandle simpleParse(void)
+{
+   VXMhandle Tree = NULL, Error;
+   X(_VXMuntypedMessageTreeCreate)(&Tree);
+   X(_VXMuntypedMessageTreeAddRef)(Tree);
+   Error = X(_VXMengineSimpleParse)(CallEngine, SampleAdtA01, Tree, &CallIndex);
+   X(_VXMuntypedMessageTreeRelease)(Tree);
+   return Error;
+}
+static VXMhandle ack(void)
+{
+   return X(_VXMengineGenerateAckFromMessage)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle generate(void)
+{
+   return X(_VXMengineGenerateMessage)(CallEngine, &CallText, 0, RunningTable);
+}
+static VXMhandle toXml(void)
+{
+   return X(_VXMengineTranslateMessageToXml)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle fromXml(void)
+{
+   return X(_VXMengineTranslateXmlToMessage)(CallEngine, "<x/>", &CallText);
+}
+static VXMhandle toStandardXml(void)
+{
+   return X(_VXMengineTranslateMessageToHl7StandardXml)(CallEngine, SampleAdtA01, &CallText);
+}
+static VXMhandle toStandardXmlWithIndex(void)
+{
+   return X(_VXMengineTranslateMessageToHl7StandardXmlWithIndex)(CallEngine, SampleAdtA01,
+                                                                  &CallText, &CallIndex);
+}
+static VXMhandle fromStandardXml(void)
+{
+   return X(_VXMengineTranslateHl7StandardXmlToMessage)(CallEngine, "<x/>", &CallText);
+}
+static VXMhandle fromStandardXmlValidating(void)
+{
+   return X(_VXMengineTranslateHl7StandardXmlToMessageValidate)(CallEngine, "<x/>", &CallText, 1);
+}
+static VXMhandle transform(void)
+{
+   return X(_VXMengineTransformMessage)(CallEngine, SampleAdtA01, 0, 0, &CallText, &CallIndex, 0);
+}
+static VXMhandle transformReloading(void)
+{
+   return X(_VXMengineTransformMessageReloadAllPythonModules)(CallEngine, SampleAdtA01, 0, 0,
+                                                               &CallText, &CallIndex, 0);
+}
+static VXMhandle compare(void)
+{
+   uint32_t Differences = 0;
+   return X(_VXMengineMessageDiff)(CallEngine, SampleAdtA01, SampleAdtA01, &CallText, &Differences);
+}
+static VXMhandle schema(void)
+{
+   char Path[300];
+   snprintf(Path, sizeof Path, "%s/refused.xsd", Scratch);
+   return X(_VXMengineGenerateSchema)(CallEngine, Path, 0, NULL);
+}
+static VXMhandle load(void)
+{
+   return X(_VXMengineLoad)(CallEngine, SmallDefinition);
+}
+static VXMhandle restart(void)
+{
+   return X(_VXMengineResetPythonEngine)(CallEngine);
+}
+static VXMhandle lastRelease(void)
+{
+   return X(_VXMengineRelease)(CallEngine);
+}
+
+static const struct
+{
+   const char* Export;
+   VXMhandle (*Call)(void);
+} RefusedCalls[] = {
+    {"_VXMengineParseMessageA", parseA},
+    {"_VXMengineParseMessageNoPostProcessA", parseNoPostProcess},
+    {"_VXMenginePostProcessMessageA", postProcess},
+    {"_VXMengineSimpleParse", simpleParse},
+    {"_VXMengineGenerateAckFromMessage", ack},
+    {"_VXMengineGenerateMessage", generate},
+    {"_VXMengineTranslateMessageToXml", toXml},
+    {"_VXMengineTranslateXmlToMessage", fromXml},
+    {"_VXMengineTranslateMessageToHl7StandardXml", toStandardXml},
+    {"_VXMengineTranslateMessageToHl7StandardXmlWithIndex", toStandardXmlWithIndex},
+    {"_VXMengineTranslateHl7StandardXmlToMessage", fromStandardXml},
+    {"_VXMengineTranslateHl7StandardXmlToMessageValidate", fromStandardXmlValidating},
+    {"_VXMengineTransformMessage", transform},
+    {"_VXMengineTransformMessageReloadAllPythonModules", transformReloading},
+    {"_VXMengineMessageDiff", compare},
+    {"_VXMengineGenerateSchema", schema},
+    {"_VXMengineLoad", load},
+    {"_VXMengineResetPythonEngine", restart},
+    {"_VXMengineRelease", lastRelease},
+};
+
+/* Every family on the engine whose call is running: what leaves that call's ground works, the
+ * rest is refused, naming the export. */
+static void callSameEngine(VXMhandle Engine)
+{
+   VXMhandle Table = newTable(), Tree = NULL;
+   uint64_t Index = 0, Count = 0;
+   const char* Text = NULL;
+   unsigned Call;
+   CallEngine = Engine;
+   CallTable = Table;
+   for (Call = 0; Call < COUNT(RefusedCalls); ++Call)
+      CHECK(refusedAsBusy(RefusedCalls[Call].Call(), RefusedCalls[Call].Export));
+   /* Reads, settings and a release that leaves a reference. */
+   CHECK(ok(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Index)) && Index != 0xFFFFFFFFu);
+   CHECK(ok(X(_VXMtableCountOfRow)(RunningTable, &Count)));
+   CHECK(ok(X(_VXMengineCreateEmptyMessageTable)(Engine, Index, Table)));
+   CHECK(ok(X(_VXMengineGetErrorTree)(Engine, &Tree)));
+   CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) && ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+   CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Engine, "seen", "yes")));
+   CHECK(ok(X(_VXMengineExtendPythonLibraryPath)(Engine, Scratch)));
+   CHECK(ok(X(_VXMengineCompileFunction)(Engine, "y = 2\n", &Text)));
+   CHECK(ok(X(_VXMengineAddRef)(Engine)) && ok(X(_VXMengineRelease)(Engine)));
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+}
+
+/* --- Per-thread mode ------------------------------------------------------------------------ */
+
+struct ThreadCall
+{
+   VXMhandle Engine;
+   int Load;
+};
+
+static void* callOnThread(void* Argument)
+{
+   struct ThreadCall* Call = (struct ThreadCall*)Argument;
+   if (Call->Load)
+      CHECK(ok(X(_VXMengineLoad)(Call->Engine, SmallDefinition)));
+   else
+      messageWork(Call->Engine);
+   return NULL;
+}
+
+static void onThread(VXMhandle Engine, int Load)
+{
+   struct ThreadCall Call;
+   pthread_t Thread;
+   Call.Engine = Engine;
+   Call.Load = Load;
+   CHECK(pthread_create(&Thread, NULL, callOnThread, &Call) == 0);
+   pthread_join(Thread, NULL);
+}
+
+/* The calling thread's engine is the running one; a thread of the host's has one of its own,
+ * made and loaded on its first call. A load on another thread waits for the running call: a call
+ * made from the callback still finds the definition that call works with. */
+static int ParsedOnOtherThread, LoadOnOtherThread;
+
+static void callPerThread(void)
+{
+   uint64_t Index = 0;
+   callSameEngine(Running);
+   if (!ParsedOnOtherThread)
+   {
+      onThread(Running, 0);
+      ParsedOnOtherThread = 1;
+   }
+   if (LoadOnOtherThread)
+   {
+      onThread(Running, 1);
+      LoadOnOtherThread = 0;
+      CHECK(ok(X(_VXMengineMessageByName)(Running, "ADT_A01", &Index)) && Index != 0xFFFFFFFFu);
+   }
+}
+
+/* --- The callbacks -------------------------------------------------------------------------- */
+
+static int Depth;
+
+static void callBack(const char* From)
+{
+   if (Depth++ == 0)
+   {
+      switch (Target)
+      {
+      case AnotherEngine:
+         callAnotherEngine();
+         break;
+      case SameEngine:
+         callSameEngine(Running);
+         break;
+      case PerThread:
+         callPerThread();
+         break;
+      }
+      if (From != NULL && !contains(HooksSeen, From) &&
+          strlen(HooksSeen) + strlen(From) + 2 < sizeof HooksSeen)
+      {
+         strcat(HooksSeen, From);
+         strcat(HooksSeen, " ");
+      }
+   }
+   --Depth;
+}
+
+static const char* answerQuery(const char* Query, const char* Text, void* Context)
+{
+   (void)Text;
+   (void)Context;
+   callBack(Query);
+   return "answered";
+}
+
+/* The log callbacks (one of each kind) replace each other from inside them at every line, and
+ * call back at the first line of each running call. */
+static int LoggedInThisCall;
+static void logLine(const char* Line);
+static void logLineWithContext(void* Context, const char* Line);
+
+static void onLogLine(const char* Line, int WithContext)
+{
+   if (strncmp(Line, "hook ", 5) != 0)
+      return;
+   if (WithContext)
+      CHECK(ok(X(_VXMengineSetLogCallBack)(Running, logLine)));
+   else
+      CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Running, NULL, logLineWithContext)));
+   if (LoggedInThisCall)
+      return;
+   LoggedInThisCall = 1;
+   callBack("log");
+}
+
+static void logLine(const char* Line)
+{
+   onLogLine(Line, 0);
+}
+
+static void logLineWithContext(void* Context, const char* Line)
+{
+   (void)Context;
+   onLogLine(Line, 1);
+}
+
+static void* createDatabase(const char* Api, const char* Source, const char* User,
+                            const char* Password, void* Context)
+{
+   (void)Api;
+   (void)Source;
+   (void)User;
+   (void)Password;
+   (void)Context;
+   callBack("database");
+   return NULL;
+}
+
+/* The heading and the last line (one line per file between them). */
+static void progressLine(const char* Line)
+{
+   if (startsWith(Line, "Generating") || strcmp(Line, "Done!") == 0)
+      callBack("progress");
+}
+
+/* --- The running engine --------------------------------------------------------------------- */
+
+/* Every hook's script: it prints its name, asks the host, and with `threads` set keeps a thread
+ * of its own computing (and sleeping now and then) from the call's first hook to its last. */
+static const char ScriptFormat[] =
+    "import _qorv_tarsio, threading, time\n"
+    "g = globals()\n"
+    "def spin(stop):\n"
+    "   while not stop:\n"
+    "      sum(range(2000))\n"
+    "      time.sleep(0.001)\n"
+    "if g.get('threads') == '1' and not g.get('worker'):\n"
+    "   g['stop'] = []\n"
+    "   g['worker'] = threading.Thread(target=spin, args=(g['stop'],))\n"
+    "   g['worker'].start()\n"
+    "print('hook %s')\n"
+    "_qorv_tarsio.query('%s', None)\n"
+    "if g.get('last') == '%s' and g.get('worker'):\n"
+    "   g['stop'].append(1)\n"
+    "   g['worker'].join()\n"
+    "   g['worker'] = None\n";
+
+/* The hook's script before the code the sample has there (Old, which may be null). */
+static const char* hookScript(const char* Hook, const char* Old)
+{
+   static char Script[20000];
+   snprintf(Script, sizeof Script, ScriptFormat, Hook, Hook, Hook);
+   CHECK(strlen(Script) + strlen(Old != NULL ? Old : "") + 2 < sizeof Script);
+   strncat(Script, Old != NULL ? Old : "", sizeof Script - strlen(Script) - 1);
+   return Script;
+}
+
+/* The column equation of FamilyName of table Patient, incoming or outgoing. */
+static void setColumnEquation(VXMhandle Engine, int Outgoing, const char* Hook)
+{
+   uint64_t Tables = 0, Columns = 0, Column;
+   uint32_t Table;
+   for (Table = 0; X(_VXMengineGetCountOfTable)(Engine, &Tables) == NULL && Table < Tables; ++Table)
+   {
+      VXMhandle Definition = NULL;
+      const char* Name = NULL;
+      CHECK(ok(X(_VXMengineGetTable)(Engine, Table, &Definition)));
+      CHECK(ok(X(_VXMtableDefinitionGetTableName)(Definition, &Name)));
+      if (strcmp(Name, "Patient") != 0)
+         continue;
+      CHECK(ok(X(_VXMtableDefinitionGetCountOfColumn)(Definition, &Columns)));
+      for (Column = 0; Column < Columns; ++Column)
+      {
+         CHECK(ok(X(_VXMtableDefinitionGetColumnName)(Definition, (uint32_t)Column, &Name)));
+         if (strcmp(Name, "FamilyName") == 0)
+         {
+            const char* Old = NULL;
+            CHECK(ok((Outgoing ? X(_VXMtableDefinitionGetOutgoingEquation)
+                               : X(_VXMtableDefinitionGetIncomingEquation))(
+                Definition, 0, (uint32_t)Column, &Old)));
+            CHECK(ok((Outgoing ? X(_VXMtableDefinitionSetOutgoingEquation)
+                               : X(_VXMtableDefinitionSetIncomingEquation))(
+                Definition, 0, (uint32_t)Column, hookScript(Hook, Old))));
+            return;
+         }
+      }
+   }
+   CHECK(!"the sample has the column Patient.FamilyName");
+}
+
+/* A sample engine whose every hook calls back. */
+static VXMhandle callingEngine(void)
+{
+   typedef VXMhandle (*Get)(VXMhandle, const char**);
+   typedef VXMhandle (*Set)(VXMhandle, const char*);
+   static const struct
+   {
+      const char* Hook;
+      const char* Export; /* the getter's name; the setter's has Set for Get */
+   } Globals[] = {
+       {"inbound", "_VXMconfigGetMainFunction"},
+       {"parse_complete", "_VXMconfigGetParseCompleteFunction"},
+       {"post_process", "_VXMconfigGetPostProcessFunction"},
+       {"outbound", "_VXMconfigGetOutgoingMainFunction"},
+       {"outbound_post_process", "_VXMconfigGetOutgoingPostProcessFunction"},
+   };
+   VXMhandle Engine = loadSampleEngine(), Config = NULL, Segment;
+   const char* Old = NULL;
+   unsigned Hook;
+   CHECK(Engine != NULL);
+   CHECK(ok(X(_VXMengineConfig)(Engine, &Config)));
+   for (Hook = 0; Hook < COUNT(Globals); ++Hook)
+   {
+      char Setter[100];
+      snprintf(Setter, sizeof Setter, "%s", Globals[Hook].Export);
+      memcpy(Setter + strlen("_VXMconfig"), "Set", 3);
+      CHECK(ok(((Get)symbol(Globals[Hook].Export))(Config, &Old)));
+      CHECK(ok(((Set)symbol(Setter))(Config, hookScript(Globals[Hook].Hook, Old))));
+   }
+   Segment = segmentNamed(Engine, "PID");
+   CHECK(ok(X(_VXMsegmentGetFieldIncomingEquation)(Segment, 4, &Old)));
+   CHECK(ok(X(_VXMsegmentSetFieldIncomingEquation)(Segment, 4, hookScript("field", Old))));
+   CHECK(ok(X(_VXMsegmentGetFieldOutgoingEquation)(Segment, 4, &Old)));
+   CHECK(ok(X(_VXMsegmentSetFieldOutgoingEquation)(Segment, 4, hookScript("out_field", Old))));
+   setColumnEquation(Engine, 0, "column");
+   setColumnEquation(Engine, 1, "out_column");
+   return Engine;
+}
+
+/* Before each call of the running engine: Last names the hook that ends the call's script
+ * thread. */
+static void startCall(const char* Last)
+{
+   CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "last", Last)));
+   CalledEveryFamilyInThisCall = 0;
+   LoggedInThisCall = 0;
+}
+
+/* The running engine's calls, each checked against the message. */
+static void runCalls(void)
+{
+   VXMhandle Table = newTable();
+   uint64_t Index = 0;
+   const char* Text = NULL;
+   RunningTable = Table;
+   startCall("post_process");
+   CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
+   CHECK(dumpHolds(Table, FamilyName));
+   startCall("outbound_post_process");
+   CHECK(ok(X(_VXMengineGenerateMessage)(Running, &Text, Index, Table)) &&
+         contains(Text, FamilyName));
+   startCall("outbound_post_process");
+   CHECK(ok(X(_VXMengineGenerateAckFromMessage)(Running, SampleAdtA01, &Text)) &&
+         contains(Text, AcceptedAck));
+   /* The engine works on, and what the callbacks were refused is made now. */
+   CHECK(ok(X(_VXMengineResetPythonEngine)(Running)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
+   CHECK(dumpHolds(Table, FamilyName));
+   RunningTable = NULL;
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+}
+
+static const char* const EveryHook = "inbound field column parse_complete post_process outbound "
+                                     "out_field out_column outbound_post_process ";
+
+/* Whether every name of Expected (separated by blanks) called back. */
+static int sawHooks(const char* Expected)
+{
+   char Copy[400], *Hook, *Rest = NULL;
+   snprintf(Copy, sizeof Copy, "%s", Expected);
+   for (Hook = strtok_r(Copy, " ", &Rest); Hook != NULL; Hook = strtok_r(NULL, " ", &Rest))
+      if (!contains(HooksSeen, Hook))
+      {
+         fprintf(stderr, "no callback from the hook %s (seen: %s)\n", Hook, HooksSeen);
+         return 0;
+      }
+   return 1;
+}
+
+/* --- Cases ---------------------------------------------------------------------------------- */
+
+static const struct
+{
+   const char* Name;
+   enum Target Target;
+   int Log;
+} QueryCases[] = {
+    {"query and log, another engine", AnotherEngine, 1},
+    {"query and log, same engine", SameEngine, 1},
+    {"query, per-thread mode", PerThread, 0},
+};
+
+/* The running engine's calls without a script thread, then with one. */
+static void queryCase(unsigned Case)
+{
+   static const char* const Threads[] = {"0", "1"};
+   uint64_t Index = 0;
+   unsigned Setting;
+   Target = QueryCases[Case].Target;
+   if (Target == PerThread)
+   {
+      /* The running engine is the calling thread's engine of a handle loaded in this mode. */
+      setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+      Running = RunningPerThread;
+   }
+   alarm(240);
+   CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));
+   if (QueryCases[Case].Log)
+      CHECK(ok(X(_VXMengineSetLogCallBack)(Running, logLine)));
+   for (Setting = 0; Setting < COUNT(Threads); ++Setting)
+   {
+      HooksSeen[0] = 0;
+      CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Running, "threads", Threads[Setting])));
+      runCalls();
+      CHECK(sawHooks(EveryHook));
+      CHECK(!QueryCases[Case].Log || sawHooks("log"));
+   }
+   if (Target == PerThread)
+   {
+      /* A load through the handle on another thread, made while this thread's parse calls back,
+       * reaches this thread's engine at its next call. */
+      VXMhandle Table = newTable();
+      LoadOnOtherThread = 1;
+      RunningTable = Table;
+      startCall("post_process");
+      CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
+      CHECK(dumpHolds(Table, FamilyName));
+      RunningTable = NULL;
+      CHECK(ok(X(_VXMtableRelease)(Table)));
+      CHECK(ParsedOnOtherThread && !LoadOnOtherThread);
+      CHECK(ok(X(_VXMengineMessageByName)(Running, "ADT_A01", &Index)) && Index == 0xFFFFFFFFu);
+      releaseEngine(Running);
+      return;
+   }
+   releaseEngine(Running);
+   releaseEngine(Other);
+}
+
+/* The database-creation callback of a script's get_database, and a schema's progress lines. */
+static void otherCallbacksCase(unsigned Unused)
+{
+   VXMhandle Config = NULL, Table = newTable();
+   uint64_t Index = 0;
+   char Path[300];
+   (void)Unused;
+   alarm(240);
+   RunningTable = Table;
+   snprintf(Path, sizeof Path, "%s/schema.dtd", Scratch);
+   CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Running, answerQuery, NULL)));
+   CHECK(ok(X(_VXMengineConfig)(Running, &Config)));
+   CHECK(ok(X(_VXMconfigSetIsDatabaseFunctionOn)(Config, 1)));
+   CHECK(ok(X(_VXMengineSetCreateDatabaseFp)(Running, (void*)createDatabase)));
+   CHECK(ok(X(_VXMconfigSetMainFunction)(
+       Config, "print(environment.get_database('api', 'source', 'user', '').execute('x'))\n")));
+   for (Target = AnotherEngine; Target <= SameEngine; ++Target)
+   {
+      HooksSeen[0] = 0;
+      CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
+      CHECK(dumpHolds(Table, FamilyName));
+      CHECK(ok(X(_VXMengineGenerateDtd)(Running, Path, progressLine)));
+      CHECK(sawHooks("database progress"));
+   }
+   RunningTable = NULL;
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+   releaseEngine(Running);
+   releaseEngine(Other);
+}
+
+/* A definition file with one configuration and nothing else, which loads at once. */
+static void saveSmallDefinition(void)
+{
+   VXMhandle Engine = newHeldEngine();
+   snprintf(SmallDefinition, sizeof SmallDefinition, "%s/small.xml", Scratch);
+   CHECK(ok(X(_VXMengineSave)(Engine, SmallDefinition, 3)));
+   releaseEngine(Engine);
+}
+
+int main(int argc, char** argv)
+{
+   unsigned Case;
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   saveSmallDefinition();
+   /* Loaded here, used in each case's process, where the interpreter starts (a process that runs
+    * threads cannot fork under ThreadSanitizer); the other engine starts its own interpreter
+    * from a callback, and its script sleeps and computes. */
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   RunningPerThread = callingEngine();
+   unsetenv("VXM_JAVA_THREAD_LOCK");
+   Running = callingEngine();
+   Other = loadSampleEngine();
+   CHECK(Other != NULL);
+   {
+      VXMhandle Config = NULL;
+      CHECK(ok(X(_VXMengineConfig)(Other, &Config)));
+      CHECK(ok(X(_VXMconfigSetMainFunction)(
+          Config, "import time\ntime.sleep(0.001)\nsum(range(20000))\nprint('other engine')\n")));
+   }
+   if (Failures != 0)
+      return closeHarness();
+   for (Case = 0; Case < COUNT(QueryCases); ++Case)
+      Failures += runInChild(QueryCases[Case].Name, queryCase, Case);
+   Failures += runInChild("database and progress callbacks", otherCallbacksCase, 0);
+   releaseEngine(Other);
+   releaseEngine(Running);
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   releaseEngine(RunningPerThread);
+   return closeHarness();
+}

@@ -1,0 +1,290 @@
+/* Edits of fields named by validation rules and of table grammars: each is refused, naming why
+ * and changing nothing, or accepted; after every accepted edit the definition saves, loads again
+ * with the same dump, and the sample messages go through every road without an internal text.
+ *  - A rule names a field besides its own (a required field, a pair rule's dependent field): the
+ *    rule keeps naming that field as fields are removed, moved and inserted; a removed field it
+ *    named gives way to the field that takes its place, and the last field, which none would
+ *    replace, is not removed while the rule is there. The sample's file with two rules on
+ *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
+ *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
+ *    requires MSH-3.
+ *  - A table grammar root given up as a table node keeps its message's name; a group bound again
+ *    lets go of the field indexes below it with their bindings.
+ * Each case runs in a process of its own, so that a crash fails the case. */
+#include "vxmiRoads.h"
+
+#define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
+
+/* An edit refused with Text changes nothing: the definition saves the same bytes as before. */
+static char RefusedBefore[400];
+
+static void beforeRefusal(VXMhandle E)
+{
+   static unsigned Count;
+   snprintf(RefusedBefore, sizeof RefusedBefore, "%s/refused%u.vmd", Scratch, Count++);
+   OK(X(_VXMengineSave)(E, RefusedBefore, 3));
+}
+
+static void afterRefusal(VXMhandle E)
+{
+   char After[450];
+   snprintf(After, sizeof After, "%s-after", RefusedBefore);
+   OK(X(_VXMengineSave)(E, After, 3));
+   if (!sameFile(RefusedBefore, After))
+   {
+      fprintf(stderr, "the refused edit changed the definition\n");
+      ++Failures;
+   }
+}
+
+#define REFUSED(E, Call, Text)                                                                    \
+   do                                                                                             \
+   {                                                                                              \
+      beforeRefusal(E);                                                                           \
+      CHECK_TEXT(takeError(Call), Text);                                                          \
+      afterRefusal(E);                                                                            \
+   } while (0)
+
+/* ---- rules ---- */
+
+static char RuleFile[400];
+
+/* The sample's file with the two rules on EVN-2, as a host stores it. */
+static void writeRuleFile(void)
+{
+   static const char Rules[] = "   <rule>\n"
+                               "               <type>conditional_field</type>\n"
+                               "               <required_field_index>4</required_field_index>\n"
+                               "            </rule>\n"
+                               "            <rule>\n"
+                               "               <type>regex_pair</type>\n"
+                               "               <dep_field_index>6</dep_field_index>\n"
+                               "               <dep_field_regex><![CDATA[.]]></dep_field_regex>\n"
+                               "               <field_regex><![CDATA[^2]]></field_regex>\n"
+                               "            </rule>\n"
+                               "         </field>";
+   writeEditedSample(RuleFile, sizeof RuleFile, "evn-rules.vmd", "<name>RecordedDateTime</name>",
+                     "</field>", Rules);
+}
+
+/* Sample message 2 (ADT^A04, its EVN without EVN-5) fails the required-field rule under every
+ * parser version, naming the field the rule requires. */
+static void checkRuleNames(VXMhandle E, const char* Field, const char* Number, const char* Case)
+{
+   VXMhandle Config = NULL;
+   OK(X(_VXMengineConfig)(E, &Config));
+   for (uint32_t Version = 0; Version < 3; ++Version)
+   {
+      VXMhandle Table = newTable(), Error;
+      const char *Name = "", *Given = "";
+      uint64_t Index = 0;
+      OK(X(_VXMconfigSetParserVersion)(Config, Version));
+      Error = X(_VXMengineParseMessageA)(E, RoadMessages[1], &Index, Table);
+      CHECK(Error != NULL);
+      if (Error != NULL)
+      {
+         X(_VXMerrorGetParameter)(Error, "RequiredFieldName", &Name);
+         X(_VXMerrorGetParameter)(Error, "RequiredFieldIndex", &Given);
+         if (strcmp(Name, Field) != 0 || strcmp(Given, Number) != 0)
+         {
+            fprintf(stderr, "%s, parser version %u: the rule requires %s (%s), not %s (%s)\n",
+                    Case, Version, Name, Given, Field, Number);
+            ++Failures;
+         }
+         X(_VXMerrorRelease)(Error);
+      }
+      X(_VXMtableRelease)(Table);
+   }
+}
+
+static void checkAccepted(VXMhandle E, const char* Case)
+{
+   checkRoads(E, Case, 0);
+   checkSaveAndReload(E, Case);
+}
+
+static void rulesFollowTheirFields(void)
+{
+   VXMhandle E = loadedEngine(RuleFile);
+   VXMhandle Evn = segmentNamed(E, "EVN");
+   checkRuleNames(E, "OperatorId", "5", "as loaded");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Evn, 6),
+           "Field 6 (`EventFacility') of segment `EVN' cannot be removed: validation rule 1 of "
+           "field 1 (`RecordedDateTime') names it as its dependent field, and no field would "
+           "take its place; remove that rule first (_VXMsegmentRemoveValidationRule).");
+   /* A field before the ones named. */
+   OK(X(_VXMsegmentRemoveField)(Evn, 2));
+   checkRuleNames(E, "OperatorId", "4", "EVN-3 removed");
+   checkAccepted(E, "EVN-3 removed");
+   /* OperatorId (now 3) moved last, then a field inserted after RecordedDateTime. */
+   OK(X(_VXMsegmentMoveField)(Evn, 3, 5));
+   checkRuleNames(E, "OperatorId", "6", "OperatorId moved last");
+   checkAccepted(E, "OperatorId moved last");
+   OK(X(_VXMsegmentAddFieldAt)(Evn, 2));
+   checkRuleNames(E, "OperatorId", "7", "a field inserted");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Evn, 6),
+           "Field 6 (`OperatorId') of segment `EVN' cannot be removed: validation rule 0 of field "
+           "1 (`RecordedDateTime') names it as its required field, and no field would take its "
+           "place; remove that rule first (_VXMsegmentRemoveValidationRule).");
+   /* Without the pair rule, the field it named (EventFacility, now 5) goes. */
+   OK(X(_VXMsegmentRemoveValidationRule)(Evn, 1, 1));
+   OK(X(_VXMsegmentRemoveField)(Evn, 5));
+   checkRuleNames(E, "OperatorId", "6", "EventFacility removed");
+   checkAccepted(E, "EventFacility removed");
+   /* With a field after it, OperatorId goes: the rule names the field in its place. */
+   OK(X(_VXMsegmentAddFieldAt)(Evn, 6));
+   OK(X(_VXMsegmentSetFieldName)(Evn, 6, "Added"));
+   OK(X(_VXMsegmentRemoveField)(Evn, 5));
+   checkRuleNames(E, "Added", "6", "OperatorId removed");
+   checkAccepted(E, "OperatorId removed");
+   releaseEngine(E);
+}
+
+/* The fixture's MSH-1 rule requires MSH-3; MSH-2 has a pair rule of its own, which goes with
+ * it. */
+static void archiveRules(const char* Name)
+{
+   char Path[400], Case[64];
+   VXMhandle E, Msh;
+   snprintf(Path, sizeof Path, "%s/%s", definitionFiles(), Name);
+   snprintf(Case, sizeof Case, "%s, MSH-2 removed", Name);
+   E = loadedEngine(Path);
+   Msh = segmentNamed(E, "MSH");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Msh, 2),
+                "Field 2 (`F2') of segment `MSH' cannot be removed: validation rule 0 of field 0 "
+                "(`F0') names it as its required field, and no field would take its place; "
+                "remove that rule first (_VXMsegmentRemoveValidationRule).");
+   OK(X(_VXMsegmentRemoveField)(Msh, 1));
+   checkSaveAndReload(E, Case);
+   releaseEngine(E);
+}
+
+static void arcRules(void)
+{
+   archiveRules("three.arc");
+}
+
+static void treBinRules(void)
+{
+   archiveRules("three.trebin");
+}
+
+/* ---- table grammars ---- */
+
+static VXMhandle messageNamed(VXMhandle E, const char* Name)
+{
+   uint64_t Index = 0;
+   VXMhandle Message = NULL;
+   OK(X(_VXMengineMessageByName)(E, Name, &Index));
+   OK(X(_VXMengineGetMessage)(E, (uint32_t)Index, &Message));
+   return Message;
+}
+
+static VXMhandle tableNamed(VXMhandle E, const char* Name)
+{
+   uint64_t Count = 0;
+   OK(X(_VXMengineGetCountOfTable)(E, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      VXMhandle Table = NULL;
+      const char* Text = NULL;
+      OK(X(_VXMengineGetTable)(E, i, &Table));
+      OK(X(_VXMtableDefinitionGetTableName)(Table, &Text));
+      if (strcmp(Text, Name) == 0)
+         return Table;
+   }
+   fprintf(stderr, "no table %s\n", Name);
+   exit(2);
+}
+
+/* The first node named Name below Grammar, depth first. */
+static VXMhandle nodeNamed(VXMhandle Grammar, const char* Name)
+{
+   uint64_t Count = 0, IsNode = 0;
+   const char* Text = NULL;
+   OK(X(_VXMtableGrammarGetName)(Grammar, &Text));
+   if (strcmp(Text, Name) == 0)
+      return Grammar;
+   OK(X(_VXMtableGrammarGetIsNode)(Grammar, &IsNode));
+   if (!IsNode)
+      OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Grammar, &Count));
+   for (uint32_t i = 0; i < Count; ++i)
+   {
+      VXMhandle Sub = NULL, Found;
+      OK(X(_VXMtableGrammarGetSubGrammar)(Grammar, i, &Sub));
+      if ((Found = nodeNamed(Sub, Name)) != NULL)
+         return Found;
+   }
+   return NULL;
+}
+
+static VXMhandle rootOf(VXMhandle Message)
+{
+   VXMhandle Root = NULL;
+   OK(X(_VXMmessageGetTableGrammar)(Message, &Root));
+   return Root;
+}
+
+/* A new message's root bound to a table and made a group again keeps the name it showed. */
+static void rootBoundAndFreed(void)
+{
+   VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+   VXMhandle Message = NULL, Root;
+   uint64_t Count = 0;
+   const char* Name = NULL;
+   OK(X(_VXMengineAddMessage)(E));
+   OK(X(_VXMengineCountOfMessage)(E, &Count));
+   OK(X(_VXMengineGetMessage)(E, (uint32_t)Count - 1, &Message));
+   Root = rootOf(Message);
+   OK(X(_VXMtableGrammarSetTable)(Root, tableNamed(E, "Acknowledgment")));
+   OK(X(_VXMmessageGetName)(Message, &Name));
+   CHECK_TEXT(Name, "Acknowledgment");
+   checkAccepted(E, "a new message's root bound to a table");
+   REFUSED(E, X(_VXMmessageSetName)(Message, "Other"),
+                "Message `Acknowledgment' is named by the table bound to its table grammar root: "
+                "rename the table (_VXMtableDefinitionSetTableName), or make the root a group "
+                "first.");
+   OK(X(_VXMtableGrammarSetIsNode)(Root, 0));
+   OK(X(_VXMmessageGetName)(Message, &Name));
+   CHECK_TEXT(Name, "Acknowledgment");
+   checkAccepted(E, "the root made a group again");
+   releaseEngine(E);
+}
+
+/* ORU_R01's PATIENT group bound to the message's root: PatientIdentifier below it, bound to
+ * PID-3, lets go of its field with its binding. */
+static void groupBoundAgain(void)
+{
+   VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+   VXMhandle Message = messageNamed(E, "ORU_R01");
+   VXMhandle Patient = nodeNamed(rootOf(Message), "PATIENT");
+   VXMhandle Identifier = nodeNamed(Patient, "PatientIdentifier");
+   VXMhandle Grammar = NULL, Bound = (VXMhandle)1;
+   uint64_t FieldIndex = 0;
+   OK(X(_VXMtableGrammarGetFieldIndex)(Identifier, &FieldIndex));
+   CHECK(FieldIndex == 2);
+   OK(X(_VXMmessageGetGrammar)(Message, &Grammar));
+   OK(X(_VXMtableGrammarSetGrammarRoot)(Patient, Grammar, 0, 0xFFFFFFFFu));
+   OK(X(_VXMtableGrammarGetMessageGrammar)(Identifier, &Bound));
+   OK(X(_VXMtableGrammarGetFieldIndex)(Identifier, &FieldIndex));
+   CHECK(Bound == NULL && FieldIndex == 0xFFFFFFFFu);
+   checkAccepted(E, "ORU_R01's PATIENT bound again");
+   releaseEngine(E);
+}
+
+static const struct RoadCase Cases[] = {
+    {"rules follow their fields", rulesFollowTheirFields},
+    {"ARC file's rules", arcRules},
+    {"TREBIN file's rules", treBinRules},
+    {"a root bound to a table and freed", rootBoundAndFreed},
+    {"a group bound again", groupBoundAgain},
+};
+
+int main(int argc, char** argv)
+{
+   if (openHarness(argc, argv) != 0 || readRoadMessages() != 0 || definitionFiles() == NULL)
+      return 2;
+   writeRuleFile();
+   runRoadCases(Cases, sizeof Cases / sizeof *Cases);
+   return closeHarness();
+}
