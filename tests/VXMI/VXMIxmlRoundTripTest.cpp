@@ -588,20 +588,22 @@ TEST(VXMIxmlRoundTrip, SchemasHoldTheTextModesCharacters)
    struct Case
    {
       bool Utf8;
+      const char* Namespace; // the environment's namespace
       const char* Prefix;
       const char* NamespaceHex; // the target namespace as UTF-8, in hex; or what the refusal says
    };
-   // "urn:t:" then "Café-Müller", "Café-€".
+   // "urn:t:" then "Café-Müller", "Café-€". In UTF-8 text the prefix setter takes only UTF-8, so
+   // a byte that is no UTF-8 reaches the schema through the environment's namespace.
    const Case Cases[] = {
-       {false, "Caf\xE9-M\xFCller", "75726e3a743a436166c3a92d4dc3bc6c6c6572"},
-       {true, "Caf\xC3\xA9-\xE2\x82\xAC", "75726e3a743a436166c3a92de282ac"},
-       {true, "Caf\xE9", "whose byte 0xE9 at offset 9, which is not a UTF-8 character"},
-       {false, "Caf\x01", "whose byte 0x01 at offset 9, a control character"},
+       {false, "urn:t:", "Caf\xE9-M\xFCller", "75726e3a743a436166c3a92d4dc3bc6c6c6572"},
+       {true, "urn:t:", "Caf\xC3\xA9-\xE2\x82\xAC", "75726e3a743a436166c3a92de282ac"},
+       {true, "urn:t:Caf\xE9", "", "whose byte 0xE9 at offset 9, which is not a UTF-8 character"},
+       {false, "urn:t:", "Caf\x01", "whose byte 0x01 at offset 9, a control character"},
    };
-   setenv("VXM_XSD_TARGET_NAMESPACE", "urn:t:", 1);
    for (const Case& c : Cases)
    {
-      SCOPED_TRACE(printable(c.Prefix));
+      SCOPED_TRACE(printable(std::string(c.Namespace) + c.Prefix));
+      setenv("VXM_XSD_TARGET_NAMESPACE", c.Namespace, 1);
       TextMode Mode(c.Utf8);
       XmlHost Engine;
       Outcome Set;
