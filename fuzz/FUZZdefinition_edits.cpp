@@ -44,8 +44,8 @@
 //     every table export after the edits with a value or an error, never freed memory or a
 //     contract text, and a parse into them binds them afresh.
 // Each editing export of the export list is called by a step below or named among the
-// exempt; the first input aborts otherwise. Faults that a change made beside this target mends
-// are let pass through the list of FUZZknownFaults.h, entry by entry, until it is merged.
+// exempt; the first input aborts otherwise. Faults found and not mended yet are let pass
+// through the list of FUZZknownFaults.h, entry by entry, until they are.
 // FUZZ_DEFINITION_EDITS_CHECKS=last checks the save, the load and the roads after the last
 // edit (and edits of names) only, as the test command's replay of the corpus does;
 // FUZZ_DEFINITION_EDITS_FIGURES prints the run's figures at exit (sequences, steps, accepted
@@ -63,6 +63,7 @@
 #include "../src/ANT/VXMvmdFile.h"
 #include "../src/ATT/ATTcopyEngine.h"
 #include "../src/COL/COLerror.h"
+#include "../src/COL/COLref.h"
 #include "../src/COL/COLsinkString.h"
 #include "../src/TTA/TTAcopyEngine.h"
 #include "../src/VXAR/VXARengineInternal.h"
@@ -166,7 +167,7 @@ struct Base
 {
    std::string Name;
    std::string Definition;             // as the library saves it
-   VXARengineInternal* pPristine;      // the same in the archive model, copied back per input
+   COLref<VXARengineInternal> pPristine; // the same in the archive model, copied back per input
    std::vector<std::string> Unedited;  // its documents with each configuration current
    std::vector<std::string> Messages;  // the messages the roads take
 };
@@ -187,7 +188,6 @@ struct Figures
 {
    unsigned long Sequences = 0, Steps = 0, Accepted = 0, Refused = 0, Saved = 0;
    std::map<std::string, unsigned long> SavesRefused; // by the reason vxm.h gives
-   unsigned long RoadsStopped = 0;
    std::map<std::string, unsigned long> ArchiveRoads; // what the XML roads said there
 };
 Figures Run;
@@ -1222,15 +1222,6 @@ void checkRoadAnswer(VXMhandle E, const std::string& Text, const std::string& Wh
       fail(Where + " answers an internal text: " + Text);
 }
 
-// Whether a known fault of the definition stops the roads, counted.
-bool roadsStopped(VXMhandle E)
-{
-   if (FUZZknownFaults::stoppingTheRoads(model(E)) == nullptr)
-      return false;
-   ++Run.RoadsStopped;
-   return true;
-}
-
 void checkSameBehaviour();
 
 // The save of the edited definition, as _VXMengineSave makes it (its checks, then the
@@ -1296,8 +1287,7 @@ std::string checkSave()
       fail("the reloaded definition shows another definition through its getters:\nedited: " +
            Edited.substr(Line, 300) + "\nreloaded: " + Loaded.substr(Line, 300));
    }
-   if (!roadsStopped(Engine))
-      checkSameBehaviour();
+   checkSameBehaviour();
    return First;
 }
 
@@ -1323,8 +1313,6 @@ void takeRoads(VXMhandle E, unsigned Schemas)
 {
    uint64_t Config = 0;
    textOf(_VXMengineGetCurrentConfig(E, &Config));
-   if (roadsStopped(E))
-      return;
    FUZZxmlRoads::check(
        E, Messages, Scratch, "base " + pBase->Name + ", configuration " + std::to_string(Config),
        Roads, Schemas,
@@ -1578,7 +1566,7 @@ void checkHeldTables()
 {
    for (VXMhandle T : Held)
       lookAtTable(T, 1);
-   for (size_t m = 0; m < Roots.size() && !roadsStopped(Engine); ++m)
+   for (size_t m = 0; m < Roots.size(); ++m)
    {
       uint64_t Index = 0;
       const std::string Error =
@@ -1593,8 +1581,6 @@ void checkHeldTables()
 
 void checkParses()
 {
-   if (roadsStopped(Engine))
-      return;
    VXMhandle Table = nullptr;
    FUZZ_CHECK(_VXMtableCreate(&Table) == nullptr, "a result table");
    textOf(_VXMtableAddRef(Table));
@@ -1739,10 +1725,9 @@ void printFigures()
 {
    std::fprintf(stderr,
                 "definition_edits: %lu sequences, %lu steps, %lu accepted edits, %lu refused, "
-                "%lu saves written, %lu steps given a held handle, %lu roads stopped by a known "
-                "fault, %lu findings\n",
+                "%lu saves written, %lu steps given a held handle, %lu findings\n",
                 Run.Sequences, Run.Steps, Run.Accepted, Run.Refused, Run.Saved, HeldTaken,
-                Run.RoadsStopped, Findings);
+                Findings);
    for (const auto& [Reason, Count] : Run.SavesRefused)
       std::fprintf(stderr, "   save refused (%s): %lu\n", Reason.c_str(), Count);
    for (const auto& [Kind, Count] : Run.ArchiveRoads)
