@@ -1188,12 +1188,17 @@ std::string documentedSaveRefusal(const std::string& Text)
        {"is typed by an enumeration grammar, which the XML file cannot carry",
         "a sub-field typed by an enumeration grammar"},
        {"the XML file has no place for an enumeration grammar", "an enumeration grammar"},
-       // _VXMsegmentRemoveField leaves a table grammar's field index past the fields.
-       {"illegal grammar_field_index `", "a table grammar's field index past its segment"},
    };
    for (const auto& Reason : Reasons)
       if (Text.find(Reason[0]) != std::string::npos)
          return Reason[1];
+   // _VXMsegmentRemoveField leaves a table grammar's field index past the fields; the file's
+   // other refusals of a field index (one on a group, or on a node bound to no segment) name
+   // what the editing calls refuse.
+   static const std::regex PastTheFields(
+       "illegal grammar_field_index `[0-9]+' \\(.*\\): segment `.*' has [0-9]+ fields\\.");
+   if (std::regex_search(Text, PastTheFields))
+      return "a table grammar's field index past its segment";
    return std::string();
 }
 
