@@ -8,7 +8,6 @@
 #include "../src/VXM/VXMconfig.h"
 #include "../src/VXM/VXMengineInternal.h"
 #include "../src/VXM/VXMmessageDefinitionInternal.h"
-#include "../src/VXM/VXMtableGrammarInternal.h"
 
 #include <string>
 #include <vector>
@@ -58,23 +57,9 @@ inline bool holdsIdentifierValueNoElementName(VXMengineInternal& Engine)
    return false;
 }
 
-// A message whose table grammar root is a table node.
-inline bool holdsRootTableNode(VXMengineInternal& Engine)
-{
-   for (unsigned m = 0; m < Engine.countOfMessage(); ++m)
-      if (Engine.message(m)->tableGrammar().isNode())
-         return true;
-   return false;
-}
-
 inline std::vector<Fault>& all()
 {
    static std::vector<Fault> Faults = {
-       {"parser version 2 answers a failed precondition for a message whose table grammar root "
-        "is a table node (made so by _VXMtableGrammarSetIsNode and _VXMtableGrammarSetTable), "
-        "which versions 0 and 1 parse",
-        holdsRootTableNode,
-        {"!ResultTable.isNode()"}},
        {"edits accepted that leave the count of header fields to skip past its header "
         "(_VXMconfigSetHeaderSegment naming a segment without a grammar, or one of fewer "
         "fields): the save refuses",
