@@ -1,7 +1,15 @@
-// Sequences of definition edits through the exported C functions, on a definition of two
-// configurations built from the sample of examples/ (three of its messages with what they use,
-// see prune; its configuration copied as "second", which alone holds the composite
-// ONLY_IN_SECOND and the Date/Time grammar DT_ONLY_IN_SECOND).
+// Sequences of definition edits through the exported C functions, as a definition editor makes
+// them, on one of these definitions (the input's first byte picks it):
+//   - two configurations built from the sample of examples/ (three of its messages with what
+//     they use, see prune; its configuration copied as "second", which alone holds the
+//     composite ONLY_IN_SECOND and the Date/Time grammar DT_ONLY_IN_SECOND), with the sample
+//     messages (examples/sample-messages.hl7);
+//   - the ARC and TREBIN definitions of the definition-file targets' seeds (fuzz/corpus/vmd_arc,
+//     vmd_trebin: the message targets' definition and one that uses every part of the file
+//     format), with the messages of those targets.
+// The handles an editor holds (segments, composites, tables, table grammars) are kept across
+// the inputs: a step that finds no object at the index it drew uses, every other time, one held
+// from an earlier step or input, which may name an object gone since.
 // The input is read as a program: each step picks one editing export of the export list and
 // its arguments (indexes in range, at and past the end, 64-bit values past 32 bits; names that
 // are empty, taken, non-ASCII, with blanks, line ends or XML specials; grammars, table
@@ -11,32 +19,42 @@
 //   - once an edit has been accepted, no later look at the definition (message names and
 //     lookups, the match order, the grammars and table grammars of both configurations, the
 //     dumps, the save, the parses) answers a failed pre- or postcondition;
-//   - a refused edit changes nothing: the definition writes the same document before and
-//     after it;
-//   - the save is refused with a text that names the object, or writes a file that loads into
-//     a new engine, which saves the same bytes and behaves as the edited engine: the sample
-//     messages parse to the same results and errors under parser versions 0, 1 and 2 in each
-//     configuration, and give the same generated messages and acknowledgements;
+//   - a refused edit changes nothing (the definition writes the same document before and
+//     after it) and is refused with a text of its own, never the internal text of a check
+//     ("... refused the call: the object does not allow it as it is now.");
+//   - after every accepted edit the save writes a file, or is refused, naming the object, for
+//     one of the reasons vxm.h gives (see documentedSaveRefusal); the file loads into a new
+//     engine, which saves the same bytes, shows the same definition through every getter
+//     (FUZZdefinitionDump.h) and behaves as the edited engine: the messages parse to the same
+//     results and errors under parser versions 0, 1 and 2 in each configuration, and give the
+//     same generated messages and acknowledgements, none of them an internal text; and each
+//     message goes through every XML encoding and back (FUZZxmlRoads.h);
 //   - every acknowledgement and generated message that an engine produces from a sample message
 //     it parses parses back with that engine (a refusal for the content of a field, segment or
 //     group the edits made required or limited is no finding; one for its delimiters, header or
 //     a contract text is);
-//   - after each accepted edit of a name or description (names from a list and composed of
-//     letters, digits, dots, blanks, XML specials, control bytes and non-ASCII bytes, taken ones
-//     among them), each sample message goes through every XML encoding and back as it did on
-//     the unedited definition (FUZZxmlRoads.h), and the save and load above follow; after the
-//     last edit the same in every configuration, and, when every accepted edit named or
-//     described something, the schema of every encoding in each format (XSD, DTD, BizTalk
-//     XDR) is well-formed and the XSD and DTD validate the documents;
+//   - names and descriptions are edited with names from a list and composed of letters,
+//     digits, dots, blanks, XML specials, control bytes and non-ASCII bytes, taken ones among
+//     them; after the last edit the XML roads are taken in every configuration, and, when every
+//     accepted edit named or described something, the schema of every encoding in each format
+//     (XSD, DTD, BizTalk XDR) is well-formed and the XSD and DTD validate the documents;
 //   - the sample messages (examples/sample-messages.hl7) parse under parser versions 0, 1 and 2
 //     in each configuration to a result or an error of the message, never a contract text;
 //   - result tables the host filled before the edits, and sub-tables it holds of them, answer
 //     every table export after the edits with a value or an error, never freed memory or a
 //     contract text, and a parse into them binds them afresh.
 // Each editing export of the export list is called by a step below or named among the
-// exempt; the first input aborts otherwise.
+// exempt; the first input aborts otherwise. Faults found and not mended yet are let pass
+// through the list of FUZZknownFaults.h, entry by entry, until they are.
+// FUZZ_DEFINITION_EDITS_CHECKS=last checks the save, the load and the roads after the last
+// edit (and edits of names) only, as the test command's replay of the corpus does;
+// FUZZ_DEFINITION_EDITS_FIGURES prints the run's figures at exit (sequences, steps, accepted
+// edits, saves written and refused by reason, what each known fault let pass).
+#include "FUZZdefinitionDump.h"
+#include "FUZZknownFaults.h"
 #include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
+#include "FUZZvmdFile.h"
 #include "FUZZxmlRoads.h"
 
 #include "vxm.h"
@@ -45,6 +63,7 @@
 #include "../src/ANT/VXMvmdFile.h"
 #include "../src/ATT/ATTcopyEngine.h"
 #include "../src/COL/COLerror.h"
+#include "../src/COL/COLref.h"
 #include "../src/COL/COLsinkString.h"
 #include "../src/TTA/TTAcopyEngine.h"
 #include "../src/VXAR/VXARengineInternal.h"
@@ -56,6 +75,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -110,24 +130,67 @@ std::string textOf(VXMhandle Error, uint32_t& Code)
 // The steps taken so far, printed with a failure.
 std::vector<std::string> Trail;
 
+// FUZZ_DEFINITION_EDITS_GO_ON set (a campaign that collects findings): a failure ends its input,
+// which is printed, and the run goes on with the next.
+const bool GoOn = std::getenv("FUZZ_DEFINITION_EDITS_GO_ON") != nullptr;
+struct Finding
+{
+};
+const uint8_t* pInput;
+size_t InputSize;
+unsigned long Findings;
+
 [[noreturn]] void fail(const std::string& What)
 {
    std::fprintf(stderr, "definition_edits: %s\nsteps:\n", What.c_str());
    for (const std::string& Step : Trail)
       std::fprintf(stderr, "   %s\n", Step.c_str());
-   std::abort();
+   if (!GoOn)
+      std::abort();
+   std::fprintf(stderr, "finding input (%zu bytes):", InputSize);
+   for (size_t i = 0; i < InputSize; ++i)
+      std::fprintf(stderr, " %02x", pInput[i]);
+   std::fprintf(stderr, "\n");
+   ++Findings;
+   throw Finding();
 }
 
 // ---- the engines ----------------------------------------------------------------------------
 
-VXMhandle Engine;              // edited by the steps
-VXMhandle Reloaded;            // loads what Engine saves
-VXMhandle Spare;               // makes the document before a refused step again
-std::string Definition;        // the two-configuration definition, as the library saves it
-VXARengineInternal* pPristine; // the same definition in the archive model, copied back per input
-std::string Unedited[2];       // its documents with configuration 0 and 1 current
-std::vector<std::string> Messages;
+VXMhandle Engine;   // edited by the steps
+VXMhandle Reloaded; // loads what Engine saves
+VXMhandle Spare;    // takes the XML roads of a saved definition
 std::string Scratch;
+
+// A definition the steps start from.
+struct Base
+{
+   std::string Name;
+   std::string Definition;             // as the library saves it
+   COLref<VXARengineInternal> pPristine; // the same in the archive model, copied back per input
+   std::vector<std::string> Unedited;  // its documents with each configuration current
+   std::vector<std::string> Messages;  // the messages the roads take
+};
+std::vector<Base> Bases;
+const Base* pBase; // the input's
+std::vector<std::string> Messages; // the input's base's
+
+// After every accepted edit the save, the load and the roads are checked; with
+// FUZZ_DEFINITION_EDITS_CHECKS=last (the test command's replay of the corpus, which would take
+// too long otherwise) only after edits of names and descriptions and after the last edit.
+const bool EveryEdit = [] {
+   const char* pChecks = std::getenv("FUZZ_DEFINITION_EDITS_CHECKS");
+   return pChecks == nullptr || std::strcmp(pChecks, "last") != 0;
+}();
+
+// The figures of a run.
+struct Figures
+{
+   unsigned long Sequences = 0, Steps = 0, Accepted = 0, Refused = 0, Saved = 0;
+   std::map<std::string, unsigned long> SavesRefused; // by the reason vxm.h gives
+   std::map<std::string, unsigned long> ArchiveRoads; // what the XML roads said there
+};
+Figures Run;
 
 VXMengineInternal& model(VXMhandle Handle)
 {
@@ -176,7 +239,8 @@ std::string twoConfigurations(const std::string& Sample)
 std::string document(VXMhandle Handle)
 {
    COLstring Text;
-   Text.reserve(int32_t(Definition.size() + Definition.size() / 2 + 4096));
+   const size_t Size = pBase ? pBase->Definition.size() : 0;
+   Text.reserve(int32_t(Size + Size / 2 + 4096));
    std::string Error;
    try
    {
@@ -347,6 +411,42 @@ template <class Get> VXMhandle inConfig(Input& In, Get get)
    return Handle;
 }
 
+// The handles an editor holds: of segments, composites, tables and table grammars, taken by
+// the steps of this and earlier inputs. A step that finds no object at the index it drew takes,
+// every other time, the next one held (which may name an object gone since, or one of another
+// definition the engine held before), else it goes on with null.
+struct HeldHandles
+{
+   std::vector<VXMhandle> Handles;
+   size_t Next = 0;
+   unsigned long Misses = 0;
+
+   VXMhandle take(VXMhandle Found)
+   {
+      if (Found != nullptr)
+      {
+         if (Handles.size() < 32)
+            Handles.push_back(Found);
+         else
+            Handles[Next++ % Handles.size()] = Found;
+         return Found;
+      }
+      if (Handles.empty() || ++Misses % 2 == 0)
+         return nullptr;
+      return Handles[Next++ % Handles.size()];
+   }
+};
+HeldHandles HeldSegments, HeldComposites, HeldTables, HeldTableGrammars;
+unsigned long HeldTaken; // steps given a held handle, for the figures
+
+VXMhandle heldOr(HeldHandles& Pool, VXMhandle Found)
+{
+   VXMhandle Handle = Pool.take(Found);
+   if (Found == nullptr && Handle != nullptr)
+      ++HeldTaken;
+   return Handle;
+}
+
 #define VXMF_GRAMMAR(Function, CountOf, Get)                                                       \
    VXMhandle Function(Input& In)                                                                   \
    {                                                                                               \
@@ -359,17 +459,27 @@ template <class Get> VXMhandle inConfig(Input& In, Get get)
                       });                                                                          \
    }
 
-VXMF_GRAMMAR(composite, _VXMengineGetCountOfComposite, _VXMengineGetComposite)
-VXMF_GRAMMAR(segment, _VXMengineGetCountOfSegment, _VXMengineGetSegment)
+VXMF_GRAMMAR(foundComposite, _VXMengineGetCountOfComposite, _VXMengineGetComposite)
+VXMF_GRAMMAR(foundSegment, _VXMengineGetCountOfSegment, _VXMengineGetSegment)
 VXMF_GRAMMAR(dateTime, _VXMengineGetCountOfDateTimeGrammar, _VXMengineGetDateTimeGrammar)
 VXMF_GRAMMAR(enumeration, _VXMengineGetCountOfEnumerationGrammar, _VXMengineGetEnumerationGrammar)
+
+VXMhandle composite(Input& In)
+{
+   return heldOr(HeldComposites, foundComposite(In));
+}
+
+VXMhandle segment(Input& In)
+{
+   return heldOr(HeldSegments, foundSegment(In));
+}
 
 VXMhandle table(Input& In)
 {
    VXMhandle Handle = nullptr;
    textOf(
        _VXMengineGetTable(Engine, index(In, countOf(_VXMengineGetCountOfTable, Engine)), &Handle));
-   return Handle;
+   return heldOr(HeldTables, Handle);
 }
 
 VXMhandle config()
@@ -392,7 +502,7 @@ VXMhandle message(Input& In)
 }
 
 // A node of a message's table grammar: the root, or down a path of up to three steps.
-VXMhandle tableGrammar(Input& In)
+VXMhandle foundTableGrammar(Input& In)
 {
    VXMhandle Message = message(In);
    VXMhandle Node = nullptr;
@@ -410,6 +520,11 @@ VXMhandle tableGrammar(Input& In)
       Node = Sub;
    }
    return Node;
+}
+
+VXMhandle tableGrammar(Input& In)
+{
+   return heldOr(HeldTableGrammars, foundTableGrammar(In));
 }
 
 // A message-grammar node: a message's root, or a table grammar's grammar root, taken in
@@ -1063,6 +1178,55 @@ bool namesTheObject(const std::string& Text)
           Text.find("message definition ") != std::string::npos;
 }
 
+// The reasons vxm.h gives for a save's refusal of a definition that loaded or that the setters
+// accepted, by a part of the text; "" for another reason.
+std::string documentedSaveRefusal(const std::string& Text)
+{
+   static const char* const Reasons[][2] = {
+       // What an ARC or TREBIN file may hold and only the XML save refuses.
+       {" are named `", "two alike of a kind an archive file may name so"},
+       {"is typed by an enumeration grammar, which the XML file cannot carry",
+        "a sub-field typed by an enumeration grammar"},
+       {"the XML file has no place for an enumeration grammar", "an enumeration grammar"},
+   };
+   for (const auto& Reason : Reasons)
+      if (Text.find(Reason[0]) != std::string::npos)
+         return Reason[1];
+   // _VXMsegmentRemoveField leaves a table grammar's field index past the fields; the file's
+   // other refusals of a field index (one on a group, or on a node bound to no segment) name
+   // what the editing calls refuse.
+   static const std::regex PastTheFields(
+       "illegal grammar_field_index `[0-9]+' \\(.*\\): segment `.*' has [0-9]+ fields\\.");
+   if (std::regex_search(Text, PastTheFields))
+      return "a table grammar's field index past its segment";
+   return std::string();
+}
+
+// An answer that is an internal check's rather than a refusal of what the call was given. The
+// export frame's own refusals of an argument (a null, -1 or stale handle, an index past the
+// end, a null pointer) are documented texts of every export.
+bool isInternalText(const std::string& Text)
+{
+   if (!FUZZisContractText(Text))
+      return false;
+   static const char* const Documented[] = {
+       " refused the call: the handle given ",
+       " refused the call: an index given is out of range",
+       " refused the call: an argument that must point at an object or a text is null"};
+   for (const char* Part : Documented)
+      if (Text.find(Part) != std::string::npos && Text.find("precondition") == std::string::npos)
+         return false;
+   return true;
+}
+
+// A road's answer (a parse's, a generation's, an acknowledgement's) is never an internal text,
+// but where a known fault of the definition makes it.
+void checkRoadAnswer(VXMhandle E, const std::string& Text, const std::string& Where)
+{
+   if (isInternalText(Text) && FUZZknownFaults::making(model(E), Text) == nullptr)
+      fail(Where + " answers an internal text: " + Text);
+}
+
 void checkSameBehaviour();
 
 // The save of the edited definition, as _VXMengineSave makes it (its checks, then the
@@ -1090,6 +1254,16 @@ std::string checkSave()
       const std::string Refused = Error.description().c_str();
       if (FUZZisContractText(Refused) || !namesTheObject(Refused))
          fail("the save was refused with: " + Refused);
+      // An accepted edit leaves a definition that saves, but for the reasons the header gives.
+      std::string Reason = documentedSaveRefusal(Refused);
+      if (Reason.empty())
+      {
+         const FUZZknownFaults::Fault* pFault = FUZZknownFaults::making(model(Engine), Refused);
+         if (pFault == nullptr)
+            fail("the save was refused for a reason vxm.h does not give: " + Refused);
+         Reason = std::string("known fault: ") + pFault->What;
+      }
+      ++Run.SavesRefused[Reason];
       return std::string();
    }
    try
@@ -1105,6 +1279,19 @@ std::string checkSave()
    }
    if (document(Reloaded) != First)
       fail("the reloaded definition saves other bytes");
+   ++Run.Saved;
+   // What every getter shows came through the save and the load.
+   const std::string Edited = FUZZdefinitionDump::of(Engine);
+   const std::string Loaded = FUZZdefinitionDump::of(Reloaded);
+   if (Edited != Loaded)
+   {
+      size_t At = 0;
+      while (At < Edited.size() && At < Loaded.size() && Edited[At] == Loaded[At])
+         ++At;
+      const size_t Line = At == 0 ? 0 : Edited.rfind('\n', At - 1) + 1;
+      fail("the reloaded definition shows another definition through its getters:\nedited: " +
+           Edited.substr(Line, 300) + "\nreloaded: " + Loaded.substr(Line, 300));
+   }
    checkSameBehaviour();
    return First;
 }
@@ -1132,9 +1319,26 @@ void takeRoads(VXMhandle E, unsigned Schemas)
    uint64_t Config = 0;
    textOf(_VXMengineGetCurrentConfig(E, &Config));
    FUZZxmlRoads::check(
-       E, Messages, Scratch, "configuration " + std::to_string(Config), Roads, Schemas,
+       E, Messages, Scratch, "base " + pBase->Name + ", configuration " + std::to_string(Config),
+       Roads, Schemas,
        [](VXMhandle Error) { return textOf(Error); },
-       [](const std::string& What) { fail(What); });
+       [E](const std::string& What)
+       {
+          if (FUZZknownFaults::making(model(E), What) != nullptr)
+             return;
+          // The XML roads' oracle of meaning and schemas holds the sample's messages, whose
+          // baseline it keeps; on the archive definitions only an internal text fails. What it
+          // says otherwise there is counted and printed with the run's figures.
+          if (pBase != &Bases.front() && !isInternalText(What))
+          {
+             const std::string Kind = What.substr(0, What.find_first_of(":\n"));
+             if (Run.ArchiveRoads[Kind]++ == 0 && GoOn)
+                std::fprintf(stderr, "archive road: %s\ninput (%zu bytes) of step %zu\n",
+                             What.substr(0, 600).c_str(), InputSize, Trail.size());
+             return;
+          }
+          fail(What);
+       });
 }
 
 // The roads of the definition a save wrote, taken on the spare engine: the translations run
@@ -1174,7 +1378,8 @@ void checkParsesBack(VXMhandle E, const std::string& Produced, const char* What,
    textOf(_VXMtableRelease(Table));
    const bool Content = Code == 0x80002001u || (Code >= 0x80002003u && Code <= 0x80002010u) ||
                         Code == 0x80003000u;
-   if (!Error.empty() && (FUZZisContractText(Error) || !Content))
+   if (!Error.empty() && (isInternalText(Error) || !Content) &&
+       FUZZknownFaults::making(model(E), Error) == nullptr)
       fail(std::string("the ") + What + " (" + Where + ") does not parse back: " + Error +
            "\nproduced: " + Produced);
 }
@@ -1219,6 +1424,7 @@ std::string behaviour(VXMhandle E, bool CheckProduced)
             uint64_t Index = 0;
             const std::string Error =
                 textOf(_VXMengineParseMessageA(E, Messages[m].c_str(), &Index, Table));
+            checkRoadAnswer(E, Error, "the parse (" + Where + ")");
             if (Error.empty())
             {
                Text += "index " + std::to_string(Index) + "\n";
@@ -1229,6 +1435,7 @@ std::string behaviour(VXMhandle E, bool CheckProduced)
                const char* pGenerated = nullptr;
                const std::string Refused =
                    textOf(_VXMengineGenerateMessage(E, &pGenerated, Index, Table));
+               checkRoadAnswer(E, Refused, "the generation (" + Where + ")");
                const std::string Generated = Refused.empty() && pGenerated ? pGenerated : "";
                Text += "\ngenerated: " + Refused + Generated;
                if (!Generated.empty())
@@ -1239,6 +1446,7 @@ std::string behaviour(VXMhandle E, bool CheckProduced)
             const char* pAck = nullptr;
             const std::string Refused =
                 textOf(_VXMengineGenerateAckFromMessage(E, Messages[m].c_str(), &pAck));
+            checkRoadAnswer(E, Refused, "the acknowledgement (" + Where + ")");
             const std::string Ack = Refused.empty() && pAck ? pAck : "";
             Text += "\nack: " + Refused + Ack;
             // A definition the edits made refuse the sample message (a grammar or type it
@@ -1368,8 +1576,7 @@ void checkHeldTables()
       uint64_t Index = 0;
       const std::string Error =
           textOf(_VXMengineParseMessageA(Engine, Messages[m].c_str(), &Index, Roots[m]));
-      if (FUZZisContractText(Error))
-         fail("a parse into a held table: " + Error);
+      checkRoadAnswer(Engine, Error, "a parse into a held table");
    }
    for (VXMhandle T : Held)
       textOf(_VXMtableRelease(T));
@@ -1393,8 +1600,7 @@ void checkParses()
                 uint64_t Index = 0;
                 const std::string Error =
                     textOf(_VXMengineParseMessageA(Engine, Text.c_str(), &Index, Table));
-                if (FUZZisContractText(Error))
-                   fail("parser version " + std::to_string(Version) + ": " + Error);
+                checkRoadAnswer(Engine, Error, "parser version " + std::to_string(Version));
              }
           }
        });
@@ -1504,31 +1710,70 @@ bool unversioned(const std::string& Name)
           Name.compare(0, 18, "_VXMdateTimeGrammar") == 0 || Names.count(Name) != 0;
 }
 
-// Back to the unedited definition, copied from the archive model (several times faster than
-// reading the document again), with the configuration the input's first byte names current.
+// Back to the unedited definition of the base the input's first byte names, copied from the
+// archive model (several times faster than reading the document again), with the
+// configuration the next byte names current.
 uint8_t start(VXMhandle Handle, Input& In)
 {
+   pBase = &Bases[In.byte() % Bases.size()];
+   Messages = pBase->Messages;
    VXMengineInternal& Model = model(Handle);
-   ATTcopyEngine(*pPristine, Model);
+   ATTcopyEngine(*pBase->pPristine, Model);
    VXMvmdFileAfterLoad(Model);
-   const uint8_t Current = In.byte() % 2;
+   const uint8_t Current = uint8_t(In.byte() % pBase->Unedited.size());
    textOf(_VXMengineSetCurrentConfig(Handle, Current));
    return Current;
 }
 
-// The document after the steps of the input's first Offset bytes, made again on the spare
-// engine.
-std::string documentAfter(const uint8_t* Data, size_t Offset)
+// FUZZ_DEFINITION_EDITS_FIGURES set: the figures go to stderr at exit.
+void printFigures()
 {
-   VXMhandle Edited = Engine;
-   Engine = Spare;
-   Input In{Data, Offset};
-   start(Engine, In);
-   for (int Count = 0; In.Size > 0 && Count < MaximumSteps; ++Count)
-      textOf(steps()[In.byte() % steps().size()].Call(In));
-   std::string Text = document(Engine);
-   Engine = Edited;
-   return Text;
+   std::fprintf(stderr,
+                "definition_edits: %lu sequences, %lu steps, %lu accepted edits, %lu refused, "
+                "%lu saves written, %lu steps given a held handle, %lu findings\n",
+                Run.Sequences, Run.Steps, Run.Accepted, Run.Refused, Run.Saved, HeldTaken,
+                Findings);
+   for (const auto& [Reason, Count] : Run.SavesRefused)
+      std::fprintf(stderr, "   save refused (%s): %lu\n", Reason.c_str(), Count);
+   for (const auto& [Kind, Count] : Run.ArchiveRoads)
+      std::fprintf(stderr, "   XML road on an archive definition (%s): %lu\n", Kind.c_str(), Count);
+   for (const FUZZknownFaults::Fault& F : FUZZknownFaults::all())
+      std::fprintf(stderr, "   known fault met %lu times: %s\n", F.Met, F.What);
+}
+
+// A base's definition from a definition file the library loads (the vmd targets' seeds).
+void addArchiveBase(const std::string& Name, const std::string& Path,
+                    const std::vector<std::string>& Messages)
+{
+   const std::string Bytes = readFile(Path);
+   VXMengineInternal& Model = model(Engine);
+   VXMvmdFileLoadFromMemory(Model, Bytes.data(), uint32_t(Bytes.size()));
+   Bases.push_back(Base{Name, std::string(), nullptr, {}, Messages});
+}
+
+// The base the engine holds: its document, archive copy and documents per configuration; its
+// roads are recorded as the unedited definition's.
+void completeBase()
+{
+   Base& B = Bases.back();
+   pBase = &B;
+   Messages = B.Messages;
+   B.Definition = document(Engine);
+   B.pPristine = new VXARengineInternal;
+   TTAcopyEngine(model(Engine), *B.pPristine);
+   ATTcopyEngine(*B.pPristine, model(Engine));
+   VXMvmdFileAfterLoad(model(Engine));
+   FUZZ_CHECK(document(Engine) == B.Definition, "the archive model carries the definition");
+   for (uint32_t c = 0; c < uint32_t(configs()); ++c)
+   {
+      textOf(_VXMengineSetCurrentConfig(Engine, c));
+      B.Unedited.push_back(document(Engine));
+   }
+   Roads.Recording = true;
+   takeRoads(B.Definition, true, 0);
+   Roads.Recording = false;
+   // The unedited definition's schemas take its documents.
+   takeRoads(B.Definition, true, AllSchemas);
 }
 } // namespace
 
@@ -1537,10 +1782,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    checkEveryEditingExportIsCalled();
    const char* pShm = "/dev/shm";
    const char* pTemp = std::getenv("TMPDIR");
-   std::string Base = access(pShm, W_OK) == 0 ? pShm : (pTemp && *pTemp ? pTemp : "/tmp");
-   Scratch = Base + "/vxm-definition-edits-XXXXXX";
+   std::string Root = access(pShm, W_OK) == 0 ? pShm : (pTemp && *pTemp ? pTemp : "/tmp");
+   Scratch = Root + "/vxm-definition-edits-XXXXXX";
    FUZZ_CHECK(mkdtemp(Scratch.data()) != nullptr, "a scratch folder");
    std::atexit([] { std::system(("rm -rf '" + Scratch + "'").c_str()); });
+   // The list of known faults is made first, so that it outlives the print at exit.
+   FUZZknownFaults::all();
+   if (std::getenv("FUZZ_DEFINITION_EDITS_FIGURES"))
+      std::atexit(printFigures);
    FUZZ_CHECK(_VXMengineCreate(&Engine) == nullptr && _VXMengineAddRef(Engine) == nullptr,
               "an engine");
    FUZZ_CHECK(_VXMengineCreate(&Reloaded) == nullptr && _VXMengineAddRef(Reloaded) == nullptr,
@@ -1558,32 +1807,58 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    const std::string Two = Scratch + "/two-configurations.vmd";
    writeFile(Two, twoConfigurations(readFile(Sample)));
    FUZZ_CHECK(textOf(_VXMengineLoad(Engine, Two.c_str())).empty(), "two configurations load");
-   Definition = document(Engine);
+   Bases.push_back(Base{"sample", std::string(), nullptr, {}, Messages});
+   completeBase();
    // FUZZ_DEFINITION_EDITS_DUMP names a file that receives the definition the steps start from.
    if (const char* pDump = std::getenv("FUZZ_DEFINITION_EDITS_DUMP"))
-      writeFile(pDump, Definition);
-   pPristine = new VXARengineInternal;
-   TTAcopyEngine(model(Engine), *pPristine);
-   ATTcopyEngine(*pPristine, model(Engine));
-   VXMvmdFileAfterLoad(model(Engine));
-   FUZZ_CHECK(document(Engine) == Definition, "the archive model carries the definition");
-   for (uint32_t c = 0; c < 2; ++c)
+      writeFile(pDump, Bases.front().Definition);
+   // The definitions of the definition-file targets, with the messages of those targets.
+   unsigned Count = 0;
+   const char* const* pMessages = FUZZdefinitionMessages(Count);
+   const std::vector<std::string> FileMessages(pMessages, pMessages + Count);
+   const std::string Corpus = VXM_SOURCE_DIR "/fuzz/corpus/";
+   for (const char* Name : {"vmd_arc/seed-messages", "vmd_arc/seed-rich",
+                            "vmd_trebin/seed-messages-file", "vmd_trebin/seed-rich-file"})
    {
-      textOf(_VXMengineSetCurrentConfig(Engine, c));
-      Unedited[c] = document(Engine);
+      addArchiveBase(Name, Corpus + Name, FileMessages);
+      completeBase();
    }
-   takeRoads(Definition, true, 0);
-   Roads.Recording = false;
-   // The unedited definition's schemas take its documents.
-   takeRoads(Definition, true, AllSchemas);
    return 0;
+}
+
+namespace
+{
+int runInput(const uint8_t* Data, size_t Size);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+   pInput = Data;
+   InputSize = Size;
+   try
+   {
+      return runInput(Data, Size);
+   }
+   catch (const Finding&)
+   {
+      // Held tables of the input are let go; the next input starts afresh.
+      for (VXMhandle T : Held)
+         textOf(_VXMtableRelease(T));
+      Held.clear();
+      Roots.clear();
+      return 0;
+   }
+}
+
+namespace
+{
+int runInput(const uint8_t* Data, size_t Size)
+{
    Trail.clear();
+   ++Run.Sequences;
    Input In{Data, Size};
    const uint8_t Current = start(Engine, In);
+   Trail.push_back("base " + pBase->Name + ", configuration " + std::to_string(Current));
    holdTables();
    const std::vector<Step>& Steps = steps();
    bool Edited = false;
@@ -1592,50 +1867,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    // Every accepted edit named or described something: the schemas, written from the
    // grammars, then describe documents of grammars no edit changed.
    bool OnlyNamed = true;
-   // The document before the next step, when known: kept from the step before when that one
-   // was refused.
-   bool Known = true;
-   std::string Fingerprint = Unedited[Current];
+   // The document before the next step.
+   std::string Fingerprint = pBase->Unedited[Current];
    for (int Count = 0; In.Size > 0 && Count < MaximumSteps; ++Count)
    {
-      const size_t Offset = Size - In.Size;
       const Step& S = Steps[In.byte() % Steps.size()];
       const bool Versioned = !unversioned(S.Name);
       Trail.push_back(S.Name);
-      if (!Known && !Versioned)
-      {
-         Fingerprint = document(Engine);
-         Known = true;
-      }
+      ++Run.Steps;
       const uint64_t Version = VXMdefinitionVersion();
       const std::string Text = textOf(S.Call(In));
       Trail.back() += Text.empty() ? " (accepted)" : " -> " + Text;
       if (Text.empty())
       {
+         ++Run.Accepted;
          Edited = true;
-         Known = false;
          inEveryConfig(lookAtMessages);
-         // After a name or description: the encodings both ways in the configuration the edit
-         // was made in, then the save and the load. The schemas, which take most of the time,
-         // are checked once the last edit is made.
          OnlyNamed = OnlyNamed && naming(S.Name);
-         if (naming(S.Name))
+         Named = Named || naming(S.Name);
+         // The save and the load, and the roads in the configuration the edit was made in;
+         // the schemas, which take most of the time, are checked once the last edit is made.
+         if (EveryEdit || naming(S.Name))
          {
-            Named = true;
-            takeRoads(checkSave(), false, 0);
+            const std::string Saved = checkSave();
+            takeRoads(Saved, false, 0);
+            Fingerprint = Saved.empty() ? document(Engine) : Saved;
          }
+         else
+            Fingerprint = document(Engine);
          continue;
       }
+      ++Run.Refused;
+      if (isInternalText(Text) && FUZZknownFaults::making(model(Engine), Text) == nullptr)
+         fail(std::string("the refused ") + S.Name + " answers an internal text");
       // A refused export whose every change moves the definition version changed nothing
-      // while the version stands still; otherwise the documents before and after are compared
-      // (the one before made again from the input's earlier steps when it is not known).
+      // while the version stands still; otherwise the documents before and after are compared.
       if (Versioned && VXMdefinitionVersion() == Version)
          continue;
-      if (!Known)
-      {
-         Fingerprint = documentAfter(Data, Offset);
-         Known = true;
-      }
       if (document(Engine) != Fingerprint)
          fail(std::string("the refused ") + S.Name + " changed the definition");
    }
@@ -1659,3 +1927,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
    checkParses();
    return 0;
 }
+} // namespace

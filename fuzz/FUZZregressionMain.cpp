@@ -1,8 +1,11 @@
 // The regression run of a fuzz target without libFuzzer: every file of the given folders (or
 // every file named) goes once through LLVMFuzzerTestOneInput. A fault aborts through the
-// sanitizers; an unreadable folder or an empty corpus fails the run.
+// sanitizers; an unreadable folder or an empty corpus fails the run. With FUZZ_TOTAL_SHARDS=N and
+// FUZZ_SHARD_INDEX=I set, only every N-th file from the I-th (0-based, in name order) runs, so
+// that a long replay can run as N tests side by side.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,8 +44,20 @@ int main(int Argc, char** Argv)
       std::fprintf(stderr, "empty corpus\n");
       return 2;
    }
-   for (const auto& File : Files)
+   std::sort(Files.begin(), Files.end());
+   const char* pShards = std::getenv("FUZZ_TOTAL_SHARDS");
+   const char* pIndex = std::getenv("FUZZ_SHARD_INDEX");
+   const size_t Shards = pShards ? std::strtoul(pShards, nullptr, 10) : 1;
+   const size_t Index = pIndex ? std::strtoul(pIndex, nullptr, 10) : 0;
+   if (Shards == 0 || Index >= Shards)
    {
+      std::fprintf(stderr, "shard %zu of %zu: no such shard\n", Index, Shards);
+      return 2;
+   }
+   size_t Ran = 0;
+   for (size_t i = Index; i < Files.size(); i += Shards, ++Ran)
+   {
+      const auto& File = Files[i];
       std::ifstream In(File, std::ios::binary);
       const std::vector<char> Bytes((std::istreambuf_iterator<char>(In)),
                                     std::istreambuf_iterator<char>());
@@ -51,6 +66,6 @@ int main(int Argc, char** Argv)
       std::copy(Bytes.begin(), Bytes.end(), Input.get());
       LLVMFuzzerTestOneInput(Input.get(), Bytes.size());
    }
-   std::printf("%zu inputs ran\n", Files.size());
+   std::printf("%zu inputs ran\n", Ran);
    return 0;
 }

@@ -155,7 +155,10 @@ inline std::vector<std::string> segmentNames(const std::string& Message)
       size_t End = Message.find('\r', Start);
       if (End == std::string::npos)
          End = Message.size();
-      const std::string Segment = Message.substr(Start, End - Start);
+      std::string Segment = Message.substr(Start, End - Start);
+      // A message written with segment line feeds ends each segment with CR LF.
+      if (!Segment.empty() && Segment[0] == '\n')
+         Segment.erase(0, 1);
       if (!Segment.empty())
          Names.push_back(Segment.substr(0, Segment.find(Separator)));
       Start = End + 1;

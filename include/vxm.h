@@ -423,28 +423,34 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   range, a data type, grammar kind, rule kind or mask item the format does not have, a
  *   reference to what the file does not hold (a segment_ref past its segments, a
  *   grammar_root_ref past the message grammar, a match or ack_message of no message, a
- *   configuration index past the configurations) and an element the format does not have, or
- *   does not have in that place, refuse the file at load with VXM_ERROR_GENERAL, naming the
- *   element, its value and its line ("illegal segment_ref `ZPD' on line 22647: a number is
- *   written as decimal digits, after a minus sign when negative."). A map item's node_index
- *   past the fields of its segment, the sub-fields of its composite or the items of its group
- *   loads: _VXMsegmentRemoveField and _VXMcompositeRemoveField leave such items, and files
- *   saved after them hold them (the same edits may leave a table grammar's field index past
- *   its segment's fields, which a save refuses). Every parse, generation or translation that
- *   maps a row through either is refused with VXM_ERROR_GENERAL, naming it the same way
- *   ("illegal node_index `6' (pair 1 of the node_address of column `DateOfBirth' in mapset
- *   `Mapset' of table `Patient', configuration `default', read by table_grammar `Patient' of
- *   message `ADT_A04'): segment `PID' has 5 fields."). An ARC or TREBIN file's
- *   number beyond its range refuses the file with VXM_ERROR_DEFINITION_FILE, naming the value;
- *   a validation rule's field index, which those files hold as text, is read as the number it
- *   begins with, as files written before hold it. A database setting's number (the port of a
- *   data source, the Timeout option) is refused so when the database is connected. Before its
- *   root element an XML definition file may hold what an XML editor adds (a UTF-8 byte-order
- *   mark, an XML declaration, comments, blank lines; the root's attribute in either quote); a
- *   file that is none of the formats is refused with a text that says what its first bytes
- *   show (UTF-16 text, which is not read, or what an XML definition file begins with). The
- *   time and memory of an XML load grow linearly with the file's size, however long one of
- *   its comments, attributes or texts is. */
+ *   current_config past the configurations), an element the format does not have, or does not
+ *   have in that place, an element without the attribute it is written with (a segment's or
+ *   message_grammar's id, which is a number; message_grammar ids may repeat, as older files
+ *   number every node 0), a second attribute, text beside elements and an element inside a value
+ *   refuse the file at load with VXM_ERROR_GENERAL, naming the element, its value and its line
+ *   ("illegal segment_ref `ZPD' on line 22647: a number is written as decimal digits, after a
+ *   minus sign when negative."). An incoming_config or outgoing_config past the configurations (a
+ *   file saved from an ARC or TREBIN definition whose configuration went holds one; no road uses
+ *   them) loads as none: the getter gives 4294967295 and a save writes -1. A map item's
+ *   node_index past the fields of its segment, the sub-fields of its composite or the items of
+ *   its group loads and works as for a message that lacks that part: _VXMsegmentRemoveField and
+ *   _VXMcompositeRemoveField leave such items, and files saved after them hold them; the column
+ *   stays empty on a parse and the cell is not written on a generation or a translation from XML.
+ *   A node_index or repeat_index past 9999, or an address deeper than 16 pairs, which no edit
+ *   makes, refuses the file. The same edits may leave a table grammar's field index past its
+ *   segment's fields, which a save refuses: every parse, generation or translation that maps a
+ *   row through it is refused with VXM_ERROR_GENERAL, naming it ("illegal grammar_field_index `2'
+ *   (table_grammar `PatientIdentifier' of message `ADT_A04', configuration `default'): segment
+ *   `PID' has 2 fields."). An ARC or TREBIN file's number beyond its range refuses the file with
+ *   VXM_ERROR_DEFINITION_FILE, naming the value; a validation rule's field index, which those
+ *   files hold as text, is read as the number it begins with, as files written before hold it. A
+ *   database setting's number (the port of a data source, the Timeout option) is refused so when
+ *   the database is connected. Before its root element an XML definition file may hold what an
+ *   XML editor adds (a UTF-8 byte-order mark, an XML declaration, comments, blank lines; the
+ *   root's attribute in either quote); a file that is none of the formats is refused with a text
+ *   that says what its first bytes show (UTF-16 text, which is not read, or what an XML
+ *   definition file begins with). The time and memory of an XML load grow linearly with the
+ *   file's size, however long one of its comments, attributes or texts is. */
 
 /* Engine load, save and parse.
  * Load: _VXMengineLoad2 and _VXMvmdFileType write the file's format: 1 ARC, 2 TREBIN, 3 XML.
@@ -473,8 +479,12 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * may not write is refused as the system refuses a write into it ("Open file '/data/x.vmd'
  * failed. Permission denied.") and left as it was. A file these calls cannot read or write:
  * VXM_ERROR_FILE, with a text that names Path, never the file written beside it.
- * A definition in which a composite sub-field is typed by an enumeration grammar can never be
- * saved: the XML file has no place for it, and the save refuses it, naming the field.
+ * A definition that holds an enumeration grammar (_VXMengineAddEnumerationGrammar makes one, and
+ * an ARC or TREBIN file may hold some) can never be saved: the XML file has no place for it, and
+ * the save refuses it ("Enumeration grammar 0 (`') of configuration `default' cannot be saved:
+ * the XML file has no place for an enumeration grammar; remove it with
+ * _VXMengineRemoveEnumerationGrammar."), or first the composite sub-field typed by one, naming
+ * the field.
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
  * them (every parser version also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
@@ -639,7 +649,11 @@ VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 /* Definition editing: messages and the current configuration's match order. Names and handles
  * belong to the engine. _VXMengineMessageByName for an unknown name succeeds with 0xFFFFFFFF.
  * _VXMengineAddMessage names the new message "Message", or "Message1", "Message2"... when the
- * name is taken. */
+ * name is taken. _VXMengineSetAckMessageIndex takes the index of a message, or 4294967295 for
+ * none: the definition file names the acknowledgement message, so another index is refused
+ * (VXM_ERROR_GENERAL, "Message index 41 cannot be the acknowledgement message of configuration
+ * `default': it names none of the 41 messages of the definition, and 4294967295 names none.")
+ * and changes nothing. */
 VXM_API VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName);
 VXM_API VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex);

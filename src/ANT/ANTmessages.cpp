@@ -313,8 +313,8 @@ void readNodeSettings(VXMmessageGrammar& Node, ARFreader& Reader, const ARFeleme
 }
 
 // The message grammar tree being read and where it stands, for load errors. The id attributes
-// are not read: references to nodes count them in preorder, and older documents number every
-// node 0.
+// name no node: references to nodes count them in preorder, older documents number every node
+// 0, and a node added by hand may repeat an id; each is a number all the same (checkId).
 struct MessageGrammarRead
 {
    VXMengineInternal& Engine;
@@ -325,6 +325,12 @@ COLstring messagePlace(const VXMengineInternal& Engine, const COLstring& Message
 {
    return "message " + VXMquotedName(MessageName) + ", configuration " +
           ANTcurrentConfigQuoted(Engine);
+}
+
+// A message_grammar's id, as the writer writes it: an unsigned number.
+void checkId(const ARFelement& Element, unsigned Line)
+{
+   ANTtextToNumber(Element.attribute.value, "id", 0, 0xFFFFFFFF, Line);
 }
 
 VXMsegmentGrammar* segmentOfLeaf(MessageGrammarRead& Read, ARFreader& Reader,
@@ -385,6 +391,7 @@ void readMessageGrammarChildren(MessageGrammarRead& Read, VXMmessageGrammar& Roo
          continue;
       }
       const unsigned ElementLine = Reader.line();
+      checkId(Element, ElementLine);
       VXMmessageGrammar& Node = *Nodes.back();
       VXMmessageGrammar* pChild;
       if (isSegmentLeaf(Reader, Element, Read.Place))
@@ -408,6 +415,7 @@ void readMessageGrammar(VXMengineInternal& Engine, VXMmessageDefinitionInternal&
                    ANTplaced(ANTwhere("message", Reader.line())),
                __LINE__, "ANTmessages");
    const unsigned RootLine = Reader.line();
+   checkId(Element.element(), RootLine);
    VXMmessageGrammar& Root = Message.messageGrammar();
    Root.setGrammarName(ANTreadValue(Reader, Element.element(), "name"));
    // The writer writes the root as a group.

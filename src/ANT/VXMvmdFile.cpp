@@ -198,7 +198,7 @@ void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
 }
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.
-// FromArchive: an ARC or TREBIN file, whose map-set names and enumeration-typed sub-fields only
+// FromArchive: an ARC or TREBIN file, whose map-set names and enumeration grammars only
 // an XML save refuses.
 template <class Load>
 void loadAllOrNothing(VXMengineInternal& Engine, Load&& load, bool FromArchive = false)

@@ -6,8 +6,8 @@
 // caller's definition as it was. A definition that the library could not use, or that the XML
 // file could not carry through a save and a load, fails to load (VXMvmdFileCheckIndexes,
 // VXMvmdFileCheckSavable, and after the post-load step VXMvmdFileCheckWritable: what loads,
-// saves; an ARC or TREBIN file may hold two map sets of a table with one name or an
-// enumeration-typed composite sub-field, which do no harm, and only the XML save refuses them).
+// saves; an ARC or TREBIN file may hold two map sets of a table with one name or enumeration
+// grammars, which do no harm, and only the XML save refuses them).
 // An ARC or TREBIN file whose format is invalid fails with code 0x80001000, a TREBIN file with
 // an "Offset" parameter as well.
 // Every load ends with the post-load step (VXMvmdFileAfterLoad).
@@ -91,10 +91,10 @@ void VXMcheckMapSetIndexes(const VXMtableDefinitionInternal& Table, const VXMtab
                            const COLstring& Config, unsigned Line);
 // Refuses, before a save writes anything, what an edited definition may hold but the XML file
 // cannot carry: two composites, Date/Time grammars or map sets of a table with one name in a
-// configuration, a composite sub-field typed by an enumeration grammar, a message definition
-// without a name, or a table node without a table. The error names the object and where it is.
+// configuration, an enumeration grammar or a composite sub-field typed by one, a message
+// definition without a name, or a table node without a table. The error names the object and where it is.
 // A load from an archive file passes WhatOnlyXmlNeeds false: the map-set names and the
-// enumeration-typed sub-fields, which do no harm but in an XML file, are then left to the save.
+// enumeration grammars, which do no harm but in an XML file, are then left to the save.
 void VXMvmdFileCheckWritable(VXMengineInternal& Engine, bool WhatOnlyXmlNeeds = true);
 // The post-load step: empty match orders get every message, an acknowledgement message index
 // that names no message becomes none (0xFFFFFFFF), and composites that share a name within a

@@ -5,8 +5,9 @@
 //   - composites, Date/Time grammars and the map sets of a table have distinct names within a
 //     configuration, since the XML file refers to them by name: a second of one name would
 //     read back as the first;
-//   - no composite sub-field is typed by an enumeration grammar, which the XML file does not
-//     hold;
+//   - no composite sub-field is typed by an enumeration grammar, and no configuration holds
+//     one: the XML file has no place for enumeration grammars, and a save that left them out
+//     would report success while the definition lost them;
 //   - every message definition has a name, and every table node of a table grammar has a table.
 // The archive files refer to map sets by position and carry an enumeration-typed sub-field, and
 // nothing in the engine looks either up by name: a definition loaded from them may hold both
@@ -18,6 +19,7 @@
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMenumerationGrammar.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMtableDefinitionInternal.h"
@@ -54,6 +56,12 @@ void checkGrammarNames(const VXMengineInternal& Engine, const COLstring& Config,
                        " is typed by an enumeration grammar, which the XML file cannot carry.",
                    __LINE__);
    }
+   if (WhatOnlyXmlNeeds && Engine.countOfEnumerationGrammar() > 0)
+      refuse("Enumeration grammar 0 (" + VXMquotedName(Engine.enumerationGrammar(0)->name()) +
+                 ") of configuration " + VXMquotedName(Config) +
+                 " cannot be saved: the XML file has no place for an enumeration grammar; "
+                 "remove it with _VXMengineRemoveEnumerationGrammar.",
+             __LINE__);
    VXMvmdFileDistinctNames DateTimes("Date/Time grammars of configuration " + VXMquotedName(Config),
                                      CheckName);
    for (unsigned g = 0; g < Engine.countOfDateTimeGrammar(); ++g)

@@ -14,6 +14,17 @@ namespace
 // The reader is fed the document in pieces of at least this size, so that its own buffer stays
 // small instead of holding a second copy of the whole document.
 constexpr int32_t PieceBytes = 64 * 1024;
+
+bool isBlank(char Byte)
+{
+   return Byte == ' ' || Byte == '\t' || Byte == '\r' || Byte == '\n';
+}
+
+void copyInto(COLpageArena& Arena, const char* Bytes, size_t Size, ARFXtext& Into)
+{
+   Into.pBytes = Arena.copy(Bytes, Size);
+   Into.Size = static_cast<int32_t>(Size);
+}
 } // namespace
 
 void ARFXminiDom::parse(const char* pText, int32_t Size, ARFXnode& Root)
@@ -22,6 +33,7 @@ void ARFXminiDom::parse(const char* pText, int32_t Size, ARFXnode& Root)
    Depth = 0;
    HeldOver = 0;
    Text.clear();
+   TextLine = 0;
    parseBegin();
    try
    {
@@ -62,20 +74,20 @@ void ARFXminiDom::startElement(const char* Name, const char** Attributes)
 {
    if (++Depth > ARFXmaximumDepth)
       throw XMLnestedTooDeepError(ARFXmaximumDepth, currentLineNumber(), currentColumnNumber());
+   noteStrayText(*pCurrent);
    Text.clear();
+   TextLine = 0;
    ARFXnode* pNode = new (Arena.allocate(sizeof(ARFXnode), alignof(ARFXnode))) ARFXnode;
    const auto copy = [this](const char* Bytes, ARFXtext& Into)
-   {
-      const size_t Size = std::strlen(Bytes);
-      Into.pBytes = Arena.copy(Bytes, Size);
-      Into.Size = static_cast<int32_t>(Size);
-   };
+   { copyInto(Arena, Bytes, std::strlen(Bytes), Into); };
    copy(Name, pNode->name);
    pNode->line = currentLineNumber();
    if (Attributes && Attributes[0])
    {
       copy(Attributes[0], pNode->attributeName);
       copy(Attributes[1], pNode->attributeValue);
+      if (Attributes[2])
+         copy(Attributes[2], pNode->extraAttributeName);
    }
    pCurrent->appendChild(*pNode);
    pCurrent = pNode;
@@ -83,13 +95,37 @@ void ARFXminiDom::startElement(const char* Name, const char** Attributes)
 
 void ARFXminiDom::endElement(const char*)
 {
-   pCurrent->text.pBytes = Arena.copy(Text.c_str(), static_cast<size_t>(Text.size()));
-   pCurrent->text.Size = Text.size();
+   copyInto(Arena, Text.c_str(), static_cast<size_t>(Text.size()), pCurrent->text);
+   pCurrent->textLine = TextLine;
+   if (pCurrent->firstChild() != nullptr)
+      noteStrayText(*pCurrent);
+   Text.clear();
+   TextLine = 0;
    pCurrent = pCurrent->parent;
    --Depth;
 }
 
 void ARFXminiDom::characterData(const char* Data, int Length)
 {
+   if (TextLine == 0)
+   {
+      // The reader's line is where the piece starts; the text may start lines below.
+      const char* pText = std::find_if_not(Data, Data + Length, isBlank);
+      if (pText != Data + Length)
+         TextLine = currentLineNumber() + unsigned(std::count(Data, pText, '\n'));
+   }
    Text.append(Data, Length);
+}
+
+void ARFXminiDom::noteStrayText(ARFXnode& Parent)
+{
+   if (TextLine == 0 || Parent.strayTextLine != 0)
+      return;
+   const char* pBegin = Text.c_str();
+   const char* pEnd = pBegin + Text.size();
+   pBegin = std::find_if_not(pBegin, pEnd, isBlank);
+   while (pEnd != pBegin && isBlank(pEnd[-1]))
+      --pEnd;
+   copyInto(Arena, pBegin, size_t(pEnd - pBegin), Parent.strayText);
+   Parent.strayTextLine = TextLine;
 }

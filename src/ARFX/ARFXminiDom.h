@@ -1,10 +1,12 @@
 // ARFXminiDom: builds the ARFXnode tree of a whole document in one pass of the XML reader.
-// Only the first attribute of an element is kept. The text of an element is what its
-// character data and CDATA sections held since the last start tag, so only leaves have
-// meaningful text. Names, attribute values and texts are kept as the XML reader hands them on,
-// the document's characters in UTF-8 whatever encoding it declares: the archive reader makes
-// the engine's text of a value when it is read (ARFXcharacters.h), so that only a value, never
-// a comment or text nothing reads, is held to the engine's text mode. Comments are not kept.
+// Only the first attribute of an element is kept, and the name of a second one. The text of an
+// element is what its character data and CDATA sections held after its last child element, so
+// only leaves have meaningful text; text beside child elements is noted (its first run other
+// than blanks, and its line). Names, attribute values and texts are kept as the XML reader hands
+// them on, the document's characters in UTF-8 whatever encoding it declares: the archive reader
+// makes the engine's text of a value when it is read (ARFXcharacters.h), so that only a value,
+// never a comment or text nothing reads, is held to the engine's text mode. Comments are not
+// kept.
 // Nodes and texts are made in the arena given, which must outlive the tree.
 //
 // Elements may nest at most ARFXmaximumDepth levels (a deeper document is refused as its
@@ -40,8 +42,14 @@ public:
    int64_t bytesHeldOver() const { return HeldOver; }
 
 private:
+   // Notes the text held since Parent's start tag or its last child's end as text beside its
+   // child elements, unless it is blanks and line ends only.
+   void noteStrayText(ARFXnode& Parent);
+
    COLpageArena& Arena;
    COLstring Text;
+   // The line of Text's first byte other than a blank or line end (0: none yet).
+   unsigned TextLine = 0;
    ARFXnode* pCurrent = nullptr;
    unsigned Depth = 0;
    int64_t HeldOver = 0;

@@ -48,12 +48,21 @@ public:
    ARFXnode* nextSibling() const { return pNext; }
 
    ARFXtext name;
+   // What its character data held after its last child element (all of it for a leaf).
    ARFXtext text;
    ARFXtext attributeName;
    ARFXtext attributeValue;
+   // The name of a second attribute, which no element of the format has.
+   ARFXtext extraAttributeName;
    ARFXnode* parent = nullptr;
    // The line of the document its start tag stands on, from 1.
    uint32_t line = 0;
+   // The line where the first text other than blanks and line ends stands, in text (0: none).
+   uint32_t textLine = 0;
+   // The first text other than blanks and line ends beside its child elements, blanks around
+   // it left out, and the line it stands on (0: none).
+   ARFXtext strayText;
+   uint32_t strayTextLine = 0;
 
 private:
    ARFXnode* pFirstChild = nullptr;

@@ -108,10 +108,53 @@ bool ARFXreader::firstUnknown(bool (*IsKnown)(const char*, size_t), ARFXunread& 
    return false;
 }
 
-void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther)
+void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther, const COLstring& Wanted)
 {
-   if (pOther != nullptr)
-      throw COLerror(unreadOf(*pOther).description(), __LINE__, "ARFXreader", 0x80000100);
+   if (pOther == nullptr)
+      return;
+   if (pOther->attributeName.Size == 0)
+      throw COLerror("element " + quoted(messageText(pOther->name)) + onLine(pOther->line) + " in " +
+                         messageText(pOther->parent->name) + onLine(pOther->parent->line) +
+                         " has no attribute " + quoted(Wanted) +
+                         ": an element of its kind there is written with it.",
+                     __LINE__, "ARFXreader", 0x80000100);
+   throw COLerror(unreadOf(*pOther).description(), __LINE__, "ARFXreader", 0x80000100);
+}
+
+void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
+{
+   // "... of `name' on line N in parent on line M", as the unread elements are named.
+   const auto place = [&](const ARFXnode& Of)
+   {
+      return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + " in " +
+             messageText(Of.parent->name) + onLine(Of.parent->line);
+   };
+   if (Node.extraAttributeName.Size != 0)
+      throw COLerror("unknown attribute " + quoted(messageText(Node.extraAttributeName)) + " of" +
+                         place(Node) +
+                         ": no such attribute is read there (an element of a definition file "
+                         "has at most one attribute).",
+                     __LINE__, "ARFXreader", 0x80000100);
+   if (IsValue)
+   {
+      if (const ARFXnode* pInside = Node.firstChild())
+         throw COLerror("element " + quoted(messageText(pInside->name)) + onLine(pInside->line) +
+                            " inside the value of" + place(Node) +
+                            ": a value is text, which holds no elements.",
+                        __LINE__, "ARFXreader", 0x80000100);
+      return;
+   }
+   // A leaf read for its elements keeps its text in text; one with elements beside them.
+   const bool Leaf = Node.firstChild() == nullptr;
+   const unsigned TextLine = Leaf ? Node.textLine : Node.strayTextLine;
+   if (TextLine == 0)
+      return;
+   const COLstring Text = messageText(Leaf ? Node.text : Node.strayText).trimmed();
+   throw COLerror("text " + quoted(COLquotedStart(Text, 64)) + onLine(TextLine) + " in" +
+                      place(Node) +
+                      ": no text is read there (a definition file holds text only as the value "
+                      "of an element without elements).",
+                  __LINE__, "ARFXreader", 0x80000100);
 }
 
 bool ARFXreader::doBeginElement(ARFelement& Element)
@@ -123,6 +166,7 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
          continue;
       if (pChild->attributeName == Element.attribute.name)
       {
+         refuseUnreadParts(*pChild, false);
          Element.attribute.value = engineText(*pChild, true);
          pCurrent = pChild;
          Line = pChild->line;
@@ -131,7 +175,7 @@ bool ARFXreader::doBeginElement(ARFelement& Element)
       if (pOther == nullptr)
          pOther = pChild;
    }
-   refuseOtherAttribute(pOther);
+   refuseOtherAttribute(pOther, Element.attribute.name);
    Line = pCurrent->line;
    return false;
 }
@@ -163,6 +207,7 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
          continue;
       if (pChild->attributeName.Size == 0)
       {
+         refuseUnreadParts(*pChild, true);
          Property.value = Property.utf8 ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
                                         : engineText(*pChild, false);
          Line = pChild->line;
@@ -172,7 +217,7 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
       if (pOther == nullptr)
          pOther = pChild;
    }
-   refuseOtherAttribute(pOther);
+   refuseOtherAttribute(pOther, COLstring());
    Line = pCurrent->line;
    return false;
 }

@@ -11,7 +11,9 @@
 // The reader notes what an element still held, unread, when it was ended: a document that
 // holds an element its reader does not know (misspelt or misplaced) can be refused by name and
 // line instead of being read without it. An element looked up by one attribute (or by none)
-// whose name is found only with another attribute fails the lookup at once with that text.
+// whose name is found only with another attribute fails the lookup at once with that text, and
+// so does one the lookup finds holding what no reading takes: a second attribute, text beside
+// its elements (or in an element read for its elements), or an element inside a value.
 #pragma once
 
 #include "../ARF/ARFarchive.h"
@@ -51,9 +53,13 @@ protected:
    bool doReadProperty(ARFproperty& Property) override;
 
 private:
-   // Fails naming pOther, when a lookup found its element's name only there, with another
-   // attribute.
-   static void refuseOtherAttribute(const ARFXnode* pOther);
+   // Fails naming pOther, when a lookup for an element with the attribute Wanted ("": none)
+   // found its element's name only there, with another attribute or without the one wanted.
+   static void refuseOtherAttribute(const ARFXnode* pOther, const COLstring& Wanted);
+   // Fails naming what Node holds that the reading would pass over: a second attribute, and
+   // for an element read for its elements (IsValue false) text beside them or in it, for a
+   // value an element inside it.
+   static void refuseUnreadParts(const ARFXnode& Node, bool IsValue);
 
    COLpageArena Arena;
    ARFXnode Root;

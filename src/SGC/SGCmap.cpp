@@ -10,7 +10,7 @@
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeInternal.h"
-#include "../VXM/VXMmapAddressCheck.h"
+#include "../VXM/VXMmapFieldIndexCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"

@@ -1,7 +1,6 @@
 #include "SGCmapPlans.h"
 
 #include "../COL/COLcheck.h"
-#include "../VXM/VXMmapAddressCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXM/VXMtableMapSet.h"
@@ -36,8 +35,6 @@ SGCcolumnPlan* SGCmapPlans::columns(const VXMtableGrammarInternal* pMap,
       for (uint64_t c = pPlan->size(); c < Columns; ++c)
       {
          COL_PRE(c < ItemCount);
-         VXMcheckMapAddress(*pMap, pRule, FieldIndex, static_cast<unsigned>(c),
-                            pItems[c].nodeAddress());
          SGCcolumnPlan Column;
          Column.Address = SGCaddressLevels(pItems[c].nodeAddress());
          Column.ColumnType = Table.columnType(c);

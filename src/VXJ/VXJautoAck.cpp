@@ -13,14 +13,34 @@
 #include "../VXP/VXPautoAck.h"
 #include "../VXP/VXPglobalScripts.h"
 #include "../VXP/VXPparseContext.h"
+#include "../VXP/VXPuntypedMessageTree.h"
 
 #include <cstring>
+
+namespace
+{
+// The incoming header is the input of this acknowledgement alone: once it is made (or has
+// failed), no later generation may read the header as its own incoming message, whichever
+// message definition the acknowledgement is and whatever its scripts did with the header.
+class IncomingHeaderScope
+{
+public:
+   explicit IncomingHeaderScope(VXPparseContext& Context) : Context(Context) {}
+   ~IncomingHeaderScope() { Context.untypedTree().clear(); }
+   IncomingHeaderScope(const IncomingHeaderScope&) = delete;
+   IncomingHeaderScope& operator=(const IncomingHeaderScope&) = delete;
+
+private:
+   VXPparseContext& Context;
+};
+} // namespace
 
 const char* VXJautoAck(VXJparseState& State, const char* pMessage)
 {
    VXPparseContext& Context = State.parseContext();
    VXMengineInternal& Engine = *Context.engine();
    const COLstring Message(pMessage ? pMessage : "");
+   const IncomingHeaderScope HeaderScope(Context);
    try
    {
       COL_PRE_AT("VXJautoAck", Engine.config().countOfLevel() > 0);

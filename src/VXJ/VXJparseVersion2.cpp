@@ -325,8 +325,9 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
 
    // Field scripts and validation rules may have changed definitions.
    Plans.refresh();
+   // One row for the message: of its root's sub-tables, or of its root's table when the root
+   // is a table node, as versions 0 and 1 map it.
    SGCmap(ParseContext.root(), ResultTable, Plans.mapPlans());
-   COL_PRE_AT("VXJhl7", !ResultTable.isNode());
    COL_PRE_AT("VXJhl7", ResultTable.countOfRow() <= 1);
    if (Plans.hasEquations(*ResultTable.tableGrammar()))
       VXJrunTableEquations(Engine, ResultTable, Environment);

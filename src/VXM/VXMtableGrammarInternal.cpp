@@ -66,17 +66,6 @@ VXMdefinitionLife& VXMtableGrammarInternal::life() const
    return *pMember->Life;
 }
 
-bool VXMtableGrammarInternal::mapFoundSound(uint64_t Version, unsigned ConfigIndex) const
-{
-   return pMember->MapSoundAtVersion == Version && pMember->MapSoundInConfig == ConfigIndex;
-}
-
-void VXMtableGrammarInternal::noteMapFoundSound(uint64_t Version, unsigned ConfigIndex) const
-{
-   pMember->MapSoundAtVersion = Version;
-   pMember->MapSoundInConfig = ConfigIndex;
-}
-
 // --- Children ------------------------------------------------------------------
 
 unsigned VXMtableGrammarInternal::countOfSubGrammar() const

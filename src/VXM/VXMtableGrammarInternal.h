@@ -105,10 +105,6 @@ public:
 
    // Ended when this node is destroyed; its shape moves when children, kind or table change.
    VXMdefinitionLife& life() const;
-   // Whether the roads found the node's mapping sound at this definition version
-   // (VXMdefinitionVersion) in this configuration, and the note they leave when they do.
-   bool mapFoundSound(uint64_t Version, unsigned ConfigIndex) const;
-   void noteMapFoundSound(uint64_t Version, unsigned ConfigIndex) const;
 
    // Walk over the table grammars of every message, starting at the first message's root.
    static VXMtableGrammarInternal* firstInEngine(VXMmessageDefinitionInternal* pFirstMessage);

@@ -22,10 +22,6 @@ public:
    LEGvector<VXMtableGrammarConfig> Config;
    // What the result tables bound to this node ask (see VXMdefinitionLife.h).
    COLref<VXMdefinitionLife> Life{new VXMdefinitionLife};
-   // The definition version (never 0) and configuration at which the roads last found the
-   // node's field index and map items sound (VXMcheckMapAddresses); a copy starts without.
-   uint64_t MapSoundAtVersion = 0;
-   unsigned MapSoundInConfig = 0;
 
    // The entry of the engine's current configuration.
    static VXMtableGrammarConfig& current(const VXMtableGrammarInternal& Grammar);

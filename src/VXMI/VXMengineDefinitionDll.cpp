@@ -256,6 +256,16 @@ VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
 {
    return VXMIprotect([&] {
       VXMengineInternal& Model = engine(Engine);
+      // The definition file names the acknowledgement message, so only a message or none
+      // (0xFFFFFFFF) is kept: an index past the messages would read back and then be lost.
+      if (MessageIndex != 0xFFFFFFFF && MessageIndex >= Model.countOfMessage())
+         throw COLerror("Message index " + COLstring::fromNumber(MessageIndex) +
+                            " cannot be the acknowledgement message of configuration " +
+                            VXMquotedName(Model.configName(Model.currentConfig())) +
+                            ": it names none of the " +
+                            COLstring::fromNumber(Model.countOfMessage()) +
+                            " messages of the definition, and 4294967295 names none.",
+                        __LINE__, "VXMengineDefinitionDll", 0x80000100);
       Model.setAckMessageIndex(Model.currentConfig(), MessageIndex);
    });
 }

@@ -12,7 +12,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
-#include "../VXM/VXMmapAddressCheck.h"
+#include "../VXM/VXMmapFieldIndexCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMmessageGrammar.h"
@@ -323,9 +323,6 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    if (pTable->countOfColumn() < CountOfColumn)
       CountOfColumn = static_cast<unsigned>(pTable->countOfColumn());
    const VXMtableMapSet& MapSet = pDefinition->mapSetConst(pTableGrammar->tableMapSetIndex());
-   // A cell written past what the grammar has would not reach the message.
-   if (CountOfRow != 0)
-      VXMcheckMapAddresses(*pTableGrammar);
    for (uint64_t r = 0; r < CountOfRow; ++r)
    {
       VXMtypedMessageTree& RowNode = pNode->makeRepeatNode(static_cast<unsigned>(r));

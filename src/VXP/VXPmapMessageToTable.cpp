@@ -10,7 +10,7 @@
 #include "../VXM/VXMdataType.h"
 #include "../VXM/VXMdateTimeInternal.h"
 #include "../VXM/VXMengineInternal.h"
-#include "../VXM/VXMmapAddressCheck.h"
+#include "../VXM/VXMmapFieldIndexCheck.h"
 #include "../VXM/VXMmapItem.h"
 #include "../VXM/VXMmessageGrammar.h"
 #include "../VXM/VXMmessageNodeAddress.h"
@@ -144,10 +144,6 @@ void VXPmapMessageToTable(VXMengineInternal& Engine, VXMtableInternal& ResultTab
    if (CountOfRepeat == 0 ||
        (CountOfRepeat == 1 && pNode->countOfSubNode() == 0 && pNode->isNull()))
       return;
-   // The addresses once per table that gets rows: an index past what the grammar has would
-   // leave its column empty in every row.
-   if (pTableGrammar->isNode())
-      VXMcheckMapAddresses(*pTableGrammar);
    bool AllRepeats = pGrammar != pParentGrammar || pParentGrammar == nullptr || ByField;
    for (unsigned r = 0; r < CountOfRepeat; ++r)
    {

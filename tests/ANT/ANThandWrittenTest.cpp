@@ -349,6 +349,39 @@ const HandMistake HandMistakes[] = {
     {"<table_ref>Visit</table_ref>", "<tabel_ref>Visit</tabel_ref>",
      "unknown element `tabel_ref' on line 17 in table_grammar on line 17: a definition file has "
      "no element of that name (a misspelt or mis-cased name)."},
+    // A message_grammar's id is a number, as a segment's is (several nodes may share one).
+    {"<message_grammar id=\"0\"><type>group</type>",
+     "<message_grammar id=\"first\"><type>group</type>",
+     "illegal id `first' on line 54: a number is written as decimal digits, after a minus sign "
+     "when negative."},
+    {"<message_grammar id=\"0\"><name>Message</name>",
+     "<message_grammar id=\" \"><name>Message</name>",
+     "illegal id ` ' on line 52: a number is written as decimal digits, after a minus sign "
+     "when negative."},
+    {"<message_grammar id=\"0\"><type>group</type>", "<message_grammar><type>group</type>",
+     "element `message_grammar' on line 54 in message_grammar on line 52 has no attribute "
+     "`id': an element of its kind there is written with it."},
+    {"<segment id=\"1\">", "<segment>",
+     "element `segment' on line 31 in config on line 22 has no attribute `id': an element of "
+     "its kind there is written with it."},
+    // Attributes, text and elements no reading takes.
+    {"<segment id=\"1\">", "<segment id=\"1\" kind=\"site\">",
+     "unknown attribute `kind' of segment on line 31 in config on line 22: no such attribute "
+     "is read there (an element of a definition file has at most one attribute)."},
+    {"<description>visits</description>", "<description>visits</description> and more",
+     "text `and more' on line 8 in table on line 7 in global on line 6: no text is read there "
+     "(a definition file holds text only as the value of an element without elements)."},
+    {"<table_grammar name=\"\"><type>group</type></table_grammar>\n    </table_grammar>\n  "
+     "</message>\n</global>",
+     "<table_grammar name=\"\"><type>group</type>x</table_grammar>\n    </table_grammar>\n  "
+     "</message>\n</global>",
+     "text `x' on line 18 in table_grammar on line 18 in table_grammar on line 15: no text is "
+     "read there (a definition file holds text only as the value of an element without "
+     "elements)."},
+    {"<stub_file_prefix>a b c</stub_file_prefix>",
+     "<stub_file_prefix>a <pair></pair>b c</stub_file_prefix>",
+     "element `pair' on line 70 inside the value of stub_file_prefix on line 70 in config on "
+     "line 65: a value is text, which holds no elements."},
 };
 
 std::string withMistake(const HandMistake& Mistake)

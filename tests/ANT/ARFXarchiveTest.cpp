@@ -52,7 +52,7 @@ TEST(ARFXarchive, CdataKeepsHighAndControlBytesAsCharactersTheReaderMapsBack)
 }
 
 const char Document[] = "<root>\n"
-                        "  <config id=\"7\" name=\"x\"><v>1</v></config>\n"
+                        "  <config id=\"7\"><v>1</v></config>\n"
                         "  <field><n>first</n></field>\n"
                         "  <field><n>second</n></field>\n"
                         "  <field><n>third</n></field>\n"
@@ -76,6 +76,60 @@ TEST(ARFXarchive, ReaderMatchesOnlyTheFirstAttribute)
    EXPECT_EQ(COLstring("7"), ById.attribute.value);
    EXPECT_TRUE(Reader.endElement(ById));
    EXPECT_FALSE(Reader.beginElement(ById)) << "a consumed element is not found again";
+}
+
+// What no reading takes is refused where the lookup finds it, naming it, its element and the
+// lines, rather than read past: a second attribute, text beside elements or in an element read
+// for its elements, and an element inside a value.
+TEST(ARFXarchive, ReaderRefusesWhatNoReadingTakes)
+{
+   struct Case
+   {
+      const char* Config;  // the config element, on line 2 of <root>
+      const char* Refusal; // "" when the reading of config and its v takes it all
+   };
+   const Case Cases[] = {
+       {"<config id=\"7\"><v>1</v></config>", ""},
+       {"<config id=\"7\">\n  <v> 1 </v>\n</config>", ""},
+       {"<config id=\"7\"><v><![CDATA[ <b> ]]></v></config>", ""},
+       {"<config id=\"7\"><v>1</v>stray</config>",
+        "text `stray' on line 2 in config on line 2 in root on line 1: no text is read there (a "
+        "definition file holds text only as the value of an element without elements)."},
+       {"<config id=\"7\">\n  <![CDATA[x]]>\n  <v>1</v></config>",
+        "text `x' on line 3 in config on line 2 in root on line 1: no text is read there (a "
+        "definition file holds text only as the value of an element without elements)."},
+       {"<config id=\"7\">\n\n  loose text </config>",
+        "text `loose text' on line 4 in config on line 2 in root on line 1: no text is read there "
+        "(a definition file holds text only as the value of an element without elements)."},
+       {"<config id=\"7\"><v>1<w/></v></config>",
+        "element `w' on line 2 inside the value of v on line 2 in config on line 2: a value is "
+        "text, which holds no elements."},
+       {"<config id=\"7\" name=\"x\"><v>1</v></config>",
+        "unknown attribute `name' of config on line 2 in root on line 1: no such attribute is "
+        "read there (an element of a definition file has at most one attribute)."},
+   };
+   for (const Case& Item : Cases)
+   {
+      SCOPED_TRACE(Item.Config);
+      const std::string Text = std::string("<root>\n") + Item.Config + "\n</root>";
+      ARFXreader Reader(Text.c_str(), int32_t(Text.size()));
+      ARFelement Root(nullptr, "root");
+      ASSERT_TRUE(Reader.beginElement(Root));
+      ARFelement Config(&Root, "config", ARFattribute("id"));
+      ARFproperty Value(&Config, "v");
+      const auto read = [&]
+      {
+         Reader.beginElement(Config);
+         Reader.readProperty(Value);
+      };
+      if (*Item.Refusal == 0)
+      {
+         read();
+         EXPECT_TRUE(Reader.success());
+      }
+      else
+         COL_EXPECT_ERROR_TEXT(read(), Item.Refusal);
+   }
 }
 
 TEST(ARFXarchive, ReaderVisitsLikeElementsAndPropertiesInDocumentOrder)

@@ -17,9 +17,10 @@
 // value and a line where it stands (its own, or an enclosing element's) and no failed contract,
 // or it loads into the same definition (it saves the same) or one that parses the sample
 // messages alike. A map item's node_index past what its segment has (within the bounds a file
-// may hold) is one the library's own edits leave too, so files saved so load: each parse that
-// maps a row through it is refused naming it, and the others parse as before. The figures are
-// printed; a case that loads changed, or is refused without saying where, fails the test.
+// may hold) is one the library's own edits leave too, so files saved so load and parse as if
+// the item mapped nothing: its column is empty, as for a message that lacks the node. The
+// figures are printed; a case that loads changed, or is refused without saying where, fails the
+// test.
 #include "../../src/ANT/ANTload.h"
 #include "../../src/ANT/VXMvmdFile.h"
 #include "../../src/COL/COLerror.h"
@@ -236,8 +237,9 @@ struct Mistake
    std::string Text;            // the mistaken file
    std::set<std::string> Names; // what its refusal may name (quoted or not)
    std::set<unsigned> Lines;    // where its refusal may say it stands
-   // It loads, and the parses that meet it are refused naming it (Names), not where it stands.
-   bool RefusedWhereMet = false;
+   // When not empty: the mistake loads, and the sample messages parse as they do with this
+   // file, the original with the mistaken map item's node_address emptied.
+   std::string Unmapped;
 };
 
 std::string misspelt(const std::string& Name)
@@ -280,7 +282,7 @@ public:
             MapItemPastItsSegment = true;
             Mistakes.push_back(replaced(N, "node_index of a mapset = `9999'", N.ValueAt,
                                         N.Value.size(), "9999", {"`9999'", N.Name}));
-            Mistakes.back().RefusedWhereMet = true;
+            Mistakes.back().Unmapped = emptied(Nodes[size_t(Nodes[size_t(N.Parent)].Parent)]);
          }
          // The root's name and attribute are what detection reads: tested there.
          if (N.Parent < 0 || !Seen.insert(placeOf(Nodes, N)).second)
@@ -328,6 +330,15 @@ private:
       if (NamedKinds.count(N.Name) != 0 && !N.Value.empty())
          return {"", misCased(N.Value), "Nothing"};
       return {};
+   }
+
+   // The original with the element's content removed, as the writer writes it empty: its start
+   // tag's line, then its end tag's.
+   std::string emptied(const Node& Element) const
+   {
+      const size_t ContentAt = Text.find('>', Element.StartName) + 2;
+      const size_t EndLineAt = Text.rfind('\n', Element.EndName - 2) + 1;
+      return Text.substr(0, ContentAt) + Text.substr(EndLineAt);
    }
 
    bool within(const Node& N, const std::string& Name) const
@@ -408,22 +419,15 @@ std::vector<Outcome> outcomes(VXMengineInternal& Engine, const std::vector<std::
    return Outcomes;
 }
 
-// Whether a refusal names the mistake, and is no failed contract.
-bool namesIt(const std::string& Description, const Mistake& Case)
+// Whether a refusal names the mistake and where it stands, and is no failed contract.
+bool namesTheMistake(const std::string& Description, const Mistake& Case)
 {
    if (Description.find("precondition") != std::string::npos ||
        Description.find("postcondition") != std::string::npos)
       return false;
-   bool Named = false;
+   bool NamesIt = false;
    for (const std::string& Name : Case.Names)
-      Named = Named || Description.find(Name) != std::string::npos;
-   return Named;
-}
-
-// Whether a refusal names the mistake and where it stands, and is no failed contract.
-bool namesTheMistake(const std::string& Description, const Mistake& Case)
-{
-   const bool NamesIt = namesIt(Description, Case);
+      NamesIt = NamesIt || Description.find(Name) != std::string::npos;
    bool Located = false;
    static const std::regex LineNumber("line ([0-9]+)");
    for (std::sregex_iterator It(Description.begin(), Description.end(), LineNumber), End; It != End;
@@ -432,20 +436,14 @@ bool namesTheMistake(const std::string& Description, const Mistake& Case)
    return NamesIt && Located;
 }
 
-// Each sample message parses as before or is refused naming the mistake; one at least is refused.
-bool refusedWhereMet(const Mistake& Case, const std::vector<Outcome>& Got,
-                     const std::vector<Outcome>& Wanted)
+// The sample messages parse as with the map item emptied, and one at least otherwise than with
+// the original: the item is met.
+bool parsesAsUnmapped(const Mistake& Case, const std::vector<std::string>& Messages,
+                      const std::vector<Outcome>& Got, const std::vector<Outcome>& Original)
 {
-   bool Refused = false;
-   for (size_t Index = 0; Index < Got.size() && Index < Wanted.size(); ++Index)
-   {
-      if (Got[Index] == Wanted[Index])
-         continue;
-      if (!Got[Index].Refused || !namesIt(Got[Index].Text, Case))
-         return false;
-      Refused = true;
-   }
-   return Refused && Got.size() == Wanted.size();
+   VXMengineInternal Unmapped;
+   ANTloadText(Unmapped, Case.Unmapped);
+   return Got == outcomes(Unmapped, Messages) && !(Got == Original);
 }
 
 struct Figures
@@ -527,15 +525,15 @@ TEST_P(VXJdefinitionMistakes, EachMistakeIsRefusedClearlyOrChangesNothing)
          }
          continue;
       }
-      if (Case.RefusedWhereMet)
+      if (!Case.Unmapped.empty())
       {
-         if (refusedWhereMet(Case, outcomes(Engine, *Messages), *Expected))
-            ++Count.Refused;
+         if (parsesAsUnmapped(Case, *Messages, outcomes(Engine, *Messages), *Expected))
+            ++Count.Same;
          else
          {
-            ++Count.Unclear;
-            ADD_FAILURE() << Case.What << ": loads, and the parses that meet it do not refuse "
-                          << "it by name, or the others parse differently";
+            ++Count.Changed;
+            ADD_FAILURE() << Case.What << ": loads, and the sample messages parse otherwise "
+                          << "than with the map item emptied, or as if it were not there";
          }
          continue;
       }

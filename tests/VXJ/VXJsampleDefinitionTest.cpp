@@ -1062,7 +1062,9 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextKeepsWholeCharactersInEveryMode)
 
 // The acknowledgement's scripts change no other generation: an ACK generated from a table or
 // from table XML, or another message, comes out the same before and after an acknowledgement
-// (which leaves the incoming header as the input message), under every parser version.
+// (whose input is the incoming header), under every parser version; also after an
+// acknowledgement made with another message definition as the acknowledgement message, whose
+// scripts leave the header unread.
 TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
 {
    const COLstring Incoming("MSH|^~\\&|REG|HOSP|LAB|LABFAC|20250301||ADT^A04^ADT_A01|CTRL42|P|"
@@ -1103,6 +1105,10 @@ TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
          EXPECT_EQ("MSH|^~\\&|||||||ACK|||\rMSA|||\r", Before[1]);
          VXJautoAck(State, Incoming.c_str());
          EXPECT_EQ(Before, generateAll());
+         pEngine->setAckMessageIndex(pEngine->currentConfig(), 0);
+         VXJautoAck(State, Incoming.c_str());
+         pEngine->setAckMessageIndex(pEngine->currentConfig(), AckIndex);
+         EXPECT_EQ(Before, generateAll()) << "after an acknowledgement by message 0";
       }
    }
    pEngine->config().setParserVersion(2);

@@ -1,11 +1,12 @@
-/* Edits through the exports that leave a table's mapping naming what its segment no longer has:
- * _VXMsegmentRemoveField past a column's field or a table grammar's field index,
- * _VXMcompositeRemoveField past a column's sub-field. Such a column could never get a value, and
- * a generated message would drop its cell; every road that maps a row through it (a parse under
- * each parser version, a generation from a table, the table XML both ways) refuses with
- * VXM_ERROR_GENERAL and the text that names the column, its table, the segment or composite,
- * the index and what is there, and the engine goes on. Edits that leave every index valid map as
- * before. */
+/* Edits through the exports that leave a table's mapping naming what its segment no longer has.
+ * _VXMsegmentRemoveField past a column's field and _VXMcompositeRemoveField past a column's
+ * sub-field leave map items that definition files saved since hold: every road goes on as for a
+ * message that lacks the node (a parse under each parser version and the message to table XML
+ * leave the column empty, a generation from a table and the table XML back write no cell
+ * there), and the other columns map as before. _VXMsegmentRemoveField past a table grammar's
+ * field index leaves an index the table lookups cannot follow: every road that maps a row
+ * through it refuses with VXM_ERROR_GENERAL and the text that names the node, the index and
+ * what the segment has, and the engine goes on. */
 #include "vxmiSample.h"
 
 #define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
@@ -91,15 +92,6 @@ static void unmapPatientPastSecondField(VXMhandle Engine, uint64_t MessageIndex)
       OK(X(_VXMtableGrammarRemoveMap)(Patient, Column));
 }
 
-#define PATIENT_COLUMN(Column, Pair, Value)                                                       \
-   "illegal node_index `" Value "' (pair " Pair " of the node_address of column `" Column         \
-   "' in mapset `Mapset' of table `Patient', configuration `default', read by table_grammar "     \
-   "`Patient' of message `ADT_A04'): "
-
-static const char FieldPastPid[] =
-   PATIENT_COLUMN("DateOfBirth", "1", "6") "segment `PID' has 5 fields.";
-static const char SubFieldPastXpn[] =
-   PATIENT_COLUMN("MiddleName", "2", "2") "composite `XPN' has 2 sub-fields.";
 static const char FieldIndexPastPid[] =
    "illegal grammar_field_index `2' (table_grammar `PatientIdentifier' of message `ADT_A04', "
    "configuration `default'): segment `PID' has 2 fields.";
@@ -107,8 +99,8 @@ static const char FieldIndexPastPid[] =
 
 /* What each road gives once the edit is made: a parse, a generation from the table parsed before
  * it, the message to table XML and that XML (written before the edit) back. */
-static void checkRoads(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), const char* Expected,
-                       int ShapeChanged, const char* Case, uint32_t Version)
+static void checkRefused(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), const char* Expected,
+                         int ShapeChanged, const char* Case, uint32_t Version)
 {
    VXMhandle Before = newTable(), After = newTable();
    uint64_t MessageIndex = 0;
@@ -142,18 +134,6 @@ static void checkRoads(VXMhandle Engine, void (*Edit)(VXMhandle, uint64_t), cons
    X(_VXMtableRelease)(After);
 }
 
-static void cutPidToFive(VXMhandle Engine, uint64_t MessageIndex)
-{
-   (void)MessageIndex;
-   cutSegment(Engine, "PID", 5);
-}
-
-static void cutXpnToTwo(VXMhandle Engine, uint64_t MessageIndex)
-{
-   (void)MessageIndex;
-   cutPatientName(Engine, 2);
-}
-
 static void cutPidToTwoWithPatientUnmapped(VXMhandle Engine, uint64_t MessageIndex)
 {
    unmapPatientPastSecondField(Engine, MessageIndex);
@@ -178,14 +158,71 @@ static const struct
    void (*Edit)(VXMhandle, uint64_t);
    const char* Expected;
    int ShapeChanged;
-} Cases[] = {
-   {"PID cut to 5 fields", cutPidToFive, FieldPastPid, 0},
-   {"XPN cut to 2 sub-fields", cutXpnToTwo, SubFieldPastXpn, 0},
+} RefusedCases[] = {
    {"PID cut to 2 fields, Patient unmapped past PID-2", cutPidToTwoWithPatientUnmapped,
     FieldIndexPastPid, 0},
    {"PID cut to 2 fields, the identifiers' node refused as a group",
     cutPidToTwoWithIdentifiersAGroup, FieldIndexPastPid, 0},
 };
+
+/* A map item past its segment's fields or its composite's sub-fields: the column is empty and
+ * the cell is not written, as for a message that lacks them; Gone are the columns emptied,
+ * Kept one that stays, and Pid the PID segment a generation writes (the message's own, less
+ * what the grammar no longer has; the composite's generation leaves an empty component, with
+ * its warning, where a value past its sub-fields was). */
+static const struct
+{
+   const char* Name;
+   const char* Segment; /* cut to Count fields, or XPN to Count sub-fields when NULL */
+   uint64_t Count;
+   const char* Gone[2];
+   const char* Kept;
+   const char* Pid;
+} EmptiedCases[] = {
+   {"PID cut to 5 fields", "PID", 5, {"DateOfBirth", "Sex"}, "MiddleName = 'J'",
+    "\rPID|1||100871^^^HOSP^MR||Haddad^Samir^J\r"},
+   {"XPN cut to 2 sub-fields", NULL, 2, {"MiddleName", NULL}, "DateOfBirth = '19800101'",
+    "\rPID|1||100871^^^HOSP^MR||Haddad^Samir^||19800101|M\r"},
+};
+
+static void checkEmptied(size_t Index, uint32_t Version)
+{
+   VXMhandle Engine = loadSampleEngine(), Before = newTable(), After = newTable();
+   uint64_t MessageIndex = 0;
+   const char *Xml = NULL, *Text = NULL;
+   static char TableXml[65536];
+   fprintf(stderr, "case: %s, parser version %u\n", EmptiedCases[Index].Name, Version);
+   CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, Before));
+   OK(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml));
+   snprintf(TableXml, sizeof TableXml, "%s", Xml ? Xml : "");
+   if (EmptiedCases[Index].Segment != NULL)
+      cutSegment(Engine, EmptiedCases[Index].Segment, EmptiedCases[Index].Count);
+   else
+      cutPatientName(Engine, EmptiedCases[Index].Count);
+
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, After));
+   OK(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml));
+   for (size_t g = 0; g < 2 && EmptiedCases[Index].Gone[g] != NULL; ++g)
+   {
+      char Cell[64], Element[64];
+      snprintf(Cell, sizeof Cell, "%s = ''", EmptiedCases[Index].Gone[g]);
+      snprintf(Element, sizeof Element, "<%s>", EmptiedCases[Index].Gone[g]);
+      CHECK(dumpHolds(After, Cell));
+      CHECK(Xml != NULL && strstr(Xml, Element) == NULL);
+   }
+   CHECK(dumpHolds(After, EmptiedCases[Index].Kept));
+   CHECK(dumpHolds(After, "PatientClass = 'O'"));
+   /* The table parsed before the edit and its XML still hold the values: no cell is written
+    * where the grammar has no place. */
+   OK(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Before));
+   CHECK(Text != NULL && strstr(Text, EmptiedCases[Index].Pid) != NULL);
+   OK(X(_VXMengineTranslateXmlToMessage)(Engine, TableXml, &Text));
+   CHECK(Text != NULL && strstr(Text, EmptiedCases[Index].Pid) != NULL);
+   X(_VXMtableRelease)(Before);
+   X(_VXMtableRelease)(After);
+   X(_VXMengineRelease)(Engine);
+}
 
 /* Fields and sub-fields removed past every index the mapping reads: the table is as before. */
 static void checkValidIndexesMapAsBefore(uint32_t Version)
@@ -212,16 +249,18 @@ int main(int argc, char** argv)
       return 2;
    for (uint32_t Version = 0; Version <= 2; ++Version)
    {
-      for (size_t i = 0; i < sizeof Cases / sizeof Cases[0]; ++i)
+      for (size_t i = 0; i < sizeof RefusedCases / sizeof RefusedCases[0]; ++i)
       {
          VXMhandle Engine = loadSampleEngine();
          CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
          if (Engine == NULL)
             return closeHarness();
-         checkRoads(Engine, Cases[i].Edit, Cases[i].Expected, Cases[i].ShapeChanged, Cases[i].Name,
-                    Version);
+         checkRefused(Engine, RefusedCases[i].Edit, RefusedCases[i].Expected,
+                      RefusedCases[i].ShapeChanged, RefusedCases[i].Name, Version);
          X(_VXMengineRelease)(Engine);
       }
+      for (size_t i = 0; i < sizeof EmptiedCases / sizeof EmptiedCases[0]; ++i)
+         checkEmptied(i, Version);
       checkValidIndexesMapAsBefore(Version);
    }
    return closeHarness();

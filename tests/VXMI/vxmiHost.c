@@ -237,6 +237,12 @@ static void testDefinitionEditing(void)
    CHECK(X(_VXMengineRemoveMessage)(Engine, 2) == NULL);
    CHECK(X(_VXMengineRemoveMessage)(Engine, 1) == NULL);
    CHECK(X(_VXMengineRemoveMessage)(Engine, 0) == NULL);
+   /* The XML file has no place for the enumeration grammar: the save refuses it until it goes. */
+   CHECK_TEXT(takeError(X(_VXMengineSave)(Engine, First, 3)),
+              "Enumeration grammar 0 (`') of configuration `main' cannot be saved: the XML file "
+              "has no place for an enumeration grammar; remove it with "
+              "_VXMengineRemoveEnumerationGrammar.");
+   CHECK(X(_VXMengineRemoveEnumerationGrammar)(Engine, 0) == NULL);
    CHECK(X(_VXMengineSave)(Engine, First, 3) == NULL);
    CHECK(X(_VXMengineClear)(Engine) == NULL);
    CHECK(X(_VXMengineGetCountOfDateTimeGrammar)(Engine, &Number) == NULL && Number == 0);

@@ -251,6 +251,45 @@ static void rootBoundAndFreed(void)
    releaseEngine(E);
 }
 
+/* The ACK's table grammar root, emptied, made a table node of the Acknowledgment table: the
+ * message parses into one row of that table under every parser version, and its table XML is
+ * the same under each. */
+static void ackRootTableNode(void)
+{
+   VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+   VXMhandle Root = rootOf(messageNamed(E, "ACK"));
+   VXMhandle Config = NULL;
+   const char *Ack = NULL, *Xml = NULL;
+   static char FirstXml[1 << 16];
+   uint64_t Subs = 0;
+   OK(X(_VXMtableGrammarGetCountOfSubGrammar)(Root, &Subs));
+   while (Subs-- > 0)
+      OK(X(_VXMtableGrammarRemoveSubGrammar)(Root, 0));
+   OK(X(_VXMtableGrammarSetTable)(Root, tableNamed(E, "Acknowledgment")));
+   checkAccepted(E, "the ACK's root a table node");
+   for (unsigned m = 0; m < CountOfRoadMessage; ++m)
+      if (strstr(RoadMessages[m], "|ACK^") != NULL)
+         Ack = RoadMessages[m];
+   CHECK(Ack != NULL);
+   OK(X(_VXMengineConfig)(E, &Config));
+   for (uint32_t Parser = 0; Ack != NULL && Parser < 3; ++Parser)
+   {
+      VXMhandle Table = newTable();
+      uint64_t Index = 0, Rows = 0;
+      OK(X(_VXMconfigSetParserVersion)(Config, Parser));
+      OK(X(_VXMengineParseMessageA)(E, Ack, &Index, Table));
+      OK(X(_VXMtableCountOfRow)(Table, &Rows));
+      CHECK(Rows == 1);
+      X(_VXMtableRelease)(Table);
+      OK(X(_VXMengineTranslateMessageToXml)(E, Ack, &Xml));
+      if (Parser == 0)
+         snprintf(FirstXml, sizeof FirstXml, "%s", Xml);
+      else
+         CHECK_TEXT(Xml, FirstXml);
+   }
+   releaseEngine(E);
+}
+
 /* ORU_R01's PATIENT group bound to the message's root: PatientIdentifier below it, bound to
  * PID-3, lets go of its field with its binding. */
 static void groupBoundAgain(void)
@@ -278,6 +317,7 @@ static const struct RoadCase Cases[] = {
     {"TREBIN file's rules", treBinRules},
     {"a root bound to a table and freed", rootBoundAndFreed},
     {"a group bound again", groupBoundAgain},
+    {"the ACK's root a table node", ackRootTableNode},
 };
 
 int main(int argc, char** argv)

@@ -247,19 +247,20 @@ static VXMhandle subFieldDateTimeOfOtherConfig(VXMhandle E)
    return X(_VXMcompositeSetFieldDateTimeGrammar)(compositeOf(E, 0, "XPN"), 0,
                                                   dateTimeOf(E, 1, "DT_ONLY_IN_SECOND"));
 }
-static void addEnumerationToSecond(VXMhandle E)
-{
-   setCurrent(E, 1);
-   OK(X(_VXMengineAddEnumerationGrammar)(E));
-   setCurrent(E, 0);
-}
+/* An enumeration grammar of the second configuration, which goes again once the refused edit
+ * is made: a definition that holds one cannot be saved, and the saves tell what changed. */
 static VXMhandle subFieldEnumerationOfOtherConfig(VXMhandle E)
 {
-   VXMhandle Grammar = NULL;
+   VXMhandle Grammar = NULL, Error;
    setCurrent(E, 1);
+   OK(X(_VXMengineAddEnumerationGrammar)(E));
    OK(X(_VXMengineGetEnumerationGrammar)(E, 0, &Grammar));
    setCurrent(E, 0);
-   return X(_VXMcompositeSetFieldEnumerationGrammar)(compositeOf(E, 0, "XPN"), 0, Grammar);
+   Error = X(_VXMcompositeSetFieldEnumerationGrammar)(compositeOf(E, 0, "XPN"), 0, Grammar);
+   setCurrent(E, 1);
+   OK(X(_VXMengineRemoveEnumerationGrammar)(E, 0));
+   setCurrent(E, 0);
+   return Error;
 }
 static VXMhandle subGrammarUnderTableNode(VXMhandle E)
 {
@@ -708,7 +709,7 @@ static const struct Refusal Refusals[] = {
      "type field 0 (`FamilyName') of composite `XPN'.",
      GENERAL},
     {"sub-field typed by an enumeration grammar of the other configuration", twoConfigurationEngine,
-     addEnumerationToSecond, subFieldEnumerationOfOtherConfig,
+     NULL, subFieldEnumerationOfOtherConfig,
      "Enumeration grammar `' is not one of configuration `default' and cannot type field 0 "
      "(`FamilyName') of composite `XPN'.",
      GENERAL},

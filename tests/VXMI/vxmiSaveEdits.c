@@ -176,6 +176,14 @@ static const char* addEnumerationGrammar(VXMhandle E)
 {
    return takeError(X(_VXMengineAddEnumerationGrammar)(E));
 }
+static const char* ackPastTheMessages(VXMhandle E)
+{
+   return takeError(X(_VXMengineSetAckMessageIndex)(E, last(X(_VXMengineCountOfMessage), E) + 1));
+}
+static const char* noAckMessage(VXMhandle E)
+{
+   return takeError(X(_VXMengineSetAckMessageIndex)(E, 0xFFFFFFFFu));
+}
 static const char* addTable(VXMhandle E)
 {
    return takeError(X(_VXMengineAddTable)(E));
@@ -469,7 +477,17 @@ static const struct Case Cases[] = {
    {"two composites added", addTwoComposites, NULL, NULL, 0},
    {"date-time grammar added", addDateTimeGrammar, NULL, NULL, 0},
    {"date-time grammars added", addTwoDateTimeGrammars, NULL, NULL, 0},
-   {"enumeration grammar added", addEnumerationGrammar, NULL, NULL, 0},
+   /* The XML file has no place for it: a save that left it out would lose it. */
+   {"enumeration grammar added", addEnumerationGrammar, NULL,
+    "Enumeration grammar 0 (`') of configuration `default' cannot be saved: the XML file has no "
+    "place for an enumeration grammar; remove it with _VXMengineRemoveEnumerationGrammar.",
+    0},
+   /* The file names the acknowledgement message: an index of no message would be lost. */
+   {"acknowledgement message past the messages", ackPastTheMessages,
+    "Message index 41 cannot be the acknowledgement message of configuration `default': it "
+    "names none of the 41 messages of the definition, and 4294967295 names none.",
+    NULL, 1},
+   {"no acknowledgement message", noAckMessage, NULL, NULL, 0},
    {"table added", addTable, NULL, NULL, 0},
    {"configuration added", addConfiguration,
     "Copying engine configurations is only implemented on windows", NULL, 1},

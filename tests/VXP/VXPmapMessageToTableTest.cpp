@@ -79,57 +79,52 @@ TEST_F(VXPmapMessageToTableTest, UnboundAndInvalidGrammarRoots)
 }
 
 // A column whose address names a group item, field or sub-field the grammar does not have (the
-// library's edits may leave one) is refused where a row is mapped through it, naming the pair, its
-// index and what is there. Index 0 of a composite without sub-fields is the field itself, and the
-// levels past a value without parts are not looked at.
-TEST_F(VXPmapMessageToTableTest, AddressPastTheGrammarIsRefusedNamingIt)
+// library's edits may leave one, and files saved after them hold it) is empty in every row, as
+// for a message that lacks the node, and the parse goes on; the same message maps the value
+// where the address names what the grammar has. Index 0 of a composite without sub-fields is
+// the field itself.
+TEST_F(VXPmapMessageToTableTest, AddressPastTheGrammarLeavesTheColumnEmpty)
 {
    Def.OBR->setFieldType(1, Def.CX);
    Def.OBR->setFieldType(2, Def.composite("NONE", {}));
    VXMtableDefinitionInternal* pHead = Def.table("Head", {{"Value", VXMstringType}});
    VXMmessageGrammar* pOrder = Def.Oru->messageGrammar().subGrammar(2);
    VXPtestDefinition::tableNode(*Def.Oru->tableGrammar().subGrammar(0), pHead, pOrder);
+   const char Message[] = "MSH|^~\\&|LAB|FAC|RCV|RFAC|202403011230||ORU^R01|CTRL2|P|2.3\r"
+                          "PID|1|P200\r"
+                          "OBR|1|A^B^C|N|GLU^Glucose^LN|x|y\r"
+                          "OBX|1|NM|GLU||5.5\r";
    struct Case
    {
       std::vector<unsigned> Nodes; // one level per index, repeat 0
-      unsigned Pair;               // the level refused, from 1; 0: none
-      const char* Reason;
+      const char* Value;           // the cell of the first row; "" when empty
    };
    const Case Cases[] = {
-       {{0, 0}, 0, ""},
-       {{2, 0}, 1, "group `ORDER' has 2 items."},
-       {{0, 4}, 2, "segment `OBR' has 4 fields."},
-       {{0, 3, 3}, 3, "composite `CE' has 3 sub-fields."},
-       {{0, 1, 1, 2}, 4, "composite `XPN' has 2 sub-fields."},
-       {{0, 2, 0}, 0, ""},
-       {{0, 2, 1}, 3, "composite `NONE' has 0 sub-fields."},
-       {{0, 3, 0, 7}, 0, ""},
+       {{0, 3, 0}, "GLU"},  // CE's first sub-field
+       {{2, 0}, ""},        // the group has 2 items
+       {{0, 4}, ""},        // the segment has 4 fields, though the message has 6
+       {{0, 3, 2}, "LN"},   // CE's last sub-field
+       {{0, 3, 3}, ""},     // CE has 3 sub-fields
+       {{0, 1, 1, 0}, "B"}, // XPN within CX
+       {{0, 1, 1, 2}, ""},  // XPN has 2 sub-fields
+       {{0, 2, 0}, "N"},    // a composite without sub-fields is the value
+       {{0, 2, 1}, ""},     // ... and has no part 1
    };
-   for (const Case& Item : Cases)
-   {
-      VXMmessageNodeAddress& Address = pHead->mapSet(0).mapItem(0).nodeAddress();
-      Address.clear();
-      for (unsigned Level = 0; Level < Item.Nodes.size(); ++Level)
-         Address.setNodeAndRepeatIndex(Level, Item.Nodes[Level], 0);
-      std::string Got;
-      try
+   for (unsigned Version : {0u, 1u})
+      for (const Case& Item : Cases)
       {
-         parse(OruMessage);
+         SCOPED_TRACE("version " + std::to_string(Version) + ", address of " +
+                      std::to_string(Item.Nodes.size()) + " levels ending in " +
+                      std::to_string(Item.Nodes.back()));
+         VXMmessageNodeAddress& Address = pHead->mapSet(0).mapItem(0).nodeAddress();
+         Address.clear();
+         for (unsigned Level = 0; Level < Item.Nodes.size(); ++Level)
+            Address.setNodeAndRepeatIndex(Level, Item.Nodes[Level], 0);
+         parse(Message, Version);
+         VXMtableInternal& Head = *pTable->subTable(0, 0)->subTable(0, 2);
+         ASSERT_EQ(1u, Head.countOfRow());
+         EXPECT_EQ(Item.Value, std::string(Head.getString(0, 0).c_str()));
       }
-      catch (const COLerror& Error)
-      {
-         Got = std::to_string(Error.code()) + " " + Error.description().c_str();
-      }
-      std::string Expected;
-      if (Item.Pair != 0)
-         Expected = std::to_string(0x80000100u) + " illegal node_index `" +
-                    std::to_string(Item.Nodes[Item.Pair - 1]) + "' (pair " +
-                    std::to_string(Item.Pair) +
-                    " of the node_address of column `Value' in mapset `Mapset' of table `Head', "
-                    "configuration `default', read by table_grammar `Head' of message `ORU'): " +
-                    Item.Reason;
-      EXPECT_EQ(Expected, Got);
-   }
 }
 
 TEST_F(VXPmapMessageToTableTest, ResultTableMustBeEmpty)
