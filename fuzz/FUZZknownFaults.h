@@ -60,11 +60,6 @@ inline bool holdsIdentifierValueNoElementName(VXMengineInternal& Engine)
 inline std::vector<Fault>& all()
 {
    static std::vector<Fault> Faults = {
-       {"edits accepted that leave the count of header fields to skip past its header "
-        "(_VXMconfigSetHeaderSegment naming a segment without a grammar, or one of fewer "
-        "fields): the save refuses",
-        nullptr,
-        {"illegal header_fields_to_skip"}},
        {"_VXMsegmentMoveField accepted while a segment identifier's address names a repeat of "
         "the field at its index: the field now there does not repeat so far, and the save "
         "refuses",

@@ -789,7 +789,11 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * is refused within the header segment's name, where another delimiter stands, and for a repeat
  * or escape character that is none (0); a repeat or escape character stated in the header cannot
  * become none. _VXMconfigSetHeaderSegment refuses an empty name and one that reaches a stated
- * position. */
+ * position. The count of header fields to skip is at most the header segment grammar's fields
+ * and its name (3 without a grammar of the header's name): _VXMconfigSetCountOfHeaderFieldToSkip
+ * refuses more, and so do the edits that would leave it past that (_VXMconfigSetHeaderSegment,
+ * and _VXMsegmentRemoveField, _VXMsegmentSetName or _VXMengineRemoveSegment on the header's
+ * grammar), naming the count; lower the count first. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);

@@ -8,6 +8,7 @@
 #include "VXMdefinitionUsers.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMengineConfig.h"
+#include "VXMheaderFieldsToSkip.h"
 #include "VXMengineInternalPrivate.h"
 #include "VXMenumerationGrammar.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -421,6 +422,13 @@ void VXMengineInternal::removeSegment(unsigned SegmentIndex)
    const VXMsegmentGrammar* pSegment = segment(SegmentIndex);
    VXMrefuseRemovalWhileUsed("Segment " + VXMquotedName(pSegment->name()) + inConfig(*this),
                              VXMfirstUserOfSegment(*this, pSegment));
+   VXMsegmentEdit Removal;
+   Removal.pSegment = pSegment;
+   Removal.Removed = true;
+   const VXMengineConfig& Owner = engineConfig(currentConfig());
+   VXMrefuseHeaderFieldsToSkipPast(Owner, Owner.config().headerSegment(), Removal,
+                                   "Removing segment " + VXMquotedName(pSegment->name()) +
+                                       inConfig(*this));
    engineConfig(currentConfig()).removeSegment(SegmentIndex);
 }
 

@@ -14,6 +14,7 @@
 #include "../VXM/VXMdelimiterUse.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMengineConfig.h"
+#include "../VXM/VXMheaderFieldsToSkip.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMquotedName.h"
@@ -117,29 +118,17 @@ char freeSeparator(const VXMconfig& Model, uint32_t LevelIndex)
 // definition file holding it does not load.
 void checkHeaderFieldsToSkip(const VXMconfig& Model, uint32_t Count)
 {
-   uint32_t Limit = 3;
-   COLstring Reason = "without a header segment grammar at most 3 fields are skipped";
+   VXMheaderFieldsToSkipLimit Bound;
+   Bound.Reason = "without a header segment grammar at most 3 fields are skipped";
    const VXMengineInternal* pEngine = Model.rootEngine();
    const int ConfigIndex = pEngine ? VXMconfigOwning(*pEngine, &Model) : -1;
    if (ConfigIndex >= 0)
-   {
-      const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(ConfigIndex));
-      for (unsigned s = 0; s < Owner.countOfSegment(); ++s)
-      {
-         const VXMsegmentGrammar& Segment = *Owner.segment(s);
-         if (Segment.name() != Model.headerSegment())
-            continue;
-         if (Segment.countOfField() + 1 > Limit)
-            Limit = Segment.countOfField() + 1;
-         Reason = "the header segment " + VXMquotedName(Segment.name()) + " has " +
-                  COLstring::fromNumber(Segment.countOfField()) + " fields";
-         break;
-      }
-   }
-   if (Count > Limit)
+      Bound = VXMheaderFieldsToSkipLimitOf(pEngine->engineConfig(unsigned(ConfigIndex)),
+                                           Model.headerSegment());
+   if (Count > Bound.Limit)
       throw COLerror("The count of header fields to skip " + COLstring::fromNumber(Count) +
-                         " of " + configOf(Model) + " is past " + COLstring::fromNumber(Limit) +
-                         ": " + Reason + ".",
+                         " of " + configOf(Model) + " is past " +
+                         COLstring::fromNumber(Bound.Limit) + ": " + Bound.Reason + ".",
                      __LINE__, "VXMconfigDll", 0x80000100);
 }
 
@@ -445,6 +434,16 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
                                " stands at position " + COLstring::fromNumber(Position) +
                                " of the header, within the name.",
                            __LINE__, "VXMconfigDll", 0x80000100);
+      }
+      // The count of header fields to skip stays within the new header's grammar.
+      if (const VXMengineInternal* pEngine = Model.rootEngine())
+      {
+         const int ConfigIndex = VXMconfigOwning(*pEngine, &Model);
+         if (ConfigIndex >= 0)
+            VXMrefuseHeaderFieldsToSkipPast(pEngine->engineConfig(unsigned(ConfigIndex)), Header,
+                                            VXMsegmentEdit(),
+                                            "The header segment " + VXMquotedName(Header) +
+                                                " of " + configOf(Model));
       }
       Model.setHeaderSegment(Header);
    });

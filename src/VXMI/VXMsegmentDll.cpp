@@ -12,7 +12,10 @@
 #include "../VXM/VXMdefinitionOwners.h"
 #include "../VXM/VXMelementName.h"
 #include "../VXM/VXMelementNameClash.h"
+#include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
+#include "../VXM/VXMheaderFieldsToSkip.h"
+#include "../VXM/VXMconfig.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
 #include "../VXM/VXMsegmentIdentifier.h"
@@ -31,6 +34,19 @@ VXMsegmentGrammar& segment(VXMhandle Handle)
 COLstring segmentText(const VXMsegmentGrammar& Segment)
 {
    return "segment " + VXMquotedName(Segment.name());
+}
+
+// Refuses Edit of Segment when it would leave its configuration's count of header fields to skip
+// past the header segment grammar; What names the edit.
+void refuseHeaderFieldsToSkipPast(const VXMsegmentGrammar& Segment, const VXMsegmentEdit& Edit,
+                                  const COLstring& What)
+{
+   const VXMengineInternal* pEngine = Segment.rootEngine();
+   const int ConfigIndex = pEngine ? VXMconfigOwning(*pEngine, &Segment) : -1;
+   if (ConfigIndex < 0)
+      return;
+   const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(ConfigIndex));
+   VXMrefuseHeaderFieldsToSkipPast(Owner, Owner.config().headerSegment(), Edit, What);
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
@@ -116,6 +132,10 @@ VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
       if (const VXMengineInternal* pEngine = Model.rootEngine())
          VXMrefuseNameOfAnotherKind(*pEngine, VXMconfigOwning(*pEngine, &Model), Text, What,
                                     VXMelementKind::Segment, "VXMsegmentDll");
+      VXMsegmentEdit Renamed;
+      Renamed.pSegment = &Model;
+      Renamed.pNewName = &Text;
+      refuseHeaderFieldsToSkipPast(Model, Renamed, What + " renamed " + VXMquotedName(Text));
       Model.setName(Text);
    });
 }
@@ -175,7 +195,22 @@ VXMhandle _VXMsegmentAddFieldAt(VXMhandle Segment, uint32_t FieldIndex)
 
 VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex)
 {
-   return VXMIprotect([&] { segment(Segment).removeField(FieldIndex); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          if (FieldIndex < Model.countOfField())
+          {
+             VXMsegmentEdit Shorter;
+             Shorter.pSegment = &Model;
+             Shorter.FieldRemoved = true;
+             refuseHeaderFieldsToSkipPast(Model, Shorter,
+                                          "Removing field " + COLstring::fromNumber(FieldIndex) +
+                                              " (" + VXMquotedName(Model.fieldName(FieldIndex)) +
+                                              ") of segment " + VXMquotedName(Model.name()));
+          }
+          Model.removeField(FieldIndex);
+       });
 }
 
 VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, uint64_t ToIndex)

@@ -429,6 +429,47 @@ static VXMhandle headerSkipPastTheHeader(VXMhandle E)
    return X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 4294967295u);
 }
 
+/* The count of header fields to skip at its bound for the sample's header, MSH of 25 fields;
+ * each edit below would leave it past the bound of the header grammar that is left. */
+static void skipEveryHeaderField(VXMhandle E)
+{
+   OK(X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 26));
+}
+static VXMhandle headerSegmentWithoutGrammar(VXMhandle E)
+{
+   return X(_VXMconfigSetHeaderSegment)(config(E), "ZHD");
+}
+static VXMhandle headerFieldRemoved(VXMhandle E)
+{
+   return X(_VXMsegmentRemoveField)(segmentOf(E, 0, "MSH"), 24);
+}
+static VXMhandle headerSegmentRenamed(VXMhandle E)
+{
+   return X(_VXMsegmentSetName)(segmentOf(E, 0, "MSH"), "ZMS");
+}
+/* A header grammar ZHD of 4 fields that no message uses, all of whose fields are skipped. */
+static void unusedHeaderGrammar(VXMhandle E)
+{
+   uint64_t Count = 0;
+   VXMhandle Segment = NULL;
+   unsigned Field;
+   OK(X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 3));
+   OK(X(_VXMengineAddSegment)(E));
+   OK(X(_VXMengineCountOfSegment)(E, &Count));
+   OK(X(_VXMengineGetSegment)(E, (uint32_t)(Count - 1), &Segment));
+   OK(X(_VXMsegmentSetName)(Segment, "ZHD"));
+   for (Field = 0; Field < 4; ++Field)
+      OK(X(_VXMsegmentAddField)(Segment));
+   OK(X(_VXMconfigSetHeaderSegment)(config(E), "ZHD"));
+   OK(X(_VXMconfigSetCountOfHeaderFieldToSkip)(config(E), 5));
+}
+static VXMhandle headerGrammarRemoved(VXMhandle E)
+{
+   uint64_t Index = 0;
+   OK(X(_VXMengineSegmentByName)(E, "ZHD", &Index));
+   return X(_VXMengineRemoveSegment)(E, (uint32_t)Index);
+}
+
 /* Names the XML encodings name elements after; a second definition of one name. */
 static VXMhandle table(VXMhandle E, uint32_t Index)
 {
@@ -1028,6 +1069,31 @@ static const struct Refusal Refusals[] = {
      GENERAL},
     {"unknown date-time mask item", twoConfigurationEngine, addMaskItemToSecond, unknownMaskItem,
      "Unknown date time mask item code 255 for item 0 of Date/Time grammar `DT_ONLY_IN_SECOND'.",
+     GENERAL},
+    /* These change the header: they stand last among the sample's cases. */
+    {"header segment without a grammar while every header field is skipped", sampleEngine,
+     skipEveryHeaderField, headerSegmentWithoutGrammar,
+     "The header segment `ZHD' of configuration `default' is refused: the count of header fields "
+     "to skip of configuration `default', 26, would be past 3: after it, without a header segment "
+     "grammar at most 3 fields are skipped (lower the count first).",
+     GENERAL},
+    {"field of the header segment removed while every header field is skipped", sampleEngine,
+     skipEveryHeaderField, headerFieldRemoved,
+     "Removing field 24 (`ReceivingNetworkAddress') of segment `MSH' is refused: the count of "
+     "header fields to skip of configuration `default', 26, would be past 25: after it, the "
+     "header segment `MSH' has 24 fields (lower the count first).",
+     GENERAL},
+    {"header segment grammar renamed while every header field is skipped", sampleEngine,
+     skipEveryHeaderField, headerSegmentRenamed,
+     "Segment `MSH' renamed `ZMS' is refused: the count of header fields to skip of "
+     "configuration `default', 26, would be past 3: after it, without a header segment grammar "
+     "at most 3 fields are skipped (lower the count first).",
+     GENERAL},
+    {"header segment grammar removed while every header field is skipped", sampleEngine,
+     unusedHeaderGrammar, headerGrammarRemoved,
+     "Removing segment `ZHD' of configuration `default' is refused: the count of header fields "
+     "to skip of configuration `default', 5, would be past 3: after it, without a header segment "
+     "grammar at most 3 fields are skipped (lower the count first).",
      GENERAL},
 };
 
