@@ -427,8 +427,11 @@ void VXMengineInternal::removeSegment(unsigned SegmentIndex)
    Removal.Removed = true;
    const VXMengineConfig& Owner = engineConfig(currentConfig());
    VXMrefuseHeaderFieldsToSkipPast(Owner, Owner.config().headerSegment(), Removal,
-                                   "Removing segment " + VXMquotedName(pSegment->name()) +
-                                       inConfig(*this));
+                                   [&]
+                                   {
+                                      return "Removing segment " +
+                                             VXMquotedName(pSegment->name()) + inConfig(*this);
+                                   });
    engineConfig(currentConfig()).removeSegment(SegmentIndex);
 }
 

@@ -33,14 +33,15 @@ VXMheaderFieldsToSkipLimit VXMheaderFieldsToSkipLimitOf(const VXMengineConfig& O
 }
 
 void VXMrefuseHeaderFieldsToSkipPast(const VXMengineConfig& Owner, const COLstring& HeaderName,
-                                     const VXMsegmentEdit& Edit, const COLstring& What)
+                                     const VXMsegmentEdit& Edit,
+                                     const std::function<COLstring()>& What)
 {
    const uint32_t Count = Owner.config().countOfHeaderFieldToSkip();
    if (Count <= 3)
       return; // within every bound
    const VXMheaderFieldsToSkipLimit Bound = VXMheaderFieldsToSkipLimitOf(Owner, HeaderName, Edit);
    if (Count > Bound.Limit)
-      throw COLerror(What + " is refused: the count of header fields to skip of configuration " +
+      throw COLerror(What() + " is refused: the count of header fields to skip of configuration " +
                          VXMquotedName(Owner.name()) + ", " + COLstring::fromNumber(Count) +
                          ", would be past " + COLstring::fromNumber(Bound.Limit) +
                          ": after it, " + Bound.Reason + " (lower the count first).",

@@ -8,6 +8,7 @@
 #include "../COL/COLstring.h"
 
 #include <cstdint>
+#include <functional>
 
 class VXMengineConfig;
 class VXMsegmentGrammar;
@@ -35,5 +36,7 @@ VXMheaderFieldsToSkipLimit VXMheaderFieldsToSkipLimitOf(const VXMengineConfig& O
 
 // Throws "<What> is refused: the count of header fields to skip of configuration `C', N, would
 // be past L: <reason>." (code 0x80000100) when the edit would leave the count past its bound.
+// What() is called only to refuse.
 void VXMrefuseHeaderFieldsToSkipPast(const VXMengineConfig& Owner, const COLstring& HeaderName,
-                                     const VXMsegmentEdit& Edit, const COLstring& What);
+                                     const VXMsegmentEdit& Edit,
+                                     const std::function<COLstring()>& What);

@@ -442,8 +442,12 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
          if (ConfigIndex >= 0)
             VXMrefuseHeaderFieldsToSkipPast(pEngine->engineConfig(unsigned(ConfigIndex)), Header,
                                             VXMsegmentEdit(),
-                                            "The header segment " + VXMquotedName(Header) +
-                                                " of " + configOf(Model));
+                                            [&]
+                                            {
+                                               return "The header segment " +
+                                                      VXMquotedName(Header) + " of " +
+                                                      configOf(Model);
+                                            });
       }
       Model.setHeaderSegment(Header);
    });

@@ -39,7 +39,7 @@ COLstring segmentText(const VXMsegmentGrammar& Segment)
 // Refuses Edit of Segment when it would leave its configuration's count of header fields to skip
 // past the header segment grammar; What names the edit.
 void refuseHeaderFieldsToSkipPast(const VXMsegmentGrammar& Segment, const VXMsegmentEdit& Edit,
-                                  const COLstring& What)
+                                  const std::function<COLstring()>& What)
 {
    const VXMengineInternal* pEngine = Segment.rootEngine();
    const int ConfigIndex = pEngine ? VXMconfigOwning(*pEngine, &Segment) : -1;
@@ -135,7 +135,8 @@ VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
       VXMsegmentEdit Renamed;
       Renamed.pSegment = &Model;
       Renamed.pNewName = &Text;
-      refuseHeaderFieldsToSkipPast(Model, Renamed, What + " renamed " + VXMquotedName(Text));
+      refuseHeaderFieldsToSkipPast(Model, Renamed,
+                                   [&] { return What + " renamed " + VXMquotedName(Text); });
       Model.setName(Text);
    });
 }
@@ -204,10 +205,14 @@ VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex)
              VXMsegmentEdit Shorter;
              Shorter.pSegment = &Model;
              Shorter.FieldRemoved = true;
-             refuseHeaderFieldsToSkipPast(Model, Shorter,
-                                          "Removing field " + COLstring::fromNumber(FieldIndex) +
-                                              " (" + VXMquotedName(Model.fieldName(FieldIndex)) +
-                                              ") of segment " + VXMquotedName(Model.name()));
+             refuseHeaderFieldsToSkipPast(
+                 Model, Shorter,
+                 [&]
+                 {
+                    return "Removing field " + COLstring::fromNumber(FieldIndex) + " (" +
+                           VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
+                           VXMquotedName(Model.name());
+                 });
           }
           Model.removeField(FieldIndex);
        });
