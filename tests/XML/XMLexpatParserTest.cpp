@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -231,6 +232,31 @@ std::string declaredTextOf(const std::string& Encoding, const std::string& Body,
        });
    return Refusal == "no error" ? Text : Refusal;
 }
+
+// A document declaring Encoding whose element holds Body, and what each text mode makes of it.
+struct DeclaredCase
+{
+   const char* Encoding;
+   const char* Body;
+   const char* Latin1Text; // what 8-bit text holds, or the start of the refusal
+   const char* Utf8Text;   // what UTF-8 text holds, or the start of the refusal
+};
+
+void expectDeclaredTexts(std::span<const DeclaredCase> Cases)
+{
+   for (const DeclaredCase& c : Cases)
+      for (const bool Utf8 : {false, true})
+      {
+         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
+         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
+         if (Expected.rfind("xml error", 0) == 0)
+            EXPECT_EQ(0u, Text.rfind(Expected, 0))
+                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
+         else
+            EXPECT_EQ(Expected, Text)
+                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)" : "");
+      }
+}
 } // namespace
 
 // The encodings tools write under their own names are read by their characters, each byte as
@@ -238,15 +264,8 @@ std::string declaredTextOf(const std::string& Encoding, const std::string& Body,
 // for, and an encoding that is not read, are refused by name.
 TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
 {
-   struct Case
-   {
-      const char* Encoding;
-      const char* Body;
-      const char* Latin1Text; // what 8-bit text holds, or the start of the refusal
-      const char* Utf8Text;   // what UTF-8 text holds, or the start of the refusal
-   };
    const char* const No20AC = "xml error on line 2 column 3. The text holds the character U+20AC";
-   const Case Cases[] = {
+   const DeclaredCase Cases[] = {
        // ASCII, é, € (and Š, which windows-1252 has at 0x8A), a control byte's stand-in.
        {"ASCII", "Haddad", "Haddad", "Haddad"},
        {"ASCII", "&#x20AC;", No20AC, "\xE2\x82\xAC"},
@@ -360,17 +379,7 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'x-no-such', which is not a known encoding."},
    };
-   for (const Case& c : Cases)
-      for (const bool Utf8 : {false, true})
-      {
-         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
-         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
-         if (Expected.rfind("xml error", 0) == 0)
-            EXPECT_EQ(0u, Text.rfind(Expected, 0))
-                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
-         else
-            EXPECT_EQ(Expected, Text) << c.Encoding << (Utf8 ? " (UTF-8 text)" : "");
-      }
+   expectDeclaredTexts(Cases);
 }
 
 // The C library's tables read a few bytes as characters U+E000 to U+E01F (the Apple logo of
@@ -380,14 +389,7 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
 // written as a reference, stays the stand-in of its control byte.
 TEST(XMLexpatParser, ACharacterReadFromItsByteIsNoStandIn)
 {
-   struct Case
-   {
-      const char* Encoding;
-      const char* Body;
-      const char* Latin1Text; // what 8-bit text holds, or the refusal
-      const char* Utf8Text;   // what UTF-8 text holds
-   };
-   const Case Cases[] = {
+   const DeclaredCase Cases[] = {
        {"MACINTOSH", "x\xF0&#xE01E;",
         "xml error on line 2 column 4. The text of element 'a' holds the character U+E01E, the "
         "byte 0xF0 of the encoding 'MACINTOSH', which the engine's 8-bit text cannot hold as one "
@@ -429,18 +431,7 @@ TEST(XMLexpatParser, ACharacterReadFromItsByteIsNoStandIn)
        // The stand-ins, as references, are read as their control bytes.
        {"MACINTOSH", "&#xE001;&#xE01E;", "\x01\x1E", "\x01\x1E"},
    };
-   for (const Case& c : Cases)
-      for (const bool Utf8 : {false, true})
-      {
-         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
-         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
-         if (Expected.rfind("xml error", 0) == 0)
-            EXPECT_EQ(0u, Text.rfind(Expected, 0))
-                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
-         else
-            EXPECT_EQ(Expected, Text)
-                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)" : "");
-      }
+   expectDeclaredTexts(Cases);
 
    // The document split at every byte reads the same.
    const std::string Document =
