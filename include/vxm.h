@@ -326,8 +326,18 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   escape or end character, the XML delimiter) is one byte of the message, the same byte in both
  *   modes and written in a definition file as its code (in UTF-8 text only one below 0x80 is a
  *   character of its own); a date-time mask is item codes.
- * - An XML definition file is read by its characters, whatever encoding it declares, and the
- *   mode decides their bytes. In 8-bit text a value (an element's text or an attribute) that
+ * - An XML definition file is read by its characters, and the mode decides their bytes. It may
+ *   declare the encodings message XML may (see "The text of message XML" below): UTF-8 under
+ *   any of its names, or none (it is then UTF-8), and every encoding of one byte to a character
+ *   that keeps ASCII under any name the C library's iconv knows (ISO-8859-1 to ISO-8859-16,
+ *   windows-1250 to windows-1258, US-ASCII, KOI8-R, ...). Any other declaration refuses the
+ *   file (VXM_ERROR_MISUSE) naming the encoding and why: Shift_JIS, GB2312, Big5, EUC-JP,
+ *   UTF-7 and UTF-32 write characters in several bytes, EBCDIC does not write ASCII's
+ *   characters as ASCII's bytes, ARMSCII-8 reads a byte from 0x80 up as a character of XML's
+ *   markup; a file in UTF-16 is refused by that name. A byte the declared encoding reads as one
+ *   of U+E000 to U+E01F (MACINTOSH's 0xF0, IBM868's 0x90, ...), the characters a definition
+ *   file keeps for the control bytes, refuses the file naming the byte, the encoding and where
+ *   it stands, in either mode. In 8-bit text a value (an element's text or an attribute) that
  *   holds a character above U+00FF is refused (VXM_ERROR_GENERAL) naming the element, its line
  *   and the character ("description on line 12 holds the character U+20AC, which the engine's
  *   8-bit text cannot hold as one byte (...)."); a comment is never read, whatever it holds.
@@ -386,15 +396,24 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * - The text of message XML: its characters decide the message, whatever encoding the document
  *   was written in (UTF-8, ISO-8859-1, US-ASCII with references, and every single-byte encoding
  *   that keeps ASCII, under any name the C library's iconv knows: "ASCII", "LATIN1", "UTF8",
- *   "windows-1252", "ISO-8859-15", ...); another encoding is refused naming it ("xml error on
- *   line 1 column 30. unknown encoding: the document declares the encoding 'Shift_JIS', which
- *   writes characters in several bytes ..."), a byte that is no character of the declared
+ *   "windows-1252", "windows-1255", "ISO-8859-15", ..., each byte the character iconv gives
+ *   it); another encoding is refused naming it and why ("xml error on line 1 column 30. unknown
+ *   encoding: the document declares the encoding 'Shift_JIS', which writes characters in
+ *   several bytes ...": every multi-byte encoding, UTF-7, UTF-32; "... which does not write
+ *   ASCII's characters as ASCII's bytes": EBCDIC and the national variants of ASCII; "... which
+ *   reads its byte 0xA4 as U+0029 ')', a character of XML's markup, names or blanks, which the
+ *   reader takes only from ASCII's byte for it": ARMSCII-8, IBM-1133, ISIRI-3342; "... which
+ *   reads its byte 0x82 as several characters ...": TSCII), a byte that is no character of the declared
  *   encoding naming the byte and the encoding ("... not well-formed (invalid token): the byte
  *   0x81 is no character of the encoding 'windows-1252' the document declares."), both with
  *   VXM_ERROR_MISUSE; the text mode
  *   (_VXMoptimizeForUtf8) decides their bytes: by default each character up to U+00FF is the
  *   byte of its value and a higher one is refused naming its place, in UTF-8 mode each is its
- *   UTF-8 bytes. The translations to XML write by the same mode: by default a document holding
+ *   UTF-8 bytes. A byte the declared encoding reads as one of U+E000 to U+E01F (the stand-ins
+ *   below; MACINTOSH's 0xF0, IBM868's 0x90, CWI's 0x9F, ISO_10367-BOX's 0xCB) is that
+ *   character, never a stand-in: UTF-8 mode keeps it, 8-bit mode refuses it naming it, the
+ *   byte and the encoding (an entity's text holding such a byte is refused in both). The
+ *   translations to XML write by the same mode: by default a document holding
  *   bytes from 0x80 is declared ISO-8859-1, each byte the character of its value; in UTF-8
  *   mode the document is UTF-8, and a message whose text is not UTF-8 is refused naming the
  *   byte (VXM_ERROR_MISUSE). The control bytes XML cannot hold are written as U+E001 to U+E01F
@@ -1277,7 +1296,24 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * byte from 0x80 the character of its value by default, UTF-8 with _VXMoptimizeForUtf8 on; a
  * control character, or in UTF-8 mode a byte that is not part of a UTF-8 character, fails the
  * generation naming it ("The XML written holds the attribute value 'urn:t:Caf...', whose byte
- * 0xE9 at offset 9, which is not a UTF-8 character: ...", VXM_ERROR_MISUSE). */
+ * 0xE9 at offset 9, which is not a UTF-8 character: ...", VXM_ERROR_MISUSE).
+ *
+ * Namespaces come from three environment variables of the process, read with getenv (set them
+ * with _VXMputenv, which changes the process environment under the library's lock, or with the
+ * host's own setenv while no call of the library runs):
+ * - VXM_XSD_XML_NAMESPACE: followed by the current configuration's stub file prefix, the XSD's
+ *   default namespace (xmlns) and the xmlns attribute on the message element of the tree
+ *   encodings' documents (_VXMengineTranslateMessageToHl7StandardXml): "urn:a:" and the
+ *   sample's prefix "HL7" give <ADT_A04 xmlns="urn:a:HL7">.
+ * - VXM_XSD_TARGET_NAMESPACE: followed by the stub file prefix, the XSD's targetNamespace.
+ * - VXM_XSD_ELEMENT_FORM_DEFAULT: as it stands, the XSD's elementFormDefault.
+ * Unset or empty, the default, a variable puts nothing: no namespace, no xmlns attribute, no
+ * targetNamespace, no elementFormDefault. The engine reads them at each load (_VXMengineLoad,
+ * _VXMengineLoad2; in per-thread mode also when another thread's engine takes the definition
+ * loaded), each _VXMengineGenerateSchema (and the schema exports, which call it) and each
+ * _VXMengineTranslateHl7StandardXmlToMessage(Validate), and keeps what it read: a translation of
+ * a message to XML writes the namespace of the last of those calls, so a variable or a stub file
+ * prefix changed since then reaches its documents only after the next one. */
 typedef void (*VXMprogressCallback)(const char* Line);
 VXM_API VXMhandle _VXMengineTransformMessage(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);
 VXM_API VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, const char* Message, uint64_t IncomingConfigIndex, uint64_t OutgoingConfigIndex, const char** pOutgoing, uint64_t* pMessageIndex, int64_t Reserved);

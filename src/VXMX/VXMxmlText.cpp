@@ -97,8 +97,9 @@ bool VXMisXmlUtf8(const char* pText, unsigned Length)
 
 namespace
 {
-// Refuses a document whose text is not UTF-8 while the engine's text is: it cannot be written
-// as XML that reads back the same. Names the first byte that is not and where it stands.
+// Refuses a document whose text is not UTF-8 while the engine's text is, or holds a character
+// that does not read back as itself: it cannot be written as XML that reads back the same.
+// Names the first byte or character that does not and where it stands.
 [[noreturn]] void refuseNonUtf8(const COLstring& Xml)
 {
    const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Xml.c_str());
@@ -106,12 +107,13 @@ namespace
    const unsigned char* p = Begin;
    unsigned Line = 1;
    const unsigned char* LineStart = Begin;
+   uint32_t CodePoint = 0;
+   bool Utf8 = true;
    while (p < End)
    {
-      uint32_t CodePoint = 0;
       int Size = 0;
-      if (COLutf8decode(p, End, CodePoint, Size) != COLutf8Ok || !VXMisXmlCharacter(CodePoint) ||
-          (CodePoint >= 0xE000 && CodePoint <= 0xE01F))
+      Utf8 = COLutf8decode(p, End, CodePoint, Size) == COLutf8Ok;
+      if (!Utf8 || !VXMisXmlCharacter(CodePoint) || (CodePoint >= 0xE000 && CodePoint <= 0xE01F))
          break;
       if (*p == '\n')
       {
@@ -120,14 +122,27 @@ namespace
       }
       p += Size;
    }
-   char Byte[8];
-   std::snprintf(Byte, sizeof Byte, "0x%02X", p < End ? static_cast<unsigned>(*p) : 0u);
+   // What stands there: a byte that is no part of a UTF-8 character, or a character that XML
+   // cannot hold or that the readers take for a control byte's stand-in.
+   char What[160];
+   if (!Utf8 || p == End)
+      std::snprintf(What, sizeof What, "text that is not UTF-8 characters, the byte 0x%02X",
+                    p < End ? static_cast<unsigned>(*p) : 0u);
+   else if (CodePoint >= 0xE000 && CodePoint <= 0xE01F)
+      std::snprintf(What, sizeof What,
+                    "the character U+%04X, which the readers take for the stand-in of the "
+                    "control byte 0x%02X,",
+                    static_cast<unsigned>(CodePoint), static_cast<unsigned>(CodePoint - 0xE000));
+   else
+      std::snprintf(What, sizeof What,
+                    "the character U+%04X, which an XML 1.0 document cannot hold,",
+                    static_cast<unsigned>(CodePoint));
    // The line's text before the byte, at most 20 bytes of it.
    const int32_t At = static_cast<int32_t>(p - Begin);
    const int32_t LineFrom = static_cast<int32_t>(LineStart - Begin);
    const int32_t From = At - LineFrom > 20 ? At - 20 : LineFrom;
-   COLstring Description("The XML written holds text that is not UTF-8 characters, the byte ");
-   Description += Byte;
+   COLstring Description("The XML written holds ");
+   Description += What;
    Description += " on line ";
    Description += COLstring::fromNumber(Line);
    Description += " column ";

@@ -51,6 +51,12 @@ public:
    int EncodingTable[256];
    // Why the declared encoding is not read; SingleByte while nothing was refused.
    XMLencodingKind RefusedKind = XMLencodingKind::SingleByte;
+   XMLencodingCause RefusedCause;
+   // The table reads a byte as one of U+E000 to U+E01F, the stand-ins of control bytes: a
+   // character of such a byte is told from a stand-in by the bytes it was read from, and the
+   // elements open are kept to name where a refused one stands.
+   bool TableReadsStandIns = false;
+   std::vector<COLstring> OpenElements;
    // The document declares UTF-8 under another name: it is read again, as UTF-8.
    bool RestartAsUtf8 = false;
    bool FirstChunk = true;
@@ -113,6 +119,12 @@ public:
                [&](XMLexpatParser& Owner, XMLexpatParserPrivate& Self)
                {
                   ++Self.StartCount;
+                  if (Self.TableReadsStandIns)
+                  {
+                     Self.OpenElements.push_back(Name);
+                     if (!Self.TextAsBytes)
+                        Self.refuseStandInBytesOfTag(Name);
+                  }
                   Owner.startElement(Name, Attributes);
                });
    }
@@ -122,6 +134,8 @@ public:
                [&](XMLexpatParser& Owner, XMLexpatParserPrivate& Self)
                {
                   ++Self.EndCount;
+                  if (Self.TableReadsStandIns && !Self.OpenElements.empty())
+                     Self.OpenElements.pop_back();
                   Owner.endElement(Name);
                });
    }
@@ -133,9 +147,47 @@ public:
                   if (Self.TextAsBytes && Self.convertToBytes(Data, Length))
                      Owner.characterData(Self.Bytes.c_str(), Self.Bytes.size());
                   else
+                  {
+                     if (Self.TableReadsStandIns && !Self.TextAsBytes)
+                        Self.refuseStandInBytesOfText(Data, Length);
                      Owner.characterData(Data, Length);
+                  }
                });
    }
+
+   // A character of the document's encoding read from a byte as one of U+E000 to U+E01F is no
+   // stand-in; a reader that takes every such character for one refuses it, naming the byte.
+   [[noreturn]] void refuseStandInByte(unsigned char Byte, const COLstring& Where, unsigned Line,
+                                       unsigned Column) const;
+   // The byte of the current event's text that the character at Index of Count, CodePoint, was
+   // read from; -1 when it was not read from a byte (a reference, an entity), so that it is a
+   // stand-in. The bytes of an event of text are one to a character exactly when they are no
+   // reference, no entity and no line end.
+   int byteOfCharacter(int Index, int Count, uint32_t CodePoint) const
+   {
+      int Offset = 0;
+      int Size = 0;
+      const char* Context = XML_GetInputContext(parser, &Offset, &Size);
+      if (Context == nullptr || XML_GetCurrentByteCount(parser) != Count || Offset + Count > Size)
+         return -1;
+      const unsigned char Byte = static_cast<unsigned char>(Context[Offset + Index]);
+      return EncodingTable[Byte] == static_cast<int>(CodePoint) ? Byte : -1;
+   }
+   // The element the text stands in, for a refusal ("the text of element 'a'").
+   COLstring textPlace(bool Capital = false) const
+   {
+      const COLstring Text = Capital ? "The text" : "the text";
+      return OpenElements.empty() ? Text : Text + " of element '" + OpenElements.back() + "'";
+   }
+   // Refuses a character of text read from a byte as a stand-in (for a reader that takes each
+   // such character for one).
+   void refuseStandInBytesOfText(const char* Data, int Length) const;
+   // Refuses a byte read as a stand-in in the attributes of the start tag of Name, the
+   // current event.
+   void refuseStandInBytesOfTag(const char* Name) const;
+   // Refuses a byte read as a stand-in in the quoted value the current event of a declaration
+   // begins with (an entity's text, an attribute's default), named by What.
+   void refuseStandInBytesOfValue(const COLstring& What) const;
 
    // A general entity that is not read - an external one, or one whose declaration stands
    // where the reader does not look (an external DTD) - would drop what it stands for: the
@@ -156,7 +208,7 @@ public:
       throw COLerror(Description, 0x80000500);
    }
    static void XMLCALL onEntityDeclaration(void* UserData, const XML_Char* Name,
-                                           int IsParameterEntity, const XML_Char*, int,
+                                           int IsParameterEntity, const XML_Char* Value, int,
                                            const XML_Char*, const XML_Char* SystemId,
                                            const XML_Char*, const XML_Char*)
    {
@@ -167,6 +219,10 @@ public:
       dispatch(UserData,
                [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
                {
+                  // An entity's text reaches the reader as the text of its reference, which
+                  // tells nothing of the bytes: its own bytes are judged here.
+                  if (Self.TableReadsStandIns && Value != nullptr)
+                     Self.refuseStandInBytesOfValue("the entity '" + COLstring(Name) + "'");
                   Self.DeclaredEntityNames.push_back(Name);
                   if (SystemId == nullptr)
                      return;
@@ -191,6 +247,20 @@ public:
                   Self.refuseEntity(Name, SystemId);
                });
       return XML_STATUS_ERROR;
+   }
+   static void XMLCALL onAttributeList(void* UserData, const XML_Char* Element,
+                                       const XML_Char* Attribute, const XML_Char*,
+                                       const XML_Char* Default, int)
+   {
+      // Only a reader that takes attributes' values as text judges their defaults.
+      dispatch(UserData,
+               [&](XMLexpatParser&, XMLexpatParserPrivate& Self)
+               {
+                  if (Self.TableReadsStandIns && !Self.TextAsBytes && Default != nullptr)
+                     Self.refuseStandInBytesOfValue("the default of the attribute '" +
+                                                    COLstring(Attribute) + "' of element '" +
+                                                    COLstring(Element) + "'");
+               });
    }
    static void XMLCALL onSkippedEntity(void* UserData, const XML_Char* Name, int IsParameterEntity)
    {
@@ -236,12 +306,29 @@ public:
          return false;
       Bytes.clear();
       int i = 0;
+      int Index = 0;
+      int Count = -1;
       while (i < Length)
       {
          // expat hands over whole, well-formed UTF-8 characters.
          uint32_t CodePoint = 0;
          const int Size = COLutf8decodeUnchecked(In + i, In + Length, CodePoint);
-         if (CodePoint >= 0xE000 && CodePoint <= 0xE01F)
+         int Byte = -1;
+         if (CodePoint >= 0xE000 && CodePoint <= 0xE01F && TableReadsStandIns)
+         {
+            if (Count < 0)
+               Count = countCharacters(Data, Length);
+            Byte = byteOfCharacter(Index, Count, CodePoint);
+         }
+         ++Index;
+         if (Byte >= 0)
+         {
+            // The document's own character, read from its byte: kept in UTF-8 text.
+            if (!Utf8)
+               failByteText(static_cast<unsigned char>(Byte), CodePoint, Index - 1);
+            Bytes.append(Data + i, Size);
+         }
+         else if (CodePoint >= 0xE000 && CodePoint <= 0xE01F)
          {
             // The writers' stand-ins for control bytes, as references or as characters.
             if (CodePoint == 0xE000)
@@ -258,6 +345,32 @@ public:
       }
       return true;
    }
+   static int countCharacters(const char* Data, int Length)
+   {
+      int Count = 0;
+      for (int i = 0; i < Length; ++i)
+         Count += (static_cast<unsigned char>(Data[i]) & 0xC0) != 0x80;
+      return Count;
+   }
+   // 8-bit text refuses the character CodePoint read from Byte, the Index-th of the event.
+   [[noreturn]] void failByteText(unsigned char Byte, uint32_t CodePoint, int Index) const
+   {
+      COLstring Description;
+      {
+         COLostream Text(Description);
+         char Hex[48];
+         std::snprintf(Hex, sizeof Hex, "U+%04X, the byte 0x%02X of the encoding '",
+                       static_cast<unsigned>(CodePoint), static_cast<unsigned>(Byte));
+         Text << "xml error on line " << static_cast<unsigned>(XML_GetCurrentLineNumber(parser))
+              << " column "
+              << static_cast<unsigned>(XML_GetCurrentColumnNumber(parser)) + unsigned(Index) << ". "
+              << textPlace(true) << " holds the character " << Hex
+              << COLquotedStart(COLstring(DeclaredEncoding), 60)
+              << "', which the engine's 8-bit text cannot hold as one byte (with "
+                 "_VXMoptimizeForUtf8 on, text is UTF-8 and holds it).";
+      }
+      throw COLerror(Description, 0x80000500);
+   }
    void keepDeclaredEncoding(const char* Name)
    {
       std::snprintf(DeclaredEncoding, sizeof DeclaredEncoding, "%s", Name ? Name : "");
@@ -273,7 +386,8 @@ public:
    {
       XMLexpatParserPrivate& Self = *static_cast<XMLexpatParserPrivate*>(HandlerData);
       Self.keepDeclaredEncoding(Name);
-      const XMLencodingKind Kind = XMLmakeEncodingTable(Name, Self.EncodingTable);
+      const XMLencodingKind Kind =
+          XMLmakeEncodingTable(Name, Self.EncodingTable, Self.RefusedCause);
       if (Kind == XMLencodingKind::SingleByte)
       {
          std::memcpy(Info->map, Self.EncodingTable, sizeof Self.EncodingTable);
@@ -281,6 +395,7 @@ public:
          Info->convert = nullptr;
          Info->release = nullptr;
          Self.TableInUse = true;
+         Self.TableReadsStandIns = XMLtableReadsStandIns(Self.EncodingTable);
          return XML_STATUS_OK;
       }
       if (Kind == XMLencodingKind::Utf8)
@@ -325,6 +440,129 @@ public:
                [&](XMLexpatParser& Owner, XMLexpatParserPrivate&) { Owner.endCdataSection(); });
    }
 };
+
+void XMLexpatParserPrivate::refuseStandInByte(unsigned char Byte, const COLstring& Where,
+                                              unsigned Line, unsigned Column) const
+{
+   char Hex[64];
+   std::snprintf(Hex, sizeof Hex, "0x%02X in ", static_cast<unsigned>(Byte));
+   COLstring Description;
+   {
+      COLostream Text(Description);
+      Text << "xml error on line " << Line << " column " << Column << ". The byte " << Hex << Where;
+      std::snprintf(Hex, sizeof Hex, " is the character U+%04X of the encoding '",
+                    static_cast<unsigned>(EncodingTable[Byte]));
+      Text << Hex << COLquotedStart(COLstring(DeclaredEncoding), 60)
+           << "' the document declares: the reader takes the characters U+E000 to U+E01F there "
+              "for the stand-ins of the control bytes 0x00 to 0x1F, so it cannot read this one "
+              "as itself.";
+   }
+   throw COLerror(Description, 0x80000500);
+}
+
+void XMLexpatParserPrivate::refuseStandInBytesOfText(const char* Data, int Length) const
+{
+   if (std::memchr(Data, 0xEE, static_cast<size_t>(Length)) == nullptr)
+      return;
+   const unsigned char* In = reinterpret_cast<const unsigned char*>(Data);
+   const int Count = countCharacters(Data, Length);
+   int Index = 0;
+   for (int i = 0; i < Length; ++Index)
+   {
+      uint32_t CodePoint = 0;
+      i += COLutf8decodeUnchecked(In + i, In + Length, CodePoint);
+      if (CodePoint < 0xE000 || CodePoint > 0xE01F)
+         continue;
+      const int Byte = byteOfCharacter(Index, Count, CodePoint);
+      if (Byte >= 0)
+         refuseStandInByte(static_cast<unsigned char>(Byte), textPlace(),
+                           static_cast<unsigned>(XML_GetCurrentLineNumber(parser)),
+                           static_cast<unsigned>(XML_GetCurrentColumnNumber(parser)) +
+                               unsigned(Index));
+   }
+}
+
+namespace
+{
+// Walks the bytes from Begin to End, one a character, keeping the line and column of each.
+class XMLbyteWalk
+{
+public:
+   XMLbyteWalk(unsigned FirstLine, unsigned FirstColumn) : Line(FirstLine), Column(FirstColumn) {}
+   // Moves past the byte at p (End the end of the bytes).
+   void pass(const unsigned char* p, const unsigned char* End)
+   {
+      if (*p == '\n' || (*p == '\r' && (p + 1 == End || p[1] != '\n')))
+      {
+         ++Line;
+         Column = 0;
+      }
+      else
+         ++Column;
+   }
+   unsigned Line;
+   unsigned Column;
+};
+
+// The name of the attribute whose value opens with the quote at Quote, in a tag from Begin.
+COLstring attributeNameBefore(const unsigned char* Begin, const unsigned char* Quote)
+{
+   const auto isBlank = [](unsigned char c)
+   { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+   const unsigned char* End = Quote;
+   while (End > Begin && (isBlank(End[-1]) || End[-1] == '='))
+      --End;
+   const unsigned char* Start = End;
+   while (Start > Begin && !isBlank(Start[-1]) && Start[-1] != '<')
+      --Start;
+   return COLstring(reinterpret_cast<const char*>(Start), static_cast<int32_t>(End - Start));
+}
+} // namespace
+
+void XMLexpatParserPrivate::refuseStandInBytesOfTag(const char* Name) const
+{
+   int Offset = 0;
+   int Size = 0;
+   const char* Context = XML_GetInputContext(parser, &Offset, &Size);
+   const int Count = XML_GetCurrentByteCount(parser);
+   if (Context == nullptr || Offset + Count > Size)
+      return;
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Context + Offset);
+   const unsigned char* End = Begin + Count;
+   XMLbyteWalk Walk(static_cast<unsigned>(XML_GetCurrentLineNumber(parser)),
+                    static_cast<unsigned>(XML_GetCurrentColumnNumber(parser)));
+   // Only a value, between quotes, can hold a character other than markup, names and blanks.
+   const unsigned char* Quote = nullptr;
+   for (const unsigned char* p = Begin; p < End; Walk.pass(p, End), ++p)
+   {
+      if (Quote == nullptr ? *p == '"' || *p == '\'' : *p == *Quote)
+         Quote = Quote == nullptr ? p : nullptr;
+      else if (Quote != nullptr && EncodingTable[*p] >= 0xE000 && EncodingTable[*p] <= 0xE01F)
+         refuseStandInByte(*p,
+                           "the attribute '" + attributeNameBefore(Begin, Quote) +
+                               "' of element '" + COLstring(Name) + "'",
+                           Walk.Line, Walk.Column);
+   }
+}
+
+void XMLexpatParserPrivate::refuseStandInBytesOfValue(const COLstring& What) const
+{
+   int Offset = 0;
+   int Size = 0;
+   const char* Context = XML_GetInputContext(parser, &Offset, &Size);
+   if (Context == nullptr || Offset >= Size)
+      return;
+   const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Context + Offset);
+   const unsigned char* End = reinterpret_cast<const unsigned char*>(Context + Size);
+   if (*Begin != '"' && *Begin != '\'')
+      return;
+   XMLbyteWalk Walk(static_cast<unsigned>(XML_GetCurrentLineNumber(parser)),
+                    static_cast<unsigned>(XML_GetCurrentColumnNumber(parser)));
+   Walk.pass(Begin, End);
+   for (const unsigned char* p = Begin + 1; p < End && *p != *Begin; Walk.pass(p, End), ++p)
+      if (EncodingTable[*p] >= 0xE000 && EncodingTable[*p] <= 0xE01F)
+         refuseStandInByte(*p, What, Walk.Line, Walk.Column);
+}
 
 bool XMLexpatParserPrivate::isNoCharacter(const unsigned char* p, const unsigned char* End) const
 {
@@ -387,7 +625,7 @@ void XMLexpatParserPrivate::describeErrorCause(XML_Error Code, const unsigned ch
            << COLquotedStart(COLstring(DeclaredEncoding), 60) << "', "
            << (RestartAsUtf8 ? "another name of UTF-8, which is read only when the declaration "
                                "comes whole in the first piece of the document"
-                             : XMLencodingRefusal(RefusedKind))
+                             : XMLencodingRefusal(RefusedKind, RefusedCause))
            << ". A document is read in UTF-8 or in an encoding of one byte to a character that "
               "keeps ASCII's bytes (such as US-ASCII, ISO-8859-1 to ISO-8859-16 and "
               "windows-1250 to windows-1258), under any of their names.";
@@ -446,6 +684,7 @@ XML_Parser createExpatParser(XMLexpatParser* Owner, XMLexpatParserPrivate* Self,
    XML_SetParamEntityParsing(Parser, XML_PARAM_ENTITY_PARSING_NEVER);
    // A reference to an entity that is not read refuses the document rather than drop the text.
    XML_SetEntityDeclHandler(Parser, &XMLexpatParserPrivate::onEntityDeclaration);
+   XML_SetAttlistDeclHandler(Parser, &XMLexpatParserPrivate::onAttributeList);
    XML_SetExternalEntityRefHandler(Parser, &XMLexpatParserPrivate::onExternalEntityReference);
    XML_SetSkippedEntityHandler(Parser, &XMLexpatParserPrivate::onSkippedEntity);
    return Parser;
@@ -489,6 +728,9 @@ void XMLexpatParser::parseBegin()
    pMember->DeclaredEncoding[0] = '\0';
    pMember->TableInUse = false;
    pMember->RefusedKind = XMLencodingKind::SingleByte;
+   pMember->RefusedCause = XMLencodingCause();
+   pMember->TableReadsStandIns = false;
+   pMember->OpenElements.clear();
    pMember->RestartAsUtf8 = false;
    pMember->FirstChunk = true;
    pMember->Utf16Start = false;

@@ -15,8 +15,15 @@
 // Encodings: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII under those names; any other name
 // a document declares is looked up in the C library's iconv (XMLencodingTable.h). A single-byte
 // encoding that keeps ASCII (windows-1252, ISO-8859-15, LATIN1, ASCII, ...) is read through its
-// table, another name of UTF-8 ("UTF8") as UTF-8; any other encoding is refused, naming it. A
-// byte that is no character of the encoding is refused, naming the byte and the encoding.
+// table, another name of UTF-8 ("UTF8") as UTF-8; any other encoding is refused, naming it and
+// why. A byte that is no character of the encoding is refused, naming the byte and the encoding.
+//
+// A few of the C library's tables read a byte as one of U+E000 to U+E01F (MACINTOSH's 0xF0),
+// the characters the writers stand in with for control bytes. Such a character is the
+// document's own, not a stand-in: text as bytes (setTextAsBytes) keeps it in UTF-8 text and
+// refuses it in 8-bit text; a reader that takes every such character of a text or an attribute
+// for a stand-in (text as bytes off) gets the document refused, naming the byte, the encoding
+// and where it stands; so does every reader for one in an entity's text.
 
 #include "../COL/COLerror.h"
 
@@ -82,8 +89,9 @@ public:
    // mode (XMLtextMode.h): the characters of the document decide, whatever encoding it was
    // declared in; 8-bit text refuses a character above U+00FF, naming its place. The stand-ins
    // U+E001 ... U+E01F for control bytes (XMLiosByteDataFilter) come back as those bytes,
-   // written as references or as characters; U+E000, a NUL byte, fails the parse. Off until
-   // set; kept across parses.
+   // written as references or as characters (but not read from a byte of a single-byte
+   // encoding, see above); U+E000, a NUL byte, fails the parse. Off until set; kept across
+   // parses.
    void setTextAsBytes(bool On);
 
    unsigned countOfStartElements() const;

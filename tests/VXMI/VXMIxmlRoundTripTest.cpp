@@ -635,6 +635,68 @@ TEST(VXMIxmlRoundTrip, SchemasHoldTheTextModesCharacters)
    }
    unsetenv("VXM_XSD_TARGET_NAMESPACE");
 }
+
+// The XSD's namespaces and element form come from the process environment (_VXMputenv), each
+// namespace followed by the stub file prefix; unset or empty, nothing is written. The engine
+// reads them at a load, a schema generation and a translation of XML to a message, and a
+// translation of a message to XML writes what the last of those read.
+TEST(VXMIxmlRoundTrip, TheXsdNamespacesAreEnvironmentVariables)
+{
+   const auto putenv = [](const char* Name, const char* Value)
+   {
+      Outcome Set;
+      Host::answer(_VXMputenv(Name, Value), Set);
+      ASSERT_TRUE(Set.Succeeded) << Set.Error;
+   };
+   // The start tag of the message element, after a load.
+   XmlHost Engine;
+   Engine.use(Readers[0]);
+   const auto messageTag = [&]
+   {
+      const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
+      const size_t Start = Written.Message.find("<ADT_A04");
+      return Start == std::string::npos
+                 ? Written.Error
+                 : Written.Message.substr(Start, Written.Message.find('>', Start) + 1 - Start);
+   };
+   EXPECT_EQ("<ADT_A04>", messageTag());
+   putenv("VXM_XSD_XML_NAMESPACE", "urn:a:");
+   putenv("VXM_XSD_TARGET_NAMESPACE", "urn:t:");
+   putenv("VXM_XSD_ELEMENT_FORM_DEFAULT", "qualified");
+   // Not read yet.
+   EXPECT_EQ("<ADT_A04>", messageTag());
+   // Read by a translation of XML to a message.
+   const Outcome Written = Engine.toXml(admission("Haddad^Samir"));
+   ASSERT_TRUE(Engine.fromXml(Written.Message).Succeeded);
+   EXPECT_EQ("<ADT_A04 xmlns=\"urn:a:HL7\">", messageTag());
+   // Read by a schema generation, the prefix the configuration's at the time.
+   Outcome Prefix;
+   Host::answer(_VXMconfigSetStubFilePrefix(Engine.config(), "P"), Prefix);
+   ASSERT_TRUE(Prefix.Succeeded) << Prefix.Error;
+   EXPECT_EQ("<ADT_A04 xmlns=\"urn:a:HL7\">", messageTag());
+   TemporaryDirectory Directory;
+   Outcome Generated;
+   Host::answer(
+       _VXMengineGenerateSchema(Engine.engine(), (Directory.Path + "/s.xsd").c_str(), 0, nullptr),
+       Generated);
+   ASSERT_TRUE(Generated.Succeeded) << Generated.Error;
+   const std::string Schema = VXMIscriptHost::readFile(Directory.Path + "/s.xsd");
+   EXPECT_NE(std::string::npos, Schema.find("xmlns=\"urn:a:P\"")) << Schema.substr(0, 400);
+   EXPECT_NE(std::string::npos, Schema.find("targetNamespace=\"urn:t:P\""))
+       << Schema.substr(0, 400);
+   EXPECT_NE(std::string::npos, Schema.find("elementFormDefault=\"qualified\""))
+       << Schema.substr(0, 400);
+   EXPECT_EQ("<ADT_A04 xmlns=\"urn:a:P\">", messageTag());
+   // Empty, read by a load: nothing.
+   putenv("VXM_XSD_XML_NAMESPACE", "");
+   Outcome Loaded;
+   Host::answer(_VXMengineLoad(Engine.engine(), VXMI_SAMPLE_DEFINITION), Loaded);
+   ASSERT_TRUE(Loaded.Succeeded) << Loaded.Error;
+   EXPECT_EQ("<ADT_A04>", messageTag());
+   unsetenv("VXM_XSD_XML_NAMESPACE");
+   unsetenv("VXM_XSD_TARGET_NAMESPACE");
+   unsetenv("VXM_XSD_ELEMENT_FORM_DEFAULT");
+}
 } // namespace
 
 #include <sys/resource.h>

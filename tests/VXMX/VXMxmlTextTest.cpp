@@ -88,8 +88,10 @@ TEST(VXMxmlText, TheTextModeDecidesTheDeclaration)
       }
       catch (const COLerror& Error)
       {
-         EXPECT_EQ(std::string("The XML written holds text that is not UTF-8 characters, the byte ") +
-                       (Text[28] == '\xE9' ? "0xE9" : "0xEE") +
+         EXPECT_EQ(std::string("The XML written holds ") +
+                       (Text[28] == '\xE9' ? "text that is not UTF-8 characters, the byte 0xE9"
+                                           : "the character U+E00C, which the readers take for "
+                                             "the stand-in of the control byte 0x0C,") +
                        " on line 2 column 6 (after '<a>caf'): with _VXMoptimizeForUtf8 on, "
                        "the engine's text is UTF-8, so the message cannot be written as XML that "
                        "reads back the same.",

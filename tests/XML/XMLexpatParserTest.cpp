@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -230,6 +232,31 @@ std::string declaredTextOf(const std::string& Encoding, const std::string& Body,
        });
    return Refusal == "no error" ? Text : Refusal;
 }
+
+// A document declaring Encoding whose element holds Body, and what each text mode makes of it.
+struct DeclaredCase
+{
+   const char* Encoding;
+   const char* Body;
+   const char* Latin1Text; // what 8-bit text holds, or the start of the refusal
+   const char* Utf8Text;   // what UTF-8 text holds, or the start of the refusal
+};
+
+void expectDeclaredTexts(std::span<const DeclaredCase> Cases)
+{
+   for (const DeclaredCase& c : Cases)
+      for (const bool Utf8 : {false, true})
+      {
+         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
+         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
+         if (Expected.rfind("xml error", 0) == 0)
+            EXPECT_EQ(0u, Text.rfind(Expected, 0))
+                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
+         else
+            EXPECT_EQ(Expected, Text)
+                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)" : "");
+      }
+}
 } // namespace
 
 // The encodings tools write under their own names are read by their characters, each byte as
@@ -237,15 +264,8 @@ std::string declaredTextOf(const std::string& Encoding, const std::string& Body,
 // for, and an encoding that is not read, are refused by name.
 TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
 {
-   struct Case
-   {
-      const char* Encoding;
-      const char* Body;
-      const char* Latin1Text; // what 8-bit text holds, or the start of the refusal
-      const char* Utf8Text;   // what UTF-8 text holds, or the start of the refusal
-   };
    const char* const No20AC = "xml error on line 2 column 3. The text holds the character U+20AC";
-   const Case Cases[] = {
+   const DeclaredCase Cases[] = {
        // ASCII, é, € (and Š, which windows-1252 has at 0x8A), a control byte's stand-in.
        {"ASCII", "Haddad", "Haddad", "Haddad"},
        {"ASCII", "&#x20AC;", No20AC, "\xE2\x82\xAC"},
@@ -288,6 +308,17 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "\xC5\xA1"},
        {"KOI8-R", "\xC1", "xml error on line 2 column 3. The text holds the character U+0430",
         "\xD0\xB0"},
+       // Converters that hold a character back for a combining one to follow: still one byte
+       // to a character, as Python's codecs read them.
+       {"windows-1255", "\xE0\xC8",
+        "xml error on line 2 column 3. The text holds the character U+05D0", "\xD7\x90\xD6\xB8"},
+       {"CP1255", "caf\xE9", "xml error on line 2 column 3. The text holds the character U+05D9",
+        "caf\xD7\x99"},
+       {"MS-HEBR", "\xA0", "\xA0", "\xC2\xA0"},
+       {"windows-1258", "\xC3\xEC",
+        "xml error on line 2 column 3. The text holds the character U+0102", "\xC4\x82\xCC\x81"},
+       {"CP1258", "a\xDE", "xml error on line 2 column 3. The text holds the character U+0303",
+        "a\xCC\x83"},
        // A raw control byte is no XML character in any encoding.
        {"windows-1252", "a\x01",
         "xml error on line 2 column 4. not well-formed (invalid token): the control byte 0x01, "
@@ -312,6 +343,30 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "declares the encoding 'UTF-32', which writes characters in several bytes",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'UTF-32'"},
+       // A byte from 0x80 up read as a character of the markup, which expat takes from ASCII's
+       // byte only.
+       {"ARMSCII-8", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'ARMSCII-8', which reads its byte 0xA4 as U+0029 ')', a character of XML's markup, names "
+        "or blanks, which the reader takes only from ASCII's byte for it. A document is read",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'ARMSCII-8', which reads its byte 0xA4 as U+0029 ')'"},
+       {"IBM-1133", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'IBM-1133', which reads its byte 0xDF as U+006B 'k', a character of XML's markup",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'IBM-1133', which reads its byte 0xDF as U+006B 'k'"},
+       {"ISIRI-3342", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'ISIRI-3342', which reads its byte 0x89 as U+0009, a character of XML's markup",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'ISIRI-3342', which reads its byte 0x89 as U+0009,"},
+       {"TSCII", "Haddad",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'TSCII', which reads its byte 0x82 as several characters (U+0BB8 and more), where a "
+        "table of one byte to a character holds one. A document is read",
+        "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
+        "'TSCII', which reads its byte 0x82 as several characters"},
        {"IBM037", "Haddad",
         "xml error on line 1 column 30. unknown encoding: the document "
         "declares the encoding 'IBM037', which does not write ASCII's characters as ASCII's "
@@ -324,17 +379,141 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'x-no-such', which is not a known encoding."},
    };
+   expectDeclaredTexts(Cases);
+}
+
+// The C library's tables read a few bytes as characters U+E000 to U+E01F (the Apple logo of
+// MACINTOSH at 0xF0, for one), where the writers put the stand-ins of control bytes. Such a
+// character read from its byte is the document's own: UTF-8 text keeps it, 8-bit text refuses
+// it naming the byte and the encoding; a reference to it, or a stand-in in an entity's text
+// written as a reference, stays the stand-in of its control byte.
+TEST(XMLexpatParser, ACharacterReadFromItsByteIsNoStandIn)
+{
+   const DeclaredCase Cases[] = {
+       {"MACINTOSH", "x\xF0&#xE01E;",
+        "xml error on line 2 column 4. The text of element 'a' holds the character U+E01E, the "
+        "byte 0xF0 of the encoding 'MACINTOSH', which the engine's 8-bit text cannot hold as one "
+        "byte (with _VXMoptimizeForUtf8 on, text is UTF-8 and holds it).",
+        "x\xEE\x80\x9E\x1E"},
+       {"MAC", "&#xE01E;\xF0",
+        "xml error on line 2 column 11. The text of element 'a' holds the "
+        "character U+E01E, the byte 0xF0 of the encoding 'MAC'",
+        "\x1E\xEE\x80\x9E"},
+       {"MAC-IS", "\xF0",
+        "xml error on line 2 column 3. The text of element 'a' holds the "
+        "character U+E01E, the byte 0xF0 of the encoding 'MAC-IS'",
+        "\xEE\x80\x9E"},
+       {"IBM868", "\x90",
+        "xml error on line 2 column 3. The text of element 'a' holds the "
+        "character U+E016, the byte 0x90 of the encoding 'IBM868'",
+        "\xEE\x80\x96"},
+       {"CWI", "ab\x9F",
+        "xml error on line 2 column 5. The text of element 'a' holds the "
+        "character U+E01F, the byte 0x9F of the encoding 'CWI'",
+        "ab\xEE\x80\x9F"},
+       {"CP-HU", "\x9F",
+        "xml error on line 2 column 3. The text of element 'a' holds the "
+        "character U+E01F, the byte 0x9F of the encoding 'CP-HU'",
+        "\xEE\x80\x9F"},
+       {"ISO_10367-BOX", "\xCB",
+        "xml error on line 2 column 3. The text of element 'a' holds the "
+        "character U+E019, the byte 0xCB of the encoding 'ISO_10367-BOX'",
+        "\xEE\x80\x99"},
+       // In a CDATA section, after a line end, after a reference.
+       {"MACINTOSH", "<![CDATA[&\xF0]]>",
+        "xml error on line 2 column 13. The text of element 'a' "
+        "holds the character U+E01E, the byte 0xF0",
+        "&\xEE\x80\x9E"},
+       {"MACINTOSH", "\r\n&amp;\xF0",
+        "xml error on line 3 column 5. The text of element 'a' "
+        "holds the character U+E01E, the byte 0xF0",
+        "\n&\xEE\x80\x9E"},
+       // The stand-ins, as references, are read as their control bytes.
+       {"MACINTOSH", "&#xE001;&#xE01E;", "\x01\x1E", "\x01\x1E"},
+   };
+   expectDeclaredTexts(Cases);
+
+   // The document split at every byte reads the same.
+   const std::string Document =
+       "<?xml version='1.0' encoding='MACINTOSH'?><a>x\xF0&#xE01E;y\xF0\xF0</a>";
+   for (size_t Split = 0; Split <= Document.size(); ++Split)
+   {
+      XMLsetUtf8Text(true);
+      PieceParser Parser;
+      Parser.setTextAsBytes(true);
+      Parser.parseBegin();
+      Parser.parseChunk(Document.data(), static_cast<unsigned>(Split), false);
+      Parser.parseChunk(Document.data() + Split, static_cast<unsigned>(Document.size() - Split),
+                        true);
+      Parser.parseEnd();
+      XMLsetUtf8Text(false);
+      std::string Text;
+      for (const char C : Parser.Pieces)
+         if (C != '|')
+            Text += C;
+      EXPECT_EQ("x\xEE\x80\x9E\x1Ey\xEE\x80\x9E\xEE\x80\x9E", Text) << "split at " << Split;
+   }
+}
+
+// A reader that takes every character U+E000 to U+E01F of a text or an attribute for a stand-in
+// (the definition loader's) refuses the byte read as one, naming it, the encoding and where it
+// stands; an entity's text holding such a byte is refused by every reader, since its reference
+// tells nothing of the bytes. References to the stand-ins pass as they are.
+TEST(XMLexpatParser, AByteReadAsAStandInIsRefusedWhereItWouldBeOne)
+{
+   const std::string Declaration = "<?xml version='1.0' encoding='MACINTOSH'?>\n";
+   const std::string Reason =
+       " is the character U+E01E of the encoding 'MACINTOSH' the document declares: the reader "
+       "takes the characters U+E000 to U+E01F there for the stand-ins of the control bytes 0x00 "
+       "to 0x1F, so it cannot read this one as itself.";
+   struct Case
+   {
+      const char* Body;
+      const char* Refusal; // the start of the refusal, followed by Reason; "" when read
+   };
+   const Case Cases[] = {
+       {"<a>x\xF0</a>", "xml error on line 2 column 4. The byte 0xF0 in the text of element 'a'"},
+       {"<a><b>\n<![CDATA[\xF0]]></b></a>",
+        "xml error on line 3 column 9. The byte 0xF0 in the text of element 'b'"},
+       {"<a b='1' c=\"x\r\ny&#xE01E;'\xF0\"/>",
+        "xml error on line 3 column 10. The byte 0xF0 in the attribute 'c' of element 'a'"},
+       {"<a\n  b = 'q\xF0'/>",
+        "xml error on line 3 column 8. The byte 0xF0 in the attribute 'b' of element 'a'"},
+       {"<!DOCTYPE a [\n<!ENTITY e \"x&#xE01E;\xF0\">]><a>&e;</a>",
+        "xml error on line 3 column 21. The byte 0xF0 in the entity 'e'"},
+       {"<!DOCTYPE a [<!ATTLIST a d CDATA 'q\xF0'>]><a/>",
+        "xml error on line 2 column 35. The byte 0xF0 in the default of the attribute 'd' of "
+        "element 'a'"},
+       // A comment is not read.
+       {"<a b='&#xE01E;'>&#xE01E;<!-- \xF0 --></a>", ""},
+       {"<!DOCTYPE a [<!ENTITY e '&#xE01E;'>]><a b='&e;'>&e;</a>", ""},
+   };
    for (const Case& c : Cases)
-      for (const bool Utf8 : {false, true})
+   {
+      RecordingParser Parser;
+      const std::string Refusal = errorText([&] { Parser.parse(COLstring(Declaration + c.Body)); });
+      if (*c.Refusal == '\0')
       {
-         const std::string Expected = Utf8 ? c.Utf8Text : c.Latin1Text;
-         const std::string Text = declaredTextOf(c.Encoding, c.Body, Utf8);
-         if (Expected.rfind("xml error", 0) == 0)
-            EXPECT_EQ(0u, Text.rfind(Expected, 0))
-                << c.Encoding << " " << c.Body << (Utf8 ? " (UTF-8 text)\n" : "\n") << Text;
-         else
-            EXPECT_EQ(Expected, Text) << c.Encoding << (Utf8 ? " (UTF-8 text)" : "");
+         EXPECT_EQ("no error", Refusal) << c.Body;
+         EXPECT_NE(Parser.Events.end(),
+                   std::find(Parser.Events.begin(), Parser.Events.end(), "text \xEE\x80\x9E"))
+             << c.Body;
       }
+      else
+         EXPECT_EQ(c.Refusal + Reason, Refusal) << c.Body;
+   }
+   // An entity is refused on every reader; an attribute's default does not reach the text of a
+   // message.
+   for (const bool Utf8 : {false, true})
+   {
+      EXPECT_EQ("xml error on line 2 column 26. The byte 0xF0 in the entity 'e'" + Reason,
+                errorText(
+                    [&] {
+                       bytesOf(Declaration + "<!DOCTYPE a [<!ENTITY e 'x\xF0'>]><a>&e;</a>", Utf8);
+                    }));
+      EXPECT_EQ("x|",
+                bytesOf(Declaration + "<!DOCTYPE a [<!ATTLIST a d CDATA 'q\xF0'>]><a>x</a>", Utf8));
+   }
 }
 
 // The bytes of a document of 16-bit units are not judged one by one: the character U+0000 is
