@@ -17,20 +17,23 @@
 
 namespace VXMIscriptHost
 {
-// The process-wide text mode for a scope: UTF-8 (both switches) or the default 8-bit mode.
+// The process-wide text mode for a scope: UTF-8 or the default 8-bit mode, with the Unicode
+// switch (_VXMenableUnicodeInPython) on in UTF-8 mode unless Unicode says otherwise; the
+// default 8-bit mode again at its end.
 class TextMode
 {
 public:
-   explicit TextMode(bool Utf8) { set(Utf8); }
-   ~TextMode() { set(false); }
+   explicit TextMode(bool Utf8) : TextMode(Utf8, Utf8) {}
+   TextMode(bool Utf8, bool Unicode) { set(Utf8, Unicode); }
+   ~TextMode() { set(false, false); }
    TextMode(const TextMode&) = delete;
    TextMode& operator=(const TextMode&) = delete;
 
 private:
-   static void set(bool Utf8)
+   static void set(bool Utf8, bool Unicode)
    {
       _VXMoptimizeForUtf8(Utf8 ? 1 : 0);
-      _VXMenableUnicodeInPython(Utf8 ? 1 : 0);
+      _VXMenableUnicodeInPython(Unicode ? 1 : 0);
    }
 };
 
