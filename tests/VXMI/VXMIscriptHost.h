@@ -37,6 +37,13 @@ private:
    }
 };
 
+// An admission (ADT^A04) of the sample, its PID-5 Haddad^Samir.
+inline const std::string Admission =
+    "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|MSG00001|P|2.5.1\r"
+    "EVN|A04|20250301120000\r"
+    "PID|1||100871^^^HOSP^MR||Haddad^Samir||19700412|M\r"
+    "PV1|1|O\r";
+
 // What a call answered.
 struct Outcome
 {

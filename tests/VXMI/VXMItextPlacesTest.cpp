@@ -19,16 +19,12 @@
 
 namespace
 {
+using VXMIscriptHost::Admission;
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
 using VXMIscriptHost::TextMode;
 using VXMIscriptHost::writeTemporary;
 
-const std::string Admission = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
-                              "MSG00001|P|2.5.1\r"
-                              "EVN|A04|20250301120000\r"
-                              "PID|1||100871^^^HOSP^MR||Haddad^Samir||19700412|M\r"
-                              "PV1|1|O\r";
 
 const std::string Utf8Declaration = "# -*- coding: utf-8 -*-\n";
 
