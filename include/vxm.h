@@ -361,10 +361,11 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   text a script is ISO-8859-1, unless its first or second line (the second after a blank or
  *   comment line) declares a coding that CPython reads as UTF-8, found and resolved as CPython
  *   does: a comment holding "coding:" or "coding=", blanks, and a name of letters, digits, '-',
- *   '_' and '.' that is utf-8 or begins utf-8-, or that CPython's codec lookup takes to a UTF-8
- *   codec (utf8, u8, utf, cp65001, utf8_ucs2, utf8_ucs4, utf_8, utf_8_sig) after it puts the name
- *   in lower case and each run of other characters than letters, digits and '.' between two of
- *   them as one '_' (also with '.' as '_'): "# -*- coding: utf-8 -*-", "# coding=UTF8",
+ *   '_' and '.' that is utf-8 or begins utf-8- (in any case, '_' read as '-'), or that CPython's
+ *   codec lookup takes to a UTF-8 codec (utf8, u8, utf, cp65001, utf8_ucs2, utf8_ucs4, utf_8,
+ *   utf_8_sig) after it puts the name in lower case and each run of other characters than
+ *   letters, digits and '.' between two of them as one '_' (also with '.' as '_'):
+ *   "# -*- coding: utf-8 -*-", "# coding=UTF8",
  *   "# coding: u8", "# vim: set fileencoding=cp65001 :". Its bytes are then UTF-8, and it may
  *   hold any character. A declaration of any other coding changes nothing: the script is
  *   ISO-8859-1, and a byte of its literals is that byte in a message. That is how CPython reads
