@@ -314,10 +314,20 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   table cell, a node of a message tree); a script reads it as the lone surrogate U+DC00 +
  *   byte, which goes back as that byte; what must be written or read as characters (XML, a
  *   definition file, a script's source, a text of a definition) refuses it, naming it.
+ * - _VXMenableUnicodeInPython, the second switch, changes nothing a script reads or writes, in
+ *   either mode: with or without it a script reads each text as a Python str of the mode's
+ *   characters (in 8-bit text each byte as the character of its value; in UTF-8 text each
+ *   character, above U+00FF too, on every road: field values and field and segment objects,
+ *   table cells and rows, key/value pairs, database values, query()) and hands it back as the
+ *   mode's bytes. It is kept for hosts that call it.
  * - The texts of a definition (names, descriptions, text settings, expressions, scripts) are held
- *   in that mode: a getter writes those bytes and a setter takes them, in each mode. In UTF-8
- *   text each of them is UTF-8: a setter refuses (VXM_ERROR_GENERAL) a text that is not, or that
- *   holds one of U+E000 to U+E01F (which a definition file keeps for the control bytes), naming
+ *   in that mode: a getter writes those bytes and a setter takes them, in each mode, but for the
+ *   line ends of a script: a script setter (and a load) holds every line end, CR LF, a lone CR or
+ *   a lone LF, as CR LF and ends the script with one ("a = 1\nb = 2" reads back
+ *   "a = 1\r\nb = 2\r\n"), and a script of nothing but spaces, tabs, CRs and LFs reads back
+ *   empty; its other bytes are kept. In UTF-8 text each of them is UTF-8: a setter refuses
+ *   (VXM_ERROR_GENERAL) a text that is not, or that holds one of U+E000 to U+E01F (which a
+ *   definition file keeps for the control bytes), naming
  *   the text, its object and the byte ("The description of segment `PID' cannot take the text
  *   given: it holds, at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with
  *   _VXMoptimizeForUtf8 on, every text of a definition is UTF-8."), and changes nothing; in
@@ -358,13 +368,27 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
  *   read): a setter refuses one that holds a byte that is no part of a UTF-8 character, and
  *   _VXMengineCompileFunction answers its compile error, naming the byte and the line. In 8-bit
- *   text a script is ISO-8859-1, unless its first or
- *   second line declares UTF-8 the way Python source does ("# -*- coding: utf-8 -*-",
- *   "# coding=utf8"): its bytes are then UTF-8, and it may hold any character (a declaration of
- *   another coding changes nothing). A file's script that holds a character above U+00FF and
- *   declares no coding is loaded in 8-bit text as UTF-8 under the line "# -*- coding: utf-8 -*-",
- *   put before its first line (a traceback then counts its lines from 2): a getter gives that
- *   line with it, and a host that sets the text again sets the same script.
+ *   text a script is ISO-8859-1, unless its first or second line (the second after a blank or
+ *   comment line) declares a coding that CPython reads as UTF-8, found and resolved as CPython
+ *   does: a comment holding "coding:" or "coding=", blanks, and a name of letters, digits, '-',
+ *   '_' and '.' that is utf-8 or begins utf-8- (in any case, '_' read as '-'), or that CPython's
+ *   codec lookup takes to a UTF-8 codec (utf8, u8, utf, cp65001, utf8_ucs2, utf8_ucs4, utf_8,
+ *   utf_8_sig) after it puts the name in lower case and each run of other characters than
+ *   letters, digits and '.' between two of them as one '_' (also with '.' as '_'):
+ *   "# -*- coding: utf-8 -*-", "# coding=UTF8",
+ *   "# coding: u8", "# vim: set fileencoding=cp65001 :". Its bytes are then UTF-8, and it may
+ *   hold any character. A declaration of any other coding changes nothing: the script is
+ *   ISO-8859-1, and a byte of its literals is that byte in a message. That is how CPython reads
+ *   latin-1 (and its other names), and ASCII under every coding that keeps ASCII; a byte 0x80 to
+ *   0xFF under another coding (cp1252, iso-8859-15) CPython reads as that coding's character, and
+ *   a name it knows no codec by it refuses. A file's script that holds a character above U+00FF
+ *   and declares no UTF-8 is loaded in 8-bit text as UTF-8 under the line
+ *   "# -*- coding: utf-8 -*- (8-bit text; a save leaves this line out)", put before its first
+ *   line (a traceback then counts its lines from 2): a getter gives that line with it, a host
+ *   that sets the text again sets the same script, and _VXMengineSave leaves the line out again,
+ *   so the file holds the script as it was loaded and saved in UTF-8 text. (A file's script that
+ *   begins with that very line before such characters gets it once more, which the save leaves
+ *   out.)
  * - What a script hands back follows the mode: in 8-bit text a value, field or cell that holds a
  *   character above U+00FF fails the call (UnicodeEncodeError), while an error text, a
  *   SystemExit text and a line the script prints to the log carry such a character as the escape

@@ -5,8 +5,8 @@
 # build/pydebug, and runs the tests that run scripts there (LAG, LAN, the C hosts that run
 # scripts, the examples of the README and of docs/scripts.md, the allocation failures) and the
 # bridge fuzz target over its corpus and 400 seeded inputs. It ends with the figures: tests
-# run, passed, and the interpreter's assertions and fatal errors seen in their output
-# (expected: 0).
+# run, passed, and what the interpreter's checks wrote in their output, each by its name: failed
+# assertions, fatal errors, bad memory blocks, DeprecationWarnings (expected: 0 each).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -81,8 +81,17 @@ else
 fi
 vxm_services_stop
 
-# What the debug interpreter writes when one of its checks fails, and the warnings it gives
-# where a release build stays silent.
-assertions=$(grep -cE "Assertion .* failed|Fatal Python error|_PyObject_AssertFailed|Debug memory block at address|DeprecationWarning" "$log" || true)
-echo "debug CPython: $run tests run, $passed passed, $assertions assertions or fatal errors seen (log: $log)"
-[ "$status" -eq 0 ] && [ "$run" -eq "$passed" ] && [ "$assertions" -eq 0 ]
+# What the debug interpreter writes when one of its checks fails (a failed assertion, of C or of
+# the C API, then also ends in a fatal error; a bad block of its allocator is reported before
+# the fatal error it ends in), and the warnings it gives where a release build stays silent,
+# each counted by its own name.
+count() { grep -cE "$1" "$log" || true; }
+assertions=$(count 'Assertion .* failed')
+fatal_errors=$(count 'Fatal Python error')
+bad_blocks=$(count 'Debug memory block at address')
+deprecations=$(count 'DeprecationWarning')
+echo "debug CPython: $run tests run, $passed passed; in their output $assertions failed" \
+  "assertions, $fatal_errors fatal errors, $bad_blocks reports of a bad memory block and" \
+  "$deprecations lines naming DeprecationWarning (log: $log)"
+[ "$status" -eq 0 ] && [ "$run" -eq "$passed" ] &&
+  [ "$((assertions + fatal_errors + bad_blocks + deprecations))" -eq 0 ]

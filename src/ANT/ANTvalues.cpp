@@ -214,7 +214,7 @@ bool codeIsUtf8(const COLstring& Code)
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value)
 {
-   ARFproperty Property(&Parent, Name, Value);
+   ARFproperty Property(&Parent, Name, LANsourceToSave(Value, XMLutf8Text()));
    Property.utf8 = codeIsUtf8(Value);
    Writer.writePropertyCdata(Property);
 }

@@ -68,7 +68,8 @@ char ANTreadChar(ARFreader& Reader, const ARFelement& Parent, const char* Name);
 
 void ANTwriteText(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
-// Writes a script by its characters (LANsourceText.h).
+// Writes a script by its characters, without the line 8-bit text put before it at load
+// (LANsourceText.h), so that a definition saves to the same file in either mode.
 void ANTwriteCode(ARFwriter& Writer, const ARFelement& Parent, const char* Name,
                   const COLstring& Value);
 // A text that must read back byte for byte (a regular expression, a path): written as code,

@@ -5,7 +5,6 @@
 #include "../COL/COLerror.h"
 #include "LANobjectPtr.h"
 
-#include <algorithm>
 #include <cstdint>
 
 LANpythonToStringFunction LANpythonToString = &LANpythonToStringDefault;
@@ -104,50 +103,24 @@ PyObject* LANstringToPythonUnicode(const char* pBytes, int Length)
    return PyUnicode_DecodeLatin1(pBytes, Length, "replace");
 }
 
-PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length)
+PyObject* LANstringToPythonUtf8(const char* pBytes, int Length)
 {
    return PyUnicode_DecodeUTF8(pBytes, Length, "surrogateescape");
-}
-
-PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length)
-{
-   LANobjectPtr Decoded(PyUnicode_DecodeUTF8(pBytes, Length, "surrogateescape"));
-   if (!Decoded.get() || PyUnicode_MAX_CHAR_VALUE(Decoded.get()) < 256)
-      return Decoded.release();
-   // Characters above Latin-1 become '?'; a byte that was not UTF-8 keeps its surrogate, which
-   // writes that byte back.
-   const Py_ssize_t Count = PyUnicode_GET_LENGTH(Decoded.get());
-   const auto limited = [&](Py_ssize_t i) {
-      const Py_UCS4 Code = PyUnicode_READ_CHAR(Decoded.get(), i);
-      return Code < 256 || (Code >= 0xDC80 && Code <= 0xDCFF) ? Code : Py_UCS4('?');
-   };
-   Py_UCS4 Largest = 0;
-   for (Py_ssize_t i = 0; i < Count; ++i)
-      Largest = std::max(Largest, limited(i));
-   LANobjectPtr Limited(PyUnicode_New(Count, Largest));
-   if (!Limited.get())
-      return nullptr;
-   const int Kind = PyUnicode_KIND(Limited.get());
-   void* pData = PyUnicode_DATA(Limited.get());
-   for (Py_ssize_t i = 0; i < Count; ++i)
-      PyUnicode_WRITE(Kind, pData, i, limited(i));
-   return Limited.release();
 }
 
 namespace
 {
 
-bool LANunicodeEnabled()
-{
-   return LANstringToPython == &LANstringToPythonUnicode ||
-          LANstringToPython == &LANstringToPythonUtf8Unicode;
-}
+// The Unicode switch as last set. In UTF-8 text it chooses nothing: a script reads every
+// character of a UTF-8 text, whatever the switch.
+bool UnicodeSwitch = false;
 
 void LANchooseConverters(bool Unicode, bool Utf8)
 {
+   UnicodeSwitch = Unicode;
    LANpythonToString = Utf8 ? &LANpythonToStringUtf8 : &LANpythonToStringDefault;
    if (Utf8)
-      LANstringToPython = Unicode ? &LANstringToPythonUtf8Unicode : &LANstringToPythonUtf8Default;
+      LANstringToPython = &LANstringToPythonUtf8;
    else
       LANstringToPython = Unicode ? &LANstringToPythonUnicode : &LANstringToPythonBytes;
 }
@@ -166,5 +139,5 @@ void LANenableUnicode(int Flag)
 
 void LANoptimizeForUtf8(int Flag)
 {
-   LANchooseConverters(LANunicodeEnabled(), Flag != 0);
+   LANchooseConverters(UnicodeSwitch, Flag != 0);
 }

@@ -2,10 +2,12 @@
 //
 // Text crosses as Latin-1: each byte of a COLstring is one character of a Python str, so every
 // byte survives the round trip. Two switches choose other converters for every engine at once:
-// with Unicode enabled, texts handed to scripts are decoded with "replace"; with the UTF-8
-// optimisation, the system's texts are taken as UTF-8 on the way in and come back as UTF-8. A
-// byte that is not UTF-8 reads as the lone surrogate U+DC00 + byte (Python's surrogateescape),
-// which writes that byte back: a text read and written back unchanged keeps its bytes.
+// with Unicode enabled, texts handed to scripts are decoded with "replace" (from Latin-1, which
+// decodes every byte: the same str); with the UTF-8 optimisation, the system's texts are taken as
+// UTF-8 on the way in and come back as UTF-8, whatever the Unicode switch, so that no character
+// a script reads becomes another. A byte that is not UTF-8 reads as the lone surrogate U+DC00 +
+// byte (Python's surrogateescape), which writes that byte back: a text read and written back
+// unchanged keeps its bytes.
 #pragma once
 
 #include "LANpythonTypes.h"
@@ -29,10 +31,7 @@ PyObject* LANstringToPythonBytes(const char* pBytes, int Length);
 // A str decoded with "replace" from Latin-1 (every byte decodes).
 PyObject* LANstringToPythonUnicode(const char* pBytes, int Length);
 // A str decoded from UTF-8, a byte that is not UTF-8 as the surrogate U+DC00 + byte.
-PyObject* LANstringToPythonUtf8Unicode(const char* pBytes, int Length);
-// Decoded from UTF-8 as above, then limited to Latin-1: any other character but those
-// surrogates becomes '?'.
-PyObject* LANstringToPythonUtf8Default(const char* pBytes, int Length);
+PyObject* LANstringToPythonUtf8(const char* pBytes, int Length);
 
 // Whether the UTF-8 optimisation is on: the engine's text is UTF-8.
 bool LANutf8Optimized();

@@ -159,10 +159,12 @@ TEST(ANTtextMode, ValuesAreHeldInTheModeOrRefusedNamingThePlace)
 
 // A script keeps every character. In 8-bit text it is held as ISO-8859-1 while it can be, as
 // UTF-8 when it declares so, and as UTF-8 under a declaration put before it when it holds a
-// character above U+00FF; in UTF-8 text it is UTF-8.
+// character above U+00FF; in UTF-8 text it is UTF-8. Saved, it loads again the same, and the
+// file is the same in either mode (the line 8-bit text put before a script is left out).
 TEST(ANTtextMode, ScriptsKeepEveryCharacter)
 {
-   const std::string Declared = "# -*- coding: utf-8 -*-\r\n";
+   const std::string Added = "# -*- coding: utf-8 -*- (8-bit text; a save leaves this line out)";
+   const std::string Euro = "x = '\xE2\x82\xAC \xE2\x80\x94 \xE4\xB8\xAD'";
    struct ScriptCase
    {
       const char* Class;
@@ -171,30 +173,39 @@ TEST(ANTtextMode, ScriptsKeepEveryCharacter)
    } Cases[] = {
        {"ASCII", "x = 'Plain'", {"x = 'Plain'\r\n", "x = 'Plain'\r\n"}},
        {"Latin-1", "x = 'M\xC3\xBCller'", {"x = 'M\xFCller'\r\n", "x = 'M\xC3\xBCller'\r\n"}},
-       {"above U+00FF",
-        "x = '\xE2\x82\xAC \xE2\x80\x94 \xE4\xB8\xAD'",
-        {Declared + "x = '\xE2\x82\xAC \xE2\x80\x94 \xE4\xB8\xAD'\r\n",
-         "x = '\xE2\x82\xAC \xE2\x80\x94 \xE4\xB8\xAD'\r\n"}},
+       {"above U+00FF", Euro, {Added + "\r\n" + Euro + "\r\n", Euro + "\r\n"}},
+       {"above U+00FF, declared as authors do",
+        "# -*- coding: utf-8 -*-\n" + Euro,
+        {"# -*- coding: utf-8 -*-\r\n" + Euro + "\r\n",
+         "# -*- coding: utf-8 -*-\r\n" + Euro + "\r\n"}},
+       {"above U+00FF, under the line 8-bit text adds",
+        Added + "\n" + Euro,
+        {Added + "\r\n" + Added + "\r\n" + Euro + "\r\n", Added + "\r\n" + Euro + "\r\n"}},
+       {"above U+00FF, declared u8", "# coding: u8\n" + Euro,
+        {"# coding: u8\r\n" + Euro + "\r\n", "# coding: u8\r\n" + Euro + "\r\n"}},
        {"Latin-1, declared UTF-8",
         "# coding: utf-8\nx = '\xC3\xA9'",
         {"# coding: utf-8\r\nx = '\xC3\xA9'\r\n", "# coding: utf-8\r\nx = '\xC3\xA9'\r\n"}},
        {"control", "x = '\xEE\x80\x81'", {"x = '\x01'\r\n", "x = '\x01'\r\n"}},
    };
-   for (const bool Utf8 : {false, true})
+   for (const ScriptCase& Case : Cases)
    {
-      SCOPED_TRACE(modeName(Utf8));
-      ANTtextModeScope Mode(Utf8);
-      for (const ScriptCase& Case : Cases)
+      SCOPED_TRACE(Case.Class);
+      std::string Files[2];
+      for (const bool Utf8 : {false, true})
       {
-         SCOPED_TRACE(Case.Class);
+         SCOPED_TRACE(modeName(Utf8));
+         ANTtextModeScope Mode(Utf8);
          VXMengineInternal Engine;
          ANTloadText(Engine, document("d", "T", Case.Characters));
          EXPECT_EQ(Case.Held[Utf8], scriptOf(Engine));
          // Saved and loaded again, the same script.
+         Files[Utf8] = ANTsaveText(Engine);
          VXMengineInternal Again;
-         ANTloadText(Again, ANTsaveText(Engine));
+         ANTloadText(Again, Files[Utf8]);
          EXPECT_EQ(Case.Held[Utf8], scriptOf(Again));
       }
+      EXPECT_EQ(Files[0], Files[1]);
    }
 }
 

@@ -137,15 +137,17 @@ TEST_F(LAGscriptTest, MariaDbThroughDatabaseObjects)
 
 namespace
 {
-// The host's two text switches (_VXMoptimizeForUtf8 and _VXMenableUnicodeInPython), set for one
-// test and put back to the default 8-bit mode afterwards.
+// The host's two text switches (_VXMoptimizeForUtf8 and _VXMenableUnicodeInPython, which goes
+// with the first unless Unicode says otherwise), set for one test and put back to the default
+// 8-bit mode afterwards.
 struct TextSwitches
 {
-   explicit TextSwitches(bool Utf8)
+   TextSwitches(bool Utf8, bool Unicode)
    {
       LANoptimizeForUtf8(Utf8);
-      LANenableUnicode(Utf8);
+      LANenableUnicode(Unicode);
    }
+   explicit TextSwitches(bool Utf8) : TextSwitches(Utf8, Utf8) {}
    ~TextSwitches()
    {
       LANoptimizeForUtf8(0);
@@ -197,6 +199,30 @@ TEST_F(LAGscriptTest, NonAsciiTextNeedsTheUtf8Switches)
    {
       TextSwitches Utf8(true);
       EXPECT_EQ("(\"'\u20ac'\", '4DC3BC6C6C6572', 'M\u00fcller')", out(NonAsciiScript));
+   }
+}
+
+// In UTF-8 text a database's text reaches a script with every character and goes back with it,
+// whatever the second switch.
+TEST_F(LAGscriptTest, DatabaseTextKeepsEveryCharacterWhateverTheSecondSwitch)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_SQLITE");
+   Engine.config().setIsDatabaseFunctionOn(true);
+   bindServerVariables(*Engine.pythonEngine(), {{"lite_dsn", "VXM_DB_ODBC_SQLITE"}});
+   const char* const Script =
+      "lite = environment.get_database('ODBC - IBM DB2', lite_dsn, '', '')\n"
+      "name = 'M\\u00fcller\\u20ac\\U0001f600'\n"
+      "lite.execute('CREATE TEMP TABLE vxm_wide (name TEXT)')\n"
+      "lite.execute('INSERT INTO vxm_wide VALUES (' + lite.escape_string(name) + ')')\n"
+      "rs = lite.execute_select('SELECT name, hex(name) FROM vxm_wide')\n"
+      "out = (ascii(rs.value(0, 0)), rs.value(0, 1))\n"
+      "lite.execute('DROP TABLE vxm_wide')\n";
+   for (const bool Unicode : {true, false})
+   {
+      TextSwitches Utf8(true, Unicode);
+      EXPECT_EQ("(\"'M\\\\xfcller\\\\u20ac\\\\U0001f600'\", '4DC3BC6C6C6572E282ACF09F9880')",
+                out(Script))
+         << (Unicode ? "both switches" : "Unicode switch off");
    }
 }
 

@@ -4,7 +4,11 @@
 
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LAN/LANsourceText.h"
+#include "../../src/LAN/LANutil.h"
 
+#include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -51,6 +55,36 @@ TEST(LANsourceText, Utf8IsDeclaredAsPythonReadsACodingDeclaration)
       EXPECT_EQ(Case.DeclaresUtf8, LANsourceDeclaresUtf8(Case.Source)) << Case.Source;
 }
 
+// Every coding name of CPython's encodings package, in many spellings: a declaration of it
+// declares UTF-8 exactly when CPython (Debian's python3, tests/LAN/codingNames.py) reads the
+// UTF-8 bytes of a literal under it as their characters.
+TEST(LANsourceText, CodingNamesAreReadAsCPythonReadsThem)
+{
+   FILE* pNames = popen(LAN_PYTHON3 " " LAN_CODING_NAMES, "r");
+   ASSERT_NE(nullptr, pNames);
+   char Line[256];
+   int Count = 0, Utf8Count = 0;
+   while (std::fgets(Line, sizeof Line, pNames))
+   {
+      std::istringstream Words(Line);
+      std::string Name, Verdict;
+      Words >> Name >> Verdict;
+      const bool Utf8 = Verdict == "utf8";
+      ++Count;
+      Utf8Count += Utf8 ? 1 : 0;
+      EXPECT_EQ(Utf8, LANsourceDeclaresUtf8(("# coding: " + Name + "\nx = 1\n").c_str()))
+          << Name << ": CPython reads it as " << (Utf8 ? "UTF-8" : "another coding");
+      EXPECT_EQ(Utf8, LANsourceDeclaresUtf8(("#!/bin/sh\n# vim: set fileencoding=" + Name +
+                                             " :\n").c_str()))
+          << Name;
+   }
+   EXPECT_EQ(0, pclose(pNames));
+   EXPECT_GT(Count, 1000);
+   EXPECT_GT(Utf8Count, 40);
+   std::cout << "coding names compared with CPython: " << Count << " (" << Utf8Count
+             << " read as UTF-8)\n";
+}
+
 struct CharactersCase
 {
    const char* Class;
@@ -66,7 +100,10 @@ TEST(LANsourceText, FileCharactersAreHeldInTheMode)
        {"Latin-1", "x = '\xC3\xA9'", {"x = '\xE9'", "x = '\xC3\xA9'"}},
        {"above U+00FF",
         "x = '\xE2\x82\xAC'",
-        {"# -*- coding: utf-8 -*-\nx = '\xE2\x82\xAC'", "x = '\xE2\x82\xAC'"}},
+        {"# -*- coding: utf-8 -*- (8-bit text; a save leaves this line out)\nx = '\xE2\x82\xAC'",
+         "x = '\xE2\x82\xAC'"}},
+       {"declared u8", "# coding: u8\nx = '\xE2\x82\xAC'",
+        {"# coding: u8\nx = '\xE2\x82\xAC'", "# coding: u8\nx = '\xE2\x82\xAC'"}},
        {"declared",
         "# coding: utf-8\nx = '\xC3\xA9'",
         {"# coding: utf-8\nx = '\xC3\xA9'", "# coding: utf-8\nx = '\xC3\xA9'"}},
@@ -76,6 +113,40 @@ TEST(LANsourceText, FileCharactersAreHeldInTheMode)
       for (const bool Utf8 : {false, true})
          EXPECT_EQ(COLstring(Case.Held[Utf8]), LANsourceFromCharacters(Case.Characters, Utf8))
              << Case.Class << (Utf8 ? ", UTF-8 text" : ", 8-bit text");
+}
+
+// A file's script, held (its line ends made CR LF, as setting a script makes them) and saved
+// again, gives the characters the file held, in either mode: the line 8-bit text puts before a
+// script is left out by the save, and a file that holds that line itself keeps it.
+TEST(LANsourceText, ASaveWritesTheCharactersTheFileHeld)
+{
+   const std::string Added = LANutf8Declaration;
+   const std::string Euro = "x = '\xE2\x82\xAC'\n";
+   const std::string Files[] = {
+       Euro,
+       "x = '\xC3\xA9'\n",
+       "# -*- coding: utf-8 -*-\n" + Euro,
+       "# coding: u8\n" + Euro,
+       "# coding: latin-1\n" + Euro,
+       Added + Euro,
+       Added + Added + Euro,
+       Added + "x = '\xC3\xA9'\n",
+       Added + "# coding: utf-8\n" + Euro,
+       "#!/usr/bin/python3\n" + Added + Euro,
+   };
+   for (const std::string& File : Files)
+      for (const bool Utf8 : {false, true})
+      {
+         SCOPED_TRACE(File + (Utf8 ? "UTF-8 text" : "8-bit text"));
+         COLstring Held = LANsourceFromCharacters(File.c_str(), Utf8);
+         LANnormalizeLineEnds(Held);
+         COLstring Saved = LANsourceToSave(Held, Utf8);
+         LANremoveCarriageReturns(Saved);
+         if (Utf8 || LANsourceDeclaresUtf8(Held))
+            EXPECT_EQ(File, Saved.c_str());
+         else
+            EXPECT_EQ("x = '\xE9'\n", std::string(Saved.c_str())); // ISO-8859-1, written by its characters
+      }
 }
 
 // What a compiled script makes of the characters of its one literal, as Python writes them.

@@ -71,8 +71,8 @@ TEST_F(LANstringConversionTest, SwitchesChooseTheConverters)
       LANstringToPythonFunction ToPython;
    } Cases[] = {{0, 0, &LANpythonToStringDefault, &LANstringToPythonBytes},
                 {0, 1, &LANpythonToStringDefault, &LANstringToPythonUnicode},
-                {1, 0, &LANpythonToStringUtf8, &LANstringToPythonUtf8Default},
-                {1, 1, &LANpythonToStringUtf8, &LANstringToPythonUtf8Unicode}};
+                {1, 0, &LANpythonToStringUtf8, &LANstringToPythonUtf8},
+                {1, 1, &LANpythonToStringUtf8, &LANstringToPythonUtf8}};
    for (const Case& C : Cases)
    {
       // Either order gives the same converters.
@@ -102,18 +102,17 @@ TEST_F(LANstringConversionTest, TextsReachScriptsByTheSwitches)
    EXPECT_STREQ("'\\xe9\\xc3\\xa9'", IntoPython("\xe9\xc3\xa9").c_str());
    LANenableUnicode(1);
    EXPECT_STREQ("'\\xe9\\xc3\\xa9'", IntoPython("\xe9\xc3\xa9").c_str());
-   // UTF-8: a byte that is not UTF-8 becomes the surrogate U+DC00 + byte.
+   // UTF-8: a byte that is not UTF-8 becomes the surrogate U+DC00 + byte, every character
+   // reaches the script, with or without Unicode.
    LANoptimizeForUtf8(1);
    EXPECT_STREQ("'\\udce9\\xe9\\u20ac'", IntoPython("\xe9\xc3\xa9\xe2\x82\xac").c_str());
-   // Without Unicode the text is limited to Latin-1 and those surrogates, anything else
-   // becoming '?'.
    LANenableUnicode(0);
-   EXPECT_STREQ("'\\udce9\\xe9?'", IntoPython("\xe9\xc3\xa9\xe2\x82\xac").c_str());
+   EXPECT_STREQ("'\\udce9\\xe9\\u20ac\\U0001f600'",
+                IntoPython("\xe9\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80").c_str());
    EXPECT_STREQ("'\\xe9'", IntoPython("\xc3\xa9").c_str());
 }
 
-// Whatever the bytes, the text a script reads writes them back unchanged, in every mode but
-// the UTF-8 optimisation alone, which cannot show characters beyond Latin-1.
+// Whatever the bytes, the text a script reads writes them back unchanged, in every mode.
 TEST_F(LANstringConversionTest, TextsReadWriteBackTheirBytes)
 {
    const char* const Texts[] = {
@@ -128,11 +127,6 @@ TEST_F(LANstringConversionTest, TextsReadWriteBackTheirBytes)
          LANenableUnicode(Unicode);
          for (const char* Text : Texts)
          {
-            const bool Wide = std::strcmp(Text, "\xe2\x82\xac") == 0 ||
-                              std::strcmp(Text, "\xef\xbf\xbd") == 0 ||
-                              std::strcmp(Text, "\xf0\x9f\x98\x80") == 0;
-            if (Utf8 && !Unicode && Wide)
-               continue;
             EXPECT_STREQ(Text, RoundTrip(Text).c_str())
                 << "UTF-8 " << Utf8 << ", Unicode " << Unicode << ": " << IntoPython(Text).c_str();
          }

@@ -1012,17 +1012,16 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextKeepsWholeCharactersInEveryMode)
    {
       std::string Text;
       std::string Msa3;
-      std::string Folded; // in UTF-8 mode without unicode, where that differs
    } Cases[] = {
-       {"x" + times(e, 50), "x" + times(e, 50), ""},
-       {"x" + times(e, 100), "x" + times(e, 79), ""},
-       {"Name \xC3\x85sa Berg", "Name \xC3\x85sa Berg", ""},
-       {"Patient \xC3\xA0 la carte", "Patient \xC3\xA0 la carte", ""},
-       {"a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c\nnext", "a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c", ""},
-       {" tab\there\x0Bvt\x1C" "fs\x7F  end \r\nnext", "tab here vt fs end", ""},
-       {x79 + e + e, x79 + e, ""},
-       {x79 + Euro + Euro, x79 + Euro, x79 + "?"},
-       {times(Euro, 81) + "|", times(Euro, 80), std::string(80, '?')},
+       {"x" + times(e, 50), "x" + times(e, 50)},
+       {"x" + times(e, 100), "x" + times(e, 79)},
+       {"Name \xC3\x85sa Berg", "Name \xC3\x85sa Berg"},
+       {"Patient \xC3\xA0 la carte", "Patient \xC3\xA0 la carte"},
+       {"a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c\nnext", "a\xC2\xA0\xC2\xA0" "b\xC2\x85" "c"},
+       {" tab\there\x0Bvt\x1C" "fs\x7F  end \r\nnext", "tab here vt fs end"},
+       {x79 + e + e, x79 + e},
+       {x79 + Euro + Euro, x79 + Euro},
+       {times(Euro, 81) + "|", times(Euro, 80)},
    };
    const struct
    {
@@ -1053,8 +1052,7 @@ TEST_F(VXJsampleDefinition, AcknowledgementTextKeepsWholeCharactersInEveryMode)
          const size_t Start = Ack.find("\rMSA|AE|C7|");
          ASSERT_NE(std::string::npos, Start) << Ack;
          const std::string Msa3 = Ack.substr(Start + 11, Ack.find('\r', Start + 11) - Start - 11);
-         const bool Folds = Mode.Utf8 && !Mode.Unicode && !Case.Folded.empty();
-         EXPECT_EQ(Folds ? Case.Folded : Case.Msa3, Msa3);
+         EXPECT_EQ(Case.Msa3, Msa3);
       }
    }
    pEngine->pythonEngine()->setKeyValuePair("ack_code", "AA");

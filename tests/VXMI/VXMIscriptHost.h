@@ -17,22 +17,32 @@
 
 namespace VXMIscriptHost
 {
-// The process-wide text mode for a scope: UTF-8 (both switches) or the default 8-bit mode.
+// The process-wide text mode for a scope: UTF-8 or the default 8-bit mode, with the Unicode
+// switch (_VXMenableUnicodeInPython) on in UTF-8 mode unless Unicode says otherwise; the
+// default 8-bit mode again at its end.
 class TextMode
 {
 public:
-   explicit TextMode(bool Utf8) { set(Utf8); }
-   ~TextMode() { set(false); }
+   explicit TextMode(bool Utf8) : TextMode(Utf8, Utf8) {}
+   TextMode(bool Utf8, bool Unicode) { set(Utf8, Unicode); }
+   ~TextMode() { set(false, false); }
    TextMode(const TextMode&) = delete;
    TextMode& operator=(const TextMode&) = delete;
 
 private:
-   static void set(bool Utf8)
+   static void set(bool Utf8, bool Unicode)
    {
       _VXMoptimizeForUtf8(Utf8 ? 1 : 0);
-      _VXMenableUnicodeInPython(Utf8 ? 1 : 0);
+      _VXMenableUnicodeInPython(Unicode ? 1 : 0);
    }
 };
+
+// An admission (ADT^A04) of the sample, its PID-5 Haddad^Samir.
+inline const std::string Admission =
+    "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|MSG00001|P|2.5.1\r"
+    "EVN|A04|20250301120000\r"
+    "PID|1||100871^^^HOSP^MR||Haddad^Samir||19700412|M\r"
+    "PV1|1|O\r";
 
 // What a call answered.
 struct Outcome

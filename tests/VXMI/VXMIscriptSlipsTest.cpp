@@ -503,7 +503,7 @@ const ReadBack ReadBacks[] = {
 };
 
 // The text modes: 8-bit, UTF-8 (both switches), and the UTF-8 optimisation alone, whose scripts
-// read Latin-1 characters ('?' for any other) and a byte that is not UTF-8 as in UTF-8 mode.
+// read every character as in UTF-8 mode.
 enum class Mode
 {
    EightBit,
@@ -514,15 +514,13 @@ enum class Mode
 class ModeScope
 {
 public:
-   explicit ModeScope(Mode Chosen) : Utf8(Chosen == Mode::Utf8)
+   explicit ModeScope(Mode Chosen)
+       : Switches(Chosen != Mode::EightBit, Chosen == Mode::Utf8)
    {
-      if (Chosen == Mode::Utf8Alone)
-         _VXMoptimizeForUtf8(1);
    }
-   ~ModeScope() { _VXMoptimizeForUtf8(0); }
 
 private:
-   TextMode Utf8;
+   TextMode Switches;
 };
 
 TEST(VXMIscriptSlips, BytesThatAreNotUtf8ComeBackAsTheyWere)
@@ -562,9 +560,9 @@ TEST(VXMIscriptSlips, BytesThatAreNotUtf8ComeBackAsTheyWere)
          }
 }
 
-// With the UTF-8 optimisation alone a script reads a character beyond Latin-1 as '?': a value
-// it leaves alone keeps the character all the same, on every road that hands back `value`.
-TEST(VXMIscriptSlips, ValuesLeftAloneKeepCharactersTheModeCannotShow)
+// With the UTF-8 optimisation alone a script reads a character beyond Latin-1 as it is, on every
+// road that hands it `value`, and a value it hands back keeps it.
+TEST(VXMIscriptSlips, ScriptsReadEveryCharacterWithTheUtf8OptimisationAlone)
 {
    const std::string Euro = "Haddad \xE2\x82\xAC";
    std::string Message = NotUtf8Message;
@@ -584,7 +582,7 @@ TEST(VXMIscriptSlips, ValuesLeftAloneKeepCharactersTheModeCannotShow)
          Result = Engine.generate(Result);
       Engine.setHook(Hook, "");
       ASSERT_TRUE(Result.Succeeded) << Result.Error;
-      EXPECT_EQ(Engine.log(), "False True\n");
+      EXPECT_EQ(Engine.log(), "True False\n");
       EXPECT_NE(Table.find("\n     FamilyName = '" + Euro + "'\r\n"), std::string::npos) << Table;
       EXPECT_NE(Result.Message.find("||" + Euro + "^Samir||"), std::string::npos) << Result.Message;
    }

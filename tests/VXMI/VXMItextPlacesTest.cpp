@@ -19,16 +19,12 @@
 
 namespace
 {
+using VXMIscriptHost::Admission;
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
 using VXMIscriptHost::TextMode;
 using VXMIscriptHost::writeTemporary;
 
-const std::string Admission = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301120000||ADT^A04^ADT_A01|"
-                              "MSG00001|P|2.5.1\r"
-                              "EVN|A04|20250301120000\r"
-                              "PID|1||100871^^^HOSP^MR||Haddad^Samir||19700412|M\r"
-                              "PV1|1|O\r";
 
 const std::string Utf8Declaration = "# -*- coding: utf-8 -*-\n";
 
@@ -57,6 +53,18 @@ const CharacterClass Classes[] = {
 const size_t ClassCount = sizeof Classes / sizeof Classes[0];
 
 const char* const ModeNames[] = {"8-bit", "UTF-8"};
+
+// The modes each place runs in: 8-bit text, and UTF-8 text with and without the Unicode switch
+// (_VXMenableUnicodeInPython), which changes nothing a place does.
+struct ModeRun
+{
+   bool Utf8;
+   bool Unicode;
+   const char* Name;
+};
+const ModeRun ModeRuns[] = {
+    {false, false, "8-bit"}, {true, true, "UTF-8"}, {true, false, "UTF-8, Unicode switch off"}};
+const size_t ModeCount = sizeof ModeRuns / sizeof ModeRuns[0];
 
 // Bytes as the table shows them: printable ASCII as it is, every other byte as \xHH.
 std::string shown(const std::string& Bytes)
@@ -166,10 +174,10 @@ private:
    VXMhandle Handle = nullptr;
 };
 
-// The table: place, then mode and class, to what the place did.
-std::map<std::string, std::string[2][ClassCount]>& table()
+// The table: place, then mode (of ModeRuns) and class, to what the place did.
+std::map<std::string, std::string[ModeCount][ClassCount]>& table()
 {
-   static std::map<std::string, std::string[2][ClassCount]> Cells;
+   static std::map<std::string, std::string[ModeCount][ClassCount]> Cells;
    return Cells;
 }
 std::vector<std::string>& placeOrder()
@@ -179,21 +187,22 @@ std::vector<std::string>& placeOrder()
 }
 
 // Runs Place for each mode (Run gives what it did with each class, in the order of Classes),
-// records it and checks it against Expected (indexed as the table).
+// records it and checks it against Expected (indexed by 8-bit and UTF-8 text).
 void checkAll(const std::string& Place,
               const std::function<std::vector<std::string>(bool Utf8)>& Run,
               const std::vector<std::string> (&Expected)[2])
 {
    placeOrder().push_back(Place);
-   for (const bool Utf8 : {false, true})
+   for (size_t m = 0; m < ModeCount; ++m)
    {
-      TextMode Mode(Utf8);
+      const bool Utf8 = ModeRuns[m].Utf8;
+      TextMode Mode(Utf8, ModeRuns[m].Unicode);
       const std::vector<std::string> What = Run(Utf8);
       ASSERT_EQ(ClassCount, What.size());
       for (size_t c = 0; c < ClassCount; ++c)
       {
-         SCOPED_TRACE(Place + ", " + ModeNames[Utf8] + " text, " + Classes[c].Name);
-         table()[Place][Utf8][c] = What[c];
+         SCOPED_TRACE(Place + ", " + ModeRuns[m].Name + " text, " + Classes[c].Name);
+         table()[Place][m][c] = What[c];
          EXPECT_EQ(Expected[Utf8][c], What[c]);
       }
    }
@@ -244,11 +253,11 @@ public:
          std::cout << "---|";
       std::cout << "\n";
       for (const std::string& Place : placeOrder())
-         for (const bool Utf8 : {false, true})
+         for (size_t m = 0; m < ModeCount; ++m)
          {
-            std::cout << "| " << Place << " | " << ModeNames[Utf8] << " |";
+            std::cout << "| " << Place << " | " << ModeRuns[m].Name << " |";
             for (size_t c = 0; c < ClassCount; ++c)
-               std::cout << " " << table()[Place][Utf8][c] << " |";
+               std::cout << " " << table()[Place][m][c] << " |";
             std::cout << "\n";
          }
    }
