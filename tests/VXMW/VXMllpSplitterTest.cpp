@@ -27,7 +27,8 @@ std::string plural(uint64_t Count)
 // The texts vxmw.h gives for each kind of dropped input.
 std::string outsideReport(uint64_t Count)
 {
-   return "report " + prefix() + plural(Count) + " outside a frame were dropped.";
+   return "report " + prefix() + plural(Count) + " outside a frame " +
+          (Count == 1 ? "was" : "were") + " dropped.";
 }
 
 std::string startInFrameReport(uint64_t Count)

@@ -164,7 +164,7 @@ TEST(VXMllpWrapper, UnframeDropsAFrameCutOffByAStartBlock)
 }
 
 // Without an override, what the LLP wrapper drops goes to the engine's log as a transport's
-// error would, naming the connection.
+// error would, naming the connection, with the code written as every other text writes it.
 TEST(VXMllpWrapper, ReportsDroppedBytesToTheEnginesLog)
 {
    std::vector<std::string> Lines;
@@ -176,7 +176,7 @@ TEST(VXMllpWrapper, ReportsDroppedBytesToTheEnginesLog)
    EXPECT_EQ(1u, Engine.Wrapper()->OnData(Data + 4, sizeof Data - 5, 3));
    EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"MSH|A", 3}}), Engine.Received);
    EXPECT_EQ((std::vector<std::string>{
-                 "Error :Connection 3: 5 bytes outside a frame were dropped. (Code -2147483392)"}),
+                 "Error :Connection 3: 5 bytes outside a frame were dropped. (Code 0x80000100)"}),
              Lines);
 }
 
