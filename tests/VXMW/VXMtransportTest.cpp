@@ -2,6 +2,7 @@
 // the transport and output log plug-ins, the growable array, and the retired LLP classes.
 #include "VXMvector.h"
 #include "vxmw.h"
+#include "vxmwLineWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -231,31 +232,12 @@ TEST(VXMllpWrapper, HandlerDataFollowsTheDataUnderWay)
              Engine.Received);
 }
 
-namespace
-{
-// A wrapper of its own: one message per line.
-class LineWrapper : public VXMwrapper
-{
-public:
-   void Frame(VXMstring& Message) override { Message.Append("\n"); }
-   bool Unframe(VXMstring& Buffer, VXMstring& Message) override
-   {
-      const uint64_t End = Buffer.Find("\n");
-      if (End == VXMstring::npos)
-         return false;
-      Message = Buffer.Substring(0, End);
-      Buffer.Erase(0, End + 1);
-      return true;
-   }
-};
-} // namespace
-
 // A wrapper that splits through Unframe reads text: bytes with their length go the same way,
 // and a zero byte among them, which the text cannot hold, refuses the call by its offset.
 TEST(VXMwrapper, TextWrapperRefusesZeroBytesByOffset)
 {
    RecordingEngine Engine;
-   Engine.SetWrapper(new LineWrapper);
+   Engine.SetWrapper(new VXMWlineWrapper);
    EXPECT_EQ(2u, Engine.Wrapper()->OnData("a\nb\nc", 5, 1));
    try
    {

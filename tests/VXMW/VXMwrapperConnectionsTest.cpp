@@ -1,29 +1,18 @@
 // The end of a connection in the framing wrappers: ClearBuffer reports what the LLP wrapper's
 // connection held and frees the connection's state, so that a server's memory follows the
 // connections open, not the connections it has served.
+#include "../heapInUse.h"
 #include "vxmw.h"
+#include "vxmwLineWrapper.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
-
 namespace
 {
-// Bytes the process holds from the allocator (the sanitizer's count in its builds).
-long long heapInUse()
-{
-   if (&__sanitizer_get_current_allocated_bytes != nullptr)
-      return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
-   const struct mallinfo2 Info = mallinfo2();
-   return static_cast<long long>(Info.uordblks + Info.hblkhd);
-}
-
 // Records what a wrapper hands on and reports, with no engine (or only counts it, when Keep is
 // off); a message "throw" makes its handler throw, and a message "end" makes it end its own
 // connection.
@@ -51,22 +40,6 @@ public:
    bool Keep = true;
    size_t Count = 0;
    std::vector<std::string> Events;
-};
-
-// One message per line, split through Unframe.
-class LineWrapper : public VXMwrapper
-{
-public:
-   void Frame(VXMstring& Message) override { Message.Append("\n"); }
-   bool Unframe(VXMstring& Buffer, VXMstring& Message) override
-   {
-      const uint64_t End = Buffer.Find("\n");
-      if (End == VXMstring::npos)
-         return false;
-      Message = Buffer.Substring(0, End);
-      Buffer.Erase(0, End + 1);
-      return true;
-   }
 };
 
 void feed(VXMwrapper& Wrapper, const std::string& Data, size_t ConnectionIndex)
@@ -243,7 +216,7 @@ TEST(VXMwrapper, ConnectionsThatEndedHoldNoMemory)
    for (const Case& C : Cases)
    {
       Recording<VXMllpWrapper> Llp;
-      Recording<LineWrapper> Line;
+      Recording<VXMWlineWrapper> Line;
       Llp.Keep = Line.Keep = false;
       VXMwrapper& Wrapper = C.Lines ? static_cast<VXMwrapper&>(Line) : Llp;
       serve(Wrapper, C.Kind, 0, 500, C.Lines);
