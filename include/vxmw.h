@@ -270,8 +270,9 @@ public:
    virtual size_t OnData(const char* pData, size_t Size, size_t ConnectionIndex);
    /* Told of received bytes that are dropped instead of handed on, with the connection's
     * index (VXMllpWrapper says when). By default it writes "Error :<description> (Code
-    * <code>)" to the engine's log, as VXMtransport::ReportError does; override it to act on
-    * the connection. */
+    * <code>)" to the engine's log, the code in hexadecimal as "0x80000100" (where
+    * VXMtransport::ReportError writes it in signed decimal); override it to act on the
+    * connection. */
    virtual void OnDataError(uint32_t Code, const char* pDescription, size_t ConnectionIndex);
 
    void SetEngine(VXMengine* pEngine);
@@ -282,9 +283,14 @@ public:
     * calls from each of them). OnData and ClearBuffer of one wrapper are for one thread at a
     * time, and the block and limit setters not for while another thread sends or receives. */
    void Send(const VXMstring& Message, size_t ConnectionIndex);
-   /* Drops what the connection's buffer holds, a frame under way included, without a report;
-    * an OnData of that connection under way (whose message handler clears its own
-    * connection) takes none of its data after the message. */
+   /* Ends the connection: call it when a connection closes. A wrapper keeps a state for each
+    * connection index from its first data until then, and here frees it, so that a server's
+    * wrapper holds only the connections that have not ended; the index may be used again, for
+    * a new stream. What the connection held is dropped (VXMllpWrapper reports it, below; this
+    * class drops its text without a report); an OnData of that connection under way (whose
+    * message handler clears its own connection) takes none of its data after the message. A
+    * wrapper destroyed drops what its connections hold without a report: end each connection
+    * first to have it reported. */
    void ClearBuffer(size_t ConnectionIndex);
 
 private:
@@ -305,10 +311,13 @@ private:
  * is handed to OnMessage once, whole and unchanged, in stream order, when its message holds
  * no zero byte and the frame has at most GetMaxFrameSize() bytes. Everything else is dropped
  * and reported to OnDataError with VXM_ERROR_GENERAL (0x80000100) and the connection's index,
- * in stream order among the messages; no dropped byte ever becomes part of a message:
+ * in stream order among the messages (but for what a wrapper destroyed before ClearBuffer
+ * ended a connection held, which goes without a report); no dropped byte ever becomes part of
+ * a message:
  * - Bytes outside a frame (before a start block, after an end block, an end block without a
- *   frame): "Connection C: N bytes outside a frame were dropped.", once the run ends at a
- *   start block, and for each GetMaxFrameSize() bytes of a run that goes on.
+ *   frame): "Connection C: N bytes outside a frame were dropped." ("1 byte ... was dropped."),
+ *   once the run ends at a start block or the connection ends, and for each GetMaxFrameSize()
+ *   bytes of a run that goes on.
  * - A start block before the open frame's end block: the open frame is dropped ("Connection
  *   C: a frame was dropped after N bytes: a start block came before its end block.", N
  *   counting its start block and message bytes) and the new start block begins a frame.
@@ -316,9 +325,15 @@ private:
  *   byte at offset K." (K from 0, the message's first byte).
  * - A frame of more than GetMaxFrameSize() bytes, at the byte that takes it past the maximum:
  *   "Connection C: a frame was dropped: it passes the maximum frame size of M bytes."
- * After the last two the rest of that frame is dropped without a further report, up to its end
- * block, or up to a start block, which begins a frame. Between calls a connection keeps the
- * message of its open frame, below the maximum, and no byte outside a frame. Bytes a message
+ * - A frame open when ClearBuffer ends the connection: "Connection C: a frame was dropped after
+ *   N bytes: the connection ended before its end block." (N as above), and after it any bytes
+ *   still to split (left by a handler that threw, or given by a handler on its own
+ *   connection): "Connection C: N bytes not yet split were dropped: the connection ended."
+ *   ClearBuffer makes these reports after the connection's state is gone.
+ * After a zero byte or the maximum the rest of that frame is dropped without a further report,
+ * up to its end block, or up to a start block, which begins a frame. Between calls a
+ * connection keeps the message of its open frame, below the maximum, and no byte outside a
+ * frame (only their count). Bytes a message
  * handler gives for its own connection are split after the data under way (that OnData
  * returns 0; the one under way counts their messages), and when a handler throws, the bytes
  * after its message wait for the next OnData of the connection. A block set

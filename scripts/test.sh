@@ -46,7 +46,8 @@ vxm_services_stop
 # pipeline whose second thread frees what the first made; VXMI_callbackCalls host callbacks that
 # call the library back while a script's thread runs, and threads of the host's in per-thread mode;
 # the thread tests of test_LAG and test_VXJ
-# engines running scripts and parsing at once, and a hundred engines in a row; the thread tests
+# engines running scripts and parsing at once, and a hundred engines in a row; VXMI_linkedExit a
+# host that calls exit() while its threads are inside calls, whose objects must stay; the thread tests
 # of test_VXMW wrapper objects destroyed on other threads while per-thread engines log, one log
 # hooked from four threads, two threads sending through one LLP wrapper, a transport reporting
 # errors to a log that another thread replaces, and copies of one string made and dropped on two
@@ -61,9 +62,9 @@ cmake -S . -B "$tsan_build" -G Ninja \
 cmake --build "$tsan_build" -j "$jobs" \
   --target test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG test_VXJ test_VXMI_threads \
   test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMI_threadCycles test_VXMI_callbackCalls \
-  test_VXMW vxm
+  test_VXMI_linkedExit test_VXMW vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls|VXMI_linkedExit|VXMI_linkedExit_loaded|VXMI_linkedExit_scripts)$'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*:VXMstringThreads.*'

@@ -19,6 +19,18 @@ void (*Ends[MaxEnds])() = {};
 int CountOfEnd = 0;
 bool ExitHandlerSet = false;
 
+// The static objects' destructors (COLimageAtStaticEnd), in the order of registration; the
+// table grows as objects are made, from the first static constructor of the image on.
+pthread_mutex_t StaticEndsLock = PTHREAD_MUTEX_INITIALIZER;
+struct StaticEnd
+{
+   void (*Destroy)(void*);
+   void* Object;
+};
+StaticEnd* pStaticEnds = nullptr;
+size_t CountOfStaticEnd = 0;
+size_t RoomOfStaticEnd = 0;
+
 pthread_mutex_t KeptLock = PTHREAD_MUTEX_INITIALIZER;
 struct KeptObject
 {
@@ -40,7 +52,7 @@ void* pOwnHandle = nullptr;
 thread_local int ThreadEnding = 0;
 
 // Runs the registered ends, the latest first, each once.
-void runEnds()
+void runEnds(void* = nullptr)
 {
    Ending.store(true);
    for (;;)
@@ -54,6 +66,39 @@ void runEnds()
    }
 }
 
+// Runs the static objects' destructors, the latest registered first; one registered meanwhile
+// (a function-local static first used by a destructor) runs too. The table goes last.
+void runStaticEnds()
+{
+   for (;;)
+   {
+      pthread_mutex_lock(&StaticEndsLock);
+      const StaticEnd End = CountOfStaticEnd > 0 ? pStaticEnds[--CountOfStaticEnd] : StaticEnd{};
+      pthread_mutex_unlock(&StaticEndsLock);
+      if (End.Destroy == nullptr)
+         break;
+      End.Destroy(End.Object);
+   }
+   pthread_mutex_lock(&StaticEndsLock);
+   std::free(pStaticEnds);
+   pStaticEnds = nullptr;
+   RoomOfStaticEnd = 0;
+   pthread_mutex_unlock(&StaticEndsLock);
+}
+
+extern "C" void* __dso_handle __attribute__((visibility("hidden")));
+
+// Registers Function with the C library, to run at exit (and when the image is unloaded). In the
+// shared library the name __cxa_atexit is the library's own (vxmLibrary.cpp), which keeps what
+// it is given for the unload and is never exported: the process's own is found by its name
+// among the objects the process loaded.
+bool atProcessExit(void (*Function)(void*))
+{
+   using Registration = int (*)(void (*)(void*), void*, void*);
+   const auto Register = reinterpret_cast<Registration>(dlsym(RTLD_DEFAULT, "__cxa_atexit"));
+   return Register != nullptr && Register(Function, nullptr, &__dso_handle) == 0;
+}
+
 // The process's exit, told apart from an unload. The dynamic loader runs the image's
 // destructor functions, and then the static destructors registered while the image was built,
 // when the image is unloaded, and at exit too for an image loaded with the program (exit runs
@@ -63,7 +108,7 @@ void runEnds()
 // the first call of the host (COLimageHostCall), at the first hold and at the first start of the
 // interpreter, which happen while the program runs. At an unload they run after the image's
 // destructor functions, which decided already.
-void markExit()
+void markExit(void*)
 {
    Exiting.store(true);
 }
@@ -71,7 +116,7 @@ void markExit()
 void registerExitMark(bool& Registered)
 {
    if (!Registered)
-      Registered = std::atexit(&markExit) == 0;
+      Registered = atProcessExit(&markExit);
 }
 
 bool ExitMarkOfFirstEngine = false;
@@ -118,15 +163,18 @@ struct ImageEnd
 
 __attribute__((init_priority(101))) ImageEnd TheImageEnd;
 
-// When the image is unloaded, this runs before the static destructors: the ends run while
-// everything still lives. At exit it has nothing left to do: the ends ran, and the static
-// destructors run or ran without giving anything back.
+// When the image is unloaded, this runs before the static destructors that the C library keeps
+// (none in the shared library): the ends run while everything still lives, then the static
+// destructors kept here, the image's end among them. At exit it has nothing left to do: the
+// ends ran, and the static objects stay; in a program that links the modules themselves the C
+// library runs their destructors, without giving anything back.
 __attribute__((destructor)) void imageUnloads()
 {
    if (StaticsEnded.load() || Exiting.load())
       return;
    Unloading.store(true);
    runEnds();
+   runStaticEnds();
 }
 } // namespace
 
@@ -143,11 +191,33 @@ void COLimageAtEnd(void (*End)())
    }
    if (!Known)
       Ends[CountOfEnd++] = End;
-   // At exit the ends run before the static objects made before this registration.
+   // At exit the ends run before the atexit functions registered before this one.
    if (!ExitHandlerSet)
-      ExitHandlerSet = std::atexit(&runEnds) == 0;
+      ExitHandlerSet = atProcessExit(&runEnds);
    registerExitMark(ExitMarkOfFirstEnd);
    pthread_mutex_unlock(&EndsLock);
+}
+
+int COLimageAtStaticEnd(void (*Destroy)(void*), void* Object) noexcept
+{
+   int Result = 0;
+   pthread_mutex_lock(&StaticEndsLock);
+   if (CountOfStaticEnd == RoomOfStaticEnd)
+   {
+      const size_t Room = RoomOfStaticEnd == 0 ? 256 : 2 * RoomOfStaticEnd;
+      void* pGrown = std::realloc(pStaticEnds, Room * sizeof(StaticEnd));
+      if (pGrown != nullptr)
+      {
+         pStaticEnds = static_cast<StaticEnd*>(pGrown);
+         RoomOfStaticEnd = Room;
+      }
+   }
+   if (CountOfStaticEnd < RoomOfStaticEnd)
+      pStaticEnds[CountOfStaticEnd++] = {Destroy, Object};
+   else
+      Result = -1;
+   pthread_mutex_unlock(&StaticEndsLock);
+   return Result;
 }
 
 bool COLimageKeepObject(void (*Free)(void*), void* Object) noexcept

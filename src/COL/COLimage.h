@@ -4,11 +4,16 @@
 // library made for the whole process ends then, in an order each part can rely on:
 //   1. the ends registered with COLimageAtEnd (the threads the library started, the
 //      interpreter), first of all, while every static object still lives;
-//   2. the library's static objects, in the reverse order of their construction;
+//   2. the library's static objects (namespace-scope and function-local) and the functions it
+//      registered with atexit, in the reverse order of their construction or registration;
 //   3. the objects handed to COLimageKeep (the process-wide tables that threads and static
 //      destructors use to the end), and last the memory of the object pools.
-// At process exit the ends of 1 run too, before the static objects made before they were
-// registered; 3 does not run: other threads may still use those objects while the process ends.
+// At process exit only the ends of 1 run. 2 and 3 do not: the host's other threads may still be
+// inside calls while exit() runs, and every object a call may touch lives to the end of the
+// process, as a library linked with the program would leave it. In the shared library the
+// compiler's registrations of static destructors (__cxa_atexit, atexit) come to
+// COLimageAtStaticEnd (see vxmLibrary.cpp) instead of the C library, which would run them at
+// exit; a program that links the modules themselves (the unit tests) keeps the C library's.
 //
 // What runs the library's code on its own after a host's call returned (an engine, whose
 // scripts may have left threads running) holds the image with COLimageHold: a dlclose then
@@ -17,6 +22,11 @@
 #pragma once
 
 #include <atomic>
+
+// Registers Destroy(Object) to run when the image is unloaded, after the ends and before the kept
+// objects, the latest registered first; never at process exit. 0 on success, -1 when the table
+// could not grow (the object then stays, as it would without the unload).
+int COLimageAtStaticEnd(void (*Destroy)(void*), void* Object) noexcept;
 
 // Registers End to run once when the image ends (see above). At most a few: a registration past
 // them is refused with std::bad_alloc.

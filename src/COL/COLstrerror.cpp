@@ -1,25 +1,19 @@
 #include "COLstrerror.h"
 
+#include "COLimage.h"
 #include "COLmutex.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
-COLmutex* StrerrorMutex = nullptr;
-COLonceControl StrerrorOnce = COL_ONCE_INIT;
-
-void destroyStrerrorMutex()
+// Made on first use and kept to the end of the process: a call on another thread may still use
+// it while the process exits.
+COLmutex& strerrorMutex()
 {
-   delete StrerrorMutex;
-   StrerrorMutex = nullptr;
-}
-
-void createStrerrorMutex()
-{
-   StrerrorMutex = new COLmutex;
-   std::atexit(destroyStrerrorMutex);
+   static COLmutex* pMutex = COLimageKeep(new COLmutex);
+   return *pMutex;
 }
 } // namespace
 
@@ -27,13 +21,8 @@ COLstring COLstrerror(int Number)
 {
    if (Number == 0)
       return COLstring("No error info. (errno may not have been set - it was 0)");
-   COLonce(&StrerrorOnce, createStrerrorMutex);
-   if (StrerrorMutex == nullptr) // after process exit began
-      return COLstrerrorUnlocked(Number);
-   StrerrorMutex->lock();
-   COLstring Text(std::strerror(Number));
-   StrerrorMutex->unlock();
-   return Text;
+   std::lock_guard<COLmutex> Guard(strerrorMutex());
+   return COLstring(std::strerror(Number));
 }
 
 COLstring COLstrerrorUnlocked(int Number) { return COLstring(std::strerror(Number)); }

@@ -58,7 +58,7 @@ struct GlobalLookupHolder
 
 GlobalLookupHolder& globals()
 {
-   return *TREsingleton<GlobalLookupHolder, 1>::instance();
+   return *TREsingleton<GlobalLookupHolder>::instance();
 }
 } // namespace
 

@@ -6,16 +6,15 @@
 #include "COLimage.h"
 #include "COLmutex.h"
 
-#include <cstdlib>
 #include <mutex>
 
 // The one mutex of every singleton of the store; created on first use, never destroyed while
 // the process runs.
 COLmutex& TREsingletonMutex();
 
-// Kind 0: lives until the process ends, or the library is unloaded. Kind 1: destroyed at exit
-// (or unload) through atexit.
-template <class T, int DestroyAtExit = 0> class TREsingleton
+// Lives until the process ends, or the library is unloaded: a call on another thread may still
+// use it while the process exits.
+template <class T> class TREsingleton
 {
 public:
    static T* instance()
@@ -26,10 +25,7 @@ public:
       if (Destroyed)
          throw COLerror("Singleton Accessed after destruction", 0);
       pObject = new T();
-      if (DestroyAtExit)
-         atexit(&destroy);
-      else
-         COLimageKeepObject([](void*) { destroy(); }, nullptr);
+      COLimageKeepObject([](void*) { destroy(); }, nullptr);
       return pObject;
    }
 

@@ -39,8 +39,13 @@ inline uint32_t VXMWindex32(uint64_t Index, const char* What, uint64_t Line, con
 }
 
 // The log line of a reported error: "Error :<description> (Code <code>)", the code in signed
-// decimal.
-VXMstring VXMWerrorLine(unsigned Code, const char* pDescription);
+// decimal (a transport's errors) or in hexadecimal, 0x80000100 (the wrapper's dropped data).
+enum class VXMWcodeForm
+{
+   SignedDecimal,
+   Hexadecimal
+};
+VXMstring VXMWerrorLine(unsigned Code, const char* pDescription, VXMWcodeForm Form);
 
 // For destructors, which never throw: runs one export and frees any error it returns.
 void VXMWdropError(void* ErrorHandle) noexcept;

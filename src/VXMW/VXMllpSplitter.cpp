@@ -84,9 +84,27 @@ void VXMllpSplitter::clear()
    leaveFrame(OutsideFrames);
 }
 
-void VXMllpSplitter::beginFrame()
+VXMllpEvent VXMllpSplitter::end()
+{
+   VXMllpEvent Event;
+   if (State == InFrame)
+   {
+      Event.What = VXMllpEvent::EndInFrame;
+      Event.Count = StartBlockLength + Held.Length();
+   }
+   else if (State == OutsideFrames && OutsideCount > 0)
+   {
+      Event.What = VXMllpEvent::Outside;
+      Event.Count = OutsideCount;
+   }
+   clear();
+   return Event;
+}
+
+void VXMllpSplitter::beginFrame(const VXMllpFraming& Framing)
 {
    leaveFrame(InFrame);
+   StartBlockLength = Framing.Start.Length();
 }
 
 void VXMllpSplitter::leaveFrame(Phase Next)
@@ -123,7 +141,7 @@ bool VXMllpSplitter::scanOutside(const char*& p, const char* End, const VXMllpFr
    // Without a start block every byte outside a frame begins one.
    if (StartLength == 0)
    {
-      beginFrame();
+      beginFrame(Framing);
       return false;
    }
    while (p < End)
@@ -151,7 +169,7 @@ bool VXMllpSplitter::scanOutside(const char*& p, const char* End, const VXMllpFr
       if (StartMatched == StartLength)
       {
          const uint64_t Run = OutsideCount - StartLength;
-         beginFrame();
+         beginFrame(Framing);
          if (Run == 0)
             return false;
          Event.What = VXMllpEvent::Outside;
@@ -217,7 +235,7 @@ bool VXMllpSplitter::scanFrame(const char*& p, const char* End, const VXMllpFram
       {
          Event.What = VXMllpEvent::StartInFrame;
          Event.Count = Index + 1;
-         beginFrame();
+         beginFrame(Framing);
          return true;
       }
       if (Byte == 0 || PastMaximum)
@@ -251,7 +269,7 @@ void VXMllpSplitter::scanDropping(const char*& p, const char* End, const VXMllpF
          leaveFrame(OutsideFrames);
          return;
       case StartBlock:
-         beginFrame();
+         beginFrame(Framing);
          return;
       case NoBlock:
          break;

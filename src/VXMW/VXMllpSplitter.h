@@ -59,7 +59,9 @@ struct VXMllpEvent
       StartInFrame, // Count: the bytes of a frame (start block and message so far) that a
                     // start block cut off; the new start block begins the next frame
       ZeroByte,     // Count: the offset of a zero byte in a frame's message
-      TooLarge      // a frame passed the maximum frame size
+      TooLarge,     // a frame passed the maximum frame size
+      EndInFrame    // Count: the bytes of the frame open when the stream ended (start block and
+                    // message so far)
    };
    Kind What = None;
    uint64_t Count = 0;
@@ -84,6 +86,12 @@ public:
    VXMllpEvent next(const char*& p, const char* End, const VXMllpFraming& Framing);
    // Drops the open frame and whatever it held: the next byte is outside a frame.
    void clear();
+   // Ends the stream here: what the splitter held and had not reported, as the event that
+   // reports it (EndInFrame for an open frame, Outside for a run outside frames; None for
+   // nothing), and the splitter is cleared.
+   VXMllpEvent end();
+   // Nothing held: outside frames, with no byte of a run to report.
+   bool holdsNothing() const { return State == OutsideFrames && OutsideCount == 0; }
 
 private:
    enum Phase
@@ -110,7 +118,7 @@ private:
    // The first byte from p on, before Stop, that pStops marks; Stop when there is none.
    static const char* skipOrdinary(const char* p, const char* Stop, const bool* pStops);
    bool takeOutsideReport(const VXMllpFraming& Framing, VXMllpEvent& Event);
-   void beginFrame();
+   void beginFrame(const VXMllpFraming& Framing);
    void leaveFrame(Phase Next);
 
    Phase State = OutsideFrames;
@@ -121,5 +129,7 @@ private:
    // In a frame: its bytes after the start block taken in by earlier calls (they hold no
    // zero byte).
    VXMstring Held;
+   // The length of the start block that began the open frame.
+   uint64_t StartBlockLength = 0;
    uint64_t Version = 0;
 };

@@ -14,16 +14,19 @@ VXMtransport::~VXMtransport() = default;
 void VXMtransport::ReportError(unsigned Code, const char* pDescription)
 {
    VXMW_CHECK(m_pEngine != NULL);
-   const VXMstring Line = VXMWerrorLine(Code, pDescription);
+   const VXMstring Line = VXMWerrorLine(Code, pDescription, VXMWcodeForm::SignedDecimal);
    // Through the engine's lock, as every line of the engine's log: another thread may replace
    // and delete the log meanwhile, or write a line of its own.
    m_pEngine->WriteLog(Line.c_str());
 }
 
-VXMstring VXMWerrorLine(unsigned Code, const char* pDescription)
+VXMstring VXMWerrorLine(unsigned Code, const char* pDescription, VXMWcodeForm Form)
 {
    char Number[32];
-   snprintf(Number, sizeof Number, "%d", int(Code));
+   if (Form == VXMWcodeForm::Hexadecimal)
+      snprintf(Number, sizeof Number, "0x%08X", Code);
+   else
+      snprintf(Number, sizeof Number, "%d", int(Code));
    VXMstring Line("Error :");
    Line.Append(pDescription);
    Line.Append(" (Code ");

@@ -9,12 +9,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #define VXMW_FILE "VXMwrapper"
 
 namespace
 {
-// What the wrappers hold for one connection.
+// What the wrappers hold for one connection, from its first data until ClearBuffer ends it.
 struct ReceiveBuffer
 {
    // The text that Unframe reads, for wrappers that split through it.
@@ -28,16 +29,59 @@ struct ReceiveBuffer
    bool Busy = false;
    // Counts ClearBuffer calls, so that an OnData under way sees its connection cleared.
    uint64_t Clears = 0;
+
+   bool holdsNothing() const { return Text.Length() == 0 && Llp.holdsNothing() && Unread.empty(); }
 };
 } // namespace
 
 struct VXMwrapperPrivate
 {
-   // By connection index: a host may number its connections as it likes, and each number
-   // costs one buffer. A map keeps each buffer in place while others are added.
+   // By connection index: a host may number its connections as it likes. A map keeps each
+   // buffer in place while others are added, and ClearBuffer frees a connection's, so that the
+   // wrapper holds only the connections that have not ended.
    std::map<size_t, ReceiveBuffer> Buffers;
    VXMengine* pEngine = nullptr;
+   // The LLP wrapper's framing, for the reports of what an ended connection held.
+   const VXMllpFraming* pLlpFraming = nullptr;
 };
+
+namespace
+{
+// A connection's buffer for the length of one OnData: made at the connection's first data;
+// the outermost OnData of the connection marks it busy, and at its end (also when a handler
+// throws) frees it when a handler ended the connection meanwhile and it took no bytes since.
+class ConnectionInUse
+{
+public:
+   ConnectionInUse(VXMwrapperPrivate& iWrapper, size_t iIndex)
+       : Wrapper(iWrapper), Index(iIndex), Buffer(iWrapper.Buffers[iIndex]), Outermost(!Buffer.Busy),
+         ClearsBefore(Buffer.Clears)
+   {
+      Buffer.Busy = true;
+   }
+   ~ConnectionInUse()
+   {
+      if (!Outermost)
+         return;
+      Buffer.Busy = false;
+      if (Buffer.Clears != ClearsBefore && Buffer.holdsNothing())
+         Wrapper.Buffers.erase(Index);
+   }
+   ConnectionInUse(const ConnectionInUse&) = delete;
+   ConnectionInUse& operator=(const ConnectionInUse&) = delete;
+
+   ReceiveBuffer& buffer() { return Buffer; }
+   // Whether this is the connection's only OnData under way.
+   bool outermost() const { return Outermost; }
+
+private:
+   VXMwrapperPrivate& Wrapper;
+   const size_t Index;
+   ReceiveBuffer& Buffer;
+   const bool Outermost;
+   const uint64_t ClearsBefore;
+};
+} // namespace
 
 VXMwrapper::VXMwrapper() : pMember(new VXMwrapperPrivate)
 {
@@ -80,7 +124,8 @@ void VXMwrapper::Send(const VXMstring& Message, size_t ConnectionIndex)
 size_t VXMwrapper::OnData(const VXMstring& Data, size_t ConnectionIndex)
 {
    VXMW_CHECK(pMember != NULL);
-   VXMstring& Buffer = pMember->Buffers[ConnectionIndex].Text;
+   ConnectionInUse Connection(*pMember, ConnectionIndex);
+   VXMstring& Buffer = Connection.buffer().Text;
    Buffer.Append(Data);
    size_t Count = 0;
    VXMstring Message;
@@ -116,7 +161,8 @@ void VXMwrapper::OnDataError(uint32_t Code, const char* pDescription, size_t)
 {
    VXMW_CHECK(pMember != NULL);
    VXMW_CHECK(pMember->pEngine != NULL);
-   pMember->pEngine->WriteLog(VXMWerrorLine(Code, pDescription).c_str());
+   pMember->pEngine->WriteLog(
+       VXMWerrorLine(Code, pDescription, VXMWcodeForm::Hexadecimal).c_str());
 }
 
 void VXMwrapper::OnMessage(const VXMstring& Message, size_t ConnectionIndex)
@@ -126,16 +172,86 @@ void VXMwrapper::OnMessage(const VXMstring& Message, size_t ConnectionIndex)
    pMember->pEngine->ParseMessage(Message.c_str(), ConnectionIndex);
 }
 
+namespace
+{
+std::string plural(uint64_t Count, const char* pNoun)
+{
+   return std::to_string(Count) + " " + pNoun + (Count == 1 ? "" : "s");
+}
+
+std::string connectionPrefix(size_t ConnectionIndex)
+{
+   return "Connection " + std::to_string(uint64_t(ConnectionIndex)) + ": ";
+}
+
+std::string werePlural(uint64_t Count)
+{
+   return Count == 1 ? " was" : " were";
+}
+
+// The report of what the splitter dropped, as the header of vxmw.h states it.
+std::string describeDropped(const VXMllpEvent& Event, size_t ConnectionIndex,
+                            uint64_t MaxFrameSize)
+{
+   const std::string Text = connectionPrefix(ConnectionIndex);
+   switch (Event.What)
+   {
+   case VXMllpEvent::Outside:
+      return Text + plural(Event.Count, "byte") + " outside a frame" + werePlural(Event.Count) +
+             " dropped.";
+   case VXMllpEvent::StartInFrame:
+      return Text + "a frame was dropped after " + plural(Event.Count, "byte") +
+             ": a start block came before its end block.";
+   case VXMllpEvent::EndInFrame:
+      return Text + "a frame was dropped after " + plural(Event.Count, "byte") +
+             ": the connection ended before its end block.";
+   case VXMllpEvent::ZeroByte:
+      return Text + "a frame was dropped: its message holds a zero byte at offset " +
+             std::to_string(Event.Count) + ".";
+   default:
+      return Text + "a frame was dropped: it passes the maximum frame size of " +
+             plural(MaxFrameSize, "byte") + ".";
+   }
+}
+
+// The reports of what an ended connection held, in stream order: what the splitter held
+// (Held, from VXMllpSplitter::end), then the bytes that waited to be split.
+std::vector<std::string> describeEnded(const VXMllpEvent& Held, uint64_t Unsplit,
+                                       size_t ConnectionIndex)
+{
+   std::vector<std::string> Reports;
+   if (Held.What != VXMllpEvent::None)
+      Reports.push_back(describeDropped(Held, ConnectionIndex, 0));
+   if (Unsplit > 0)
+      Reports.push_back(connectionPrefix(ConnectionIndex) + plural(Unsplit, "byte") +
+                        " not yet split" + werePlural(Unsplit) +
+                        " dropped: the connection ended.");
+   return Reports;
+}
+} // namespace
+
 void VXMwrapper::ClearBuffer(size_t ConnectionIndex)
 {
    VXMW_CHECK(pMember != NULL);
-   // Emptied, not removed: an OnData under way (whose message handler clears its own
-   // connection) goes on with the buffer it holds.
-   ReceiveBuffer& Buffer = pMember->Buffers[ConnectionIndex];
-   Buffer.Text.Clear();
-   Buffer.Llp.clear();
-   std::string().swap(Buffer.Unread);
-   ++Buffer.Clears;
+   const auto Place = pMember->Buffers.find(ConnectionIndex);
+   if (Place == pMember->Buffers.end())
+      return;
+   ReceiveBuffer& Buffer = Place->second;
+   std::vector<std::string> Reports;
+   if (pMember->pLlpFraming != nullptr)
+      Reports = describeEnded(Buffer.Llp.end(), Buffer.Unread.size(), ConnectionIndex);
+   // An OnData under way (whose message handler clears its own connection) goes on with the
+   // buffer it holds, emptied, and frees it at its end.
+   if (Buffer.Busy)
+   {
+      Buffer.Text.Clear();
+      std::string().swap(Buffer.Unread);
+      ++Buffer.Clears;
+   }
+   else
+      pMember->Buffers.erase(Place);
+   for (const std::string& Report : Reports)
+      OnDataError(VXM_ERROR_GENERAL, Report.c_str(), ConnectionIndex);
 }
 
 struct VXMllpWrapper::Blocks
@@ -154,10 +270,12 @@ struct VXMllpWrapper::Blocks
 
 VXMllpWrapper::VXMllpWrapper() : pBlocks(new Blocks)
 {
+   pMember->pLlpFraming = &pBlocks->Framing;
 }
 
 VXMllpWrapper::~VXMllpWrapper()
 {
+   pMember->pLlpFraming = nullptr;
    delete pBlocks;
 }
 
@@ -223,46 +341,6 @@ bool VXMllpWrapper::Unframe(VXMstring& Buffer, VXMstring& Message)
    }
 }
 
-namespace
-{
-std::string plural(uint64_t Count, const char* pNoun)
-{
-   return std::to_string(Count) + " " + pNoun + (Count == 1 ? "" : "s");
-}
-
-// The report of what the splitter dropped, as the header of vxmw.h states it.
-std::string describeDropped(const VXMllpEvent& Event, size_t ConnectionIndex,
-                            uint64_t MaxFrameSize)
-{
-   std::string Text = "Connection " + std::to_string(uint64_t(ConnectionIndex)) + ": ";
-   switch (Event.What)
-   {
-   case VXMllpEvent::Outside:
-      return Text + plural(Event.Count, "byte") + " outside a frame were dropped.";
-   case VXMllpEvent::StartInFrame:
-      return Text + "a frame was dropped after " + plural(Event.Count, "byte") +
-             ": a start block came before its end block.";
-   case VXMllpEvent::ZeroByte:
-      return Text + "a frame was dropped: its message holds a zero byte at offset " +
-             std::to_string(Event.Count) + ".";
-   default:
-      return Text + "a frame was dropped: it passes the maximum frame size of " +
-             plural(MaxFrameSize, "byte") + ".";
-   }
-}
-
-// Marks a connection's OnData under way, also when a handler throws.
-class BusyMark
-{
-public:
-   explicit BusyMark(bool& iBusy) : Busy(iBusy) { Busy = true; }
-   ~BusyMark() { Busy = false; }
-
-private:
-   bool& Busy;
-};
-} // namespace
-
 size_t VXMllpWrapper::OnData(const VXMstring& Data, size_t ConnectionIndex)
 {
    // A copy keeps the bytes while handlers run, whatever they do to the caller's string.
@@ -274,14 +352,14 @@ size_t VXMllpWrapper::OnData(const char* pData, size_t Size, size_t ConnectionIn
 {
    VXMW_CHECK(pMember != NULL);
    VXMW_CHECK(pData != NULL || Size == 0);
-   ReceiveBuffer& Buffer = pMember->Buffers[ConnectionIndex];
+   ConnectionInUse Connection(*pMember, ConnectionIndex);
+   ReceiveBuffer& Buffer = Connection.buffer();
    // From a handler of this connection's messages: the bytes follow the data under way.
-   if (Buffer.Busy)
+   if (!Connection.outermost())
    {
       Buffer.Unread.append(pData, Size);
       return 0;
    }
-   BusyMark Mark(Buffer.Busy);
    size_t Count = 0;
    std::string Taken;
    // Bytes a handler's exception left come first.

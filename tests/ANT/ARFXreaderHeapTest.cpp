@@ -2,27 +2,16 @@
 // host that loads definitions again and again, while its engines' long-lived objects are made
 // in between, keeps no holes in the heap from the trees it dropped.
 #include "../../src/ARFX/ARFXreader.h"
+#include "../heapInUse.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <malloc.h>
 #include <string>
-
-// The sanitizer's own count when its allocator serves the process, else the C library's.
-extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace
 {
-long long heapInUse()
-{
-   if (&__sanitizer_get_current_allocated_bytes != nullptr)
-      return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
-   const struct mallinfo2 Info = mallinfo2();
-   return static_cast<long long>(Info.uordblks + Info.hblkhd);
-}
-
 std::string sampleDefinition()
 {
    std::ifstream File(VXM_SAMPLE_DEFINITION, std::ios::binary);

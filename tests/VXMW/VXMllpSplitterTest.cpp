@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,7 +30,8 @@ std::string plural(uint64_t Count)
 // The texts vxmw.h gives for each kind of dropped input.
 std::string outsideReport(uint64_t Count)
 {
-   return "report " + prefix() + plural(Count) + " outside a frame were dropped.";
+   return "report " + prefix() + plural(Count) + " outside a frame " +
+          (Count == 1 ? "was" : "were") + " dropped.";
 }
 
 std::string startInFrameReport(uint64_t Count)
@@ -353,6 +357,56 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
              << C.Name;
       }
    }
+}
+
+namespace
+{
+// The calling thread's processor time, in seconds: what other processes do on a loaded machine
+// does not count in it.
+double threadSeconds()
+{
+   timespec Now{};
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+   return double(Now.tv_sec) + double(Now.tv_nsec) / 1e9;
+}
+
+// The processor time to split one frame of Size message bytes, fed a byte per call.
+double secondsForFrameByteByByte(size_t Size)
+{
+   const std::string Stream = frame(std::string(Size, 'm'));
+   RecordingWrapper Wrapper;
+   const double Start = threadSeconds();
+   for (size_t i = 0; i < Stream.size(); ++i)
+      Wrapper.OnData(Stream.data() + i, 1, Connection);
+   const double Seconds = threadSeconds() - Start;
+   EXPECT_EQ(std::vector<std::string>{messageEvent(Stream.substr(1, Size))}, Wrapper.Events);
+   return Seconds;
+}
+} // namespace
+
+// The splitter's work grows as the bytes received, measured by a means it does not keep itself:
+// a frame fed a byte per call takes about 8 times as long at 8 times the size, where a rescan of
+// the open frame at each call (even one as fast as memchr) takes 24 times and more, tending to
+// 64. The bound lies between; each size's time is the best of several runs, so that a run slowed
+// by the machine does not count.
+TEST(VXMllpSplitter, TimeGrowsLinearlyWithAFrameFedAByteAtATime)
+{
+   const size_t Small = 64 * 1024;
+   const size_t Large = 8 * Small;
+   // Near the geometric mean of 8 and the 24 to 30 that the rescan gives.
+   const double Bound = 14;
+   double BestSmall = 1e9;
+   double BestLarge = 1e9;
+   for (int Run = 0; Run < 5; ++Run)
+   {
+      BestSmall = std::min(BestSmall, secondsForFrameByteByByte(Small));
+      BestLarge = std::min(BestLarge, secondsForFrameByteByByte(Large));
+      if (Run >= 1 && BestLarge < Bound * BestSmall)
+         break;
+   }
+   EXPECT_LT(BestLarge, Bound * BestSmall)
+       << "a frame of " << Large << " bytes took " << BestLarge << " s, one of " << Small
+       << " bytes " << BestSmall << " s";
 }
 
 // Memory per connection stays within the maximum frame size, whatever arrives: a frame that

@@ -2,6 +2,7 @@
 // the transport and output log plug-ins, the growable array, and the retired LLP classes.
 #include "VXMvector.h"
 #include "vxmw.h"
+#include "vxmwLineWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST(VXMllpWrapper, UnframeDropsAFrameCutOffByAStartBlock)
 }
 
 // Without an override, what the LLP wrapper drops goes to the engine's log as a transport's
-// error would, naming the connection.
+// error would, naming the connection, with the code written as every other text writes it.
 TEST(VXMllpWrapper, ReportsDroppedBytesToTheEnginesLog)
 {
    std::vector<std::string> Lines;
@@ -176,7 +177,7 @@ TEST(VXMllpWrapper, ReportsDroppedBytesToTheEnginesLog)
    EXPECT_EQ(1u, Engine.Wrapper()->OnData(Data + 4, sizeof Data - 5, 3));
    EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{"MSH|A", 3}}), Engine.Received);
    EXPECT_EQ((std::vector<std::string>{
-                 "Error :Connection 3: 5 bytes outside a frame were dropped. (Code -2147483392)"}),
+                 "Error :Connection 3: 5 bytes outside a frame were dropped. (Code 0x80000100)"}),
              Lines);
 }
 
@@ -231,31 +232,12 @@ TEST(VXMllpWrapper, HandlerDataFollowsTheDataUnderWay)
              Engine.Received);
 }
 
-namespace
-{
-// A wrapper of its own: one message per line.
-class LineWrapper : public VXMwrapper
-{
-public:
-   void Frame(VXMstring& Message) override { Message.Append("\n"); }
-   bool Unframe(VXMstring& Buffer, VXMstring& Message) override
-   {
-      const uint64_t End = Buffer.Find("\n");
-      if (End == VXMstring::npos)
-         return false;
-      Message = Buffer.Substring(0, End);
-      Buffer.Erase(0, End + 1);
-      return true;
-   }
-};
-} // namespace
-
 // A wrapper that splits through Unframe reads text: bytes with their length go the same way,
 // and a zero byte among them, which the text cannot hold, refuses the call by its offset.
 TEST(VXMwrapper, TextWrapperRefusesZeroBytesByOffset)
 {
    RecordingEngine Engine;
-   Engine.SetWrapper(new LineWrapper);
+   Engine.SetWrapper(new VXMWlineWrapper);
    EXPECT_EQ(2u, Engine.Wrapper()->OnData("a\nb\nc", 5, 1));
    try
    {
