@@ -456,8 +456,8 @@ void refuseUnknownNames(const ARFXreader& Reader)
 {
    ARFXunread Unknown;
    if (Reader.firstUnknown(&isElementName, Unknown))
-      ANTthrow("unknown element " + VXMquotedName(Unknown.Name) + ANTonLine(Unknown.Line) + " in " +
-                   Unknown.ParentName + ANTonLine(Unknown.ParentLine) +
+      ANTthrow("unknown element " + VXMquotedName(Unknown.Name) + ANTonLine(Unknown.Line) +
+                   Unknown.InParent +
                    ": a definition file has no element of that name (a misspelt or mis-cased "
                    "name).",
                __LINE__, "ANTload");
