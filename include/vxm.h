@@ -342,17 +342,18 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   character outside ASCII as a character reference, in a script as UTF-8; a control byte 0x01
  *   to 0x1F that XML cannot hold as the character U+E000 + byte, which reads back as that byte),
  *   so one definition saves to the same file in either mode. A text that cannot be written so
- *   (one that holds a zero byte; in UTF-8 text one that is not UTF-8, or that holds one of U+E000
- *   to U+E01F, U+FFFE or U+FFFF: no setter takes one, an ARC or TREBIN file may hold them) is
- *   refused by the save (VXM_ERROR_GENERAL), naming the element and the byte, and nothing is
- *   written.
+ *   (in UTF-8 text one that is not UTF-8, or that holds one of U+E000 to U+E01F, U+FFFE or
+ *   U+FFFF: no setter takes one, an ARC or TREBIN file may hold them) is refused by the save
+ *   (VXM_ERROR_GENERAL), naming the element and the byte, and nothing is written.
  * - ARC and TREBIN files hold bytes and name no encoding. In 8-bit text each text reaches the
  *   engine as the bytes the file holds. In UTF-8 text a text that is UTF-8 is kept as it is, and
  *   any other is read as ISO-8859-1, what a file written by an 8-bit tool holds, and held as its
  *   UTF-8: "M\xFCller" in the file is "M\xC3\xBCller" in the engine. So every text of the
  *   definition is UTF-8: its scripts compile as they did in 8-bit text, and it saves as XML
- *   (unless a text holds a zero byte, or in UTF-8 text one of U+E000 to U+E01F, U+FFFE or U+FFFF:
- *   see above).
+ *   (unless a text holds one of U+E000 to U+E01F, U+FFFE or U+FFFF in UTF-8 text: see above). A
+ *   text that holds a zero byte, which no text holds (hosts and the script compiler read a text
+ *   up to it), fails the load in either mode (VXM_ERROR_GENERAL), naming where the XML file would
+ *   hold it ("Zero byte in description in table `Result' in global `global': `a\0b', ...").
  * - A script is Python source, which is Unicode: each of its characters means the same whether a
  *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
  *   read): a setter refuses one that holds a byte that is no part of a UTF-8 character, and

@@ -525,6 +525,11 @@ void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine)
 {
    COLostream Stream(&Sink);
    ARFXwriter Writer(Stream);
+   ANTwriteEngine(Writer, Engine);
+}
+
+void ANTwriteEngine(ARFwriter& Writer, VXMengineInternal& Engine)
+{
    ARFwriteScope Top(Writer, ARFelement(nullptr, "engine", ARFattribute("version", "1.0")));
    writeEngineSettings(Writer, Top.element(), Engine);
    {

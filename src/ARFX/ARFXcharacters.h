@@ -30,10 +30,10 @@ COLstring ARFXmessageText(const char* pUtf8, int32_t Size, bool Utf8Text);
 
 // The UTF-8 characters for the document of Text, which is UTF-8 when Utf8 is set and 8-bit text
 // (one byte a character) otherwise. False, with the offset of the first byte that cannot be
-// written in RefusedAt (ARFXfirstUnwritable), when UTF-8 text holds one.
+// written in RefusedAt (ARFXfirstUnwritable), when Text holds one.
 bool ARFXdocumentText(const COLstring& Text, bool Utf8, COLstring& Characters, int32_t& RefusedAt);
 // The offset of the first byte of Text that a document cannot hold, or Text's size when there is
-// none. No text holds the zero byte (only an ARC or TREBIN file can give one). 8-bit text (Utf8
+// none. No text holds the zero byte (only an archive file can give one). 8-bit text (Utf8
 // clear) holds every other byte; UTF-8 text cannot hold a byte that is no part of a UTF-8
 // character, nor a character U+E000 to U+E01F, which would read back as a stand-in, nor U+FFFE
 // or U+FFFF, which are no characters of XML 1.0, so that no reader (this one included) reads

@@ -28,6 +28,7 @@ namespace
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
 using VXMIscriptHost::readFile;
+using VXMIscriptHost::TemporaryDirectory;
 using VXMIscriptHost::TextMode;
 using VXMIscriptHost::writeTemporary;
 
@@ -92,22 +93,16 @@ const char HandWritten[] = R"(<engine version="1.0">
 </engine>
 )";
 
-// An engine of the host's, released at the end of the scope.
-class Engine
+// An engine of the host's that starts with the hand-written definition and loads, saves and
+// reads the texts of others.
+class Engine : public Host
 {
 public:
-   Engine()
-   {
-      _VXMengineCreate(&Handle);
-      _VXMengineAddRef(Handle);
-   }
-   ~Engine() { answerOf(_VXMengineRelease(Handle)); }
-   Engine(const Engine&) = delete;
-   Engine& operator=(const Engine&) = delete;
+   Engine() : Host(writeTemporary(HandWritten)) {}
 
    std::string load(const std::string& Path)
    {
-      return answerOf(_VXMengineLoad(Handle, Path.c_str()));
+      return answerOf(_VXMengineLoad(engine(), Path.c_str()));
    }
    std::string loadText(const std::string& Text)
    {
@@ -119,10 +114,10 @@ public:
    // The file _VXMengineSave writes to Path, or the refusal in brackets.
    std::string save(const std::string& Path)
    {
-      const std::string Answer = answerOf(_VXMengineSave(Handle, Path.c_str(), 3));
+      const std::string Answer = answerOf(_VXMengineSave(engine(), Path.c_str(), 3));
       return Answer.empty() ? readFile(Path) : "(" + Answer + ")";
    }
-   VXMhandle handle() const { return Handle; }
+   VXMhandle handle() const { return engine(); }
 
    // A text by a getter, or its refusal in brackets.
    template <class Getter> std::string text(Getter&& Call) const
@@ -138,7 +133,7 @@ public:
    VXMhandle config() const
    {
       VXMhandle Config = nullptr;
-      answerOf(_VXMengineConfig(Handle, &Config));
+      answerOf(_VXMengineConfig(engine(), &Config));
       return Config;
    }
 
@@ -146,11 +141,9 @@ private:
    VXMhandle object(VXMhandle (*Get)(VXMhandle, uint32_t, VXMhandle*)) const
    {
       VXMhandle Object = nullptr;
-      answerOf(Get(Handle, 0, &Object));
+      answerOf(Get(engine(), 0, &Object));
       return Object;
    }
-
-   VXMhandle Handle = nullptr;
 };
 
 enum class Rule
@@ -400,20 +393,6 @@ std::vector<Written> writeDefinitions(const std::string& Directory)
    return All;
 }
 
-class TemporaryDirectory
-{
-public:
-   TemporaryDirectory()
-   {
-      char Template[] = "/tmp/vxmiDefinitionCharactersXXXXXX";
-      if (mkdtemp(Template) == nullptr)
-         throw std::runtime_error("no temporary directory");
-      Path = Template;
-   }
-   ~TemporaryDirectory() { std::system(("rm -rf '" + Path + "'").c_str()); }
-   std::string Path;
-};
-
 TEST(VXMIdefinitionCharacters, LxmlWrittenDefinitionsReadAsLxmlReadsThem)
 {
    TemporaryDirectory Directory;
@@ -477,55 +456,49 @@ TEST(VXMIdefinitionCharacters, LxmlWrittenDefinitionsReadAsLxmlReadsThem)
                "saved and loaded again equal\n",
                Files.size(), places().size(), Loaded, Refused, Reloaded);
 }
-// ARC and TREBIN files hold bytes: a text the XML file cannot hold reaches the engine from them
-// (EF BF BF is U+FFFF in UTF-8 text, three ISO-8859-1 characters in 8-bit text; a zero byte in
-// either), and the save refuses it, naming the object and the byte, instead of writing a file
-// that does not load. What the save takes loads again the same.
-TEST(VXMIdefinitionCharacters, ArchiveTextsTheFileCannotHoldAreRefusedByTheSave)
+// ARC and TREBIN files hold bytes. A text the XML file cannot hold may reach the engine from
+// them (EF BF BF is U+FFFF in UTF-8 text, three ISO-8859-1 characters in 8-bit text): the save
+// refuses it, naming the object and the byte, instead of writing a file that does not load, and
+// what the save takes loads again the same. A zero byte, which no text holds (a getter and the
+// script compiler would read the text cut short there), refuses the load, naming where it stands.
+TEST(VXMIdefinitionCharacters, ArchiveTextsTheFileCannotHoldAreRefusedByTheSaveOrTheLoad)
 {
    const char* Folder = std::getenv("VXM_DEFINITION_FILES");
    ASSERT_NE(nullptr, Folder) << "VXM_DEFINITION_FILES names no folder";
-   const std::string Place = "(0x80000100 The definition cannot be saved: description in table "
-                             "`Result' in global `global' holds, ";
-   struct Case
-   {
-      const char* Hex;
-      std::vector<const char*> Formats;
-      std::string Saved[2]; // in 8-bit and UTF-8 text: "" when the save loads again the same
-   } Cases[] = {
-       {"EFBFBF",
-        {"arc", "trebin"},
-        {"", Place + "at its byte 1, the character U+FFFF, which is no character of XML 1.0: no "
-                     "definition file (nor any XML document) holds it.)"}},
-       // Only an ARC file holds a zero byte.
-       {"610062",
-        {"arc"},
-        {Place + "at its byte 2, the byte 0x00, which no text of a definition holds (a host and "
-                 "the script compiler read a text up to it).)",
-         Place + "at its byte 2, the byte 0x00, which no text of a definition holds (a host and "
-                 "the script compiler read a text up to it).)"}},
-   };
    TemporaryDirectory Directory;
-   for (const Case& C : Cases)
-      for (const char* Format : C.Formats)
-         for (const bool Utf8 : {false, true})
+   for (const char* Format : {"arc", "trebin"})
+      for (const bool Utf8 : {false, true})
+      {
+         SCOPED_TRACE(std::string(Format) + (Utf8 ? ", UTF-8 text" : ", 8-bit text"));
+         TextMode Mode(Utf8);
+         Engine Read;
+         ASSERT_EQ("", Read.load(std::string(Folder) + "/description-EFBFBF." + Format));
+         const std::string Saved = Read.save(Directory.Path + "/saved.xml");
+         if (Utf8)
          {
-            SCOPED_TRACE(std::string(C.Hex) + "." + Format + (Utf8 ? ", UTF-8 text" : ", 8-bit text"));
-            TextMode Mode(Utf8);
-            Engine Read;
-            ASSERT_EQ("", Read.load(std::string(Folder) + "/description-" + C.Hex + "." + Format));
-            const std::string Saved = Read.save(Directory.Path + "/saved.xml");
-            if (!C.Saved[Utf8].empty())
-            {
-               EXPECT_EQ(C.Saved[Utf8], Saved);
-               continue;
-            }
-            ASSERT_EQ('<', Saved[0]) << Saved;
-            Engine Again;
-            ASSERT_EQ("", Again.load(Directory.Path + "/saved.xml"));
-            EXPECT_EQ(fromHex(C.Hex), Again.text([&](const char** p)
-                                                 { return _VXMtableDefinitionGetDescription(Again.table(), p); }));
+            EXPECT_EQ("(0x80000100 The definition cannot be saved: description in table `Result' "
+                      "in global `global' holds, at its byte 1, the character U+FFFF, which is no "
+                      "character of XML 1.0: no definition file (nor any XML document) holds it.)",
+                      Saved);
+            continue;
          }
+         ASSERT_EQ('<', Saved[0]) << Saved;
+         Engine Again;
+         ASSERT_EQ("", Again.load(Directory.Path + "/saved.xml"));
+         EXPECT_EQ("\xEF\xBF\xBF", Again.text([&](const char** p)
+                                           { return _VXMtableDefinitionGetDescription(Again.table(), p); }));
+      }
+   // Only an ARC file holds a zero byte.
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(Utf8 ? "UTF-8 text" : "8-bit text");
+      TextMode Mode(Utf8);
+      Engine Read;
+      EXPECT_EQ("0x80000100 Zero byte in description in table `Result' in global `global': "
+                "`a\\0b', which no text of a definition holds (a host and the script compiler "
+                "read a text up to it).",
+                Read.load(std::string(Folder) + "/description-610062.arc"));
+   }
 }
 
 // Text beside the elements of the root element, or of global, is placed by where it stands.
