@@ -8,8 +8,9 @@
 // mode, U+E001 to U+E01F the control bytes they stand for, a message's name and every reference
 // to it read by one rule, a script's line ends as the script functions hold them, a comment never
 // read; or the file is refused naming the element (or attribute), its line and the character.
-// What loaded is saved, loaded again and compared again. Beside it, the refusals of a definition
-// file's text that read true.
+// What loaded is saved, loaded again and compared again. Beside it: ARC and TREBIN texts no
+// definition file holds, refused by the save or the load; text beside the root's elements placed
+// truly; the stub file prefix taken as written or refused.
 #include "VXMIscriptHost.h"
 
 #include <gtest/gtest.h>
@@ -158,60 +159,41 @@ struct Place
 {
    const char* Name; // as definitionCharacters.py names it
    Rule Of;
-   std::function<std::string(const Engine&)> Get;
+   std::function<std::string(const Engine&)> Get; // null for the comments
 };
+
+using Getter = std::function<std::string(const Engine&)>;
+
+// The text Get writes for the object Of gives (and for Index, when Get takes one).
+Getter textOf(VXMhandle (Engine::*Of)() const, VXMhandle (*Get)(VXMhandle, const char**))
+{
+   return [=](const Engine& E) { return E.text([&](const char** p) { return Get((E.*Of)(), p); }); };
+}
+Getter textOf(VXMhandle (Engine::*Of)() const, VXMhandle (*Get)(VXMhandle, uint32_t, const char**),
+              uint32_t Index)
+{
+   return [=](const Engine& E)
+   { return E.text([&](const char** p) { return Get((E.*Of)(), Index, p); }); };
+}
 
 const std::vector<Place>& places()
 {
    static const std::vector<Place> All = {
-       {"vmd_description", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMengineGetVmdDescription(E.handle(), p); }); }},
+       {"vmd_description", Rule::Text, textOf(&Engine::handle, _VXMengineGetVmdDescription)},
        {"table description", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMtableDefinitionGetDescription(E.table(), p); }); }},
+        textOf(&Engine::table, _VXMtableDefinitionGetDescription)},
        {"column description", Rule::Text,
-        [](const Engine& E)
-        {
-           return E.text([&](const char** p)
-                         { return _VXMtableDefinitionGetColumnDescription(E.table(), 0, p); });
-        }},
-       {"message description", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMmessageGetDescription(E.message(), p); }); }},
-       {"segment description", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMsegmentGetDescription(E.segment(), p); }); }},
-       {"stub_file_language", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMconfigGetStubFileLanguage(E.config(), p); }); }},
-       {"stub_file_dir", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMconfigGetStubFileDir(E.config(), p); }); }},
-       {"table name", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMtableDefinitionGetTableName(E.table(), p); }); }},
-       {"column name", Rule::Text,
-        [](const Engine& E)
-        {
-           return E.text([&](const char** p)
-                         { return _VXMtableDefinitionGetColumnName(E.table(), 0, p); });
-        }},
-       {"message name", Rule::MessageName,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMmessageGetName(E.message(), p); }); }},
-       {"configuration name", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMengineConfigName(E.handle(), 0, p); }); }},
-       {"composite name", Rule::Text,
-        [](const Engine& E)
-        { return E.text([&](const char** p) { return _VXMcompositeGetName(E.composite(), p); }); }},
-       {"script", Rule::Script,
-        [](const Engine& E)
-        {
-           return E.text([&](const char** p)
-                         { return _VXMconfigGetPostProcessFunction(E.config(), p); });
-        }},
+        textOf(&Engine::table, _VXMtableDefinitionGetColumnDescription, 0)},
+       {"message description", Rule::Text, textOf(&Engine::message, _VXMmessageGetDescription)},
+       {"segment description", Rule::Text, textOf(&Engine::segment, _VXMsegmentGetDescription)},
+       {"stub_file_language", Rule::Text, textOf(&Engine::config, _VXMconfigGetStubFileLanguage)},
+       {"stub_file_dir", Rule::Text, textOf(&Engine::config, _VXMconfigGetStubFileDir)},
+       {"table name", Rule::Text, textOf(&Engine::table, _VXMtableDefinitionGetTableName)},
+       {"column name", Rule::Text, textOf(&Engine::table, _VXMtableDefinitionGetColumnName, 0)},
+       {"message name", Rule::MessageName, textOf(&Engine::message, _VXMmessageGetName)},
+       {"configuration name", Rule::Text, textOf(&Engine::handle, _VXMengineConfigName, 0)},
+       {"composite name", Rule::Text, textOf(&Engine::composite, _VXMcompositeGetName)},
+       {"script", Rule::Script, textOf(&Engine::config, _VXMconfigGetPostProcessFunction)},
        {"comments", Rule::Comments, nullptr},
    };
    return All;
@@ -485,8 +467,7 @@ TEST(VXMIdefinitionCharacters, ArchiveTextsTheFileCannotHoldAreRefusedByTheSaveO
          ASSERT_EQ('<', Saved[0]) << Saved;
          Engine Again;
          ASSERT_EQ("", Again.load(Directory.Path + "/saved.xml"));
-         EXPECT_EQ("\xEF\xBF\xBF", Again.text([&](const char** p)
-                                           { return _VXMtableDefinitionGetDescription(Again.table(), p); }));
+         EXPECT_EQ("\xEF\xBF\xBF", textOf(&Engine::table, _VXMtableDefinitionGetDescription)(Again));
       }
    // Only an ARC file holds a zero byte.
    for (const bool Utf8 : {false, true})
@@ -542,8 +523,7 @@ TEST(VXMIdefinitionCharacters, StubFilePrefixIsTakenAsWrittenOrRefused)
                 Read.loadText(Text));
       Text.replace(Text.find("HL7 v2 x"), 8, "HL7.v2_x");
       ASSERT_EQ("", Read.loadText(Text));
-      const auto prefix = [](const Engine& E)
-      { return E.text([&](const char** p) { return _VXMconfigGetStubFilePrefix(E.config(), p); }); };
+      const Getter prefix = textOf(&Engine::config, _VXMconfigGetStubFilePrefix);
       EXPECT_EQ("HL7.v2_x", prefix(Read));
       TemporaryDirectory Directory;
       ASSERT_EQ('<', Read.save(Directory.Path + "/saved.xml")[0]);
