@@ -143,9 +143,7 @@ void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
 {
    // "... of `name' on line N in parent on line M", as the unread elements are named.
    const auto place = [&](const ARFXnode& Of)
-   {
-      return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + inParent(Of);
-   };
+   { return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + inParent(Of); };
    if (Node.extraAttributeName.Size != 0)
       throw COLerror("unknown attribute " + quoted(messageText(Node.extraAttributeName)) + " of" +
                          place(Node) +

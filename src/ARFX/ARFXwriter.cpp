@@ -46,8 +46,7 @@ const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const 
    if (ARFXdocumentText(Text, Utf8 || Utf8Text, Converted, RefusedAt))
       return Converted;
    throw COLerror("The definition cannot be saved: " + ARFXplace(Name, pParent, pAttribute) +
-                      " holds, " +
-                      ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
+                      " holds, " + ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
                   __LINE__, "ARFXwriter", 0x80000100);
 }
 

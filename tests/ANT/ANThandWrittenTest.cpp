@@ -437,9 +437,10 @@ TEST(ANThandWritten, IncomingAndOutgoingConfigurationsPastTheFileAreNone)
 // is read as, in either text mode, and the save writes that name, which loads the same.
 TEST(ANThandWritten, AMessageAndEveryReferenceToItAreReadByOneRule)
 {
-   const std::pair<const char*, const char*> Names[] = {
-       {"ADT-A01", "ADTA01"}, {"ADT A01", "ADT_A01"}, {"M\xC3\xBCller", "Mller"},
-       {" A.01 \xE2\x82\xAC", "A.01_"}};
+   const std::pair<const char*, const char*> Names[] = {{"ADT-A01", "ADTA01"},
+                                                        {"ADT A01", "ADT_A01"},
+                                                        {"M\xC3\xBCller", "Mller"},
+                                                        {" A.01 \xE2\x82\xAC", "A.01_"}};
    for (const bool Utf8 : {false, true})
       for (const auto& [Written, Read] : Names)
       {

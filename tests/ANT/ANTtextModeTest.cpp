@@ -307,12 +307,13 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
         "The definition cannot be saved: vmd_description holds, at its byte 1, the character "
         "U+E001, which a definition file keeps for the control byte 0x01 (it would read back as "
         "that byte)."},
-       {"stand-in of the zero byte", [](VXMengineInternal& E) { E.setVmdDescription("\xEE\x80\x80"); },
+       {"stand-in of the zero byte",
+        [](VXMengineInternal& E) { E.setVmdDescription("\xEE\x80\x80"); },
         "The definition cannot be saved: vmd_description holds, at its byte 1, the character "
         "U+E000, which a definition file would keep for the zero byte, and no text of a "
         "definition holds that byte."},
        // No character of XML 1.0: no reader reads a document that holds it.
-       {"U+FFFF", [](VXMengineInternal& E) { E.setVmdDescription("a\xEF\xBF\xBF" "b"); },
+       {"U+FFFF", [](VXMengineInternal& E) { E.setVmdDescription("a\xEF\xBF\xBFz"); },
         "The definition cannot be saved: vmd_description holds, at its byte 2, the character "
         "U+FFFF, which is no character of XML 1.0: no definition file (nor any XML document) "
         "holds it."},

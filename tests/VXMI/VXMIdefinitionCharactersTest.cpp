@@ -167,7 +167,8 @@ using Getter = std::function<std::string(const Engine&)>;
 // The text Get writes for the object Of gives (and for Index, when Get takes one).
 Getter textOf(VXMhandle (Engine::*Of)() const, VXMhandle (*Get)(VXMhandle, const char**))
 {
-   return [=](const Engine& E) { return E.text([&](const char** p) { return Get((E.*Of)(), p); }); };
+   return [=](const Engine& E)
+   { return E.text([&](const char** p) { return Get((E.*Of)(), p); }); };
 }
 Getter textOf(VXMhandle (Engine::*Of)() const, VXMhandle (*Get)(VXMhandle, uint32_t, const char**),
               uint32_t Index)
@@ -180,8 +181,7 @@ const std::vector<Place>& places()
 {
    static const std::vector<Place> All = {
        {"vmd_description", Rule::Text, textOf(&Engine::handle, _VXMengineGetVmdDescription)},
-       {"table description", Rule::Text,
-        textOf(&Engine::table, _VXMtableDefinitionGetDescription)},
+       {"table description", Rule::Text, textOf(&Engine::table, _VXMtableDefinitionGetDescription)},
        {"column description", Rule::Text,
         textOf(&Engine::table, _VXMtableDefinitionGetColumnDescription, 0)},
        {"message description", Rule::Text, textOf(&Engine::message, _VXMmessageGetDescription)},
@@ -258,7 +258,8 @@ std::string messageNameOf(std::string Name)
       if (Byte == '\n' || Byte == '\r' || Byte == '\t')
          Byte = ' ';
    const size_t First = Name.find_first_not_of(' ');
-   Name = First == std::string::npos ? "" : Name.substr(First, Name.find_last_not_of(' ') + 1 - First);
+   Name =
+       First == std::string::npos ? "" : Name.substr(First, Name.find_last_not_of(' ') + 1 - First);
    std::string Clean;
    for (char Byte : Name)
    {
@@ -355,8 +356,8 @@ struct Written
 
 std::vector<Written> writeDefinitions(const std::string& Directory)
 {
-   const std::string Command = std::string(VXMI_PYTHON3) + " " + VXMI_DEFINITION_CHARACTERS +
-                               " " + Directory + " > " + Directory + "/written.tsv";
+   const std::string Command = std::string(VXMI_PYTHON3) + " " + VXMI_DEFINITION_CHARACTERS + " " +
+                               Directory + " > " + Directory + "/written.tsv";
    EXPECT_EQ(0, std::system(Command.c_str())) << Command;
    std::vector<Written> All;
    std::istringstream Lines(readFile(Directory + "/written.tsv"));
@@ -467,7 +468,8 @@ TEST(VXMIdefinitionCharacters, ArchiveTextsTheFileCannotHoldAreRefusedByTheSaveO
          ASSERT_EQ('<', Saved[0]) << Saved;
          Engine Again;
          ASSERT_EQ("", Again.load(Directory.Path + "/saved.xml"));
-         EXPECT_EQ("\xEF\xBF\xBF", textOf(&Engine::table, _VXMtableDefinitionGetDescription)(Again));
+         EXPECT_EQ("\xEF\xBF\xBF",
+                   textOf(&Engine::table, _VXMtableDefinitionGetDescription)(Again));
       }
    // Only an ARC file holds a zero byte.
    for (const bool Utf8 : {false, true})
@@ -492,7 +494,8 @@ TEST(VXMIdefinitionCharacters, StrayTextIsPlacedTruly)
        {"<vmd_description>v</vmd_description>\n",
         "0x80000100 text `stray' on line 4 in engine on line 1" + NoText},
        {"<global name=\"global\">\n", "0x80000100 text `stray' on line 5 in global on line 4 in "
-                                       "engine on line 1" + NoText},
+                                      "engine on line 1" +
+                                          NoText},
    };
    for (const auto& [After, Refusal] : Cases)
    {

@@ -599,8 +599,8 @@ TEST(VXMIdefinitionTextSetters, Utf8TextRefusesWhatADefinitionFileCannotHold)
                          "the control byte 0x01 (it would read back as that byte)."},
        {"a\xEE\x80\x80", "at its byte 2, the character U+E000, which a definition file would keep "
                          "for the zero byte, and no text of a definition holds that byte."},
-       {"a\xEF\xBF\xBF" "b", "at its byte 2, the character U+FFFF, which is no character of XML "
-                              "1.0: no definition file (nor any XML document) holds it."},
+       {"a\xEF\xBF\xBFz", "at its byte 2, the character U+FFFF, which is no character of XML "
+                          "1.0: no definition file (nor any XML document) holds it."},
        {"a\xEF\xBF\xBE", "at its byte 2, the character U+FFFE, which is no character of XML 1.0: "
                          "no definition file (nor any XML document) holds it."}};
    for (const Setter& S : setters())
