@@ -110,7 +110,8 @@ def read_back(data, place):
     element, attribute = spots(root, places)[0]
     value = (element.text or "") if attribute is None else element.get(attribute)
     # The first spot in document order where the written characters stand.
-    first = min(spots(root, places), key=lambda spot: spot[0].sourceline)
+    order = {element: index for index, element in enumerate(root.iter())}
+    first = min(spots(root, places), key=lambda spot: order[spot[0]])
     where = "%s %s %d" % (first[0].tag, first[1] or "-", first[0].sourceline)
     return value.encode("utf-8").hex(), where
 
