@@ -326,13 +326,14 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   a lone LF, as CR LF and ends the script with one ("a = 1\nb = 2" reads back
  *   "a = 1\r\nb = 2\r\n"), and a script of nothing but spaces, tabs, CRs and LFs reads back
  *   empty; its other bytes are kept. In UTF-8 text each of them is UTF-8: a setter refuses
- *   (VXM_ERROR_GENERAL) a text that is not, or that holds one of U+E000 to U+E01F (which a
- *   definition file keeps for the control bytes), naming
- *   the text, its object and the byte ("The description of segment `PID' cannot take the text
- *   given: it holds, at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with
- *   _VXMoptimizeForUtf8 on, every text of a definition is UTF-8."), and changes nothing; in
- *   8-bit text a script setter refuses so a script that declares UTF-8 and is not. So a
- *   definition saves with every text a setter took. A character setting (a separator, repeat,
+ *   (VXM_ERROR_GENERAL) a text that is not, that holds one of U+E000 to U+E01F (which a
+ *   definition file keeps for the control bytes), or that holds U+FFFE or U+FFFF (no characters
+ *   of XML 1.0, which no XML document holds), naming the text, its object and the byte ("The
+ *   description of segment `PID' cannot take the text given: it holds, at its byte 2, the byte
+ *   0xFC, which is no part of a UTF-8 character: with _VXMoptimizeForUtf8 on, every text of a
+ *   definition is UTF-8."), and changes nothing; in 8-bit text a script setter refuses so a
+ *   script that declares UTF-8 and is not, or holds U+FFFE or U+FFFF. So a definition saves
+ *   with every text a setter took, and the file loads. A character setting (a separator, repeat,
  *   escape or end character, the XML delimiter) is one byte of the message, the same byte in both
  *   modes and written in a definition file as its code (in UTF-8 text only one below 0x80 is a
  *   character of its own); a date-time mask is item codes.
@@ -350,20 +351,29 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   it stands, in either mode. In 8-bit text a value (an element's text or an attribute) that
  *   holds a character above U+00FF is refused (VXM_ERROR_GENERAL) naming the element, its line
  *   and the character ("description on line 12 holds the character U+20AC, which the engine's
- *   8-bit text cannot hold as one byte (...)."); a comment is never read, whatever it holds.
+ *   8-bit text cannot hold as one byte (...)."). In either mode a value or script that holds
+ *   U+E000, which would stand for the zero byte that no text holds (hosts and the script
+ *   compiler read a text up to it), is refused the same way, naming the element, its line and
+ *   the character. A comment is never read, but it is XML all the same: one that holds "--", or
+ *   a byte that is no character of the file's encoding, makes the file malformed, and the load
+ *   fails with the XML reader's error (VXM_ERROR_MISUSE, naming the line and column), as for any
+ *   other part of the file.
  *   _VXMengineSave writes each text by its characters (in an element's text or attribute each
- *   character outside ASCII as a character reference, in a script as UTF-8; a control byte XML
- *   cannot hold as the character U+E000 + byte, which reads back as that byte), so one
- *   definition saves to the same file in either mode. A text that cannot be written so (in UTF-8
- *   text one that is not UTF-8, or that holds one of U+E000 to U+E01F: no setter takes one, an
- *   ARC or TREBIN file may hold the second) is refused by the save (VXM_ERROR_GENERAL), naming
- *   the element and the byte, and nothing is written.
+ *   character outside ASCII as a character reference, in a script as UTF-8; a control byte 0x01
+ *   to 0x1F that XML cannot hold as the character U+E000 + byte, which reads back as that byte),
+ *   so one definition saves to the same file in either mode. A text that cannot be written so
+ *   (in UTF-8 text one that is not UTF-8, or that holds one of U+E000 to U+E01F, U+FFFE or
+ *   U+FFFF: no setter takes one, an ARC or TREBIN file may hold them) is refused by the save
+ *   (VXM_ERROR_GENERAL), naming the element and the byte, and nothing is written.
  * - ARC and TREBIN files hold bytes and name no encoding. In 8-bit text each text reaches the
  *   engine as the bytes the file holds. In UTF-8 text a text that is UTF-8 is kept as it is, and
  *   any other is read as ISO-8859-1, what a file written by an 8-bit tool holds, and held as its
  *   UTF-8: "M\xFCller" in the file is "M\xC3\xBCller" in the engine. So every text of the
  *   definition is UTF-8: its scripts compile as they did in 8-bit text, and it saves as XML
- *   (unless a text holds one of U+E000 to U+E01F, see above).
+ *   (unless a text holds one of U+E000 to U+E01F, U+FFFE or U+FFFF in UTF-8 text: see above). A
+ *   text that holds a zero byte, which no text holds (hosts and the script compiler read a text
+ *   up to it), fails the load in either mode (VXM_ERROR_GENERAL), naming where the XML file would
+ *   hold it ("Zero byte in description in table `Result' in global `global': `a\0b', ...").
  * - A script is Python source, which is Unicode: each of its characters means the same whether a
  *   host sets it or a file holds it. In UTF-8 text a script is UTF-8 (a coding declaration is not
  *   read): a setter refuses one that holds a byte that is no part of a UTF-8 character, and
@@ -911,6 +921,11 @@ VXM_API VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir);
 VXM_API VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir);
 VXM_API VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage);
 VXM_API VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language);
+/* The stub file prefix ends the XML schemas' namespaces (see _VXMengineGenerateSchema): the
+ * setter drops every blank (0x20) from it ("H L7" is stored as "HL7"). A definition file's
+ * stub_file_prefix is taken as written; one that holds a blank is refused, naming the rule
+ * ("illegal stub_file_prefix `HL7 v2' on line 70 (configuration `Main'): a stub file prefix holds
+ * no blank, ..."), not changed. */
 VXM_API VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix);
 VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix);
 /* The XML delimiter joins the parts of element names (PID.5.1): it is '.', '_' or '-'. The
@@ -1466,7 +1481,15 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * name that cleans to nothing becomes "Message". The cleaned name must be an element name that
  * no other message has (see the grammars below), or the call fails and nothing changes: "A.B"
  * and "1ABC" are refused. Read the stored name back with _VXMmessageGetName; that is the name
- * _VXMengineMessageByName finds (it compares exactly).
+ * _VXMengineMessageByName finds (it compares exactly). A definition file's message name is read
+ * by the same cleaning, and so is every reference to it in the file (the configuration's message
+ * element, match, ack_message, ignore_message): a reference names the message of that name as
+ * written, else the one of the name it cleans to. A file that names a message "ADT-A01" (or
+ * "ADT A01", "M\xC3\xBCller") everywhere loads, the message named "ADTA01" ("ADT_A01", "Mller"),
+ * and saves under that name; two messages whose names clean to one name, or a message element,
+ * match or ack_message that names no message either way, refuse the file naming the name
+ * ("illegal reference to message `ADT-A02' (msg of match on line 42, configuration `Main'): no
+ * message is named so, nor `ADTA02', the name a message named so is read as.").
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */

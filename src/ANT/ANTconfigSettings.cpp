@@ -8,14 +8,17 @@
 #include "../VXM/VXMmessageDefinitionInternal.h"
 #include "../VXM/VXMsepInfo.h"
 #include "ANTload.h"
+#include "ANTmessages.h"
 #include "ANTvalues.h"
 #include "VXMvmdFile.h"
+
+#include <cstring>
 
 uint32_t ANTmessageIndexByName(const VXMengineInternal& Engine, const COLstring& Name)
 {
    if (Name.size() == 0)
       return 0xFFFFFFFF;
-   const int Index = Engine.messageByName(Name);
+   const int Index = ANTmessageReference(Engine, Name);
    return Index < 0 ? Engine.countOfMessage() : static_cast<uint32_t>(Index);
 }
 
@@ -37,12 +40,11 @@ void ANTreadMatchOrder(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
    {
       // The writer names the messages of the match order; a name of none is a mistake, which
       // would otherwise make the configuration match every message in index order.
-      const int MessageIndex = Engine.messageByName(Match.attribute.value);
+      const int MessageIndex = ANTmessageReference(Engine, Match.attribute.value);
       if (MessageIndex < 0)
-         ANTthrow("illegal reference to message " + VXMquotedName(Match.attribute.value) +
-                      " (msg of match" + ANTonLine(Reader.line()) + ", configuration " +
-                      ANTcurrentConfigQuoted(Engine) + ").",
-                  __LINE__, "ANTconfigSettings");
+         ANTrefuseMessageReference(Match.attribute.value,
+                                   "msg of match" + ANTonLine(Reader.line()) + ", configuration " +
+                                       ANTcurrentConfigQuoted(Engine));
       Reader.endElement(Match);
       Engine.insertMessageInMatchOrder(nullptr, static_cast<uint32_t>(MessageIndex));
    }
@@ -134,7 +136,15 @@ void readSettings(ARFreader& Reader, const ARFelement& E, VXMengineInternal& Eng
    Config.setEscapeCharPosition(ANTreadInt(Reader, E, "escape_position"));
    Config.setStubFileDir(ANTreadValue(Reader, E, "stub_file_dir"));
    Config.setStubFileLanguage(ANTreadValue(Reader, E, "stub_file_language"));
-   Config.setStubFilePrefix(ANTreadValue(Reader, E, "stub_file_prefix"));
+   // The setter drops every blank; a file's prefix is taken as written or refused, never
+   // changed.
+   const COLstring Prefix = ANTreadValue(Reader, E, "stub_file_prefix");
+   if (std::memchr(Prefix.c_str(), ' ', static_cast<size_t>(Prefix.size())) != nullptr)
+      ANTrefuse("stub_file_prefix", Prefix, Reader.line(),
+                "configuration " + ANTcurrentConfigQuoted(Engine),
+                "a stub file prefix holds no blank, since the XML schemas' namespaces end with it "
+                "(_VXMconfigSetStubFilePrefix drops every blank): write it without");
+   Config.setStubFilePrefix(Prefix);
    Config.setOutputTrailingSeparators(ANTreadFlag(Reader, E, "output_trailing_separators"));
    Config.setParseSeparatorChars(ANTreadFlag(Reader, E, "parse_separator_chars"));
    Config.setLowestNonEscapedChar(ANTreadShort(Reader, E, "lowest_unescaped_char"));
@@ -259,10 +269,9 @@ void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFe
       const COLstring AckMessage = ANTreadValue(Reader, Inner, "ack_message");
       const uint32_t AckIndex = ANTmessageIndexByName(Engine, AckMessage);
       if (Reader.success() && AckIndex >= Engine.countOfMessage())
-         ANTthrow("illegal reference to message " + VXMquotedName(AckMessage) + " (ack_message" +
-                      ANTonLine(Reader.line()) + ", configuration " +
-                      ANTcurrentConfigQuoted(Engine) + ").",
-                  __LINE__, "ANTconfigSettings");
+         ANTrefuseMessageReference(AckMessage, "ack_message" + ANTonLine(Reader.line()) +
+                                                   ", configuration " +
+                                                   ANTcurrentConfigQuoted(Engine));
       Engine.setAckMessageIndex(ConfigIndex, AckIndex);
       readSettings(Reader, Inner, Engine);
       readSeparatorInfos(Reader, Inner, Engine.config(), Lines.Levels);

@@ -17,6 +17,6 @@ void ANTreadMatchOrder(VXMengineInternal& Engine, ARFreader& Reader, const ARFel
 void ANTwriteAppSettings(VXMengineInternal& Engine, ARFwriter& Writer, const ARFelement& Config);
 void ANTreadAppSettings(VXMengineInternal& Engine, ARFreader& Reader, const ARFelement& Config);
 
-// The first message with exactly that name; an empty name gives 0xFFFFFFFF, an unknown one
-// the number of messages (neither names a message).
+// The message the name names as a reference (ANTmessageReference); an empty name gives
+// 0xFFFFFFFF, an unknown one the number of messages (neither names a message).
 uint32_t ANTmessageIndexByName(const VXMengineInternal& Engine, const COLstring& Name);

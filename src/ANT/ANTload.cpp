@@ -456,8 +456,8 @@ void refuseUnknownNames(const ARFXreader& Reader)
 {
    ARFXunread Unknown;
    if (Reader.firstUnknown(&isElementName, Unknown))
-      ANTthrow("unknown element " + VXMquotedName(Unknown.Name) + ANTonLine(Unknown.Line) + " in " +
-                   Unknown.ParentName + ANTonLine(Unknown.ParentLine) +
+      ANTthrow("unknown element " + VXMquotedName(Unknown.Name) + ANTonLine(Unknown.Line) +
+                   Unknown.InParent +
                    ": a definition file has no element of that name (a misspelt or mis-cased "
                    "name).",
                __LINE__, "ANTload");
@@ -525,6 +525,11 @@ void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine)
 {
    COLostream Stream(&Sink);
    ARFXwriter Writer(Stream);
+   ANTwriteEngine(Writer, Engine);
+}
+
+void ANTwriteEngine(ARFwriter& Writer, VXMengineInternal& Engine)
+{
    ARFwriteScope Top(Writer, ARFelement(nullptr, "engine", ARFattribute("version", "1.0")));
    writeEngineSettings(Writer, Top.element(), Engine);
    {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 
+class ARFwriter;
 class COLsimpleBuffer;
 class COLsink;
 class COLsource;
@@ -46,6 +47,8 @@ void ANTloadEngine(COLsource& Source, VXMengineInternal& Engine);
 void ANTloadEngine(const char* pBytes, unsigned Size, VXMengineInternal& Engine);
 // Writes the engine's definition as a document.
 void ANTsaveEngine(COLsink& Sink, VXMengineInternal& Engine);
+// Hands every element, attribute and value of the document to Writer, in document order.
+void ANTwriteEngine(ARFwriter& Writer, VXMengineInternal& Engine);
 
 // During a load: the index of the first configuration named Name, past the placeholder
 // configuration 0; none fails with "illegal reference to nonexistent configuration `Name'" and

@@ -18,13 +18,30 @@
 #include <unordered_set>
 #include <vector>
 
+int ANTmessageReference(const VXMengineInternal& Engine, const COLstring& Name)
+{
+   const int Index = Engine.messageByName(Name);
+   return Index >= 0 ? Index
+                     : Engine.messageByName(VXMmessageDefinitionInternal::cleanedName(Name));
+}
+
+void ANTrefuseMessageReference(const COLstring& Name, const COLstring& Where)
+{
+   COLstring Text = "illegal reference to message " + VXMquotedName(Name) + " (" + Where + ")";
+   const COLstring Read = VXMmessageDefinitionInternal::cleanedName(Name);
+   // An empty ack_message or ignore_message names none and is not read so.
+   if (Name.size() != 0 && !(Read == Name))
+      Text += ": no message is named so, nor " + VXMquotedName(Read) +
+              ", the name a message named so is read as";
+   ANTthrow(Text + ".", __LINE__, "ANTmessages");
+}
+
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name,
                                              const char* Element, unsigned Line)
 {
-   const int Index = Engine.messageByName(Name);
+   const int Index = ANTmessageReference(Engine, Name);
    if (Index < 0)
-      ANTthrow(COLstring("illegal reference to message `") + Name + "'" + ANTplaced(Element, Line),
-               __LINE__, "ANTmessages");
+      ANTrefuseMessageReference(Name, ANTwhere(Element, Line));
    return Engine.message(static_cast<unsigned>(Index));
 }
 
@@ -235,7 +252,12 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
       // The per-configuration parts and the match order name messages.
       if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
          ANTthrow("Two message definitions are named " + VXMquotedName(Message.name()) +
-                      " (the second" + ANTonLine(Reader.line()) + ").",
+                      " (the second" + ANTonLine(Reader.line()) +
+                      (Message.name() == Element.attribute.value
+                           ? COLstring(").")
+                           : ", written " + VXMquotedName(Element.attribute.value) +
+                                 "): a message's name is read with only its ASCII letters, "
+                                 "digits, `_' and `.', its inner blanks as `_'."),
                   __LINE__, "ANTmessages");
       Message.setDescription(ANTreadValue(Reader, Element, "description"));
       ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);

@@ -38,10 +38,20 @@ void ANTwriteTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarIntern
 bool ANTreadTableGrammarConfig(VXMengineInternal& Engine, VXMtableGrammarInternal& Grammar,
                                ARFreader& Reader, const ARFelement& Parent);
 
-// The first message with exactly that name; none fails with "illegal reference to message
-// `Name'" and where the name stands (the property Element on line Line, when Element is given).
+// A message's name is read as VXMmessageDefinitionInternal::setName cleans it, and a reference
+// to a message in the file (a configuration's message element, match, ack_message,
+// ignore_message) by the same rule: it names the message of that name as written, else the one
+// of the name the text is read as ("ADT-A01" names ADTA01, "ADT A01" ADT_A01). The name as
+// written comes first: a message whose table grammar root is a table node bears the table's
+// name, which is not cleaned. The index, or -1 for none.
+int ANTmessageReference(const VXMengineInternal& Engine, const COLstring& Name);
+// Fails the load: "illegal reference to message `Name' (Where)" and, when Name is read as
+// another name, that neither names a message.
+[[noreturn]] void ANTrefuseMessageReference(const COLstring& Name, const COLstring& Where);
+// The message a reference names (ANTmessageReference); none fails naming the property Element
+// and its line.
 VXMmessageDefinitionInternal* ANTfindMessage(VXMengineInternal& Engine, const COLstring& Name,
-                                             const char* Element = nullptr, unsigned Line = 0);
+                                             const char* Element, unsigned Line);
 // The index of a segment grammar in the current configuration; one that is not there fails
 // with "Could not find equivalent segment to " and its name.
 unsigned ANTsegmentIndex(const VXMengineInternal& Engine, const VXMsegmentGrammar& Segment);

@@ -79,9 +79,10 @@ void ANTwriteExpression(ARFwriter& Writer, const ARFelement& Parent, const char*
                         const COLstring& Value);
 void ANTwriteFlag(ARFwriter& Writer, const ARFelement& Parent, const char* Name, bool Value);
 // The offset of the first byte of Value that the writers above would refuse to write, or Value's
-// size when they write it all (ARFXfirstUnwritable): in UTF-8 text a byte that is no part of a
-// UTF-8 character or a character U+E000 to U+E01F; in 8-bit text only such a byte of a script
-// (Code) that declares UTF-8. Asked before a value is taken, so that what is taken can be saved.
+// size when they write it all (ARFXfirstUnwritable): a zero byte; in UTF-8 text a byte that is
+// no part of a UTF-8 character or a character U+E000 to U+E01F, U+FFFE or U+FFFF; in 8-bit text
+// such a byte or character only in a script (Code) that declares UTF-8. Asked before a value is
+// taken, so that what is taken can be saved and the file loads.
 int32_t ANTfirstUnsavable(const COLstring& Value, bool Code);
 void ANTwriteIndex(ARFwriter& Writer, const ARFelement& Parent, const char* Name, uint32_t Value);
 void ANTwriteUnsigned(ARFwriter& Writer, const ARFelement& Parent, const char* Name,

@@ -199,7 +199,7 @@ void loadTreBinBytes(VXMengineInternal& Engine, const std::string& Bytes)
 
 // Loads into a scratch engine first; only a complete load reaches the caller's engine.
 // FromArchive: an ARC or TREBIN file, whose map-set names and enumeration grammars only
-// an XML save refuses.
+// an XML save refuses, and whose texts may hold a zero byte, which its load refuses.
 template <class Load>
 void loadAllOrNothing(VXMengineInternal& Engine, Load&& load, bool FromArchive = false)
 {
@@ -210,6 +210,8 @@ void loadAllOrNothing(VXMengineInternal& Engine, Load&& load, bool FromArchive =
       {
          load(*pScratch);
          VXMvmdFileCheckSavable(*pScratch);
+         if (FromArchive)
+            VXMvmdFileCheckTexts(*pScratch);
          VXMvmdFileAfterLoad(*pScratch);
          // After the post-load step: the indexes are checked against the composites that stay
          // once those of one name are merged.

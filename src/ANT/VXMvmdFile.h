@@ -5,9 +5,10 @@
 // engine is replaced only once that load has succeeded; a file that fails to load leaves the
 // caller's definition as it was. A definition that the library could not use, or that the XML
 // file could not carry through a save and a load, fails to load (VXMvmdFileCheckIndexes,
-// VXMvmdFileCheckSavable, and after the post-load step VXMvmdFileCheckWritable: what loads,
-// saves; an ARC or TREBIN file may hold two map sets of a table with one name or enumeration
-// grammars, which do no harm, and only the XML save refuses them).
+// VXMvmdFileCheckSavable, VXMvmdFileCheckTexts for an archive file, and after the post-load
+// step VXMvmdFileCheckWritable: what loads, saves; an ARC or TREBIN file may hold two map sets
+// of a table with one name or enumeration grammars, which do no harm, and in UTF-8 text a text
+// with U+E001 to U+E01F, U+FFFE or U+FFFF: only the XML save refuses them).
 // An ARC or TREBIN file whose format is invalid fails with code 0x80001000, a TREBIN file with
 // an "Offset" parameter as well.
 // Every load ends with the post-load step (VXMvmdFileAfterLoad).
@@ -61,6 +62,10 @@ const char* VXMvmdFileFormatName(uint32_t Format);
 // of a table of one name, a table grammar without a name below a message's root, a segment
 // field typed by a composite without a name. The error names the value and where it is.
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine);
+// Refuses a definition loaded from an ARC or TREBIN file with a text that holds a zero byte,
+// which no text of the engine holds and the XML file cannot carry, naming where the XML file
+// would hold it ("Zero byte in description in table `Result' in global `global': `a\0b', ...").
+void VXMvmdFileCheckTexts(VXMengineInternal& Engine);
 // Refuses a loaded definition with a number that indexes past what it indexes: fewer than two
 // separator levels, a zero separator, a header position or a count of header fields to skip
 // past the header, a rule's field index past its segment, a node address with a repeat past its

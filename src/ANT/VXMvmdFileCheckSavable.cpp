@@ -17,10 +17,13 @@
 // schemas cannot, and they refuse it when used (VXMxmlNames.h), so that the edits can mend it.
 // The archive files store codes, counted strings and references by position, so they can hold
 // all of these; a definition loaded from an XML file passes by construction, except for the
-// repeated names.
+// repeated names. An archive file may hold a zero byte in any text, which no text of the engine
+// holds (hosts and the script compiler read a text up to it) nor the XML file carries: a load
+// from one refuses it wherever it stands (VXMvmdFileCheckTexts).
 #include "VXMvmdFile.h"
 #include "VXMvmdFileDistinctNames.h"
 
+#include "../ARFX/ARFXwriter.h"
 #include "../COL/COLerror.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMdateTimeGrammar.h"
@@ -32,6 +35,7 @@
 #include "../VXM/VXMtableGrammarInternal.h"
 #include "../VXM/VXMtableMapSet.h"
 #include "ANTcomposites.h"
+#include "ANTload.h"
 
 #include <cstring>
 #include <string>
@@ -47,20 +51,62 @@ const char* const CheckName = "VXMvmdFileCheckSavable";
    throw COLerror(Description, Line, CheckName, 0x80000100);
 }
 
+bool holdsZeroByte(const COLstring& Text)
+{
+   return std::memchr(Text.c_str(), 0, static_cast<size_t>(Text.size())) != nullptr;
+}
+
+// Text quoted, each zero byte written \0.
+COLstring shownWithZeroBytes(const COLstring& Text)
+{
+   COLstring Shown;
+   for (int32_t i = 0; i < Text.size(); ++i)
+      if (Text[i] == 0)
+         Shown += "\\0";
+      else
+         Shown += Text[i];
+   return VXMquotedName(Shown);
+}
+
 // Name, What names its holder ("a table", ...).
 void checkNoZeroByte(const COLstring& Name, const COLstring& What)
 {
-   if (std::memchr(Name.c_str(), 0, static_cast<size_t>(Name.size())) == nullptr)
-      return;
-   COLstring Shown;
-   for (int32_t i = 0; i < Name.size(); ++i)
-      if (Name[i] == 0)
-         Shown += "\\0";
-      else
-         Shown += Name[i];
-   refuse(COLstring("Zero byte in the name of ") + What + ": " + VXMquotedName(Shown) + ".",
-          __LINE__);
+   if (holdsZeroByte(Name))
+      refuse(COLstring("Zero byte in the name of ") + What + ": " + shownWithZeroBytes(Name) + ".",
+             __LINE__);
 }
+
+// Walks the document a definition saves as, writing nothing, and refuses the first attribute or
+// value that holds a zero byte, naming where it stands as the save names a place.
+class ZeroByteFinder : public ARFwriter
+{
+protected:
+   void doBeginElement(const ARFelement& Element) override
+   {
+      check(Element.attribute.value, Element.name, Element.parent, &Element.attribute.name);
+   }
+   void doEndElement(const ARFelement&) override {}
+   void doWriteProperty(const ARFproperty& Property) override
+   {
+      check(Property.value, Property.name, Property.parent);
+   }
+   void doWritePropertyCdata(const ARFproperty& Property) override
+   {
+      check(Property.value, Property.name, Property.parent);
+   }
+
+private:
+   static void check(const COLstring& Text, const COLstring& Name, const ARFelement* pParent,
+                     const COLstring* pAttribute = nullptr)
+   {
+      if (holdsZeroByte(Text))
+         refuse("Zero byte in " + ARFXplace(Name, pParent, pAttribute) + ": " +
+                    shownWithZeroBytes(Text) +
+                    ", which no text of a definition holds (a host and the script compiler read a "
+                    "text up to it).",
+                __LINE__);
+   }
+};
 
 void checkDateTimeGrammars(const VXMengineInternal& Engine, const COLstring& Config)
 {
@@ -170,6 +216,12 @@ void checkMessages(const VXMengineInternal& Engine)
    }
 }
 } // namespace
+
+void VXMvmdFileCheckTexts(VXMengineInternal& Engine)
+{
+   ZeroByteFinder Finder;
+   ANTwriteEngine(Finder, Engine);
+}
 
 void VXMvmdFileCheckSavable(VXMengineInternal& Engine)
 {

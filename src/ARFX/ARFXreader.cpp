@@ -7,7 +7,6 @@
 #include "../XML/XMLtextMode.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -27,36 +26,56 @@ COLstring messageText(const ARFXtext& Text)
    return ARFXmessageText(Text.pBytes, Text.Size, XMLutf8Text());
 }
 
+// " in Parent on line M" for a node below the document's root element; "" for that element.
+COLstring inParent(const ARFXnode& Node)
+{
+   const ARFXnode& Parent = *Node.parent;
+   if (Parent.parent == nullptr)
+      return COLstring();
+   return " in " + messageText(Parent.name) + onLine(Parent.line);
+}
+
 ARFXunread unreadOf(const ARFXnode& Node)
 {
    ARFXunread Unread;
    Unread.Name = messageText(Node.name);
    Unread.AttributeName = messageText(Node.attributeName);
    Unread.Line = Node.line;
-   Unread.ParentName = messageText(Node.parent->name);
-   Unread.ParentLine = Node.parent->line;
+   Unread.InParent = inParent(Node);
    return Unread;
 }
 
-// The engine's text of the text or, with Attribute set, the attribute value of Node; one that the
-// text mode cannot hold fails the load, naming the element (and attribute), its line and the
-// character.
+// Fails the load: the text or, with Attribute set, the attribute value of Node holds the
+// character Refused, named with the element (and attribute) and its line.
+[[noreturn]] void refuseCharacter(const ARFXnode& Node, bool Attribute, uint32_t Refused)
+{
+   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) + " of " +
+                                          messageText(Node.name)
+                                    : messageText(Node.name);
+   throw COLerror(What + onLine(Node.line) + " holds " + ARFXrefusedCharacterText(Refused) + ".",
+                  __LINE__, "ARFXreader", 0x80000100);
+}
+
+// The engine's text of the text or, with Attribute set, the attribute value of Node; one that
+// the text mode cannot hold fails the load.
 COLstring engineText(const ARFXnode& Node, bool Attribute)
 {
    const ARFXtext& Text = Attribute ? Node.attributeValue : Node.text;
    COLstring Value;
    uint32_t Refused = 0;
-   if (ARFXengineText(Text.pBytes, Text.Size, XMLutf8Text(), Value, Refused))
-      return Value;
-   char CodePoint[16];
-   std::snprintf(CodePoint, sizeof CodePoint, "U+%04X", static_cast<unsigned>(Refused));
-   const COLstring What = Attribute ? "the attribute " + messageText(Node.attributeName) + " of " +
-                                          messageText(Node.name)
-                                    : messageText(Node.name);
-   throw COLerror(What + onLine(Node.line) + " holds the character " + CodePoint +
-                      ", which the engine's 8-bit text cannot hold as one byte (with "
-                      "_VXMoptimizeForUtf8 on, text is UTF-8 and holds it).",
-                  __LINE__, "ARFXreader", 0x80000100);
+   if (!ARFXengineText(Text.pBytes, Text.Size, XMLutf8Text(), Value, Refused))
+      refuseCharacter(Node, Attribute, Refused);
+   return Value;
+}
+
+// The text of Node as UTF-8 whatever the mode; one that holds U+E000 fails the load.
+COLstring characterText(const ARFXnode& Node)
+{
+   COLstring Value;
+   uint32_t Refused = 0;
+   if (!ARFXcharacterText(Node.text.pBytes, Node.text.Size, Value, Refused))
+      refuseCharacter(Node, false, Refused);
+   return Value;
 }
 } // namespace
 
@@ -65,7 +84,7 @@ COLstring ARFXunread::description() const
    COLstring Text = "unknown element " + quoted(Name);
    if (AttributeName.size() != 0)
       Text += " with the attribute " + quoted(AttributeName);
-   return Text + onLine(Line) + " in " + ParentName + onLine(ParentLine) +
+   return Text + onLine(Line) + InParent +
           ": no such element is read there (a misspelt name or attribute, or an element in the "
           "wrong place).";
 }
@@ -113,9 +132,8 @@ void ARFXreader::refuseOtherAttribute(const ARFXnode* pOther, const COLstring& W
    if (pOther == nullptr)
       return;
    if (pOther->attributeName.Size == 0)
-      throw COLerror("element " + quoted(messageText(pOther->name)) + onLine(pOther->line) + " in " +
-                         messageText(pOther->parent->name) + onLine(pOther->parent->line) +
-                         " has no attribute " + quoted(Wanted) +
+      throw COLerror("element " + quoted(messageText(pOther->name)) + onLine(pOther->line) +
+                         inParent(*pOther) + " has no attribute " + quoted(Wanted) +
                          ": an element of its kind there is written with it.",
                      __LINE__, "ARFXreader", 0x80000100);
    throw COLerror(unreadOf(*pOther).description(), __LINE__, "ARFXreader", 0x80000100);
@@ -125,10 +143,7 @@ void ARFXreader::refuseUnreadParts(const ARFXnode& Node, bool IsValue)
 {
    // "... of `name' on line N in parent on line M", as the unread elements are named.
    const auto place = [&](const ARFXnode& Of)
-   {
-      return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + " in " +
-             messageText(Of.parent->name) + onLine(Of.parent->line);
-   };
+   { return COLstring(" ") + messageText(Of.name) + onLine(Of.line) + inParent(Of); };
    if (Node.extraAttributeName.Size != 0)
       throw COLerror("unknown attribute " + quoted(messageText(Node.extraAttributeName)) + " of" +
                          place(Node) +
@@ -208,8 +223,7 @@ bool ARFXreader::doReadProperty(ARFproperty& Property)
       if (pChild->attributeName.Size == 0)
       {
          refuseUnreadParts(*pChild, true);
-         Property.value = Property.utf8 ? ARFXcharacterText(pChild->text.pBytes, pChild->text.Size)
-                                        : engineText(*pChild, false);
+         Property.value = Property.utf8 ? characterText(*pChild) : engineText(*pChild, false);
          Line = pChild->line;
          pCurrent->removeChild(*pChild);
          return true;

@@ -28,8 +28,8 @@ struct ARFXunread
    COLstring Name;
    COLstring AttributeName; // empty when it has none
    unsigned Line = 0;
-   COLstring ParentName;
-   unsigned ParentLine = 0;
+   // " in Parent on line M", or "" for the document's root element, which has no parent.
+   COLstring InParent;
 
    // "unknown element `Name' [with the attribute `A'] on line N in Parent on line M: ..."
    COLstring description() const;

@@ -26,13 +26,8 @@ void ARFXwriter::endLine()
    Output << COLendl;
 }
 
-const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const COLstring& Name,
-                                        const ARFelement* pParent, const COLstring* pAttribute)
+COLstring ARFXplace(const COLstring& Name, const ARFelement* pParent, const COLstring* pAttribute)
 {
-   const bool Utf8Text = XMLutf8Text();
-   int32_t RefusedAt = 0;
-   if (ARFXdocumentText(Text, Utf8 || Utf8Text, Converted, RefusedAt))
-      return Converted;
    COLstring Place = pAttribute ? "the attribute " + *pAttribute + " of " + Name : Name;
    for (const ARFelement* p = pParent; p && p->parent; p = p->parent)
    {
@@ -40,8 +35,18 @@ const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const 
       if (p->attribute.value.size() != 0)
          Place += " `" + p->attribute.value + "'";
    }
-   throw COLerror("The definition cannot be saved: " + Place + " holds, " +
-                      ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
+   return Place;
+}
+
+const COLstring& ARFXwriter::characters(const COLstring& Text, bool Utf8, const COLstring& Name,
+                                        const ARFelement* pParent, const COLstring* pAttribute)
+{
+   const bool Utf8Text = XMLutf8Text();
+   int32_t RefusedAt = 0;
+   if (ARFXdocumentText(Text, Utf8 || Utf8Text, Converted, RefusedAt))
+      return Converted;
+   throw COLerror("The definition cannot be saved: " + ARFXplace(Name, pParent, pAttribute) +
+                      " holds, " + ARFXunwritableText(Text, RefusedAt, Utf8Text) + ".",
                   __LINE__, "ARFXwriter", 0x80000100);
 }
 

@@ -11,9 +11,10 @@
 // feed (XML reads it as a line feed), are written as the private-use stand-ins U+E000 + byte
 // that the reader maps back. A CR LF pair stays as it is, as in every definition file: it reads
 // back as a line feed, and scripts get their CR LF line ends back from the script functions.
-// A text that cannot be written so (in UTF-8 text, a byte that is no part of a UTF-8 character,
-// or a character U+E000 to U+E01F, which would read back as a control byte) fails the save,
-// naming its element and the byte.
+// A text that cannot be written so (a zero byte, which no text holds; in UTF-8 text, a byte that
+// is no part of a UTF-8 character, a character U+E000 to U+E01F, which would read back as a
+// control byte, or U+FFFE or U+FFFF, which are no characters of XML) fails the save, naming its
+// element and the byte.
 #pragma once
 
 #include "../ARF/ARFarchive.h"
@@ -23,6 +24,12 @@
 #include <cstdint>
 
 class COLostream;
+
+// Where a value stands in the document, for an error text: the element Name (or its attribute
+// *pAttribute) and the elements around it ("description in table `Result' in global `global'",
+// "the attribute name of table in global `global'").
+COLstring ARFXplace(const COLstring& Name, const ARFelement* pParent,
+                    const COLstring* pAttribute = nullptr);
 
 class ARFXwriter : public ARFwriter
 {

@@ -126,9 +126,7 @@ const COLstring& VXMmessageDefinitionInternal::name() const
    return pMember->TableGrammar.name();
 }
 
-namespace
-{
-COLstring cleanedMessageName(const COLstring& Name)
+COLstring VXMmessageDefinitionInternal::cleanedName(const COLstring& Name)
 {
    COLstring Clean(Name);
    VXMcleanGrammarName(Clean);
@@ -136,12 +134,11 @@ COLstring cleanedMessageName(const COLstring& Name)
       Clean = "Message";
    return Clean;
 }
-} // namespace
 
 void VXMmessageDefinitionInternal::setName(const COLstring& Name)
 {
    VXMdefinitionChanged();
-   pMember->TableGrammar.setName(cleanedMessageName(Name));
+   pMember->TableGrammar.setName(cleanedName(Name));
 }
 
 void VXMmessageDefinitionInternal::rename(const COLstring& Name)
@@ -153,7 +150,7 @@ void VXMmessageDefinitionInternal::rename(const COLstring& Name)
                             "the table (_VXMtableDefinitionSetTableName), or make the root a "
                             "group first.",
                      __LINE__, "VXMmessageDefinitionInternal", 0x80000100);
-   refuseName(cleanedMessageName(Name));
+   refuseName(cleanedName(Name));
    setName(Name);
 }
 

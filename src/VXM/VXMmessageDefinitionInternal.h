@@ -41,7 +41,10 @@ public:
 
    // The name is the root table grammar's name.
    const COLstring& name() const;
-   // Cleans the name (VXMcleanGrammarName); an empty result becomes "Message".
+   // The name setName stores for Name: Name cleaned (VXMcleanGrammarName), "Message" for an
+   // empty result.
+   static COLstring cleanedName(const COLstring& Name);
+   // Cleans the name (cleanedName).
    void setName(const COLstring& Name);
    // setName for an edit: the cleaned name must be an element name (VXMelementName.h) that no
    // other message definition of the engine has, or nothing changes and the error says why.

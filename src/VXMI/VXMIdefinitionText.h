@@ -2,8 +2,9 @@
 // descriptions, settings, expressions, scripts). A setter takes only a text that the definition
 // file can hold, so that an edit it accepted can be saved: in UTF-8 text (_VXMoptimizeForUtf8) a
 // text that is not UTF-8, or that holds a character U+E000 to U+E01F (the stand-ins of control
-// bytes in a definition file), and in 8-bit text a script that declares UTF-8 and is not, is
-// refused before anything changes, naming the text and the byte. The save checks again.
+// bytes in a definition file) or U+FFFE or U+FFFF (no characters of XML), and in 8-bit text a
+// script that declares UTF-8 and is not, or holds those, is refused before anything changes,
+// naming the text and the byte. The save checks again.
 #pragma once
 
 #include "VXMIframe.h"

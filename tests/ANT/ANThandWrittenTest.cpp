@@ -90,7 +90,7 @@ const char HandWritten[] = R"(<engine version="1.0">
       <eom_char>-1</eom_char>
       <escape_default>233</escape_default>
       <escape_position>-1</escape_position>
-      <stub_file_prefix>a b c</stub_file_prefix>
+      <stub_file_prefix>abc</stub_file_prefix>
       <preset_config>False</preset_config>
       <main_equation><![CDATA[value = value]]></main_equation>
       <xml_delimiter>46</xml_delimiter>
@@ -310,6 +310,15 @@ const HandMistake HandMistakes[] = {
      "illegal reference to message `ADT_A02' (ack_message on line 66, configuration `Main')."},
     {"<ack_message>ADT_A01</ack_message>", "<ack_message></ack_message>",
      "illegal reference to message `' (ack_message on line 66, configuration `Main')."},
+    // A reference is read as the message's own name is: as written, else cleaned.
+    {"<match msg=\"ADT_A01\">", "<match msg=\"ADT A02\">",
+     "illegal reference to message `ADT A02' (msg of match on line 42, configuration `Main'): no "
+     "message is named so, nor `ADT_A02', the name a message named so is read as."},
+    // A prefix is taken as written; one the setter would change (it drops blanks) is refused.
+    {"<stub_file_prefix>abc</stub_file_prefix>", "<stub_file_prefix>a b c</stub_file_prefix>",
+     "illegal stub_file_prefix `a b c' on line 70 (configuration `Main'): a stub file prefix holds "
+     "no blank, since the XML schemas' namespaces end with it (_VXMconfigSetStubFilePrefix drops "
+     "every blank): write it without."},
     {"<grammar_root_ref>3</grammar_root_ref>", "<grammar_root_ref>9</grammar_root_ref>",
      "illegal reference to nonexistent message_grammar `9' (grammar_root_ref on line 60 of "
      "table_grammar `Visit' of message `ADT_A01', configuration `Main'): the message grammar "
@@ -378,7 +387,7 @@ const HandMistake HandMistakes[] = {
      "text `x' on line 18 in table_grammar on line 18 in table_grammar on line 15: no text is "
      "read there (a definition file holds text only as the value of an element without "
      "elements)."},
-    {"<stub_file_prefix>a b c</stub_file_prefix>",
+    {"<stub_file_prefix>abc</stub_file_prefix>",
      "<stub_file_prefix>a <pair></pair>b c</stub_file_prefix>",
      "element `pair' on line 70 inside the value of stub_file_prefix on line 70 in config on "
      "line 65: a value is text, which holds no elements."},
@@ -421,5 +430,68 @@ TEST(ANThandWritten, IncomingAndOutgoingConfigurationsPastTheFileAreNone)
    VXMengineInternal Again;
    VXMvmdFileLoadFromMemory(Again, Saved.data(), static_cast<uint32_t>(Saved.size()));
    EXPECT_EQ(Saved, ANTsaveText(Again));
+}
+// A message's name holding what a message name does not keep (a hyphen, a blank, a Latin
+// letter, a sign) is read by one rule for the message and every reference to it (the
+// configuration's message element, match, ack_message): each names the message of the name it
+// is read as, in either text mode, and the save writes that name, which loads the same.
+TEST(ANThandWritten, AMessageAndEveryReferenceToItAreReadByOneRule)
+{
+   const std::pair<const char*, const char*> Names[] = {{"ADT-A01", "ADTA01"},
+                                                        {"ADT A01", "ADT_A01"},
+                                                        {"M\xC3\xBCller", "Mller"},
+                                                        {" A.01 \xE2\x82\xAC", "A.01_"}};
+   for (const bool Utf8 : {false, true})
+      for (const auto& [Written, Read] : Names)
+      {
+         SCOPED_TRACE(std::string(Utf8 ? "UTF-8 text, " : "8-bit text, ") + Written);
+         // In 8-bit text a name above U+00FF is no text of the mode, whatever it cleans to.
+         if (!Utf8 && std::string(Written).find('\xE2') != std::string::npos)
+            continue;
+         ANTtextModeScope Mode(Utf8);
+         std::string Text(HandWritten);
+         for (size_t At; (At = Text.find("ADT_A01")) != std::string::npos;)
+            Text.replace(At, 7, Written);
+         VXMengineInternal Engine;
+         ANTloadText(Engine, Text);
+         ASSERT_EQ(1u, Engine.countOfMessage());
+         EXPECT_EQ(COLstring(Read), Engine.message(0)->name());
+         EXPECT_EQ(0u, Engine.ackMessageIndex(0));
+         EXPECT_EQ(2u, Engine.message(0)->messageGrammar().countOfSubGrammar());
+         ASSERT_TRUE(Engine.firstMessage());
+         EXPECT_EQ(0u, Engine.messageIndexFromMatchIndex(Engine.firstMessage()));
+         const std::string Saved = ANTsaveText(Engine);
+         EXPECT_EQ(std::string::npos, Saved.find(Written));
+         VXMengineInternal Again;
+         ANTloadText(Again, Saved);
+         EXPECT_EQ(Saved, ANTsaveText(Again));
+      }
+}
+
+// A message whose table grammar root is a table node bears the table's name, which is not
+// cleaned: files written so name it as written, and still load.
+TEST(ANThandWritten, AMessageNamedByItsTableIsFoundByTheNameAsWritten)
+{
+   VXMengineInternal Engine;
+   ANTbuildSmallDefinition(Engine, {"ORU_R01"});
+   Engine.table(0)->setTableName("Lab-Result");
+   VXMtableGrammarInternal& Root = Engine.message(0)->tableGrammar();
+   Root.removeSubGrammar(0);
+   Root.setIsNode(true);
+   Root.setTable(Engine.table(0));
+   Engine.setAckMessageIndex(0, 0);
+   ASSERT_EQ(COLstring("Lab-Result"), Engine.message(0)->name());
+   const std::string Saved = ANTsaveText(Engine);
+   ASSERT_NE(std::string::npos, Saved.find("<ack_message>Lab-Result</ack_message>")) << Saved;
+   VXMengineInternal Loaded;
+   ANTloadText(Loaded, Saved);
+   EXPECT_EQ(COLstring("Lab-Result"), Loaded.message(0)->name());
+   EXPECT_EQ(0u, Loaded.ackMessageIndex(0));
+   // The load gave the match order its one message: the next file names it there too.
+   const std::string Again = ANTsaveText(Loaded);
+   ASSERT_NE(std::string::npos, Again.find("<match msg=\"Lab-Result\">")) << Again;
+   VXMengineInternal Reloaded;
+   ANTloadText(Reloaded, Again);
+   EXPECT_EQ(Again, ANTsaveText(Reloaded));
 }
 } // namespace

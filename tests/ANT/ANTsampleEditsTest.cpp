@@ -69,7 +69,9 @@ const SampleEdit SampleEdits[] = {
     {"", "<message name=\"ADT_A02\">", "<message name=\"ADT_A01\">",
      "Two message definitions are named `ADT_A01' (the second on line 1735)."},
     {"", "<message name=\"ADT_A02\">", "<message name=\"ADT A01\">",
-     "Two message definitions are named `ADT_A01' (the second on line 1735)."},
+     "Two message definitions are named `ADT_A01' (the second on line 1735, written `ADT A01'): "
+     "a message's name is read with only its ASCII letters, digits, `_' and `.', its inner "
+     "blanks as `_'."},
     {ConfigPart, "<table name=\"Event\">", "<table name=\"MessageHeader\">",
      "Two table elements name the table `MessageHeader' in configuration `default' (the second on "
      "line 16755)."},

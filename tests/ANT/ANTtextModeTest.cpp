@@ -93,8 +93,19 @@ TEST(ANTtextMode, CommentsAreNeverReadWhateverTheyHold)
       EXPECT_EQ("xml error on line 1 column 5. not well-formed (invalid token): the byte 0xFC is no "
                 "character of UTF-8, which a document that declares no encoding is read in.",
                 std::string(Error.description().c_str()));
+      // Nor is "--" part of a comment (XML's rule): the comment ends malformed there.
+      const COLerror Dashes = COLthrownError(
+          [&] { ANTloadText(Engine, document("d", "T", "x = 1", "", "<!-- a -- b -->\n")); });
+      EXPECT_EQ(0x80000500u, Dashes.code());
+      EXPECT_EQ("xml error on line 2 column 9. not well-formed (invalid token)",
+                std::string(Dashes.description().c_str()));
    }
 }
+
+const std::string ZeroStandIn =
+    " the character U+E000, which a definition file would keep for the zero byte, and no text of "
+    "the engine holds that byte (a text ends at its first zero byte where a host or the script "
+    "compiler reads it).";
 
 struct ValueCase
 {
@@ -126,6 +137,12 @@ TEST(ANTtextMode, ValuesAreHeldInTheModeOrRefusedNamingThePlace)
         "description on line 4 holds the character U+4E2D" + Tail,
         "the attribute name of table on line 3 holds the character U+4E2D" + Tail},
        {"control", "&#xE001;", {"\x01", "\x01"}, "", ""},
+       // No text holds the zero byte, which U+E000 would stand for: refused in both modes.
+       {"stand-in of the zero byte",
+        "a&#xE000;b",
+        {"", ""},
+        "description on line 4 holds" + ZeroStandIn,
+        "the attribute name of table on line 3 holds" + ZeroStandIn},
    };
    for (const bool Utf8 : {false, true})
    {
@@ -209,6 +226,26 @@ TEST(ANTtextMode, ScriptsKeepEveryCharacter)
    }
 }
 
+// A script holding U+E000, in a comment or a literal, is refused as a value is: held, it would
+// be cut short at the zero byte where it compiles and where a host reads it, and saved whole.
+TEST(ANTtextMode, ScriptsHoldingTheStandInOfTheZeroByteAreRefused)
+{
+   for (const bool Utf8 : {false, true})
+   {
+      SCOPED_TRACE(modeName(Utf8));
+      ANTtextModeScope Mode(Utf8);
+      for (const std::string Script :
+           {"value = 'A'\n# \xEE\x80\x80\nvalue = 'B'", "x = '\xEE\x80\x80'"})
+      {
+         VXMengineInternal Engine;
+         const COLerror Error =
+             COLthrownError([&] { ANTloadText(Engine, document("d", "T", Script)); });
+         EXPECT_EQ("main_equation on line 9 holds" + ZeroStandIn, Error.description().c_str());
+         EXPECT_EQ(0x80000100u, Error.code());
+      }
+   }
+}
+
 // The texts of each class a host may set, in each mode, save and load again unchanged, and a
 // definition is the same file in either mode.
 TEST(ANTtextMode, SavedTextsLoadAgainTheSame)
@@ -281,6 +318,26 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
         "The definition cannot be saved: vmd_description holds, at its byte 1, the character "
         "U+E001, which a definition file keeps for the control byte 0x01 (it would read back as "
         "that byte)."},
+       {"stand-in of the zero byte",
+        [](VXMengineInternal& E) { E.setVmdDescription("\xEE\x80\x80"); },
+        "The definition cannot be saved: vmd_description holds, at its byte 1, the character "
+        "U+E000, which a definition file would keep for the zero byte, and no text of a "
+        "definition holds that byte."},
+       // No character of XML 1.0: no reader reads a document that holds it.
+       {"U+FFFF", [](VXMengineInternal& E) { E.setVmdDescription("a\xEF\xBF\xBFz"); },
+        "The definition cannot be saved: vmd_description holds, at its byte 2, the character "
+        "U+FFFF, which is no character of XML 1.0: no definition file (nor any XML document) "
+        "holds it."},
+       {"U+FFFE in a script",
+        [](VXMengineInternal& E) { E.config().mainFunction().setCode("x = '\xEF\xBF\xBE'"); },
+        "The definition cannot be saved: main_equation in config `default' in app_settings in "
+        "config `default' holds, at its byte 6, the character U+FFFE, which is no character of "
+        "XML 1.0: no definition file (nor any XML document) holds it."},
+       // Only an ARC or TREBIN file gives a text a zero byte.
+       {"zero byte", [](VXMengineInternal& E) { E.table(0)->setDescription(COLstring("a\0b", 3)); },
+        "The definition cannot be saved: description in table `Result' in global `global' "
+        "holds, at its byte 2, the byte 0x00, which no text of a definition holds (a host and the "
+        "script compiler read a text up to it)."},
    };
    ANTtextModeScope Mode(true);
    for (const Refusal& Case : Cases)
@@ -303,6 +360,17 @@ TEST(ANTtextMode, TextsThatCannotBeWrittenAreRefusedNamingThePlace)
              "in config `default' holds, at its byte 23, the byte 0xE9, which is no part of a "
              "UTF-8 character: the script declares UTF-8 in its first lines.",
              std::string(Error.description().c_str()));
+   Engine.config().mainFunction().setCode("# coding: utf-8\nx = '\xEF\xBF\xBE'");
+   EXPECT_EQ("The definition cannot be saved: main_equation in config `default' in app_settings "
+             "in config `default' holds, at its byte 23, the character U+FFFE, which is no "
+             "character of XML 1.0: no definition file (nor any XML document) holds it.",
+             std::string(COLthrownError([&] { ANTsaveText(Engine); }).description().c_str()));
+   Engine.config().mainFunction().setCode("x = 1");
+   Engine.table(0)->setDescription(COLstring("a\0b", 3));
+   EXPECT_EQ("The definition cannot be saved: description in table `Result' in global `global' "
+             "holds, at its byte 2, the byte 0x00, which no text of a definition holds (a host "
+             "and the script compiler read a text up to it).",
+             std::string(COLthrownError([&] { ANTsaveText(Engine); }).description().c_str()));
 }
 
 // The name of an element that the reader does not know is written in the engine's text.

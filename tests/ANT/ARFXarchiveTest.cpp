@@ -132,6 +132,19 @@ TEST(ARFXarchive, ReaderRefusesWhatNoReadingTakes)
    }
 }
 
+// The document's root element has no parent to name: text beside its elements is placed by
+// the root alone.
+TEST(ARFXarchive, ReaderPlacesTextBesideTheRootsElementsByTheRoot)
+{
+   const std::string Text = "<root>\n  <v>1</v>\n  stray\n</root>";
+   ARFXreader Reader(Text.c_str(), int32_t(Text.size()));
+   ARFelement Root(nullptr, "root");
+   COL_EXPECT_ERROR_TEXT(Reader.beginElement(Root),
+                         "text `stray' on line 3 in root on line 1: no text is read there (a "
+                         "definition file holds text only as the value of an element without "
+                         "elements).");
+}
+
 TEST(ARFXarchive, ReaderVisitsLikeElementsAndPropertiesInDocumentOrder)
 {
    ARFXreader Reader(Document, sizeof(Document) - 1);

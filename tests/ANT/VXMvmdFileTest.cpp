@@ -2,6 +2,7 @@
 #include "ANTtestSupport.h"
 
 #include "../../src/COL/COLsimpleBuffer.h"
+#include "../../src/LAN/LANfunction.h"
 #include "../../src/VXAR/VXARengineInternal.h"
 #include "../../src/VXAR/VXARmapItem.h"
 #include "../../src/VXAR/VXARtableDefinitionInternal.h"
@@ -383,6 +384,14 @@ TEST(VXMvmdFileCheckSavable, DefinitionsTheXmlFileCannotCarryAreRefused)
         editedArc({}, [](VXARengineInternal& A)
                   { A.table(0)->setTableName(COLstring("Re\0sult", 7)); }),
         "Zero byte in the name of a table: `Re\\0sult'."},
+       // No text holds a zero byte: a getter and the script compiler would read it cut short.
+       {"a zero byte in a script",
+        editedArc([](VXMengineInternal& E)
+                  { E.config().mainFunction().setCode(COLstring("a = 1\n\0b = 2", 12)); },
+                  {}),
+        "Zero byte in main_equation in config `default' in app_settings in config `default': "
+        "`a = 1\r\n\\0b = 2\r\n', which no text of a definition holds (a host and the script "
+        "compiler read a text up to it)."},
    };
    VXMengineInternal Engine;
    ANTbuildRichDefinition(Engine);

@@ -1,8 +1,9 @@
 // Every setter of a definition text in vxm.h takes only a text the definition file can hold, so
 // that an edit it accepted can be saved. In UTF-8 text a text that is not UTF-8, or that holds a
-// character U+E000 to U+E01F (a definition file's stand-ins for control bytes), is refused
-// (VXM_ERROR_GENERAL) naming the text, the object and the byte, and nothing changes; in 8-bit
-// text every byte is a character, and only a script that declares UTF-8 must be UTF-8. The set
+// character U+E000 to U+E01F (a definition file's stand-ins for control bytes) or U+FFFE or
+// U+FFFF (no characters of XML), is refused (VXM_ERROR_GENERAL) naming the text, the object and
+// the byte, and nothing changes; in 8-bit text every byte is a character, and only a script that
+// declares UTF-8 must be UTF-8 of such characters. The set
 // of setters comes from vxm.h: each export that edits a definition and takes a text is swept
 // below or named among the exempt with the reason, so a new one that is in neither fails.
 #include "VXMIscriptHost.h"
@@ -579,9 +580,10 @@ std::string fixtureDefinition()
    return std::string(Folder != nullptr ? Folder : ".") + "/three.xml";
 }
 
-// In UTF-8 text each setter refuses a text that is not UTF-8 and one that holds a stand-in,
-// naming its text, object and byte, and changes nothing: the definition saves to the very file
-// it saved to before, which loads and saves the same again.
+// In UTF-8 text each setter refuses a text that is not UTF-8, one that holds a stand-in and one
+// that holds U+FFFE or U+FFFF (no character of XML), naming its text, object and byte, and
+// changes nothing: the definition saves to the very file it saved to before, which loads and
+// saves the same again.
 TEST(VXMIdefinitionTextSetters, Utf8TextRefusesWhatADefinitionFileCannotHold)
 {
    TextMode Mode(true);
@@ -594,7 +596,13 @@ TEST(VXMIdefinitionTextSetters, Utf8TextRefusesWhatADefinitionFileCannotHold)
        {"a\xFC", "at its byte 2, the byte 0xFC, which is no part of a UTF-8 character: with "
                  "_VXMoptimizeForUtf8 on, every text of a definition is UTF-8."},
        {"a\xEE\x80\x81", "at its byte 2, the character U+E001, which a definition file keeps for "
-                         "the control byte 0x01 (it would read back as that byte)."}};
+                         "the control byte 0x01 (it would read back as that byte)."},
+       {"a\xEE\x80\x80", "at its byte 2, the character U+E000, which a definition file would keep "
+                         "for the zero byte, and no text of a definition holds that byte."},
+       {"a\xEF\xBF\xBFz", "at its byte 2, the character U+FFFF, which is no character of XML "
+                          "1.0: no definition file (nor any XML document) holds it."},
+       {"a\xEF\xBF\xBE", "at its byte 2, the character U+FFFE, which is no character of XML 1.0: "
+                         "no definition file (nor any XML document) holds it."}};
    for (const Setter& S : setters())
       for (const auto& Bad : Texts)
       {
@@ -634,6 +642,11 @@ TEST(VXMIdefinitionTextSetters, EightBitTextTakesEveryByteButAScriptThatDeclares
                        "which is no part of a UTF-8 character: the script declares UTF-8 in its "
                        "first lines.",
                    answerOf(S.Set(O, "# coding: utf-8\nx = 'a\xFC'")));
+         EXPECT_EQ(std::to_string(0x80000100u) + " " + S.What(O) +
+                       " cannot take the text given: it holds, at its byte 23, the character "
+                       "U+FFFE, which is no character of XML 1.0: no definition file (nor any XML "
+                       "document) holds it.",
+                   answerOf(S.Set(O, "# coding: utf-8\nx = 'a\xEF\xBF\xBE'")));
          EXPECT_EQ(Was, S.Get(O));
       }
       // Three characters (a header segment's name places the separators after it), one a

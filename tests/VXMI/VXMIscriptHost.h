@@ -67,6 +67,23 @@ inline std::string readFile(const std::string& Path)
    return Text.str();
 }
 
+// A new temporary folder, removed with everything in it at the end of the scope.
+class TemporaryDirectory
+{
+public:
+   TemporaryDirectory()
+   {
+      char Template[] = "/tmp/vxmiFolderXXXXXX";
+      if (mkdtemp(Template) == nullptr)
+         throw std::runtime_error("no temporary directory");
+      Path = Template;
+   }
+   ~TemporaryDirectory() { std::system(("rm -rf '" + Path + "'").c_str()); }
+   TemporaryDirectory(const TemporaryDirectory&) = delete;
+   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+   std::string Path;
+};
+
 // A new temporary file holding Text; its path, for the caller to remove.
 inline std::string writeTemporary(const std::string& Text)
 {

@@ -26,6 +26,7 @@ namespace
 {
 using VXMIscriptHost::Host;
 using VXMIscriptHost::Outcome;
+using VXMIscriptHost::TemporaryDirectory;
 using VXMIscriptHost::TextMode;
 
 // The seven readers: each encoding's, and "Full Tree Validation" with validation.
@@ -180,20 +181,6 @@ std::string firstLine(const std::string& Text)
    const std::string Line = Text.substr(From == std::string::npos ? 0 : From);
    return Line.substr(0, Line.find('\n'));
 }
-
-class TemporaryDirectory
-{
-public:
-   TemporaryDirectory()
-   {
-      char Template[] = "/tmp/vxmiXmlRoundTripXXXXXX";
-      if (mkdtemp(Template) == nullptr)
-         throw std::runtime_error("no temporary directory");
-      Path = Template;
-   }
-   ~TemporaryDirectory() { std::system(("rm -rf '" + Path + "'").c_str()); }
-   std::string Path;
-};
 
 void writeFile(const std::string& Path, const std::string& Data)
 {

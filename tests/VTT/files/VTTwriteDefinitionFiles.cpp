@@ -18,7 +18,9 @@
 //   description-<hex>.{arc,trebin}    the small definition whose table `Result' has the
 //                                     description of the bytes <hex> (two hex digits a byte), as
 //                                     an 8-bit tool writes it: ASCII, ISO-8859-1 é and ü, UTF-8
-//                                     of € — 中, a control byte
+//                                     of € — 中, a control byte, EF BF BF (the UTF-8 of U+FFFF,
+//                                     no character of XML) and a zero byte between two letters
+//                                     (ARC only)
 // Usage: vtt_write_definition_files <folder>
 #include "../VTTreflect.h"
 
@@ -256,20 +258,25 @@ void writeValueFiles(const std::filesystem::path& Folder)
       writeText(Folder / "no-datetime.xml", xmlText(Engine));
    }
    writeOldValues(Folder);
-   for (const char* Description :
-        {"Plain", "\xE9", "\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD", "\x01", "\xFC"})
+   for (const std::string& Description :
+        {std::string("Plain"), std::string("\xE9"),
+         std::string("\xE2\x82\xAC\xE2\x80\x94\xE4\xB8\xAD"), std::string("\x01"),
+         std::string("\xFC"), std::string("\xEF\xBF\xBF"), std::string("a\0b", 3)})
    {
       std::string Hex;
-      for (const char* p = Description; *p != 0; ++p)
+      for (const char Byte : Description)
       {
          char Digits[3];
-         std::snprintf(Digits, sizeof Digits, "%02X", static_cast<unsigned char>(*p));
+         std::snprintf(Digits, sizeof Digits, "%02X", static_cast<unsigned char>(Byte));
          Hex += Digits;
       }
       COLref<VXMengineInternal> Engine(new VXMengineInternal);
       ANTbuildSmallDefinition(*Engine, {"ORU_R01"});
-      Engine->table(0)->setDescription(Description);
-      writeTreBin(*Engine, Folder / ("description-" + Hex));
+      Engine->table(0)->setDescription(
+          COLstring(Description.data(), static_cast<int32_t>(Description.size())));
+      // The TREBIN writer writes a text as C text, up to a zero byte: only ARC holds one.
+      if (Description.find('\0') == std::string::npos)
+         writeTreBin(*Engine, Folder / ("description-" + Hex));
       writeArc(*Engine, Folder / ("description-" + Hex));
    }
 }
