@@ -292,7 +292,8 @@ std::string scriptLines(const std::string& Text)
 // ISO-8859-1, or UTF-8 under a coding line put before it when it holds more (dropped here).
 std::string scriptCharacters(const std::string& Held, bool Utf8)
 {
-   const std::string Declaration = "# -*- coding: utf-8 -*-\r\n";
+   const std::string Declaration =
+       "# -*- coding: utf-8 -*- (8-bit text; a save leaves this line out)\r\n";
    if (Utf8)
       return Held;
    if (Held.compare(0, Declaration.size(), Declaration) == 0)
