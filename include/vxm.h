@@ -637,7 +637,19 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * log, the database or progress callback) made this one, and <what it would do>; make it after that
  * call returns, or on another engine." Editing that engine's definition, or releasing or reshaping
  * the table the running call fills, is the host's to avoid there, as it is while another thread's
- * call runs. In per-thread mode the engine of the calling thread is the one whose call runs: a
+ * call runs. The library gives the interpreter up for as long as each callback runs (the log
+ * callbacks, the query callback, the database-creation and progress callbacks) and holds none of
+ * its locks across it, so a callback may wait for another thread whose call runs a script, or for
+ * a mutex such a thread holds. The last release of an engine ends its interpreter, whose last
+ * output (a script's atexit function that prints, say) reaches the log callback from inside
+ * _VXMengineRelease: until that release returns, every call on that handle from the releasing
+ * thread, reads, AddRef and release included, is refused, changing nothing, with
+ * "<export> refused the call: the engine is running a call whose callback (a script's query(), the
+ * log, the database or progress callback) made this one, and that call is the release of the
+ * engine's last reference, which is freeing the engine; make it after that call returns, or on
+ * another engine." During _VXMengineResetPythonEngine the old interpreter's last output reaches
+ * the log callback in the same way; the calls made there are served or refused as above, and a
+ * key/value pair set there is kept for the new interpreter. In per-thread mode the engine of the calling thread is the one whose call runs: a
  * thread the callback starts has an engine of its own, and a load made through the handle meanwhile
  * reaches the calling thread's engine at its first call after the running one.
  * Scripts and threads. The scripts of different engines, and the threads scripts started, take

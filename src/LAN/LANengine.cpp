@@ -11,6 +11,7 @@
 #include "LANbridgeModules.h"
 #include "LANdecimalModule.h"
 #include "LANdictionaryInserter.h"
+#include "LANforkRefusal.h"
 #include "LANfunctionPrivate.h"
 #include "LANioRedirectModule.h"
 #include "LANobjectPtr.h"
@@ -64,6 +65,9 @@ public:
    // What the host set (key/value pairs as texts, the query callback): a restart gives them to
    // the new sub-interpreter, so the host sets them once.
    COLhashmap<COLstring, COLstring, COLhash<COLstring>> HostValues;
+   // Set when the host set a pair while no sub-interpreter could take it (a restart between the
+   // end of the old one and the start of the new): the start sets the pairs.
+   bool PairsWaiting = false;
    bool HasQueryCallback = false;
    LANqueryCallback QueryCallback = nullptr;
    void* QueryContext = nullptr;
@@ -254,6 +258,18 @@ void LANenginePrivate::makeSubInterpreter()
       PyThreadState_Swap(pBefore);
       throw COLerror("Unable to set the standard streams of a Python sub-interpreter",
                      0x80000100);
+   }
+
+   // A script's fork would kill its child with a fatal error on the host's fd 2.
+   if (!LANrefuseFork())
+   {
+      PyErr_Clear();
+      Py_EndInterpreter(pThreadState);
+      pThreadState = nullptr;
+      pInterpreter = nullptr;
+      ThreadStates.removeAll();
+      PyThreadState_Swap(pBefore);
+      throw COLerror("Unable to refuse fork() in a Python sub-interpreter", 0x80000100);
    }
 
    // Its site folders' reports go to the engine's log, and its standard path holds them.
@@ -486,6 +502,12 @@ bool LANengine::startNow(const COLstring& LibraryPath, COLstring& ErrorText)
    setLibraryPath(LibraryPath);
    if (!initialize(ErrorText))
       return false;
+   if (pMember->PairsWaiting)
+   {
+      pMember->PairsWaiting = false;
+      for (auto Item = pMember->HostValues.begin(); Item != pMember->HostValues.end(); ++Item)
+         setKeyValuePair(Item->key.c_str(), Item->value.c_str());
+   }
    pMember->Start = LANenginePrivate::StartState::Done;
    pMember->Used = false;
    return true;
@@ -699,6 +721,15 @@ void LANengine::releaseFunction(LANfunctionPrivate* pFunction)
 
 void LANengine::setKeyValuePair(const char* Key, const char* Value)
 {
+   // A restart that is ending the old sub-interpreter (whose last output reached the host's log
+   // callback, which sets a pair) has no dictionary to bind the pair in yet: the new start
+   // binds it.
+   if (!pMember->pGlobals && pMember->Start == LANenginePrivate::StartState::None)
+   {
+      pMember->HostValues[COLstring(Key)] = COLstring(Value);
+      pMember->PairsWaiting = true;
+      return;
+   }
    // The pair outlives a restart: setting it leaves a fresh engine fresh.
    const bool Used = pMember->Used;
    LANengineLock Lock(*this);
@@ -816,6 +847,7 @@ void LANengine::reset()
 {
    LANenginePrivate* pNew = new LANenginePrivate(pMember->pOutputStream);
    pNew->HostValues = pMember->HostValues;
+   pNew->PairsWaiting = pMember->PairsWaiting;
    pNew->HasQueryCallback = pMember->HasQueryCallback;
    pNew->QueryCallback = pMember->QueryCallback;
    pNew->QueryContext = pMember->QueryContext;

@@ -83,6 +83,42 @@ struct ThreadEngines
 
 COLthreadLocal<ThreadEngines> EnginesOfThread;
 
+// The handles whose engines the calling thread is destroying (a last release, or the engines of
+// ended threads after the handle's last release), innermost first. Destroying an engine ends its
+// interpreter, whose last output (a script's atexit function that prints) reaches the host's log
+// callback; a call the callback makes on such a handle is refused: the engine it would use is
+// going, and a fresh one built into the handle meanwhile would serve the call with nothing of the
+// host's, and be left behind.
+struct FreeingMark
+{
+   const VXMengineHandle* Handle;
+   const FreeingMark* Outer;
+};
+thread_local const FreeingMark* FreeingOnThread = nullptr;
+
+class FreeingScope
+{
+public:
+   explicit FreeingScope(const VXMengineHandle* Handle) : m_Mark{Handle, FreeingOnThread}
+   {
+      FreeingOnThread = &m_Mark;
+   }
+   ~FreeingScope() { FreeingOnThread = m_Mark.Outer; }
+   FreeingScope(const FreeingScope&) = delete;
+   FreeingScope& operator=(const FreeingScope&) = delete;
+
+private:
+   FreeingMark m_Mark;
+};
+
+bool freeingOnThread(const VXMengineHandle* Handle)
+{
+   for (const FreeingMark* Mark = FreeingOnThread; Mark != nullptr; Mark = Mark->Outer)
+      if (Mark->Handle == Handle)
+         return true;
+   return false;
+}
+
 ThreadEngines& threadEngines()
 {
    return EnginesOfThread.get();
@@ -151,11 +187,15 @@ VXMengineHandle& VXMengineHandle::fromHandle(void* Handle)
    COL_PRE_AT("VXMengineDll", Handle != NULL);
    COL_PRE_AT("VXMengineDll", Handle != (void*)(-1));
    HandleRegistry& Registry = handles();
-   std::lock_guard<std::mutex> Guard(Registry.Lock);
-   if (Registry.Live.count(static_cast<VXMengineHandle*>(Handle)) == 0)
-      throw COLerror("The engine handle names no engine: _VXMengineCreate did not make it, or "
-                     "its last reference was released (which frees it).",
-                     __LINE__, "VXMengineDll", 0x80000100);
+   {
+      std::lock_guard<std::mutex> Guard(Registry.Lock);
+      if (Registry.Live.count(static_cast<VXMengineHandle*>(Handle)) == 0)
+         throw COLerror("The engine handle names no engine: _VXMengineCreate did not make it, or "
+                        "its last reference was released (which frees it).",
+                        __LINE__, "VXMengineDll", 0x80000100);
+   }
+   if (freeingOnThread(static_cast<VXMengineHandle*>(Handle)))
+      throw VXMengineBusy(VXMengineCallKind::Freeing);
    return *static_cast<VXMengineHandle*>(Handle);
 }
 
@@ -267,12 +307,13 @@ void VXMengineHandle::addRef()
 
 bool VXMengineHandle::release()
 {
-   // A thread that ends meanwhile may not free the handle under this call.
+   // A thread that ends meanwhile may not free the handle under this call: the handle counts
+   // the release as running until its end.
    std::shared_ptr<VXMengineHandleLink> Link = m_Link;
-   std::lock_guard<std::mutex> LinkGuard(Link->Lock);
    std::unique_ptr<VXFengineReal> Engine;
    Definition Kept;
    {
+      std::lock_guard<std::mutex> LinkGuard(Link->Lock);
       Locked Guard(m_Mutex);
       std::unique_ptr<VXFengineReal>& Slot = slot();
       if (Slot->referenceCount() == 0)
@@ -297,9 +338,21 @@ bool VXMengineHandle::release()
          m_Released = true;
          Kept = std::move(m_Definition);
       }
+      ++m_ReleasesRunning;
    }
-   destroyEngine(std::move(Engine));
-   dropEndedEngines();
+   // The engines are destroyed holding no lock of the library's: their interpreters' last
+   // output reaches the host's log callback, which may wait for other threads that call the
+   // library (on other engines; on this handle the calls are refused meanwhile).
+   {
+      FreeingScope Freeing(this);
+      destroyEngine(std::move(Engine));
+      dropEndedEngines();
+   }
+   std::lock_guard<std::mutex> LinkGuard(Link->Lock);
+   {
+      Locked Guard(m_Mutex);
+      --m_ReleasesRunning;
+   }
    freeIfUnused(*Link);
    return true;
 }
@@ -313,7 +366,8 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
    {
       {
          Locked Guard(Handle->m_Mutex);
-         if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty())
+         if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty() ||
+             Handle->m_ReleasesRunning != 0)
             return;
       }
       HandleRegistry& Registry = handles();
@@ -359,6 +413,7 @@ void VXMengineHandle::dropEndedEngines() noexcept
    {
       return;
    }
+   FreeingScope Freeing(this);
    for (auto& Engine : Ended)
       destroyEngine(std::move(Engine));
 }

@@ -20,6 +20,12 @@
 // thread that called without taking a reference keeps it until that thread ends): the handle
 // then keeps nothing of what it loaded, and _VXMengineCreate's registry no longer knows it.
 //
+// While a thread's release destroys engines of a handle (the release of the last reference of its
+// engine, or of the handle's last reference), every call that thread makes on the handle (from
+// the host's callbacks, which the ending interpreters' output reaches) is refused as a call from
+// a callback that would take the running call's ground; the release holds none of the handle's
+// locks meanwhile.
+//
 // The handle's mutex is held only while an engine is looked up and while a load is recorded:
 // loads, catch-ups and the engine's own operations run without it, so a long load on one thread
 // holds up no other thread's calls.
@@ -129,5 +135,8 @@ private:
    std::vector<std::unique_ptr<VXFengineReal>> m_Ended;
    // Set by the release that brought m_References to 0.
    bool m_Released = false;
+   // Releases that are destroying engines now, without the handle's locks: the handle is not
+   // freed under them.
+   int m_ReleasesRunning = 0;
    std::shared_ptr<VXMengineHandleLink> m_Link;
 };

@@ -19,6 +19,9 @@ const char* reasonOf(VXMengineCallKind Kind)
       return "a restart would end the interpreter that call runs its scripts in";
    case VXMengineCallKind::LastRelease:
       return "releasing the last reference would free the engine under that call";
+   case VXMengineCallKind::Freeing:
+      return "that call is the release of the engine's last reference, which is freeing the "
+             "engine";
    }
    return "";
 }

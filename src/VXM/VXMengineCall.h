@@ -19,7 +19,10 @@ enum class VXMengineCallKind
    MessageWork,
    Load,
    Restart,
-   LastRelease
+   LastRelease,
+   // Any call on a handle whose last release is freeing its engine (the running call is that
+   // release): the engine is going, and a fresh one must not be built in its place.
+   Freeing
 };
 
 // The refusal: "the engine is running a call whose callback ... made this one, and <reason>; ...",

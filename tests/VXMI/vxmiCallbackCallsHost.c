@@ -15,7 +15,15 @@
  * - in per-thread mode (VXM_JAVA_THREAD_LOCK): a thread the callback starts parses through the
  *   same handle (its own engine), and a load another thread makes through the handle reaches the
  *   calling thread's engine at its first call after the running one;
- * each with and without a thread that the running script started computing meanwhile. Each case
+ * - waiting: each callback waits for another thread of the host's whose parse runs a script on
+ *   another engine (the callback holds no interpreter and no lock of the library's meanwhile; a
+ *   wait that does not end within a minute fails the case instead of hanging it);
+ * each with and without a thread that the running script started computing meanwhile;
+ * - an engine's end: its script's atexit function prints, so the log callback runs inside the last
+ *   _VXMengineRelease, and inside _VXMengineResetPythonEngine. From the release every call on that
+ *   handle is refused, naming the export, the release ends and the handle names no engine
+ *   afterwards; from the reset, reads and settings work (a key/value pair set there reaches the
+ *   new interpreter's scripts) and what would take the reset's ground is refused. Each case
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
@@ -43,7 +51,8 @@ enum Target
 {
    AnotherEngine,
    SameEngine,
-   PerThread
+   PerThread,
+   WaitForScript
 };
 static enum Target Target;
 /* The hooks whose scripts called back, and the other callbacks that came ("log", "database",
@@ -320,6 +329,52 @@ static void callPerThread(void)
    }
 }
 
+/* --- Waiting for another thread's script --------------------------------------------------- */
+
+static pthread_mutex_t WaitLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t WaitDone = PTHREAD_COND_INITIALIZER;
+static int ScriptParsed;
+
+static void* parseOnOtherThread(void* Unused)
+{
+   (void)Unused;
+   parseWork(Other);
+   pthread_mutex_lock(&WaitLock);
+   ScriptParsed = 1;
+   pthread_cond_signal(&WaitDone);
+   pthread_mutex_unlock(&WaitLock);
+   return NULL;
+}
+
+/* A thread of the host's parses with the other engine, whose script sleeps and computes, while
+ * the callback waits for it; 0, said on stderr, when the parse did not end within a minute (the
+ * thread is then left behind, and the case's process ends with it). */
+static int waitForScriptOnOtherThread(const char* From)
+{
+   struct timespec Until;
+   pthread_t Thread;
+   int Ended;
+   pthread_mutex_lock(&WaitLock);
+   ScriptParsed = 0;
+   pthread_mutex_unlock(&WaitLock);
+   if (pthread_create(&Thread, NULL, parseOnOtherThread, NULL) != 0)
+      return 0;
+   clock_gettime(CLOCK_REALTIME, &Until);
+   Until.tv_sec += 60;
+   pthread_mutex_lock(&WaitLock);
+   while (!ScriptParsed && pthread_cond_timedwait(&WaitDone, &WaitLock, &Until) == 0)
+      ;
+   Ended = ScriptParsed;
+   pthread_mutex_unlock(&WaitLock);
+   if (!Ended)
+   {
+      fprintf(stderr, "the callback (%s) waited a minute for a script on another thread\n", From);
+      return 0;
+   }
+   pthread_join(Thread, NULL);
+   return 1;
+}
+
 /* --- The callbacks -------------------------------------------------------------------------- */
 
 static int Depth;
@@ -338,6 +393,9 @@ static void callBack(const char* From)
          break;
       case PerThread:
          callPerThread();
+         break;
+      case WaitForScript:
+         CHECK(waitForScriptOnOtherThread(From != NULL ? From : "query"));
          break;
       }
       if (From != NULL && !contains(HooksSeen, From) &&
@@ -573,6 +631,7 @@ static const struct
     {"query and log, another engine", AnotherEngine, 1},
     {"query and log, same engine", SameEngine, 1},
     {"query, per-thread mode", PerThread, 0},
+    {"query and log, waiting for a script on another thread", WaitForScript, 1},
 };
 
 /* The running engine's calls without a script thread, then with one. */
@@ -637,8 +696,10 @@ static void otherCallbacksCase(unsigned Unused)
    CHECK(ok(X(_VXMengineSetCreateDatabaseFp)(Running, (void*)createDatabase)));
    CHECK(ok(X(_VXMconfigSetMainFunction)(
        Config, "print(environment.get_database('api', 'source', 'user', '').execute('x'))\n")));
-   for (Target = AnotherEngine; Target <= SameEngine; ++Target)
+   for (Target = AnotherEngine; Target <= WaitForScript; ++Target)
    {
+      if (Target == PerThread)
+         continue;
       HooksSeen[0] = 0;
       CHECK(ok(X(_VXMengineParseMessageA)(Running, SampleAdtA01, &Index, Table)));
       CHECK(dumpHolds(Table, FamilyName));
@@ -649,6 +710,142 @@ static void otherCallbacksCase(unsigned Unused)
    CHECK(ok(X(_VXMtableRelease)(Table)));
    releaseEngine(Running);
    releaseEngine(Other);
+}
+
+/* --- An engine's end ----------------------------------------------------------------------- */
+
+/* The refusal of every call on a handle whose last release runs, after the export's name. */
+static const char* const FreeingRefusal =
+    " refused the call: the engine is running a call whose callback (a script's query(), the log, "
+    "the database or progress callback) made this one, and that call is the release of the "
+    "engine's last reference, which is freeing the engine; make it after that call returns, or on "
+    "another engine.";
+
+/* The engine that ends, the count of its messages before, and what the callback saw. */
+static VXMhandle Ending;
+static uint64_t MessagesOfEnding;
+static int EndingLines, ResetKeptPair;
+
+static VXMhandle countOfMessage(void)
+{
+   uint64_t Count = 0;
+   VXMhandle Error = X(_VXMengineCountOfMessage)(CallEngine, &Count);
+   CHECK(Error != NULL || Count == MessagesOfEnding);
+   return Error;
+}
+static VXMhandle addRef(void)
+{
+   return X(_VXMengineAddRef)(CallEngine);
+}
+static VXMhandle compileFunction(void)
+{
+   const char* Text = NULL;
+   return X(_VXMengineCompileFunction)(CallEngine, "z = 3\n", &Text);
+}
+static VXMhandle keyValuePair(void)
+{
+   return X(_VXMengineSetPythonKeyValuePair)(CallEngine, "site", "kept");
+}
+static VXMhandle extendPath(void)
+{
+   return X(_VXMengineExtendPythonLibraryPath)(CallEngine, Scratch);
+}
+static VXMhandle queryCallback(void)
+{
+   return X(_VXMengineSetPythonCallbackForTarsio)(CallEngine, answerQuery, NULL);
+}
+
+/* The calls made from the log callback while the engine ends, and whether each works during a
+ * reset (else it is refused as a call from a callback, naming the export). */
+static const struct
+{
+   const char* Export;
+   VXMhandle (*Call)(void);
+   int WorksInReset;
+} EndingCalls[] = {
+    {"_VXMengineCountOfMessage", countOfMessage, 1},
+    {"_VXMengineCompileFunction", compileFunction, 1},
+    {"_VXMengineExtendPythonLibraryPath", extendPath, 1},
+    {"_VXMengineSetPythonCallbackForTarsio", queryCallback, 1},
+    {"_VXMengineSetPythonKeyValuePair", keyValuePair, 1},
+    {"_VXMengineAddRef", addRef, 1},
+    {"_VXMengineRelease", lastRelease, 1}, /* the AddRef's */
+    {"_VXMengineRelease", lastRelease, 0}, /* the last */
+    {"_VXMengineParseMessageA", parseA, 0},
+    {"_VXMengineLoad", load, 0},
+    {"_VXMengineResetPythonEngine", restart, 0},
+};
+
+static int InReset;
+
+/* Whether Error is the refusal of Export while the last release frees the engine. */
+static int refusedAsFreeing(VXMhandle Error, const char* Export)
+{
+   char Expected[600];
+   const char* Text = takeError(Error);
+   snprintf(Expected, sizeof Expected, "%s%s", Export, FreeingRefusal);
+   if (strcmp(Text, Expected) == 0 && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
+      return 1;
+   fprintf(stderr, "%s answered: %s\n", Export, Text);
+   return 0;
+}
+
+static void endingLogLine(void* Context, const char* Line)
+{
+   unsigned Call;
+   (void)Context;
+   if (strcmp(Line, "site kept") == 0)
+      ResetKeptPair = 1;
+   if (strcmp(Line, "bye") != 0)
+      return;
+   ++EndingLines;
+   CallEngine = Ending;
+   CallTable = newTable();
+   for (Call = 0; Call < COUNT(EndingCalls); ++Call)
+   {
+      VXMhandle Error = EndingCalls[Call].Call();
+      if (!InReset)
+         CHECK(refusedAsFreeing(Error, EndingCalls[Call].Export));
+      else if (EndingCalls[Call].WorksInReset)
+         CHECK(ok(Error));
+      else
+         CHECK(refusedAsBusy(Error, EndingCalls[Call].Export));
+   }
+   CHECK(ok(X(_VXMtableRelease)(CallTable)));
+}
+
+/* Index 0: the engine shared by all threads; 1: in per-thread mode. */
+static void engineEndCase(unsigned PerThreadMode)
+{
+   VXMhandle Config = NULL, Table = newTable();
+   uint64_t Index = 0, Count = 0;
+   armWatchdog(240, "the engine's end");
+   if (PerThreadMode)
+      setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   Ending = loadSampleEngine();
+   CHECK(Ending != NULL);
+   CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &MessagesOfEnding)) && MessagesOfEnding > 0);
+   CHECK(ok(X(_VXMengineConfig)(Ending, &Config)));
+   CHECK(ok(X(_VXMconfigSetMainFunction)(
+       Config, "import atexit\natexit.register(print, 'bye')\nprint('site', globals().get('site'))\n")));
+   CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Ending, NULL, endingLogLine)));
+
+   /* A reset: reads and settings work, the pair set there reaches the new interpreter. */
+   CHECK(ok(X(_VXMengineParseMessageA)(Ending, SampleAdtA01, &Index, Table)));
+   InReset = 1;
+   CHECK(ok(X(_VXMengineResetPythonEngine)(Ending)));
+   InReset = 0;
+   CHECK(EndingLines == 1);
+   CHECK(ok(X(_VXMengineParseMessageA)(Ending, SampleAdtA01, &Index, Table)));
+   CHECK(dumpHolds(Table, FamilyName));
+   CHECK(ResetKeptPair);
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+
+   /* The last release: every call on the handle is refused, and the release ends. */
+   CHECK(ok(X(_VXMengineRelease)(Ending)));
+   CHECK(EndingLines == 2);
+   CHECK(startsWith(takeError(X(_VXMengineCountOfMessage)(Ending, &Count)),
+                    "The engine handle names no engine"));
 }
 
 /* A definition file with one configuration and nothing else, which loads at once. */
@@ -686,6 +883,8 @@ int main(int argc, char** argv)
    for (Case = 0; Case < COUNT(QueryCases); ++Case)
       Failures += runInChild(QueryCases[Case].Name, queryCase, Case);
    Failures += runInChild("database and progress callbacks", otherCallbacksCase, 0);
+   Failures += runInChild("an engine's end, shared", engineEndCase, 0);
+   Failures += runInChild("an engine's end, per-thread mode", engineEndCase, 1);
    releaseEngine(Other);
    releaseEngine(Running);
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);

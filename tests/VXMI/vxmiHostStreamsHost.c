@@ -15,6 +15,10 @@
  *   host's next calls on the engine return long before that (the alarm gives 10 seconds);
  * - fork while computing: the host forks while a script's thread computes; the child's call on the
  *   inherited engine returns (the alarm gives 10 seconds), and the parent's;
+ * - a script's fork: os.fork(), os.forkpty() and pty.fork() in a script raise RuntimeError saying
+ *   why (a child that would run Python code of the engine's sub-interpreter, here only
+ *   os._exit(7), never starts), nothing reaches the host's fds 0-2, and subprocess runs a program
+ *   whose status comes back;
  * - prefork: the parent's warm-up parse opens a MariaDB connection that the engine keeps;
  *   children forked afterwards each ask for their own name through the inherited engine: the
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
@@ -213,6 +217,54 @@ static void standardInput(unsigned Index)
    CHECK_TEXT(Read, Data);
 }
 
+/* --- a script's fork ----------------------------------------------------------------------- */
+
+static const char* const ForkScript =
+    "import os, pty, subprocess\n"
+    "for name, fork in (('os.fork', os.fork), ('os.forkpty', os.forkpty), ('pty.fork', pty.fork)):\n"
+    "   try:\n"
+    "      child = fork()\n"
+    "   except RuntimeError as error:\n"
+    "      print(name + ' refused: ' + str(error))\n"
+    "      continue\n"
+    "   if child == 0 or (type(child) is tuple and child[0] == 0):\n"
+    "      os._exit(7)\n"
+    "   pid = child[0] if type(child) is tuple else child\n"
+    "   print(name + ' child ended with ' + str(os.waitpid(pid, 0)[1] >> 8))\n"
+    "print('subprocess gave ' + str(subprocess.run(['/bin/sh', '-c', 'exit 3']).returncode))\n";
+
+static void scriptFork(unsigned Index)
+{
+   static const char* const Expected[] = {
+       "os.fork refused: fork not supported for subinterpreters: ",
+       "os.forkpty refused: fork not supported for subinterpreters: ",
+       "pty.fork refused: fork not supported for subinterpreters: ",
+       "subprocess gave 3\n",
+   };
+   VXMhandle Engine;
+   unsigned Line;
+   int Fd;
+   (void)Index;
+   keepReports();
+   ownFiles();
+   alarm(60);
+   Engine = scriptedEngine(ForkScript);
+   CHECK(parse(Engine));
+   for (Line = 0; Line < COUNT(Expected); ++Line)
+      if (strstr(Log, Expected[Line]) == NULL)
+      {
+         fprintf(stderr, "no line \"%s\" in the log: %s\n", Expected[Line], Log);
+         ++Failures;
+      }
+   releaseEngine(Engine);
+   for (Fd = 0; Fd < 3; ++Fd)
+      if (*fileText(OwnFiles[Fd]) != 0)
+      {
+         fprintf(stderr, "the host's file on fd %d got: %s\n", Fd, fileText(OwnFiles[Fd]));
+         ++Failures;
+      }
+}
+
 /* --- a script's broken pipe --------------------------------------------------------------- */
 
 /* SIGPIPE as the host leaves it (the default ends the process): a script's write to a pipe whose
@@ -396,6 +448,7 @@ int main(int argc, char** argv)
       Failures += runInChild(Streams[Index].Name, reports, Index);
    Failures += runInChild("stdin holding data", standardInput, 0);
    Failures += runInChild("a script's write to a broken pipe", brokenPipe, 0);
+   Failures += runInChild("a script's fork", scriptFork, 0);
    Failures += runInChild("a computing script thread", computingThread, 0);
    Failures += runInChild("a fork while a script's thread computes", forkWhileComputing, 0);
    if (getenv("VXM_DB_MYSQL_SOURCE") != NULL)
