@@ -657,9 +657,15 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * blocks on a file, socket, pipe, lock, event or thread, runs a call of a database object, calls
  * the host's query callback) and otherwise after the interpreter's switch interval
  * (sys.getswitchinterval(), 5 ms unless a script sets another) once another thread wants it. So a
- * host's call gets the interpreter within that interval whatever another engine's script or a
- * script's thread computes in Python (code that holds the interpreter inside a C extension
- * without giving it up holds up the call until it does). A host whose scripts must not overlap
+ * host's call gets the interpreter within about that interval whatever another engine's script or
+ * a script's thread computes in Python (code that holds the interpreter inside a C extension
+ * without giving it up holds up the call until it does). A wait inside a script (a sleep, a read
+ * of a file or socket, each file an import reads) that ends while a script or thread of another
+ * engine computes takes the interpreter back within about two intervals: the waiting thread asks
+ * for it after one interval, and the library hands that request on to the interpreter that
+ * computes within the next. A script that waits often therefore runs longer beside such a
+ * thread (with the 5 ms interval, time.sleep(0.001) takes about 12 ms instead of about 6 ms with
+ * one interpreter); a lower switch interval shortens both. A host whose scripts must not overlap
  * (shared files, database transactions) keeps its parses apart itself.
  * A script may start threads (threading). They run in its engine's interpreter, taking turns with
  * the scripts as above; they may compute, sleep, use files, sockets and modules, and what they
