@@ -388,11 +388,23 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
 {
    try
    {
-      std::lock_guard<std::mutex> Guard(Link.Lock);
-      VXMengineHandle* Handle = Link.Handle.load();
-      if (Handle == nullptr)
-         return;
+      VXMengineHandle* Handle = nullptr;
+      {
+         std::lock_guard<std::mutex> Guard(Link.Lock);
+         Handle = Link.Handle.load();
+         if (Handle == nullptr)
+            return;
+         Locked HandleGuard(Handle->m_Mutex);
+         ++Handle->m_ReleasesRunning;
+      }
+      // Without the link's lock: the thread's engine, when the handle holds no reference, ends
+      // its interpreter now, whose last output reaches the host's log callback.
       Handle->dropThreadEngine(ThreadSerial);
+      std::lock_guard<std::mutex> Guard(Link.Lock);
+      {
+         Locked HandleGuard(Handle->m_Mutex);
+         --Handle->m_ReleasesRunning;
+      }
       freeIfUnused(Link);
    }
    catch (...)

@@ -50,7 +50,7 @@ class VXMengineInternal;
 class VXMengineHandle;
 
 // What a thread that made an engine on a handle keeps of it: the handle until it is freed. The
-// lock is held while the handle is used from the thread's end and while it is freed.
+// lock is held while the handle is looked up from the thread's end and while it is freed.
 struct VXMengineHandleLink
 {
    std::mutex Lock;
@@ -135,8 +135,8 @@ private:
    std::vector<std::unique_ptr<VXFengineReal>> m_Ended;
    // Set by the release that brought m_References to 0.
    bool m_Released = false;
-   // Releases that are destroying engines now, without the handle's locks: the handle is not
-   // freed under them.
+   // Releases and ends of threads that are destroying engines now, without the handle's locks:
+   // the handle is not freed under them.
    int m_ReleasesRunning = 0;
    std::shared_ptr<VXMengineHandleLink> m_Link;
 };

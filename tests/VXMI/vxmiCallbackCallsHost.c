@@ -778,6 +778,44 @@ static const struct
 
 static int InReset;
 
+/* In per-thread mode, a thread of the host's that made an engine on the handle and ends when the
+ * log callback of the last release lets it: the callback waits for its end. */
+static pthread_t EndingThread;
+static int EndingThreadRuns, EndingThreadReady, EndingThreadMayEnd;
+
+static void* endingThreadBody(void* Unused)
+{
+   uint64_t Count = 0;
+   (void)Unused;
+   CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &Count)) && Count == MessagesOfEnding);
+   pthread_mutex_lock(&WaitLock);
+   EndingThreadReady = 1;
+   pthread_cond_broadcast(&WaitDone);
+   while (!EndingThreadMayEnd)
+      pthread_cond_wait(&WaitDone, &WaitLock);
+   pthread_mutex_unlock(&WaitLock);
+   return NULL;
+}
+
+/* Lets the thread end and waits a minute at most for it; 0, said on stderr, when it did not. */
+static int endingThreadEnded(void)
+{
+   struct timespec Until;
+   pthread_mutex_lock(&WaitLock);
+   EndingThreadMayEnd = 1;
+   pthread_cond_broadcast(&WaitDone);
+   pthread_mutex_unlock(&WaitLock);
+   clock_gettime(CLOCK_REALTIME, &Until);
+   Until.tv_sec += 60;
+   if (pthread_timedjoin_np(EndingThread, NULL, &Until) == 0)
+   {
+      EndingThreadRuns = 0;
+      return 1;
+   }
+   fprintf(stderr, "the log callback of the last release waited a minute for a thread's end\n");
+   return 0;
+}
+
 /* Whether Error is the refusal of Export while the last release frees the engine. */
 static int refusedAsFreeing(VXMhandle Error, const char* Export)
 {
@@ -812,6 +850,8 @@ static void endingLogLine(void* Context, const char* Line)
          CHECK(refusedAsBusy(Error, EndingCalls[Call].Export));
    }
    CHECK(ok(X(_VXMtableRelease)(CallTable)));
+   if (!InReset && EndingThreadRuns)
+      CHECK(endingThreadEnded());
 }
 
 /* Index 0: the engine shared by all threads; 1: in per-thread mode. */
@@ -841,8 +881,17 @@ static void engineEndCase(unsigned PerThreadMode)
    CHECK(ResetKeptPair);
    CHECK(ok(X(_VXMtableRelease)(Table)));
 
-   /* The last release: every call on the handle is refused, and the release ends. */
+   /* The last release: every call on the handle is refused, and the release ends; in per-thread
+    * mode while its callback waits for another thread's engine on the handle to end with it. */
+   if (PerThreadMode)
+      EndingThreadRuns = pthread_create(&EndingThread, NULL, endingThreadBody, NULL) == 0;
+   CHECK(!PerThreadMode || EndingThreadRuns);
+   pthread_mutex_lock(&WaitLock);
+   while (EndingThreadRuns && !EndingThreadReady)
+      pthread_cond_wait(&WaitDone, &WaitLock);
+   pthread_mutex_unlock(&WaitLock);
    CHECK(ok(X(_VXMengineRelease)(Ending)));
+   CHECK(!EndingThreadRuns);
    CHECK(EndingLines == 2);
    CHECK(startsWith(takeError(X(_VXMengineCountOfMessage)(Ending, &Count)),
                     "The engine handle names no engine"));
