@@ -44,7 +44,9 @@ vxm_services_stop
 # ended threads; VXMI_scriptThreads scripts that start threads, sleep, wait in the host's callback
 # or raise while another engine's script runs; VXMI_threadCycles threads made by the wave and a
 # pipeline whose second thread frees what the first made; VXMI_callbackCalls host callbacks that
-# call the library back while a script's thread runs, and threads of the host's in per-thread mode;
+# call the library back while a script's thread runs, callbacks that wait for another thread's
+# script, an engine's last release and restart whose log callback calls the handle, and threads
+# of the host's in per-thread mode;
 # the thread tests of test_LAG and test_VXJ
 # engines running scripts and parsing at once, and a hundred engines in a row; VXMI_linkedExit a
 # host that calls exit() while its threads are inside calls, whose objects must stay; the thread tests
