@@ -638,9 +638,9 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * call returns, or on another engine." Editing that engine's definition, or releasing or reshaping
  * the table the running call fills, is the host's to avoid there, as it is while another thread's
  * call runs. The library gives the interpreter up for as long as each callback runs (the log
- * callbacks, the query callback, the database-creation and progress callbacks) and holds none of
- * its locks across it, so a callback may wait for another thread whose call runs a script, or for
- * a mutex such a thread holds. The last release of an engine ends its interpreter, whose last
+ * callbacks, the query callback, the database-creation and progress callbacks) and holds no lock
+ * there that a call on another engine takes, so a callback may wait for another thread whose call
+ * runs a script on another engine, or for a mutex such a thread holds. The last release of an engine ends its interpreter, whose last
  * output (a script's atexit function that prints, say) reaches the log callback from inside
  * _VXMengineRelease: until that release returns, every call on that handle from the releasing
  * thread, reads, AddRef and release included, is refused, changing nothing, with
