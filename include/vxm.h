@@ -1047,7 +1047,16 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
  * place. The last field, which none would replace, is not removed while a rule of another field
  * names it (VXM_ERROR_GENERAL, "Field 6 (`EventFacility') of segment `EVN' cannot be removed:
  * validation rule 1 of field 1 (`RecordedDateTime') names it as its dependent field, and no
- * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). The full name (the name,
+ * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). A
+ * segment identifier's address names a field by its first pair, and the identifier keeps
+ * naming that field as fields are added, removed and moved, as the rules do; one that named a
+ * removed field names the one that takes its place. The save refuses an identifier that names a
+ * repeat its field does not have, so a field is not removed while an identifier names a repeat
+ * of it that the field taking its place does not have, nor is a field's maximum repeat set below
+ * a repeat that an identifier names (VXM_ERROR_GENERAL, "The maximum repeat of field 1
+ * (`PatientIdList') of segment `PID' cannot be 0: identifier 0 of the segment names repeat 2 of
+ * field 1, which the field there would not have (it would not repeat); remove that identifier
+ * first (_VXMsegmentRemoveIdentifier)."). The full name (the name,
  * then the identifiers' patterns in brackets) lives until the name or an identifier changes;
  * other texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);

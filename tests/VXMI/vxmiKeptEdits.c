@@ -8,6 +8,10 @@
  *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
  *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
  *    requires MSH-3.
+ *  - A segment identifier names a field by its address: it keeps naming that field as fields
+ *    are moved, inserted and removed, and a field is not removed, nor its maximum repeat
+ *    lowered, while the identifier names a repeat that the field there would not have. The
+ *    sample's file with an identifier of PID on the second repeat of PID-3.
  *  - A table grammar root given up as a table node keeps its message's name; a group bound again
  *    lets go of the field indexes below it with their bindings.
  * Each case runs in a process of its own, so that a crash fails the case. */
@@ -169,6 +173,86 @@ static void treBinRules(void)
    archiveRules("three.trebin");
 }
 
+/* ---- segment identifiers ---- */
+
+static char IdentityFile[400];
+
+/* The sample's file with an identifier of PID on the second repeat of PID-3
+ * (PatientIdentifierList, which repeats without limit); its pattern takes every value. */
+static void writeIdentityFile(void)
+{
+   writeEditedSample(IdentityFile, sizeof IdentityFile, "pid-identity.vmd", "<segment id=\"3\">",
+                     "</segment>",
+                     "<identity><value>.*</value><node_address><pair><node_index>2</node_index>"
+                     "<repeat_index>1</repeat_index></pair></node_address></identity></segment>");
+}
+
+/* The first pair of PID's identifier as the saved file holds it: "node, repeat". */
+static void checkIdentityPair(VXMhandle E, const char* Pair, const char* Case)
+{
+   static unsigned Saves;
+   char Path[400], Found[64] = "(no identity)";
+   char *Text, *Identity;
+   snprintf(Path, sizeof Path, "%s/identity%u.vmd", Scratch, ++Saves);
+   OK(X(_VXMengineSave)(E, Path, 3));
+   Text = readAll(Path);
+   if ((Identity = strstr(Text, "<identity>")) != NULL)
+   {
+      const char* Node = strstr(Identity, "<node_index>");
+      const char* Repeat = strstr(Identity, "<repeat_index>");
+      if (Node != NULL && Repeat != NULL)
+         snprintf(Found, sizeof Found, "%ld, %ld", strtol(Node + 12, NULL, 10),
+                  strtol(Repeat + 14, NULL, 10));
+   }
+   if (strcmp(Found, Pair) != 0)
+   {
+      fprintf(stderr, "%s: PID's identifier names field and repeat %s, not %s\n", Case, Found,
+              Pair);
+      ++Failures;
+   }
+   free(Text);
+}
+
+/* PID's identifier keeps naming PatientIdentifierList as fields are moved, inserted and
+ * removed; an edit that would leave it naming a repeat its field does not have is refused,
+ * naming the identifier. */
+static void identifiersFollowTheirFields(void)
+{
+   VXMhandle E = loadedEngine(IdentityFile);
+   VXMhandle Pid = segmentNamed(E, "PID");
+   checkIdentityPair(E, "2, 1", "as loaded");
+   /* PatientIdentifierList moved first: SetId and PatientId, which do not repeat, follow it. */
+   OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
+   checkIdentityPair(E, "0, 1", "PatientIdentifierList moved first");
+   checkAccepted(E, "PatientIdentifierList moved first");
+   OK(X(_VXMsegmentAddFieldAt)(Pid, 0));
+   checkIdentityPair(E, "1, 1", "a field inserted before it");
+   checkAccepted(E, "a field inserted before it");
+   /* Now: Added, PatientIdentifierList, SetId, PatientId, AlternatePatientId, ... */
+   REFUSED(E, X(_VXMsegmentSetFieldMaxRepeats)(Pid, 1, 0),
+           "The maximum repeat of field 1 (`PatientIdentifierList') of segment `PID' cannot be 0: "
+           "identifier 0 of the segment names repeat 1 of field 1, which the field there would "
+           "not have (it would not repeat); remove that identifier first "
+           "(_VXMsegmentRemoveIdentifier).");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Pid, 1),
+           "Field 1 (`PatientIdentifierList') of segment `PID' cannot be removed: identifier 0 of "
+           "the segment names repeat 1 of field 1, which the field there would not have (it "
+           "would not repeat); remove that identifier first (_VXMsegmentRemoveIdentifier).");
+   OK(X(_VXMsegmentSetFieldMaxRepeats)(Pid, 1, 1));
+   checkAccepted(E, "PatientIdentifierList repeats once");
+   /* AlternatePatientId, which repeats, moved after it takes its place when it goes. */
+   OK(X(_VXMsegmentMoveField)(Pid, 4, 2));
+   checkIdentityPair(E, "1, 1", "AlternatePatientId moved after it");
+   OK(X(_VXMsegmentRemoveField)(Pid, 1));
+   checkIdentityPair(E, "1, 1", "PatientIdentifierList removed");
+   checkAccepted(E, "PatientIdentifierList removed");
+   /* AlternatePatientId, now named by the identifier, moved first. */
+   OK(X(_VXMsegmentMoveField)(Pid, 1, 0));
+   checkIdentityPair(E, "0, 1", "AlternatePatientId moved first");
+   checkAccepted(E, "AlternatePatientId moved first");
+   releaseEngine(E);
+}
+
 /* ---- table grammars ---- */
 
 static VXMhandle messageNamed(VXMhandle E, const char* Name)
@@ -315,6 +399,7 @@ static const struct RoadCase Cases[] = {
     {"rules follow their fields", rulesFollowTheirFields},
     {"ARC file's rules", arcRules},
     {"TREBIN file's rules", treBinRules},
+    {"identifiers follow their fields", identifiersFollowTheirFields},
     {"a root bound to a table and freed", rootBoundAndFreed},
     {"a group bound again", groupBoundAgain},
     {"the ACK's root a table node", ackRootTableNode},
@@ -325,6 +410,7 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0 || readRoadMessages() != 0 || definitionFiles() == NULL)
       return 2;
    writeRuleFile();
+   writeIdentityFile();
    runRoadCases(Cases, sizeof Cases / sizeof *Cases);
    return closeHarness();
 }
