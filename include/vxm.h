@@ -1499,6 +1499,14 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * match or ack_message that names no message either way, refuse the file naming the name
  * ("illegal reference to message `ADT-A02' (msg of match on line 42, configuration `Main'): no
  * message is named so, nor `ADTA02', the name a message named so is read as.").
+ * _VXMmessageSetIdentValue stores any pattern (the empty one too). The "STANDARD" encoding
+ * names a message's element after its identifier values, joined by "_", as the XML writers
+ * write a name: ASCII letters, digits, "_" and "." stay, ":" and ";" become "_", every other
+ * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01. Where the
+ * values give no element name (nothing, or a leading "."), or one the schemas already give
+ * another element (a segment or composite of the configuration, another message or another
+ * message's element), the element takes the message's name; a loaded file's values are named
+ * alike, and the schemas declare the element the documents hold.
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */

@@ -253,8 +253,6 @@ static void identifiersFollowTheirFields(void)
    releaseEngine(E);
 }
 
-/* ---- table grammars ---- */
-
 static VXMhandle messageNamed(VXMhandle E, const char* Name)
 {
    uint64_t Index = 0;
@@ -263,6 +261,121 @@ static VXMhandle messageNamed(VXMhandle E, const char* Name)
    OK(X(_VXMengineGetMessage)(E, (uint32_t)Index, &Message));
    return Message;
 }
+
+/* ---- the "STANDARD" element of a message ---- */
+
+/* ADT_A01's identifier values (of MSH-9.1 and MSH-9.2), each still taking sample message 1
+ * (ADT^A01), and the element the "STANDARD" encoding names after them. The message is renamed
+ * Admission first; Segment, when given, names a segment added, and with Twin ADT_A02 takes the
+ * same values. */
+struct ElementCase
+{
+   const char* Type;
+   const char* Event;
+   const char* Segment;
+   int Twin;
+   const char* Element;
+};
+static const struct ElementCase ElementCases[] = {
+    {"^ADT$", "^A01$", NULL, 0, "ADT_A01"},
+    /* Only letters, digits, "_" and "." of a pattern are taken, ":" and ";" as "_", and a
+     * leading digit as "_". */
+    {"^(ADT|ORM)$", "^A0[1-4]$", NULL, 0, "ADTORM_A014"},
+    {"^ADT:?$", "^A01;?$", NULL, 0, "ADT__A01_"},
+    {"^[0-9]*ADT$", "^A01$", NULL, 0, "_9ADT_A01"},
+    {"^A.T$", "^A01$", NULL, 0, "A.T_A01"},
+    /* No element name: a leading ".". */
+    {"^.*$", "^A01$", NULL, 0, "Admission"},
+    {"^.*$", "^.*$", NULL, 0, "Admission"},
+    /* A name the schemas give another element: a segment's, another message's. */
+    {"^ADT$", "^A01$", "ADT_A01", 0, "Admission"},
+    {"^ADT$", "^A01$", NULL, 1, "Admission"},
+};
+
+/* The root element's name of an XML document, after its declaration. */
+static void rootName(const char* Xml, char* Name, size_t Size)
+{
+   size_t Length = 0;
+   while (*Xml != 0 && (Xml[0] != '<' || Xml[1] == '?' || Xml[1] == '!'))
+      ++Xml;
+   if (*Xml == '<')
+      ++Xml;
+   while (Xml[Length] != 0 && strchr(" />\r\n\t", Xml[Length]) == NULL && Length + 1 < Size)
+      ++Length;
+   memcpy(Name, Xml, Length);
+   Name[Length] = 0;
+}
+
+static int writeText(const char* Path, const char* Text)
+{
+   FILE* File = fopen(Path, "wb");
+   if (File == NULL)
+      return 1;
+   fputs(Text, File);
+   return fclose(File);
+}
+
+/* Each case's identifier values kept: the document of sample message 1 in "STANDARD" has the
+ * case's element as its root, and validates against the XSD the library generates for the
+ * definition (xmllint, which also requires both well-formed and the XSD to compile). */
+static void standardElementNames(void)
+{
+   for (size_t c = 0; c < sizeof ElementCases / sizeof *ElementCases; ++c)
+   {
+      const struct ElementCase* Case = &ElementCases[c];
+      VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+      VXMhandle Message = messageNamed(E, "ADT_A01"), Config = NULL;
+      const char* Xml = NULL;
+      char Root[128], Document[400], Schema[400], Command[1000];
+      OK(X(_VXMmessageSetName)(Message, "Admission"));
+      if (Case->Twin)
+      {
+         OK(X(_VXMmessageSetIdentValue)(messageNamed(E, "ADT_A02"), 0, Case->Type));
+         OK(X(_VXMmessageSetIdentValue)(messageNamed(E, "ADT_A02"), 1, Case->Event));
+      }
+      if (Case->Segment != NULL)
+      {
+         uint64_t Count = 0;
+         VXMhandle Added = NULL;
+         OK(X(_VXMengineAddSegment)(E));
+         OK(X(_VXMengineGetCountOfSegment)(E, &Count));
+         OK(X(_VXMengineGetSegment)(E, (uint32_t)Count - 1, &Added));
+         OK(X(_VXMsegmentSetName)(Added, Case->Segment));
+      }
+      OK(X(_VXMmessageSetIdentValue)(Message, 0, Case->Type));
+      OK(X(_VXMmessageSetIdentValue)(Message, 1, Case->Event));
+      OK(X(_VXMengineConfig)(E, &Config));
+      OK(X(_VXMconfigSetXmlEncoder)(Config, "STANDARD"));
+      OK(X(_VXMconfigSetXmlSchemaSingleFile)(Config, 1));
+      OK(X(_VXMengineTranslateMessageToHl7StandardXml)(E, RoadMessages[0], &Xml));
+      rootName(Xml != NULL ? Xml : "", Root, sizeof Root);
+      if (strcmp(Root, Case->Element) != 0)
+      {
+         fprintf(stderr, "values %s and %s: the element is <%s>, not <%s>\n", Case->Type,
+                 Case->Event, Root, Case->Element);
+         ++Failures;
+      }
+      snprintf(Document, sizeof Document, "%s/standard%zu.xml", Scratch, c);
+      snprintf(Schema, sizeof Schema, "%s/standard%zu.xsd", Scratch, c);
+      CHECK(writeText(Document, Xml != NULL ? Xml : "") == 0);
+      OK(X(_VXMengineGenerateSchema)(E, Schema, 0, NULL));
+      snprintf(Command, sizeof Command, "xmllint --noout --schema '%s' '%s' >/dev/null 2>&1",
+               Schema, Document);
+      if (system(Command) != 0)
+      {
+         /* Again, to show what xmllint says. */
+         snprintf(Command, sizeof Command, "xmllint --noout --schema '%s' '%s'", Schema, Document);
+         CHECK(system(Command) != 0);
+         fprintf(stderr, "values %s and %s: the document does not validate against its XSD\n",
+                 Case->Type, Case->Event);
+         ++Failures;
+      }
+      releaseEngine(E);
+   }
+}
+
+/* ---- table grammars ---- */
+
 
 static VXMhandle tableNamed(VXMhandle E, const char* Name)
 {
@@ -400,6 +513,7 @@ static const struct RoadCase Cases[] = {
     {"ARC file's rules", arcRules},
     {"TREBIN file's rules", treBinRules},
     {"identifiers follow their fields", identifiersFollowTheirFields},
+    {"the STANDARD element named after identifier values", standardElementNames},
     {"a root bound to a table and freed", rootBoundAndFreed},
     {"a group bound again", groupBoundAgain},
     {"the ACK's root a table node", ackRootTableNode},
