@@ -187,7 +187,6 @@ struct Figures
 {
    unsigned long Sequences = 0, Steps = 0, Accepted = 0, Refused = 0, Saved = 0;
    std::map<std::string, unsigned long> SavesRefused; // by the reason vxm.h gives
-   std::map<std::string, unsigned long> ArchiveRoads; // what the XML roads said there
 };
 Figures Run;
 
@@ -1337,21 +1336,7 @@ void takeRoads(VXMhandle E, unsigned Schemas)
        E, Messages, Scratch, "base " + pBase->Name + ", configuration " + std::to_string(Config),
        Roads, Schemas,
        [](VXMhandle Error) { return textOf(Error); },
-       [](const std::string& What)
-       {
-          // The XML roads' oracle of meaning and schemas holds the sample's messages, whose
-          // baseline it keeps; on the archive definitions only an internal text fails. What it
-          // says otherwise there is counted and printed with the run's figures.
-          if (pBase != &Bases.front() && !isInternalText(What))
-          {
-             const std::string Kind = What.substr(0, What.find_first_of(":\n"));
-             if (Run.ArchiveRoads[Kind]++ == 0 && GoOn)
-                std::fprintf(stderr, "archive road: %s\ninput (%zu bytes) of step %zu\n",
-                             What.substr(0, 600).c_str(), InputSize, Trail.size());
-             return;
-          }
-          fail(What);
-       });
+       [](const std::string& What) { fail(What); });
 }
 
 // The roads of the definition a save wrote, taken on the spare engine: the translations run
@@ -1747,8 +1732,6 @@ void printFigures()
                 Findings);
    for (const auto& [Reason, Count] : Run.SavesRefused)
       std::fprintf(stderr, "   save refused (%s): %lu\n", Reason.c_str(), Count);
-   for (const auto& [Kind, Count] : Run.ArchiveRoads)
-      std::fprintf(stderr, "   XML road on an archive definition (%s): %lu\n", Kind.c_str(), Count);
 }
 
 // A base's definition from a definition file the library loads (the vmd targets' seeds).
