@@ -1196,12 +1196,9 @@ std::string documentedSaveRefusal(const std::string& Text)
    using documented::Name;
    using documented::Number;
    static const std::pair<std::regex, const char*> Reasons[] = {
-       // What an ARC or TREBIN file may hold and only the XML save refuses.
-       {std::regex("Two (composites of configuration " + Name + "|Date/Time grammars of "
-                   "configuration " + Name + "|map sets of table " + Name + " in configuration " +
-                   Name + "|tables|columns of table " + Name + "|message definitions|"
-                   "configurations) are named " + Name + "\\."),
-        "two alike of a kind an archive file may name so"},
+       // Two objects of a kind named alike, which an ARC or TREBIN file may hold and only the
+       // save refuses, are no reason here: the starting definitions hold none, and the setters
+       // refuse a name taken.
        {std::regex("Field " + Number + " \\(" + Name + "\\) of composite " + Name +
                    " in configuration " + Name +
                    " is typed by an enumeration grammar, which the XML file cannot carry\\."),
