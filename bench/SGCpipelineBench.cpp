@@ -103,7 +103,7 @@ struct Pipeline
       VXMengineInternal& Engine = SGPbenchDefinition();
       if (Parser.parse(Message.data(), uint32_t(Message.size()), List, Delimiters, Options) != 0)
          return fail("raw parse");
-      const uint32_t Index = SGCmatchMessage(List, Engine);
+      const uint32_t Index = SGCmatchMessage(List, Engine, Escaper);
       if (Index >= Engine.countOfMessage())
          return fail("identification");
       SGCparseContext Context;

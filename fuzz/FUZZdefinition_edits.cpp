@@ -44,14 +44,13 @@
 //     every table export after the edits with a value or an error, never freed memory or a
 //     contract text, and a parse into them binds them afresh.
 // Each editing export of the export list is called by a step below or named among the
-// exempt; the first input aborts otherwise. Faults found and not mended yet are let pass
-// through the list of FUZZknownFaults.h, entry by entry, until they are.
+// exempt; the first input aborts otherwise. Every finding fails: a refusal passes only when
+// its whole text is one vxm.h gives.
 // FUZZ_DEFINITION_EDITS_CHECKS=last checks the save, the load and the roads after the last
 // edit (and edits of names) only, as the test command's replay of the corpus does;
 // FUZZ_DEFINITION_EDITS_FIGURES prints the run's figures at exit (sequences, steps, accepted
-// edits, saves written and refused by reason, what each known fault let pass).
+// edits, saves written and refused by reason).
 #include "FUZZdefinitionDump.h"
-#include "FUZZknownFaults.h"
 #include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
 #include "FUZZvmdFile.h"
@@ -188,7 +187,6 @@ struct Figures
 {
    unsigned long Sequences = 0, Steps = 0, Accepted = 0, Refused = 0, Saved = 0;
    std::map<std::string, unsigned long> SavesRefused; // by the reason vxm.h gives
-   std::map<std::string, unsigned long> ArchiveRoads; // what the XML roads said there
 };
 Figures Run;
 
@@ -1178,52 +1176,70 @@ bool namesTheObject(const std::string& Text)
           Text.find("message definition ") != std::string::npos;
 }
 
+// The refusals vxm.h gives, each as a whole text: a quoted name stands for any name, a number
+// for any number.
+namespace documented
+{
+const std::string Name = "`[\\s\\S]*'";
+const std::string Number = "[0-9]+";
+
+bool whole(const std::string& Text, const std::regex& Pattern)
+{
+   return std::regex_match(Text, Pattern);
+}
+} // namespace documented
+
 // The reasons vxm.h gives for a save's refusal of a definition that loaded or that the setters
-// accepted, by a part of the text; "" for another reason.
+// accepted, by its whole text; "" for another reason.
 std::string documentedSaveRefusal(const std::string& Text)
 {
-   static const char* const Reasons[][2] = {
-       // What an ARC or TREBIN file may hold and only the XML save refuses.
-       {" are named `", "two alike of a kind an archive file may name so"},
-       {"is typed by an enumeration grammar, which the XML file cannot carry",
+   using documented::Name;
+   using documented::Number;
+   static const std::pair<std::regex, const char*> Reasons[] = {
+       // Two objects of a kind named alike, which an ARC or TREBIN file may hold and only the
+       // save refuses, are no reason here: the starting definitions hold none, and the setters
+       // refuse a name taken.
+       {std::regex("Field " + Number + " \\(" + Name + "\\) of composite " + Name +
+                   " in configuration " + Name +
+                   " is typed by an enumeration grammar, which the XML file cannot carry\\."),
         "a sub-field typed by an enumeration grammar"},
-       {"the XML file has no place for an enumeration grammar", "an enumeration grammar"},
+       {std::regex("Enumeration grammar 0 \\(" + Name + "\\) of configuration " + Name +
+                   " cannot be saved: the XML file has no place for an enumeration grammar; "
+                   "remove it with _VXMengineRemoveEnumerationGrammar\\."),
+        "an enumeration grammar"},
+       // _VXMsegmentRemoveField leaves a table grammar's field index past the fields; the
+       // file's other refusals of a field index (one on a group, or on a node bound to no
+       // segment) name what the editing calls refuse.
+       {std::regex("illegal grammar_field_index `" + Number + "' \\(table_grammar " + Name +
+                   " of message " + Name + ", configuration " + Name + "\\): segment " + Name +
+                   " has " + Number + " fields\\."),
+        "a table grammar's field index past its segment"},
    };
-   for (const auto& Reason : Reasons)
-      if (Text.find(Reason[0]) != std::string::npos)
-         return Reason[1];
-   // _VXMsegmentRemoveField leaves a table grammar's field index past the fields; the file's
-   // other refusals of a field index (one on a group, or on a node bound to no segment) name
-   // what the editing calls refuse.
-   static const std::regex PastTheFields(
-       "illegal grammar_field_index `[0-9]+' \\(.*\\): segment `.*' has [0-9]+ fields\\.");
-   if (std::regex_search(Text, PastTheFields))
-      return "a table grammar's field index past its segment";
+   for (const auto& [Pattern, Reason] : Reasons)
+      if (documented::whole(Text, Pattern))
+         return Reason;
    return std::string();
 }
 
 // An answer that is an internal check's rather than a refusal of what the call was given. The
 // export frame's own refusals of an argument (a null, -1 or stale handle, an index past the
-// end, a null pointer) are documented texts of every export.
+// end, a null pointer) are documented texts of every export, each whole as vxm.h gives it.
 bool isInternalText(const std::string& Text)
 {
    if (!FUZZisContractText(Text))
       return false;
-   static const char* const Documented[] = {
-       " refused the call: the handle given ",
-       " refused the call: an index given is out of range",
-       " refused the call: an argument that must point at an object or a text is null"};
-   for (const char* Part : Documented)
-      if (Text.find(Part) != std::string::npos && Text.find("precondition") == std::string::npos)
-         return false;
-   return true;
+   static const std::regex Documented(
+       "_VXM[A-Za-z0-9_]+ refused the call: (the handle given is null|the handle given is -1 "
+       "\\(all bits set\\), which names no object|the handle given is not one the library "
+       "handed out for this kind of object, or its object is gone|an index given is out of "
+       "range: no item has it|an argument that must point at an object or a text is null)\\.");
+   return !documented::whole(Text, Documented);
 }
 
-// A road's answer (a parse's, a generation's, an acknowledgement's) is never an internal text,
-// but where a known fault of the definition makes it.
+// A road's answer (a parse's, a generation's, an acknowledgement's) is never an internal text.
 void checkRoadAnswer(VXMhandle E, const std::string& Text, const std::string& Where)
 {
-   if (isInternalText(Text) && FUZZknownFaults::making(model(E), Text) == nullptr)
+   if (isInternalText(Text))
       fail(Where + " answers an internal text: " + Text);
 }
 
@@ -1255,14 +1271,9 @@ std::string checkSave()
       if (FUZZisContractText(Refused) || !namesTheObject(Refused))
          fail("the save was refused with: " + Refused);
       // An accepted edit leaves a definition that saves, but for the reasons the header gives.
-      std::string Reason = documentedSaveRefusal(Refused);
+      const std::string Reason = documentedSaveRefusal(Refused);
       if (Reason.empty())
-      {
-         const FUZZknownFaults::Fault* pFault = FUZZknownFaults::making(model(Engine), Refused);
-         if (pFault == nullptr)
-            fail("the save was refused for a reason vxm.h does not give: " + Refused);
-         Reason = std::string("known fault: ") + pFault->What;
-      }
+         fail("the save was refused for a reason vxm.h does not give: " + Refused);
       ++Run.SavesRefused[Reason];
       return std::string();
    }
@@ -1322,23 +1333,7 @@ void takeRoads(VXMhandle E, unsigned Schemas)
        E, Messages, Scratch, "base " + pBase->Name + ", configuration " + std::to_string(Config),
        Roads, Schemas,
        [](VXMhandle Error) { return textOf(Error); },
-       [E](const std::string& What)
-       {
-          if (FUZZknownFaults::making(model(E), What) != nullptr)
-             return;
-          // The XML roads' oracle of meaning and schemas holds the sample's messages, whose
-          // baseline it keeps; on the archive definitions only an internal text fails. What it
-          // says otherwise there is counted and printed with the run's figures.
-          if (pBase != &Bases.front() && !isInternalText(What))
-          {
-             const std::string Kind = What.substr(0, What.find_first_of(":\n"));
-             if (Run.ArchiveRoads[Kind]++ == 0 && GoOn)
-                std::fprintf(stderr, "archive road: %s\ninput (%zu bytes) of step %zu\n",
-                             What.substr(0, 600).c_str(), InputSize, Trail.size());
-             return;
-          }
-          fail(What);
-       });
+       [](const std::string& What) { fail(What); });
 }
 
 // The roads of the definition a save wrote, taken on the spare engine: the translations run
@@ -1378,8 +1373,7 @@ void checkParsesBack(VXMhandle E, const std::string& Produced, const char* What,
    textOf(_VXMtableRelease(Table));
    const bool Content = Code == 0x80002001u || (Code >= 0x80002003u && Code <= 0x80002010u) ||
                         Code == 0x80003000u;
-   if (!Error.empty() && (isInternalText(Error) || !Content) &&
-       FUZZknownFaults::making(model(E), Error) == nullptr)
+   if (!Error.empty() && (isInternalText(Error) || !Content))
       fail(std::string("the ") + What + " (" + Where + ") does not parse back: " + Error +
            "\nproduced: " + Produced);
 }
@@ -1735,10 +1729,6 @@ void printFigures()
                 Findings);
    for (const auto& [Reason, Count] : Run.SavesRefused)
       std::fprintf(stderr, "   save refused (%s): %lu\n", Reason.c_str(), Count);
-   for (const auto& [Kind, Count] : Run.ArchiveRoads)
-      std::fprintf(stderr, "   XML road on an archive definition (%s): %lu\n", Kind.c_str(), Count);
-   for (const FUZZknownFaults::Fault& F : FUZZknownFaults::all())
-      std::fprintf(stderr, "   known fault met %lu times: %s\n", F.Met, F.What);
 }
 
 // A base's definition from a definition file the library loads (the vmd targets' seeds).
@@ -1786,8 +1776,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    Scratch = Root + "/vxm-definition-edits-XXXXXX";
    FUZZ_CHECK(mkdtemp(Scratch.data()) != nullptr, "a scratch folder");
    std::atexit([] { std::system(("rm -rf '" + Scratch + "'").c_str()); });
-   // The list of known faults is made first, so that it outlives the print at exit.
-   FUZZknownFaults::all();
    if (std::getenv("FUZZ_DEFINITION_EDITS_FIGURES"))
       std::atexit(printFigures);
    FUZZ_CHECK(_VXMengineCreate(&Engine) == nullptr && _VXMengineAddRef(Engine) == nullptr,
@@ -1898,7 +1886,7 @@ int runInput(const uint8_t* Data, size_t Size)
          continue;
       }
       ++Run.Refused;
-      if (isInternalText(Text) && FUZZknownFaults::making(model(Engine), Text) == nullptr)
+      if (isInternalText(Text))
          fail(std::string("the refused ") + S.Name + " answers an internal text");
       // A refused export whose every change moves the definition version changed nothing
       // while the version stands still; otherwise the documents before and after are compared.

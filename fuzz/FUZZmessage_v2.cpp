@@ -9,11 +9,13 @@
 #include "../src/COL/COLerror.h"
 #include "../src/COL/COLostream.h"
 #include "../src/LEG/LEGerror.h"
+#include "../src/SCC/SCCescaper.h"
 #include "../src/SGC/SGCcheckField.h"
 #include "../src/SGC/SGCidentify.h"
 #include "../src/SGC/SGCmap.h"
 #include "../src/SGC/SGCparseContext.h"
 #include "../src/SGC/SGCparsed.h"
+#include "../src/SGC/SGCsettings.h"
 #include "../src/SGM/SGMsegment.h"
 #include "../src/SGP/SGPparser.h"
 #include "../src/SGP/SGPparserOptions.h"
@@ -62,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
       if (Parser.parse(Text.get(), static_cast<uint32_t>(Size), List, Delimiters,
                        SGPparserOptions()) != 0)
          return 0;
-      const uint32_t Index = SGCmatchMessage(List, pDef->Engine);
+      SCCescaper Escaper(pDef->Engine.config());
+      SGCsetEscaper(pDef->Engine.config(), Delimiters, Escaper);
+      const uint32_t Index = SGCmatchMessage(List, pDef->Engine, Escaper);
       if (Index >= pDef->Engine.countOfMessage())
          return 0;
       SGCparseContext Context;

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,24 @@ inline bool isContractText(const std::string& Text)
           Text.find("(an error without text)") != std::string::npos;
 }
 
+// Whether a message's parse error is the type check's refusal of a date/time, integer or double
+// value that holds a hexadecimal escape sequence (escape character, 'X', hex pairs, escape
+// character). A configuration whose lowest unescaped character is above the digits (or whose
+// highest is below the bytes a value holds) has the writers escape them, and a message written
+// so from XML holds such a value; an HL7 value of those types carries no escape sequence (only
+// text types do), so the segment checks refuse it as written, as they refuse it in a message
+// received. That the XML reads back as a message the checks refuse is what the message text of
+// the encoding can carry, not another meaning.
+inline bool typedValueEscaped(const std::string& Error)
+{
+   static const std::regex TypeError(
+       "\nSegmentGrammarErrorDescription: Invalid (DateTime|Integer|Double)\r?\n");
+   static const std::regex EscapedValue(
+       "\nFieldValue: [^\r\n]*([^\r\n])X([0-9A-Fa-f]{2})+\\1");
+   return Error.find("Error Code: 0x80002003") == 0 && std::regex_search(Error, TypeError) &&
+          std::regex_search(Error, EscapedValue);
+}
+
 // Each message through the current encoding and back; the documents written, for the schemas.
 // Key names the configuration in the baseline.
 inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encoding,
@@ -364,7 +383,7 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
       if (Now == Kept::Nothing && Then != Kept::Nothing)
          fail("the XML the library wrote does not read back (" + Where + "): " + Refused +
               "\nxml: " + Xml.substr(0, 1500));
-      else if (Now == Kept::ReadBack && Error.empty())
+      else if (Now == Kept::ReadBack && Error.empty() && !typedValueEscaped(BackError))
          fail("the XML reads back as a message of another meaning (" + Where + "): " + BackError +
               "\nsent: " + Messages[m] + "\nxml: " + Xml.substr(0, 1500) + "\nback: " + Back +
               (Table ? "\nexpected: " + Expected : std::string()));

@@ -99,7 +99,11 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * (a null or -1 handle, a handle of another kind, an index past the end, a null pointer), the
  * call answers "<export> refused the call: <what was wrong>.", for instance
  * "_VXMengineGetMessage refused the call: an index given is out of range: no item has it." or
- * "_VXMtableGetStringA refused the call: the handle given is null.". */
+ * "_VXMtableGetStringA refused the call: the handle given is null.". What was wrong is one of
+ * "the handle given is null", "the handle given is -1 (all bits set), which names no object",
+ * "the handle given is not one the library handed out for this kind of object, or its object is
+ * gone", "an index given is out of range: no item has it" and "an argument that must point at
+ * an object or a text is null". */
 #define VXM_ERROR_GENERAL 0x80000100u        /* a refused call ("... refused the call: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* a refused call found after the work ("... refused the call: ..."); a regular expression's back reference not found */
 #define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax; message XML over 64 MB or 256 levels deep, an XML definition file over 1000 levels deep: see "Limits of the inputs") or would be written past the message XML limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
@@ -514,7 +518,10 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * an ARC file of a newer version with VXM_ERROR_FILE. A load that fails changes nothing. The map
  * sets of an ARC file written before map-set names were stored get "Mapset", "Mapset 2", ... in
  * each table and configuration; names an ARC or TREBIN file carries are kept as written, even
- * two alike, and only _VXMengineSave refuses those.
+ * two alike, and only _VXMengineSave refuses those, naming the kind and the name ("Two <kind> are
+ * named `<name>'.", the kind one of "composites of configuration `<name>'", "Date/Time grammars
+ * of configuration `<name>'", "map sets of table `<name>' in configuration `<name>'", "tables",
+ * "columns of table `<name>'", "message definitions" and "configurations").
  * Save: _VXMengineSave writes only Format 3, the XML definition file. 0, 4 and every other
  * number fail with "Cannot save to this VMD file format.", 1 and 2 with "VXARengineInternal:
  * writing not allowed on this platform" (both VXM_ERROR_GENERAL), and nothing is written. The
@@ -537,7 +544,8 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  * the save refuses it ("Enumeration grammar 0 (`') of configuration `default' cannot be saved:
  * the XML file has no place for an enumeration grammar; remove it with
  * _VXMengineRemoveEnumerationGrammar."), or first the composite sub-field typed by one, naming
- * the field.
+ * the field ("Field 2 (`Kind') of composite `CE' in configuration `default' is typed by an
+ * enumeration grammar, which the XML file cannot carry.").
  * Parse: a message is one C string of segments each ended by a carriage return, as HL7 sends
  * them (every parser version also takes CR LF); a file of LF-ended lines must be converted first
  * (_VXMengineMakeParseable, or as examples/vxm_parse.c does). When a message that holds LF and
@@ -1065,7 +1073,16 @@ VXM_API VXMhandle _VXMcompositeGrammarSetDescription(VXMhandle Composite, const 
  * place. The last field, which none would replace, is not removed while a rule of another field
  * names it (VXM_ERROR_GENERAL, "Field 6 (`EventFacility') of segment `EVN' cannot be removed:
  * validation rule 1 of field 1 (`RecordedDateTime') names it as its dependent field, and no
- * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). The full name (the name,
+ * field would take its place; remove that rule first (_VXMsegmentRemoveValidationRule)."). A
+ * segment identifier's address names a field by its first pair, and the identifier keeps
+ * naming that field as fields are added, removed and moved, as the rules do; one that named a
+ * removed field names the one that takes its place. The save refuses an identifier that names a
+ * repeat its field does not have, so a field is not removed while an identifier names a repeat
+ * of it that the field taking its place does not have, nor is a field's maximum repeat set below
+ * a repeat that an identifier names (VXM_ERROR_GENERAL, "The maximum repeat of field 1
+ * (`PatientIdList') of segment `PID' cannot be 0: identifier 0 of the segment names repeat 2 of
+ * field 1, which the field there would not have (it would not repeat); remove that identifier
+ * first (_VXMsegmentRemoveIdentifier)."). The full name (the name,
  * then the identifiers' patterns in brackets) lives until the name or an identifier changes;
  * other texts live until changed. _VXMsegmentDump's buffer is freed with _VXMengineFreeBuffer. */
 VXM_API VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer);
@@ -1508,6 +1525,14 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * match or ack_message that names no message either way, refuse the file naming the name
  * ("illegal reference to message `ADT-A02' (msg of match on line 42, configuration `Main'): no
  * message is named so, nor `ADTA02', the name a message named so is read as.").
+ * _VXMmessageSetIdentValue stores any pattern (the empty one too). The "STANDARD" encoding
+ * names a message's element after its identifier values, joined by "_", as the XML writers
+ * write a name: ASCII letters, digits, "_" and "." stay, ":" and ";" become "_", every other
+ * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01. Where the
+ * values give no element name (nothing, or a leading "."), or one the schemas already give
+ * another element (a segment or composite of the configuration, another message or another
+ * message's element), the element takes the message's name; a loaded file's values are named
+ * alike, and the schemas declare the element the documents hold.
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */

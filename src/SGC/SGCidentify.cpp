@@ -1,5 +1,6 @@
 #include "SGCidentify.h"
 
+#include "../SCC/SCCescaper.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMidentifier.h"
@@ -71,7 +72,8 @@ int32_t SGCfindSegment(const SGMsegmentList& List, const COLstring& Name)
    return -1;
 }
 
-bool SGCidentifierMatches(const SGMsegmentList& List, const VXMidentifier& Identifier)
+bool SGCidentifierMatches(const SGMsegmentList& List, const VXMidentifier& Identifier,
+                          const SCCescaper& Escaper)
 {
    const int32_t SegmentIndex = SGCfindSegment(List, Identifier.segment());
    if (SegmentIndex < 0)
@@ -79,28 +81,38 @@ bool SGCidentifierMatches(const SGMsegmentList& List, const VXMidentifier& Ident
    const SGMvalue* pValue = SGCvalueAt(List.segments().at(SegmentIndex), Identifier.nodeAddress());
    if (!pValue)
       return false;
-   return Identifier.matches(pValue->data() ? pValue->data() : "", static_cast<int>(pValue->size()));
+   const char* pText = pValue->data() ? pValue->data() : "";
+   const int Size = static_cast<int>(pValue->size());
+   // The pattern is tested on the plain value, as every parser version reads it. A sequence
+   // that does not decode stays as received: the escape check of the segment reports it later.
+   if (Size == 0 || std::memchr(pText, Escaper.decodingEscapeChar(), pValue->size()) == nullptr)
+      return Identifier.matches(pText, Size);
+   COLstring Plain;
+   Escaper.unescape(Plain, pText, pValue->size(), false);
+   return Identifier.matches(Plain.c_str(), static_cast<int>(Plain.size()));
 }
 
-bool SGCmessageMatches(const SGMsegmentList& List, const VXMmessageDefinitionInternal& Message)
+bool SGCmessageMatches(const SGMsegmentList& List, const VXMmessageDefinitionInternal& Message,
+                       const SCCescaper& Escaper)
 {
    const unsigned Count = Message.countOfIdentifier();
    if (Count == 0)
       return false;
    for (unsigned i = 0; i < Count; ++i)
    {
-      if (!SGCidentifierMatches(List, Message.identifier(i)))
+      if (!SGCidentifierMatches(List, Message.identifier(i), Escaper))
          return false;
    }
    return true;
 }
 
-uint32_t SGCmatchMessage(const SGMsegmentList& List, const VXMengineInternal& Engine)
+uint32_t SGCmatchMessage(const SGMsegmentList& List, const VXMengineInternal& Engine,
+                         const SCCescaper& Escaper)
 {
    for (COLlistPlace Place = Engine.firstMessage(); Place; Place = Engine.nextMessage(Place))
    {
       const uint32_t Index = Engine.messageIndexFromMatchIndex(Place);
-      if (SGCmessageMatches(List, *Engine.message(Index)))
+      if (SGCmessageMatches(List, *Engine.message(Index), Escaper))
          return Index;
    }
    if (Engine.lastMessageMatchesAll())

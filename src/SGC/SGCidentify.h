@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class SCCescaper;
 class SGMsegment;
 class SGMsegmentList;
 class SGMvalue;
@@ -24,11 +25,15 @@ const SGMvalue* SGCvalueAt(const SGMsegment& Segment, const VXMmessageNodeAddres
 bool SGCsegmentMatches(const SGMsegment& Segment, const VXMsegmentGrammar& Grammar);
 // The index of the first segment named Name, or -1.
 int32_t SGCfindSegment(const SGMsegmentList& List, const COLstring& Name);
-// The first segment named by the identifier has a value at its address that matches; a missing
-// segment or value fails.
-bool SGCidentifierMatches(const SGMsegmentList& List, const VXMidentifier& Identifier);
+// The first segment named by the identifier has a value at its address whose plain text (escape
+// sequences decoded by Escaper, the decoder of the message's delimiters) matches; a missing
+// segment or value fails. A sequence that does not decode is tested as received.
+bool SGCidentifierMatches(const SGMsegmentList& List, const VXMidentifier& Identifier,
+                          const SCCescaper& Escaper);
 // The definition has identifiers and every one matches.
-bool SGCmessageMatches(const SGMsegmentList& List, const VXMmessageDefinitionInternal& Message);
+bool SGCmessageMatches(const SGMsegmentList& List, const VXMmessageDefinitionInternal& Message,
+                       const SCCescaper& Escaper);
 // The first definition in the current configuration's match order whose identifiers all match;
 // else the last of the order when the last message matches all; else countOfMessage().
-uint32_t SGCmatchMessage(const SGMsegmentList& List, const VXMengineInternal& Engine);
+uint32_t SGCmatchMessage(const SGMsegmentList& List, const VXMengineInternal& Engine,
+                         const SCCescaper& Escaper);

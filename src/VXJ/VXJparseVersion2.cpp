@@ -280,7 +280,10 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    if (Options.hl7Mode())
       fixUpHeaders(*SegmentList, Config.headerSegment(), Text, Length);
 
-   const uint32_t MessageIndex = SGCmatchMessage(*SegmentList, Engine);
+   // Identifying values are read in their plain form, as under every parser version.
+   SCCescaper Escaper(Config);
+   SGCsetEscaper(Config, Delimiters, Escaper);
+   const uint32_t MessageIndex = SGCmatchMessage(*SegmentList, Engine, Escaper);
    if (MessageIndex >= Engine.countOfMessage())
    {
       Environment.setMessageIndex(-1);
@@ -311,8 +314,6 @@ uint32_t VXJparseVersion2(const char* Text, int32_t Length, VXMengineInternal& E
    Environment.setCountOfSegment(static_cast<size_t>(SegmentList->countOfSegment()));
    {
       const bool Reject = Engine.rejectBadSegmentGrammarFlag();
-      SCCescaper Escaper(Config);
-      SGCsetEscaper(Config, Delimiters, Escaper);
       SGCerrorList Errors;
       SegmentPass Pass{Engine,     SegmentList, Pool,   Environment,       Escaper,
                        Delimiters, Errors,      Reject, Options.hl7Mode(), Plans};

@@ -13,6 +13,7 @@
 #include "../SGX/SGXfromXmlFulltreeValidation.h"
 #include "../SGX/SGXxmlDom.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMsepInfo.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMtableInternal.h"
 #include "../VXM/VXMxmlNames.h"
@@ -131,6 +132,37 @@ void keepFurtherEncodingCharacters(COLstring& Message, const VXMuntypedMessageTr
    Message.swap(Text);
 }
 
+// Whether writing Segment as the header block loses none of its values: the block stands for
+// its name and the fields below the count of header fields to skip. Field 1 must then hold the
+// field separator, as the parse gives the header segment (from three fields to skip on, the
+// header's field 2, its encoding characters, is the block's own), or, with two fields to skip,
+// nothing.
+bool holdsHeaderFields(const VXMuntypedMessageTree& Segment, const VXMconfig& Config)
+{
+   const unsigned Skip = Config.countOfHeaderFieldToSkip();
+   if (Skip <= 1)
+      return true;
+   COLstring Field;
+   if (Segment.countOfSubNode() > 1)
+   {
+      const VXMuntypedMessageTree& Node = Segment.constNode(1, 0);
+      if (Node.countOfSubNode() > 0 || Node.countOfRepeat() > 1)
+         return false;
+      if (!Node.isNull())
+      {
+         // The reader escaped the value as it escapes every value.
+         const char* pValue = Node.getValue();
+         SCCescaper(Config).unescape(Field, pValue, static_cast<unsigned>(std::strlen(pValue)),
+                                     false);
+         if (Field.is_null())
+            Field = pValue;
+      }
+   }
+   if (Skip == 2 && Field.size() == 0)
+      return true;
+   return Config.countOfLevel() > 1 && Field.size() == 1 && Field[0] == Config.sepInfo(1).SepChar;
+}
+
 void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, const COLstring& Xml)
 {
    VXMengineInternal& Engine = *Context.engine();
@@ -142,10 +174,13 @@ void treeXmlToMessage(VXPparseContext& Context, VXMxmlHl7Converter& Converter, c
    if (pTree->countOfSubNode() == 0 || pTree->constNode(0, 0).countOfSubNode() == 0)
       refuseXmlWithoutSegment();
    // The header block is built from the first segment: any other segment first would lose its
-   // own first fields to the header's separators.
+   // own first fields to the header's separators, unless it holds a header's fields there (a
+   // message parsed without reading its separators, whose first segment the parse took as the
+   // header whatever its name).
    const VXMuntypedMessageTree& FirstName = pTree->constNode(0, 0).constNode(0, 0);
    const COLstring& Header = Engine.config().headerSegment();
-   if (FirstName.isNull() || Header != FirstName.getValue())
+   if ((FirstName.isNull() || Header != FirstName.getValue()) &&
+       !holdsHeaderFields(pTree->constNode(0, 0), Engine.config()))
    {
       COLstring Text("The XML begins with the segment ");
       Text += FirstName.isNull() ? "" : FirstName.getValue();

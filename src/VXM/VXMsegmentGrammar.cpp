@@ -42,6 +42,20 @@ void renumberNamedFields(VXMsegmentFieldList& Fields, unsigned FormerCount, NewI
             VXMsetRuleNamedField(Rule, newIndex(Named.Index));
       }
 }
+// A segment identifier's address names a field by its index (level 0): the identifier keeps
+// naming the field it named as fields are inserted, removed and moved, as the rules do.
+// NewIndex as for renumberNamedFields; an index past the former fields is left as it is.
+template <class NewIndex>
+void renumberIdentifiedFields(LEGvector<VXMsegmentIdentifier>& Identifiers, unsigned FormerCount,
+                              NewIndex newIndex)
+{
+   for (int i = 0; i < Identifiers.size(); ++i)
+   {
+      VXMmessageNodeAddress& Address = Identifiers[i].nodeAddress();
+      if (Address.depth() > 0 && Address.nodeIndex(0) < FormerCount)
+         Address.setNodeIndex(0, newIndex(Address.nodeIndex(0)));
+   }
+}
 } // namespace
 
 class VXMsegmentGrammarPrivate
@@ -261,8 +275,9 @@ void VXMsegmentGrammar::addFieldAt(unsigned FieldIndex)
    pMember->bindFunctions(*NewField);
    const unsigned FormerCount = countOfField();
    pMember->Field.insert(std::move(NewField), static_cast<int>(FieldIndex));
-   renumberNamedFields(pMember->Field, FormerCount,
-                       [&](unsigned Index) { return Index < FieldIndex ? Index : Index + 1; });
+   const auto NewIndex = [&](unsigned Index) { return Index < FieldIndex ? Index : Index + 1; };
+   renumberNamedFields(pMember->Field, FormerCount, NewIndex);
+   renumberIdentifiedFields(pMember->Identifiers, FormerCount, NewIndex);
    rebindValidationRules();
 }
 
@@ -273,10 +288,23 @@ void VXMsegmentGrammar::removeField(unsigned FieldIndex)
    VXMdefinitionChanged();
    const unsigned FormerCount = countOfField();
    pMember->Field.remove(static_cast<int>(FieldIndex));
-   // A rule that named the removed field names the one that takes its place.
-   renumberNamedFields(pMember->Field, FormerCount,
-                       [&](unsigned Index) { return Index > FieldIndex ? Index - 1 : Index; });
+   // A rule or identifier that named the removed field names the one that takes its place.
+   const auto NewIndex = [&](unsigned Index) { return Index > FieldIndex ? Index - 1 : Index; };
+   renumberNamedFields(pMember->Field, FormerCount, NewIndex);
+   renumberIdentifiedFields(pMember->Identifiers, FormerCount, NewIndex);
    rebindValidationRules();
+}
+
+int VXMsegmentGrammar::identifierPastRepeats(unsigned FieldIndex, unsigned MaxRepeats) const
+{
+   for (unsigned i = 0; i < countOfIdentifier(); ++i)
+   {
+      const VXMmessageNodeAddress& Address = identifier(i).nodeAddress();
+      if (Address.depth() > 0 && Address.nodeIndex(0) == FieldIndex &&
+          Address.repeatIndex(0) > MaxRepeats)
+         return int(i);
+   }
+   return -1;
 }
 
 void VXMsegmentGrammar::refuseRemovalOfNamedField(unsigned FieldIndex) const
@@ -322,14 +350,15 @@ void VXMsegmentGrammar::moveField(unsigned FromIndex, unsigned ToIndex)
    // ToIndex equal to the former count moves the field to the end.
    const unsigned Target = ToIndex < countOfField() ? ToIndex : countOfField();
    pMember->Field.insert(std::move(Moved), static_cast<int>(Target));
-   renumberNamedFields(pMember->Field, countOfField(),
-                       [&](unsigned Index)
-                       {
-                          if (Index == FromIndex)
-                             return Target;
-                          const unsigned Shortened = Index > FromIndex ? Index - 1 : Index;
-                          return Shortened >= Target ? Shortened + 1 : Shortened;
-                       });
+   const auto NewIndex = [&](unsigned Index)
+   {
+      if (Index == FromIndex)
+         return Target;
+      const unsigned Shortened = Index > FromIndex ? Index - 1 : Index;
+      return Shortened >= Target ? Shortened + 1 : Shortened;
+   };
+   renumberNamedFields(pMember->Field, countOfField(), NewIndex);
+   renumberIdentifiedFields(pMember->Identifiers, countOfField(), NewIndex);
    rebindValidationRules();
 }
 

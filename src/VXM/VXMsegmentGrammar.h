@@ -63,11 +63,13 @@ public:
    // Inserts a default, untyped field; the grammar must be bound to an engine.
    void addField();
    // Inserting, removing and moving fields keeps every validation rule on its field and
-   // naming the field it named (VXMruleNamedField.h).
+   // naming the field it named (VXMruleNamedField.h), and every identifier naming the field it
+   // named (level 0 of its address).
    void addFieldAt(unsigned FieldIndex);
-   // The field goes with its rules; a rule of another field that named it names the field that
-   // takes its place. The last field, which none would replace, is not removed while a rule of
-   // another field names it: the call throws, naming the rule, and nothing changes.
+   // The field goes with its rules; a rule of another field or an identifier that named it
+   // names the field that takes its place. The last field, which none would replace, is not
+   // removed while a rule of another field names it: the call throws, naming the rule, and
+   // nothing changes.
    void removeField(unsigned FieldIndex);
    // The field ends at position ToIndex of the new order, at the end when ToIndex equals the
    // count.
@@ -80,6 +82,9 @@ public:
    void addIdentifier();
    void addIdentifierAt(unsigned IdentIndex);
    void removeIdentifier(unsigned IdentIndex);
+   // The first identifier whose address names a repeat of field FieldIndex past MaxRepeats, or
+   // -1: what a field there of MaxRepeats would leave unsavable.
+   int identifierPastRepeats(unsigned FieldIndex, unsigned MaxRepeats) const;
 
    // Validation rules of a field (kinds as VXMsegmentValidationRule::eConditionalField ...).
    unsigned countOfValidationRules(unsigned FieldIndex) const;

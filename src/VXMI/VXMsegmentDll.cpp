@@ -15,6 +15,7 @@
 #include "../VXM/VXMengineConfig.h"
 #include "../VXM/VXMengineInternal.h"
 #include "../VXM/VXMheaderFieldsToSkip.h"
+#include "../VXM/VXMmessageNodeAddress.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMquotedName.h"
 #include "../VXM/VXMsegmentGrammar.h"
@@ -47,6 +48,26 @@ void refuseHeaderFieldsToSkipPast(const VXMsegmentGrammar& Segment, const VXMseg
       return;
    const VXMengineConfig& Owner = pEngine->engineConfig(unsigned(ConfigIndex));
    VXMrefuseHeaderFieldsToSkipPast(Owner, Owner.config().headerSegment(), Edit, What);
+}
+
+// Refuses an edit that would leave field FieldIndex with MaxRepeats while an identifier of the
+// segment names a repeat of it past them: the save refuses such an address. What names the edit.
+void refuseIdentifiedRepeatPast(const VXMsegmentGrammar& Segment, unsigned FieldIndex,
+                                unsigned MaxRepeats, const std::function<COLstring()>& What)
+{
+   const int Identifier = Segment.identifierPastRepeats(FieldIndex, MaxRepeats);
+   if (Identifier < 0)
+      return;
+   const unsigned Repeat = Segment.identifier(unsigned(Identifier)).nodeAddress().repeatIndex(0);
+   throw COLerror(What() + ": identifier " + COLstring::fromNumber(unsigned(Identifier)) +
+                      " of the segment names repeat " + COLstring::fromNumber(Repeat) +
+                      " of field " + COLstring::fromNumber(FieldIndex) +
+                      ", which the field there would not have (" +
+                      (MaxRepeats == 0 ? COLstring("it would not repeat")
+                                       : "it would repeat at most " +
+                                             COLstring::fromNumber(MaxRepeats) + " times") +
+                      "); remove that identifier first (_VXMsegmentRemoveIdentifier).",
+                  __LINE__, "VXMsegmentDll", 0x80000100);
 }
 
 // A 64-bit index the model cannot hold becomes one that fails its bounds check.
@@ -213,6 +234,16 @@ VXMhandle _VXMsegmentRemoveField(VXMhandle Segment, uint32_t FieldIndex)
                            VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
                            VXMquotedName(Model.name());
                  });
+             // An identifier of the removed field names the field that takes its place.
+             if (FieldIndex + 1 < Model.countOfField())
+                refuseIdentifiedRepeatPast(
+                    Model, FieldIndex, Model.fieldMaxRepeats(FieldIndex + 1),
+                    [&]
+                    {
+                       return "Field " + COLstring::fromNumber(FieldIndex) + " (" +
+                              VXMquotedName(Model.fieldName(FieldIndex)) + ") of segment " +
+                              VXMquotedName(Model.name()) + " cannot be removed";
+                    });
           }
           Model.removeField(FieldIndex);
        });
@@ -289,7 +320,22 @@ VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, 
 
 VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats)
 {
-   return VXMIprotect([&] { segment(Segment).setFieldMaxRepeats(FieldIndex, Repeats); });
+   return VXMIprotect(
+       [&]
+       {
+          VXMsegmentGrammar& Model = segment(Segment);
+          if (FieldIndex < Model.countOfField())
+             refuseIdentifiedRepeatPast(Model, FieldIndex, Repeats,
+                                        [&]
+                                        {
+                                           return "The maximum repeat of field " +
+                                                  COLstring::fromNumber(FieldIndex) + " (" +
+                                                  VXMquotedName(Model.fieldName(FieldIndex)) +
+                                                  ") of segment " + VXMquotedName(Model.name()) +
+                                                  " cannot be " + COLstring::fromNumber(Repeats);
+                                        });
+          Model.setFieldMaxRepeats(FieldIndex, Repeats);
+       });
 }
 
 VXMhandle _VXMsegmentGetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pFlag)

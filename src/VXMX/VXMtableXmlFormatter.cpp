@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -98,6 +99,15 @@ COLstring& VXMtableXmlFormatter::tableToXml(COLstring& Xml, VXMtableInternal& Ta
    return Xml;
 }
 
+namespace
+{
+// Whether a table below the message's own writes any element (see writeTable).
+bool writesElements(VXMtableInternal& Table)
+{
+   return Table.countOfRow() > 0 && (Table.countOfColumn() > 0 || Table.countOfSubTable() > 0);
+}
+} // namespace
+
 void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInternal& Table,
                                       bool LongTags, bool Force)
 {
@@ -127,24 +137,17 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
    }
    COLstring CellIndentation(Indentation);
    CellIndentation += "   ";
-   // A table without columns and sub-tables (the message's own, when its table grammar holds
-   // nothing) gives elements without content, written without a line end inside them: their
-   // schemas declare them empty.
-   if (Table.countOfColumn() == 0 && Table.countOfSubTable() == 0)
-   {
-      for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
-         Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTag
-                << XMLiosOpenEndTag << ElementName << XMLiosCloseTagNewline;
-      return;
-   }
+   std::vector<COLstring> Texts;
    for (uint64_t Row = 0; Row < Table.countOfRow(); ++Row)
    {
-      Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTagNewline;
+      // The texts of the row's cells; a null cell and an empty text write no element.
+      Texts.assign(static_cast<size_t>(Table.countOfColumn()), COLstring());
+      bool HasContent = false;
       for (uint64_t Column = 0; Column < Table.countOfColumn(); ++Column)
       {
          if (Table.isNull(Column, Row))
             continue;
-         COLstring Text;
+         COLstring& Text = Texts[static_cast<size_t>(Column)];
          if (Table.columnType(Column) == VXMdateTimeType)
             // Four-digit years always (strftime writes 990 for 0990): the reader takes YYYY.
             Text = VXMtableXmlDateTime(*Table.getDateTime(Column, Row));
@@ -154,6 +157,23 @@ void VXMtableXmlFormatter::writeTable(const COLstring& Indentation, VXMtableInte
                refuseNonFinite(Table, Column, Row);
             Text = Table.valueAsString(Column, Row);
          }
+         HasContent = HasContent || Text.size() > 0;
+      }
+      for (uint64_t Sub = 0; Sub < Table.countOfSubTable() && !HasContent; ++Sub)
+         HasContent = writesElements(*Table.subTable(Row, Sub));
+      // A row with nothing inside (a table without columns, a group whose groups and tables
+      // have no rows) is an element without content, written without a line end inside it:
+      // the schemas declare such an element empty, where no text may stand.
+      if (!HasContent)
+      {
+         Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTag
+                << XMLiosOpenEndTag << ElementName << XMLiosCloseTagNewline;
+         continue;
+      }
+      Stream << Indentation << XMLiosOpenStartTag << ElementName << XMLiosCloseTagNewline;
+      for (uint64_t Column = 0; Column < Table.countOfColumn(); ++Column)
+      {
+         const COLstring& Text = Texts[static_cast<size_t>(Column)];
          if (Text.size() == 0)
             continue;
          COLstring Tag(TablePrefix);

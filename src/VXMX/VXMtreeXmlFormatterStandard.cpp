@@ -21,6 +21,7 @@
 #include "../XML/XMLiosFilter.h"
 #include "../XML/XMLiosStream.h"
 #include "VXMlistXmlIndexGrammar.h"
+#include "VXMstandardMessageElementName.h"
 #include "VXMuntypedTreeXmlWriter.h"
 #include "VXMxmlLeafValue.h"
 #include "VXMxmlText.h"
@@ -127,12 +128,7 @@ VXMtreeXmlFormatterStandard::typedTreeToXml(VXMtypedMessageTree& TypedTree,
       M.ListCounter = M.ListBound - 1;
       if (MessageDefinition.countOfIdentifier() == 0)
          throw COLerror("XML translation requires at least one message identifier", 0x80000100);
-      M.Prefix = MessageDefinition.identValue(0);
-      for (unsigned i = 1; i < MessageDefinition.countOfIdentifier(); ++i)
-      {
-         M.Prefix += "_";
-         M.Prefix += MessageDefinition.identValue(i);
-      }
+      M.Prefix = VXMstandardMessageElementName(MessageDefinition);
       // A grammar without items gives a message element without content, written without a
       // line end inside it: its schemas declare the element empty.
       if (Root.countOfSubGrammar() == 0)

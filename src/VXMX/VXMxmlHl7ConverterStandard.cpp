@@ -10,6 +10,7 @@
 #include "../XML/XMLschema.h"
 #include "../XML/XMLschemaDeterminism.h"
 #include "VXMlistXmlIndexGrammar.h"
+#include "VXMstandardMessageElementName.h"
 #include "VXMtreeXmlFormatterStandard.h"
 #include "VXMtypedFieldOccurrence.h"
 #include "VXMxmlNameBuilder.h"
@@ -224,14 +225,7 @@ void VXMxmlHl7ConverterStandard::addSchema(VXMengineInternal& Engine,
    M.Strict = Engine.rejectBadSegmentGrammarFlag();
    M.pSchema = &Schema;
    if (MessageDefinition.countOfIdentifier() > 0)
-   {
-      M.RootName = MessageDefinition.identValue(0);
-      for (unsigned i = 1; i < MessageDefinition.countOfIdentifier(); ++i)
-      {
-         M.RootName += "_";
-         M.RootName += MessageDefinition.identValue(i);
-      }
-   }
+      M.RootName = VXMstandardMessageElementName(MessageDefinition);
    else
       M.RootName = MessageDefinition.name();
    const VXMmessageGrammar& Grammar = MessageDefinition.messageGrammar();

@@ -323,12 +323,24 @@ void VXPgenerateTreeFromTable(bool DisablePythonNone, VXMtableGrammarInternal* p
    if (pTable->countOfColumn() < CountOfColumn)
       CountOfColumn = static_cast<unsigned>(pTable->countOfColumn());
    const VXMtableMapSet& MapSet = pDefinition->mapSetConst(pTableGrammar->tableMapSetIndex());
+   // A row that is a segment writes no cell whose map item names a field the segment grammar no
+   // longer has (removed since, or never there): the column works as an unmapped one, as the
+   // parse leaves it empty for a message that lacks the field. A typed node past the grammar's
+   // fields would make the writer give the segment every field it defines.
+   const VXMsegmentGrammar* pRowSegment =
+       FieldIndex == NoFieldIndex && pGrammar->isNode() ? pGrammar->segment() : nullptr;
+   const VXMmessageNodeAddress Unmapped;
    for (uint64_t r = 0; r < CountOfRow; ++r)
    {
       VXMtypedMessageTree& RowNode = pNode->makeRepeatNode(static_cast<unsigned>(r));
       for (unsigned c = 0; c < CountOfColumn; ++c)
+      {
+         const VXMmessageNodeAddress& Address = MapSet.mapItem(c).nodeAddress();
+         const bool FieldGone = pRowSegment != nullptr && Address.depth() != 0 &&
+                                Address.nodeIndex(0) >= pRowSegment->countOfField();
          writeCell(DisablePythonNone, *pTable, pDefinition->column(c), c, r,
-                   MapSet.mapItem(c).nodeAddress(), RowNode, Environment);
+                   FieldGone ? Unmapped : Address, RowNode, Environment);
+      }
       // A row is a segment even when its cells are all empty: the row of a segment that was
       // sent without values (NTE||) gives that segment back.
       if (FieldIndex == NoFieldIndex && pGrammar->isNode())

@@ -1,6 +1,8 @@
 #include "SGCtestSupport.h"
 
+#include "../../src/SCC/SCCescaper.h"
 #include "../../src/SGC/SGCidentify.h"
+#include "../../src/SGC/SGCsettings.h"
 #include "../../src/VXM/VXMidentifier.h"
 #include "../../src/VXM/VXMmessageNodeAddress.h"
 #include "../../src/VXM/VXMsegmentIdentifier.h"
@@ -17,6 +19,7 @@ struct IdentifyFixture : testing::Test
       m_Text = Text;
       ASSERT_EQ(0u, Parser.parse(m_Text.data(), m_Text.size(), List, Delimiters,
                                  SGPparserOptions()));
+      SGCsetEscaper(Engine.config(), Delimiters, Escaper);
    }
 
    // A message definition with one identifier on a header field.
@@ -41,6 +44,7 @@ struct IdentifyFixture : testing::Test
    SGMsegmentList List;
    SGMdelimiters Delimiters;
    SGPparser Parser;
+   SCCescaper Escaper{Engine.config()};
 };
 
 VXMmessageNodeAddress address(std::initializer_list<std::pair<unsigned, unsigned> > Levels)
@@ -106,26 +110,54 @@ TEST_F(IdentifyFixture, MessageMatchOrder)
    const unsigned Oru = addMessage("ORU", 8, 0, "^ORU$");
    const unsigned Adt = addMessage("ADT", 8, 0, "^ADT$");
    const unsigned Adt2 = addMessage("ADT2", 8, 1, "A01");
-   EXPECT_FALSE(SGCmessageMatches(List, *Engine.message(None)));
-   EXPECT_FALSE(SGCmessageMatches(List, *Engine.message(Oru)));
-   EXPECT_TRUE(SGCmessageMatches(List, *Engine.message(Adt2)));
-   EXPECT_EQ(Adt, SGCmatchMessage(List, Engine));
+   EXPECT_FALSE(SGCmessageMatches(List, *Engine.message(None), Escaper));
+   EXPECT_FALSE(SGCmessageMatches(List, *Engine.message(Oru), Escaper));
+   EXPECT_TRUE(SGCmessageMatches(List, *Engine.message(Adt2), Escaper));
+   EXPECT_EQ(Adt, SGCmatchMessage(List, Engine, Escaper));
 
    // Nothing matches: the message count, or the last of the order when it matches all.
    parse("MSH|^~\\&|app|fac|||20240101||SIU^S12|1|P|2.5");
-   EXPECT_EQ(Engine.countOfMessage(), SGCmatchMessage(List, Engine));
+   EXPECT_EQ(Engine.countOfMessage(), SGCmatchMessage(List, Engine, Escaper));
    Engine.setLastMessageMatchesAll(true);
-   EXPECT_EQ(Adt2, SGCmatchMessage(List, Engine));
+   EXPECT_EQ(Adt2, SGCmatchMessage(List, Engine, Escaper));
 
    // An identifier on an absent segment fails even when its pattern accepts empty text.
    VXMidentifier Identifier;
    Identifier.setValue("");
    Identifier.setSegment("EVN");
    Identifier.nodeAddress().setNodeIndex(0, 0);
-   EXPECT_FALSE(SGCidentifierMatches(List, Identifier));
+   EXPECT_FALSE(SGCidentifierMatches(List, Identifier, Escaper));
    Identifier.setSegment("MSH");
    Identifier.nodeAddress().setNodeIndex(0, 40);
-   EXPECT_FALSE(SGCidentifierMatches(List, Identifier));
+   EXPECT_FALSE(SGCidentifierMatches(List, Identifier, Escaper));
    Identifier.nodeAddress().setNodeIndex(0, 2);
-   EXPECT_TRUE(SGCidentifierMatches(List, Identifier));
+   EXPECT_TRUE(SGCidentifierMatches(List, Identifier, Escaper));
+}
+
+// Identifying values are compared in their plain form, with the escape sequences of the
+// message's own delimiters decoded; a sequence that does not decode is compared as received.
+TEST_F(IdentifyFixture, IdentifyingValuesAreComparedUnescaped)
+{
+   const unsigned Adt = addMessage("ADT", 8, 0, "^ADT$");
+   const unsigned Amp = addMessage("AMP", 8, 0, "^A&B$");
+   const unsigned Raw = addMessage("RAW", 8, 0, "^Q\\\\Zq$");
+   const struct
+   {
+      const char* Message;
+      unsigned Expected;
+   } Cases[] = {
+       {"MSH|^~\\&|||||||ADT^A01|1", Adt},
+       {"MSH|^~\\&|||||||\\X41\\DT^A01|1", Adt},
+       {"MSH|^~\\&|||||||\\X414454\\^A01|1", Adt},
+       // The delimiters the message declares decide the escape character.
+       {"MSH|^~!&|||||||!X41!DT^A01|1", Adt},
+       {"MSH|^~!&|||||||\\X41\\DT^A01|1", Engine.countOfMessage()},
+       {"MSH|^~\\&|||||||A\\T\\B^A01|1", Amp},
+       {"MSH|^~\\&|||||||Q\\Zq^A01|1", Raw},
+   };
+   for (const auto& Case : Cases)
+   {
+      parse(Case.Message);
+      EXPECT_EQ(Case.Expected, SGCmatchMessage(List, Engine, Escaper)) << Case.Message;
+   }
 }

@@ -123,6 +123,28 @@ TEST_F(VXJparseMessageTest, EveryParserVersionFillsTheSameResultTable)
              parse(std::string("\r\n \t") + VXPsampleAdt + "\r\n  ", 2).Text);
 }
 
+// A message whose identifying values are written with escape sequences (letters written in hex,
+// as an encoding whose lowest unescaped character lies above them writes them) is the same
+// message under every parser version.
+TEST_F(VXJparseMessageTest, EveryParserVersionIdentifiesEscapedIdentifyingValues)
+{
+   const std::string Plain = VXPsampleAdt;
+   const std::string Escaped[] = {
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||\\X41\\DT^A01|CTRL1|P|2.3\r" +
+           Plain.substr(Plain.find("EVN")),
+       "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||\\X414454\\^\\X41\\01|CTRL1|P|2.3\r" +
+           Plain.substr(Plain.find("EVN")),
+   };
+   for (const std::string& Message : Escaped)
+      for (unsigned Version : {0u, 1u, 2u})
+      {
+         const Outcome Result = parse(Message, Version);
+         ASSERT_TRUE(Result.Parsed) << "version " << Version << " " << Message << Result.Text;
+         EXPECT_EQ(0u, Result.MessageIndex) << "version " << Version << " " << Message;
+         EXPECT_EQ(parse(Plain, Version).Text, Result.Text) << "version " << Version;
+      }
+}
+
 // A configuration that writes a line end after each segment terminator reads what it writes
 // under every parser version: the CR LF (after a terminator other than CR, the whole CR LF)
 // ends the segment and is not the start of the next segment's name.

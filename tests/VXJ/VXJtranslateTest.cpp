@@ -231,6 +231,57 @@ TEST_F(VXJtranslateTest, XmlWithoutTheHeaderSegmentIsRefused)
    }
 }
 
+// A configuration that does not read the separators from the message does not compare its
+// header segment either: the parse takes the first segment as the header whatever its name,
+// and the tree encodings write that segment first. Their readers take what they wrote and give
+// back the message; a first segment that holds no header's fields stays refused.
+TEST_F(VXJtranslateTest, XmlOfAMessageBeginningWithAnotherSegmentThanTheHeaderReadsBack)
+{
+   VXMconfig& Config = Def.Engine.config();
+   Config.setParseSeparatorChars(false);
+   const struct
+   {
+      const char* Encoding;
+      bool Validate;
+   } Encodings[] = {{"STANDARD VER 2", false},
+                    {"STANDARD", false},
+                    {"EXPANDED", false},
+                    {"Full Tree Validation", false},
+                    {"Full Tree Validation", true}};
+   for (const char* Header : {"PID", "ZZZ"})
+      for (unsigned Version : {0u, 1u})
+         for (const auto& Encoding : Encodings)
+         {
+            SCOPED_TRACE(std::string(Header) + " version " + std::to_string(Version) + " " +
+                         Encoding.Encoding + (Encoding.Validate ? " validating" : ""));
+            Config.setHeaderSegment(Header);
+            Config.setParserVersion(Version);
+            Config.setXmlEncoder(Encoding.Encoding);
+            uint64_t Index = 99;
+            const std::string Xml = toXml(AdtMessage, Index);
+            ASSERT_EQ(0u, Index);
+            const Failure Failed = failureOf(
+                [&] { VXJxmlToHl7(State, COLstring(Xml.c_str()), Encoding.Validate); });
+            ASSERT_FALSE(Failed.Raised) << Failed.PlainError << Failed.Description;
+            EXPECT_EQ(AdtMessage, text(State.parseContext().message()));
+         }
+
+   // A first segment whose field 1 holds a value of its own would lose it to the header block.
+   Config.setHeaderSegment("PID");
+   Config.setXmlEncoder("STANDARD");
+   uint64_t Index = 99;
+   std::string Xml = toXml(AdtMessage, Index);
+   const size_t Start = Xml.find("<MSH>");
+   const size_t End = Xml.find("</MSH>");
+   ASSERT_NE(std::string::npos, End) << Xml;
+   Xml.replace(Start, End + 6 - Start, "<MSH><MSH.1>1</MSH.1><MSH.10>C</MSH.10></MSH>");
+   const Failure Failed = failureOf([&] { VXJxmlToHl7(State, COLstring(Xml.c_str()), false); });
+   EXPECT_EQ(0x80001200u, Failed.Code);
+   EXPECT_EQ("The XML begins with the segment MSH, not with the header segment PID: a message "
+             "must begin with its header.",
+             Failed.PlainError);
+}
+
 TEST_F(VXJtranslateTest, FullTreeValidationReportsEveryProblem)
 {
    Def.Engine.config().setXmlEncoder("Full Tree Validation");

@@ -17,6 +17,7 @@
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/VXM/VXMtableGrammarInternal.h"
 #include "../../src/VXMX/VXMtibcoSchemaWriter.h"
 #include "../../src/VXMX/VXMxmlHl7Converter.h"
 #include "../../src/VXX/VXXconverterNames.h"
@@ -504,5 +505,62 @@ TEST(VXJxmlSchemaValidation, FieldOfACompositeWithoutSubFields)
             EXPECT_NE(std::string::npos, Xml.find(Value)) << Encoding << ": " << Value;
       checkExpanded24Segments(Engine, std::vector<std::string>(std::begin(SampleMessages),
                                                                std::end(SampleMessages)));
+   }
+}
+
+// A group of a table grammar whose rows hold nothing (its only item a group without items, whose
+// schema element is then declared empty) is written as an element without content in each row,
+// with no line end inside: the XSD and DTD of the table encodings accept the document, and it
+// keeps a row for each group the message holds.
+TEST(VXJxmlSchemaValidation, GroupRowsWithoutContent)
+{
+   if (!VXJhaveXmllint())
+      GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
+   VXMengineInternal Engine;
+   VXMvmdFileLoad(Engine, SamplePath.c_str());
+   const int Oru = Engine.messageByName("ORU_R01");
+   ASSERT_GE(Oru, 0);
+   const auto subGrammar = [](VXMtableGrammarInternal& Parent, const char* Name)
+   {
+      for (unsigned i = 0; i < Parent.countOfSubGrammar(); ++i)
+         if (Parent.subGrammar(i)->name() == Name)
+            return Parent.subGrammar(i);
+      ADD_FAILURE() << "no table grammar " << Name << " in " << Parent.name().c_str();
+      return &Parent;
+   };
+   VXMtableGrammarInternal& Observation = *subGrammar(
+       *subGrammar(*subGrammar(Engine.message(static_cast<unsigned>(Oru))->tableGrammar(),
+                               "PATIENT_RESULT"),
+                   "ORDER_OBSERVATION"),
+       "OBSERVATION");
+   while (Observation.countOfSubGrammar() > 0)
+      Observation.removeSubGrammar(0);
+   Observation.addSubGrammarAt(0);
+   Observation.subGrammar(0)->setName("NOTHING");
+   Observation.subGrammar(0)->setGrammarRoot(Observation.messageGrammar(), 0xFFFFFFFF, false);
+   for (bool Strict : {true, false})
+   {
+      SCOPED_TRACE(Strict ? "strict" : "lenient");
+      Engine.setRejectBadSegmentGrammarFlag(Strict);
+      std::map<std::string, std::string> Documents;
+      try
+      {
+         Documents = checkMessageAgainstSchemas(Engine, SampleMessages[2], Oru, true);
+      }
+      catch (const COLerror& Error)
+      {
+         FAIL() << Error.description().c_str();
+      }
+      EXPECT_EQ(2u, Documents.size());
+      for (const auto& [Encoding, Xml] : Documents)
+      {
+         // The first order's two observations, the second order's one.
+         size_t Rows = 0;
+         for (size_t At = Xml.find("<ORU_R01.OBSERVATION></ORU_R01.OBSERVATION>\r\n");
+              At != std::string::npos;
+              At = Xml.find("<ORU_R01.OBSERVATION></ORU_R01.OBSERVATION>\r\n", At + 1))
+            ++Rows;
+         EXPECT_EQ(3u, Rows) << Encoding << "\n" << Xml;
+      }
    }
 }

@@ -6,7 +6,9 @@
  * there), and the other columns map as before. _VXMsegmentRemoveField past a table grammar's
  * field index leaves an index the table lookups cannot follow: every road that maps a row
  * through it refuses with VXM_ERROR_GENERAL and the text that names the node, the index and
- * what the segment has, and the engine goes on. */
+ * what the segment has, and the engine goes on. A value the host puts into a column whose map item
+ * names a field the segment no longer has (or never had: a file's item naming field 200) is not
+ * written: the segment is generated as when the cell is null. */
 #include "vxmiSample.h"
 
 #define OK(Call) CHECK_TEXT(takeError(Call), "(no error)")
@@ -224,6 +226,143 @@ static void checkEmptied(size_t Index, uint32_t Version)
    X(_VXMengineRelease)(Engine);
 }
 
+/* The Patient row of a table the message parsed into: its sub-table and a column's index. */
+static VXMhandle patientRow(VXMhandle Table, const char* Column, uint64_t* pColumn)
+{
+   VXMhandle Patient = NULL;
+   uint64_t Sub = 0;
+   OK(X(_VXMtableGetSubTableIndex)(Table, "Patient", &Sub));
+   OK(X(_VXMtableGetSubTable)(Table, 0, Sub, &Patient));
+   OK(X(_VXMtableColumnIndex)(Patient, Column, pColumn));
+   return Patient;
+}
+
+/* The sample with the Patient table's DateOfBirth map item naming field index 200 (PID-201),
+ * which no PID grammar has, written to Scratch; NULL when the sample cannot be read. */
+static const char* sampleWithDateOfBirthPastPid(void)
+{
+   static char Path[300];
+   static const char After[] = "<table name=\"Patient\">\n         <config_mapset";
+   static const char Find[] = "<node_index>6</node_index>";
+   static const char Replacement[] = "<node_index>200</node_index>";
+   FILE* File = fopen(VXMI_SAMPLE_DEFINITION, "rb");
+   char *Text, *From, *At;
+   long Size;
+   CHECK(File != NULL);
+   if (File == NULL)
+      return NULL;
+   fseek(File, 0, SEEK_END);
+   Size = ftell(File);
+   fseek(File, 0, SEEK_SET);
+   Text = (char*)malloc((size_t)Size + sizeof Replacement);
+   CHECK(Text != NULL && fread(Text, 1, (size_t)Size, File) == (size_t)Size);
+   fclose(File);
+   Text[Size] = 0;
+   From = strstr(Text, After);
+   At = From ? strstr(From, Find) : NULL;
+   CHECK(At != NULL);
+   if (At == NULL)
+   {
+      free(Text);
+      return NULL;
+   }
+   memmove(At + strlen(Replacement), At + strlen(Find), strlen(At + strlen(Find)) + 1);
+   memcpy(At, Replacement, strlen(Replacement));
+   snprintf(Path, sizeof Path, "%s/date-of-birth-past-pid.vmd", Scratch);
+   writeFile(Path, Text);
+   free(Text);
+   return Path;
+}
+
+/* A column whose map item names a field the segment does not have holds a value: a generation
+ * and the table XML back write nothing for it, and the segment ends where its last value does
+ * (output_trailing_separators is off), as when the cell is null. The PID the sample's ADT^A04
+ * generates then, with a value in the column and without. */
+static const char PidWithoutGoneField[] = "\rPID|1||100871^^^HOSP^MR||Haddad^Samir^J||19800101|M\r";
+static const char PidWithoutDateOfBirth[] = "\rPID|1||100871^^^HOSP^MR||Haddad^Samir^J|||M\r";
+
+static void checkGeneratedPid(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table,
+                              const char* Xml, const char* Pid)
+{
+   const char* Text = NULL;
+   OK(X(_VXMengineGenerateMessage)(Engine, &Text, MessageIndex, Table));
+   if (Text == NULL || strstr(Text, Pid) == NULL)
+      fprintf(stderr, "generated: %s\n", Text ? Text : "(none)");
+   CHECK(Text != NULL && strstr(Text, Pid) != NULL);
+   OK(X(_VXMengineTranslateXmlToMessage)(Engine, Xml, &Text));
+   if (Text == NULL || strstr(Text, Pid) == NULL)
+      fprintf(stderr, "from XML: %s\n", Text ? Text : "(none)");
+   CHECK(Text != NULL && strstr(Text, Pid) != NULL);
+}
+
+/* PID fields 38 down to 29 removed: DeathIndicator's map item names field 29, which is gone. */
+static void checkValueInGoneField(uint32_t Version)
+{
+   VXMhandle Engine = loadSampleEngine(), Table = newTable(), Patient;
+   uint64_t MessageIndex = 0, Column = 0;
+   const char* Xml = NULL;
+   static char TableXml[65536];
+   char* Sex;
+   fprintf(stderr, "case: a value in a column mapped to a removed field, parser version %u\n",
+           Version);
+   CHECK(Engine != NULL && setParserVersion(Engine, Version) == 0);
+   cutSegment(Engine, "PID", 29);
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, Table));
+   Patient = patientRow(Table, "DeathIndicator", &Column);
+   OK(X(_VXMtableSetStringA)(Patient, Column, 0, "Y"));
+   /* The table XML of the message, with the value put into the Patient row as a host would. */
+   OK(X(_VXMengineTranslateMessageToXml)(Engine, Message, &Xml));
+   snprintf(TableXml, sizeof TableXml, "%s", Xml ? Xml : "");
+   Sex = strstr(TableXml, "<Patient.Sex>M</Patient.Sex>");
+   CHECK(Sex != NULL && strstr(TableXml, "DeathIndicator") == NULL);
+   if (Sex != NULL)
+   {
+      static const char Death[] = "<Patient.DeathIndicator>Y</Patient.DeathIndicator>";
+      Sex += strlen("<Patient.Sex>M</Patient.Sex>");
+      memmove(Sex + strlen(Death), Sex, strlen(Sex) + 1);
+      memcpy(Sex, Death, strlen(Death));
+   }
+   checkGeneratedPid(Engine, MessageIndex, Table, TableXml, PidWithoutGoneField);
+   OK(X(_VXMtableSetNull)(Patient, Column, 0));
+   checkGeneratedPid(Engine, MessageIndex, Table, TableXml, PidWithoutGoneField);
+   X(_VXMtableRelease)(Table);
+   X(_VXMengineRelease)(Engine);
+}
+
+/* A definition file whose DateOfBirth map item names field index 200: the file loads, the parse
+ * leaves the column empty, and a value in it (set by the host, or read from table XML written
+ * with the sample) is not written. */
+static void checkValueInFieldPastSegment(uint32_t Version)
+{
+   VXMhandle Sample = loadSampleEngine(), Engine = NULL, Table = newTable(), Patient;
+   uint64_t MessageIndex = 0, Column = 0;
+   const char* Xml = NULL;
+   const char* Path = sampleWithDateOfBirthPastPid();
+   static char TableXml[65536];
+   fprintf(stderr, "case: a value in a column mapped past the segment's fields, parser version %u\n",
+           Version);
+   CHECK(Sample != NULL && Path != NULL);
+   if (Sample == NULL || Path == NULL)
+      return;
+   CHECK(setParserVersion(Sample, Version) == 0);
+   OK(X(_VXMengineTranslateMessageToXml)(Sample, Message, &Xml));
+   snprintf(TableXml, sizeof TableXml, "%s", Xml ? Xml : "");
+   CHECK(strstr(TableXml, "<Patient.DateOfBirth>19800101</Patient.DateOfBirth>") != NULL);
+   X(_VXMengineRelease)(Sample);
+
+   Engine = newHeldEngine();
+   OK(X(_VXMengineLoad)(Engine, Path));
+   CHECK(setParserVersion(Engine, Version) == 0);
+   OK(X(_VXMengineParseMessageA)(Engine, Message, &MessageIndex, Table));
+   CHECK(dumpHolds(Table, "DateOfBirth = ''"));
+   CHECK(dumpHolds(Table, "Sex = 'M'"));
+   Patient = patientRow(Table, "DateOfBirth", &Column);
+   OK(X(_VXMtableSetStringA)(Patient, Column, 0, "19800101"));
+   checkGeneratedPid(Engine, MessageIndex, Table, TableXml, PidWithoutDateOfBirth);
+   X(_VXMtableRelease)(Table);
+   releaseEngine(Engine);
+}
+
 /* Fields and sub-fields removed past every index the mapping reads: the table is as before. */
 static void checkValidIndexesMapAsBefore(uint32_t Version)
 {
@@ -262,6 +401,8 @@ int main(int argc, char** argv)
       for (size_t i = 0; i < sizeof EmptiedCases / sizeof EmptiedCases[0]; ++i)
          checkEmptied(i, Version);
       checkValidIndexesMapAsBefore(Version);
+      checkValueInGoneField(Version);
+      checkValueInFieldPastSegment(Version);
    }
    return closeHarness();
 }

@@ -8,6 +8,10 @@
  *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
  *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
  *    requires MSH-3.
+ *  - A segment identifier names a field by its address: it keeps naming that field as fields
+ *    are moved, inserted and removed, and a field is not removed, nor its maximum repeat
+ *    lowered, while the identifier names a repeat that the field there would not have. The
+ *    sample's file with an identifier of PID on the second repeat of PID-3.
  *  - A table grammar root given up as a table node keeps its message's name; a group bound again
  *    lets go of the field indexes below it with their bindings.
  * Each case runs in a process of its own, so that a crash fails the case. */
@@ -169,7 +173,85 @@ static void treBinRules(void)
    archiveRules("three.trebin");
 }
 
-/* ---- table grammars ---- */
+/* ---- segment identifiers ---- */
+
+static char IdentityFile[400];
+
+/* The sample's file with an identifier of PID on the second repeat of PID-3
+ * (PatientIdentifierList, which repeats without limit); its pattern takes every value. */
+static void writeIdentityFile(void)
+{
+   writeEditedSample(IdentityFile, sizeof IdentityFile, "pid-identity.vmd", "<segment id=\"3\">",
+                     "</segment>",
+                     "<identity><value>.*</value><node_address><pair><node_index>2</node_index>"
+                     "<repeat_index>1</repeat_index></pair></node_address></identity></segment>");
+}
+
+/* The first pair of PID's identifier as the saved file holds it: "node, repeat". */
+static void checkIdentityPair(VXMhandle E, const char* Pair, const char* Case)
+{
+   static unsigned Saves;
+   char Path[400], Found[64] = "(no identity)";
+   char *Text, *Identity;
+   snprintf(Path, sizeof Path, "%s/identity%u.vmd", Scratch, ++Saves);
+   OK(X(_VXMengineSave)(E, Path, 3));
+   Text = readAll(Path);
+   if ((Identity = strstr(Text, "<identity>")) != NULL)
+   {
+      const char* Node = strstr(Identity, "<node_index>");
+      const char* Repeat = strstr(Identity, "<repeat_index>");
+      if (Node != NULL && Repeat != NULL)
+         snprintf(Found, sizeof Found, "%ld, %ld", strtol(Node + 12, NULL, 10),
+                  strtol(Repeat + 14, NULL, 10));
+   }
+   if (strcmp(Found, Pair) != 0)
+   {
+      fprintf(stderr, "%s: PID's identifier names field and repeat %s, not %s\n", Case, Found,
+              Pair);
+      ++Failures;
+   }
+   free(Text);
+}
+
+/* PID's identifier keeps naming PatientIdentifierList as fields are moved, inserted and
+ * removed; an edit that would leave it naming a repeat its field does not have is refused,
+ * naming the identifier. */
+static void identifiersFollowTheirFields(void)
+{
+   VXMhandle E = loadedEngine(IdentityFile);
+   VXMhandle Pid = segmentNamed(E, "PID");
+   checkIdentityPair(E, "2, 1", "as loaded");
+   /* PatientIdentifierList moved first: SetId and PatientId, which do not repeat, follow it. */
+   OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
+   checkIdentityPair(E, "0, 1", "PatientIdentifierList moved first");
+   checkAccepted(E, "PatientIdentifierList moved first");
+   OK(X(_VXMsegmentAddFieldAt)(Pid, 0));
+   checkIdentityPair(E, "1, 1", "a field inserted before it");
+   checkAccepted(E, "a field inserted before it");
+   /* Now: Added, PatientIdentifierList, SetId, PatientId, AlternatePatientId, ... */
+   REFUSED(E, X(_VXMsegmentSetFieldMaxRepeats)(Pid, 1, 0),
+           "The maximum repeat of field 1 (`PatientIdentifierList') of segment `PID' cannot be 0: "
+           "identifier 0 of the segment names repeat 1 of field 1, which the field there would "
+           "not have (it would not repeat); remove that identifier first "
+           "(_VXMsegmentRemoveIdentifier).");
+   REFUSED(E, X(_VXMsegmentRemoveField)(Pid, 1),
+           "Field 1 (`PatientIdentifierList') of segment `PID' cannot be removed: identifier 0 of "
+           "the segment names repeat 1 of field 1, which the field there would not have (it "
+           "would not repeat); remove that identifier first (_VXMsegmentRemoveIdentifier).");
+   OK(X(_VXMsegmentSetFieldMaxRepeats)(Pid, 1, 1));
+   checkAccepted(E, "PatientIdentifierList repeats once");
+   /* AlternatePatientId, which repeats, moved after it takes its place when it goes. */
+   OK(X(_VXMsegmentMoveField)(Pid, 4, 2));
+   checkIdentityPair(E, "1, 1", "AlternatePatientId moved after it");
+   OK(X(_VXMsegmentRemoveField)(Pid, 1));
+   checkIdentityPair(E, "1, 1", "PatientIdentifierList removed");
+   checkAccepted(E, "PatientIdentifierList removed");
+   /* AlternatePatientId, now named by the identifier, moved first. */
+   OK(X(_VXMsegmentMoveField)(Pid, 1, 0));
+   checkIdentityPair(E, "0, 1", "AlternatePatientId moved first");
+   checkAccepted(E, "AlternatePatientId moved first");
+   releaseEngine(E);
+}
 
 static VXMhandle messageNamed(VXMhandle E, const char* Name)
 {
@@ -179,6 +261,121 @@ static VXMhandle messageNamed(VXMhandle E, const char* Name)
    OK(X(_VXMengineGetMessage)(E, (uint32_t)Index, &Message));
    return Message;
 }
+
+/* ---- the "STANDARD" element of a message ---- */
+
+/* ADT_A01's identifier values (of MSH-9.1 and MSH-9.2), each still taking sample message 1
+ * (ADT^A01), and the element the "STANDARD" encoding names after them. The message is renamed
+ * Admission first; Segment, when given, names a segment added, and with Twin ADT_A02 takes the
+ * same values. */
+struct ElementCase
+{
+   const char* Type;
+   const char* Event;
+   const char* Segment;
+   int Twin;
+   const char* Element;
+};
+static const struct ElementCase ElementCases[] = {
+    {"^ADT$", "^A01$", NULL, 0, "ADT_A01"},
+    /* Only letters, digits, "_" and "." of a pattern are taken, ":" and ";" as "_", and a
+     * leading digit as "_". */
+    {"^(ADT|ORM)$", "^A0[1-4]$", NULL, 0, "ADTORM_A014"},
+    {"^ADT:?$", "^A01;?$", NULL, 0, "ADT__A01_"},
+    {"^[0-9]*ADT$", "^A01$", NULL, 0, "_9ADT_A01"},
+    {"^A.T$", "^A01$", NULL, 0, "A.T_A01"},
+    /* No element name: a leading ".". */
+    {"^.*$", "^A01$", NULL, 0, "Admission"},
+    {"^.*$", "^.*$", NULL, 0, "Admission"},
+    /* A name the schemas give another element: a segment's, another message's. */
+    {"^ADT$", "^A01$", "ADT_A01", 0, "Admission"},
+    {"^ADT$", "^A01$", NULL, 1, "Admission"},
+};
+
+/* The root element's name of an XML document, after its declaration. */
+static void rootName(const char* Xml, char* Name, size_t Size)
+{
+   size_t Length = 0;
+   while (*Xml != 0 && (Xml[0] != '<' || Xml[1] == '?' || Xml[1] == '!'))
+      ++Xml;
+   if (*Xml == '<')
+      ++Xml;
+   while (Xml[Length] != 0 && strchr(" />\r\n\t", Xml[Length]) == NULL && Length + 1 < Size)
+      ++Length;
+   memcpy(Name, Xml, Length);
+   Name[Length] = 0;
+}
+
+static int writeText(const char* Path, const char* Text)
+{
+   FILE* File = fopen(Path, "wb");
+   if (File == NULL)
+      return 1;
+   fputs(Text, File);
+   return fclose(File);
+}
+
+/* Each case's identifier values kept: the document of sample message 1 in "STANDARD" has the
+ * case's element as its root, and validates against the XSD the library generates for the
+ * definition (xmllint, which also requires both well-formed and the XSD to compile). */
+static void standardElementNames(void)
+{
+   for (size_t c = 0; c < sizeof ElementCases / sizeof *ElementCases; ++c)
+   {
+      const struct ElementCase* Case = &ElementCases[c];
+      VXMhandle E = loadedEngine(VXMI_SAMPLE_DEFINITION);
+      VXMhandle Message = messageNamed(E, "ADT_A01"), Config = NULL;
+      const char* Xml = NULL;
+      char Root[128], Document[400], Schema[400], Command[1000];
+      OK(X(_VXMmessageSetName)(Message, "Admission"));
+      if (Case->Twin)
+      {
+         OK(X(_VXMmessageSetIdentValue)(messageNamed(E, "ADT_A02"), 0, Case->Type));
+         OK(X(_VXMmessageSetIdentValue)(messageNamed(E, "ADT_A02"), 1, Case->Event));
+      }
+      if (Case->Segment != NULL)
+      {
+         uint64_t Count = 0;
+         VXMhandle Added = NULL;
+         OK(X(_VXMengineAddSegment)(E));
+         OK(X(_VXMengineGetCountOfSegment)(E, &Count));
+         OK(X(_VXMengineGetSegment)(E, (uint32_t)Count - 1, &Added));
+         OK(X(_VXMsegmentSetName)(Added, Case->Segment));
+      }
+      OK(X(_VXMmessageSetIdentValue)(Message, 0, Case->Type));
+      OK(X(_VXMmessageSetIdentValue)(Message, 1, Case->Event));
+      OK(X(_VXMengineConfig)(E, &Config));
+      OK(X(_VXMconfigSetXmlEncoder)(Config, "STANDARD"));
+      OK(X(_VXMconfigSetXmlSchemaSingleFile)(Config, 1));
+      OK(X(_VXMengineTranslateMessageToHl7StandardXml)(E, RoadMessages[0], &Xml));
+      rootName(Xml != NULL ? Xml : "", Root, sizeof Root);
+      if (strcmp(Root, Case->Element) != 0)
+      {
+         fprintf(stderr, "values %s and %s: the element is <%s>, not <%s>\n", Case->Type,
+                 Case->Event, Root, Case->Element);
+         ++Failures;
+      }
+      snprintf(Document, sizeof Document, "%s/standard%zu.xml", Scratch, c);
+      snprintf(Schema, sizeof Schema, "%s/standard%zu.xsd", Scratch, c);
+      CHECK(writeText(Document, Xml != NULL ? Xml : "") == 0);
+      OK(X(_VXMengineGenerateSchema)(E, Schema, 0, NULL));
+      snprintf(Command, sizeof Command, "xmllint --noout --schema '%s' '%s' >/dev/null 2>&1",
+               Schema, Document);
+      if (system(Command) != 0)
+      {
+         /* Again, to show what xmllint says. */
+         snprintf(Command, sizeof Command, "xmllint --noout --schema '%s' '%s'", Schema, Document);
+         CHECK(system(Command) != 0);
+         fprintf(stderr, "values %s and %s: the document does not validate against its XSD\n",
+                 Case->Type, Case->Event);
+         ++Failures;
+      }
+      releaseEngine(E);
+   }
+}
+
+/* ---- table grammars ---- */
+
 
 static VXMhandle tableNamed(VXMhandle E, const char* Name)
 {
@@ -315,6 +512,8 @@ static const struct RoadCase Cases[] = {
     {"rules follow their fields", rulesFollowTheirFields},
     {"ARC file's rules", arcRules},
     {"TREBIN file's rules", treBinRules},
+    {"identifiers follow their fields", identifiersFollowTheirFields},
+    {"the STANDARD element named after identifier values", standardElementNames},
     {"a root bound to a table and freed", rootBoundAndFreed},
     {"a group bound again", groupBoundAgain},
     {"the ACK's root a table node", ackRootTableNode},
@@ -325,6 +524,7 @@ int main(int argc, char** argv)
    if (openHarness(argc, argv) != 0 || readRoadMessages() != 0 || definitionFiles() == NULL)
       return 2;
    writeRuleFile();
+   writeIdentityFile();
    runRoadCases(Cases, sizeof Cases / sizeof *Cases);
    return closeHarness();
 }

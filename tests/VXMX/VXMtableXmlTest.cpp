@@ -193,8 +193,9 @@ TEST_F(VXMtableXmlTest, ReaderRules)
       EXPECT_TRUE(Patient.isNull(Column, 2)) << Column;
 }
 
-// A group row whose sub-tables are all empty is written as an empty group element, and that
-// element reads back as the row: the table read equals the table written.
+// A group row whose sub-tables are all empty is written as an empty group element, without a
+// line end inside (a schema may declare the element empty), and that element reads back as the
+// row: the table read equals the table written.
 TEST_F(VXMtableXmlTest, EmptyGroupRowsReadBack)
 {
    format(Oru);
@@ -204,8 +205,8 @@ TEST_F(VXMtableXmlTest, EmptyGroupRowsReadBack)
    Orders.subTable(2, 1)->addRow(0);
    COLstring Xml;
    const std::string Written(Formatter.tableToXml(Xml, *Table, false).c_str());
-   ASSERT_NE(std::string::npos, Written.find("   <ORU.Orders>\r\n   </ORU.Orders>\r\n"));
-   ASSERT_NE(std::string::npos, Written.find("      <ORU.Results>\r\n      </ORU.Results>\r\n"));
+   ASSERT_NE(std::string::npos, Written.find("\r\n   <ORU.Orders></ORU.Orders>\r\n"));
+   ASSERT_NE(std::string::npos, Written.find("\r\n      <ORU.Results></ORU.Results>\r\n"));
    uint64_t Index = 0;
    EXPECT_EQ(Written, roundTrip(Written, Index));
    COLref<VXMtableInternal> Fresh(new VXMtableInternal);
