@@ -217,7 +217,8 @@ public:
    virtual void Write(const char* pLine) = 0;
 };
 
-/* Prints each line with a newline on standard output. */
+/* Prints each line with a newline on standard output; lines written from several threads at
+ * once are each printed whole. */
 class VXMcoutOutputLog : public VXMoutputLog
 {
 public:
