@@ -217,7 +217,8 @@ public:
    virtual void Write(const char* pLine) = 0;
 };
 
-/* Prints each line with a newline on standard output. */
+/* Prints each line with a newline on standard output; lines written from several threads at
+ * once are each printed whole. */
 class VXMcoutOutputLog : public VXMoutputLog
 {
 public:
@@ -391,17 +392,25 @@ public:
 
    /* The plug-ins belong to the engine from here on. SetOutputLog hooks the log to the engine
     * that serves the calling thread (in per-thread mode, call it on each thread whose engine
-    * should log into it); those engines write one line at a time into it, even from several
-    * threads, and once this object is destroyed, on whatever thread, no engine reaches it or
-    * its log again, whichever object of the handle the engine then serves. Several threads
-    * may call it on one object at once. */
+    * should log into it); each of those engines writes one line per call into it, and once
+    * this object is destroyed, on whatever thread, no engine starts a write into it or its log
+    * again, whichever object of the handle the engine then serves. Several threads may call it
+    * on one object at once. No lock of the library is held while the log's Write runs, so a
+    * Write may wait for another thread that logs into the same object; the writes of several
+    * threads may therefore run at once, and a log written from several threads guards its own
+    * state. The log the object owns is swapped for the new one; the old log is deleted after
+    * the last write in progress ends (possibly on the writer's thread). The log of a destroyed
+    * object likewise: deleted at the destruction, or, while a write is under way, once the
+    * last write in progress ends (possibly on the writer's thread). */
    void SetOutputLog(VXMoutputLog* pLog);
-   /* The log, until the next SetOutputLog or the engine's destruction deletes it: while other
-    * threads may call SetOutputLog, write through WriteLog instead of the pointer. */
+   /* The log, until the next SetOutputLog or the engine's destruction deletes it (later only
+    * while a write into it is under way): while other threads may call SetOutputLog, write
+    * through WriteLog instead of the pointer. */
    VXMoutputLog* OutputLog() const;
    const char* LineEnd() const;
    /* Hands one line to the log, if there is one. Every line the classes and the engines write
-    * goes this way, one at a time, and never into a log that another thread is replacing. */
+    * goes this way, one at a time from each thread, with no lock held; a log that another
+    * thread replaces meanwhile still takes the line and is deleted only after it. */
    void WriteLog(const char* pText);
    void SetWrapper(VXMwrapper* pWrapper);
    VXMwrapper* Wrapper() const;

@@ -11,13 +11,21 @@
 
 namespace
 {
-// The output log of one wrapper object, as the engine's log callback reaches it. The lock keeps
-// the log from being replaced or deleted while an engine writes to it: in per-thread mode the
-// engines of several threads may log into it at once.
+// The output log of one wrapper object, as the engine's log callback reaches it. In per-thread
+// mode the engines of several threads may log into it at once. The lock guards only the pointer:
+// a writer copies it and writes with no lock held, since the log's Write is the host's code and
+// may wait for another thread that logs into the same object. A log that is replaced, or whose
+// object is destroyed, is deleted when the last write in progress drops its copy.
 struct LogHook
 {
-   std::recursive_mutex Lock;
-   VXMoutputLog* pLog = nullptr;
+   std::mutex Lock;
+   std::shared_ptr<VXMoutputLog> pLog;
+
+   std::shared_ptr<VXMoutputLog> current()
+   {
+      std::lock_guard<std::mutex> Guard(Lock);
+      return pLog;
+   }
 };
 
 // The hooks of the live wrapper objects, by number. An engine calls back with the number, never
@@ -67,7 +75,8 @@ struct VXMenginePrivate
 
    ~VXMenginePrivate() { retireLog(); }
 
-   // No engine reaches the log from here on; a write under way ends before the log goes.
+   // No write to the log starts from here on. The log is deleted here, or, while a write is
+   // under way, when the last one ends, on the writer's thread.
    void retireLog()
    {
       {
@@ -75,9 +84,11 @@ struct VXMenginePrivate
          std::lock_guard<std::mutex> Guard(Hooks.Lock);
          Hooks.Live.erase(HookNumber);
       }
-      std::lock_guard<std::recursive_mutex> Guard(Hook->Lock);
-      delete Hook->pLog;
-      Hook->pLog = nullptr;
+      std::shared_ptr<VXMoutputLog> Retired;
+      {
+         std::lock_guard<std::mutex> Guard(Hook->Lock);
+         Retired.swap(Hook->pLog);
+      }
    }
 
    // The engine's per-line log callback; Context is the number of the wrapper object's hook.
@@ -89,9 +100,8 @@ struct VXMenginePrivate
          std::shared_ptr<LogHook> Hook = findLogHook(reinterpret_cast<uintptr_t>(Context));
          if (Hook == nullptr)
             return;
-         std::lock_guard<std::recursive_mutex> Guard(Hook->Lock);
-         if (Hook->pLog != nullptr)
-            Hook->pLog->Write(pLine);
+         if (std::shared_ptr<VXMoutputLog> pLog = Hook->current())
+            pLog->Write(pLine);
       }
       catch (...)
       {
@@ -150,14 +160,19 @@ void* VXMengine::EngineHandle() const
 void VXMengine::SetOutputLog(VXMoutputLog* pLog)
 {
    {
-      std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
-      if (pLog != pMember->Hook->pLog)
+      // Asked before the log is handed over: once it is, another thread may replace it at once.
+      const char* pLineEnd = pLog != nullptr ? pLog->LineEnd() : "\r\n";
+      std::shared_ptr<VXMoutputLog> Replaced;
       {
-         delete pMember->Hook->pLog;
-         pMember->Hook->pLog = pLog;
+         std::lock_guard<std::mutex> Guard(pMember->Hook->Lock);
+         if (pLog != pMember->Hook->pLog.get())
+         {
+            Replaced = std::move(pMember->Hook->pLog);
+            pMember->Hook->pLog.reset(pLog);
+         }
+         pMember->pLineEnd = pLineEnd;
       }
-      // Asked under the lock: another thread may replace and delete the log right after.
-      pMember->pLineEnd = pLog != nullptr ? pLog->LineEnd() : "\r\n";
+      // The replaced log goes here, with no lock held, or after the last write under way.
    }
    VXMW_CALL(_VXMengineSetLogCallBackPerEngine(pMember->Handle,
                                                reinterpret_cast<void*>(pMember->HookNumber),
@@ -166,8 +181,8 @@ void VXMengine::SetOutputLog(VXMoutputLog* pLog)
 
 VXMoutputLog* VXMengine::OutputLog() const
 {
-   std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
-   return pMember->Hook->pLog;
+   std::lock_guard<std::mutex> Guard(pMember->Hook->Lock);
+   return pMember->Hook->pLog.get();
 }
 
 const char* VXMengine::LineEnd() const
@@ -177,9 +192,8 @@ const char* VXMengine::LineEnd() const
 
 void VXMengine::WriteLog(const char* pText)
 {
-   std::lock_guard<std::recursive_mutex> Guard(pMember->Hook->Lock);
-   if (pMember->Hook->pLog != nullptr)
-      pMember->Hook->pLog->Write(pText);
+   if (std::shared_ptr<VXMoutputLog> pLog = pMember->Hook->current())
+      pLog->Write(pText);
 }
 
 void VXMengine::SetWrapper(VXMwrapper* pWrapper)

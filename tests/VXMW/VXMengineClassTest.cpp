@@ -11,6 +11,8 @@
 
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -506,14 +508,33 @@ TEST(VXMengineThreads, AnObjectDestroyedOnAnotherThreadIsNotCalledBack)
    }
 }
 
+namespace
+{
+// Counts its lines, and tells when it is deleted.
+class DeletedCountingLog : public CountingLog
+{
+public:
+   DeletedCountingLog(std::atomic<int>& iCount, std::atomic<bool>& iDeleted)
+       : CountingLog(iCount), Deleted(iDeleted)
+   {
+   }
+   ~DeletedCountingLog() override { Deleted = true; }
+   std::atomic<bool>& Deleted;
+};
+} // namespace
+
 // An object whose log the engines of several threads write into, destroyed on the main thread
-// while those threads parse on through objects of their own over the same handle.
+// while those threads parse on through objects of their own over the same handle. A write under
+// way at the destruction may end after it; the log goes with the last one, and no line comes
+// after.
 TEST(VXMengineThreads, AnObjectDestroyedWhileOtherThreadsLog)
 {
    PrintingSample Sample;
    PerThreadEngines Mode;
    std::atomic<int> Lines{0};
+   std::atomic<bool> LogDeleted{false};
    VXMengine* pFirst = newCountingEngine(Sample, Lines);
+   pFirst->SetOutputLog(new DeletedCountingLog(Lines, LogDeleted));
    std::mutex FirstInUse;
    std::atomic<int> Hooked{0};
    std::atomic<bool> Destroyed{false};
@@ -540,6 +561,8 @@ TEST(VXMengineThreads, AnObjectDestroyedWhileOtherThreadsLog)
       std::lock_guard<std::mutex> Guard(FirstInUse);
       delete pFirst;
    }
+   while (!LogDeleted)
+      std::this_thread::yield();
    const int AtDestruction = Lines.load();
    Destroyed = true;
    for (std::thread& Worker : Workers)
@@ -596,4 +619,138 @@ TEST(VXMengineThreads, OneObjectsLogHookedFromFourThreads)
       Thread.join();
    EXPECT_EQ(4, Lines.load());
    EXPECT_EQ(pLog, Engine.OutputLog());
+}
+
+namespace
+{
+// A log whose Write, at the first line written from the waiting thread, lets a second thread log
+// into the same object and waits for that thread's line: at most a minute, so that a lock held
+// across the Write shows as a failure instead of a hang.
+class WaitingLog : public VXMoutputLog
+{
+public:
+   explicit WaitingLog(std::thread::id iWaiter) : Waiter(iWaiter) {}
+
+   void Write(const char*) override
+   {
+      std::unique_lock<std::mutex> Guard(Lock);
+      if (std::this_thread::get_id() != Waiter)
+      {
+         ++OtherLines;
+         Changed.notify_all();
+         return;
+      }
+      ++WaiterLines;
+      if (WaiterLines != 1)
+         return;
+      Go = true;
+      Changed.notify_all();
+      OtherCameMeanwhile =
+          Changed.wait_for(Guard, std::chrono::seconds(60), [this] { return OtherLines > 0; });
+   }
+
+   // The second thread's side: waits for the first Write of the waiting thread.
+   bool waitForGo()
+   {
+      std::unique_lock<std::mutex> Guard(Lock);
+      return Changed.wait_for(Guard, std::chrono::seconds(60), [this] { return Go; });
+   }
+
+   const std::thread::id Waiter;
+   std::mutex Lock;
+   std::condition_variable Changed;
+   bool Go = false;
+   bool OtherCameMeanwhile = false;
+   int WaiterLines = 0;
+   int OtherLines = 0;
+};
+} // namespace
+
+// A per-thread object whose log's Write, on the first line of one thread, waits for a second
+// thread that logs into the same object through its own engine: the second line comes while the
+// first Write waits, as no lock of the wrapper is held across it.
+TEST(VXMengineThreads, AWriteWaitsForAnotherThreadLoggingIntoTheSameObject)
+{
+   PrintingSample Sample;
+   PerThreadEngines Mode;
+   VXMengine Engine;
+   Engine.Load(Sample.path());
+   WaitingLog* pLog = new WaitingLog(std::this_thread::get_id());
+   Engine.SetOutputLog(pLog);
+   std::atomic<bool> Hooked{false};
+   bool Went = false;
+   std::thread Other(
+       [&]
+       {
+          // This thread's engine logs into the same object's log.
+          Engine.SetOutputLog(pLog);
+          Hooked = true;
+          Went = pLog->waitForGo();
+          if (Went)
+             parseAdmission(Engine);
+       });
+   while (!Hooked)
+      std::this_thread::yield();
+   parseAdmission(Engine);
+   Other.join();
+   EXPECT_TRUE(Went) << "this thread's engine never wrote into the log";
+   std::lock_guard<std::mutex> Guard(pLog->Lock);
+   EXPECT_TRUE(pLog->OtherCameMeanwhile)
+       << "the other thread's line did not come while this thread's Write waited for it";
+   EXPECT_EQ(1, pLog->WaiterLines);
+   EXPECT_EQ(1, pLog->OtherLines);
+}
+
+namespace
+{
+// Records what the logs of one object do, in order.
+class EventLog : public VXMoutputLog
+{
+public:
+   EventLog(const char* iName, std::vector<std::string>& iEvents) : Name(iName), Events(iEvents) {}
+   ~EventLog() override { Events.push_back(Name + " deleted"); }
+   void Write(const char* pLine) override { Events.push_back(Name + " writes " + pLine); }
+   std::string Name;
+   std::vector<std::string>& Events;
+};
+
+// At its first line, replaces itself with a new log of the same object, then goes on writing.
+class ReplacingLog : public EventLog
+{
+public:
+   ReplacingLog(VXMengine& iEngine, std::vector<std::string>& iEvents)
+       : EventLog("first", iEvents), Engine(iEngine)
+   {
+   }
+   void Write(const char* pLine) override
+   {
+      EventLog::Write(pLine);
+      if (!Replaced)
+      {
+         Replaced = true;
+         Engine.SetOutputLog(new EventLog("second", Events));
+      }
+      Events.push_back(Name + " ends " + pLine);
+   }
+   VXMengine& Engine;
+   bool Replaced = false;
+};
+} // namespace
+
+// A log that its own Write replaces is deleted once that write ends, on the writer's thread; the
+// new log takes the next line and goes with the object.
+TEST(VXMengineThreads, ALogReplacedDuringItsWriteGoesAfterIt)
+{
+   std::vector<std::string> Events;
+   {
+      VXMengine Engine;
+      Engine.SetOutputLog(new ReplacingLog(Engine, Events));
+      Engine.WriteLog("one");
+      Engine.WriteLog("two");
+      EXPECT_EQ(std::vector<std::string>({"first writes one", "first ends one", "first deleted",
+                                          "second writes two"}),
+                Events);
+   }
+   EXPECT_EQ("second deleted", Events.back());
+   EXPECT_EQ(5u, Events.size());
 }
