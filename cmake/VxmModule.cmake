@@ -10,6 +10,10 @@
 #   vxm_test(COL DEPENDS ... LIBS ...)
 #       A GoogleTest executable test_COL from every .cpp of the calling folder,
 #       linked with module vxm_COL and the given extras, registered with CTest.
+#
+#   vxm_test_precompiled_headers(test_COL)
+#       Compiles the test target's C++ sources with one precompiled header of GoogleTest and the
+#       standard headers most tests include, built once for every test target.
 
 function(vxm_module name)
   cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
@@ -44,8 +48,29 @@ function(vxm_test name)
     target_link_libraries(test_${name} PRIVATE vxm_${dep})
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${T_LIBS})
+  vxm_test_precompiled_headers(test_${name})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# GoogleTest's header alone takes seconds to parse in each test source. The header is compiled
+# once, by a target that carries only the build's own flags (a target's -D definitions would be
+# recorded in it and make GCC set it aside for targets without them), and every test target
+# reuses it; -Winvalid-pch says so if a target's flags ever make GCC fall back to the text.
+function(vxm_test_precompiled_headers target)
+  if(NOT TARGET vxm_test_pch)
+    set(main ${PROJECT_BINARY_DIR}/vxm_test_pch_main.cpp)
+    if(NOT EXISTS ${main})
+      file(WRITE ${main} "int main() { return 0; }\n")
+    endif()
+    add_executable(vxm_test_pch EXCLUDE_FROM_ALL ${main})
+    target_link_libraries(vxm_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(vxm_test_pch PRIVATE
+      <gtest/gtest.h> <string> <vector> <map> <memory> <functional> <thread> <atomic>
+      <fstream> <sstream>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM vxm_test_pch)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.
