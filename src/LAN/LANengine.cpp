@@ -248,7 +248,8 @@ void LANenginePrivate::makeSubInterpreter()
       PyErr_Clear();
    Py_XDECREF(pThreading);
 
-   if (!Cleared || !LANredirectStandardStreams())
+   // A set-up step that fails ends the new sub-interpreter and gives the caller's state back.
+   const auto refuseStart = [&](const char* What)
    {
       PyErr_Clear();
       Py_EndInterpreter(pThreadState);
@@ -256,21 +257,14 @@ void LANenginePrivate::makeSubInterpreter()
       pInterpreter = nullptr;
       ThreadStates.removeAll();
       PyThreadState_Swap(pBefore);
-      throw COLerror("Unable to set the standard streams of a Python sub-interpreter",
-                     0x80000100);
-   }
+      throw COLerror(What, 0x80000100);
+   };
+   if (!Cleared || !LANredirectStandardStreams())
+      refuseStart("Unable to set the standard streams of a Python sub-interpreter");
 
    // A script's fork would kill its child with a fatal error on the host's fd 2.
    if (!LANrefuseFork())
-   {
-      PyErr_Clear();
-      Py_EndInterpreter(pThreadState);
-      pThreadState = nullptr;
-      pInterpreter = nullptr;
-      ThreadStates.removeAll();
-      PyThreadState_Swap(pBefore);
-      throw COLerror("Unable to refuse fork() in a Python sub-interpreter", 0x80000100);
-   }
+      refuseStart("Unable to refuse fork() in a Python sub-interpreter");
 
    // Its site folders' reports go to the engine's log, and its standard path holds them.
    if (pOutputStream)
