@@ -2,7 +2,9 @@
 // parser version 2 (SGM) and the message trees of versions 0 and 1 (VXP). Objects of one size
 // come from blocks of many, handed out in order and taken back through a free list, so the
 // objects one parse creates lie side by side in memory and a refill walks them with few cache
-// misses. Freed objects go back to the free list of their size; the blocks stay for reuse.
+// misses. Freed objects go back to the free list of their size; the blocks stay for reuse, up
+// to a bound: past 2 MB of free objects in a thread's pool, blocks whose objects are all free go
+// back to the heap, but for 512 KB of them (see COLobjectPool.cpp).
 // Objects are aligned to 8 bytes: no pooled class may need more.
 #pragma once
 
@@ -24,10 +26,11 @@ template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64
    return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
 }
 
-// Whether Address lies in a block of the pools. Blocks are never given back while the library is
-// loaded, so the bytes of such an address can always be read, whichever object holds them now,
-// or none. Inline: the exports check every tree handle with it. Most blocks are found with one read of
-// COLpoolQuickBlocks (the first block made in each of its slots); the others in a set.
+// Whether Address lies in a block of the pools. A block given back leaves the set first and
+// reaches the heap only after 7 more were given back, so the bytes of such an address can be
+// read right after the check, whichever object holds them now, or none. Inline: the exports
+// check every tree handle with it. Most blocks are found with one read of COLpoolQuickBlocks
+// (the first block made in each of its slots); the others in a set.
 constexpr uintptr_t COLpoolBlockBytes = 64 * 1024;
 constexpr size_t COLpoolQuickCount = 4096;
 extern std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];

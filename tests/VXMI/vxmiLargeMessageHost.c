@@ -10,8 +10,9 @@ enum
 {
    Observations = 50000,
    /* What the library may keep past an ordinary message's needs once a large one was met: the
-      pools' bound of free blocks (4 MB for the calling thread's pool) and the allocator's own
-      slack. The large message needs over 100 MB. */
+      object pool's free objects (up to 2 MB before it gives whole free blocks back, 512 KB of
+      whole blocks and 512 KB waiting to go back) and the allocator's own slack. The large
+      message needs 50 to 570 MB. */
    KeptBytes = 6 << 20,
    /* What may stay once the table and the engine are gone. */
    ReleasedBytes = 6 << 20
