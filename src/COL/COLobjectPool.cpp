@@ -320,11 +320,11 @@ long long trimFreeLists(FreeObject** Lists, const SizeClass* Carving) noexcept
    return FreeBytes;
 }
 
-// The next trim once free lists hold FreeBytes after one: when another TrimBytes were freed, or
-// when the lists doubled (what could not be given back is not sorted again for each few frees).
+// The next trim once free lists hold FreeBytes after one: at TrimBytes again, or when the lists
+// doubled (what could not be given back is not sorted again for each few frees).
 long long nextTrim(long long FreeBytes)
 {
-   return FreeBytes + TrimBytes > 2 * FreeBytes ? FreeBytes + TrimBytes : 2 * FreeBytes;
+   return TrimBytes > 2 * FreeBytes ? TrimBytes : 2 * FreeBytes;
 }
 
 void trimPool(Pool& Own) noexcept

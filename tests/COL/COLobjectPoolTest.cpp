@@ -1,7 +1,9 @@
 #include "../../src/COL/COLobjectPool.h"
+#include "../heapInUse.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +66,39 @@ TEST(COLobjectPool, GrowPointerArrayKeepsEntries)
    for (uint32_t i = 2; i < Capacity; ++i)
       EXPECT_EQ(nullptr, pItems[i]) << i;
    COLfreeObject(pItems, Capacity * sizeof(int*));
+}
+
+// A thread that frees what it made past the bound gives whole blocks back: the heap in use
+// returns to within the pool's bound (2 MB of free objects, 512 KB of blocks waiting to go back,
+// and the blocks its sizes carve from) of where it was, and the handle check no longer finds the blocks
+// given back. Objects of two sizes, freed in the order made and in reverse.
+TEST(COLobjectPool, WholeFreeBlocksGoBackPastTheBound)
+{
+   const struct
+   {
+      size_t Size;
+      bool Reverse;
+   } Cases[] = {{64, false}, {64, true}, {200, false}};
+   for (const auto& Case : Cases)
+      std::thread(
+          [&Case]
+          {
+             std::vector<void*> Objects((size_t(40) << 20) / Case.Size);
+             const long long Before = heapInUse();
+             for (void*& Object : Objects)
+                Object = COLallocateObject(Case.Size);
+             EXPECT_GT(heapInUse() - Before, 36 << 20);
+             if (Case.Reverse)
+                std::reverse(Objects.begin(), Objects.end());
+             for (void* Object : Objects)
+                COLfreeObject(Object, Case.Size);
+             EXPECT_LT(heapInUse() - Before, 3 << 20) << Case.Size << (Case.Reverse ? " reverse" : "");
+             size_t Found = 0;
+             for (const void* Object : Objects)
+                Found += COLisInObjectPool(Object) ? 1 : 0;
+             EXPECT_LT(Found * Case.Size, size_t(3) << 20);
+          })
+          .join();
 }
 
 // Objects made by threads that have ended are freed by another and reused by later threads
