@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 // Each thread allocates from and frees to a pool of its own, so the parse's many small objects
 // cost no lock. An object may be freed by another thread than the one that made it: it then
@@ -36,9 +37,8 @@ constexpr size_t ClassCount = MaxPooled / Granule + 1;
 // and the whole free blocks it keeps then.
 constexpr long long TrimBytes = 2 << 20;
 constexpr long long KeptWholeBytes = 512 << 10;
-// Blocks given back wait here before they reach the heap, the oldest going first: a handle
-// check (COLisInObjectPool, then a read of the object's first word) that found a block just
-// before it left the set still reads memory of the process.
+// Blocks given back wait here before they reach the heap, the oldest going first, and each
+// only once no read of pooled bytes (COLreadPooledBytes) that may have found it is under way.
 constexpr size_t RetiredCount = 8;
 
 struct FreeObject
@@ -223,6 +223,28 @@ FreeObject* sortByAddress(FreeObject* List) noexcept
    }
 }
 
+// The reads of pooled bytes under way (COLreadPooledBytes), counted in shards so that threads
+// reading at once do not share one line; a thread takes a shard on its first read.
+constexpr size_t ReaderShards = 64;
+struct alignas(64) ReaderShard
+{
+   std::atomic<long> Count{0};
+};
+ReaderShard Readers[ReaderShards];
+std::atomic<unsigned> NextReaderShard{0};
+thread_local unsigned OwnReaderShard = 0; // 1 + the shard; 0 before the thread's first read
+
+// Called after blocks left the set of blocks: waits until every read that may have found them
+// ended. A read counts itself before it looks the block up, so a read not counted now can no
+// longer find them. Reads hold no lock and end at once.
+void waitForReaders() noexcept
+{
+   std::atomic_thread_fence(std::memory_order_seq_cst);
+   for (ReaderShard& Shard : Readers)
+      while (Shard.Count.load(std::memory_order_seq_cst) != 0)
+         sched_yield();
+}
+
 uintptr_t blockOf(const void* Object)
 {
    return reinterpret_cast<uintptr_t>(Object) & ~(uintptr_t(BlockBytes) - 1);
@@ -242,11 +264,21 @@ void retireBlocks(void* const* Given, size_t Count) noexcept
       blocks().remove(Block);
       uintptr_t Expected = reinterpret_cast<uintptr_t>(Block);
       COLpoolQuickBlocks[quickSlotOf(Expected)].compare_exchange_strong(
-          Expected, 0, std::memory_order_release);
+          Expected, 0, std::memory_order_seq_cst);
+   }
+   // The blocks pushed out of the ring are freed once no read can still be in them.
+   bool Waited = false;
+   for (size_t i = 0; i < Count; ++i)
+   {
       void*& Slot = Store.Retired[Store.RetiredNext];
       if (Slot)
+      {
+         if (!Waited)
+            waitForReaders();
+         Waited = true;
          ::operator delete(Slot, std::align_val_t(BlockBytes));
-      Slot = Block;
+      }
+      Slot = Given[i];
       Store.RetiredNext = (Store.RetiredNext + 1) % RetiredCount;
    }
    // The list of every block keeps those the set still holds and the retired ones.
@@ -519,6 +551,22 @@ std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];
 bool COLisInObjectPoolSlow(uintptr_t Block) noexcept
 {
    return blocks().contains(reinterpret_cast<const void*>(Block));
+}
+
+bool COLreadPooledBytes(const void* Address, void* Out, size_t Size) noexcept
+{
+   unsigned Own = OwnReaderShard;
+   if (Own == 0)
+      Own = OwnReaderShard = NextReaderShard.fetch_add(1, std::memory_order_relaxed) %
+                                 ReaderShards + 1;
+   std::atomic<long>& Count = Readers[Own - 1].Count;
+   Count.fetch_add(1, std::memory_order_seq_cst);
+   std::atomic_thread_fence(std::memory_order_seq_cst);
+   const bool Found = COLisInObjectPool(Address);
+   if (Found)
+      std::memcpy(Out, Address, Size);
+   Count.fetch_sub(1, std::memory_order_release);
+   return Found;
 }
 
 void* COLallocateObject(size_t Size)

@@ -169,12 +169,11 @@ extern const void* const VXMuntypedMessageTreeFirstWord;
 inline bool VXMuntypedMessageTree::isLiveNode(const void* Address) noexcept
 {
    // A block holds the word whole: blocks are aligned far beyond a node's alignment.
-   if (reinterpret_cast<uintptr_t>(Address) % alignof(VXMuntypedMessageTree) != 0 ||
-       !COLisInObjectPool(Address))
+   if (reinterpret_cast<uintptr_t>(Address) % alignof(VXMuntypedMessageTree) != 0)
       return false;
    const void* First = nullptr;
-   std::memcpy(&First, Address, sizeof First);
-   return First == VXMuntypedMessageTreeFirstWord;
+   return COLreadPooledBytes(Address, &First, sizeof First) &&
+          First == VXMuntypedMessageTreeFirstWord;
 }
 
 // The accessors every walk of a tree calls, inline: an existing node is reached without a call.

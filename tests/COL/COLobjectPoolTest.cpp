@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <barrier>
 #include <cstdint>
@@ -99,6 +101,58 @@ TEST(COLobjectPool, WholeFreeBlocksGoBackPastTheBound)
              EXPECT_LT(Found * Case.Size, size_t(3) << 20);
           })
           .join();
+}
+
+// A thread reads words of objects (as the handle checks do) while another thread frees
+// them and its pool gives their blocks back: a read finds the bytes of the pool or nothing, and
+// a block is freed only after the reads that found it (the sanitizers see a read of a freed
+// block, and ThreadSanitizer one not ordered before the block's free).
+TEST(COLobjectPool, ReadsOfPooledBytesEndBeforeTheirBlockIsFreed)
+{
+   constexpr size_t Size = 64;
+   constexpr size_t Count = (size_t(8) << 20) / Size;
+   std::vector<std::atomic<void*>> Shown(Count);
+   std::atomic<bool> Done{false};
+   std::atomic<size_t> Found{0};
+   std::thread Reader(
+       [&]
+       {
+          while (!Done.load())
+             for (size_t i = 0; i < Count; i += 97)
+             {
+                // The second word: the pool writes only the first into a free object.
+                void* Word = nullptr;
+                if (char* Object = static_cast<char*>(Shown[i].load()))
+                   Found += COLreadPooledBytes(Object + 8, &Word, sizeof Word) ? 1 : 0;
+             }
+       });
+   std::thread(
+       [&]
+       {
+          for (int Round = 0; Round < 6; ++Round)
+          {
+             std::vector<void*> Objects(Count);
+             for (size_t i = 0; i < Count; ++i)
+             {
+                Objects[i] = COLallocateObject(Size);
+                Shown[i].store(Objects[i]);
+             }
+             for (void* Object : Objects)
+                COLfreeObject(Object, Size);
+          }
+       })
+       .join();
+   Done = true;
+   Reader.join();
+   EXPECT_GT(Found.load(), 0u);
+   // Most of the blocks went back: their objects are no longer found.
+   size_t StillFound = 0;
+   for (size_t i = 0; i < Count; ++i)
+   {
+      void* Word = nullptr;
+      StillFound += COLreadPooledBytes(Shown[i].load(), &Word, sizeof Word) ? 1 : 0;
+   }
+   EXPECT_LT(StillFound * Size, size_t(3) << 20);
 }
 
 // Objects made by threads that have ended are freed by another and reused by later threads
