@@ -2,7 +2,9 @@
 // parser version 2 (SGM) and the message trees of versions 0 and 1 (VXP). Objects of one size
 // come from blocks of many, handed out in order and taken back through a free list, so the
 // objects one parse creates lie side by side in memory and a refill walks them with few cache
-// misses. Freed objects go back to the free list of their size; the blocks stay for reuse.
+// misses. Freed objects go back to the free list of their size; the blocks stay for reuse, up
+// to a bound: past 2 MB of free objects in a thread's pool, blocks whose objects are all free go
+// back to the heap, but for 512 KB of them (see COLobjectPool.cpp).
 // Objects are aligned to 8 bytes: no pooled class may need more.
 #pragma once
 
@@ -24,10 +26,10 @@ template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64
    return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
 }
 
-// Whether Address lies in a block of the pools. Blocks are never given back while the library is
-// loaded, so the bytes of such an address can always be read, whichever object holds them now,
-// or none. Inline: the exports check every tree handle with it. Most blocks are found with one read of
-// COLpoolQuickBlocks (the first block made in each of its slots); the others in a set.
+// Whether Address lies in a block of the pools (a block given back leaves the set first); the
+// bytes at such an address are read with COLreadPooledBytes, which the freeing of a block given
+// back waits for. Inline: the exports check every tree handle with it. Most blocks are found with one read of COLpoolQuickBlocks
+// (the first block made in each of its slots); the others in a set.
 constexpr uintptr_t COLpoolBlockBytes = 64 * 1024;
 constexpr size_t COLpoolQuickCount = 4096;
 extern std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];
@@ -43,6 +45,12 @@ inline bool COLisInObjectPool(const void* Address) noexcept
    return COLpoolQuickBlocks[Slot].load(std::memory_order_acquire) == Block ||
           COLisInObjectPoolSlow(Block);
 }
+
+// Copies Size bytes at Address into Out when Address lies in a block of the pools (true), or
+// answers false. A block given back is freed only once no such read that may have found it is
+// under way, so the bytes read are always the pool's, whichever object holds them now, or none.
+// The handle checks read an object's first word with it.
+bool COLreadPooledBytes(const void* Address, void* Out, size_t Size) noexcept;
 
 // Bytes of model objects the calling thread has taken and not given back (measurement: a
 // message's share of the model is the growth of this count while it is parsed into a new list).

@@ -24,6 +24,9 @@ bool isSetWhitespace(char Byte)
 }
 
 int32_t maxOf(int32_t a, int32_t b) { return a > b ? a : b; }
+// A heap block past this size and four times the text assigned to it is replaced by a smaller
+// one (assignBytes).
+constexpr int32_t ShrinkFloor = 64 * 1024;
 
 // Capacities of freshly built strings; 16 means inline.
 int32_t capacityForText(int32_t L) { return L <= 14 ? 16 : maxOf(L, 30) + 2; }
@@ -252,6 +255,16 @@ void COLstring::assignBytes(const char* Bytes, int32_t L, bool FromCText)
       std::memcpy(Block, Bytes, L + 1);
       if (_capacity > InlineCapacity)
          freeBlock(_storage.heap);
+      _storage.heap = Block;
+      _capacity = NewCapacity;
+   }
+   else if (_capacity > ShrinkFloor && _capacity / 4 > L + 1) [[unlikely]]
+   {
+      // A string that held a large text and is given a small one lets the large block go.
+      const int32_t NewCapacity = maxOf(L + 2, 32);
+      char* Block = allocateBlock(NewCapacity);
+      std::memcpy(Block, Bytes, L + 1);
+      freeBlock(_storage.heap);
       _storage.heap = Block;
       _capacity = NewCapacity;
    }

@@ -507,4 +507,6 @@ void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table, SGCmapPlans& Plans)
                                         ->tableGrammar();
    Table.setTableGrammar(pRoot);
    mapParsed(pParsed, pRoot, Table, Plans);
+   // A table that held a large message keeps no more than this one needs.
+   Table.trimKept();
 }

@@ -8,6 +8,11 @@
 // array of pointers made once a vector keeps more than one object. The vector itself is a count
 // in use, a count kept and that array: its size follows from the count kept.
 //
+// What a vector keeps is bounded by what it last held: lowered to a size of less than a quarter
+// of the objects kept, a vector that keeps more than TrimFloor objects lets go of those past
+// TrimFloor or the new size, whichever is larger, and of the room of its array for them (a
+// model that once held a large message gives that memory back when it holds a small one).
+//
 // Below a segment (repeats, components, values) the first element object itself lives inside
 // the vector as well: a field of one repeat, one component and one value is then one block of
 // memory, and a refill reaches its value without loading a chain of pointers. That object
@@ -171,6 +176,9 @@ private:
       return Capacity;
    }
 
+   // Objects a vector keeps whatever sizes it held.
+   static constexpr int32_t TrimFloor = 64;
+
    __attribute__((noinline)) void resizeTo(int32_t Count)
    {
       COL_PRE_AT("SGMvector", Count >= 0);
@@ -179,6 +187,8 @@ private:
          for (int32_t i = Count; i < CurrentSize; ++i)
             at(i).empty();
          CurrentSize = Count;
+         if (Kept > TrimFloor && int64_t(Kept) > 4 * int64_t(Count))
+            trimKept(Count > TrimFloor ? Count : TrimFloor);
          return;
       }
       if (Count <= Kept)
@@ -206,6 +216,35 @@ private:
             Kept = i + 1;
       }
       CurrentSize = Count;
+   }
+
+   // Releases the kept objects from Keep on (all empty, past the size) and moves the rest to an
+   // array of their room. When that array cannot be had, everything stays kept.
+   void trimKept(int32_t Keep) noexcept
+   {
+      const int64_t OldCapacity = capacityFor(Kept);
+      const int64_t NewCapacity = capacityFor(Keep);
+      T** NewItems = Items;
+      if (NewCapacity < OldCapacity)
+      {
+         try
+         {
+            NewItems = static_cast<T**>(COLallocateObject(sizeof(T*) * size_t(NewCapacity)));
+         }
+         catch (...)
+         {
+            return;
+         }
+      }
+      for (int32_t i = Keep; i < Kept; ++i)
+         Items[i]->Release();
+      if (NewItems != Items)
+      {
+         std::memcpy(NewItems, Items, sizeof(T*) * size_t(Keep));
+         COLfreeObject(Items, sizeof(T*) * size_t(OldCapacity));
+         Items = NewItems;
+      }
+      Kept = Keep;
    }
 
    // Makes the pointer array hold Count kept objects.

@@ -39,6 +39,9 @@ public:
    const char* data() const { return m_Data.get(); }
    size_t size() const { return m_Size; }
    void clear() { m_Size = 0; }
+   // Gives back the room past twice the bytes held when more than four times those and 64 KB
+   // are kept (the room stays when a smaller block cannot be had).
+   void trimRoom() noexcept;
    // Appends Size bytes; returns where they start.
    size_t append(const char* Bytes, size_t Size)
    {

@@ -303,6 +303,70 @@ public:
       RowCount = 0;
    }
 
+   // Rows a table keeps whatever rows it held.
+   static constexpr uint64_t TrimFloor = 64;
+
+   // Whether nothing but its table reaches a row of sub-tables, down to the last level: no
+   // reference but the table's (a script's, a caller's), no sub-table handed to a host (whose
+   // handles are taken without a reference) and no retired rows below.
+   static bool reachedOnlyByTable(const VXMtableInternalCollection& Collection)
+   {
+      if (Collection.referenceCount() > 1)
+         return false;
+      for (uint64_t i = 0; i < Collection.Tables.size(); ++i)
+      {
+         const VXMtableInternal* pTable = Collection.Tables[i].get();
+         if (pTable->referenceCount() > 1 || VXMtableInternal::handedOut().contains(pTable))
+            return false;
+         const VXMtableInternalPrivate& Sub = *pTable->pMember;
+         if (!Sub.Retired.empty())
+            return false;
+         for (const COLref<VXMtableInternalCollection>& Row : Sub.Collections)
+            if (Row.get() && !reachedOnlyByTable(*Row))
+               return false;
+         for (const Shelved& Entry : Sub.Shelf)
+            for (const COLref<VXMtableInternalCollection>& Row : Entry.Collections)
+               if (Row.get() && !reachedOnlyByTable(*Row))
+                  return false;
+      }
+      return true;
+   }
+
+   // See VXMtableInternal::trimKept().
+   void trimKept() noexcept
+   {
+      const uint64_t UsedCells = RowCount * ColumnCount;
+      const uint64_t KeptCells = (RowCount > TrimFloor ? RowCount : TrimFloor) * ColumnCount;
+      if (Cells.size() > KeptCells && Cells.size() / 4 > UsedCells)
+      {
+         // Slots past the rows in use are empty.
+         Cells.resize(KeptCells);
+         Cells.shrink_to_fit();
+      }
+      Bytes.trimRoom();
+      if (Collections.size() > TrimFloor && Collections.size() / 4 > RowCount)
+      {
+         const size_t Keep = RowCount > TrimFloor ? RowCount : TrimFloor;
+         try
+         {
+            for (size_t i = Keep; i < Collections.size(); ++i)
+               if (Collections[i].get() && !reachedOnlyByTable(*Collections[i]))
+                  retire(Collections[i]);
+         }
+         catch (...)
+         {
+            // Without room to note a retired row, every kept row stays.
+            return;
+         }
+         Collections.resize(Keep);
+         Collections.shrink_to_fit();
+      }
+      for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
+         if (VXMtableInternalCollection* pRow = Collections[r].get())
+            for (uint64_t i = 0; i < pRow->Tables.size(); ++i)
+               pRow->Tables[i]->pMember->trimKept();
+   }
+
    // Marks every sub-table under Collection placeless, down to the last level; a sub-table
    // the host holds a reference to keeps its content, and so stays readable with what is in it.
    static void markPlaceless(VXMtableInternalCollection& Collection)
@@ -382,6 +446,11 @@ VXMtableInternal::~VXMtableInternal()
 {
    handedOut().remove(this);
    delete pMember;
+}
+
+void VXMtableInternal::trimKept() noexcept
+{
+   pMember->trimKept();
 }
 
 COLliveObjects& VXMtableInternal::handedOut()

@@ -109,6 +109,13 @@ public:
    // Replaces a cell whose state no longer matches its date-time object's status.
    void syncItemWithDateTime(uint64_t ColumnIndex, uint64_t RowIndex) const;
 
+   // Lets go of the emptied rows kept past the rows in use, in this table and in the sub-tables
+   // of its rows, where they are many more than those in use (more than 64 and four times as
+   // many), and of the room of its flat texts past four times their size: a table that held a
+   // large message keeps about what a small one needs once it holds that. A kept row of
+   // sub-tables that a host was handed or a script holds stays, placeless (see Retired).
+   void trimKept() noexcept;
+
    // Lines end with CR LF; sub-tables three blanks further in.
    void dump(COLostream& Out, const COLstring& Indent) const;
 

@@ -295,6 +295,7 @@ void VXPcheckSegmentDefinitions(VXMengineInternal& Engine, VXMmessageDefinitionI
    }
    if (EncodingCharacters.size() > 0 && SegmentList.countOfSubNode() > 0)
       SegmentList.node(0, 0).makeNode(1, 0).setString(EncodingCharacters);
+   SegmentList.trimKeptSubNodes();
 }
 
 void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
@@ -333,6 +334,9 @@ void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
                  Message.ignoreUnknownSegments(), Config.countOfHeaderFieldToSkip() > 2,
                  Config.disableUntypedTreeInException(), pSegmentTextFunction,
                  pCheckUntypedTreeSegmentFunction);
+   // Trees that held a large message keep no more than this one needs.
+   Context.typedTree().trimKeptSubNodes();
+   Context.untypedTree().trimKept();
 }
 
 void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_t& MessageIndex,
@@ -376,6 +380,8 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
    VXPmapMessageToTable(Engine, ResultTable, &pMessageDef->tableGrammar(),
                         &pMessageDef->messageGrammar(), *Context.mappingTree(), nullptr,
                         Context.environment());
+   // A table that held a large message keeps no more than this one needs.
+   ResultTable.trimKept();
 }
 
 void VXPsetIdentifierValues(VXMmessageDefinitionInternal& Message, const COLstring& SegmentName,

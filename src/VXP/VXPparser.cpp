@@ -236,6 +236,8 @@ void VXPparseToUntypedTree(const COLstring& Message, VXPparser& Parser, SCCescap
 {
    Tree.clear();
    Parser.parse(Message, Tree, Escaper);
+   // A tree that held a large message keeps no more than this one needs.
+   Tree.trimKept();
 }
 
 // ---------------------------------------------------------------------------------------------

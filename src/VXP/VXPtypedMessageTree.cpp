@@ -143,6 +143,39 @@ public:
          }
       Size = 0;
    }
+   // Lets go of the nodes kept past the used entries and of the array's room for them, when
+   // more than TrimFloor and four times the used ones are kept: a list that held a large
+   // message's segments keeps a small message's worth once it holds a small one.
+   void trimKept() noexcept
+   {
+      constexpr uint32_t TrimFloor = 64;
+      if (Capacity <= TrimFloor || Capacity / 4 <= Size)
+         return;
+      const uint32_t Keep = Size > TrimFloor ? Size : TrimFloor;
+      uint32_t NewCapacity = 2;
+      while (NewCapacity < Keep)
+         NewCapacity *= 2;
+      for (uint32_t i = Keep; i < Capacity; ++i)
+         if (pItems[i])
+         {
+            Entry Old = pItems[i];
+            pItems[i] = nullptr;
+            untag(Old)->Release();
+         }
+      Entry* pNew = nullptr;
+      try
+      {
+         pNew = static_cast<Entry*>(COLallocateObject(NewCapacity * sizeof(Entry)));
+      }
+      catch (...)
+      {
+         return;
+      }
+      std::memcpy(pNew, pItems, NewCapacity * sizeof(Entry));
+      COLfreeObject(pItems, Capacity * sizeof(Entry));
+      pItems = pNew;
+      Capacity = NewCapacity;
+   }
    // Calls Action on every node the list holds, spares included.
    template <class Function> void forEachHeld(Function Action) const
    {
@@ -568,6 +601,11 @@ void VXMtypedMessageTree::renew(VXMtypedMessageTree* pParent)
    Member.State = NotConvertible;
    Member.IsNull = true;
    Member.Present = false;
+}
+
+void VXMtypedMessageTree::trimKeptSubNodes() noexcept
+{
+   pMember->SubNodes.trimKept();
 }
 
 void VXMtypedMessageTree::releaseRepeatsOfSubNodes()

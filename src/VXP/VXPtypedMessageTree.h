@@ -99,6 +99,10 @@ public:
    // present flag, value state and segment grammar stay. The nodes that left the lists are
    // kept: the lists' next growth reuses those that nothing else holds.
    void clear();
+   // Lets go of the sub-nodes kept past those in use when they are many more (more than 64 and
+   // four times those in use), with their room: a segment list that held a large message keeps
+   // no more than a small one needs once it holds that.
+   void trimKeptSubNodes() noexcept;
    // Makes this node as a new one under pParent (type, value, flags, label, segment grammar and
    // lists as a new node has them); its nodes are kept for reuse as clear keeps them.
    void renew(VXMtypedMessageTree* pParent);

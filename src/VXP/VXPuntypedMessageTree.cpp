@@ -97,6 +97,40 @@ void VXMuntypedMessageTree::NodeList::shrinkTo(uint32_t Count)
       Used = Count;
 }
 
+// Lets go of the nodes kept past the used entries, and of the array's room for them, when more
+// than TrimFloor and four times the used ones are kept.
+void VXMuntypedMessageTree::NodeList::trimKept() noexcept
+{
+   constexpr uint32_t TrimFloor = 64;
+   if (Capacity <= TrimFloor || Capacity / 4 <= Used)
+      return;
+   const uint32_t Keep = Used > TrimFloor ? Used : TrimFloor;
+   uint32_t NewCapacity = 2;
+   while (NewCapacity < Keep)
+      NewCapacity *= 2;
+   shrinkTo(Keep);
+   VXMuntypedMessageTree** pNew = nullptr;
+   try
+   {
+      pNew = static_cast<VXMuntypedMessageTree**>(
+          COLallocateObject(NewCapacity * sizeof(VXMuntypedMessageTree*)));
+   }
+   catch (...)
+   {
+      return;
+   }
+   std::memcpy(pNew, pItems, NewCapacity * sizeof(VXMuntypedMessageTree*));
+   COLfreeObject(pItems, Capacity * sizeof(VXMuntypedMessageTree*));
+   pItems = pNew;
+   Capacity = NewCapacity;
+}
+
+void VXMuntypedMessageTree::trimKept() noexcept
+{
+   SubNodes.trimKept();
+   Repeats.trimKept();
+}
+
 // Releases every entry and the array.
 void VXMuntypedMessageTree::NodeList::release()
 {

@@ -77,6 +77,10 @@ public:
    void setCountOfRepeat(unsigned Count);
    void clear();
    void clearAndFree();
+   // Lets go of the nodes its lists keep past their used entries when they are many more (more
+   // than 64 and four times those used), with their room: a tree that held a large message
+   // keeps no more than a small one needs once it holds that. Nodes below are left as they are.
+   void trimKept() noexcept;
 
    // Label part.
    void setLabel(const COLstring& Label);
@@ -110,7 +114,8 @@ public:
    void flatwire(COLstring& Output, const VXMconfig& Config, unsigned Level) const;
 
    // Whether Address is a live node (or tree), read without trusting it: nodes come from the
-   // object pool, whose blocks are never given back, so the first word of an address in a block
+   // object pool, whose blocks leave its set of blocks before they go back to the heap (and wait
+   // behind several more given back before they do), so the first word of an address in a block
    // can be read, and it is this class's table of virtual functions only while a node lives
    // there (a freed object holds the pool's link, another pooled object another class's).
    // Inline: the exports check every node handle with it.
@@ -133,6 +138,7 @@ private:
 
       void growTo(uint64_t Count);
       void shrinkTo(uint32_t Count);
+      void trimKept() noexcept;
       void release();
    };
 
@@ -163,12 +169,11 @@ extern const void* const VXMuntypedMessageTreeFirstWord;
 inline bool VXMuntypedMessageTree::isLiveNode(const void* Address) noexcept
 {
    // A block holds the word whole: blocks are aligned far beyond a node's alignment.
-   if (reinterpret_cast<uintptr_t>(Address) % alignof(VXMuntypedMessageTree) != 0 ||
-       !COLisInObjectPool(Address))
+   if (reinterpret_cast<uintptr_t>(Address) % alignof(VXMuntypedMessageTree) != 0)
       return false;
    const void* First = nullptr;
-   std::memcpy(&First, Address, sizeof First);
-   return First == VXMuntypedMessageTreeFirstWord;
+   return COLreadPooledBytes(Address, &First, sizeof First) &&
+          First == VXMuntypedMessageTreeFirstWord;
 }
 
 // The accessors every walk of a tree calls, inline: an existing node is reached without a call.

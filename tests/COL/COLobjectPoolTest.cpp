@@ -1,7 +1,11 @@
 #include "../../src/COL/COLobjectPool.h"
+#include "../heapInUse.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <algorithm>
 #include <barrier>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +68,91 @@ TEST(COLobjectPool, GrowPointerArrayKeepsEntries)
    for (uint32_t i = 2; i < Capacity; ++i)
       EXPECT_EQ(nullptr, pItems[i]) << i;
    COLfreeObject(pItems, Capacity * sizeof(int*));
+}
+
+// A thread that frees what it made past the bound gives whole blocks back: the heap in use
+// returns to within the pool's bound (2 MB of free objects, 512 KB of blocks waiting to go back,
+// and the blocks its sizes carve from) of where it was, and the handle check no longer finds the blocks
+// given back. Objects of two sizes, freed in the order made and in reverse.
+TEST(COLobjectPool, WholeFreeBlocksGoBackPastTheBound)
+{
+   const struct
+   {
+      size_t Size;
+      bool Reverse;
+   } Cases[] = {{64, false}, {64, true}, {200, false}};
+   for (const auto& Case : Cases)
+      std::thread(
+          [&Case]
+          {
+             std::vector<void*> Objects((size_t(40) << 20) / Case.Size);
+             const long long Before = heapInUse();
+             for (void*& Object : Objects)
+                Object = COLallocateObject(Case.Size);
+             EXPECT_GT(heapInUse() - Before, 36 << 20);
+             if (Case.Reverse)
+                std::reverse(Objects.begin(), Objects.end());
+             for (void* Object : Objects)
+                COLfreeObject(Object, Case.Size);
+             EXPECT_LT(heapInUse() - Before, 3 << 20) << Case.Size << (Case.Reverse ? " reverse" : "");
+             size_t Found = 0;
+             for (const void* Object : Objects)
+                Found += COLisInObjectPool(Object) ? 1 : 0;
+             EXPECT_LT(Found * Case.Size, size_t(3) << 20);
+          })
+          .join();
+}
+
+// A thread reads words of objects (as the handle checks do) while another thread frees
+// them and its pool gives their blocks back: a read finds the bytes of the pool or nothing, and
+// a block is freed only after the reads that found it (the sanitizers see a read of a freed
+// block, and ThreadSanitizer one not ordered before the block's free).
+TEST(COLobjectPool, ReadsOfPooledBytesEndBeforeTheirBlockIsFreed)
+{
+   constexpr size_t Size = 64;
+   constexpr size_t Count = (size_t(8) << 20) / Size;
+   std::vector<std::atomic<void*>> Shown(Count);
+   std::atomic<bool> Done{false};
+   std::atomic<size_t> Found{0};
+   std::thread Reader(
+       [&]
+       {
+          while (!Done.load())
+             for (size_t i = 0; i < Count; i += 97)
+             {
+                // The second word: the pool writes only the first into a free object.
+                void* Word = nullptr;
+                if (char* Object = static_cast<char*>(Shown[i].load()))
+                   Found += COLreadPooledBytes(Object + 8, &Word, sizeof Word) ? 1 : 0;
+             }
+       });
+   std::thread(
+       [&]
+       {
+          for (int Round = 0; Round < 6; ++Round)
+          {
+             std::vector<void*> Objects(Count);
+             for (size_t i = 0; i < Count; ++i)
+             {
+                Objects[i] = COLallocateObject(Size);
+                Shown[i].store(Objects[i]);
+             }
+             for (void* Object : Objects)
+                COLfreeObject(Object, Size);
+          }
+       })
+       .join();
+   Done = true;
+   Reader.join();
+   EXPECT_GT(Found.load(), 0u);
+   // Most of the blocks went back: their objects are no longer found.
+   size_t StillFound = 0;
+   for (size_t i = 0; i < Count; ++i)
+   {
+      void* Word = nullptr;
+      StillFound += COLreadPooledBytes(Shown[i].load(), &Word, sizeof Word) ? 1 : 0;
+   }
+   EXPECT_LT(StillFound * Size, size_t(3) << 20);
 }
 
 // Objects made by threads that have ended are freed by another and reused by later threads

@@ -47,6 +47,35 @@ TEST(SGMmodel, ShrinkingKeepsObjectsEmptiedAndGrowingReusesThem)
    }
 }
 
+// A vector lowered to less than a quarter of the objects it keeps, when it keeps more than 64,
+// lets go of those past 64 or the new size, whichever is more; the objects it keeps stay where
+// they were, emptied.
+TEST(SGMmodel, LoweredFarBelowTheKeptObjectsLetsTheRestGo)
+{
+   const struct
+   {
+      int Held, Lowered, Kept;
+   } Cases[] = {{100, 3, 64},    {100, 30, 100},   {60, 0, 60},     {1000, 200, 200},
+                {1000, 250, 1000}, {1000, 0, 64}, {65, 16, 64},    {65, 17, 65}};
+   for (const auto& Case : Cases)
+   {
+      SGMsegmentList List;
+      List.setCountOfSegment(Case.Held);
+      for (int i = 0; i < Case.Held; ++i)
+         List.segment(i).name().assign("OBX");
+      SGMsegment* First = &List.segment(0);
+      List.setCountOfSegment(Case.Lowered);
+      EXPECT_EQ(Case.Kept, List.segments().countOfKept()) << Case.Held << " to " << Case.Lowered;
+      EXPECT_EQ(First, &List.segments().at(0));
+      for (int i = Case.Lowered; i < Case.Kept; ++i)
+         EXPECT_EQ(0u, List.segments().at(i).name().size()) << i;
+      // Raised again, every segment is there, empty past the lowered count.
+      List.setCountOfSegment(Case.Held);
+      for (int i = Case.Lowered; i < Case.Held; ++i)
+         EXPECT_EQ(0u, List.segment(i).name().size()) << i;
+   }
+}
+
 TEST(SGMmodel, GrowingBeyondKeptObjectsGivesFreshObjects)
 {
    SGMsegmentList List;
@@ -75,8 +104,10 @@ TEST(SGMmodel, CountsJumpingPastTheKeptObjects)
       Component.value(i).assign("x");
    SGMvalue* Kept50 = &Component.value(50);
    Component.setCountOfSubSubField(3);
-   EXPECT_EQ(100, Component.values().countOfKept());
-   for (int i = 3; i < 100; ++i)
+   // Down to less than a quarter: the objects past 64 go.
+   EXPECT_EQ(64, Component.values().countOfKept());
+   EXPECT_EQ(Kept50, &Component.values().at(50));
+   for (int i = 3; i < 64; ++i)
       EXPECT_EQ(nullptr, Component.values().at(i).data()) << i;
    Component.setCountOfSubSubField(300);
    EXPECT_EQ(First, &Component.value(0));

@@ -1,0 +1,137 @@
+/* What a large message leaves behind: an ORU of 50,000 OBX segments parsed into a table (under
+ * each parser version) or into an untyped tree, then an ordinary message into the same table or
+ * tree. The heap in use (counted by the allocator) then stays within KeptBytes of where it was
+ * after the first ordinary message, and once the table and the engine are released it returns
+ * within ReleasedBytes of where it was before the engine was made. Each case runs in a process
+ * of its own. */
+#include "vxmiSample.h"
+
+enum
+{
+   Observations = 50000,
+   /* What the library may keep past an ordinary message's needs once a large one was met: the
+      object pool's free objects (up to 2 MB before it gives whole free blocks back, 512 KB of
+      whole blocks and 512 KB waiting to go back) and the allocator's own slack. The large
+      message needs 50 to 570 MB. */
+   KeptBytes = 6 << 20,
+   /* What may stay once the table and the engine are gone. */
+   ReleasedBytes = 6 << 20
+};
+
+/* An ORU^R01 of Count OBX segments, allocated (the caller frees it). */
+static char* largeOru(unsigned Count)
+{
+   static const char Head[] = "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20250301120000||ORU^R01^ORU_R01|7|P|2.5.1\r"
+                              "PID|1||4711^^^HOSP^MR||Haddad^Samir||19700101|M\r"
+                              "OBR|1|A1|B1|CBC^Blood count\r";
+   const size_t Room = sizeof Head + (size_t)Count * 64;
+   char* Text = (char*)malloc(Room);
+   size_t Used = 0;
+   unsigned i;
+   CHECK(Text != NULL);
+   Used += (size_t)snprintf(Text, Room, "%s", Head);
+   for (i = 1; i <= Count; ++i)
+      Used += (size_t)snprintf(Text + Used, Room - Used,
+                               "OBX|%u|NM|HGB^Haemoglobin||%u.5|g/dL|12-16|N|||F\r", i, i % 20);
+   return Text;
+}
+
+/* Parses Message into Sink (a table, or a tree when AsTree) with Engine. */
+static void parseInto(VXMhandle Engine, const char* Message, VXMhandle Sink, int AsTree)
+{
+   uint64_t Index = 99;
+   if (AsTree)
+      CHECK_TEXT(takeError(X(_VXMengineSimpleParse)(Engine, Message, Sink, &Index)), "(no error)");
+   else
+      CHECK_TEXT(takeError(X(_VXMengineParseMessageA)(Engine, Message, &Index, Sink)),
+                 "(no error)");
+}
+
+static const struct
+{
+   const char* Name;
+   uint32_t ParserVersion;
+   int AsTree;
+} Cases[] = {{"table, parser version 0", 0, 0},
+             {"table, parser version 1", 1, 0},
+             {"table, parser version 2", 2, 0},
+             {"untyped tree", 2, 1}};
+
+static VXMhandle newSink(int AsTree)
+{
+   VXMhandle Sink = NULL;
+   if (!AsTree)
+      return newTable();
+   CHECK(X(_VXMuntypedMessageTreeCreate)(&Sink) == NULL && Sink != NULL);
+   CHECK(X(_VXMuntypedMessageTreeAddRef)(Sink) == NULL);
+   return Sink;
+}
+
+static void releaseSink(VXMhandle Sink, int AsTree)
+{
+   if (AsTree)
+      CHECK(X(_VXMuntypedMessageTreeRelease)(Sink) == NULL);
+   else
+      CHECK(X(_VXMtableRelease)(Sink) == NULL);
+}
+
+/* One engine's work: an ordinary message, the large one and an ordinary one again into one sink;
+ * with Large null, ordinary ones only. Figures go to pFigures when given: after the first
+ * ordinary message, after the large one and after the last ordinary one. */
+static void engineWork(unsigned Which, const char* Large, long long* pFigures)
+{
+   char Small[400];
+   VXMhandle Engine = loadSampleEngine();
+   VXMhandle Sink;
+   CHECK(Engine != NULL && setParserVersion(Engine, Cases[Which].ParserVersion) == 0);
+   Sink = newSink(Cases[Which].AsTree);
+   snprintf(Small, sizeof Small, SampleOruFormat, 1, 2, 3);
+   parseInto(Engine, Small, Sink, Cases[Which].AsTree);
+   if (pFigures)
+      pFigures[0] = (long long)heapInUse();
+   if (Large)
+      parseInto(Engine, Large, Sink, Cases[Which].AsTree);
+   if (pFigures)
+      pFigures[1] = (long long)heapInUse();
+   snprintf(Small, sizeof Small, SampleOruFormat, 4, 5, 6);
+   parseInto(Engine, Small, Sink, Cases[Which].AsTree);
+   if (pFigures)
+      pFigures[2] = (long long)heapInUse();
+   releaseSink(Sink, Cases[Which].AsTree);
+   X(_VXMengineRelease)(Engine);
+}
+
+static void runCase(unsigned Which)
+{
+   char* Large = largeOru(Observations);
+   long long Start, Figures[3], Released;
+   const long long Size = (long long)strlen(Large);
+   armWatchdog(600, Cases[Which].Name);
+   /* Ordinary work first: what the first engine makes once per process (the interpreter, the
+      allocator's own tables) is no part of what a large message leaves. */
+   engineWork(Which, NULL, NULL);
+   Start = (long long)heapInUse();
+   engineWork(Which, Large, Figures);
+   Released = (long long)heapInUse();
+   printf("%s: %lld bytes of message; in use %lld at start, %+lld after an ordinary message, "
+          "%+lld holding the large one, %+lld after an ordinary one again, %+lld released\n",
+          Cases[Which].Name, Size, Start, Figures[0] - Start, Figures[1] - Start,
+          Figures[2] - Start, Released - Start);
+   /* The large message was held: the figures measure what they should. */
+   CHECK(Figures[1] - Figures[0] > Size);
+   CHECK(Figures[2] - Figures[0] < KeptBytes);
+   CHECK(Released - Start < ReleasedBytes);
+   free(Large);
+}
+
+int main(int argc, char** argv)
+{
+   unsigned i;
+   int Failed = 0;
+   if (openHarness(argc, argv) != 0)
+      return 2;
+   for (i = 0; i < sizeof Cases / sizeof *Cases; ++i)
+      Failed += runInChild(Cases[i].Name, runCase, i);
+   Failures += Failed;
+   return closeHarness();
+}
