@@ -37,7 +37,8 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 vxm_services_stop
 
 # The concurrency tests once more under ThreadSanitizer: a second build and the thread tests only
-# (test_MT carries the core library's thread tests there; test_IP and test_TCP the socket
+# (test_COL the object pool's blocks given back while other threads read and free objects;
+# test_MT carries the core library's thread tests there; test_IP and test_TCP the socket
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
 # engines behind one handle through the C interface; VXMI_threadSharing results handed between
 # threads, one engine behind the host's mutex, loads during per-thread parses and results of
@@ -62,11 +63,12 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
-  --target test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG test_VXJ test_VXMI_threads \
+  --target test_COL test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG test_VXJ test_VXMI_threads \
   test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMI_threadCycles test_VXMI_callbackCalls \
   test_VXMI_linkedExit test_VXMW vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls|VXMI_linkedExit|VXMI_linkedExit_loaded|VXMI_linkedExit_scripts)$'
+"$tsan_build/tests/COL/test_COL" --gtest_filter='COLobjectPool.*:COLliveObjects.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*:VXMstringThreads.*'
