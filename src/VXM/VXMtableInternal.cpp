@@ -176,6 +176,8 @@ public:
             Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
             break;
          }
+      // The shelved rows are empty: they keep no more than a fill from nothing would make.
+      trimEmptied();
       Shelf.push_back(Shelved{GrammarLife, ColumnCount, {}, {}});
       Shelf.back().Cells.swap(Cells);
       Shelf.back().Collections.swap(Collections);
@@ -361,10 +363,38 @@ public:
          Collections.resize(Keep);
          Collections.shrink_to_fit();
       }
-      for (uint64_t r = 0; r < RowCount && r < Collections.size(); ++r)
+      for (uint64_t r = 0; r < Collections.size(); ++r)
          if (VXMtableInternalCollection* pRow = Collections[r].get())
             for (uint64_t i = 0; i < pRow->Tables.size(); ++i)
-               pRow->Tables[i]->pMember->trimKept();
+            {
+               VXMtableInternalPrivate& Sub = *pRow->Tables[i]->pMember;
+               if (r < RowCount)
+                  Sub.trimKept();
+               else if (pRow->Tables[i]->referenceCount() == 1 && Sub.RowCount == 0 &&
+                        Sub.keepsPastTheFloor())
+                  Sub.trimEmptied();
+            }
+   }
+
+   // Whether an emptied table keeps more rows or cells than it keeps whatever it held.
+   bool keepsPastTheFloor() const noexcept
+   {
+      return Collections.size() > TrimFloor || Cells.size() > TrimFloor * ColumnCount;
+   }
+
+   // Gives back what an emptied table (no row in use: its rows were forgotten) keeps past the
+   // floor, down every level of the rows it keeps: sub-tables of forgotten rows are emptied
+   // too, or were replaced where a host holds one.
+   void trimEmptied() noexcept
+   {
+      if (RowCount != 0)
+         return;
+      trimKept();
+      for (const COLref<VXMtableInternalCollection>& Row : Collections)
+         if (VXMtableInternalCollection* pRow = Row.get())
+            for (uint64_t i = 0; i < pRow->Tables.size(); ++i)
+               if (pRow->Tables[i]->referenceCount() == 1)
+                  pRow->Tables[i]->pMember->trimEmptied();
    }
 
    // Marks every sub-table under Collection placeless, down to the last level; a sub-table

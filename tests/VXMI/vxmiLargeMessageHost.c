@@ -52,10 +52,15 @@ static const struct
    const char* Name;
    uint32_t ParserVersion;
    int AsTree;
-} Cases[] = {{"table, parser version 0", 0, 0},
-             {"table, parser version 1", 1, 0},
-             {"table, parser version 2", 2, 0},
-             {"untyped tree", 2, 1}};
+   /* The ordinary message after the large one is an ADT: the table is bound to another
+      message's node and keeps the ORU's emptied rows for when an ORU comes again. */
+   int AdtAfter;
+} Cases[] = {{"table, parser version 0", 0, 0, 0},
+             {"table, parser version 1", 1, 0, 0},
+             {"table, parser version 2", 2, 0, 0},
+             {"untyped tree", 2, 1, 0},
+             {"table, parser version 2, an ADT after", 2, 0, 1},
+             {"table, parser version 0, an ADT after", 0, 0, 1}};
 
 static VXMhandle newSink(int AsTree)
 {
@@ -94,7 +99,7 @@ static void engineWork(unsigned Which, const char* Large, long long* pFigures)
    if (pFigures)
       pFigures[1] = (long long)heapInUse();
    snprintf(Small, sizeof Small, SampleOruFormat, 4, 5, 6);
-   parseInto(Engine, Small, Sink, Cases[Which].AsTree);
+   parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
    if (pFigures)
       pFigures[2] = (long long)heapInUse();
    releaseSink(Sink, Cases[Which].AsTree);
