@@ -82,7 +82,7 @@ bool COLliveObjects::Shard::contains(uintptr_t Key, uint64_t Hash) const noexcep
       }
       const Table* Mine = Current.load(std::memory_order_acquire);
       const bool Found =
-          Mine != nullptr && Mine->Slots[Mine->find(Key, Hash)].load(std::memory_order_relaxed) == Key;
+          Mine != nullptr && Mine->Slots[Mine->find(Key, Hash)].load(std::memory_order_acquire) == Key;
       std::atomic_thread_fence(std::memory_order_acquire);
       if (Sequence.load(std::memory_order_relaxed) == Before)
          return Found;
