@@ -11,6 +11,10 @@
 #       A GoogleTest executable test_COL from every .cpp of the calling folder,
 #       linked with module vxm_COL and the given extras, registered with CTest.
 #
+#   vxm_unity(vxm_COL)
+#       Compiles the target's sources in batches (VXM_UNITY), but for the files that
+#       cmake/VxmUnitySkip.cmake names.
+#
 #   vxm_test_precompiled_headers(test_COL)
 #       Compiles the test target's C++ sources with one precompiled header of GoogleTest and the
 #       standard headers most tests include, built once for every test target.
@@ -20,6 +24,7 @@ function(vxm_module name)
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(vxm_${name} STATIC ${srcs})
+  vxm_unity(vxm_${name})
   target_include_directories(vxm_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                                                 ${PROJECT_SOURCE_DIR}/include)
   foreach(dep IN LISTS M_DEPENDS)
@@ -49,6 +54,7 @@ function(vxm_test name)
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${T_LIBS})
   vxm_test_precompiled_headers(test_${name})
+  vxm_unity(test_${name})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
@@ -71,6 +77,29 @@ function(vxm_test_precompiled_headers target)
   endif()
   target_precompile_headers(${target} REUSE_FROM vxm_test_pch)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+endfunction()
+
+# Most of a source's compile time is spent reading the same standard and project headers; a
+# unity build reads them once for a batch of sources. A file whose file-local names (anonymous
+# namespace, static, aliases) clash with another file's of its folder is compiled alone: the list
+# is in cmake/VxmUnitySkip.cmake, paths from the project root.
+include(${CMAKE_CURRENT_LIST_DIR}/VxmUnitySkip.cmake)
+function(vxm_unity target)
+  if(NOT VXM_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${VXM_UNITY_BATCH})
+  # A test's fixture in an anonymous namespace is in an included file of the batch, which GCC
+  # reports for every test derived from it.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel IN_LIST VXM_UNITY_SKIP)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.
