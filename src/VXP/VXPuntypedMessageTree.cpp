@@ -217,7 +217,9 @@ VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
    Extra* pExtra = extra();
    if (!pExtra)
    {
-      VXMuntypedTreeBudget::charge(sizeof(Extra));
+      // A node with a shared label alone was charged for its part when it got the label.
+      if (!labelOnly())
+         VXMuntypedTreeBudget::charge(sizeof(Extra));
       pExtra = new Extra;
       if (COLsharedString* pLabel = labelOnly())
       {
@@ -426,7 +428,6 @@ void VXMuntypedMessageTree::copyFrom(const VXMuntypedMessageTree& From)
 
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
-   VXMuntypedTreeBudget::charge(sizeof(COLsharedString) + static_cast<uint64_t>(Label.size()));
    const COLref<COLsharedString> Own(new COLsharedString(Label));
    setLabel(*Own);
 }
@@ -438,7 +439,10 @@ void VXMuntypedMessageTree::setLabel(COLsharedString& Label)
       usableExtra(true).Label = &Label;
       return;
    }
-   // No part, or a shared label alone: the label is all the node holds.
+   // No part, or a shared label alone: the label is all the node holds. A node's first label
+   // is charged as the part it would take.
+   if (!ExtraBits)
+      VXMuntypedTreeBudget::charge(sizeof(Extra));
    Label.AddRef();
    COLsharedString* pFormer = labelOnly();
    ExtraBits = reinterpret_cast<uintptr_t>(&Label) | LabelOnlyBit;
