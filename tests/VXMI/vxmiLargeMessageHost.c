@@ -57,8 +57,8 @@ static const struct
       message's node and keeps the ORU's emptied rows for when an ORU comes again. */
    int AdtAfter;
    /* The most heap the large message may hold, per byte of it, while its table or tree holds
-      it (the engine's working model included): 15 to 20% above what it holds (about 165, 46
-      and 19 bytes per byte). The typed trees of parser versions 0 and 1 label the node of each
+      it (the engine's working model included): 15 to 21% above what it holds (about 165, 44
+      and 19 bytes per byte as the sanitizer counts, 168, 46 and 19 as the C library does). The typed trees of parser versions 0 and 1 label the node of each
       segment and field with the definition's name, shared rather than copied: a copy per node
       held about 55 bytes more per byte of the message. */
    long long HeldPerByte;
