@@ -3,6 +3,7 @@
 
 #include "../COL/COLauto.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLsharedString.h"
 #include "../COL/COLostream.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
@@ -67,6 +68,8 @@ public:
    LEGvector<VXMsegmentIdentifier> Identifiers;
    // The full name as last handed out (keptFullName); not part of the definition.
    COLstring KeptFullName;
+   // The name last handed out as a shared string (sharedName); not part of the definition.
+   COLref<COLsharedString> SharedName;
    bool HasDelimiters = true;
    VXMengineInternal* pRootEngine = nullptr;
 
@@ -146,6 +149,14 @@ void VXMsegmentGrammar::setName(const COLstring& Name)
 {
    VXMdefinitionChanged();
    pMember->Name = Name;
+}
+COLsharedString& VXMsegmentGrammar::sharedName() const
+{
+   return *COLsharedString::of(pMember->SharedName, pMember->Name);
+}
+COLsharedString& VXMsegmentGrammar::sharedFieldName(unsigned FieldIndex) const
+{
+   return field(FieldIndex).sharedName();
 }
 const COLstring& VXMsegmentGrammar::description() const
 {

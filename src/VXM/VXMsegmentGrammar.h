@@ -13,6 +13,8 @@
 
 #include "../COL/COLstring.h"
 
+class COLsharedString;
+
 class COLostream;
 class LANfunction;
 class VXMcompositeGrammar;
@@ -34,6 +36,10 @@ public:
 
    const COLstring& name() const;
    void setName(const COLstring& Name);
+   // The name as a shared string, and a field's name as one: the labels of the nodes that stand
+   // for the segment and its fields in a message's trees share them instead of copying the names.
+   COLsharedString& sharedName() const;
+   COLsharedString& sharedFieldName(unsigned FieldIndex) const;
    const COLstring& description() const;
    void setDescription(const COLstring& Description);
    bool hasDelimiters() const;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "../COL/COLauto.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsharedString.h"
 #include "../COL/COLstring.h"
 #include "../LAN/LANfunction.h"
 #include "../LEG/LEGvector.h"
@@ -29,6 +31,9 @@ public:
       VXMdefinitionChanged();
       Name = NewName;
    }
+   // The name as a shared string, for the labels of the nodes that stand for this field in a
+   // message's trees: one string for every segment of every message rather than a copy in each.
+   COLsharedString& sharedName() const { return *COLsharedString::of(SharedName, Name); }
    // 0: the field does not repeat.
    unsigned maxRepeats() const { return MaxRepeats; }
    void setMaxRepeats(unsigned Count)
@@ -75,6 +80,8 @@ private:
 
    LEGvector<COLauto<VXMsegmentValidationRule>> Rules;
    COLstring Name;
+   // The name last handed out as a shared string (sharedName); not part of the definition.
+   mutable COLref<COLsharedString> SharedName;
    unsigned MaxRepeats;
    bool IsRequired;
    unsigned Width;

@@ -13,6 +13,7 @@
 #include "VXMtableGrammarInternal.h"
 #include "VXMtableItem.h"
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -77,6 +78,36 @@ struct VXMtableCellSlot
 class VXMtableInternalPrivate
 {
 public:
+   // A list that most tables never fill (the retired rows, the shelf): a pointer, its vector
+   // made on the first entry. A large message makes a table per row of every group, and
+   // most of those are bound once and filled once.
+   template <class T> class RareList
+   {
+   public:
+      bool empty() const { return !pList || pList->empty(); }
+      size_t size() const { return pList ? pList->size() : 0; }
+      T& operator[](size_t Index) { return (*pList)[Index]; }
+      T& back() { return pList->back(); }
+      typename std::vector<T>::const_iterator begin() const { return list().begin(); }
+      typename std::vector<T>::const_iterator end() const { return list().end(); }
+      void push_back(T&& Item)
+      {
+         if (!pList)
+            pList = std::make_unique<std::vector<T>>();
+         pList->push_back(std::move(Item));
+      }
+      void push_back(const T& Item) { push_back(T(Item)); }
+      void eraseAt(size_t Index) { pList->erase(pList->begin() + std::ptrdiff_t(Index)); }
+
+   private:
+      const std::vector<T>& list() const
+      {
+         static const std::vector<T> None;
+         return pList ? *pList : None;
+      }
+      std::unique_ptr<std::vector<T>> pList;
+   };
+
    uint64_t RowCount = 0;
    uint64_t ColumnCount = 0;
    // The cells row after row: cell (c, r) at r * ColumnCount + c. One array per table keeps a
@@ -102,7 +133,7 @@ public:
    // Rows of sub-tables that no fill will use again. A host may still hold a handle of one of
    // their sub-tables (handles are taken without a reference), so they stay, placeless, as long
    // as this table does rather than leave that handle to freed memory.
-   std::vector<COLref<VXMtableInternalCollection>> Retired;
+   RareList<COLref<VXMtableInternalCollection>> Retired;
 
    // Bound, and the node and its table definition are as they were at binding.
    bool isCurrent() const
@@ -143,7 +174,7 @@ public:
    // One entry per node at most. The rows of sub-tables of a node that lives stay: the host's
    // handles of those sub-tables point at them. Rows of cells hold nothing a host keeps: only
    // the last few of those stay.
-   std::vector<Shelved> Shelf;
+   RareList<Shelved> Shelf;
    static const size_t CellShelfLimit = 16;
 
    // Puts the emptied rows of the current binding on the shelf.
@@ -156,7 +187,7 @@ public:
          if (!Shelf[i].GrammarLife->isAlive())
          {
             retireAll(Shelf[i].Collections);
-            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+            Shelf.eraseAt(i);
          }
       if (!GrammarLife->isAlive())
          return;
@@ -164,7 +195,7 @@ public:
          if (Shelf[i].GrammarLife.get() == GrammarLife.get())
          {
             retireAll(Shelf[i].Collections);
-            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+            Shelf.eraseAt(i);
          }
       size_t CellEntries = 0;
       for (const Shelved& Entry : Shelf)
@@ -173,7 +204,7 @@ public:
       for (size_t i = 0; CellEntries >= CellShelfLimit && i < Shelf.size(); ++i)
          if (Shelf[i].Collections.empty())
          {
-            Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+            Shelf.eraseAt(i);
             break;
          }
       // The shelved rows are empty: they keep no more than a fill from nothing would make.
@@ -194,7 +225,7 @@ public:
             continue;
          Cells.swap(Shelf[i].Cells);
          Collections.swap(Shelf[i].Collections);
-         Shelf.erase(Shelf.begin() + std::ptrdiff_t(i));
+         Shelf.eraseAt(i);
          return;
       }
    }

@@ -63,8 +63,13 @@ void storeCell(VXMtableInternal& Table, unsigned Column, uint64_t Row, VXMtypedM
    switch (Type)
    {
    case VXMstringType:
-      Table.setString(Column, Row, Node.getString());
+   {
+      // The column was found a string column above: the text goes in flat, as the version-2
+      // mapping stores it, without a cell object per cell.
+      const COLstring& Text = Node.getString();
+      Table.setMappedString(Column, Row, Text.c_str(), Text.size());
       break;
+   }
    case VXMintegerType:
       Table.setInteger(Column, Row, Node.getInteger());
       break;

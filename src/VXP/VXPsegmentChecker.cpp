@@ -1,6 +1,7 @@
 #include "VXPsegmentChecker.h"
 
 #include "../COL/COLerror.h"
+#include "../COL/COLsharedString.h"
 #include "../LAG/LAGenvironment.h"
 #include "../LAG/LAGexecuteScript.h"
 #include "../LAG/LAGscriptError.h"
@@ -154,9 +155,11 @@ void VXPsegmentChecker::checkSegment(LANengine* pPythonEngine, VXMuntypedMessage
    unsigned SegmentIndex = TypedTree.countOfSubNode();
    VXMtypedMessageTree& Typed = TypedTree.makeNode(SegmentIndex, 0);
    Typed.addSubNode();
-   Typed.setLabel(SegmentGrammar.name());
+   // The labels share the definition's names: every segment of a message carries them.
+   COLsharedString& SegmentName = SegmentGrammar.sharedName();
+   Typed.setLabel(SegmentName);
    Typed.setSegmentGrammar(&SegmentGrammar);
-   Segment.setLabel(SegmentGrammar.name());
+   Segment.setLabel(SegmentName);
 
    for (unsigned i = 1; i <= SegmentGrammar.countOfField(); ++i)
    {
@@ -201,7 +204,7 @@ void VXPsegmentChecker::checkField(VXMuntypedMessageTree& Segment, VXMtypedMessa
 {
    unsigned FieldIndex = FieldNumber - 1;
    VXMuntypedMessageTree& Field = Segment.node(FieldNumber, 0);
-   Field.setLabel(SegmentGrammar.fieldName(FieldIndex));
+   Field.setLabel(SegmentGrammar.sharedFieldName(FieldIndex));
 
    LANfunction& Incoming = SegmentGrammar.fieldIncomingFunction(FieldIndex);
    if (LAGhasScript(Incoming))

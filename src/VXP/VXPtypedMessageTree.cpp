@@ -3,6 +3,7 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLsharedString.h"
 #include "../VXM/VXMdateTimeInternal.h"
 
 #include <cstring>
@@ -293,7 +294,8 @@ public:
    } Value;
    NodeList SubNodes;
    NodeList Repeats;
-   std::unique_ptr<COLstring> pLabel;
+   // Shared with the definition that named the node, or a string of its own; null: no label.
+   COLref<COLsharedString> pLabel;
    std::unique_ptr<COLstring> pPrinted;
    COLstring String;
    int32_t State = VXMtypedMessageTree::NotConvertible;
@@ -594,8 +596,7 @@ void VXMtypedMessageTree::renew(VXMtypedMessageTree* pParent)
    Member.setType(VXMintegerType);
    Member.Value.Integer = 0;
    Member.String.clear();
-   if (Member.pLabel)
-      Member.pLabel->clear();
+   Member.pLabel = nullptr;
    Member.pParent = pParent;
    Member.pSegmentGrammar = nullptr;
    Member.State = NotConvertible;
@@ -673,24 +674,20 @@ void VXMtypedMessageTree::share(VXMtypedMessageTree& Other)
 
 const COLstring& VXMtypedMessageTree::label() const
 {
-   return pMember->pLabel ? *pMember->pLabel : emptyString();
+   return pMember->pLabel ? pMember->pLabel->text() : emptyString();
 }
 
 void VXMtypedMessageTree::setLabel(const COLstring& Label)
 {
    if (Label.is_null())
-   {
-      if (pMember->pLabel)
-         pMember->pLabel->clear();
-   }
-   else if (pMember->pLabel)
-   {
-      *pMember->pLabel = Label;
-   }
+      pMember->pLabel = nullptr;
    else
-   {
-      pMember->pLabel = std::make_unique<COLstring>(Label);
-   }
+      pMember->pLabel = new COLsharedString(Label);
+}
+
+void VXMtypedMessageTree::setLabel(COLsharedString& Label)
+{
+   pMember->pLabel = &Label;
 }
 
 VXMsegmentGrammar* VXMtypedMessageTree::segmentGrammar() const

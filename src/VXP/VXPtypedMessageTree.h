@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class COLostream;
+class COLsharedString;
 class VXMdateTimeInternal;
 class VXMsegmentGrammar;
 class VXMtypedMessageTreePrivate;
@@ -125,6 +126,9 @@ public:
 
    const COLstring& label() const;
    void setLabel(const COLstring& Label);
+   // The label as a shared string that the node holds by reference (a definition's name)
+   // instead of a copy of its own.
+   void setLabel(COLsharedString& Label);
    VXMsegmentGrammar* segmentGrammar() const;
    void setSegmentGrammar(VXMsegmentGrammar* pGrammar);
    bool isPresent() const;

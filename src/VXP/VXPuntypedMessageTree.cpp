@@ -4,6 +4,8 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLobjectPool.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsharedString.h"
 #include "../SCC/SCCescaper.h"
 #include "../VXM/VXMmessageNodeAddress.h"
 #include "VXPmessageBuffer.h"
@@ -35,7 +37,8 @@ struct VXMuntypedMessageTree::Extra : public COLpooled
    };
 
    COLstring OwnText;
-   COLstring Label;
+   // Shared with the definition that named the node, or a string of its own; null: no label.
+   COLref<COLsharedString> Label;
    VXMsegmentGrammar* pSegment = nullptr;
    VXPmessageBuffer* pBuffer = nullptr;
    std::unique_ptr<ErrorLists> pErrors;
@@ -58,7 +61,7 @@ struct VXMuntypedMessageTree::Extra : public COLpooled
    void clear()
    {
       OwnText.clear();
-      Label.clear();
+      Label = nullptr;
       pSegment = nullptr;
       clearErrorList();
    }
@@ -165,7 +168,16 @@ VXMuntypedMessageTree::~VXMuntypedMessageTree()
 {
    SubNodes.release();
    Repeats.release();
-   delete extra();
+   releaseExtra();
+}
+
+void VXMuntypedMessageTree::releaseExtra() noexcept
+{
+   if (COLsharedString* pLabel = labelOnly())
+      pLabel->Release();
+   else
+      delete extra();
+   ExtraBits = 0;
 }
 
 // The node of a list entry, made when the entry is still null.
@@ -183,12 +195,21 @@ VXMuntypedMessageTree& VXMuntypedMessageTree::entryNode(VXMuntypedMessageTree*& 
 
 VXMuntypedMessageTree::Extra* VXMuntypedMessageTree::extra() const
 {
-   return reinterpret_cast<Extra*>(ExtraBits & ~uintptr_t(1));
+   if (ExtraBits & LabelOnlyBit)
+      return nullptr;
+   return reinterpret_cast<Extra*>(ExtraBits & ~(StaleBit | LabelOnlyBit));
 }
 
 bool VXMuntypedMessageTree::extraIsStale() const
 {
-   return (ExtraBits & 1) != 0;
+   return (ExtraBits & StaleBit) != 0;
+}
+
+COLsharedString* VXMuntypedMessageTree::labelOnly() const
+{
+   if (!(ExtraBits & LabelOnlyBit))
+      return nullptr;
+   return reinterpret_cast<COLsharedString*>(ExtraBits & ~(StaleBit | LabelOnlyBit));
 }
 
 VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
@@ -196,8 +217,19 @@ VXMuntypedMessageTree::Extra& VXMuntypedMessageTree::usableExtra(bool Label)
    Extra* pExtra = extra();
    if (!pExtra)
    {
-      VXMuntypedTreeBudget::charge(sizeof(Extra));
+      // A node with a shared label alone was charged for its part when it got the label.
+      if (!labelOnly())
+         VXMuntypedTreeBudget::charge(sizeof(Extra));
       pExtra = new Extra;
+      if (COLsharedString* pLabel = labelOnly())
+      {
+         // A node with a shared label alone: the part takes the label over (none once a clear
+         // came since), and the node stays a labelled one.
+         pExtra->Labelled = true;
+         if (!extraIsStale())
+            pExtra->Label = pLabel;
+         pLabel->Release();
+      }
       ExtraBits = reinterpret_cast<uintptr_t>(pExtra);
    }
    else if (extraIsStale())
@@ -218,6 +250,8 @@ const COLstring& VXMuntypedMessageTree::ownText() const
 
 VXMuntypedMessageTree::NodeType VXMuntypedMessageTree::nodeType() const
 {
+   if (labelOnly())
+      return eLabelNode;
    const Extra* pExtra = extra();
    return pExtra && pExtra->Labelled ? eLabelNode : eNode;
 }
@@ -394,13 +428,36 @@ void VXMuntypedMessageTree::copyFrom(const VXMuntypedMessageTree& From)
 
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
-   usableExtra(true).Label = Label;
+   const COLref<COLsharedString> Own(new COLsharedString(Label));
+   setLabel(*Own);
+}
+
+void VXMuntypedMessageTree::setLabel(COLsharedString& Label)
+{
+   if (extra())
+   {
+      usableExtra(true).Label = &Label;
+      return;
+   }
+   // No part, or a shared label alone: the label is all the node holds. A node's first label
+   // is charged as the part it would take.
+   if (!ExtraBits)
+      VXMuntypedTreeBudget::charge(sizeof(Extra));
+   Label.AddRef();
+   COLsharedString* pFormer = labelOnly();
+   ExtraBits = reinterpret_cast<uintptr_t>(&Label) | LabelOnlyBit;
+   if (pFormer)
+      pFormer->Release();
 }
 
 const COLstring& VXMuntypedMessageTree::label() const
 {
+   if (extraIsStale())
+      return emptyString();
+   if (const COLsharedString* pLabel = labelOnly())
+      return pLabel->text();
    const Extra* pExtra = extra();
-   return pExtra && !extraIsStale() ? pExtra->Label : emptyString();
+   return pExtra && pExtra->Label ? pExtra->Label->text() : emptyString();
 }
 
 void VXMuntypedMessageTree::setSegment(VXMsegmentGrammar* pSegment)
@@ -426,7 +483,9 @@ void VXMuntypedMessageTree::setBuffer(VXPmessageBuffer* pBuffer)
 
 VXPmessageBuffer* VXMuntypedMessageTree::buffer() const
 {
-   // A clear keeps the buffer: a stale part still holds it.
+   // A clear keeps the buffer: a stale part still holds it. A labelled node with a shared
+   // label alone has none, as a labelled node's part without a buffer.
+   TREE_PRE(!labelOnly(), "pCastMember->buffer() != NULL");
    const Extra* pCastMember = nodeType() == eLabelNode ? extra() : nullptr;
    if (!pCastMember)
       return nullptr;

@@ -26,6 +26,7 @@
 #include <cstring>
 
 class COLostream;
+class COLsharedString;
 class SCCescaper;
 class VXMconfig;
 class VXMmessageNodeAddress;
@@ -84,6 +85,9 @@ public:
 
    // Label part.
    void setLabel(const COLstring& Label);
+   // The label as a shared string that the node holds by reference (a definition's name): a
+   // node with a label alone keeps no part of its own for it.
+   void setLabel(COLsharedString& Label);
    const COLstring& label() const;
    void setSegment(VXMsegmentGrammar* pSegment);
    VXMsegmentGrammar* segment() const;
@@ -145,9 +149,14 @@ private:
    static VXMuntypedMessageTree& entryNode(VXMuntypedMessageTree*& Entry);
    VXMuntypedMessageTree& growingNode(unsigned SubNodeIndex, unsigned RepeatIndex);
    const VXMuntypedMessageTree& checkedNode(unsigned SubNodeIndex, unsigned RepeatIndex) const;
-   // The extra part, or null; a stale part reads as cleared.
+   // The extra part, or null (also when the node holds a shared label alone); a stale part
+   // reads as cleared.
    Extra* extra() const;
    bool extraIsStale() const;
+   // The shared label of a node that holds one and no extra part, or null.
+   COLsharedString* labelOnly() const;
+   // Releases the extra part or the shared label.
+   void releaseExtra() noexcept;
    // The extra part made on first use, its deferred clear done; Label: the node becomes a
    // labelled node.
    Extra& usableExtra(bool Label);
@@ -159,8 +168,12 @@ private:
    NodeList Repeats;
    // The own text, label, segment, buffer and errors, made on first use. Its low bit marks it
    // stale: a clear empties the node without touching the part, whose clear waits for its
-   // next use.
+   // next use. A node that is given a shared label and nothing else holds the label here
+   // instead (the bit LabelOnlyBit set): the field nodes of a checked message carry a label
+   // each, and a part per node would cost more than the node itself.
    uintptr_t ExtraBits = 0;
+   static constexpr uintptr_t StaleBit = 1;
+   static constexpr uintptr_t LabelOnlyBit = 2;
 };
 
 // The first word of every live node, read off a node when the library is loaded.

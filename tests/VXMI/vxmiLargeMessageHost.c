@@ -1,9 +1,10 @@
 /* What a large message leaves behind: an ORU of 50,000 OBX segments parsed into a table (under
  * each parser version) or into an untyped tree, then an ordinary message into the same table or
- * tree. The heap in use (counted by the allocator) then stays within KeptBytes of where it was
- * after the first ordinary message, and once the table and the engine are released it returns
- * within ReleasedBytes of where it was before the engine was made. Each case runs in a process
- * of its own. */
+ * tree. While the table or tree holds the large message, the heap in use (counted by the
+ * allocator) stays below HeldPerByte times the message's size above where it was after the first
+ * ordinary message; after the next ordinary message it stays within KeptBytes of that, and once
+ * the table and the engine are released it returns within ReleasedBytes of where it was before
+ * the engine was made. Each case runs in a process of its own. */
 #include "vxmiSample.h"
 
 enum
@@ -12,7 +13,7 @@ enum
    /* What the library may keep past an ordinary message's needs once a large one was met: the
       object pool's free objects (up to 2 MB before it gives whole free blocks back, 512 KB of
       whole blocks and 512 KB waiting to go back) and the allocator's own slack. The large
-      message needs 50 to 570 MB. */
+      message needs 50 to 440 MB. */
    KeptBytes = 6 << 20,
    /* What may stay once the table and the engine are gone. */
    ReleasedBytes = 6 << 20
@@ -55,12 +56,18 @@ static const struct
    /* The ordinary message after the large one is an ADT: the table is bound to another
       message's node and keeps the ORU's emptied rows for when an ORU comes again. */
    int AdtAfter;
-} Cases[] = {{"table, parser version 0", 0, 0, 0},
-             {"table, parser version 1", 1, 0, 0},
-             {"table, parser version 2", 2, 0, 0},
-             {"untyped tree", 2, 1, 0},
-             {"table, parser version 2, an ADT after", 2, 0, 1},
-             {"table, parser version 0, an ADT after", 0, 0, 1}};
+   /* The most heap the large message may hold, per byte of it, while its table or tree holds
+      it (the engine's working model included): 15 to 21% above what it holds (about 165, 44
+      and 19 bytes per byte as the sanitizer counts, 168, 46 and 19 as the C library does). The typed trees of parser versions 0 and 1 label the node of each
+      segment and field with the definition's name, shared rather than copied: a copy per node
+      held about 55 bytes more per byte of the message. */
+   long long HeldPerByte;
+} Cases[] = {{"table, parser version 0", 0, 0, 0, 200},
+             {"table, parser version 1", 1, 0, 0, 200},
+             {"table, parser version 2", 2, 0, 0, 53},
+             {"untyped tree", 2, 1, 0, 22},
+             {"table, parser version 2, an ADT after", 2, 0, 1, 53},
+             {"table, parser version 0, an ADT after", 0, 0, 1, 200}};
 
 static VXMhandle newSink(int AsTree)
 {
@@ -124,6 +131,7 @@ static void runCase(unsigned Which)
           Figures[2] - Start, Released - Start);
    /* The large message was held: the figures measure what they should. */
    CHECK(Figures[1] - Figures[0] > Size);
+   CHECK(Figures[1] - Figures[0] < Size * Cases[Which].HeldPerByte);
    CHECK(Figures[2] - Figures[0] < KeptBytes);
    CHECK(Released - Start < ReleasedBytes);
    free(Large);

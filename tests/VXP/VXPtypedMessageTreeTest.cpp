@@ -1,5 +1,6 @@
 #include "../../src/VXP/VXPtypedMessageTree.h"
 
+#include "../../src/COL/COLsharedString.h"
 #include "../../src/VXM/VXMdateTimeInternal.h"
 #include "VXPtestSupport.h"
 
@@ -216,4 +217,35 @@ TEST(VXPtypedMessageTree, ANodeHeldElsewhereIsNeverReused)
    EXPECT_EQ(COLstring("held"), Held->getString());
    EXPECT_EQ(COLstring("shared"), Sharer.getString());
    EXPECT_EQ(COLstring("new too"), List.node(1, 0).getString());
+}
+
+// A shared label is held by reference; a label of its own, an empty one and a renewal let go of
+// it, and the node reads as with a copied label throughout.
+TEST(VXPtypedMessageTree, SharedLabelIsHeldNotCopied)
+{
+   COLref<COLsharedString> Name(new COLsharedString(COLstring("Observation Identifier")));
+   {
+      VXMtypedMessageTree Tree;
+      VXMtypedMessageTree& Node = Tree.makeNode(0, 0);
+      Node.setLabel(*Name);
+      EXPECT_EQ(&Name->text(), &Node.label());
+      EXPECT_EQ(2, Name->referenceCount());
+      EXPECT_EQ(" NoLabel \n0     Observation Identifier <NULL>\n", dumpOf(Tree));
+      Node.setLabel(COLstring("OBX"));
+      EXPECT_EQ(COLstring("OBX"), Node.label());
+      EXPECT_EQ(1, Name->referenceCount());
+      Node.setLabel(*Name);
+      Node.setLabel(COLstring());
+      EXPECT_EQ(COLstring(), Node.label());
+      EXPECT_EQ(1, Name->referenceCount());
+      // A node made again in a cleared tree starts without a label.
+      Node.setLabel(*Name);
+      Tree.clear();
+      VXMtypedMessageTree& Again = Tree.makeNode(0, 0);
+      EXPECT_EQ(&Node, &Again);
+      EXPECT_EQ(COLstring(), Again.label());
+      EXPECT_EQ(1, Name->referenceCount());
+      Again.setLabel(*Name);
+   }
+   EXPECT_EQ(1, Name->referenceCount());
 }

@@ -1,6 +1,7 @@
 #include "../../src/VXP/VXPuntypedMessageTree.h"
 
 #include "../../src/COL/COLobjectPool.h"
+#include "../../src/COL/COLsharedString.h"
 
 #include "../../src/VXM/VXMconfig.h"
 #include "../../src/VXM/VXMengineInternal.h"
@@ -322,4 +323,88 @@ TEST(VXPuntypedMessageTree, IsLiveNodeOnlyWhereANodeLives)
    Tree.reset();
    EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(Gone));
    EXPECT_FALSE(VXMuntypedMessageTree::isLiveNode(GoneNode));
+}
+
+// A shared label is held by reference, not copied, also once the node takes a part for other
+// things; what each step leaves is read back as a node with a copied label reads.
+TEST(VXPuntypedMessageTree, SharedLabelIsHeldNotCopied)
+{
+   COLref<COLsharedString> Name(new COLsharedString(COLstring("Observation Identifier")));
+   auto* pBuffer = new VXPmessageBuffer("MSH|x");
+   pBuffer->addRef(); // the test's own, past every node's
+   VXMsegmentGrammar Segment;
+   const struct
+   {
+      const char* Case;
+      void (*Then)(VXMuntypedMessageTree&, VXPmessageBuffer*, VXMsegmentGrammar*);
+      bool KeepsLabel;
+   } Cases[] = {
+       {"label alone", [](VXMuntypedMessageTree&, VXPmessageBuffer*, VXMsegmentGrammar*) {}, true},
+       {"then a value of its own",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer*, VXMsegmentGrammar*)
+        { Node.setStringValue(COLstring("value")); },
+        true},
+       {"then a segment",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer*, VXMsegmentGrammar* pSegment)
+        { Node.setSegment(pSegment); },
+        true},
+       {"then an error",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer*, VXMsegmentGrammar*)
+        { Node.addError(5, "bad"); },
+        true},
+       {"then a buffer",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer* pBuffer, VXMsegmentGrammar*)
+        { Node.setBuffer(pBuffer); },
+        true},
+       {"then a clear",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer*, VXMsegmentGrammar*) { Node.clear(); },
+        false},
+       {"then a clear and a segment",
+        [](VXMuntypedMessageTree& Node, VXPmessageBuffer*, VXMsegmentGrammar* pSegment)
+        {
+           Node.clear();
+           Node.setSegment(pSegment);
+        },
+        false},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Case);
+      {
+         COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);
+         pNode->setLabel(*Name);
+         EXPECT_EQ(2, Name->referenceCount());
+         Case.Then(*pNode, pBuffer, &Segment);
+         EXPECT_EQ(VXMuntypedMessageTree::eLabelNode, pNode->nodeType());
+         if (Case.KeepsLabel)
+         {
+            // The very string, not a copy of it.
+            EXPECT_EQ(&Name->text(), &pNode->label());
+            EXPECT_EQ(2, Name->referenceCount());
+         }
+         else
+         {
+            EXPECT_EQ(COLstring(), pNode->label());
+         }
+         // A label given again after all that is the one read.
+         pNode->setLabel(COLstring("Other"));
+         EXPECT_EQ(COLstring("Other"), pNode->label());
+         pNode->setLabel(*Name);
+         EXPECT_EQ(&Name->text(), &pNode->label());
+      }
+      EXPECT_EQ(1, Name->referenceCount()); // the node let go of it
+   }
+   pBuffer->release();
+}
+
+// A node with a shared label alone has no buffer, as a labelled node without one.
+TEST(VXPuntypedMessageTree, SharedLabelAloneHasNoBuffer)
+{
+   COLref<COLsharedString> Name(new COLsharedString(COLstring("PID")));
+   VXMuntypedMessageTree Node;
+   Node.setLabel(*Name);
+   VXM_EXPECT_PRE(Node.buffer(), "pCastMember->buffer() != NULL");
+   EXPECT_EQ(0u, Node.countOfError());
+   VXM_EXPECT_ERROR(Node.errorCode(0), "Failed precondition: ItemIndex < m_Size", 0x80000100);
+   EXPECT_EQ(" PID <NULL>\n", dumpOf(Node));
 }
