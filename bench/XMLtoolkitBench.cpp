@@ -2,8 +2,11 @@
 #include "../src/COL/COLsinkString.h"
 #include "../src/XML/XMLexpatAnsiParser.h"
 #include "../src/XML/XMLiosStream.h"
+#include "../src/XML/XMLschema.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace
 {
@@ -60,3 +63,23 @@ static void readXmlLatin1(benchmark::State& State)
    State.SetBytesProcessed(State.iterations() * Document.size());
 }
 BENCHMARK(readXmlLatin1)->Arg(100);
+
+// A schema built as the schema builders build one: each global element's name looked up before
+// the element is added. The time per element stays flat as the count grows.
+static void schemaLookups(benchmark::State& State)
+{
+   const int Count = static_cast<int>(State.range(0));
+   for (auto _ : State)
+   {
+      XMLschema Schema;
+      for (int i = 0; i < Count; ++i)
+      {
+         const COLstring Name(("Element" + std::to_string(i)).c_str());
+         if (Schema.findElement(Name) == nullptr)
+            Schema.addElement(new XMLschemaElement(Name, &XMLschemaSimple::String, true));
+      }
+      benchmark::DoNotOptimize(Schema.countOfElements());
+   }
+   State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(schemaLookups)->Arg(1000)->Arg(4000);

@@ -233,10 +233,15 @@ std::string twoConfigurations(const std::string& Sample)
 }
 
 // What the engine's definition writes: the document, or the writer's error after what it
-// wrote. The fingerprint of the whole definition, without the checks of a save.
-std::string document(VXMhandle Handle)
+// wrote. The fingerprint of the whole definition, without the checks of a save. It is taken
+// about once a step, and a document is hundreds of kilobytes: it is written into buffers kept
+// from one call to the next (valid until the next call), not into fresh blocks whose pages the
+// sanitizer's allocator maps and clears each time.
+const std::string& document(VXMhandle Handle)
 {
-   COLstring Text;
+   static COLstring Text;
+   static std::string Document;
+   Text.clear();
    const size_t Size = pBase ? pBase->Definition.size() : 0;
    Text.reserve(int32_t(Size + Size / 2 + 4096));
    std::string Error;
@@ -249,7 +254,9 @@ std::string document(VXMhandle Handle)
    {
       Error = std::string("\nerror: ") + Caught.description().c_str();
    }
-   return std::string(Text.c_str(), Text.size()) + Error;
+   Document.assign(Text.c_str(), size_t(Text.size()));
+   Document += Error;
+   return Document;
 }
 
 // ---- arguments ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 const COLstring& ANTxmlHeader()
@@ -442,12 +443,13 @@ const char* const ElementNames[] = {
     "xml_translation_type",
 };
 
+// Asked for every element of a file (tens of thousands in a large definition): a hash lookup,
+// where a binary search of the names took about a third of a load.
 bool isElementName(const char* pName, size_t Size)
 {
-   const std::string_view Name(pName, Size);
-   return std::binary_search(std::begin(ElementNames), std::end(ElementNames), Name,
-                             [](std::string_view Left, std::string_view Right)
-                             { return Left < Right; });
+   static const std::unordered_set<std::string_view> Names(std::begin(ElementNames),
+                                                           std::end(ElementNames));
+   return Names.count(std::string_view(pName, Size)) != 0;
 }
 
 // A name the file format does not have is refused before anything is read: read without it,

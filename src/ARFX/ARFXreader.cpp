@@ -105,24 +105,24 @@ bool ARFXreader::firstUnread(ARFXunread& Unread) const
 
 bool ARFXreader::firstUnknown(bool (*IsKnown)(const char*, size_t), ARFXunread& Unknown) const
 {
-   // In document order, with the pending nodes in a list: a document nests deep.
-   std::vector<const ARFXnode*> Pending;
-   for (const ARFXnode* pChild = Root.firstChild(); pChild; pChild = pChild->nextSibling())
-      Pending.push_back(pChild);
-   std::reverse(Pending.begin(), Pending.end());
-   while (!Pending.empty())
+   // In document order, without recursion (a document nests deep): down to the first child,
+   // else on to the next sibling of the node or of its nearest ancestor that has one.
+   const ARFXnode* pNode = Root.firstChild();
+   while (pNode)
    {
-      const ARFXnode& Node = *Pending.back();
-      Pending.pop_back();
-      if (!IsKnown(Node.name.pBytes, size_t(Node.name.Size)))
+      if (!IsKnown(pNode->name.pBytes, size_t(pNode->name.Size)))
       {
-         Unknown = unreadOf(Node);
+         Unknown = unreadOf(*pNode);
          return true;
       }
-      const size_t Mark = Pending.size();
-      for (const ARFXnode* pChild = Node.firstChild(); pChild; pChild = pChild->nextSibling())
-         Pending.push_back(pChild);
-      std::reverse(Pending.begin() + std::ptrdiff_t(Mark), Pending.end());
+      if (pNode->firstChild())
+      {
+         pNode = pNode->firstChild();
+         continue;
+      }
+      while (pNode && pNode != &Root && !pNode->nextSibling())
+         pNode = pNode->parent;
+      pNode = pNode && pNode != &Root ? pNode->nextSibling() : nullptr;
    }
    return false;
 }

@@ -54,8 +54,10 @@ void* COLpageArena::allocate(size_t Size, size_t Alignment)
       size_t Bytes = alignUp(Header + Size, pageBytes());
       if (Bytes < ChunkBytes)
          Bytes = ChunkBytes;
-      void* pPages =
-          mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      // Populated at once: the pieces fill the chunk in order, and one call that maps its pages
+      // costs less than a page fault for each page as it is first written.
+      void* pPages = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
       if (pPages == MAP_FAILED)
          throw std::bad_alloc();
       Chunk* pMade = static_cast<Chunk*>(pPages);

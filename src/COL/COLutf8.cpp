@@ -138,8 +138,18 @@ void COLutf8append(COLstring& Text, uint32_t CodePoint)
 void COLutf8appendLatin1(COLstring& Text, const char* Latin1, size_t Size)
 {
    const unsigned char* p = reinterpret_cast<const unsigned char*>(Latin1);
-   for (const unsigned char* End = p + Size; p < End; ++p)
-      COLutf8append(Text, *p);
+   const unsigned char* const End = p + Size;
+   while (p < End)
+   {
+      // A run of ASCII bytes is the same in UTF-8: appended at once, not byte by byte.
+      const unsigned char* Run = p;
+      while (p < End && *p < 0x80)
+         ++p;
+      if (p > Run)
+         Text.append(reinterpret_cast<const char*>(Run), static_cast<int32_t>(p - Run));
+      if (p < End)
+         COLutf8append(Text, *p++);
+   }
 }
 
 bool COLutf8fromUtf8OrLatin1(COLstring& Text)

@@ -3,6 +3,9 @@
 #include "../COL/COLerror.h"
 #include "../LEG/LEGvector.h"
 
+#include <string>
+#include <unordered_map>
+
 // The index checks compare an unsigned index with the vector's int size, never negative.
 #pragma GCC diagnostic ignored "-Wsign-compare"
 
@@ -11,6 +14,27 @@ class XMLschemaPrivate
 public:
    LEGvector<XMLschemaPointer<XMLschemaType>> Types;
    LEGvector<XMLschemaPointer<XMLschemaElement>> Elements;
+   // The index of the first global element of each name. The schema builders look a name up
+   // before each element they add, which a scan of the elements made quadratic in their
+   // number. An element renamed anywhere makes the index be built again on the next lookup.
+   std::unordered_map<std::string, int> FirstOfName;
+   unsigned long long IndexedRenames = 0;
+
+   // Names compare as C texts, up to a first null byte.
+   static std::string key(const COLstring& Name) { return std::string(Name.c_str()); }
+
+   void index(int Position)
+   {
+      FirstOfName.emplace(key(Elements[Position]->name()), Position);
+   }
+
+   void reindex()
+   {
+      FirstOfName.clear();
+      IndexedRenames = XMLschemaElement::renames();
+      for (int i = 0; i < Elements.size(); ++i)
+         index(i);
+   }
 };
 
 XMLschema::XMLschema() : pMember(new XMLschemaPrivate) {}
@@ -58,6 +82,8 @@ XMLschemaType* XMLschema::findType(const COLstring& Name) const
 void XMLschema::addElement(XMLschemaElement* Element)
 {
    pMember->Elements.push_back(XMLschemaPointer<XMLschemaElement>(Element, true));
+   if (pMember->IndexedRenames == XMLschemaElement::renames())
+      pMember->index(pMember->Elements.size() - 1);
 }
 
 unsigned XMLschema::countOfElements() const
@@ -79,8 +105,8 @@ XMLschemaElement* XMLschema::element(unsigned Index)
 
 XMLschemaElement* XMLschema::findElement(const COLstring& Name) const
 {
-   for (int i = 0; i < pMember->Elements.size(); ++i)
-      if (pMember->Elements[i]->name() == Name)
-         return pMember->Elements[i].get();
-   return nullptr;
+   if (pMember->IndexedRenames != XMLschemaElement::renames())
+      pMember->reindex();
+   const auto Found = pMember->FirstOfName.find(XMLschemaPrivate::key(Name));
+   return Found == pMember->FirstOfName.end() ? nullptr : pMember->Elements[Found->second].get();
 }

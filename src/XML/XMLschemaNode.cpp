@@ -5,6 +5,8 @@
 #include "../LEG/LEGvector.h"
 #include "XMLschemaType.h"
 
+#include <atomic>
+
 // The index checks compare an unsigned index with the vector's int size, never negative.
 #pragma GCC diagnostic ignored "-Wsign-compare"
 
@@ -32,9 +34,20 @@ const COLstring& XMLschemaElement::name() const
 {
    return pMember->Name;
 }
+namespace
+{
+std::atomic<unsigned long long> ElementRenames{0};
+}
+
 void XMLschemaElement::setName(const COLstring& Name)
 {
    pMember->Name = Name;
+   ElementRenames.fetch_add(1, std::memory_order_relaxed);
+}
+
+unsigned long long XMLschemaElement::renames()
+{
+   return ElementRenames.load(std::memory_order_relaxed);
 }
 XMLschemaType* XMLschemaElement::type() const
 {

@@ -44,6 +44,9 @@ public:
 
    const COLstring& name() const;
    void setName(const COLstring& Name);
+   // How many times any element has been renamed: a schema's index of its global elements by
+   // name stands while this stays the same.
+   static unsigned long long renames();
    XMLschemaType* type() const;
    bool typeIsShared() const;
    // Gives the element another type; the type it owned is deleted.

@@ -276,22 +276,30 @@ void checkEverySchema(VXMengineInternal& Engine, const std::vector<std::string>&
 }
 } // namespace
 
-TEST(VXJxmlSchemaValidation, SampleDefinition)
+// Strict grammar checking makes required items required in the schemas; without it every item
+// is optional, and the "EXPANDED" content models have to stay deterministic. Each setting is a
+// test of its own: together they are the module's longest, and the test command runs the
+// module's tests in shards side by side.
+class VXJxmlSchemaValidationSample : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(VXJxmlSchemaValidationSample, SampleDefinition)
 {
    if (!VXJhaveXmllint())
       GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: run scripts/deps.sh";
    VXMengineInternal Engine;
    VXMvmdFileLoad(Engine, SamplePath.c_str());
    const std::vector<std::string> Messages(std::begin(SampleMessages), std::end(SampleMessages));
-   // Strict grammar checking makes required items required in the schemas; without it every
-   // item is optional, and the "EXPANDED" content models have to stay deterministic.
-   for (bool Strict : {true, false})
-   {
-      SCOPED_TRACE(Strict ? "strict" : "lenient");
-      Engine.setRejectBadSegmentGrammarFlag(Strict);
-      checkEverySchema(Engine, Messages);
-   }
+   const bool Strict = GetParam();
+   SCOPED_TRACE(Strict ? "strict" : "lenient");
+   Engine.setRejectBadSegmentGrammarFlag(Strict);
+   checkEverySchema(Engine, Messages);
 }
+
+INSTANTIATE_TEST_SUITE_P(GrammarChecking, VXJxmlSchemaValidationSample, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& Info)
+                         { return Info.param ? "strict" : "lenient"; });
 
 // The test definition: composites nested in composites with sub-components, repeating fields,
 // nested repeating groups with a note segment both after the order and after each result (so

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -72,6 +73,59 @@ TEST(XMLschema, FindsTheFirstOfAName)
    EXPECT_EQ(Type, Schema.findType(COLstring("T")));
    EXPECT_EQ(nullptr, Schema.findType(COLstring("t")));
    EXPECT_EQ(1u, Schema.countOfTypes());
+}
+
+// A lookup finds the first element of the name the elements bear at that moment: after elements
+// are renamed (before and after being added, to a name taken and away from it), added again
+// under a name taken, and among many names.
+TEST(XMLschema, FindsTheFirstOfANameAfterRenames)
+{
+   XMLschema Schema;
+   XMLschemaElement* A = new XMLschemaElement(COLstring("A"), &XMLschemaSimple::String, true);
+   XMLschemaElement* B = new XMLschemaElement(COLstring("B"), &XMLschemaSimple::String, true);
+   XMLschemaElement* C = new XMLschemaElement(COLstring("C"), &XMLschemaSimple::String, true);
+   Schema.addElement(A);
+   Schema.addElement(B);
+   EXPECT_EQ(B, Schema.findElement(COLstring("B")));
+   // Renamed after it was added: found by its new name only.
+   B->setName(COLstring("D"));
+   EXPECT_EQ(nullptr, Schema.findElement(COLstring("B")));
+   EXPECT_EQ(B, Schema.findElement(COLstring("D")));
+   // Renamed before it is added.
+   C->setName(COLstring("D"));
+   Schema.addElement(C);
+   EXPECT_EQ(B, Schema.findElement(COLstring("D")));
+   // The first element renamed to a name a later one bears comes first.
+   A->setName(COLstring("D"));
+   EXPECT_EQ(A, Schema.findElement(COLstring("D")));
+   EXPECT_EQ(nullptr, Schema.findElement(COLstring("A")));
+   // The first renamed away: the next of that name.
+   A->setName(COLstring("E"));
+   EXPECT_EQ(B, Schema.findElement(COLstring("D")));
+   EXPECT_EQ(A, Schema.findElement(COLstring("E")));
+   // Added after lookups, under a name taken and a new one.
+   XMLschemaElement* D = new XMLschemaElement(COLstring("E"), &XMLschemaSimple::String, true);
+   XMLschemaElement* F = new XMLschemaElement(COLstring("F"), &XMLschemaSimple::String, true);
+   Schema.addElement(D);
+   Schema.addElement(F);
+   EXPECT_EQ(A, Schema.findElement(COLstring("E")));
+   EXPECT_EQ(F, Schema.findElement(COLstring("F")));
+   // Many names, each looked up before it is added, as the schema builders do.
+   std::vector<XMLschemaElement*> Added;
+   for (int i = 0; i < 500; ++i)
+   {
+      const COLstring Name(("N" + std::to_string(i % 250)).c_str());
+      XMLschemaElement* Found = Schema.findElement(Name);
+      if (i < 250)
+      {
+         EXPECT_EQ(nullptr, Found) << i;
+         Added.push_back(new XMLschemaElement(Name, &XMLschemaSimple::String, true));
+         Schema.addElement(Added.back());
+      }
+      else
+         EXPECT_EQ(Added[size_t(i % 250)], Found) << i;
+   }
+   EXPECT_EQ(255u, Schema.countOfElements());
 }
 
 TEST(XMLschema, IndexesAreChecked)
