@@ -15,6 +15,10 @@
 #       Compiles the target's sources in batches (VXM_UNITY), but for the files that
 #       cmake/VxmUnitySkip.cmake names.
 #
+#   vxm_thread_test(COL COLobjectPoolTest.cpp ...)
+#       test_COL_threads: the given sources of test_COL alone, built as test_COL is, only when
+#       named (the ThreadSanitizer's build of scripts/test.sh runs a folder's thread tests only).
+#
 #   vxm_test_precompiled_headers(test_COL)
 #       Compiles the test target's C++ sources with one precompiled header of GoogleTest and the
 #       standard headers most tests include, built once for every test target.
@@ -57,6 +61,17 @@ function(vxm_test name)
   vxm_unity(test_${name})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+function(vxm_thread_test name)
+  add_executable(test_${name}_threads EXCLUDE_FROM_ALL ${ARGN})
+  foreach(property IN ITEMS LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS)
+    get_target_property(value test_${name} ${property})
+    if(value)
+      set_target_properties(test_${name}_threads PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  vxm_test_precompiled_headers(test_${name}_threads)
 endfunction()
 
 # GoogleTest's header alone takes seconds to parse in each test source. The header is compiled

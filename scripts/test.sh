@@ -37,7 +37,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 vxm_services_stop
 
 # The concurrency tests once more under ThreadSanitizer: a second build and the thread tests only
-# (test_COL the object pool's blocks given back while other threads read and free objects;
+# (test_COL_threads the object pool's blocks given back while other threads read and free objects;
 # test_MT carries the core library's thread tests there; test_IP and test_TCP the socket
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
 # engines behind one handle through the C interface; VXMI_threadSharing results handed between
@@ -47,28 +47,28 @@ vxm_services_stop
 # pipeline whose second thread frees what the first made; VXMI_callbackCalls host callbacks that
 # call the library back while a script's thread runs, callbacks that wait for another thread's
 # script, an engine's last release and restart whose log callback calls the handle, and threads
-# of the host's in per-thread mode;
-# the thread tests of test_LAG and test_VXJ
-# engines running scripts and parsing at once, and a hundred engines in a row; VXMI_linkedExit a
-# host that calls exit() while its threads are inside calls, whose objects must stay; the thread tests
-# of test_VXMW wrapper objects destroyed on other threads while per-thread engines log, one log
-# hooked from four threads, two threads sending through one LLP wrapper, a transport reporting
-# errors to a log that another thread replaces, and copies of one string made and dropped on two
-# threads). The
-# distribution's interpreter is not built for the sanitizer; its allocations go through malloc
-# (PYTHONMALLOC) so that the sanitizer sees memory change hands, and no report is suppressed.
+# of the host's in per-thread mode; test_LAG_threads and test_VXJ_threads, the thread tests of
+# those folders alone: engines running scripts and parsing at once, and a hundred engines in a
+# row; VXMI_linkedExit a host that calls exit() while its threads are inside calls, whose objects
+# must stay; test_VXMW_threads, the thread tests of the wrapper: objects destroyed on other
+# threads while per-thread engines log, one log hooked from four threads, two threads sending
+# through one LLP wrapper, a transport reporting errors to a log that another thread replaces,
+# and copies of one string made and dropped on two threads). The distribution's interpreter is
+# not built for the sanitizer; its allocations go through malloc (PYTHONMALLOC) so that the
+# sanitizer sees memory change hands, and no report is suppressed.
 tsan_build="${VXM_TSAN_BUILD_DIR:-$root/build/tsan}"
 cmake -S . -B "$tsan_build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
-  --target test_COL test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG test_VXJ test_VXMI_threads \
+  --target test_COL_threads test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG_threads \
+  test_VXJ_threads test_VXMI_threads \
   test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMI_threadCycles test_VXMI_callbackCalls \
-  test_VXMI_linkedExit test_VXMW vxm
+  test_VXMI_linkedExit test_VXMW_threads vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls|VXMI_linkedExit|VXMI_linkedExit_loaded|VXMI_linkedExit_scripts)$'
-"$tsan_build/tests/COL/test_COL" --gtest_filter='COLobjectPool.*:COLliveObjects.*'
-PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG" --gtest_filter='LAGthreadTest.*'
-PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ" --gtest_filter='VXJparseThreadsTest.*'
-PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW" --gtest_filter='VXMengineThreads.*:VXMstringThreads.*'
+"$tsan_build/tests/COL/test_COL_threads" --gtest_filter='COLobjectPool.*:COLliveObjects.*'
+PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG_threads" --gtest_filter='LAGthreadTest.*'
+PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ_threads" --gtest_filter='VXJparseThreadsTest.*'
+PYTHONMALLOC=malloc "$tsan_build/tests/VXMW/test_VXMW_threads" --gtest_filter='VXMengineThreads.*:VXMstringThreads.*'
