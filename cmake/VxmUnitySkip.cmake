@@ -11,6 +11,8 @@ set(VXM_UNITY_SKIP
   src/DB/DBdatabaseOdbcQuery.cpp
   src/DB/DBdatabaseWrite.cpp
   src/DB/DBoracleDialect.cpp
+  src/FIL/FILfileUtils.cpp
+  src/FIL/FILutils.cpp
   src/FMT/FMThex.cpp
   src/LAG/LAGdatabaseResultSetObject.cpp
   src/LAG/LAGenvironmentObject.cpp
@@ -24,6 +26,8 @@ set(VXM_UNITY_SKIP
   src/LAG/LAGtableObject.cpp
   src/LAG/LAGtypedFieldObject.cpp
   src/LAG/LAGtypedSegmentObject.cpp
+  src/MLG/MLGx12BatchReader.cpp
+  src/MLG/MLGx12InterchangeReader.cpp
   src/MT/MTthreadImpl.cpp
   src/PIP/PIPnamedPipe.cpp
   src/PIP/PIPpipe.cpp

@@ -4,6 +4,8 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLref.h"
+#include "../COL/COLsharedString.h"
 #include "../LEG/LEGvector.h"
 #include "VXMdefinitionVersion.h"
 #include "VXMmessageDefinitionInternal.h"
@@ -38,6 +40,9 @@ public:
    VXMmessageDefinitionInternal* pMessage = nullptr;
    VXMmessageGrammar* pParent = nullptr;
    mutable COLstring QualifiedName;
+   // The group's name last handed out as a shared string (sharedGrammarName); not part of the
+   // definition.
+   mutable COLref<COLsharedString> SharedGroupName;
 
    // Copies the settings and the subtree of Other; the copies' parents point into this tree.
    // The whole copy is made before this node's subtree is replaced, so that a failed copy
@@ -243,6 +248,13 @@ COLstring VXMmessageGrammar::grammarName() const
    if (pMember->IsNode && pMember->pSegment != nullptr)
       return pMember->pSegment->name();
    return pMember->GroupName;
+}
+
+COLsharedString& VXMmessageGrammar::sharedGrammarName() const
+{
+   if (pMember->IsNode && pMember->pSegment != nullptr)
+      return pMember->pSegment->sharedName();
+   return *COLsharedString::of(pMember->SharedGroupName, pMember->GroupName);
 }
 
 void VXMmessageGrammar::setGrammarName(const COLstring& Name)

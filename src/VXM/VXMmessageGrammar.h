@@ -10,6 +10,7 @@
 
 #include "../COL/COLstring.h"
 
+class COLsharedString;
 class COLostream;
 class VXMmessageDefinitionInternal;
 class VXMsegmentGrammar;
@@ -49,6 +50,9 @@ public:
 
    // A group's own name, or the segment's current name for a segment node.
    COLstring grammarName() const;
+   // The same name as a shared string: the labels of the nodes that stand for this grammar in a
+   // message's trees share it instead of each holding a copy.
+   COLsharedString& sharedGrammarName() const;
    // Renames a group; a segment node refuses ("To change the segment name, rename it in the
    // workspace.").
    void setGrammarName(const COLstring& Name);

@@ -247,7 +247,7 @@ bool VXPidentifierLiteral(const char* pPattern, COLstring& Literal)
 
 void VXPbuildTreeSkeleton(const VXMmessageGrammar& Grammar, VXMtypedMessageTree& Tree)
 {
-   Tree.setLabel(Grammar.grammarName());
+   Tree.setLabel(Grammar.sharedGrammarName());
    if (Grammar.isNode())
    {
       Tree.addSubNode();

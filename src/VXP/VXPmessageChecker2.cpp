@@ -71,7 +71,7 @@ public:
       unsigned k = m_pTreePointer->countOfSubNode() - 1;
       m_pCurrentGrammar = m_pCurrentGrammar->subGrammar(k);
       m_pTreePointer = &m_pTreePointer->node(k, 0);
-      m_pTreePointer->setLabel(m_pCurrentGrammar->grammarName());
+      m_pTreePointer->setLabel(m_pCurrentGrammar->sharedGrammarName());
    }
 
    void ascend()
@@ -107,7 +107,7 @@ public:
    {
       m_pTreePointer->addRepeat();
       m_pTreePointer = &m_pTreePointer->makeRepeatNode(m_pTreePointer->countOfRepeat() - 1);
-      m_pTreePointer->setLabel(m_pCurrentGrammar->grammarName());
+      m_pTreePointer->setLabel(m_pCurrentGrammar->sharedGrammarName());
    }
 
    bool closeRepeat()

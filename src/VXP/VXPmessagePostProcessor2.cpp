@@ -104,7 +104,7 @@ void VXPmessagePostProcessor2::flatten(const VXMmessageGrammar& Grammar, VXMtype
    {
       VXMtypedMessageTree& Repeat = Node.repeatNode(r);
       List.setNode(List.countOfSubNode(), 0, &Repeat);
-      Repeat.setLabel(Grammar.grammarName());
+      Repeat.setLabel(Grammar.sharedGrammarName());
       Repeat.setSegmentGrammar(Grammar.segment());
    }
 }

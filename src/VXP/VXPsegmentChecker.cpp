@@ -129,7 +129,7 @@ bool VXPtypedSegmentIdentifiersMatch(const VXMsegmentGrammar& Grammar,
 
 void VXPbuildTypedSkeleton(VXMmessageGrammar& Grammar, VXMtypedMessageTree& Node)
 {
-   Node.setLabel(Grammar.grammarName());
+   Node.setLabel(Grammar.sharedGrammarName());
    if (Grammar.isNode())
    {
       Node.setSegmentGrammar(Grammar.segment());

@@ -1,4 +1,5 @@
 #include "../../src/VXM/VXMmessageGrammar.h"
+#include "../../src/COL/COLsharedString.h"
 #include "../../src/VXM/VXMengineInternal.h"
 #include "../../src/VXM/VXMmessageDefinitionInternal.h"
 #include "../../src/VXM/VXMsegmentGrammar.h"
@@ -121,6 +122,23 @@ TEST_F(GrammarFixture, NewChildren)
    Error = VXMtestCatch([&] { root().subGrammar(4); });
    EXPECT_EQ("Failed precondition: n >= 0 && n < size_", VXMtestText(Error.description()));
    EXPECT_EQ(4u, root().countOfSubGrammar());
+}
+
+// The shared name that the nodes of a message's trees take as their label: one object while the
+// name stays, the new name after a rename (of the group, or of the segment a node stands for).
+TEST_F(GrammarFixture, SharedNameIsOneObjectAndFollowsRenames)
+{
+   VXMmessageGrammar* pGroup = root().insertGroup("G", 0xFFFFFFFFu);
+   VXMmessageGrammar* pSegment = pGroup->insertSegmentNode(&PID, 0xFFFFFFFFu);
+   COLsharedString& GroupName = pGroup->sharedGrammarName();
+   EXPECT_EQ(&GroupName, &pGroup->sharedGrammarName());
+   EXPECT_EQ("G", VXMtestText(GroupName.text()));
+   EXPECT_EQ(&PID.sharedName(), &pSegment->sharedGrammarName());
+
+   pGroup->setGrammarName("H");
+   EXPECT_EQ("H", VXMtestText(pGroup->sharedGrammarName().text()));
+   PID.setName("PV1");
+   EXPECT_EQ("PV1", VXMtestText(pSegment->sharedGrammarName().text()));
 }
 
 TEST_F(GrammarFixture, RenamingAndPositions)
