@@ -17,6 +17,7 @@
 
 #include "VXMItableWalk.h"
 #include "VXMhostHeapCount.h"
+#include "VXMhostNumberList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -195,21 +196,6 @@ void registerOversize()
          ->UseRealTime();
 }
 
-std::vector<unsigned> counts(const char* List)
-{
-   std::vector<unsigned> Found;
-   const char* p = List;
-   while (*p)
-   {
-      char* End = nullptr;
-      const unsigned long Count = std::strtoul(p, &End, 10);
-      if (End == p || (*End != ',' && *End != '\0'))
-         throw std::runtime_error("--obx takes numbers separated by commas");
-      Found.push_back(unsigned(Count));
-      p = *End == ',' ? End + 1 : End;
-   }
-   return Found;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,7 +208,7 @@ int main(int argc, char** argv)
       for (int i = 0; i < argc; ++i)
       {
          if (std::strncmp(argv[i], "--obx=", 6) == 0)
-            Counts = counts(argv[i] + 6);
+            Counts = VXMhostNumberList(argv[i] + 6, "--obx");
          else if (std::strcmp(argv[i], "--oversize") == 0)
             Oversize = true;
          else

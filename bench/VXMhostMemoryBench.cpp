@@ -22,6 +22,7 @@
 
 #include "VXMItableWalk.h"
 #include "VXMhostHeapCount.h"
+#include "VXMhostNumberList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,21 +158,6 @@ void measure(benchmark::State& State, const Road& R, unsigned Megabytes)
    State.counters["released_MB"] = double(Released) / MB;
 }
 
-std::vector<unsigned> sizes(const char* List)
-{
-   std::vector<unsigned> Found;
-   const char* p = List;
-   while (*p)
-   {
-      char* End = nullptr;
-      const unsigned long Count = std::strtoul(p, &End, 10);
-      if (End == p || (*End != ',' && *End != '\0'))
-         throw std::runtime_error("--mb takes numbers separated by commas");
-      Found.push_back(unsigned(Count));
-      p = *End == ',' ? End + 1 : End;
-   }
-   return Found;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,7 +169,7 @@ int main(int argc, char** argv)
       for (int i = 0; i < argc; ++i)
       {
          if (std::strncmp(argv[i], "--mb=", 5) == 0)
-            Sizes = sizes(argv[i] + 5);
+            Sizes = VXMhostNumberList(argv[i] + 5, "--mb");
          else
             Rest.push_back(argv[i]);
       }
