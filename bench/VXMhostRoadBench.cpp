@@ -11,12 +11,21 @@
 //   v2bare     v2 with the configuration's global scripts emptied: the library's own share
 //   simple     _VXMengineSimpleParse into one kept untyped tree, then a walk of every node
 //              through the tree exports, reading every leaf's value
+// and a large message after an ordinary one and after another large one (ORU messages of the
+// sample definition with N OBX segments, about 0.1, 1 and 6 MB, each after an ORU of three OBX
+// segments; 6 MB after the same 6 MB), which shows what the library gives back after a large
+// message and makes again for the next one:
+//   v2-parse, v0-parse   _VXMengineParseMessageA into one kept result table under parser
+//              versions 2 and 0, the cells not read (the parse alone); split as above
+// Only one large road's table is held at a time: the others are released before it is made.
 // and the engine's own cost: the first engine of the process (the interpreter's start), then
 // an engine created and released, with and without a load of the sample definition.
 // The closing summary gives per road messages/s, MB/s and the share of the split, the messages
 // the definition refused, and the heap each road's engine holds and needs per message.
 //
 //   bench_VXMhostRoadBench [--threads=1,2,4] [--hostile] [Google Benchmark options]
+//   --benchmark_filter='^(mixed|oru-large)/'   the generated corpora only
+//   --benchmark_filter='^large/'               the large messages only
 //
 //   --threads  also runs the version-2 road with one engine per thread, and the plain split
 //              (what the machine gives the process meanwhile), on 2, 4 ... threads; the summary
@@ -54,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -149,7 +159,9 @@ enum class RoadKind
 class Road
 {
 public:
-   Road(RoadKind Kind, uint32_t ParserVersion, bool WithoutScripts = false) : Kind(Kind)
+   Road(RoadKind Kind, uint32_t ParserVersion, bool WithoutScripts = false,
+        bool ReadBack = true)
+      : Kind(Kind), ReadBack(ReadBack)
    {
       if (Kind == RoadKind::Split)
          return;
@@ -202,7 +214,7 @@ public:
          return;
       case RoadKind::Parse:
          Error = _VXMengineParseMessageA(Engine, Message.c_str(), &Index, Table);
-         if (Error == nullptr)
+         if (Error == nullptr && ReadBack)
             readTable(Table, Count);
          break;
       case RoadKind::SimpleParse:
@@ -222,6 +234,8 @@ public:
 
 private:
    RoadKind Kind;
+   // Every cell of the table read after the parse.
+   bool ReadBack;
    VXMhandle Engine = nullptr;
    VXMhandle Table = nullptr;
    VXMhandle Tree = nullptr;
@@ -236,6 +250,8 @@ struct RoadSpec
    uint32_t ParserVersion;
    // The configuration's global inbound, parse-complete and post-process scripts emptied.
    bool WithoutScripts = false;
+   // Every cell of the table read after the parse.
+   bool ReadBack = true;
 };
 
 const RoadSpec Roads[] = {
@@ -245,14 +261,72 @@ const RoadSpec Roads[] = {
    {"v1", "parser version 1 -> tables -> every cell read", RoadKind::Parse, 1},
    {"v0", "parser version 0 -> tables -> every cell read", RoadKind::Parse, 0},
    {"simple", "simple parse (untyped tree) -> every node walked", RoadKind::SimpleParse, 0},
+   {"v2-parse", "parser version 2 -> table (the parse alone)", RoadKind::Parse, 2, false, false},
+   {"v0-parse", "parser version 0 -> table (the parse alone)", RoadKind::Parse, 0, false, false},
 };
+
+const RoadSpec& roadNamed(const std::string& Name)
+{
+   for (const RoadSpec& Spec : Roads)
+      if (Name == Spec.Name)
+         return Spec;
+   throw std::logic_error("no road named " + Name);
+}
 
 struct CorpusSpec
 {
    const char* Name;
-   const char* Arguments;
+   // The generator's arguments, or what the corpus is when the benchmark makes it.
+   std::string Arguments;
    SGPbenchCorpus Messages;
+   std::vector<std::string> RoadNames;
+   // The roads of the large messages: only one of them holds its table at a time.
+   bool Large = false;
 };
+
+// --- Large messages -----------------------------------------------------------------------------
+
+const char ObservationLine[] = "|NM|6690-2^Leukocytes^LN||11.8|10*3/uL|4.5-11.0|H|||F\r";
+
+// An ORU of the sample definition with Count OBX segments (as bench_VXMhostMemoryBench makes it).
+std::string oruWithObservations(unsigned Count)
+{
+   std::string Text = "MSH|^~\\&|LABSYS|GENHOSP|EHR|GENHOSP|20250301120000||ORU^R01^ORU_R01|"
+                      "LAB4471|P|2.5.1\rPID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||"
+                      "19820714|F\rPV1|1|I|3W^312^B^GENHOSP\rORC|RE|ORD5521|LAB4471\r"
+                      "OBR|1|ORD5521|LAB4471|58410-2^CBC panel^LN|||20250301103000\r";
+   for (unsigned i = 1; i <= Count; ++i)
+   {
+      Text += "OBX|";
+      Text += std::to_string(i);
+      Text += ObservationLine;
+   }
+   return Text;
+}
+
+// An ORU of about Megabytes of text.
+std::string oruOfSize(double Megabytes)
+{
+   const double PerSegment = double(std::strlen(ObservationLine) + 9);
+   return oruWithObservations(unsigned(Megabytes * 1024 * 1024 / PerSegment));
+}
+
+// The large-message corpora: a pass is the ordinary ORU and then the large one, or the large one
+// alone (so that each comes after the one of the pass before).
+CorpusSpec largeCorpus(const char* Name, double Megabytes, bool AfterLarge)
+{
+   CorpusSpec Corpus{Name, "", {}, {"split", "v2-parse", "v0-parse"}, true};
+   char Text[160];
+   std::snprintf(Text, sizeof Text, "an ORU of %.1f MB after %s", Megabytes,
+                 AfterLarge ? "the same" : "an ORU of three OBX segments");
+   Corpus.Arguments = Text;
+   if (!AfterLarge)
+      Corpus.Messages.Messages.push_back(oruWithObservations(3));
+   Corpus.Messages.Messages.push_back(oruOfSize(Megabytes));
+   for (const std::string& Message : Corpus.Messages.Messages)
+      Corpus.Messages.Bytes += Message.size();
+   return Corpus;
+}
 
 // What the first warm pass of a road found, and its heap figures (thread 0 of the first run).
 struct RoadFindings
@@ -269,13 +343,21 @@ std::mutex StateMutex;
 // Kept roads by "corpus/road" and thread index; the findings by "corpus/road".
 std::map<std::string, std::vector<std::unique_ptr<Road>>> KeptRoads;
 std::map<std::string, RoadFindings> Findings;
+// The keys of the large messages' roads.
+std::set<std::string> LargeRoads;
 
 // The road of this name and thread, made, warmed and measured on first use.
-Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpus& Corpus,
+Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const CorpusSpec& CorpusOf,
                int Thread)
 {
+   const SGPbenchCorpus& Corpus = CorpusOf.Messages;
    {
       std::lock_guard<std::mutex> Lock(StateMutex);
+      // A large message's table holds hundreds of MB: the other large roads' are let go first.
+      if (CorpusOf.Large)
+         for (auto& Other : KeptRoads)
+            if (Other.first != Key && LargeRoads.count(Other.first))
+               Other.second.clear();
       std::vector<std::unique_ptr<Road>>& Kept = KeptRoads[Key];
       if (Kept.size() <= size_t(Thread))
          Kept.resize(size_t(Thread) + 1);
@@ -286,7 +368,8 @@ Road& keptRoad(const std::string& Key, const RoadSpec& Spec, const SGPbenchCorpu
    std::unique_ptr<HeapWatch> Watch;
    if (Measure)
       Watch = std::make_unique<HeapWatch>();
-   auto Made = std::make_unique<Road>(Spec.Kind, Spec.ParserVersion, Spec.WithoutScripts);
+   auto Made =
+      std::make_unique<Road>(Spec.Kind, Spec.ParserVersion, Spec.WithoutScripts, Spec.ReadBack);
    RoadFindings Found;
    if (Measure)
       Found.EngineBytes = Watch->held();
@@ -333,12 +416,13 @@ void countWaits(benchmark::State& State, long Waits, int64_t Messages)
 }
 
 void runRoad(benchmark::State& State, const std::string& Key, const RoadSpec& Spec,
-             const SGPbenchCorpus& Corpus)
+             const CorpusSpec& CorpusOf)
 {
+   const SGPbenchCorpus& Corpus = CorpusOf.Messages;
    Road* pRoad = nullptr;
    try
    {
-      pRoad = &keptRoad(Key, Spec, Corpus, State.thread_index());
+      pRoad = &keptRoad(Key, Spec, CorpusOf, State.thread_index());
    }
    catch (const std::exception& Failure)
    {
@@ -503,9 +587,9 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
                std::thread::hardware_concurrency(), loadAverage().c_str());
    for (const CorpusSpec& Corpus : Corpora)
    {
-      std::printf("\n%s corpus (gen_corpus.py %s): %zu messages, %.2f MB\n", Corpus.Name,
-                  Corpus.Arguments, Corpus.Messages.Messages.size(),
-                  double(Corpus.Messages.Bytes) / 1e6);
+      std::printf("\n%s corpus (%s%s): %zu messages, %.2f MB\n", Corpus.Name,
+                  Corpus.Large ? "" : "gen_corpus.py ", Corpus.Arguments.c_str(),
+                  Corpus.Messages.Messages.size(), double(Corpus.Messages.Bytes) / 1e6);
       std::printf("  %-52s %12s %9s %9s\n", "road", "messages/s", "MB/s", "of split");
       auto Found = [&](const std::string& Name, int Threads) -> const Measured* {
          auto At = Reporter.Results.find({Name, Threads});
@@ -521,8 +605,8 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
          std::printf("  %-52s %12.0f %9.2f %8.2f%%\n", Title.c_str(), Rates->MessagesPerSecond,
                      Rates->BytesPerSecond / 1e6, Share * 100);
       };
-      for (const RoadSpec& Spec : Roads)
-         Line(Spec.Title, Found(std::string(Corpus.Name) + "/" + Spec.Name, 1));
+      for (const std::string& Road : Corpus.RoadNames)
+         Line(roadNamed(Road).Title, Found(std::string(Corpus.Name) + "/" + Road, 1));
       // The split on as many threads shows what the machine gives the process meanwhile.
       for (const char* Road : {"v2", "split"})
       {
@@ -543,8 +627,8 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
       }
 
       bool AnyFindings = false;
-      for (const RoadSpec& Spec : Roads)
-         AnyFindings |= Findings.count(std::string(Corpus.Name) + "/" + Spec.Name) > 0;
+      for (const std::string& Road : Corpus.RoadNames)
+         AnyFindings |= Findings.count(std::string(Corpus.Name) + "/" + Road) > 0;
       if (!AnyFindings)
          continue;
       std::printf("  %-9s %9s %8s %10s %11s %11s %9s %9s %11s\n", "road", "leaves", "refused",
@@ -554,8 +638,9 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
       size_t Largest = 0;
       for (const std::string& Message : Corpus.Messages.Messages)
          Largest = std::max(Largest, Message.size());
-      for (const RoadSpec& Spec : Roads)
+      for (const std::string& Road : Corpus.RoadNames)
       {
+         const RoadSpec& Spec = roadNamed(Road);
          auto At = Findings.find(std::string(Corpus.Name) + "/" + Spec.Name);
          if (At == Findings.end())
             continue;
@@ -761,10 +846,18 @@ int main(int argc, char** argv)
       }
 
       std::vector<CorpusSpec> Corpora;
-      Corpora.push_back({"mixed", "--count 1000 --kind mixed --seed 1", {}});
-      Corpora.push_back({"oru-large", "--kind oru --size large", {}});
+      const std::vector<std::string> CorpusRoads = {"split", "v2", "v2bare", "v1", "v0", "simple"};
+      Corpora.push_back({"mixed", "--count 1000 --kind mixed --seed 1", {}, CorpusRoads});
+      Corpora.push_back({"oru-large", "--kind oru --size large", {}, CorpusRoads});
       for (CorpusSpec& Corpus : Corpora)
          Corpus.Messages = SGPbenchCorpus::generate(Corpus.Arguments);
+      if (!Hostile)
+      {
+         Corpora.push_back(largeCorpus("large/0.1MB-after-small", 0.1, false));
+         Corpora.push_back(largeCorpus("large/1MB-after-small", 1, false));
+         Corpora.push_back(largeCorpus("large/6MB-after-small", 6, false));
+         Corpora.push_back(largeCorpus("large/6MB-after-6MB", 6, true));
+      }
 
       if (Hostile)
       {
@@ -775,17 +868,20 @@ int main(int argc, char** argv)
 
       for (const CorpusSpec& Corpus : Corpora)
       {
-         for (const RoadSpec& Spec : Roads)
+         for (const std::string& Road : Corpus.RoadNames)
          {
+            const RoadSpec& Spec = roadNamed(Road);
             const std::string Key = std::string(Corpus.Name) + "/" + Spec.Name;
-            const SGPbenchCorpus* pMessages = &Corpus.Messages;
+            const CorpusSpec* pCorpus = &Corpus;
             const RoadSpec* pSpec = &Spec;
+            if (Corpus.Large)
+               LargeRoads.insert(Key);
             benchmark::internal::Benchmark* pBench = benchmark::RegisterBenchmark(
-               Key.c_str(), [Key, pSpec, pMessages](benchmark::State& State) {
-                  runRoad(State, Key, *pSpec, *pMessages);
+               Key.c_str(), [Key, pSpec, pCorpus](benchmark::State& State) {
+                  runRoad(State, Key, *pSpec, *pCorpus);
                });
             pBench->Unit(benchmark::kMillisecond)->UseRealTime();
-            if (Spec.Kind == RoadKind::Split || std::string(Spec.Name) == "v2")
+            if (!Corpus.Large && (Spec.Kind == RoadKind::Split || Road == "v2"))
                for (int Threads : ThreadCounts)
                   pBench->Threads(Threads);
          }

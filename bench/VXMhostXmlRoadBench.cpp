@@ -3,7 +3,8 @@
 // definition examples/hl7v2-sample.vmd, written in each XML encoding the configuration can name
 // (_VXMengineTranslateMessageToHl7StandardXml) and read back from that XML
 // (_VXMengineTranslateHl7StandardXmlToMessage), and written as table XML whatever the encoding
-// (_VXMengineTranslateMessageToXml). The yardstick, measured in the same run on the same bytes,
+// (_VXMengineTranslateMessageToXml) and read back from it (_VXMengineTranslateXmlToMessage,
+// table-xml-back). The yardstick, measured in the same run on the same bytes,
 // is a plain split of every message on its separators.
 //
 // Each road has an engine of its own, loaded before it is timed; the documents read back are
@@ -138,15 +139,21 @@ void toXml(benchmark::State& State, const char* Encoding)
            });
 }
 
-void fromXml(benchmark::State& State, const char* Encoding)
+// The documents read back from Encoding (or from table XML when TableXml), each once
+// written from a message of the corpus, and the reader that takes them back to a message.
+void fromXml(benchmark::State& State, const char* Encoding, bool TableXml = false)
 {
    Engine E(Encoding);
+   const auto write = TableXml ? _VXMengineTranslateMessageToXml
+                               : _VXMengineTranslateMessageToHl7StandardXml;
+   const auto read = TableXml ? _VXMengineTranslateXmlToMessage
+                              : _VXMengineTranslateHl7StandardXmlToMessage;
    // The documents of the messages the encoding writes, each with its message's size.
    std::vector<std::pair<std::string, size_t>> Documents;
    for (const std::string& Message : taken())
    {
       const char* pXml = nullptr;
-      if (_VXMengineTranslateMessageToHl7StandardXml(E.Handle, Message.c_str(), &pXml) == nullptr)
+      if (write(E.Handle, Message.c_str(), &pXml) == nullptr)
          Documents.emplace_back(pXml, Message.size());
    }
    size_t Next = 0;
@@ -158,8 +165,7 @@ void fromXml(benchmark::State& State, const char* Encoding)
                  return std::string("no document");
               const auto& Document = Documents[Next++ % Documents.size()];
               const char* pBack = nullptr;
-              return refusal(_VXMengineTranslateHl7StandardXmlToMessage(
-                  E.Handle, Document.first.c_str(), &pBack));
+              return refusal(read(E.Handle, Document.first.c_str(), &pBack));
            });
 }
 
@@ -231,6 +237,8 @@ int main(int argc, char** argv)
                                    [Encoding](benchmark::State& State)
                                    { fromXml(State, Encoding); });
    benchmark::RegisterBenchmark("table-xml", tableXml);
+   benchmark::RegisterBenchmark("table-xml-back", [](benchmark::State& State)
+                                { fromXml(State, "STANDARD VER 2", true); });
    benchmark::Initialize(&argc, argv);
    benchmark::RunSpecifiedBenchmarks();
    benchmark::Shutdown();
