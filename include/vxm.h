@@ -619,7 +619,12 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
  * that fails, is rolled back, and the script's error says so when one was open. A kept
  * connection that dropped is connected again only if no script statement ran on it; otherwise
- * the call that finds it lost fails, saying so, and the next request connects again.
+ * the call that finds it lost fails, saying so, and the next request connects again. When it
+ * dropped while a statement awaited its answer, the server may have carried the statement out
+ * and committed it (a COMMIT, or a statement run in autocommit): the text then says that the
+ * statement's outcome is unknown and names it; check the database before sending the work
+ * again. A connection that cannot be made fails with the client's text and a last line naming
+ * the data source and type.
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine

@@ -150,6 +150,9 @@ DBdatabaseMySqlDll::DBdatabaseMySqlDll(const COLdll& Loaded) : LayoutCase(0)
    mysql_get_socket = nullptr;
    if (hasProcAddress("mysql_get_socket"))
       DB_BIND(mysql_get_socket);
+   mariadb_get_infov = nullptr;
+   if (hasProcAddress("mariadb_get_infov"))
+      DB_BIND(mariadb_get_infov);
 #undef DB_BIND
 
    if (mysql_server_init(0, nullptr, nullptr) != 0)
