@@ -78,10 +78,18 @@ typedef void* VXMhandle;
 
 /* Callbacks of the retired network families (accepted and ignored). */
 typedef void (*VXMcallback)(void);
-/* An engine's log, one call per line. */
+/* An engine's log, one call per line; the line is the library's, valid until the callback
+ * returns. */
 typedef void (*VXMlogCallback)(const char* Line);
 typedef void (*VXMlogCallbackWithContext)(void* Context, const char* Line);
-/* The host server's query function, given to scripts through the module "_qorv_tarsio". */
+/* The host server's query function, given to scripts through the module "_qorv_tarsio": a
+ * script's _qorv_tarsio.query(Query, Text) calls it with the two texts (Text null for None),
+ * which are the library's, valid until the callback returns. The text the callback returns
+ * stays the host's: the library copies it as the callback returns, before it does anything else
+ * on that thread, and neither frees nor keeps it, so the host may reuse or free it once the
+ * callback has returned (a buffer of the thread's, rewritten at its next callback, will do; a
+ * host in another language returns memory that outlives the return itself, not a temporary its
+ * runtime frees on the way out). A null return gives the script None. */
 typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, void* Context);
 
 /* Error handles: each is the caller's, freed once with _VXMerrorRelease (or, after
@@ -619,7 +627,26 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * transaction left open by a script, or by a call (parse, translation, transformation, auto-ACK)
  * that fails, is rolled back, and the script's error says so when one was open. A kept
  * connection that dropped is connected again only if no script statement ran on it; otherwise
- * the call that finds it lost fails, saying so, and the next request connects again.
+ * the call that finds it lost fails, saying so, and the next request connects again. When it
+ * dropped while a statement awaited its answer, the server may have carried the statement out
+ * and committed it (a COMMIT, or a statement run in autocommit): the text then says that the
+ * statement's outcome is unknown and names it; check the database before sending the work
+ * again. A connection that cannot be made fails with the client's text and a last line naming
+ * the data source and type.
+ * Signals. Signals that the host's threads receive during calls (a profiler's timer, the signals
+ * a runtime suspends its threads with, handlers installed without SA_RESTART) do not make a call
+ * fail: the library and its interpreter go on after a system call that such a signal
+ * interrupts, so the host's handlers need no SA_RESTART. While a thread runs a script, SIGPIPE
+ * is blocked on it, so that a write to a pipe or socket whose reader is gone fails with EPIPE
+ * instead of ending the process: the callbacks the script's call makes (the query, log and
+ * database-creation callbacks) run with it blocked too, threads the script starts inherit the
+ * blocked signal, and when the call returns the thread's mask is as it was (a SIGPIPE raised
+ * there meanwhile is taken back). A schema's progress callback runs with the mask the host's
+ * thread has. While a database client library loads, initialises or connects for a script (a
+ * MariaDB client, natively or under its ODBC driver, the first time in the process), it may set
+ * SIGPIPE to be ignored for the whole process: until that call into the client returns, a
+ * SIGPIPE on any thread of the host's is ignored; then the library puts back every disposition
+ * the client changed (README, "Platform", says which changes the host makes meanwhile stay).
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine

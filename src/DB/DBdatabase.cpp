@@ -242,6 +242,51 @@ COLstring DBdatabase::dateTimeLiteral(const COLdateTime& Value)
 const COLstring DBoptionUseUnicode("UseUnicode");
 const COLstring DBoptionTimeout("Timeout");
 
+bool DBisDataStatement(const COLstring& Sql)
+{
+   const char* pText = Sql.c_str();
+   const char* pEnd = pText + Sql.size();
+   // Blanks and comments before the first word.
+   for (;;)
+   {
+      while (pText < pEnd && std::isspace(static_cast<unsigned char>(*pText)))
+         ++pText;
+      if (pEnd - pText >= 2 && pText[0] == '/' && pText[1] == '*')
+      {
+         const char* pClose = std::strstr(pText + 2, "*/");
+         if (!pClose || pClose >= pEnd)
+            return false;
+         pText = pClose + 2;
+      }
+      else if ((pEnd - pText >= 2 && pText[0] == '-' && pText[1] == '-') ||
+               (pText < pEnd && *pText == '#'))
+      {
+         while (pText < pEnd && *pText != '\n')
+            ++pText;
+      }
+      else
+         break;
+   }
+   const char* pWord = pText;
+   while (pText < pEnd && std::isalpha(static_cast<unsigned char>(*pText)))
+      ++pText;
+   const size_t Length = static_cast<size_t>(pText - pWord);
+   bool Known = false;
+   for (const char* Word : {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE"})
+      Known = Known || (Length == std::strlen(Word) && strncasecmp(pWord, Word, Length) == 0);
+   if (!Known || (pText < pEnd && !std::isspace(static_cast<unsigned char>(*pText))))
+      return false;
+   // One statement: nothing but blanks after a ';'.
+   const char* pSemicolon =
+       static_cast<const char*>(std::memchr(pText, ';', static_cast<size_t>(pEnd - pText)));
+   if (!pSemicolon)
+      return true;
+   for (++pSemicolon; pSemicolon < pEnd; ++pSemicolon)
+      if (!std::isspace(static_cast<unsigned char>(*pSemicolon)))
+         return false;
+   return true;
+}
+
 COLstring DBapiTypeName(const COLstring& ApiName)
 {
    static const char* const Map[][2] = {

@@ -138,6 +138,21 @@ public:
    // transaction and settings, which a new connection would not have.
    void setCarriesCallerState(bool Flag) { CarriesCallerState = Flag; }
    bool carriesCallerState() const { return CarriesCallerState; }
+   // The statement the session sent and whose answer never came: the connection dropped while
+   // it ran, so whether the server carried it out (and, for a COMMIT or a statement run in
+   // autocommit, committed) is unknown. Kept until the session is forgotten.
+   void noteUnansweredStatement(const COLstring& Sql)
+   {
+      UnansweredStatement = Sql;
+      HasUnansweredStatement = true;
+   }
+   void forgetUnansweredStatement()
+   {
+      UnansweredStatement = COLstring();
+      HasUnansweredStatement = false;
+   }
+   bool hasUnansweredStatement() const { return HasUnansweredStatement; }
+   const COLstring& unansweredStatement() const { return UnansweredStatement; }
    void beginTransaction();
    void endTransaction();
    const char* typeName() const;
@@ -166,7 +181,14 @@ private:
    COLstring Password;
    unsigned AutoCommit;
    bool CarriesCallerState = false;
+   COLstring UnansweredStatement;
+   bool HasUnansweredStatement = false;
 };
+
+// Whether Sql is one statement that reads or changes rows (SELECT, INSERT, UPDATE, DELETE,
+// REPLACE), which ends no transaction; false for anything else, and for text holding a ';'
+// before its end.
+bool DBisDataStatement(const COLstring& Sql);
 
 // The type name of a short API name ("mysql_odbc" gives "ODBC - MySQL"); empty when unknown.
 COLstring DBapiTypeName(const COLstring& ApiName);

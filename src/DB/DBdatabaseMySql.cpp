@@ -164,6 +164,35 @@ public:
       throw COLerror(Text, __LINE__, "DBdatabaseMySql", Code);
    }
 
+   // The connection dropped after Sql was sent and before its answer (or all of it) came: the
+   // client reports the server lost during the query. Unless the server may not have committed
+   // the statement (a statement of data inside a transaction, which ends with the session), its
+   // outcome is unknown.
+   void noteLostAnswer(const COLstring& Sql)
+   {
+      const unsigned ServerLost = 2013;
+      const unsigned ServerLostExtended = 2055;
+      if (pMySqlDatabase == nullptr)
+         return;
+      const unsigned Code = pMySqlDll->mysql_errno(pMySqlDatabase);
+      if (Code != ServerLost && Code != ServerLostExtended)
+         return;
+      if (!(DBisDataStatement(Sql) && wasInTransaction()))
+         pOwner->noteUnansweredStatement(Sql);
+   }
+
+   // Whether the server's last answer said a transaction was open; false when the client
+   // cannot tell.
+   bool wasInTransaction()
+   {
+      const int ServerStatus = 30;
+      const unsigned InTransaction = 1;
+      unsigned Status = 0;
+      return pMySqlDll->mariadb_get_infov &&
+             pMySqlDll->mariadb_get_infov(pMySqlDatabase, ServerStatus, &Status) == 0 &&
+             (Status & InTransaction) != 0;
+   }
+
    void closeConnection()
    {
       if (pMySqlDatabase)
@@ -507,7 +536,10 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
 {
    COL_PRE(pMember->pMySqlDatabase != NULL);
    if (pMySqlDll->mysql_query(pMember->pMySqlDatabase, Sql.c_str()) != 0)
+   {
+      pMember->noteLostAnswer(Sql);
       pMember->throwMySqlError("Execution of the following SQL command failed:\n" + Sql);
+   }
    // A statement may give several results (a procedure's rows and its status, statements in
    // one text): each is read, or the session refuses the next statement.
    try
@@ -524,6 +556,7 @@ COLref<DBresultSet> DBdatabaseMySql::executeSql(const COLstring& Sql, unsigned S
    }
    catch (...)
    {
+      pMember->noteLostAnswer(Sql);
       pMember->discardResults();
       throw;
    }
@@ -634,7 +667,10 @@ void DBdatabaseMySql::commit()
       {
          COL_PRE(pMember->pMySqlDatabase != NULL);
          if (pMySqlDll->mysql_commit(pMember->pMySqlDatabase) != 0)
+         {
+            pMember->noteLostAnswer("COMMIT");
             pMember->throwMySqlError("Failed to commit transaction.");
+         }
       }
    }
    catch (...)

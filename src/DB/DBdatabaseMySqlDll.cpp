@@ -150,6 +150,9 @@ DBdatabaseMySqlDll::DBdatabaseMySqlDll(const COLdll& Loaded) : LayoutCase(0)
    mysql_get_socket = nullptr;
    if (hasProcAddress("mysql_get_socket"))
       DB_BIND(mysql_get_socket);
+   mariadb_get_infov = nullptr;
+   if (hasProcAddress("mariadb_get_infov"))
+      DB_BIND(mariadb_get_infov);
 #undef DB_BIND
 
    if (mysql_server_init(0, nullptr, nullptr) != 0)
@@ -184,6 +187,7 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
    }
    if (Library.isLoaded())
    {
+      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       Report << Library.fileName() << ' ';
       DBdatabaseMySqlDll* Candidate = nullptr;
       try
@@ -253,6 +257,7 @@ bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result)
          *Result = Code;
       if (Code != 1)
          return false;
+      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       DBdatabaseMySqlDll Probe(Library);
       return true;
    }

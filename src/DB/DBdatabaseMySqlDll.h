@@ -54,6 +54,9 @@ public:
    int (*mysql_next_result)(DBmySqlHandle*);
    // The session's socket; null when the client has no such function.
    int (*mysql_get_socket)(DBmySqlHandle*);
+   // MariaDB's clients only: a value of the connection, such as the status flags of the
+   // server's last answer (MARIADB_CONNECTION_SERVER_STATUS, 30).
+   char (*mariadb_get_infov)(DBmySqlHandle*, int, void*, ...);
 
 private:
    void* bind(const char* Name);

@@ -133,6 +133,8 @@ protected:
 
 private:
    friend class DBdatabaseOdbcPrivate;
+   COLref<DBresultSet> executeSqlOnce(const COLstring& Sql, unsigned StartRow, unsigned MaxRows,
+                                      DBresultSetVector* Results);
    void closeConnection();
    void endTransactionWith(SQLSMALLINT Completion);
    COLref<DBresultSet> executeDataChange(const DBsqlInsert& Command, bool IsUpdate);

@@ -41,6 +41,23 @@ COLref<DBresultSet> DBdatabaseOdbc::executeSql(const COLstring& Sql, unsigned St
                                                unsigned MaxRows, DBresultSetVector* Results)
 {
    DB_ODBC_REQUIRE_CONNECTION(pMember);
+   try
+   {
+      return executeSqlOnce(Sql, StartRow, MaxRows, Results);
+   }
+   catch (const COLerror&)
+   {
+      // A failure of the link closes the connection: the statement was sent, or may have been,
+      // and its answer never came.
+      if (pMember->pConnection.get() == nullptr)
+         noteUnansweredStatement(Sql);
+      throw;
+   }
+}
+
+COLref<DBresultSet> DBdatabaseOdbc::executeSqlOnce(const COLstring& Sql, unsigned StartRow,
+                                                   unsigned MaxRows, DBresultSetVector* Results)
+{
    DBodbcStatement Statement(pMember->pConnection.get());
    SQLHANDLE Handle = Statement.handle();
    SQLRETURN Result;

@@ -11,6 +11,14 @@
 // client call (the program and the libraries it loaded) is the host's, and stays. A default or
 // ignored disposition, or a handler in code that a client call loaded (the client, its drivers,
 // what they load), is a client's change and is put back.
+//
+// While keepers live, the calls that code loaded by client calls makes to set a disposition
+// (sigaction, signal and their kin) go through the keeper, which sees what each one replaces:
+// a handler of the host's that a client call replaced is the one put back, so that the host's
+// change stays even when the client set the signal again after it. Code a client call loads
+// later is watched from the moment its loader looks a function up in it (dlsym), or when the
+// keeper is told that a client was loaded (watchLoadedClient). Between calls no code but the
+// client's own runs through these hooks, and the keeper leaves nothing in other objects.
 #pragma once
 
 #include <csignal>
@@ -22,6 +30,11 @@ public:
    ~DBsignalKeeper();
    DBsignalKeeper(const DBsignalKeeper&) = delete;
    DBsignalKeeper& operator=(const DBsignalKeeper&) = delete;
+
+   // Watches the client library the caller just loaded (FileName, as it was loaded), also when
+   // the host had loaded it before, and the code loaded since the keeper began (what the
+   // library brought with it), before the caller runs any of it.
+   void watchLoadedClient(const char* FileName);
 
 private:
    sigset_t ThreadMask;

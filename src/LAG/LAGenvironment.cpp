@@ -2,6 +2,7 @@
 
 #include <Python.h>
 
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -497,6 +498,7 @@ namespace
 void forgetSession(DBdatabase& Connection)
 {
    Connection.setCarriesCallerState(false);
+   Connection.forgetUnansweredStatement();
    try
    {
       Connection.disconnect();
@@ -520,6 +522,25 @@ bool servesRequest(const DBdatabase& Connection, const char* ApiName, const char
           Connection.user() == UserName && Connection.password() == Password;
 }
 
+// Connects; a failure's text ends with the data source and type, which the client's own text
+// (a host and an error number) does not name.
+void connectNamingSource(DBdatabase& Connection, const char* DatabaseName, const char* UserName,
+                         const char* Password)
+{
+   try
+   {
+      Connection.connect(DatabaseName, UserName, Password);
+   }
+   catch (const COLerror& Error)
+   {
+      COLerror Named(Error);
+      Named.setDescription(Error.description() + "\nThe connection to the database '" +
+                           (DatabaseName ? DatabaseName : "") + "' (" + Connection.typeName() +
+                           ") could not be made.");
+      throw Named;
+   }
+}
+
 COLstring parentSessionText(const DBdatabase& Connection)
 {
    return connectionName(Connection) +
@@ -528,8 +549,33 @@ COLstring parentSessionText(const DBdatabase& Connection)
           "made) stays with the parent. The next request for the database connects anew.";
 }
 
+// A statement as an error shows it: up to its first zero byte, and its start only when long
+// (a whole character kept).
+COLstring shownStatement(const COLstring& Sql)
+{
+   const size_t Longest = 200;
+   const size_t Length = strnlen(Sql.c_str(), static_cast<size_t>(Sql.size()));
+   if (Length <= Longest)
+      return COLstring(Sql.c_str(), static_cast<int32_t>(Length));
+   size_t Cut = Longest;
+   while (Cut > 0 && (static_cast<unsigned char>(Sql.c_str()[Cut]) & 0xC0) == 0x80)
+      --Cut;
+   return COLstring(Sql.c_str(), static_cast<int32_t>(Cut)) + "...";
+}
+
 COLstring lostSessionText(const DBdatabase& Connection)
 {
+   // The server may have carried out the statement whose answer was lost, and committed it:
+   // nothing of it is called lost.
+   if (Connection.hasUnansweredStatement())
+      return connectionName(Connection) +
+             " was lost before the answer to a statement arrived, so whether the server carried "
+             "that statement out is unknown, and with it, for a COMMIT or a statement run in "
+             "autocommit, whether its writes were committed: look in the database before doing "
+             "the work again. Whatever else a script left on the connection is gone: a "
+             "transaction that statement did not end, with its writes, and the settings its "
+             "statements made. The next request for the database connects again. The statement: " +
+             shownStatement(Connection.unansweredStatement());
    return connectionName(Connection) +
           " was lost, and with it whatever a script left on it: a transaction still open, with "
           "its writes, and the settings its statements made. The next request for the database "
@@ -567,7 +613,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
             forgetSession(*Connection);
             throw COLerror(lostSessionText(*Connection), __LINE__, "LAGenvironment", 0x80000500);
          }
-         Connection->connect(DatabaseName, UserName, Password);
+         connectNamingSource(*Connection, DatabaseName, UserName, Password);
          return Connection.get();
       }
    }
@@ -583,7 +629,7 @@ DBdatabase* LAGenvironment::database(const char* ApiName, const char* DatabaseNa
    Connection->setUseBinaryType(true);
    {
       LANallowThreadsScope Unlocked;
-      Connection->connect(DatabaseName, UserName, Password);
+      connectNamingSource(*Connection, DatabaseName, UserName, Password);
    }
    pMember->Connections.push_back(Connection);
    pMember->ProcessOfConnections = getpid();

@@ -106,14 +106,20 @@ PyObject* LANtarsioQuery(PyObject* pSelf, PyObject* pArgs)
    // Read while the interpreter lock still guards the registration.
    const LANqueryCallback Callback = pRegistration->Callback;
    void* const Context = pRegistration->Context;
-   const char* pAnswer;
+   // The answer is the host's: copied as the callback returns, before the thread waits for the
+   // interpreter (while other threads, the host's among them, run on).
+   bool Answered;
+   COLstring Answer;
    {
       LANallowThreadsScope AllowThreads;
-      pAnswer = Callback(Query.c_str(), Text.Present ? Text.Text.c_str() : nullptr, Context);
+      const char* pAnswer =
+          Callback(Query.c_str(), Text.Present ? Text.Text.c_str() : nullptr, Context);
+      Answered = pAnswer != nullptr;
+      if (Answered)
+         Answer = pAnswer;
    }
-   if (!pAnswer)
+   if (!Answered)
       Py_RETURN_NONE;
-   const COLstring Answer(pAnswer);
    return LANstringToPython(Answer.c_str(), Answer.size());
 }
 

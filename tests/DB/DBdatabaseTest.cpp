@@ -121,3 +121,36 @@ TEST(DBdatabase, TransactionsBeginOnceAndRollBackOnce)
    }
    EXPECT_EQ(Database.Calls, (std::vector<std::string>{"autocommit off"}));
 }
+
+// A statement whose answer was lost inside a transaction is surely not committed only when it is
+// one statement of data: anything that may end a transaction (COMMIT, DDL, a procedure, a
+// second statement) is not one.
+TEST(DBdatabase, DataStatementsAreToldFromStatementsThatMayCommit)
+{
+   const struct
+   {
+      const char* Sql;
+      bool Data;
+   } Cases[] = {
+       {"INSERT INTO t VALUES (1)", true},
+       {"  update t SET a = 1", true},
+       {"/* note */ DELETE FROM t", true},
+       {"-- note\nREPLACE INTO t VALUES (1)", true},
+       {"# note\nselect 1", true},
+       {"SELECT 1;  \n", true},
+       {"SELECT", true},
+       {"COMMIT", false},
+       {"commit work", false},
+       {"CREATE TABLE t (a INT)", false},
+       {"CALL p()", false},
+       {"START TRANSACTION", false},
+       {"INSERT INTO t VALUES (1); COMMIT", false},
+       {"INSERT INTO t VALUES ('a;b')", false},
+       {"SELECTED", false},
+       {"SELECT(1)", false},
+       {"/* unclosed SELECT 1", false},
+       {"", false},
+   };
+   for (const auto& Case : Cases)
+      EXPECT_EQ(DBisDataStatement(Case.Sql), Case.Data) << Case.Sql;
+}

@@ -2,8 +2,10 @@
 // temporary directory. Loading registers a library for the whole process, so the loads run
 // in a child process each.
 #include "DBdatabaseMySqlDll.h"
+#include "DBdatabaseOdbcDialects.h"
 #include "DBdatabaseOdbcDll.h"
 #include "DBlibrarySearch.h"
+#include "DBtestHostThread.h"
 
 #include "COLostream.h"
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <pthread.h>
 #include <string>
@@ -79,6 +82,14 @@ std::string signalState()
 }
 
 void hostHandler(int) {}
+void laterHostHandler(int) {}
+
+bool handlerOn(int Signal, void (*Handler)(int))
+{
+   struct sigaction Action = {};
+   sigaction(Signal, nullptr, &Action);
+   return Action.sa_handler == Handler;
+}
 
 std::string loadReport(const char* Path)
 {
@@ -264,4 +275,77 @@ TEST(DBloaderDeathTest, ClientLibrariesKeepTheHostsSignals)
          },
          testing::ExitedWithCode(0), "")
          << (Probe ? "probed" : "loaded");
+}
+
+// The host sets a handler on another thread while a client is in the middle of its first load,
+// before the client ignores SIGPIPE: the host's handler stays, probed, loaded, and loaded when
+// the host had loaded the client library itself (without initialising it).
+TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileTheClientLoadsStays)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   enum Road { Probe, Load, LoadOfTheHosts };
+   for (const Road Taken : {Probe, Load, LoadOfTheHosts})
+      EXPECT_EXIT(
+         {
+            if (Taken == LoadOfTheHosts && !dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW))
+               std::_Exit(2);
+            signal(SIGPIPE, hostHandler);
+            DBtestHostThread Host(SIGPIPE, laterHostHandler);
+            COLstring Text;
+            COLostream Report(Text);
+            const bool Loaded = Taken == Probe
+                                    ? DBprobeMySqlLibrary(DB_FAKE_MYSQL_SIGNALS, nullptr)
+                                    : DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_SIGNALS);
+            const int Sets = Host.finish();
+            const bool Kept = handlerOn(SIGPIPE, laterHostHandler);
+            if (!Loaded || Sets != 1 || !Kept)
+               std::fprintf(stderr, "loaded: %d, handler set %d times, kept: %d\n", Loaded, Sets,
+                            Kept);
+            std::_Exit(Loaded && Sets == 1 && Kept ? 0 : 1);
+         },
+         testing::ExitedWithCode(0), "")
+         << "road " << Taken;
+}
+
+// The same through the ODBC driver manager: the driver it loads for the first connection
+// ignores SIGPIPE after the host set its handler.
+TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileAnOdbcDriverLoadsStays)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   TemporaryDirectory Directory;
+   std::FILE* pDrivers = std::fopen((Directory.Path + "/odbcinst.ini").c_str(), "w");
+   std::fprintf(pDrivers, "[VXM fake]\nDriver=%s\n", DB_FAKE_ODBC_DRIVER);
+   std::fclose(pDrivers);
+   std::FILE* pSources = std::fopen((Directory.Path + "/odbc.ini").c_str(), "w");
+   std::fprintf(pSources, "[vxm_fake]\nDriver=VXM fake\n");
+   std::fclose(pSources);
+   EXPECT_EXIT(
+      {
+         setenv("ODBCSYSINI", Directory.Path.c_str(), 1);
+         setenv("ODBCINI", (Directory.Path + "/odbc.ini").c_str(), 1);
+         signal(SIGPIPE, hostHandler);
+         DBtestHostThread Host(SIGPIPE, laterHostHandler);
+         COLstring Text;
+         COLostream Log(Text);
+         bool Refused = false;
+         if (DBloadOdbcLibrary(Log))
+         {
+            DBdatabaseOdbcDb2 Database;
+            try
+            {
+               Database.connect("vxm_fake", "", "");
+            }
+            catch (const COLerror&)
+            {
+               Refused = true;
+            }
+         }
+         const int Sets = Host.finish();
+         const bool Kept = handlerOn(SIGPIPE, laterHostHandler);
+         if (!Refused || Sets != 1 || !Kept)
+            std::fprintf(stderr, "%s\nrefused: %d, handler set %d times, kept: %d\n",
+                         Text.c_str(), Refused, Sets, Kept);
+         std::_Exit(Refused && Sets == 1 && Kept ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }

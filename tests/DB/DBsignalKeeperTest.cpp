@@ -14,6 +14,7 @@ namespace
 {
 void hostHandler(int) {}
 void laterHostHandler(int) {}
+void newestHostHandler(int) {}
 
 bool handlerOn(int Signal, void (*Handler)(int))
 {
@@ -99,6 +100,65 @@ TEST(DBsignalKeeperDeathTest, HandlersTheHostSetsMeanwhileStay)
                            handlerOn(SIGPIPE, laterHostHandler) && hostHandlerOn(SIGHUP) &&
                            hostHandlerOn(SIGINT);
          std::exit(ClientRan && Kept ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The host sets a handler on another thread while a client loads, and the client then sets the
+// signal again: through its own code, and then through a driver that it loads and looks up as a
+// driver manager does, after the host set a newer handler. The host's newest handler stays.
+TEST(DBsignalKeeperDeathTest, AHandlerTheHostSetsStaysWhenTheClientSetsTheSignalAfterIt)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         signal(SIGPIPE, hostHandler);
+         auto Keeper = std::make_unique<DBsignalKeeper>();
+         void* pClient = dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW | RTLD_LOCAL);
+         if (!pClient)
+            std::exit(2);
+         Keeper->watchLoadedClient(DB_FAKE_MYSQL_SIGNALS);
+         const auto Initialise = reinterpret_cast<int (*)(int, char**, char**)>(
+             dlsym(pClient, "mysql_library_init"));
+         const auto LoadDriver =
+             reinterpret_cast<int (*)(const char*)>(dlsym(pClient, "fake_load_driver"));
+         setOnAnotherThread(SIGPIPE, laterHostHandler);
+         const bool ClientIgnored =
+             Initialise(0, nullptr, nullptr) == 0 && handlerOn(SIGPIPE, SIG_IGN);
+         setOnAnotherThread(SIGPIPE, newestHostHandler);
+         const bool DriverIgnored =
+             LoadDriver(DB_FAKE_ODBC_DRIVER) == 0 && handlerOn(SIGPIPE, SIG_IGN);
+         Keeper.reset();
+         const bool Kept = handlerOn(SIGPIPE, newestHostHandler);
+         // Without a keeper the client's imports reach the C library's functions again.
+         const auto SignalFunction =
+             reinterpret_cast<void* (*)()>(dlsym(pClient, "fake_signal_function"));
+         const bool Plain = SignalFunction() == dlsym(RTLD_DEFAULT, "signal");
+         std::exit(ClientIgnored && DriverIgnored && Kept && Plain ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The same with the system's MariaDB client at its first initialisation, already loaded by the
+// host (as a driver's dependency) and bound at load time: its imports are read-only.
+TEST(DBsignalKeeperDeathTest, TheMariaDbClientsFirstInitialisationKeepsTheHostsHandler)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         void* pClient = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_LOCAL);
+         const auto Initialise = pClient ? reinterpret_cast<int (*)(int, char**, char**)>(
+                                               dlsym(pClient, "mysql_server_init"))
+                                         : nullptr;
+         if (!Initialise)
+            std::_Exit(2);
+         signal(SIGPIPE, hostHandler);
+         auto Keeper = std::make_unique<DBsignalKeeper>();
+         Keeper->watchLoadedClient("libmariadb.so.3");
+         setOnAnotherThread(SIGPIPE, laterHostHandler);
+         const bool Ignored = Initialise(0, nullptr, nullptr) == 0 && handlerOn(SIGPIPE, SIG_IGN);
+         Keeper.reset();
+         std::_Exit(Ignored && handlerOn(SIGPIPE, laterHostHandler) ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 #include "../../src/LAN/LANstringConversion.h"
 #include "../../src/VXM/VXMconfig.h"
 #include "../DB/DBtestConnection.h"
+#include "../DB/DBtestDroppingProxy.h"
 #include "../DB/DBtestEnvironment.h"
 #include "../DB/DBtestUtil.h"
 
@@ -290,6 +291,120 @@ TEST_F(LAGdatabaseSessionTest, SessionLostInAScriptIsReportedOnce)
    EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_mid"), 1);
    EXPECT_EQ(count(*Observer, "SELECT MAX(id) FROM vxm_session_mid"), 3);
    Observer->executeSql("DROP TABLE vxm_session_mid", 0, 0, nullptr);
+}
+
+// The connection drops after the server carried out a script's statement and before its answer
+// came (a relay on loopback holds the answer back), natively and through ODBC: a COMMIT, and an
+// INSERT in autocommit, are committed, and the script's error says that the statement's outcome
+// is unknown, names it, and calls nothing lost. An INSERT inside a transaction is not committed
+// (the transaction ends with the session): natively, where the client tells that a transaction
+// was open, the error calls it lost. The next request connects again.
+TEST_F(LAGdatabaseSessionTest, AStatementWhoseAnswerWasLostHasAnUnknownOutcome)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   const std::string Source = DBtestVariable("VXM_DB_MYSQL_SOURCE");
+   const std::string Host = Source.substr(0, Source.rfind(':') + 1);
+   const int ServerPort = std::stoi(Source.substr(Source.rfind(':') + 1));
+   const std::string Sources = DBtestVariable("ODBCINI");
+   COLref<DBdatabase> Observer = observer(MariaDb);
+   Observer->executeSql("DROP TABLE IF EXISTS vxm_session_unanswered", 0, 0, nullptr);
+   Observer->executeSql("CREATE TABLE vxm_session_unanswered (id INTEGER)", 0, 0, nullptr);
+   const std::string Unknown = "was lost before the answer to a statement arrived, so whether "
+                               "the server carried that statement out is unknown";
+   const std::string Lost = "was lost, and with it whatever a script left on it";
+   const struct
+   {
+      const Road& Target;
+      const char* Trigger;
+      const char* Script;
+      long long Rows;
+      bool OutcomeUnknown;
+   } Cases[] = {
+       {MariaDb, "COMMIT",
+        "db.execute('START TRANSACTION')\n"
+        "db.execute('INSERT INTO vxm_session_unanswered VALUES (1)')\ndb.execute('COMMIT')\n",
+        1, true},
+       {MariaDb, "INSERT INTO vxm_session_unanswered VALUES (2)",
+        "db.execute('INSERT INTO vxm_session_unanswered VALUES (2)')\n", 2, true},
+       {MariaDb, "INSERT INTO vxm_session_unanswered VALUES (3)",
+        "db.execute('START TRANSACTION')\n"
+        "db.execute('INSERT INTO vxm_session_unanswered VALUES (3)')\n",
+        2, false},
+       {MariaDbOdbc, "COMMIT",
+        "db.execute('START TRANSACTION')\n"
+        "db.execute('INSERT INTO vxm_session_unanswered VALUES (4)')\ndb.execute('COMMIT')\n",
+        3, true},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(std::string(Case.Target.Api) + ": " + Case.Trigger);
+      DBtestDroppingProxy Relay(ServerPort, Case.Trigger);
+      ASSERT_NE(Relay.port(), 0);
+      const std::string Db = use(Case.Target);
+      std::string RelaySource = Host + std::to_string(Relay.port());
+      if (&Case.Target == &MariaDbOdbc)
+      {
+         // A data source of its own, in a configuration of its own, reaches the relay.
+         const std::string RelaySources = testing::TempDir() + "vxm_relay_odbc.ini";
+         std::FILE* pFile = std::fopen(RelaySources.c_str(), "w");
+         ASSERT_NE(pFile, nullptr);
+         std::fprintf(pFile,
+                      "[vxm_relay]\nDriver=VXM MariaDB\nServer=127.0.0.1\nPort=%d\n"
+                      "Database=vxmtest\n",
+                      Relay.port());
+         std::fclose(pFile);
+         setenv("ODBCINI", RelaySources.c_str(), 1);
+         RelaySource = "vxm_relay";
+      }
+      LAGsetPythonKeyValuePair(*Engine.pythonEngine(), "source", RelaySource.c_str());
+      const std::string Failed = DBtestErrorText([&] { run(Db + Case.Script); });
+      EXPECT_TRUE(Relay.dropped());
+      EXPECT_EQ(count(*Observer, "SELECT COUNT(*) FROM vxm_session_unanswered"), Case.Rows);
+      EXPECT_EQ(Failed.find(Unknown) != std::string::npos, Case.OutcomeUnknown) << Failed;
+      EXPECT_EQ(Failed.find(Lost) != std::string::npos, !Case.OutcomeUnknown) << Failed;
+      if (Case.OutcomeUnknown)
+      {
+         EXPECT_NE(Failed.find(std::string("The statement: ") + Case.Trigger), std::string::npos)
+             << Failed;
+      }
+      go(Db + "db.execute('SELECT 1')\n");
+      freshEnvironment();
+      setenv("ODBCINI", Sources.c_str(), 1);
+   }
+   Observer->executeSql("DROP TABLE vxm_session_unanswered", 0, 0, nullptr);
+}
+
+// A connection that cannot be made names its data source and type, natively and through ODBC.
+TEST_F(LAGdatabaseSessionTest, AFailedConnectionNamesItsSource)
+{
+   DB_REQUIRE_VARIABLE("VXM_DB_MYSQL_SOURCE");
+   DB_REQUIRE_VARIABLE("VXM_DB_ODBC_MYSQL");
+   const std::string Closed = "vxmtest@127.0.0.1:1";
+   const struct
+   {
+      const char* Api;
+      std::string Source;
+      const char* Type;
+   } Cases[] = {
+       {"MariaDB", Closed, "MariaDB"},
+       {"ODBC - MySQL", "vxm_no_such_source", "ODBC - MySQL"},
+       {"ODBC - PostgreSQL", "vxm_no_such_source", "ODBC - PostgreSQL"},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Api);
+      LANengine& Python = *Engine.pythonEngine();
+      LAGsetPythonKeyValuePair(Python, "api", Case.Api);
+      LAGsetPythonKeyValuePair(Python, "source", Case.Source.c_str());
+      const std::string Failed = DBtestErrorText(
+          [&] { run("db = environment.get_database(api, source, 'vxm', 'none')\n"); });
+      EXPECT_NE(Failed.find("\nThe connection to the database '" + Case.Source + "' (" + Case.Type +
+                            ") could not be made."),
+                std::string::npos)
+          << Failed;
+      freshEnvironment();
+   }
 }
 
 // With the UTF-8 switches on, bytes given to escape_string are the bytes stored: natively (also

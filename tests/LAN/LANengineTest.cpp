@@ -7,8 +7,11 @@
 #include "../../src/LAN/LANinterpreter.h"
 #include "../../src/LAN/LANpythonLibraryPath.h"
 
+#include <Python.h>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -341,6 +344,42 @@ TEST(LANengine, QueryCallsBackIntoTheHost)
    E.Engine.execute("value = repr(_qorv_tarsio.query('q', None))\n");
    EXPECT_STREQ("None", LANtestGlobal(E.Engine).c_str());
    EXPECT_FALSE(Host.TextGiven);
+}
+
+// The interpreter's lock is taken back through here. A host text scribbled over at that moment
+// shows whether the library copied the query callback's answer before it went on.
+thread_local char* pScribbleAtRestore = nullptr;
+
+extern "C" void PyEval_RestoreThread(PyThreadState* pState)
+{
+   if (char* pText = pScribbleAtRestore)
+   {
+      pScribbleAtRestore = nullptr;
+      std::memset(pText, 'x', std::strlen(pText));
+   }
+   static const auto Real =
+       reinterpret_cast<void (*)(PyThreadState*)>(dlsym(RTLD_NEXT, "PyEval_RestoreThread"));
+   Real(pState);
+}
+
+const char* AnswerFromATextThatChanges(const char*, const char*, void* Context)
+{
+   char* pText = static_cast<char*>(Context);
+   std::strcpy(pText, "the answer");
+   pScribbleAtRestore = pText;
+   return pText;
+}
+
+// The answer is copied when the callback returns: a host text that changes as soon as the library
+// goes on (here when it takes the interpreter back) reaches the script as the callback returned it.
+TEST(LANengine, QueryAnswerIsCopiedWhenTheCallbackReturns)
+{
+   LANtestEngine E;
+   char Text[32] = {};
+   E.Engine.setQueryCallback(&AnswerFromATextThatChanges, Text);
+   E.Engine.execute("import _qorv_tarsio\nvalue = _qorv_tarsio.query('q', None)\n");
+   EXPECT_STREQ("the answer", LANtestGlobal(E.Engine).c_str());
+   EXPECT_EQ(pScribbleAtRestore, nullptr);
 }
 
 TEST(LANengine, QueryWithoutCallbackRaisesNotImplementedError)

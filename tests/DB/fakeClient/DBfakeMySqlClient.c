@@ -40,7 +40,10 @@ STUB(mysql_rollback)
 STUB(mysql_autocommit)
 #endif
 #ifdef FAKE_TOUCHES_SIGNALS
+#include <dlfcn.h>
 #include <signal.h>
+
+#include "DBfakeHandshake.h"
 
 /* As real clients do: a handler set when the library is loaded, SIGPIPE ignored at its
    initialisation, a signal of the caller's thread blocked. */
@@ -51,11 +54,30 @@ __attribute__((constructor)) static void setHandlerAtLoad(void) { signal(SIGHUP,
 EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups)
 {
    sigset_t Blocked;
+   DBfakeMeetTheHost();
    signal(SIGPIPE, SIG_IGN);
    signal(SIGINT, SIG_DFL);
    sigemptyset(&Blocked);
    sigaddset(&Blocked, SIGUSR1);
    pthread_sigmask(SIG_BLOCK, &Blocked, NULL);
+   return 0;
+}
+
+/* The function the client's import of signal() reaches. */
+EXPORT void* fake_signal_function(void) { return (void*)&signal; }
+
+/* As a driver manager does: loads a driver, looks its entry up and allocates an environment. */
+EXPORT int fake_load_driver(const char* Path)
+{
+   void* pDriver = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+   short (*Allocate)(short, void*, void**) =
+      pDriver ? (short (*)(short, void*, void**))dlsym(pDriver, "SQLAllocHandle") : NULL;
+   short (*Free)(short, void*) =
+      pDriver ? (short (*)(short, void*))dlsym(pDriver, "SQLFreeHandle") : NULL;
+   void* pEnvironment = NULL;
+   if (!Allocate || !Free || Allocate(1, NULL, &pEnvironment) != 0)
+      return -1;
+   Free(1, pEnvironment);
    return 0;
 }
 #else
