@@ -939,9 +939,11 @@ TEST_F(ExportArguments, NullTextReadsAsEmpty)
    EXPECT_GT(Calls, 100u);
 }
 
-// The null texts the issue names: a message renamed with none gets the name a new message gets,
-// a key/value pair with no key is set; a tree node given no value becomes null.
-TEST_F(ExportArguments, NullTextsOfTheHeader)
+// The null arguments vxm.h reads otherwise than as refusals: a message renamed with no name gets
+// the name a new message gets, a key/value pair with no key is set, a tree node given no value
+// becomes null, the FreeBuffer calls given nothing to free do nothing, and the error calls given
+// another kind's handle release nothing.
+TEST_F(ExportArguments, NullArgumentsReadOtherwise)
 {
    VXMhandle Message = nullptr;
    const char* Name = nullptr;
@@ -963,6 +965,13 @@ TEST_F(ExportArguments, NullTextsOfTheHeader)
    ASSERT_EQ("", answerOf(_VXMuntypedMessageTreeIsNull(Node, &IsNull)));
    EXPECT_EQ(1, IsNull);
    _VXMuntypedMessageTreeRelease(Tree);
+
+   char* NoBuffer = nullptr;
+   EXPECT_EQ("", answerOf(_VXMengineFreeBuffer(nullptr)));
+   EXPECT_EQ("", answerOf(_VXMengineFreeBuffer(&NoBuffer)));
+   EXPECT_EQ("", answerOf(_VXMtableFreeBuffer(nullptr)));
+   EXPECT_EQ("", answerOf(_VXMtableFreeBuffer(&NoBuffer)));
+   EXPECT_EQ("", answerOf(_VXMuntypedMessageTreeFreeBuffer(nullptr)));
 
    // The error family reads another kind's handle as no error: nothing is released.
    VXMhandle Table = nullptr;
