@@ -96,10 +96,11 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * returns NULL and writes to *pError a new error object with the given description, code
  * VXM_ERROR_MISUSE and no parameters, for the host to pass on or release. */
 /* Any call. A call that refuses an argument changes nothing and writes no out-parameter. Where a
- * family below gives no text of its own, it answers (VXM_ERROR_GENERAL) "<export> refused the
- * call: <what was wrong>.", for instance "_VXMengineGetMessage refused the call: an index given
- * is out of range: no item has it." or "_VXMtableGetStringA refused the call: the handle given
- * is null.". What was wrong is one of:
+ * family below gives no text of its own, it answers (VXM_ERROR_GENERAL, or VXM_ERROR_POSTCONDITION
+ * for what a call finds wrong after its work) "<export> refused the call: <what was wrong>.", for
+ * instance "_VXMengineGetMessage refused the call: an index given is out of range: no item has
+ * it." or "_VXMtableGetStringA refused the call: the handle given is null.". What was wrong is
+ * one of:
  * - "the handle given is null";
  * - "the handle given is -1 (all bits set), which names no object";
  * - "the handle given is not one the library handed out for this kind of object, or its object
