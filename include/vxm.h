@@ -103,15 +103,75 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * it; a few texts of the XML readers carry no code (0). _VXMerrorCreate is no failure: it
  * returns NULL and writes to *pError a new error object with the given description, code
  * VXM_ERROR_MISUSE and no parameters, for the host to pass on or release. */
-/* Any call. Where a family below gives no text of its own for an argument the library refuses
- * (a null or -1 handle, a handle of another kind, an index past the end, a null pointer), the
- * call answers "<export> refused the call: <what was wrong>.", for instance
- * "_VXMengineGetMessage refused the call: an index given is out of range: no item has it." or
- * "_VXMtableGetStringA refused the call: the handle given is null.". What was wrong is one of
- * "the handle given is null", "the handle given is -1 (all bits set), which names no object",
- * "the handle given is not one the library handed out for this kind of object, or its object is
- * gone", "an index given is out of range: no item has it" and "an argument that must point at
- * an object or a text is null". */
+/* Any call. A call that refuses an argument changes nothing and writes no out-parameter. Where a
+ * family below gives no text of its own, it answers (VXM_ERROR_GENERAL, or VXM_ERROR_POSTCONDITION
+ * for what a call finds wrong after its work) "<export> refused the call: <what was wrong>.", for
+ * instance "_VXMengineGetMessage refused the call: an index given is out of range: no item has
+ * it." or "_VXMtableGetStringA refused the call: the handle given is null.". What was wrong is
+ * one of:
+ * - "the handle given is null";
+ * - "the handle given is -1 (all bits set), which names no object";
+ * - "the handle given is not one the library handed out for this kind of object, or its object
+ *   is gone" (an exception handle; every other kind answers with a text of its own that names the
+ *   kind: "The engine handle names no engine: ...", "The table handle names no table: ...", "The
+ *   segment handle names no segment of the engine's definition: ...");
+ * - "an index given is out of range: no item has it";
+ * - "an argument that must point at an object or a text is null";
+ * - "the object holds no reference to release (AddRef it once for each Release)";
+ * - "the object does not allow it as it is now" (a call the object's present state does not
+ *   allow, where the family gives no text of its own);
+ * - "the engine is running a call whose callback (...) made this one, and ..." (see "Calls from
+ *   callbacks").
+ * A call that runs out of memory answers "Out of memory." (VXM_ERROR_GENERAL). The schema
+ * shortcuts (_VXMengineGetTibcoSchema, _VXMengineGetTibcoSchemaWithCallback,
+ * _VXMengineGenerateDtd, _VXMengineGetMicrosoftSchema) call _VXMengineGenerateSchema and
+ * refuse in its name. What each kind of argument may be:
+ * - An out-parameter (a pointer the call writes a result through: VXMhandle*, const char**,
+ *   char**, a pointer to a number or flag, and Flatwire's Destination) must point at storage of
+ *   its type. A null one is refused ("an argument that must point at an object or a text is
+ *   null") before any other argument is read or anything is done, by every call, also those that
+ *   answer a fixed value or always fail, but three, which take it as "write nothing" and succeed:
+ *   _VXMdllGetProcAddress, _VXMdllGetLibraryName and _VXMeventWaitWithTimeout (which waits all
+ *   the same).
+ * - A handle must name a live object of the kind the call expects. Null, -1, a handle of another
+ *   kind (an engine, a definition object, a table, tree, date-time, error, exception, library or
+ *   event where another is expected) and one whose object is gone are refused, with the texts
+ *   above, never read. Except:
+ *   - null is success with nothing done for _VXMengineAddRef, _VXMengineRelease,
+ *     _VXMengineSetPythonCallbackForTarsio, _VXMtableAddRef, _VXMtableRelease,
+ *     _VXMuntypedMessageTreeAddRef, _VXMuntypedMessageTreeRelease, _VXMdateTimeRelease, and for
+ *     every call of the library and event families but _VXMdllCreate and _VXMeventCreate;
+ *   - the error and reference calls read a handle that names no live error as none (see "Error
+ *     handles"): _VXMerrorRelease given an engine or a table does nothing and succeeds;
+ *   - these calls do not read their handle and answer alike whatever it is: the AddRef and Release
+ *     of configurations, messages, table definitions and table grammars,
+ *     _VXMengineInitAfterConfigChange, _VXMengineMakePrintable, _VXMengineMakeParseable,
+ *     _VXMengineDump, _VXMengineGetMajorVersion, _VXMengineGetMinorVersion,
+ *     _VXMengineGetBuildNumber, _VXMengineGetVersionString, _VXMengineAddConfiguration,
+ *     _VXMconfigGetDefaultHeader, _VXMconfigGetMessageCharSet, _VXMconfigSetMessageCharSet,
+ *     _VXMcompositeGrammarGetName, _VXMcompositeGrammarGetIsNode, _VXMcompositeGrammarRemoveField,
+ *     _VXMcompositeGrammarSetDescription, _VXMtableGetKeyColumnIndex,
+ *     _VXMtableDefinitionGetKeyColumnIndex, _VXMexceptionGetParameter,
+ *     _VXMexceptionGetCountOfParameter, _VXMexceptionGetKey, and the client, listener,
+ *     connection and encoding families;
+ *   - a null second handle that names what the call works with is refused as a null argument
+ *     ("an argument that must point at an object or a text is null"): the place of
+ *     _VXMengineNextMessage, _VXMengineMessageIndexFromMatchIndex,
+ *     _VXMengineSetMessageIndexFromMatchIndex and _VXMengineMoveMessageInMatchOrder, the
+ *     composite of _VXMcompositeSetFieldCompositeType, _VXMcompositeGrammarSetFieldCompositeType
+ *     and _VXMsegmentSetFieldType, the message grammar of _VXMtableGrammarSetGrammarRoot;
+ *   - a null second handle that stands for none: Before of _VXMengineMoveMessageInMatchOrder
+ *     (the place goes to the end), the grammar of _VXMcompositeSetFieldDateTimeGrammar and
+ *     _VXMcompositeSetFieldEnumerationGrammar (the sub-field takes the type without a grammar).
+ * - A text (const char*) is read up to its zero byte, and a null text reads as the empty text:
+ *   the call does what it does with "" (_VXMmessageSetName(M, NULL) names the message as "" does,
+ *   "Message", the name of a new message; _VXMengineSetPythonKeyValuePair(E, NULL, "v") sets the
+ *   key ""). Except: the encoding name of _VXMconfigSetXmlEncoder and
+ *   _VXMconfigGetXmlEncodingEnum, refused when null; the value of
+ *   _VXMuntypedMessageTreeSetValue, whose null makes the node null.
+ * - A callback may be null, which stands for none (what that means: each family); a context
+ *   (void*) is handed back to its callback, or kept, as given, null too.
+ * - A FreeBuffer call given null (or the address of a null char*) does nothing and succeeds. */
 #define VXM_ERROR_GENERAL 0x80000100u        /* a refused call ("... refused the call: ..."), refused argument, handle, name, index or format, a script's Python error, "Out of memory." */
 #define VXM_ERROR_POSTCONDITION 0x80000101u  /* a refused call found after the work ("... refused the call: ..."); a regular expression's back reference not found */
 #define VXM_ERROR_MISUSE 0x80000500u         /* XML that cannot be read (syntax; message XML over 64 MB or 256 levels deep, an XML definition file over 1000 levels deep: see "Limits of the inputs") or would be written past the message XML limits, a contradicting definition (unordered repeating group), _VXMdll calls; the objects _VXMerrorCreate makes */
@@ -232,6 +292,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * _VXMenginePostProcessMessageA) has no PlainError: its description is the error's own text,
  * with no report; a host prints PlainError when the error has it, else the description. */
 VXM_API VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description);
+/* Arguments: the error and reference calls read a handle that names no live error (NULL, another
+ * kind's, one freed) as none: _VXMerrorRelease, _VXMreferenceAddRef and _VXMreferenceRelease do
+ * nothing and succeed, the getters write the empty text, 0 or false; -1 is refused by every
+ * getter but _VXMerrorGetDescription. */
 VXM_API VXMhandle _VXMerrorRelease(VXMhandle Error);
 VXM_API VXMhandle _VXMerrorGetDescription(VXMhandle Error, const char** pDescription);
 VXM_API VXMhandle _VXMerrorGetCode(VXMhandle Error, int64_t* pCode);
@@ -248,6 +312,7 @@ VXM_API VXMhandle _VXMexceptionAddRef(VXMhandle Exception);
 VXM_API VXMhandle _VXMexceptionRelease(VXMhandle Exception);
 VXM_API VXMhandle _VXMexceptionGetDescription(VXMhandle Exception, const char** pDescription);
 VXM_API VXMhandle _VXMexceptionGetCode(VXMhandle Exception, uint32_t* pCode);
+/* Arguments: these three do not read the exception handle (the empty text, 0). */
 VXM_API VXMhandle _VXMexceptionGetParameter(VXMhandle Exception, const char* Name, const char** pValue);
 VXM_API VXMhandle _VXMexceptionGetCountOfParameter(VXMhandle Exception, uint32_t* pCount);
 VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const char** pKey);
@@ -311,6 +376,8 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * finalises the interpreter, stops the library's threads and frees all it made (README.md,
  * "Unloading"); while an engine lives, dlclose leaves the library loaded. */
 VXM_API VXMhandle _VXMengineCreate(VXMhandle* pEngine);
+/* Arguments: a null handle is success with nothing done in _VXMengineAddRef and
+ * _VXMengineRelease. */
 VXM_API VXMhandle _VXMengineAddRef(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRelease(VXMhandle Engine);
 VXM_API VXMhandle _VXMoptimizeForUtf8(int32_t Flag);
@@ -608,6 +675,8 @@ VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, V
  * table given is a sub-table of another table: a parse or an empty message takes a table of its
  * own." (VXM_ERROR_GENERAL). */
 VXM_API VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree);
+/* Arguments: _VXMengineInitAfterConfigChange, _VXMengineMakePrintable and
+ * _VXMengineMakeParseable do not read the engine handle. */
 VXM_API VXMhandle _VXMengineInitAfterConfigChange(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned char Flag);
 VXM_API VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* pFlag);
@@ -747,6 +816,7 @@ VXM_API VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source
 VXM_API VXMhandle _VXMengineResetPythonEngine(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineExtendPythonLibraryPath(VXMhandle Engine, const char* Directories);
 VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* Key, const char* Value);
+/* Arguments: a null engine handle is success with nothing done. */
 VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
@@ -767,6 +837,9 @@ VXM_API VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, 
 VXM_API VXMhandle _VXMengineAddMessage(VXMhandle Engine);
 VXM_API VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex);
 VXM_API VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace);
+/* Arguments: a null Place is refused as a null argument ("an argument that must point at an
+ * object or a text is null") by _VXMengineNextMessage, the two MatchIndex calls and
+ * _VXMengineMoveMessageInMatchOrder, whose null Before moves Place to the end of the order. */
 VXM_API VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext);
 VXM_API VXMhandle _VXMengineMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineSetMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t MessageIndex);
@@ -861,6 +934,7 @@ VXM_API VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount);
 VXM_API VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName);
 VXM_API VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name);
 VXM_API VXMhandle _VXMengineDeleteConfig(VXMhandle Engine, uint32_t ConfigIndex);
+/* Arguments: _VXMengineAddConfiguration does not read its arguments (it always fails). */
 VXM_API VXMhandle _VXMengineAddConfiguration(VXMhandle Engine, const char* Name, uint32_t SourceIndex);
 VXM_API VXMhandle _VXMengineGetCurrentConfig(VXMhandle Engine, uint64_t* pConfigIndex);
 VXM_API VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex);
@@ -901,6 +975,7 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * and _VXMsegmentRemoveField, _VXMsegmentSetName or _VXMengineRemoveSegment on the header's
  * grammar), naming the count; lower the count first. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
+/* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigRelease(VXMhandle Config);
 VXM_API VXMhandle _VXMconfigDump(VXMhandle Config, char** pBuffer);
@@ -928,6 +1003,7 @@ VXM_API VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pP
 VXM_API VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position);
 VXM_API VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName);
 VXM_API VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name);
+/* Arguments: does not read the configuration handle. */
 VXM_API VXMhandle _VXMconfigGetDefaultHeader(VXMhandle Config, const char** pHeader);
 VXM_API VXMhandle _VXMconfigGetCountOfHeaderFieldToSkip(VXMhandle Config, uint64_t* pCount);
 VXM_API VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count);
@@ -966,6 +1042,7 @@ VXM_API VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint3
 VXM_API VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limit);
 /* The message character set is not kept: the getter writes the empty text, the setter does
  * nothing. */
+/* Arguments: these two do not read the configuration handle. */
 VXM_API VXMhandle _VXMconfigGetMessageCharSet(VXMhandle Config, const char** pCharSet);
 VXM_API VXMhandle _VXMconfigSetMessageCharSet(VXMhandle Config, const char* CharSet);
 VXM_API VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName);
@@ -990,6 +1067,7 @@ VXM_API VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Pref
 VXM_API VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar);
 VXM_API VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char);
 VXM_API VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName);
+/* Arguments: a null TranslationName is refused by these two, not read as the empty text. */
 VXM_API VXMhandle _VXMconfigSetXmlEncoder(VXMhandle Config, const char* TranslationName);
 VXM_API VXMhandle _VXMconfigGetXmlEncodingEnum(const char* TranslationName, uint32_t* pEncoding);
 VXM_API VXMhandle _VXMconfigGetMainFunction(VXMhandle Config, const char** pSource);
@@ -1047,6 +1125,9 @@ VXM_API VXMhandle _VXMcompositeSetFieldIsLengthRestricted(VXMhandle Composite, u
 VXM_API VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag);
 VXM_API VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
 VXM_API VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType);
+/* Arguments: a null Type is refused as a null argument; a null Grammar of
+ * _VXMcompositeSetFieldDateTimeGrammar and _VXMcompositeSetFieldEnumerationGrammar gives the
+ * sub-field that type without a grammar. */
 VXM_API VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
 VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
@@ -1081,8 +1162,10 @@ VXM_API VXMhandle _VXMcompositeGrammarSetName(VXMhandle Composite, const char* N
 VXM_API VXMhandle _VXMcompositeGrammarSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name);
 VXM_API VXMhandle _VXMcompositeGrammarSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type);
 VXM_API VXMhandle _VXMcompositeGrammarSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length);
+/* Arguments: a null Type is refused as a null argument. */
 VXM_API VXMhandle _VXMcompositeGrammarSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
 VXM_API VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
+/* Arguments: the four calls that do nothing read no argument but their out-parameter. */
 VXM_API VXMhandle _VXMcompositeGrammarGetName(VXMhandle Composite, const char** pName);
 VXM_API VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle Composite, uint64_t* pIsNode);
 VXM_API VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle Composite, uint32_t FieldIndex);
@@ -1128,6 +1211,7 @@ VXM_API VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, ui
 VXM_API VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char** pName);
 VXM_API VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name);
 VXM_API VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite);
+/* Arguments: a null Composite is refused as a null argument. */
 VXM_API VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle Composite);
 VXM_API VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pRepeats);
 VXM_API VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats);
@@ -1162,6 +1246,7 @@ VXM_API VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t Fi
  * -546 to 546 and refuses others, leaving the value as it was. */
 VXM_API VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime);
 VXM_API VXMhandle _VXMdateTimeAddRef(VXMhandle DateTime);
+/* Arguments: a null handle is success with nothing done in _VXMdateTimeRelease. */
 VXM_API VXMhandle _VXMdateTimeRelease(VXMhandle DateTime);
 VXM_API VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate);
 VXM_API VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date);
@@ -1246,6 +1331,7 @@ VXM_API VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate);
  * - Cell states (_VXMtableState): 0 present, 1 present but null (""), 2 null, 3 invalid.
  * _VXMtableDump's buffer is freed with _VXMtableFreeBuffer. */
 VXM_API VXMhandle _VXMtableCreate(VXMhandle* pTable);
+/* Arguments: a null handle is success with nothing done in _VXMtableAddRef and _VXMtableRelease. */
 VXM_API VXMhandle _VXMtableAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableRelease(VXMhandle Table);
 VXM_API VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar);
@@ -1265,6 +1351,7 @@ VXM_API VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uin
 VXM_API VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName);
 VXM_API VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex);
 VXM_API VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey);
+/* Arguments: does not read the table handle (it always fails). */
 VXM_API VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
 VXM_API VXMhandle _VXMtableIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, unsigned char* pIsNull);
 VXM_API VXMhandle _VXMtableGetIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex, uint64_t* pIsNull);
@@ -1317,6 +1404,7 @@ VXM_API VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, con
 VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message, const char** pXml);
 VXM_API VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine, const char* Message, const char** pXml, uint64_t* pMessageIndex);
 VXM_API VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIndex, VXMhandle Table);
+/* Arguments: _VXMengineDump and the four version calls do not read the engine handle. */
 VXM_API VXMhandle _VXMengineDump(VXMhandle Engine, char** pBuffer);
 VXM_API VXMhandle _VXMengineGetMajorVersion(VXMhandle Engine, uint64_t* pVersion);
 VXM_API VXMhandle _VXMengineGetMinorVersion(VXMhandle Engine, uint64_t* pVersion);
@@ -1430,6 +1518,9 @@ VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Pat
 
 /* Run-time library loading (library objects are reference counted: create, AddRef, Release).
  * The library name lives until the object's next load or its last release. */
+/* Arguments: a null library handle is success with nothing done in every call but
+ * _VXMdllCreate; _VXMdllGetProcAddress and _VXMdllGetLibraryName given a null out-parameter
+ * succeed and write nothing. */
 VXM_API VXMhandle _VXMdllCreate(VXMhandle* pDll);
 VXM_API VXMhandle _VXMdllAddRef(VXMhandle Dll);
 VXM_API VXMhandle _VXMdllRelease(VXMhandle Dll);
@@ -1439,6 +1530,8 @@ VXM_API VXMhandle _VXMdllGetProcAddress(VXMhandle Dll, const char* SymbolName, v
 VXM_API VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName);
 
 /* Events. */
+/* Arguments: a null event handle is success with nothing done in every call but
+ * _VXMeventCreate; _VXMeventWaitWithTimeout given a null pSignalled waits and writes nothing. */
 VXM_API VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset);
 VXM_API VXMhandle _VXMeventDestroy(VXMhandle Event);
 VXM_API VXMhandle _VXMeventSignal(VXMhandle Event);
@@ -1564,6 +1657,7 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */
 VXM_API VXMhandle _VXMmessageCreate(VXMhandle* pMessage);
+/* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMmessageAddRef(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageRelease(VXMhandle Message);
 VXM_API VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName);
@@ -1615,8 +1709,10 @@ VXM_API VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t Con
  * the table's map sets in the configuration hold that name; _VXMtableDefinitionCopyMapSet names
  * the copy the same way after its original. */
 VXM_API VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable);
+/* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMtableDefinitionAddRef(VXMhandle Table);
 VXM_API VXMhandle _VXMtableDefinitionRelease(VXMhandle Table);
+/* Arguments: does not read the table definition handle (it always fails). */
 VXM_API VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle Table, uint64_t* pColumnIndex);
 VXM_API VXMhandle _VXMtableDefinitionGetTableName(VXMhandle Table, const char** pName);
 VXM_API VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name);
@@ -1677,6 +1773,7 @@ VXM_API VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Actio
  * without a table (bind one with _VXMtableGrammarSetTable), and a table node made a group keeps
  * its table's name as its own (the root: its message keeps the name). */
 VXM_API VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar);
+/* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMtableGrammarAddRef(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarRelease(VXMhandle Grammar);
 VXM_API VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName);
@@ -1695,6 +1792,7 @@ VXM_API VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t Gram
 VXM_API VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar);
 VXM_API VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex);
 VXM_API VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex);
+/* Arguments: a null MessageGrammar is refused as a null argument. */
 VXM_API VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGrammar, uint32_t AutoMap, uint32_t FieldIndex);
 VXM_API VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex);
 VXM_API VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex);
@@ -1716,6 +1814,7 @@ VXM_API VXMhandle _VXMtableGrammarRemoveMap(VXMhandle Grammar, uint32_t MapIndex
  * a node whose value is in its parts ("The node has no value of its own: its value is in its 2
  * sub-nodes (read them with _VXMuntypedMessageTreeSubNode)."). */
 VXM_API VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree);
+/* Arguments: a null handle is success with nothing done in AddRef and Release. */
 VXM_API VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree);
 VXM_API VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode);
@@ -1725,6 +1824,7 @@ VXM_API VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* 
 VXM_API VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatIndex, VXMhandle* pNode);
 VXM_API VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull);
 VXM_API VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue);
+/* Arguments: a null Value makes the node null (_VXMuntypedMessageTreeIsNull answers 1). */
 VXM_API VXMhandle _VXMuntypedMessageTreeSetValue(VXMhandle Tree, const char* Value);
 VXM_API VXMhandle _VXMuntypedMessageTreeGetLabel(VXMhandle Tree, const char** pLabel);
 VXM_API VXMhandle _VXMuntypedMessageTreeSetLabel(VXMhandle Tree, const char* Label);

@@ -146,7 +146,8 @@ const void* VXMdefinitionObject(const void* Handle, VXMdefinitionKind Kind)
       }
    }
    throw COLerror(COLstring("The ") + nameOf(Kind) + " handle names no " + nameOf(Kind) +
-                      " of the engine's definition: it is not one the engine handed out as a " +
+                      " of the engine's definition: it is not one the engine handed out as " +
+                      (Kind == VXMdefinitionKind::EnumerationGrammar ? "an " : "a ") +
                       nameOf(Kind) +
                       ", or its object went at a load (in per-thread mode also a "
                       "load made on another thread, which reaches this thread at its next call "

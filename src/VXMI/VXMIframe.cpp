@@ -153,6 +153,8 @@ bool isIndexCheck(const char* Check)
    return Compares && (contains(Check, "Index") || contains(Check, "n < size_"));
 }
 
+const char NullPointerText[] = "an argument that must point at an object or a text is null";
+
 // What a failed check means for the caller of the export, read from the checked expression:
 // the handles, references, indexes and pointers the checks of the library's objects test.
 const char* hostTermsOf(const char* Check)
@@ -169,7 +171,7 @@ const char* hostTermsOf(const char* Check)
    if (isIndexCheck(Check))
       return "an index given is out of range: no item has it";
    if (isIdentifierThen(Check, " != NULL") || isIdentifierThen(Check, " != nullptr"))
-      return "an argument that must point at an object or a text is null";
+      return NullPointerText;
    return "the object does not allow it as it is now";
 }
 } // namespace
@@ -191,6 +193,19 @@ VXMhandle VXMIerrorFromInternalCheck(const COLerror& Error, const char* Function
       Refusal->setDescription(exportName(Function) + " refused the call: " + hostTermsOf(Check) +
                               ".");
       return VXMIerrorHandOut(Refusal);
+   }
+   catch (...)
+   {
+      return outOfMemoryError();
+   }
+}
+
+VXMhandle VXMIerrorFromNullOutput(const char* Where) noexcept
+{
+   try
+   {
+      return VXMIerrorHandOut(new LEGerror(
+          exportName(Where) + " refused the call: " + NullPointerText + ".", 0x80000100u));
    }
    catch (...)
    {
@@ -270,6 +285,11 @@ void VXMIcheckHandle(const void* Handle, const char* File)
    COL_PRE_AT(File, Handle != (void*)(-1));
 }
 
+void VXMIrefuseAllOnes(const void* Handle, const char* File)
+{
+   COL_PRE_AT(File, Handle != (void*)(-1));
+}
+
 void VXMIdumpBuffer(const COLstring& Text, char** pBuffer)
 {
    const size_t Length = size_t(Text.size());
@@ -286,7 +306,9 @@ void VXMIrefuseRelease(const char* Object, const char* Why, const char* File)
                   0, File, 0x80000100u);
 }
 
-VXMhandle VXMIrefuseCreate(const char* Text, const char* File)
+VXMhandle VXMIrefuseCreate(VXMIoutputs Outputs, const char* Text, const char* File,
+                           const char* Where)
 {
-   return VXMIprotect([&] { throw COLerror(COLstring(Text), 0, File, 0x80000100u); });
+   return VXMIprotect(
+       Outputs, [&] { throw COLerror(COLstring(Text), 0, File, 0x80000100u); }, Where);
 }

@@ -19,6 +19,7 @@
 #include <cxxabi.h>
 #include <exception>
 #include <new>
+#include <utility>
 
 // Registers Error (allocated with new) as live and returns it as a handle.
 VXMhandle VXMIerrorHandOut(LEGerror* Error) noexcept;
@@ -44,6 +45,28 @@ void VXMIerrorAddRef(LEGerror* Error);
 void VXMIerrorReleaseRef(LEGerror* Error);
 // _VXMerrorRelease: destroys an unreferenced error, drops one reference of a referenced one.
 void VXMIerrorDestroy(LEGerror* Error);
+
+// The out-parameters of an export (the pointers it writes its results through), given to the
+// frame before the body: VXMIprotect(VXMIwrites(pCount), [&] { *pCount = ...; }). One that is
+// null refuses the call before the body runs, so nothing changes and nothing is written.
+class VXMIoutputs
+{
+public:
+   constexpr VXMIoutputs() noexcept = default;
+   constexpr explicit VXMIoutputs(bool AnyNull) noexcept : AnyNull(AnyNull) {}
+   constexpr bool anyNull() const noexcept { return AnyNull; }
+
+private:
+   bool AnyNull = false;
+};
+
+template <class... Pointer> constexpr VXMIoutputs VXMIwrites(Pointer*... Out) noexcept
+{
+   return VXMIoutputs(((Out == nullptr) || ...));
+}
+
+// The refusal of a call given a null out-parameter, naming the export (from Where, as below).
+VXMhandle VXMIerrorFromNullOutput(const char* Where) noexcept;
 
 // Where is the name of the export that runs the body (the caller of VXMIprotect).
 // __builtin_FUNCTION rather than std::source_location: the fuzz build's clang 14 has no
@@ -92,6 +115,15 @@ VXMhandle VXMIprotect(Body&& Run, const char* Where = __builtin_FUNCTION())
    }
 }
 
+// The frame of an export that writes results: Outputs are tested first, then Run runs as above.
+template <class Body>
+VXMhandle VXMIprotect(VXMIoutputs Outputs, Body&& Run, const char* Where = __builtin_FUNCTION())
+{
+   if (Outputs.anyNull()) [[unlikely]]
+      return VXMIerrorFromNullOutput(Where);
+   return VXMIprotect(std::forward<Body>(Run), Where);
+}
+
 // Copies a C text argument; a null pointer reads as the empty text.
 inline COLstring VXMItext(const char* Text)
 {
@@ -106,8 +138,9 @@ extern const char VXMIemptyText[];
 void VXMIcheckHandle(const void* Handle, const char* File);
 
 // The Create export of a family whose objects only their owner makes: fails with Text and code
-// 0x80000100, recording File as the source.
-VXMhandle VXMIrefuseCreate(const char* Text, const char* File);
+// 0x80000100, recording File as the source (a null out-parameter is refused first, as ever).
+VXMhandle VXMIrefuseCreate(VXMIoutputs Outputs, const char* Text, const char* File,
+                           const char* Where = __builtin_FUNCTION());
 
 // The definition object behind a host's handle of Kind (see VXMdefinitionHandle.h): null and
 // all-ones fail as VXMIcheckHandle says, a handle whose object went fails naming the kind.
@@ -117,9 +150,14 @@ template <class T> T& VXMIdefinition(VXMhandle Handle, VXMdefinitionKind Kind, c
    return *VXMdefinitionObjectOf<T>(Handle, Kind);
 }
 
-// The same for an argument that may be null (which stands for none).
+// Refuses an all-ones handle with the precondition text of the frame (File as the source).
+void VXMIrefuseAllOnes(const void* Handle, const char* File);
+
+// The same for an argument that may be null (which stands for none); all-ones is refused as
+// VXMIcheckHandle refuses it.
 template <class T> T* VXMIdefinitionOrNull(VXMhandle Handle, VXMdefinitionKind Kind)
 {
+   VXMIrefuseAllOnes(Handle, "VXMIframe");
    return VXMdefinitionObjectOf<T>(Handle, Kind);
 }
 

@@ -81,31 +81,9 @@ VXMhandle setFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, b
    return VXMIprotect([&] { composite(Composite).setFieldIsLengthRestricted(FieldIndex, Flag); },
                       Where);
 }
-} // namespace
 
-extern "C" {
-
-// ---- composite family
-
-VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer)
-{
-   return VXMIprotect([&] {
-      const VXMcompositeGrammar& Grammar = composite(Composite);
-      COLstring Text;
-      {
-         COLostream Stream(Text);
-         Grammar.dump(Stream, COLstring());
-      }
-      VXMIdumpBuffer(Text, pBuffer);
-   });
-}
-
-VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName)
-{
-   return VXMIprotect([&] { *pName = composite(Composite).name().c_str(); });
-}
-
-VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
+// The setters the composite and composite-grammar families share; Where names the export.
+VXMhandle setName(VXMhandle Composite, const char* Name, const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Model = composite(Composite);
@@ -124,42 +102,11 @@ VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
           [](const VXMengineConfig& Owner, unsigned i) { return Owner.composite(i); },
           "VXMcompositeDll");
       Model.setName(Text);
-   });
+   }, Where);
 }
 
-VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription)
-{
-   return VXMIprotect([&] { *pDescription = composite(Composite).description().c_str(); });
-}
-
-VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
-{
-   return VXMIprotect(
-       [&]
-       {
-          VXMcompositeGrammar& Model = composite(Composite);
-          Model.setDescription(VXMIdefinitionText(
-              Description, [&] { return "the description of " + compositeText(Model); }));
-       });
-}
-
-VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
-{
-   return VXMIprotect([&] { *pCount = composite(Composite).countOfField(); });
-}
-
-VXMhandle _VXMcompositeGetIsNode(VXMhandle Composite, uint64_t* pIsNode)
-{
-   // A composite without sub-fields holds one plain value.
-   return VXMIprotect([&] { *pIsNode = composite(Composite).countOfField() == 0 ? 1 : 0; });
-}
-
-VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char** pName)
-{
-   return VXMIprotect([&] { *pName = composite(Composite).fieldName(FieldIndex).c_str(); });
-}
-
-VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
+VXMhandle setFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name,
+                       const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
        [&]
@@ -180,35 +127,131 @@ VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, co
                                       ") of composite " + VXMquotedName(Model.name()),
                                   "sub-field", "VXMcompositeDll");
           Model.setFieldName(FieldIndex, Text);
-       });
+       }, Where);
 }
 
-VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType)
-{
-   return VXMIprotect([&] { *pType = uint32_t(composite(Composite).fieldDataType(FieldIndex)); });
-}
-
-VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
+VXMhandle setFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type,
+                           const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect([&] {
       VXMcompositeGrammar& Grammar = composite(Composite);
       Grammar.setFieldDataType(FieldIndex, settableDataType(Grammar, FieldIndex, Type));
+   }, Where);
+}
+
+VXMhandle setFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length,
+                            const char* Where = __builtin_FUNCTION())
+{
+   return VXMIprotect([&] { composite(Composite).setFieldMaxLength(FieldIndex, Length); }, Where);
+}
+
+VXMhandle setFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type,
+                                const char* Where = __builtin_FUNCTION())
+{
+   return VXMIprotect([&] {
+      VXMcompositeGrammar& Model = composite(Composite);
+      VXMcompositeGrammar* pType =
+          VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
+      checkSameConfig(Model, FieldIndex, pType, "Composite");
+      // A composite may hold itself, directly or through others, as definition files hold it:
+      // every walk down its sub-fields is bounded (VXMcompositeNesting.h).
+      Model.setFieldCompositeType(FieldIndex, pType);
+   }, Where);
+}
+} // namespace
+
+extern "C" {
+
+// ---- composite family
+
+VXMhandle _VXMcompositeDump(VXMhandle Composite, char** pBuffer)
+{
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
+      const VXMcompositeGrammar& Grammar = composite(Composite);
+      COLstring Text;
+      {
+         COLostream Stream(Text);
+         Grammar.dump(Stream, COLstring());
+      }
+      VXMIdumpBuffer(Text, pBuffer);
    });
+}
+
+VXMhandle _VXMcompositeGetName(VXMhandle Composite, const char** pName)
+{
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = composite(Composite).name().c_str(); });
+}
+
+VXMhandle _VXMcompositeSetName(VXMhandle Composite, const char* Name)
+{
+   return setName(Composite, Name);
+}
+
+VXMhandle _VXMcompositeGetDescription(VXMhandle Composite, const char** pDescription)
+{
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = composite(Composite).description().c_str(); });
+}
+
+VXMhandle _VXMcompositeSetDescription(VXMhandle Composite, const char* Description)
+{
+   return VXMIprotect(
+       [&]
+       {
+          VXMcompositeGrammar& Model = composite(Composite);
+          Model.setDescription(VXMIdefinitionText(
+              Description, [&] { return "the description of " + compositeText(Model); }));
+       });
+}
+
+VXMhandle _VXMcompositeCountOfField(VXMhandle Composite, uint64_t* pCount)
+{
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = composite(Composite).countOfField(); });
+}
+
+VXMhandle _VXMcompositeGetIsNode(VXMhandle Composite, uint64_t* pIsNode)
+{
+   // A composite without sub-fields holds one plain value.
+   return VXMIprotect(VXMIwrites(pIsNode),
+                      [&] { *pIsNode = composite(Composite).countOfField() == 0 ? 1 : 0; });
+}
+
+VXMhandle _VXMcompositeGetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char** pName)
+{
+   return VXMIprotect(VXMIwrites(pName),
+                      [&] { *pName = composite(Composite).fieldName(FieldIndex).c_str(); });
+}
+
+VXMhandle _VXMcompositeSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
+{
+   return setFieldName(Composite, FieldIndex, Name);
+}
+
+VXMhandle _VXMcompositeGetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pType)
+{
+   return VXMIprotect(VXMIwrites(pType),
+                      [&] { *pType = uint32_t(composite(Composite).fieldDataType(FieldIndex)); });
+}
+
+VXMhandle _VXMcompositeSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
+{
+   return setFieldDataType(Composite, FieldIndex, Type);
 }
 
 VXMhandle _VXMcompositeGetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pLength)
 {
-   return VXMIprotect([&] { *pLength = composite(Composite).fieldMaxLength(FieldIndex); });
+   return VXMIprotect(VXMIwrites(pLength),
+                      [&] { *pLength = composite(Composite).fieldMaxLength(FieldIndex); });
 }
 
 VXMhandle _VXMcompositeSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length)
 {
-   return VXMIprotect([&] { composite(Composite).setFieldMaxLength(FieldIndex, Length); });
+   return setFieldMaxLength(Composite, FieldIndex, Length);
 }
 
 VXMhandle _VXMcompositeGetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pFlag),
        [&] { *pFlag = composite(Composite).fieldIsLengthRestricted(FieldIndex) ? 1 : 0; });
 }
 
@@ -219,7 +262,8 @@ VXMhandle _VXMcompositeSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t 
 
 VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = composite(Composite).fieldIsRequired(FieldIndex) ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = composite(Composite).fieldIsRequired(FieldIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag)
@@ -229,7 +273,7 @@ VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldInd
 
 VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pType), [&] {
       VXMcompositeGrammar& Model = composite(Composite);
       // A sub-field of another data type has no composite grammar to give.
       if (FieldIndex < Model.countOfField() && Model.field(FieldIndex)->dataType() != VXMcompositeType)
@@ -244,20 +288,12 @@ VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t Field
 
 VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
 {
-   return VXMIprotect([&] {
-      VXMcompositeGrammar& Model = composite(Composite);
-      VXMcompositeGrammar* pType =
-          VXMIdefinitionOrNull<VXMcompositeGrammar>(Type, VXMdefinitionKind::Composite);
-      checkSameConfig(Model, FieldIndex, pType, "Composite");
-      // A composite may hold itself, directly or through others, as definition files hold it:
-      // every walk down its sub-fields is bounded (VXMcompositeNesting.h).
-      Model.setFieldCompositeType(FieldIndex, pType);
-   });
+   return setFieldCompositeType(Composite, FieldIndex, Type);
 }
 
 VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pGrammar),
        [&]
        {
           *pGrammar = VXMIhandOut(composite(Composite).fieldDateTimeGrammar(FieldIndex),
@@ -278,7 +314,7 @@ VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t Fie
 
 VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pGrammar),
        [&]
        {
           *pGrammar = VXMIhandOut(composite(Composite).fieldEnumerationGrammar(FieldIndex),
@@ -318,27 +354,27 @@ VXMhandle _VXMcompositeMoveField(VXMhandle Composite, uint32_t FromIndex, uint32
 
 VXMhandle _VXMcompositeGrammarSetName(VXMhandle Composite, const char* Name)
 {
-   return _VXMcompositeSetName(Composite, Name);
+   return setName(Composite, Name);
 }
 
 VXMhandle _VXMcompositeGrammarSetFieldName(VXMhandle Composite, uint32_t FieldIndex, const char* Name)
 {
-   return _VXMcompositeSetFieldName(Composite, FieldIndex, Name);
+   return setFieldName(Composite, FieldIndex, Name);
 }
 
 VXMhandle _VXMcompositeGrammarSetFieldDataType(VXMhandle Composite, uint32_t FieldIndex, uint32_t Type)
 {
-   return _VXMcompositeSetFieldDataType(Composite, FieldIndex, Type);
+   return setFieldDataType(Composite, FieldIndex, Type);
 }
 
 VXMhandle _VXMcompositeGrammarSetFieldMaxLength(VXMhandle Composite, uint32_t FieldIndex, uint32_t Length)
 {
-   return _VXMcompositeSetFieldMaxLength(Composite, FieldIndex, Length);
+   return setFieldMaxLength(Composite, FieldIndex, Length);
 }
 
 VXMhandle _VXMcompositeGrammarSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type)
 {
-   return _VXMcompositeSetFieldCompositeType(Composite, FieldIndex, Type);
+   return setFieldCompositeType(Composite, FieldIndex, Type);
 }
 
 VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag)
@@ -347,14 +383,14 @@ VXMhandle _VXMcompositeGrammarSetFieldIsLengthRestricted(VXMhandle Composite, ui
    return setFieldIsLengthRestricted(Composite, FieldIndex, Flag == 1);
 }
 
-VXMhandle _VXMcompositeGrammarGetName(VXMhandle /*Composite*/, const char** /*pName*/)
+VXMhandle _VXMcompositeGrammarGetName(VXMhandle /*Composite*/, const char** pName)
 {
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pName), [] {});
 }
 
-VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle /*Composite*/, uint64_t* /*pIsNode*/)
+VXMhandle _VXMcompositeGrammarGetIsNode(VXMhandle /*Composite*/, uint64_t* pIsNode)
 {
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pIsNode), [] {});
 }
 
 VXMhandle _VXMcompositeGrammarRemoveField(VXMhandle /*Composite*/, uint32_t /*FieldIndex*/)

@@ -148,6 +148,7 @@ VXMhandle getDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char**
                           const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
+       VXMIwrites(pValue),
        [&]
        {
           const VXMdbInfo* pInfo = config(Config).database(DatabaseIndex);
@@ -184,7 +185,8 @@ VXMhandle setDatabaseText(VXMhandle Config, uint32_t DatabaseIndex, const char* 
 VXMhandle getScript(VXMhandle Config, const char** pSource, LANfunction& (VXMconfig::*Which)(),
                     const char* Where = __builtin_FUNCTION())
 {
-   return VXMIprotect([&] { *pSource = (config(Config).*Which)().code().c_str(); }, Where);
+   return VXMIprotect(VXMIwrites(pSource),
+                      [&] { *pSource = (config(Config).*Which)().code().c_str(); }, Where);
 }
 
 // Kind names the script ("global inbound script").
@@ -204,9 +206,10 @@ VXMhandle setScript(VXMhandle Config, const char* Source, LANfunction& (VXMconfi
 
 extern "C" {
 
-VXMhandle _VXMconfigCreate(VXMhandle* /*pConfig*/)
+VXMhandle _VXMconfigCreate(VXMhandle* pConfig)
 {
-   return VXMIrefuseCreate("VXMconfigCreate should not have been called.  Contact Quorvane "
+   return VXMIrefuseCreate(VXMIwrites(pConfig),
+                           "VXMconfigCreate should not have been called.  Contact Quorvane "
                            "about issue #4427.",
                            "VXMconfigDll");
 }
@@ -223,7 +226,7 @@ VXMhandle _VXMconfigRelease(VXMhandle /*Config*/)
 
 VXMhandle _VXMconfigDump(VXMhandle Config, char** pBuffer)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
       const VXMconfig& Model = config(Config);
       COLstring Text;
       {
@@ -238,12 +241,13 @@ VXMhandle _VXMconfigDump(VXMhandle Config, char** pBuffer)
 
 VXMhandle _VXMconfigGetCountOfLevel(VXMhandle Config, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = config(Config).countOfLevel(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = config(Config).countOfLevel(); });
 }
 
 VXMhandle _VXMconfigGetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char* pChar)
 {
-   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).SepChar; });
+   return VXMIprotect(VXMIwrites(pChar),
+                      [&] { *pChar = (unsigned char)level(Config, LevelIndex).SepChar; });
 }
 
 VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned char Char)
@@ -257,7 +261,8 @@ VXMhandle _VXMconfigSetSepChar(VXMhandle Config, uint32_t LevelIndex, unsigned c
 
 VXMhandle _VXMconfigGetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
 {
-   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).RepeatChar; });
+   return VXMIprotect(VXMIwrites(pChar),
+                      [&] { *pChar = (unsigned char)level(Config, LevelIndex).RepeatChar; });
 }
 
 VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
@@ -271,7 +276,8 @@ VXMhandle _VXMconfigSetRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_
 
 VXMhandle _VXMconfigGetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
 {
-   return VXMIprotect([&] { *pChar = (unsigned char)level(Config, LevelIndex).SepEscapedChar; });
+   return VXMIprotect(VXMIwrites(pChar),
+                      [&] { *pChar = (unsigned char)level(Config, LevelIndex).SepEscapedChar; });
 }
 
 VXMhandle _VXMconfigSetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uint64_t Char)
@@ -284,7 +290,7 @@ VXMhandle _VXMconfigSetSepEscapedChar(VXMhandle Config, uint32_t LevelIndex, uin
 
 VXMhandle _VXMconfigGetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, uint64_t* pChar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pChar),
        [&] { *pChar = (unsigned char)level(Config, LevelIndex).EscapedRepeatChar; });
 }
 
@@ -298,7 +304,8 @@ VXMhandle _VXMconfigSetEscapedRepeatChar(VXMhandle Config, uint32_t LevelIndex, 
 
 VXMhandle _VXMconfigGetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
 {
-   return VXMIprotect([&] { *pPosition = level(Config, LevelIndex).SepCharPosition; });
+   return VXMIprotect(VXMIwrites(pPosition),
+                      [&] { *pPosition = level(Config, LevelIndex).SepCharPosition; });
 }
 
 VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
@@ -314,7 +321,8 @@ VXMhandle _VXMconfigSetSepCharPosition(VXMhandle Config, uint32_t LevelIndex, ui
 
 VXMhandle _VXMconfigGetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t* pPosition)
 {
-   return VXMIprotect([&] { *pPosition = level(Config, LevelIndex).RepeatCharPosition; });
+   return VXMIprotect(VXMIwrites(pPosition),
+                      [&] { *pPosition = level(Config, LevelIndex).RepeatCharPosition; });
 }
 
 VXMhandle _VXMconfigSetRepeatCharPosition(VXMhandle Config, uint32_t LevelIndex, uint64_t Position)
@@ -369,7 +377,7 @@ VXMhandle _VXMconfigMoveSepChar(VXMhandle Config, uint32_t FromIndex, uint32_t T
 
 VXMhandle _VXMconfigGetEscapeChar(VXMhandle Config, unsigned char* pChar)
 {
-   return VXMIprotect([&] { *pChar = config(Config).escapeChar(); });
+   return VXMIprotect(VXMIwrites(pChar), [&] { *pChar = config(Config).escapeChar(); });
 }
 
 VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
@@ -383,7 +391,7 @@ VXMhandle _VXMconfigSetEscapeChar(VXMhandle Config, unsigned char Char)
 
 VXMhandle _VXMconfigGetEscapeCharEscaped(VXMhandle Config, uint64_t* pChar)
 {
-   return VXMIprotect([&] { *pChar = config(Config).escapeCharEscaped(); });
+   return VXMIprotect(VXMIwrites(pChar), [&] { *pChar = config(Config).escapeCharEscaped(); });
 }
 
 VXMhandle _VXMconfigSetEscapeCharEscaped(VXMhandle Config, unsigned char Char)
@@ -393,7 +401,8 @@ VXMhandle _VXMconfigSetEscapeCharEscaped(VXMhandle Config, unsigned char Char)
 
 VXMhandle _VXMconfigGetEscapeCharPosition(VXMhandle Config, uint64_t* pPosition)
 {
-   return VXMIprotect([&] { *pPosition = config(Config).escapeCharPosition(); });
+   return VXMIprotect(VXMIwrites(pPosition),
+                      [&] { *pPosition = config(Config).escapeCharPosition(); });
 }
 
 VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
@@ -408,7 +417,7 @@ VXMhandle _VXMconfigSetEscapeCharPosition(VXMhandle Config, uint32_t Position)
 
 VXMhandle _VXMconfigGetHeaderSegment(VXMhandle Config, const char** pName)
 {
-   return VXMIprotect([&] { *pName = config(Config).headerSegment().c_str(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = config(Config).headerSegment().c_str(); });
 }
 
 VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
@@ -455,12 +464,13 @@ VXMhandle _VXMconfigSetHeaderSegment(VXMhandle Config, const char* Name)
 
 VXMhandle _VXMconfigGetDefaultHeader(VXMhandle /*Config*/, const char** pHeader)
 {
-   return VXMIprotect([&] { *pHeader = "MSH|^~\\&"; });
+   return VXMIprotect(VXMIwrites(pHeader), [&] { *pHeader = "MSH|^~\\&"; });
 }
 
 VXMhandle _VXMconfigGetCountOfHeaderFieldToSkip(VXMhandle Config, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = config(Config).countOfHeaderFieldToSkip(); });
+   return VXMIprotect(VXMIwrites(pCount),
+                      [&] { *pCount = config(Config).countOfHeaderFieldToSkip(); });
 }
 
 VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count)
@@ -474,7 +484,7 @@ VXMhandle _VXMconfigSetCountOfHeaderFieldToSkip(VXMhandle Config, uint32_t Count
 
 VXMhandle _VXMconfigGetLowestNonEscapedChar(VXMhandle Config, uint16_t* pChar)
 {
-   return VXMIprotect([&] { *pChar = config(Config).lowestNonEscapedChar(); });
+   return VXMIprotect(VXMIwrites(pChar), [&] { *pChar = config(Config).lowestNonEscapedChar(); });
 }
 
 VXMhandle _VXMconfigSetLowestNonEscapedChar(VXMhandle Config, uint16_t Char)
@@ -484,7 +494,7 @@ VXMhandle _VXMconfigSetLowestNonEscapedChar(VXMhandle Config, uint16_t Char)
 
 VXMhandle _VXMconfigGetHighestNonEscapedChar(VXMhandle Config, uint16_t* pChar)
 {
-   return VXMIprotect([&] { *pChar = config(Config).highestNonEscapedChar(); });
+   return VXMIprotect(VXMIwrites(pChar), [&] { *pChar = config(Config).highestNonEscapedChar(); });
 }
 
 VXMhandle _VXMconfigSetHighestNonEscapedChar(VXMhandle Config, uint16_t Char)
@@ -496,7 +506,8 @@ VXMhandle _VXMconfigSetHighestNonEscapedChar(VXMhandle Config, uint16_t Char)
 
 VXMhandle _VXMconfigGetParseSeparatorChars(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).parseSeparatorChars() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).parseSeparatorChars() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetParseSeparatorChars(VXMhandle Config, uint64_t Flag)
@@ -506,7 +517,8 @@ VXMhandle _VXMconfigSetParseSeparatorChars(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetOutputTrailingSeparators(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).outputTrailingSeparators() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).outputTrailingSeparators() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetOutputTrailingSeparators(VXMhandle Config, uint64_t Flag)
@@ -516,7 +528,8 @@ VXMhandle _VXMconfigSetOutputTrailingSeparators(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetOutputSegmentLineFeeds(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).outputSegmentLineFeeds() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).outputSegmentLineFeeds() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetOutputSegmentLineFeeds(VXMhandle Config, uint64_t Flag)
@@ -526,7 +539,8 @@ VXMhandle _VXMconfigSetOutputSegmentLineFeeds(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetXmlSchemaSingleFile(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).xmlSchemaSingleFile() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).xmlSchemaSingleFile() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetXmlSchemaSingleFile(VXMhandle Config, uint64_t Flag)
@@ -536,7 +550,8 @@ VXMhandle _VXMconfigSetXmlSchemaSingleFile(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetUseSegmentChecker3(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).parserVersion() == 1 ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).parserVersion() == 1 ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetUseSegmentChecker3(VXMhandle Config, uint64_t Flag)
@@ -546,7 +561,8 @@ VXMhandle _VXMconfigSetUseSegmentChecker3(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetDisableUntypedTreeInException(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).disableUntypedTreeInException() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).disableUntypedTreeInException() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetDisableUntypedTreeInException(VXMhandle Config, uint64_t Flag)
@@ -556,7 +572,8 @@ VXMhandle _VXMconfigSetDisableUntypedTreeInException(VXMhandle Config, uint64_t 
 
 VXMhandle _VXMconfigGetDisablePythonNone(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).disablePythonNone() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).disablePythonNone() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetDisablePythonNone(VXMhandle Config, uint64_t Flag)
@@ -566,7 +583,8 @@ VXMhandle _VXMconfigSetDisablePythonNone(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetIsDatabaseFunctionOn(VXMhandle Config, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).isDatabaseFunctionOn() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).isDatabaseFunctionOn() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetIsDatabaseFunctionOn(VXMhandle Config, uint64_t Flag)
@@ -576,7 +594,8 @@ VXMhandle _VXMconfigSetIsDatabaseFunctionOn(VXMhandle Config, uint64_t Flag)
 
 VXMhandle _VXMconfigGetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).escapeDataForXmlToHL7() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).escapeDataForXmlToHL7() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char Flag)
@@ -586,7 +605,8 @@ VXMhandle _VXMconfigSetEscapeDataForXmlToHL7(VXMhandle Config, unsigned char Fla
 
 VXMhandle _VXMconfigGetValidateDataForXmlToHL7(VXMhandle Config, unsigned char* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = config(Config).validateDataForXmlToHL7() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = config(Config).validateDataForXmlToHL7() ? 1 : 0; });
 }
 
 VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char Flag)
@@ -598,7 +618,7 @@ VXMhandle _VXMconfigSetValidateDataForXmlToHL7(VXMhandle Config, unsigned char F
 
 VXMhandle _VXMconfigGetParserVersion(VXMhandle Config, uint64_t* pVersion)
 {
-   return VXMIprotect([&] { *pVersion = config(Config).parserVersion(); });
+   return VXMIprotect(VXMIwrites(pVersion), [&] { *pVersion = config(Config).parserVersion(); });
 }
 
 VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version)
@@ -608,7 +628,8 @@ VXMhandle _VXMconfigSetParserVersion(VXMhandle Config, uint32_t Version)
 
 VXMhandle _VXMconfigGetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t* pLimit)
 {
-   return VXMIprotect([&] { *pLimit = config(Config).maximumRepeatMappingLimit(); });
+   return VXMIprotect(VXMIwrites(pLimit),
+                      [&] { *pLimit = config(Config).maximumRepeatMappingLimit(); });
 }
 
 VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limit)
@@ -619,7 +640,7 @@ VXMhandle _VXMconfigSetMaximumRepeatMappingLimit(VXMhandle Config, uint32_t Limi
 // The message character set is not kept: the getter answers the empty text.
 VXMhandle _VXMconfigGetMessageCharSet(VXMhandle /*Config*/, const char** pCharSet)
 {
-   return VXMIprotect([&] { *pCharSet = VXMIemptyText; });
+   return VXMIprotect(VXMIwrites(pCharSet), [&] { *pCharSet = VXMIemptyText; });
 }
 
 VXMhandle _VXMconfigSetMessageCharSet(VXMhandle /*Config*/, const char* /*CharSet*/)
@@ -631,7 +652,7 @@ VXMhandle _VXMconfigSetMessageCharSet(VXMhandle /*Config*/, const char* /*CharSe
 
 VXMhandle _VXMconfigGetPresetConfig(VXMhandle Config, const char** pName)
 {
-   return VXMIprotect([&] { *pName = config(Config).presetConfig().c_str(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = config(Config).presetConfig().c_str(); });
 }
 
 VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name)
@@ -653,7 +674,7 @@ VXMhandle _VXMconfigSetPresetConfig(VXMhandle Config, const char* Name)
 
 VXMhandle _VXMconfigGetStubFileDir(VXMhandle Config, const char** pDir)
 {
-   return VXMIprotect([&] { *pDir = config(Config).stubFileDir().c_str(); });
+   return VXMIprotect(VXMIwrites(pDir), [&] { *pDir = config(Config).stubFileDir().c_str(); });
 }
 
 VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir)
@@ -669,7 +690,8 @@ VXMhandle _VXMconfigSetStubFileDir(VXMhandle Config, const char* Dir)
 
 VXMhandle _VXMconfigGetStubFileLanguage(VXMhandle Config, const char** pLanguage)
 {
-   return VXMIprotect([&] { *pLanguage = config(Config).stubFileLanguage().c_str(); });
+   return VXMIprotect(VXMIwrites(pLanguage),
+                      [&] { *pLanguage = config(Config).stubFileLanguage().c_str(); });
 }
 
 VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language)
@@ -685,7 +707,8 @@ VXMhandle _VXMconfigSetStubFileLanguage(VXMhandle Config, const char* Language)
 
 VXMhandle _VXMconfigGetStubFilePrefix(VXMhandle Config, const char** pPrefix)
 {
-   return VXMIprotect([&] { *pPrefix = config(Config).stubFilePrefix().c_str(); });
+   return VXMIprotect(VXMIwrites(pPrefix),
+                      [&] { *pPrefix = config(Config).stubFilePrefix().c_str(); });
 }
 
 VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix)
@@ -703,7 +726,7 @@ VXMhandle _VXMconfigSetStubFilePrefix(VXMhandle Config, const char* Prefix)
 
 VXMhandle _VXMconfigGetXmlDelimiter(VXMhandle Config, uint64_t* pChar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pChar),
        [&] { *pChar = uint64_t(int64_t((signed char)config(Config).xmlDelimiter())); });
 }
 
@@ -721,7 +744,7 @@ VXMhandle _VXMconfigSetXmlDelimiter(VXMhandle Config, unsigned char Char)
 
 VXMhandle _VXMconfigGetXmlEncoder(VXMhandle Config, const char** pName)
 {
-   return VXMIprotect([&] { *pName = config(Config).xmlEncoder(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = config(Config).xmlEncoder(); });
 }
 
 VXMhandle _VXMconfigSetXmlEncoder(VXMhandle Config, const char* TranslationName)
@@ -731,7 +754,7 @@ VXMhandle _VXMconfigSetXmlEncoder(VXMhandle Config, const char* TranslationName)
 
 VXMhandle _VXMconfigGetXmlEncodingEnum(const char* TranslationName, uint32_t* pEncoding)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pEncoding), [&] {
       COL_PRE_AT("VXMconfigDll", TranslationName != NULL);
       *pEncoding = VXMxmlEncodingFromName(COLstring(TranslationName));
    });
@@ -797,12 +820,13 @@ VXMhandle _VXMconfigSetOutgoingPostProcessFunction(VXMhandle Config, const char*
 
 VXMhandle _VXMconfigGetDatabaseCount(VXMhandle Config, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = config(Config).countOfDatabase(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = config(Config).countOfDatabase(); });
 }
 
 VXMhandle _VXMconfigAddDatabase(VXMhandle Config, uint64_t* pDatabaseIndex)
 {
-   return VXMIprotect([&] { *pDatabaseIndex = uint32_t(config(Config).addDatabase()); });
+   return VXMIprotect(VXMIwrites(pDatabaseIndex),
+                      [&] { *pDatabaseIndex = uint32_t(config(Config).addDatabase()); });
 }
 
 VXMhandle _VXMconfigRemoveDatabase(VXMhandle Config, uint32_t DatabaseIndex)
@@ -812,7 +836,7 @@ VXMhandle _VXMconfigRemoveDatabase(VXMhandle Config, uint32_t DatabaseIndex)
 
 VXMhandle _VXMconfigGetDatabaseIndex(VXMhandle Config, const char* Label, int64_t* pDatabaseIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDatabaseIndex), [&] {
       const VXMconfig& Model = config(Config);
       *pDatabaseIndex = Model.databaseIndex(VXMItext(Label));
    });
@@ -821,7 +845,7 @@ VXMhandle _VXMconfigGetDatabaseIndex(VXMhandle Config, const char* Label, int64_
 VXMhandle _VXMconfigGetDefaultDatabaseIndex(VXMhandle Config, uint64_t* pDatabaseIndex)
 {
    // The 32-bit index, -1 arriving as 4294967295.
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pDatabaseIndex),
        [&] { *pDatabaseIndex = uint32_t(config(Config).defaultDatabaseIndex()); });
 }
 

@@ -57,7 +57,7 @@ extern "C" {
 
 VXMhandle _VXMdateTimeCreate(VXMhandle* pDateTime)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDateTime), [&] {
       std::unique_ptr<VXMdateTimeInternal> Made(new VXMdateTimeInternal);
       *pDateTime = VXMIhandOutDateTime(Made.get());
       Made.release();
@@ -86,7 +86,7 @@ VXMhandle _VXMdateTimeRelease(VXMhandle DateTime)
 
 VXMhandle _VXMdateTimeGetDATE(VXMhandle DateTime, double* pDate)
 {
-   return VXMIprotect([&] { *pDate = dateTime(DateTime).asDATE(); });
+   return VXMIprotect(VXMIwrites(pDate), [&] { *pDate = dateTime(DateTime).asDATE(); });
 }
 
 VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date)
@@ -96,7 +96,8 @@ VXMhandle _VXMdateTimeSetDATE(VXMhandle DateTime, double Date)
 
 VXMhandle _VXMdateTimeGetSecondFraction(VXMhandle DateTime, double* pFraction)
 {
-   return VXMIprotect([&] { *pFraction = dateTime(DateTime).secondFraction(); });
+   return VXMIprotect(VXMIwrites(pFraction),
+                      [&] { *pFraction = dateTime(DateTime).secondFraction(); });
 }
 
 VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction)
@@ -115,7 +116,8 @@ VXMhandle _VXMdateTimeSetSecondFraction(VXMhandle DateTime, double Fraction)
 
 VXMhandle _VXMdateTimeGetZone(VXMhandle DateTime, int16_t* pHours)
 {
-   return VXMIprotect([&] { *pHours = int16_t(dateTime(DateTime).offsetInMinutes() / 60); });
+   return VXMIprotect(VXMIwrites(pHours),
+                      [&] { *pHours = int16_t(dateTime(DateTime).offsetInMinutes() / 60); });
 }
 
 VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours)
@@ -135,7 +137,8 @@ VXMhandle _VXMdateTimeSetZone(VXMhandle DateTime, int32_t Hours)
 
 VXMhandle _VXMdateTimeGetOffsetInMinutes(VXMhandle DateTime, int16_t* pMinutes)
 {
-   return VXMIprotect([&] { *pMinutes = int16_t(dateTime(DateTime).offsetInMinutes()); });
+   return VXMIprotect(VXMIwrites(pMinutes),
+                      [&] { *pMinutes = int16_t(dateTime(DateTime).offsetInMinutes()); });
 }
 
 VXMhandle _VXMdateTimeSetOffsetInMinutes(VXMhandle DateTime, int16_t Minutes, int16_t Defined)
@@ -145,12 +148,13 @@ VXMhandle _VXMdateTimeSetOffsetInMinutes(VXMhandle DateTime, int16_t Minutes, in
 
 VXMhandle _VXMdateTimeGetOffsetIsDefined(VXMhandle DateTime, int16_t* pDefined)
 {
-   return VXMIprotect([&] { *pDefined = dateTime(DateTime).offsetIsDefined() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pDefined),
+                      [&] { *pDefined = dateTime(DateTime).offsetIsDefined() ? 1 : 0; });
 }
 
 VXMhandle _VXMdateTimeGetIsNull(VXMhandle DateTime, int16_t* pIsNull)
 {
-   return VXMIprotect([&] { *pIsNull = dateTime(DateTime).isNull() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pIsNull), [&] { *pIsNull = dateTime(DateTime).isNull() ? 1 : 0; });
 }
 
 VXMhandle _VXMdateTimeSetNull(VXMhandle DateTime)
@@ -160,7 +164,7 @@ VXMhandle _VXMdateTimeSetNull(VXMhandle DateTime)
 
 VXMhandle _VXMdateTimeGetTimeT(VXMhandle DateTime, int64_t* pTime)
 {
-   return VXMIprotect([&] { *pTime = int64_t(dateTime(DateTime).timeT()); });
+   return VXMIprotect(VXMIwrites(pTime), [&] { *pTime = int64_t(dateTime(DateTime).timeT()); });
 }
 
 VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time)
@@ -197,7 +201,7 @@ VXMhandle _VXMdateTimeSetNow(VXMhandle DateTime)
 
 VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char** pText)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pText), [&] {
       COLstring& Text = FormattedOfThread.get();
       Text = dateTime(DateTime).format(Pattern == nullptr ? "" : Pattern);
       *pText = Text.c_str();
@@ -206,7 +210,7 @@ VXMhandle _VXMdateTimeFormat(VXMhandle DateTime, const char* Pattern, const char
 
 VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
       COLstring Text;
       {
          COLostream Stream(Text);
@@ -218,7 +222,7 @@ VXMhandle _VXMdateTimeGrammarDump(VXMhandle Grammar, char** pBuffer)
 
 VXMhandle _VXMdateTimeGrammarGetName(VXMhandle Grammar, const char** pName)
 {
-   return VXMIprotect([&] { *pName = grammar(Grammar).name().c_str(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = grammar(Grammar).name().c_str(); });
 }
 
 VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name)
@@ -238,7 +242,8 @@ VXMhandle _VXMdateTimeGrammarSetName(VXMhandle Grammar, const char* Name)
 
 VXMhandle _VXMdateTimeGrammarGetDescription(VXMhandle Grammar, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = grammar(Grammar).description().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = grammar(Grammar).description().c_str(); });
 }
 
 VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Description)
@@ -254,12 +259,12 @@ VXMhandle _VXMdateTimeGrammarSetDescription(VXMhandle Grammar, const char* Descr
 
 VXMhandle _VXMdateTimeGrammarGetCountOfMaskItem(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = grammar(Grammar).countOfMaskItem(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = grammar(Grammar).countOfMaskItem(); });
 }
 
 VXMhandle _VXMdateTimeGrammarGetMaskItem(VXMhandle Grammar, uint64_t ItemIndex, uint64_t* pCode)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pCode),
       [&] { *pCode = uint32_t(grammar(Grammar).maskItem(index32(ItemIndex))); });
 }
 
@@ -301,7 +306,8 @@ VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t FromIndex,
 
 VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired)
 {
-   return VXMIprotect([&] { *pRequired = grammar(Grammar).allFieldsRequired() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pRequired),
+                      [&] { *pRequired = grammar(Grammar).allFieldsRequired() ? 1 : 0; });
 }
 
 VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required)
@@ -311,7 +317,7 @@ VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Re
 
 VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pTime), [&] {
       const int64_t Time = int64_t(COLdateTime(OleDate).asTimeT());
       // The out-parameter has 32 bits: a time past them would be handed back as another one.
       if (Time < INT32_MIN || Time > INT32_MAX)
@@ -327,7 +333,8 @@ VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime)
 
 VXMhandle _VXMtimeTToOleDate(int32_t Time, double* pOleDate)
 {
-   return VXMIprotect([&] { *pOleDate = COLdateTime(time_t(int64_t(Time))).asOleDate(); });
+   return VXMIprotect(VXMIwrites(pOleDate),
+                      [&] { *pOleDate = COLdateTime(time_t(int64_t(Time))).asOleDate(); });
 }
 
 } // extern "C"

@@ -59,7 +59,7 @@ extern "C" {
 
 VXMhandle _VXMdllCreate(VXMhandle* pDll)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDll), [&] {
       std::unique_ptr<VXMrefDll> Made(new VXMrefDll);
       *pDll = VXMIhostHandOut(Made.get(), liveLibraries());
       Made.release();
@@ -122,7 +122,7 @@ VXMhandle _VXMdllGetLibraryName(VXMhandle Dll, const char** pName)
 
 VXMhandle _VXMeventCreate(VXMhandle* pEvent, unsigned char ManualReset)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pEvent), [&] {
       std::unique_ptr<MTevent> Made(ManualReset != 0 ? new MTstickyEvent : new MTevent(false));
       *pEvent = VXMIhostHandOut(Made.get(), liveEvents());
       Made.release();

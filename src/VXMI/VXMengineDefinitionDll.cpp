@@ -111,11 +111,12 @@ void nameNew(VXMengineInternal&, VXMenumerationGrammar&) {}
 #define VXMI_ENGINE_COLLECTION(Name, Item, Kind)                                                   \
    VXMhandle _VXMengineGetCountOf##Name(VXMhandle Engine, uint64_t* pCount)                        \
    {                                                                                               \
-      return VXMIprotect([&] { *pCount = engine(Engine).countOf##Name(); });                       \
+      return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = engine(Engine).countOf##Name(); });   \
    }                                                                                               \
    VXMhandle _VXMengineGet##Name(VXMhandle Engine, uint32_t Index, VXMhandle* pItem)               \
    {                                                                                               \
       return VXMIprotect(                                                                          \
+          VXMIwrites(pItem),                                                                       \
           [&] { *pItem = VXMIhandOut(engine(Engine).Item(Index), VXMdefinitionKind::Kind); });     \
    }                                                                                               \
    VXMhandle _VXMengineAdd##Name(VXMhandle Engine)                                                 \
@@ -134,12 +135,12 @@ extern "C" {
 
 VXMhandle _VXMengineCountOfMessage(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = engine(Engine).countOfMessage(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = engine(Engine).countOfMessage(); });
 }
 
 VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pName = Model.message(MessageIndex)->name().c_str();
    });
@@ -147,7 +148,7 @@ VXMhandle _VXMengineMessageName(VXMhandle Engine, uint32_t MessageIndex, const c
 
 VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessageIndex), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pMessageIndex = uint32_t(Model.messageByName(VXMItext(Name)));
    });
@@ -155,7 +156,7 @@ VXMhandle _VXMengineMessageByName(VXMhandle Engine, const char* Name, uint64_t* 
 
 VXMhandle _VXMengineGetMessage(VXMhandle Engine, uint32_t MessageIndex, VXMhandle* pMessage)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pMessage),
        [&] {
           *pMessage = VXMIhandOut(engine(Engine).message(MessageIndex), VXMdefinitionKind::Message);
        });
@@ -173,14 +174,14 @@ VXMhandle _VXMengineRemoveMessage(VXMhandle Engine, uint32_t MessageIndex)
 
 VXMhandle _VXMengineFirstMessage(VXMhandle Engine, VXMhandle* pPlace)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pPlace),
        [&]
        { *pPlace = VXMIhandOut(engine(Engine).firstMessage(), VXMdefinitionKind::MatchPlace); });
 }
 
 VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pNext)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pNext), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pNext = VXMIhandOut(Model.nextMessage(place(Place)), VXMdefinitionKind::MatchPlace);
    });
@@ -188,7 +189,7 @@ VXMhandle _VXMengineNextMessage(VXMhandle Engine, VXMhandle Place, VXMhandle* pN
 
 VXMhandle _VXMengineMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Place, uint32_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessageIndex), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pMessageIndex = Model.messageIndexFromMatchIndex(place(Place));
    });
@@ -204,7 +205,7 @@ VXMhandle _VXMengineSetMessageIndexFromMatchIndex(VXMhandle Engine, VXMhandle Pl
 
 VXMhandle _VXMengineGetMessageMatchOrder(VXMhandle Engine, uint32_t MessageIndex, uint32_t* pMatchIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMatchIndex), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pMatchIndex = Model.matchIndexOfMessage(Model.message(MessageIndex));
    });
@@ -234,12 +235,14 @@ VXMhandle _VXMengineSetLastMessageMatchesAll(VXMhandle Engine, unsigned char Fla
 
 VXMhandle _VXMengineGetLastMessageMatchesAll(VXMhandle Engine, unsigned char* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = engine(Engine).lastMessageMatchesAll() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = engine(Engine).lastMessageMatchesAll() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineGetIgnoreMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] { *pMessageIndex = engine(Engine).ignoreMessageIndex(); });
+   return VXMIprotect(VXMIwrites(pMessageIndex),
+                      [&] { *pMessageIndex = engine(Engine).ignoreMessageIndex(); });
 }
 
 VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
@@ -249,7 +252,8 @@ VXMhandle _VXMengineSetIgnoreMessageIndex(VXMhandle Engine, uint32_t MessageInde
 
 VXMhandle _VXMengineGetAckMessageIndex(VXMhandle Engine, uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] { *pMessageIndex = engine(Engine).currentAckMessageIndex(); });
+   return VXMIprotect(VXMIwrites(pMessageIndex),
+                      [&] { *pMessageIndex = engine(Engine).currentAckMessageIndex(); });
 }
 
 VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
@@ -272,12 +276,12 @@ VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t MessageIndex)
 
 VXMhandle _VXMengineCountOfSegment(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = engine(Engine).countOfSegment(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = engine(Engine).countOfSegment(); });
 }
 
 VXMhandle _VXMengineSegmentByName(VXMhandle Engine, const char* Name, uint64_t* pSegmentIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pSegmentIndex), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pSegmentIndex = uint32_t(Model.segmentByName(VXMItext(Name)));
    });
@@ -296,12 +300,13 @@ VXMhandle _VXMengineClear(VXMhandle Engine)
 
 VXMhandle _VXMengineCountOfConfig(VXMhandle Engine, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = engine(Engine).countOfConfig(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = engine(Engine).countOfConfig(); });
 }
 
 VXMhandle _VXMengineConfigName(VXMhandle Engine, uint32_t ConfigIndex, const char** pName)
 {
-   return VXMIprotect([&] { *pName = engine(Engine).configName(ConfigIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pName),
+                      [&] { *pName = engine(Engine).configName(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMengineRenameConfig(VXMhandle Engine, uint32_t ConfigIndex, const char* Name)
@@ -364,7 +369,8 @@ VXMhandle _VXMengineAddConfiguration(VXMhandle, const char*, uint32_t)
 
 VXMhandle _VXMengineGetCurrentConfig(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] { *pConfigIndex = engine(Engine).currentConfig(); });
+   return VXMIprotect(VXMIwrites(pConfigIndex),
+                      [&] { *pConfigIndex = engine(Engine).currentConfig(); });
 }
 
 VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex)
@@ -374,7 +380,8 @@ VXMhandle _VXMengineSetCurrentConfig(VXMhandle Engine, uint32_t ConfigIndex)
 
 VXMhandle _VXMengineGetIncomingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] { *pConfigIndex = engine(Engine).incomingConfigIndex(); });
+   return VXMIprotect(VXMIwrites(pConfigIndex),
+                      [&] { *pConfigIndex = engine(Engine).incomingConfigIndex(); });
 }
 
 VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
@@ -388,7 +395,8 @@ VXMhandle _VXMengineSetIncomingConfigIndex(VXMhandle Engine, uint32_t ConfigInde
 
 VXMhandle _VXMengineGetOutgoingConfigIndex(VXMhandle Engine, uint64_t* pConfigIndex)
 {
-   return VXMIprotect([&] { *pConfigIndex = engine(Engine).outgoingConfigIndex(); });
+   return VXMIprotect(VXMIwrites(pConfigIndex),
+                      [&] { *pConfigIndex = engine(Engine).outgoingConfigIndex(); });
 }
 
 VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigIndex)
@@ -402,7 +410,7 @@ VXMhandle _VXMengineSetOutgoingConfigIndex(VXMhandle Engine, uint32_t ConfigInde
 
 VXMhandle _VXMengineConfig(VXMhandle Engine, VXMhandle* pConfig)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pConfig),
        [&] { *pConfig = VXMIhandOut(&engine(Engine).config(), VXMdefinitionKind::Configuration); });
 }
 
@@ -446,7 +454,8 @@ VXMhandle _VXMengineSetDefaultDatabase(VXMhandle Engine, const char* Api, const 
 
 VXMhandle _VXMengineGetVmdDescription(VXMhandle Engine, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = engine(Engine).vmdDescription().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = engine(Engine).vmdDescription().c_str(); });
 }
 
 VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description)
@@ -462,7 +471,7 @@ VXMhandle _VXMengineSetVmdDescription(VXMhandle Engine, const char* Description)
 
 VXMhandle _VXMengineGetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, uint64_t* pFlag)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pFlag), [&] {
       VXMengineInternal& Model = engine(Engine);
       *pFlag = Model.useMachineDoubleTypeInJavaGeneration() ? 1 : 0;
    });
@@ -475,7 +484,8 @@ VXMhandle _VXMengineSetUseMachineDoubleTypeInJavaGeneration(VXMhandle Engine, ui
 
 VXMhandle _VXMengineGetUseDotNetProperties(VXMhandle Engine, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = engine(Engine).useDotNetProperties() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = engine(Engine).useDotNetProperties() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Flag)
@@ -485,7 +495,8 @@ VXMhandle _VXMengineSetUseDotNetProperties(VXMhandle Engine, uint64_t Flag)
 
 VXMhandle _VXMengineIsUsingPassthruMapping(VXMhandle Engine, unsigned char* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = engine(Engine).isUsingPassthruMapping() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = engine(Engine).isUsingPassthruMapping() ? 1 : 0; });
 }
 
 VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned char Flag)

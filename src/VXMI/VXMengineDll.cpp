@@ -70,7 +70,7 @@ extern "C" {
 
 VXMhandle _VXMengineCreate(VXMhandle* pEngine)
 {
-   return VXMIprotect([&] { *pEngine = VXMengineHandle::create(); });
+   return VXMIprotect(VXMIwrites(pEngine), [&] { *pEngine = VXMengineHandle::create(); });
 }
 
 VXMhandle _VXMengineAddRef(VXMhandle Engine)
@@ -126,14 +126,15 @@ VXMhandle _VXMengineLoad(VXMhandle Engine, const char* Path)
 
 VXMhandle _VXMengineLoad2(VXMhandle Engine, const char* Path, uint32_t* pFileType)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pFileType), [&] {
       *pFileType = VXMengineHandle::fromHandle(Engine).load(VXMItext(Path));
    });
 }
 
 VXMhandle _VXMvmdFileType(const char* Path, uint32_t* pFileType)
 {
-   return VXMIprotect([&] { *pFileType = VXMvmdFileDetectFormat(VXMItext(Path)); });
+   return VXMIprotect(VXMIwrites(pFileType),
+                      [&] { *pFileType = VXMvmdFileDetectFormat(VXMItext(Path)); });
 }
 
 VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format)
@@ -149,7 +150,7 @@ VXMhandle _VXMengineSave(VXMhandle Engine, const char* Path, uint32_t Format)
 VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
                                   uint64_t* pMessageIndex, VXMhandle Table)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessageIndex), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       VXJparseState& State = Real.parseState();
@@ -174,7 +175,7 @@ VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message,
                                                uint64_t* pMessageIndex, VXMhandle Table)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessageIndex), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       VXJparseState& State = Real.parseState();
@@ -199,7 +200,7 @@ VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
 VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree,
                                 uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessageIndex), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       VXPparseContext& Context = Real.parseContext();
@@ -213,7 +214,7 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
 // the host owns as any other (count 0), which the engine's next parse leaves as it is.
 VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pTree), [&] {
       const VXMuntypedMessageTree& Last =
          VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
       std::unique_ptr<VXMuntypedMessageTree> Copy(new VXMuntypedMessageTree);
@@ -237,7 +238,7 @@ VXMhandle _VXMengineSetRejectBadSegmentGrammarFlag(VXMhandle Engine, unsigned ch
 
 VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* pFlag)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pFlag), [&] {
       *pFlag =
          VXMengineHandle::fromHandle(Engine).engineInternal().rejectBadSegmentGrammarFlag() ? 1
                                                                                             : 0;
@@ -248,7 +249,7 @@ VXMhandle _VXMengineGetRejectBadSegmentGrammarFlag(VXMhandle Engine, uint64_t* p
 VXMhandle _VXMengineMakePrintable(VXMhandle, const char* Message, const char* LineEnd,
                                   const char** pResult)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pResult), [&] {
       COLstring& Result = PrintableOfThread.get();
       Result = FMTlineFeedConvert(VXMItext(Message), VXMItext(LineEnd));
       *pResult = Result.c_str();
@@ -258,7 +259,7 @@ VXMhandle _VXMengineMakePrintable(VXMhandle, const char* Message, const char* Li
 VXMhandle _VXMengineMakeParseable(VXMhandle, const char* Message, const char* LineEnd,
                                   const char** pResult)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pResult), [&] {
       std::string& Result = ParseableOfThread.get();
       Result = makeParseable(Message, LineEnd);
       *pResult = Result.c_str();
@@ -280,7 +281,7 @@ extern "C" {
 VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char* Second,
                                 const char** pHtml, uint32_t* pCountOfDifference)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pHtml, pCountOfDifference), [&] {
       VXMengineInternal& Model = VXMengineHandle::fromHandle(Engine).engineInternal();
       // Its parses bind their own script environment in the engine's interpreter.
       const VXMengineCall Running(Model, VXMengineCallKind::MessageWork);
@@ -298,7 +299,7 @@ VXMhandle _VXMengineMessageDiff(VXMhandle Engine, const char* First, const char*
 VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
                                     uint64_t MessageIndex, VXMhandle Table)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessage), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       VXPparseContext& Context = Real.parseContext();
@@ -311,7 +312,7 @@ VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
 VXMhandle _VXMengineGenerateAckFromMessage(VXMhandle Engine, const char* Message,
                                            const char** pAck)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pAck), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       const COLstring Text = VXMItext(Message);
@@ -332,49 +333,42 @@ VXMhandle _VXMengineCreateEmptyMessageTable(VXMhandle Engine, uint64_t MessageIn
 
 VXMhandle _VXMengineDump(VXMhandle, char** pBuffer)
 {
-   return VXMIprotect([&] { VXMIdumpBuffer(COLstring("Engine"), pBuffer); });
+   return VXMIprotect(VXMIwrites(pBuffer), [&] { VXMIdumpBuffer(COLstring("Engine"), pBuffer); });
 }
 
 VXMhandle _VXMengineGetMajorVersion(VXMhandle, uint64_t* pVersion)
 {
-   *pVersion = 6;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pVersion), [&] { *pVersion = 6; });
 }
 
 VXMhandle _VXMengineGetMinorVersion(VXMhandle, uint64_t* pVersion)
 {
-   *pVersion = 2;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pVersion), [&] { *pVersion = 2; });
 }
 
 VXMhandle _VXMengineGetBuildNumber(VXMhandle, uint64_t* pBuild)
 {
-   *pBuild = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pBuild), [&] { *pBuild = 0; });
 }
 
 VXMhandle _VXMengineGetVersionString(VXMhandle, const char** pVersion)
 {
-   *pVersion = "6.2 Build: 0";
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pVersion), [&] { *pVersion = "6.2 Build: 0"; });
 }
 
 VXMhandle _VXMengineGetSourceDateTime(uint64_t* pDateTime)
 {
-   *pDateTime = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pDateTime), [&] { *pDateTime = 0; });
 }
 
 VXMhandle _VXMengineGetSourceTag(const char** pTag)
 {
-   *pTag = nullptr;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pTag), [&] { *pTag = nullptr; });
 }
 
 VXMhandle _VXMengineGetBuildId(const char** pBuildId)
 {
-   *pBuildId = "libvxm 6.2.0";
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pBuildId), [&] { *pBuildId = "libvxm 6.2.0"; });
 }
 
 } // extern "C"

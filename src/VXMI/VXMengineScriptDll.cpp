@@ -69,7 +69,7 @@ VXMhandle _VXMengineSetLogCallBackPerEngine(VXMhandle Engine, void* Context,
 
 VXMhandle _VXMengineCompileFunction(VXMhandle Engine, const char* Source, const char** pError)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pError), [&] {
       COLstring& ErrorText = CompileErrorOfThread.get();
       ErrorText = COLstring();
       LANfunction Function(engine(Engine).pythonEngine());

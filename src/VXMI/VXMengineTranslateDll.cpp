@@ -37,7 +37,7 @@ VXMhandle transform(VXMhandle Engine, const char* Message, uint64_t IncomingConf
                     uint64_t OutgoingConfig, const char** pOutgoing, uint64_t* pMessageIndex,
                     bool ReloadModules, const char* Where = __builtin_FUNCTION())
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pOutgoing, pMessageIndex), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       if (ReloadModules)
@@ -121,7 +121,7 @@ VXMhandle _VXMengineTransformMessageReloadAllPythonModules(VXMhandle Engine, con
 VXMhandle _VXMengineTranslateMessageToXml(VXMhandle Engine, const char* Message,
                                           const char** pXml)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pXml), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
@@ -134,7 +134,7 @@ VXMhandle _VXMengineTranslateMessageToXml(VXMhandle Engine, const char* Message,
 VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
                                           const char** pMessage)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessage), [&] {
       // An oversize document is refused before it is copied.
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
@@ -153,7 +153,7 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
 VXMhandle _VXMengineTranslateMessageToHl7StandardXml(VXMhandle Engine, const char* Message,
                                                      const char** pXml)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pXml), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
@@ -166,7 +166,7 @@ VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine,
                                                               const char** pXml,
                                                               uint64_t* pMessageIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pXml, pMessageIndex), [&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
       uint64_t Index = 0;
@@ -181,7 +181,7 @@ VXMhandle _VXMengineTranslateMessageToHl7StandardXmlWithIndex(VXMhandle Engine,
 VXMhandle _VXMengineTranslateHl7StandardXmlToMessage(VXMhandle Engine, const char* Xml,
                                                      const char** pMessage)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessage), [&] {
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
@@ -195,7 +195,7 @@ VXMhandle _VXMengineTranslateHl7StandardXmlToMessageValidate(VXMhandle Engine, c
                                                              const char** pMessage,
                                                              int32_t Validate)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pMessage), [&] {
       VXMcheckXmlDocumentSize(Xml);
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);

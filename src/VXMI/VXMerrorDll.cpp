@@ -47,7 +47,7 @@ extern "C" {
 
 VXMhandle _VXMerrorCreate(VXMhandle* pError, const char* Description)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pError), [&] {
       LEGerror* Error = new LEGerror(VXMItext(Description), 0x80000500u);
       *pError = VXMIerrorHandOut(Error);
    });
@@ -63,7 +63,7 @@ VXMhandle _VXMerrorRelease(VXMhandle Handle)
 
 VXMhandle _VXMerrorGetDescription(VXMhandle Handle, const char** pDescription)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDescription), [&] {
       LEGerror* Error = VXMIerrorFind(Handle);
       *pDescription = Error == nullptr ? VXMIemptyText : Error->description().c_str();
    });
@@ -71,7 +71,7 @@ VXMhandle _VXMerrorGetDescription(VXMhandle Handle, const char** pDescription)
 
 VXMhandle _VXMerrorGetCode(VXMhandle Handle, int64_t* pCode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCode), [&] {
       refuseAllOnes(Handle);
       LEGerror* Error = VXMIerrorFind(Handle);
       *pCode = Error == nullptr ? 0 : int64_t(int32_t(Error->code()));
@@ -80,7 +80,7 @@ VXMhandle _VXMerrorGetCode(VXMhandle Handle, int64_t* pCode)
 
 VXMhandle _VXMerrorGetParameter(VXMhandle Handle, const char* Name, const char** pValue)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pValue), [&] {
       refuseAllOnes(Handle);
       LEGerror* Error = VXMIerrorFind(Handle);
       *pValue = Error == nullptr ? VXMIemptyText : Error->parameter(VXMItext(Name)).c_str();
@@ -89,7 +89,7 @@ VXMhandle _VXMerrorGetParameter(VXMhandle Handle, const char* Name, const char**
 
 VXMhandle _VXMerrorHasParameter(VXMhandle Handle, const char* Name, unsigned char* pHas)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pHas), [&] {
       refuseAllOnes(Handle);
       LEGerror* Error = VXMIerrorFind(Handle);
       *pHas = Error != nullptr && Error->hasParameter(VXMItext(Name)) ? 1 : 0;
@@ -98,7 +98,7 @@ VXMhandle _VXMerrorHasParameter(VXMhandle Handle, const char* Name, unsigned cha
 
 VXMhandle _VXMerrorGetCountOfParameter(VXMhandle Handle, int64_t* pCount)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCount), [&] {
       refuseAllOnes(Handle);
       LEGerror* Error = VXMIerrorFind(Handle);
       *pCount = Error == nullptr ? 0 : Error->countOfParameter();
@@ -107,7 +107,7 @@ VXMhandle _VXMerrorGetCountOfParameter(VXMhandle Handle, int64_t* pCount)
 
 VXMhandle _VXMerrorGetKey(VXMhandle Handle, int32_t Index, const char** pKey)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pKey), [&] {
       refuseAllOnes(Handle);
       LEGerror* Error = VXMIerrorFind(Handle);
       *pKey = Error == nullptr ? VXMIemptyText : Error->key(Index).c_str();
@@ -174,30 +174,28 @@ VXMhandle _VXMexceptionRelease(VXMhandle Handle)
 
 VXMhandle _VXMexceptionGetDescription(VXMhandle Handle, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = liveException(Handle).description().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = liveException(Handle).description().c_str(); });
 }
 
 VXMhandle _VXMexceptionGetCode(VXMhandle Handle, uint32_t* pCode)
 {
-   return VXMIprotect([&] { *pCode = liveException(Handle).code(); });
+   return VXMIprotect(VXMIwrites(pCode), [&] { *pCode = liveException(Handle).code(); });
 }
 
 VXMhandle _VXMexceptionGetParameter(VXMhandle, const char*, const char** pValue)
 {
-   *pValue = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pValue), [&] { *pValue = VXMIemptyText; });
 }
 
 VXMhandle _VXMexceptionGetCountOfParameter(VXMhandle, uint32_t* pCount)
 {
-   *pCount = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = 0; });
 }
 
 VXMhandle _VXMexceptionGetKey(VXMhandle, uint32_t, const char** pKey)
 {
-   *pKey = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pKey), [&] { *pKey = VXMIemptyText; });
 }
 
 } // extern "C"

@@ -53,17 +53,18 @@ VXMhandle client()
    return VXMIprotect([] { throwText(ClientText); });
 }
 
-VXMhandle listener()
+// Outputs: the out-parameters of the export (Where), refused when null as everywhere.
+VXMhandle listener(VXMIoutputs Outputs = VXMIoutputs(), const char* Where = __builtin_FUNCTION())
 {
-   return VXMIprotect([] { throwText(ListenerText); });
+   return VXMIprotect(Outputs, [] { throwText(ListenerText); }, Where);
 }
 } // namespace
 
 extern "C" {
 
-VXMhandle _VXMcharacterSetCount(uint32_t*)
+VXMhandle _VXMcharacterSetCount(uint32_t* pCount)
 {
-   return VXMIprotect([] { throwInvalidFunction("LOCcountOfCharacterSet"); });
+   return VXMIprotect(VXMIwrites(pCount), [] { throwInvalidFunction("LOCcountOfCharacterSet"); });
 }
 
 VXMhandle _VXMcharacterSet(void)
@@ -73,14 +74,12 @@ VXMhandle _VXMcharacterSet(void)
 
 VXMhandle _VXMgetLocale(uint32_t* pLocale)
 {
-   *pLocale = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pLocale), [&] { *pLocale = 0; });
 }
 
 VXMhandle _VXMgetCurrentTranslationLocale(const char** pLocale)
 {
-   *pLocale = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pLocale), [&] { *pLocale = VXMIemptyText; });
 }
 
 VXMhandle _VXMsetCurrentTranslationLocale(const char*)
@@ -90,20 +89,17 @@ VXMhandle _VXMsetCurrentTranslationLocale(const char*)
 
 VXMhandle _VXMcountOfTranslationLocale(uint64_t* pCount)
 {
-   *pCount = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = 0; });
 }
 
 VXMhandle _VXMgetTranslationLocale(uint32_t, const char** pLocale)
 {
-   *pLocale = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pLocale), [&] { *pLocale = VXMIemptyText; });
 }
 
 VXMhandle _VXMvaranexEncodingCreate(VXMhandle* pEncoding)
 {
-   *pEncoding = nullptr;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pEncoding), [&] { *pEncoding = nullptr; });
 }
 
 VXMhandle _VXMvaranexEncodingAddRef(VXMhandle)
@@ -118,7 +114,7 @@ VXMhandle _VXMvaranexEncodingRelease(VXMhandle)
 
 VXMhandle _VXMvaranexEncodingGetCurrentTranslationLocale(const char** pLocale)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pLocale), [&] {
       ensureEncoding();
       _VXMgetCurrentTranslationLocale(pLocale);
    });
@@ -134,7 +130,7 @@ VXMhandle _VXMvaranexEncodingSetCurrentTranslationLocale(const char* Locale)
 
 VXMhandle _VXMvaranexEncodingCountOfTranslationLocale(uint32_t* pCount)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCount), [&] {
       ensureEncoding();
       uint64_t Count = 0;
       _VXMcountOfTranslationLocale(&Count);
@@ -144,7 +140,7 @@ VXMhandle _VXMvaranexEncodingCountOfTranslationLocale(uint32_t* pCount)
 
 VXMhandle _VXMvaranexEncodingTranslationLocale(int32_t Index, const char** pLocale)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pLocale), [&] {
       ensureEncoding();
       _VXMgetTranslationLocale(uint32_t(Index), pLocale);
    });
@@ -152,8 +148,8 @@ VXMhandle _VXMvaranexEncodingTranslationLocale(int32_t Index, const char** pLoca
 
 VXMhandle _VXMclientCreate(VXMhandle* pClient)
 {
-   *pClient = reinterpret_cast<VXMhandle>(uintptr_t(1));
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pClient),
+                      [&] { *pClient = reinterpret_cast<VXMhandle>(uintptr_t(1)); });
 }
 
 VXMhandle _VXMclientConnect(VXMhandle, const char*, int32_t) { return client(); }
@@ -171,20 +167,17 @@ VXMhandle _VXMclientSetTrailerBlock(VXMhandle, const char*) { return nullptr; }
 
 VXMhandle _VXMclientGetHeaderBlock(VXMhandle, const char** pValue)
 {
-   *pValue = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pValue), [&] { *pValue = VXMIemptyText; });
 }
 
 VXMhandle _VXMclientGetTrailerBlock(VXMhandle, const char** pValue)
 {
-   *pValue = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pValue), [&] { *pValue = VXMIemptyText; });
 }
 
 VXMhandle _VXMclientGetIsConnected(VXMhandle, unsigned char* pConnected)
 {
-   *pConnected = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pConnected), [&] { *pConnected = 0; });
 }
 
 VXMhandle _VXMclientSetConnectCallback(VXMhandle, VXMcallback) { return nullptr; }
@@ -196,31 +189,41 @@ VXMhandle _VXMclientSetErrorCallback(VXMhandle, VXMcallback) { return nullptr; }
 VXMhandle _VXMclientMakePrintable(VXMhandle, const char*, const char*, uint32_t,
                                   const char** pResult)
 {
-   *pResult = ClientPrintable;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pResult), [&] { *pResult = ClientPrintable; });
 }
 
-VXMhandle _VXMconnectionCreate(VXMhandle*) { return nullptr; }
+VXMhandle _VXMconnectionCreate(VXMhandle* pConnection)
+{
+   return VXMIprotect(VXMIwrites(pConnection), [] {});
+}
 VXMhandle _VXMconnectionAddRef(VXMhandle) { return nullptr; }
 VXMhandle _VXMconnectionRelease(VXMhandle) { return nullptr; }
 VXMhandle _VXMconnectionClose(VXMhandle) { return nullptr; }
 VXMhandle _VXMconnectionHardClose(VXMhandle) { return nullptr; }
 VXMhandle _VXMconnectionSendMessage(VXMhandle, const char*) { return nullptr; }
 VXMhandle _VXMconnectionResolveIpToHost(VXMhandle) { return nullptr; }
-VXMhandle _VXMconnectionGetRemoteHostName(VXMhandle, const char**) { return nullptr; }
-VXMhandle _VXMconnectionGetRemoteIpAddressAsString(VXMhandle, const char**) { return nullptr; }
-VXMhandle _VXMconnectionGetId(VXMhandle, uint32_t*) { return nullptr; }
+VXMhandle _VXMconnectionGetRemoteHostName(VXMhandle, const char** pName)
+{
+   return VXMIprotect(VXMIwrites(pName), [] {});
+}
+VXMhandle _VXMconnectionGetRemoteIpAddressAsString(VXMhandle, const char** pAddress)
+{
+   return VXMIprotect(VXMIwrites(pAddress), [] {});
+}
+VXMhandle _VXMconnectionGetId(VXMhandle, uint32_t* pId)
+{
+   return VXMIprotect(VXMIwrites(pId), [] {});
+}
 
 VXMhandle _VXMconnectionGetRemoteIpAddress(VXMhandle, uint32_t* pAddress)
 {
-   *pAddress = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pAddress), [&] { *pAddress = 0; });
 }
 
 VXMhandle _VXMlistenerCreate(VXMhandle* pListener)
 {
-   *pListener = reinterpret_cast<VXMhandle>(uintptr_t(1));
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pListener),
+                      [&] { *pListener = reinterpret_cast<VXMhandle>(uintptr_t(1)); });
 }
 
 VXMhandle _VXMlistenerStartListen(VXMhandle, int32_t) { return listener(); }
@@ -228,11 +231,17 @@ VXMhandle _VXMlistenerStopListen(VXMhandle) { return listener(); }
 VXMhandle _VXMlistenerCloseAll(VXMhandle) { return listener(); }
 VXMhandle _VXMlistenerStopMessageLoop(VXMhandle) { return listener(); }
 VXMhandle _VXMlistenerRunMessageLoop(void) { return listener(); }
-VXMhandle _VXMlistenerGetPort(VXMhandle, int32_t*) { return listener(); }
-VXMhandle _VXMlistenerGetHost(VXMhandle, const char**) { return listener(); }
-VXMhandle _VXMlistenerGetIsListening(VXMhandle, unsigned char*) { return listener(); }
+VXMhandle _VXMlistenerGetPort(VXMhandle, int32_t* pPort) { return listener(VXMIwrites(pPort)); }
+VXMhandle _VXMlistenerGetHost(VXMhandle, const char** pHost) { return listener(VXMIwrites(pHost)); }
+VXMhandle _VXMlistenerGetIsListening(VXMhandle, unsigned char* pListening)
+{
+   return listener(VXMIwrites(pListening));
+}
 VXMhandle _VXMlistenerSetHost(VXMhandle, const char*) { return listener(); }
-VXMhandle _VXMlistenerGetConnection(VXMhandle, int32_t, VXMhandle*) { return listener(); }
+VXMhandle _VXMlistenerGetConnection(VXMhandle, int32_t, VXMhandle* pConnection)
+{
+   return listener(VXMIwrites(pConnection));
+}
 VXMhandle _VXMlistenerAddListener(VXMhandle, void*) { return nullptr; }
 VXMhandle _VXMlistenerRemoveListener(VXMhandle, void*) { return nullptr; }
 VXMhandle _VXMlistenerAddRef(VXMhandle) { return nullptr; }
@@ -241,8 +250,7 @@ VXMhandle _VXMlistenerSetIpV6Support(VXMhandle, unsigned char) { return nullptr;
 
 VXMhandle _VXMlistenerGetIpV6Support(VXMhandle, unsigned char* pFlag)
 {
-   *pFlag = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pFlag), [&] { *pFlag = 0; });
 }
 
 VXMhandle _VXMlistenerSetHeaderBlock(VXMhandle, const char*) { return nullptr; }
@@ -250,20 +258,17 @@ VXMhandle _VXMlistenerSetTrailerBlock(VXMhandle, const char*) { return nullptr; 
 
 VXMhandle _VXMlistenerGetHeaderBlock(VXMhandle, const char** pValue)
 {
-   *pValue = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pValue), [&] { *pValue = VXMIemptyText; });
 }
 
 VXMhandle _VXMlistenerGetTrailerBlock(VXMhandle, const char** pValue)
 {
-   *pValue = VXMIemptyText;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pValue), [&] { *pValue = VXMIemptyText; });
 }
 
 VXMhandle _VXMlistenerCountOfConnection(VXMhandle, uint32_t* pCount)
 {
-   *pCount = 0;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = 0; });
 }
 
 VXMhandle _VXMlistenerSetListenerErrorCallback(VXMhandle, VXMcallback) { return nullptr; }
@@ -276,8 +281,7 @@ VXMhandle _VXMlistenerSetIgnoredDataCallback(VXMhandle, VXMcallback) { return nu
 VXMhandle _VXMlistenerMakePrintable(VXMhandle, const char*, const char*, uint32_t,
                                     const char** pResult)
 {
-   *pResult = ListenerPrintable;
-   return nullptr;
+   return VXMIprotect(VXMIwrites(pResult), [&] { *pResult = ListenerPrintable; });
 }
 
 } // extern "C"

@@ -62,9 +62,10 @@ void checkIdentifiableSegment(VXMmessageDefinitionInternal& Message)
 
 extern "C" {
 
-VXMhandle _VXMmessageCreate(VXMhandle*)
+VXMhandle _VXMmessageCreate(VXMhandle* pMessage)
 {
-   return VXMIrefuseCreate("VXMmessageCreate should not have been called.  Contact Quorvane "
+   return VXMIrefuseCreate(VXMIwrites(pMessage),
+                           "VXMmessageCreate should not have been called.  Contact Quorvane "
                            "about issue #4427.",
                            "VXMmessageDll");
 }
@@ -75,7 +76,7 @@ VXMhandle _VXMmessageRelease(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMmessageGetName(VXMhandle Message, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       VXMmessageDefinitionInternal& Model = message(Message);
       *pName = Model.name().c_str();
    });
@@ -94,7 +95,8 @@ VXMhandle _VXMmessageSetName(VXMhandle Message, const char* Name)
 
 VXMhandle _VXMmessageGetDescription(VXMhandle Message, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = message(Message).description().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = message(Message).description().c_str(); });
 }
 
 VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
@@ -110,7 +112,7 @@ VXMhandle _VXMmessageSetDescription(VXMhandle Message, const char* Description)
 
 VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pGrammar),
        [&] {
           *pGrammar =
               VXMIhandOut(&message(Message).tableGrammar(), VXMdefinitionKind::TableGrammar);
@@ -119,7 +121,7 @@ VXMhandle _VXMmessageGetTableGrammar(VXMhandle Message, VXMhandle* pGrammar)
 
 VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pGrammar),
        [&]
        {
           *pGrammar =
@@ -129,7 +131,8 @@ VXMhandle _VXMmessageGetGrammar(VXMhandle Message, VXMhandle* pGrammar)
 
 VXMhandle _VXMmessageGetIgnoreUnknownSegments(VXMhandle Message, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = message(Message).ignoreUnknownSegments() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = message(Message).ignoreUnknownSegments() ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag)
@@ -139,7 +142,8 @@ VXMhandle _VXMmessageSetIgnoreUnknownSegments(VXMhandle Message, uint64_t Flag)
 
 VXMhandle _VXMmessageGetIgnoreSegmentOrder(VXMhandle Message, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = message(Message).ignoreSegmentOrder() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = message(Message).ignoreSegmentOrder() ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag)
@@ -149,7 +153,7 @@ VXMhandle _VXMmessageSetIgnoreSegmentOrder(VXMhandle Message, uint64_t Flag)
 
 VXMhandle _VXMmessageGetCountOfIdentifier(VXMhandle Message, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = message(Message).countOfIdentifier(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = message(Message).countOfIdentifier(); });
 }
 
 VXMhandle _VXMmessageAddIdentifier(VXMhandle Message)
@@ -177,7 +181,8 @@ VXMhandle _VXMmessageRemoveIdentifier(VXMhandle Message, uint32_t IdentIndex)
 
 VXMhandle _VXMmessageGetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char** pSegment)
 {
-   return VXMIprotect([&] { *pSegment = message(Message).identSegment(IdentIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pSegment),
+                      [&] { *pSegment = message(Message).identSegment(IdentIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, const char* Segment)
@@ -195,12 +200,14 @@ VXMhandle _VXMmessageSetIdentSegment(VXMhandle Message, uint32_t IdentIndex, con
 
 VXMhandle _VXMmessageGetIdentAddress(VXMhandle Message, uint32_t IdentIndex, VXMhandle* pAddress)
 {
-   return VXMIprotect([&] { *pAddress = &message(Message).identAddress(IdentIndex); });
+   return VXMIprotect(VXMIwrites(pAddress),
+                      [&] { *pAddress = &message(Message).identAddress(IdentIndex); });
 }
 
 VXMhandle _VXMmessageGetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char** pValue)
 {
-   return VXMIprotect([&] { *pValue = message(Message).identValue(IdentIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pValue),
+                      [&] { *pValue = message(Message).identValue(IdentIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const char* Value)
@@ -217,12 +224,14 @@ VXMhandle _VXMmessageSetIdentValue(VXMhandle Message, uint32_t IdentIndex, const
 
 VXMhandle _VXMmessageIdentifierValidRegex(VXMhandle Message, uint32_t IdentIndex, uint64_t* pValid)
 {
-   return VXMIprotect([&] { *pValid = message(Message).identifierValidRegex(IdentIndex) ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pValid),
+                      [&] { *pValid = message(Message).identifierValidRegex(IdentIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMmessageGetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode)
 {
-   return VXMIprotect([&] { *pCode = message(Message).incomingEquation(ConfigIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pCode),
+                      [&] { *pCode = message(Message).incomingEquation(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)
@@ -240,7 +249,8 @@ VXMhandle _VXMmessageSetIncomingEquation(VXMhandle Message, uint32_t ConfigIndex
 
 VXMhandle _VXMmessageGetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char** pCode)
 {
-   return VXMIprotect([&] { *pCode = message(Message).outgoingEquation(ConfigIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pCode),
+                      [&] { *pCode = message(Message).outgoingEquation(ConfigIndex).c_str(); });
 }
 
 VXMhandle _VXMmessageSetOutgoingEquation(VXMhandle Message, uint32_t ConfigIndex, const char* Code)

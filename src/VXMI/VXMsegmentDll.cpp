@@ -81,8 +81,9 @@ using FieldScript = LANfunction& (VXMsegmentGrammar::*)(unsigned);
 VXMhandle getEquation(VXMhandle Segment, uint32_t FieldIndex, const char** pSource, FieldScript Which,
                       const char* Where = __builtin_FUNCTION())
 {
-   return VXMIprotect([&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); },
-                      Where);
+   return VXMIprotect(
+       VXMIwrites(pSource),
+       [&] { *pSource = (segment(Segment).*Which)(FieldIndex).code().c_str(); }, Where);
 }
 
 // Kind names the script ("incoming equation").
@@ -109,13 +110,15 @@ VXMhandle getEquationIsValid(VXMhandle Segment, uint32_t FieldIndex, uint64_t* p
                              const char* Where = __builtin_FUNCTION())
 {
    return VXMIprotect(
+       VXMIwrites(pValid),
        [&] { *pValid = (segment(Segment).*Which)(FieldIndex).isValid() ? 1 : 0; }, Where);
 }
 
 VXMhandle getScript(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pScript, FieldScript Which,
                     const char* Where = __builtin_FUNCTION())
 {
-   return VXMIprotect([&] { *pScript = &(segment(Segment).*Which)(FieldIndex); }, Where);
+   return VXMIprotect(
+       VXMIwrites(pScript), [&] { *pScript = &(segment(Segment).*Which)(FieldIndex); }, Where);
 }
 } // namespace
 
@@ -123,7 +126,7 @@ extern "C" {
 
 VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
       const VXMsegmentGrammar& Grammar = segment(Segment);
       COLstring Text;
       {
@@ -136,7 +139,7 @@ VXMhandle _VXMsegmentDump(VXMhandle Segment, char** pBuffer)
 
 VXMhandle _VXMsegmentGetName(VXMhandle Segment, const char** pName)
 {
-   return VXMIprotect([&] { *pName = segment(Segment).name().c_str(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = segment(Segment).name().c_str(); });
 }
 
 VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
@@ -164,7 +167,8 @@ VXMhandle _VXMsegmentSetName(VXMhandle Segment, const char* Name)
 
 VXMhandle _VXMsegmentGetDescription(VXMhandle Segment, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = segment(Segment).description().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = segment(Segment).description().c_str(); });
 }
 
 VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
@@ -180,14 +184,15 @@ VXMhandle _VXMsegmentSetDescription(VXMhandle Segment, const char* Description)
 
 VXMhandle _VXMsegmentGetFullName(VXMhandle Segment, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       *pName = segment(Segment).keptFullName().c_str();
    });
 }
 
 VXMhandle _VXMsegmentGetHasDelimiters(VXMhandle Segment, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = segment(Segment).hasDelimiters() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = segment(Segment).hasDelimiters() ? 1 : 0; });
 }
 
 VXMhandle _VXMsegmentSetHasDelimiters(VXMhandle Segment, uint64_t Flag)
@@ -199,7 +204,7 @@ VXMhandle _VXMsegmentSetHasDelimiters(VXMhandle Segment, uint64_t Flag)
 
 VXMhandle _VXMsegmentCountOfField(VXMhandle Segment, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = segment(Segment).countOfField(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = segment(Segment).countOfField(); });
 }
 
 VXMhandle _VXMsegmentAddField(VXMhandle Segment)
@@ -257,7 +262,8 @@ VXMhandle _VXMsegmentMoveField(VXMhandle Segment, uint64_t FromIndex, uint64_t T
 
 VXMhandle _VXMsegmentGetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char** pName)
 {
-   return VXMIprotect([&] { *pName = segment(Segment).fieldName(FieldIndex).c_str(); });
+   return VXMIprotect(VXMIwrites(pName),
+                      [&] { *pName = segment(Segment).fieldName(FieldIndex).c_str(); });
 }
 
 VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const char* Name)
@@ -285,7 +291,7 @@ VXMhandle _VXMsegmentSetFieldName(VXMhandle Segment, uint32_t FieldIndex, const 
 
 VXMhandle _VXMsegmentGetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhandle* pComposite)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pComposite),
        [&]
        {
           *pComposite =
@@ -315,7 +321,8 @@ VXMhandle _VXMsegmentSetFieldType(VXMhandle Segment, uint32_t FieldIndex, VXMhan
 
 VXMhandle _VXMsegmentGetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pRepeats)
 {
-   return VXMIprotect([&] { *pRepeats = segment(Segment).fieldMaxRepeats(FieldIndex); });
+   return VXMIprotect(VXMIwrites(pRepeats),
+                      [&] { *pRepeats = segment(Segment).fieldMaxRepeats(FieldIndex); });
 }
 
 VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, uint32_t Repeats)
@@ -340,7 +347,8 @@ VXMhandle _VXMsegmentSetFieldMaxRepeats(VXMhandle Segment, uint32_t FieldIndex, 
 
 VXMhandle _VXMsegmentGetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pFlag)
 {
-   return VXMIprotect([&] { *pFlag = segment(Segment).fieldIsRequired(FieldIndex) ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pFlag),
+                      [&] { *pFlag = segment(Segment).fieldIsRequired(FieldIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMsegmentSetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, uint64_t Flag)
@@ -350,7 +358,8 @@ VXMhandle _VXMsegmentSetFieldIsRequired(VXMhandle Segment, uint32_t FieldIndex, 
 
 VXMhandle _VXMsegmentGetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t* pWidth)
 {
-   return VXMIprotect([&] { *pWidth = uint32_t(segment(Segment).fieldWidth(FieldIndex)); });
+   return VXMIprotect(VXMIwrites(pWidth),
+                      [&] { *pWidth = uint32_t(segment(Segment).fieldWidth(FieldIndex)); });
 }
 
 VXMhandle _VXMsegmentSetFieldWidth(VXMhandle Segment, uint32_t FieldIndex, uint64_t Width)
@@ -416,7 +425,7 @@ VXMhandle _VXMsegmentFieldOutgoingScript(VXMhandle Segment, uint32_t FieldIndex,
 
 VXMhandle _VXMsegmentGetCountOfIdentifier(VXMhandle Segment, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = segment(Segment).countOfIdentifier(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = segment(Segment).countOfIdentifier(); });
 }
 
 VXMhandle _VXMsegmentAddIdentifierAt(VXMhandle Segment, uint32_t IdentIndex)
@@ -431,12 +440,14 @@ VXMhandle _VXMsegmentRemoveIdentifier(VXMhandle Segment, uint32_t IdentIndex)
 
 VXMhandle _VXMsegmentGetIdentAddress(VXMhandle Segment, uint32_t IdentIndex, VXMhandle* pAddress)
 {
-   return VXMIprotect([&] { *pAddress = &segment(Segment).identifier(IdentIndex).nodeAddress(); });
+   return VXMIprotect(VXMIwrites(pAddress),
+                      [&] { *pAddress = &segment(Segment).identifier(IdentIndex).nodeAddress(); });
 }
 
 VXMhandle _VXMsegmentGetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char** pPattern)
 {
-   return VXMIprotect([&] { *pPattern = segment(Segment).identifier(IdentIndex).value().c_str(); });
+   return VXMIprotect(VXMIwrites(pPattern),
+                      [&] { *pPattern = segment(Segment).identifier(IdentIndex).value().c_str(); });
 }
 
 VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, const char* Pattern)
@@ -459,7 +470,7 @@ VXMhandle _VXMsegmentSetIdentifierValue(VXMhandle Segment, uint32_t IdentIndex, 
 
 VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex, uint64_t* pValid)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pValid),
        [&] { *pValid = segment(Segment).identifier(IdentIndex).validRegex() ? 1 : 0; });
 }
 
@@ -467,12 +478,13 @@ VXMhandle _VXMsegmentIdentifierValidRegex(VXMhandle Segment, uint32_t IdentIndex
 
 VXMhandle _VXMsegmentCountOfValidationRules(VXMhandle Segment, uint32_t FieldIndex, uint32_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = segment(Segment).countOfValidationRules(FieldIndex); });
+   return VXMIprotect(VXMIwrites(pCount),
+                      [&] { *pCount = segment(Segment).countOfValidationRules(FieldIndex); });
 }
 
 VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t Kind, VXMhandle* pRule)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pRule), [&] {
       VXMsegmentValidationRule* pNew = segment(Segment).addValidationRule(FieldIndex, Kind);
       // A rule's patterns are compiled when set, as a definition file's are when read: the new
       // rule's empty patterns match every value, in the edited engine and in its saved file.
@@ -490,7 +502,8 @@ VXMhandle _VXMsegmentAddValidationRule(VXMhandle Segment, uint32_t FieldIndex, u
 
 VXMhandle _VXMsegmentGetValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex, VXMhandle* pRule)
 {
-   return VXMIprotect([&] { *pRule = segment(Segment).validationRule(FieldIndex, RuleIndex); });
+   return VXMIprotect(VXMIwrites(pRule),
+                      [&] { *pRule = segment(Segment).validationRule(FieldIndex, RuleIndex); });
 }
 
 VXMhandle _VXMsegmentRemoveValidationRule(VXMhandle Segment, uint32_t FieldIndex, uint32_t RuleIndex)

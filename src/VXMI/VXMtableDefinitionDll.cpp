@@ -152,9 +152,10 @@ void refuseColumnNameTaken(const VXMtableDefinitionInternal& Table, const COLstr
 
 extern "C" {
 
-VXMhandle _VXMtableDefinitionCreate(VXMhandle*)
+VXMhandle _VXMtableDefinitionCreate(VXMhandle* pTable)
 {
-   return VXMIrefuseCreate("Table definitions cannot be created as standalone objects.  They "
+   return VXMIrefuseCreate(VXMIwrites(pTable),
+                           "Table definitions cannot be created as standalone objects.  They "
                            "must belong to a engine object.",
                            "VXMtableDefinitionDll");
 }
@@ -163,9 +164,9 @@ VXMhandle _VXMtableDefinitionAddRef(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMtableDefinitionRelease(VXMhandle) { return nullptr; }
 
-VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle, uint64_t*)
+VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle, uint64_t* pIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pIndex), [&] {
       throw COLerror(COLstring("keyColumnIndex property is deprecated and only retained for "
                                "backward binary compatibility.  Issue #4451"),
                      0x80000100u);
@@ -174,7 +175,7 @@ VXMhandle _VXMtableDefinitionGetKeyColumnIndex(VXMhandle, uint64_t*)
 
 VXMhandle _VXMtableDefinitionGetTableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] { *pName = table(Table).tableName().c_str(); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = table(Table).tableName().c_str(); });
 }
 
 VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
@@ -190,7 +191,8 @@ VXMhandle _VXMtableDefinitionSetTableName(VXMhandle Table, const char* Name)
 
 VXMhandle _VXMtableDefinitionGetDescription(VXMhandle Table, const char** pDescription)
 {
-   return VXMIprotect([&] { *pDescription = table(Table).description().c_str(); });
+   return VXMIprotect(VXMIwrites(pDescription),
+                      [&] { *pDescription = table(Table).description().c_str(); });
 }
 
 VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Description)
@@ -206,7 +208,7 @@ VXMhandle _VXMtableDefinitionSetDescription(VXMhandle Table, const char* Descrip
 
 VXMhandle _VXMtableDefinitionGetCountOfColumn(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = table(Table).countOfColumn(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = table(Table).countOfColumn(); });
 }
 
 VXMhandle _VXMtableDefinitionAddColumn(VXMhandle Table, const char* Name, uint32_t Type)
@@ -259,7 +261,7 @@ VXMhandle _VXMtableDefinitionMoveColumn(VXMhandle Table, uint32_t FromIndex, uin
 
 VXMhandle _VXMtableDefinitionGetColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       *pName = tableColumn(Table, ColumnIndex).columnName(ColumnIndex).c_str();
    });
 }
@@ -278,7 +280,8 @@ VXMhandle _VXMtableDefinitionSetColumnName(VXMhandle Table, uint32_t ColumnIndex
 
 VXMhandle _VXMtableDefinitionGetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType)
 {
-   return VXMIprotect([&] { *pType = tableColumn(Table, ColumnIndex).columnType(ColumnIndex); });
+   return VXMIprotect(VXMIwrites(pType),
+                      [&] { *pType = tableColumn(Table, ColumnIndex).columnType(ColumnIndex); });
 }
 
 VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t Type)
@@ -291,7 +294,7 @@ VXMhandle _VXMtableDefinitionSetColumnType(VXMhandle Table, uint32_t ColumnIndex
 
 VXMhandle _VXMtableDefinitionGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pIsKey), [&] {
       *pIsKey = tableColumn(Table, ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0;
    });
 }
@@ -305,7 +308,7 @@ VXMhandle _VXMtableDefinitionSetColumnIsKey(VXMhandle Table, uint32_t ColumnInde
 
 VXMhandle _VXMtableDefinitionGetColumnDescription(VXMhandle Table, uint32_t ColumnIndex, const char** pDescription)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDescription), [&] {
       *pDescription = tableColumn(Table, ColumnIndex).columnDescription(ColumnIndex).c_str();
    });
 }
@@ -325,7 +328,7 @@ VXMhandle _VXMtableDefinitionSetColumnDescription(VXMhandle Table, uint32_t Colu
 
 VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pId)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pId), [&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("LEGvector", ColumnIndex < Model.countOfColumn(), "n >= 0 && n < size_");
       const uint64_t Id = Model.columnId(ColumnIndex);
@@ -335,12 +338,13 @@ VXMhandle _VXMtableDefinitionGetColumnId(VXMhandle Table, uint32_t ColumnIndex, 
 
 VXMhandle _VXMtableDefinitionGetColumnIndexFromColumnId(VXMhandle Table, uint32_t ColumnId, uint64_t* pColumnIndex)
 {
-   return VXMIprotect([&] { *pColumnIndex = table(Table).columnIndexFromColumnId(ColumnId); });
+   return VXMIprotect(VXMIwrites(pColumnIndex),
+                      [&] { *pColumnIndex = table(Table).columnIndexFromColumnId(ColumnId); });
 }
 
 VXMhandle _VXMtableDefinitionGetIncomingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCode), [&] {
       *pCode = tableColumn(Table, ColumnIndex).incomingEquation(ConfigIndex, ColumnIndex).c_str();
    });
 }
@@ -360,14 +364,14 @@ VXMhandle _VXMtableDefinitionSetIncomingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionGetIncomingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pValid), [&] {
       *pValid = tableColumn(Table, ColumnIndex).incomingFunction(ColumnIndex).isValid() ? 1 : 0;
    });
 }
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquation(VXMhandle Table, uint32_t ConfigIndex, uint32_t ColumnIndex, const char** pCode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCode), [&] {
       *pCode = tableColumn(Table, ColumnIndex).outgoingEquation(ConfigIndex, ColumnIndex).c_str();
    });
 }
@@ -387,19 +391,19 @@ VXMhandle _VXMtableDefinitionSetOutgoingEquation(VXMhandle Table, uint32_t Confi
 
 VXMhandle _VXMtableDefinitionGetOutgoingEquationIsValid(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pValid)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pValid), [&] {
       *pValid = tableColumn(Table, ColumnIndex).outgoingFunction(ColumnIndex).isValid() ? 1 : 0;
    });
 }
 
 VXMhandle _VXMtableDefinitionGetCountOfMapSet(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = table(Table).countOfMapSet(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = table(Table).countOfMapSet(); });
 }
 
 VXMhandle _VXMtableDefinitionGetMapSetName(VXMhandle Table, uint32_t SetIndex, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       VXMtableDefinitionInternal& Model = table(Table);
       VXMI_PRE("VXMtableDefinitionInternal", Model.countOfMapSet() > SetIndex, "countOfMapSet() > SetIndex");
       const char* Text = Model.mapSet(SetIndex).name().c_str();
@@ -449,7 +453,7 @@ VXMhandle _VXMtableDefinitionRemoveMapSet(VXMhandle Table, uint32_t SetIndex)
 
 VXMhandle _VXMtableDefinitionGetDbAction(VXMhandle Table, uint64_t* pAction)
 {
-   return VXMIprotect([&] { *pAction = table(Table).dbAction(); });
+   return VXMIprotect(VXMIwrites(pAction), [&] { *pAction = table(Table).dbAction(); });
 }
 
 VXMhandle _VXMtableDefinitionSetDbAction(VXMhandle Table, uint32_t Action)

@@ -67,7 +67,7 @@ extern "C" {
 
 VXMhandle _VXMtableCreate(VXMhandle* pTable)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pTable), [&] {
       std::unique_ptr<VXMtableInternal> Made(new VXMtableInternal);
       *pTable = VXMIhandOutTable(Made.get());
       Made.release();
@@ -98,93 +98,97 @@ VXMhandle _VXMtableRelease(VXMhandle Table)
 
 VXMhandle _VXMtableGetTableGrammar(VXMhandle Table, VXMhandle* pGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pGrammar),
        [&]
        { *pGrammar = VXMIhandOut(table(Table).tableGrammar(), VXMdefinitionKind::TableGrammar); });
 }
 
 VXMhandle _VXMtableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] { *pName = nameOf(table(Table)); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = nameOf(table(Table)); });
 }
 
 VXMhandle _VXMtableGetTableName(VXMhandle Table, const char** pName)
 {
-   return VXMIprotect([&] { *pName = nameOf(table(Table)); });
+   return VXMIprotect(VXMIwrites(pName), [&] { *pName = nameOf(table(Table)); });
 }
 
 VXMhandle _VXMtableIsNode(VXMhandle Table, uint64_t* pIsNode)
 {
-   return VXMIprotect([&] { *pIsNode = table(Table).isNode() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pIsNode), [&] { *pIsNode = table(Table).isNode() ? 1 : 0; });
 }
 
 VXMhandle _VXMtableCountOfColumn(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = table(Table).countOfColumn(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = table(Table).countOfColumn(); });
 }
 
 VXMhandle _VXMtableCountOfRow(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = table(Table).countOfRow(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = table(Table).countOfRow(); });
 }
 
 VXMhandle _VXMtableCountOfSubTable(VXMhandle Table, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = uint32_t(table(Table).countOfSubTable()); });
+   return VXMIprotect(VXMIwrites(pCount),
+                      [&] { *pCount = uint32_t(table(Table).countOfSubTable()); });
 }
 
 VXMhandle _VXMtableCountOfRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = table(Table).countOfRowSubTable(RowIndex); });
+   return VXMIprotect(VXMIwrites(pCount),
+                      [&] { *pCount = table(Table).countOfRowSubTable(RowIndex); });
 }
 
 VXMhandle _VXMtableSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                             VXMhandle* pSubTable)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pSubTable),
        [&] { *pSubTable = VXMIhandOutTable(table(Table).subTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                                VXMhandle* pSubTable)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pSubTable),
        [&] { *pSubTable = VXMIhandOutTable(table(Table).subTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetRowSubTable(VXMhandle Table, uint64_t RowIndex, uint64_t SubTableIndex,
                                   VXMhandle* pSubTable)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pSubTable),
        [&] { *pSubTable = VXMIhandOutTable(table(Table).rowSubTable(RowIndex, SubTableIndex)); });
 }
 
 VXMhandle _VXMtableGetSubTableIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
 {
-   return VXMIprotect([&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
+   return VXMIprotect(VXMIwrites(pIndex),
+                      [&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
 }
 
 VXMhandle _VXMtableGetSubTableNameToIndex(VXMhandle Table, const char* Name, uint64_t* pIndex)
 {
-   return VXMIprotect([&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
+   return VXMIprotect(VXMIwrites(pIndex),
+                      [&] { *pIndex = table(Table).subTableIndex(VXMItext(Name)); });
 }
 
 VXMhandle _VXMtableColumnType(VXMhandle Table, uint32_t ColumnIndex, uint32_t* pType)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pType),
       [&] { *pType = columnDefinitionOf(table(Table), ColumnIndex).columnType(ColumnIndex); });
 }
 
 VXMhandle _VXMtableColumnName(VXMhandle Table, uint32_t ColumnIndex, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       *pName = columnDefinitionOf(table(Table), ColumnIndex).columnName(ColumnIndex).c_str();
    });
 }
 
 VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pColumnIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pColumnIndex), [&] {
       VXMtableInternal& Target = table(Table);
       // A group has no columns: no name finds one (an unbound table fails).
       *pColumnIndex = grammarOf(Target).isNode()
@@ -195,14 +199,14 @@ VXMhandle _VXMtableColumnIndex(VXMhandle Table, const char* Name, uint64_t* pCol
 
 VXMhandle _VXMtableGetColumnIsKey(VXMhandle Table, uint32_t ColumnIndex, uint64_t* pIsKey)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pIsKey), [&] {
       *pIsKey = columnDefinitionOf(table(Table), ColumnIndex).columnIsKey(ColumnIndex) ? 1 : 0;
    });
 }
 
-VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t*)
+VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t* pIndex)
 {
-   return VXMIprotect([] {
+   return VXMIprotect(VXMIwrites(pIndex), [] {
       throw COLerror(
          COLstring("keyColumnIndex is deprecated.  Use IsKeyColumn instead.  Ticket #4451"),
          0x80000100u);
@@ -212,19 +216,22 @@ VXMhandle _VXMtableGetKeyColumnIndex(VXMhandle, uint64_t*)
 VXMhandle _VXMtableIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                           unsigned char* pIsNull)
 {
-   return VXMIprotect([&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pIsNull),
+                      [&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMtableGetIsNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                              uint64_t* pIsNull)
 {
-   return VXMIprotect([&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pIsNull),
+                      [&] { *pIsNull = table(Table).isNull(ColumnIndex, RowIndex) ? 1 : 0; });
 }
 
 VXMhandle _VXMtableState(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                          uint64_t* pState)
 {
-   return VXMIprotect([&] { *pState = table(Table).state(ColumnIndex, RowIndex); });
+   return VXMIprotect(VXMIwrites(pState),
+                      [&] { *pState = table(Table).state(ColumnIndex, RowIndex); });
 }
 
 VXMhandle _VXMtableSetNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex)
@@ -235,26 +242,28 @@ VXMhandle _VXMtableSetNull(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIn
 VXMhandle _VXMtableGetStringA(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                               const char** pValue)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pValue),
       [&] { *pValue = table(Table).getString(ColumnIndex, RowIndex).c_str(); });
 }
 
 VXMhandle _VXMtableGetDouble(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                              double* pValue)
 {
-   return VXMIprotect([&] { *pValue = table(Table).getDouble(ColumnIndex, RowIndex); });
+   return VXMIprotect(VXMIwrites(pValue),
+                      [&] { *pValue = table(Table).getDouble(ColumnIndex, RowIndex); });
 }
 
 VXMhandle _VXMtableGetInteger(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                               int64_t* pValue)
 {
-   return VXMIprotect([&] { *pValue = table(Table).getInteger(ColumnIndex, RowIndex); });
+   return VXMIprotect(VXMIwrites(pValue),
+                      [&] { *pValue = table(Table).getInteger(ColumnIndex, RowIndex); });
 }
 
 VXMhandle _VXMtableGetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                                VXMhandle* pDateTime)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pDateTime),
        [&] { *pDateTime = VXMIhandOutDateTime(table(Table).getDateTime(ColumnIndex, RowIndex)); });
 }
 
@@ -288,7 +297,7 @@ VXMhandle _VXMtableSetDateTime(VXMhandle Table, uint64_t ColumnIndex, uint64_t R
 VXMhandle _VXMtableGetValueAsString(VXMhandle Table, uint64_t ColumnIndex, uint64_t RowIndex,
                                     const char** pValue)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pValue), [&] {
       COLstring& Text = cellTextOfThread();
       table(Table).valueAsString(ColumnIndex, RowIndex, Text);
       *pValue = Text.c_str();
@@ -305,7 +314,7 @@ VXMhandle _VXMtableAddRow(VXMhandle Table)
 
 VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pRowIndex), [&] {
       VXMtableInternal& Target = table(Table);
       *pRowIndex = Target.addRow(Target.countOfRow());
    });
@@ -313,7 +322,7 @@ VXMhandle _VXMtableAddRowEx(VXMhandle Table, uint64_t* pRowIndex)
 
 VXMhandle _VXMtableDump(VXMhandle Table, char** pBuffer)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
       COLstring Text;
       {
          COLostream Stream(Text);

@@ -157,9 +157,10 @@ VXMmapItem& mapItem(VXMtableGrammarInternal& Grammar, unsigned MapIndex)
 
 extern "C" {
 
-VXMhandle _VXMtableGrammarCreate(VXMhandle*)
+VXMhandle _VXMtableGrammarCreate(VXMhandle* pGrammar)
 {
-   return VXMIrefuseCreate("VXMtableGrammarCreate should not have been called.  Contact "
+   return VXMIrefuseCreate(VXMIwrites(pGrammar),
+                           "VXMtableGrammarCreate should not have been called.  Contact "
                            "Quorvane about issue #4427.",
                            "VXMtableGrammarDll");
 }
@@ -170,7 +171,7 @@ VXMhandle _VXMtableGrammarRelease(VXMhandle) { return nullptr; }
 
 VXMhandle _VXMtableGrammarGetName(VXMhandle Grammar, const char** pName)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pName), [&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       if (Model.isNode())
          boundTable(Model);
@@ -216,7 +217,7 @@ VXMhandle _VXMtableGrammarSetName(VXMhandle Grammar, const char* Name)
 
 VXMhandle _VXMtableGrammarGetIsNode(VXMhandle Grammar, uint64_t* pIsNode)
 {
-   return VXMIprotect([&] { *pIsNode = grammar(Grammar).isNode() ? 1 : 0; });
+   return VXMIprotect(VXMIwrites(pIsNode), [&] { *pIsNode = grammar(Grammar).isNode() ? 1 : 0; });
 }
 
 VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
@@ -257,7 +258,7 @@ VXMhandle _VXMtableGrammarSetIsNode(VXMhandle Grammar, uint64_t IsNode)
 
 VXMhandle _VXMtableGrammarGetTable(VXMhandle Grammar, VXMhandle* pTable)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pTable), [&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       boundTable(Model);
       *pTable = VXMIhandOut(Model.table(), VXMdefinitionKind::TableDefinition);
@@ -279,7 +280,7 @@ VXMhandle _VXMtableGrammarSetTable(VXMhandle Grammar, VXMhandle Table)
 
 VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pMessage),
        [&] {
           *pMessage = VXMIhandOut(grammar(Grammar).messageDefinition(), VXMdefinitionKind::Message);
        });
@@ -287,18 +288,18 @@ VXMhandle _VXMtableGrammarGetMessage(VXMhandle Grammar, VXMhandle* pMessage)
 
 VXMhandle _VXMtableGrammarGetParent(VXMhandle Grammar, VXMhandle* pParent)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pParent),
        [&] { *pParent = VXMIhandOut(grammar(Grammar).parent(), VXMdefinitionKind::TableGrammar); });
 }
 
 VXMhandle _VXMtableGrammarGetCountOfSubGrammar(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = grammar(Grammar).countOfSubGrammar(); });
+   return VXMIprotect(VXMIwrites(pCount), [&] { *pCount = grammar(Grammar).countOfSubGrammar(); });
 }
 
 VXMhandle _VXMtableGrammarGetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex, VXMhandle* pSubGrammar)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pSubGrammar), [&] {
       VXMtableGrammarInternal& Model = grammar(Grammar);
       VXMI_PRE("VXMtableGrammarInternal", GrammarIndex < Model.countOfSubGrammar(), "GrammarIndex < countOfSubGrammar()");
       VXMtableGrammarInternal* pSub = Model.subGrammar(GrammarIndex);
@@ -361,7 +362,7 @@ VXMhandle _VXMtableGrammarSetSubGrammar(VXMhandle Grammar, uint32_t GrammarIndex
 
 VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessageGrammar)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pMessageGrammar),
        [&]
        {
           *pMessageGrammar =
@@ -371,7 +372,8 @@ VXMhandle _VXMtableGrammarGetMessageGrammar(VXMhandle Grammar, VXMhandle* pMessa
 
 VXMhandle _VXMtableGrammarGetFieldIndex(VXMhandle Grammar, uint64_t* pFieldIndex)
 {
-   return VXMIprotect([&] { *pFieldIndex = grammar(Grammar).messageGrammarFieldIndex(); });
+   return VXMIprotect(VXMIwrites(pFieldIndex),
+                      [&] { *pFieldIndex = grammar(Grammar).messageGrammarFieldIndex(); });
 }
 
 VXMhandle _VXMtableGrammarSetFieldIndex(VXMhandle Grammar, uint32_t FieldIndex)
@@ -411,7 +413,8 @@ VXMhandle _VXMtableGrammarSetGrammarRoot(VXMhandle Grammar, VXMhandle MessageGra
 
 VXMhandle _VXMtableGrammarGetMapSetIndex(VXMhandle Grammar, uint64_t* pMapSetIndex)
 {
-   return VXMIprotect([&] { *pMapSetIndex = grammar(Grammar).tableMapSetIndex(); });
+   return VXMIprotect(VXMIwrites(pMapSetIndex),
+                      [&] { *pMapSetIndex = grammar(Grammar).tableMapSetIndex(); });
 }
 
 VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex)
@@ -425,12 +428,13 @@ VXMhandle _VXMtableGrammarSetMapSetIndex(VXMhandle Grammar, uint32_t MapSetIndex
 
 VXMhandle _VXMtableGrammarCountOfMap(VXMhandle Grammar, uint64_t* pCount)
 {
-   return VXMIprotect([&] { *pCount = boundTable(grammar(Grammar)).countOfColumn(); });
+   return VXMIprotect(VXMIwrites(pCount),
+                      [&] { *pCount = boundTable(grammar(Grammar)).countOfColumn(); });
 }
 
 VXMhandle _VXMtableGrammarGetMap(VXMhandle Grammar, uint32_t MapIndex, VXMhandle* pMapItem)
 {
-   return VXMIprotect(
+   return VXMIprotect(VXMIwrites(pMapItem),
        [&] {
           *pMapItem = VXMIhandOut(&mapItem(grammar(Grammar), MapIndex), VXMdefinitionKind::MapItem);
        });

@@ -56,7 +56,7 @@ extern "C" {
 
 VXMhandle _VXMuntypedMessageTreeCreate(VXMhandle* pTree)
 {
-   return VXMIprotect([&] { *pTree = new VXMuntypedMessageTree; });
+   return VXMIprotect(VXMIwrites(pTree), [&] { *pTree = new VXMuntypedMessageTree; });
 }
 
 VXMhandle _VXMuntypedMessageTreeAddRef(VXMhandle Tree)
@@ -84,7 +84,7 @@ VXMhandle _VXMuntypedMessageTreeRelease(VXMhandle Tree)
 
 VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pIsNode), [&] {
       const uint16_t IsNode = tree(Tree).countOfSubNode() == 0 ? 1 : 0;
       *pIsNode = IsNode;
    });
@@ -92,7 +92,7 @@ VXMhandle _VXMuntypedMessageTreeIsNode(VXMhandle Tree, uint16_t* pIsNode)
 
 VXMhandle _VXMuntypedMessageTreeCountOfSubNode(VXMhandle Tree, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCount), [&] {
       const uint64_t Count = tree(Tree).countOfSubNode();
       *pCount = Count;
    });
@@ -100,7 +100,7 @@ VXMhandle _VXMuntypedMessageTreeCountOfSubNode(VXMhandle Tree, uint64_t* pCount)
 
 VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, uint64_t RepeatIndex, VXMhandle* pNode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pNode), [&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       COL_PRE_AT("VXMuntypedMessageTreeDll", SubNodeIndex <= MaximumNodeIndex);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
@@ -111,7 +111,7 @@ VXMhandle _VXMuntypedMessageTreeSubNode(VXMhandle Tree, uint64_t SubNodeIndex, u
 
 VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCount), [&] {
       const uint64_t Count = tree(Tree).countOfRepeat();
       *pCount = Count;
    });
@@ -119,7 +119,7 @@ VXMhandle _VXMuntypedMessageTreeCountOfRepeat(VXMhandle Tree, uint64_t* pCount)
 
 VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatIndex, VXMhandle* pNode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pNode), [&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       COL_PRE_AT("VXMuntypedMessageTreeDll", RepeatIndex <= MaximumNodeIndex);
       VXMuntypedMessageTree* pRepeat = &Node.repeatedNode(unsigned(RepeatIndex));
@@ -129,7 +129,7 @@ VXMhandle _VXMuntypedMessageTreeGetRepeatedNode(VXMhandle Tree, uint64_t RepeatI
 
 VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pIsNull), [&] {
       const uint16_t IsNull = tree(Tree).isNull() ? 1 : 0;
       *pIsNull = IsNull;
    });
@@ -137,7 +137,7 @@ VXMhandle _VXMuntypedMessageTreeIsNull(VXMhandle Tree, uint16_t* pIsNull)
 
 VXMhandle _VXMuntypedMessageTreeGetValue(VXMhandle Tree, const char** pValue)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pValue), [&] {
       const VXMuntypedMessageTree& Node = tree(Tree);
       if (Node.isNull())
          refuseAbsentValue(Node);
@@ -160,7 +160,7 @@ VXMhandle _VXMuntypedMessageTreeSetValue(VXMhandle Tree, const char* Value)
 
 VXMhandle _VXMuntypedMessageTreeGetLabel(VXMhandle Tree, const char** pLabel)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pLabel), [&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       makeLabelled(Node);
       const char* Label = Node.label().c_str();
@@ -175,7 +175,7 @@ VXMhandle _VXMuntypedMessageTreeSetLabel(VXMhandle Tree, const char* Label)
 
 VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pSegment), [&] {
       VXMsegmentGrammar* pModel = tree(Tree).segment();
       *pSegment = VXMIhandOut(pModel, VXMdefinitionKind::Segment);
    });
@@ -183,7 +183,7 @@ VXMhandle _VXMuntypedMessageTreeGetSegment(VXMhandle Tree, VXMhandle* pSegment)
 
 VXMhandle _VXMuntypedMessageTreeCountOfError(VXMhandle Tree, uint64_t* pCount)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCount), [&] {
       const uint64_t Count = tree(Tree).countOfError();
       *pCount = Count;
    });
@@ -191,7 +191,7 @@ VXMhandle _VXMuntypedMessageTreeCountOfError(VXMhandle Tree, uint64_t* pCount)
 
 VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t ErrorIndex, uint64_t* pCode)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pCode), [&] {
       const uint64_t Code = tree(Tree).errorCode(errorIndex(ErrorIndex));
       *pCode = Code;
    });
@@ -199,7 +199,7 @@ VXMhandle _VXMuntypedMessageTreeErrorCode(VXMhandle Tree, uint64_t ErrorIndex, u
 
 VXMhandle _VXMuntypedMessageTreeErrorDescription(VXMhandle Tree, uint64_t ErrorIndex, const char** pDescription)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pDescription), [&] {
       const char* Text = tree(Tree).errorDescription(errorIndex(ErrorIndex)).c_str();
       *pDescription = Text;
    });
@@ -212,7 +212,7 @@ VXMhandle _VXMuntypedMessageTreeClearErrors(VXMhandle Tree)
 
 VXMhandle _VXMuntypedMessageTreeDump(VXMhandle Tree, char** pBuffer)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(pBuffer), [&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       COLstring Text;
       {
@@ -231,7 +231,7 @@ VXMhandle _VXMuntypedMessageTreeFreeBuffer(char* Buffer)
 
 VXMhandle _VXMuntypedMessageTreeFlatwire(VXMhandle Tree, uint64_t Level, VXMhandle Config, char* Destination, uint64_t Length, uint64_t* pFullLength)
 {
-   return VXMIprotect([&] {
+   return VXMIprotect(VXMIwrites(Destination, pFullLength), [&] {
       VXMuntypedMessageTree& Node = tree(Tree);
       const VXMconfig& Separators = VXMIdefinition<const VXMconfig>(
           Config, VXMdefinitionKind::Configuration, "VXMuntypedMessageTreeDll");

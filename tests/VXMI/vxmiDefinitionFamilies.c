@@ -542,8 +542,8 @@ static void testCompositeFields(VXMhandle A, VXMhandle B)
               "_VXMcompositeSetFieldCompositeType refused the call: an argument that must point "
               "at an object or a text is null.");
    CHECK_TEXT(takeContractError(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, NULL)),
-              "_VXMcompositeSetFieldCompositeType refused the call: an argument that must point "
-              "at an object or a text is null.");
+              "_VXMcompositeGrammarSetFieldCompositeType refused the call: an argument that must "
+              "point at an object or a text is null.");
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 0);
    CHECK(X(_VXMcompositeGrammarSetFieldCompositeType)(A, 1, B) == NULL);
    CHECK(X(_VXMcompositeGetFieldDataType)(A, 1, &Number) == NULL && Number == 3);

@@ -811,6 +811,7 @@ static void testUntypedTrees(void)
    uint64_t Number = 0, Length = 0;
    uint16_t Flag = 9;
    const char* Text = NULL;
+   char* Dumped = NULL;
    char Value[8];
    char Out[64];
    size_t Full, Room;
@@ -963,7 +964,7 @@ static void testUntypedTrees(void)
    CHECK_ERROR(X(_VXMuntypedMessageTreeRelease)(BAD_HANDLE),
                "_VXMuntypedMessageTreeRelease refused the call: the handle given is -1 (all bits "
                "set), which names no object.");
-   CHECK_ERROR(X(_VXMuntypedMessageTreeDump)(BAD_HANDLE, NULL),
+   CHECK_ERROR(X(_VXMuntypedMessageTreeDump)(BAD_HANDLE, &Dumped),
                "_VXMuntypedMessageTreeDump refused the call: the handle given is -1 (all bits "
                "set), which names no object.");
    CHECK_OK(X(_VXMuntypedMessageTreeRelease)(Tree));
