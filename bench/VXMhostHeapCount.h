@@ -1,8 +1,12 @@
 // Heap counting for the benchmarks that drive the library as a host: a malloc of the program
-// that hands on to the C library's and counts, per thread, the bytes held and the most held
-// (header only, included once per program: it defines the program's malloc and free).
-// Every malloc of the process is counted (the library's, the interpreter's and the standard
-// library's) on the thread that makes it, while a HeapWatch lives.
+// that hands on to the C library's and counts the bytes held and the most held, per thread and
+// for the whole process (header only, included once per program: it defines the program's
+// malloc and free). Every malloc of the process is counted (the library's, the interpreter's
+// and the standard library's) while counting is on: per thread on the thread that makes or
+// frees the block, while a HeapWatch lives; for the process whatever thread makes or frees it,
+// from ProcessHeap::start on (meant for a process of its own, forked for one measure: a block
+// made on one thread and freed on another, as the object pool's shared store and the engine's
+// threads do, counts right only there).
 #pragma once
 
 #include <malloc.h>
@@ -26,21 +30,39 @@ namespace
 std::atomic<bool> Counting(false);
 thread_local long long LiveBytes = 0;
 thread_local long long PeakBytes = 0;
+std::atomic<long long> ProcessLiveBytes(0);
+std::atomic<long long> ProcessPeakBytes(0);
+
+inline void countProcess(long long Change)
+{
+   const long long Now = ProcessLiveBytes.fetch_add(Change, std::memory_order_relaxed) + Change;
+   long long Peak = ProcessPeakBytes.load(std::memory_order_relaxed);
+   while (Now > Peak &&
+          !ProcessPeakBytes.compare_exchange_weak(Peak, Now, std::memory_order_relaxed))
+   {
+   }
+}
 
 inline void countAllocated(void* p)
 {
    if (p && Counting.load(std::memory_order_relaxed))
    {
-      LiveBytes += static_cast<long long>(malloc_usable_size(p));
+      const long long Size = static_cast<long long>(malloc_usable_size(p));
+      LiveBytes += Size;
       if (LiveBytes > PeakBytes)
          PeakBytes = LiveBytes;
+      countProcess(Size);
    }
 }
 
 inline void countFreed(void* p)
 {
    if (p && Counting.load(std::memory_order_relaxed))
-      LiveBytes -= static_cast<long long>(malloc_usable_size(p));
+   {
+      const long long Size = static_cast<long long>(malloc_usable_size(p));
+      LiveBytes -= Size;
+      countProcess(-Size);
+   }
 }
 } // namespace
 
@@ -73,6 +95,8 @@ void* realloc(void* p, size_t Size) noexcept
    if (q == nullptr && Size != 0)
       return q; // failed: the old block stays
    LiveBytes -= Before;
+   if (Before)
+      countProcess(-Before);
    countAllocated(q);
    return q;
 }
@@ -119,5 +143,27 @@ struct HeapWatch
       return PeakBytes - Before;
    }
    long long Start = 0;
+};
+
+// Counts the whole process's heap from start() on, whatever thread makes or frees a block;
+// counting is never switched off again (the process is one measure's own).
+struct ProcessHeap
+{
+   static void start()
+   {
+      ProcessLiveBytes.store(0);
+      ProcessPeakBytes.store(0);
+      Counting.store(true);
+   }
+   // The bytes held now, above where they were at start().
+   static long long held() { return ProcessLiveBytes.load(); }
+   // The most bytes held above the current level while Step runs.
+   template <class Step> static long long peakOf(Step&& Run)
+   {
+      const long long Before = ProcessLiveBytes.load();
+      ProcessPeakBytes.store(Before);
+      Run();
+      return ProcessPeakBytes.load() - Before;
+   }
 };
 } // namespace

@@ -8,11 +8,19 @@
 #include "COLrefCounted.h"
 #include "COLstring.h"
 
+#include <cstring>
+
 class COLsharedString : public COLrefCounted
 {
 public:
    explicit COLsharedString(const COLstring& Text) : Text(Text) {}
    const COLstring& text() const { return Text; }
+   // Whether the text is Other's, byte for byte.
+   bool hasText(const COLstring& Other) const
+   {
+      return Text.size() == Other.size() &&
+             std::memcmp(Text.c_str(), Other.c_str(), size_t(Other.size())) == 0;
+   }
 
    // The shared string Cache holds when its text is Text; otherwise a new one of Text, which
    // Cache then holds. A cache beside the name it mirrors stays right whatever changes the name:

@@ -275,6 +275,8 @@ private:
    // cache line, the only one a refill touches (the reference-count headers lie before it).
    [[no_unique_address]] SGMvectorDetail::FirstStorage<T, EmbedsFirst> First;
    int32_t CurrentSize = 0;
-   int32_t Kept = 0;
+   // The object inside counts as kept from the start: a new vector's first growth takes it
+   // without a call.
+   int32_t Kept = Unlisted;
    T** Items = nullptr;
 };

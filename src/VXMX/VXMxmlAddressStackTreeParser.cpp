@@ -3,6 +3,7 @@
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLsharedString.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefVect.h"
 #include "../SCC/SCCescaper.h"
@@ -41,6 +42,28 @@ public:
    XMLelementText Text;
    COLstring MessageName;
    const SCCescaper* pEscaper = nullptr;
+   // The labels the reader gives, each a string its nodes share: every numbered element is
+   // labelled with the empty text, and every segment with its name (the last few names given
+   // are kept: a document names few segments), so that a node's label is rarely a new string.
+   COLref<COLsharedString> EmptyLabel;
+   COLref<COLsharedString> Labels[8];
+   unsigned NextLabel = 0;
+
+   COLsharedString& emptyLabel()
+   {
+      if (!EmptyLabel.get())
+         EmptyLabel = new COLsharedString(COLstring());
+      return *EmptyLabel;
+   }
+   COLsharedString& sharedLabel(const COLstring& Text)
+   {
+      for (COLref<COLsharedString>& Label : Labels)
+         if (Label.get() && Label->hasText(Text))
+            return *Label;
+      COLref<COLsharedString>& Slot = Labels[NextLabel++ % (sizeof Labels / sizeof *Labels)];
+      Slot = new COLsharedString(Text);
+      return *Slot;
+   }
 };
 
 namespace
@@ -184,7 +207,7 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
          VXMcheckXmlPositionNumber(T, r, 0);
       }
       M.pCurrentNode = &M.pCurrentNode->node(k, r);
-      M.pCurrentNode->setLabel(COLstring());
+      M.pCurrentNode->setLabel(M.emptyLabel());
       M.TreeAddressStack.push_back(M.pCurrentNode);
    }
    else if (M.IndexStack.size() > 0)
@@ -214,7 +237,7 @@ void VXMxmlAddressStackTreeParser::startElement(const char* Name, const char**)
       VXMuntypedMessageTree& Segment = M.pCurrentNode->node(M.pCurrentNode->countOfSubNode(), 0);
       Segment.node(0, 0).setStringValue(SegmentName);
       M.pCurrentNode = &Segment;
-      Segment.node(0, 0).setLabel(SegmentName);
+      Segment.node(0, 0).setLabel(M.sharedLabel(SegmentName));
       M.TreeAddressStack.push_back(M.pCurrentNode);
    }
    else

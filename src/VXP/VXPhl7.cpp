@@ -33,9 +33,15 @@ void VXPnameSegment(VXMengineInternal& Engine, VXMuntypedMessageTree& Segment)
    const char* pName = Segment.constNode(0, 0).getValue();
    VXMsegmentGrammar* pGrammar = VXPchooseSegmentGrammar(Engine, pName, Segment);
    Segment.setSegment(pGrammar);
-   const COLstring Name(pName);
-   if (pGrammar != nullptr || Engine.segmentByName(Name) != -1)
-      Segment.setLabel(Name);
+   // The label is the definition's name, shared: every segment of every message carries one.
+   if (pGrammar != nullptr)
+   {
+      Segment.setLabel(pGrammar->sharedName());
+      return;
+   }
+   const int Index = Engine.segmentByName(COLstring(pName));
+   if (Index != -1)
+      Segment.setLabel(Engine.segment(static_cast<unsigned>(Index))->sharedName());
 }
 
 void VXPlabelSegment(VXMengineInternal& Engine, VXMuntypedMessageTree& Segment)

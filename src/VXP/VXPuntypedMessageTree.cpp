@@ -428,6 +428,19 @@ void VXMuntypedMessageTree::copyFrom(const VXMuntypedMessageTree& From)
 
 void VXMuntypedMessageTree::setLabel(const COLstring& Label)
 {
+   // The string the node held before a clear is kept when the label is the same text: a tree
+   // filled again with a document of the same shape (a reader labels every node) makes no new
+   // string per node.
+   COLsharedString* pHeld = labelOnly();
+   if (!pHeld)
+      if (const Extra* pExtra = extra())
+         pHeld = pExtra->Label.get();
+   if (pHeld && pHeld->hasText(Label))
+   {
+      const COLref<COLsharedString> Kept(pHeld);
+      setLabel(*Kept);
+      return;
+   }
    const COLref<COLsharedString> Own(new COLsharedString(Label));
    setLabel(*Own);
 }

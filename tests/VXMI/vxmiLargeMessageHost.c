@@ -12,10 +12,13 @@ enum
    Observations = 50000,
    /* What the library may keep past an ordinary message's needs once a large one was met: the
       object pool's free objects (up to 2 MB before it gives whole free blocks back, 512 KB of
-      whole blocks and 512 KB waiting to go back) and the allocator's own slack. The large
-      message needs 50 to 440 MB. */
-   KeptBytes = 6 << 20,
-   /* What may stay once the table and the engine are gone. */
+      whole blocks and 512 KB waiting to go back), the lists kept for the next message and the
+      allocator's own slack. The large message needs 50 to 440 MB. The README states this
+      bound: every case of every run stays below it (1.8 to 3.7 MB as the sanitizer counts; up
+      to 3.9 MB after a message of 50 MB in a release build). */
+   KeptBytes = 5 << 20,
+   /* What may stay once the table and the engine are gone (1.8 to 2.4 MB here; up to 5.2 MB
+      after a message of 50 MB in a release build). */
    ReleasedBytes = 6 << 20
 };
 

@@ -140,6 +140,38 @@ TEST_F(VXMxmlAddressStackReaderTest, Version2Rules)
    EXPECT_EQ("PID|a|b\r", read(Reader, "<M><PID><PID.1>a|b</PID.1></PID></M>"));
 }
 
+// The reader labels every numbered element's node with the empty text and every segment's name
+// node with the segment's name: one string for each text, shared by the nodes, not a string per
+// node; the labels read as given, in this document and in the reader's next one.
+TEST_F(VXMxmlAddressStackReaderTest, Version2LabelsAreSharedStrings)
+{
+   VXMxmlTreeParserStandard2 Reader;
+   for (int Document = 0; Document < 2; ++Document)
+   {
+      SCOPED_TRACE(Document);
+      VXMuntypedMessageTree Tree;
+      uint64_t Index = 0;
+      Reader.parseTree(COLstring("<M><PID><PID.1>a</PID.1><PID.3><CX.1>b</CX.1><CX.2>c</CX.2>"
+                                 "</PID.3></PID><NK1><NK1.1>1</NK1.1></NK1><PID><PID.1>d</PID.1>"
+                                 "</PID></M>"),
+                       Def.Engine, Context, Index, Tree);
+      EXPECT_EQ("PID|a||b^c\rNK1|1\rPID|d\r", text(Tree));
+      ASSERT_EQ(3u, Tree.countOfSubNode());
+      VXMuntypedMessageTree& Pid = Tree.node(0, 0);
+      const COLstring& Empty = Pid.node(1, 0).label();
+      EXPECT_EQ(COLstring(), Empty);
+      EXPECT_EQ(VXMuntypedMessageTree::eLabelNode, Pid.node(1, 0).nodeType());
+      for (const VXMuntypedMessageTree* pNode :
+           {&Pid.node(3, 0), &Pid.node(3, 0).node(0, 0), &Pid.node(3, 0).node(1, 0),
+            &Tree.node(1, 0).node(1, 0), &Tree.node(2, 0).node(1, 0)})
+         EXPECT_EQ(&Empty, &pNode->label());
+      const COLstring& PidName = Pid.node(0, 0).label();
+      EXPECT_EQ(COLstring("PID"), PidName);
+      EXPECT_EQ(&PidName, &Tree.node(2, 0).node(0, 0).label());
+      EXPECT_EQ(COLstring("NK1"), Tree.node(1, 0).node(0, 0).label());
+   }
+}
+
 TEST_F(VXMxmlAddressStackReaderTest, Version24Rules)
 {
    VXMxmlTreeParserStandard24 Reader;

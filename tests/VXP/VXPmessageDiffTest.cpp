@@ -1,4 +1,5 @@
 #include "../../src/VXP/VXPmessageDiff.h"
+#include "../../src/COL/COLsharedString.h"
 #include "../../src/LAG/LAGenvironment.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/VXM/VXMsegmentIdentifier.h"
@@ -56,6 +57,27 @@ TEST_F(VXPsegmentLabelTest, LabelsWithTheGrammarWhoseIdentifiersMatch)
    VXPlabelSegment(Def.Engine, pTree->node(1, 0));
    EXPECT_EQ(nullptr, pTree->node(1, 0).segment());
    EXPECT_STREQ("PID", pTree->node(1, 0).label().c_str());
+}
+
+// A segment's label is its grammar's name, shared with the definition (not a string per segment
+// and message); a segment its grammars' identifiers reject shares the name of the first grammar
+// of its name.
+TEST_F(VXPsegmentLabelTest, LabelsShareTheDefinitionsNames)
+{
+   split("MSH|^~\\&|A\rPID|1\rPID|2\rZZZ|1\rPID|3\r");
+   for (unsigned i = 1; i < 4; ++i)
+      VXPlabelSegment(Def.Engine, pTree->node(i, 0));
+   const COLstring& Name = Def.PID->sharedName().text();
+   EXPECT_EQ(&Name, &pTree->node(1, 0).label());
+   EXPECT_EQ(&Name, &pTree->node(2, 0).label());
+   EXPECT_STREQ("", pTree->node(3, 0).label().c_str());
+   Def.PID->addIdentifier();
+   Def.PID->identifier(0).setValue("^9$");
+   Def.PID->identifier(0).nodeAddress().setNodeAndRepeatIndex(0, 0, 0);
+   VXPlabelSegment(Def.Engine, pTree->node(4, 0));
+   EXPECT_EQ(nullptr, pTree->node(4, 0).segment());
+   EXPECT_EQ(&Name, &pTree->node(4, 0).label());
+   EXPECT_STREQ("PID", pTree->node(4, 0).label().c_str());
 }
 
 TEST_F(VXPsegmentLabelTest, PushesCompositesDown)

@@ -408,3 +408,56 @@ TEST(VXPuntypedMessageTree, SharedLabelAloneHasNoBuffer)
    VXM_EXPECT_ERROR(Node.errorCode(0), "Failed precondition: ItemIndex < m_Size", 0x80000100);
    EXPECT_EQ(" PID <NULL>\n", dumpOf(Node));
 }
+
+// A node labelled again with the text it held before a clear keeps that string (a reader that
+// labels every node of a tree it fills again makes no new string per node); another text gets
+// a string of its own, and every label reads as given.
+TEST(VXPuntypedMessageTree, LabelOfTheSameTextAfterAClearKeepsItsString)
+{
+   COLref<COLsharedString> Name(new COLsharedString(COLstring("PID")));
+   const struct
+   {
+      const char* Case;
+      bool WithPart;   // the node holds a value of its own beside the label
+      bool FromShared; // the first label is the shared string Name, else a text
+   } Cases[] = {{"label alone", false, false},
+                {"label and a value", true, false},
+                {"shared label alone", false, true},
+                {"shared label and a value", true, true}};
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Case);
+      VXMuntypedMessageTree Root;
+      VXMuntypedMessageTree& Node = Root.node(0, 0);
+      if (Case.FromShared)
+         Node.setLabel(*Name);
+      else
+         Node.setLabel(COLstring("PID"));
+      if (Case.WithPart)
+         Node.setStringValue(COLstring("value"));
+      const COLstring* pFirst = &Node.label();
+      Root.clear();
+      EXPECT_EQ(COLstring(), Root.node(0, 0).label());
+      Node.setLabel(COLstring("PID"));
+      EXPECT_EQ(COLstring("PID"), Node.label());
+      EXPECT_EQ(pFirst, &Node.label()); // the string held before the clear
+      if (Case.FromShared)
+         EXPECT_EQ(2, Name->referenceCount());
+      // Another text, an empty one, and the first again after a clear.
+      Node.setLabel(COLstring("PV1"));
+      EXPECT_EQ(COLstring("PV1"), Node.label());
+      EXPECT_NE(pFirst, &Node.label());
+      if (Case.FromShared)
+         EXPECT_EQ(1, Name->referenceCount());
+      Root.clear();
+      Node.setLabel(COLstring());
+      EXPECT_EQ(COLstring(), Node.label());
+      EXPECT_EQ(VXMuntypedMessageTree::eLabelNode, Node.nodeType());
+      const COLstring* pEmpty = &Node.label();
+      Root.clear();
+      Node.setLabel(COLstring());
+      EXPECT_EQ(pEmpty, &Node.label());
+      Node.setLabel(COLstring("PID"));
+      EXPECT_EQ(COLstring("PID"), Node.label());
+   }
+}
