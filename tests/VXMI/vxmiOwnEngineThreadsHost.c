@@ -28,7 +28,7 @@ enum
 };
 
 /* The XML encodings by their names (_VXMconfigSetXmlEncoder). */
-static const char* const Encodings[] = {"EXPANDED",          "Full Tree Validation",
+static const char* const Encodings[] = {"EXPANDED",           "Full Tree Validation",
                                         "TABLE - Short Tags", "TABLE - Long Tags",
                                         "STANDARD VER 2",     "STANDARD"};
 enum
@@ -319,8 +319,7 @@ static void replies(struct Run* R, VXMhandle Engine, int Message)
       if (*Cursor == '\r')
          *Cursor = '\n';
    snprintf(Name, sizeof Name, "message %d made parseable", Message);
-   addCall(R, Name, X(_VXMengineMakeParseable)(Engine, WithLineFeeds, "\n", &Parseable),
-           Parseable);
+   addCall(R, Name, X(_VXMengineMakeParseable)(Engine, WithLineFeeds, "\n", &Parseable), Parseable);
    free(WithLineFeeds);
 }
 
@@ -483,8 +482,7 @@ int main(int argc, char** argv)
       pthread_join(Threads[Index], NULL);
       if (Differences[Index][0] != 0)
       {
-         fprintf(stderr, "thread %d differs from the lone engine: %s\n", Index,
-                 Differences[Index]);
+         fprintf(stderr, "thread %d differs from the lone engine: %s\n", Index, Differences[Index]);
          ++Failures;
       }
       clearRun(&Runs[Index]);
