@@ -357,7 +357,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * threads" below says),
  * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
- * (the process environment), and the locale and character-set exports (which hold nothing). The
+ * (the process environment: it changes a variable under the library's lock, which every read of
+ * the environment made in a call shares, expat's, the C library's time zone and the
+ * interpreter's copy into os.environ included; a database client library's own reads while it
+ * connects, and a script's os.putenv, are outside it: set what those read before the calls),
+ * and the locale and character-set exports (which hold nothing). The
  * log callbacks are per engine: they are set on the engine that serves the calling thread.
  * Definitions without scripts never need the interpreter. A failed start of the interpreter
  * fails the call that needed it (0x80000100, "Unable to start the Python interpreter (...)");

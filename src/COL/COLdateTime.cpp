@@ -9,6 +9,7 @@
 
 #include "COLcheck.h"
 #include "COLdateTimeCalendar.h"
+#include "COLenvironment.h"
 #include "COLerror.h"
 #include "COLmutex.h"
 
@@ -384,7 +385,7 @@ COLdateTime::Status COLdateTime::setTimeOfDay(int Hour, int Minute, int Second)
 COLdateTime::Status COLdateTime::setFromTimeT(time_t Time)
 {
    struct tm Local;
-   if (localtime_r(&Time, &Local) == nullptr)
+   if (!COLlocalTime(Time, Local))
    {
       pMember->Status = invalid;
       COL_PRE(false);
@@ -465,7 +466,7 @@ time_t COLdateTime::asTimeT() const
    COLdateTimeParts Parts = partsOrThrow(*this, pMember->Value, "day of year", __LINE__);
    struct tm Local;
    COLdateTimeToTm(Parts, Local);
-   return mktime(&Local);
+   return COLmakeTime(Local);
 }
 
 // --- Comparison ----------------------------------------------------------------------

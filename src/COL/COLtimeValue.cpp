@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/time.h>
 
+#include "COLenvironment.h"
 #include "COLostream.h"
 
 COLtimeValue COLtimeValue::now()
@@ -18,7 +19,7 @@ void COLtimeValue::localParts(int& Year, int& Month, int& Day, int& Hour, int& M
 {
    time_t Seconds = time_t(m_Seconds);
    struct tm Local = tm();
-   localtime_r(&Seconds, &Local);
+   COLlocalTime(Seconds, Local);
    Year = Local.tm_year + 1900;
    Month = Local.tm_mon + 1;
    Day = Local.tm_mday;

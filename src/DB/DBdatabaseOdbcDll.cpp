@@ -7,6 +7,7 @@
 #include "DBlibrarySearch.h"
 #include "DBsignalKeeper.h"
 #include "DBsqlCommand.h"
+#include "PIPutils.h"
 
 #include <cctype>
 #include <dlfcn.h>
@@ -109,8 +110,7 @@ bool DBloadOdbcLibrary(COLostream& Log)
 
 bool DBuseOdbcLock()
 {
-   const char* Value = getenv("TARSIO_USE_ODBC_LOCK");
-   COLstring Text(Value ? Value : "");
+   COLstring Text = PIPgetenv("TARSIO_USE_ODBC_LOCK");
    Text.toLower();
    return !(Text == "no");
 }

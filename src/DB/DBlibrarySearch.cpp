@@ -4,6 +4,7 @@
 #include "COLostream.h"
 #include "COLsplit.h"
 #include "FILutils.h"
+#include "PIPutils.h"
 
 #include <cstdlib>
 #include <glob.h>
@@ -53,8 +54,8 @@ bool hasDigit(const COLstring& Name)
 void DBsearchDirectoriesFromEnvironment(const COLstring& VariableName,
                                         COLvector<COLstring>& Directories, COLostream& Report)
 {
-   const char* Value = getenv(VariableName.c_str());
-   if (Value == nullptr)
+   COLstring Value;
+   if (!PIPgetenv(VariableName.c_str(), Value))
    {
       Report << "Environment shared library path variable " << VariableName << " not detected."
              << COLendl;
@@ -62,7 +63,7 @@ void DBsearchDirectoriesFromEnvironment(const COLstring& VariableName,
    }
    Report << "Searching directories from " << VariableName << COLendl;
    const int First = Directories.size();
-   COLsplit(Directories, COLstring(Value), COLstring(":"));
+   COLsplit(Directories, Value, COLstring(":"));
    for (int i = First; i < Directories.size(); ++i)
       Report << " " << Directories[i] << COLendl;
 }

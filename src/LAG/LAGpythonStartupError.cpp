@@ -3,8 +3,8 @@
 #include "../COL/COLerror.h"
 #include "../COL/COLostream.h"
 #include "../FIL/FILutils.h"
+#include "../PIP/PIPutils.h"
 
-#include <cstdlib>
 
 void LAGpythonStartupError(const COLerror& Error)
 {
@@ -18,8 +18,9 @@ void LAGpythonStartupError(const COLerror& Error)
           << "If these files are located elsewhere, you can set the variable "
           << "VXM_PYTHON_LIB_PATH"
           << " appropriately. Currently ";
-   if (const char* pValue = std::getenv("VXM_PYTHON_LIB_PATH"))
-      Stream << "'" << pValue << "'. ";
+   COLstring Value;
+   if (PIPgetenv("VXM_PYTHON_LIB_PATH", Value))
+      Stream << "'" << Value << "'. ";
    else
       Stream << "this variable is not defined. ";
    Stream << "Your current working directory is '" << FILgetCurrentDirectory() << "'. "

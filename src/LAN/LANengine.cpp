@@ -8,6 +8,7 @@
 #include "../COL/COLhashmap.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLutf8.h"
+#include "../COL/COLenvironment.h"
 #include "LANbridgeModules.h"
 #include "LANdecimalModule.h"
 #include "LANdictionaryInserter.h"
@@ -212,7 +213,12 @@ void LANenginePrivate::makeSubInterpreter()
       return;
    PyThreadState* pBefore = PyThreadState_Swap(nullptr);
    LANendFinishedSubInterpreters();
-   pThreadState = Py_NewInterpreter();
+   {
+      // The new interpreter copies the environment into its os.environ: a change through the
+      // library's setter (_VXMputenv) on another thread waits until it has.
+      COLenvironmentReadScope ReadingEnvironment;
+      pThreadState = Py_NewInterpreter();
+   }
    if (!pThreadState)
    {
       PyThreadState_Swap(pBefore);

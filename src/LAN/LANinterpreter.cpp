@@ -8,6 +8,7 @@
 #include "../COL/COLimage.h"
 #include "../COL/COLmutex.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLenvironment.h"
 #include "LANbridgeModules.h"
 #include "LANdecimalModule.h"
 #include "LANioRedirectModule.h"
@@ -226,6 +227,9 @@ void LANcheckHome(LANinterpreterState& State, const char* pHome)
 // isolated from them; the host's signal handlers, locale and standard streams stay as they are.
 void LANinitializeLocked(LANinterpreterState& State)
 {
+   // The interpreter reads the environment as it starts (os.environ is made from it): a change
+   // through the library's setter (_VXMputenv) waits until it has.
+   COLenvironmentReadScope ReadingEnvironment;
    PyPreConfig PreConfig;
    PyPreConfig_InitIsolatedConfig(&PreConfig);
    PreConfig.configure_locale = 0;

@@ -2,9 +2,9 @@
 
 #include "../FIL/FILpathUtils.h"
 #include "../FIL/FILutils.h"
+#include "../PIP/PIPutils.h"
 
 #include <climits>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -32,11 +32,12 @@ COLstring LANpythonLibraryPath()
       Path += ":";
       Path += Directory;
    }
-   if (const char* pExtra = std::getenv("VXM_PYTHON_LIB_PATH"))
+   COLstring Extra;
+   if (PIPgetenv("VXM_PYTHON_LIB_PATH", Extra))
    {
       if (Path.size() > 0)
          Path += ":";
-      Path += pExtra;
+      Path += Extra;
    }
    return Path;
 }

@@ -1,34 +1,20 @@
 #include "PIPutils.h"
 
+#include "../COL/COLenvironment.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLhashmap.h"
-#include "../COL/COLmutex.h"
 #include "../COL/COLstrerror.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace
 {
-// Holds the lock for one scope, released on every path.
-class EnvironmentLockScope
-{
-public:
-   EnvironmentLockScope() : Lock(PIPenvironmentLock()) { Lock.lock(); }
-   ~EnvironmentLockScope() { Lock.unlock(); }
-   EnvironmentLockScope(const EnvironmentLockScope&) = delete;
-   EnvironmentLockScope& operator=(const EnvironmentLockScope&) = delete;
-
-private:
-   COLmutex& Lock;
-};
-
 // For each name, the text last handed to putenv: the environment points into it, so it is
 // freed only after putenv has replaced it.
 typedef COLhashmap<COLstring, char*, COLhash<COLstring>> PutenvTable;
@@ -69,17 +55,11 @@ PutenvTable& putenvTable()
 }
 } // namespace
 
-COLmutex& PIPenvironmentLock()
-{
-   static COLmutex Lock;
-   return Lock;
-}
-
 PIPsetenvFunctionType PIPsetenvFunction = PIPsetenv;
 
 bool PIPgetenv(const char* Name, COLstring& Value)
 {
-   EnvironmentLockScope Scope;
+   COLenvironmentReadScope Scope;
    const char* pValue = ::getenv(Name);
    if (pValue == nullptr)
    {
@@ -99,7 +79,7 @@ COLstring PIPgetenv(const char* Name)
 
 void PIPsetenv(const COLstring& Name, const COLstring& Value)
 {
-   EnvironmentLockScope Scope;
+   COLenvironmentWriteScope Scope;
    PutenvTable& Table = putenvTable();
    const char* pCurrent = ::getenv(Name.c_str());
    if (pCurrent != nullptr && std::strcmp(pCurrent, Value.c_str()) == 0)
@@ -141,7 +121,7 @@ void PIPputenv(const char* NameEqualsValue)
 
 void PIPunsetenv(const COLstring& Name)
 {
-   EnvironmentLockScope Scope;
+   COLenvironmentWriteScope Scope;
    ::unsetenv(Name.c_str());
    const char* pValue = ::getenv(Name.c_str());
    if (pValue == nullptr || pValue[0] == '\0')
@@ -170,7 +150,7 @@ void PIPrunShell()
 {
    COLstring Shell;
    {
-      EnvironmentLockScope Scope;
+      COLenvironmentReadScope Scope;
       const char* pShell = ::getenv("SHELL");
       Shell = pShell != nullptr ? pShell : "bash";
    }

@@ -1,13 +1,9 @@
-// The process environment: one process-wide lock under which the system reads and changes it,
-// the guarded lookup and setters, and the shell helpers.
+// The process environment: the guarded lookup and setters, and the shell helpers. The
+// environment's lock (COL/COLenvironment.h) guards the environment and the table of texts handed
+// to putenv: the setters hold it alone, the lookups share it.
 #pragma once
 
 #include "../COL/COLstring.h"
-
-class COLmutex;
-
-// Guards the process environment and the table of texts handed to putenv.
-COLmutex& PIPenvironmentLock();
 
 // The setter every caller that sets a process variable goes through.
 typedef void (*PIPsetenvFunctionType)(const COLstring& Name, const COLstring& Value);

@@ -2,6 +2,7 @@
 
 #include "../COL/COLcLocale.h"
 #include "../COL/COLcheck.h"
+#include "../COL/COLenvironment.h"
 #include "../COL/COLerror.h"
 #include "../COL/COLimage.h"
 #include "../COL/COLliveObjects.h"
@@ -208,7 +209,7 @@ void VXMdateTimeInternal::setTimeT(time_t Time)
    OffsetDefined = false;
    OffsetMinus = false;
    struct tm Local;
-   if (!localtime_r(&Time, &Local))
+   if (!COLlocalTime(Time, Local))
    {
       DateStatus = invalid;
       COL_PRE(false);
@@ -231,7 +232,7 @@ time_t VXMdateTimeInternal::timeT() const
    COLdateTimeParts Parts = partsOf(*this, "day of year");
    struct tm Local;
    COLdateTimeToTm(Parts, Local);
-   return mktime(&Local);
+   return COLmakeTime(Local);
 }
 
 void VXMdateTimeInternal::setDateTime(int Year, int Month, int Day, int Hour, int Minute,

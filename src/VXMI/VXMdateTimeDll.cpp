@@ -7,6 +7,7 @@
 
 #include "../COL/COLdateTime.h"
 #include "../COL/COLdoubleText.h"
+#include "../COL/COLenvironment.h"
 #include "../ANT/ANTcomposites.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLthreadLocal.h"
@@ -177,7 +178,7 @@ VXMhandle _VXMdateTimeSetTimeT(VXMhandle DateTime, int64_t Time)
       struct tm Local;
       VXMdateTimeInternal Made(Value);
       COLdateTimeParts Parts;
-      const bool BrokenDown = localtime_r(&Converted, &Local) != nullptr;
+      const bool BrokenDown = COLlocalTime(Converted, Local);
       if (BrokenDown)
          Made.setTimeT(Converted);
       if (!BrokenDown || Made.status() != VXMdateTimeInternal::valid ||

@@ -5,6 +5,7 @@
 #include "../COL/COLsinkNull.h"
 #include "../COL/COLsinkString.h"
 #include "../COL/COLstring.h"
+#include "../PIP/PIPutils.h"
 #include "../VXM/VXMcompositeGrammar.h"
 #include "../VXM/VXMconfig.h"
 #include "../VXM/VXMdateTimeInternal.h"
@@ -29,11 +30,11 @@ namespace
 {
 const char* const Three = "   ";
 
-// Reads VXM_XML_USE_PRESENT_BUT_NULL: anything but exactly "no" writes HL7 nulls as "".
+// Reads VXM_XML_USE_PRESENT_BUT_NULL (under the environment's lock, as _VXMputenv may change it
+// meanwhile): anything but exactly "no" writes HL7 nulls as "".
 bool VXMpresentButNullFromEnvironment()
 {
-   const char* pValue = getenv("VXM_XML_USE_PRESENT_BUT_NULL");
-   return pValue == nullptr || strcmp(pValue, "no") != 0;
+   return PIPgetenv("VXM_XML_USE_PRESENT_BUT_NULL") != "no";
 }
 } // namespace
 

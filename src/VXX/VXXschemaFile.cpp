@@ -45,8 +45,8 @@ void VXXrequireSchemaNames(const VXMengineInternal& Engine, const VXMconfig& Con
    VXMrequireXmlRoadNames(Engine, Checks, "VXXschemaFile");
 }
 
-void VXXwriteSchema(XMLschemaFormatter& Formatter, const XMLschema& Schema, const VXMconfig& Config,
-                    COLstring& Text)
+void VXXwriteSchema(const XMLschemaFormatter& Formatter, const XMLschema& Schema,
+                    const VXMconfig& Config, COLstring& Text)
 {
    XMLschemaNamespaceSettings Settings;
    Settings.setXmlNamespace(Config.xsdSettings().xmlNamespace().c_str());
@@ -62,7 +62,7 @@ void VXXgenerateSchemaFiles(VXMengineInternal& Engine, unsigned Format, const CO
 {
    Files.clear();
    // The format is checked before any message is generated.
-   XMLschemaFormatter& Formatter = XMLschemaFormatterFactory::formatter(Format);
+   const XMLschemaFormatter& Formatter = XMLschemaFormatterFactory::formatter(Format);
    const VXMconfig& Config = Engine.config();
    // The schemas and their files are named after the definition's names.
    VXMrequireXmlNames(Engine,

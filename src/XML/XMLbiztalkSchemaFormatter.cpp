@@ -5,7 +5,14 @@
 #include "XMLtextWriter.h"
 
 void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
-                                      const XMLschemaNamespaceSettings&)
+                                      const XMLschemaNamespaceSettings& Settings) const
+{
+   XMLbiztalkSchemaFormatter Call;
+   Call.writeSchema(Schema, Out, Settings);
+}
+
+void XMLbiztalkSchemaFormatter::writeSchema(const XMLschema& Schema, COLostream& Out,
+                                            const XMLschemaNamespaceSettings&)
 {
    // The first global element is the root; without one nothing is written.
    if (Schema.countOfElements() == 0)
@@ -15,11 +22,6 @@ void XMLbiztalkSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
    const COLstring RootName = Schema.element(0)->name();
    XMLtextWriter Writer(Out);
    m_pWriter = &Writer;
-   struct ClearWriter
-   {
-      XMLtextWriter*& Pointer;
-      ~ClearWriter() { Pointer = nullptr; }
-   } Clear{m_pWriter};
 
    Writer.xmlDeclaration();
 

@@ -8,13 +8,14 @@
 class XMLschemaNode;
 class XMLtextWriter;
 
-class XMLbiztalkSchemaFormatter : public XMLschemaFormatter
+class XMLbiztalkSchemaFormatter final : public XMLschemaFormatter
 {
 public:
    const char* name() const override { return "Microsoft Biztalk XML Schema"; }
    const char* extension() const override { return ".xml"; }
+   // Writes through a formatter of this class made for the call.
    void write(const XMLschema& Schema, COLostream& Out,
-              const XMLschemaNamespaceSettings& Settings) override;
+              const XMLschemaNamespaceSettings& Settings) const override;
 
    void printReference(const XMLschemaReference& Reference, COLostream& Out) override;
    void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
@@ -35,6 +36,9 @@ public:
    void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) override;
 
 private:
+   // The write itself, on the call's own formatter.
+   void writeSchema(const XMLschema& Schema, COLostream& Out,
+                    const XMLschemaNamespaceSettings& Settings);
    void printTextElement(const XMLschemaElement& Element, const char* DataType);
    void printOccurs(const XMLschemaNode& Node);
    XMLtextWriter* m_pWriter = nullptr; // the writer of the current write call

@@ -101,15 +101,17 @@ private:
 };
 
 void XMLdtdSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
-                                  const XMLschemaNamespaceSettings&)
+                                  const XMLschemaNamespaceSettings& Settings) const
+{
+   XMLdtdSchemaFormatter Call;
+   Call.writeSchema(Schema, Out, Settings);
+}
+
+void XMLdtdSchemaFormatter::writeSchema(const XMLschema& Schema, COLostream& Out,
+                                        const XMLschemaNamespaceSettings&)
 {
    Declarations All;
    m_pDeclarations = &All;
-   struct ClearDeclarations
-   {
-      Declarations*& Pointer;
-      ~ClearDeclarations() { Pointer = nullptr; }
-   } Clear{m_pDeclarations};
    for (unsigned i = 0; i < Schema.countOfElements(); ++i)
       printElement(*Schema.element(i), Out);
    for (unsigned i = 0; i < Schema.countOfTypes(); ++i)

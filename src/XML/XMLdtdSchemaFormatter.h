@@ -7,13 +7,14 @@
 
 #include "XMLschemaFormatter.h"
 
-class XMLdtdSchemaFormatter : public XMLschemaFormatter
+class XMLdtdSchemaFormatter final : public XMLschemaFormatter
 {
 public:
    const char* name() const override { return "DTD Schema"; }
    const char* extension() const override { return ".dtd"; }
+   // Writes through a formatter of this class made for the call.
    void write(const XMLschema& Schema, COLostream& Out,
-              const XMLschemaNamespaceSettings& Settings) override;
+              const XMLschemaNamespaceSettings& Settings) const override;
 
    void printReference(const XMLschemaReference& Reference, COLostream& Out) override;
    void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
@@ -34,6 +35,9 @@ public:
    void printCollectionType(const XMLschemaCollection& Type, COLostream& Out) override;
 
 private:
+   // The write itself, on the call's own formatter.
+   void writeSchema(const XMLschema& Schema, COLostream& Out,
+                    const XMLschemaNamespaceSettings& Settings);
    void printSimpleDeclaration(const XMLschemaElement& Element, COLostream& Out);
 
    // The declarations gathered while a schema is written.

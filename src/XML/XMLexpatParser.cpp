@@ -1,6 +1,7 @@
 #include "XMLexpatParser.h"
 
 #include "../COL/COLauto.h"
+#include "../COL/COLenvironment.h"
 #include "../COL/COLostream.h"
 #include "../COL/COLstring.h"
 #include "../COL/COLutf8.h"
@@ -664,6 +665,11 @@ namespace
 XML_Parser createExpatParser(XMLexpatParser* Owner, XMLexpatParserPrivate* Self,
                              const char* Encoding)
 {
+   // expat reads its debugging variables from the environment as a parser is made and as it
+   // starts parsing: both happen here, sharing the environment's lock, so that a change through
+   // the library's setter (_VXMputenv) on another thread never meets them. The empty piece at
+   // the end starts the parsing and reads nothing of the document.
+   COLenvironmentReadScope ReadingEnvironment;
    // No encoding argument: expat takes it from a byte-order mark or the XML declaration
    // and assumes UTF-8 otherwise; the encodings it does not know by name are looked up.
    XML_Parser Parser = XML_ParserCreate(Encoding);
@@ -687,6 +693,11 @@ XML_Parser createExpatParser(XMLexpatParser* Owner, XMLexpatParserPrivate* Self,
    XML_SetAttlistDeclHandler(Parser, &XMLexpatParserPrivate::onAttributeList);
    XML_SetExternalEntityRefHandler(Parser, &XMLexpatParserPrivate::onExternalEntityReference);
    XML_SetSkippedEntityHandler(Parser, &XMLexpatParserPrivate::onSkippedEntity);
+   if (XML_Parse(Parser, "", 0, XML_FALSE) != XML_STATUS_OK)
+   {
+      XML_ParserFree(Parser);
+      throw COLerror("Out of memory starting the XML parser", 0x80000100);
+   }
    return Parser;
 }
 } // namespace

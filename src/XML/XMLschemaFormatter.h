@@ -2,6 +2,9 @@
 // The interface of the schema formatters (XSD, DTD, BizTalk XDR): each writes a whole
 // XMLschema to a stream, with one operation per kind of element, type and node. The two
 // dispatch operations choose the operation for an element or a global type.
+//
+// write is const: the factory's formatters serve every engine and thread at once, so a write
+// runs on a formatter of its own, made for the call, whose members hold that call's writer.
 
 class COLostream;
 class XMLschema;
@@ -22,7 +25,7 @@ public:
    virtual const char* name() const = 0;
    virtual const char* extension() const = 0; // with its dot
    virtual void write(const XMLschema& Schema, COLostream& Out,
-                      const XMLschemaNamespaceSettings& Settings) = 0;
+                      const XMLschemaNamespaceSettings& Settings) const = 0;
 
    virtual void printReference(const XMLschemaReference& Reference, COLostream& Out) = 0;
    virtual void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,

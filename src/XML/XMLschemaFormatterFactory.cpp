@@ -26,7 +26,7 @@ XMLschemaFormatterFactory& XMLschemaFormatterFactory::instance()
    return Factory;
 }
 
-XMLschemaFormatter& XMLschemaFormatterFactory::formatter(unsigned Number)
+const XMLschemaFormatter& XMLschemaFormatterFactory::formatter(unsigned Number)
 {
    XMLschemaFormatter** Entry = instance().findValue(Number);
    if (!Entry)
@@ -46,7 +46,7 @@ unsigned XMLschemaFormatterFactory::countOfFormatters()
    return static_cast<unsigned>(instance().size());
 }
 
-XMLschemaFormatter& XMLschemaFormatterFactory::formatterAt(unsigned Index)
+const XMLschemaFormatter& XMLschemaFormatterFactory::formatterAt(unsigned Index)
 {
    LEGrefHashTableIterator<unsigned, XMLschemaFormatter*> Entry(instance());
    unsigned Position = 0;

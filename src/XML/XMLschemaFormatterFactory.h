@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide registry of schema formatters by format number: 0 XSD, 1 DTD, 2 BizTalk
-// XDR. It owns the formatters; they live from the first use to process exit.
+// XDR. It owns the formatters; they live from the first use to process exit. They are handed
+// out const: every engine and thread writes with them at once, and a write keeps its state in a
+// formatter of its own (XMLschemaFormatter::write).
 
 #include "../LEG/LEGrefHashTable.h"
 
@@ -13,11 +15,11 @@ public:
 
    // The formatter of a format number; an unknown number throws "Unknown schema format <n>
    // requested from schema formatter factory."
-   static XMLschemaFormatter& formatter(unsigned Number);
+   static const XMLschemaFormatter& formatter(unsigned Number);
    static unsigned countOfFormatters();
    // The formatter at a position of the table's order (bucket by bucket): 0 XSD, 1 DTD,
    // 2 BizTalk.
-   static XMLschemaFormatter& formatterAt(unsigned Index);
+   static const XMLschemaFormatter& formatterAt(unsigned Index);
 
 private:
    XMLschemaFormatterFactory();

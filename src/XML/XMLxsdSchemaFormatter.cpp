@@ -11,15 +11,17 @@ const char XmlSchemaNamespace[] = "http://www.w3.org/2001/XMLSchema";
 } // namespace
 
 void XMLxsdSchemaFormatter::write(const XMLschema& Schema, COLostream& Out,
-                                  const XMLschemaNamespaceSettings& Settings)
+                                  const XMLschemaNamespaceSettings& Settings) const
+{
+   XMLxsdSchemaFormatter Call;
+   Call.writeSchema(Schema, Out, Settings);
+}
+
+void XMLxsdSchemaFormatter::writeSchema(const XMLschema& Schema, COLostream& Out,
+                                        const XMLschemaNamespaceSettings& Settings)
 {
    XMLtextWriter Writer(Out);
    m_pWriter = &Writer;
-   struct ClearWriter
-   {
-      XMLtextWriter*& Pointer;
-      ~ClearWriter() { Pointer = nullptr; }
-   } Clear{m_pWriter};
 
    Writer.xmlDeclaration();
 

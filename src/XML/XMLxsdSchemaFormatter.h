@@ -6,13 +6,14 @@
 class XMLschemaNode;
 class XMLtextWriter;
 
-class XMLxsdSchemaFormatter : public XMLschemaFormatter
+class XMLxsdSchemaFormatter final : public XMLschemaFormatter
 {
 public:
    const char* name() const override { return "XSD Schema"; }
    const char* extension() const override { return ".xsd"; }
+   // Writes through a formatter of this class made for the call.
    void write(const XMLschema& Schema, COLostream& Out,
-              const XMLschemaNamespaceSettings& Settings) override;
+              const XMLschemaNamespaceSettings& Settings) const override;
 
    void printReference(const XMLschemaReference& Reference, COLostream& Out) override;
    void printStringElement(const XMLschemaSimple& Type, const XMLschemaElement& Element,
@@ -36,6 +37,9 @@ public:
    virtual void printOccurs(const XMLschemaNode& Node);
 
 private:
+   // The write itself, on the call's own formatter.
+   void writeSchema(const XMLschema& Schema, COLostream& Out,
+                    const XMLschemaNamespaceSettings& Settings);
    XMLtextWriter* m_pWriter = nullptr; // the writer of the current write call
    bool GlobalElement = false;         // a global element of the schema is being written
 };

@@ -83,7 +83,7 @@ void buildMessageSchema(XMLschema& Schema)
    Schema.addType(Codes);
 }
 
-std::string written(XMLschemaFormatter& Formatter, const XMLschema& Schema,
+std::string written(const XMLschemaFormatter& Formatter, const XMLschema& Schema,
                     const XMLschemaNamespaceSettings& Settings = XMLschemaNamespaceSettings())
 {
    COLstring Text;

@@ -1,0 +1,493 @@
+/* Engines of their own on threads of their own share nothing a call writes: every export family
+ * runs on a lone engine first, then on several threads at once, each with an engine it made and
+ * loaded itself, and each thread's results must be the lone engine's, byte for byte. The families:
+ * loads (the sample, and the fixture's XML, ARC and TREBIN files when VXM_DEFINITION_FILES names
+ * them; a load is compared through the definition it saves), saves, schemas in each format for
+ * each XML encoding, every XML encoding both ways (the tree encodings and the table encoding),
+ * parses under each parser version (the table's dump), simple parses (the tree's dump), message
+ * generation from the parsed table, acknowledgements, diffs and the parseable form. A failed call
+ * is a result too: its code and text are compared. Meanwhile another thread changes a variable
+ * of the process environment with _VXMputenv, as a host may while calls run: the library finds
+ * the host's own putenv and getenv first, which count the changes and read the count in a plain
+ * variable, so that ThreadSanitizer reports a read of the environment that the library's lock
+ * does not order after the change. Run under the sanitizer build and under ThreadSanitizer,
+ * where a race report fails the test.
+ * Arguments: the library, then the rounds each thread runs (VXMI_ROUNDS, from the build, unless
+ * given). */
+#include "vxmiSample.h"
+
+#include <errno.h>
+#include <stdatomic.h>
+#include <stdint.h>
+#include <sys/stat.h>
+
+enum
+{
+   CountOfThread = 4,
+   MaxResults = 320
+};
+
+/* The XML encodings by their names (_VXMconfigSetXmlEncoder). */
+static const char* const Encodings[] = {"EXPANDED",           "Full Tree Validation",
+                                        "TABLE - Short Tags", "TABLE - Long Tags",
+                                        "STANDARD VER 2",     "STANDARD"};
+enum
+{
+   CountOfEncoding = sizeof Encodings / sizeof Encodings[0]
+};
+
+/* The sample's ORU, with its numbers filled in. */
+static char SampleOru[1024];
+
+static const char* const Messages[] = {SampleAdtA01, SampleAdtA04, SampleOru};
+enum
+{
+   CountOfMessage = sizeof Messages / sizeof Messages[0]
+};
+
+/* One result: what a call gave back (text, file bytes, or its failure), named for the report. */
+struct Result
+{
+   char Name[96];
+   char* Bytes;
+   size_t Size;
+};
+
+/* The results of one run of every family, in the order they ran. */
+struct Run
+{
+   struct Result Items[MaxResults];
+   int Count;
+   char Folder[300];
+   const char* Trouble; /* set when the run could not go on; NULL otherwise */
+};
+
+static const char* FixtureFolder;
+
+/* The C library's putenv and getenv, found once before the threads start (or at a call made
+ * before main). */
+typedef int (*PutenvFunction)(char*);
+typedef char* (*GetenvFunction)(const char*);
+static PutenvFunction RealPutenv;
+static GetenvFunction RealGetenv;
+/* Changes of the environment: written by putenv and read by getenv without a lock of their own,
+ * so that only the library's lock orders them. */
+static unsigned EnvironmentChanges;
+
+static void findRealEnvironment(void)
+{
+   RealPutenv = (PutenvFunction)dlsym(RTLD_NEXT, "putenv");
+   RealGetenv = (GetenvFunction)dlsym(RTLD_NEXT, "getenv");
+}
+
+__attribute__((visibility("default"))) int putenv(char* Text)
+{
+   if (RealPutenv == NULL)
+      findRealEnvironment();
+   ++EnvironmentChanges;
+   return RealPutenv(Text);
+}
+
+__attribute__((visibility("default"))) char* getenv(const char* Name)
+{
+   if (RealGetenv == NULL)
+      findRealEnvironment();
+   (void)*(volatile unsigned*)&EnvironmentChanges;
+   return RealGetenv(Name);
+}
+
+static void addBytes(struct Run* R, const char* Name, const char* Bytes, size_t Size)
+{
+   struct Result* Item;
+   if (R->Count == MaxResults)
+   {
+      R->Trouble = "too many results";
+      return;
+   }
+   Item = &R->Items[R->Count++];
+   snprintf(Item->Name, sizeof Item->Name, "%s", Name);
+   Item->Bytes = (char*)malloc(Size + 1);
+   if (Item->Bytes == NULL)
+   {
+      R->Trouble = "out of memory";
+      Item->Size = 0;
+      return;
+   }
+   memcpy(Item->Bytes, Bytes, Size);
+   Item->Bytes[Size] = 0;
+   Item->Size = Size;
+}
+
+static void addText(struct Run* R, const char* Name, const char* Text)
+{
+   addBytes(R, Name, Text ? Text : "(null)", Text ? strlen(Text) : 6);
+}
+
+/* A call's result: its error's code and text (the error is released), or "ok" and Text. */
+static void addCall(struct Run* R, const char* Name, VXMhandle Error, const char* Text)
+{
+   char Failure[4096];
+   if (Error != NULL)
+   {
+      const char* Description = "";
+      int64_t Code = 0;
+      X(_VXMerrorGetDescription)(Error, &Description);
+      X(_VXMerrorGetCode)(Error, &Code);
+      snprintf(Failure, sizeof Failure, "failed 0x%llx: %s", (unsigned long long)Code,
+               Description ? Description : "");
+      X(_VXMerrorRelease)(Error);
+      addText(R, Name, Failure);
+      return;
+   }
+   addText(R, Name, Text);
+}
+
+/* The bytes of a file a call wrote; the file is removed. */
+static void addFile(struct Run* R, const char* Name, VXMhandle Error, const char* Path)
+{
+   FILE* File;
+   char* Bytes = NULL;
+   long Size;
+   if (Error != NULL)
+   {
+      addCall(R, Name, Error, NULL);
+      return;
+   }
+   File = fopen(Path, "rb");
+   if (File == NULL || fseek(File, 0, SEEK_END) != 0 || (Size = ftell(File)) < 0 ||
+       fseek(File, 0, SEEK_SET) != 0 || (Bytes = (char*)malloc((size_t)Size + 1)) == NULL ||
+       fread(Bytes, 1, (size_t)Size, File) != (size_t)Size)
+   {
+      addText(R, Name, "the file written cannot be read");
+      Size = 0;
+   }
+   else
+      addBytes(R, Name, Bytes, (size_t)Size);
+   free(Bytes);
+   if (File != NULL)
+      fclose(File);
+   remove(Path);
+}
+
+static VXMhandle configOf(VXMhandle Engine)
+{
+   VXMhandle Config = NULL;
+   X(_VXMengineConfig)(Engine, &Config);
+   return Config;
+}
+
+/* Schemas in each format of every encoding, into one file each. */
+static void schemas(struct Run* R, VXMhandle Engine)
+{
+   char Path[400], Name[96];
+   int Encoding;
+   uint32_t Format;
+   snprintf(Path, sizeof Path, "%s/schema", R->Folder);
+   for (Encoding = 0; Encoding < CountOfEncoding; ++Encoding)
+   {
+      X(_VXMconfigSetXmlEncoder)(configOf(Engine), Encodings[Encoding]);
+      for (Format = 0; Format < 3; ++Format)
+      {
+         snprintf(Name, sizeof Name, "schema %u of %s", Format, Encodings[Encoding]);
+         addFile(R, Name, X(_VXMengineGenerateSchema)(Engine, Path, Format, NULL), Path);
+      }
+   }
+   X(_VXMconfigSetXmlEncoder)(configOf(Engine), "STANDARD VER 2");
+}
+
+/* Each message to the XML of every encoding and back, and to the table XML and back. */
+static void xmlBothWays(struct Run* R, VXMhandle Engine, int Message)
+{
+   char Name[96];
+   int Encoding;
+   for (Encoding = 0; Encoding < CountOfEncoding; ++Encoding)
+   {
+      const char* Xml = NULL;
+      const char* Back = NULL;
+      VXMhandle Error;
+      char* Copy;
+      X(_VXMconfigSetXmlEncoder)(configOf(Engine), Encodings[Encoding]);
+      snprintf(Name, sizeof Name, "message %d to %s", Message, Encodings[Encoding]);
+      Error = X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Messages[Message], &Xml);
+      if (Error != NULL)
+      {
+         addCall(R, Name, Error, NULL);
+         continue;
+      }
+      addText(R, Name, Xml);
+      Copy = strdup(Xml);
+      snprintf(Name, sizeof Name, "message %d from %s", Message, Encodings[Encoding]);
+      addCall(R, Name, X(_VXMengineTranslateHl7StandardXmlToMessage)(Engine, Copy, &Back), Back);
+      free(Copy);
+   }
+   X(_VXMconfigSetXmlEncoder)(configOf(Engine), "STANDARD VER 2");
+   {
+      const char* Xml = NULL;
+      const char* Back = NULL;
+      VXMhandle Error = X(_VXMengineTranslateMessageToXml)(Engine, Messages[Message], &Xml);
+      snprintf(Name, sizeof Name, "message %d to the table XML", Message);
+      if (Error != NULL)
+         addCall(R, Name, Error, NULL);
+      else
+      {
+         char* Copy = strdup(Xml);
+         addText(R, Name, Xml);
+         snprintf(Name, sizeof Name, "message %d from the table XML", Message);
+         addCall(R, Name, X(_VXMengineTranslateXmlToMessage)(Engine, Copy, &Back), Back);
+         free(Copy);
+      }
+   }
+}
+
+/* Parses under each parser version (the table's dump and the index), the message generated
+ * from the table, and the simple parse's tree. */
+static void parses(struct Run* R, VXMhandle Engine, int Message)
+{
+   char Name[96];
+   uint32_t Version;
+   uint64_t Sample = 0;
+   X(_VXMconfigGetParserVersion)(configOf(Engine), &Sample);
+   for (Version = 0; Version <= 2; ++Version)
+   {
+      VXMhandle Table = newTable(), Error;
+      uint64_t Index = 99;
+      setParserVersion(Engine, Version);
+      snprintf(Name, sizeof Name, "message %d parsed by version %u", Message, Version);
+      Error = X(_VXMengineParseMessageA)(Engine, Messages[Message], &Index, Table);
+      if (Error != NULL)
+         addCall(R, Name, Error, NULL);
+      else
+      {
+         char* Dump = NULL;
+         char Text[64];
+         const char* Generated = NULL;
+         snprintf(Text, sizeof Text, "index %llu", (unsigned long long)Index);
+         addText(R, Name, Text);
+         snprintf(Name, sizeof Name, "message %d's table by version %u", Message, Version);
+         addCall(R, Name, X(_VXMtableDump)(Table, &Dump), Dump);
+         X(_VXMtableFreeBuffer)(&Dump);
+         snprintf(Name, sizeof Name, "message %d generated by version %u", Message, Version);
+         addCall(R, Name, X(_VXMengineGenerateMessage)(Engine, &Generated, Index, Table),
+                 Generated);
+      }
+      X(_VXMtableRelease)(Table);
+   }
+   setParserVersion(Engine, (uint32_t)Sample);
+   {
+      VXMhandle Tree = NULL, Error;
+      uint64_t Index = 99;
+      char* Dump = NULL;
+      X(_VXMuntypedMessageTreeCreate)(&Tree);
+      X(_VXMuntypedMessageTreeAddRef)(Tree);
+      snprintf(Name, sizeof Name, "message %d's simple parse", Message);
+      Error = X(_VXMengineSimpleParse)(Engine, Messages[Message], Tree, &Index);
+      if (Error == NULL)
+         Error = X(_VXMuntypedMessageTreeDump)(Tree, &Dump);
+      addCall(R, Name, Error, Dump);
+      if (Dump != NULL)
+         X(_VXMuntypedMessageTreeFreeBuffer)(Dump);
+      X(_VXMuntypedMessageTreeRelease)(Tree);
+   }
+}
+
+/* The acknowledgement, the diff against the next message, and the parseable form. */
+static void replies(struct Run* R, VXMhandle Engine, int Message)
+{
+   char Name[96];
+   const char* Ack = NULL;
+   const char* Html = NULL;
+   const char* Parseable = NULL;
+   uint32_t Differences = 0;
+   VXMhandle Error;
+   char* WithLineFeeds = strdup(Messages[Message]);
+   char* Cursor;
+   snprintf(Name, sizeof Name, "message %d's ACK", Message);
+   addCall(R, Name, X(_VXMengineGenerateAckFromMessage)(Engine, Messages[Message], &Ack), Ack);
+   snprintf(Name, sizeof Name, "message %d's diff", Message);
+   Error = X(_VXMengineMessageDiff)(Engine, Messages[Message],
+                                    Messages[(Message + 1) % CountOfMessage], &Html, &Differences);
+   if (Error == NULL)
+   {
+      char* Text = (char*)malloc(strlen(Html) + 32);
+      sprintf(Text, "%u: %s", Differences, Html);
+      addText(R, Name, Text);
+      free(Text);
+   }
+   else
+      addCall(R, Name, Error, NULL);
+   for (Cursor = WithLineFeeds; *Cursor; ++Cursor)
+      if (*Cursor == '\r')
+         *Cursor = '\n';
+   snprintf(Name, sizeof Name, "message %d made parseable", Message);
+   addCall(R, Name, X(_VXMengineMakeParseable)(Engine, WithLineFeeds, "\n", &Parseable), Parseable);
+   free(WithLineFeeds);
+}
+
+/* A fixture file loaded into an engine of its own, compared through the XML it saves. */
+static void fixtureLoad(struct Run* R, const char* File)
+{
+   char Path[400], Saved[400], Name[96];
+   VXMhandle Engine = NULL, Error;
+   snprintf(Path, sizeof Path, "%s/%s", FixtureFolder, File);
+   snprintf(Saved, sizeof Saved, "%s/fixture.vmd", R->Folder);
+   snprintf(Name, sizeof Name, "%s loaded and saved", File);
+   if (X(_VXMengineCreate)(&Engine) != NULL || X(_VXMengineAddRef)(Engine) != NULL)
+   {
+      R->Trouble = "no engine for a fixture file";
+      return;
+   }
+   Error = X(_VXMengineLoad)(Engine, Path);
+   if (Error == NULL)
+      Error = X(_VXMengineSave)(Engine, Saved, 3);
+   addFile(R, Name, Error, Saved);
+   X(_VXMengineRelease)(Engine);
+}
+
+/* One run of every family on an engine made and loaded here. */
+static void runFamilies(struct Run* R)
+{
+   char Path[400];
+   int Message;
+   VXMhandle Engine = loadSampleEngine();
+   if (Engine == NULL)
+   {
+      R->Trouble = "the sample did not load";
+      return;
+   }
+   snprintf(Path, sizeof Path, "%s/saved.vmd", R->Folder);
+   addFile(R, "the sample saved", X(_VXMengineSave)(Engine, Path, 3), Path);
+   schemas(R, Engine);
+   for (Message = 0; Message < CountOfMessage; ++Message)
+   {
+      xmlBothWays(R, Engine, Message);
+      parses(R, Engine, Message);
+      replies(R, Engine, Message);
+   }
+   X(_VXMengineRelease)(Engine);
+   if (FixtureFolder != NULL)
+   {
+      fixtureLoad(R, "three.xml");
+      fixtureLoad(R, "three.arc");
+      fixtureLoad(R, "three.trebin");
+   }
+}
+
+static void clearRun(struct Run* R)
+{
+   int Index;
+   for (Index = 0; Index < R->Count; ++Index)
+      free(R->Items[Index].Bytes);
+   R->Count = 0;
+   R->Trouble = NULL;
+}
+
+static struct Run Lone;
+static struct Run Runs[CountOfThread];
+static int RoundsOfThread = VXMI_ROUNDS;
+/* Per thread: the first result that differed from the lone engine's ("" when none did). */
+static char Differences[CountOfThread][300];
+
+static atomic_int WorkersRunning;
+
+/* Changes a variable no family reads while the workers run, as a host may with _VXMputenv. */
+static void* changeEnvironment(void* Argument)
+{
+   unsigned Round = 0;
+   char Value[32];
+   (void)Argument;
+   while (atomic_load(&WorkersRunning) > 0)
+   {
+      snprintf(Value, sizeof Value, "%u", ++Round % 2);
+      X(_VXMputenv)("VXMI_OWN_ENGINE_THREADS", Value);
+      usleep(2000);
+   }
+   return NULL;
+}
+
+static void* work(void* Argument)
+{
+   struct Run* R = (struct Run*)Argument;
+   const int Thread = (int)(R - Runs);
+   int Round, Index;
+   for (Round = 0; Round < RoundsOfThread && Differences[Thread][0] == 0; ++Round)
+   {
+      clearRun(R);
+      runFamilies(R);
+      if (R->Trouble != NULL || R->Count != Lone.Count)
+      {
+         snprintf(Differences[Thread], sizeof Differences[Thread],
+                  "round %d: %s, %d results where the lone engine gave %d", Round,
+                  R->Trouble ? R->Trouble : "the run ended", R->Count, Lone.Count);
+         break;
+      }
+      for (Index = 0; Index < R->Count; ++Index)
+      {
+         const struct Result* Got = &R->Items[Index];
+         const struct Result* Want = &Lone.Items[Index];
+         size_t At = 0;
+         if (Got->Size == Want->Size && memcmp(Got->Bytes, Want->Bytes, Got->Size) == 0)
+            continue;
+         while (At < Got->Size && At < Want->Size && Got->Bytes[At] == Want->Bytes[At])
+            ++At;
+         snprintf(Differences[Thread], sizeof Differences[Thread],
+                  "round %d, %s: %zu bytes where the lone engine gave %zu, first difference at "
+                  "byte %zu",
+                  Round, Want->Name, Got->Size, Want->Size, At);
+         break;
+      }
+   }
+   atomic_fetch_sub(&WorkersRunning, 1);
+   return NULL;
+}
+
+int main(int argc, char** argv)
+{
+   pthread_t Threads[CountOfThread], Changer;
+   int Index;
+   if (argc > 2)
+      RoundsOfThread = atoi(argv[2]);
+   if (openHarness(argc > 2 ? 2 : argc, argv) != 0)
+      return 2;
+   findRealEnvironment();
+   FixtureFolder = getenv("VXM_DEFINITION_FILES");
+   snprintf(SampleOru, sizeof SampleOru, SampleOruFormat, 17, 100871, 3);
+
+   /* The lone engine: nothing else runs in the process. */
+   snprintf(Lone.Folder, sizeof Lone.Folder, "%s/lone", Scratch);
+   CHECK(mkdir(Lone.Folder, 0700) == 0);
+   runFamilies(&Lone);
+   if (Lone.Trouble != NULL)
+   {
+      fprintf(stderr, "the lone engine's run: %s\n", Lone.Trouble);
+      ++Failures;
+      return closeHarness();
+   }
+   printf("%d results of the lone engine\n", Lone.Count);
+   /* The families whose lone result is a failure would compare nothing but their text. */
+   for (Index = 0; Index < Lone.Count; ++Index)
+      if (startsWith(Lone.Items[Index].Bytes, "failed ") ||
+          startsWith(Lone.Items[Index].Bytes, "the file written"))
+         printf("lone result \"%s\": %.200s\n", Lone.Items[Index].Name, Lone.Items[Index].Bytes);
+
+   atomic_store(&WorkersRunning, CountOfThread);
+   for (Index = 0; Index < CountOfThread; ++Index)
+   {
+      snprintf(Runs[Index].Folder, sizeof Runs[Index].Folder, "%s/thread%d", Scratch, Index);
+      CHECK(mkdir(Runs[Index].Folder, 0700) == 0);
+      CHECK(pthread_create(&Threads[Index], NULL, work, &Runs[Index]) == 0);
+   }
+   CHECK(pthread_create(&Changer, NULL, changeEnvironment, NULL) == 0);
+   for (Index = 0; Index < CountOfThread; ++Index)
+   {
+      pthread_join(Threads[Index], NULL);
+      if (Differences[Index][0] != 0)
+      {
+         fprintf(stderr, "thread %d differs from the lone engine: %s\n", Index, Differences[Index]);
+         ++Failures;
+      }
+      clearRun(&Runs[Index]);
+   }
+   pthread_join(Changer, NULL);
+   clearRun(&Lone);
+   return closeHarness();
+}
