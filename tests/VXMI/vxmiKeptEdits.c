@@ -8,10 +8,10 @@
  *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
  *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
  *    requires MSH-3.
- *  - A segment identifier names a field by its address: it keeps naming that field as fields
- *    are moved, inserted and removed, and a field is not removed, nor its maximum repeat
- *    lowered, while the identifier names a repeat that the field there would not have. The
- *    sample's file with an identifier of PID on the second repeat of PID-3.
+ *  - A segment identifier names a field by its address: it keeps naming that field as it and
+ *    other fields are moved, inserted and removed, and a field is not removed, nor its maximum
+ *    repeat lowered, while the identifier names a repeat that the field there would not have.
+ *    The sample's file with an identifier of PID on the second repeat of PID-3.
  *  - A table grammar root given up as a table node keeps its message's name; a group bound again
  *    lets go of the field indexes below it with their bindings.
  * Each case runs in a process of its own, so that a crash fails the case. */
@@ -221,6 +221,13 @@ static void identifiersFollowTheirFields(void)
    VXMhandle E = loadedEngine(IdentityFile);
    VXMhandle Pid = segmentNamed(E, "PID");
    checkIdentityPair(E, "2, 1", "as loaded");
+   /* Another field moved across it, each way: SetId after it, then back before it. The
+    * identifier follows PatientIdentifierList as the fields around it shift. */
+   OK(X(_VXMsegmentMoveField)(Pid, 0, 2));
+   checkIdentityPair(E, "1, 1", "SetId moved after it");
+   checkAccepted(E, "SetId moved after it");
+   OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
+   checkIdentityPair(E, "2, 1", "SetId moved back before it");
    /* PatientIdentifierList moved first: SetId and PatientId, which do not repeat, follow it. */
    OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
    checkIdentityPair(E, "0, 1", "PatientIdentifierList moved first");
