@@ -1524,15 +1524,22 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * and saves under that name; two messages whose names clean to one name, or a message element,
  * match or ack_message that names no message either way, refuse the file naming the name
  * ("illegal reference to message `ADT-A02' (msg of match on line 42, configuration `Main'): no
- * message is named so, nor `ADTA02', the name a message named so is read as.").
+ * message is named so, nor `ADTA02', the name a message named so is read as."). The message
+ * element of the global part and its root table_grammar give the message one name, as a save
+ * writes them: the table_grammar's, cleaned (for a table node the name of its table, as
+ * written), which the message element names as a reference does; a file whose message element
+ * names another is refused naming both ("message `Admission' on line 27 is named `ADT_A01' by
+ * its table_grammar: a message element and its root table_grammar give the message one name
+ * (the table_grammar's own, or its table's for a table node), as a save writes them.").
  * _VXMmessageSetIdentValue stores any pattern (the empty one too). The "STANDARD" encoding
  * names a message's element after its identifier values, joined by "_", as the XML writers
  * write a name: ASCII letters, digits, "_" and "." stay, ":" and ";" become "_", every other
- * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01. Where the
- * values give no element name (nothing, or a leading "."), or one the schemas already give
- * another element (a segment or composite of the configuration, another message or another
- * message's element), the element takes the message's name; a loaded file's values are named
- * alike, and the schemas declare the element the documents hold.
+ * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01 (and "" and
+ * "^A01$" _A01). Where the values give no element name (no value gives a byte of it, as "" and
+ * "^$" give none, or it begins with "."), or one the schemas already give another element (a
+ * segment or composite of the configuration, another message or another message's element),
+ * the element takes the message's name; a loaded file's values are named alike, and the
+ * schemas declare the element the documents hold.
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */
