@@ -762,6 +762,15 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * new grammar "Segment" or "Composite", or "Segment1", "Composite1"... when a grammar of its
  * kind in the configuration, a message or a grammar of the other kind has the name.
  *
+ * Numbers in texts. The refusals of the editing calls, and those of _VXMengineSave of what an
+ * edit made, name a field, sub-field, rule, identifier, message definition or grammar by the
+ * index the calls take, from 0, in the form "Field 1 (`Text') of composite `CWE'": CWE's second
+ * component, CWE.2, the one _VXMcompositeGetFieldName(C, 1) names. A load's refusals, and a
+ * save's of a value as the file would hold it (a node_address, a grammar_field_index), name a
+ * field, sub-field, rule, identifier or pair by its place in the file, from 1, in the form
+ * "field 2 `Text' of composite `CWE'"; a parse's texts and named parameters count fields and
+ * components from 1, as HL7 does (see the named parameters above).
+ *
  * Element names. The XML encodings and their schemas name elements after the names of message
  * definitions, table definitions, columns, table grammars, segments and composites, so each of
  * these is an element name: an ASCII letter or "_" first, then only ASCII letters, digits and
@@ -1025,7 +1034,12 @@ VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint
 VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
 /* A sub-field typed by an enumeration grammar works in the engine, but a definition holding one
- * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
+ * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. The type
+ * comes with its grammar: a null grammar is refused (VXM_ERROR_GENERAL, "Field 1 (`Text') of
+ * composite `CWE' cannot be typed by no enumeration grammar: give one, or type the field
+ * otherwise (_VXMcompositeSetFieldDataType).") and changes nothing. A sub-field leaves the type
+ * through _VXMcompositeSetFieldDataType; the save takes the definition again once no
+ * configuration holds an enumeration grammar either (_VXMengineRemoveEnumerationGrammar). */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
 /* A composite without sub-fields is simple: a field (or sub-field) it types holds one value, a
