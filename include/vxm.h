@@ -349,7 +349,12 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   file (VXM_ERROR_MISUSE) naming the encoding and why: Shift_JIS, GB2312, Big5, EUC-JP,
  *   UTF-7 and UTF-32 write characters in several bytes, EBCDIC does not write ASCII's
  *   characters as ASCII's bytes, ARMSCII-8 reads a byte from 0x80 up as a character of XML's
- *   markup; a file in UTF-16 is refused by that name. A byte the declared encoding reads as one
+ *   markup; a file in UTF-16 is refused by that name, and one of single bytes that declares
+ *   UTF-16 (or UTF-16LE, UTF-16BE) naming the encoding it declares ("xml error on line 1 column
+ *   30. encoding specified in XML declaration is incorrect: the document declares the encoding
+ *   'UTF-16', which writes each character in two bytes or more, but the document, its
+ *   declaration too, is written one byte to a character: declare the encoding its bytes are
+ *   in. ..."). A byte the declared encoding reads as one
  *   of U+E000 to U+E01F (MACINTOSH's 0xF0, IBM868's 0x90, ...), the characters a definition
  *   file keeps for the control bytes, refuses the file naming the byte, the encoding and where
  *   it stands, in either mode. In 8-bit text a value (an element's text or an attribute) that
@@ -441,7 +446,10 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   ASCII's characters as ASCII's bytes": EBCDIC and the national variants of ASCII; "... which
  *   reads its byte 0xA4 as U+0029 ')', a character of XML's markup, names or blanks, which the
  *   reader takes only from ASCII's byte for it": ARMSCII-8, IBM-1133, ISIRI-3342; "... which
- *   reads its byte 0x82 as several characters ...": TSCII), a byte that is no character of the declared
+ *   reads its byte 0x82 as several characters ...": TSCII; "... encoding specified in XML
+ *   declaration is incorrect: the document declares the encoding 'UTF-16', which writes each
+ *   character in two bytes or more, but the document ... is written one byte to a character
+ *   ...": UTF-16 declared in single bytes), a byte that is no character of the declared
  *   encoding naming the byte and the encoding ("... not well-formed (invalid token): the byte
  *   0x81 is no character of the encoding 'windows-1252' the document declares."), both with
  *   VXM_ERROR_MISUSE; the text mode
