@@ -41,9 +41,8 @@ inline bool whole(const std::string& Text, const std::regex& Pattern, const Name
 //   - a sub-field typed by an enumeration grammar, and an enumeration grammar: the editing calls
 //     make both (_VXMcompositeSetFieldEnumerationGrammar, _VXMengineAddEnumerationGrammar), and
 //     the XML file has no place for them; a save that left them out would lose them;
-//   - a table grammar's field index past its segment's fields: _VXMsegmentRemoveField leaves it
-//     (the table grammars of every message would otherwise have to follow each segment's
-//     fields), and every road that maps a row through it refuses it by the same text. The
+//   - a table grammar's field index past its segment's fields: _VXMsegmentRemoveField leaves it,
+//     as vxm.h says, and every road that maps a row through it refuses it by the same text. The
 //     file's other refusals of a field index (one on a group, or on a node bound to no segment)
 //     name what the editing calls refuse, and are findings.
 // Two objects of a kind named alike, which an ARC or TREBIN file may hold and only the save
