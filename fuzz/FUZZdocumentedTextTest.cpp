@@ -9,9 +9,9 @@
 namespace
 {
 // Names of a definition, quotes and blanks among them, as the target's edits make them.
-const FUZZdocumented::Names Known = {"a",       "EN",  "default",           "P'D",     "\"q'",
-                                     "CWE",     "Text", "PatientIdentifier", "ADT_A04", "PID",
-                                     "second",  "",    "X N"};
+const FUZZdocumented::Names Known = {
+    "a",       "EN",  "default", "P'D", "\"q'", "CWE", "Text", "PatientIdentifier",
+    "ADT_A04", "PID", "second",  "",    "X N"};
 
 const char* const EnumerationTail =
     " is typed by an enumeration grammar, which the XML file cannot carry.";

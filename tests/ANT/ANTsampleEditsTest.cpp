@@ -67,13 +67,15 @@ const SampleEdit SampleEdits[] = {
      "Two columns of table `MessageHeader' are named `SendingApplication' (the second on line "
      "18)."},
     // A message is named by its element and its root table_grammar alike.
-    {"", "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
-         "         <table_grammar name=\"ADT_A02\">",
+    {"",
+     "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT_A02\">",
      "<message name=\"ADT_A01\">\n         <description>Transfer a patient</description>\n"
      "         <table_grammar name=\"ADT_A01\">",
      "Two message definitions are named `ADT_A01' (the second on line 1735)."},
-    {"", "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
-         "         <table_grammar name=\"ADT_A02\">",
+    {"",
+     "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT_A02\">",
      "<message name=\"ADT A01\">\n         <description>Transfer a patient</description>\n"
      "         <table_grammar name=\"ADT A01\">",
      "Two message definitions are named `ADT_A01' (the second on line 1735, written `ADT A01'): "
