@@ -22,8 +22,8 @@
 //   - a refused edit changes nothing (the definition writes the same document before and
 //     after it) and is refused with a text of its own, never the internal text of a check
 //     ("... refused the call: the object does not allow it as it is now.");
-//   - after every accepted edit the save writes a file, or is refused, naming the object, for
-//     one of the reasons vxm.h gives (see documentedSaveRefusal); the file loads into a new
+//   - after every accepted edit the save writes a file, or is refused by the whole text of one of
+//     the reasons vxm.h gives (FUZZdocumented::saveRefusal); the file loads into a new
 //     engine, which saves the same bytes, shows the same definition through every getter
 //     (FUZZdefinitionDump.h) and behaves as the edited engine: the messages parse to the same
 //     results and errors under parser versions 0, 1 and 2 in each configuration, and give the
@@ -51,6 +51,7 @@
 // FUZZ_DEFINITION_EDITS_FIGURES prints the run's figures at exit (sequences, steps, accepted
 // edits, saves written and refused by reason).
 #include "FUZZdefinitionDump.h"
+#include "FUZZdocumentedText.h"
 #include "FUZZsampleMessages.h"
 #include "FUZZsupport.h"
 #include "FUZZvmdFile.h"
@@ -67,8 +68,15 @@
 #include "../src/TTA/TTAcopyEngine.h"
 #include "../src/VXAR/VXARengineInternal.h"
 #include "../src/VXF/VXMengineHandle.h"
+#include "../src/VXM/VXMcompositeGrammar.h"
 #include "../src/VXM/VXMdefinitionVersion.h"
+#include "../src/VXM/VXMengineConfig.h"
 #include "../src/VXM/VXMengineInternal.h"
+#include "../src/VXM/VXMenumerationGrammar.h"
+#include "../src/VXM/VXMmessageDefinitionInternal.h"
+#include "../src/VXM/VXMsegmentGrammar.h"
+#include "../src/VXM/VXMtableDefinitionInternal.h"
+#include "../src/VXM/VXMtableGrammarInternal.h"
 
 #include <cstring>
 #include <fstream>
@@ -1175,72 +1183,52 @@ template <class Look> void inEveryConfig(Look look)
    textOf(_VXMengineSetCurrentConfig(Engine, uint32_t(Current)));
 }
 
-// A save refused for a reason of the definition names what it refuses (a quoted name, or a
-// message definition by its index).
-bool namesTheObject(const std::string& Text)
+// The names the definition holds, in every configuration: what a quoted name of a documented
+// refusal may stand for (FUZZdocumentedText.h).
+void addTableGrammarNames(const VXMtableGrammarInternal& Grammar, FUZZdocumented::Names& Names)
 {
-   return Text.find('`') != std::string::npos ||
-          Text.find("message definition ") != std::string::npos;
+   Names.insert(Grammar.name().c_str());
+   for (unsigned g = 0; g < Grammar.countOfSubGrammar(); ++g)
+      addTableGrammarNames(*Grammar.subGrammar(g), Names);
 }
 
-// The refusals vxm.h gives, each as a whole text: a quoted name stands for any name, a number
-// for any number.
-namespace documented
+FUZZdocumented::Names namesOf(const VXMengineInternal& Model)
 {
-const std::string Name = "`[\\s\\S]*'";
-const std::string Number = "[0-9]+";
-
-bool whole(const std::string& Text, const std::regex& Pattern)
-{
-   return std::regex_match(Text, Pattern);
-}
-} // namespace documented
-
-// The reasons vxm.h gives for a save's refusal of a definition that loaded or that the setters
-// accepted, by its whole text; "" for another reason.
-std::string documentedSaveRefusal(const std::string& Text)
-{
-   using documented::Name;
-   using documented::Number;
-   static const std::pair<std::regex, const char*> Reasons[] = {
-       // Two objects of a kind named alike, which an ARC or TREBIN file may hold and only the
-       // save refuses, are no reason here: the starting definitions hold none, and the setters
-       // refuse a name taken.
-       {std::regex("Field " + Number + " \\(" + Name + "\\) of composite " + Name +
-                   " in configuration " + Name +
-                   " is typed by an enumeration grammar, which the XML file cannot carry\\."),
-        "a sub-field typed by an enumeration grammar"},
-       {std::regex("Enumeration grammar 0 \\(" + Name + "\\) of configuration " + Name +
-                   " cannot be saved: the XML file has no place for an enumeration grammar; "
-                   "remove it with _VXMengineRemoveEnumerationGrammar\\."),
-        "an enumeration grammar"},
-       // _VXMsegmentRemoveField leaves a table grammar's field index past the fields; the
-       // file's other refusals of a field index (one on a group, or on a node bound to no
-       // segment) name what the editing calls refuse.
-       {std::regex("illegal grammar_field_index `" + Number + "' \\(table_grammar " + Name +
-                   " of message " + Name + ", configuration " + Name + "\\): segment " + Name +
-                   " has " + Number + " fields\\."),
-        "a table grammar's field index past its segment"},
-   };
-   for (const auto& [Pattern, Reason] : Reasons)
-      if (documented::whole(Text, Pattern))
-         return Reason;
-   return std::string();
+   FUZZdocumented::Names Names;
+   for (unsigned c = 0; c < Model.countOfConfig(); ++c)
+   {
+      Names.insert(Model.configName(c).c_str());
+      const VXMengineConfig& Config = Model.engineConfig(c);
+      for (unsigned i = 0; i < Config.countOfComposite(); ++i)
+      {
+         const VXMcompositeGrammar& Composite = *Config.composite(i);
+         Names.insert(Composite.name().c_str());
+         for (unsigned f = 0; f < Composite.countOfField(); ++f)
+            Names.insert(Composite.fieldName(f).c_str());
+      }
+      for (unsigned i = 0; i < Config.countOfEnumerationGrammar(); ++i)
+         Names.insert(Config.enumerationGrammar(i)->name().c_str());
+      for (unsigned i = 0; i < Config.countOfSegment(); ++i)
+      {
+         const VXMsegmentGrammar& Segment = *Config.segment(i);
+         Names.insert(Segment.name().c_str());
+         for (unsigned f = 0; f < Segment.countOfField(); ++f)
+            Names.insert(Segment.fieldName(f).c_str());
+      }
+   }
+   for (unsigned m = 0; m < Model.countOfMessage(); ++m)
+      addTableGrammarNames(Model.message(m)->tableGrammar(), Names);
+   for (unsigned t = 0; t < Model.countOfTable(); ++t)
+      Names.insert(Model.table(t)->tableName().c_str());
+   return Names;
 }
 
 // An answer that is an internal check's rather than a refusal of what the call was given. The
-// export frame's own refusals of an argument (a null, -1 or stale handle, an index past the
-// end, a null pointer) are documented texts of every export, each whole as vxm.h gives it.
+// export frame's own refusals of an argument are documented texts of every export, each whole
+// as vxm.h gives it (FUZZdocumented::isArgumentRefusal).
 bool isInternalText(const std::string& Text)
 {
-   if (!FUZZisContractText(Text))
-      return false;
-   static const std::regex Documented(
-       "_VXM[A-Za-z0-9_]+ refused the call: (the handle given is null|the handle given is -1 "
-       "\\(all bits set\\), which names no object|the handle given is not one the library "
-       "handed out for this kind of object, or its object is gone|an index given is out of "
-       "range: no item has it|an argument that must point at an object or a text is null)\\.");
-   return !documented::whole(Text, Documented);
+   return FUZZisContractText(Text) && !FUZZdocumented::isArgumentRefusal(Text);
 }
 
 // A road's answer (a parse's, a generation's, an acknowledgement's) is never an internal text.
@@ -1274,11 +1262,11 @@ std::string checkSave()
    }
    catch (const COLerror& Error)
    {
+      // An accepted edit leaves a definition that saves, but for the reasons the header gives,
+      // each by its whole text (FUZZdocumented::saveRefusal says which and why); any other
+      // refusal, a contract text among them, is a finding.
       const std::string Refused = Error.description().c_str();
-      if (FUZZisContractText(Refused) || !namesTheObject(Refused))
-         fail("the save was refused with: " + Refused);
-      // An accepted edit leaves a definition that saves, but for the reasons the header gives.
-      const std::string Reason = documentedSaveRefusal(Refused);
+      const std::string Reason = FUZZdocumented::saveRefusal(Refused, namesOf(model(Engine)));
       if (Reason.empty())
          fail("the save was refused for a reason vxm.h does not give: " + Refused);
       ++Run.SavesRefused[Reason];

@@ -428,7 +428,12 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   file (VXM_ERROR_MISUSE) naming the encoding and why: Shift_JIS, GB2312, Big5, EUC-JP,
  *   UTF-7 and UTF-32 write characters in several bytes, EBCDIC does not write ASCII's
  *   characters as ASCII's bytes, ARMSCII-8 reads a byte from 0x80 up as a character of XML's
- *   markup; a file in UTF-16 is refused by that name. A byte the declared encoding reads as one
+ *   markup; a file in UTF-16 is refused by that name, and one of single bytes that declares
+ *   UTF-16 (or UTF-16LE, UTF-16BE) naming the encoding it declares ("xml error on line 1 column
+ *   30. encoding specified in XML declaration is incorrect: the document declares the encoding
+ *   'UTF-16', which writes each character in two bytes or more, but the document, its
+ *   declaration too, is written one byte to a character: declare the encoding its bytes are
+ *   in. ..."). A byte the declared encoding reads as one
  *   of U+E000 to U+E01F (MACINTOSH's 0xF0, IBM868's 0x90, ...), the characters a definition
  *   file keeps for the control bytes, refuses the file naming the byte, the encoding and where
  *   it stands, in either mode. In 8-bit text a value (an element's text or an attribute) that
@@ -520,7 +525,10 @@ VXM_API VXMhandle _VXMengineFreeBuffer(char** pBuffer);
  *   ASCII's characters as ASCII's bytes": EBCDIC and the national variants of ASCII; "... which
  *   reads its byte 0xA4 as U+0029 ')', a character of XML's markup, names or blanks, which the
  *   reader takes only from ASCII's byte for it": ARMSCII-8, IBM-1133, ISIRI-3342; "... which
- *   reads its byte 0x82 as several characters ...": TSCII), a byte that is no character of the declared
+ *   reads its byte 0x82 as several characters ...": TSCII; "... encoding specified in XML
+ *   declaration is incorrect: the document declares the encoding 'UTF-16', which writes each
+ *   character in two bytes or more, but the document ... is written one byte to a character
+ *   ...": UTF-16 declared in single bytes), a byte that is no character of the declared
  *   encoding naming the byte and the encoding ("... not well-formed (invalid token): the byte
  *   0x81 is no character of the encoding 'windows-1252' the document declares."), both with
  *   VXM_ERROR_MISUSE; the text mode
@@ -866,6 +874,15 @@ VXM_API VXMhandle _VXMengineSetAckMessageIndex(VXMhandle Engine, uint32_t Messag
  * new grammar "Segment" or "Composite", or "Segment1", "Composite1"... when a grammar of its
  * kind in the configuration, a message or a grammar of the other kind has the name.
  *
+ * Numbers in texts. The refusals of the editing calls, and those of _VXMengineSave of what an
+ * edit made, name a field, sub-field, rule, identifier, message definition or grammar by the
+ * index the calls take, from 0, in the form "Field 1 (`Text') of composite `CWE'": CWE's second
+ * component, CWE.2, the one _VXMcompositeGetFieldName(C, 1) names. A load's refusals, and a
+ * save's of a value as the file would hold it (a node_address, a grammar_field_index), name a
+ * field, sub-field, rule, identifier or pair by its place in the file, from 1, in the form
+ * "field 2 `Text' of composite `CWE'"; a parse's texts and named parameters count fields and
+ * components from 1, as HL7 does (see the named parameters above).
+ *
  * Element names. The XML encodings and their schemas name elements after the names of message
  * definitions, table definitions, columns, table grammars, segments and composites, so each of
  * these is an element name: an ASCII letter or "_" first, then only ASCII letters, digits and
@@ -1137,7 +1154,12 @@ VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint
 VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeGetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
 /* A sub-field typed by an enumeration grammar works in the engine, but a definition holding one
- * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. */
+ * can never be saved (the XML file has no place for it): _VXMengineSave refuses it. The type
+ * comes with its grammar: a null grammar is refused (VXM_ERROR_GENERAL, "Field 1 (`Text') of
+ * composite `CWE' cannot be typed by no enumeration grammar: give one, or type the field
+ * otherwise (_VXMcompositeSetFieldDataType).") and changes nothing. A sub-field leaves the type
+ * through _VXMcompositeSetFieldDataType; the save takes the definition again once no
+ * configuration holds an enumeration grammar either (_VXMengineRemoveEnumerationGrammar). */
 VXM_API VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);
 VXM_API VXMhandle _VXMcompositeAddFieldAt(VXMhandle Composite, uint32_t FieldIndex);
 /* A composite without sub-fields is simple: a field (or sub-field) it types holds one value, a
@@ -1648,15 +1670,22 @@ VXM_API VXMhandle _VXMlistenerMakePrintable(VXMhandle Listener, const char* Inpu
  * and saves under that name; two messages whose names clean to one name, or a message element,
  * match or ack_message that names no message either way, refuse the file naming the name
  * ("illegal reference to message `ADT-A02' (msg of match on line 42, configuration `Main'): no
- * message is named so, nor `ADTA02', the name a message named so is read as.").
+ * message is named so, nor `ADTA02', the name a message named so is read as."). The message
+ * element of the global part and its root table_grammar give the message one name, as a save
+ * writes them: the table_grammar's, cleaned (for a table node the name of its table, as
+ * written), which the message element names as a reference does; a file whose message element
+ * names another is refused naming both ("message `Admission' on line 27 is named `ADT_A01' by
+ * its table_grammar: a message element and its root table_grammar give the message one name
+ * (the table_grammar's own, or its table's for a table node), as a save writes them.").
  * _VXMmessageSetIdentValue stores any pattern (the empty one too). The "STANDARD" encoding
  * names a message's element after its identifier values, joined by "_", as the XML writers
  * write a name: ASCII letters, digits, "_" and "." stay, ":" and ";" become "_", every other
- * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01. Where the
- * values give no element name (nothing, or a leading "."), or one the schemas already give
- * another element (a segment or composite of the configuration, another message or another
- * message's element), the element takes the message's name; a loaded file's values are named
- * alike, and the schemas declare the element the documents hold.
+ * byte goes and a leading digit becomes "_", so "^ADT$" and "^A01$" name it ADT_A01 (and "" and
+ * "^A01$" _A01). Where the values give no element name (no value gives a byte of it, as "" and
+ * "^$" give none, or it begins with "."), or one the schemas already give another element (a
+ * segment or composite of the configuration, another message or another message's element),
+ * the element takes the message's name; a loaded file's values are named alike, and the
+ * schemas declare the element the documents hold.
  * The incoming equation (_VXMmessageSetIncomingEquation) is kept with the definition (loaded,
  * saved, exported) but no operation runs it, under any parser version; the outgoing equation runs
  * in _VXMengineTransformMessage under passthru mapping (_VXMengineSetIsUsingPassthruMapping). */

@@ -246,21 +246,34 @@ void ANTreadMessages(VXMengineInternal& Engine, ARFreader& Reader, const ARFelem
    ARFelement Element(&Global, "message", ARFattribute("name"));
    while (Reader.beginElement(Element))
    {
+      const unsigned Line = Reader.line();
       const unsigned Index = Engine.appendMessage();
       VXMmessageDefinitionInternal& Message = *Engine.message(Index);
-      Message.setName(Element.attribute.value);
+      const COLstring Written = Element.attribute.value;
+      Message.setName(Written);
+      Message.setDescription(ANTreadValue(Reader, Element, "description"));
+      // The root table_grammar names the message: a group by its own name, a table node by
+      // its table's. The message element names it too, read as a reference is.
+      ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
+      const COLstring& Name = Message.name();
+      if (!(Written == Name) && !(VXMmessageDefinitionInternal::cleanedName(Written) == Name))
+         ANTthrow("message " + VXMquotedName(Written) + ANTonLine(Line) + " is named " +
+                      VXMquotedName(Name) + " by its table_grammar" +
+                      (Message.tableGrammar().isNode() ? ", a table node named by its table" : "") +
+                      ": a message element and its root table_grammar give the message one "
+                      "name (the table_grammar's own, or its table's for a table node), as a "
+                      "save writes them.",
+                  __LINE__, "ANTmessages");
       // The per-configuration parts and the match order name messages.
-      if (Engine.messageByName(Message.name()) != static_cast<int>(Index))
-         ANTthrow("Two message definitions are named " + VXMquotedName(Message.name()) +
-                      " (the second" + ANTonLine(Reader.line()) +
-                      (Message.name() == Element.attribute.value
+      if (Engine.messageByName(Name) != static_cast<int>(Index))
+         ANTthrow("Two message definitions are named " + VXMquotedName(Name) + " (the second" +
+                      ANTonLine(Line) +
+                      (Name == Written
                            ? COLstring(").")
-                           : ", written " + VXMquotedName(Element.attribute.value) +
+                           : ", written " + VXMquotedName(Written) +
                                  "): a message's name is read with only its ASCII letters, "
                                  "digits, `_' and `.', its inner blanks as `_'."),
                   __LINE__, "ANTmessages");
-      Message.setDescription(ANTreadValue(Reader, Element, "description"));
-      ANTreadTableGrammar(Engine, Message.tableGrammar(), Reader, Element);
       Reader.endElement(Element);
    }
 }

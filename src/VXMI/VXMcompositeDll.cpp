@@ -328,6 +328,15 @@ VXMhandle _VXMcompositeSetFieldEnumerationGrammar(VXMhandle Composite, uint32_t 
       VXMcompositeGrammar& Model = composite(Composite);
       VXMenumerationGrammar* pGrammar = VXMIdefinitionOrNull<VXMenumerationGrammar>(
           Grammar, VXMdefinitionKind::EnumerationGrammar);
+      // The type comes with its grammar: a sub-field of the type without one could be neither
+      // generated nor saved, and a host that gives none means to type the field otherwise.
+      if (pGrammar == nullptr)
+         throw COLerror("Field " + COLstring::fromNumber(FieldIndex) + " (" +
+                            VXMquotedName(Model.fieldName(FieldIndex)) + ") of " +
+                            compositeText(Model) +
+                            " cannot be typed by no enumeration grammar: give one, or type the "
+                            "field otherwise (_VXMcompositeSetFieldDataType).",
+                        __LINE__, "VXMcompositeDll", 0x80000100);
       checkSameConfig(Model, FieldIndex, pGrammar, "Enumeration grammar");
       Model.setFieldEnumerationGrammar(FieldIndex, pGrammar);
    });

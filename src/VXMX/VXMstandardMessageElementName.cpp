@@ -9,11 +9,15 @@
 
 namespace
 {
-// The identifier values joined by "_", as the writer writes the name; empty without
-// identifiers.
+// The identifier values joined by "_", as the writer writes the name; empty when no value gives
+// a byte of it (no identifiers, or values such as "" and "^$", which would leave only the "_"
+// that joins them).
 COLstring fromIdentifiers(const VXMmessageDefinitionInternal& Message, VXMxmlNameBuilder& Names)
 {
-   if (Message.countOfIdentifier() == 0)
+   bool Named = false;
+   for (unsigned i = 0; i < Message.countOfIdentifier() && !Named; ++i)
+      Named = Names.name(Message.identValue(i)).size() > 0;
+   if (!Named)
       return COLstring();
    COLstring Joined = Message.identValue(0);
    for (unsigned i = 1; i < Message.countOfIdentifier(); ++i)

@@ -617,6 +617,14 @@ COLstring XMLexpatParserPrivate::describeError(XML_Error Code) const
    return Message;
 }
 
+namespace
+{
+const char* const EncodingsRead =
+    ". A document is read in UTF-8 or in an encoding of one byte to a character that keeps "
+    "ASCII's bytes (such as US-ASCII, ISO-8859-1 to ISO-8859-16 and windows-1250 to "
+    "windows-1258), under any of their names.";
+} // namespace
+
 void XMLexpatParserPrivate::describeErrorCause(XML_Error Code, const unsigned char* Context,
                                                int Offset, int Size, COLostream& Text) const
 {
@@ -627,9 +635,19 @@ void XMLexpatParserPrivate::describeErrorCause(XML_Error Code, const unsigned ch
            << (RestartAsUtf8 ? "another name of UTF-8, which is read only when the declaration "
                                "comes whole in the first piece of the document"
                              : XMLencodingRefusal(RefusedKind, RefusedCause))
-           << ". A document is read in UTF-8 or in an encoding of one byte to a character that "
-              "keeps ASCII's bytes (such as US-ASCII, ISO-8859-1 to ISO-8859-16 and "
-              "windows-1250 to windows-1258), under any of their names.";
+           << EncodingsRead;
+   }
+   else if (Code == XML_ERROR_INCORRECT_ENCODING && DeclaredEncoding[0] != '\0')
+   {
+      // expat reads UTF-16 itself, and refuses a declaration that contradicts the document's
+      // bytes: UTF-16 declared in single bytes, or another encoding in UTF-16.
+      Text << ": the document declares the encoding '"
+           << COLquotedStart(COLstring(DeclaredEncoding), 60) << "', "
+           << (Utf16Start ? "but its bytes begin as UTF-16's do, which is not read"
+                          : "which writes each character in two bytes or more, but the document, "
+                            "its declaration too, is written one byte to a character: declare "
+                            "the encoding its bytes are in")
+           << EncodingsRead;
    }
    else if (Code == XML_ERROR_UNDEFINED_ENTITY && Context != nullptr)
    {

@@ -449,9 +449,11 @@ TEST(ANThandWritten, AMessageAndEveryReferenceToItAreReadByOneRule)
          if (!Utf8 && std::string(Written).find('\xE2') != std::string::npos)
             continue;
          ANTtextModeScope Mode(Utf8);
+         // The message element and every other place that names the message.
          std::string Text(HandWritten);
-         for (size_t At; (At = Text.find("ADT_A01")) != std::string::npos;)
-            Text.replace(At, 7, Written);
+         for (const char* Name : {"ADT_A01", "ADT A01"})
+            for (size_t At = 0; (At = Text.find(Name, At)) != std::string::npos;)
+               At = Text.replace(At, 7, Written).find(Written, At) + strlen(Written);
          VXMengineInternal Engine;
          ANTloadText(Engine, Text);
          ASSERT_EQ(1u, Engine.countOfMessage());
@@ -493,5 +495,107 @@ TEST(ANThandWritten, AMessageNamedByItsTableIsFoundByTheNameAsWritten)
    VXMengineInternal Reloaded;
    ANTloadText(Reloaded, Again);
    EXPECT_EQ(Again, ANTsaveText(Reloaded));
+}
+
+// A message named after its table, "Lab-Result" (not cleaned), beside one named as that name
+// cleans, "LabResult", in either order: each reference in the file (the message elements of
+// both parts, match, ack_message) names the message of its name as written, so each message
+// keeps its own per-configuration part, place in the match order and role, and the file saves
+// the same again.
+TEST(ANThandWritten, ANameAsWrittenNamesItsMessageBeforeTheNameItCleansTo)
+{
+   for (const bool TableNamedFirst : {true, false})
+   {
+      SCOPED_TRACE(TableNamedFirst ? "Lab-Result first" : "LabResult first");
+      VXMengineInternal Engine;
+      ANTbuildSmallDefinition(Engine, {"ORU_R01", "ORU_R02"});
+      const unsigned ByTable = TableNamedFirst ? 0 : 1, Cleaned = 1 - ByTable;
+      Engine.table(0)->setTableName("Lab-Result");
+      VXMtableGrammarInternal& Root = Engine.message(ByTable)->tableGrammar();
+      Root.removeSubGrammar(0);
+      Root.setIsNode(true);
+      Root.setTable(Engine.table(0));
+      Engine.message(Cleaned)->setName("LabResult");
+      Engine.message(Cleaned)->setIgnoreSegmentOrder(true);
+      Engine.setAckMessageIndex(0, ByTable);
+      // The match order names the message named after its table last.
+      Engine.insertMessageInMatchOrder(nullptr, Cleaned);
+      Engine.insertMessageInMatchOrder(nullptr, ByTable);
+      const std::string Saved = ANTsaveText(Engine);
+      VXMengineInternal Loaded;
+      try
+      {
+         ANTloadText(Loaded, Saved);
+      }
+      catch (const COLerror& Error)
+      {
+         FAIL() << "the file does not load: " << Error.description().c_str();
+      }
+      ASSERT_EQ(2u, Loaded.countOfMessage());
+      EXPECT_EQ(COLstring("Lab-Result"), Loaded.message(ByTable)->name());
+      EXPECT_EQ(COLstring("LabResult"), Loaded.message(Cleaned)->name());
+      EXPECT_EQ(ByTable, Loaded.ackMessageIndex(0));
+      EXPECT_TRUE(Loaded.message(Cleaned)->ignoreSegmentOrder());
+      EXPECT_FALSE(Loaded.message(ByTable)->ignoreSegmentOrder());
+      ASSERT_TRUE(Loaded.firstMessage());
+      EXPECT_EQ(Cleaned, Loaded.messageIndexFromMatchIndex(Loaded.firstMessage()));
+      ASSERT_TRUE(Loaded.nextMessage(Loaded.firstMessage()));
+      EXPECT_EQ(ByTable,
+                Loaded.messageIndexFromMatchIndex(Loaded.nextMessage(Loaded.firstMessage())));
+      EXPECT_EQ(Saved, ANTsaveText(Loaded));
+   }
+}
+
+// A message element and its root table_grammar give the message one name: a message element
+// that names another than the table_grammar's (read as a reference: as written, or cleaned) is
+// refused naming both, for a group and for a table node, and the old definition stays.
+TEST(ANThandWritten, AMessageElementNamingAnotherThanItsTableGrammarIsRefused)
+{
+   VXMengineInternal Engine;
+   ANTbuildSmallDefinition(Engine, {"ORU_R01", "ORU_R02"});
+   Engine.table(0)->setTableName("Lab-Result");
+   VXMtableGrammarInternal& Root = Engine.message(1)->tableGrammar();
+   Root.removeSubGrammar(0);
+   Root.setIsNode(true);
+   Root.setTable(Engine.table(0));
+   // As the library saves it after a load, which gives the match order its messages.
+   VXMengineInternal Loaded;
+   ANTloadText(Loaded, ANTsaveText(Engine));
+   const std::string Saved = ANTsaveText(Loaded);
+   const struct
+   {
+      const char* Find;
+      const char* Replacement;
+      const char* Error;
+   } Cases[] = {
+       {"<message name=\"ORU_R01\">", "<message name=\"Admission\">",
+        "message `Admission' on line 27 is named `ORU_R01' by its table_grammar: a message "
+        "element and its root table_grammar give the message one name (the table_grammar's own, "
+        "or its table's for a table node), as a save writes them."},
+       {"<message name=\"Lab-Result\">", "<message name=\"Lab_Result\">",
+        "message `Lab_Result' on line 40 is named `Lab-Result' by its table_grammar, a table "
+        "node named by its table: a message element and its root table_grammar give the message "
+        "one name (the table_grammar's own, or its table's for a table node), as a save writes "
+        "them."},
+       {"<table_grammar name=\"ORU_R01\">", "<table_grammar name=\"Admission\">",
+        "message `ORU_R01' on line 27 is named `Admission' by its table_grammar: a message "
+        "element and its root table_grammar give the message one name (the table_grammar's own, "
+        "or its table's for a table node), as a save writes them."},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Replacement);
+      std::string Text = Saved;
+      const size_t At = Text.find(Case.Find);
+      ASSERT_NE(std::string::npos, At) << Saved;
+      Text.replace(At, strlen(Case.Find), Case.Replacement);
+      ANT_EXPECT_ERROR(ANTloadText(Loaded, Text), Case.Error);
+      EXPECT_EQ(Saved, ANTsaveText(Loaded)) << "the old definition stays";
+   }
+   // Written otherwise but read as the same name, it loads: "ORU R01" is read as ORU_R01.
+   std::string Blank = Saved;
+   Blank.replace(Blank.find("<message name=\"ORU_R01\">"), 25, "<message name=\"ORU R01\">");
+   ANTloadText(Loaded, Blank);
+   EXPECT_EQ(Saved, ANTsaveText(Loaded));
 }
 } // namespace

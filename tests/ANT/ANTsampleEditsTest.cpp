@@ -66,12 +66,25 @@ const SampleEdit SampleEdits[] = {
     {"", "<column name=\"SendingFacility\">", "<column name=\"SendingApplication\">",
      "Two columns of table `MessageHeader' are named `SendingApplication' (the second on line "
      "18)."},
-    {"", "<message name=\"ADT_A02\">", "<message name=\"ADT_A01\">",
+    // A message is named by its element and its root table_grammar alike.
+    {"",
+     "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT_A02\">",
+     "<message name=\"ADT_A01\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT_A01\">",
      "Two message definitions are named `ADT_A01' (the second on line 1735)."},
-    {"", "<message name=\"ADT_A02\">", "<message name=\"ADT A01\">",
+    {"",
+     "<message name=\"ADT_A02\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT_A02\">",
+     "<message name=\"ADT A01\">\n         <description>Transfer a patient</description>\n"
+     "         <table_grammar name=\"ADT A01\">",
      "Two message definitions are named `ADT_A01' (the second on line 1735, written `ADT A01'): "
      "a message's name is read with only its ASCII letters, digits, `_' and `.', its inner "
      "blanks as `_'."},
+    {"", "<message name=\"ADT_A02\">", "<message name=\"ADT_A01\">",
+     "message `ADT_A01' on line 1735 is named `ADT_A02' by its table_grammar: a message element "
+     "and its root table_grammar give the message one name (the table_grammar's own, or its "
+     "table's for a table node), as a save writes them."},
     {ConfigPart, "<table name=\"Event\">", "<table name=\"MessageHeader\">",
      "Two table elements name the table `MessageHeader' in configuration `default' (the second on "
      "line 16755)."},

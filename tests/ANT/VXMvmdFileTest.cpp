@@ -149,6 +149,27 @@ TEST_F(VXMvmdFiles, WhatAnXmlEditorAddsBeforeTheRootElementIsRead)
    }
 }
 
+// A file of single bytes that declares UTF-16 is refused naming the encoding it declares, and
+// the definition loaded before stays.
+TEST_F(VXMvmdFiles, AFileOfSingleBytesDeclaringUtf16IsRefusedNamingTheEncoding)
+{
+   VXMengineInternal Original;
+   ANTbuildRichDefinition(Original);
+   const std::string Saved = ANTsaveText(Original);
+   const COLstring Path =
+       file("utf16.vmd", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + Saved);
+   VXMengineInternal Engine;
+   ANTloadText(Engine, Saved);
+   const COLerror Error = COLthrownError([&] { VXMvmdFileLoad(Engine, Path); });
+   const std::string Refusal = Error.description().c_str();
+   EXPECT_EQ(0x80000500u, Error.code());
+   EXPECT_EQ(0u, Refusal.find("xml error on line 1 column 30. encoding specified in XML "
+                              "declaration is incorrect: the document declares the encoding "
+                              "'UTF-16', which writes each character in two bytes or more"))
+       << Refusal;
+   EXPECT_TRUE(Saved == ANTsaveText(Engine));
+}
+
 TEST_F(VXMvmdFiles, EmptyAndMissingFiles)
 {
    const COLstring Empty = file("empty.vmd", "");

@@ -8,10 +8,10 @@
  *    EVN-2 (RecordedDateTime): it requires EVN-5 (OperatorId), and a pair rule depends on EVN-7
  *    (EventFacility); and the three-configuration fixture in ARC and TREBIN, whose MSH-1 rule
  *    requires MSH-3.
- *  - A segment identifier names a field by its address: it keeps naming that field as fields
- *    are moved, inserted and removed, and a field is not removed, nor its maximum repeat
- *    lowered, while the identifier names a repeat that the field there would not have. The
- *    sample's file with an identifier of PID on the second repeat of PID-3.
+ *  - A segment identifier names a field by its address: it keeps naming that field as it and
+ *    other fields are moved, inserted and removed, and a field is not removed, nor its maximum
+ *    repeat lowered, while the identifier names a repeat that the field there would not have.
+ *    The sample's file with an identifier of PID on the second repeat of PID-3.
  *  - A table grammar root given up as a table node keeps its message's name; a group bound again
  *    lets go of the field indexes below it with their bindings.
  * Each case runs in a process of its own, so that a crash fails the case. */
@@ -221,6 +221,13 @@ static void identifiersFollowTheirFields(void)
    VXMhandle E = loadedEngine(IdentityFile);
    VXMhandle Pid = segmentNamed(E, "PID");
    checkIdentityPair(E, "2, 1", "as loaded");
+   /* Another field moved across it, each way: SetId after it, then back before it. The
+    * identifier follows PatientIdentifierList as the fields around it shift. */
+   OK(X(_VXMsegmentMoveField)(Pid, 0, 2));
+   checkIdentityPair(E, "1, 1", "SetId moved after it");
+   checkAccepted(E, "SetId moved after it");
+   OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
+   checkIdentityPair(E, "2, 1", "SetId moved back before it");
    /* PatientIdentifierList moved first: SetId and PatientId, which do not repeat, follow it. */
    OK(X(_VXMsegmentMoveField)(Pid, 2, 0));
    checkIdentityPair(E, "0, 1", "PatientIdentifierList moved first");
@@ -266,8 +273,8 @@ static VXMhandle messageNamed(VXMhandle E, const char* Name)
 
 /* ADT_A01's identifier values (of MSH-9.1 and MSH-9.2), each still taking sample message 1
  * (ADT^A01), and the element the "STANDARD" encoding names after them. The message is renamed
- * Admission first; Segment, when given, names a segment added, and with Twin ADT_A02 takes the
- * same values. */
+ * Admission first; Segment and Composite, when given, name a segment and a composite added, and
+ * with Twin ADT_A02 takes the same values. */
 struct ElementCase
 {
    const char* Type;
@@ -275,6 +282,7 @@ struct ElementCase
    const char* Segment;
    int Twin;
    const char* Element;
+   const char* Composite;
 };
 static const struct ElementCase ElementCases[] = {
     {"^ADT$", "^A01$", NULL, 0, "ADT_A01"},
@@ -284,11 +292,16 @@ static const struct ElementCase ElementCases[] = {
     {"^ADT:?$", "^A01;?$", NULL, 0, "ADT__A01_"},
     {"^[0-9]*ADT$", "^A01$", NULL, 0, "_9ADT_A01"},
     {"^A.T$", "^A01$", NULL, 0, "A.T_A01"},
-    /* No element name: a leading ".". */
+    /* No element name: a leading ".", or no value giving a byte of it (only the "_" that
+     * joins them). One value that gives none leaves the other's. */
     {"^.*$", "^A01$", NULL, 0, "Admission"},
     {"^.*$", "^.*$", NULL, 0, "Admission"},
-    /* A name the schemas give another element: a segment's, another message's. */
+    {"", "", NULL, 0, "Admission"},
+    {"[^|]*", "^[^|]+$", NULL, 0, "Admission"},
+    {"", "^A01$", NULL, 0, "_A01"},
+    /* A name the schemas give another element: a segment's, a composite's, another message's. */
     {"^ADT$", "^A01$", "ADT_A01", 0, "Admission"},
+    {"^ADT$", "^A01$", NULL, 0, "Admission", "ADT_A01"},
     {"^ADT$", "^A01$", NULL, 1, "Admission"},
 };
 
@@ -341,6 +354,15 @@ static void standardElementNames(void)
          OK(X(_VXMengineGetCountOfSegment)(E, &Count));
          OK(X(_VXMengineGetSegment)(E, (uint32_t)Count - 1, &Added));
          OK(X(_VXMsegmentSetName)(Added, Case->Segment));
+      }
+      if (Case->Composite != NULL)
+      {
+         uint64_t Count = 0;
+         VXMhandle Added = NULL;
+         OK(X(_VXMengineAddComposite)(E));
+         OK(X(_VXMengineGetCountOfComposite)(E, &Count));
+         OK(X(_VXMengineGetComposite)(E, (uint32_t)Count - 1, &Added));
+         OK(X(_VXMcompositeSetName)(Added, Case->Composite));
       }
       OK(X(_VXMmessageSetIdentValue)(Message, 0, Case->Type));
       OK(X(_VXMmessageSetIdentValue)(Message, 1, Case->Event));

@@ -330,6 +330,48 @@ static const char* enumerationField(VXMhandle E)
    OK(X(_VXMengineGetEnumerationGrammar)(E, 0, &Grammar));
    return takeError(X(_VXMcompositeSetFieldEnumerationGrammar)(newComposite(E, "EN"), 0, Grammar));
 }
+/* The sample's CWE, whose second component (index 1) is Text. */
+static VXMhandle cweOf(VXMhandle E)
+{
+   uint64_t Count = 0;
+   OK(X(_VXMengineGetCountOfComposite)(E, &Count));
+   for (uint32_t Index = 0; Index < Count; ++Index)
+   {
+      const char* Name = NULL;
+      OK(X(_VXMcompositeGetName)(composite(E, Index), &Name));
+      if (strcmp(Name, "CWE") == 0)
+         return composite(E, Index);
+   }
+   CHECK(!"the sample has CWE");
+   return NULL;
+}
+static const char* enumerationComponent(VXMhandle E)
+{
+   VXMhandle Grammar = NULL;
+   OK(X(_VXMengineAddEnumerationGrammar)(E));
+   OK(X(_VXMengineGetEnumerationGrammar)(E, 0, &Grammar));
+   return takeError(X(_VXMcompositeSetFieldEnumerationGrammar)(cweOf(E), 1, Grammar));
+}
+/* No grammar types no sub-field: refused, whether the sub-field had one or not. */
+static const char* enumerationComponentOfNoGrammar(VXMhandle E)
+{
+   return takeError(X(_VXMcompositeSetFieldEnumerationGrammar)(cweOf(E), 1, NULL));
+}
+static const char* enumerationComponentGrammarTakenAway(VXMhandle E)
+{
+   enumerationComponent(E);
+   return takeError(X(_VXMcompositeSetFieldEnumerationGrammar)(cweOf(E), 1, NULL));
+}
+/* Made a string again and the grammar removed, the definition saves. */
+static const char* enumerationComponentMadeString(VXMhandle E)
+{
+   uint64_t Type = 9;
+   enumerationComponent(E);
+   OK(X(_VXMcompositeSetFieldDataType)(cweOf(E), 1, 0));
+   OK(X(_VXMcompositeGetFieldDataType)(cweOf(E), 1, &Type));
+   CHECK(Type == 0);
+   return takeError(X(_VXMengineRemoveEnumerationGrammar)(E, 0));
+}
 
 /* ---- removals of objects in use, and of objects nobody uses ---- */
 
@@ -522,6 +564,20 @@ static const struct Case Cases[] = {
    {"enumeration sub-field", enumerationField, NULL,
     "Field 0 (`a') of composite `EN' in configuration `default' is typed by an enumeration "
     "grammar, which the XML file cannot carry.", 0},
+   /* The save names a sub-field by the index the calls take: CWE's second component is 1. */
+   {"enumeration component", enumerationComponent, NULL,
+    "Field 1 (`Text') of composite `CWE' in configuration `default' is typed by an enumeration "
+    "grammar, which the XML file cannot carry.", 0},
+   {"enumeration component of no grammar", enumerationComponentOfNoGrammar,
+    "Field 1 (`Text') of composite `CWE' cannot be typed by no enumeration grammar: give one, "
+    "or type the field otherwise (_VXMcompositeSetFieldDataType).",
+    NULL, 1},
+   {"enumeration component's grammar taken away", enumerationComponentGrammarTakenAway,
+    "Field 1 (`Text') of composite `CWE' cannot be typed by no enumeration grammar: give one, "
+    "or type the field otherwise (_VXMcompositeSetFieldDataType).",
+    "Field 1 (`Text') of composite `CWE' in configuration `default' is typed by an enumeration "
+    "grammar, which the XML file cannot carry.", 0},
+   {"enumeration component made a string again", enumerationComponentMadeString, NULL, NULL, 1},
 
    {"composite of a segment field removed", removeUsedComposite,
     "Composite `XPN' of configuration `default' is used by field 4 (`PatientName') of segment "

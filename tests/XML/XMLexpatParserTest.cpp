@@ -378,8 +378,48 @@ TEST(XMLexpatParser, DeclaredEncodingsAreReadByTheirCharacters)
         "declares the encoding 'x-no-such', which is not a known encoding.",
         "xml error on line 1 column 30. unknown encoding: the document declares the encoding "
         "'x-no-such', which is not a known encoding."},
+       // UTF-16 declared in a document of single bytes, under each name expat reads it by.
+       {"UTF-16", "Haddad",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'UTF-16', which writes each character in two bytes or "
+        "more, but the document, its declaration too, is written one byte to a character: "
+        "declare the encoding its bytes are in. A document is read in UTF-8 or in an encoding of "
+        "one byte to a character that keeps ASCII's bytes (such as US-ASCII, ISO-8859-1 to "
+        "ISO-8859-16 and windows-1250 to windows-1258), under any of their names.",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'UTF-16', which writes each character in two bytes or "
+        "more"},
+       {"utf-16le", "Haddad",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'utf-16le', which writes each character in two bytes",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'utf-16le', which writes each character in two bytes"},
+       {"UTF-16BE", "Haddad",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'UTF-16BE', which writes",
+        "xml error on line 1 column 30. encoding specified in XML declaration is incorrect: the "
+        "document declares the encoding 'UTF-16BE', which writes"},
    };
    expectDeclaredTexts(Cases);
+}
+
+// A document in UTF-16 that declares another encoding is refused naming the encoding it
+// declares and what its bytes show.
+TEST(XMLexpatParser, AUtf16DocumentDeclaringAnotherEncodingIsRefusedNamingIt)
+{
+   std::string Document;
+   for (const char C : std::string("<?xml version='1.0' encoding='UTF-8'?><a>Haddad</a>"))
+      Document += std::string{C, '\0'};
+   for (const std::string& Start : {std::string("\xFF\xFE"), std::string()})
+   {
+      SCOPED_TRACE(Start.empty() ? "without a mark" : "with a mark");
+      const std::string Refusal = errorText([&] { bytesOf(Start + Document, false); });
+      EXPECT_NE(std::string::npos,
+                Refusal.find("encoding specified in XML declaration is incorrect: the document "
+                             "declares the encoding 'UTF-8', but its bytes begin as UTF-16's "
+                             "do, which is not read. A document is read in UTF-8"))
+          << Refusal;
+   }
 }
 
 // The C library's tables read a few bytes as characters U+E000 to U+E01F (the Apple logo of
