@@ -161,8 +161,10 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  *     composite of _VXMcompositeSetFieldCompositeType, _VXMcompositeGrammarSetFieldCompositeType
  *     and _VXMsegmentSetFieldType, the message grammar of _VXMtableGrammarSetGrammarRoot;
  *   - a null second handle that stands for none: Before of _VXMengineMoveMessageInMatchOrder
- *     (the place goes to the end), the grammar of _VXMcompositeSetFieldDateTimeGrammar and
- *     _VXMcompositeSetFieldEnumerationGrammar (the sub-field takes the type without a grammar).
+ *     (the place goes to the end), the grammar of _VXMcompositeSetFieldDateTimeGrammar (the
+ *     sub-field takes the type without a grammar);
+ *   - the null grammar of _VXMcompositeSetFieldEnumerationGrammar, refused with a text of its
+ *     own (at its declaration).
  * - A text (const char*) is read up to its zero byte, and a null text reads as the empty text:
  *   the call does what it does with "" (_VXMmessageSetName(M, NULL) names the message as "" does,
  *   "Message", the name of a new message; _VXMengineSetPythonKeyValuePair(E, NULL, "v") sets the
@@ -1147,8 +1149,8 @@ VXM_API VXMhandle _VXMcompositeGetFieldIsRequired(VXMhandle Composite, uint32_t 
 VXM_API VXMhandle _VXMcompositeSetIsFieldRequired(VXMhandle Composite, uint32_t FieldIndex, uint64_t Flag);
 VXM_API VXMhandle _VXMcompositeGetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pType);
 /* Arguments: a null Type is refused as a null argument; a null Grammar of
- * _VXMcompositeSetFieldDateTimeGrammar and _VXMcompositeSetFieldEnumerationGrammar gives the
- * sub-field that type without a grammar. */
+ * _VXMcompositeSetFieldDateTimeGrammar gives the sub-field that type without a grammar (that of
+ * _VXMcompositeSetFieldEnumerationGrammar is refused: below). */
 VXM_API VXMhandle _VXMcompositeSetFieldCompositeType(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Type);
 VXM_API VXMhandle _VXMcompositeGetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle* pGrammar);
 VXM_API VXMhandle _VXMcompositeSetFieldDateTimeGrammar(VXMhandle Composite, uint32_t FieldIndex, VXMhandle Grammar);

@@ -669,9 +669,18 @@ const std::set<std::string> NullIsMissingArgument = {
 // The second handles whose null stands for none, and the call succeeds doing what none means.
 const std::set<std::string> NullIsNone = {
     "_VXMengineMoveMessageInMatchOrder Before",        // to the end of the match order
-    "_VXMcompositeSetFieldDateTimeGrammar Grammar",    // a date-time sub-field without a grammar
-    "_VXMcompositeSetFieldEnumerationGrammar Grammar", // an enumeration without a grammar
+    "_VXMcompositeSetFieldDateTimeGrammar Grammar", // a date-time sub-field without a grammar
 };
+
+// The second handles whose null the family refuses with a text of its own: the text's end,
+// after the sub-field and composite it names.
+const std::map<std::string, std::string> NullRefusedByItsFamily = {
+    {"_VXMcompositeSetFieldEnumerationGrammar Grammar",
+     " cannot be typed by no enumeration grammar: give one, or type the field otherwise "
+     "(_VXMcompositeSetFieldDataType)."},
+};
+// Marks an expected answer that is a family's own text, matched by its start and end.
+const char FamilyText = '\x01';
 
 // The answer to a handle that names no object of Expected (another kind's, one freed since).
 std::string namesNone(Kind Expected, const std::string& Export)
@@ -787,6 +796,9 @@ std::string expectedAnswer(const std::string& Called, const Parameter& P, const 
    {
       if (nullHandleIsNone(Called) || NullIsNone.count(Place) != 0)
          return "";
+      const auto Own = NullRefusedByItsFamily.find(Place);
+      if (Own != NullRefusedByItsFamily.end())
+         return FamilyText + Own->second;
       return refused(Export, NullIsMissingArgument.count(Place) != 0 ? NullPointer : NullHandle);
    }
    if (AllOnes)
@@ -798,6 +810,12 @@ std::string expectedAnswer(const std::string& Called, const Parameter& P, const 
 // the expected text gives up to "at a load".
 bool answers(const std::string& Expected, const std::string& Answer)
 {
+   if (!Expected.empty() && Expected[0] == FamilyText)
+   {
+      const std::string End = Expected.substr(1);
+      return Answer.rfind("Field ", 0) == 0 && Answer.size() > End.size() &&
+             Answer.compare(Answer.size() - End.size(), End.size(), End) == 0;
+   }
    const std::string Cut = ", or its object went at a load";
    if (Expected.size() > Cut.size() &&
        Expected.compare(Expected.size() - Cut.size(), Cut.size(), Cut) == 0)
@@ -891,8 +909,20 @@ TEST_F(ExportArguments, BadHandleIsRefused)
       OutStorage Out;
       VXMexportArguments Arguments = validArguments(*E, Live, Out);
       Arguments.Values[i].Pointer = nullptr;
+      // A composite's sub-field typed without a grammar fails every parse that reaches it: it
+      // takes its type back for the tests after this one.
+      const bool Composite = std::string(E->Row->Name).rfind("_VXMcomposite", 0) == 0;
+      uint64_t Type = 0;
+      if (Composite)
+         ASSERT_EQ("", answerOf(_VXMcompositeGetFieldDataType(Arguments.Values[0].Pointer,
+                                                              uint32_t(Arguments.Values[1].Number),
+                                                              &Type)));
       EXPECT_EQ("", answerOf(E->Row->Call(Arguments)))
           << E->Row->Name << " given NULL as " << E->Parameters[i].Name;
+      if (Composite)
+         EXPECT_EQ("", answerOf(_VXMcompositeSetFieldDataType(Arguments.Values[0].Pointer,
+                                                              uint32_t(Arguments.Values[1].Number),
+                                                              uint32_t(Type))));
    }
 }
 } // namespace
