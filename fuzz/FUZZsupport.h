@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -21,16 +22,42 @@
    } while (0)
 
 // Whether an export's answer is a failed internal check of the library rather than a refusal of
-// what the call was given: the export frame answers such a check with "<export> refused the
-// call: ...", and a few texts quote the check itself.
+// what the call was given, told by the whole forms such texts take, never by a word inside
+// another text:
+// - the export frame's answer to a failed check, "<export> refused the call: <what>." (the
+//   callers tell the argument refusals vxm.h documents from the rest themselves), and a check's
+//   own text where no frame turned it ("Failed precondition: <expression>", "Failed
+//   postcondition:<expression>"): each at the start of the text or of one of its lines, or
+//   after ": " where a reader or a script's exception put its context before it;
+// - the frame's texts for an exception of no kind it knows ("Unknown exception.") and for an
+//   error without text ("(an error without text)", as the targets read an empty description);
+// - the texts of the C++ standard library's exceptions, which the frame passes on as they are
+//   (a container's or string's range or length, a number conversion, a bad cast or access, a
+//   system error of a mutex or thread): no refusal of the library reads like one.
 inline bool FUZZisContractText(const std::string& Text)
 {
-   return Text.find(" refused the call: ") != std::string::npos ||
-          Text.find("precondition") != std::string::npos ||
-          Text.find("postcondition") != std::string::npos ||
-          Text.find("Assertion") != std::string::npos ||
-          Text.find("Unknown exception") != std::string::npos ||
-          Text.find("(an error without text)") != std::string::npos;
+   static const std::regex Frame("(^|\n|: )_VXM[A-Za-z0-9_]+ refused the call: ");
+   static const std::regex Check("(^|\n|: )Failed (precondition: |postcondition:)");
+   static const std::regex Standard(
+       "(basic_string|vector|deque|bitset|map|unordered_map|array|span|string_view)::[A-Za-z_]+"
+       "[^\n]*|basic_string: [^\n]*|cannot create std::[a-z_]+ larger than max_size\\(\\)|"
+       "sto(i|l|ul|ll|ull|f|d|ld)|std::(bad_[a-z_]+|exception|bad_alloc)|"
+       "bad (optional|variant|any) access|bad_(optional|variant|any)_access|"
+       "bad_function_call|bad_weak_ptr|bad_array_new_length|"
+       "(Resource deadlock avoided|Operation not permitted|Invalid argument|No such process|"
+       "Resource temporarily unavailable)");
+   // The forms are tested only where a text can hold one (the roads answer many texts).
+   const auto startsWith = [&](const char* pStart) { return Text.rfind(pStart, 0) == 0; };
+   const bool MayBeStandard = Text.size() <= 200 && Text.find('\n') == std::string::npos &&
+                              (Text.find("::") != std::string::npos || startsWith("sto") ||
+                               startsWith("bad") || startsWith("basic_string") ||
+                               startsWith("Resource ") || startsWith("Operation not") ||
+                               startsWith("Invalid argument") || startsWith("No such process"));
+   return Text == "Unknown exception." || Text == "(an error without text)" ||
+          (Text.find(" refused the call: ") != std::string::npos &&
+           std::regex_search(Text, Frame)) ||
+          (Text.find("Failed p") != std::string::npos && std::regex_search(Text, Check)) ||
+          (MayBeStandard && std::regex_match(Text, Standard));
 }
 
 // The bytes of an input read one at a time, as the step-sequence targets draw their choices;

@@ -11,13 +11,13 @@
 // repetition in its place, read with each message's own delimiters), or a road refuses it with an error that is no contract text: the
 // writer, naming what it cannot carry, or the reader. A document read back as another message
 // is a finding, always: the writers refuse what they cannot carry. A written document that its
-// own reader refuses is a finding unless the unedited definition did the same for that message
-// (the baseline: what each road kept before the edits) or the definition cannot generate the
-// message at all. A message the edited definition refuses (a
-// parse error of the message) takes no road; any failure is reported through Fail with what
-// failed and where.
+// own reader refuses is a finding unless the definition cannot generate the message at all; on
+// the unedited definition (the baseline, recorded first) every road keeps every sample message's
+// meaning. A message the edited definition refuses (a parse error of the message) takes no road;
+// any failure is reported through Fail with what failed and where.
 #pragma once
 
+#include "FUZZsupport.h"
 #include "vxm.h"
 
 #include <libxml/parser.h>
@@ -46,7 +46,8 @@ enum class Kept
    Nothing
 };
 
-// What each road kept for the unedited definition, by configuration, encoding and message.
+// What each road kept for the unedited definition, by configuration, encoding and message: while
+// it records, a road that does not keep a message's meaning fails.
 struct Baseline
 {
    bool Recording = true;
@@ -272,13 +273,11 @@ inline std::string firstDifference(const std::vector<std::string>& Sent,
           (i < Back.size() ? Back[i] : "(nothing)");
 }
 
+// An internal text, by the forms FUZZsupport.h gives (on these roads every object is the
+// library's own and valid, so no argument refusal of the export frame is expected either).
 inline bool isContractText(const std::string& Text)
 {
-   return Text.find(" refused the call: ") != std::string::npos ||
-          Text.find("precondition") != std::string::npos ||
-          Text.find("postcondition") != std::string::npos ||
-          Text.find("Unknown exception") != std::string::npos ||
-          Text.find("(an error without text)") != std::string::npos;
+   return FUZZisContractText(Text);
 }
 
 // Whether a message's parse error is the type check's refusal of a date/time, integer or double
@@ -288,7 +287,9 @@ inline bool isContractText(const std::string& Text)
 // so from XML holds such a value; an HL7 value of those types carries no escape sequence (only
 // text types do), so the segment checks refuse it as written, as they refuse it in a message
 // received. That the XML reads back as a message the checks refuse is what the message text of
-// the encoding can carry, not another meaning.
+// the encoding can carry, not another meaning: vxm.h says so (Config family), and this excuses
+// nothing else: the error's code, its whole SegmentGrammarErrorDescription and the escape in the
+// value it names must all be these.
 inline bool typedValueEscaped(const std::string& Error)
 {
    static const std::regex TypeError(
@@ -297,6 +298,29 @@ inline bool typedValueEscaped(const std::string& Error)
        "\nFieldValue: [^\r\n]*([^\r\n])X([0-9A-Fa-f]{2})+\\1");
    return Error.find("Error Code: 0x80002003") == 0 && std::regex_search(Error, TypeError) &&
           std::regex_search(Error, EscapedValue);
+}
+
+// Whether the validating reader of "Full Tree Validation" refuses the document for that same
+// reason, and for it alone: every line of its report says a date/time, integer or double value is
+// not of its type, and the configuration escapes a character such values hold (vxm.h, Config
+// family: the reader writes them as escapes, which those types do not carry).
+inline bool typedValuesEscapedReport(VXMhandle E, const std::string& Refused)
+{
+   static const std::regex Report(
+       "Error Code: 0x80000500\r?\nDescription: Some errors were encountered during "
+       "conversion: \r?\n( \\[[0-9]+:[0-9]+\\] : Invalid (datetime|integer|double) format "
+       "found in field [0-9]+ '[^'\r\n]*'\r?\n)+\r?\n");
+   VXMhandle Config = nullptr;
+   uint16_t Lowest = 0, Highest = 0xFFFF;
+   if (_VXMengineConfig(E, &Config) != nullptr ||
+       _VXMconfigGetLowestNonEscapedChar(Config, &Lowest) != nullptr ||
+       _VXMconfigGetHighestNonEscapedChar(Config, &Highest) != nullptr)
+      return false;
+   bool Escaped = false;
+   for (const char Character : std::string("0123456789+-.Ee"))
+      Escaped = Escaped || uint16_t(Character) < Lowest || uint16_t(Character) > Highest;
+   std::smatch Match;
+   return Escaped && std::regex_search(Refused, Match, Report) && Match.position(0) == 0;
 }
 
 // Each message through the current encoding and back; the documents written, for the schemas.
@@ -356,31 +380,31 @@ inline std::vector<std::string> roundTrips(VXMhandle E, const std::string& Encod
          }
       }
       const std::string Road = Key + ", " + Where;
+      // The unedited definition keeps every sample message's meaning on every road: nothing
+      // it fails is excused after the edits.
       if (Before.Recording)
       {
          Before.Roads[Road] = Now;
-         if (Now != Kept::Meaning && Error.empty() && std::getenv("FUZZ_XML_ROADS_BASELINE"))
-            std::fprintf(stderr, "baseline: %s keeps %s: %s\nback: %s\n", Road.c_str(),
-                         Now == Kept::ReadBack ? "another message" : "nothing", Refused.c_str(),
-                         Back.c_str());
+         if (Now != Kept::Meaning)
+            fail("on the unedited definition, " + Road + " keeps " +
+                 (Now == Kept::ReadBack ? "another message: " + Error + BackError
+                                        : "nothing: " + Refused) +
+                 "\nsent: " + Messages[m] + "\nback: " + Back);
          continue;
       }
-      const auto Found = Before.Roads.find(Road);
-      const Kept Then = Found == Before.Roads.end() ? Kept::Meaning : Found->second;
       // A definition that cannot generate the message from its own parse (a script of the
       // host's that fails, a field the edits made required), or generates no text from it (a
-      // message grammar that holds nothing), cannot write it from XML either.
+      // message grammar that holds nothing), cannot write it from XML either: the generation's
+      // own error is judged by the roads of the target, and its XML road reads nothing back.
       if (Now == Kept::Nothing && (generated(E, Messages[m], Error, textOf).empty() ||
                                    !Error.empty()))
          continue;
-      // Under "Full Tree Validation" the reader checks the XML against the definition when the
-      // configuration asks for it; what it finds is reported as a refusal of the conversion.
-      if (Now == Kept::Nothing &&
-          Refused.find("Some errors were encountered during conversion") != std::string::npos)
-         continue;
       if (Now == Kept::Nothing && isContractText(Refused))
          fail("the XML reader (" + Where + ") answers: " + Refused);
-      if (Now == Kept::Nothing && Then != Kept::Nothing)
+      if (Now == Kept::Nothing && Encoding == "Full Tree Validation" &&
+          typedValuesEscapedReport(E, Refused))
+         continue;
+      if (Now == Kept::Nothing)
          fail("the XML the library wrote does not read back (" + Where + "): " + Refused +
               "\nxml: " + Xml.substr(0, 1500));
       else if (Now == Kept::ReadBack && Error.empty() && !typedValueEscaped(BackError))
@@ -403,10 +427,15 @@ inline void checkSchema(VXMhandle E, const std::string& Encoding, uint32_t Forma
    const std::string Refused = textOf(_VXMengineGenerateSchema(E, Path.c_str(), Format, nullptr));
    if (!Refused.empty())
    {
-      // A definition without messages has nothing to describe, which an XDR cannot be.
+      // A BizTalk XDR schema is named after its first element: a definition that holds no
+      // message to describe has none, and vxm.h gives this refusal of format 2 whole. Every
+      // other refusal fails.
+      static const std::string NoElement =
+          "A BizTalk XDR schema is named after its first element, and the schema has none: the "
+          "definition holds no message or segment to describe.";
       uint64_t Count = 1;
       textOf(_VXMengineCountOfMessage(E, &Count));
-      if (Count > 0 || Refused.find("precondition") != std::string::npos)
+      if (Count > 0 || Format != 2 || Refused != NoElement)
          fail(What + " is refused: " + Refused);
       return;
    }

@@ -996,7 +996,17 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * and its name (3 without a grammar of the header's name): _VXMconfigSetCountOfHeaderFieldToSkip
  * refuses more, and so do the edits that would leave it past that (_VXMconfigSetHeaderSegment,
  * and _VXMsegmentRemoveField, _VXMsegmentSetName or _VXMengineRemoveSegment on the header's
- * grammar), naming the count; lower the count first. */
+ * grammar), naming the count; lower the count first.
+ * A character of a value below the lowest unescaped character or above the highest
+ * (_VXMconfigSetLowestNonEscapedChar, _VXMconfigSetHighestNonEscapedChar) is written as a
+ * hexadecimal escape (\Xhh\) in the message that XML is read back into, in every field. HL7
+ * carries escapes in text values only: a date/time, integer or double value written so fails its
+ * type check when that message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription
+ * "Invalid DateTime", "Invalid Integer" or "Invalid Double"), as a received message with that
+ * text does, and the reader of "Full Tree Validation" with validation refuses the document ("Some
+ * errors were encountered during conversion: " and a line " [10:5] : Invalid datetime format
+ * found in field 7 'DateTime'" for each such value). A lowest unescaped character above the
+ * digits escapes every digit. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 /* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
@@ -1486,7 +1496,10 @@ VXM_API VXMhandle _VXMengineGetBuildId(const char** pBuildId);
  * table encoding of _VXMengineTranslateMessageToXml is "TABLE - Long Tags"), set that name with
  * _VXMconfigSetXmlEncoder first. Format: 0 XSD (files ".xsd"), 1 DTD (".dtd"), 2 BizTalk XDR
  * (".xml"); any other number fails ("Unknown schema format 3 requested from schema formatter
- * factory.", 0x80000100) and writes nothing. With the configuration's single-file setting
+ * factory.", 0x80000100) and writes nothing. An XDR is named after its first element: for a
+ * definition that holds no message or segment to describe, format 2 fails ("A BizTalk XDR schema
+ * is named after its first element, and the schema has none: the definition holds no message or
+ * segment to describe.", 0x80000100) and writes nothing. With the configuration's single-file setting
  * (_VXMconfigSetXmlSchemaSingleFile, on in a new configuration) one file named Path holds every
  * message; with it off only Path's folder is used, not its file name: each message definition gets
  * a file named after it there (Path "out/x.xsd" writes "out/ADT_A01.xsd", ...). What follows the

@@ -269,7 +269,7 @@ void LANenginePrivate::makeSubInterpreter()
       refuseStart("Unable to set the standard streams of a Python sub-interpreter");
 
    // A script's fork would kill its child with a fatal error on the host's fd 2.
-   if (!LANrefuseFork())
+   if (!LANforkRefused())
       refuseStart("Unable to refuse fork() in a Python sub-interpreter");
 
    // Its site folders' reports go to the engine's log, and its standard path holds them.

@@ -9,43 +9,64 @@ const char LANforkRefusedText[] =
 namespace
 {
 
-PyObject* LANrefusedFork(PyObject*, PyObject*, PyObject*)
+PyObject* refuseFork(PyObject*, PyObject*)
 {
    PyErr_SetString(PyExc_RuntimeError, LANforkRefusedText);
    return nullptr;
 }
 
-PyMethodDef LANrefusedForks[] = {
-    {"fork", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&LANrefusedFork)),
-     METH_VARARGS | METH_KEYWORDS, "Refused: scripts run in a sub-interpreter, which cannot fork."},
-    {"forkpty", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&LANrefusedFork)),
-     METH_VARARGS | METH_KEYWORDS, "Refused: scripts run in a sub-interpreter, which cannot fork."},
+// An entry of posix that forks, with the interpreter's own function while the refusal stands in.
+struct ForkEntry
+{
+   const char* pName;
+   PyMethodDef* pEntry;
+   PyCFunction Original;
 };
 
-// Replaces each of the module's functions named above that it has.
-bool LANrefuseForkIn(const char* ModuleName)
-{
-   PyObject* pModule = PyImport_ImportModule(ModuleName);
-   if (!pModule)
-      return false;
-   bool Done = true;
-   for (PyMethodDef& Definition : LANrefusedForks)
-   {
-      if (!PyObject_HasAttrString(pModule, Definition.ml_name))
-         continue;
-      PyObject* pFunction = PyCFunction_NewEx(&Definition, nullptr, nullptr);
-      Done = pFunction && PyObject_SetAttrString(pModule, Definition.ml_name, pFunction) == 0;
-      Py_XDECREF(pFunction);
-      if (!Done)
-         break;
-   }
-   Py_DECREF(pModule);
-   return Done;
-}
+ForkEntry ForkEntries[] = {{"fork", nullptr, nullptr}, {"forkpty", nullptr, nullptr}};
 
 } // namespace
 
-bool LANrefuseFork()
+void LANrefuseForkEntries()
 {
-   return LANrefuseForkIn("posix") && LANrefuseForkIn("os");
+   PyObject* pPosix = PyImport_ImportModule("posix");
+   for (ForkEntry& Fork : ForkEntries)
+   {
+      PyObject* pFunction = pPosix ? PyObject_GetAttrString(pPosix, Fork.pName) : nullptr;
+      if (pFunction && PyCFunction_Check(pFunction))
+      {
+         PyMethodDef* pEntry = reinterpret_cast<PyCFunctionObject*>(pFunction)->m_ml;
+         // Replaced only where the calling convention is the refusal's (no arguments).
+         if ((pEntry->ml_flags & (METH_VARARGS | METH_KEYWORDS | METH_FASTCALL | METH_NOARGS |
+                                  METH_O | METH_METHOD)) == METH_NOARGS &&
+             pEntry->ml_meth != &refuseFork)
+         {
+            Fork.Original = pEntry->ml_meth;
+            Fork.pEntry = pEntry;
+            pEntry->ml_meth = &refuseFork;
+         }
+      }
+      Py_XDECREF(pFunction);
+   }
+   Py_XDECREF(pPosix);
+   PyErr_Clear();
+}
+
+bool LANforkRefused()
+{
+   for (const ForkEntry& Fork : ForkEntries)
+      if (!Fork.pEntry || Fork.pEntry->ml_meth != &refuseFork)
+         return false;
+   return true;
+}
+
+void LANrestoreForkEntries()
+{
+   for (ForkEntry& Fork : ForkEntries)
+   {
+      if (Fork.pEntry)
+         Fork.pEntry->ml_meth = Fork.Original;
+      Fork.pEntry = nullptr;
+      Fork.Original = nullptr;
+   }
 }

@@ -11,6 +11,7 @@
 #include "../COL/COLenvironment.h"
 #include "LANbridgeModules.h"
 #include "LANdecimalModule.h"
+#include "LANforkRefusal.h"
 #include "LANioRedirectModule.h"
 #include "LANmoduleTable.h"
 #include "LANscriptLimits.h"
@@ -356,6 +357,7 @@ void LANstartLocked(LANinterpreterState& State)
    PyRun_SimpleString(LANstartupText);
    LANkeepDecimalModule();
    LANrefuseInterruptMain();
+   LANrefuseForkEntries();
    LANboundSetRecursionLimit();
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
@@ -490,6 +492,7 @@ void LANinterpreterFinalize()
    Py_FinalizeEx();
    // libpython stays in the process: nothing of it may lead into this library any more.
    LANrestoreInterpreterEntries();
+   LANrestoreForkEntries();
    LANgiveModuleTableBack();
 
    std::lock_guard<COLmutex> LockGuard(State.LockMutex);
@@ -507,6 +510,7 @@ void LANinterpreterEnd()
    // threads is inside a call): no thread of it is left, and nothing of libpython leads into it.
    LANswitchHelperStop();
    LANrestoreInterpreterEntries();
+   LANrestoreForkEntries();
    LANgiveModuleTableBack();
 }
 

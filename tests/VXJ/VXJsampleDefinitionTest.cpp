@@ -1107,6 +1107,12 @@ TEST_F(VXJsampleDefinition, AcknowledgementLeavesOtherGenerationsAlone)
          VXJautoAck(State, Incoming.c_str());
          pEngine->setAckMessageIndex(pEngine->currentConfig(), AckIndex);
          EXPECT_EQ(Before, generateAll()) << "after an acknowledgement by message 0";
+         // One that fails after the header was read (the configuration names no
+         // acknowledgement message) leaves the header behind no more than one that is made.
+         pEngine->setAckMessageIndex(pEngine->currentConfig(), 0xFFFFFFFFu);
+         EXPECT_THROW(VXJautoAck(State, Incoming.c_str()), COLerror);
+         pEngine->setAckMessageIndex(pEngine->currentConfig(), AckIndex);
+         EXPECT_EQ(Before, generateAll()) << "after an acknowledgement that failed";
       }
    }
    pEngine->config().setParserVersion(2);

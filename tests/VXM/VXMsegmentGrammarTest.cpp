@@ -1,4 +1,5 @@
 #include "../../src/VXM/VXMsegmentGrammar.h"
+#include "../../src/COL/COLsharedString.h"
 #include "../../src/LAN/LANfunction.h"
 #include "../../src/LEG/LEGerror.h"
 #include "../../src/VXM/VXMcompositeGrammar.h"
@@ -118,6 +119,25 @@ TEST_F(SegmentFixture, InsertRemoveAndTypedInsert)
    VXMsegmentGrammarAddFieldAt(Grammar, 1);
    EXPECT_EQ(pSI, Grammar.fieldType(1));
    EXPECT_EQ(4u, Grammar.countOfField());
+}
+
+// The segment's and each field's name, shared by every tree node labelled with it, is one object
+// until a rename, and the new name afterwards: no tree made after a rename is labelled with the
+// old one.
+TEST_F(SegmentFixture, SharedNamesFollowRenames)
+{
+   addFields({"A", "B"});
+   COLsharedString& Field = Grammar.sharedFieldName(1);
+   EXPECT_EQ(&Field, &Grammar.sharedFieldName(1));
+   EXPECT_EQ("B", VXMtestText(Field.text()));
+   COLsharedString& Segment = Grammar.sharedName();
+   EXPECT_EQ(&Segment, &Grammar.sharedName());
+   EXPECT_EQ("ZZ1", VXMtestText(Segment.text()));
+   Grammar.setFieldName(1, "Renamed");
+   EXPECT_EQ("Renamed", VXMtestText(Grammar.sharedFieldName(1).text()));
+   EXPECT_EQ("A", VXMtestText(Grammar.sharedFieldName(0).text()));
+   Grammar.setName("ZZ2");
+   EXPECT_EQ("ZZ2", VXMtestText(Grammar.sharedName().text()));
 }
 
 TEST(VXMsegmentGrammar, TypedInsertNeedsAComposite)

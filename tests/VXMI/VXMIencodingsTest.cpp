@@ -295,6 +295,9 @@ const Edition Editions[] = {
      "does not keep ASCII"},
 };
 
+// The editions applied, so that a codec the oracle no longer names fails its entry.
+std::set<const Edition*> EditionsApplied;
+
 // The oracle with the C library's editions in place of Python's where they differ.
 void applyEditions(const std::string& Name, Oracle& O)
 {
@@ -302,6 +305,7 @@ void applyEditions(const std::string& Name, Oracle& O)
    {
       if (O.Codec != E.Codec)
          continue;
+      EditionsApplied.insert(&E);
       if (E.First < 0)
       {
          EXPECT_EQ("single", O.Kind) << Name << ": " << E.Why;
@@ -567,6 +571,21 @@ TEST(VXMIencodings, EveryNameIconvListsIsReadByItsCharactersOrRefusedTruly)
    std::map<std::string, Oracle> Oracles = oraclesOf(Names);
    for (auto& [Name, O] : Oracles)
       applyEditions(Name, O);
+   // The independent oracle answers for the names it knows, or the test fails: Python's codecs
+   // know 293 of the 1,180 names (212 of them single-byte encodings that keep ASCII); a Python
+   // that answers fewer (none at all when encodingOracle.py fails) would leave them to iconv,
+   // which the library itself reads through, and the editions below unchecked.
+   size_t ByPython = 0, SingleByPython = 0;
+   for (const auto& [Name, O] : Oracles)
+      if (O.Codec != "iconv")
+      {
+         ++ByPython;
+         SingleByPython += O.Kind == "single";
+      }
+   EXPECT_GE(ByPython, 250u) << "Python's codecs answered for too few encoding names";
+   EXPECT_GE(SingleByPython, 180u) << "Python's codecs answered for too few single-byte names";
+   for (const Edition& E : Editions)
+      EXPECT_EQ(1u, EditionsApplied.count(&E)) << "no name the oracle knows has the codec " << E.Codec;
    Figures F;
    for (const auto& [Name, O] : Oracles)
    {

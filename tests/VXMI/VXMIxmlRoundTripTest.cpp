@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -262,7 +263,18 @@ TEST(VXMIxmlRoundTrip, RewrittenDocumentsReadBackTheSameOrAreRefused)
       // tool's refusal (NAME.xml.VARIANT.refused, holding its reason) fails the test.
       const std::vector<std::string> Variants =
           wordsOf(VXMIscriptHost::readFile(Directory.Path + "/variants.txt"));
-      ASSERT_FALSE(Variants.empty()) << "variants.txt names no variant";
+      // The oracle answers with every one of its tools, or the test fails: a rewriter left
+      // out (a tool missing from the machine) is no pass with fewer cases.
+      static const char* const EveryVariant[] = {
+          "format",           "noblanks",          "c14n",
+          "etree-utf8",       "etree-ascii",       "etree-latin1",
+          "bom-crlf",         "cdata",             "utf16",
+          "lxml-latin1",      "lxml-pretty",       "lxml-ascii",
+          "lxml-write-ascii", "lxml-write-latin1", "lxml-write-utf8",
+          "lxml-write-cp1252", "lxml-write-latin9"};
+      for (const char* pVariant : EveryVariant)
+         EXPECT_NE(std::find(Variants.begin(), Variants.end(), pVariant), Variants.end())
+             << "xmlRewrite.py wrote no " << pVariant << " variant";
       for (const auto& [Original, Message] : Reference)
          for (const std::string& Variant : Variants)
          {

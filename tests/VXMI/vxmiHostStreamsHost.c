@@ -15,10 +15,11 @@
  *   host's next calls on the engine return long before that (the alarm gives 10 seconds);
  * - fork while computing: the host forks while a script's thread computes; the child's call on the
  *   inherited engine returns (the alarm gives 10 seconds), and the parent's;
- * - a script's fork: os.fork(), os.forkpty() and pty.fork() in a script raise RuntimeError saying
- *   why (a child that would run Python code of the engine's sub-interpreter, here only
- *   os._exit(7), never starts), nothing reaches the host's fds 0-2, and subprocess runs a program
- *   whose status comes back;
+ * - a script's fork: every road to fork in a script (os, posix, a posix module made afresh,
+ *   forkpty, pty, multiprocessing, os.spawnv) raises RuntimeError saying why (a child that would
+ *   run Python code of the engine's sub-interpreter, here only os._exit(7), never starts),
+ *   nothing reaches the host's fds 0-2, and subprocess and os.posix_spawn run programs whose
+ *   status comes back;
  * - prefork: the parent's warm-up parse opens a MariaDB connection that the engine keeps;
  *   children forked afterwards each ask for their own name through the inherited engine: the
  *   first request says the parent's connection is not theirs, the next ones connect anew and get
@@ -219,27 +220,66 @@ static void standardInput(unsigned Index)
 
 /* --- a script's fork ----------------------------------------------------------------------- */
 
+/* Every road to the interpreter's fork: the function of os and of posix, those of a posix module
+ * a script makes afresh (importlib's BuiltinImporter), forkpty, pty.fork, multiprocessing's
+ * "fork" start method and os.spawnv. A road that forks prints its child's status (a child that
+ * runs, here only os._exit(7), dies of the interpreter's fatal error before that). Programs
+ * started through subprocess and os.posix_spawn, which run no Python in the child, give their
+ * status back. */
 static const char* const ForkScript =
-    "import os, pty, subprocess\n"
-    "for name, fork in (('os.fork', os.fork), ('os.forkpty', os.forkpty), ('pty.fork', pty.fork)):\n"
-    "   try:\n"
+    "import importlib.machinery, importlib.util, multiprocessing, os, posix, pty, subprocess\n"
+    "spec = importlib.machinery.BuiltinImporter.find_spec('posix')\n"
+    "fresh = importlib.util.module_from_spec(spec)\n"
+    "spec.loader.exec_module(fresh)\n"
+    "assert fresh is not posix\n"
+    "def forked(fork):\n"
+    "   def road():\n"
     "      child = fork()\n"
+    "      pid = child[0] if type(child) is tuple else child\n"
+    "      if pid == 0:\n"
+    "         os._exit(7)\n"
+    "      return os.waitpid(pid, 0)[1] >> 8\n"
+    "   return road\n"
+    "def by_multiprocessing():\n"
+    "   process = multiprocessing.get_context('fork').Process(target=os._exit, args=(7,))\n"
+    "   process.start()\n"
+    "   process.join()\n"
+    "   return process.exitcode\n"
+    "roads = (('os.fork', forked(os.fork)), ('posix.fork', forked(posix.fork)),\n"
+    "         ('a fresh posix.fork', forked(fresh.fork)), ('os.forkpty', forked(os.forkpty)),\n"
+    "         ('posix.forkpty', forked(posix.forkpty)),\n"
+    "         ('a fresh posix.forkpty', forked(fresh.forkpty)), ('pty.fork', forked(pty.fork)),\n"
+    "         ('multiprocessing', by_multiprocessing),\n"
+    "         ('os.spawnv', lambda: os.spawnv(os.P_WAIT, '/bin/sh', ['sh', '-c', 'exit 7'])))\n"
+    "for name, road in roads:\n"
+    "   try:\n"
+    "      print(name + ' child ended with ' + str(road()))\n"
     "   except RuntimeError as error:\n"
     "      print(name + ' refused: ' + str(error))\n"
-    "      continue\n"
-    "   if child == 0 or (type(child) is tuple and child[0] == 0):\n"
-    "      os._exit(7)\n"
-    "   pid = child[0] if type(child) is tuple else child\n"
-    "   print(name + ' child ended with ' + str(os.waitpid(pid, 0)[1] >> 8))\n"
-    "print('subprocess gave ' + str(subprocess.run(['/bin/sh', '-c', 'exit 3']).returncode))\n";
+    "print('subprocess gave ' + str(subprocess.run(['/bin/sh', '-c', 'exit 3']).returncode))\n"
+    "pid = os.posix_spawn('/bin/sh', ['sh', '-c', 'exit 4'], {})\n"
+    "print('posix_spawn gave ' + str(os.waitpid(pid, 0)[1] >> 8))\n";
+
+/* The text docs/scripts.md gives. */
+#define FORK_REFUSED                                                                               \
+   " refused: fork not supported for subinterpreters: the engine runs its scripts in a "          \
+   "sub-interpreter of the host's process, which the child of a fork cannot run; use subprocess "  \
+   "to run a program\n"
 
 static void scriptFork(unsigned Index)
 {
    static const char* const Expected[] = {
-       "os.fork refused: fork not supported for subinterpreters: ",
-       "os.forkpty refused: fork not supported for subinterpreters: ",
-       "pty.fork refused: fork not supported for subinterpreters: ",
+       "os.fork" FORK_REFUSED,
+       "posix.fork" FORK_REFUSED,
+       "a fresh posix.fork" FORK_REFUSED,
+       "os.forkpty" FORK_REFUSED,
+       "posix.forkpty" FORK_REFUSED,
+       "a fresh posix.forkpty" FORK_REFUSED,
+       "pty.fork" FORK_REFUSED,
+       "multiprocessing" FORK_REFUSED,
+       "os.spawnv" FORK_REFUSED,
        "subprocess gave 3\n",
+       "posix_spawn gave 4\n",
    };
    VXMhandle Engine;
    unsigned Line;

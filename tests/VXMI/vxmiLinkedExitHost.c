@@ -2,7 +2,11 @@
  * are inside calls of the library, as servers end. The library's process-wide objects and
  * per-thread data stay through the exit, as for any library the program was linked with (only
  * an unload gives them back): a call made during the exit may fail (its error is let go), it
- * never reads freed memory, and the process ends with the program's own status.
+ * never reads freed memory, and the process ends with the program's own status. Once exit() has
+ * ended every library (the library's own ends and the destructor functions the dynamic loader
+ * runs), the main thread takes each road once more: its calls still work (a loaded engine parses,
+ * a date-time formats), which they would not, or would read freed memory, if the library's static
+ * objects had been destroyed at the exit; a call that fails there ends the run with status 4.
  *
  * Usage: test_VXMI_linkedExit RUNS [loaded|scripts]. Each run is a child process whose threads
  * make their first calls, then loop their calls together until the main thread calls exit(); a
@@ -162,6 +166,54 @@ static VXMhandle loadedEngine(uint32_t ParserVersion)
    return Engine;
 }
 
+void vxmiWatchAfterLibrariesEnd(void (*Function)(void));
+
+static void failedAfterTheEnd(const char* What, VXMhandle Error)
+{
+   const char* Text = NULL;
+   if (Error != NULL)
+      _VXMerrorGetDescription(Error, &Text);
+   fprintf(stderr, "after the libraries' end at exit: %s: %s\n", What,
+           Text != NULL ? Text : "(no error)");
+   _exit(4);
+}
+
+/* The main thread's own engine, loaded while the threads loop, for the calls after the end. */
+static VXMhandle WatchEngine;
+
+/* Each road once more on the main thread, after the libraries' end: what needs no script still
+ * works, since every object a call touches lives to the end of the process. */
+static void afterLibrariesEnded(void)
+{
+   VXMhandle DateTime = NULL, Engine = NULL, Table = NULL, Tree = NULL;
+   VXMhandle Error;
+   const char* Text = NULL;
+   char* Dump = NULL;
+   uint64_t Count = 0, Index = 0;
+   if ((Error = _VXMdateTimeCreate(&DateTime)) != NULL ||
+       (Error = _VXMdateTimeSetNow(DateTime)) != NULL ||
+       (Error = _VXMdateTimeFormat(DateTime, "%Y-%m-%d", &Text)) != NULL || strlen(Text) != 10)
+      failedAfterTheEnd("a date-time", Error);
+   if ((Error = _VXMengineCreate(&Engine)) != NULL || (Error = _VXMengineAddRef(Engine)) != NULL ||
+       (Error = _VXMengineCountOfMessage(Engine, &Count)) != NULL || Count != 0 ||
+       (Error = _VXMengineRelease(Engine)) != NULL)
+      failedAfterTheEnd("a new engine", Error);
+   if ((Error = _VXMengineCountOfMessage(WatchEngine, &Count)) != NULL || Count == 0)
+      failedAfterTheEnd("the count of messages", Error);
+   if ((Error = _VXMtableCreate(&Table)) != NULL ||
+       (Error = _VXMengineParseMessageA(WatchEngine, Message, &Index, Table)) != NULL ||
+       (Error = _VXMtableDump(Table, &Dump)) != NULL || strstr(Dump, "Okafor") == NULL)
+      failedAfterTheEnd("a parse into a table", Error);
+   _VXMtableFreeBuffer(&Dump);
+   if ((Error = _VXMuntypedMessageTreeCreate(&Tree)) != NULL ||
+       (Error = _VXMengineSimpleParse(WatchEngine, Message, Tree, &Index)) != NULL ||
+       (Error = _VXMuntypedMessageTreeGetLabel(Tree, &Text)) != NULL)
+      failedAfterTheEnd("a parse into a tree", Error);
+   if ((Error = _VXMengineTranslateMessageToXml(WatchEngine, Message, &Text)) != NULL ||
+       strstr(Text, ">Okafor<") == NULL)
+      failedAfterTheEnd("a message to XML", Error);
+}
+
 /* Threads that did their first round (their first uses of the library made), and the start of
  * the rounds that the exit meets. */
 static atomic_int CountOfReady;
@@ -198,6 +250,8 @@ static void run(void)
    while (atomic_load(&CountOfReady) < CountOfThread)
       usleep(500);
    atomic_store(&Go, 1);
+   WatchEngine = loadedEngine(2);
+   vxmiWatchAfterLibrariesEnd(afterLibrariesEnded);
    usleep(20000);
    exit(0);
 }

@@ -1,6 +1,6 @@
 """Rewrites XML documents as the tools integration teams use would: xmllint (--format,
---noblanks, --c14n), Python's xml.etree and, when Debian's python3-lxml is installed, lxml (also
-written in the encodings senders use, under the names lxml declares them by: ASCII, LATIN1,
+--noblanks, --c14n), Python's xml.etree and lxml (Debian's python3-lxml, which scripts/deps.sh
+installs; without it the script fails rather than rewrite with fewer tools; also written in the encodings senders use, under the names lxml declares them by: ASCII, LATIN1,
 UTF8, WINDOWS-1252, ISO-8859-15); and as
 people do by hand: a byte-order mark with CRLF line ends, CDATA sections around values, character
 references for every non-ASCII character, and UTF-16.
@@ -19,8 +19,9 @@ import xml.etree.ElementTree as ElementTree
 
 try:
     from lxml import etree as lxml_etree
-except ImportError:
-    lxml_etree = None
+except ImportError as missing:
+    sys.exit("xmlRewrite.py: lxml cannot be imported (%s); scripts/deps.sh installs Debian's "
+             "python3-lxml for %s" % (missing, sys.executable))
 
 
 def xmllint(option):
@@ -95,18 +96,15 @@ VARIANTS = [
     ("bom-crlf", with_bom_and_crlf),
     ("cdata", cdata_values),
     ("utf16", utf16),
+    ("lxml-latin1", lxml_rewrite(encoding="ISO-8859-1")),
+    ("lxml-pretty", lxml_rewrite(encoding="UTF-8", pretty_print=True, remove_blank=True)),
+    ("lxml-ascii", lxml_rewrite(encoding="US-ASCII")),
+    ("lxml-write-ascii", lxml_write("ascii")),
+    ("lxml-write-latin1", lxml_write("latin1")),
+    ("lxml-write-utf8", lxml_write("utf8")),
+    ("lxml-write-cp1252", lxml_write("windows-1252")),
+    ("lxml-write-latin9", lxml_write("ISO-8859-15")),
 ]
-if lxml_etree is not None:
-    VARIANTS += [
-        ("lxml-latin1", lxml_rewrite(encoding="ISO-8859-1")),
-        ("lxml-pretty", lxml_rewrite(encoding="UTF-8", pretty_print=True, remove_blank=True)),
-        ("lxml-ascii", lxml_rewrite(encoding="US-ASCII")),
-        ("lxml-write-ascii", lxml_write("ascii")),
-        ("lxml-write-latin1", lxml_write("latin1")),
-        ("lxml-write-utf8", lxml_write("utf8")),
-        ("lxml-write-cp1252", lxml_write("windows-1252")),
-        ("lxml-write-latin9", lxml_write("ISO-8859-15")),
-    ]
 
 
 def main():

@@ -3,6 +3,7 @@
 // of the stream into calls; work per byte bounded and memory bounded by the maximum frame size.
 #include "VXMllpSplitter.h"
 #include "vxmw.h"
+#include "VXMscannedBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -316,7 +317,10 @@ TEST(VXMllpSplitter, ZeroBytesAndStartBlocksInFrames)
 
 // Large frames and many frames at once, in the cuts a host meets (a byte per call, a TCP
 // segment per call, everything in one call): the same events as the reference, and a bounded
-// count of bytes looked at or copied per byte received, checked after each call.
+// count of bytes looked at or copied per byte received, checked after each call: the splitter's
+// own count, and the bytes the C library's scanning and copying functions were given
+// (VXMscannedBytes), which a rescan of the open frame through them (memchr, memcmp, strstr, a
+// copy) adds to at any period, every 8th call or every 1024th alike.
 TEST(VXMllpSplitter, WorkPerByteIsBounded)
 {
    std::string ManyFrames;
@@ -337,18 +341,27 @@ TEST(VXMllpSplitter, WorkPerByteIsBounded)
        {"one 4 MB frame in 1448-byte pieces", Huge, 1448},
    };
    const uint64_t PerByte = 6;
+   // Measured: 7.0 a byte per call (the append's copy and zero check, the buffer's growth, the
+   // message handed on), 4.1 to 5.4 in larger pieces.
+   const uint64_t ScannedPerByte = 12;
    for (const Case& C : Cases)
    {
       RecordingWrapper Wrapper;
       VXMllpWork = VXMllpSplitterWork();
+      uint64_t Scanned = 0;
       bool Bounded = true;
       for (size_t From = 0; Bounded && From < C.Stream.size(); From += C.Piece)
       {
          const size_t Size = std::min(C.Piece, C.Stream.size() - From);
+         VXMscannedBytes = 0;
          Wrapper.OnData(C.Stream.data() + From, Size, Connection);
-         Bounded = VXMllpWork.BytesExamined <= PerByte * (From + Size) + 16;
+         Scanned += VXMscannedBytes;
+         Bounded = VXMllpWork.BytesExamined <= PerByte * (From + Size) + 16 &&
+                   Scanned <= ScannedPerByte * (From + Size) + 64;
          EXPECT_TRUE(Bounded) << C.Name << ": " << VXMllpWork.BytesExamined
-                              << " bytes looked at or copied for " << From + Size << " received";
+                              << " bytes looked at or copied, and " << Scanned
+                              << " given to the C library's scans and copies, for "
+                              << From + Size << " received";
       }
       if (Bounded)
       {
@@ -384,17 +397,19 @@ double secondsForFrameByteByByte(size_t Size)
 }
 } // namespace
 
-// The splitter's work grows as the bytes received, measured by a means it does not keep itself:
-// a frame fed a byte per call takes about 8 times as long at 8 times the size, where a rescan of
-// the open frame at each call (even one as fast as memchr) takes 24 times and more, tending to
-// 64. The bound lies between; each size's time is the best of several runs, so that a run slowed
-// by the machine does not count.
+// The splitter's work grows as the bytes received, measured by a means it does not keep itself
+// (its processor time), for loops of its own that no counter sees: a frame fed a byte per call
+// takes about 16 times as long at 16 times the size (15 to 20 measured under load), where a
+// rescan of the open frame by a loop at every call takes hundreds of times, at every 32nd call
+// about 150 and at every 256th about 32. The bound lies at 1.75 times the linear ratio; each
+// size's time is the best of several runs, so that a run slowed by the machine does not count.
+// (Rescans through the C library's functions, which are many times faster than a loop, fail the
+// count of WorkPerByteIsBounded at any period.)
 TEST(VXMllpSplitter, TimeGrowsLinearlyWithAFrameFedAByteAtATime)
 {
-   const size_t Small = 64 * 1024;
-   const size_t Large = 8 * Small;
-   // Near the geometric mean of 8 and the 24 to 30 that the rescan gives.
-   const double Bound = 14;
+   const size_t Small = 32 * 1024;
+   const size_t Large = 16 * Small;
+   const double Bound = 28;
    double BestSmall = 1e9;
    double BestLarge = 1e9;
    for (int Run = 0; Run < 5; ++Run)
