@@ -250,13 +250,12 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
  * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
  * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
- * with everything loaded (nothing of the handle stays; in per-thread mode once no thread that
- * made calls on it without a reference of its own is still running, whose engine stays until
- * that thread ends, and an ended thread's definition stays with the result tables that hold it,
- * see Threads). The handle must not be used again: from the last release on, every call on it, from
- * any thread (the releasing one, one that made calls on it, while it runs and once it ended, one
- * that starts later), fails with "The engine handle names no engine: ..." and makes nothing,
- * until a new handle takes its place.
+ * with everything loaded (nothing of the handle stays; in per-thread mode the engine of another
+ * thread that made calls on it goes at that thread's next call on an engine handle or at its
+ * end, see Threads). The handle must not be used again: from the last release on, every call on
+ * it, from any thread (the releasing one, one that made calls on it, while it runs and once it
+ * ended, one that starts later), fails with "The engine handle names no engine: ..." and makes
+ * nothing, until a new handle takes its place.
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
@@ -288,8 +287,12 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * (use none of them after the thread's end). Only its definition stays while a result table
  * filled from it is held (a table the host made, or a sub-table it took a reference to), so
  * that table reads on, also after the handle's last release; the definition goes with the last
- * of those tables (at its release, or its next parse), on the thread that makes that call. What
- * per-thread engines keep is thus bounded by the threads alive and the tables held. In
+ * of those tables (at its release, or its next parse), on the thread that makes that call. A
+ * thread's engine on a handle whose last release another thread made goes in the same way at
+ * the thread's next call on an engine handle in per-thread mode (its interpreter's last output
+ * reaching the log callback from inside that call), unless that engine runs a call then, or at
+ * the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
+ * tables held. In
  * per-thread mode a log callback may therefore run on a thread that is ending: the ending
  * interpreter's last output (a script's atexit function that prints) reaches it from the
  * thread's end (its thread-key destructors, for a JVM after it detached the thread). From there,

@@ -65,6 +65,16 @@ bool threadIsEnding()
    return ThreadEnded || EndingOtherThreads > 0;
 }
 
+struct ThreadEngines;
+// The calling thread's own ThreadEngines, once made.
+thread_local ThreadEngines* pEnginesOfThread = nullptr;
+
+// Counts the handles' last releases in the process; a thread that finds it moved since it last
+// looked ends its engines on the handles released meanwhile (at its next resolution of a
+// handle), rather than keep them until it ends.
+std::atomic<uint64_t> LastReleases{0};
+thread_local uint64_t LastReleasesSeen = 0;
+
 // The handles on which the calling thread made an engine; when the thread ends, each that still
 // lives ends that engine.
 struct ThreadEngines
@@ -77,12 +87,16 @@ struct ThreadEngines
    {
       static std::atomic<uint64_t> NextSerial{1};
       Serial = NextSerial.fetch_add(1);
+      pEnginesOfThread = this;
    }
    ~ThreadEngines()
    {
       const bool Own = pthread_equal(Owner, pthread_self()) != 0;
       if (Own)
+      {
          ThreadEnded = true;
+         pEnginesOfThread = nullptr;
+      }
       else
          ++EndingOtherThreads;
       for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
@@ -145,6 +159,31 @@ bool freeingOnThread(const VXMengineHandle* Handle)
 ThreadEngines& threadEngines()
 {
    return EnginesOfThread.get();
+}
+
+// Ends the calling thread's engines on handles whose last release was made since the thread
+// last looked, unless one runs a call (the thread is in its callback): they serve no call any
+// more. Called without locks, at the start of a resolution in per-thread mode.
+void endEnginesOfReleasedHandles() noexcept
+{
+   const uint64_t Now = LastReleases.load(std::memory_order_acquire);
+   if (Now == LastReleasesSeen)
+      return;
+   LastReleasesSeen = Now;
+   if (pEnginesOfThread == nullptr)
+      return;
+   try
+   {
+      // A copy: an engine's end reaches the log callback, whose calls may add links.
+      const std::vector<std::shared_ptr<VXMengineHandleLink>> Links = pEnginesOfThread->Links;
+      const uint64_t Serial = pEnginesOfThread->Serial;
+      for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
+         VXMengineHandle::threadEnded(*Link, Serial, true);
+   }
+   catch (...)
+   {
+      // Without memory for the copy the engines stay until the thread's end.
+   }
 }
 
 [[noreturn]] void throwNoEngine()
@@ -246,6 +285,8 @@ VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
    COL_PRE_AT("VXMengineDll", Handle != (void*)(-1));
    VXMengineHandle* pHandle = static_cast<VXMengineHandle*>(Handle);
    const bool PerThread = perThreadMode();
+   if (PerThread && !threadIsEnding())
+      endEnginesOfReleasedHandles();
    // Under the registry's lock, so that the handle is not freed meanwhile: in per-thread mode
    // the thread's entry then keeps it (see freeIfUnused), in shared mode the host keeps its
    // calls apart from the last release.
@@ -456,6 +497,8 @@ bool VXMengineHandle::release(bool PerThread)
       {
          m_Released = true;
          Kept = std::move(m_Definition);
+         // The other threads' engines on the handle end at their threads' next resolution.
+         LastReleases.fetch_add(1, std::memory_order_release);
       }
       ++m_ReleasesRunning;
    }
@@ -504,7 +547,8 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
    }
 }
 
-void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept
+void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+                                  bool OnlyAfterLastRelease) noexcept
 {
    try
    {
@@ -515,6 +559,15 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
          if (Handle == nullptr)
             return;
          Locked HandleGuard(Handle->m_Mutex);
+         if (OnlyAfterLastRelease)
+         {
+            if (!Handle->m_Released)
+               return;
+            auto Found = Handle->m_PerThread.find(ThreadSerial);
+            if (Found != Handle->m_PerThread.end() && Found->second.Engine &&
+                Found->second.Engine->engineInternal().runsCall())
+               return;
+         }
          ++Handle->m_ReleasesRunning;
       }
       // Without the link's lock: the thread's engine ends its interpreter now, whose last output

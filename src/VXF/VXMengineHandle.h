@@ -23,8 +23,9 @@
 // The handle's last release (the release that brings the count of every AddRef on the handle,
 // whichever thread made it, back to 0) ends it: from then on every call on it, from any thread,
 // fails as a handle that names no engine, and nothing is made for it. The handle itself is freed
-// once no live thread has an engine on it (a thread that called without taking a reference keeps
-// its engine until that thread ends): the handle then keeps nothing of what it loaded, and
+// once no live thread has an engine on it (a thread that called without taking a reference ends
+// its engine as it ends, or at its next resolution of a handle in per-thread mode, unless that
+// engine runs a call): the handle then keeps nothing of what it loaded, and
 // _VXMengineCreate's registry no longer knows it. A thread's entry on the handle, made by its
 // first call's resolution under the registry's lock, keeps the handle from being freed under
 // that thread's calls.
@@ -113,8 +114,11 @@ public:
    static Use fromHandle(void* Handle);
 
    // Called when the thread with the given serial ends: its engine ends (see above), and the
-   // handle is freed when that was its last thread after its last release.
-   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept;
+   // handle is freed when that was its last thread after its last release. With
+   // OnlyAfterLastRelease, called on the live thread itself, only once the handle's last release
+   // was made and unless its engine runs a call: the engine serves no call any more.
+   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+                           bool OnlyAfterLastRelease = false) noexcept;
 
 private:
    // A thread's engine and the load it last took (see m_Generation; 0 for none). An entry

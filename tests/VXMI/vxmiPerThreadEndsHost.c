@@ -2,7 +2,8 @@
  * end, through the exports only, on the small definition of vxmiDefinition.h:
  * - releasedHandle: after the handle's last release every call on it fails with "The engine
  *   handle names no engine: ..." and makes nothing: from the releasing thread, from a thread that
- *   used the handle while it lives and once it ended, and from threads that start afterwards;
+ *   used the handle while it lives and once it ended, and from threads that start afterwards; the
+ *   engine of the thread that used it goes at that thread's next call, its table staying;
  * - endedThreads: waves of short-lived threads each parse one message into a table, release it
  *   and end (some run a script first, which starts their engine's interpreter): the heap stays
  *   where the first waves left it;
@@ -144,6 +145,21 @@ static void* user(void* Unused)
    CHECK(readsAdt(UserTable));
    pthread_barrier_wait(&UserStep); /* the main thread releases */
    pthread_barrier_wait(&UserStep);
+   {
+      /* The thread's next call ends its engine on the released handle: the parse state, which
+       * holds the 64 KB message, goes (the table keeps the definition). */
+      uint64_t Count = 0;
+      const long Before = (long)heapInUse();
+      long Freed;
+      CHECK_TEXT(takeError(X(_VXMengineCountOfMessage)(Released, &Count)), NoEngine);
+      Freed = Before - (long)heapInUse();
+      if (Freed < 64 * 1024)
+      {
+         fprintf(stderr, "the engine of a released handle still holds its message (%ld bytes "
+                         "freed)\n", Freed);
+         ++Failures;
+      }
+   }
    refusedEverywhere("a thread with an engine on the handle");
    CHECK(readsAdt(UserTable));
    return NULL;
