@@ -550,6 +550,10 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
 void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
                                   bool OnlyAfterLastRelease) noexcept
 {
+   // A handle freed already; also one being freed by this thread (under the link's lock),
+   // whose last engine's end reached a callback that resolves a handle.
+   if (Link.Handle.load() == nullptr)
+      return;
    try
    {
       VXMengineHandle* Handle = nullptr;
