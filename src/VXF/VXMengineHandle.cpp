@@ -301,9 +301,27 @@ VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
    Locked HandleGuard(pHandle->m_Mutex);
    if (pHandle->m_Released)
       throwNoEngine();
+   Use Resolved(*pHandle, PerThread);
    if (PerThread)
-      (void)pHandle->entryOfThread();
-   return Use(*pHandle, PerThread);
+   {
+      ThreadEngine& Entry = pHandle->entryOfThread();
+      Resolved.m_Engine = Entry.Engine.get();
+      Resolved.m_Generation = &Entry.Generation;
+   }
+   else
+      Resolved.m_Engine = pHandle->m_Shared.get();
+   return Resolved;
+}
+
+VXFengineReal& VXMengineHandle::Use::engine()
+{
+   // The common case: the engine exists and has taken the handle's last load (a shared engine
+   // takes none).
+   if (m_Engine != nullptr &&
+       (m_Generation == nullptr ||
+        *m_Generation == m_Handle.m_Generation.load(std::memory_order_acquire)))
+      return *m_Engine;
+   return m_Handle.engine(m_PerThread);
 }
 
 VXMengineHandle::ThreadEngine& VXMengineHandle::entryOfThread()
@@ -332,10 +350,11 @@ void VXMengineHandle::takePending(ThreadEngine& Entry, Definition* Pending)
    // has loaded): the engine takes the bytes kept of that load. A catch-up that fails is
    // reported once; the engine keeps what it had. An engine that runs a call (this one comes
    // from its callback) takes them at the thread's first call after it.
-   if (Pending != nullptr && Entry.Generation != m_Generation &&
+   const uint64_t Generation = m_Generation.load(std::memory_order_relaxed);
+   if (Pending != nullptr && Entry.Generation != Generation &&
        !Entry.Engine->engineInternal().runsCall())
    {
-      Entry.Generation = m_Generation;
+      Entry.Generation = Generation;
       *Pending = m_Definition;
    }
 }
@@ -433,11 +452,12 @@ uint32_t VXMengineHandle::load(const COLstring& Path, bool PerThread)
    Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
    Locked Guard(m_Mutex);
    m_Definition = std::move(Loaded);
-   ++m_Generation;
    // The other threads' engines may be working now: each takes these bytes (which have loaded
    // once already) at its thread's next call.
+   const uint64_t Generation = m_Generation.load(std::memory_order_relaxed) + 1;
+   m_Generation.store(Generation, std::memory_order_release);
    if (PerThread)
-      entryOfThread().Generation = m_Generation;
+      entryOfThread().Generation = Generation;
    return Type;
 }
 

@@ -81,7 +81,7 @@ public:
    {
    public:
       // The engine of the calling thread, created (and in per-thread mode loaded) if needed.
-      VXFengineReal& engine() { return m_Handle.engine(m_PerThread); }
+      VXFengineReal& engine();
       VXMengineInternal& engineInternal();
       VXPparseContext& parseContext();
       VXJparseState& parseState();
@@ -104,6 +104,11 @@ public:
       Use(VXMengineHandle& Handle, bool PerThread) : m_Handle(Handle), m_PerThread(PerThread) {}
       VXMengineHandle& m_Handle;
       bool m_PerThread;
+      // What the resolution found under the handle's mutex: the engine that serves the thread
+      // (null for none yet) and, in per-thread mode, the thread's entry, which only this thread
+      // changes. An engine that has taken the last load is used without taking the mutex again.
+      VXFengineReal* m_Engine = nullptr;
+      const uint64_t* m_Generation = nullptr;
    };
 
    // Handles made by _VXMengineCreate and the check of a host's handle against them: one that
@@ -159,8 +164,9 @@ private:
    // and for those that have not caught up yet.
    Definition m_Definition;
    // Counts the successful loads: a thread's engine whose Generation differs takes
-   // m_Definition at its thread's next call.
-   uint64_t m_Generation = 0;
+   // m_Definition at its thread's next call. Written under m_Mutex, read without it by a thread
+   // that checks whether its engine is up to date.
+   std::atomic<uint64_t> m_Generation{0};
    // Every AddRef made on the handle less every release, whichever thread made them.
    int64_t m_References = 0;
    std::unique_ptr<VXFengineReal> m_Shared;
