@@ -282,26 +282,25 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * definition it was filled from, or fails once that is gone), or by a lock of its own held
  * across the parse, the lookup and every load.
  * The engine of a thread that ends goes with the thread, on that thread, whether or not the
- * handle holds a reference: its interpreter ends, and the texts it returned (its
- * working message text, the names read from its definition) and its definition handles end
- * (use none of them after the thread's end). Only its definition stays while a result table
- * filled from it is held (a table the host made, or a sub-table it took a reference to), so
- * that table reads on, also after the handle's last release; the definition goes with the last
- * of those tables (at its release, or its next parse), on the thread that makes that call. A
- * thread's engine on a handle whose last release another thread made goes in the same way at
- * the thread's next call on an engine handle in per-thread mode (its interpreter's last output
+ * handle holds a reference: its interpreter ends, and the texts it returned (its working
+ * message text, the names read from its definition) and its definition handles end (use none
+ * of them after the thread's end). Only its definition stays while a result table filled from
+ * it is held (a table the host made, or a sub-table it took a reference to), so that table
+ * reads on, also after the handle's last release; the definition goes with the last of those
+ * tables (at its release, or its next parse), on the thread that makes that call. A thread's
+ * engine on a handle whose last release another thread made goes in the same way at the
+ * thread's next call on an engine handle in per-thread mode (its interpreter's last output
  * reaching the log callback from inside that call), unless that engine runs a call then, or at
  * the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
- * tables held. In
- * per-thread mode a log callback may therefore run on a thread that is ending: the ending
- * interpreter's last output (a script's atexit function that prints) reaches it from the
- * thread's end (its thread-key destructors, for a JVM after it detached the thread). From there,
- * and from then on on that thread, every call on an engine handle in per-thread mode is refused,
- * changing nothing, with "<export> refused the call: the calling thread is ending, and its
- * engines end with it (per-thread mode): a callback that runs from the thread's end (the log
- * callback, as an engine's interpreter ends) makes no call on an engine handle in per-thread
- * mode." Objects an engine hands out (definition objects, the texts it returns) go with that
- * engine. Result tables (with their sub-tables and cell date-times),
+ * tables held. In per-thread mode a log callback may therefore run on a thread that is ending:
+ * the ending interpreter's last output (a script's atexit function that prints) reaches it
+ * from the thread's end (its thread-key destructors, for a JVM after it detached the thread).
+ * From there, and from then on on that thread, every call on an engine handle in per-thread
+ * mode is refused, changing nothing, with "<export> refused the call: the calling thread is
+ * ending, and its engines end with it (per-thread mode): a callback that runs from the thread's
+ * end (the log callback, as an engine's interpreter ends) makes no call on an engine handle in
+ * per-thread mode." Objects an engine hands out (definition objects, the texts it returns) go
+ * with that engine. Result tables (with their sub-tables and cell date-times),
  * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
  * to another thread, which may read and release them while the engine goes on with other calls.
  * Keep the reads of a table apart from a load or a definition edit on the engine that filled it (in
