@@ -552,8 +552,8 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
          std::lock_guard<std::mutex> Guard(Registry.Lock);
          {
             Locked HandleGuard(Handle->m_Mutex);
-            if (!Handle->m_Released || Handle->m_References != 0 ||
-                !Handle->m_PerThread.empty() || Handle->m_ReleasesRunning != 0)
+            if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty() ||
+                Handle->m_ReleasesRunning != 0)
                return;
          }
          Registry.Live.erase(Handle);

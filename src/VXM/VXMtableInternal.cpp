@@ -628,8 +628,7 @@ void VXMtableInternal::hostAddRef()
    // The first reference of the host's on a sub-table that reads its binding: while the
    // sub-table is in its root's rows (or held already), that root holds the engine, so the hold
    // is still there to take.
-   if (pMember->pParent && hostReferenceCount() == 0 && !pMember->Placeless &&
-       pMember->isCurrent())
+   if (pMember->pParent && hostReferenceCount() == 0 && !pMember->Placeless && pMember->isCurrent())
       pMember->Hold = definitionHoldOf(*pMember->pTableGrammar);
    COLrefCounted::hostAddRef();
 }

@@ -968,8 +968,8 @@ static void* endingEngineThread(void* Unused)
    if (Road == ThreadReleasesEngine)
       CHECK(ok(X(_VXMengineAddRef)(Ending)));
    CHECK(ok(X(_VXMengineConfig)(Ending, &Config)));
-   CHECK(ok(X(_VXMconfigSetMainFunction)(
-       Config, "import atexit\natexit.register(print, 'bye')\n")));
+   CHECK(
+       ok(X(_VXMconfigSetMainFunction)(Config, "import atexit\natexit.register(print, 'bye')\n")));
    CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Ending, NULL, perThreadEndLogLine)));
    CHECK(ok(X(_VXMengineParseMessageA)(Ending, SampleAdtA01, &Index, Table)));
    CHECK(dumpHolds(Table, FamilyName));

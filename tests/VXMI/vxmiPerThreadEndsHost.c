@@ -155,8 +155,10 @@ static void* user(void* Unused)
       Freed = Before - (long)heapInUse();
       if (Freed < 64 * 1024)
       {
-         fprintf(stderr, "the engine of a released handle still holds its message (%ld bytes "
-                         "freed)\n", Freed);
+         fprintf(stderr,
+                 "the engine of a released handle still holds its message (%ld bytes "
+                 "freed)\n",
+                 Freed);
          ++Failures;
       }
    }
@@ -234,7 +236,8 @@ static void endedThreads(void)
    }
    printf("ended threads: %ld bytes a thread after the warm-up\n",
           ((long)Now - (long)AfterWarmUp) / ((Waves - WarmUpWaves) * ThreadsPerWave));
-   CHECK(Now < AfterWarmUp + Step + (size_t)BytesPerThread * (Waves - WarmUpWaves) * ThreadsPerWave);
+   CHECK(Now <
+         AfterWarmUp + Step + (size_t)BytesPerThread * (Waves - WarmUpWaves) * ThreadsPerWave);
 }
 
 /* --- heldTables ---------------------------------------------------------------------------- */
@@ -259,8 +262,7 @@ static void* holdSubTable(void* Unused)
 {
    VXMhandle Root = parsedTable(Plain);
    (void)Unused;
-   CHECK(ok(X(_VXMtableSubTable)(Root, 0, 0, &HeldPatient)) &&
-         ok(X(_VXMtableAddRef)(HeldPatient)));
+   CHECK(ok(X(_VXMtableSubTable)(Root, 0, 0, &HeldPatient)) && ok(X(_VXMtableAddRef)(HeldPatient)));
    CHECK(ok(X(_VXMtableRelease)(Root)));
    return NULL;
 }
