@@ -17,7 +17,8 @@
  *   that writes that text, whether the call succeeds or fails: _VXMengineParseMessageA,
  *   _VXMengineParseMessageNoPostProcessA, _VXMengineGenerateMessage,
  *   _VXMengineGenerateAckFromMessage, the _VXMengineTranslate... calls and the
- *   _VXMengineTransformMessage calls; or until the engine's last release. Other calls
+ *   _VXMengineTransformMessage calls; or until the engine's last release (in per-thread mode
+ *   also the end of the engine's thread, see Threads). Other calls
  *   (_VXMengineSimpleParse, _VXMengineMessageDiff, _VXMenginePostProcessMessageA, a load, the
  *   definition and table calls) leave it. A few calls keep one text per calling thread,
  *   overwritten by that thread's next call of the same function and freed when the thread ends
@@ -324,10 +325,12 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
  * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
  * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
- * with everything loaded (nothing of the handle stays; in per-thread mode once no thread that
- * made calls on it without a reference of its own is still running, until then that thread's
- * engine). The handle must not be used again: until a new handle takes its place a call on it
- * fails with "The engine handle names no engine: ...".
+ * with everything loaded (nothing of the handle stays; in per-thread mode the engine of another
+ * thread that made calls on it goes at that thread's next call on an engine handle or at its
+ * end, see Threads). The handle must not be used again: from the last release on, every call on
+ * it, from any thread (the releasing one, one that made calls on it, while it runs and once it
+ * ended, one that starts later), fails with "The engine handle names no engine: ..." and makes
+ * nothing, until a new handle takes its place.
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
@@ -345,10 +348,34 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * before (see Who owns what), whichever thread loaded: from then on a call given one fails, the
  * call that took the load in included (_VXMengineNextMessage on an earlier place), while a call
  * given only a definition handle before the thread's next call on the engine handle still
- * answers from the definition the thread had. The engine of a thread that ends stays, with the
- * texts it returned and the tables it filled, until the handle's last _VXMengineRelease (at once
- * when the handle holds no reference). Objects an engine hands out (definition objects, the texts
- * it returns) go with that engine. Result tables (with their sub-tables and cell date-times),
+ * answers from the definition the thread had. A message index that a parse wrote (or a lookup
+ * by name) names the message at that place of the definition loaded when the index is used, not
+ * of the one the parse used: after a load, in per-thread mode also one made on another thread
+ * (which reaches this thread's engine at its next call, the lookup included), the same index
+ * names another message, with success, or none. A host keeps a parse's message and its name
+ * together by reading the name from the result table (_VXMtableName: the table answers for the
+ * definition it was filled from, or fails once that is gone), or by a lock of its own held
+ * across the parse, the lookup and every load.
+ * The engine of a thread that ends goes with the thread, on that thread, whether or not the
+ * handle holds a reference: its interpreter ends, and the texts it returned (its working
+ * message text, the names read from its definition) and its definition handles end (use none
+ * of them after the thread's end). Only its definition stays while a result table filled from
+ * it is held (a table the host made, or a sub-table it took a reference to), so that table
+ * reads on, also after the handle's last release; the definition goes with the last of those
+ * tables (at its release, or its next parse), on the thread that makes that call. A thread's
+ * engine on a handle whose last release another thread made goes in the same way at the
+ * thread's next call on an engine handle in per-thread mode (its interpreter's last output
+ * reaching the log callback from inside that call), unless that engine runs a call then, or at
+ * the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
+ * tables held. In per-thread mode a log callback may therefore run on a thread that is ending:
+ * the ending interpreter's last output (a script's atexit function that prints) reaches it
+ * from the thread's end (its thread-key destructors, for a JVM after it detached the thread).
+ * From there, and from then on on that thread, every call on an engine handle in per-thread
+ * mode is refused, changing nothing, with "<export> refused the call: the calling thread is
+ * ending, and its engines end with it (per-thread mode): a callback that runs from the thread's
+ * end (the log callback, as an engine's interpreter ends) makes no call on an engine handle in
+ * per-thread mode." Objects an engine hands out (definition objects, the texts it returns) go
+ * with that engine. Result tables (with their sub-tables and cell date-times),
  * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
  * to another thread, which may read and release them while the engine goes on with other calls.
  * Keep the reads of a table apart from a load or a definition edit on the engine that filled it (in

@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 const char LANscriptFileName[] = "<script>";
 
@@ -97,6 +98,9 @@ public:
    bool Used = false;
    // The engine locks held (nested ones count each).
    unsigned CountOfLock = 0;
+   // The functions that hold a code object compiled by this engine (LANfunctionPrivate::pCode),
+   // also those of a sub-interpreter a restart replaced: end() gives them all back.
+   std::unordered_set<LANfunctionPrivate*> Compiled;
 };
 
 namespace
@@ -711,6 +715,7 @@ void LANengine::evaluate(PyObject* pCode)
 
 void LANengine::releaseFunction(LANfunctionPrivate* pFunction)
 {
+   pMember->Compiled.erase(pFunction);
    // Nothing to give back: the interpreter is not needed (nor made).
    if (!pFunction->pCode)
       return;
@@ -843,9 +848,39 @@ bool LANengine::isInUse() const
    return pMember->CountOfLock > 0;
 }
 
+void LANengine::noteCompiled(LANfunctionPrivate* pFunction)
+{
+   pMember->Compiled.insert(pFunction);
+}
+
+void LANengine::forgetFunction(LANfunctionPrivate* pFunction) noexcept
+{
+   pMember->Compiled.erase(pFunction);
+}
+
+void LANengine::end()
+{
+   if (!pMember->Compiled.empty())
+   {
+      LANengineLock Lock(*this);
+      for (LANfunctionPrivate* pFunction : pMember->Compiled)
+      {
+         Py_CLEAR(pFunction->pCode);
+         // As for a function bound to another engine: compiled again on its next use.
+         if (pFunction->State == 1)
+            pFunction->State = 3;
+         pFunction->CompilePending = pFunction->State != 0;
+      }
+      pMember->Compiled.clear();
+      PyErr_Clear();
+   }
+   reset();
+}
+
 void LANengine::reset()
 {
    LANenginePrivate* pNew = new LANenginePrivate(pMember->pOutputStream);
+   pNew->Compiled.swap(pMember->Compiled);
    pNew->HostValues = pMember->HostValues;
    pNew->PairsWaiting = pMember->PairsWaiting;
    pNew->HasQueryCallback = pMember->HasQueryCallback;

@@ -101,6 +101,14 @@ public:
    // Replaces the sub-interpreter by a fresh one with the same output stream; the caller sets
    // the library path and initialises again.
    void reset();
+   // Gives back every code object the engine compiled (their functions compile again on their
+   // next use), then ends the sub-interpreter as reset() does and leaves no new one: nothing of
+   // the interpreter stays for the engine's owner to give back later, on whatever thread.
+   void end();
+
+   // The functions holding a code object of this engine, for end(); LANfunction keeps the list.
+   void noteCompiled(LANfunctionPrivate* pFunction);
+   void forgetFunction(LANfunctionPrivate* pFunction) noexcept;
 
 private:
    friend class LANengineLock;

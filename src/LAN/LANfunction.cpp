@@ -45,8 +45,21 @@ void LANrecompile(LANfunctionPrivate& Function)
       Function.CompilePending = true;
       throw;
    }
-   if (Function.pCode)
-      Function.State = 1;
+   if (!Function.pCode)
+      return;
+   try
+   {
+      Function.pEngine->noteCompiled(&Function);
+   }
+   catch (...)
+   {
+      // Not listed, the code object could outlive the interpreter: it goes now, and the next
+      // use compiles again.
+      Function.pEngine->releaseFunction(&Function);
+      Function.CompilePending = true;
+      throw;
+   }
+   Function.State = 1;
 }
 
 // Compiles a source that waits for it; a failed start of the interpreter, like a compile that
@@ -197,6 +210,7 @@ void LANfunction::forgetEngine(LANengine* pEngine)
 {
    COL_PRE(pMember->pEngine == pEngine);
    changed();
+   pEngine->forgetFunction(pMember);
    pMember->pEngine = nullptr;
 }
 

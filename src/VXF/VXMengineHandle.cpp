@@ -9,11 +9,13 @@
 #include "../COL/COLthreadLocal.h"
 #include "../PIP/PIPutils.h"
 #include "../VXM/VXMconfig.h"
+#include "../VXM/VXMdefinitionHold.h"
 #include "../VXM/VXMengineCall.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <unordered_set>
 #include <vector>
 
@@ -50,22 +52,57 @@ HandleRegistry& handles()
    return *Registry;
 }
 
+// Set on a thread once the library has begun ending its engines (its thread keys' destructors
+// run): the ending interpreters' last output reaches the host's log callback on this thread,
+// and a call it makes there on a per-thread handle would be served by an engine made for a
+// thread that is going. A counter while the engines of a thread are ended from another thread
+// (an unload ends those of every live thread).
+thread_local bool ThreadEnded = false;
+thread_local int EndingOtherThreads = 0;
+
+bool threadIsEnding()
+{
+   return ThreadEnded || EndingOtherThreads > 0;
+}
+
+struct ThreadEngines;
+// The calling thread's own ThreadEngines, once made.
+thread_local ThreadEngines* pEnginesOfThread = nullptr;
+
+// Counts the handles' last releases in the process; a thread that finds it moved since it last
+// looked ends its engines on the handles released meanwhile (at its next resolution of a
+// handle), rather than keep them until it ends.
+std::atomic<uint64_t> LastReleases{0};
+thread_local uint64_t LastReleasesSeen = 0;
+
 // The handles on which the calling thread made an engine; when the thread ends, each that still
-// lives keeps that engine until its last release (or destroys it at once).
+// lives ends that engine.
 struct ThreadEngines
 {
    uint64_t Serial;
+   pthread_t Owner;
    std::vector<std::shared_ptr<VXMengineHandleLink>> Links;
 
-   ThreadEngines()
+   ThreadEngines() : Owner(pthread_self())
    {
       static std::atomic<uint64_t> NextSerial{1};
       Serial = NextSerial.fetch_add(1);
+      pEnginesOfThread = this;
    }
    ~ThreadEngines()
    {
+      const bool Own = pthread_equal(Owner, pthread_self()) != 0;
+      if (Own)
+      {
+         ThreadEnded = true;
+         pEnginesOfThread = nullptr;
+      }
+      else
+         ++EndingOtherThreads;
       for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
          VXMengineHandle::threadEnded(*Link, Serial);
+      if (!Own)
+         --EndingOtherThreads;
    }
    // Adds a handle's link once, dropping those of handles freed since, so that a thread that
    // works with one handle after another keeps no more than the live ones.
@@ -83,12 +120,12 @@ struct ThreadEngines
 
 COLthreadLocal<ThreadEngines> EnginesOfThread;
 
-// The handles whose engines the calling thread is destroying (a last release, or the engines of
-// ended threads after the handle's last release), innermost first. Destroying an engine ends its
-// interpreter, whose last output (a script's atexit function that prints) reaches the host's log
-// callback; a call the callback makes on such a handle is refused: the engine it would use is
-// going, and a fresh one built into the handle meanwhile would serve the call with nothing of the
-// host's, and be left behind.
+// The handles whose engines the calling thread is destroying in a release (its engine's last
+// reference, or the handle's last), innermost first. Destroying an engine ends its interpreter,
+// whose last output (a script's atexit function that prints) reaches the host's log callback; a
+// call the callback makes on such a handle is refused: the engine it would use is going, and a
+// fresh one built into the handle meanwhile would serve the call with nothing of the host's,
+// and be left behind.
 struct FreeingMark
 {
    const VXMengineHandle* Handle;
@@ -124,6 +161,38 @@ ThreadEngines& threadEngines()
    return EnginesOfThread.get();
 }
 
+// Ends the calling thread's engines on handles whose last release was made since the thread
+// last looked, unless one runs a call (the thread is in its callback): they serve no call any
+// more. Called without locks, at the start of a resolution in per-thread mode.
+void endEnginesOfReleasedHandles() noexcept
+{
+   const uint64_t Now = LastReleases.load(std::memory_order_acquire);
+   if (Now == LastReleasesSeen)
+      return;
+   LastReleasesSeen = Now;
+   if (pEnginesOfThread == nullptr)
+      return;
+   try
+   {
+      // A copy: an engine's end reaches the log callback, whose calls may add links.
+      const std::vector<std::shared_ptr<VXMengineHandleLink>> Links = pEnginesOfThread->Links;
+      const uint64_t Serial = pEnginesOfThread->Serial;
+      for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
+         VXMengineHandle::threadEnded(*Link, Serial, true);
+   }
+   catch (...)
+   {
+      // Without memory for the copy the engines stay until the thread's end.
+   }
+}
+
+[[noreturn]] void throwNoEngine()
+{
+   throw COLerror("The engine handle names no engine: _VXMengineCreate did not make it, or "
+                  "its last reference was released (which frees it).",
+                  __LINE__, "VXMengineDll", 0x80000100);
+}
+
 void loadAndApplyXsd(VXMengineInternal& Engine, const COLpageBytes& Definition)
 {
    VXMvmdFileLoadFromMemory(Engine, Definition.data(), static_cast<uint32_t>(Definition.size()));
@@ -152,6 +221,41 @@ void destroyEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
    {
    }
 }
+
+// The definition of an ended thread's engine, kept for the result tables bound to it.
+class EngineRemains : public VXMdefinitionHold::Remains
+{
+public:
+   explicit EngineRemains(std::unique_ptr<VXFengineReal> Engine) : m_Engine(std::move(Engine)) {}
+   ~EngineRemains() override { destroyEngine(std::move(m_Engine)); }
+
+private:
+   std::unique_ptr<VXFengineReal> m_Engine;
+};
+
+// The end of an ended thread's engine, on the ending thread: whole when no result table holds
+// its definition; otherwise all but the definition, which its hold frees with the last table.
+void endEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
+{
+   try
+   {
+      COLref<VXMdefinitionHold> Hold = Engine->engineInternal().releaseDefinitionHold();
+      if (!Hold || Hold->referenceCount() == 1)
+      {
+         destroyEngine(std::move(Engine));
+         return;
+      }
+      Engine->keepDefinitionOnly();
+      Hold->keep(std::make_unique<EngineRemains>(std::move(Engine)));
+      // Hold's reference goes here: the last one when the tables went meanwhile.
+   }
+   catch (...)
+   {
+      // Without memory for the remains the engine goes whole: its tables answer that their
+      // definition is gone.
+      destroyEngine(std::move(Engine));
+   }
+}
 } // namespace
 
 VXMengineHandle::VXMengineHandle() : m_Link(std::make_shared<VXMengineHandleLink>())
@@ -163,14 +267,7 @@ VXMengineHandle::~VXMengineHandle()
 {
    for (auto& Entry : m_PerThread)
       destroyEngine(std::move(Entry.second.Engine));
-   for (auto& Ended : m_Ended)
-      destroyEngine(std::move(Ended));
    destroyEngine(std::move(m_Shared));
-}
-
-uint64_t VXMengineHandle::threadSerial()
-{
-   return threadEngines().Serial;
 }
 
 VXMengineHandle* VXMengineHandle::create()
@@ -182,67 +279,132 @@ VXMengineHandle* VXMengineHandle::create()
    return Handle.release();
 }
 
-VXMengineHandle& VXMengineHandle::fromHandle(void* Handle)
+VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
 {
    COL_PRE_AT("VXMengineDll", Handle != NULL);
    COL_PRE_AT("VXMengineDll", Handle != (void*)(-1));
+   VXMengineHandle* pHandle = static_cast<VXMengineHandle*>(Handle);
+   const bool PerThread = perThreadMode();
+   if (PerThread && !threadIsEnding())
+      endEnginesOfReleasedHandles();
+   // Under the registry's lock, so that the handle is not freed meanwhile: in per-thread mode
+   // the thread's entry then keeps it (see freeIfUnused), in shared mode the host keeps its
+   // calls apart from the last release.
    HandleRegistry& Registry = handles();
-   {
-      std::lock_guard<std::mutex> Guard(Registry.Lock);
-      if (Registry.Live.count(static_cast<VXMengineHandle*>(Handle)) == 0)
-         throw COLerror("The engine handle names no engine: _VXMengineCreate did not make it, or "
-                        "its last reference was released (which frees it).",
-                        __LINE__, "VXMengineDll", 0x80000100);
-   }
-   if (freeingOnThread(static_cast<VXMengineHandle*>(Handle)))
+   std::lock_guard<std::mutex> Guard(Registry.Lock);
+   if (Registry.Live.count(pHandle) == 0)
+      throwNoEngine();
+   if (freeingOnThread(pHandle))
       throw VXMengineBusy(VXMengineCallKind::Freeing);
-   return *static_cast<VXMengineHandle*>(Handle);
+   if (PerThread && threadIsEnding())
+      throw VXMengineBusy(VXMengineCallKind::ThreadEnd);
+   Locked HandleGuard(pHandle->m_Mutex);
+   if (pHandle->m_Released)
+      throwNoEngine();
+   Use Resolved(*pHandle, PerThread);
+   if (PerThread)
+   {
+      ThreadEngine& Entry = pHandle->entryOfThread();
+      Resolved.m_Engine = Entry.Engine.get();
+      Resolved.m_Generation = &Entry.Generation;
+   }
+   else
+      Resolved.m_Engine = pHandle->m_Shared.get();
+   return Resolved;
 }
 
-std::unique_ptr<VXFengineReal>& VXMengineHandle::slot(Definition* Pending)
+VXFengineReal& VXMengineHandle::Use::engine()
 {
-   if (!perThreadMode())
-   {
-      if (!m_Shared)
-         m_Shared.reset(new VXFengineReal);
-      return m_Shared;
-   }
+   // The common case: the engine exists and has taken the handle's last load (a shared engine
+   // takes none).
+   if (m_Engine != nullptr &&
+       (m_Generation == nullptr ||
+        *m_Generation == m_Handle.m_Generation.load(std::memory_order_acquire)))
+      return *m_Engine;
+   return m_Handle.engine(m_PerThread);
+}
+
+VXMengineHandle::ThreadEngine& VXMengineHandle::entryOfThread()
+{
    ThreadEngines& Mine = threadEngines();
    auto Found = m_PerThread.find(Mine.Serial);
-   if (Found == m_PerThread.end())
+   if (Found != m_PerThread.end())
+      return Found->second;
+   Found = m_PerThread.emplace(Mine.Serial, ThreadEngine()).first;
+   try
    {
-      Found = m_PerThread.emplace(Mine.Serial, ThreadEngine()).first;
       Mine.add(m_Link);
    }
-   ThreadEngine& Entry = Found->second;
-   // A new thread, or one that released its engine to zero: a fresh engine, which has taken no
-   // load yet.
-   if (!Entry.Engine)
+   catch (...)
    {
-      Entry.Engine.reset(new VXFengineReal);
-      Entry.Generation = 0;
+      // An entry the thread's end would not find would keep the handle for good.
+      m_PerThread.erase(Found);
+      throw;
    }
+   return Found->second;
+}
+
+void VXMengineHandle::takePending(ThreadEngine& Entry, Definition* Pending)
+{
    // A load made since this thread's engine last took one (or a fresh engine and a handle that
    // has loaded): the engine takes the bytes kept of that load. A catch-up that fails is
    // reported once; the engine keeps what it had. An engine that runs a call (this one comes
    // from its callback) takes them at the thread's first call after it.
-   if (Pending != nullptr && Entry.Generation != m_Generation &&
+   const uint64_t Generation = m_Generation.load(std::memory_order_relaxed);
+   if (Pending != nullptr && Entry.Generation != Generation &&
        !Entry.Engine->engineInternal().runsCall())
    {
-      Entry.Generation = m_Generation;
+      Entry.Generation = Generation;
       *Pending = m_Definition;
    }
-   return Entry.Engine;
 }
 
-VXFengineReal& VXMengineHandle::engine()
+VXFengineReal* VXMengineHandle::existing(bool PerThread, Definition* Pending)
+{
+   if (!PerThread)
+      return m_Shared.get();
+   ThreadEngine& Entry = entryOfThread();
+   if (!Entry.Engine)
+      return nullptr;
+   takePending(Entry, Pending);
+   return Entry.Engine.get();
+}
+
+VXFengineReal* VXMengineHandle::made(bool PerThread, Definition* Pending)
+{
+   // Built without the handle's mutex (a new engine may start the interpreter); a fresh engine
+   // has taken no load yet. Should it not be installed, it goes after the mutex.
+   std::unique_ptr<VXFengineReal> Made(new VXFengineReal);
+   Locked Guard(m_Mutex);
+   // The handle's last release, made on another thread meanwhile, ended the handle.
+   if (m_Released)
+      throwNoEngine();
+   if (!PerThread)
+   {
+      if (!m_Shared)
+         m_Shared = std::move(Made);
+      return m_Shared.get();
+   }
+   ThreadEngine& Entry = entryOfThread();
+   if (!Entry.Engine)
+   {
+      Entry.Engine = std::move(Made);
+      Entry.Generation = 0;
+   }
+   takePending(Entry, Pending);
+   return Entry.Engine.get();
+}
+
+VXFengineReal& VXMengineHandle::engine(bool PerThread)
 {
    Definition Pending;
    VXFengineReal* Engine = nullptr;
    {
       Locked Guard(m_Mutex);
-      Engine = slot(&Pending).get();
+      Engine = existing(PerThread, &Pending);
    }
+   if (Engine == nullptr)
+      Engine = made(PerThread, &Pending);
    // The catch-up runs without the handle's mutex: only this thread uses its engine, and the
    // calls of other threads need not wait for it.
    if (Pending)
@@ -250,22 +412,22 @@ VXFengineReal& VXMengineHandle::engine()
    return *Engine;
 }
 
-VXMengineInternal& VXMengineHandle::engineInternal()
+VXMengineInternal& VXMengineHandle::Use::engineInternal()
 {
    return engine().engineInternal();
 }
 
-VXPparseContext& VXMengineHandle::parseContext()
+VXPparseContext& VXMengineHandle::Use::parseContext()
 {
    return engine().parseContext();
 }
 
-VXJparseState& VXMengineHandle::parseState()
+VXJparseState& VXMengineHandle::Use::parseState()
 {
    return engine().parseState();
 }
 
-uint32_t VXMengineHandle::load(const COLstring& Path)
+uint32_t VXMengineHandle::load(const COLstring& Path, bool PerThread)
 {
    // The engine is looked up under the mutex but loaded without it, so that a load, however
    // long, holds up no other thread's calls: in per-thread mode only this thread uses its
@@ -274,8 +436,10 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
    VXFengineReal* Mine = nullptr;
    {
       Locked Guard(m_Mutex);
-      Mine = slot().get();
+      Mine = existing(PerThread, nullptr);
    }
+   if (Mine == nullptr)
+      Mine = made(PerThread, nullptr);
    // Not into an engine whose running call made this one (from its callback): that call works
    // with the definition a load replaces.
    const VXMengineCall Loading(Mine->engineInternal(), VXMengineCallKind::Load);
@@ -283,29 +447,37 @@ uint32_t VXMengineHandle::load(const COLstring& Path)
    // definition that other threads get, as they were.
    // Only engines of other threads take the bytes: a shared engine keeps none.
    Definition Loaded;
-   const bool PerThread = perThreadMode();
    const uint32_t Type =
        VXMvmdFileLoad(Mine->engineInternal(), Path, PerThread ? &Loaded : nullptr);
    Mine->engineInternal().config().updateXsdSettingsFromEnvironment();
    Locked Guard(m_Mutex);
    m_Definition = std::move(Loaded);
-   ++m_Generation;
    // The other threads' engines may be working now: each takes these bytes (which have loaded
    // once already) at its thread's next call.
-   auto Found = m_PerThread.find(threadSerial());
-   if (Found != m_PerThread.end())
-      Found->second.Generation = m_Generation;
+   const uint64_t Generation = m_Generation.load(std::memory_order_relaxed) + 1;
+   m_Generation.store(Generation, std::memory_order_release);
+   if (PerThread)
+      entryOfThread().Generation = Generation;
    return Type;
 }
 
-void VXMengineHandle::addRef()
+void VXMengineHandle::addRef(bool PerThread)
 {
+   VXFengineReal* Engine = nullptr;
+   {
+      Locked Guard(m_Mutex);
+      Engine = existing(PerThread, nullptr);
+   }
+   if (Engine == nullptr)
+      Engine = made(PerThread, nullptr);
    Locked Guard(m_Mutex);
-   slot()->AddRef();
+   if (m_Released)
+      throwNoEngine();
+   Engine->AddRef();
    ++m_References;
 }
 
-bool VXMengineHandle::release()
+bool VXMengineHandle::release(bool PerThread)
 {
    // A thread that ends meanwhile may not free the handle under this call: the handle counts
    // the release as running until its end.
@@ -315,9 +487,16 @@ bool VXMengineHandle::release()
    {
       std::lock_guard<std::mutex> LinkGuard(Link->Lock);
       Locked Guard(m_Mutex);
-      std::unique_ptr<VXFengineReal>& Slot = slot();
-      if (Slot->referenceCount() == 0)
+      // A thread without an engine holds no reference: nothing is made to find that out.
+      std::unique_ptr<VXFengineReal>* pSlot = &m_Shared;
+      if (PerThread)
+      {
+         auto Found = m_PerThread.find(threadEngines().Serial);
+         pSlot = Found != m_PerThread.end() ? &Found->second.Engine : nullptr;
+      }
+      if (pSlot == nullptr || !*pSlot || (*pSlot)->referenceCount() == 0)
          return false;
+      std::unique_ptr<VXFengineReal>& Slot = *pSlot;
       if (Slot->referenceCount() == 1)
          VXMrefuseWhileEngineRunsCall(Slot->engineInternal(), VXMengineCallKind::LastRelease);
       if (m_References > 0)
@@ -327,26 +506,28 @@ bool VXMengineHandle::release()
          // The last reference: destroy the engine and empty the slot, so that a later call
          // builds a fresh one; this thread keeps no entry.
          Engine = std::move(Slot);
-         if (perThreadMode())
-            m_PerThread.erase(threadSerial());
+         if (PerThread)
+            m_PerThread.erase(threadEngines().Serial);
       }
       else
          Slot->Release();
-      // The handle's last release: nothing is kept for threads that may come later.
+      // The handle's last release: the handle serves no call from now on, and nothing is kept
+      // for threads that may come later.
       if (m_References == 0)
       {
          m_Released = true;
          Kept = std::move(m_Definition);
+         // The other threads' engines on the handle end at their threads' next resolution.
+         LastReleases.fetch_add(1, std::memory_order_release);
       }
       ++m_ReleasesRunning;
    }
-   // The engines are destroyed holding no lock of the library's: their interpreters' last
-   // output reaches the host's log callback, which may wait for other threads that call the
-   // library (on other engines; on this handle the calls are refused meanwhile).
+   // The engine is destroyed holding no lock of the library's: its interpreter's last output
+   // reaches the host's log callback, which may wait for other threads that call the library
+   // (on other engines; on this handle the calls are refused meanwhile).
    {
       FreeingScope Freeing(this);
       destroyEngine(std::move(Engine));
-      dropEndedEngines();
    }
    std::lock_guard<std::mutex> LinkGuard(Link->Lock);
    {
@@ -364,15 +545,17 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
       return;
    try
    {
-      {
-         Locked Guard(Handle->m_Mutex);
-         if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty() ||
-             Handle->m_ReleasesRunning != 0)
-            return;
-      }
+      // Under the registry's lock: a resolution that found the handle has made its entry by the
+      // time this lock is free again.
       HandleRegistry& Registry = handles();
       {
          std::lock_guard<std::mutex> Guard(Registry.Lock);
+         {
+            Locked HandleGuard(Handle->m_Mutex);
+            if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty() ||
+                Handle->m_ReleasesRunning != 0)
+               return;
+         }
          Registry.Live.erase(Handle);
       }
       Link.Handle.store(nullptr);
@@ -384,8 +567,13 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
    }
 }
 
-void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept
+void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+                                  bool OnlyAfterLastRelease) noexcept
 {
+   // A handle freed already; also one being freed by this thread (under the link's lock),
+   // whose last engine's end reached a callback that resolves a handle.
+   if (Link.Handle.load() == nullptr)
+      return;
    try
    {
       VXMengineHandle* Handle = nullptr;
@@ -395,11 +583,20 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
          if (Handle == nullptr)
             return;
          Locked HandleGuard(Handle->m_Mutex);
+         if (OnlyAfterLastRelease)
+         {
+            if (!Handle->m_Released)
+               return;
+            auto Found = Handle->m_PerThread.find(ThreadSerial);
+            if (Found != Handle->m_PerThread.end() && Found->second.Engine &&
+                Found->second.Engine->engineInternal().runsCall())
+               return;
+         }
          ++Handle->m_ReleasesRunning;
       }
-      // Without the link's lock: the thread's engine, when the handle holds no reference, ends
-      // its interpreter now, whose last output reaches the host's log callback.
-      Handle->dropThreadEngine(ThreadSerial);
+      // Without the link's lock: the thread's engine ends its interpreter now, whose last output
+      // reaches the host's log callback.
+      Handle->endThreadEngine(ThreadSerial);
       std::lock_guard<std::mutex> Guard(Link.Lock);
       {
          Locked HandleGuard(Handle->m_Mutex);
@@ -412,43 +609,25 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
    }
 }
 
-void VXMengineHandle::dropEndedEngines() noexcept
+void VXMengineHandle::endThreadEngine(uint64_t ThreadSerial) noexcept
 {
-   std::vector<std::unique_ptr<VXFengineReal>> Ended;
-   try
-   {
-      Locked Guard(m_Mutex);
-      if (m_References == 0)
-         Ended.swap(m_Ended);
-   }
-   catch (...)
-   {
-      return;
-   }
-   FreeingScope Freeing(this);
-   for (auto& Engine : Ended)
-      destroyEngine(std::move(Engine));
-}
-
-void VXMengineHandle::dropThreadEngine(uint64_t ThreadSerial) noexcept
-{
+   std::unique_ptr<VXFengineReal> Engine;
    try
    {
       Locked Guard(m_Mutex);
       auto Found = m_PerThread.find(ThreadSerial);
       if (Found == m_PerThread.end())
          return;
-      std::unique_ptr<VXFengineReal> Engine = std::move(Found->second.Engine);
+      Engine = std::move(Found->second.Engine);
       m_PerThread.erase(Found);
       if (!Engine)
          return;
       // The references the host held on this thread's engine are gone with the thread.
       m_References -= std::min<int64_t>(m_References, Engine->referenceCount());
-      m_Ended.push_back(std::move(Engine));
    }
    catch (...)
    {
       return;
    }
-   dropEndedEngines();
+   endEngine(std::move(Engine));
 }

@@ -3,32 +3,42 @@
 // when VXM_JAVA_THREAD_LOCK is "true", one engine per thread, created on the thread's first
 // call and loaded with the definition that the handle last loaded (in that mode the bytes of
 // that file are kept while the handle holds a reference, so a failed load since, or a file
-// changed since, does not reach a new thread).
+// changed since, does not reach a new thread). The variable is read once per export.
 //
 // In per-thread mode a load fills the loading thread's engine at once; every other thread's
 // engine takes the new definition when that thread next resolves the handle, on its own thread,
 // so a call already running there keeps the definition it started with. An export resolves the
 // handle once, at its start.
 //
-// When a thread ends, its engine, with the texts it produced, is kept until the handle's last
-// release (the release that brings the count of every AddRef on the handle, whichever thread
-// made it, back to 0); a handle that holds no reference destroys it at once. Threads are told
-// apart by a serial number that is never reused, so a new thread never finds an engine left by
-// a dead one.
+// When a thread ends, its engine ends with it, on that thread: its parse state (with the texts
+// it returned) and its interpreter (whose last output reaches the host's log callback there) go
+// at once, and so does the rest unless a result table the host holds is bound to its definition:
+// the definition then stays for those tables until the last of them lets it go
+// (VXMdefinitionHold.h), whatever happens to the handle meanwhile. Threads are told apart by a
+// serial number that is never reused, so a new thread never finds an engine left by a dead one.
+// Once the library has begun ending a thread's engines, every call that thread makes in
+// per-thread mode is refused (from the log callback the ending interpreters reach): no engine
+// is made for a thread that is ending.
 //
-// The handle itself is freed by its last release, once no live thread has an engine on it (a
-// thread that called without taking a reference keeps it until that thread ends): the handle
-// then keeps nothing of what it loaded, and _VXMengineCreate's registry no longer knows it.
+// The handle's last release (the release that brings the count of every AddRef on the handle,
+// whichever thread made it, back to 0) ends it: from then on every call on it, from any thread,
+// fails as a handle that names no engine, and nothing is made for it. The handle itself is freed
+// once no live thread has an engine on it (a thread that called without taking a reference ends
+// its engine as it ends, or at its next resolution of a handle in per-thread mode, unless that
+// engine runs a call): the handle then keeps nothing of what it loaded, and
+// _VXMengineCreate's registry no longer knows it. A thread's entry on the handle, made by its
+// first call's resolution under the registry's lock, keeps the handle from being freed under
+// that thread's calls.
 //
-// While a thread's release destroys engines of a handle (the release of the last reference of its
+// While a thread's release destroys its engine (the release of the last reference of its
 // engine, or of the handle's last reference), every call that thread makes on the handle (from
-// the host's callbacks, which the ending interpreters' output reaches) is refused as a call from
+// the host's callbacks, which the ending interpreter's output reaches) is refused as a call from
 // a callback that would take the running call's ground; the release holds none of the handle's
 // locks meanwhile.
 //
-// The handle's mutex is held only while an engine is looked up and while a load is recorded:
-// loads, catch-ups and the engine's own operations run without it, so a long load on one thread
-// holds up no other thread's calls.
+// The handle's mutex is held only while an engine is looked up, installed or counted and while a
+// load is recorded: engines are built, loaded, caught up and destroyed without it, so a long
+// load on one thread holds up no other thread's calls.
 #pragma once
 
 #include "../COL/COLmutex.h"
@@ -65,41 +75,59 @@ public:
    VXMengineHandle(const VXMengineHandle&) = delete;
    VXMengineHandle& operator=(const VXMengineHandle&) = delete;
 
-   // The engine of the calling thread, created (and in per-thread mode loaded) if needed.
-   VXFengineReal& engine();
-   VXMengineInternal& engineInternal();
-   VXPparseContext& parseContext();
-   VXJparseState& parseState();
+   // A handle an export resolved (fromHandle): the operations below act on the engine that
+   // serves the calling thread, in the mode read at the resolution.
+   class Use
+   {
+   public:
+      // The engine of the calling thread, created (and in per-thread mode loaded) if needed.
+      VXFengineReal& engine();
+      VXMengineInternal& engineInternal();
+      VXPparseContext& parseContext();
+      VXJparseState& parseState();
 
-   // Loads the file into the calling thread's engine and applies the XSD settings of the
-   // environment; in per-thread mode the other threads' engines take the same bytes at their
-   // next call. Answers the definition-file type (1 ARC, 2 TREBIN, 3 XML). A failed load
-   // changes no engine.
-   uint32_t load(const COLstring& Path);
+      // Loads the file into the calling thread's engine and applies the XSD settings of the
+      // environment; in per-thread mode the other threads' engines take the same bytes at their
+      // next call. Answers the definition-file type (1 ARC, 2 TREBIN, 3 XML). A failed load
+      // changes no engine.
+      uint32_t load(const COLstring& Path) { return m_Handle.load(Path, m_PerThread); }
 
-   // Reference counting of the calling thread's engine, under the handle's mutex. The release
-   // that brings the count to zero destroys the engine; a later call builds a fresh one. The
-   // release that brings the handle's count to zero also destroys the engines of ended threads,
-   // lets go of the kept definition and frees the handle once no live thread has an engine on
-   // it. release answers false, changing nothing, when the calling thread's engine holds no
-   // reference.
-   void addRef();
-   bool release();
+      // Reference counting of the calling thread's engine, under the handle's mutex. The release
+      // that brings the count to zero destroys the engine; a later call builds a fresh one. The
+      // release that brings the handle's count to zero ends the handle (see above). release
+      // answers false, changing nothing, when the calling thread's engine holds no reference.
+      void addRef() { m_Handle.addRef(m_PerThread); }
+      bool release() { return m_Handle.release(m_PerThread); }
 
-   // Handles made by _VXMengineCreate and the check of a host's handle against them.
+   private:
+      friend class VXMengineHandle;
+      Use(VXMengineHandle& Handle, bool PerThread) : m_Handle(Handle), m_PerThread(PerThread) {}
+      VXMengineHandle& m_Handle;
+      bool m_PerThread;
+      // What the resolution found under the handle's mutex: the engine that serves the thread
+      // (null for none yet) and, in per-thread mode, the thread's entry, which only this thread
+      // changes. An engine that has taken the last load is used without taking the mutex again.
+      VXFengineReal* m_Engine = nullptr;
+      const uint64_t* m_Generation = nullptr;
+   };
+
+   // Handles made by _VXMengineCreate and the check of a host's handle against them: one that
+   // names no live handle, or one whose last release was made, fails ("The engine handle names
+   // no engine: ..."); a call from the callback of the thread's own release that is freeing the
+   // engine, or in per-thread mode from a thread whose engines are ending, is refused.
    static VXMengineHandle* create();
-   static VXMengineHandle& fromHandle(void* Handle);
+   static Use fromHandle(void* Handle);
 
-   // Called when the thread with the given serial ends: its engine is kept until the handle's
-   // last release, or destroyed now when the handle holds no reference (and the handle freed
-   // when that was its last thread after its last release).
-   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial) noexcept;
-
-   // The serial of the calling thread.
-   static uint64_t threadSerial();
+   // Called when the thread with the given serial ends: its engine ends (see above), and the
+   // handle is freed when that was its last thread after its last release. With
+   // OnlyAfterLastRelease, called on the live thread itself, only once the handle's last release
+   // was made and unless its engine runs a call: the engine serves no call any more.
+   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+                           bool OnlyAfterLastRelease = false) noexcept;
 
 private:
-   // A thread's engine and the load it last took (see m_Generation; 0 for none).
+   // A thread's engine and the load it last took (see m_Generation; 0 for none). An entry
+   // without an engine is a thread that resolved the handle and has no engine yet.
    struct ThreadEngine
    {
       std::unique_ptr<VXFengineReal> Engine;
@@ -109,14 +137,25 @@ private:
    // The bytes of a definition file that loaded, shared by the engines that still take them.
    using Definition = std::shared_ptr<const COLpageBytes>;
 
-   // The calling thread's engine, created if needed; called under m_Mutex. When Pending is
-   // given and the engine has not taken the last load, Pending receives its bytes and the
-   // engine counts as having taken them: the caller loads them after releasing the mutex.
-   std::unique_ptr<VXFengineReal>& slot(Definition* Pending = nullptr);
-   // Destroys the engines of ended threads once the handle holds no reference.
-   void dropEndedEngines() noexcept;
-   void dropThreadEngine(uint64_t ThreadSerial) noexcept;
-   // Frees the handle when its last release was made and no live thread has an engine on it;
+   VXFengineReal& engine(bool PerThread);
+   uint32_t load(const COLstring& Path, bool PerThread);
+   void addRef(bool PerThread);
+   bool release(bool PerThread);
+
+   // The calling thread's entry, made if needed; called under m_Mutex.
+   ThreadEngine& entryOfThread();
+   // The engine that serves the calling thread, or null when it has none yet; called under
+   // m_Mutex. When Pending is given and the engine has not taken the last load, Pending receives
+   // its bytes and the engine counts as having taken them: the caller loads them after releasing
+   // the mutex.
+   VXFengineReal* existing(bool PerThread, Definition* Pending);
+   // Builds the calling thread's engine without the mutex and installs it (keeping one another
+   // call installed meanwhile); Pending as for existing().
+   VXFengineReal* made(bool PerThread, Definition* Pending);
+   void takePending(ThreadEngine& Entry, Definition* Pending);
+   // Ends the engine of an ended thread (see above).
+   void endThreadEngine(uint64_t ThreadSerial) noexcept;
+   // Frees the handle when its last release was made and no live thread has an entry on it;
    // called with Link's lock held and no other.
    static void freeIfUnused(VXMengineHandleLink& Link) noexcept;
 
@@ -125,15 +164,14 @@ private:
    // and for those that have not caught up yet.
    Definition m_Definition;
    // Counts the successful loads: a thread's engine whose Generation differs takes
-   // m_Definition at its thread's next call.
-   uint64_t m_Generation = 0;
+   // m_Definition at its thread's next call. Written under m_Mutex, read without it by a thread
+   // that checks whether its engine is up to date.
+   std::atomic<uint64_t> m_Generation{0};
    // Every AddRef made on the handle less every release, whichever thread made them.
    int64_t m_References = 0;
    std::unique_ptr<VXFengineReal> m_Shared;
    std::unordered_map<uint64_t, ThreadEngine> m_PerThread;
-   // The engines of threads that ended, kept with what they handed out.
-   std::vector<std::unique_ptr<VXFengineReal>> m_Ended;
-   // Set by the release that brought m_References to 0.
+   // Set by the release that brought m_References to 0: the handle serves no call from then on.
    bool m_Released = false;
    // Releases and ends of threads that are destroying engines now, without the handle's locks:
    // the handle is not freed under them.

@@ -22,18 +22,25 @@ const char* reasonOf(VXMengineCallKind Kind)
    case VXMengineCallKind::Freeing:
       return "that call is the release of the engine's last reference, which is freeing the "
              "engine";
+   case VXMengineCallKind::ThreadEnd:
+      break;
    }
    return "";
 }
+
+COLstring textOf(VXMengineCallKind Kind)
+{
+   if (Kind == VXMengineCallKind::ThreadEnd)
+      return "the calling thread is ending, and its engines end with it (per-thread mode): a "
+             "callback that runs from the thread's end (the log callback, as an engine's "
+             "interpreter ends) makes no call on an engine handle in per-thread mode.";
+   return COLstring("the engine is running a call whose callback (a script's query(), the log, "
+                    "the database or progress callback) made this one, and ") +
+          reasonOf(Kind) + "; make it after that call returns, or on another engine.";
+}
 } // namespace
 
-VXMengineBusy::VXMengineBusy(VXMengineCallKind Kind)
-    : COLerror(COLstring("the engine is running a call whose callback (a script's query(), the "
-                         "log, the database or progress callback) made this one, and ") +
-                   reasonOf(Kind) + "; make it after that call returns, or on another engine.",
-               0x80000100)
-{
-}
+VXMengineBusy::VXMengineBusy(VXMengineCallKind Kind) : COLerror(textOf(Kind), 0x80000100) {}
 
 void VXMrefuseWhileEngineRunsCall(const VXMengineInternal& Engine, VXMengineCallKind Kind)
 {

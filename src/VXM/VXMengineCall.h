@@ -22,11 +22,14 @@ enum class VXMengineCallKind
    LastRelease,
    // Any call on a handle whose last release is freeing its engine (the running call is that
    // release): the engine is going, and a fresh one must not be built in its place.
-   Freeing
+   Freeing,
+   // In per-thread mode, any call from a thread whose engines are ending with it (from the log
+   // callback the ending interpreters reach): no running call, and no engine to make for it.
+   ThreadEnd
 };
 
 // The refusal: "the engine is running a call whose callback ... made this one, and <reason>; ...",
-// code 0x80000100. The export frame puts the export's name before it ("<export> refused the
+// or for ThreadEnd "the calling thread is ending, ...", code 0x80000100. The export frame puts the export's name before it ("<export> refused the
 // call: ...").
 class VXMengineBusy : public COLerror
 {

@@ -95,6 +95,23 @@ LANengine* VXMengineInternal::pythonEngine()
 {
    return &pMember->PythonEngine;
 }
+
+void VXMengineInternal::endPythonEngine()
+{
+   pMember->PythonEngine.end();
+}
+
+VXMdefinitionHold* VXMengineInternal::definitionHold() const
+{
+   return pMember->pHold;
+}
+
+COLref<VXMdefinitionHold> VXMengineInternal::releaseDefinitionHold()
+{
+   COLref<VXMdefinitionHold> Own = pMember->OwnHold;
+   pMember->OwnHold = nullptr;
+   return Own;
+}
 const COLstring& VXMengineInternal::pythonLibraryPath() const
 {
    return pMember->PythonLibraryPath;

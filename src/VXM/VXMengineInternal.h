@@ -11,6 +11,7 @@
 #pragma once
 
 #include "../COL/COLlist.h"
+#include "../COL/COLref.h"
 #include "../COL/COLrefCounted.h"
 #include "../COL/COLstring.h"
 
@@ -27,6 +28,7 @@ class VXMdateTimeGrammar;
 class VXMcompositeGrammar;
 class VXMenumerationGrammar;
 class VXMsegmentGrammar;
+class VXMdefinitionHold;
 class VXMengineInternalPrivate;
 
 class VXMengineInternal : public COLrefCounted
@@ -51,6 +53,17 @@ public:
    void resetPythonEngine();
    LANengine* pythonEngine();
    const COLstring& pythonLibraryPath() const;
+   // Ends the sub-interpreter now, if one was made (its last output reaches the log), after
+   // giving back every code object compiled in it; a later script would start a fresh one. For
+   // an engine that keeps only its definition from now on.
+   void endPythonEngine();
+
+   // What the result tables bound to this definition hold (VXMdefinitionHold.h); it lives at
+   // least as long as the engine.
+   VXMdefinitionHold* definitionHold() const;
+   // The engine's own reference to its hold, handed to the caller, who decides from the count
+   // left whether a table still holds the definition.
+   COLref<VXMdefinitionHold> releaseDefinitionHold();
 
    // Configurations.
    unsigned countOfConfig() const;

@@ -5,10 +5,12 @@
 #include "../COL/COLauto.h"
 #include "../COL/COLmutex.h"
 #include "../COL/COLostream.h"
+#include "../COL/COLref.h"
 #include "../COL/COLsinkNull.h"
 #include "../COL/COLstring.h"
 #include "../LAN/LANengine.h"
 #include "../LEG/LEGvector.h"
+#include "VXMdefinitionHold.h"
 #include "VXMengineConfig.h"
 #include "VXMengineLogSink.h"
 
@@ -44,6 +46,10 @@ public:
    COLmutex Mutex;
    // The host's calls marked as running on the engine (VXMengineCall).
    unsigned CountOfRunningCall = 0;
+   // What the result tables bound to the definition hold (VXMdefinitionHold.h), and the engine's
+   // own reference to it until the engine's owner takes that over.
+   COLref<VXMdefinitionHold> OwnHold{new VXMdefinitionHold};
+   VXMdefinitionHold* pHold = OwnHold.get();
 
    // Keeps every message and table definition's per-configuration parts in step with the
    // configuration list (defined with the message and table operations).

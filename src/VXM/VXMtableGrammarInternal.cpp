@@ -213,6 +213,11 @@ VXMmessageDefinitionInternal* VXMtableGrammarInternal::messageDefinition() const
    return pMember->pMessageDefinition;
 }
 
+VXMmessageDefinitionInternal* VXMtableGrammarInternal::messageDefinitionOrNull() const
+{
+   return pMember->pMessageDefinition;
+}
+
 VXMtableGrammarInternal* VXMtableGrammarInternal::parent()
 {
    return pMember->pParent;

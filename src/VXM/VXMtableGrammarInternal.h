@@ -61,6 +61,8 @@ public:
    // Binds a table to a node without children and selects map set 0 in every configuration.
    void setTable(VXMtableDefinitionInternal* pTable);
    VXMmessageDefinitionInternal* messageDefinition() const;
+   // The same, null for a node that no message definition owns.
+   VXMmessageDefinitionInternal* messageDefinitionOrNull() const;
    VXMtableGrammarInternal* parent();
    const VXMtableGrammarInternal* parent() const;
    // Makes pParent the parent (it must not be this node); the second form also resets the

@@ -7,7 +7,10 @@
 #include "../COL/COLostream.h"
 #include "VXMdataType.h"
 #include "VXMdateTimeInternal.h"
+#include "VXMdefinitionHold.h"
 #include "VXMdefinitionLife.h"
+#include "VXMengineInternal.h"
+#include "VXMmessageDefinitionInternal.h"
 #include "VXMtableByteStore.h"
 #include "VXMtableDefinitionInternal.h"
 #include "VXMtableGrammarInternal.h"
@@ -60,6 +63,14 @@ COLstring indexText(uint64_t Value)
                   "emptied since it was taken. Take it again from the table.",
                   0x80000100);
 }
+// The hold of the engine whose definition Grammar belongs to; null for a node of no engine's.
+VXMdefinitionHold* definitionHoldOf(const VXMtableGrammarInternal& Grammar)
+{
+   const VXMmessageDefinitionInternal* pMessage = Grammar.messageDefinitionOrNull();
+   const VXMengineInternal* pEngine = pMessage ? pMessage->rootEngine() : nullptr;
+   return pEngine ? pEngine->definitionHold() : nullptr;
+}
+
 [[noreturn]] void throwReshapedError()
 {
    throw COLerror("The table's definition was changed since the table was filled: parse into it "
@@ -81,6 +92,12 @@ public:
    // A list that most tables never fill (the retired rows, the shelf): a pointer, its vector
    // made on the first entry. A large message makes a table per row of every group, and
    // most of those are bound once and filled once.
+   // What a table the host holds keeps of the engine its binding belongs to (see
+   // VXMdefinitionHold.h): a root table's, for its binding; a sub-table's, while the host holds
+   // a reference to it. First, so that it goes last: the rest of the table may be bound to that
+   // engine's definition.
+   COLref<VXMdefinitionHold> Hold;
+
    template <class T> class RareList
    {
    public:
@@ -476,8 +493,9 @@ public:
          if (Kept.Tables[i]->referenceCount() > 1)
             Kept.Tables[i] = new VXMtableInternal;
          VXMtableInternal& SubTable = *Kept.Tables[i];
-         SubTable.setTableGrammar(Grammar.subGrammar(i));
+         // The parent first: a table without one is a root, which holds its definition.
          SubTable.setParent(pOwner);
+         SubTable.setTableGrammar(Grammar.subGrammar(i));
          SubTable.pMember->Placeless = false;
       }
       return true;
@@ -493,8 +511,8 @@ public:
       for (unsigned i = 0; i < n; ++i)
       {
          COLref<VXMtableInternal> SubTable(new VXMtableInternal);
-         SubTable->setTableGrammar(Grammar.subGrammar(i));
          SubTable->setParent(pOwner);
+         SubTable->setTableGrammar(Grammar.subGrammar(i));
          Collection->Tables.push_back(SubTable);
       }
       return Collection;
@@ -548,6 +566,13 @@ void VXMtableInternal::setTableGrammar(VXMtableGrammarInternal* pTableGrammar)
    pMember->GrammarShape = pLife->shape();
    pMember->DefinitionLife = pDefinition ? &pDefinition->life() : nullptr;
    pMember->DefinitionShape = pDefinition ? pDefinition->life().shape() : 0;
+   // A root table holds the engine whose definition it is bound to; its sub-tables are its own.
+   if (!pMember->pParent)
+   {
+      VXMdefinitionHold* pHold = definitionHoldOf(*pTableGrammar);
+      if (pMember->Hold.get() != pHold)
+         pMember->Hold = pHold;
+   }
 }
 
 void VXMtableInternal::clear()
@@ -560,6 +585,7 @@ void VXMtableInternal::clear()
       pMember->pTableGrammar = nullptr;
       pMember->GrammarLife = nullptr;
       pMember->DefinitionLife = nullptr;
+      pMember->Hold = nullptr;
       pMember->ColumnCount = 0;
       pMember->Cells.clear();
       pMember->retireAll(pMember->Collections);
@@ -595,6 +621,31 @@ void VXMtableInternal::setParent(VXMtableInternal* pParent)
 {
    COL_PRE(pParent != NULL);
    pMember->pParent = pParent;
+}
+
+void VXMtableInternal::hostAddRef()
+{
+   // The first reference of the host's on a sub-table that reads its binding: while the
+   // sub-table is in its root's rows (or held already), that root holds the engine, so the hold
+   // is still there to take.
+   if (pMember->pParent && hostReferenceCount() == 0 && !pMember->Placeless && pMember->isCurrent())
+      pMember->Hold = definitionHoldOf(*pMember->pTableGrammar);
+   COLrefCounted::hostAddRef();
+}
+
+bool VXMtableInternal::hostRelease()
+{
+   if (hostReferenceCount() == 0)
+      return false;
+   // The host's last reference on a sub-table: its root holds what its rows read. Let go of
+   // after the release, which may destroy the table (bound to that definition).
+   COLref<VXMdefinitionHold> Held;
+   if (pMember->pParent && hostReferenceCount() == 1)
+   {
+      Held = pMember->Hold;
+      pMember->Hold = nullptr;
+   }
+   return COLrefCounted::hostRelease();
 }
 
 uint64_t VXMtableInternal::countOfRow() const

@@ -55,6 +55,12 @@ public:
    VXMtableInternal* parent() const;
    void setParent(VXMtableInternal* pParent);
 
+   // The host's references (COLrefCounted's, hidden here): a sub-table the host holds keeps the
+   // definition it is bound to, as a root table does for as long as its binding lasts (see
+   // VXMdefinitionHold.h), so that it reads on once its root is gone.
+   void hostAddRef();
+   bool hostRelease();
+
    uint64_t countOfRow() const;
    uint64_t countOfColumn() const;
    VXMdataType columnType(uint64_t ColumnIndex) const;

@@ -15,10 +15,6 @@ namespace
 const unsigned npos = 0xFFFFFFFF;
 const uint32_t IndexError = 0x80002000;
 
-// The tree operations used here only store the message definition; they never reach it.
-VXMmessageDefinitionInternal* const pSomeMessage =
-    reinterpret_cast<VXMmessageDefinitionInternal*>(0x1000);
-
 class ResultTableFixture : public ::testing::Test
 {
 protected:
@@ -39,6 +35,9 @@ protected:
    }
 
    VXMengineInternal Engine;
+   // A message of the engine for the trees the tests build: a root table asks it for the
+   // engine its definition belongs to.
+   VXMmessageDefinitionInternal* pSomeMessage = Engine.message(Engine.appendMessage());
    VXMtableDefinitionInternal Patient;
    VXMtableGrammarInternal Node;
    COLref<VXMtableInternal> Table;

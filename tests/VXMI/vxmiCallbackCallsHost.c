@@ -23,7 +23,12 @@
  *   _VXMengineRelease, and inside _VXMengineResetPythonEngine. From the release every call on that
  *   handle is refused, naming the export, the release ends and the handle names no engine
  *   afterwards; from the reset, reads and settings work (a key/value pair set there reaches the
- *   new interpreter's scripts) and what would take the reset's ground is refused. Each case
+ *   new interpreter's scripts) and what would take the reset's ground is refused;
+ * - in per-thread mode, a thread's engine that ends with its thread (its table released, or held
+ *   past the thread's end), or with the thread's release of its last reference while the handle
+ *   keeps another: its script's atexit line reaches the log callback on that thread, where every
+ *   call on the handle (and, at the thread's end, on another per-thread handle) is refused,
+ *   naming the export; the handle serves the other threads as before. Each case
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
@@ -897,6 +902,114 @@ static void engineEndCase(unsigned PerThreadMode)
                     "The engine handle names no engine"));
 }
 
+/* --- A per-thread engine's end -------------------------------------------------------------- */
+
+/* The refusal of every call in per-thread mode from a thread whose engines are ending with it,
+ * after the export's name. */
+static const char* const ThreadEndRefusal =
+    " refused the call: the calling thread is ending, and its engines end with it (per-thread "
+    "mode): a callback that runs from the thread's end (the log callback, as an engine's "
+    "interpreter ends) makes no call on an engine handle in per-thread mode.";
+
+enum EndingRoad
+{
+   /* The thread ends; its table went before, or stays with the host (its definition with it). */
+   ThreadEndsAlone,
+   ThreadEndsHoldingTable,
+   /* The thread releases its engine's last reference; the handle keeps the main thread's. */
+   ThreadReleasesEngine
+};
+static enum EndingRoad Road;
+static VXMhandle ThreadTable;
+
+/* Whether Error is the refusal of Export from the road's end (the thread's or the release's). */
+static int refusedOnRoad(VXMhandle Error, const char* Export)
+{
+   char Expected[600];
+   const char* Text = takeError(Error);
+   snprintf(Expected, sizeof Expected, "%s%s", Export,
+            Road == ThreadReleasesEngine ? FreeingRefusal : ThreadEndRefusal);
+   if (strcmp(Text, Expected) == 0 && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
+      return 1;
+   fprintf(stderr, "%s answered: %s\n", Export, Text);
+   return 0;
+}
+
+/* The log callback of the thread's engine: the script's atexit line comes as its interpreter
+ * ends, on the thread; every call on the handle is refused there, and at a thread's end every
+ * call on another per-thread handle too. */
+static void perThreadEndLogLine(void* Context, const char* Line)
+{
+   unsigned Call;
+   (void)Context;
+   if (strcmp(Line, "bye") != 0)
+      return;
+   ++EndingLines;
+   CallEngine = Ending;
+   CallTable = newTable();
+   for (Call = 0; Call < COUNT(EndingCalls); ++Call)
+      CHECK(refusedOnRoad(EndingCalls[Call].Call(), EndingCalls[Call].Export));
+   if (Road != ThreadReleasesEngine)
+   {
+      uint64_t Count = 0;
+      CHECK(refusedOnRoad(X(_VXMengineCountOfMessage)(RunningPerThread, &Count),
+                          "_VXMengineCountOfMessage"));
+   }
+   CHECK(ok(X(_VXMtableRelease)(CallTable)));
+}
+
+/* The thread whose engine ends: it sets a script that prints at its interpreter's end, parses,
+ * and ends or releases its engine. */
+static void* endingEngineThread(void* Unused)
+{
+   VXMhandle Config = NULL, Table = newTable();
+   uint64_t Index = 0, Count = 0;
+   (void)Unused;
+   if (Road == ThreadReleasesEngine)
+      CHECK(ok(X(_VXMengineAddRef)(Ending)));
+   CHECK(ok(X(_VXMengineConfig)(Ending, &Config)));
+   CHECK(
+       ok(X(_VXMconfigSetMainFunction)(Config, "import atexit\natexit.register(print, 'bye')\n")));
+   CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Ending, NULL, perThreadEndLogLine)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Ending, SampleAdtA01, &Index, Table)));
+   CHECK(dumpHolds(Table, FamilyName));
+   if (Road == ThreadEndsHoldingTable)
+      ThreadTable = Table;
+   else
+      CHECK(ok(X(_VXMtableRelease)(Table)));
+   if (Road != ThreadReleasesEngine)
+      return NULL;
+   CHECK(ok(X(_VXMengineRelease)(Ending)));
+   CHECK(EndingLines == 1);
+   /* The release is over: the thread's next call builds a fresh engine of the handle's file. */
+   CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &Count)) && Count == MessagesOfEnding);
+   return NULL;
+}
+
+/* Index: the road (EndingRoad). */
+static void perThreadEndCase(unsigned Index)
+{
+   uint64_t Count = 0;
+   pthread_t Thread;
+   armWatchdog(240, "the end of a thread's engine");
+   Road = (enum EndingRoad)Index;
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   Ending = loadSampleEngine();
+   CHECK(Ending != NULL);
+   CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &MessagesOfEnding)) && MessagesOfEnding > 0);
+   CHECK(pthread_create(&Thread, NULL, endingEngineThread, NULL) == 0);
+   pthread_join(Thread, NULL);
+   CHECK(EndingLines == 1);
+   /* The handle serves the main thread as before. */
+   CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &Count)) && Count == MessagesOfEnding);
+   if (ThreadTable != NULL)
+   {
+      CHECK(dumpHolds(ThreadTable, FamilyName));
+      CHECK(ok(X(_VXMtableRelease)(ThreadTable)));
+   }
+   releaseEngine(Ending);
+}
+
 /* A definition file with one configuration and nothing else, which loads at once. */
 static void saveSmallDefinition(void)
 {
@@ -934,6 +1047,11 @@ int main(int argc, char** argv)
    Failures += runInChild("database and progress callbacks", otherCallbacksCase, 0);
    Failures += runInChild("an engine's end, shared", engineEndCase, 0);
    Failures += runInChild("an engine's end, per-thread mode", engineEndCase, 1);
+   Failures += runInChild("a thread's end, per-thread mode", perThreadEndCase, ThreadEndsAlone);
+   Failures += runInChild("a thread's end holding a table, per-thread mode", perThreadEndCase,
+                          ThreadEndsHoldingTable);
+   Failures += runInChild("a thread's release of its engine, per-thread mode", perThreadEndCase,
+                          ThreadReleasesEngine);
    releaseEngine(Other);
    releaseEngine(Running);
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);

@@ -6,8 +6,9 @@
  * - sharedEngine: threads share one engine behind the host's mutex; each parses into a table and
  *   a tree of its own under the mutex and reads, dumps and releases them outside it;
  * - perThread: with VXM_JAVA_THREAD_LOCK, workers parse a long message in a loop while the main
- *   thread loads the definition again and again; each worker then ends, and its acknowledgement
- *   text and last table are read after the join, until the handle's last release;
+ *   thread loads the definition again and again; each worker reads its acknowledgement text and
+ *   ends, and its last table is read after the join, also after a load and after the handle's
+ *   last release, until the main thread releases it;
  * - loadHoldsUpNoCall: in per-thread mode, a load that waits inside its file holds up no call of
  *   another thread on the same handle (the library's fopen is gated for one path);
  * - loadBetweenCalls: in per-thread mode, a thread holds handles of its engine's definition
@@ -403,10 +404,8 @@ struct Worker
    VXMhandle Engine;
    int Ok;
    long Parses;
-   /* What the worker leaves behind when it ends: its last table and acknowledgement. */
+   /* What the worker leaves behind when it ends: its last table. */
    VXMhandle Table;
-   const char* Ack;
-   char AckCopy[512];
 };
 
 static atomic_int WorkersRunning;
@@ -427,14 +426,16 @@ static void* parseLong(void* Argument)
    }
    /* The loads stop; the worker's last table and acknowledgement are made under the definition
     * that loaded last (a table filled before a load reads as reloaded once its thread's engine
-    * took that load). */
+    * took that load). The acknowledgement's text lives until the thread's next call that writes
+    * it, or its end. */
    atomic_fetch_sub(&WorkersRunning, 1);
    pthread_barrier_wait(&LoadsDone);
    Mine->Ok &= parseInto(Mine->Engine, LongOruMessage, Mine->Table);
-   Mine->Ok &= ok(X(_VXMengineGenerateAckFromMessage)(Mine->Engine, AdtMessage, &Mine->Ack)) &&
-               Mine->Ack != NULL && strlen(Mine->Ack) < sizeof Mine->AckCopy;
-   if (Mine->Ack != NULL)
-      snprintf(Mine->AckCopy, sizeof Mine->AckCopy, "%s", Mine->Ack);
+   {
+      const char* Ack = NULL;
+      Mine->Ok &= ok(X(_VXMengineGenerateAckFromMessage)(Mine->Engine, AdtMessage, &Ack)) &&
+                  Ack != NULL && startsWith(Ack, "MSH|") && strstr(Ack, "MSA|AA|MSG00001") != NULL;
+   }
    return NULL;
 }
 
@@ -472,23 +473,18 @@ static long perThread(const char* Definition)
       CHECK(Runs[Index].Parses == LongParses);
    }
    pthread_barrier_destroy(&LoadsDone);
-   /* The workers have ended; what their engines handed out lives until the handle's last
-    * release. */
+   /* The workers have ended; the definition their tables were filled from stays with the
+    * tables. */
    for (Index = 0; Index < Workers; ++Index)
-   {
-      CHECK(Runs[Index].Ack != NULL && strcmp(Runs[Index].Ack, Runs[Index].AckCopy) == 0);
       CHECK(walkTable(Runs[Index].Table) == LongOruCells);
-   }
    /* A load now reaches only live threads' engines: the ended ones keep theirs. */
    CHECK_TEXT(takeError(X(_VXMengineLoad)(Engine, Definition)), "(no error)");
    CHECK(walkTable(Runs[0].Table) == LongOruCells);
    releaseEngine(Engine);
-   /* Gone with the last release: the tables say so. */
+   /* And so does the handle's last release: each table reads on until it is released. */
    for (Index = 0; Index < Workers; ++Index)
    {
-      uint64_t Count = 0;
-      CHECK_TEXT(takeError(X(_VXMtableCountOfColumn)(Runs[Index].Table, &Count)),
-                 "The table's message definition was removed or reloaded: parse into it again.");
+      CHECK(walkTable(Runs[Index].Table) == LongOruCells);
       CHECK(ok(X(_VXMtableRelease)(Runs[Index].Table)));
    }
    unsetenv("VXM_JAVA_THREAD_LOCK");
