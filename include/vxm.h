@@ -122,7 +122,8 @@ typedef const char* (*VXMqueryCallback)(const char* Query, const char* Text, voi
  * - "the object does not allow it as it is now" (a call the object's present state does not
  *   allow, where the family gives no text of its own);
  * - "the engine is running a call whose callback (...) made this one, and ..." (see "Calls from
- *   callbacks").
+ *   callbacks");
+ * - "the engine is running a call of another thread (...), and ..." (see "Calls from callbacks").
  * A call that runs out of memory answers "Out of memory." (VXM_ERROR_GENERAL). The schema
  * shortcuts (_VXMengineGetTibcoSchema, _VXMengineGetTibcoSchemaWithCallback,
  * _VXMengineGenerateDtd, _VXMengineGetMicrosoftSchema) call _VXMengineGenerateSchema and
@@ -780,7 +781,12 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * schema writing, a load, _VXMengineResetPythonEngine and the release of the last reference, each
  * "<export> refused the call: the engine is running a call whose callback (a script's query(), the
  * log, the database or progress callback) made this one, and <what it would do>; make it after that
- * call returns, or on another engine." Editing that engine's definition, or releasing or reshaping
+ * call returns, or on another engine." A thread of the host's that makes such a call on a shared
+ * engine while another thread's call runs, outside any callback of it, breaks the rule of Threads
+ * (the host keeps those calls from overlapping); where the library sees it, the call is refused in
+ * the same way with "the engine is running a call of another thread (an engine serves one thread
+ * at a time: the host keeps the calls of threads that share one from overlapping), and <what it
+ * would do>; ...", which is no promise that every overlap is seen. Editing that engine's definition, or releasing or reshaping
  * the table the running call fills, is the host's to avoid there, as it is while another thread's
  * call runs. The library gives the interpreter up for as long as each callback runs (the log
  * callbacks, the query callback, the database-creation and progress callbacks) and holds no lock

@@ -295,9 +295,9 @@ VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
    if (Registry.Live.count(pHandle) == 0)
       throwNoEngine();
    if (freeingOnThread(pHandle))
-      throw VXMengineBusy(VXMengineCallKind::Freeing);
+      throw VXMengineBusy(VXMengineCallKind::Freeing, false);
    if (PerThread && threadIsEnding())
-      throw VXMengineBusy(VXMengineCallKind::ThreadEnd);
+      throw VXMengineBusy(VXMengineCallKind::ThreadEnd, false);
    Locked HandleGuard(pHandle->m_Mutex);
    if (pHandle->m_Released)
       throwNoEngine();

@@ -3,6 +3,8 @@
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 
+#include <thread>
+
 namespace
 {
 const char* reasonOf(VXMengineCallKind Kind)
@@ -28,33 +30,43 @@ const char* reasonOf(VXMengineCallKind Kind)
    return "";
 }
 
-COLstring textOf(VXMengineCallKind Kind)
+COLstring textOf(VXMengineCallKind Kind, bool OfAnotherThread)
 {
    if (Kind == VXMengineCallKind::ThreadEnd)
       return "the calling thread is ending, and its engines end with it (per-thread mode): a "
              "callback that runs from the thread's end (the log callback, as an engine's "
              "interpreter ends) makes no call on an engine handle in per-thread mode.";
+   if (OfAnotherThread)
+      return COLstring("the engine is running a call of another thread (an engine serves one "
+                       "thread at a time: the host keeps the calls of threads that share one "
+                       "from overlapping), and ") +
+             reasonOf(Kind) + "; make it after that call returns, or on another engine.";
    return COLstring("the engine is running a call whose callback (a script's query(), the log, "
                     "the database or progress callback) made this one, and ") +
           reasonOf(Kind) + "; make it after that call returns, or on another engine.";
 }
 } // namespace
 
-VXMengineBusy::VXMengineBusy(VXMengineCallKind Kind) : COLerror(textOf(Kind), 0x80000100) {}
+VXMengineBusy::VXMengineBusy(VXMengineCallKind Kind, bool OfAnotherThread)
+   : COLerror(textOf(Kind, OfAnotherThread), 0x80000100)
+{
+}
 
 void VXMrefuseWhileEngineRunsCall(const VXMengineInternal& Engine, VXMengineCallKind Kind)
 {
    if (Engine.runsCall())
-      throw VXMengineBusy(Kind);
+      throw VXMengineBusy(Kind, Engine.runsCallOfAnotherThread());
 }
 
 VXMengineCall::VXMengineCall(VXMengineInternal& Engine, VXMengineCallKind Kind) : Engine(Engine)
 {
    VXMrefuseWhileEngineRunsCall(Engine, Kind);
-   ++Engine.pMember->CountOfRunningCall;
+   // Refused above while any call runs, so this is the outermost.
+   Engine.pMember->RunningThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+   Engine.pMember->CountOfRunningCall.store(1, std::memory_order_relaxed);
 }
 
 VXMengineCall::~VXMengineCall()
 {
-   --Engine.pMember->CountOfRunningCall;
+   Engine.pMember->CountOfRunningCall.store(0, std::memory_order_relaxed);
 }

@@ -29,12 +29,13 @@ enum class VXMengineCallKind
 };
 
 // The refusal: "the engine is running a call whose callback ... made this one, and <reason>; ...",
-// or for ThreadEnd "the calling thread is ending, ...", code 0x80000100. The export frame puts the export's name before it ("<export> refused the
-// call: ...").
+// for a call of another thread running "the engine is running a call of another thread ...",
+// or for ThreadEnd "the calling thread is ending, ...", code 0x80000100. The export frame puts
+// the export's name before it ("<export> refused the call: ...").
 class VXMengineBusy : public COLerror
 {
 public:
-   explicit VXMengineBusy(VXMengineCallKind Kind);
+   VXMengineBusy(VXMengineCallKind Kind, bool OfAnotherThread);
 };
 
 // Throws VXMengineBusy when the engine runs a call (VXMengineInternal::runsCall).

@@ -584,7 +584,16 @@ COLmutex& VXMengineInternal::mutex()
 
 bool VXMengineInternal::runsCall() const
 {
-   return pMember->CountOfRunningCall > 0 || pMember->PythonEngine.isInUse();
+   return pMember->CountOfRunningCall.load(std::memory_order_relaxed) > 0 ||
+          pMember->PythonEngine.isInUse();
+}
+
+bool VXMengineInternal::runsCallOfAnotherThread() const
+{
+   // The library calls the host back on the thread of the call that runs (a thread a script
+   // started reaches no callback), so a call from another thread is not a callback's.
+   return pMember->CountOfRunningCall.load(std::memory_order_relaxed) > 0 &&
+          pMember->RunningThread.load(std::memory_order_relaxed) != std::this_thread::get_id();
 }
 
 VXMcurrentConfigRestorer::~VXMcurrentConfigRestorer() noexcept(false)

@@ -186,6 +186,9 @@ public:
    // Whether a call of the host's runs on the engine: one marked with VXMengineCall, or any use
    // of the engine's interpreter (a script, a compilation).
    bool runsCall() const;
+   // Whether that call is another thread's (a shared engine's calls overlapping), not one whose
+   // callback made the calling one.
+   bool runsCallOfAnotherThread() const;
 
 private:
    friend class VXMengineCall;

@@ -12,6 +12,9 @@
 #include "../LEG/LEGvector.h"
 #include "VXMdefinitionHold.h"
 #include "VXMengineConfig.h"
+
+#include <atomic>
+#include <thread>
 #include "VXMengineLogSink.h"
 
 #include <cstdint>
@@ -44,8 +47,10 @@ public:
    LEGvector<COLauto<VXMengineConfig>> Configs;
    COLstring NewLine = "\r\n";
    COLmutex Mutex;
-   // The host's calls marked as running on the engine (VXMengineCall).
-   unsigned CountOfRunningCall = 0;
+   // The host's calls marked as running on the engine (VXMengineCall), and the thread of the
+   // outermost: a call that finds one running tells a callback's call from another thread's.
+   std::atomic<unsigned> CountOfRunningCall{0};
+   std::atomic<std::thread::id> RunningThread{};
    // What the result tables bound to the definition hold (VXMdefinitionHold.h), and the engine's
    // own reference to it until the engine's owner takes that over.
    COLref<VXMdefinitionHold> OwnHold{new VXMdefinitionHold};

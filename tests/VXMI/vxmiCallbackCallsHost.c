@@ -284,6 +284,44 @@ static void callSameEngine(VXMhandle Engine)
    CHECK(ok(X(_VXMtableRelease)(Table)));
 }
 
+/* --- A thread of the host's on the shared engine while its call runs ----------------------- */
+
+/* The refusal of a call that another thread of the host's makes on a shared engine whose call
+ * runs, after the export's name: the host's calls overlap, and no callback made this one. */
+static const char* const OtherThreadRefusal =
+    " refused the call: the engine is running a call of another thread (an engine serves one "
+    "thread at a time: the host keeps the calls of threads that share one from overlapping), "
+    "and a second parse, ACK, translation, generation, transformation, comparison or schema "
+    "writing would replace the message, trees, results and script environment that call works "
+    "on; make it after that call returns, or on another engine.";
+
+static VXMhandle OtherThreadAnswer;
+
+static void* parseOnHostThread(void* Engine)
+{
+   VXMhandle Table = newTable();
+   uint64_t Index = 0;
+   OtherThreadAnswer = X(_VXMengineParseMessageA)((VXMhandle)Engine, SampleAdtA01, &Index, Table);
+   X(_VXMtableRelease)(Table);
+   return NULL;
+}
+
+/* A parse that a new thread of the host's makes on Engine (shared mode) while the engine's call
+ * waits in the callback: refused as another thread's call, not as the callback's own. */
+static void refusedOnHostThread(VXMhandle Engine)
+{
+   char Expected[600];
+   const char* Text;
+   pthread_t Thread;
+   CHECK(pthread_create(&Thread, NULL, parseOnHostThread, Engine) == 0);
+   pthread_join(Thread, NULL);
+   Text = takeError(OtherThreadAnswer);
+   snprintf(Expected, sizeof Expected, "_VXMengineParseMessageA%s", OtherThreadRefusal);
+   if (strcmp(Text, Expected) != 0)
+      fprintf(stderr, "a parse on another thread of the host's answered: %s\n", Text);
+   CHECK(strcmp(Text, Expected) == 0);
+}
+
 /* --- Per-thread mode ------------------------------------------------------------------------ */
 
 struct ThreadCall
@@ -395,6 +433,7 @@ static void callBack(const char* From)
          break;
       case SameEngine:
          callSameEngine(Running);
+         refusedOnHostThread(Running);
          break;
       case PerThread:
          callPerThread();
