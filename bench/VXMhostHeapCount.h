@@ -2,8 +2,13 @@
 // that hands on to the C library's and counts, per thread, the bytes held and the most held
 // (header only, included once per program: it defines the program's malloc and free).
 // Every malloc of the process is counted (the library's, the interpreter's and the standard
-// library's) on the thread that makes it, while a HeapWatch lives.
+// library's) on the thread that makes it, while a HeapWatch lives; and the pages of the
+// library's object pool, which maps its blocks itself (../tests/poolResident.h): a message's
+// pool pages stay in memory until the pool gives them back a second after, so their growth
+// over a step is their peak within it.
 #pragma once
+
+#include "../tests/poolResident.h"
 
 #include <malloc.h>
 
@@ -100,24 +105,28 @@ int posix_memalign(void** pp, size_t Alignment, size_t Size) noexcept
 
 namespace
 {
-// Counts the calling thread's heap from here on, as long as it lives.
+// Counts the calling thread's heap and the pool's pages from here on, as long as it lives.
 struct HeapWatch
 {
    HeapWatch()
    {
       Counting.store(true);
       Start = LiveBytes;
+      PoolStart = poolResidentBytes();
    }
    ~HeapWatch() { Counting.store(false); }
-   long long held() const { return LiveBytes - Start; }
+   long long held() const { return LiveBytes - Start + poolResidentBytes() - PoolStart; }
    // The most bytes held above the current level while Step runs.
    template <class Step> long long peakOf(Step&& Run)
    {
       const long long Before = LiveBytes;
+      const long long PoolBefore = poolResidentBytes();
       PeakBytes = Before;
       Run();
-      return PeakBytes - Before;
+      const long long PoolGrowth = poolResidentBytes() - PoolBefore;
+      return PeakBytes - Before + (PoolGrowth > 0 ? PoolGrowth : 0);
    }
    long long Start = 0;
+   long long PoolStart = 0;
 };
 } // namespace

@@ -3,6 +3,8 @@
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 
+#include "../COL/COLobjectPool.h"
+
 namespace
 {
 const char* reasonOf(VXMengineCallKind Kind)
@@ -50,4 +52,7 @@ VXMengineCall::VXMengineCall(VXMengineInternal& Engine, VXMengineCallKind Kind) 
 VXMengineCall::~VXMengineCall()
 {
    --Engine.pMember->CountOfRunningCall;
+   // A large message's pool blocks wait a second for the next one; once the host's calls went
+   // on without them, their pages go back.
+   COLobjectPoolGiveBackIdleIfDue();
 }
