@@ -447,9 +447,10 @@ void takePending(Pool& Owner) noexcept
    Block* Next = Owner.Pending.exchange(nullptr, std::memory_order_seq_cst);
    while (Block* Taken = Next)
    {
-      // Read before the block's list is emptied: a free after that puts it on the list again.
+      // Read before the block's list is emptied: a free after that puts it on the list again
+      // (and, reading the empty list this exchange leaves, comes after this read).
       Next = Taken->pNextPending;
-      FreeObject* First = Taken->Remote.exchange(nullptr, std::memory_order_acquire);
+      FreeObject* First = Taken->Remote.exchange(nullptr, std::memory_order_acq_rel);
       FreeObject* Last = nullptr;
       uint32_t Count = 0;
       for (FreeObject* Object = First; Object; Object = Object->pNext)
@@ -511,7 +512,7 @@ void freeRemote(Block* Into, FreeObject* Object) noexcept
    FreeObject* Head = Into->Remote.load(std::memory_order_relaxed);
    do
       Object->pNext = Head;
-   while (!Into->Remote.compare_exchange_weak(Head, Object, std::memory_order_release,
+   while (!Into->Remote.compare_exchange_weak(Head, Object, std::memory_order_acq_rel,
                                               std::memory_order_relaxed));
    // The owner was told when the list stopped being empty.
    if (Head)

@@ -196,12 +196,16 @@ TEST(COLobjectPool, FreedBlocksServeTheNextObjectsOfAnySize)
           EXPECT_GE(InFirstBlocks, 18u);
           freeAll(Other, 200);
           EXPECT_EQ(Mapped, COLobjectPoolCount().Mapped);
-          // Large after large: 600 blocks, freed, made again.
-          std::vector<void*> Large = allocate(600 * PerBlock);
+          // Large after large: 600 blocks written, freed, made and written again.
+          std::vector<void*> Large(600 * PerBlock), Again(600 * PerBlock);
+          for (void*& Object : Large)
+             std::memset(Object = COLallocateObject(NodeSize), 1, NodeSize);
           freeAll(Large);
           const long long MappedAfterFirst = COLobjectPoolCount().Mapped;
           const long Faults = minorFaults();
-          std::vector<void*> Again = allocate(600 * PerBlock);
+          for (void*& Object : Again)
+             std::memset(Object = COLallocateObject(NodeSize), 2, NodeSize);
+          // A block's pages given back would fault in again: 16 a block.
           EXPECT_LT(minorFaults() - Faults, 600 * 16 / 4);
           EXPECT_EQ(MappedAfterFirst, COLobjectPoolCount().Mapped);
           freeAll(Again);
@@ -457,6 +461,7 @@ TEST(COLobjectPool, WhatThePoolsHoldDoesNotGrowUnderASteadyLoad)
       size_t Size;
    };
    std::vector<Object> Shared;
+   Shared.reserve(4000);
    std::mutex SharedTurn;
    std::atomic<long long> LiveBytes{0};
    std::barrier<> Step(Threads + 1);
@@ -503,7 +508,6 @@ TEST(COLobjectPool, WhatThePoolsHoldDoesNotGrowUnderASteadyLoad)
              makeModel(Own, Seed, 0);
              makeModel(Larger, Seed, 0);
           });
-   Shared.reserve(4000);
    std::vector<long long> Overhead;
    for (int Mark = 0; Mark < Rounds / Every; ++Mark)
    {
