@@ -40,6 +40,12 @@
 // system's maps of the process name so; anonymous mappings where /dev/zero cannot be opened)
 // and never unmapped while the library is loaded: a handle check that found a block just before
 // it went reads the pool's bytes or zeros, never freed memory (see COLisInObjectPool).
+// The leak checker's (when the library runs under it): it looks for pointers to the heap in the
+// heap, the stacks and the static data, not in memory a library maps itself, and would take what
+// only pooled objects point to for leaked.
+extern "C" void __lsan_register_root_region(const void* Start, size_t Bytes) __attribute__((weak));
+extern "C" void __lsan_unregister_root_region(const void* Start, size_t Bytes) __attribute__((weak));
+
 namespace
 {
 // Sizes are rounded up to 8 bytes, the alignment every pooled class needs: a field of one
@@ -247,6 +253,8 @@ void mapMore(Store& S)
    if (!Start)
       throw std::bad_alloc();
    S.Regions.push_back({Start, Bytes});
+   if (&__lsan_register_root_region != nullptr)
+      __lsan_register_root_region(Start, Bytes);
    S.MappedBlocks += Count;
    for (size_t i = Count; i-- > 0;)
       S.Empty.push_back(Start + i * BlockBytes);
@@ -743,7 +751,11 @@ void COLobjectPoolRelease() noexcept
    }
    pThreadPool = nullptr;
    for (const Region& Mapped : pStore->Regions)
+   {
+      if (&__lsan_unregister_root_region != nullptr)
+         __lsan_unregister_root_region(Mapped.Start, Mapped.Bytes);
       munmap(Mapped.Start, Mapped.Bytes);
+   }
    for (std::atomic<uintptr_t>& Slot : COLpoolQuickBlocks)
       Slot.store(0);
    delete pStore;
