@@ -723,8 +723,12 @@ COLobjectPoolBlocks COLobjectPoolCount() noexcept
 void COLobjectPoolGiveBackIdleIfDue() noexcept
 {
    Store& S = store();
+   // Nothing cached: no clock to read.
+   const long long Oldest = S.OldestCached.load(std::memory_order_relaxed);
+   if (Oldest == LLONG_MAX)
+      return;
    const long long Now = monotonicNow();
-   if (Now - S.OldestCached.load(std::memory_order_relaxed) < IdleNanoseconds)
+   if (Now - Oldest < IdleNanoseconds)
       return;
    std::lock_guard<std::mutex> Guard(S.BlocksLock);
    giveBackIdle(S, Now, IdleNanoseconds);
