@@ -6,8 +6,12 @@
 // frees the block, while a HeapWatch lives; for the process whatever thread makes or frees it,
 // from ProcessHeap::start on (meant for a process of its own, forked for one measure: a block
 // made on one thread and freed on another, as the object pool's shared store and the engine's
-// threads do, counts right only there).
+// threads do, counts right only there). Both add the pages of the library's object pool, which
+// maps its blocks itself (../tests/poolResident.h): a message's pool pages stay in memory until
+// the pool gives them back a second after, so their growth over a step is their peak within it.
 #pragma once
+
+#include "../tests/poolResident.h"
 
 #include <malloc.h>
 
@@ -124,25 +128,29 @@ int posix_memalign(void** pp, size_t Alignment, size_t Size) noexcept
 
 namespace
 {
-// Counts the calling thread's heap from here on, as long as it lives.
+// Counts the calling thread's heap and the pool's pages from here on, as long as it lives.
 struct HeapWatch
 {
    HeapWatch()
    {
       Counting.store(true);
       Start = LiveBytes;
+      PoolStart = poolResidentBytes();
    }
    ~HeapWatch() { Counting.store(false); }
-   long long held() const { return LiveBytes - Start; }
+   long long held() const { return LiveBytes - Start + poolResidentBytes() - PoolStart; }
    // The most bytes held above the current level while Step runs.
    template <class Step> long long peakOf(Step&& Run)
    {
       const long long Before = LiveBytes;
+      const long long PoolBefore = poolResidentBytes();
       PeakBytes = Before;
       Run();
-      return PeakBytes - Before;
+      const long long PoolGrowth = poolResidentBytes() - PoolBefore;
+      return PeakBytes - Before + (PoolGrowth > 0 ? PoolGrowth : 0);
    }
    long long Start = 0;
+   long long PoolStart = 0;
 };
 
 // Counts the whole process's heap from start() on, whatever thread makes or frees a block;
@@ -153,17 +161,25 @@ struct ProcessHeap
    {
       ProcessLiveBytes.store(0);
       ProcessPeakBytes.store(0);
+      poolStart() = poolResidentBytes();
       Counting.store(true);
    }
    // The bytes held now, above where they were at start().
-   static long long held() { return ProcessLiveBytes.load(); }
+   static long long held() { return ProcessLiveBytes.load() + poolResidentBytes() - poolStart(); }
    // The most bytes held above the current level while Step runs.
    template <class Step> static long long peakOf(Step&& Run)
    {
       const long long Before = ProcessLiveBytes.load();
+      const long long PoolBefore = poolResidentBytes();
       ProcessPeakBytes.store(Before);
       Run();
-      return ProcessPeakBytes.load() - Before;
+      const long long PoolGrowth = poolResidentBytes() - PoolBefore;
+      return ProcessPeakBytes.load() - Before + (PoolGrowth > 0 ? PoolGrowth : 0);
+   }
+   static long long& poolStart()
+   {
+      static long long Bytes = 0;
+      return Bytes;
    }
 };
 } // namespace

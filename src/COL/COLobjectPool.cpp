@@ -4,27 +4,48 @@
 #include "../COL/COLliveObjects.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
-#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Each thread allocates from and frees to a pool of its own, so the parse's many small objects
-// cost no lock. An object may be freed by another thread than the one that made it: it then
-// joins that thread's free list (any thread may reuse it); a thread that has freed two blocks'
-// worth more than it took hands one to the shared store. A thread that ends hands its free
-// objects and unused block space to a shared store, where the threads short of objects of that
-// size take them, a block's worth at a time.
+// cost no lock. A pool owns blocks of 64 KB; each block serves one size at a time and keeps, in a
+// header at its start, the free list of its objects and the count of its objects in use, so a
+// block whose objects are all free is seen at once, without sorting anything:
+//  - an object freed by the thread that owns its block goes onto the block's free list;
+//  - one freed by another thread (a result handed on, a shared engine's model) goes onto the
+//    block's list of such objects (lock-free), and the block onto its owner's pending list when
+//    that list was empty; the owner takes them over when it next runs short of objects;
+//  - an ended thread's pool waits for a new thread to take it over whole; meanwhile whoever
+//    frees into its blocks takes them over under the store's lock, so the pool's blocks still
+//    empty and go.
+// A block whose objects are all free serves any size again: a pool keeps StashCount of them for
+// its next objects and hands the rest to the cache the process shares, which hands them to any
+// pool again with their pages still there (a large message's memory serves the next large
+// message at once), and gives back to the system (madvise) the pages of the blocks it has held
+// for IdleNanoseconds, when a pool next takes or gives a block or a call on an engine ends. So what a pool holds beyond its live objects is bounded: its partly used
+// blocks, a block a size, StashCount whole blocks; and the cache, by what went into it in the
+// last second.
 //
-// What a pool keeps free is bounded: once a thread's free lists hold more than TrimBytes, they
-// are sorted by address and every block whose objects are all in them is given back, but for
-// KeptWholeBytes of whole blocks kept for the next message. A large message's model thus goes
-// back to the heap once a smaller one replaces it or its table goes. The shared store is
-// trimmed the same way.
+// The blocks come from regions mapped privately from /dev/zero (anonymous memory, which the
+// system's maps of the process name so; anonymous mappings where /dev/zero cannot be opened)
+// and never unmapped while the library is loaded: a handle check that found a block just before
+// it went reads the pool's bytes or zeros, never freed memory (see COLisInObjectPool).
+// The leak checker's (when the library runs under it): it looks for pointers to the heap in the
+// heap, the stacks and the static data, not in memory a library maps itself, and would take what
+// only pooled objects point to for leaked.
+extern "C" void __lsan_register_root_region(const void* Start, size_t Bytes) __attribute__((weak));
+extern "C" void __lsan_unregister_root_region(const void* Start, size_t Bytes) __attribute__((weak));
+
 namespace
 {
 // Sizes are rounded up to 8 bytes, the alignment every pooled class needs: a field of one
@@ -33,61 +54,130 @@ constexpr size_t Granule = 8;
 constexpr size_t MaxPooled = 256;
 constexpr size_t BlockBytes = COLpoolBlockBytes;
 constexpr size_t ClassCount = MaxPooled / Granule + 1;
-// Free bytes past which a pool (a thread's or the shared store) gives whole free blocks back,
-// and the whole free blocks it keeps then.
-constexpr long long TrimBytes = 2 << 20;
-constexpr long long KeptWholeBytes = 512 << 10;
-// Blocks given back wait here before they reach the heap, the oldest going first, and each
-// only once no read of pooled bytes (COLreadPooledBytes) that may have found it is under way.
-constexpr size_t RetiredCount = 8;
+// A block's header; its objects follow (a node of 64 bytes then fills a cache line).
+constexpr size_t HeaderBytes = 64;
+// Whole free blocks a pool keeps for its next objects (512 KB).
+constexpr size_t StashCount = 8;
+// How long the cache keeps a block's pages for the next pool that needs a block.
+constexpr long long IdleNanoseconds = 1000000000;
+// Regions grow with what is mapped (a quarter of it), from 1 MB to 64 MB.
+constexpr size_t FirstRegionBytes = size_t(1) << 20;
+constexpr size_t LargestRegionBytes = size_t(64) << 20;
 
 struct FreeObject
 {
-   FreeObject* Next;
+   FreeObject* pNext;
 };
+
+struct Pool;
+
+// Where a block is among its owner's.
+enum class Place : uint8_t
+{
+   Current, // its size's block that objects come from
+   Partial, // on its size's list of blocks with free objects
+   Full,    // on no list: every object handed out
+   Stashed  // whole free, kept by the pool for any size
+};
+
+// The header at the start of every block a pool holds.
+struct Block
+{
+   // The owner's: free objects, and the first object never handed out (null once there is
+   // none); the owner's list the block is on; its objects in use (those freed by other threads
+   // count until the owner takes them over).
+   FreeObject* pFree;
+   char* pUnused;
+   Block* pPrevious;
+   Block* pNext;
+   // The next block on the owner's pending list.
+   Block* pNextPending;
+   // Objects freed by other threads.
+   std::atomic<FreeObject*> Remote;
+   // Changes only while no object of the block is in use.
+   std::atomic<Pool*> pOwner;
+   uint32_t Used;
+   uint16_t ClassIndex;
+   Place Where;
+};
+static_assert(sizeof(Block) <= HeaderBytes, "a block's header fits before its objects");
 
 struct SizeClass
 {
-   FreeObject* FreeList = nullptr;
-   // A thread's pool only: the objects of this size the thread took less those it freed. Below
-   // zero it frees what other threads made; its free list then holds at least that many.
-   long long Balance = 0;
-   char* Next = nullptr;
-   char* End = nullptr;
+   Block* pCurrent = nullptr;
+   Block* pPartial = nullptr;
 };
 
 struct Pool
 {
    SizeClass Classes[ClassCount];
-   // Bytes in the free lists, and the count past which they are trimmed.
-   long long FreeBytes = 0;
-   long long TrimAt = TrimBytes;
-   // The pools of living threads, linked under the shared store's lock.
-   Pool* pPrevious = nullptr;
-   Pool* pNext = nullptr;
+   // Blocks with objects other threads freed, not yet taken over.
+   std::atomic<Block*> Pending{nullptr};
+   // Set while no thread owns the pool (its thread ended; the shared pool always): its blocks
+   // are then handled under the store's lock.
+   std::atomic<bool> Orphaned{false};
+   // Whole free blocks kept.
+   Block* pStash = nullptr;
+   size_t Stashed = 0;
+   // The store's lists: pools without a thread, and every pool made.
+   Pool* pNextIdle = nullptr;
+   Pool* pNextMade = nullptr;
 };
 
-// The objects of ended threads, under a lock, and the blocks that objects made after a thread's
-// pool ended come from.
-struct SharedStore
+struct Region
+{
+   char* Start;
+   size_t Bytes;
+};
+
+struct CachedBlock
+{
+   char* Start;
+   long long Since;
+};
+
+// Everything the threads share. Lock guards the pools without a thread (the shared one, whose
+// objects the calls of threads without a pool of their own use, and the ended threads' ones);
+// BlocksLock the regions, the cache and the set of blocks held. Lock is taken before
+// BlocksLock, never after it.
+struct Store
 {
    std::mutex Lock;
-   FreeObject* FreeLists[ClassCount] = {};
-   long long FreeBytes = 0;
-   long long TrimAt = TrimBytes;
-   SizeClass Classes[ClassCount];
-   // The pools of the threads that live, and every block made (under a lock of its own: blocks
-   // are made under the store's lock too), given back when the library is unloaded; the blocks
-   // given back and not yet freed (the oldest at RetiredNext once the ring is full).
-   Pool* pFirstPool = nullptr;
+   Pool Shared;
+   Pool* pIdle = nullptr;
+   Pool* pMade = nullptr;
+
    std::mutex BlocksLock;
-   std::vector<void*> Blocks;
-   void* Retired[RetiredCount] = {};
-   size_t RetiredNext = 0;
+   std::vector<Region> Regions;
+   // Blocks given back by pools with their pages, the oldest from CachedFirst; and blocks
+   // without pages. Both have room for every block mapped, so that giving a block back
+   // allocates nothing.
+   std::vector<CachedBlock> Cached;
+   size_t CachedFirst = 0;
+   std::vector<char*> Empty;
+   size_t MappedBlocks = 0;
+   // When the oldest cached block came (LLONG_MAX for none), read without the lock.
+   std::atomic<long long> OldestCached{LLONG_MAX};
 };
 
-// Every block of every pool, by its start. Never destroyed while the process runs: blocks are
-// given back only when the library is unloaded.
+// Never destroyed while the process runs: objects may be freed during static destruction.
+Store*& storeInstance()
+{
+   static Store* Instance = []
+   {
+      Store* Made = new Store;
+      Made->Shared.Orphaned.store(true);
+      return Made;
+   }();
+   return Instance;
+}
+
+Store& store()
+{
+   return *storeInstance();
+}
+
+// Every block the pools hold, by its start.
 COLliveObjects*& blockSet()
 {
    static COLliveObjects* Instance = new COLliveObjects;
@@ -99,16 +189,11 @@ COLliveObjects& blocks()
    return *blockSet();
 }
 
-SharedStore*& sharedStoreInstance()
+long long monotonicNow() noexcept
 {
-   // Never destroyed while the process runs: objects may be freed during static destruction.
-   static SharedStore* Instance = new SharedStore;
-   return Instance;
-}
-
-SharedStore& sharedStore()
-{
-   return *sharedStoreInstance();
+   timespec Now{};
+   clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
+   return static_cast<long long>(Now.tv_sec) * 1000000000 + Now.tv_nsec;
 }
 
 size_t quickSlotOf(uintptr_t Block)
@@ -116,332 +201,402 @@ size_t quickSlotOf(uintptr_t Block)
    return size_t(Block / BlockBytes) % COLpoolQuickCount;
 }
 
-// A new block, aligned to its size so that the block of any address is found from the address.
-char* newBlock()
+Block* blockOf(const void* Object)
 {
-   void* Block = ::operator new(BlockBytes, std::align_val_t(BlockBytes));
+   return reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(Object) & ~(uintptr_t(BlockBytes) - 1));
+}
+
+size_t roundedSize(size_t Size)
+{
+   return Size <= Granule ? Granule : (Size + Granule - 1) / Granule * Granule;
+}
+
+// --- Regions and the cache -------------------------------------------------------------------
+
+// Bytes of memory aligned to BlockBytes, mapped privately from /dev/zero; null when the system
+// gives none.
+char* mapRegion(size_t Bytes) noexcept
+{
+   const size_t Span = Bytes + BlockBytes;
+   void* Mapped = MAP_FAILED;
+   const int Zero = open("/dev/zero", O_RDWR | O_CLOEXEC);
+   if (Zero >= 0)
+   {
+      Mapped = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE, Zero, 0);
+      close(Zero);
+   }
+   if (Mapped == MAP_FAILED)
+      Mapped = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+   if (Mapped == MAP_FAILED)
+      return nullptr;
+   const uintptr_t Start = reinterpret_cast<uintptr_t>(Mapped);
+   const uintptr_t Aligned = (Start + BlockBytes - 1) & ~(uintptr_t(BlockBytes) - 1);
+   if (Aligned > Start)
+      munmap(Mapped, Aligned - Start);
+   const uintptr_t End = Start + Span;
+   if (End > Aligned + Bytes)
+      munmap(reinterpret_cast<void*>(Aligned + Bytes), End - (Aligned + Bytes));
+   return reinterpret_cast<char*>(Aligned);
+}
+
+// Maps a new region and puts its blocks on the empty list (lowest first); under BlocksLock.
+void mapMore(Store& S)
+{
+   size_t Bytes = S.MappedBlocks * BlockBytes / 4;
+   Bytes = Bytes < FirstRegionBytes ? FirstRegionBytes : Bytes > LargestRegionBytes ? LargestRegionBytes : Bytes;
+   Bytes -= Bytes % BlockBytes;
+   const size_t Count = Bytes / BlockBytes;
+   S.Cached.reserve(S.MappedBlocks + Count);
+   S.Empty.reserve(S.MappedBlocks + Count);
+   S.Regions.reserve(S.Regions.size() + 1);
+   char* Start = mapRegion(Bytes);
+   if (!Start)
+      throw std::bad_alloc();
+   S.Regions.push_back({Start, Bytes});
+   if (&__lsan_register_root_region != nullptr)
+      __lsan_register_root_region(Start, Bytes);
+   S.MappedBlocks += Count;
+   for (size_t i = Count; i-- > 0;)
+      S.Empty.push_back(Start + i * BlockBytes);
+}
+
+// Gives the pages of the blocks cached for IdleFor or more back to the system; under BlocksLock.
+// Adjacent blocks (given back in either order) go in one call. A block keeps its mapping: a read
+// of it finds zeros.
+void giveBackIdle(Store& S, long long Now, long long IdleFor) noexcept
+{
+   char* RunStart = nullptr;
+   size_t RunBytes = 0;
+   while (S.CachedFirst < S.Cached.size() && Now - S.Cached[S.CachedFirst].Since >= IdleFor)
+   {
+      char* Start = S.Cached[S.CachedFirst++].Start;
+      if (RunStart && RunStart + RunBytes == Start)
+         RunBytes += BlockBytes;
+      else if (RunStart && Start + BlockBytes == RunStart)
+      {
+         RunStart = Start;
+         RunBytes += BlockBytes;
+      }
+      else
+      {
+         if (RunStart)
+            madvise(RunStart, RunBytes, MADV_DONTNEED);
+         RunStart = Start;
+         RunBytes = BlockBytes;
+      }
+      S.Empty.push_back(Start);
+   }
+   if (RunStart)
+      madvise(RunStart, RunBytes, MADV_DONTNEED);
+   if (S.CachedFirst == S.Cached.size())
+   {
+      S.Cached.clear();
+      S.CachedFirst = 0;
+   }
+   S.OldestCached.store(S.CachedFirst < S.Cached.size() ? S.Cached[S.CachedFirst].Since : LLONG_MAX,
+                        std::memory_order_relaxed);
+}
+
+// A block for a pool: the cache's latest (its pages still there), else one without pages, else
+// one of a new region. It joins the set of blocks held.
+char* takeBlock()
+{
+   Store& S = store();
+   std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   const long long Now = monotonicNow();
+   if (Now - S.OldestCached.load(std::memory_order_relaxed) >= IdleNanoseconds)
+      giveBackIdle(S, Now, IdleNanoseconds);
+   char* Start;
+   if (S.CachedFirst < S.Cached.size())
+   {
+      Start = S.Cached.back().Start;
+      S.Cached.pop_back();
+      if (S.CachedFirst == S.Cached.size())
+      {
+         S.Cached.clear();
+         S.CachedFirst = 0;
+         S.OldestCached.store(LLONG_MAX, std::memory_order_relaxed);
+      }
+   }
+   else
+   {
+      if (S.Empty.empty())
+         mapMore(S);
+      Start = S.Empty.back();
+      S.Empty.pop_back();
+   }
    try
    {
-      SharedStore& Store = sharedStore();
-      std::lock_guard<std::mutex> Guard(Store.BlocksLock);
-      Store.Blocks.push_back(Block);
-      try
-      {
-         blocks().add(Block);
-      }
-      catch (...)
-      {
-         Store.Blocks.pop_back();
-         throw;
-      }
+      blocks().add(Start);
    }
    catch (...)
    {
-      ::operator delete(Block, std::align_val_t(BlockBytes));
+      // Its pages (if any) stay until it is taken again.
+      S.Empty.push_back(Start);
       throw;
    }
    uintptr_t None = 0;
-   COLpoolQuickBlocks[quickSlotOf(reinterpret_cast<uintptr_t>(Block))].compare_exchange_strong(
-       None, reinterpret_cast<uintptr_t>(Block), std::memory_order_release);
-   return static_cast<char*>(Block);
+   COLpoolQuickBlocks[quickSlotOf(reinterpret_cast<uintptr_t>(Start))].compare_exchange_strong(
+       None, reinterpret_cast<uintptr_t>(Start), std::memory_order_release);
+   return Start;
 }
 
-// The next object of Class, from a new block when its own is used up.
-void* carve(SizeClass& Class, size_t Rounded)
+// A whole free block leaves its pool: out of the set of blocks held (the handle checks no longer
+// find it), into the cache with its pages.
+void giveBlock(Block* Given) noexcept
 {
-   if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
+   Store& S = store();
+   char* Start = reinterpret_cast<char*>(Given);
+   std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   blocks().remove(Start);
+   uintptr_t Expected = reinterpret_cast<uintptr_t>(Start);
+   COLpoolQuickBlocks[quickSlotOf(Expected)].compare_exchange_strong(Expected, 0,
+                                                                      std::memory_order_release);
+   if (S.Cached.size() == S.Cached.capacity() && S.CachedFirst > 0)
    {
-      Class.Next = newBlock();
-      Class.End = Class.Next + BlockBytes;
+      S.Cached.erase(S.Cached.begin(), S.Cached.begin() + static_cast<std::ptrdiff_t>(S.CachedFirst));
+      S.CachedFirst = 0;
    }
-   void* Object = Class.Next;
-   Class.Next += Rounded;
-   return Object;
+   const long long Now = monotonicNow();
+   S.Cached.push_back({Start, Now});
+   if (S.OldestCached.load(std::memory_order_relaxed) == LLONG_MAX)
+      S.OldestCached.store(Now, std::memory_order_relaxed);
+   else if (Now - S.OldestCached.load(std::memory_order_relaxed) >= IdleNanoseconds)
+      giveBackIdle(S, Now, IdleNanoseconds);
 }
 
-void pushFree(FreeObject*& List, void* Object)
+// --- Blocks within a pool --------------------------------------------------------------------
+
+Block* startBlock(char* Start, Pool& Owner, size_t ClassIndex)
 {
-   FreeObject* Free = static_cast<FreeObject*>(Object);
-   Free->Next = List;
-   List = Free;
+   Block* Made = new (Start) Block;
+   Made->pFree = nullptr;
+   Made->pUnused = Start + HeaderBytes;
+   Made->pPrevious = Made->pNext = Made->pNextPending = nullptr;
+   Made->Remote.store(nullptr, std::memory_order_relaxed);
+   Made->pOwner.store(&Owner, std::memory_order_relaxed);
+   Made->Used = 0;
+   Made->ClassIndex = static_cast<uint16_t>(ClassIndex);
+   Made->Where = Place::Current;
+   return Made;
 }
 
-// Sorts a free list by address (a merge sort of the list itself: trimming runs while objects
-// are freed, where nothing may be allocated).
-FreeObject* sortByAddress(FreeObject* List) noexcept
+// The next object of a block: a free one, else one never handed out; null when it has none.
+inline void* takeFrom(Block& From, size_t Rounded)
 {
-   if (!List || !List->Next)
-      return List;
-   size_t Width = 1;
+   if (FreeObject* Object = From.pFree)
+   {
+      From.pFree = Object->pNext;
+      ++From.Used;
+      return Object;
+   }
+   if (char* Object = From.pUnused)
+   {
+      char* Next = Object + Rounded;
+      From.pUnused = size_t(reinterpret_cast<char*>(&From) + BlockBytes - Next) >= Rounded ? Next : nullptr;
+      ++From.Used;
+      return Object;
+   }
+   return nullptr;
+}
+
+void linkPartial(SizeClass& Class, Block* Linked)
+{
+   Linked->pPrevious = nullptr;
+   Linked->pNext = Class.pPartial;
+   if (Class.pPartial)
+      Class.pPartial->pPrevious = Linked;
+   Class.pPartial = Linked;
+   Linked->Where = Place::Partial;
+}
+
+void unlinkPartial(SizeClass& Class, Block* Unlinked)
+{
+   if (Unlinked->pPrevious)
+      Unlinked->pPrevious->pNext = Unlinked->pNext;
+   else
+      Class.pPartial = Unlinked->pNext;
+   if (Unlinked->pNext)
+      Unlinked->pNext->pPrevious = Unlinked->pPrevious;
+}
+
+// A block of Owner whose objects are all free, not its size's current one: kept whole, or given
+// to the cache.
+void blockEmptied(Pool& Owner, Block* Emptied) noexcept
+{
+   if (Emptied->Where == Place::Partial)
+      unlinkPartial(Owner.Classes[Emptied->ClassIndex], Emptied);
+   if (!Owner.Orphaned.load(std::memory_order_relaxed) && Owner.Stashed < StashCount)
+   {
+      Emptied->Where = Place::Stashed;
+      Emptied->pNext = Owner.pStash;
+      Owner.pStash = Emptied;
+      ++Owner.Stashed;
+      return;
+   }
+   giveBlock(Emptied);
+}
+
+// After objects came back onto a block's free list.
+void freedInto(Pool& Owner, Block* Freed) noexcept
+{
+   if (Freed->Where == Place::Current)
+      return;
+   if (Freed->Used == 0)
+      blockEmptied(Owner, Freed);
+   else if (Freed->Where == Place::Full)
+      linkPartial(Owner.Classes[Freed->ClassIndex], Freed);
+}
+
+// Takes over the objects other threads freed into Owner's blocks: by the owning thread, or under
+// the store's lock for a pool without a thread.
+void takePending(Pool& Owner) noexcept
+{
+   Block* Next = Owner.Pending.exchange(nullptr, std::memory_order_seq_cst);
+   while (Block* Taken = Next)
+   {
+      // Read before the block's list is emptied: a free after that puts it on the list again
+      // (and, reading the empty list this exchange leaves, comes after this read).
+      Next = Taken->pNextPending;
+      FreeObject* First = Taken->Remote.exchange(nullptr, std::memory_order_acq_rel);
+      FreeObject* Last = nullptr;
+      uint32_t Count = 0;
+      for (FreeObject* Object = First; Object; Object = Object->pNext)
+      {
+         Last = Object;
+         ++Count;
+      }
+      if (!Last)
+         continue;
+      Last->pNext = Taken->pFree;
+      Taken->pFree = First;
+      Taken->Used -= Count;
+      freedInto(Owner, Taken);
+   }
+}
+
+// A whole block for Owner's size ClassIndex: its stash's, else one from the store.
+Block* wholeBlock(Pool& Owner, size_t ClassIndex)
+{
+   if (Block* Kept = Owner.pStash)
+   {
+      Owner.pStash = Kept->pNext;
+      --Owner.Stashed;
+      return startBlock(reinterpret_cast<char*>(Kept), Owner, ClassIndex);
+   }
+   return startBlock(takeBlock(), Owner, ClassIndex);
+}
+
+// An object of size ClassIndex when the current block has none: objects other threads freed,
+// then the blocks with free objects, then a whole block.
+void* allocateSlow(Pool& Owner, size_t ClassIndex, size_t Rounded)
+{
+   SizeClass& Class = Owner.Classes[ClassIndex];
+   takePending(Owner);
    for (;;)
    {
-      FreeObject* Rest = List;
-      FreeObject* Head = nullptr;
-      FreeObject** pTail = &Head;
-      size_t Merges = 0;
-      while (Rest)
+      if (Block* Current = Class.pCurrent)
       {
-         ++Merges;
-         FreeObject* Left = Rest;
-         size_t LeftCount = 0;
-         while (Rest && LeftCount < Width)
-         {
-            Rest = Rest->Next;
-            ++LeftCount;
-         }
-         FreeObject* Right = Rest;
-         size_t RightCount = 0;
-         while (Rest && RightCount < Width)
-         {
-            Rest = Rest->Next;
-            ++RightCount;
-         }
-         while (LeftCount > 0 || RightCount > 0)
-         {
-            FreeObject* Taken;
-            if (RightCount == 0 || (LeftCount > 0 && Left < Right))
-            {
-               Taken = Left;
-               Left = Left->Next;
-               --LeftCount;
-            }
-            else
-            {
-               Taken = Right;
-               Right = Right->Next;
-               --RightCount;
-            }
-            *pTail = Taken;
-            pTail = &Taken->Next;
-         }
+         if (void* Object = takeFrom(*Current, Rounded))
+            return Object;
+         Current->Where = Place::Full;
+         Class.pCurrent = nullptr;
       }
-      *pTail = nullptr;
-      List = Head;
-      if (Merges <= 1)
-         return List;
-      Width *= 2;
+      if (Block* Partial = Class.pPartial)
+      {
+         unlinkPartial(Class, Partial);
+         Partial->Where = Place::Current;
+         Class.pCurrent = Partial;
+         continue;
+      }
+      COLobjectPoolGiveBackIdleIfDue();
+      Class.pCurrent = wholeBlock(Owner, ClassIndex);
    }
 }
 
-// The reads of pooled bytes under way (COLreadPooledBytes), counted in shards so that threads
-// reading at once do not share one line; a thread takes a shard on its first read.
-constexpr size_t ReaderShards = 64;
-struct alignas(64) ReaderShard
+// Frees an object into a block another pool owns, or one whose pool has no thread.
+void freeRemote(Block* Into, FreeObject* Object) noexcept
 {
-   std::atomic<long> Count{0};
-};
-ReaderShard Readers[ReaderShards];
-std::atomic<unsigned> NextReaderShard{0};
-thread_local unsigned OwnReaderShard = 0; // 1 + the shard; 0 before the thread's first read
-
-// Called after blocks left the set of blocks: waits until every read that may have found them
-// ended. A read counts itself before it looks the block up, so a read not counted now can no
-// longer find them. Reads hold no lock and end at once.
-void waitForReaders() noexcept
-{
-   std::atomic_thread_fence(std::memory_order_seq_cst);
-   for (ReaderShard& Shard : Readers)
-      while (Shard.Count.load(std::memory_order_seq_cst) != 0)
-         sched_yield();
-}
-
-uintptr_t blockOf(const void* Object)
-{
-   return reinterpret_cast<uintptr_t>(Object) & ~(uintptr_t(BlockBytes) - 1);
-}
-
-// Takes blocks given back out of the set of blocks (the handle checks no longer find them) and
-// into the ring of retired blocks, freeing the ones they push out; Count blocks at Given.
-void retireBlocks(void* const* Given, size_t Count) noexcept
-{
-   if (Count == 0)
+   FreeObject* Head = Into->Remote.load(std::memory_order_relaxed);
+   do
+      Object->pNext = Head;
+   while (!Into->Remote.compare_exchange_weak(Head, Object, std::memory_order_acq_rel,
+                                              std::memory_order_relaxed));
+   // The owner was told when the list stopped being empty.
+   if (Head)
       return;
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.BlocksLock);
-   for (size_t i = 0; i < Count; ++i)
+   Pool& Owner = *Into->pOwner.load(std::memory_order_relaxed);
+   Block* First = Owner.Pending.load(std::memory_order_relaxed);
+   do
+      Into->pNextPending = First;
+   while (!Owner.Pending.compare_exchange_weak(First, Into, std::memory_order_seq_cst,
+                                               std::memory_order_relaxed));
+   // A pool without a thread has no one to take the objects over: this thread does. Either the
+   // ending thread took the block over after it marked its pool, or this read sees the mark.
+   if (Owner.Orphaned.load(std::memory_order_seq_cst))
    {
-      void* Block = Given[i];
-      blocks().remove(Block);
-      uintptr_t Expected = reinterpret_cast<uintptr_t>(Block);
-      COLpoolQuickBlocks[quickSlotOf(Expected)].compare_exchange_strong(
-          Expected, 0, std::memory_order_seq_cst);
+      std::lock_guard<std::mutex> Guard(store().Lock);
+      if (Owner.Orphaned.load(std::memory_order_relaxed))
+         takePending(Owner);
    }
-   // The blocks pushed out of the ring are freed once no read can still be in them.
-   bool Waited = false;
-   for (size_t i = 0; i < Count; ++i)
-   {
-      void*& Slot = Store.Retired[Store.RetiredNext];
-      if (Slot)
-      {
-         if (!Waited)
-            waitForReaders();
-         Waited = true;
-         ::operator delete(Slot, std::align_val_t(BlockBytes));
-      }
-      Slot = Given[i];
-      Store.RetiredNext = (Store.RetiredNext + 1) % RetiredCount;
-   }
-   // The list of every block keeps those the set still holds and the retired ones.
-   size_t Kept = 0;
-   for (void* Block : Store.Blocks)
-   {
-      bool Live = blocks().contains(Block);
-      for (size_t r = 0; !Live && r < RetiredCount; ++r)
-         Live = Store.Retired[r] == Block;
-      if (Live)
-         Store.Blocks[Kept++] = Block;
-   }
-   Store.Blocks.resize(Kept);
 }
 
-// Gives back the blocks whose objects are all free in the lists of Classes (a thread's pool, or
-// the shared store's lists with its carving classes), keeping up to KeptWholeBytes of them; the
-// block an own class still carves from is kept. Answers the bytes left in the lists.
-long long trimFreeLists(FreeObject** Lists, const SizeClass* Carving) noexcept
+void* allocateShared(size_t ClassIndex, size_t Rounded)
 {
-   long long FreeBytes = 0;
-   long long KeptWhole = 0;
-   // Given back a batch at a time, without allocating.
-   void* Batch[64];
-   size_t Batched = 0;
-   for (size_t c = 1; c < ClassCount; ++c)
-   {
-      const size_t Rounded = c * Granule;
-      const size_t PerBlock = BlockBytes / Rounded;
-      const uintptr_t CarvedBlock =
-          Carving[c].Next ? blockOf(Carving[c].End - 1) : 0;
-      FreeObject* List = sortByAddress(Lists[c]);
-      FreeObject* Kept = nullptr;
-      FreeObject** pTail = &Kept;
-      while (List)
-      {
-         // The run of objects of one block.
-         const uintptr_t Block = blockOf(List);
-         FreeObject* Last = List;
-         size_t Run = 1;
-         while (Last->Next && blockOf(Last->Next) == Block)
-         {
-            Last = Last->Next;
-            ++Run;
-         }
-         FreeObject* Next = Last->Next;
-         const long long RunBytes = static_cast<long long>(Run * Rounded);
-         if (Run == PerBlock && Block != CarvedBlock && KeptWhole >= KeptWholeBytes)
-         {
-            Batch[Batched++] = reinterpret_cast<void*>(Block);
-            if (Batched == sizeof Batch / sizeof *Batch)
-            {
-               retireBlocks(Batch, Batched);
-               Batched = 0;
-            }
-         }
-         else
-         {
-            if (Run == PerBlock)
-               KeptWhole += RunBytes;
-            *pTail = List;
-            pTail = &Last->Next;
-            FreeBytes += RunBytes;
-         }
-         List = Next;
-      }
-      *pTail = nullptr;
-      Lists[c] = Kept;
-   }
-   retireBlocks(Batch, Batched);
-   return FreeBytes;
+   Store& S = store();
+   std::lock_guard<std::mutex> Guard(S.Lock);
+   Pool& Shared = S.Shared;
+   if (Block* Current = Shared.Classes[ClassIndex].pCurrent)
+      if (void* Object = takeFrom(*Current, Rounded))
+         return Object;
+   return allocateSlow(Shared, ClassIndex, Rounded);
 }
 
-// The next trim once free lists hold FreeBytes after one: at TrimBytes again, or when the lists
-// doubled (what could not be given back is not sorted again for each few frees).
-long long nextTrim(long long FreeBytes)
-{
-   return TrimBytes > 2 * FreeBytes ? TrimBytes : 2 * FreeBytes;
-}
-
-void trimPool(Pool& Own) noexcept
-{
-   FreeObject* Lists[ClassCount];
-   for (size_t c = 0; c < ClassCount; ++c)
-      Lists[c] = Own.Classes[c].FreeList;
-   Own.FreeBytes = trimFreeLists(Lists, Own.Classes);
-   for (size_t c = 0; c < ClassCount; ++c)
-      Own.Classes[c].FreeList = Lists[c];
-   Own.TrimAt = nextTrim(Own.FreeBytes);
-}
-
-// Under the store's lock.
-void trimStoreIfFull(SharedStore& Store) noexcept
-{
-   if (Store.FreeBytes <= Store.TrimAt)
-      return;
-   Store.FreeBytes = trimFreeLists(Store.FreeLists, Store.Classes);
-   Store.TrimAt = nextTrim(Store.FreeBytes);
-}
-
-void linkPool(SharedStore& Store, Pool& Own)
-{
-   Own.pNext = Store.pFirstPool;
-   if (Own.pNext)
-      Own.pNext->pPrevious = &Own;
-   Store.pFirstPool = &Own;
-}
-
-void unlinkPool(SharedStore& Store, Pool& Own)
-{
-   if (Own.pPrevious)
-      Own.pPrevious->pNext = Own.pNext;
-   else
-      Store.pFirstPool = Own.pNext;
-   if (Own.pNext)
-      Own.pNext->pPrevious = Own.pPrevious;
-}
-
-// Hands a pool's free objects and unused block space to the shared store.
-void donate(Pool& Own)
-{
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.Lock);
-   unlinkPool(Store, Own);
-   for (size_t c = 1; c < ClassCount; ++c)
-   {
-      SizeClass& Class = Own.Classes[c];
-      const size_t Rounded = c * Granule;
-      while (Class.Next && Class.Next + Rounded <= Class.End)
-      {
-         pushFree(Store.FreeLists[c], Class.Next);
-         Class.Next += Rounded;
-         Store.FreeBytes += static_cast<long long>(Rounded);
-      }
-      while (Class.FreeList)
-      {
-         FreeObject* Object = Class.FreeList;
-         Class.FreeList = Object->Next;
-         pushFree(Store.FreeLists[c], Object);
-         Store.FreeBytes += static_cast<long long>(Rounded);
-      }
-      Class = SizeClass();
-   }
-   Own.FreeBytes = 0;
-   trimStoreIfFull(Store);
-}
+// --- Threads' pools --------------------------------------------------------------------------
 
 thread_local Pool* pThreadPool = nullptr;
 thread_local long long BytesInUse = 0;
 thread_local bool ThreadEnded = false;
 
-// Hands an ending thread's pool on. A thread key rather than a thread_local object with a
-// destructor: registering that destructor allocates, and the C library ends the process when
-// it cannot.
+// An ending thread's pool waits for the next thread; its whole free blocks go to the cache now.
 void poolOfThreadEnded(void* Own) noexcept
 {
-   Pool* p = static_cast<Pool*>(Own);
-   donate(*p);
-   delete p;
+   Pool& Ended = *static_cast<Pool*>(Own);
+   Store& S = store();
+   {
+      std::lock_guard<std::mutex> Guard(S.Lock);
+      Ended.Orphaned.store(true, std::memory_order_seq_cst);
+      takePending(Ended);
+      for (SizeClass& Class : Ended.Classes)
+         if (Block* Current = Class.pCurrent)
+         {
+            Class.pCurrent = nullptr;
+            if (Current->Used == 0)
+            {
+               Current->Where = Place::Full;
+               blockEmptied(Ended, Current);
+            }
+            else if (Current->pFree || Current->pUnused)
+               linkPartial(Class, Current);
+            else
+               Current->Where = Place::Full;
+         }
+      while (Block* Kept = Ended.pStash)
+      {
+         Ended.pStash = Kept->pNext;
+         --Ended.Stashed;
+         giveBlock(Kept);
+      }
+      Ended.pNextIdle = S.pIdle;
+      S.pIdle = &Ended;
+   }
    pThreadPool = nullptr;
    ThreadEnded = true;
 }
 
+// Hands an ending thread's pool on. A thread key rather than a thread_local object with a
+// destructor: registering that destructor allocates, and the C library ends the process when
+// it cannot.
 struct PoolOwnerKey
 {
    PoolOwnerKey() noexcept { Ready = pthread_key_create(&Key, &poolOfThreadEnded) == 0; }
@@ -456,91 +611,46 @@ struct PoolOwnerKey
 };
 
 // Until the key is made (objects allocated while the library's static objects are built) and
-// once it is gone, objects come from the shared store.
+// once it is gone, objects come from the shared pool.
 PoolOwnerKey PoolOwner;
 
-// The calling thread's pool; null once the thread's pools are gone (objects freed while it ends
-// go to the shared store then) and while there is no key to hand a pool on with.
+// The calling thread's pool, an ended thread's taken over or a new one; null once the thread's
+// pool is gone (objects freed while it ends go to their blocks' pools then) and while there is
+// no key to hand a pool on with.
 Pool* threadPool()
 {
    if (pThreadPool)
       return pThreadPool;
    if (ThreadEnded || !PoolOwner.Ready)
       return nullptr;
-   Pool* Made = new Pool;
-   if (pthread_setspecific(PoolOwner.Key, Made) != 0)
+   Store& S = store();
+   Pool* Taken = nullptr;
    {
-      delete Made;
+      std::lock_guard<std::mutex> Guard(S.Lock);
+      if ((Taken = S.pIdle) != nullptr)
+      {
+         S.pIdle = Taken->pNextIdle;
+         Taken->Orphaned.store(false, std::memory_order_seq_cst);
+      }
+   }
+   if (!Taken)
+   {
+      Taken = new Pool;
+      std::lock_guard<std::mutex> Guard(S.Lock);
+      Taken->pNextMade = S.pMade;
+      S.pMade = Taken;
+   }
+   if (pthread_setspecific(PoolOwner.Key, Taken) != 0)
+   {
+      std::lock_guard<std::mutex> Guard(S.Lock);
+      Taken->Orphaned.store(true, std::memory_order_seq_cst);
+      takePending(*Taken);
+      Taken->pNextIdle = S.pIdle;
+      S.pIdle = Taken;
       throw std::bad_alloc();
    }
-   SharedStore& Store = sharedStore();
-   {
-      std::lock_guard<std::mutex> Guard(Store.Lock);
-      linkPool(Store, *Made);
-   }
-   pThreadPool = Made;
-   return pThreadPool;
-}
-
-size_t objectsPerBlock(size_t Rounded) { return BlockBytes / Rounded; }
-
-// Up to a block's worth of the store's free objects of a class: the first is returned, the rest
-// become the class's free list. Null when the store holds none.
-void* takeShared(size_t ClassIndex, size_t Rounded, Pool& Own)
-{
-   SizeClass& Class = Own.Classes[ClassIndex];
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.Lock);
-   FreeObject* First = Store.FreeLists[ClassIndex];
-   if (!First)
-      return nullptr;
-   FreeObject* Last = First;
-   size_t Taken = 1;
-   for (; Taken < objectsPerBlock(Rounded) && Last->Next; ++Taken)
-      Last = Last->Next;
-   Store.FreeLists[ClassIndex] = Last->Next;
-   Last->Next = nullptr;
-   Class.FreeList = First->Next;
-   Store.FreeBytes -= static_cast<long long>(Taken * Rounded);
-   Own.FreeBytes += static_cast<long long>((Taken - 1) * Rounded);
-   return First;
-}
-
-// Hands a block's worth of a thread's free objects of a class to the store once the thread has
-// freed two blocks' worth more than it took: a thread that frees what another makes (a pipeline)
-// would otherwise keep them all while the maker makes new blocks for good. A thread that frees
-// what it made itself never comes here.
-void giveBackSome(size_t ClassIndex, size_t Rounded, Pool& Own) noexcept
-{
-   SizeClass& Class = Own.Classes[ClassIndex];
-   const size_t Count = objectsPerBlock(Rounded);
-   FreeObject* First = Class.FreeList;
-   FreeObject* Last = First;
-   size_t Given = 1;
-   for (; Given < Count && Last->Next; ++Given)
-      Last = Last->Next;
-   Class.FreeList = Last->Next;
-   Class.Balance += static_cast<long long>(Given);
-   Own.FreeBytes -= static_cast<long long>(Given * Rounded);
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.Lock);
-   Last->Next = Store.FreeLists[ClassIndex];
-   Store.FreeLists[ClassIndex] = First;
-   Store.FreeBytes += static_cast<long long>(Given * Rounded);
-   trimStoreIfFull(Store);
-}
-
-void* allocateShared(size_t ClassIndex, size_t Rounded)
-{
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.Lock);
-   if (FreeObject* Object = Store.FreeLists[ClassIndex])
-   {
-      Store.FreeLists[ClassIndex] = Object->Next;
-      Store.FreeBytes -= static_cast<long long>(Rounded);
-      return Object;
-   }
-   return carve(Store.Classes[ClassIndex], Rounded);
+   pThreadPool = Taken;
+   return Taken;
 }
 } // namespace
 
@@ -553,109 +663,103 @@ bool COLisInObjectPoolSlow(uintptr_t Block) noexcept
    return blocks().contains(reinterpret_cast<const void*>(Block));
 }
 
-bool COLreadPooledBytes(const void* Address, void* Out, size_t Size) noexcept
-{
-   unsigned Own = OwnReaderShard;
-   if (Own == 0)
-      Own = OwnReaderShard = NextReaderShard.fetch_add(1, std::memory_order_relaxed) %
-                                 ReaderShards + 1;
-   std::atomic<long>& Count = Readers[Own - 1].Count;
-   Count.fetch_add(1, std::memory_order_seq_cst);
-   std::atomic_thread_fence(std::memory_order_seq_cst);
-   const bool Found = COLisInObjectPool(Address);
-   if (Found)
-      std::memcpy(Out, Address, Size);
-   Count.fetch_sub(1, std::memory_order_release);
-   return Found;
-}
-
 void* COLallocateObject(size_t Size)
 {
-   const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
+   const size_t Rounded = roundedSize(Size);
    BytesInUse += static_cast<long long>(Rounded);
    if (Rounded > MaxPooled)
       return ::operator new(Size);
    const size_t ClassIndex = Rounded / Granule;
-   Pool* p = threadPool();
-   if (!p)
-      return allocateShared(ClassIndex, Rounded);
-   SizeClass& Class = p->Classes[ClassIndex];
-   if (Class.FreeList)
+   if (Pool* Own = pThreadPool) [[likely]]
    {
-      FreeObject* Object = Class.FreeList;
-      Class.FreeList = Object->Next;
-      ++Class.Balance;
-      p->FreeBytes -= static_cast<long long>(Rounded);
-      return Object;
+      if (Block* Current = Own->Classes[ClassIndex].pCurrent)
+         if (void* Object = takeFrom(*Current, Rounded))
+            return Object;
+      return allocateSlow(*Own, ClassIndex, Rounded);
    }
-   if (Class.Next == nullptr || Class.Next + Rounded > Class.End)
-   {
-      // Objects that ended threads left come first, a block's worth at a time: a thread that
-      // took them all would leave the threads beside it to make new blocks, which they too
-      // leave to the store when they end, so that a host making threads by the wave would grow
-      // the store by a few blocks a thread for good.
-      if (void* Object = takeShared(ClassIndex, Rounded, *p))
-      {
-         ++Class.Balance;
-         return Object;
-      }
-   }
-   void* Object = carve(Class, Rounded);
-   ++Class.Balance;
-   return Object;
+   if (Pool* Own = threadPool())
+      return allocateSlow(*Own, ClassIndex, Rounded);
+   return allocateShared(ClassIndex, Rounded);
 }
 
 void COLfreeObject(void* Object, size_t Size) noexcept
 {
    if (!Object)
       return;
-   const size_t Rounded = (Size + Granule - 1) / Granule * Granule;
+   const size_t Rounded = roundedSize(Size);
    BytesInUse -= static_cast<long long>(Rounded);
    if (Rounded > MaxPooled)
    {
       ::operator delete(Object);
       return;
    }
-   const size_t ClassIndex = Rounded / Granule;
-   // Freeing allocates nothing (it runs in destructors, also while an exception unwinds): a
-   // thread without a pool of its own frees to the shared store.
-   Pool* p = pThreadPool;
-   if (p)
+   Block* Into = blockOf(Object);
+   FreeObject* Freed = static_cast<FreeObject*>(Object);
+   // Freeing allocates nothing (it runs in destructors, also while an exception unwinds).
+   Pool* Own = pThreadPool;
+   if (Own && Into->pOwner.load(std::memory_order_relaxed) == Own) [[likely]]
    {
-      SizeClass& Class = p->Classes[ClassIndex];
-      pushFree(Class.FreeList, Object);
-      p->FreeBytes += static_cast<long long>(Rounded);
-      // Two blocks' worth, without a division on every free.
-      if (--Class.Balance * static_cast<long long>(Rounded) <=
-          -2 * static_cast<long long>(BlockBytes))
-         giveBackSome(ClassIndex, Rounded, *p);
-      if (p->FreeBytes > p->TrimAt) [[unlikely]]
-         trimPool(*p);
+      Freed->pNext = Into->pFree;
+      Into->pFree = Freed;
+      --Into->Used;
+      if (Into->Where != Place::Current && (Into->Used == 0 || Into->Where == Place::Full)) [[unlikely]]
+         freedInto(*Own, Into);
       return;
    }
-   SharedStore& Store = sharedStore();
-   std::lock_guard<std::mutex> Guard(Store.Lock);
-   pushFree(Store.FreeLists[ClassIndex], Object);
-   Store.FreeBytes += static_cast<long long>(Rounded);
-   trimStoreIfFull(Store);
+   freeRemote(Into, Freed);
+}
+
+COLobjectPoolBlocks COLobjectPoolCount() noexcept
+{
+   COLobjectPoolBlocks Count;
+   Store& S = store();
+   std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   Count.Mapped = static_cast<long long>(S.MappedBlocks);
+   Count.Cached = static_cast<long long>(S.Cached.size() - S.CachedFirst);
+   Count.Held = Count.Mapped - Count.Cached - static_cast<long long>(S.Empty.size());
+   return Count;
+}
+
+void COLobjectPoolGiveBackIdleIfDue() noexcept
+{
+   Store& S = store();
+   // Nothing cached: no clock to read.
+   const long long Oldest = S.OldestCached.load(std::memory_order_relaxed);
+   if (Oldest == LLONG_MAX)
+      return;
+   const long long Now = monotonicNow();
+   if (Now - Oldest < IdleNanoseconds)
+      return;
+   std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   giveBackIdle(S, Now, IdleNanoseconds);
+}
+
+void COLobjectPoolGiveBackIdle(long long IdleFor) noexcept
+{
+   Store& S = store();
+   std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   giveBackIdle(S, monotonicNow(), IdleFor);
 }
 
 void COLobjectPoolRelease() noexcept
 {
-   SharedStore*& pStore = sharedStoreInstance();
+   Store*& pStore = storeInstance();
    if (!pStore)
       return;
    // The library's code is about to go: no thread uses a pool any more, and the threads that
    // still live never reach theirs again.
-   while (Pool* pPool = pStore->pFirstPool)
+   while (Pool* pPool = pStore->pMade)
    {
-      pStore->pFirstPool = pPool->pNext;
+      pStore->pMade = pPool->pNextMade;
       delete pPool;
    }
    pThreadPool = nullptr;
-   // Retired blocks are in the list of every block too.
-   for (void* Block : pStore->Blocks)
-      ::operator delete(Block, std::align_val_t(BlockBytes));
+   for (const Region& Mapped : pStore->Regions)
+   {
+      if (&__lsan_unregister_root_region != nullptr)
+         __lsan_unregister_root_region(Mapped.Start, Mapped.Bytes);
+      munmap(Mapped.Start, Mapped.Bytes);
+   }
    for (std::atomic<uintptr_t>& Slot : COLpoolQuickBlocks)
       Slot.store(0);
    delete pStore;

@@ -1,16 +1,17 @@
 // COLobjectPool: the store of the message models' element objects: the string-pool model of
 // parser version 2 (SGM) and the message trees of versions 0 and 1 (VXP). Objects of one size
-// come from blocks of many, handed out in order and taken back through a free list, so the
-// objects one parse creates lie side by side in memory and a refill walks them with few cache
-// misses. Freed objects go back to the free list of their size; the blocks stay for reuse, up
-// to a bound: past 2 MB of free objects in a thread's pool, blocks whose objects are all free go
-// back to the heap, but for 512 KB of them (see COLobjectPool.cpp).
+// come from blocks of many, handed out in order and taken back onto their block's free list, so
+// the objects one parse creates lie side by side in memory and a refill walks them with few
+// cache misses. A block whose objects are all free serves any size again; a pool keeps a few
+// such blocks, the rest go to a cache the whole process shares, and blocks the cache has not
+// handed out again within a second give their pages back to the system (see COLobjectPool.cpp).
 // Objects are aligned to 8 bytes: no pooled class may need more.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 void* COLallocateObject(size_t Size);
 void COLfreeObject(void* Object, size_t Size) noexcept;
@@ -26,10 +27,12 @@ template <class T> T** COLgrowPointerArray(T** Items, uint32_t& Capacity, uint64
    return static_cast<T**>(COLgrowPointerArray(static_cast<void*>(Items), Capacity, Required));
 }
 
-// Whether Address lies in a block of the pools (a block given back leaves the set first); the
-// bytes at such an address are read with COLreadPooledBytes, which the freeing of a block given
-// back waits for. Inline: the exports check every tree handle with it. Most blocks are found with one read of COLpoolQuickBlocks
-// (the first block made in each of its slots); the others in a set.
+// Whether Address lies in a block that a pool holds. Blocks are mapped for the pools alone and
+// stay mapped while the library is loaded: a block a pool lets go leaves the set first and keeps
+// its pages (or reads zeros once they went back to the system), so a check that found a block
+// just before it went reads the pool's bytes, never freed memory, and needs no count of readers.
+// Inline: the exports check every tree handle with it. Most blocks are found with one read of
+// COLpoolQuickBlocks (the first block held in each of its slots); the others in a set.
 constexpr uintptr_t COLpoolBlockBytes = 64 * 1024;
 constexpr size_t COLpoolQuickCount = 4096;
 extern std::atomic<uintptr_t> COLpoolQuickBlocks[COLpoolQuickCount];
@@ -47,14 +50,38 @@ inline bool COLisInObjectPool(const void* Address) noexcept
 }
 
 // Copies Size bytes at Address into Out when Address lies in a block of the pools (true), or
-// answers false. A block given back is freed only once no such read that may have found it is
-// under way, so the bytes read are always the pool's, whichever object holds them now, or none.
-// The handle checks read an object's first word with it.
-bool COLreadPooledBytes(const void* Address, void* Out, size_t Size) noexcept;
+// answers false. The bytes read are the pool's, whichever object holds them now, or none; Size
+// must not reach past Address's block (a handle check reads an object's first word).
+inline bool COLreadPooledBytes(const void* Address, void* Out, size_t Size) noexcept
+{
+   if (!COLisInObjectPool(Address))
+      return false;
+   std::memcpy(Out, Address, Size);
+   return true;
+}
 
 // Bytes of model objects the calling thread has taken and not given back (measurement: a
 // message's share of the model is the growth of this count while it is parsed into a new list).
 long long COLobjectBytesInUse() noexcept;
+
+// Where the pools' blocks are, in blocks of COLpoolBlockBytes: held by pools (their objects in
+// use, free on their lists, or kept whole for the next ones), in the shared cache with their
+// pages, and mapped in all (the rest have no pages: never used, or given back).
+struct COLobjectPoolBlocks
+{
+   long long Held = 0;
+   long long Cached = 0;
+   long long Mapped = 0;
+};
+COLobjectPoolBlocks COLobjectPoolCount() noexcept;
+
+// Gives the pages of the blocks the cache has held for a second back to the system, if there
+// are any: the pools call it as they take and give blocks, and every call on an engine as it
+// ends (VXMengineCall), so that a large message's blocks go back once the host's work went on
+// for a second without them. A clock read when there are none.
+void COLobjectPoolGiveBackIdleIfDue() noexcept;
+// The same now, for the blocks held for IdleNanoseconds or more (0: every one).
+void COLobjectPoolGiveBackIdle(long long IdleNanoseconds) noexcept;
 
 // Base of the pooled classes: class-level new and delete through the pool.
 struct COLpooled

@@ -3,6 +3,8 @@
 #include "VXMengineInternal.h"
 #include "VXMengineInternalPrivate.h"
 
+#include "../COL/COLobjectPool.h"
+
 #include <thread>
 
 namespace
@@ -69,4 +71,7 @@ VXMengineCall::VXMengineCall(VXMengineInternal& Engine, VXMengineCallKind Kind) 
 VXMengineCall::~VXMengineCall()
 {
    Engine.pMember->CountOfRunningCall.store(0, std::memory_order_relaxed);
+   // A large message's pool blocks wait a second for the next one; once the host's calls went
+   // on without them, their pages go back.
+   COLobjectPoolGiveBackIdleIfDue();
 }

@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <barrier>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -24,6 +29,50 @@ struct Large : COLpooled
 {
    char Bytes[1000] = {};
 };
+
+constexpr size_t NodeSize = 64;
+// Objects of NodeSize bytes a block holds (after its header).
+constexpr size_t PerBlock = (COLpoolBlockBytes - 64) / NodeSize;
+
+uintptr_t blockOf(const void* Object)
+{
+   return reinterpret_cast<uintptr_t>(Object) & ~(COLpoolBlockBytes - 1);
+}
+
+std::set<uintptr_t> blocksOf(const std::vector<void*>& Objects)
+{
+   std::set<uintptr_t> Blocks;
+   for (const void* Object : Objects)
+      Blocks.insert(blockOf(Object));
+   return Blocks;
+}
+
+std::vector<void*> allocate(size_t Count, size_t Size = NodeSize)
+{
+   std::vector<void*> Objects(Count);
+   for (void*& Object : Objects)
+      Object = COLallocateObject(Size);
+   return Objects;
+}
+
+void freeAll(const std::vector<void*>& Objects, size_t Size = NodeSize)
+{
+   for (void* Object : Objects)
+      COLfreeObject(Object, Size);
+}
+
+// Runs Work on a thread of its own, to its end.
+void onThread(const std::function<void()>& Work)
+{
+   std::thread(Work).join();
+}
+
+long minorFaults()
+{
+   rusage Usage{};
+   getrusage(RUSAGE_SELF, &Usage);
+   return Usage.ru_minflt;
+}
 } // namespace
 
 // The count of bytes in use follows sizes rounded to 8 bytes, pooled or from the general heap,
@@ -70,11 +119,12 @@ TEST(COLobjectPool, GrowPointerArrayKeepsEntries)
    COLfreeObject(pItems, Capacity * sizeof(int*));
 }
 
-// A thread that frees what it made past the bound gives whole blocks back: the heap in use
-// returns to within the pool's bound (2 MB of free objects, 512 KB of blocks waiting to go back,
-// and the blocks its sizes carve from) of where it was, and the handle check no longer finds the blocks
-// given back. Objects of two sizes, freed in the order made and in reverse.
-TEST(COLobjectPool, WholeFreeBlocksGoBackPastTheBound)
+// A thread that frees what it made keeps a few whole blocks and lets the rest go: the handle
+// check no longer finds them, the process's cache holds their pages for the next pool, and once
+// they are given back to the system the memory in use (the allocator's and the pool's pages,
+// counted by the system) returns to within the pool's bound of where it was. Objects of two
+// sizes, freed in the order made and in reverse.
+TEST(COLobjectPool, WholeFreeBlocksLeaveThePoolAndTheirPagesGoBack)
 {
    const struct
    {
@@ -82,32 +132,196 @@ TEST(COLobjectPool, WholeFreeBlocksGoBackPastTheBound)
       bool Reverse;
    } Cases[] = {{64, false}, {64, true}, {200, false}};
    for (const auto& Case : Cases)
-      std::thread(
+      onThread(
           [&Case]
           {
+             COLobjectPoolGiveBackIdle(0);
              std::vector<void*> Objects((size_t(40) << 20) / Case.Size);
              const long long Before = heapInUse();
+             const COLobjectPoolBlocks BlocksBefore = COLobjectPoolCount();
              for (void*& Object : Objects)
-                Object = COLallocateObject(Case.Size);
+                std::memset(Object = COLallocateObject(Case.Size), 0x5A, Case.Size);
              EXPECT_GT(heapInUse() - Before, 36 << 20);
+             EXPECT_GE(COLobjectPoolCount().Held - BlocksBefore.Held, (36 << 20) / 65536);
              if (Case.Reverse)
                 std::reverse(Objects.begin(), Objects.end());
-             for (void* Object : Objects)
-                COLfreeObject(Object, Case.Size);
-             EXPECT_LT(heapInUse() - Before, 3 << 20) << Case.Size << (Case.Reverse ? " reverse" : "");
+             freeAll(Objects, Case.Size);
+             // Kept: a block a size and 8 whole ones.
+             EXPECT_LE(COLobjectPoolCount().Held - BlocksBefore.Held, 9) << Case.Size;
              size_t Found = 0;
              for (const void* Object : Objects)
                 Found += COLisInObjectPool(Object) ? 1 : 0;
-             EXPECT_LT(Found * Case.Size, size_t(3) << 20);
-          })
-          .join();
+             EXPECT_LT(Found * Case.Size, size_t(9) * COLpoolBlockBytes);
+             EXPECT_GT(COLobjectPoolCount().Cached, 0);
+             COLobjectPoolGiveBackIdle(0);
+             EXPECT_EQ(0, COLobjectPoolCount().Cached);
+             EXPECT_LT(heapInUse() - Before, 3 << 20) << Case.Size << (Case.Reverse ? " reverse" : "");
+          });
 }
 
-// A thread reads words of objects (as the handle checks do) while another thread frees
-// them and its pool gives their blocks back: a read finds the bytes of the pool or nothing, and
-// a block is freed only after the reads that found it (the sanitizers see a read of a freed
-// block, and ThreadSanitizer one not ordered before the block's free).
-TEST(COLobjectPool, ReadsOfPooledBytesEndBeforeTheirBlockIsFreed)
+// The cache gives the pages of blocks it held for a second back to the system when a pool next
+// takes or gives a block, without being told to.
+TEST(COLobjectPool, IdleCachedBlocksGiveTheirPagesBackAfterASecond)
+{
+   COLobjectPoolGiveBackIdle(0);
+   onThread([] { freeAll(allocate(30 * PerBlock)); });
+   const long long Cached = COLobjectPoolCount().Cached;
+   ASSERT_GE(Cached, 20);
+   const long long Resident = poolResidentBytes();
+   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+   // A thread that needs a block of its own.
+   onThread([] { freeAll(allocate(PerBlock / 2)); });
+   EXPECT_LE(COLobjectPoolCount().Cached, 1);
+   EXPECT_LT(poolResidentBytes(), Resident - (Cached - 2) * static_cast<long long>(COLpoolBlockBytes));
+}
+
+// A block whose objects are all free serves another size at once, and a large set of objects
+// made again after it was freed takes the same blocks back with their pages (no new blocks, few
+// page faults): what one message freed serves the next message of its size.
+TEST(COLobjectPool, FreedBlocksServeTheNextObjectsOfAnySize)
+{
+   COLobjectPoolGiveBackIdle(0);
+   onThread(
+       []
+       {
+          std::vector<void*> First = allocate(20 * PerBlock);
+          const std::set<uintptr_t> FirstBlocks = blocksOf(First);
+          freeAll(First);
+          const long long Mapped = COLobjectPoolCount().Mapped;
+          // Another size: its objects lie in the blocks the first ones left.
+          std::vector<void*> Other = allocate(20 * PerBlock * NodeSize / 200, 200);
+          size_t InFirstBlocks = 0;
+          for (uintptr_t Block : blocksOf(Other))
+             InFirstBlocks += FirstBlocks.count(Block);
+          EXPECT_GE(InFirstBlocks, 18u);
+          freeAll(Other, 200);
+          EXPECT_EQ(Mapped, COLobjectPoolCount().Mapped);
+          // Large after large: 600 blocks written, freed, made and written again.
+          std::vector<void*> Large(600 * PerBlock), Again(600 * PerBlock);
+          for (void*& Object : Large)
+             std::memset(Object = COLallocateObject(NodeSize), 1, NodeSize);
+          freeAll(Large);
+          const long long MappedAfterFirst = COLobjectPoolCount().Mapped;
+          const long Faults = minorFaults();
+          for (void*& Object : Again)
+             std::memset(Object = COLallocateObject(NodeSize), 2, NodeSize);
+          // A block's pages given back would fault in again: 16 a block.
+          EXPECT_LT(minorFaults() - Faults, 600 * 16 / 4);
+          EXPECT_EQ(MappedAfterFirst, COLobjectPoolCount().Mapped);
+          freeAll(Again);
+       });
+}
+
+// A block a pool lets go stays mapped: a handle check that found it just before reads the pool's
+// bytes, and once its pages went back, zeros; never unmapped or freed memory. Each road by which
+// blocks leave a pool (its own thread frees them, the thread ends, another thread frees an ended
+// thread's objects, another thread frees them while their maker lives), each with one lone block
+// and with many side by side; the pages go back in one call for a run and alone for a lone block.
+TEST(COLobjectPool, ABlockLetGoStaysReadable)
+{
+   enum class Road
+   {
+      OwnThreadFrees,
+      ThreadEnds,
+      OtherThreadFreesAnEndedThreadsObjects,
+      OtherThreadFreesWhileTheMakerLives
+   };
+   const struct
+   {
+      const char* Name;
+      Road Way;
+      size_t Blocks;
+      size_t Expected; // blocks let go
+   } Cases[] = {
+       // 8 whole blocks stay with the pool, the current one too: the tenth goes alone.
+       {"own thread frees, one block", Road::OwnThreadFrees, 10, 1},
+       {"own thread frees, many", Road::OwnThreadFrees, 40, 31},
+       {"thread ends, one block", Road::ThreadEnds, 1, 1},
+       {"thread ends, many", Road::ThreadEnds, 12, 12},
+       {"another frees an ended thread's, one block", Road::OtherThreadFreesAnEndedThreadsObjects, 1, 1},
+       {"another frees an ended thread's, many", Road::OtherThreadFreesAnEndedThreadsObjects, 12, 12},
+       {"another frees while the maker lives, one block", Road::OtherThreadFreesWhileTheMakerLives, 10, 1},
+       {"another frees while the maker lives, many", Road::OtherThreadFreesWhileTheMakerLives, 40, 31},
+   };
+   for (const auto& Case : Cases)
+   {
+      SCOPED_TRACE(Case.Name);
+      COLobjectPoolGiveBackIdle(0);
+      std::vector<void*> Objects;
+      // The maker fills whole blocks (the last one exactly: it stays its size's current block).
+      const size_t Count = Case.Blocks * PerBlock;
+      std::barrier<> Step(2);
+      std::thread Maker(
+          [&]
+          {
+             Objects = allocate(Count);
+             switch (Case.Way)
+             {
+             case Road::OwnThreadFrees:
+                freeAll(Objects);
+                break;
+             case Road::ThreadEnds:
+                freeAll(Objects);
+                return;
+             case Road::OtherThreadFreesAnEndedThreadsObjects:
+                return;
+             case Road::OtherThreadFreesWhileTheMakerLives:
+                Step.arrive_and_wait();
+                Step.arrive_and_wait();
+                // Short of objects of a size it has none of, the maker takes the others' frees.
+                COLfreeObject(COLallocateObject(128), 128);
+                break;
+             }
+             Step.arrive_and_wait();
+             Step.arrive_and_wait();
+          });
+      if (Case.Way == Road::OtherThreadFreesWhileTheMakerLives)
+      {
+         Step.arrive_and_wait();
+         onThread([&] { freeAll(Objects); });
+         Step.arrive_and_wait();
+      }
+      if (Case.Way == Road::OwnThreadFrees || Case.Way == Road::OtherThreadFreesWhileTheMakerLives)
+         Step.arrive_and_wait();
+      else
+         Maker.join();
+      if (Case.Way == Road::OtherThreadFreesAnEndedThreadsObjects)
+         onThread([&] { freeAll(Objects); });
+
+      std::set<uintptr_t> LetGo;
+      for (uintptr_t Block : blocksOf(Objects))
+         if (!COLisInObjectPool(reinterpret_cast<const void*>(Block)))
+            LetGo.insert(Block);
+      EXPECT_EQ(Case.Expected, LetGo.size());
+      // Read as a check that found the block just before it went reads: the second word (the
+      // pool writes only the first into a free object), the pages still there, then given back.
+      for (int Round = 0; Round < 2; ++Round)
+      {
+         size_t NonZero = 0;
+         for (void* Object : Objects)
+            if (LetGo.count(blockOf(Object)))
+            {
+               void* Word = nullptr;
+               EXPECT_FALSE(COLreadPooledBytes(static_cast<char*>(Object) + 8, &Word, sizeof Word));
+               NonZero += *reinterpret_cast<void* volatile*>(static_cast<char*>(Object) + 8) != nullptr;
+            }
+         if (Round == 1)
+            EXPECT_EQ(0u, NonZero);
+         COLobjectPoolGiveBackIdle(0);
+      }
+      if (Case.Way == Road::OwnThreadFrees || Case.Way == Road::OtherThreadFreesWhileTheMakerLives)
+      {
+         Step.arrive_and_wait();
+         Maker.join();
+      }
+   }
+}
+
+// A thread reads words of objects (as the handle checks do) while another thread frees them,
+// its pool lets their blocks go, the cache gives their pages back and the blocks serve again: a
+// read finds the bytes of the pool, zeros, or nothing (the sanitizers see a read of unmapped or
+// freed memory).
+TEST(COLobjectPool, ReadsOfPooledBytesNeverMeetFreedMemory)
 {
    constexpr size_t Size = 64;
    constexpr size_t Count = (size_t(8) << 20) / Size;
@@ -139,13 +353,14 @@ TEST(COLobjectPool, ReadsOfPooledBytesEndBeforeTheirBlockIsFreed)
              }
              for (void* Object : Objects)
                 COLfreeObject(Object, Size);
+             COLobjectPoolGiveBackIdle(0);
           }
        })
        .join();
    Done = true;
    Reader.join();
    EXPECT_GT(Found.load(), 0u);
-   // Most of the blocks went back: their objects are no longer found.
+   // Most of the blocks went: their objects are no longer found.
    size_t StillFound = 0;
    for (size_t i = 0; i < Count; ++i)
    {
@@ -191,9 +406,8 @@ TEST(COLobjectPool, ObjectsOutliveTheThreadThatMadeThem)
 
 // A pipeline: one thread makes every object, another frees it, both living through every round.
 // What the second frees serves the first again, so the blocks made are those one round's objects
-// fill, beside the two blocks' worth of free objects a thread may keep and a block each
-// thread has begun; a pipeline that kept every freed object with the freeing thread would make
-// a round's blocks anew each round.
+// fill, beside the blocks each thread keeps; a pipeline that kept every freed object with the
+// freeing thread would make a round's blocks anew each round.
 TEST(COLobjectPool, ObjectsFreedByAnotherThreadServeTheirMaker)
 {
    constexpr int Rounds = 20, PerRound = 20000;
@@ -230,4 +444,84 @@ TEST(COLobjectPool, ObjectsFreedByAnotherThreadServeTheirMaker)
    Maker.join();
    Freer.join();
    EXPECT_LE(Blocks.size(), RoundBlocks + 2 + 2);
+}
+
+// A host's steady mixed work, as a soak runs it for hours, in a few hundred rounds: four threads
+// take turns on a shared model (each frees what another made and makes it anew), each keeps
+// a model of its own that it makes anew every round and a larger one every tenth round, sizes
+// of every class and counts that vary as a feed's messages do. What the pools hold beyond the
+// live objects (the cache given back each time) settles: from the first 150 rounds to the last it
+// does not grow.
+TEST(COLobjectPool, WhatThePoolsHoldDoesNotGrowUnderASteadyLoad)
+{
+   constexpr int Threads = 4, Rounds = 600, Every = 50;
+   struct Object
+   {
+      void* Address;
+      size_t Size;
+   };
+   std::vector<Object> Shared;
+   Shared.reserve(4000);
+   std::mutex SharedTurn;
+   std::atomic<long long> LiveBytes{0};
+   std::barrier<> Step(Threads + 1);
+   auto makeModel = [&LiveBytes](std::vector<Object>& Model, unsigned& Seed, size_t Count)
+   {
+      for (const Object& Made : Model)
+      {
+         COLfreeObject(Made.Address, Made.Size);
+         LiveBytes -= static_cast<long long>(Made.Size);
+      }
+      Model.clear();
+      for (size_t i = 0; i < Count; ++i)
+      {
+         const size_t Size = 8 + (rand_r(&Seed) % 32) * 8;
+         Model.push_back({COLallocateObject(Size), Size});
+         std::memset(Model.back().Address, 0x33, Size);
+         LiveBytes += static_cast<long long>(Size);
+      }
+   };
+   std::vector<std::thread> Workers;
+   for (int t = 0; t < Threads; ++t)
+      Workers.emplace_back(
+          [&, t]
+          {
+             unsigned Seed = 17u + unsigned(t);
+             std::vector<Object> Own, Larger;
+             Own.reserve(4000);
+             Larger.reserve(20000);
+             for (int Round = 0; Round < Rounds; ++Round)
+             {
+                makeModel(Own, Seed, 1000 + rand_r(&Seed) % 3000);
+                if (Round % 10 == t)
+                   makeModel(Larger, Seed, 10000 + rand_r(&Seed) % 10000);
+                {
+                   std::lock_guard<std::mutex> Guard(SharedTurn);
+                   makeModel(Shared, Seed, 1500 + rand_r(&Seed) % 2500);
+                }
+                if (Round % Every == Every - 1)
+                {
+                   Step.arrive_and_wait();
+                   Step.arrive_and_wait();
+                }
+             }
+             makeModel(Own, Seed, 0);
+             makeModel(Larger, Seed, 0);
+          });
+   std::vector<long long> Overhead;
+   for (int Mark = 0; Mark < Rounds / Every; ++Mark)
+   {
+      Step.arrive_and_wait();
+      COLobjectPoolGiveBackIdle(0);
+      Overhead.push_back(heapInUse() - LiveBytes.load());
+      Step.arrive_and_wait();
+   }
+   for (std::thread& Worker : Workers)
+      Worker.join();
+   unsigned Seed = 0;
+   makeModel(Shared, Seed, 0);
+   EXPECT_EQ(0, LiveBytes.load());
+   const long long Settled = *std::max_element(Overhead.begin(), Overhead.begin() + 3);
+   for (size_t Mark = 3; Mark < Overhead.size(); ++Mark)
+      EXPECT_LT(Overhead[Mark], Settled + (2 << 20)) << "after " << (Mark + 1) * Every << " rounds";
 }

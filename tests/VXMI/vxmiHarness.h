@@ -6,6 +6,8 @@
 #define _GNU_SOURCE
 #include "vxm.h"
 
+#include "../poolResident.h"
+
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -66,14 +68,15 @@ extern
 #endif
 size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
 
-/* The bytes of the heap in use (Python's objects among them under PYTHONMALLOC=malloc). */
+/* The bytes of the heap in use (Python's objects among them under PYTHONMALLOC=malloc) and of
+ * the library's object pool in memory. */
 static inline size_t heapInUse(void)
 {
    struct mallinfo2 Info;
    if (__sanitizer_get_current_allocated_bytes)
-      return __sanitizer_get_current_allocated_bytes();
+      return __sanitizer_get_current_allocated_bytes() + (size_t)poolResidentBytes();
    Info = mallinfo2();
-   return Info.uordblks + Info.hblkhd;
+   return Info.uordblks + Info.hblkhd + (size_t)poolResidentBytes();
 }
 
 /* The description of an error handle; the handle is released. */

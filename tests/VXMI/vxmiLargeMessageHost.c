@@ -1,24 +1,27 @@
 /* What a large message leaves behind: an ORU of 50,000 OBX segments parsed into a table (under
  * each parser version) or into an untyped tree, then an ordinary message into the same table or
  * tree. While the table or tree holds the large message, the heap in use (counted by the
- * allocator) stays below HeldPerByte times the message's size above where it was after the first
- * ordinary message; after the next ordinary message it stays within KeptBytes of that, and once
- * the table and the engine are released it returns within ReleasedBytes of where it was before
- * the engine was made. Each case runs in a process of its own. */
+ * allocator, with the object pool's pages) stays below HeldPerByte times the message's size above
+ * where it was after the first ordinary message; once ordinary messages follow, it stays within
+ * KeptBytes of that, and once the table and the engine are released it returns within
+ * ReleasedBytes of where it was before the engine was made. The pool's cache holds the large
+ * message's blocks, with their pages, for a second after they were freed (the next large message
+ * takes them back at once); the first use of the pool after that gives the pages back: the
+ * ordinary message is parsed once more after a second. Each case runs in a process of its own. */
 #include "vxmiSample.h"
+
+#include <unistd.h>
 
 enum
 {
    Observations = 50000,
    /* What the library may keep past an ordinary message's needs once a large one was met: the
-      object pool's free objects (up to 2 MB before it gives whole free blocks back, 512 KB of
-      whole blocks and 512 KB waiting to go back), the lists kept for the next message and the
-      allocator's own slack. The large message needs 50 to 440 MB. The README states this
-      bound: every case of every run stays below it (1.8 to 3.7 MB as the sanitizer counts; up
-      to 3.9 MB after a message of 50 MB in a release build). */
+      object pool's free objects in blocks partly in use, a block a size and 512 KB of whole
+      blocks, the lists kept for the next message and the allocator's own slack. The large
+      message needs 50 to 440 MB. The README states this bound: every case of every run stays
+      below it. */
    KeptBytes = 5 << 20,
-   /* What may stay once the table and the engine are gone (1.8 to 2.4 MB here; up to 5.2 MB
-      after a message of 50 MB in a release build). */
+   /* What may stay once the table and the engine are gone. */
    ReleasedBytes = 6 << 20
 };
 
@@ -60,10 +63,11 @@ static const struct
       message's node and keeps the ORU's emptied rows for when an ORU comes again. */
    int AdtAfter;
    /* The most heap the large message may hold, per byte of it, while its table or tree holds
-      it (the engine's working model included): 15 to 21% above what it holds (about 165, 44
-      and 19 bytes per byte as the sanitizer counts, 168, 46 and 19 as the C library does). The typed trees of parser versions 0 and 1 label the node of each
-      segment and field with the definition's name, shared rather than copied: a copy per node
-      held about 55 bytes more per byte of the message. */
+      it (the engine's working model included, and the pool blocks its parse freed, which the
+      pool's cache holds for a second): 8 to 21% above what it holds (about 165, 49 and 19
+      bytes per byte as the sanitizer counts). The typed trees of parser versions 0 and 1 label
+      the node of each segment and field with the definition's name, shared rather than copied:
+      a copy per node held about 55 bytes more per byte of the message. */
    long long HeldPerByte;
 } Cases[] = {{"table, parser version 0", 0, 0, 0, 200},
              {"table, parser version 1", 1, 0, 0, 200},
@@ -110,6 +114,11 @@ static void engineWork(unsigned Which, const char* Large, long long* pFigures)
       pFigures[1] = (long long)heapInUse();
    snprintf(Small, sizeof Small, SampleOruFormat, 4, 5, 6);
    parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
+   if (Large)
+   {
+      usleep(1100 * 1000);
+      parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
+   }
    if (pFigures)
       pFigures[2] = (long long)heapInUse();
    releaseSink(Sink, Cases[Which].AsTree);
@@ -129,7 +138,7 @@ static void runCase(unsigned Which)
    engineWork(Which, Large, Figures);
    Released = (long long)heapInUse();
    printf("%s: %lld bytes of message; in use %lld at start, %+lld after an ordinary message, "
-          "%+lld holding the large one, %+lld after an ordinary one again, %+lld released\n",
+          "%+lld holding the large one, %+lld after ordinary ones again, %+lld released\n",
           Cases[Which].Name, Size, Start, Figures[0] - Start, Figures[1] - Start,
           Figures[2] - Start, Released - Start);
    /* The large message was held: the figures measure what they should. */

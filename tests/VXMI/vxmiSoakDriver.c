@@ -10,8 +10,9 @@
  *    test_VXMI_soakDriver path/to/libvxm.so [seconds] [report-every-seconds]
  *
  * Every report line gives the resident size, the C library's heap (in use, free in its arenas,
- * the main arena's size, mapped blocks), the count of its arenas and the interpreter's blocks
- * in use. At the end every engine and table is released and the figures are given once more
+ * the main arena's size, mapped blocks), the library's object pool in memory (its blocks are
+ * mapped apart from the heap: poolResident.h), the heap in use and the pool together, the count
+ * of the C library's arenas and the interpreter's blocks in use. At the end every engine and table is released and the figures are given once more
  * (and, with SOAK_TRIM_AT_END set, after the host trims the C library's heap). */
 #include "vxmiSample.h"
 
@@ -231,11 +232,12 @@ static long pythonBlocks(void)
 static void report(const char* When, double Seconds)
 {
    struct mallinfo2 Info = mallinfo2();
+   const long long PoolKb = poolResidentBytes() / 1024;
    printf("%-10s %6.0fs msgs %8ld rss %7ld KB  inuse %7zu KB  free %7zu KB  arena %7zu KB  "
-          "mmap %6zu KB  arenas %2d  pyblocks %ld\n",
+          "mmap %6zu KB  pool %6lld KB  inuse+pool %7lld KB  arenas %2d  pyblocks %ld\n",
           When, Seconds, atomic_load(&Messages), residentKb(), Info.uordblks / 1024,
-          Info.fordblks / 1024, Info.arena / 1024, Info.hblkhd / 1024, arenaCount(),
-          pythonBlocks());
+          Info.fordblks / 1024, Info.arena / 1024, Info.hblkhd / 1024, PoolKb,
+          (long long)(Info.uordblks / 1024) + PoolKb, arenaCount(), pythonBlocks());
    fflush(stdout);
 }
 

@@ -99,8 +99,10 @@ static void* reader(void* Unused)
 }
 
 /* The parsing and the reading threads live through every round; a round hands its trees over
-   once they are all made, so that one thread makes every object and the other frees it. */
-static pthread_barrier_t Made, Read;
+   once they are all made, so that one thread makes every object and the other frees it. They
+   go on once the round's heap is counted: the sanitizer's count, taken while a thread ends,
+   can count that thread's allocations twice. */
+static pthread_barrier_t Made, Read, Counted;
 
 static void* pipelineParser(void* Unused)
 {
@@ -110,6 +112,7 @@ static void* pipelineParser(void* Unused)
       parser(Unused);
       pthread_barrier_wait(&Made);
       pthread_barrier_wait(&Read);
+      pthread_barrier_wait(&Counted);
    }
    return NULL;
 }
@@ -130,6 +133,7 @@ static void* pipelineReader(void* Unused)
       pthread_barrier_wait(&Made);
       reader(Unused);
       pthread_barrier_wait(&Read);
+      pthread_barrier_wait(&Counted);
    }
    X(_VXMuntypedMessageTreeRelease)(Own);
    return NULL;
@@ -142,6 +146,7 @@ static void pipeline(void)
    int r;
    pthread_barrier_init(&Made, NULL, 3);
    pthread_barrier_init(&Read, NULL, 3);
+   pthread_barrier_init(&Counted, NULL, 3);
    CHECK(pthread_create(&Parser, NULL, pipelineParser, NULL) == 0);
    CHECK(pthread_create(&Reader, NULL, pipelineReader, NULL) == 0);
    for (r = 0; r < PipelineRounds; ++r)
@@ -149,6 +154,7 @@ static void pipeline(void)
       pthread_barrier_wait(&Made);
       pthread_barrier_wait(&Read);
       Now = heapInUse();
+      pthread_barrier_wait(&Counted);
       if (r == WarmUpPipelineRounds - 1)
          AfterWarmUp = Now;
       if (r % 5 == 4)
