@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,10 @@ Figures measureHere(const Road& R, unsigned Megabytes)
       H.parse(Small);
       const long long Ordinary = ProcessHeap::held(), OrdinaryMallinfo = mallinfoInUse();
       F.Peak = ProcessHeap::peakOf([&] { H.parse(Large); });
+      H.parse(Small);
+      // The pool's cache keeps the large message's blocks, with their pages, for a second (for
+      // the next large message); the first call after that gives them back.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
       H.parse(Small);
       F.Kept = ProcessHeap::held() - Ordinary;
       F.KeptMallinfo = mallinfoInUse() - OrdinaryMallinfo;
