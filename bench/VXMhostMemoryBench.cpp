@@ -172,10 +172,13 @@ Figures measureHere(const Road& R, unsigned Megabytes)
       const long long Ordinary = ProcessHeap::held(), OrdinaryMallinfo = mallinfoInUse();
       F.Peak = ProcessHeap::peakOf([&] { H.parse(Large); });
       H.parse(Small);
-      // The pool's cache keeps the large message's blocks, with their pages, for a second (for
-      // the next large message); the first call after that gives them back.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-      H.parse(Small);
+      // The model, trees and table keep the large message's room for a second (for the next
+      // large message), then the pool's cache keeps the blocks it freed for a second more.
+      for (int Step = 0; Step < 2; ++Step)
+      {
+         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+         H.parse(Small);
+      }
       F.Kept = ProcessHeap::held() - Ordinary;
       F.KeptMallinfo = mallinfoInUse() - OrdinaryMallinfo;
    }

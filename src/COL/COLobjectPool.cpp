@@ -156,8 +156,15 @@ struct Store
    size_t CachedFirst = 0;
    std::vector<char*> Empty;
    size_t MappedBlocks = 0;
-   // When the oldest cached block came (LLONG_MAX for none), read without the lock.
+   // When the oldest cached block came (LLONG_MAX for none), read without the lock; when the
+   // cache keeps blocks a second old for the pools that take them, when it last looked.
    std::atomic<long long> OldestCached{LLONG_MAX};
+   // Blocks the pools took from the cache in the window of a second that started at
+   // WindowStart, and in the one before it: as many stay with their pages, however old, so
+   // that large messages that come more than a second apart find them.
+   long long WindowStart = 0;
+   size_t TakenThisWindow = 0;
+   size_t TakenLastWindow = 0;
 };
 
 // Never destroyed while the process runs: objects may be freed during static destruction.
@@ -260,14 +267,29 @@ void mapMore(Store& S)
       S.Empty.push_back(Start + i * BlockBytes);
 }
 
-// Gives the pages of the blocks cached for IdleFor or more back to the system; under BlocksLock.
-// Adjacent blocks (given back in either order) go in one call. A block keeps its mapping: a read
-// of it finds zeros.
+// Starts a new window of a second for the count of blocks taken from the cache when the last
+// one is over; under BlocksLock.
+void rollWindow(Store& S, long long Now) noexcept
+{
+   if (Now - S.WindowStart < IdleNanoseconds)
+      return;
+   S.TakenLastWindow = Now - S.WindowStart < 2 * IdleNanoseconds ? S.TakenThisWindow : 0;
+   S.TakenThisWindow = 0;
+   S.WindowStart = Now;
+}
+
+// Gives the pages of the blocks cached for IdleFor or more back to the system, but for as many
+// as the pools took from the cache over the last one to two seconds (none when IdleFor is 0);
+// under BlocksLock. Adjacent blocks (given back in either order) go in one call. A block keeps
+// its mapping: a read of it finds zeros.
 void giveBackIdle(Store& S, long long Now, long long IdleFor) noexcept
 {
+   rollWindow(S, Now);
+   const size_t Keep = IdleFor == 0 ? 0 : S.TakenThisWindow + S.TakenLastWindow;
    char* RunStart = nullptr;
    size_t RunBytes = 0;
-   while (S.CachedFirst < S.Cached.size() && Now - S.Cached[S.CachedFirst].Since >= IdleFor)
+   while (S.CachedFirst < S.Cached.size() && S.Cached.size() - S.CachedFirst > Keep &&
+          Now - S.Cached[S.CachedFirst].Since >= IdleFor)
    {
       char* Start = S.Cached[S.CachedFirst++].Start;
       if (RunStart && RunStart + RunBytes == Start)
@@ -293,8 +315,15 @@ void giveBackIdle(Store& S, long long Now, long long IdleFor) noexcept
       S.Cached.clear();
       S.CachedFirst = 0;
    }
-   S.OldestCached.store(S.CachedFirst < S.Cached.size() ? S.Cached[S.CachedFirst].Since : LLONG_MAX,
-                        std::memory_order_relaxed);
+   long long Oldest = LLONG_MAX;
+   if (S.CachedFirst < S.Cached.size())
+   {
+      // Kept for the pools that take them: looked at again a second from now.
+      Oldest = S.Cached[S.CachedFirst].Since;
+      if (Now - Oldest >= IdleFor)
+         Oldest = Now;
+   }
+   S.OldestCached.store(Oldest, std::memory_order_relaxed);
 }
 
 // A block for a pool: the cache's latest (its pages still there), else one without pages, else
@@ -309,6 +338,8 @@ char* takeBlock()
    char* Start;
    if (S.CachedFirst < S.Cached.size())
    {
+      rollWindow(S, Now);
+      ++S.TakenThisWindow;
       Start = S.Cached.back().Start;
       S.Cached.pop_back();
       if (S.CachedFirst == S.Cached.size())
@@ -738,6 +769,12 @@ void COLobjectPoolGiveBackIdle(long long IdleFor) noexcept
 {
    Store& S = store();
    std::lock_guard<std::mutex> Guard(S.BlocksLock);
+   if (IdleFor == 0)
+   {
+      // Every page now: what the pools took so far keeps none for later.
+      S.TakenThisWindow = 0;
+      S.TakenLastWindow = 0;
+   }
    giveBackIdle(S, monotonicNow(), IdleFor);
 }
 

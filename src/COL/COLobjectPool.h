@@ -76,11 +76,14 @@ struct COLobjectPoolBlocks
 COLobjectPoolBlocks COLobjectPoolCount() noexcept;
 
 // Gives the pages of the blocks the cache has held for a second back to the system, if there
-// are any: the pools call it as they take and give blocks, and every call on an engine as it
-// ends (VXMengineCall), so that a large message's blocks go back once the host's work went on
-// for a second without them. A clock read when there are none.
+// are any, but for as many as the pools took from the cache over the last one to two seconds
+// (large messages that keep coming find theirs): the pools call it as they take and give
+// blocks, and every call on an engine as it ends (VXMengineCall), so that a large message's
+// blocks go back once the host's work went on for a second or two without them. No clock read
+// when the cache holds none.
 void COLobjectPoolGiveBackIdleIfDue() noexcept;
-// The same now, for the blocks held for IdleNanoseconds or more (0: every one).
+// The same now, for the blocks held for IdleNanoseconds or more (0: every one, and the count of
+// blocks taken lately starts again from none).
 void COLobjectPoolGiveBackIdle(long long IdleNanoseconds) noexcept;
 
 // Base of the pooled classes: class-level new and delete through the pool.

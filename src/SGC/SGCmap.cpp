@@ -6,6 +6,7 @@
 
 #include "../COL/COLcheck.h"
 #include "../COL/COLerror.h"
+#include "../COL/COLkeptRoom.h"
 #include "../COL/COLostream.h"
 #include "../SGM/SGMsegment.h"
 #include "../VXM/VXMcompositeGrammar.h"
@@ -507,6 +508,8 @@ void SGCmap(SGCparsed* pParsed, VXMtableInternal& Table, SGCmapPlans& Plans)
                                         ->tableGrammar();
    Table.setTableGrammar(pRoot);
    mapParsed(pParsed, pRoot, Table, Plans);
-   // A table that held a large message keeps no more than this one needs.
-   Table.trimKept();
+   // A table that held a large message keeps no more than this one needs, once the parse lets
+   // room go.
+   if (COLroomMayGo())
+      Table.trimKept();
 }

@@ -11,7 +11,8 @@
 // What a vector keeps is bounded by what it last held: lowered to a size of less than a quarter
 // of the objects kept, a vector that keeps more than TrimFloor objects lets go of those past
 // TrimFloor or the new size, whichever is larger, and of the room of its array for them (a
-// model that once held a large message gives that memory back when it holds a small one).
+// model that once held a large message gives that memory back when it holds a small one), when
+// the parse lets room go (COLkeptRoom: not while messages of the large one's size keep coming).
 //
 // Below a segment (repeats, components, values) the first element object itself lives inside
 // the vector as well: a field of one repeat, one component and one value is then one block of
@@ -21,6 +22,7 @@
 #pragma once
 
 #include "../COL/COLcheck.h"
+#include "../COL/COLkeptRoom.h"
 #include "../COL/COLobjectPool.h"
 
 #include <cstdint>
@@ -187,7 +189,7 @@ private:
          for (int32_t i = Count; i < CurrentSize; ++i)
             at(i).empty();
          CurrentSize = Count;
-         if (Kept > TrimFloor && int64_t(Kept) > 4 * int64_t(Count))
+         if (Kept > TrimFloor && int64_t(Kept) > 4 * int64_t(Count) && COLroomMayGo())
             trimKept(Count > TrimFloor ? Count : TrimFloor);
          return;
       }

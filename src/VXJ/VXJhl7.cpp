@@ -42,6 +42,14 @@ uint32_t parseTrimmed(const COLstring& Text, VXMengineInternal& Engine, VXJparse
       --End;
    while (End < Size && pText[End] != '\r' && pText[End] != '\n')
       ++End;
+   // The model and the table keep a larger message's room while like messages keep coming.
+   bool RoomHeld = false;
+   const COLroomScope Room(
+       State.keptRoom().mayLetGo(static_cast<uint64_t>(End - Begin), &RoomHeld));
+   // The model's lists were lowered without letting go while the room was held: lowered
+   // again, they let it go (the parse refills what it keeps).
+   if (RoomHeld)
+      List->segments().clear();
    return VXJparseVersion2(pText + Begin, End - Begin, Engine, List, Environment, ResultTable,
                            State.plans());
 }

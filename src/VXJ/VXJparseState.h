@@ -5,6 +5,7 @@
 // between messages. One operation at a time: the state takes no lock of its own.
 #pragma once
 
+#include "../COL/COLkeptRoom.h"
 #include "../COL/COLref.h"
 
 class SGCplans;
@@ -25,9 +26,13 @@ public:
    VXPparseContext& parseContext();
    const COLref<SGMsegmentList>& segmentList();
    SGCplans& plans();
+   // When the segment list and the result tables of version-2 parses let go of a larger
+   // message's room.
+   COLkeptRoom& keptRoom() { return KeptRoom; }
    // The names the XML roads use, checked once per definition change.
    VXMxmlNamesCheck& xmlNames();
 
 private:
    VXJparseStatePrivate* pMember;
+   COLkeptRoom KeptRoom;
 };

@@ -295,7 +295,8 @@ void VXPcheckSegmentDefinitions(VXMengineInternal& Engine, VXMmessageDefinitionI
    }
    if (EncodingCharacters.size() > 0 && SegmentList.countOfSubNode() > 0)
       SegmentList.node(0, 0).makeNode(1, 0).setString(EncodingCharacters);
-   SegmentList.trimKeptSubNodes();
+   if (Parser.roomMayGo())
+      SegmentList.trimKeptSubNodes();
 }
 
 void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
@@ -335,8 +336,11 @@ void VXPcheckMessageGrammar(VXMengineInternal& Engine, VXPparseContext& Context,
                  Config.disableUntypedTreeInException(), pSegmentTextFunction,
                  pCheckUntypedTreeSegmentFunction);
    // Trees that held a large message keep no more than this one needs.
-   Context.typedTree().trimKeptSubNodes();
-   Context.untypedTree().trimKept();
+   if (Context.parser().roomMayGo())
+   {
+      Context.typedTree().trimKeptSubNodes();
+      Context.untypedTree().trimKept();
+   }
 }
 
 void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_t& MessageIndex,
@@ -381,7 +385,8 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
                         &pMessageDef->messageGrammar(), *Context.mappingTree(), nullptr,
                         Context.environment());
    // A table that held a large message keeps no more than this one needs.
-   ResultTable.trimKept();
+   if (Context.parser().roomMayGo())
+      ResultTable.trimKept();
 }
 
 void VXPsetIdentifierValues(VXMmessageDefinitionInternal& Message, const COLstring& SegmentName,

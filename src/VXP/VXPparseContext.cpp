@@ -26,6 +26,9 @@ public:
    // Counted: formatters and scripts may keep the tree of the last operation.
    COLref<VXMtypedMessageTree> pMappingTree;
    unsigned MessageInUse = 0;
+   // Outlives the parsers a reset makes anew: when the trees and tables let go of a larger
+   // message's room.
+   COLkeptRoom KeptRoom;
 };
 
 VXPparseContext::VXPparseContext(VXMengineInternal* pEngine)
@@ -56,6 +59,7 @@ void VXPparseContext::reset()
    pMember->pEscaper.reset();
    const VXMconfig& Config = pMember->pEngine->config();
    pMember->pParser = std::make_unique<VXPparser>(Config);
+   pMember->pParser->shareKeptRoom(pMember->KeptRoom);
    pMember->pEscaper = std::make_unique<SCCescaper>(Config);
    // The environment's message index keeps its value: it tells later scripts which message
    // came last. A parse forgets it before its global inbound script (VXPrunInboundScript).

@@ -7,6 +7,7 @@
 // them through countOfLevel, sepChar and repeatChar.
 #pragma once
 
+#include "../COL/COLkeptRoom.h"
 #include "../COL/COLstring.h"
 #include "../LEG/LEGrefVect.h"
 
@@ -42,6 +43,13 @@ public:
    // reference of its own: the header's encoding characters can be read back from it after
    // the checks have blanked them in the tree.
    const VXPmessageBuffer* buffer() const { return pBuffer; }
+   // Whether the trees and tables the message being parsed fills may let go of a larger
+   // message's room (COLkeptRoom), decided as its parse starts.
+   bool roomMayGo() const { return RoomMayGo; }
+   bool decideRoomFor(uint64_t Bytes) { return RoomMayGo = pKeptRoom->mayLetGo(Bytes); }
+   // Decides with Room, which outlives the parser (a parse context makes a parser per message),
+   // rather than a room of its own.
+   void shareKeptRoom(COLkeptRoom& Room) { pKeptRoom = &Room; }
 
 private:
    void useDefaultSeparators();
@@ -57,6 +65,9 @@ private:
    char EscapeChar;
    const VXMconfig* pConfig;
    VXPmessageBuffer* pBuffer = nullptr;
+   COLkeptRoom OwnKeptRoom;
+   COLkeptRoom* pKeptRoom = &OwnKeptRoom;
+   bool RoomMayGo = true;
 };
 
 // Clears Tree, then parses Message into it.

@@ -175,6 +175,34 @@ TEST(COLobjectPool, IdleCachedBlocksGiveTheirPagesBackAfterASecond)
    EXPECT_LT(poolResidentBytes(), Resident - (Cached - 2) * static_cast<long long>(COLpoolBlockBytes));
 }
 
+// Blocks the pools took back from the cache keep their pages past the second while such takes
+// go on (large messages that come more than a second apart find theirs), and give them back
+// once a second or two passed without any.
+TEST(COLobjectPool, BlocksTakenLatelyKeepTheirPagesPastTheSecond)
+{
+   COLobjectPoolGiveBackIdle(0);
+   // A large message's objects, freed by the next message, made again by the one after.
+   onThread(
+       []
+       {
+          freeAll(allocate(30 * PerBlock));
+          freeAll(allocate(30 * PerBlock));
+       });
+   const long long Cached = COLobjectPoolCount().Cached;
+   ASSERT_GE(Cached, 20);
+   const long long Resident = poolResidentBytes();
+   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+   COLobjectPoolGiveBackIdleIfDue();
+   // The thread's own whole blocks (8, and its current one), which it never took from the
+   // cache, went; the 21 it took back stay.
+   EXPECT_GE(COLobjectPoolCount().Cached, Cached - 10);
+   EXPECT_GT(poolResidentBytes(), Resident - 11 * static_cast<long long>(COLpoolBlockBytes));
+   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+   COLobjectPoolGiveBackIdleIfDue();
+   EXPECT_EQ(0, COLobjectPoolCount().Cached);
+   EXPECT_LT(poolResidentBytes(), Resident - (Cached - 2) * static_cast<long long>(COLpoolBlockBytes));
+}
+
 // A block whose objects are all free serves another size at once, and a large set of objects
 // made again after it was freed takes the same blocks back with their pages (no new blocks, few
 // page faults): what one message freed serves the next message of its size.

@@ -4,10 +4,12 @@
  * allocator, with the object pool's pages) stays below HeldPerByte times the message's size above
  * where it was after the first ordinary message; once ordinary messages follow, it stays within
  * KeptBytes of that, and once the table and the engine are released it returns within
- * ReleasedBytes of where it was before the engine was made. The pool's cache holds the large
- * message's blocks, with their pages, for a second after they were freed (the next large message
- * takes them back at once); the first use of the pool after that gives the pages back: the
- * ordinary message is parsed once more after a second. Each case runs in a process of its own. */
+ * ReleasedBytes of where it was before the engine was made. The model, trees and table keep
+ * the large message's room while messages of its size keep coming, and let it go at the first
+ * message a second or more after the last such one; the pool's cache holds the blocks thus freed,
+ * with their pages, for a second more (the next large message takes them back at once), and the
+ * first use of the pool after that gives the pages back: the ordinary message is parsed twice
+ * more, a second apart. Each case runs in a process of its own. */
 #include "vxmiSample.h"
 
 #include <unistd.h>
@@ -69,12 +71,17 @@ static const struct
       the node of each segment and field with the definition's name, shared rather than copied:
       a copy per node held about 55 bytes more per byte of the message. */
    long long HeldPerByte;
-} Cases[] = {{"table, parser version 0", 0, 0, 0, 200},
-             {"table, parser version 1", 1, 0, 0, 200},
-             {"table, parser version 2", 2, 0, 0, 53},
-             {"untyped tree", 2, 1, 0, 22},
-             {"table, parser version 2, an ADT after", 2, 0, 1, 53},
-             {"table, parser version 0, an ADT after", 0, 0, 1, 200}};
+   /* The share of what the large message held, in per cent, that an ordinary message at once
+      after it still holds: the model, trees and table keep the large message's room for the
+      next one (94 to 99% held for an ORU; 60 and 87% for an ADT, whose table holds its own
+      rows beside the ORU's emptied ones). Let go at once, 44 to 65% stay under version 0. */
+   long long AtOncePercent;
+} Cases[] = {{"table, parser version 0", 0, 0, 0, 200, 90},
+             {"table, parser version 1", 1, 0, 0, 200, 90},
+             {"table, parser version 2", 2, 0, 0, 53, 90},
+             {"untyped tree", 2, 1, 0, 22, 90},
+             {"table, parser version 2, an ADT after", 2, 0, 1, 53, 50},
+             {"table, parser version 0, an ADT after", 0, 0, 1, 200, 75}};
 
 static VXMhandle newSink(int AsTree)
 {
@@ -96,7 +103,7 @@ static void releaseSink(VXMhandle Sink, int AsTree)
 
 /* One engine's work: an ordinary message, the large one and an ordinary one again into one sink;
  * with Large null, ordinary ones only. Figures go to pFigures when given: after the first
- * ordinary message, after the large one and after the last ordinary one. */
+ * ordinary message, after the large one, after the next ordinary one and after the last. */
 static void engineWork(unsigned Which, const char* Large, long long* pFigures)
 {
    char Small[400];
@@ -114,13 +121,21 @@ static void engineWork(unsigned Which, const char* Large, long long* pFigures)
       pFigures[1] = (long long)heapInUse();
    snprintf(Small, sizeof Small, SampleOruFormat, 4, 5, 6);
    parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
-   if (Large)
-   {
-      usleep(1100 * 1000);
-      parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
-   }
    if (pFigures)
       pFigures[2] = (long long)heapInUse();
+   if (Large)
+   {
+      /* The first ordinary message a second after the large one lets its room in the model,
+         trees and table go; a second later the pool's cache gives the pages back. */
+      int Step;
+      for (Step = 0; Step < 2; ++Step)
+      {
+         usleep(1100 * 1000);
+         parseInto(Engine, Cases[Which].AdtAfter ? SampleAdtA01 : Small, Sink, Cases[Which].AsTree);
+      }
+   }
+   if (pFigures)
+      pFigures[3] = (long long)heapInUse();
    releaseSink(Sink, Cases[Which].AsTree);
    X(_VXMengineRelease)(Engine);
 }
@@ -128,7 +143,7 @@ static void engineWork(unsigned Which, const char* Large, long long* pFigures)
 static void runCase(unsigned Which)
 {
    char* Large = largeOru(Observations);
-   long long Start, Figures[3], Released;
+   long long Start, Figures[4], Released;
    const long long Size = (long long)strlen(Large);
    armWatchdog(600, Cases[Which].Name);
    /* Ordinary work first: what the first engine makes once per process (the interpreter, the
@@ -138,13 +153,17 @@ static void runCase(unsigned Which)
    engineWork(Which, Large, Figures);
    Released = (long long)heapInUse();
    printf("%s: %lld bytes of message; in use %lld at start, %+lld after an ordinary message, "
-          "%+lld holding the large one, %+lld after ordinary ones again, %+lld released\n",
+          "%+lld holding the large one, %+lld after an ordinary one at once, %+lld after ordinary "
+          "ones a second apart, %+lld released\n",
           Cases[Which].Name, Size, Start, Figures[0] - Start, Figures[1] - Start,
-          Figures[2] - Start, Released - Start);
+          Figures[2] - Start, Figures[3] - Start, Released - Start);
    /* The large message was held: the figures measure what they should. */
    CHECK(Figures[1] - Figures[0] > Size);
    CHECK(Figures[1] - Figures[0] < Size * Cases[Which].HeldPerByte);
-   CHECK(Figures[2] - Figures[0] < KeptBytes);
+   /* The ordinary message at once keeps the large one's room for the next large message: the
+      model, trees and table are not made anew each time large and small messages take turns. */
+   CHECK((Figures[2] - Figures[0]) * 100 > (Figures[1] - Figures[0]) * Cases[Which].AtOncePercent);
+   CHECK(Figures[3] - Figures[0] < KeptBytes);
    CHECK(Released - Start < ReleasedBytes);
    free(Large);
 }
