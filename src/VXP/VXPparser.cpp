@@ -236,8 +236,8 @@ void VXPparseToUntypedTree(const COLstring& Message, VXPparser& Parser, SCCescap
 {
    Tree.clear();
    Parser.parse(Message, Tree, Escaper);
-   // A tree that held a large message keeps no more than this one needs, once no message of
-   // like size came for a while.
+   // A tree that held a large message keeps no more than this one needs, once smaller messages
+   // alone have come for a second (COLkeptRoom).
    if (Parser.decideRoomFor(static_cast<uint64_t>(Message.size())))
       Tree.trimKept();
 }
