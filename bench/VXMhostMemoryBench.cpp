@@ -28,6 +28,7 @@
 
 #include "VXMItableWalk.h"
 #include "VXMhostHeapCount.h"
+#include "VXMhostOruMessages.h"
 #include "VXMhostNumberList.h"
 
 #include <benchmark/benchmark.h>
@@ -54,30 +55,6 @@ std::string sampleDefinition()
    return VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
 }
 
-const char ObservationLine[] = "|NM|6690-2^Leukocytes^LN||11.8|10*3/uL|4.5-11.0|H|||F\r";
-
-// An ORU of the sample definition with Count OBX segments.
-std::string oruMessage(unsigned Count)
-{
-   std::string Text = "MSH|^~\\&|LABSYS|GENHOSP|EHR|GENHOSP|20250301120000||ORU^R01^ORU_R01|"
-                      "LAB4471|P|2.5.1\rPID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||"
-                      "19820714|F\rPV1|1|I|3W^312^B^GENHOSP\rORC|RE|ORD5521|LAB4471\r"
-                      "OBR|1|ORD5521|LAB4471|58410-2^CBC panel^LN|||20250301103000\r";
-   for (unsigned i = 1; i <= Count; ++i)
-   {
-      Text += "OBX|";
-      Text += std::to_string(i);
-      Text += ObservationLine;
-   }
-   return Text;
-}
-
-// OBX segments for about Megabytes of message.
-unsigned observationsFor(unsigned Megabytes)
-{
-   const size_t PerSegment = std::strlen(ObservationLine) + 9;
-   return unsigned((size_t(Megabytes) << 20) / PerSegment);
-}
 
 struct Road
 {
@@ -156,8 +133,8 @@ Figures measureHere(const Road& R, unsigned Megabytes)
 {
    Figures F;
    ProcessHeap::start();
-   const std::string Large = oruMessage(observationsFor(Megabytes));
-   const std::string Small = oruMessage(3);
+   const std::string Large = VXMbench::oruWithObservations(VXMbench::observationsFor(Megabytes));
+   const std::string Small = VXMbench::oruWithObservations(3);
    F.MessageBytes = (long long)Large.size();
    {
       // A first engine's work: what the process makes once (the interpreter, the allocator's

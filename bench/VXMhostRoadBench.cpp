@@ -45,6 +45,7 @@
 #include "SGPplainSplitter.h"
 #include "VXMItableWalk.h"
 #include "VXMhostHeapCount.h"
+#include "VXMhostOruMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -286,29 +287,10 @@ struct CorpusSpec
 
 // --- Large messages -----------------------------------------------------------------------------
 
-const char ObservationLine[] = "|NM|6690-2^Leukocytes^LN||11.8|10*3/uL|4.5-11.0|H|||F\r";
-
-// An ORU of the sample definition with Count OBX segments (as bench_VXMhostMemoryBench makes it).
-std::string oruWithObservations(unsigned Count)
-{
-   std::string Text = "MSH|^~\\&|LABSYS|GENHOSP|EHR|GENHOSP|20250301120000||ORU^R01^ORU_R01|"
-                      "LAB4471|P|2.5.1\rPID|1||100234^^^GENHOSP^MR||Okafor^Grace^Adaeze||"
-                      "19820714|F\rPV1|1|I|3W^312^B^GENHOSP\rORC|RE|ORD5521|LAB4471\r"
-                      "OBR|1|ORD5521|LAB4471|58410-2^CBC panel^LN|||20250301103000\r";
-   for (unsigned i = 1; i <= Count; ++i)
-   {
-      Text += "OBX|";
-      Text += std::to_string(i);
-      Text += ObservationLine;
-   }
-   return Text;
-}
-
 // An ORU of about Megabytes of text.
 std::string oruOfSize(double Megabytes)
 {
-   const double PerSegment = double(std::strlen(ObservationLine) + 9);
-   return oruWithObservations(unsigned(Megabytes * 1024 * 1024 / PerSegment));
+   return VXMbench::oruWithObservations(VXMbench::observationsFor(Megabytes));
 }
 
 // The large-message corpora: a pass is the ordinary ORU and then the large one, or the large one
@@ -321,7 +303,7 @@ CorpusSpec largeCorpus(const char* Name, double Megabytes, bool AfterLarge)
                  AfterLarge ? "the same" : "an ORU of three OBX segments");
    Corpus.Arguments = Text;
    if (!AfterLarge)
-      Corpus.Messages.Messages.push_back(oruWithObservations(3));
+      Corpus.Messages.Messages.push_back(VXMbench::oruWithObservations(3));
    Corpus.Messages.Messages.push_back(oruOfSize(Megabytes));
    for (const std::string& Message : Corpus.Messages.Messages)
       Corpus.Messages.Bytes += Message.size();
