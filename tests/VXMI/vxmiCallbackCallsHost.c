@@ -11,7 +11,9 @@
  *   reference work; every export that works on the engine's message state (parses, ACK,
  *   generation, translations, transformations, comparison, schema writing), a load, a restart and
  *   the release of the last reference are refused, naming the export; the running call then ends
- *   as it would have, and the engine works on;
+ *   as it would have, and the engine works on; the same calls made meanwhile by another thread
+ *   of the host's on that engine (shared mode) are refused as another thread's, each naming what
+ *   it would have done;
  * - in per-thread mode (VXM_JAVA_THREAD_LOCK): a thread the callback starts parses through the
  *   same handle (its own engine), and a load another thread makes through the handle reaches the
  *   calling thread's engine at its first call after the running one;
@@ -287,39 +289,65 @@ static void callSameEngine(VXMhandle Engine)
 /* --- A thread of the host's on the shared engine while its call runs ----------------------- */
 
 /* The refusal of a call that another thread of the host's makes on a shared engine whose call
- * runs, after the export's name: the host's calls overlap, and no callback made this one. */
+ * runs, after the export's name: the host's calls overlap, and no callback made this one. What
+ * the call would have done follows it, then OtherThreadRefusalEnd. */
 static const char* const OtherThreadRefusal =
     " refused the call: the engine is running a call of another thread (an engine serves one "
     "thread at a time: the host keeps the calls of threads that share one from overlapping), "
-    "and a second parse, ACK, translation, generation, transformation, comparison or schema "
-    "writing would replace the message, trees, results and script environment that call works "
-    "on; make it after that call returns, or on another engine.";
+    "and ";
+static const char* const OtherThreadRefusalEnd =
+    "; make it after that call returns, or on another engine.";
 
-static VXMhandle OtherThreadAnswer;
-
-static void* parseOnHostThread(void* Engine)
+/* What each refused call would have done, by the export. */
+static const char* reasonOf(const char* Export)
 {
-   VXMhandle Table = newTable();
-   uint64_t Index = 0;
-   OtherThreadAnswer = X(_VXMengineParseMessageA)((VXMhandle)Engine, SampleAdtA01, &Index, Table);
-   X(_VXMtableRelease)(Table);
+   if (strcmp(Export, "_VXMengineLoad") == 0)
+      return "a load would replace the definition that call works with";
+   if (strcmp(Export, "_VXMengineResetPythonEngine") == 0)
+      return "a restart would end the interpreter that call runs its scripts in";
+   if (strcmp(Export, "_VXMengineRelease") == 0)
+      return "releasing the last reference would free the engine under that call";
+   return "a second parse, ACK, translation, generation, transformation, comparison or schema "
+          "writing would replace the message, trees, results and script environment that call "
+          "works on";
+}
+
+/* Calls of RefusedCalls answered as another thread's, or 0 (said on stderr). */
+static int OtherThreadAnswers;
+
+static void* refusedCallsOnHostThread(void* Unused)
+{
+   char Expected[800];
+   unsigned Call;
+   (void)Unused;
+   CallTable = newTable();
+   for (Call = 0; Call < COUNT(RefusedCalls); ++Call)
+   {
+      const char* Export = RefusedCalls[Call].Export;
+      const char* Text = takeError(RefusedCalls[Call].Call());
+      snprintf(Expected, sizeof Expected, "%s%s%s%s", Export, OtherThreadRefusal, reasonOf(Export),
+               OtherThreadRefusalEnd);
+      if (strcmp(Text, Expected) == 0 && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
+         ++OtherThreadAnswers;
+      else
+         fprintf(stderr, "%s on another thread of the host's answered: %s\n", Export, Text);
+   }
+   X(_VXMtableRelease)(CallTable);
    return NULL;
 }
 
-/* A parse that a new thread of the host's makes on Engine (shared mode) while the engine's call
- * waits in the callback: refused as another thread's call, not as the callback's own. */
+/* Each call a callback's own call would take the running call's ground with (a parse and every
+ * other message work, a load, a restart, the last release), made by a new thread of the host's
+ * on Engine (shared mode) while the engine's call waits in the callback: refused as another
+ * thread's call, not as the callback's own, naming what it would have done. */
 static void refusedOnHostThread(VXMhandle Engine)
 {
-   char Expected[600];
-   const char* Text;
    pthread_t Thread;
-   CHECK(pthread_create(&Thread, NULL, parseOnHostThread, Engine) == 0);
+   CallEngine = Engine;
+   OtherThreadAnswers = 0;
+   CHECK(pthread_create(&Thread, NULL, refusedCallsOnHostThread, NULL) == 0);
    pthread_join(Thread, NULL);
-   Text = takeError(OtherThreadAnswer);
-   snprintf(Expected, sizeof Expected, "_VXMengineParseMessageA%s", OtherThreadRefusal);
-   if (strcmp(Text, Expected) != 0)
-      fprintf(stderr, "a parse on another thread of the host's answered: %s\n", Text);
-   CHECK(strcmp(Text, Expected) == 0);
+   CHECK(OtherThreadAnswers == (int)COUNT(RefusedCalls));
 }
 
 /* --- Per-thread mode ------------------------------------------------------------------------ */
