@@ -1591,7 +1591,10 @@ VXM_API VXMhandle _VXMengineGenerateDtd(VXMhandle Engine, const char* Path, VXMp
 VXM_API VXMhandle _VXMengineGetMicrosoftSchema(VXMhandle Engine, const char* Path, VXMprogressCallback Progress);
 
 /* Run-time library loading (library objects are reference counted: create, AddRef, Release).
- * The library name lives until the object's next load or its last release. */
+ * The library name lives until the object's next load or its last release. _VXMdllGetProcAddress
+ * on an object with no library loaded (none yet, or freed) fails (VXM_ERROR_MISUSE) with "No
+ * library is loaded into the library object: _VXMdllLoadLibrary loads one before
+ * _VXMdllGetProcAddress looks a symbol up in it." */
 /* Arguments: a null library handle is success with nothing done in every call but
  * _VXMdllCreate; _VXMdllGetProcAddress and _VXMdllGetLibraryName given a null out-parameter
  * succeed and write nothing. */
