@@ -70,8 +70,11 @@ TEST(COLkeptRoom, RoomGoesOnceSmallerMessagesAloneCameForASecond)
       bool RoomHeld = false;
       EXPECT_TRUE(Room.mayLetGo(Case.After, &RoomHeld));
       EXPECT_TRUE(RoomHeld);
-      // The message at which the room went is the new measure: one of its size or more
-      // keeps its room; a small one after a small one lets room go at once.
+      // The message at which the room went is the new measure: a smaller one after it keeps
+      // its room (its second starts), one of its size or more too; a small one after a small
+      // one lets room go at once.
+      EXPECT_EQ(Case.After < COLkeptRoom::SmallBytes, Room.mayLetGo(SmallMessage, &RoomHeld));
+      EXPECT_FALSE(RoomHeld);
       EXPECT_EQ(Case.After < COLkeptRoom::SmallBytes, Room.mayLetGo(Case.After, &RoomHeld));
       EXPECT_FALSE(RoomHeld);
       // The next large message starts over.
