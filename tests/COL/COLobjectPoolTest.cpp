@@ -241,6 +241,34 @@ TEST(COLobjectPool, BlocksTakenLatelyKeepTheirPagesPastTheSecond)
    EXPECT_LT(poolResidentBytes(), Resident - (Cached - 2) * static_cast<long long>(COLpoolBlockBytes));
 }
 
+// The blocks the pools take back from the cache count for the second they are taken in: while
+// it lasts, the cache keeps as many blocks, however old, with their pages (a large message made
+// anew finds the rest of its room); two seconds without a take, none. Timeline (seconds): the
+// window of takes starts afresh at 0; blocks cached at 1.0; 21 of them taken and held at 1.5;
+// at 2.05 the 9 left are more than a second old, but kept; the 21 freed at 2.05 and those 9
+// go at 3.6, two seconds after the takes.
+TEST(COLobjectPool, BlocksTakenThisSecondKeepTheirCountTillTwoSecondsWithoutTakes)
+{
+   using std::chrono::milliseconds;
+   COLobjectPoolGiveBackIdle(0);
+   std::this_thread::sleep_for(milliseconds(1000));
+   onThread([] { freeAll(allocate(30 * PerBlock)); });
+   const long long Cached = COLobjectPoolCount().Cached;
+   ASSERT_GE(Cached, 30);
+   std::this_thread::sleep_for(milliseconds(500));
+   std::vector<void*> Held;
+   std::thread Taker([&Held] { Held = allocate(21 * PerBlock); });
+   Taker.join();
+   EXPECT_EQ(Cached - 21, COLobjectPoolCount().Cached);
+   std::this_thread::sleep_for(milliseconds(550));
+   COLobjectPoolGiveBackIdleIfDue();
+   EXPECT_EQ(Cached - 21, COLobjectPoolCount().Cached) << "kept for the blocks taken this second";
+   onThread([&Held] { freeAll(Held); });
+   std::this_thread::sleep_for(milliseconds(1550));
+   COLobjectPoolGiveBackIdleIfDue();
+   EXPECT_EQ(0, COLobjectPoolCount().Cached) << "two seconds without a take";
+}
+
 // A block whose objects are all free serves another size at once, and a large set of objects
 // made again after it was freed takes the same blocks back with their pages (no new blocks, few
 // page faults): what one message freed serves the next message of its size.
