@@ -366,8 +366,9 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * tables (at its release, or its next parse), on the thread that makes that call. A thread's
  * engine on a handle whose last release another thread made goes in the same way at the
  * thread's next call on an engine handle in per-thread mode (its interpreter's last output
- * reaching the log callback from inside that call), unless that engine runs a call then, or at
- * the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
+ * reaching the log callback from inside that call), or, when that engine runs a call then (the
+ * call comes from its callback), at the thread's first call on an engine handle after that call
+ * returned; or at the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
  * tables held. In per-thread mode a log callback may therefore run on a thread that is ending:
  * the ending interpreter's last output (a script's atexit function that prints) reaches it
  * from the thread's end (its thread-key destructors, for a JVM after it detached the thread).

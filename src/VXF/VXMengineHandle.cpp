@@ -163,27 +163,33 @@ ThreadEngines& threadEngines()
 
 // Ends the calling thread's engines on handles whose last release was made since the thread
 // last looked, unless one runs a call (the thread is in its callback): they serve no call any
-// more. Called without locks, at the start of a resolution in per-thread mode.
+// more. An engine left for its call is looked at again at the thread's next resolution. Called
+// without locks, at the start of a resolution in per-thread mode.
 void endEnginesOfReleasedHandles() noexcept
 {
    const uint64_t Now = LastReleases.load(std::memory_order_acquire);
    if (Now == LastReleasesSeen)
       return;
+   const uint64_t Before = LastReleasesSeen;
+   // Seen before the engines end: their ends reach the log callback, whose calls resolve.
    LastReleasesSeen = Now;
    if (pEnginesOfThread == nullptr)
       return;
+   bool LeftForItsCall = false;
    try
    {
       // A copy: an engine's end reaches the log callback, whose calls may add links.
       const std::vector<std::shared_ptr<VXMengineHandleLink>> Links = pEnginesOfThread->Links;
       const uint64_t Serial = pEnginesOfThread->Serial;
       for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
-         VXMengineHandle::threadEnded(*Link, Serial, true);
+         LeftForItsCall = VXMengineHandle::threadEnded(*Link, Serial, true) || LeftForItsCall;
    }
    catch (...)
    {
       // Without memory for the copy the engines stay until the thread's end.
    }
+   if (LeftForItsCall)
+      LastReleasesSeen = Before;
 }
 
 [[noreturn]] void throwNoEngine()
@@ -567,13 +573,13 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
    }
 }
 
-void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+bool VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
                                   bool OnlyAfterLastRelease) noexcept
 {
    // A handle freed already; also one being freed by this thread (under the link's lock),
    // whose last engine's end reached a callback that resolves a handle.
    if (Link.Handle.load() == nullptr)
-      return;
+      return false;
    try
    {
       VXMengineHandle* Handle = nullptr;
@@ -581,16 +587,16 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
          std::lock_guard<std::mutex> Guard(Link.Lock);
          Handle = Link.Handle.load();
          if (Handle == nullptr)
-            return;
+            return false;
          Locked HandleGuard(Handle->m_Mutex);
          if (OnlyAfterLastRelease)
          {
             if (!Handle->m_Released)
-               return;
+               return false;
             auto Found = Handle->m_PerThread.find(ThreadSerial);
             if (Found != Handle->m_PerThread.end() && Found->second.Engine &&
                 Found->second.Engine->engineInternal().runsCall())
-               return;
+               return true;
          }
          ++Handle->m_ReleasesRunning;
       }
@@ -607,6 +613,7 @@ void VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
    catch (...)
    {
    }
+   return false;
 }
 
 void VXMengineHandle::endThreadEngine(uint64_t ThreadSerial) noexcept

@@ -121,8 +121,9 @@ public:
    // Called when the thread with the given serial ends: its engine ends (see above), and the
    // handle is freed when that was its last thread after its last release. With
    // OnlyAfterLastRelease, called on the live thread itself, only once the handle's last release
-   // was made and unless its engine runs a call: the engine serves no call any more.
-   static void threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
+   // was made and unless its engine runs a call: the engine serves no call any more. True when
+   // the engine was left because it runs a call.
+   static bool threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
                            bool OnlyAfterLastRelease = false) noexcept;
 
 private:

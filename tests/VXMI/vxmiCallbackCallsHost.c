@@ -30,7 +30,10 @@
  *   past the thread's end), or with the thread's release of its last reference while the handle
  *   keeps another: its script's atexit line reaches the log callback on that thread, where every
  *   call on the handle (and, at the thread's end, on another per-thread handle) is refused,
- *   naming the export; the handle serves the other threads as before. Each case
+ *   naming the export; the handle serves the other threads as before;
+ * - in per-thread mode, the handle's last release, made by another thread while this thread's
+ *   parse calls back, and a call on another handle from that callback: the parse runs its
+ *   scripts to the end and fills its table, and the handle then names no engine. Each case
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
@@ -1077,6 +1080,99 @@ static void perThreadEndCase(unsigned Index)
    releaseEngine(Ending);
 }
 
+/* --- A handle released by another thread while this thread's call on it runs ---------------- */
+
+/* In per-thread mode the host's only reference to Released is another thread's: that thread
+ * releases it (the handle's last release) while this thread's parse calls back, and the callback
+ * then calls on another handle, whose resolution ends the engines of released handles: this
+ * thread's engine of Released is not among them while its call runs. */
+static VXMhandle Released, Spare;
+static pthread_barrier_t ReleaseStep;
+
+static void* holdAndRelease(void* Unused)
+{
+   (void)Unused;
+   CHECK(ok(X(_VXMengineAddRef)(Released)));
+   CHECK(ok(X(_VXMengineLoad)(Released, VXMI_SAMPLE_DEFINITION)));
+   pthread_barrier_wait(&ReleaseStep); /* loaded */
+   pthread_barrier_wait(&ReleaseStep); /* the parse calls back */
+   CHECK(ok(X(_VXMengineRelease)(Released)));
+   pthread_barrier_wait(&ReleaseStep); /* released */
+   return NULL;
+}
+
+/* What the running parse's engine did, in order: its queries, and its interpreter's last line
+ * (printed as the interpreter ends). */
+static char ReleasedEvents[200];
+
+static void noteReleasedEvent(const char* Event)
+{
+   if (strlen(ReleasedEvents) + strlen(Event) + 2 < sizeof ReleasedEvents)
+   {
+      strcat(ReleasedEvents, Event);
+      strcat(ReleasedEvents, " ");
+   }
+}
+
+static void releasedLogLine(void* Context, const char* Line)
+{
+   (void)Context;
+   if (contains(Line, "bye"))
+      noteReleasedEvent("bye");
+}
+
+static const char* releaseFromCallback(const char* Query, const char* Text, void* Context)
+{
+   uint64_t Count = 0;
+   (void)Text;
+   (void)Context;
+   noteReleasedEvent(Query);
+   if (strcmp(Query, "release") != 0)
+      return "answered";
+   pthread_barrier_wait(&ReleaseStep);
+   pthread_barrier_wait(&ReleaseStep);
+   CHECK(ok(X(_VXMengineCountOfMessage)(Spare, &Count)));
+   return "answered";
+}
+
+static void releasedWhileRunningCase(unsigned Unused)
+{
+   static const char NoEngine[] = "The engine handle names no engine: _VXMengineCreate did not "
+                                  "make it, or its last reference was released (which frees it).";
+   VXMhandle Table = newTable(), Config = NULL;
+   uint64_t Index = 0, Count = 0;
+   pthread_t Holder;
+   (void)Unused;
+   armWatchdog(240, "a handle released while its call runs");
+   setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
+   CHECK(ok(X(_VXMengineCreate)(&Released)) && ok(X(_VXMengineCreate)(&Spare)));
+   CHECK(pthread_barrier_init(&ReleaseStep, NULL, 2) == 0);
+   CHECK(pthread_create(&Holder, NULL, holdAndRelease, NULL) == 0);
+   pthread_barrier_wait(&ReleaseStep);
+   /* This thread's engine, made of the other thread's load, holds no reference of the host's. */
+   CHECK(ok(X(_VXMengineConfig)(Released, &Config)));
+   CHECK(ok(X(_VXMconfigSetMainFunction)(Config, "import _qorv_tarsio, atexit\n"
+                                                 "atexit.register(print, 'bye')\n"
+                                                 "_qorv_tarsio.query('release', None)\n")));
+   CHECK(ok(X(_VXMengineSetLogCallBackPerEngine)(Released, NULL, releasedLogLine)));
+   CHECK(ok(X(_VXMconfigSetPostProcessFunction)(Config, "import _qorv_tarsio\n"
+                                                        "_qorv_tarsio.query('after', None)\n")));
+   CHECK(ok(X(_VXMengineSetPythonCallbackForTarsio)(Released, releaseFromCallback, NULL)));
+   CHECK(ok(X(_VXMengineParseMessageA)(Released, SampleAdtA01, &Index, Table)));
+   pthread_join(Holder, NULL);
+   /* The parse ran its scripts to the end, in the interpreter it started with. */
+   CHECK(strcmp(ReleasedEvents, "release after ") == 0);
+   /* The engine goes at this thread's next resolution of a handle, now that it runs no call. */
+   CHECK(ok(X(_VXMengineCountOfMessage)(Spare, &Count)));
+   CHECK(strcmp(ReleasedEvents, "release after bye ") == 0);
+   CHECK(dumpHolds(Table, FamilyName));
+   CHECK_TEXT(takeError(X(_VXMengineCountOfMessage)(Released, &Count)), NoEngine);
+   CHECK(ok(X(_VXMtableRelease)(Table)));
+   CHECK(ok(X(_VXMengineAddRef)(Spare)));
+   releaseEngine(Spare);
+   pthread_barrier_destroy(&ReleaseStep);
+}
+
 /* A definition file with one configuration and nothing else, which loads at once. */
 static void saveSmallDefinition(void)
 {
@@ -1119,6 +1215,9 @@ int main(int argc, char** argv)
                           ThreadEndsHoldingTable);
    Failures += runInChild("a thread's release of its engine, per-thread mode", perThreadEndCase,
                           ThreadReleasesEngine);
+   Failures += runInChild("a handle released on another thread while its call runs, per-thread "
+                          "mode",
+                          releasedWhileRunningCase, 0);
    releaseEngine(Other);
    releaseEngine(Running);
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
