@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The speed of the library's main road as a host sees it: builds the Release library and
 # bench/VXMhostRoadBench.cpp (in build/bench) and runs it. Through the exported C functions only,
-# the generated corpora (1,000 mixed messages, 100 large ORU messages; gen_corpus.py of the
-# shared bench folder, or VXM_CORPUS_GENERATOR) are parsed with examples/hl7v2-sample.vmd into
-# one kept result table with parser versions 2 (also with the definition's global scripts
-# emptied, the library's own share), 1 and 0, every cell read back, and parsed into
-# an untyped tree whose every node is walked, beside a plain split of the same bytes. The closing
+# the generated corpora (1,000 mixed messages, 100 large ORU messages, written by
+# bench/gen_corpus.py: the same bytes on every run) are parsed with examples/hl7v2-sample.vmd
+# into one kept result table with parser versions 2 (also with the definition's global scripts
+# emptied, the library's own share), 1 and 0, every cell read back, and parsed into an untyped
+# tree whose every node is walked, beside a plain split of the same bytes. The closing
 # summary has a line per road with messages/s, MB/s and the share of the split, the messages the
 # definition refused, and the heap each road holds and needs per message; then the time to
 # create and release an engine.
