@@ -19,9 +19,10 @@
 #     --xml-filter=REGEX the XML benchmark's roads ('.' all; 'none' leaves the program out)
 #     --keep             keep the runs' JSON files and logs (in build/compare/runs-<time>)
 # The benchmarks make their messages with bench/gen_corpus.py of the working tree, so both
-# libraries parse the same bytes whatever COMMIT holds. VXM_JOBS limits the build's parallel
-# jobs (3). Not part of the test suite: timings depend on the machine and its load; on a machine
-# that others share, give many pairs.
+# libraries parse the same bytes whatever COMMIT holds. It installs what is missing first
+# (scripts/deps.sh bench). VXM_JOBS limits the build's parallel jobs (3). Not part of the test
+# suite: timings depend on the machine and its load; on a machine that others share, give many
+# pairs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -59,6 +60,7 @@ case "$pairs" in ''|*[!0-9]*|0) echo "bench-compare: --pairs takes a count from 
 case "$core" in ''|*[!0-9]*) echo "bench-compare: --core takes a core's number" >&2; exit 2 ;; esac
 sha="$(git rev-parse --verify --quiet "$commit^{commit}")" ||
   { echo "bench-compare: no commit named $commit" >&2; exit 2; }
+scripts/deps.sh bench
 jobs="${VXM_JOBS:-3}"
 compare="$root/build/compare"
 mkdir -p "$compare"
