@@ -570,7 +570,7 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
    for (const CorpusSpec& Corpus : Corpora)
    {
       std::printf("\n%s corpus (%s%s): %zu messages, %.2f MB\n", Corpus.Name,
-                  Corpus.Large ? "" : "gen_corpus.py ", Corpus.Arguments.c_str(),
+                  Corpus.Large ? "" : "bench/gen_corpus.py ", Corpus.Arguments.c_str(),
                   Corpus.Messages.Messages.size(), double(Corpus.Messages.Bytes) / 1e6);
       std::printf("  %-52s %12s %9s %9s\n", "road", "messages/s", "MB/s", "of split");
       auto Found = [&](const std::string& Name, int Threads) -> const Measured* {
