@@ -51,7 +51,7 @@ COLstring textOf(VXMengineCallKind Kind, bool OfAnotherThread)
 } // namespace
 
 VXMengineBusy::VXMengineBusy(VXMengineCallKind Kind, bool OfAnotherThread)
-    : COLerror(textOf(Kind, OfAnotherThread), 0x80000100)
+   : COLerror(textOf(Kind, OfAnotherThread), 0x80000100)
 {
 }
 

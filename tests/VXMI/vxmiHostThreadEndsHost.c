@@ -14,7 +14,8 @@
  *   every per-thread call is refused with the thread-end text; as the thread's first per-thread
  *   call in the last round (PTHREAD_DESTRUCTOR_ITERATIONS), after which the C library runs no
  *   key destructor, it is served, and the engine made goes all the same: the heap stays bounded
- *   while such threads come and go, and the handle's last release gives the rest back;
+ *   while such threads come and go, and the handle's last release gives the rest back; a
+ *   reference taken there is released from another thread;
  * - endedReferences: threads each make a handle, take its reference, load the sample and parse,
  *   and end without a release: each handle serves on, and its reference, now the handle's, is
  *   released from the main thread, which gives back the definition's bytes.
@@ -242,6 +243,8 @@ static const char EndRefusal[] =
 static pthread_key_t LateKey;
 static VXMhandle LateEngine;
 static atomic_int LateServed, LateRefused;
+/* Set for a thread whose last-round call also takes the handle's reference. */
+static int LateTakesReference;
 
 /* Adt with 64 KB in PID-1, which no column takes: the engine's parse state holds the message. */
 static char LargeAdt[80 * 1024];
@@ -284,6 +287,8 @@ static void lateDestructor(void* Value)
       uint64_t Index = 99;
       X(_VXMtableCreate)(&Table);
       X(_VXMtableAddRef)(Table);
+      if (LateTakesReference)
+         CHECK(ok(X(_VXMengineAddRef)(LateEngine)));
       if (ok(X(_VXMengineParseMessageA)(LateEngine, LargeAdt, &Index, Table)) && Index == 0)
          atomic_fetch_add(&LateServed, 1);
       X(_VXMtableRelease)(Table);
@@ -368,6 +373,21 @@ static void lastRound(void)
    {
       fprintf(stderr, "after the last release, the threads' engines kept %ld bytes\n", Kept);
       ++Failures;
+   }
+
+   /* The only reference, taken in a thread's last round: that thread ended without a word, and
+    * the main thread, which holds none, releases it all the same. */
+   {
+      uint64_t Count = 0;
+      LateEngine = NULL;
+      CHECK(ok(X(_VXMengineCreate)(&LateEngine)));
+      CHECK(ok(X(_VXMengineLoad)(LateEngine, PlainPath)));
+      LateTakesReference = 1;
+      lateThreads(1, PTHREAD_DESTRUCTOR_ITERATIONS);
+      LateTakesReference = 0;
+      CHECK(ok(X(_VXMengineRelease)(LateEngine)));
+      CHECK(startsWith(takeError(X(_VXMengineCountOfMessage)(LateEngine, &Count)),
+                       "The engine handle names no engine"));
    }
    pthread_key_delete(LateKey);
 }
