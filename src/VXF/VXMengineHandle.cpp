@@ -341,7 +341,12 @@ VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
    if (!threadIsEnding())
    {
       if (PerThread)
+      {
          endEnginesOfReleasedHandles();
+         // The thread's record, made before any lock is taken: it holds the mutex of its
+         // life (VXMthreadLife) from then on.
+         threadEngines();
+      }
       endEnginesLeftOnReleasedHandles();
    }
    HandleRegistry& Registry = handles();

@@ -345,6 +345,13 @@ static void lastRound(void)
 
    lateThreads(4, 2);
    CHECK(atomic_load(&LateRefused) == 4);
+#ifdef __SANITIZE_THREAD__
+   /* ThreadSanitizer ends its own record of a thread in the last round of key destructors,
+    * before the host's key destructors of that round: nothing can run there under it. */
+   releaseEngine(LateEngine);
+   pthread_key_delete(LateKey);
+   return;
+#endif
 
    /* One round to fill the allocator's caches, then what the engine of one such thread holds
     * (its parse state holds the 64 KB message): four of them wait together. */
