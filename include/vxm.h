@@ -324,14 +324,15 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
 /* Engine handles. _VXMengineCreate makes a handle; the engine behind it is built on first use
  * and its reference count starts at 0. Every call works at any count, but the engine is freed
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
- * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
- * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
- * with everything loaded (nothing of the handle stays; in per-thread mode the engine of another
- * thread that made calls on it goes at that thread's next call on an engine handle or at its
- * end, see Threads). The handle must not be used again: from the last release on, every call on
- * it, from any thread (the releasing one, one that made calls on it, while it runs and once it
- * ended, one that starts later), fails with "The engine handle names no engine: ..." and makes
- * nothing, until a new handle takes its place.
+ * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread; a reference taken
+ * on a thread that ended is released from any thread, see Threads). A release at count 0 fails
+ * and frees nothing. The last release frees the engine and the handle itself, with everything
+ * loaded (nothing of the handle stays; in per-thread mode the engine of another thread that made
+ * calls on it goes at that thread's next call on an engine handle, or after its end at any
+ * thread's next call on one, see Threads). The handle must not be used again: from the last
+ * release on, every call on it, from any thread (the releasing one, one that made calls on it,
+ * while it runs and once it ended, one that starts later), fails with "The engine handle names
+ * no engine: ..." and makes nothing, until a new handle takes its place.
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
@@ -357,25 +358,50 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * together by reading the name from the result table (_VXMtableName: the table answers for the
  * definition it was filled from, or fails once that is gone), or by a lock of its own held
  * across the parse, the lookup and every load.
- * The engine of a thread that ends goes with the thread, on that thread, whether or not the
- * handle holds a reference: its interpreter ends, and the texts it returned (its working
- * message text, the names read from its definition) and its definition handles end (use none
- * of them after the thread's end). Only its definition stays while a result table filled from
+ * The engine of a thread that ends goes with the thread, whether or not the handle holds a
+ * reference, though not from the thread's end: the library's thread-key destructor only tells
+ * the handle, and the handle's next call, from any thread, ends that engine before it does its
+ * own work (so does the handle's last release; once that was made, any thread's next call on an
+ * engine handle). Its interpreter ends there, its last output (a script's atexit function that
+ * prints, what such a function asks through query()) reaching that engine's callbacks inside
+ * that call, on the thread that made it; the texts it returned (its working message text, the
+ * names read from its definition) and its definition handles go with the thread (use none of
+ * them after the thread's end). Only its definition stays while a result table filled from
  * it is held (a table the host made, or a sub-table it took a reference to), so that table
  * reads on, also after the handle's last release; the definition goes with the last of those
  * tables (at its release, or its next parse), on the thread that makes that call. A thread's
  * engine on a handle whose last release another thread made goes in the same way at the
  * thread's next call on an engine handle in per-thread mode (its interpreter's last output
- * reaching the log callback from inside that call), unless that engine runs a call then, or at
- * the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
- * tables held. In per-thread mode a log callback may therefore run on a thread that is ending:
- * the ending interpreter's last output (a script's atexit function that prints) reaches it
- * from the thread's end (its thread-key destructors, for a JVM after it detached the thread).
- * From there, and from then on on that thread, every call on an engine handle in per-thread
- * mode is refused, changing nothing, with "<export> refused the call: the calling thread is
- * ending, and its engines end with it (per-thread mode): a callback that runs from the thread's
- * end (the log callback, as an engine's interpreter ends) makes no call on an engine handle in
- * per-thread mode." Objects an engine hands out (definition objects, the texts it returns) go
+ * reaching the log callback from inside that call), unless that engine runs a call then, or
+ * after the thread's end as above. A reference taken on a thread outlives it: it becomes the
+ * handle's, the handle serves on (from the file's bytes it keeps while it holds a reference),
+ * and any thread that holds no reference of its own on the handle releases it with
+ * _VXMengineRelease, the last of them ending the handle as any last release does. A thread
+ * whose first per-thread call comes from a thread-key destructor of the host's in the last round
+ * of key destructors (PTHREAD_DESTRUCTOR_ITERATIONS; the C library runs no later one) is served,
+ * and its engine goes once another thread's call finds the thread gone: at the handle's last
+ * release, at a release from a thread without a reference, or once the handle's threads have
+ * doubled since it last looked. What per-thread engines keep is thus bounded by the threads
+ * alive, the threads that ended since the handle's last call, the tables held and the references
+ * held. Once the library's own thread-key destructor has run on a thread, every call that thread
+ * makes on an engine handle in per-thread mode (from a later key destructor of the host's) is
+ * refused, changing nothing, with "<export> refused the call: the calling thread is ending, and
+ * its engines end with it (per-thread mode): once the library's thread-key destructor has run on
+ * a thread, a call the thread makes from a later key destructor (the host's) gets no engine;
+ * make it before the thread ends."
+ * Hosts whose runtimes have threads of their own (Go, a JVM, .NET). The library calls the host's
+ * code (the log callbacks, the query callback, the database-creation callback, a schema's
+ * progress callback, and through the log the wrapper's output logs) only inside a call the host
+ * made, on the thread that made it: never from a thread's end, from exit() or from a thread of
+ * its own. A runtime that lets a thread go before the thread's key destructors run (Go once a
+ * goroutine locked to its thread ends, a JVM or .NET once it detached the thread) thus never
+ * finds its callback called on a thread it let go. In per-thread mode a call reaches the engine
+ * of the OS thread that makes it: a goroutine reaches the engine of whichever thread runs it at
+ * that moment, so one that works on an engine across calls (sets its log callback or key/value
+ * pairs, loads, parses and reads the results) calls runtime.LockOSThread first and stays locked
+ * through them; if it ends still locked, Go ends the thread, and that thread's engine ends at
+ * the handle's next call from any goroutine, its last lines reaching its log callback there. A
+ * callback's context must therefore stay valid until the handle's last release returns. Objects an engine hands out (definition objects, the texts it returns) go
  * with that engine. Result tables (with their sub-tables and cell date-times),
  * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
  * to another thread, which may read and release them while the engine goes on with other calls.

@@ -92,7 +92,8 @@ VXMhandle _VXMengineRelease(VXMhandle Engine)
                  "engine",
                  "take one with _VXMengineAddRef first (_VXMengineCreate hands it out "
                  "with none; in per-thread mode each thread's engine counts the "
-                 "references taken on that thread).",
+                 "references taken on that thread, and those of a thread that ended "
+                 "become the handle's, which any thread may release).",
                  "VXMengineDll");
        });
 }
