@@ -187,7 +187,6 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
    }
    if (Library.isLoaded())
    {
-      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       Report << Library.fileName() << ' ';
       DBdatabaseMySqlDll* Candidate = nullptr;
       try
@@ -257,7 +256,6 @@ bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result)
          *Result = Code;
       if (Code != 1)
          return false;
-      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       DBdatabaseMySqlDll Probe(Library);
       return true;
    }
