@@ -783,7 +783,13 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * MariaDB client, natively or under its ODBC driver, the first time in the process), it may set
  * SIGPIPE to be ignored for the whole process: until that call into the client returns, a
  * SIGPIPE on any thread of the host's is ignored; then the library puts back every disposition
- * the client changed (README, "Platform", says which changes the host makes meanwhile stay).
+ * that changed. A handler the host sets meanwhile on another thread, from its own code, stays
+ * when it is still in place as the call ends. The one window the library cannot tell apart: a
+ * handler the host sets on another thread while a client first loads and initialises, for the
+ * signal that client then sets (SIGPIPE), gets back the disposition it had before the call. Set
+ * handlers before the first database call, or after it (README, "Platform", has the details).
+ * At its unload the library ends a MariaDB client only when it loaded it first: a client the
+ * host had loaded itself stays initialised, as the host has it.
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine
