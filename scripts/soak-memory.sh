@@ -56,6 +56,9 @@ source "$root/scripts/test-services.sh"
 trap vxm_services_stop EXIT
 vxm_services_start
 export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8
+# In a sanitizer build (the test command's), the interpreter's objects that live as long as the
+# process are not reported as leaks at its end, as in the tests.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 if [ ${#libraries[@]} -eq 0 ]; then
   "$driver" "$build/src/libvxm.so" "$seconds" "$every"
   exit
