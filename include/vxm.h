@@ -356,7 +356,13 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * names another message, with success, or none. A host keeps a parse's message and its name
  * together by reading the name from the result table (_VXMtableName: the table answers for the
  * definition it was filled from, or fails once that is gone), or by a lock of its own held
- * across the parse, the lookup and every load.
+ * across the parse, the lookup and every load. In per-thread mode a held table's definition goes
+ * when the engine of the thread that filled it takes a load (one made on that thread, or one
+ * made on another thread, which that engine takes at its thread's next call on the handle, the
+ * lookup included) or _VXMengineClear, or when that engine removes the message: from that call
+ * on _VXMtableName and the other table calls fail with "The table's message definition was
+ * removed or reloaded: parse into it again."; the thread's end and the handle's last release
+ * keep it while the table is held (below).
  * The engine of a thread that ends goes with the thread, on that thread, whether or not the
  * handle holds a reference: its interpreter ends, and the texts it returned (its working
  * message text, the names read from its definition) and its definition handles end (use none
@@ -387,10 +393,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * threads" below says),
  * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
- * (the process environment: it changes a variable under the library's lock, which every read of
- * the environment made in a call shares, expat's, the C library's time zone and the
- * interpreter's copy into os.environ included; a database client library's own reads while it
- * connects, and a script's os.putenv, are outside it: set what those read before the calls),
+ * (the process environment: it changes a variable under the library's lock, which every use of
+ * the environment or of the C library's time zone made in a call takes too, expat's and the
+ * interpreter's starts, which write both, included; a database client library's own reads while
+ * it connects, and a script's os.putenv, time.tzset and time.mktime, are outside it: set what
+ * those read before the calls),
  * and the locale and character-set exports (which hold nothing). The
  * log callbacks are per engine: they are set on the engine that serves the calling thread.
  * Definitions without scripts never need the interpreter. A failed start of the interpreter
@@ -712,7 +719,25 @@ VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Me
 VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
 /* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed
  * last with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it,
- * Release it at the end), and later parses leave it as it is. The table given to a parse or to
+ * Release it at the end), and later parses leave it as it is. The message is the one the
+ * engine's last call on a message read, whether that call succeeded or failed: a parse under
+ * parser version 0 or 1 (also the parse inside _VXMengineTranslateMessageToXml and
+ * _VXMengineTransformMessage), a translation to the tree encodings
+ * (_VXMengineTranslateMessageToHl7StandardXml...) under any version, or
+ * _VXMenginePostProcessMessageA of that same message text; an engine that read none answers
+ * the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
+ * naming that call and why, and never answers with an earlier message: "_VXMengineGetErrorTree
+ * refused the call: the engine's last call on a message left no error tree of it: ", the reason
+ * and a full stop. The reasons: "parser version 2 parsed it, which builds no untyped tree (a parse under version 0 or 1
+ * does)", "it failed before it read its message into a tree" (a global inbound script that
+ * failed, a parser version without a parser), "_VXMengineSimpleParse read it into the host's
+ * tree", "_VXMenginePostProcessMessageA ran its script on a message it did not parse",
+ * "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in no
+ * tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
+ * which gives no untyped tree of an HL7 message" (the translations from XML). The scripts
+ * of a call read no earlier call's message either: environment.input_segment_iterator() walks the
+ * message the running call read into that tree, and no segment before it has. The table given
+ * to a parse or to
  * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
  * table given is a sub-table of another table: a parse or an empty message takes a table of its
  * own." (VXM_ERROR_GENERAL). */
@@ -742,8 +767,10 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * dropped while a statement awaited its answer, the server may have carried the statement out
  * and committed it (a COMMIT, or a statement run in autocommit): the text then says that the
  * statement's outcome is unknown and names it; check the database before sending the work
- * again. A connection that cannot be made fails with the client's text and a last line naming
- * the data source and type.
+ * again. A connection that cannot be made fails with the client's text and a line naming the
+ * data source and type, which the script's get_database raises as a RuntimeError whose text
+ * ends "The connection to the database 'hdb@127.0.0.1:3306' (MariaDB) could not be made. while
+ * calling get_database".
  * Signals. Signals that the host's threads receive during calls (a profiler's timer, the signals
  * a runtime suspends its threads with, handlers installed without SA_RESTART) do not make a call
  * fail: the library and its interpreter go on after a system call that such a signal
@@ -867,6 +894,10 @@ VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* 
 VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
+/* _VXMputenv sets a variable of the process environment (see Threads). Every date-time call
+ * made after it, on any thread, converts in the zone TZ names at that call: _VXMputenv("TZ", ...)
+ * reads the zone again at once, and a TZ that the host's own setenv changed while no call ran is
+ * read at the next call that converts. */
 VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
 /* Definition editing: messages and the current configuration's match order. Names and handles
@@ -1352,7 +1383,11 @@ VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t Fr
 VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
 VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
 
-/* OLE automation dates and time values, in the local zone. _VXMoleDateToTimeT refuses a date
+/* OLE automation dates and time values, in the local zone: the zone TZ names at the call (see
+ * _VXMputenv), as _VXMdateTimeSetTimeT, _VXMdateTimeGetTimeT, _VXMdateTimeSetNow and the seconds
+ * of _VXMdateTimeFormat's %s use it. A local clock time that comes twice (as the clocks go back)
+ * is the first of the two; one the clocks skip is read with the offset before the change (2:30
+ * as 3:30 where 2:00 becomes 3:00). _VXMoleDateToTimeT refuses a date
  * whose time does not fit its 32-bit out-parameter (after 19 January 2038 03:14:07 UTC, or
  * before 13 December 1901 20:45:52 UTC); _VXMdateTimeGetTimeT gives any time in 64 bits. */
 VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);
