@@ -717,30 +717,28 @@ VXM_API VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 VXM_API VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message);
 VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
-/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed
- * last with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it,
- * Release it at the end), and later parses leave it as it is. The message is the one the
- * engine's last call on a message read, whether that call succeeded or failed: a parse under
- * parser version 0 or 1 (also the parse inside _VXMengineTranslateMessageToXml and
- * _VXMengineTransformMessage), a translation to the tree encodings
- * (_VXMengineTranslateMessageToHl7StandardXml...) under any version, or
- * _VXMenginePostProcessMessageA of that same message text; an engine that read none answers
- * the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
+/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed last
+ * with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it, Release
+ * it at the end), and later parses leave it as it is. The message is the one the engine's last
+ * call on a message read, whether that call succeeded or failed: a parse under parser version 0 or
+ * 1 (also the parse inside _VXMengineTranslateMessageToXml and _VXMengineTransformMessage), a
+ * translation to the tree encodings (_VXMengineTranslateMessageToHl7StandardXml...) under any
+ * version, or _VXMenginePostProcessMessageA of that same message text; an engine that read none
+ * answers the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
  * naming that call and why, and never answers with an earlier message: "_VXMengineGetErrorTree
  * refused the call: the engine's last call on a message left no error tree of it: ", the reason
- * and a full stop. The reasons: "parser version 2 parsed it, which builds no untyped tree (a parse under version 0 or 1
- * does)", "it failed before it read its message into a tree" (a global inbound script that
- * failed, a parser version without a parser), "_VXMengineSimpleParse read it into the host's
- * tree", "_VXMenginePostProcessMessageA ran its script on a message it did not parse",
- * "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in no
- * tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
- * which gives no untyped tree of an HL7 message" (the translations from XML). The scripts
- * of a call read no earlier call's message either: environment.input_segment_iterator() walks the
- * message the running call read into that tree, and no segment before it has. The table given
- * to a parse or to
- * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
- * table given is a sub-table of another table: a parse or an empty message takes a table of its
- * own." (VXM_ERROR_GENERAL). */
+ * and a full stop. The reasons: "parser version 2 parsed it, which builds no untyped tree (a parse
+ * under version 0 or 1 does)", "it failed before it read its message into a tree" (a global
+ * inbound script that failed, a parser version without a parser), "_VXMengineSimpleParse read it
+ * into the host's tree", "_VXMenginePostProcessMessageA ran its script on a message it did not
+ * parse", "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in
+ * no tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
+ * which gives no untyped tree of an HL7 message" (the translations from XML). The scripts of a
+ * call read no earlier call's message either: environment.input_segment_iterator() walks the
+ * message the running call read into that tree (before the call has read one, it has no segment).
+ * The table given to a parse or to _VXMengineCreateEmptyMessageTable must be one the host made: a
+ * sub-table is refused with "The table given is a sub-table of another table: a parse or an empty
+ * message takes a table of its own." (VXM_ERROR_GENERAL). */
 VXM_API VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree);
 /* Arguments: _VXMengineInitAfterConfigChange, _VXMengineMakePrintable and
  * _VXMengineMakeParseable do not read the engine handle. */
@@ -1063,14 +1061,20 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * grammar), naming the count; lower the count first.
  * A character of a value below the lowest unescaped character or above the highest
  * (_VXMconfigSetLowestNonEscapedChar, _VXMconfigSetHighestNonEscapedChar) is written as a
- * hexadecimal escape (\Xhh\) in the message that XML is read back into, in every field. HL7
- * carries escapes in text values only: a date/time, integer or double value written so fails its
- * type check when that message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription
- * "Invalid DateTime", "Invalid Integer" or "Invalid Double"), as a received message with that
- * text does, and the reader of "Full Tree Validation" with validation refuses the document ("Some
- * errors were encountered during conversion: " and a line " [10:5] : Invalid datetime format
- * found in field 7 'DateTime'" for each such value). A lowest unescaped character above the
- * digits escapes every digit. */
+ * hexadecimal escape (\Xhh\) in the message that XML is read back into: in every field through
+ * the tree encodings (_VXMengineTranslateHl7StandardXmlToMessage and ...Validate: EXPANDED, Full
+ * Tree Validation, STANDARD, STANDARD VER 2, X12), and in text and enumeration values only
+ * through the table encodings (_VXMengineTranslateXmlToMessage), which generate the message
+ * from the table read as _VXMengineGenerateMessage does: an integer, double or date/time column
+ * is written as its number or date text, unescaped. HL7 carries escapes in text values only: a
+ * date/time, integer or double value written with escapes fails its type check when that
+ * message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription "Invalid
+ * DateTime", "Invalid Integer" or "Invalid Double", under every parser version with FieldValue
+ * and the quoted segment as the check read them: "\X35\", not "5"), as a received message with
+ * that text does, and the reader of "Full Tree Validation" with validation refuses the document
+ * ("Some errors were encountered during conversion: " and a line " [10:5] : Invalid datetime
+ * format found in field 7 'DateTime'" for each such value). A lowest unescaped character above
+ * the digits escapes every digit. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 /* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);

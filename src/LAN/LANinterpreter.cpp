@@ -134,13 +134,13 @@ void LANtakeGlobalLock(PyThreadState* pState)
 
 // A thread that holds the global lock lets it go while it waits for the environment's lock: an
 // interpreter's start holds that lock alone and takes the global lock again as it runs
-// (COL/COLenvironment.h). The global lock's holder is the thread whose state is current.
+// (COL/COLenvironment.h). The thread holds it while the library runs on it within a level of
+// the interpreter's lock, or when a script's thread, whose own state is current, called in.
 thread_local LANlockGivenUp GivenUpForEnvironment;
 
 void* LANletGoForEnvironment()
 {
-   PyThreadState* pCurrent = _PyThreadState_UncheckedGet();
-   if (pCurrent == nullptr || pCurrent->thread_id != PyThread_get_thread_ident())
+   if (LevelsOfThread == 0 && !LANholdsGlobalLock())
       return nullptr;
    LANallowThreadsBegin(GivenUpForEnvironment);
    return &GivenUpForEnvironment;

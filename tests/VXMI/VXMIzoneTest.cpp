@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -135,6 +136,36 @@ TEST(VXMIzone, HostSetenvReachesTheCallsAfterIt)
    expectZone(9, "after the host's setenv to JST-9");
    ASSERT_EQ(setenv("TZ", "UTC0", 1), 0);
    expectZone(0, "after the host's setenv to UTC0");
+}
+
+// A script's time module converts in the zone the C library holds, which _VXMputenv reads again
+// as it sets TZ: the scripts after it convert in the new zone too.
+TEST(VXMIzone, PutenvReachesTheScriptsAfterIt)
+{
+   VXMhandle Engine = nullptr, Config = nullptr, Tree = nullptr;
+   ASSERT_EQ(failure(_VXMengineCreate(&Engine)), "");
+   ASSERT_EQ(failure(_VXMengineAddRef(Engine)), "");
+   ASSERT_EQ(failure(_VXMengineConfig(Engine, &Config)), "");
+   ASSERT_EQ(failure(_VXMconfigSetMainFunction(
+                 Config, "import time\nraise ValueError('hour=%d' % time.localtime(0).tm_hour)")),
+             "");
+   ASSERT_EQ(failure(_VXMuntypedMessageTreeCreate(&Tree)), "");
+   ASSERT_EQ(failure(_VXMuntypedMessageTreeAddRef(Tree)), "");
+   for (const Zone& Each : Zones)
+   {
+      putZone(Each.Tz);
+      uint64_t Index = 0;
+      const std::string Error =
+          failure(_VXMengineSimpleParse(Engine, "MSH|^~\\&|A|B\r", Tree, &Index));
+      const std::string Hour = "hour=" + std::to_string((24 + Each.Hours) % 24);
+      const size_t At = Error.find(Hour);
+      EXPECT_TRUE(At != std::string::npos && !std::isdigit(static_cast<unsigned char>(
+                                                  Error.c_str()[At + Hour.size()])))
+          << Each.Tz << ": " << Error;
+   }
+   _VXMuntypedMessageTreeRelease(Tree);
+   _VXMengineRelease(Engine);
+   putZone("UTC0");
 }
 
 // Local clock times around the changes of daylight-saving time in EST5EDT: the offset in force

@@ -148,13 +148,17 @@ static void acknowledge(const char* Message)
    takeError(X(_VXMengineGenerateAckFromMessage)(Engine, Message, &Ack));
 }
 
-/* A parse whose global inbound script fails before the parser reads the message. */
-static void parseFailingInbound(const char* Message)
+/* A road whose global inbound script fails before the parser reads the message. */
+static void failingInbound(void (*Road)(const char*), const char* Message)
 {
    CHECK(ok(X(_VXMconfigSetMainFunction)(config(), "raise ValueError('refused inbound')")));
-   parse(Message);
+   Road(Message);
+   CHECK(strstr(LastDescription, "refused inbound") != NULL);
    CHECK(ok(X(_VXMconfigSetMainFunction)(config(), "")));
 }
+static void parseFailingInbound(const char* Message) { failingInbound(parse, Message); }
+static void toTreeXmlFailingInbound(const char* Message) { failingInbound(toTreeXml, Message); }
+static void transformFailingInbound(const char* Message) { failingInbound(transform, Message); }
 
 /* What the error tree must be after a road, per parser version 0, 1, 2: the road's message
  * (Own) or a refusal. */
@@ -184,6 +188,8 @@ static const struct
     {"simple parse", simpleParse, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
     {"translation to tree XML", toTreeXml, SampleAdtA04, "Haddad", {Own, Own, Own}},
     {"failed translation to tree XML", toTreeXml, Moreau, "Moreau", {Own, Own, Own}},
+    {"translation to tree XML with a failing inbound script", toTreeXmlFailingInbound,
+     SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
     {"translation to table XML", toTableXml, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
     {"failed translation to table XML", toTableXml, Moreau, "Moreau", {Own, Own, Refusal}},
     {"translation from table XML", fromTableXml, SampleAdtA04, "Haddad",
@@ -193,6 +199,8 @@ static const struct
     {"generation", generate, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
     {"transformation", transform, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
     {"failed transformation", transform, Moreau, "Moreau", {Own, Own, Refusal}},
+    {"transformation with a failing inbound script", transformFailingInbound, SampleAdtA04,
+     "Haddad", {Refusal, Refusal, Refusal}},
     {"acknowledgement", acknowledge, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
 };
 

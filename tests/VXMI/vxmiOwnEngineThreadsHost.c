@@ -134,11 +134,17 @@ __attribute__((visibility("default"))) time_t mktime(struct tm* Time)
    return RealMktime(Time);
 }
 
+/* A read of the zone, unless a script's time module makes it: the C library orders its own
+ * conversions with the zone's re-reading (both take its zone lock), and a script's calls are its
+ * own; the library's reads, and the interpreter's as it starts, are what its lock must order. */
 __attribute__((visibility("default"))) struct tm* localtime_r(const time_t* Time, struct tm* Local)
 {
+   Dl_info Caller;
    if (RealLocaltime == NULL)
       findRealEnvironment();
-   (void)*(volatile unsigned*)&ZoneChanges;
+   if (dladdr(__builtin_return_address(0), &Caller) == 0 || Caller.dli_fname == NULL ||
+       strstr(Caller.dli_fname, "libpython") == NULL)
+      (void)*(volatile unsigned*)&ZoneChanges;
    return RealLocaltime(Time, Local);
 }
 
@@ -477,18 +483,22 @@ static char Differences[CountOfThread][300];
 
 static atomic_int WorkersRunning;
 
-/* Changes a variable no family reads, and TZ between two names of one zone, while the workers
- * run, as a host may with _VXMputenv: each change of TZ has the zone read again. */
+/* Changes a variable no family reads, and TZ between two names of one zone, while the engines
+ * run (the lone one, whose first script starts the interpreter, and the workers), as a host may
+ * with _VXMputenv: each change of TZ has the zone read again. Each round also reads the zone, as
+ * any date-time call does. */
 static void* changeEnvironment(void* Argument)
 {
    unsigned Round = 0;
    char Value[32];
+   double Date = 0;
    (void)Argument;
    while (atomic_load(&WorkersRunning) > 0)
    {
       snprintf(Value, sizeof Value, "%u", ++Round % 2);
       X(_VXMputenv)("VXMI_OWN_ENGINE_THREADS", Value);
       X(_VXMputenv)("TZ", Round % 2 ? "UTC0" : "UTC");
+      X(_VXMtimeTToOleDate)(0, &Date);
       usleep(2000);
    }
    return NULL;
@@ -542,7 +552,9 @@ int main(int argc, char** argv)
    FixtureFolder = getenv("VXM_DEFINITION_FILES");
    snprintf(SampleOru, sizeof SampleOru, SampleOruFormat, 17, 100871, 3);
 
-   /* The lone engine: nothing else runs in the process. */
+   /* The lone engine: nothing else runs in the process but the changes of the environment. */
+   atomic_store(&WorkersRunning, 1);
+   CHECK(pthread_create(&Changer, NULL, changeEnvironment, NULL) == 0);
    snprintf(Lone.Folder, sizeof Lone.Folder, "%s/lone", Scratch);
    CHECK(mkdir(Lone.Folder, 0700) == 0);
    runFamilies(&Lone);
@@ -550,6 +562,8 @@ int main(int argc, char** argv)
    {
       fprintf(stderr, "the lone engine's run: %s\n", Lone.Trouble);
       ++Failures;
+      atomic_store(&WorkersRunning, 0);
+      pthread_join(Changer, NULL);
       return closeHarness();
    }
    printf("%d results of the lone engine\n", Lone.Count);
@@ -559,14 +573,15 @@ int main(int argc, char** argv)
           startsWith(Lone.Items[Index].Bytes, "the file written"))
          printf("lone result \"%s\": %.200s\n", Lone.Items[Index].Name, Lone.Items[Index].Bytes);
 
-   atomic_store(&WorkersRunning, CountOfThread);
+   /* The workers count themselves down; the lone engine's count goes once they all run. */
+   atomic_fetch_add(&WorkersRunning, CountOfThread);
    for (Index = 0; Index < CountOfThread; ++Index)
    {
       snprintf(Runs[Index].Folder, sizeof Runs[Index].Folder, "%s/thread%d", Scratch, Index);
       CHECK(mkdir(Runs[Index].Folder, 0700) == 0);
       CHECK(pthread_create(&Threads[Index], NULL, work, &Runs[Index]) == 0);
    }
-   CHECK(pthread_create(&Changer, NULL, changeEnvironment, NULL) == 0);
+   atomic_fetch_sub(&WorkersRunning, 1);
    for (Index = 0; Index < CountOfThread; ++Index)
    {
       pthread_join(Threads[Index], NULL);
