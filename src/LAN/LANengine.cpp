@@ -215,15 +215,18 @@ void LANenginePrivate::makeSubInterpreter()
 {
    if (pThreadState)
       return;
-   // The new interpreter writes the environment and the zone state as it starts (it removes
-   // __PYVENV_LAUNCHER__, and its time module, which threading imports below, reads the zone) and
-   // copies the environment into its os.environ: no call of another thread reads either
-   // meanwhile, and a change through the library's setter (_VXMputenv) waits until it is set up.
-   // Taken with this thread's state current, so that the global lock goes while it waits.
-   COLenvironmentWriteScope StartingInterpreter;
-   PyThreadState* pBefore = PyThreadState_Swap(nullptr);
-   LANendFinishedSubInterpreters();
-   pThreadState = Py_NewInterpreter();
+   PyThreadState* pBefore = nullptr;
+   {
+      // The new interpreter writes the environment and the zone state as it starts (it removes
+      // __PYVENV_LAUNCHER__, and its time module reads the zone) and copies the environment into
+      // its os.environ: no call of another thread reads either meanwhile, and a change through
+      // the library's setter (_VXMputenv) waits until it has. Taken with this thread's state
+      // current, so that the global lock goes while it waits.
+      COLenvironmentWriteScope StartingInterpreter;
+      pBefore = PyThreadState_Swap(nullptr);
+      LANendFinishedSubInterpreters();
+      pThreadState = Py_NewInterpreter();
+   }
    if (!pThreadState)
    {
       PyThreadState_Swap(pBefore);

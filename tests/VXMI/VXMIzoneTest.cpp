@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -166,6 +168,69 @@ TEST(VXMIzone, PutenvReachesTheScriptsAfterIt)
    _VXMuntypedMessageTreeRelease(Tree);
    _VXMengineRelease(Engine);
    putZone("UTC0");
+}
+
+// A script that reads the zone (format_date_time with %s) again and again on one engine while
+// another engine's interpreter starts again and again on another thread: a start holds the
+// environment's lock alone and takes the interpreter's lock again as it runs, so the script's
+// thread lets the interpreter's lock go while it waits for the environment's. Both finish.
+TEST(VXMIzone, ScriptsReadTheZoneWhileInterpretersStart)
+{
+   struct Engine
+   {
+      VXMhandle Handle = nullptr, Config = nullptr, Tree = nullptr;
+      explicit Engine(const char* Script)
+      {
+         EXPECT_EQ(failure(_VXMengineCreate(&Handle)), "");
+         EXPECT_EQ(failure(_VXMengineAddRef(Handle)), "");
+         EXPECT_EQ(failure(_VXMengineConfig(Handle, &Config)), "");
+         EXPECT_EQ(failure(_VXMconfigSetMainFunction(Config, Script)), "");
+         EXPECT_EQ(failure(_VXMuntypedMessageTreeCreate(&Tree)), "");
+         EXPECT_EQ(failure(_VXMuntypedMessageTreeAddRef(Tree)), "");
+      }
+      ~Engine()
+      {
+         _VXMuntypedMessageTreeRelease(Tree);
+         _VXMengineRelease(Handle);
+      }
+      std::string run()
+      {
+         uint64_t Index = 0;
+         return failure(_VXMengineSimpleParse(Handle, "MSH|^~\\&|A|B\r", Tree, &Index));
+      }
+   };
+   putZone("UTC0");
+   std::atomic<bool> Starting{true};
+   std::atomic<int> Finished{0};
+   std::thread Reader([&] {
+      Engine Zone("for i in range(2000):\n"
+                  "   if environment.format_date_time(25569.0, '%s') != '0':\n"
+                  "      raise ValueError('not the epoch')\n");
+      do
+         EXPECT_EQ(Zone.run(), "");
+      while (Starting);
+      ++Finished;
+   });
+   std::thread Starter([&] {
+      Engine Start("x = 1\n");
+      for (int Round = 0; Round < 20; ++Round)
+      {
+         EXPECT_EQ(failure(_VXMengineResetPythonEngine(Start.Handle)), "");
+         EXPECT_EQ(Start.run(), "");
+      }
+      Starting = false;
+      ++Finished;
+   });
+   // A thread that waits for ever fails the test instead of hanging it.
+   for (int Tenth = 0; Finished < 2 && Tenth < 1200; ++Tenth)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   if (Finished < 2)
+   {
+      ADD_FAILURE() << "a script reading the zone and an interpreter's start wait for each other";
+      std::_Exit(1);
+   }
+   Reader.join();
+   Starter.join();
 }
 
 // Local clock times around the changes of daylight-saving time in EST5EDT: the offset in force
