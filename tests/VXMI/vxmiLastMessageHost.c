@@ -33,16 +33,20 @@ static void okaforFirst(uint32_t Version)
 
 /* The error tree now: "refused" when the call is refused with the text above, else the tree's
  * message text (at most 1 KB). */
+static char LastRefusal[1024];
+
 static const char* errorTree(void)
 {
    static char Text[1024];
    VXMhandle Tree = NULL;
    uint64_t Length = 0;
    const char* Error = takeError(X(_VXMengineGetErrorTree)(Engine, &Tree));
+   LastRefusal[0] = 0;
    if (strcmp(Error, "(no error)") != 0)
    {
       CHECK(startsWith(Error, Refused));
       CHECK((uint32_t)LastCode == 0x80000100u);
+      snprintf(LastRefusal, sizeof LastRefusal, "%s", Error);
       return "refused";
    }
    CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)));
@@ -83,6 +87,18 @@ static void toTreeXml(const char* Message)
 {
    const char* Xml = NULL;
    takeError(X(_VXMengineTranslateMessageToHl7StandardXml)(Engine, Message, &Xml));
+}
+
+/* The tree encoding written from the untyped tree (EXPANDED), then the sample's own again. */
+static void toExpandedXml(const char* Message)
+{
+   char Kept[64];
+   const char* Encoder = NULL;
+   CHECK(ok(X(_VXMconfigGetXmlEncoder)(config(), &Encoder)));
+   snprintf(Kept, sizeof Kept, "%s", Encoder != NULL ? Encoder : "");
+   CHECK(ok(X(_VXMconfigSetXmlEncoder)(config(), "EXPANDED")));
+   toTreeXml(Message);
+   CHECK(ok(X(_VXMconfigSetXmlEncoder)(config(), Kept)));
 }
 
 static void toTableXml(const char* Message)
@@ -142,6 +158,24 @@ static void transform(const char* Message)
    takeError(X(_VXMengineTransformMessage)(Engine, Message, 0, 0, &Text, &Index, 0));
 }
 
+/* A transformation to a configuration the engine does not have: it fails before its parse. */
+static void transformToNoConfiguration(const char* Message)
+{
+   const char* Text = NULL;
+   uint64_t Index = 0;
+   CHECK(strstr(takeError(X(_VXMengineTransformMessage)(Engine, Message, 0, 99, &Text, &Index, 0)),
+                "Config Index of '99' is not a valid index") != NULL);
+}
+
+/* A transformation that keeps the message's format (passthru): its definition's outgoing script
+ * runs on the message the engine reads. */
+static void transformPassthru(const char* Message)
+{
+   CHECK(ok(X(_VXMengineSetIsUsingPassthruMapping)(Engine, 1)));
+   transform(Message);
+   CHECK(ok(X(_VXMengineSetIsUsingPassthruMapping)(Engine, 0)));
+}
+
 static void acknowledge(const char* Message)
 {
    const char* Ack = NULL;
@@ -161,12 +195,15 @@ static void toTreeXmlFailingInbound(const char* Message) { failingInbound(toTree
 static void transformFailingInbound(const char* Message) { failingInbound(transform, Message); }
 
 /* What the error tree must be after a road, per parser version 0, 1, 2: the road's message
- * (Own) or a refusal. */
+ * (Own), a refusal naming parser version 2, or a refusal naming the road (Why). */
 enum Answer
 {
    Own,
+   Version2,
    Refusal
 };
+
+static const char Version2Reason[] = "parser version 2 parsed it";
 
 static const struct
 {
@@ -175,33 +212,49 @@ static const struct
    const char* Message;
    const char* Patient;
    enum Answer Versions[3];
+   const char* Why;
 } Roads[] = {
-    {"parse", parse, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
-    {"failed parse", parse, Moreau, "Moreau", {Own, Own, Refusal}},
-    {"parse without post-process", parseNoPostProcess, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
+    {"parse", parse, SampleAdtA04, "Haddad", {Own, Own, Version2}, NULL},
+    {"failed parse", parse, Moreau, "Moreau", {Own, Own, Version2}, NULL},
+    {"parse without post-process", parseNoPostProcess, SampleAdtA04, "Haddad",
+     {Own, Own, Version2}, NULL},
     {"parse with a failing inbound script", parseFailingInbound, SampleAdtA04, "Haddad",
-     {Refusal, Refusal, Refusal}},
+     {Refusal, Refusal, Refusal}, "it failed before it read its message into a tree"},
     /* The post-process of the message parsed last keeps its tree; of another, none. */
-    {"post-process of the message parsed", postProcess, SampleAdtA01, "Okafor", {Own, Own, Own}},
+    {"post-process of the message parsed", postProcess, SampleAdtA01, "Okafor", {Own, Own, Own},
+     NULL},
     {"post-process of another message", postProcess, SampleAdtA04, "Haddad",
-     {Refusal, Refusal, Refusal}},
-    {"simple parse", simpleParse, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
-    {"translation to tree XML", toTreeXml, SampleAdtA04, "Haddad", {Own, Own, Own}},
-    {"failed translation to tree XML", toTreeXml, Moreau, "Moreau", {Own, Own, Own}},
+     {Refusal, Refusal, Refusal}, "_VXMenginePostProcessMessageA ran its script"},
+    {"simple parse", simpleParse, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal},
+     "_VXMengineSimpleParse read it into the host's tree"},
+    {"translation to tree XML", toTreeXml, SampleAdtA04, "Haddad", {Own, Own, Own}, NULL},
+    {"failed translation to tree XML", toTreeXml, Moreau, "Moreau", {Own, Own, Own}, NULL},
+    {"translation to EXPANDED XML", toExpandedXml, SampleAdtA04, "Haddad", {Own, Own, Own}, NULL},
+    {"failed translation to EXPANDED XML", toExpandedXml, Moreau, "Moreau", {Own, Own, Own},
+     NULL},
     {"translation to tree XML with a failing inbound script", toTreeXmlFailingInbound,
-     SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
-    {"translation to table XML", toTableXml, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
-    {"failed translation to table XML", toTableXml, Moreau, "Moreau", {Own, Own, Refusal}},
+     SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal},
+     "it failed before it read its message into a tree"},
+    {"translation to table XML", toTableXml, SampleAdtA04, "Haddad", {Own, Own, Version2}, NULL},
+    {"failed translation to table XML", toTableXml, Moreau, "Moreau", {Own, Own, Version2},
+     NULL},
     {"translation from table XML", fromTableXml, SampleAdtA04, "Haddad",
-     {Refusal, Refusal, Refusal}},
+     {Refusal, Refusal, Refusal}, "it read XML"},
     {"translation from tree XML", fromTreeXml, SampleAdtA04, "Haddad",
-     {Refusal, Refusal, Refusal}},
-    {"generation", generate, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
-    {"transformation", transform, SampleAdtA04, "Haddad", {Own, Own, Refusal}},
-    {"failed transformation", transform, Moreau, "Moreau", {Own, Own, Refusal}},
+     {Refusal, Refusal, Refusal}, "it read XML"},
+    {"generation", generate, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal},
+     "_VXMengineGenerateMessage made a message from a table"},
+    {"transformation", transform, SampleAdtA04, "Haddad", {Own, Own, Version2}, NULL},
+    {"failed transformation", transform, Moreau, "Moreau", {Own, Own, Version2}, NULL},
+    {"transformation to a configuration the engine does not have", transformToNoConfiguration,
+     SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal},
+     "it failed before it read its message into a tree"},
+    {"transformation keeping the message's format", transformPassthru, SampleAdtA04, "Haddad",
+     {Own, Own, Own}, NULL},
     {"transformation with a failing inbound script", transformFailingInbound, SampleAdtA04,
-     "Haddad", {Refusal, Refusal, Refusal}},
-    {"acknowledgement", acknowledge, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal}},
+     "Haddad", {Refusal, Refusal, Refusal}, "it failed before it read its message into a tree"},
+    {"acknowledgement", acknowledge, SampleAdtA04, "Haddad", {Refusal, Refusal, Refusal},
+     "_VXMengineGenerateAckFromMessage read only the header"},
 };
 
 static void errorTreeAfterEachRoad(uint32_t Version)
@@ -210,19 +263,23 @@ static void errorTreeAfterEachRoad(uint32_t Version)
    for (i = 0; i < sizeof Roads / sizeof *Roads; ++i)
    {
       const char* Tree;
+      const enum Answer Expected = Roads[i].Versions[Version];
       int Before = Failures;
       okaforFirst(Version);
       Roads[i].Road(Roads[i].Message);
       Tree = errorTree();
-      if (Roads[i].Versions[Version] == Refusal)
-         CHECK_TEXT(Tree, "refused");
-      else
+      if (Expected == Own)
          CHECK(strstr(Tree, Roads[i].Patient) != NULL);
+      else
+      {
+         CHECK_TEXT(Tree, "refused");
+         CHECK(strstr(LastRefusal, Expected == Version2 ? Version2Reason : Roads[i].Why) != NULL);
+      }
       if (strcmp(Roads[i].Patient, "Okafor") != 0)
          CHECK(strstr(Tree, "Okafor") == NULL);
       if (Failures != Before)
          fprintf(stderr, "  after the road \"%s\" under parser version %u (%s)\n", Roads[i].Name,
-                 Version, LastDescription);
+                 Version, LastRefusal);
    }
 }
 
