@@ -728,11 +728,12 @@ VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, V
  * naming that call and why, and never answers with an earlier message: "_VXMengineGetErrorTree
  * refused the call: the engine's last call on a message left no error tree of it: ", the reason
  * and a full stop. The reasons: "parser version 2 parsed it, which builds no untyped tree (a parse
- * under version 0 or 1 does)", "it failed before it read its message into a tree" (a global
- * inbound script that failed, a parser version without a parser), "_VXMengineSimpleParse read it
- * into the host's tree", "_VXMenginePostProcessMessageA ran its script on a message it did not
- * parse", "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in
- * no tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
+ * under version 0 or 1 does)", "it did not get to read its message into a tree" (its global
+ * inbound script failed, its parser version has no parser, or, asked from a callback of that call,
+ * its parser has not read the message yet), "_VXMengineSimpleParse read it into the host's tree",
+ * "_VXMenginePostProcessMessageA ran its script on a message it did not parse",
+ * "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in no
+ * tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
  * which gives no untyped tree of an HL7 message" (the translations from XML). The scripts of a
  * call read no earlier call's message either: environment.input_segment_iterator() walks the
  * message the running call read into that tree (before the call has read one, it has no segment).

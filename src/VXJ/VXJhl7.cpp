@@ -64,7 +64,7 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    Context.setMessage(Message);
    // Until the parser has read this message into the untyped tree, the tree holds none: its
    // scripts and the host's error tree never see an earlier message there.
-   Context.forgetTree("it failed before it read its message into a tree");
+   Context.forgetTree("it did not get to read its message into a tree");
 
    // The text the parsers read: the message, or what the inbound script made of it.
    COLstring Scratch;

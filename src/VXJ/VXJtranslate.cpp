@@ -224,7 +224,7 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
 {
    VXPparseContext& Context = State.parseContext();
    Context.reset();
-   Context.forgetTree("it failed before it read its message into a tree");
+   Context.forgetTree("it did not get to read its message into a tree");
    VXMengineInternal& Engine = *Context.engine();
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
@@ -280,7 +280,7 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
 {
    VXPparseContext& Context = State.parseContext();
    Context.reset();
-   Context.forgetTree("it failed before it read its message into a tree");
+   Context.forgetTree("it did not get to read its message into a tree");
    VXMengineInternal& Engine = *Context.engine();
    const COLstring Message(pMessage != nullptr ? pMessage : "");
    COLref<VXMtableInternal> pTable(new VXMtableInternal);
