@@ -183,10 +183,12 @@ bool COLlocalTime(time_t Time, struct tm& Local)
 time_t COLmakeTime(struct tm& Local)
 {
    // The clock time read as if it were UTC; the local time is that less the zone's offset then.
-   const long long Year = static_cast<long long>(Local.tm_year) + 1900 + floorDivide(Local.tm_mon, 12);
+   const long long Year =
+       static_cast<long long>(Local.tm_year) + 1900 + floorDivide(Local.tm_mon, 12);
    const unsigned Month = static_cast<unsigned>(Local.tm_mon - floorDivide(Local.tm_mon, 12) * 12);
    const long long Days = daysFromCivil(Year, Month + 1, 1) + Local.tm_mday - 1;
-   const long long Clock = Days * 86400 + Local.tm_hour * 3600LL + Local.tm_min * 60LL + Local.tm_sec;
+   const long long Clock =
+       Days * 86400 + Local.tm_hour * 3600LL + Local.tm_min * 60LL + Local.tm_sec;
    const time_t Wall = static_cast<time_t>(Clock);
    // Offsets can reach a day either way: two days before and after lie on each side of a change
    // of offset at that clock time.

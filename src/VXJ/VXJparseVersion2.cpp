@@ -221,9 +221,8 @@ struct SegmentPass
       // as the other parser versions report it: its escape sequences are then checked, not
       // decoded.
       const bool ValuesFailed = Reject && Errors.size() > 0;
-      SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex,
-                      *pSegmentGrammar, ValuesFailed ? nullptr : Pool.get(), Errors, Reject,
-                      !ScriptsRan);
+      SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex, *pSegmentGrammar,
+                      ValuesFailed ? nullptr : Pool.get(), Errors, Reject, !ScriptsRan);
       if (Reject && Errors.size() > 0)
       {
          LEGerror Error(COLstring(), 0);

@@ -849,7 +849,8 @@ TEST_F(VXJparseMessageTest, AFailedValueIsReportedAsTheCheckReadIt)
       SCOPED_TRACE(Version);
       const Outcome Fault = parse(Message, Version);
       ASSERT_FALSE(Fault.Parsed);
-      EXPECT_NE(Fault.Text.find("\nFieldValue: " + Written + "\n"), std::string::npos) << Fault.Text;
+      EXPECT_NE(Fault.Text.find("\nFieldValue: " + Written + "\n"), std::string::npos)
+          << Fault.Text;
       EXPECT_NE(Fault.PlainError.find("PID|1|P1||Smith|||" + Written + "|F\n"), std::string::npos)
           << Fault.PlainError;
    }

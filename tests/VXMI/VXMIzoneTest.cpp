@@ -104,15 +104,18 @@ TEST(VXMIzone, PutenvReachesAThreadThatCalledBeforeAndANewOne)
       bool Ready = false, Go = false;
       std::mutex Lock;
       std::condition_variable Turn;
-      std::thread Earlier([&] {
-         expectZone(0, "another thread, before the change");
-         std::unique_lock<std::mutex> Hold(Lock);
-         Ready = true;
-         Turn.notify_all();
-         Turn.wait(Hold, [&] { return Go; });
-         Hold.unlock();
-         expectZone(Each.Hours, (std::string("another thread, after the change to ") + Each.Tz).c_str());
-      });
+      std::thread Earlier(
+          [&]
+          {
+             expectZone(0, "another thread, before the change");
+             std::unique_lock<std::mutex> Hold(Lock);
+             Ready = true;
+             Turn.notify_all();
+             Turn.wait(Hold, [&] { return Go; });
+             Hold.unlock();
+             expectZone(Each.Hours,
+                        (std::string("another thread, after the change to ") + Each.Tz).c_str());
+          });
       {
          std::unique_lock<std::mutex> Hold(Lock);
          Turn.wait(Hold, [&] { return Ready; });
@@ -124,7 +127,8 @@ TEST(VXMIzone, PutenvReachesAThreadThatCalledBeforeAndANewOne)
       }
       Turn.notify_all();
       Earlier.join();
-      std::thread Later([&] { expectZone(Each.Hours, (std::string("a new thread in ") + Each.Tz).c_str()); });
+      std::thread Later(
+          [&] { expectZone(Each.Hours, (std::string("a new thread in ") + Each.Tz).c_str()); });
       Later.join();
    }
    putZone("UTC0");
@@ -161,8 +165,8 @@ TEST(VXMIzone, PutenvReachesTheScriptsAfterIt)
           failure(_VXMengineSimpleParse(Engine, "MSH|^~\\&|A|B\r", Tree, &Index));
       const std::string Hour = "hour=" + std::to_string((24 + Each.Hours) % 24);
       const size_t At = Error.find(Hour);
-      EXPECT_TRUE(At != std::string::npos && !std::isdigit(static_cast<unsigned char>(
-                                                  Error.c_str()[At + Hour.size()])))
+      EXPECT_TRUE(At != std::string::npos &&
+                  !std::isdigit(static_cast<unsigned char>(Error.c_str()[At + Hour.size()])))
           << Each.Tz << ": " << Error;
    }
    _VXMuntypedMessageTreeRelease(Tree);
@@ -202,25 +206,29 @@ TEST(VXMIzone, ScriptsReadTheZoneWhileInterpretersStart)
    putZone("UTC0");
    std::atomic<bool> Starting{true};
    std::atomic<int> Finished{0};
-   std::thread Reader([&] {
-      Engine Zone("for i in range(2000):\n"
-                  "   if environment.format_date_time(25569.0, '%s') != '0':\n"
-                  "      raise ValueError('not the epoch')\n");
-      do
-         EXPECT_EQ(Zone.run(), "");
-      while (Starting);
-      ++Finished;
-   });
-   std::thread Starter([&] {
-      Engine Start("x = 1\n");
-      for (int Round = 0; Round < 20; ++Round)
-      {
-         EXPECT_EQ(failure(_VXMengineResetPythonEngine(Start.Handle)), "");
-         EXPECT_EQ(Start.run(), "");
-      }
-      Starting = false;
-      ++Finished;
-   });
+   std::thread Reader(
+       [&]
+       {
+          Engine Zone("for i in range(2000):\n"
+                      "   if environment.format_date_time(25569.0, '%s') != '0':\n"
+                      "      raise ValueError('not the epoch')\n");
+          do
+             EXPECT_EQ(Zone.run(), "");
+          while (Starting);
+          ++Finished;
+       });
+   std::thread Starter(
+       [&]
+       {
+          Engine Start("x = 1\n");
+          for (int Round = 0; Round < 20; ++Round)
+          {
+             EXPECT_EQ(failure(_VXMengineResetPythonEngine(Start.Handle)), "");
+             EXPECT_EQ(Start.run(), "");
+          }
+          Starting = false;
+          ++Finished;
+       });
    // A thread that waits for ever fails the test instead of hanging it.
    for (int Tenth = 0; Finished < 2 && Tenth < 1200; ++Tenth)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -275,9 +283,15 @@ TEST(VXMIzone, FormatWritesSecondsAsStrftimePadsThem)
    {
       const char* Pattern;
       const char* Text;
-   } Cases[] = {{"%s", "86400"},           {"%10s", "     86400"}, {"%010s", "0000086400"},
-                {"%_10s", "     86400"},   {"%-10s", "     86400"}, {"%3s", "86400"},
-                {"%Es|%Os", "86400|86400"}, {"%%s %s", "%s 86400"}, {"at %s.", "at 86400."}};
+   } Cases[] = {{"%s", "86400"},
+                {"%10s", "     86400"},
+                {"%010s", "0000086400"},
+                {"%_10s", "     86400"},
+                {"%-10s", "     86400"},
+                {"%3s", "86400"},
+                {"%Es|%Os", "86400|86400"},
+                {"%%s %s", "%s 86400"},
+                {"at %s.", "at 86400."}};
    for (const auto& Case : Cases)
    {
       const char* Text = nullptr;

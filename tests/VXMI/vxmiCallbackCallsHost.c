@@ -278,7 +278,8 @@ static void callSameEngine(VXMhandle Engine)
    /* The error tree answers for the running call's message: its tree once its parser has read
     * it, or the refusal that says why there is none (never a refusal of a busy engine). */
    if (strcmp(takeError(X(_VXMengineGetErrorTree)(Engine, &Tree)), "(no error)") == 0)
-      CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) && ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+      CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) &&
+            ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
    else
       CHECK(startsWith(LastDescription, "_VXMengineGetErrorTree refused the call: the engine's "
                                         "last call on a message left no error tree of it: "));
