@@ -851,7 +851,7 @@ TEST_F(VXJparseMessageTest, AFailedValueIsReportedAsTheCheckReadIt)
       ASSERT_FALSE(Fault.Parsed);
       EXPECT_NE(Fault.Text.find("\nFieldValue: " + Written + "\n"), std::string::npos)
           << Fault.Text;
-      EXPECT_NE(Fault.PlainError.find("PID|1|P1||Smith|||" + Written + "|F\n"), std::string::npos)
+      EXPECT_NE(Fault.PlainError.find("\nPID|1|P1||Smith|||" + Written + "|F"), std::string::npos)
           << Fault.PlainError;
    }
 }
