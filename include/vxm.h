@@ -725,21 +725,21 @@ VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, V
  * translation to the tree encodings (_VXMengineTranslateMessageToHl7StandardXml...) under any
  * version, or _VXMenginePostProcessMessageA of that same message text; an engine that read none
  * answers the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
- * naming that call and why, and never answers with an earlier message: "_VXMengineGetErrorTree
- * refused the call: the engine's last call on a message left no error tree of it: ", the reason
- * and a full stop. The reasons: "parser version 2 parsed it, which builds no untyped tree (a parse
- * under version 0 or 1 does)", "it did not get to read its message into a tree" (its global
- * inbound script failed, its parser version has no parser, or, asked from a callback of that call,
- * its parser has not read the message yet), "_VXMengineSimpleParse read it into the host's tree",
- * "_VXMenginePostProcessMessageA ran its script on a message it did not parse",
- * "_VXMengineGenerateAckFromMessage read only the header of its message, which it keeps in no
- * tree", "_VXMengineGenerateMessage made a message from a table and read none" or "it read XML,
- * which gives no untyped tree of an HL7 message" (the translations from XML). The scripts of a
- * call read no earlier call's message either: environment.input_segment_iterator() walks the
- * message the running call read into that tree (before the call has read one, it has no segment).
- * The table given to a parse or to _VXMengineCreateEmptyMessageTable must be one the host made: a
- * sub-table is refused with "The table given is a sub-table of another table: a parse or an empty
- * message takes a table of its own." (VXM_ERROR_GENERAL). */
+ * naming that call and why, and never answers with an earlier message: "The engine's last call on
+ * a message left no error tree of it: ", the reason and a full stop. The reasons: "parser version
+ * 2 parsed it, which builds no untyped tree (a parse under version 0 or 1 does)", "it did not get
+ * to read its message into a tree" (its global inbound script failed, its parser version has no
+ * parser, or, asked from a callback of that call, its parser has not read the message yet),
+ * "_VXMengineSimpleParse read it into the host's tree", "_VXMenginePostProcessMessageA ran its
+ * script on a message it did not parse", "_VXMengineGenerateAckFromMessage read only the header of
+ * its message, which it keeps in no tree", "_VXMengineGenerateMessage made a message from a table
+ * and read none" or "it read XML, which gives no untyped tree of an HL7 message" (the translations
+ * from XML). The scripts of a call read no earlier call's message either:
+ * environment.input_segment_iterator() walks the message the running call read into that tree
+ * (before the call has read one, it has no segment). The table given to a parse or to
+ * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
+ * table given is a sub-table of another table: a parse or an empty message takes a table of its
+ * own." (VXM_ERROR_GENERAL). */
 VXM_API VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree);
 /* Arguments: _VXMengineInitAfterConfigChange, _VXMengineMakePrintable and
  * _VXMengineMakeParseable do not read the engine handle. */

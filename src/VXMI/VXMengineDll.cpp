@@ -227,8 +227,8 @@ VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
    return VXMIprotect(VXMIwrites(pTree), [&] {
       const VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
       if (const char* pWhy = Context.treeMissing())
-         throw COLerror(COLstring("_VXMengineGetErrorTree refused the call: the engine's last "
-                                  "call on a message left no error tree of it: ") +
+         throw COLerror(COLstring("The engine's last call on a message left no error tree of "
+                                  "it: ") +
                             pWhy + ".",
                         0x80000100);
       const VXMuntypedMessageTree& Last = Context.untypedTree();

@@ -281,8 +281,8 @@ static void callSameEngine(VXMhandle Engine)
       CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) &&
             ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
    else
-      CHECK(startsWith(LastDescription, "_VXMengineGetErrorTree refused the call: the engine's "
-                                        "last call on a message left no error tree of it: "));
+      CHECK(startsWith(LastDescription,
+                       "The engine's last call on a message left no error tree of it: "));
    CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Engine, "seen", "yes")));
    CHECK(ok(X(_VXMengineExtendPythonLibraryPath)(Engine, Scratch)));
    CHECK(ok(X(_VXMengineCompileFunction)(Engine, "y = 2\n", &Text)));

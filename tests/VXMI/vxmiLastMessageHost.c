@@ -10,8 +10,7 @@ static const char Moreau[] = "MSH|^~\\&|REG|HOSP|LAB|HOSP|20250301||ADT^A04^ADT_
                              "EVN|A04|20250301\rPID|X||100872^^^HOSP^MR||Moreau^Claire\r"
                              "PV1|1|O\r";
 
-static const char Refused[] = "_VXMengineGetErrorTree refused the call: the engine's last call on "
-                              "a message left no error tree of it: ";
+static const char Refused[] = "The engine's last call on a message left no error tree of it: ";
 
 static VXMhandle Engine, Table;
 
