@@ -357,7 +357,13 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * names another message, with success, or none. A host keeps a parse's message and its name
  * together by reading the name from the result table (_VXMtableName: the table answers for the
  * definition it was filled from, or fails once that is gone), or by a lock of its own held
- * across the parse, the lookup and every load.
+ * across the parse, the lookup and every load. In per-thread mode a held table's definition goes
+ * when the engine of the thread that filled it takes a load (one made on that thread, or one
+ * made on another thread, which that engine takes at its thread's next call on the handle, the
+ * lookup included) or _VXMengineClear, or when that engine removes the message: from that call
+ * on _VXMtableName and the other table calls fail with "The table's message definition was
+ * removed or reloaded: parse into it again."; the thread's end and the handle's last release
+ * keep it while the table is held (below).
  * The engine of a thread that ends goes with the thread, whether or not the handle holds a
  * reference, though not from the thread's end: the library's thread-key destructor only tells
  * the handle, and the handle's next call, from any thread, ends that engine before it does its
@@ -413,10 +419,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * threads" below says),
  * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
- * (the process environment: it changes a variable under the library's lock, which every read of
- * the environment made in a call shares, expat's, the C library's time zone and the
- * interpreter's copy into os.environ included; a database client library's own reads while it
- * connects, and a script's os.putenv, are outside it: set what those read before the calls),
+ * (the process environment: it changes a variable under the library's lock, which every use of
+ * the environment or of the C library's time zone made in a call takes too, expat's and the
+ * interpreter's starts, which write both, included; a database client library's own reads while
+ * it connects, and a script's os.putenv, time.tzset and time.mktime, are outside it: set what
+ * those read before the calls),
  * and the locale and character-set exports (which hold nothing). The
  * log callbacks are per engine: they are set on the engine that serves the calling thread.
  * Definitions without scripts never need the interpreter. A failed start of the interpreter
@@ -736,9 +743,26 @@ VXM_API VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 VXM_API VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message);
 VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
-/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed
- * last with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it,
- * Release it at the end), and later parses leave it as it is. The table given to a parse or to
+/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed last
+ * with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it, Release
+ * it at the end), and later parses leave it as it is. The message is the one the engine's last
+ * call on a message read, whether that call succeeded or failed: a parse under parser version 0 or
+ * 1 (also the parse inside _VXMengineTranslateMessageToXml and _VXMengineTransformMessage), a
+ * translation to the tree encodings (_VXMengineTranslateMessageToHl7StandardXml...) under any
+ * version, or _VXMenginePostProcessMessageA of that same message text; an engine that read none
+ * answers the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
+ * naming that call and why, and never answers with an earlier message: "The engine's last call on
+ * a message left no error tree of it: ", the reason and a full stop. The reasons: "parser version
+ * 2 parsed it, which builds no untyped tree (a parse under version 0 or 1 does)", "it did not get
+ * to read its message into a tree" (its global inbound script failed, its parser version has no
+ * parser, or, asked from a callback of that call, its parser has not read the message yet),
+ * "_VXMengineSimpleParse read it into the host's tree", "_VXMenginePostProcessMessageA ran its
+ * script on a message it did not parse", "_VXMengineGenerateAckFromMessage read only the header of
+ * its message, which it keeps in no tree", "_VXMengineGenerateMessage made a message from a table
+ * and read none" or "it read XML, which gives no untyped tree of an HL7 message" (the translations
+ * from XML). The scripts of a call read no earlier call's message either:
+ * environment.input_segment_iterator() walks the message the running call read into that tree
+ * (before the call has read one, it has no segment). The table given to a parse or to
  * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
  * table given is a sub-table of another table: a parse or an empty message takes a table of its
  * own." (VXM_ERROR_GENERAL). */
@@ -768,8 +792,10 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * dropped while a statement awaited its answer, the server may have carried the statement out
  * and committed it (a COMMIT, or a statement run in autocommit): the text then says that the
  * statement's outcome is unknown and names it; check the database before sending the work
- * again. A connection that cannot be made fails with the client's text and a last line naming
- * the data source and type.
+ * again. A connection that cannot be made fails with the client's text and a line naming the
+ * data source and type, which the script's get_database raises as a RuntimeError whose text
+ * ends "The connection to the database 'hdb@127.0.0.1:3306' (MariaDB) could not be made. while
+ * calling get_database".
  * Signals. Signals that the host's threads receive during calls (a profiler's timer, the signals
  * a runtime suspends its threads with, handlers installed without SA_RESTART) do not make a call
  * fail: the library and its interpreter go on after a system call that such a signal
@@ -899,6 +925,10 @@ VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* 
 VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
+/* _VXMputenv sets a variable of the process environment (see Threads). Every date-time call
+ * made after it, on any thread, converts in the zone TZ names at that call: _VXMputenv("TZ", ...)
+ * reads the zone again at once, and a TZ that the host's own setenv changed while no call ran is
+ * read at the next call that converts. */
 VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
 /* Definition editing: messages and the current configuration's match order. Names and handles
@@ -1064,14 +1094,20 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * grammar), naming the count; lower the count first.
  * A character of a value below the lowest unescaped character or above the highest
  * (_VXMconfigSetLowestNonEscapedChar, _VXMconfigSetHighestNonEscapedChar) is written as a
- * hexadecimal escape (\Xhh\) in the message that XML is read back into, in every field. HL7
- * carries escapes in text values only: a date/time, integer or double value written so fails its
- * type check when that message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription
- * "Invalid DateTime", "Invalid Integer" or "Invalid Double"), as a received message with that
- * text does, and the reader of "Full Tree Validation" with validation refuses the document ("Some
- * errors were encountered during conversion: " and a line " [10:5] : Invalid datetime format
- * found in field 7 'DateTime'" for each such value). A lowest unescaped character above the
- * digits escapes every digit. */
+ * hexadecimal escape (\Xhh\) in the message that XML is read back into: in every field through
+ * the tree encodings (_VXMengineTranslateHl7StandardXmlToMessage and ...Validate: EXPANDED, Full
+ * Tree Validation, STANDARD, STANDARD VER 2, X12), and in text and enumeration values only
+ * through the table encodings (_VXMengineTranslateXmlToMessage), which generate the message
+ * from the table read as _VXMengineGenerateMessage does: an integer, double or date/time column
+ * is written as its number or date text, unescaped. HL7 carries escapes in text values only: a
+ * date/time, integer or double value written with escapes fails its type check when that
+ * message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription "Invalid
+ * DateTime", "Invalid Integer" or "Invalid Double", under every parser version with FieldValue
+ * and the quoted segment as the check read them: "\X35\", not "5"), as a received message with
+ * that text does, and the reader of "Full Tree Validation" with validation refuses the document
+ * ("Some errors were encountered during conversion: " and a line " [10:5] : Invalid datetime
+ * format found in field 7 'DateTime'" for each such value). A lowest unescaped character above
+ * the digits escapes every digit. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 /* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
@@ -1384,7 +1420,11 @@ VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t Fr
 VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
 VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
 
-/* OLE automation dates and time values, in the local zone. _VXMoleDateToTimeT refuses a date
+/* OLE automation dates and time values, in the local zone: the zone TZ names at the call (see
+ * _VXMputenv), as _VXMdateTimeSetTimeT, _VXMdateTimeGetTimeT, _VXMdateTimeSetNow and the seconds
+ * of _VXMdateTimeFormat's %s use it. A local clock time that comes twice (as the clocks go back)
+ * is the first of the two; one the clocks skip is read with the offset before the change (2:30
+ * as 3:30 where 2:00 becomes 3:00). _VXMoleDateToTimeT refuses a date
  * whose time does not fit its 32-bit out-parameter (after 19 January 2038 03:14:07 UTC, or
  * before 13 December 1901 20:45:52 UTC); _VXMdateTimeGetTimeT gives any time in 64 bits. */
 VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);

@@ -277,8 +277,14 @@ static void callSameEngine(VXMhandle Engine)
    CHECK(ok(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Index)) && Index != 0xFFFFFFFFu);
    CHECK(ok(X(_VXMtableCountOfRow)(RunningTable, &Count)));
    CHECK(ok(X(_VXMengineCreateEmptyMessageTable)(Engine, Index, Table)));
-   CHECK(ok(X(_VXMengineGetErrorTree)(Engine, &Tree)));
-   CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) && ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+   /* The error tree answers for the running call's message: its tree once its parser has read
+    * it, or the refusal that says why there is none (never a refusal of a busy engine). */
+   if (strcmp(takeError(X(_VXMengineGetErrorTree)(Engine, &Tree)), "(no error)") == 0)
+      CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) &&
+            ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+   else
+      CHECK(startsWith(LastDescription,
+                       "The engine's last call on a message left no error tree of it: "));
    CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Engine, "seen", "yes")));
    CHECK(ok(X(_VXMengineExtendPythonLibraryPath)(Engine, Scratch)));
    CHECK(ok(X(_VXMengineCompileFunction)(Engine, "y = 2\n", &Text)));
