@@ -1,5 +1,6 @@
 // The generated message corpora of the parse benchmarks (header only: every benchmark file is
-// its own program). It uses nothing of the library, so hosts over libvxm.so use it too.
+// its own program), written by bench/gen_corpus.py of the source tree: the same arguments give
+// the same bytes. It uses nothing of the library, so hosts over libvxm.so use it too.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,13 +29,7 @@ struct SGPbenchCorpus
       return Corpus;
    }
 
-   static bool exists(const std::string& Path)
-   {
-      struct stat Info;
-      return ::stat(Path.c_str(), &Info) == 0;
-   }
-
-   // The messages gen_corpus.py writes for these arguments.
+   // The messages bench/gen_corpus.py writes for these arguments.
    static SGPbenchCorpus generate(const std::string& Arguments)
    {
       char Folder[] = "/tmp/sgpbenchXXXXXX";
@@ -43,9 +37,13 @@ struct SGPbenchCorpus
          throw std::runtime_error("cannot create a temporary folder");
       const std::string File = std::string(Folder) + "/corpus.hl7";
       const std::string Command =
-         "python3 '" + generator() + "' " + Arguments + " -o '" + File + "' 2>/dev/null";
+          "python3 '" VXM_SOURCE_DIR "/bench/gen_corpus.py' " + Arguments + " -o '" + File + "'";
       if (std::system(Command.c_str()) != 0)
+      {
+         ::unlink(File.c_str());
+         ::rmdir(Folder);
          throw std::runtime_error("corpus generator failed: " + Command);
+      }
       std::ifstream In(File, std::ios::binary);
       std::stringstream Text;
       Text << In.rdbuf();
@@ -69,26 +67,5 @@ struct SGPbenchCorpus
          Start = End + 1;
       }
       return Corpus;
-   }
-
-private:
-   // The generator: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py in a folder above the
-   // source tree.
-   static std::string generator()
-   {
-      if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
-         return Named;
-      std::string Folder = VXM_SOURCE_DIR;
-      for (int Level = 0; Level < 4; ++Level)
-      {
-         const size_t Slash = Folder.rfind('/');
-         if (Slash == std::string::npos)
-            break;
-         Folder.erase(Slash);
-         const std::string Candidate = Folder + "/shared/bench/gen_corpus.py";
-         if (exists(Candidate))
-            return Candidate;
-      }
-      throw std::runtime_error("corpus generator gen_corpus.py not found; set VXM_CORPUS_GENERATOR");
    }
 };

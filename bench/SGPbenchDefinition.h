@@ -7,6 +7,8 @@
 #include "../src/ANT/VXMvmdFile.h"
 #include "../src/VXM/VXMengineInternal.h"
 
+#include <sys/stat.h>
+
 // The sample definition of ADT, ORU, ORM, SIU and ACK messages, loaded once from
 // examples/hl7v2-sample.vmd beside the benchmarks (VXM_SAMPLE_DEFINITION names another file).
 inline VXMengineInternal& SGPbenchDefinition()
@@ -20,7 +22,8 @@ inline VXMengineInternal& SGPbenchDefinition()
       {
          Path = VXM_SOURCE_DIR "/examples/hl7v2-sample.vmd";
       }
-      if (!SGPbenchCorpus::exists(Path))
+      struct stat Info;
+      if (::stat(Path.c_str(), &Info) != 0)
          throw std::runtime_error("sample definition not found: " + Path);
       VXMengineInternal* p = new VXMengineInternal;
       VXMvmdFileLoad(*p, Path.c_str());

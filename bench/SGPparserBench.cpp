@@ -1,8 +1,8 @@
 // Raw parse of parser version 2 into the string-pool model, next to a plain split of the same
 // bytes on the same separators, over a generated corpus of mixed ADT, ORU, ORM and SIU messages
-// and over large ORU messages. The corpus comes from the shared generator, run once into a
-// temporary directory (VXM_CORPUS_GENERATOR names it when it is not found beside the tree); the
-// parser takes its header name, delimiters and mode from the sample definition's configuration.
+// and over large ORU messages. The corpus comes from the project's generator (bench/gen_corpus.py),
+// run once into a temporary directory; the parser takes its header name, delimiters and mode from
+// the sample definition's configuration.
 #include "SGPbenchDefinition.h"
 #include "SGPplainSplitter.h"
 

@@ -1,5 +1,5 @@
 // The library's main road as a host drives it, through the exported C functions of libvxm.so
-// only: the generated corpora (gen_corpus.py: 1,000 mixed ADT, ORU, ORM and SIU messages, and
+// only: the generated corpora (bench/gen_corpus.py: 1,000 mixed ADT, ORU, ORM and SIU messages, and
 // 100 large ORU messages) parsed with the sample definition examples/hl7v2-sample.vmd into one
 // result table kept for the whole run, every cell of every table and sub-table read back as
 // text. One engine per road (and per thread) is created and warmed before it is timed.
@@ -570,7 +570,7 @@ void printSummary(const SummaryReporter& Reporter, const std::vector<CorpusSpec>
    for (const CorpusSpec& Corpus : Corpora)
    {
       std::printf("\n%s corpus (%s%s): %zu messages, %.2f MB\n", Corpus.Name,
-                  Corpus.Large ? "" : "gen_corpus.py ", Corpus.Arguments.c_str(),
+                  Corpus.Large ? "" : "bench/gen_corpus.py ", Corpus.Arguments.c_str(),
                   Corpus.Messages.Messages.size(), double(Corpus.Messages.Bytes) / 1e6);
       std::printf("  %-52s %12s %9s %9s\n", "road", "messages/s", "MB/s", "of split");
       auto Found = [&](const std::string& Name, int Threads) -> const Measured* {
@@ -830,7 +830,8 @@ int main(int argc, char** argv)
       std::vector<CorpusSpec> Corpora;
       const std::vector<std::string> CorpusRoads = {"split", "v2", "v2bare", "v1", "v0", "simple"};
       Corpora.push_back({"mixed", "--count 1000 --kind mixed --seed 1", {}, CorpusRoads});
-      Corpora.push_back({"oru-large", "--kind oru --size large", {}, CorpusRoads});
+      Corpora.push_back(
+          {"oru-large", "--count 100 --kind oru --size large --seed 1", {}, CorpusRoads});
       for (CorpusSpec& Corpus : Corpora)
          Corpus.Messages = SGPbenchCorpus::generate(Corpus.Arguments);
       if (!Hostile)

@@ -1,7 +1,7 @@
 // The XML roads as a host takes them, through the exported C functions of libvxm.so only: the
-// generated corpus of 1,000 mixed ADT, ORU, ORM and SIU messages (gen_corpus.py) with the sample
-// definition examples/hl7v2-sample.vmd, written in each XML encoding the configuration can name
-// (_VXMengineTranslateMessageToHl7StandardXml) and read back from that XML
+// generated corpus of 1,000 mixed ADT, ORU, ORM and SIU messages (bench/gen_corpus.py) with the
+// sample definition examples/hl7v2-sample.vmd, written in each XML encoding the configuration can
+// name (_VXMengineTranslateMessageToHl7StandardXml) and read back from that XML
 // (_VXMengineTranslateHl7StandardXmlToMessage), and written as table XML whatever the encoding
 // (_VXMengineTranslateMessageToXml) and read back from it (_VXMengineTranslateXmlToMessage,
 // table-xml-back). The yardstick, measured in the same run on the same bytes,

@@ -7,11 +7,12 @@ delimiter used as a segment name, a final segment without CR, huge repeat counts
 component nesting, NUL bytes, invalid escapes and very long fields. Saved reproducers
 (crash-*, repro-*) in the same folders are left alone."""
 import os
-import subprocess
 import sys
-import tempfile
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "corpus")
+sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+import gen_corpus  # noqa: E402
 
 MSH = "MSH|^~\\&|SND|FAC|RCV|RFAC|202403011230||{type}|CTRL1|P|2.3\r"
 ADT = MSH.format(type="ADT^A01") + ("EVN|A01|202403011230\r"
@@ -152,31 +153,10 @@ PARSE_VARIANTS = {"v0": b"\x00", "v1": b"\x01", "v2": b"\x02", "v0-strict": b"\x
                   "v2-strict": b"\x06"}
 
 
-def corpus_generator():
-    """The project's message generator (shared/bench/gen_corpus.py above the tree), or None."""
-    named = os.environ.get("VXM_CORPUS_GENERATOR")
-    if named:
-        return named
-    folder = os.path.dirname(os.path.abspath(__file__))
-    for _ in range(5):
-        folder = os.path.dirname(folder)
-        candidate = os.path.join(folder, "shared", "bench", "gen_corpus.py")
-        if os.path.exists(candidate):
-            return candidate
-    return None
-
-
 def generated_messages(kind, count, size="small"):
-    generator = corpus_generator()
-    if not generator:
-        return []
-    with tempfile.TemporaryDirectory() as folder:
-        out = os.path.join(folder, "corpus.hl7")
-        subprocess.run([sys.executable, generator, "--count", str(count), "--kind", kind,
-                        "--size", size, "--seed", "22", "-o", out], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(out, "rb") as stream:
-            return [line for line in stream.read().split(b"\n") if line]
+    """Messages of the benchmarks' generator (bench/gen_corpus.py), seeded so that every run
+    writes the same seeds."""
+    return [text.encode("ascii") for text in gen_corpus.corpus(count, "22", kind, size)]
 
 
 def parse_seeds():

@@ -324,14 +324,15 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
 /* Engine handles. _VXMengineCreate makes a handle; the engine behind it is built on first use
  * and its reference count starts at 0. Every call works at any count, but the engine is freed
  * only by the release that brings the count back to 0: call _VXMengineAddRef once after
- * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread). A release at
- * count 0 fails and frees nothing. The last release frees the engine and the handle itself,
- * with everything loaded (nothing of the handle stays; in per-thread mode the engine of another
- * thread that made calls on it goes at that thread's next call on an engine handle or at its
- * end, see Threads). The handle must not be used again: from the last release on, every call on
- * it, from any thread (the releasing one, one that made calls on it, while it runs and once it
- * ended, one that starts later), fails with "The engine handle names no engine: ..." and makes
- * nothing, until a new handle takes its place.
+ * _VXMengineCreate and _VXMengineRelease once at the end (on the same thread; a reference taken
+ * on a thread that ended is released from any thread, see Threads). A release at count 0 fails
+ * and frees nothing. The last release frees the engine and the handle itself, with everything
+ * loaded (nothing of the handle stays; in per-thread mode the engine of another thread that made
+ * calls on it goes at that thread's next call on an engine handle, or after its end at any
+ * thread's next call on one, see Threads). The handle must not be used again: from the last
+ * release on, every call on it, from any thread (the releasing one, one that made calls on it,
+ * while it runs and once it ended, one that starts later), fails with "The engine handle names
+ * no engine: ..." and makes nothing, until a new handle takes its place.
  * _VXMengineFreeBuffer frees the buffers of the engine, config, composite, segment and
  * date-time-grammar Dump calls. */
 /* Threads. An engine serves one thread at a time and takes no lock while it works: give each
@@ -356,11 +357,22 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * names another message, with success, or none. A host keeps a parse's message and its name
  * together by reading the name from the result table (_VXMtableName: the table answers for the
  * definition it was filled from, or fails once that is gone), or by a lock of its own held
- * across the parse, the lookup and every load.
- * The engine of a thread that ends goes with the thread, on that thread, whether or not the
- * handle holds a reference: its interpreter ends, and the texts it returned (its working
- * message text, the names read from its definition) and its definition handles end (use none
- * of them after the thread's end). Only its definition stays while a result table filled from
+ * across the parse, the lookup and every load. In per-thread mode a held table's definition goes
+ * when the engine of the thread that filled it takes a load (one made on that thread, or one
+ * made on another thread, which that engine takes at its thread's next call on the handle, the
+ * lookup included) or _VXMengineClear, or when that engine removes the message: from that call
+ * on _VXMtableName and the other table calls fail with "The table's message definition was
+ * removed or reloaded: parse into it again."; the thread's end and the handle's last release
+ * keep it while the table is held (below).
+ * The engine of a thread that ends goes with the thread, whether or not the handle holds a
+ * reference, though not from the thread's end: the library's thread-key destructor only tells
+ * the handle, and the handle's next call, from any thread, ends that engine before it does its
+ * own work (so does the handle's last release; once that was made, any thread's next call on an
+ * engine handle). Its interpreter ends there, its last output (a script's atexit function that
+ * prints, what such a function asks through query()) reaching that engine's callbacks inside
+ * that call, on the thread that made it; the texts it returned (its working message text, the
+ * names read from its definition) and its definition handles go with the thread (use none of
+ * them after the thread's end). Only its definition stays while a result table filled from
  * it is held (a table the host made, or a sub-table it took a reference to), so that table
  * reads on, also after the handle's last release; the definition goes with the last of those
  * tables (at its release, or its next parse), on the thread that makes that call. A thread's
@@ -368,15 +380,35 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * thread's next call on an engine handle in per-thread mode (its interpreter's last output
  * reaching the log callback from inside that call), or, when that engine runs a call then (the
  * call comes from its callback), at the thread's first call on an engine handle after that call
- * returned; or at the thread's end. What per-thread engines keep is thus bounded by the threads alive and the
- * tables held. In per-thread mode a log callback may therefore run on a thread that is ending:
- * the ending interpreter's last output (a script's atexit function that prints) reaches it
- * from the thread's end (its thread-key destructors, for a JVM after it detached the thread).
- * From there, and from then on on that thread, every call on an engine handle in per-thread
- * mode is refused, changing nothing, with "<export> refused the call: the calling thread is
- * ending, and its engines end with it (per-thread mode): a callback that runs from the thread's
- * end (the log callback, as an engine's interpreter ends) makes no call on an engine handle in
- * per-thread mode." Objects an engine hands out (definition objects, the texts it returns) go
+ * returned; or after the thread's end as above. A reference taken on a thread outlives it: it
+ * becomes the handle's, the handle serves on (from the file's bytes it keeps while it holds a
+ * reference), and any thread that holds no reference of its own on the handle releases it with
+ * _VXMengineRelease, the last of them ending the handle as any last release does. A thread
+ * whose first per-thread call comes from a thread-key destructor of the host's in the last round
+ * of key destructors (PTHREAD_DESTRUCTOR_ITERATIONS; the C library runs no later one) is served,
+ * and its engine goes once another thread's call finds the thread gone: at the handle's last
+ * release, at a release from a thread without a reference, or once the handle's threads have
+ * doubled since it last looked. What per-thread engines keep is thus bounded by the threads
+ * alive, the threads that ended since the handle's last call, the tables held and the references
+ * held. Once the library's own thread-key destructor has run on a thread, every call that thread
+ * makes on an engine handle in per-thread mode (from a later key destructor of the host's) is
+ * refused, changing nothing, with "<export> refused the call: the calling thread is ending, and
+ * its engines end with it (per-thread mode): once the library's thread-key destructor has run on
+ * a thread, a call the thread makes from a later key destructor (the host's) gets no engine;
+ * make it before the thread ends."
+ * Hosts whose runtimes have threads of their own (Go, a JVM, .NET). The library calls the host's
+ * code (the log callbacks, the query callback, the database-creation callback, a schema's
+ * progress callback, and through the log the wrapper's output logs) only inside a call the host
+ * made, on the thread that made it: never from a thread's end, from exit() or from a thread of
+ * its own. A runtime that lets a thread go before the thread's key destructors run (Go once a
+ * goroutine locked to its thread ends, a JVM or .NET once it detached the thread) thus never
+ * finds its callback called on a thread it let go. In per-thread mode a call reaches the engine
+ * of the OS thread that makes it: a goroutine reaches the engine of whichever thread runs it at
+ * that moment, so one that works on an engine across calls (sets its log callback or key/value
+ * pairs, loads, parses and reads the results) calls runtime.LockOSThread first and stays locked
+ * through them; if it ends still locked, Go ends the thread, and that thread's engine ends at
+ * the handle's next call from any goroutine, its last lines reaching its log callback there. A
+ * callback's context must therefore stay valid until the handle's last release returns. Objects an engine hands out (definition objects, the texts it returns) go
  * with that engine. Result tables (with their sub-tables and cell date-times),
  * untyped trees, date-times and error handles are each used by one thread at a time, and may pass
  * to another thread, which may read and release them while the engine goes on with other calls.
@@ -388,10 +420,11 @@ VXM_API VXMhandle _VXMexceptionGetKey(VXMhandle Exception, uint32_t Index, const
  * threads" below says),
  * _VXMoptimizeForUtf8 and _VXMenableUnicodeInPython
  * (switches set without a lock: call them once at start-up, before engines run), _VXMputenv
- * (the process environment: it changes a variable under the library's lock, which every read of
- * the environment made in a call shares, expat's, the C library's time zone and the
- * interpreter's copy into os.environ included; a database client library's own reads while it
- * connects, and a script's os.putenv, are outside it: set what those read before the calls),
+ * (the process environment: it changes a variable under the library's lock, which every use of
+ * the environment or of the C library's time zone made in a call takes too, expat's and the
+ * interpreter's starts, which write both, included; a database client library's own reads while
+ * it connects, and a script's os.putenv, time.tzset and time.mktime, are outside it: set what
+ * those read before the calls),
  * and the locale and character-set exports (which hold nothing). The
  * log callbacks are per engine: they are set on the engine that serves the calling thread.
  * Definitions without scripts never need the interpreter. A failed start of the interpreter
@@ -711,9 +744,26 @@ VXM_API VXMhandle _VXMengineParseMessageA(VXMhandle Engine, const char* Message,
 VXM_API VXMhandle _VXMengineParseMessageNoPostProcessA(VXMhandle Engine, const char* Message, uint64_t* pMessageIndex, VXMhandle Table);
 VXM_API VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message);
 VXM_API VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle Tree, uint64_t* pMessageIndex);
-/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed
- * last with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it,
- * Release it at the end), and later parses leave it as it is. The table given to a parse or to
+/* _VXMengineGetErrorTree writes a new untyped tree, a copy of the message the engine parsed last
+ * with its per-node errors, as it is at the call: the host owns it as any tree (AddRef it, Release
+ * it at the end), and later parses leave it as it is. The message is the one the engine's last
+ * call on a message read, whether that call succeeded or failed: a parse under parser version 0 or
+ * 1 (also the parse inside _VXMengineTranslateMessageToXml and _VXMengineTransformMessage), a
+ * translation to the tree encodings (_VXMengineTranslateMessageToHl7StandardXml...) under any
+ * version, or _VXMenginePostProcessMessageA of that same message text; an engine that read none
+ * answers the empty tree. After any other call on a message the call fails (VXM_ERROR_GENERAL)
+ * naming that call and why, and never answers with an earlier message: "The engine's last call on
+ * a message left no error tree of it: ", the reason and a full stop. The reasons: "parser version
+ * 2 parsed it, which builds no untyped tree (a parse under version 0 or 1 does)", "it did not get
+ * to read its message into a tree" (its global inbound script failed, its parser version has no
+ * parser, or, asked from a callback of that call, its parser has not read the message yet),
+ * "_VXMengineSimpleParse read it into the host's tree", "_VXMenginePostProcessMessageA ran its
+ * script on a message it did not parse", "_VXMengineGenerateAckFromMessage read only the header of
+ * its message, which it keeps in no tree", "_VXMengineGenerateMessage made a message from a table
+ * and read none" or "it read XML, which gives no untyped tree of an HL7 message" (the translations
+ * from XML). The scripts of a call read no earlier call's message either:
+ * environment.input_segment_iterator() walks the message the running call read into that tree
+ * (before the call has read one, it has no segment). The table given to a parse or to
  * _VXMengineCreateEmptyMessageTable must be one the host made: a sub-table is refused with "The
  * table given is a sub-table of another table: a parse or an empty message takes a table of its
  * own." (VXM_ERROR_GENERAL). */
@@ -743,8 +793,10 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * dropped while a statement awaited its answer, the server may have carried the statement out
  * and committed it (a COMMIT, or a statement run in autocommit): the text then says that the
  * statement's outcome is unknown and names it; check the database before sending the work
- * again. A connection that cannot be made fails with the client's text and a last line naming
- * the data source and type.
+ * again. A connection that cannot be made fails with the client's text and a line naming the
+ * data source and type, which the script's get_database raises as a RuntimeError whose text
+ * ends "The connection to the database 'hdb@127.0.0.1:3306' (MariaDB) could not be made. while
+ * calling get_database".
  * Signals. Signals that the host's threads receive during calls (a profiler's timer, the signals
  * a runtime suspends its threads with, handlers installed without SA_RESTART) do not make a call
  * fail: the library and its interpreter go on after a system call that such a signal
@@ -758,7 +810,13 @@ VXM_API VXMhandle _VXMengineMakeParseable(VXMhandle Engine, const char* Message,
  * MariaDB client, natively or under its ODBC driver, the first time in the process), it may set
  * SIGPIPE to be ignored for the whole process: until that call into the client returns, a
  * SIGPIPE on any thread of the host's is ignored; then the library puts back every disposition
- * the client changed (README, "Platform", says which changes the host makes meanwhile stay).
+ * that changed. A handler the host sets meanwhile on another thread, from its own code, stays
+ * when it is still in place as the call ends. The one window the library cannot tell apart: a
+ * handler the host sets on another thread while a client first loads and initialises, for the
+ * signal that client then sets (SIGPIPE), gets back the disposition it had before the call. Set
+ * handlers before the first database call, or after it (README, "Platform", has the details).
+ * At its unload the library ends a MariaDB client only when it loaded it first: a client the
+ * host had loaded itself stays initialised, as the host has it.
  * Key/value pairs (_VXMengineSetPythonKeyValuePair) become global text variables of the engine's
  * scripts, and the query callback (_VXMengineSetPythonCallbackForTarsio) answers their
  * _qorv_tarsio.query(Query, Text). The engine keeps both until they are set again or the engine
@@ -868,6 +926,10 @@ VXM_API VXMhandle _VXMengineSetPythonKeyValuePair(VXMhandle Engine, const char* 
 VXM_API VXMhandle _VXMengineSetPythonCallbackForTarsio(VXMhandle Engine, VXMqueryCallback Callback, void* Context);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFp(VXMhandle Engine, void* Function);
 VXM_API VXMhandle _VXMengineSetCreateDatabaseFpContext(VXMhandle Engine, void* Context);
+/* _VXMputenv sets a variable of the process environment (see Threads). Every date-time call
+ * made after it, on any thread, converts in the zone TZ names at that call: _VXMputenv("TZ", ...)
+ * reads the zone again at once, and a TZ that the host's own setenv changed while no call ran is
+ * read at the next call that converts. */
 VXM_API VXMhandle _VXMputenv(const char* Name, const char* Value);
 
 /* Definition editing: messages and the current configuration's match order. Names and handles
@@ -1033,14 +1095,20 @@ VXM_API VXMhandle _VXMengineSetIsUsingPassthruMapping(VXMhandle Engine, unsigned
  * grammar), naming the count; lower the count first.
  * A character of a value below the lowest unescaped character or above the highest
  * (_VXMconfigSetLowestNonEscapedChar, _VXMconfigSetHighestNonEscapedChar) is written as a
- * hexadecimal escape (\Xhh\) in the message that XML is read back into, in every field. HL7
- * carries escapes in text values only: a date/time, integer or double value written so fails its
- * type check when that message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription
- * "Invalid DateTime", "Invalid Integer" or "Invalid Double"), as a received message with that
- * text does, and the reader of "Full Tree Validation" with validation refuses the document ("Some
- * errors were encountered during conversion: " and a line " [10:5] : Invalid datetime format
- * found in field 7 'DateTime'" for each such value). A lowest unescaped character above the
- * digits escapes every digit. */
+ * hexadecimal escape (\Xhh\) in the message that XML is read back into: in every field through
+ * the tree encodings (_VXMengineTranslateHl7StandardXmlToMessage and ...Validate: EXPANDED, Full
+ * Tree Validation, STANDARD, STANDARD VER 2, X12), and in text and enumeration values only
+ * through the table encodings (_VXMengineTranslateXmlToMessage), which generate the message
+ * from the table read as _VXMengineGenerateMessage does: an integer, double or date/time column
+ * is written as its number or date text, unescaped. HL7 carries escapes in text values only: a
+ * date/time, integer or double value written with escapes fails its type check when that
+ * message is parsed (VXM_ERROR_INVALID_VALUE, SegmentGrammarErrorDescription "Invalid
+ * DateTime", "Invalid Integer" or "Invalid Double", under every parser version with FieldValue
+ * and the quoted segment as the check read them: "\X35\", not "5"), as a received message with
+ * that text does, and the reader of "Full Tree Validation" with validation refuses the document
+ * ("Some errors were encountered during conversion: " and a line " [10:5] : Invalid datetime
+ * format found in field 7 'DateTime'" for each such value). A lowest unescaped character above
+ * the digits escapes every digit. */
 VXM_API VXMhandle _VXMconfigCreate(VXMhandle* pConfig);
 /* Arguments: AddRef and Release read no handle. */
 VXM_API VXMhandle _VXMconfigAddRef(VXMhandle Config);
@@ -1353,7 +1421,11 @@ VXM_API VXMhandle _VXMdateTimeGrammarMoveMaskItem(VXMhandle Grammar, uint64_t Fr
 VXM_API VXMhandle _VXMdateTimeGrammarGetAllFieldsRequired(VXMhandle Grammar, uint64_t* pRequired);
 VXM_API VXMhandle _VXMdateTimeGrammarSetAllFieldsRequired(VXMhandle Grammar, uint64_t Required);
 
-/* OLE automation dates and time values, in the local zone. _VXMoleDateToTimeT refuses a date
+/* OLE automation dates and time values, in the local zone: the zone TZ names at the call (see
+ * _VXMputenv), as _VXMdateTimeSetTimeT, _VXMdateTimeGetTimeT, _VXMdateTimeSetNow and the seconds
+ * of _VXMdateTimeFormat's %s use it. A local clock time that comes twice (as the clocks go back)
+ * is the first of the two; one the clocks skip is read with the offset before the change (2:30
+ * as 3:30 where 2:00 becomes 3:00). _VXMoleDateToTimeT refuses a date
  * whose time does not fit its 32-bit out-parameter (after 19 January 2038 03:14:07 UTC, or
  * before 13 December 1901 20:45:52 UTC); _VXMdateTimeGetTimeT gives any time in 64 bits. */
 VXM_API VXMhandle _VXMoleDateToTimeT(double OleDate, int32_t* pTime);

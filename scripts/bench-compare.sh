@@ -12,19 +12,30 @@
 #
 #   scripts/bench-compare.sh [options] COMMIT
 #     --pairs=N          pairs of runs (16)
-#     --core=K           the core the runs are pinned to (the last one online)
+#     --core=K           the core the runs are pinned to (the last of the cores this script
+#                        may run on: under taskset -c 2,3, core 3)
 #     --filter=REGEX     the road benchmark's roads to run (all; the generated corpora only:
 #                        '^(mixed|oru-large)/', the large messages only: '^large/')
 #     --xml-filter=REGEX the XML benchmark's roads ('.' all; 'none' leaves the program out)
-#     --keep             keep the runs' JSON files (in build/compare/runs-<time>)
-# VXM_JOBS limits the build's parallel jobs (3). Not part of the test suite: timings depend on
-# the machine and its load; on a machine that others share, give many pairs.
+#     --keep             keep the runs' JSON files and logs (in build/compare/runs-<time>)
+# The benchmarks make their messages with bench/gen_corpus.py of the working tree, so both
+# libraries parse the same bytes whatever COMMIT holds. It installs what is missing first
+# (scripts/deps.sh bench). VXM_JOBS limits the build's parallel jobs (3). Not part of the test
+# suite: timings depend on the machine and its load; on a machine that others share, give many
+# pairs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+# The last of the cores this process may run on (of the affinity list "0-3,6,8-9", 9).
+last_allowed_core() {
+  local allowed
+  allowed="$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)"
+  echo "${allowed##*[,-]}"
+}
+
 pairs=16
-core=$(( $(nproc) - 1 ))
+core="$(last_allowed_core)"
 filter='.'
 xml_filter='.'
 keep=0
@@ -46,25 +57,27 @@ if [ -z "$commit" ]; then
   exit 2
 fi
 case "$pairs" in ''|*[!0-9]*|0) echo "bench-compare: --pairs takes a count from 1" >&2; exit 2 ;; esac
+case "$core" in ''|*[!0-9]*) echo "bench-compare: --core takes a core's number" >&2; exit 2 ;; esac
 sha="$(git rev-parse --verify --quiet "$commit^{commit}")" ||
   { echo "bench-compare: no commit named $commit" >&2; exit 2; }
+scripts/deps.sh bench
 jobs="${VXM_JOBS:-3}"
 compare="$root/build/compare"
 mkdir -p "$compare"
 
-# Builds Targets of the source tree Source into Build (Release, no run path); the log stays
-# in Build.
+# Builds Targets of the source tree Source into Build (Release, no run path), its output to
+# Log (outside the worktree of COMMIT, which goes when the script ends).
 build_release() {
-  local source="$1" build="$2"; shift 2
+  local source="$1" build="$2" log="$3"; shift 3
   mkdir -p "$build"
   if ! { CCACHE_BASEDIR="$source" CCACHE_NOHASHDIR=1 \
            cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
              -DVXM_BUILD_TESTS=OFF -DVXM_BUILD_EXAMPLES=OFF -DVXM_BUILD_BENCH=ON \
              -DCMAKE_SKIP_BUILD_RPATH=ON &&
          CCACHE_BASEDIR="$source" CCACHE_NOHASHDIR=1 \
-           cmake --build "$build" -j "$jobs" --target "$@"; } >"$build/compare-build.log" 2>&1; then
-    tail -n 40 "$build/compare-build.log" >&2
-    echo "bench-compare: the build of $source failed; the whole log is $build/compare-build.log" >&2
+           cmake --build "$build" -j "$jobs" --target "$@"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "bench-compare: the build of $source failed; the whole log is $log" >&2
     exit 1
   fi
 }
@@ -89,7 +102,7 @@ if [ ! -e "$old_lib/libvxm.so" ]; then
   trap 'git -C "$root" worktree remove --force "$src" 2>/dev/null || true' EXIT
   # The build folder inside the worktree, where a tree's own Release build is: the compiler
   # cache finds the same relative paths.
-  build_release "$src" "$src/build/release" vxm
+  build_release "$src" "$src/build/release" "$compare/$sha/build.log" vxm
   mkdir -p "$old_lib.part"
   cp -a "$(library_folder "$src/build/release")"/libvxm.so* "$old_lib.part/"
   mv "$old_lib.part" "$old_lib"
@@ -99,7 +112,8 @@ fi
 
 echo "bench-compare: building the working tree (Release library and host benchmarks)" >&2
 new_build="$compare/new"
-build_release "$root" "$new_build" vxm bench_VXMhostRoadBench bench_VXMhostXmlRoadBench
+build_release "$root" "$new_build" "$new_build/compare-build.log" \
+  vxm bench_VXMhostRoadBench bench_VXMhostXmlRoadBench
 new_lib="$(library_folder "$new_build")"
 programs=("$new_build/bench/bench_VXMhostRoadBench")
 [ "$xml_filter" = none ] || programs+=("$new_build/bench/bench_VXMhostXmlRoadBench")
@@ -131,6 +145,8 @@ run_one() {
          --benchmark_filter="$road_filter" --benchmark_out="$out" \
          --benchmark_out_format=json >"$out.log" 2>&1; then
     tail -n 20 "$out.log" >&2
+    # The runs' folder stays, with the output the message names.
+    trap - EXIT
     echo "bench-compare: $(basename "$program") failed against $folder; its output: $out.log" >&2
     exit 1
   fi

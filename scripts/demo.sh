@@ -22,6 +22,9 @@ scripts/deps.sh build
 build="${VXM_DEMO_BUILD_DIR:-$root/build/release}"
 jobs="${VXM_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# The compiler cache's store stays in the tree too (unless CCACHE_DIR names another), so that
+# the demo writes nothing outside it but the packages it installs.
+export CCACHE_DIR="${CCACHE_DIR:-$root/build/ccache}"
 mkdir -p "$build"
 log="$build/demo-build.log"
 : >"$log"

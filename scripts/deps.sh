@@ -3,6 +3,8 @@
 # packages are installed; the package lists are refreshed only then. Safe to run twice.
 #   scripts/deps.sh         everything: build, tests, test database servers, fuzzing
 #   scripts/deps.sh build   only what the library and the example programs need
+#   scripts/deps.sh bench   what the library and the benchmarks need (bench-host.sh,
+#                           bench-compare.sh)
 set -euo pipefail
 
 packages=(
@@ -16,10 +18,15 @@ packages=(
   libxml2-utils libxml2-dev python3-lxml
   clang-14 libclang-rt-14-dev
 )
-if [ "${1:-}" = build ]; then
-  packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev libpcre3-dev libbz2-dev
-            libpython3-dev python3)
-fi
+build_packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev libpcre3-dev libbz2-dev
+                libpython3-dev python3)
+case "${1:-}" in
+  '') ;;
+  build) packages=("${build_packages[@]}") ;;
+  bench) packages=("${build_packages[@]}" libbenchmark-dev) ;;
+  *) echo "deps.sh: no set of packages named $1 (build, bench, or none for everything)" >&2
+     exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

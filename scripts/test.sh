@@ -42,6 +42,8 @@ vxm_services_stop
 # dispatcher and its name resolver; test_TRE the store's lock order; VXMI_threads per-thread
 # engines behind one handle through the C interface; VXMI_perThreadEnds per-thread engines after
 # their handle's last release and their thread's end, with tables held past it;
+# VXMI_hostThreadEnds per-thread engines of a host whose runtime lets its threads go first: the
+# callbacks of ended threads' engines inside the host's calls, references of ended threads;
 # VXMI_threadSharing results handed between
 # threads, one engine behind the host's mutex, loads during per-thread parses and results of
 # ended threads; VXMI_scriptThreads scripts that start threads, sleep, wait in the host's callback
@@ -51,8 +53,10 @@ vxm_services_stop
 # script, an engine's last release and restart whose log callback calls the handle, and threads
 # of the host's in per-thread mode; VXMI_ownEngineThreads every export family on engines of their
 # own from several threads at once, each result a lone engine's, while another thread changes
-# the environment through the library (vtt_write_definition_files makes its ARC and TREBIN
-# files); test_LAG_threads and test_VXJ_threads, the thread tests of
+# the environment through the library, also while the interpreter and each engine's
+# sub-interpreter start (vtt_write_definition_files makes its ARC and TREBIN files); VXMI_zone
+# the zone set through the library reaching other threads, and scripts reading the zone while
+# other engines' interpreters start; test_LAG_threads and test_VXJ_threads, the thread tests of
 # those folders alone: engines running scripts and parsing at once, and a hundred engines in a
 # row; VXMI_linkedExit a host that calls exit() while its threads are inside calls, whose objects
 # must stay; test_VXMW_threads, the thread tests of the wrapper: objects destroyed on other
@@ -68,11 +72,12 @@ cmake -S . -B "$tsan_build" -G Ninja \
   -DVXM_TSAN=ON -DVXM_BUILD_TESTS=ON
 cmake --build "$tsan_build" -j "$jobs" \
   --target test_COL_threads test_MT test_EVN test_IP test_TCP test_TRE test_LAN test_LAG_threads \
-  test_VXJ_threads test_VXMI_threads test_VXMI_perThreadEnds \
+  test_VXJ_threads test_VXMI_threads test_VXMI_perThreadEnds test_VXMI_hostThreadEnds \
   test_VXMI_threadSharing test_VXMI_scriptThreads test_VXMI_threadCycles test_VXMI_callbackCalls \
-  test_VXMI_linkedExit test_VXMI_ownEngineThreads vtt_write_definition_files test_VXMW_threads vxm
+  test_VXMI_linkedExit test_VXMI_ownEngineThreads test_VXMI_zone vtt_write_definition_files \
+  test_VXMW_threads vxm
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_perThreadEnds|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls|VXMI_linkedExit|VXMI_linkedExit_loaded|VXMI_linkedExit_scripts|VXMI_ownEngineThreads)$'
+ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -R '^(MT|EVN|IP|TCP|TRE|LAN|VXMI_threads|VXMI_perThreadEnds|VXMI_hostThreadEnds|VXMI_threadSharing|VXMI_scriptThreads|VXMI_threadCycles|VXMI_callbackCalls|VXMI_linkedExit|VXMI_linkedExit_loaded|VXMI_linkedExit_scripts|VXMI_ownEngineThreads|VXMI_zone)$'
 "$tsan_build/tests/COL/test_COL_threads" --gtest_filter='COLobjectPool.*:COLliveObjects.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/LAG/test_LAG_threads" --gtest_filter='LAGthreadTest.*'
 PYTHONMALLOC=malloc "$tsan_build/tests/VXJ/test_VXJ_threads" --gtest_filter='VXJparseThreadsTest.*'

@@ -12,5 +12,7 @@ locale_t COLcLocale();
 
 struct tm;
 
-// strftime in the "C" locale: English month and day names, the C formats of %c, %x and %X.
+// strftime in the "C" locale: English month and day names, the C formats of %c, %x and %X. The
+// seconds of %s come from COLmakeTime (strftime's would come from mktime, which sets the C
+// library's zone state); %Z reads the zone name only from a time whose tm_isdst is negative.
 size_t COLstrftime(char* Buffer, size_t Size, const char* Format, const struct tm* Time);

@@ -52,6 +52,21 @@ public:
    COLthreadLocal(const COLthreadLocal&) = delete;
    COLthreadLocal& operator=(const COLthreadLocal&) = delete;
 
+   // Destroys, from another thread, the T of a thread that ended without destroying it: one made
+   // in the thread's last round of key destructors, after which the C library runs none. The
+   // caller knows that the thread is gone; a T no longer in the list is left alone.
+   void destroyOfEndedThread(T& Value) noexcept
+   {
+      pthread_mutex_lock(&Lock);
+      Node* pNode = pFirst;
+      while (pNode && &pNode->Value != &Value)
+         pNode = pNode->pNext;
+      if (pNode)
+         unlink(pNode);
+      pthread_mutex_unlock(&Lock);
+      delete pNode;
+   }
+
    T& get()
    {
       if (!Ready)
@@ -92,14 +107,20 @@ private:
       Node* pNode = static_cast<Node*>(Own);
       COLthreadLocal& Owner = *pNode->pOwner;
       pthread_mutex_lock(&Owner.Lock);
+      Owner.unlink(pNode);
+      pthread_mutex_unlock(&Owner.Lock);
+      delete pNode;
+   }
+
+   // Takes a node out of the list; called with Lock held.
+   void unlink(Node* pNode) noexcept
+   {
       if (pNode->pPrevious)
          pNode->pPrevious->pNext = pNode->pNext;
       else
-         Owner.pFirst = pNode->pNext;
+         pFirst = pNode->pNext;
       if (pNode->pNext)
          pNode->pNext->pPrevious = pNode->pPrevious;
-      pthread_mutex_unlock(&Owner.Lock);
-      delete pNode;
    }
 
    pthread_key_t Key{};

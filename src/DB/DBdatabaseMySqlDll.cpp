@@ -8,6 +8,7 @@
 #include "DBsignalKeeper.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace
@@ -18,9 +19,9 @@ COLmutex MySqlMutex;
 const char* const DefaultLibraryName = "libmariadb.so.3";
 const char* const SearchPatterns[] = {"libmysqlclient.so.*", "libmariadb.so.*"};
 
-// Runs the search of the environment and system directories for a client library; Path is
-// the bare default name when nothing is found (the dynamic loader then searches itself).
-int searchAndLoad(COLdll& Library, COLostream& Report)
+// Searches the environment's and the system's directories for a client library; the bare
+// default name when nothing is found (the dynamic loader then searches itself).
+COLstring searchClientLibrary(COLostream& Report)
 {
    COLstring Path(DefaultLibraryName);
    COLvector<COLstring> Directories;
@@ -29,7 +30,17 @@ int searchAndLoad(COLdll& Library, COLostream& Report)
    for (const char* Pattern : SearchPatterns)
       if (DBfindLibraryInDirectories(Directories, COLstring(Pattern), Path, Report))
          break;
-   return Library.tryLoad(Path, true);
+   return Path;
+}
+
+// Whether the library Path names is loaded in the process already (by the host, or as what a
+// library of the host's needs, such as the MariaDB ODBC driver).
+bool isLoadedAlready(const COLstring& Path)
+{
+   void* pHandle = dlopen(Path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+   if (pHandle)
+      dlclose(pHandle);
+   return pHandle != nullptr;
 }
 } // namespace
 
@@ -174,31 +185,37 @@ bool DBloadMySqlLibrary(COLostream& Report, const char* Path, COLstring* pWhy)
    // The client sets handlers as it loads and initialises (SIGPIPE ignored); the host keeps its.
    DBsignalKeeper KeepSignals;
    COLdll Library;
-   int Code;
+   COLstring FileName;
    if (Path)
    {
       Report << "Loading from library path..." << Path << COLendl;
-      Code = Library.tryLoad(COLstring(Path), true);
+      FileName = Path;
    }
    else
    {
       Report << "Loading from default path..." << COLendl;
-      Code = searchAndLoad(Library, Report);
+      FileName = searchClientLibrary(Report);
    }
+   const bool LoadedAlready = isLoadedAlready(FileName);
+   const int Code = Library.tryLoad(FileName, true);
    if (Library.isLoaded())
    {
-      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       Report << Library.fileName() << ' ';
       DBdatabaseMySqlDll* Candidate = nullptr;
       try
       {
          Candidate = new DBdatabaseMySqlDll(Library);
+         Candidate->InitialisedFirst = !LoadedAlready;
          pLoadedMySqlDll = Candidate;
-         // The client stays loaded while the library is, and goes with it: ended, then closed.
+         // The client stays loaded while the library is, and goes with it: ended, when no one
+         // could have initialised it before the library, then closed. A client the host had
+         // loaded is the host's to end: ending it would end it under the host's connections,
+         // and the host's next use would initialise it again (ignoring SIGPIPE, for one).
          COLimageKeepObject(
              [](void* Loaded) {
                 DBdatabaseMySqlDll* pDll = static_cast<DBdatabaseMySqlDll*>(Loaded);
-                pDll->mysql_server_end();
+                if (pDll->InitialisedFirst)
+                   pDll->mysql_server_end();
                 delete pDll;
              },
              Candidate);
@@ -249,7 +266,7 @@ bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result)
       {
          COLsinkNull Null;
          COLostream Report(&Null);
-         Code = searchAndLoad(Library, Report);
+         Code = Library.tryLoad(searchClientLibrary(Report), true);
       }
       else
          Code = Library.tryLoad(FileName, true);
@@ -257,7 +274,6 @@ bool DBprobeMySqlLibrary(const COLstring& FileName, int* Result)
          *Result = Code;
       if (Code != 1)
          return false;
-      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       DBdatabaseMySqlDll Probe(Library);
       return true;
    }

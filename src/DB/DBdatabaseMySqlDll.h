@@ -22,6 +22,9 @@ public:
    // later, MariaDB and Connector/C 3).
    unsigned LayoutCase;
    COLstring ClientVersion;
+   // Whether the library initialised the client first: it was not loaded in the process before
+   // the library loaded it. Only such a client is ended when the library is unloaded.
+   bool InitialisedFirst = false;
 
    DBmySqlBool (*mysql_commit)(DBmySqlHandle*);
    DBmySqlBool (*mysql_rollback)(DBmySqlHandle*);

@@ -119,7 +119,6 @@ bool DBdatabaseOciOracle::initialize(COLostream& Log, const char* LibraryPath)
       const int Code = Library.tryLoad(COLstring(LibraryPath ? LibraryPath : DefaultLibraryName), true);
       if (Library.isLoaded())
       {
-         KeepSignals.watchLoadedClient(Library.fileName().c_str());
          try
          {
             COLauto<DBdatabaseOciOracleDll> Candidate(new DBdatabaseOciOracleDll(Library));

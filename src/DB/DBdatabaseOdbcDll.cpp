@@ -74,8 +74,6 @@ bool DBloadOdbcLibrary(COLostream& Log)
       Code = Library.tryLoad(Path, true);
    if (Library.isLoaded())
    {
-      // The driver manager's lookups in the drivers it loads are watched from here on.
-      KeepSignals.watchLoadedClient(Library.fileName().c_str());
       Log << Library.fileName() << ' ';
       try
       {

@@ -215,12 +215,16 @@ void LANenginePrivate::makeSubInterpreter()
 {
    if (pThreadState)
       return;
-   PyThreadState* pBefore = PyThreadState_Swap(nullptr);
-   LANendFinishedSubInterpreters();
+   PyThreadState* pBefore = nullptr;
    {
-      // The new interpreter copies the environment into its os.environ: a change through the
-      // library's setter (_VXMputenv) on another thread waits until it has.
-      COLenvironmentReadScope ReadingEnvironment;
+      // The new interpreter writes the environment and the zone state as it starts (it removes
+      // __PYVENV_LAUNCHER__, and its time module reads the zone) and copies the environment into
+      // its os.environ: no call of another thread reads either meanwhile, and a change through
+      // the library's setter (_VXMputenv) waits until it has. Taken with this thread's state
+      // current, so that the global lock goes while it waits.
+      COLenvironmentWriteScope StartingInterpreter;
+      pBefore = PyThreadState_Swap(nullptr);
+      LANendFinishedSubInterpreters();
       pThreadState = Py_NewInterpreter();
    }
    if (!pThreadState)

@@ -132,6 +132,25 @@ void LANtakeGlobalLock(PyThreadState* pState)
       LANswitchWaitEnd(pState);
 }
 
+// A thread that holds the global lock lets it go while it waits for the environment's lock: an
+// interpreter's start holds that lock alone and takes the global lock again as it runs
+// (COL/COLenvironment.h). The thread holds it while the library runs on it within a level of
+// the interpreter's lock, or when a script's thread, whose own state is current, called in.
+thread_local LANlockGivenUp GivenUpForEnvironment;
+
+void* LANletGoForEnvironment()
+{
+   if (LevelsOfThread == 0 && !LANholdsGlobalLock())
+      return nullptr;
+   LANallowThreadsBegin(GivenUpForEnvironment);
+   return &GivenUpForEnvironment;
+}
+
+void LANtakeBackAfterEnvironment(void* pGivenUp)
+{
+   LANallowThreadsEnd(*static_cast<LANlockGivenUp*>(pGivenUp));
+}
+
 // Never destroyed while the process runs: threads may still use the lock while static objects
 // are torn down. Given back when the library is unloaded.
 LANinterpreterState& LANinterpreter()
@@ -228,9 +247,6 @@ void LANcheckHome(LANinterpreterState& State, const char* pHome)
 // isolated from them; the host's signal handlers, locale and standard streams stay as they are.
 void LANinitializeLocked(LANinterpreterState& State)
 {
-   // The interpreter reads the environment as it starts (os.environ is made from it): a change
-   // through the library's setter (_VXMputenv) waits until it has.
-   COLenvironmentReadScope ReadingEnvironment;
    PyPreConfig PreConfig;
    PyPreConfig_InitIsolatedConfig(&PreConfig);
    PreConfig.configure_locale = 0;
@@ -347,18 +363,26 @@ void LANstartLocked(LANinterpreterState& State)
 {
    if (!State.StartAttempted)
       LANclaimInterpreter(State);
-   LANinitializeLocked(State);
+   PyThreadState* pMain = nullptr;
+   {
+      // The interpreter writes the environment and the zone state as it starts (it removes
+      // __PYVENV_LAUNCHER__, and its time module reads the zone) and reads the environment into
+      // os.environ: no call of another thread reads either meanwhile, and a change through the
+      // library's setter (_VXMputenv) waits until the start is done.
+      COLenvironmentWriteScope StartingInterpreter;
+      LANinitializeLocked(State);
 
-   PyThreadState* pMain = PyThreadState_Get();
-   // The main interpreter's end at process exit reports nowhere, never on the host's fds.
-   if (!LANredirectStandardStreams())
-      PyErr_Clear();
-   LANaddSiteFolders();
-   PyRun_SimpleString(LANstartupText);
-   LANkeepDecimalModule();
-   LANrefuseInterruptMain();
-   LANrefuseForkEntries();
-   LANboundSetRecursionLimit();
+      pMain = PyThreadState_Get();
+      // The main interpreter's end at process exit reports nowhere, never on the host's fds.
+      if (!LANredirectStandardStreams())
+         PyErr_Clear();
+      LANaddSiteFolders();
+      PyRun_SimpleString(LANstartupText);
+      LANkeepDecimalModule();
+      LANrefuseInterruptMain();
+      LANrefuseForkEntries();
+      LANboundSetRecursionLimit();
+   }
    // The global lock is free from here on; the starting thread takes it again with pMain.
    PyEval_SaveThread();
    {
@@ -438,6 +462,8 @@ void LANinterpreterStart()
       throw COLerror(State.StartError, 0x80000100);
    if (State.Finalized)
       throw COLerror("The Python interpreter has been finalised", 0x80000100);
+   // From now on a thread that waits for the environment's lock lets the global lock go.
+   COLenvironmentSetWaitHooks(&LANletGoForEnvironment, &LANtakeBackAfterEnvironment);
    LANstartLocked(State);
    static std::once_flag ForkHandlers;
    std::call_once(ForkHandlers,

@@ -102,6 +102,9 @@ void PIPsetenv(const COLstring& Name, const COLstring& Value)
    {
       Table.insert(Name, pCopy);
    }
+   // The zone is read from TZ while the lock is held alone; the local-time calls only read it.
+   if (Name == "TZ")
+      COLreadZoneLocked();
 }
 
 void PIPputenv(const char* NameEqualsValue)
@@ -123,6 +126,8 @@ void PIPunsetenv(const COLstring& Name)
 {
    COLenvironmentWriteScope Scope;
    ::unsetenv(Name.c_str());
+   if (Name == "TZ")
+      COLreadZoneLocked();
    const char* pValue = ::getenv(Name.c_str());
    if (pValue == nullptr || pValue[0] == '\0')
       return;

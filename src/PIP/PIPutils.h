@@ -1,6 +1,7 @@
 // The process environment: the guarded lookup and setters, and the shell helpers. The
 // environment's lock (COL/COLenvironment.h) guards the environment and the table of texts handed
-// to putenv: the setters hold it alone, the lookups share it.
+// to putenv: the setters hold it alone (and read the zone again when they change TZ), the
+// lookups share it.
 #pragma once
 
 #include "../COL/COLstring.h"

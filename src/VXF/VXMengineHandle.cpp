@@ -1,6 +1,7 @@
 #include "VXMengineHandle.h"
 
 #include "VXFengineReal.h"
+#include "VXMthreadLife.h"
 
 #include "../ANT/VXMvmdFile.h"
 #include "../COL/COLerror.h"
@@ -44,6 +45,9 @@ struct HandleRegistry
 {
    std::mutex Lock;
    std::unordered_set<VXMengineHandle*> Live;
+   // Those of them whose last release was made while threads still had engines on them: the
+   // engines of those threads, once they ended, end at any thread's next call on a handle.
+   std::unordered_set<VXMengineHandle*> Released;
 };
 
 HandleRegistry& handles()
@@ -52,17 +56,14 @@ HandleRegistry& handles()
    return *Registry;
 }
 
-// Set on a thread once the library has begun ending its engines (its thread keys' destructors
-// run): the ending interpreters' last output reaches the host's log callback on this thread,
-// and a call it makes there on a per-thread handle would be served by an engine made for a
-// thread that is going. A counter while the engines of a thread are ended from another thread
-// (an unload ends those of every live thread).
+// Set on a thread once the library's key destructor has run on it: a call it makes afterwards
+// (from a key destructor of the host's) on a per-thread handle would be served by an engine
+// made for a thread that is going.
 thread_local bool ThreadEnded = false;
-thread_local int EndingOtherThreads = 0;
 
 bool threadIsEnding()
 {
-   return ThreadEnded || EndingOtherThreads > 0;
+   return ThreadEnded;
 }
 
 struct ThreadEngines;
@@ -75,46 +76,75 @@ thread_local ThreadEngines* pEnginesOfThread = nullptr;
 std::atomic<uint64_t> LastReleases{0};
 thread_local uint64_t LastReleasesSeen = 0;
 
-// The handles on which the calling thread made an engine; when the thread ends, each that still
-// lives ends that engine.
+// Counts the threads that ended with engines on handles, and how many of them the last look at
+// the released handles saw (endEnginesLeftOnReleasedHandles).
+std::atomic<uint64_t> ThreadEnds{0};
+std::atomic<uint64_t> ThreadEndsSeen{0};
+
+// A handle a thread made an engine on, with the word its end leaves there (made beforehand, so
+// that the end allocates nothing).
+struct LinkOfThread
+{
+   std::shared_ptr<VXMengineHandleLink> Link;
+   std::unique_ptr<VXMendedThread> Ended;
+};
+
+// The handles on which the calling thread made an engine; when the thread ends, it tells each
+// of them. Its life tells the handles whether it still lives.
 struct ThreadEngines
 {
    uint64_t Serial;
    pthread_t Owner;
-   std::vector<std::shared_ptr<VXMengineHandleLink>> Links;
+   std::shared_ptr<VXMthreadLife> Life;
+   std::vector<LinkOfThread> Links;
+   // Set when another thread destroys the record of a thread that died without destroying it.
+   bool DiedWithoutEnd = false;
 
-   ThreadEngines() : Owner(pthread_self())
+   ThreadEngines() : Owner(pthread_self()), Life(std::make_shared<VXMthreadLife>())
    {
       static std::atomic<uint64_t> NextSerial{1};
       Serial = NextSerial.fetch_add(1);
       pEnginesOfThread = this;
    }
+   // On the thread's end, from its key destructor (or, for a thread that died without it, on
+   // the thread that found that out; or at an unload): no lock of a handle's, nothing of the
+   // host's. The handles end the engines at their next calls.
    ~ThreadEngines()
    {
-      const bool Own = pthread_equal(Owner, pthread_self()) != 0;
+      const bool Own = !DiedWithoutEnd && pthread_equal(Owner, pthread_self()) != 0;
       if (Own)
       {
          ThreadEnded = true;
          pEnginesOfThread = nullptr;
+         Life->end();
       }
-      else
-         ++EndingOtherThreads;
-      for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
-         VXMengineHandle::threadEnded(*Link, Serial);
-      if (!Own)
-         --EndingOtherThreads;
+      else if (!DiedWithoutEnd && Life->watches())
+         // An unload ends the records of threads that live on: the mutex they hold stays in
+         // their list of robust mutexes, which the kernel walks as they end.
+         new std::shared_ptr<VXMthreadLife>(std::move(Life));
+      bool Told = false;
+      for (LinkOfThread& Item : Links)
+      {
+         Item.Ended->Serial = Serial;
+         Item.Link->noteEnded(Item.Ended.release());
+         Told = true;
+      }
+      if (Told)
+         ThreadEnds.fetch_add(1, std::memory_order_release);
    }
    // Adds a handle's link once, dropping those of handles freed since, so that a thread that
    // works with one handle after another keeps no more than the live ones.
    void add(const std::shared_ptr<VXMengineHandleLink>& Link)
    {
-      if (std::find(Links.begin(), Links.end(), Link) != Links.end())
-         return;
+      for (const LinkOfThread& Item : Links)
+         if (Item.Link == Link)
+            return;
       Links.erase(std::remove_if(Links.begin(), Links.end(),
-                                 [](const std::shared_ptr<VXMengineHandleLink>& Old)
-                                 { return Old->Handle.load() == nullptr; }),
+                                 [](const LinkOfThread& Old)
+                                 { return Old.Link->Handle.load() == nullptr; }),
                   Links.end());
-      Links.push_back(Link);
+      LinkOfThread Added{Link, std::make_unique<VXMendedThread>()};
+      Links.push_back(std::move(Added));
    }
 };
 
@@ -179,10 +209,13 @@ void endEnginesOfReleasedHandles() noexcept
    try
    {
       // A copy: an engine's end reaches the log callback, whose calls may add links.
-      const std::vector<std::shared_ptr<VXMengineHandleLink>> Links = pEnginesOfThread->Links;
+      std::vector<std::shared_ptr<VXMengineHandleLink>> Links;
+      for (const LinkOfThread& Item : pEnginesOfThread->Links)
+         Links.push_back(Item.Link);
       const uint64_t Serial = pEnginesOfThread->Serial;
       for (const std::shared_ptr<VXMengineHandleLink>& Link : Links)
-         LeftForItsCall = VXMengineHandle::threadEnded(*Link, Serial, true) || LeftForItsCall;
+         LeftForItsCall =
+             VXMengineHandle::endOwnEngineAfterLastRelease(*Link, Serial) || LeftForItsCall;
    }
    catch (...)
    {
@@ -243,6 +276,8 @@ private:
 // its definition; otherwise all but the definition, which its hold frees with the last table.
 void endEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
 {
+   if (!Engine)
+      return;
    try
    {
       COLref<VXMdefinitionHold> Hold = Engine->engineInternal().releaseDefinitionHold();
@@ -263,6 +298,25 @@ void endEngine(std::unique_ptr<VXFengineReal> Engine) noexcept
    }
 }
 } // namespace
+
+VXMengineHandleLink::~VXMengineHandleLink()
+{
+   for (VXMendedThread* pEnded = takeEnded(); pEnded != nullptr;)
+   {
+      VXMendedThread* pNext = pEnded->pNext;
+      delete pEnded;
+      pEnded = pNext;
+   }
+}
+
+void VXMengineHandleLink::noteEnded(VXMendedThread* pEnded) noexcept
+{
+   VXMendedThread* pFirst = Ended.load(std::memory_order_relaxed);
+   do
+      pEnded->pNext = pFirst;
+   while (!Ended.compare_exchange_weak(pFirst, pEnded, std::memory_order_release,
+                                       std::memory_order_relaxed));
+}
 
 VXMengineHandle::VXMengineHandle() : m_Link(std::make_shared<VXMengineHandleLink>())
 {
@@ -291,32 +345,57 @@ VXMengineHandle::Use VXMengineHandle::fromHandle(void* Handle)
    COL_PRE_AT("VXMengineDll", Handle != (void*)(-1));
    VXMengineHandle* pHandle = static_cast<VXMengineHandle*>(Handle);
    const bool PerThread = perThreadMode();
-   if (PerThread && !threadIsEnding())
-      endEnginesOfReleasedHandles();
-   // Under the registry's lock, so that the handle is not freed meanwhile: in per-thread mode
-   // the thread's entry then keeps it (see freeIfUnused), in shared mode the host keeps its
-   // calls apart from the last release.
-   HandleRegistry& Registry = handles();
-   std::lock_guard<std::mutex> Guard(Registry.Lock);
-   if (Registry.Live.count(pHandle) == 0)
-      throwNoEngine();
-   if (freeingOnThread(pHandle))
-      throw VXMengineBusy(VXMengineCallKind::Freeing, false);
-   if (PerThread && threadIsEnding())
-      throw VXMengineBusy(VXMengineCallKind::ThreadEnd, false);
-   Locked HandleGuard(pHandle->m_Mutex);
-   if (pHandle->m_Released)
-      throwNoEngine();
-   Use Resolved(*pHandle, PerThread);
-   if (PerThread)
+   if (!threadIsEnding())
    {
-      ThreadEngine& Entry = pHandle->entryOfThread();
-      Resolved.m_Engine = Entry.Engine.get();
-      Resolved.m_Generation = &Entry.Generation;
+      if (PerThread)
+      {
+         endEnginesOfReleasedHandles();
+         // The thread's record, made before any lock is taken: it holds the mutex of its
+         // life (VXMthreadLife) from then on.
+         threadEngines();
+      }
+      endEnginesLeftOnReleasedHandles();
    }
-   else
-      Resolved.m_Engine = pHandle->m_Shared.get();
-   return Resolved;
+   HandleRegistry& Registry = handles();
+   // Once more after the engines of ended threads went: their callbacks may have called the
+   // handle, its last release included.
+   for (bool EndedGone = false;; EndedGone = true)
+   {
+      bool CheckLives = false;
+      {
+         // Under the registry's lock, so that the handle is not freed meanwhile: in per-thread
+         // mode the thread's entry then keeps it (see freeIfUnused), in shared mode the host
+         // keeps its calls apart from the last release.
+         std::lock_guard<std::mutex> Guard(Registry.Lock);
+         if (Registry.Live.count(pHandle) == 0)
+            throwNoEngine();
+         if (freeingOnThread(pHandle))
+            throw VXMengineBusy(VXMengineCallKind::Freeing, false);
+         if (PerThread && threadIsEnding())
+            throw VXMengineBusy(VXMengineCallKind::ThreadEnd, false);
+         Locked HandleGuard(pHandle->m_Mutex);
+         if (pHandle->m_Released)
+            throwNoEngine();
+         if (EndedGone || threadIsEnding() || !pHandle->endedThreadsWait(CheckLives))
+         {
+            Use Resolved(*pHandle, PerThread);
+            if (PerThread)
+            {
+               ThreadEngine& Entry = pHandle->entryOfThread();
+               Resolved.m_Engine = Entry.Engine.get();
+               Resolved.m_Generation = &Entry.Generation;
+            }
+            else
+               Resolved.m_Engine = pHandle->m_Shared.get();
+            return Resolved;
+         }
+         ++pHandle->m_ReleasesRunning;
+      }
+      // Before this call resolves its engine, which those callbacks could release.
+      std::shared_ptr<VXMengineHandleLink> Link = pHandle->m_Link;
+      pHandle->endEnginesOfEndedThreads(CheckLives);
+      endRelease(Link);
+   }
 }
 
 VXFengineReal& VXMengineHandle::Use::engine()
@@ -337,6 +416,8 @@ VXMengineHandle::ThreadEngine& VXMengineHandle::entryOfThread()
    if (Found != m_PerThread.end())
       return Found->second;
    Found = m_PerThread.emplace(Mine.Serial, ThreadEngine()).first;
+   Found->second.Life = Mine.Life;
+   Found->second.pRecord = &Mine;
    try
    {
       Mine.add(m_Link);
@@ -490,43 +571,81 @@ bool VXMengineHandle::release(bool PerThread)
    std::shared_ptr<VXMengineHandleLink> Link = m_Link;
    std::unique_ptr<VXFengineReal> Engine;
    Definition Kept;
+   bool Last = false;
+   // A thread without a reference of its own looks for threads that ended without a word
+   // before it is refused: their references became the handle's.
+   for (bool LivesChecked = false;; LivesChecked = true)
    {
-      std::lock_guard<std::mutex> LinkGuard(Link->Lock);
-      Locked Guard(m_Mutex);
-      // A thread without an engine holds no reference: nothing is made to find that out.
-      std::unique_ptr<VXFengineReal>* pSlot = &m_Shared;
-      if (PerThread)
+      bool CheckLives = false;
       {
-         auto Found = m_PerThread.find(threadEngines().Serial);
-         pSlot = Found != m_PerThread.end() ? &Found->second.Engine : nullptr;
-      }
-      if (pSlot == nullptr || !*pSlot || (*pSlot)->referenceCount() == 0)
-         return false;
-      std::unique_ptr<VXFengineReal>& Slot = *pSlot;
-      if (Slot->referenceCount() == 1)
-         VXMrefuseWhileEngineRunsCall(Slot->engineInternal(), VXMengineCallKind::LastRelease);
-      if (m_References > 0)
-         --m_References;
-      if (Slot->referenceCount() == 1)
-      {
-         // The last reference: destroy the engine and empty the slot, so that a later call
-         // builds a fresh one; this thread keeps no entry.
-         Engine = std::move(Slot);
+         std::lock_guard<std::mutex> LinkGuard(Link->Lock);
+         Locked Guard(m_Mutex);
+         // Released by a callback of an ended thread's engine, in the look below.
+         if (m_Released)
+            throwNoEngine();
+         // A thread without an engine holds no reference: nothing is made to find that out.
+         std::unique_ptr<VXFengineReal>* pSlot = &m_Shared;
          if (PerThread)
-            m_PerThread.erase(threadEngines().Serial);
+         {
+            auto Found = m_PerThread.find(threadEngines().Serial);
+            pSlot = Found != m_PerThread.end() ? &Found->second.Engine : nullptr;
+         }
+         if (pSlot != nullptr && *pSlot && (*pSlot)->referenceCount() > 0)
+         {
+            std::unique_ptr<VXFengineReal>& Slot = *pSlot;
+            if (Slot->referenceCount() == 1)
+               VXMrefuseWhileEngineRunsCall(Slot->engineInternal(), VXMengineCallKind::LastRelease);
+            if (m_References > 0)
+               --m_References;
+            if (Slot->referenceCount() == 1)
+            {
+               // The last reference: destroy the engine and empty the slot, so that a later call
+               // builds a fresh one; this thread keeps no entry.
+               Engine = std::move(Slot);
+               if (PerThread)
+                  m_PerThread.erase(threadEngines().Serial);
+            }
+            else
+               Slot->Release();
+         }
+         else if (m_ReferencesOfEndedThreads > 0)
+         {
+            // A reference taken on a thread that ended, which any thread may release.
+            --m_ReferencesOfEndedThreads;
+            if (m_References > 0)
+               --m_References;
+            // The handle's last: the calling thread's engine, which holds none, goes with the
+            // handle, unless it runs a call (this release comes from its callback).
+            if (m_References == 0 && pSlot != nullptr && *pSlot &&
+                !(*pSlot)->engineInternal().runsCall())
+            {
+               Engine = std::move(*pSlot);
+               if (PerThread)
+                  m_PerThread.erase(threadEngines().Serial);
+            }
+         }
+         else if (LivesChecked)
+            return false;
+         else
+            CheckLives = true;
+         // The handle's last release: the handle serves no call from now on, and nothing is
+         // kept for threads that may come later.
+         if (!CheckLives && m_References == 0)
+         {
+            m_Released = true;
+            Kept = std::move(m_Definition);
+            Last = true;
+            // The other threads' engines on the handle end at their threads' next resolution.
+            LastReleases.fetch_add(1, std::memory_order_release);
+         }
+         ++m_ReleasesRunning;
       }
-      else
-         Slot->Release();
-      // The handle's last release: the handle serves no call from now on, and nothing is kept
-      // for threads that may come later.
-      if (m_References == 0)
-      {
-         m_Released = true;
-         Kept = std::move(m_Definition);
-         // The other threads' engines on the handle end at their threads' next resolution.
-         LastReleases.fetch_add(1, std::memory_order_release);
-      }
-      ++m_ReleasesRunning;
+      if (!CheckLives)
+         break;
+      endEnginesOfEndedThreads(true);
+      endRelease(Link);
+      if (Link->Handle.load() != this)
+         throwNoEngine();
    }
    // The engine is destroyed holding no lock of the library's: its interpreter's last output
    // reaches the host's log callback, which may wait for other threads that call the library
@@ -535,13 +654,32 @@ bool VXMengineHandle::release(bool PerThread)
       FreeingScope Freeing(this);
       destroyEngine(std::move(Engine));
    }
-   std::lock_guard<std::mutex> LinkGuard(Link->Lock);
-   {
-      Locked Guard(m_Mutex);
-      --m_ReleasesRunning;
-   }
-   freeIfUnused(*Link);
+   // The engines that ended threads left, inside this call; the calls their callbacks make on
+   // the handle name no engine.
+   if (Last)
+      endEnginesOfEndedThreads(true);
+   endRelease(Link);
    return true;
+}
+
+void VXMengineHandle::endRelease(const std::shared_ptr<VXMengineHandleLink>& Link) noexcept
+{
+   try
+   {
+      std::lock_guard<std::mutex> LinkGuard(Link->Lock);
+      VXMengineHandle* Handle = Link->Handle.load();
+      if (Handle == nullptr)
+         return;
+      {
+         Locked Guard(Handle->m_Mutex);
+         --Handle->m_ReleasesRunning;
+      }
+      freeIfUnused(*Link);
+   }
+   catch (...)
+   {
+      // A lock that cannot be taken: the handle stays, as handles did before they were freed.
+   }
 }
 
 void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
@@ -558,10 +696,17 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
          std::lock_guard<std::mutex> Guard(Registry.Lock);
          {
             Locked HandleGuard(Handle->m_Mutex);
-            if (!Handle->m_Released || Handle->m_References != 0 || !Handle->m_PerThread.empty() ||
-                Handle->m_ReleasesRunning != 0)
+            if (!Handle->m_Released || Handle->m_ReleasesRunning != 0)
                return;
+            if (Handle->m_References != 0 || !Handle->m_PerThread.empty())
+            {
+               // Threads still have engines on it: once they end, any call on a handle ends
+               // those engines (endEnginesLeftOnReleasedHandles).
+               Registry.Released.insert(Handle);
+               return;
+            }
          }
+         Registry.Released.erase(Handle);
          Registry.Live.erase(Handle);
       }
       Link.Handle.store(nullptr);
@@ -569,12 +714,128 @@ void VXMengineHandle::freeIfUnused(VXMengineHandleLink& Link) noexcept
    }
    catch (...)
    {
-      // A mutex that cannot be taken: the handle stays, as handles did before they were freed.
+      // A mutex that cannot be taken, or no memory to note the handle: the handle stays (and
+      // the engines that ended threads left on it until the library is unloaded).
    }
 }
 
-bool VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSerial,
-                                  bool OnlyAfterLastRelease) noexcept
+bool VXMengineHandle::endedThreadsWait(bool& CheckLives) const
+{
+   CheckLives = m_PerThread.size() >= m_LivesCheckedAt;
+   return CheckLives || m_Link->hasEnded();
+}
+
+std::unique_ptr<VXFengineReal>
+VXMengineHandle::takeEngineOfEndedThread(std::unordered_map<uint64_t, ThreadEngine>::iterator Entry)
+{
+   std::unique_ptr<VXFengineReal> Engine = std::move(Entry->second.Engine);
+   m_PerThread.erase(Entry);
+   // The references the host took on that thread stay the handle's.
+   if (Engine)
+      m_ReferencesOfEndedThreads += Engine->referenceCount();
+   return Engine;
+}
+
+void VXMengineHandle::endEnginesOfEndedThreads(bool CheckLives) noexcept
+{
+   try
+   {
+      // The threads that said that they ended, one at a time: no list to allocate.
+      for (VXMendedThread* pEnded = m_Link->takeEnded(); pEnded != nullptr;)
+      {
+         const std::unique_ptr<VXMendedThread> Word(pEnded);
+         pEnded = pEnded->pNext;
+         std::unique_ptr<VXFengineReal> Engine;
+         {
+            Locked Guard(m_Mutex);
+            auto Found = m_PerThread.find(Word->Serial);
+            if (Found != m_PerThread.end())
+               Engine = takeEngineOfEndedThread(Found);
+         }
+         endEngine(std::move(Engine));
+      }
+      if (!CheckLives)
+         return;
+      // The threads that ended without a word, with the record of each that died without its
+      // key destructor (told to one asker only, which then does that destructor's work).
+      std::vector<std::pair<uint64_t, ThreadEngines*>> Ended;
+      {
+         Locked Guard(m_Mutex);
+         for (const auto& Entry : m_PerThread)
+         {
+            if (!Entry.second.Life)
+               continue;
+            const VXMthreadLife::State State = Entry.second.Life->state();
+            if (State != VXMthreadLife::State::Alive)
+               Ended.emplace_back(Entry.first,
+                                  State == VXMthreadLife::State::DiedWithoutEnd
+                                      ? static_cast<ThreadEngines*>(Entry.second.pRecord)
+                                      : nullptr);
+         }
+         m_LivesCheckedAt = std::max<size_t>(8, 2 * (m_PerThread.size() - Ended.size()));
+      }
+      for (const std::pair<uint64_t, ThreadEngines*>& Thread : Ended)
+      {
+         std::unique_ptr<VXFengineReal> Engine;
+         {
+            Locked Guard(m_Mutex);
+            auto Found = m_PerThread.find(Thread.first);
+            if (Found != m_PerThread.end())
+               Engine = takeEngineOfEndedThread(Found);
+         }
+         endEngine(std::move(Engine));
+         // Its words to the other handles it made engines on.
+         if (ThreadEngines* pRecord = Thread.second)
+         {
+            pRecord->DiedWithoutEnd = true;
+            EnginesOfThread.destroyOfEndedThread(*pRecord);
+         }
+      }
+   }
+   catch (...)
+   {
+      // Without a lock or memory, the rest wait for the next call.
+   }
+}
+
+void VXMengineHandle::endEnginesLeftOnReleasedHandles() noexcept
+{
+   const uint64_t Now = ThreadEnds.load(std::memory_order_acquire);
+   if (Now == ThreadEndsSeen.load(std::memory_order_relaxed))
+      return;
+   ThreadEndsSeen.store(Now, std::memory_order_relaxed);
+   try
+   {
+      HandleRegistry& Registry = handles();
+      for (;;)
+      {
+         VXMengineHandle* Handle = nullptr;
+         {
+            std::lock_guard<std::mutex> Guard(Registry.Lock);
+            for (VXMengineHandle* Released : Registry.Released)
+               if (Released->m_Link->hasEnded())
+               {
+                  Handle = Released;
+                  break;
+               }
+            if (Handle == nullptr)
+               return;
+            Locked HandleGuard(Handle->m_Mutex);
+            ++Handle->m_ReleasesRunning;
+         }
+         const std::shared_ptr<VXMengineHandleLink> Link = Handle->m_Link;
+         Handle->endEnginesOfEndedThreads(false);
+         endRelease(Link);
+      }
+   }
+   catch (...)
+   {
+      // Without a lock, the engines wait for the next look.
+   }
+}
+
+bool VXMengineHandle::endOwnEngineAfterLastRelease(VXMengineHandleLink& Link,
+                                                   uint64_t ThreadSerial) noexcept
 {
    // A handle freed already; also one being freed by this thread (under the link's lock),
    // whose last engine's end reached a callback that resolves a handle.
@@ -583,58 +844,32 @@ bool VXMengineHandle::threadEnded(VXMengineHandleLink& Link, uint64_t ThreadSeri
    try
    {
       VXMengineHandle* Handle = nullptr;
+      std::unique_ptr<VXFengineReal> Engine;
+      std::shared_ptr<VXMengineHandleLink> Kept;
       {
          std::lock_guard<std::mutex> Guard(Link.Lock);
          Handle = Link.Handle.load();
          if (Handle == nullptr)
             return false;
          Locked HandleGuard(Handle->m_Mutex);
-         if (OnlyAfterLastRelease)
-         {
-            if (!Handle->m_Released)
-               return false;
-            auto Found = Handle->m_PerThread.find(ThreadSerial);
-            if (Found != Handle->m_PerThread.end() && Found->second.Engine &&
-                Found->second.Engine->engineInternal().runsCall())
-               return true;
-         }
+         if (!Handle->m_Released)
+            return false;
+         auto Found = Handle->m_PerThread.find(ThreadSerial);
+         if (Found == Handle->m_PerThread.end())
+            return false;
+         if (Found->second.Engine && Found->second.Engine->engineInternal().runsCall())
+            return true;
+         Engine = Handle->takeEngineOfEndedThread(Found);
+         Kept = Handle->m_Link;
          ++Handle->m_ReleasesRunning;
       }
-      // Without the link's lock: the thread's engine ends its interpreter now, whose last output
-      // reaches the host's log callback.
-      Handle->endThreadEngine(ThreadSerial);
-      std::lock_guard<std::mutex> Guard(Link.Lock);
-      {
-         Locked HandleGuard(Handle->m_Mutex);
-         --Handle->m_ReleasesRunning;
-      }
-      freeIfUnused(Link);
+      // Without the link's lock: the engine ends its interpreter now, whose last output reaches
+      // the host's log callback, inside this thread's call.
+      endEngine(std::move(Engine));
+      endRelease(Kept);
    }
    catch (...)
    {
    }
    return false;
-}
-
-void VXMengineHandle::endThreadEngine(uint64_t ThreadSerial) noexcept
-{
-   std::unique_ptr<VXFengineReal> Engine;
-   try
-   {
-      Locked Guard(m_Mutex);
-      auto Found = m_PerThread.find(ThreadSerial);
-      if (Found == m_PerThread.end())
-         return;
-      Engine = std::move(Found->second.Engine);
-      m_PerThread.erase(Found);
-      if (!Engine)
-         return;
-      // The references the host held on this thread's engine are gone with the thread.
-      m_References -= std::min<int64_t>(m_References, Engine->referenceCount());
-   }
-   catch (...)
-   {
-      return;
-   }
-   endEngine(std::move(Engine));
 }

@@ -19,14 +19,21 @@
 
 namespace
 {
-// The incoming header is the input of this acknowledgement alone: once it is made (or has
-// failed), no later generation may read the header as its own incoming message, whichever
-// message definition the acknowledgement is and whatever its scripts did with the header.
+// The incoming header is the input of this acknowledgement alone: no earlier message is its
+// input, and once it is made (or has failed), no later generation may read the header as its
+// own incoming message, whichever message definition the acknowledgement is and whatever its
+// scripts did with the header.
+const char* const AckKeepsNoTree = "_VXMengineGenerateAckFromMessage read only the header of its "
+                                   "message, which it keeps in no tree";
+
 class IncomingHeaderScope
 {
 public:
-   explicit IncomingHeaderScope(VXPparseContext& Context) : Context(Context) {}
-   ~IncomingHeaderScope() { Context.untypedTree().clear(); }
+   explicit IncomingHeaderScope(VXPparseContext& Context) : Context(Context)
+   {
+      Context.forgetTree(AckKeepsNoTree);
+   }
+   ~IncomingHeaderScope() { Context.forgetTree(AckKeepsNoTree); }
    IncomingHeaderScope(const IncomingHeaderScope&) = delete;
    IncomingHeaderScope& operator=(const IncomingHeaderScope&) = delete;
 

@@ -62,6 +62,9 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    VXMengineInternal& Engine = *Context.engine();
    Context.reset();
    Context.setMessage(Message);
+   // Until the parser has read this message into the untyped tree, the tree holds none: its
+   // scripts and the host's error tree never see an earlier message there.
+   Context.forgetTree("it did not get to read its message into a tree");
 
    // The text the parsers read: the message, or what the inbound script made of it.
    COLstring Scratch;
@@ -70,6 +73,8 @@ void parseSteps(VXJparseState& State, const COLstring& Message, uint64_t& Messag
    VXJcheckParserVersion(Engine.config());
    if (Engine.config().parserVersion() == 2)
    {
+      Context.forgetTree("parser version 2 parsed it, which builds no untyped tree (a parse "
+                         "under version 0 or 1 does)");
       // Its field, rule and column scripts may not replace the message it reads.
       VXPmessageInUse InUse(Context);
       MessageIndex = parseTrimmed(Text, Engine, State, Environment, ResultTable);

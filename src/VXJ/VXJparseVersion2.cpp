@@ -217,8 +217,12 @@ struct SegmentPass
       if (Reject)
          SGCcheckSegment(Segment, SegmentIndex, *pSegmentGrammar, Errors,
                          &Plans.uncheckedTypes());
-      SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex,
-                      *pSegmentGrammar, Pool.get(), Errors, Reject, !ScriptsRan);
+      // A segment whose values failed their checks is reported with the values the checks read,
+      // as the other parser versions report it: its escape sequences are then checked, not
+      // decoded.
+      const bool ValuesFailed = Reject && Errors.size() > 0;
+      SGCcheckEscapes(Escaper, SegmentIndex == 0, Hl7Mode, Segment, SegmentIndex, *pSegmentGrammar,
+                      ValuesFailed ? nullptr : Pool.get(), Errors, Reject, !ScriptsRan);
       if (Reject && Errors.size() > 0)
       {
          LEGerror Error(COLstring(), 0);

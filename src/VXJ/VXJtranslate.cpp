@@ -44,6 +44,7 @@ void tokenise(VXPparseContext& Context, const COLstring& Message)
    const COLstring& Text = VXPrunInboundScript(Context.engine()->config(), Message, Scratch,
                                                Context.environment());
    VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
+   Context.markTreeRead();
 }
 
 // Names the segment nodes in order, up to the first node without sub-nodes and value.
@@ -127,6 +128,7 @@ void untypedTreeToXml(VXPparseContext& Context, VXMxmlHl7Converter& Converter,
    unsigned Index = 0;
    {
       VXPparseToUntypedTree(Text, Context.parser(), Context.escaper(), Context.untypedTree());
+      Context.markTreeRead();
       VXPmessageInUse InUse(Context);
       Index = VXPidentifyMessage(Engine, Context);
       checkAsTheParse(Context, *Engine.message(Index));
@@ -222,6 +224,7 @@ const char* VXJhl7ToXml(VXJparseState& State, const COLstring& Message, uint64_t
 {
    VXPparseContext& Context = State.parseContext();
    Context.reset();
+   Context.forgetTree("it did not get to read its message into a tree");
    VXMengineInternal& Engine = *Context.engine();
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));
@@ -277,6 +280,7 @@ const char* VXJtransformMessage(VXJparseState& State, const char* pMessage, uint
 {
    VXPparseContext& Context = State.parseContext();
    Context.reset();
+   Context.forgetTree("it did not get to read its message into a tree");
    VXMengineInternal& Engine = *Context.engine();
    const COLstring Message(pMessage != nullptr ? pMessage : "");
    COLref<VXMtableInternal> pTable(new VXMtableInternal);

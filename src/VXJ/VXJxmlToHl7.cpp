@@ -203,7 +203,7 @@ const char* VXJxmlToHl7(VXJparseState& State, const COLstring& Xml, bool Validat
    // A message read from XML has no HL7 message of its own: the scripts of its generation must
    // not read the message of an earlier call (a parse or translation, perhaps one that stopped
    // at its header) as their input.
-   Context.untypedTree().clear();
+   Context.forgetTree("it read XML, which gives no untyped tree of an HL7 message");
    VXMengineInternal& Engine = *Context.engine();
    const VXMconfig& Config = Engine.config();
    COLauto<VXMxmlHl7Converter> pConverter(VXXconverterByName(COLstring(Config.xmlEncoder())));

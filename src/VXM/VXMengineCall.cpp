@@ -35,9 +35,10 @@ const char* reasonOf(VXMengineCallKind Kind)
 COLstring textOf(VXMengineCallKind Kind, bool OfAnotherThread)
 {
    if (Kind == VXMengineCallKind::ThreadEnd)
-      return "the calling thread is ending, and its engines end with it (per-thread mode): a "
-             "callback that runs from the thread's end (the log callback, as an engine's "
-             "interpreter ends) makes no call on an engine handle in per-thread mode.";
+      return "the calling thread is ending, and its engines end with it (per-thread mode): once "
+             "the library's thread-key destructor has run on a thread, a call the thread makes "
+             "from a later key destructor (the host's) gets no engine; make it before the "
+             "thread ends.";
    if (OfAnotherThread)
       return COLstring("the engine is running a call of another thread (an engine serves one "
                        "thread at a time: the host keeps the calls of threads that share one "

@@ -23,8 +23,8 @@ enum class VXMengineCallKind
    // Any call on a handle whose last release is freeing its engine (the running call is that
    // release): the engine is going, and a fresh one must not be built in its place.
    Freeing,
-   // In per-thread mode, any call from a thread whose engines are ending with it (from the log
-   // callback the ending interpreters reach): no running call, and no engine to make for it.
+   // In per-thread mode, any call from a thread on which the library's thread-key destructor
+   // has run (from a later key destructor of the host's): no engine is made for it.
    ThreadEnd
 };
 

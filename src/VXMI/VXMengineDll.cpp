@@ -92,7 +92,8 @@ VXMhandle _VXMengineRelease(VXMhandle Engine)
                  "engine",
                  "take one with _VXMengineAddRef first (_VXMengineCreate hands it out "
                  "with none; in per-thread mode each thread's engine counts the "
-                 "references taken on that thread).",
+                 "references taken on that thread, and those of a thread that ended "
+                 "become the handle's, which any thread may release).",
                  "VXMengineDll");
        });
 }
@@ -191,7 +192,15 @@ VXMhandle _VXMenginePostProcessMessageA(VXMhandle Engine, const char* Message)
    return VXMIprotect([&] {
       VXFengineReal& Real = VXMengineHandle::fromHandle(Engine).engine();
       const VXMengineCall Running(Real.engineInternal(), VXMengineCallKind::MessageWork);
-      VXJpostProcessMessage(Real.parseState(), VXMItext(Message), nullptr);
+      const COLstring Text = VXMItext(Message);
+      // The post-process of the message just parsed (without it) keeps that message's tree; of
+      // another message, whose tree the engine does not hold, it keeps none: its script never
+      // reads an earlier message as its input, nor the host as its error tree.
+      VXPparseContext& Context = Real.parseContext();
+      if (Context.treeMissing() == nullptr && Context.message() != Text)
+         Context.forgetTree("_VXMenginePostProcessMessageA ran its script on a message it did not "
+                            "parse");
+      VXJpostProcessMessage(Real.parseState(), Text, nullptr);
    });
 }
 
@@ -211,12 +220,19 @@ VXMhandle _VXMengineSimpleParse(VXMhandle Engine, const char* Message, VXMhandle
 }
 
 // A copy of the engine's tree of the last message parsed, with its per-node errors: a new tree
-// the host owns as any other (count 0), which the engine's next parse leaves as it is.
+// the host owns as any other (count 0), which the engine's next parse leaves as it is. When the
+// engine's last call on a message left no tree of it, the call says why: the tree it holds then
+// is empty or another message's.
 VXMhandle _VXMengineGetErrorTree(VXMhandle Engine, VXMhandle* pTree)
 {
    return VXMIprotect(VXMIwrites(pTree), [&] {
-      const VXMuntypedMessageTree& Last =
-         VXMengineHandle::fromHandle(Engine).parseContext().untypedTree();
+      const VXPparseContext& Context = VXMengineHandle::fromHandle(Engine).parseContext();
+      if (const char* pWhy = Context.treeMissing())
+         throw COLerror(COLstring("The engine's last call on a message left no error tree of "
+                                  "it: ") +
+                            pWhy + ".",
+                        0x80000100);
+      const VXMuntypedMessageTree& Last = Context.untypedTree();
       std::unique_ptr<VXMuntypedMessageTree> Copy(new VXMuntypedMessageTree);
       Copy->copyFrom(Last);
       *pTree = Copy.release();
@@ -305,6 +321,8 @@ VXMhandle _VXMengineGenerateMessage(VXMhandle Engine, const char** pMessage,
       VXPparseContext& Context = Real.parseContext();
       VXMtableInternal& Source = VXMIhostTable(Table, "VXMengineDll");
       const unsigned Index = MessageIndex > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(MessageIndex);
+      // Its input is the host's table: no earlier message is its scripts' input message.
+      Context.forgetTree("_VXMengineGenerateMessage made a message from a table and read none");
       *pMessage = VXPgenerateMessage(Context, Index, Source);
    });
 }

@@ -145,6 +145,8 @@ VXMhandle _VXMengineTranslateXmlToMessage(VXMhandle Engine, const char* Xml,
       VXMxmlTableParser Parser;
       Parser.parse(VXMItext(Xml), &Real.engineInternal(), Index, pTable.get());
       const unsigned MessageIndex = Index > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(Index);
+      // Its input is a table read from XML: no earlier message is its scripts' input message.
+      Real.parseContext().forgetTree("it read XML, which gives no untyped tree of an HL7 message");
       *pMessage = VXPgenerateMessage(Real.parseContext(), MessageIndex, *pTable);
    });
 }

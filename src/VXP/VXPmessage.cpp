@@ -363,6 +363,7 @@ void VXPparseMessage(VXPparseContext& Context, const COLstring& Message, uint64_
    // The checks, equations and mapping below read the tokenizer's buffer and the tree.
    VXPmessageInUse InUse(Context);
    VXPparseToUntypedTree(Message, Context.parser(), Context.escaper(), Context.untypedTree());
+   Context.markTreeRead();
    unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXMmessageDefinitionInternal* pMessageDef = Engine.message(Index);

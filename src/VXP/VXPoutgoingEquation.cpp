@@ -25,6 +25,7 @@ const char* VXPrunOutgoingEquation(VXPparseContext& Context, const char* pText,
       Context.setMessage(COLstring(pText));
    VXPparseToUntypedTree(Context.message(), Context.parser(), Context.escaper(),
                          Context.untypedTree());
+   Context.markTreeRead();
    const unsigned Index = VXPidentifyMessage(Engine, Context);
    MessageIndex = Index;
    VXMmessageDefinitionInternal* pMessage = Engine.message(Index);

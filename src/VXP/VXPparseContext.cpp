@@ -26,6 +26,8 @@ public:
    // Counted: formatters and scripts may keep the tree of the last operation.
    COLref<VXMtypedMessageTree> pMappingTree;
    unsigned MessageInUse = 0;
+   // Why the untyped tree does not hold the last message read; null when it does.
+   const char* pTreeMissing = nullptr;
    // Outlives the parsers a reset makes anew: when the trees and tables let go of a larger
    // message's room.
    COLkeptRoom KeptRoom;
@@ -148,6 +150,23 @@ VXMtypedMessageTree& VXPparseContext::typedTree()
 const VXMtypedMessageTree& VXPparseContext::typedTree() const
 {
    return pMember->TypedTree;
+}
+
+void VXPparseContext::markTreeRead()
+{
+   pMember->pTreeMissing = nullptr;
+}
+
+void VXPparseContext::forgetTree(const char* pWhy)
+{
+   COL_PRE(pWhy != nullptr);
+   pMember->UntypedTree.clear();
+   pMember->pTreeMissing = pWhy;
+}
+
+const char* VXPparseContext::treeMissing() const
+{
+   return pMember->pTreeMissing;
 }
 
 void VXPparseContext::resetMappingTree()

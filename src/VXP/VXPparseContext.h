@@ -54,6 +54,16 @@ public:
    // replace the message then (SegmentIterator.reset with a text). VXPmessageInUse marks it.
    bool isMessageInUse() const;
 
+   // The error tree: whether the untyped tree holds the message that the engine's last call on a
+   // message read (with the errors its checks found), and when it does not, why. Every road that
+   // reads a message says which: markTreeRead once it has tokenised its message into the tree,
+   // forgetTree (which also empties the tree, so that no script of the running call reads an
+   // earlier message) when the tree will not hold it. A new context holds the empty tree.
+   void markTreeRead();
+   void forgetTree(const char* pWhy);
+   // Null when the tree holds that message; otherwise the reason, a static text.
+   const char* treeMissing() const;
+
    // Replaces the mapping tree by a new empty one.
    void resetMappingTree();
    // Null until the first resetMappingTree.

@@ -10,6 +10,8 @@
 unsigned VXPsimpleParse(VXMengineInternal& Engine, VXPparseContext& Context,
                         const COLstring& Message, VXMuntypedMessageTree& Tree)
 {
+   // Its message goes into the host's tree, not the context's.
+   Context.forgetTree("_VXMengineSimpleParse read it into the host's tree");
    COLstring Scratch;
    const COLstring& Text = VXPrunInboundScript(Engine.config(), Message, Scratch,
                                                Context.environment());

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <pthread.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -89,6 +90,22 @@ bool handlerOn(int Signal, void (*Handler)(int))
    struct sigaction Action = {};
    sigaction(Signal, nullptr, &Action);
    return Action.sa_handler == Handler;
+}
+
+// The imports the stand-in client notes at its initialisation (fake_imports_at_initialisation).
+const char* const FakeClientImports[] = {"signal", "sigaction", "dlsym"};
+
+// Ends the process with code 3 after Seconds, whatever its threads wait for: a hang fails the
+// case instead of the whole test's time-out (a watchdog signal could be blocked on every thread).
+void endAfter(unsigned Seconds)
+{
+   std::thread(
+       [Seconds]
+       {
+          sleep(Seconds);
+          std::_Exit(3);
+       })
+       .detach();
 }
 
 std::string loadReport(const char* Path)
@@ -277,39 +294,96 @@ TEST(DBloaderDeathTest, ClientLibrariesKeepTheHostsSignals)
          << (Probe ? "probed" : "loaded");
 }
 
-// The host sets a handler on another thread while a client is in the middle of its first load,
-// before the client ignores SIGPIPE: the host's handler stays, probed, loaded, and loaded when
-// the host had loaded the client library itself (without initialising it).
-TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileTheClientLoadsStays)
+// While the library loads and initialises a client, the client's imports of the functions that
+// set dispositions and look functions up lead where the loader bound them: the library changes
+// no memory of another object. Loaded by the library, and loaded when the host had loaded the
+// client library itself.
+TEST(DBloaderDeathTest, AClientsImportsStayAsTheLoaderBoundThem)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
-   enum Road { Probe, Load, LoadOfTheHosts };
-   for (const Road Taken : {Probe, Load, LoadOfTheHosts})
+   for (const bool LoadedByTheHost : {false, true})
       EXPECT_EXIT(
-         {
-            if (Taken == LoadOfTheHosts && !dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW))
-               std::_Exit(2);
-            signal(SIGPIPE, hostHandler);
-            DBtestHostThread Host(SIGPIPE, laterHostHandler);
-            COLstring Text;
-            COLostream Report(Text);
-            const bool Loaded = Taken == Probe
-                                    ? DBprobeMySqlLibrary(DB_FAKE_MYSQL_SIGNALS, nullptr)
-                                    : DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_SIGNALS);
-            const int Sets = Host.finish();
-            const bool Kept = handlerOn(SIGPIPE, laterHostHandler);
-            if (!Loaded || Sets != 1 || !Kept)
-               std::fprintf(stderr, "loaded: %d, handler set %d times, kept: %d\n", Loaded, Sets,
-                            Kept);
-            std::_Exit(Loaded && Sets == 1 && Kept ? 0 : 1);
-         },
-         testing::ExitedWithCode(0), "")
-         << "road " << Taken;
+          {
+             if (LoadedByTheHost && !dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW))
+                std::_Exit(2);
+             COLstring Text;
+             COLostream Report(Text);
+             void* pClient = DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_SIGNALS)
+                                 ? dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW | RTLD_NOLOAD)
+                                 : nullptr;
+             const auto Imports = pClient ? reinterpret_cast<void* const* (*)()>(
+                                                dlsym(pClient, "fake_imports_at_initialisation"))
+                                          : nullptr;
+             if (!Imports)
+                std::_Exit(2);
+             int Changed = 0;
+             for (int Index = 0; Index < 3; ++Index)
+                if (Imports()[Index] != dlsym(RTLD_DEFAULT, FakeClientImports[Index]))
+                {
+                   std::fprintf(stderr, "the client's import of %s led elsewhere\n",
+                                FakeClientImports[Index]);
+                   ++Changed;
+                }
+             std::_Exit(Changed == 0 ? 0 : 1);
+          },
+          testing::ExitedWithCode(0), "")
+          << (LoadedByTheHost ? "the host's client" : "the library's client");
 }
 
-// The same through the ODBC driver manager: the driver it loads for the first connection
-// ignores SIGPIPE after the host set its handler.
-TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileAnOdbcDriverLoadsStays)
+// When the host sets a handler on another thread while a client is in the middle of its first
+// load, the handler stays if the host set it after the client ignored SIGPIPE; set before, it
+// falls in the one window the library cannot tell apart (README, "Platform"), and SIGPIPE gets
+// back the disposition it had before the call. Probed, loaded, loaded when the host had loaded
+// the client library itself (without initialising it), and probed again after a first probe
+// unloaded the client.
+TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileTheClientLoads)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   enum Road
+   {
+      Probe,
+      Load,
+      LoadOfTheHosts,
+      ProbeAgain
+   };
+   for (const Road Taken : {Probe, Load, LoadOfTheHosts, ProbeAgain})
+      for (const bool BeforeTheClient : {true, false})
+         EXPECT_EXIT(
+             {
+                if (Taken == LoadOfTheHosts && !dlopen(DB_FAKE_MYSQL_SIGNALS, RTLD_NOW))
+                   std::_Exit(2);
+                if (Taken == ProbeAgain && !DBprobeMySqlLibrary(DB_FAKE_MYSQL_SIGNALS, nullptr))
+                   std::_Exit(2);
+                signal(SIGPIPE, hostHandler);
+                DBtestHostThread Host(
+                    SIGPIPE,
+                    BeforeTheClient
+                        ? std::vector<DBtestHostThread::Handler>{laterHostHandler, nullptr}
+                        : std::vector<DBtestHostThread::Handler>{nullptr, laterHostHandler});
+                COLstring Text;
+                COLostream Report(Text);
+                const bool Loaded = Taken == Probe || Taken == ProbeAgain
+                                        ? DBprobeMySqlLibrary(DB_FAKE_MYSQL_SIGNALS, nullptr)
+                                        : DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_SIGNALS);
+                const int Meetings = Host.finish();
+                const bool Expected =
+                    handlerOn(SIGPIPE, BeforeTheClient ? hostHandler : laterHostHandler);
+                if (!Loaded || Meetings != 2 || !Expected)
+                   std::fprintf(
+                       stderr,
+                       "loaded: %d, the client met the host %d times, SIGPIPE as expected: %d\n",
+                       Loaded, Meetings, Expected);
+                std::_Exit(Loaded && Meetings == 2 && Expected ? 0 : 1);
+             },
+             testing::ExitedWithCode(0), "")
+             << "road " << Taken
+             << (BeforeTheClient ? ", set before the client's change" : ", set after it");
+}
+
+// The same through the ODBC driver manager, loaded by the library or by the host before it: the
+// driver it loads for the first connection ignores SIGPIPE, before or after the host sets its
+// handler.
+TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileAnOdbcDriverLoads)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    TemporaryDirectory Directory;
@@ -319,33 +393,67 @@ TEST(DBloaderDeathTest, AHandlerTheHostSetsWhileAnOdbcDriverLoadsStays)
    std::FILE* pSources = std::fopen((Directory.Path + "/odbc.ini").c_str(), "w");
    std::fprintf(pSources, "[vxm_fake]\nDriver=VXM fake\n");
    std::fclose(pSources);
+   for (const bool HostsDriverManager : {false, true})
+      for (const bool BeforeTheClient : {true, false})
+         EXPECT_EXIT(
+             {
+                setenv("ODBCSYSINI", Directory.Path.c_str(), 1);
+                setenv("ODBCINI", (Directory.Path + "/odbc.ini").c_str(), 1);
+                if (HostsDriverManager && !dlopen("libodbc.so.2", RTLD_NOW | RTLD_GLOBAL))
+                   std::_Exit(2);
+                signal(SIGPIPE, hostHandler);
+                DBtestHostThread Host(
+                    SIGPIPE,
+                    BeforeTheClient
+                        ? std::vector<DBtestHostThread::Handler>{laterHostHandler, nullptr}
+                        : std::vector<DBtestHostThread::Handler>{nullptr, laterHostHandler});
+                COLstring Text;
+                COLostream Log(Text);
+                bool Refused = false;
+                if (DBloadOdbcLibrary(Log))
+                {
+                   DBdatabaseOdbcDb2 Database;
+                   try
+                   {
+                      Database.connect("vxm_fake", "", "");
+                   }
+                   catch (const COLerror&)
+                   {
+                      Refused = true;
+                   }
+                }
+                const int Meetings = Host.finish();
+                const bool Expected =
+                    handlerOn(SIGPIPE, BeforeTheClient ? hostHandler : laterHostHandler);
+                if (!Refused || Meetings != 2 || !Expected)
+                   std::fprintf(stderr,
+                                "%s\nrefused: %d, the driver met the host %d times, SIGPIPE as "
+                                "expected: %d\n",
+                                Text.c_str(), Refused, Meetings, Expected);
+                std::_Exit(Refused && Meetings == 2 && Expected ? 0 : 1);
+             },
+             testing::ExitedWithCode(0), "")
+             << (HostsDriverManager ? "the host's driver manager" : "the library's driver manager")
+             << (BeforeTheClient ? ", set before the driver's change" : ", set after it");
+}
+
+// A client plugin's thread walks the loaded objects, and while it holds the loader's list, its
+// signal handler sets itself again; meanwhile the thread that initialises the client looks a
+// function up. Neither waits for the other: the load ends, and the client's handler is put back.
+TEST(DBloaderDeathTest, APluginThreadWalkingTheLoadedObjectsDuringTheLoad)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(
-      {
-         setenv("ODBCSYSINI", Directory.Path.c_str(), 1);
-         setenv("ODBCINI", (Directory.Path + "/odbc.ini").c_str(), 1);
-         signal(SIGPIPE, hostHandler);
-         DBtestHostThread Host(SIGPIPE, laterHostHandler);
-         COLstring Text;
-         COLostream Log(Text);
-         bool Refused = false;
-         if (DBloadOdbcLibrary(Log))
-         {
-            DBdatabaseOdbcDb2 Database;
-            try
-            {
-               Database.connect("vxm_fake", "", "");
-            }
-            catch (const COLerror&)
-            {
-               Refused = true;
-            }
-         }
-         const int Sets = Host.finish();
-         const bool Kept = handlerOn(SIGPIPE, laterHostHandler);
-         if (!Refused || Sets != 1 || !Kept)
-            std::fprintf(stderr, "%s\nrefused: %d, handler set %d times, kept: %d\n",
-                         Text.c_str(), Refused, Sets, Kept);
-         std::_Exit(Refused && Sets == 1 && Kept ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+       {
+          endAfter(120);
+          signal(SIGUSR2, hostHandler);
+          COLstring Text;
+          COLostream Report(Text);
+          const bool Loaded = DBloadMySqlLibrary(Report, DB_FAKE_MYSQL_PLUGIN_THREAD);
+          const bool Kept = handlerOn(SIGUSR2, hostHandler);
+          if (!Loaded || !Kept)
+             std::fprintf(stderr, "%s\nloaded: %d, kept: %d\n", Text.c_str(), Loaded, Kept);
+          std::_Exit(Loaded && Kept ? 0 : 1);
+       },
+       testing::ExitedWithCode(0), "");
 }

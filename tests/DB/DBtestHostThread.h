@@ -1,6 +1,6 @@
 // A host thread that sets a signal handler while a stand-in client waits in the middle of its
 // load (fakeClient/DBfakeHandshake.h): each time the client writes a byte, the thread sets the
-// handler and answers.
+// handler given for that meeting (none where it is null, or past the last one) and answers.
 #pragma once
 
 #include <atomic>
@@ -9,24 +9,28 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 class DBtestHostThread
 {
 public:
-   DBtestHostThread(int Signal, void (*Handler)(int))
+   using Handler = void (*)(int);
+
+   DBtestHostThread(int Signal, std::vector<Handler> HandlerAtMeeting)
    {
       if (pipe(ToHost) != 0 || pipe(ToClient) != 0)
          std::abort();
       setenv("DB_FAKE_HANDSHAKE",
              (std::to_string(ToHost[1]) + "," + std::to_string(ToClient[0])).c_str(), 1);
       Thread = std::thread(
-          [this, Signal, Handler]
+          [this, Signal, Handlers = std::move(HandlerAtMeeting)]
           {
              char Byte;
              while (read(ToHost[0], &Byte, 1) == 1)
              {
-                signal(Signal, Handler);
-                ++Sets;
+                const size_t Meeting = static_cast<size_t>(Meetings++);
+                if (Meeting < Handlers.size() && Handlers[Meeting])
+                   signal(Signal, Handlers[Meeting]);
                 if (write(ToClient[1], &Byte, 1) != 1)
                    break;
              }
@@ -34,7 +38,7 @@ public:
    }
    ~DBtestHostThread() { finish(); }
 
-   // Ends the thread; answers how often it set the handler while a client waited.
+   // Ends the thread; answers how often a client met it.
    int finish()
    {
       if (Thread.joinable())
@@ -45,12 +49,12 @@ public:
          for (const int Descriptor : {ToHost[0], ToClient[0], ToClient[1]})
             close(Descriptor);
       }
-      return Sets;
+      return Meetings;
    }
 
 private:
    int ToHost[2];
    int ToClient[2];
-   std::atomic<int> Sets{0};
+   std::atomic<int> Meetings{0};
    std::thread Thread;
 };

@@ -403,6 +403,9 @@ TEST_F(LAGdatabaseSessionTest, AFailedConnectionNamesItsSource)
                             ") could not be made."),
                 std::string::npos)
           << Failed;
+      // The script sees that line followed by the call it made, as README.md quotes it.
+      EXPECT_NE(Failed.find(") could not be made. while calling get_database"), std::string::npos)
+          << Failed;
       freshEnvironment();
    }
 }

@@ -834,6 +834,28 @@ TEST_F(VXJparseMessageTest, SegmentErrorsQuoteAWindowAroundTheFault)
              Whole.PlainError);
 }
 
+// A value that fails its type check is reported as the check read it, escape sequences and all,
+// under every parser version: its FieldValue and the quoted segment are the message's text (the
+// date written in hex, as an encoding whose lowest unescaped character lies above the digits
+// writes it), never the text the escapes stand for.
+TEST_F(VXJparseMessageTest, AFailedValueIsReportedAsTheCheckReadIt)
+{
+   Def.Engine.setRejectBadSegmentGrammarFlag(true);
+   const std::string Written = "\\X31\\\\X39\\";
+   const std::string Message =
+       "MSH|^~\\&|||||||ADT^A01|C\rEVN|A01\rPID|1|P1||Smith|||" + Written + "|F\r";
+   for (unsigned Version : {0u, 1u, 2u})
+   {
+      SCOPED_TRACE(Version);
+      const Outcome Fault = parse(Message, Version);
+      ASSERT_FALSE(Fault.Parsed);
+      EXPECT_NE(Fault.Text.find("\nFieldValue: " + Written + "\n"), std::string::npos)
+          << Fault.Text;
+      EXPECT_NE(Fault.PlainError.find("\nPID|1|P1||Smith|||" + Written + "|F"), std::string::npos)
+          << Fault.PlainError;
+   }
+}
+
 TEST(VXJsegmentCheckTest, UntypedSegmentCopy)
 {
    COLref<VXMuntypedMessageTree> pNode(new VXMuntypedMessageTree);

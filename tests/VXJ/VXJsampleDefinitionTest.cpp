@@ -48,36 +48,20 @@ namespace
 {
 const std::string SamplePath = std::string(VXM_SOURCE_DIR) + "/examples/hl7v2-sample.vmd";
 
-// The corpus generator of the benchmarks: VXM_CORPUS_GENERATOR, else shared/bench/gen_corpus.py
-// in a folder above the source tree; empty when there is none.
-std::string corpusGenerator()
-{
-   if (const char* Named = std::getenv("VXM_CORPUS_GENERATOR"))
-      return Named;
-   std::string Folder = VXM_SOURCE_DIR;
-   for (int Level = 0; Level < 4; ++Level)
-   {
-      const size_t Slash = Folder.rfind('/');
-      if (Slash == std::string::npos)
-         break;
-      Folder.erase(Slash);
-      struct stat Info;
-      const std::string Candidate = Folder + "/shared/bench/gen_corpus.py";
-      if (::stat(Candidate.c_str(), &Info) == 0)
-         return Candidate;
-   }
-   return std::string();
-}
+// The benchmarks' corpus generator.
+const std::string CorpusGenerator = std::string(VXM_SOURCE_DIR) + "/bench/gen_corpus.py";
 
-// Runs a Python script with Arguments and splits its output into messages (one per line).
-std::vector<std::string> runPython(const std::string& Script, const std::string& Arguments)
+// Runs a Python script with Arguments (and the variables Environment sets, "NAME=value ...")
+// and splits its output into messages (one per line).
+std::vector<std::string> runPython(const std::string& Script, const std::string& Arguments,
+                                   const std::string& Environment = "")
 {
    VXJtempFolder Folder;
    if (Folder.path().empty())
       throw std::runtime_error("cannot create a temporary folder");
    const std::string File = Folder.path() + "/corpus.hl7";
    const std::string Command =
-       "python3 '" + Script + "' " + Arguments + " > '" + File + "' 2>/dev/null";
+       "env " + Environment + " python3 '" + Script + "' " + Arguments + " > '" + File + "'";
    const int Status = std::system(Command.c_str());
    const std::string All = VXJreadFile(File);
    if (Status != 0)
@@ -91,9 +75,20 @@ std::vector<std::string> runPython(const std::string& Script, const std::string&
 }
 
 // The benchmark generator's messages for Arguments.
-std::vector<std::string> generateCorpus(const std::string& Generator, const std::string& Arguments)
+std::vector<std::string> generateCorpus(const std::string& Arguments,
+                                        const std::string& Environment = "")
 {
-   return runPython(Generator, Arguments + " -o /dev/stdout");
+   return runPython(CorpusGenerator, Arguments, Environment);
+}
+
+// The segments of Message whose name is Name.
+size_t countSegments(const std::string& Message, const std::string& Name)
+{
+   size_t Count = 0;
+   for (size_t At = Message.find(Name + "|"); At != std::string::npos;
+        At = Message.find(Name + "|", At + 1))
+      Count += At == 0 || Message[At - 1] == '\r';
+   return Count;
 }
 
 // Field Index of the MSH segment (MSH-1 is the field separator).
@@ -153,32 +148,26 @@ TEST(VXJsampleDefinitionFile, DISABLED_Regenerate)
    VXMvmdFileSave(Built, SamplePath.c_str(), XML);
 }
 
-// Every message type of the sample, generated with the standard's optional and repeating
-// segments, parses under every parser version into the definition its header names.
-TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryParserVersion)
+// A parser version, and whether a segment the grammar does not place fails the message.
+struct ParseRun
 {
-   const std::string Generator = corpusGenerator();
-   if (Generator.empty())
-      GTEST_SKIP() << "gen_corpus.py not found; set VXM_CORPUS_GENERATOR";
-   std::vector<std::string> Messages =
-       runPython(std::string(VXM_SOURCE_DIR) + "/tests/VXJ/sample_corpus.py", "'" + Generator +
-                                                                                   "' 2 21");
-   for (const std::string& Message :
-        generateCorpus(Generator, "--count 1 --kind oru --size large --seed 21"))
-      Messages.push_back(Message);
+   unsigned Version;
+   bool Reject;
+};
 
-   // Versions 0, 1 and 2, and version 2 once more with bad segments let through.
-   const struct
+// Parses every message of Messages under each run: each is identified as the message its
+// header names, and its table holds its control id (and its patient identifiers, when it has
+// a PID). Returns the names of the messages identified in the last run.
+std::set<std::string> parseEach(VXMengineInternal& Engine, const std::vector<std::string>& Messages,
+                                std::initializer_list<ParseRun> Runs)
+{
+   VXJparseState State(Engine);
+   std::set<std::string> Identified;
+   for (const ParseRun& Run : Runs)
    {
-      unsigned Version;
-      bool Reject;
-   } Runs[] = {{0, true}, {1, true}, {2, true}, {2, false}};
-   VXJparseState State(*pEngine);
-   for (const auto& Run : Runs)
-   {
-      pEngine->config().setParserVersion(Run.Version);
-      pEngine->setRejectBadSegmentGrammarFlag(Run.Reject);
-      std::set<std::string> Identified;
+      Engine.config().setParserVersion(Run.Version);
+      Engine.setRejectBadSegmentGrammarFlag(Run.Reject);
+      Identified.clear();
       for (const std::string& Message : Messages)
       {
          COLref<VXMtableInternal> pTable(new VXMtableInternal);
@@ -191,10 +180,10 @@ TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryPa
          {
             ADD_FAILURE() << "version " << Run.Version << " reject " << Run.Reject << ": "
                           << Error.description().c_str();
-            return;
+            break;
          }
          const std::string Name =
-             pEngine->message(static_cast<unsigned>(MessageIndex))->name().c_str();
+             Engine.message(static_cast<unsigned>(MessageIndex))->name().c_str();
          EXPECT_EQ(expectedMessage(Message), Name);
          Identified.insert(Name);
          const std::string Dump = VXMdumpText([&](COLostream& Stream) { Stream << *pTable; });
@@ -206,10 +195,65 @@ TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryPa
             EXPECT_NE(std::string::npos, Dump.find("Table PatientIdentifier")) << Dump;
          }
       }
-      EXPECT_EQ(pEngine->countOfMessage(), Identified.size()) << "version " << Run.Version;
    }
-   pEngine->config().setParserVersion(2);
-   pEngine->setRejectBadSegmentGrammarFlag(true);
+   Engine.config().setParserVersion(2);
+   Engine.setRejectBadSegmentGrammarFlag(true);
+   return Identified;
+}
+
+// Every message type of the sample, generated with the standard's optional and repeating
+// segments, parses under every parser version into the definition its header names.
+TEST_F(VXJsampleDefinition, EveryMessageTypeParsesItsGeneratedCorpusUnderEveryParserVersion)
+{
+   std::vector<std::string> Messages =
+       runPython(std::string(VXM_SOURCE_DIR) + "/tests/VXJ/sample_corpus.py", "2 21");
+   for (const std::string& Message : generateCorpus("--count 1 --kind oru --size large --seed 21"))
+      Messages.push_back(Message);
+
+   // Versions 0, 1 and 2, and version 2 once more with bad segments let through.
+   for (const ParseRun& Run :
+        {ParseRun{0, true}, ParseRun{1, true}, ParseRun{2, true}, ParseRun{2, false}})
+   {
+      EXPECT_EQ(pEngine->countOfMessage(), parseEach(*pEngine, Messages, {Run}).size())
+          << "version " << Run.Version;
+   }
+}
+
+// The benchmarks' mixed corpus, as they generate it, parses whole under each parser version
+// they measure (the engine's default checks): no benchmark times a refusal.
+TEST_F(VXJsampleDefinition, TheBenchmarksMixedCorpusParsesUnderEveryParserVersion)
+{
+   const std::vector<std::string> Messages = generateCorpus("--count 1000 --kind mixed --seed 1");
+   ASSERT_EQ(1000u, Messages.size());
+   const std::set<std::string> Identified =
+       parseEach(*pEngine, Messages, {{0, true}, {1, true}, {2, true}});
+   EXPECT_EQ(
+       (std::set<std::string>{"ADT_A01", "ADT_A04", "ADT_A08", "ORM_O01", "ORU_R01", "SIU_S12"}),
+       Identified);
+}
+
+// The generator writes the same bytes on every run, whatever the process's hash seed and time
+// zone; another seed gives other messages; a large ORU holds 200 to 1,000 OBX segments.
+TEST(VXJcorpusGenerator, SameArgumentsGiveTheSameBytes)
+{
+   const std::string Arguments = "--count 200 --kind mixed --seed 5";
+   const std::vector<std::string> First = generateCorpus(Arguments, "PYTHONHASHSEED=1 TZ=UTC");
+   ASSERT_EQ(200u, First.size());
+   EXPECT_EQ(First, generateCorpus(Arguments, "PYTHONHASHSEED=2 TZ=Pacific/Auckland"));
+   const std::vector<std::string> Other = generateCorpus("--count 200 --kind mixed --seed 6");
+   ASSERT_EQ(200u, Other.size());
+   for (size_t i = 0; i < First.size(); ++i)
+      EXPECT_NE(First[i], Other[i]) << i;
+
+   const std::vector<std::string> Large =
+       generateCorpus("--count 3 --kind oru --size large --seed 5");
+   ASSERT_EQ(3u, Large.size());
+   for (const std::string& Message : Large)
+   {
+      EXPECT_EQ("ORU^R01", field(Message, 9).substr(0, 7));
+      EXPECT_LE(200u, countSegments(Message, "OBX"));
+      EXPECT_GE(1000u, countSegments(Message, "OBX"));
+   }
 }
 
 // What senders send, in the shapes found in the test messages of other HL7 projects: optional

@@ -1,28 +1,22 @@
 #!/usr/bin/env python3
 """Generates messages of every type that examples/hl7v2-sample.vmd defines, one per line.
 
-    sample_corpus.py GENERATOR COUNT SEED
+    sample_corpus.py COUNT SEED
 
-GENERATOR is the benchmark corpus generator (gen_corpus.py). Its own messages are taken for
-the types it makes (ADT A01/A04/A08, ORU R01, ORM O01, SIU S12); the other types are built
-from its segment makers and the few segments added here, in the order and with the optional
-and repeating segments of each message's structure. The same arguments give the same output.
+The benchmarks' corpus generator (bench/gen_corpus.py) gives the types it makes (ADT
+A01/A04/A08, ORU R01, ORM O01, SIU S12); the other types are built from its segment makers and
+the few segments added here, in the order and with the optional and repeating segments of each
+message's structure. The same arguments give the same output.
 """
 
-import importlib.util
+import os
 import random
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import gen_corpus as G  # noqa: E402
 
-def load(path):
-    spec = importlib.util.spec_from_file_location("gen_corpus", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-G = load(sys.argv[1])
-c, r, esc = G.c, G.r, G.esc
+c, s, esc = G.c, G.s, G.esc
 
 
 class Sample(G.Gen):
@@ -33,7 +27,7 @@ class Sample(G.Gen):
             maker(i)
 
     def sft(self):
-        self.add("SFT", c(esc("Vendor Inc"), "L", "", "", "", c("VND", "1.2.3", "ISO")), "4.1",
+        self.add("SFT", c(esc("Vendor Inc"), "L", "", "", "", s("VND", "1.2.3", "ISO")), "4.1",
                  "Interface Engine", "B" + self.digits(6))
 
     def rol(self, i=1):
@@ -72,12 +66,12 @@ class Sample(G.Gen):
                  c("A", "Add", "HL70323"), c(self.alnum(8), self.sender[0]))
 
     def tq1(self, i=1):
-        self.add("TQ1", str(i), c("1", "EA"), c("Once", "", "HL70335"), "", "", "",
+        self.add("TQ1", str(i), c("1", "EA"), c(s("Once", "", "HL70335")), "", "", "",
                  self.t(self.when(0, 3600)), "", c("R", "Routine", "HL70485"))
 
     def spm(self, i=1):
         spec = self.pick(G.SPECIMENS)
-        self.add("SPM", str(i), c(c(self.alnum(8), self.sender[0]), ""), "",
+        self.add("SPM", str(i), c(s(self.alnum(8), self.sender[0]), ""), "",
                  c(spec[0], esc(spec[1]), "HL70487"), "", "", "", "", "", "", "", "", "", "",
                  "", "", c(self.t(self.when(-86400, -3600)), ""), self.t(self.when(-3600, 0)))
 
@@ -90,7 +84,7 @@ class Sample(G.Gen):
     def ft1(self, i=1):
         self.add("FT1", str(i), self.alnum(8), "", c(self.t(self.when(-86400, 0)), ""),
                  self.t(self.when(-3600, 0)), self.pick(["CG", "CD", "PY"]),
-                 c("99213", "Office visit", "CPT"), "", "", "1", c(c("125.00", "USD")), "", "",
+                 c("99213", "Office visit", "CPT"), "", "", "1", c(s("125.00", "USD")), "", "",
                  "", "", self.pl(), "", "", self.ce(*self.pick(G.DIAGNOSES), "I10"), self.xcn())
 
     def rxa(self):
@@ -148,7 +142,7 @@ class Sample(G.Gen):
             self.db1()
         if structure != "ADT_A03":
             for k in range(1, self.rng.randrange(0, 3) + 1):
-                self.obx(k, test=self.pick(G.TESTS[39:45]), vtype="NM")
+                self.obx(k, test=self.pick(G.VITALS), vtype="NM")
         if structure in ("ADT_A09", "ADT_A12"):
             for k in range(1, (1 if structure == "ADT_A12" else 2) + 1):
                 if self.chance(0.5):
@@ -307,5 +301,5 @@ def messages(count, seed):
 
 
 if __name__ == "__main__":
-    for message in messages(int(sys.argv[2]), sys.argv[3]):
+    for message in messages(int(sys.argv[1]), sys.argv[2]):
         sys.stdout.write(message + "\n")

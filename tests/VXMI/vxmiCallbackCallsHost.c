@@ -26,14 +26,17 @@
  *   handle is refused, naming the export, the release ends and the handle names no engine
  *   afterwards; from the reset, reads and settings work (a key/value pair set there reaches the
  *   new interpreter's scripts) and what would take the reset's ground is refused;
- * - in per-thread mode, a thread's engine that ends with its thread (its table released, or held
- *   past the thread's end), or with the thread's release of its last reference while the handle
- *   keeps another: its script's atexit line reaches the log callback on that thread, where every
- *   call on the handle (and, at the thread's end, on another per-thread handle) is refused,
- *   naming the export; the handle serves the other threads as before;
+ * - in per-thread mode, a thread's engine that ends with the thread's release of its last
+ *   reference while the handle keeps another: its script's atexit line reaches the log callback
+ *   on that thread, where every call on the handle is refused, naming the export; one whose
+ *   thread ends (its table released, or held past the thread's end): the line reaches the log
+ *   callback inside the handle's next call, on the thread that makes it, where the calls on the
+ *   handle and on another per-thread handle are served; the handle serves the other threads as
+ *   before;
  * - in per-thread mode, the handle's last release, made by another thread while this thread's
  *   parse calls back, and a call on another handle from that callback: the parse runs its
- *   scripts to the end and fills its table, and the handle then names no engine. Each case
+ *   scripts to the end and fills its table, the handle then names no engine, and the engine's
+ *   interpreter ends at the thread's next call. Each case
  * runs in a process of its own, so that an abort fails the case. Run under the sanitizer build and
  * under ThreadSanitizer. */
 #include "vxmiSample.h"
@@ -280,8 +283,14 @@ static void callSameEngine(VXMhandle Engine)
    CHECK(ok(X(_VXMengineMessageByName)(Engine, "ADT_A01", &Index)) && Index != 0xFFFFFFFFu);
    CHECK(ok(X(_VXMtableCountOfRow)(RunningTable, &Count)));
    CHECK(ok(X(_VXMengineCreateEmptyMessageTable)(Engine, Index, Table)));
-   CHECK(ok(X(_VXMengineGetErrorTree)(Engine, &Tree)));
-   CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) && ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+   /* The error tree answers for the running call's message: its tree once its parser has read
+    * it, or the refusal that says why there is none (never a refusal of a busy engine). */
+   if (strcmp(takeError(X(_VXMengineGetErrorTree)(Engine, &Tree)), "(no error)") == 0)
+      CHECK(ok(X(_VXMuntypedMessageTreeAddRef)(Tree)) &&
+            ok(X(_VXMuntypedMessageTreeRelease)(Tree)));
+   else
+      CHECK(startsWith(LastDescription,
+                       "The engine's last call on a message left no error tree of it: "));
    CHECK(ok(X(_VXMengineSetPythonKeyValuePair)(Engine, "seen", "yes")));
    CHECK(ok(X(_VXMengineExtendPythonLibraryPath)(Engine, Scratch)));
    CHECK(ok(X(_VXMengineCompileFunction)(Engine, "y = 2\n", &Text)));
@@ -830,25 +839,29 @@ static VXMhandle queryCallback(void)
    return X(_VXMengineSetPythonCallbackForTarsio)(CallEngine, answerQuery, NULL);
 }
 
-/* The calls made from the log callback while the engine ends, and whether each works during a
- * reset (else it is refused as a call from a callback, naming the export). */
+/* The calls made from the log callback while the engine ends, whether each works during a
+ * reset (else it is refused as a call from a callback, naming the export), and whether a
+ * callback of an ended thread's engine makes it (it runs inside another thread's call on the
+ * handle, whose own engine serves it; the last release and what would change the definition
+ * that thread reads on are left out). */
 static const struct
 {
    const char* Export;
    VXMhandle (*Call)(void);
    int WorksInReset;
+   int AfterThreadEnd;
 } EndingCalls[] = {
-    {"_VXMengineCountOfMessage", countOfMessage, 1},
-    {"_VXMengineCompileFunction", compileFunction, 1},
-    {"_VXMengineExtendPythonLibraryPath", extendPath, 1},
-    {"_VXMengineSetPythonCallbackForTarsio", queryCallback, 1},
-    {"_VXMengineSetPythonKeyValuePair", keyValuePair, 1},
-    {"_VXMengineAddRef", addRef, 1},
-    {"_VXMengineRelease", lastRelease, 1}, /* the AddRef's */
-    {"_VXMengineRelease", lastRelease, 0}, /* the last */
-    {"_VXMengineParseMessageA", parseA, 0},
-    {"_VXMengineLoad", load, 0},
-    {"_VXMengineResetPythonEngine", restart, 0},
+    {"_VXMengineCountOfMessage", countOfMessage, 1, 1},
+    {"_VXMengineCompileFunction", compileFunction, 1, 1},
+    {"_VXMengineExtendPythonLibraryPath", extendPath, 1, 1},
+    {"_VXMengineSetPythonCallbackForTarsio", queryCallback, 1, 1},
+    {"_VXMengineSetPythonKeyValuePair", keyValuePair, 1, 1},
+    {"_VXMengineAddRef", addRef, 1, 1},
+    {"_VXMengineRelease", lastRelease, 1, 1}, /* the AddRef's */
+    {"_VXMengineRelease", lastRelease, 0, 0}, /* the last */
+    {"_VXMengineParseMessageA", parseA, 0, 1},
+    {"_VXMengineLoad", load, 0, 0},
+    {"_VXMengineResetPythonEngine", restart, 0, 0},
 };
 
 static int InReset;
@@ -974,13 +987,6 @@ static void engineEndCase(unsigned PerThreadMode)
 
 /* --- A per-thread engine's end -------------------------------------------------------------- */
 
-/* The refusal of every call in per-thread mode from a thread whose engines are ending with it,
- * after the export's name. */
-static const char* const ThreadEndRefusal =
-    " refused the call: the calling thread is ending, and its engines end with it (per-thread "
-    "mode): a callback that runs from the thread's end (the log callback, as an engine's "
-    "interpreter ends) makes no call on an engine handle in per-thread mode.";
-
 enum EndingRoad
 {
    /* The thread ends; its table went before, or stays with the host (its definition with it). */
@@ -991,23 +997,28 @@ enum EndingRoad
 };
 static enum EndingRoad Road;
 static VXMhandle ThreadTable;
+/* The main thread, and whether it is inside its call on the handle after the thread's end. */
+static pthread_t MainThread;
+static int MainInCall;
 
-/* Whether Error is the refusal of Export from the road's end (the thread's or the release's). */
-static int refusedOnRoad(VXMhandle Error, const char* Export)
+/* Whether Error is the refusal of Export while the thread's release frees its engine. */
+static int refusedAsFreeingOnRoad(VXMhandle Error, const char* Export)
 {
    char Expected[600];
    const char* Text = takeError(Error);
-   snprintf(Expected, sizeof Expected, "%s%s", Export,
-            Road == ThreadReleasesEngine ? FreeingRefusal : ThreadEndRefusal);
+   snprintf(Expected, sizeof Expected, "%s%s", Export, FreeingRefusal);
    if (strcmp(Text, Expected) == 0 && LastCode == (int64_t)(int32_t)VXM_ERROR_GENERAL)
       return 1;
    fprintf(stderr, "%s answered: %s\n", Export, Text);
    return 0;
 }
 
-/* The log callback of the thread's engine: the script's atexit line comes as its interpreter
- * ends, on the thread; every call on the handle is refused there, and at a thread's end every
- * call on another per-thread handle too. */
+/* The log callback of the thread's engine. At the thread's release its script's atexit line
+ * comes on that thread, inside the release, where every call on the handle is refused. At the
+ * thread's end it comes at the handle's next call, on the thread that makes it and inside that
+ * call (never from the ended thread's key destructors, where the host's runtime may have let the
+ * thread go); the calls made there are served by that thread's engine, as anywhere else, and so
+ * is a call on another per-thread handle. */
 static void perThreadEndLogLine(void* Context, const char* Line)
 {
    unsigned Call;
@@ -1017,13 +1028,20 @@ static void perThreadEndLogLine(void* Context, const char* Line)
    ++EndingLines;
    CallEngine = Ending;
    CallTable = newTable();
-   for (Call = 0; Call < COUNT(EndingCalls); ++Call)
-      CHECK(refusedOnRoad(EndingCalls[Call].Call(), EndingCalls[Call].Export));
-   if (Road != ThreadReleasesEngine)
+   if (Road == ThreadReleasesEngine)
+   {
+      for (Call = 0; Call < COUNT(EndingCalls); ++Call)
+         CHECK(refusedAsFreeingOnRoad(EndingCalls[Call].Call(), EndingCalls[Call].Export));
+   }
+   else
    {
       uint64_t Count = 0;
-      CHECK(refusedOnRoad(X(_VXMengineCountOfMessage)(RunningPerThread, &Count),
-                          "_VXMengineCountOfMessage"));
+      CHECK(pthread_equal(pthread_self(), MainThread) && MainInCall);
+      for (Call = 0; Call < COUNT(EndingCalls); ++Call)
+         if (EndingCalls[Call].AfterThreadEnd)
+            CHECK(ok(EndingCalls[Call].Call()));
+      CHECK(dumpHolds(CallTable, FamilyName));
+      CHECK(ok(X(_VXMengineCountOfMessage)(RunningPerThread, &Count)));
    }
    CHECK(ok(X(_VXMtableRelease)(CallTable)));
 }
@@ -1063,15 +1081,20 @@ static void perThreadEndCase(unsigned Index)
    pthread_t Thread;
    armWatchdog(240, "the end of a thread's engine");
    Road = (enum EndingRoad)Index;
+   MainThread = pthread_self();
    setenv("VXM_JAVA_THREAD_LOCK", "true", 1);
    Ending = loadSampleEngine();
    CHECK(Ending != NULL);
    CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &MessagesOfEnding)) && MessagesOfEnding > 0);
    CHECK(pthread_create(&Thread, NULL, endingEngineThread, NULL) == 0);
    pthread_join(Thread, NULL);
-   CHECK(EndingLines == 1);
-   /* The handle serves the main thread as before. */
+   CHECK(EndingLines == (Road == ThreadReleasesEngine ? 1 : 0));
+   /* The handle serves the main thread as before; at the thread's end, this call ends the
+    * thread's engine first, its last line reaching the log callback inside it. */
+   MainInCall = 1;
    CHECK(ok(X(_VXMengineCountOfMessage)(Ending, &Count)) && Count == MessagesOfEnding);
+   MainInCall = 0;
+   CHECK(EndingLines == 1);
    if (ThreadTable != NULL)
    {
       CHECK(dumpHolds(ThreadTable, FamilyName));

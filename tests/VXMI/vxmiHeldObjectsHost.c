@@ -244,7 +244,8 @@ static const char NoDateTimeRef[] =
 static const char NoEngineRef[] =
     "The engine was released without a reference of the host's: take one with _VXMengineAddRef "
     "first (_VXMengineCreate hands it out with none; in per-thread mode each thread's engine "
-    "counts the references taken on that thread). Nothing was released.";
+    "counts the references taken on that thread, and those of a thread that ended become the "
+    "handle's, which any thread may release). Nothing was released.";
 
 static void borrowedHandlesRefuseARelease(void)
 {

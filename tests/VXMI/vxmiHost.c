@@ -954,9 +954,20 @@ static void testParse(void)
       CHECK(X(_VXMengineParseMessageNoPostProcessA)(Engine, Adt, &Index, Table) == NULL &&
             Index == 0);
       CHECK(X(_VXMenginePostProcessMessageA)(Engine, Adt) == NULL);
-      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL &&
+      /* The error tree is the message parsed, post-processed after: versions 0 and 1 read it
+       * into one, version 2 into none. */
+      if (Version < 2)
+      {
+         CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL);
+         CHECK(X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL &&
+               X(_VXMuntypedMessageTreeRelease)(Tree) == NULL);
+      }
+      else
+         CHECK(strstr(takeError(X(_VXMengineGetErrorTree)(Engine, &Tree)),
+                      "left no error tree of it: parser version 2 parsed it") != NULL);
+      CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL &&
             X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
-      /* The simple parse identifies only, into the engine's own tree here; an unidentified
+      /* The simple parse identifies only, into the host's tree here; an unidentified
        * message answers the count of message definitions. */
       Index = 99;
       CHECK(X(_VXMengineSimpleParse)(Engine, Unknown, Tree, &Index) == NULL && Index == 1);
@@ -1068,7 +1079,12 @@ static void testScriptsThatDoNotCompile(void)
       snprintf(Expected, sizeof Expected, "Global Inbound Script error: %s", NotCompiled);
       CHECK(startsWith(LastPlain, Expected));
       CHECK((uint32_t)LastCode == 0x80000100u && Index == 99);
-      CHECK(X(_VXMengineGetErrorTree)(Engine, &Tree) == NULL && Tree != NULL &&
+      /* The parse read no message into a tree: no error tree, and the simple parse fills one of
+       * the host's. */
+      CHECK(strstr(takeError(X(_VXMengineGetErrorTree)(Engine, &Tree)),
+                   "left no error tree of it: it did not get to read its message into a tree") !=
+            NULL);
+      CHECK(X(_VXMuntypedMessageTreeCreate)(&Tree) == NULL &&
             X(_VXMuntypedMessageTreeAddRef)(Tree) == NULL);
       CHECK(startsWith(takeError(X(_VXMengineSimpleParse)(Engine, Adt, Tree, &Index)), Expected));
       CHECK(X(_VXMuntypedMessageTreeRelease)(Tree) == NULL);

@@ -5,16 +5,20 @@
  * them; a load is compared through the definition it saves), saves, schemas in each format for
  * each XML encoding, every XML encoding both ways (the tree encodings and the table encoding),
  * parses under each parser version (the table's dump), simple parses (the tree's dump), message
- * generation from the parsed table, acknowledgements, diffs and the parseable form. A failed call
- * is a result too: its code and text are compared. The lone engine's results are first compared
- * with what the test started from (the sample file, each message as sent, its values, and the
+ * generation from the parsed table, acknowledgements (whose script starts each engine's
+ * sub-interpreter), diffs, the parseable form and the date-time conversions. A failed call is a
+ * result too: its code and text are compared. The lone engine's results are first compared with
+ * what the test started from (the sample file, each message as sent, its values, and the
  * acknowledgement its header calls for, its time and control id aside), so that a wrong answer
- * every engine gives fails too. Meanwhile another thread changes a variable
- * of the process environment with _VXMputenv, as a host may while calls run: the library finds
- * the host's own putenv and getenv first, which count the changes and read the count in a plain
- * variable, so that ThreadSanitizer reports a read of the environment that the library's lock
- * does not order after the change. Run under the sanitizer build and under ThreadSanitizer,
- * where a race report fails the test.
+ * every engine gives fails too. Meanwhile another thread changes a variable of the
+ * process environment and TZ (between two names of UTC, so that every answer stays the same) with
+ * _VXMputenv, as a host may while calls run: the library and its interpreter find the host's own
+ * putenv, setenv, unsetenv and getenv first, which count the changes and read the count in a
+ * plain variable, and its own tzset, mktime (which sets the C library's zone state at every call)
+ * and localtime_r, which do the same with the changes of the zone state; ThreadSanitizer then
+ * reports a read of the environment or of the zone that the library's lock does not order after
+ * a change of it, also one the interpreter makes as it starts. Run under the sanitizer build and
+ * under ThreadSanitizer, where a race report fails the test.
  * Arguments: the library, then the rounds each thread runs (VXMI_ROUNDS, from the build, unless
  * given). */
 #include "vxmiSample.h"
@@ -67,20 +71,84 @@ struct Run
 
 static const char* FixtureFolder;
 
-/* The C library's putenv and getenv, found once before the threads start (or at a call made
- * before main). */
+/* The C library's environment and zone calls, found once before the threads start (or at a
+ * call made before main). */
 typedef int (*PutenvFunction)(char*);
 typedef char* (*GetenvFunction)(const char*);
+typedef int (*SetenvFunction)(const char*, const char*, int);
+typedef int (*UnsetenvFunction)(const char*);
+typedef void (*TzsetFunction)(void);
+typedef time_t (*MktimeFunction)(struct tm*);
+typedef struct tm* (*LocaltimeFunction)(const time_t*, struct tm*);
 static PutenvFunction RealPutenv;
 static GetenvFunction RealGetenv;
-/* Changes of the environment: written by putenv and read by getenv without a lock of their own,
- * so that only the library's lock orders them. */
+static SetenvFunction RealSetenv;
+static UnsetenvFunction RealUnsetenv;
+static TzsetFunction RealTzset;
+static MktimeFunction RealMktime;
+static LocaltimeFunction RealLocaltime;
+/* Changes of the environment and of the zone state: written by the setters (tzset and mktime for
+ * the zone) and read by getenv (localtime_r) without a lock of their own, so that only the
+ * library's lock orders them. */
 static unsigned EnvironmentChanges;
+static unsigned ZoneChanges;
 
 static void findRealEnvironment(void)
 {
    RealPutenv = (PutenvFunction)dlsym(RTLD_NEXT, "putenv");
    RealGetenv = (GetenvFunction)dlsym(RTLD_NEXT, "getenv");
+   RealSetenv = (SetenvFunction)dlsym(RTLD_NEXT, "setenv");
+   RealUnsetenv = (UnsetenvFunction)dlsym(RTLD_NEXT, "unsetenv");
+   RealTzset = (TzsetFunction)dlsym(RTLD_NEXT, "tzset");
+   RealMktime = (MktimeFunction)dlsym(RTLD_NEXT, "mktime");
+   RealLocaltime = (LocaltimeFunction)dlsym(RTLD_NEXT, "localtime_r");
+}
+
+__attribute__((visibility("default"))) int setenv(const char* Name, const char* Value,
+                                                  int Overwrite)
+{
+   if (RealSetenv == NULL)
+      findRealEnvironment();
+   ++EnvironmentChanges;
+   return RealSetenv(Name, Value, Overwrite);
+}
+
+__attribute__((visibility("default"))) int unsetenv(const char* Name)
+{
+   if (RealUnsetenv == NULL)
+      findRealEnvironment();
+   ++EnvironmentChanges;
+   return RealUnsetenv(Name);
+}
+
+__attribute__((visibility("default"))) void tzset(void)
+{
+   if (RealTzset == NULL)
+      findRealEnvironment();
+   ++ZoneChanges;
+   RealTzset();
+}
+
+__attribute__((visibility("default"))) time_t mktime(struct tm* Time)
+{
+   if (RealMktime == NULL)
+      findRealEnvironment();
+   ++ZoneChanges;
+   return RealMktime(Time);
+}
+
+/* A read of the zone, unless a script's time module makes it: the C library orders its own
+ * conversions with the zone's re-reading (both take its zone lock), and a script's calls are its
+ * own; the library's reads, and the interpreter's as it starts, are what its lock must order. */
+__attribute__((visibility("default"))) struct tm* localtime_r(const time_t* Time, struct tm* Local)
+{
+   Dl_info Caller;
+   if (RealLocaltime == NULL)
+      findRealEnvironment();
+   if (dladdr(__builtin_return_address(0), &Caller) == 0 || Caller.dli_fname == NULL ||
+       strstr(Caller.dli_fname, "libpython") == NULL)
+      (void)*(volatile unsigned*)&ZoneChanges;
+   return RealLocaltime(Time, Local);
 }
 
 __attribute__((visibility("default"))) int putenv(char* Text)
@@ -410,6 +478,32 @@ static void fixtureLoad(struct Run* R, const char* File)
    X(_VXMengineRelease)(Engine);
 }
 
+/* The date-time conversions between times and the local clock, and the seconds of a format. */
+static void dateTimes(struct Run* R)
+{
+   VXMhandle Value = NULL, Error;
+   double Date = 0, Epoch = 0;
+   int64_t Time = 0;
+   int32_t Short = 0;
+   const char* Text = NULL;
+   char Line[200];
+   if (X(_VXMdateTimeCreate)(&Value) != NULL || X(_VXMdateTimeAddRef)(Value) != NULL)
+   {
+      R->Trouble = "no date-time";
+      return;
+   }
+   addCall(R, "time 86400 set", X(_VXMdateTimeSetTimeT)(Value, 86400), "");
+   addCall(R, "its DATE", X(_VXMdateTimeGetDATE)(Value, &Date), "");
+   addCall(R, "its time", X(_VXMdateTimeGetTimeT)(Value, &Time), "");
+   Error = X(_VXMdateTimeFormat)(Value, "%s %Y-%m-%d %H:%M", &Text);
+   addCall(R, "its seconds", Error, Text);
+   addCall(R, "OLE date of 0", X(_VXMtimeTToOleDate)(0, &Epoch), "");
+   addCall(R, "time of its OLE date", X(_VXMoleDateToTimeT)(Epoch, &Short), "");
+   snprintf(Line, sizeof Line, "%.9f %lld %.9f %d", Date, (long long)Time, Epoch, (int)Short);
+   addText(R, "the date-time numbers", Line);
+   X(_VXMdateTimeRelease)(Value);
+}
+
 /* One run of every family on an engine made and loaded here. */
 static void runFamilies(struct Run* R)
 {
@@ -424,6 +518,7 @@ static void runFamilies(struct Run* R)
    snprintf(Path, sizeof Path, "%s/saved.vmd", R->Folder);
    addFile(R, "the sample saved", X(_VXMengineSave)(Engine, Path, 3), Path);
    schemas(R, Engine);
+   dateTimes(R);
    for (Message = 0; Message < CountOfMessage; ++Message)
    {
       xmlBothWays(R, Engine, Message);
@@ -587,6 +682,10 @@ static void checkWithInputs(const struct Run* R)
       snprintf(Name, sizeof Name, "message %d made parseable", Message);
       CHECK(resultIs(R, Name, Text, strlen(Text)));
    }
+   /* A day after 1970 began, on a clock of UTC (every name TZ takes meanwhile is UTC), and the
+    * OLE dates of it and of 1970. */
+   CHECK(resultIs(R, "its seconds", "86400 1970-01-02 00:00", 22));
+   CHECK(resultIs(R, "the date-time numbers", "25570.000000000 86400 25569.000000000 0", 39));
    /* The fixture's three files hold one definition. */
    if (FixtureFolder != NULL)
    {
@@ -613,16 +712,22 @@ static char Differences[CountOfThread][300];
 
 static atomic_int WorkersRunning;
 
-/* Changes a variable no family reads while the workers run, as a host may with _VXMputenv. */
+/* Changes a variable no family reads, and TZ between two names of one zone, while the engines
+ * run (the lone one, whose first script starts the interpreter, and the workers), as a host may
+ * with _VXMputenv: each change of TZ has the zone read again. Each round also reads the zone, as
+ * any date-time call does. */
 static void* changeEnvironment(void* Argument)
 {
    unsigned Round = 0;
    char Value[32];
+   double Date = 0;
    (void)Argument;
    while (atomic_load(&WorkersRunning) > 0)
    {
       snprintf(Value, sizeof Value, "%u", ++Round % 2);
       X(_VXMputenv)("VXMI_OWN_ENGINE_THREADS", Value);
+      X(_VXMputenv)("TZ", Round % 2 ? "UTC0" : "UTC");
+      X(_VXMtimeTToOleDate)(0, &Date);
       usleep(2000);
    }
    return NULL;
@@ -676,7 +781,9 @@ int main(int argc, char** argv)
    FixtureFolder = getenv("VXM_DEFINITION_FILES");
    snprintf(SampleOru, sizeof SampleOru, SampleOruFormat, 17, 100871, 3);
 
-   /* The lone engine: nothing else runs in the process. */
+   /* The lone engine: nothing else runs in the process but the changes of the environment. */
+   atomic_store(&WorkersRunning, 1);
+   CHECK(pthread_create(&Changer, NULL, changeEnvironment, NULL) == 0);
    snprintf(Lone.Folder, sizeof Lone.Folder, "%s/lone", Scratch);
    CHECK(mkdir(Lone.Folder, 0700) == 0);
    runFamilies(&Lone);
@@ -684,6 +791,8 @@ int main(int argc, char** argv)
    {
       fprintf(stderr, "the lone engine's run: %s\n", Lone.Trouble);
       ++Failures;
+      atomic_store(&WorkersRunning, 0);
+      pthread_join(Changer, NULL);
       return closeHarness();
    }
    printf("%d results of the lone engine\n", Lone.Count);
@@ -694,14 +803,15 @@ int main(int argc, char** argv)
           startsWith(Lone.Items[Index].Bytes, "the file written"))
          printf("lone result \"%s\": %.200s\n", Lone.Items[Index].Name, Lone.Items[Index].Bytes);
 
-   atomic_store(&WorkersRunning, CountOfThread);
+   /* The workers count themselves down; the lone engine's count goes once they all run. */
+   atomic_fetch_add(&WorkersRunning, CountOfThread);
    for (Index = 0; Index < CountOfThread; ++Index)
    {
       snprintf(Runs[Index].Folder, sizeof Runs[Index].Folder, "%s/thread%d", Scratch, Index);
       CHECK(mkdir(Runs[Index].Folder, 0700) == 0);
       CHECK(pthread_create(&Threads[Index], NULL, work, &Runs[Index]) == 0);
    }
-   CHECK(pthread_create(&Changer, NULL, changeEnvironment, NULL) == 0);
+   atomic_fetch_sub(&WorkersRunning, 1);
    for (Index = 0; Index < CountOfThread; ++Index)
    {
       pthread_join(Threads[Index], NULL);

@@ -1,5 +1,6 @@
 /* A stand-in MySQL client library for the loader tests: it reports the version given at build
    time and exports the client functions except those the build leaves out. */
+#define _GNU_SOURCE
 #include <stddef.h>
 
 #define EXPORT __attribute__((visibility("default")))
@@ -46,25 +47,33 @@ STUB(mysql_autocommit)
 #include "DBfakeHandshake.h"
 
 /* As real clients do: a handler set when the library is loaded, SIGPIPE ignored at its
-   initialisation, a signal of the caller's thread blocked. */
+   initialisation, a signal of the caller's thread blocked. The host may meet the client just
+   before it ignores SIGPIPE and just after. */
 static void clientHandler(int Signal) { (void)Signal; }
 
 __attribute__((constructor)) static void setHandlerAtLoad(void) { signal(SIGHUP, clientHandler); }
 
+/* Where the client's imports of the functions that set dispositions and look functions up led
+   at its last initialisation. */
+static void* ImportsAtInitialisation[3];
+
+EXPORT void* const* fake_imports_at_initialisation(void) { return ImportsAtInitialisation; }
+
 EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups)
 {
    sigset_t Blocked;
+   ImportsAtInitialisation[0] = (void*)&signal;
+   ImportsAtInitialisation[1] = (void*)&sigaction;
+   ImportsAtInitialisation[2] = (void*)&dlsym;
    DBfakeMeetTheHost();
    signal(SIGPIPE, SIG_IGN);
+   DBfakeMeetTheHost();
    signal(SIGINT, SIG_DFL);
    sigemptyset(&Blocked);
    sigaddset(&Blocked, SIGUSR1);
    pthread_sigmask(SIG_BLOCK, &Blocked, NULL);
    return 0;
 }
-
-/* The function the client's import of signal() reaches. */
-EXPORT void* fake_signal_function(void) { return (void*)&signal; }
 
 /* As a driver manager does: loads a driver, looks its entry up and allocates an environment. */
 EXPORT int fake_load_driver(const char* Path)
@@ -78,6 +87,85 @@ EXPORT int fake_load_driver(const char* Path)
    if (!Allocate || !Free || Allocate(1, NULL, &pEnvironment) != 0)
       return -1;
    Free(1, pEnvironment);
+   return 0;
+}
+#elif defined(FAKE_PLUGIN_THREAD)
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+/* As a client whose plugin starts a thread at the client's first initialisation: the thread
+   walks the loaded objects (as every C++ exception's unwinding does), and while it holds the
+   loader's list, a signal reaches it whose handler sets itself again with signal(). Meanwhile
+   the initialising thread looks a function up (as a client does in the plugin it loads). The
+   signal comes once the initialising thread is waiting (after its lookup, or inside it). */
+static pid_t InitialisingThread;
+static int InWalk[2];
+static volatile int LookingUp;
+
+static void setAgain(int Signal) { signal(Signal, setAgain); }
+
+/* Whether the initialising thread sleeps (waits on a lock, a join or a descriptor). */
+static int initialiserWaits(void)
+{
+   char Path[64], Text[512];
+   const char* pState;
+   FILE* pStat;
+   size_t Length;
+   snprintf(Path, sizeof Path, "/proc/self/task/%d/stat", (int)InitialisingThread);
+   pStat = fopen(Path, "r");
+   if (!pStat)
+      return 1;
+   Length = fread(Text, 1, sizeof Text - 1, pStat);
+   fclose(pStat);
+   Text[Length] = 0;
+   pState = strrchr(Text, ')');
+   return pState && (pState[2] == 'S' || pState[2] == 'D');
+}
+
+static int walk(struct dl_phdr_info* pInfo, size_t Size, void* pData)
+{
+   const struct timespec Millisecond = {0, 1000000};
+   char Byte = 'w';
+   int Tries;
+   (void)pInfo, (void)Size, (void)pData;
+   if (write(InWalk[1], &Byte, 1) != 1)
+      return 1;
+   while (!__atomic_load_n(&LookingUp, __ATOMIC_ACQUIRE))
+      nanosleep(&Millisecond, NULL);
+   for (Tries = 0; Tries < 5000 && !initialiserWaits(); ++Tries)
+      nanosleep(&Millisecond, NULL);
+   raise(SIGUSR2);
+   return 1;
+}
+
+static void* pluginThread(void* pUnused)
+{
+   (void)pUnused;
+   dl_iterate_phdr(walk, NULL);
+   return NULL;
+}
+
+EXPORT int mysql_library_init(int Argc, char** Argv, char** Groups)
+{
+   pthread_t Thread;
+   char Byte;
+   signal(SIGUSR2, setAgain);
+   InitialisingThread = gettid();
+   if (pipe(InWalk) != 0 || pthread_create(&Thread, NULL, pluginThread, NULL) != 0)
+      return 1;
+   if (read(InWalk[0], &Byte, 1) != 1)
+      return 1;
+   __atomic_store_n(&LookingUp, 1, __ATOMIC_RELEASE);
+   (void)dlsym(RTLD_DEFAULT, "mysql_get_client_info");
+   pthread_join(Thread, NULL);
+   close(InWalk[0]);
+   close(InWalk[1]);
    return 0;
 }
 #else

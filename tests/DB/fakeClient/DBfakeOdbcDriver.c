@@ -1,5 +1,6 @@
 /* A stand-in ODBC driver: allocating its environment ignores SIGPIPE for the whole process, as
-   a MariaDB client under its ODBC driver does, and no connection succeeds. */
+   a MariaDB client under its ODBC driver does (the host may meet it just before and just after),
+   and no connection succeeds. */
 #include <signal.h>
 #include <stdlib.h>
 
@@ -18,6 +19,7 @@ EXPORT short SQLAllocHandle(short Type, void* pInput, void** ppOutput)
       Ignore.sa_flags = 0;
       sigemptyset(&Ignore.sa_mask);
       sigaction(SIGPIPE, &Ignore, NULL);
+      DBfakeMeetTheHost();
    }
    *ppOutput = malloc(16);
    return *ppOutput ? 0 : -1;
