@@ -783,6 +783,8 @@ VXMexportArguments servingArguments(const Export& E, const Objects& Live, OutSto
    else if (Name == "_VXMuntypedMessageTreeErrorCode" ||
             Name == "_VXMuntypedMessageTreeErrorDescription")
       handle("Tree", S.ErrorTree);
+   else if (Name == "_VXMengineGetErrorTree")
+      handle("Engine", S.Holder); // its last call on a message was a parse of version 0
    else if (Name == "_VXMdllGetProcAddress")
    {
       handle("Dll", S.Library);
